@@ -1,0 +1,29 @@
+BUILD_DIR ?= build
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+.PHONY: all deps configure build run test bench clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps
+
+$(BUILD_DIR)/build.ninja:
+	cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS)
+
+configure: deps $(BUILD_DIR)/build.ninja
+
+build: configure
+	cmake --build $(BUILD_DIR)
+
+run: build
+	$(BUILD_DIR)/src/velto $(ARGS)
+
+test: build
+	BUILD_DIR=$(BUILD_DIR) bash scripts/run-tests
+
+bench: build
+	cmake --build $(BUILD_DIR) --target benchmarks && $(BUILD_DIR)/bench/velto_bench
+
+clean:
+	rm -rf $(BUILD_DIR)

@@ -1,0 +1,41 @@
+# Sources are globbed per library so that a new file needs no CMake edit.
+function(velto_library name dir)
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS
+       ${dir}/*.cpp ${dir}/*.h ${dir}/*.qrc)
+  if(NOT _src)
+    # A library whose area has no code yet still exists so that the link graph holds.
+    set(_empty ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+    file(WRITE ${_empty} "")
+    set(_src ${_empty})
+  endif()
+  add_library(${name} STATIC ${_src})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+endfunction()
+
+# One test executable per folder under tests/<library>/, named test_<library>_<folder>.
+# Tests run without a display (offscreen) unless their folder name ends in "_x11";
+# those run in the private X session that scripts/run-tests starts and carry the label "x11".
+function(velto_test_folders lib)
+  file(GLOB _dirs LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/${lib}/*)
+  foreach(_d ${_dirs})
+    if(IS_DIRECTORY ${_d})
+      get_filename_component(_area ${_d} NAME)
+      file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${_d}/*.cpp ${_d}/*.h)
+      if(_src)
+        set(_t test_${lib}_${_area})
+        add_executable(${_t} ${_src})
+        target_link_libraries(${_t} PRIVATE velto_test_support ${ARGN})
+        target_precompile_headers(${_t} REUSE_FROM velto_test_support)
+        if(_area MATCHES "_x11$")
+          gtest_discover_tests(${_t} DISCOVERY_MODE PRE_TEST
+            PROPERTIES LABELS "x11" ENVIRONMENT "VELTO_TESTING=1"
+            DISCOVERY_TIMEOUT 60)
+        else()
+          gtest_discover_tests(${_t} DISCOVERY_MODE PRE_TEST
+            PROPERTIES LABELS "unit" ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELTO_TESTING=1"
+            DISCOVERY_TIMEOUT 60)
+        endif()
+      endif()
+    endif()
+  endforeach()
+endfunction()
