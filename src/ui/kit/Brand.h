@@ -38,10 +38,11 @@ public:
 
 // The logo at a height, in the palette's primary colour; the name in bold when there is no logo.
 class BrandLogo : public QWidget {
+    Q_OBJECT
 public:
     explicit BrandLogo(double height, QWidget* parent = nullptr);
     // For a logo other than the bundled one; null shows the name.
-    BrandLogo(double height, QSvgRenderer* logo, QWidget* parent = nullptr);
+    BrandLogo(double height, QSvgRenderer* logo, QWidget* parent);
 
     bool showsName() const { return m_logo == nullptr; }
     QSize sizeHint() const override;

@@ -26,6 +26,7 @@ void drawSpinner(QPainter& painter, const QRectF& rect, double phase, const QCol
 }  // namespace kit
 
 class NotchIconButton : public QAbstractButton {
+    Q_OBJECT
 public:
     NotchIconButton(const QString& symbol, const QString& help, double size, std::function<void()> action,
                     QWidget* parent = nullptr);
@@ -48,6 +49,7 @@ private:
 };
 
 class NotchActionButton : public QAbstractButton {
+    Q_OBJECT
 public:
     NotchActionButton(const QString& title, const QString& symbol, bool isProminent, bool isBusy,
                       std::function<void()> action, QWidget* parent = nullptr);
@@ -90,6 +92,7 @@ private:
 
 // A button that reads as a small text link: 11 points semibold in the palette's secondary colour.
 class NotchLinkButton : public QAbstractButton {
+    Q_OBJECT
 public:
     NotchLinkButton(const QString& title, std::function<void()> action, QWidget* parent = nullptr);
     QSize sizeHint() const override;

@@ -24,6 +24,7 @@ class Clock;
 namespace velto::kit {
 
 class RepeatingClock : public QObject {
+    Q_OBJECT
 public:
     RepeatingClock(QWidget* owner, double period);
     ~RepeatingClock() override;
@@ -51,6 +52,7 @@ private:
 };
 
 class TimelineClock : public QObject {
+    Q_OBJECT
 public:
     // Fires `onTick` (default: repaint the owner) at every multiple of `period` seconds of the
     // clock's wall time while the owner is visible; uses the system clock when none is given.

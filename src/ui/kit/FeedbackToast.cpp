@@ -114,7 +114,10 @@ void FeedbackToast::paintEvent(QPaintEvent*) {
     }
     const double pad = kit::blurPadding(kShadowSigma * dpr) / dpr;
     p.drawImage(pill.topLeft() + QPointF(-pad, kShadowOffset - pad), m_shadow);
-    p.fillPath(kit::capsule(pill), pillColor(paletteOf(this)));
+    const NotchPalette& pal = paletteOf(this);
+    p.fillPath(kit::capsule(pill), pillColor(pal));
+    // The reveal link's white-on-black look would vanish on the white pill.
+    m_link->setOnLightSurface(!pal.isDark);
 }
 
 }  // namespace velto

@@ -29,6 +29,7 @@ class SymbolView;
 std::optional<QList<QUrl>> existingFiles(const std::optional<QList<QUrl>>& fileURLs);
 
 class FeedbackToast : public QWidget {
+    Q_OBJECT
 public:
     // The feed's feedback styles.
     enum class Tone { success, error, info };

@@ -10,6 +10,7 @@
 namespace velto {
 
 class KeyCap : public QWidget {
+    Q_OBJECT
 public:
     explicit KeyCap(const QString& text, QWidget* parent = nullptr);
     void setText(const QString& text);

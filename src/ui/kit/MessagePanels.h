@@ -20,6 +20,7 @@ class Text;
 }
 
 class ModuleMessage : public QWidget {
+    Q_OBJECT
 public:
     // The button appears only when both an action title and an action are given.
     ModuleMessage(const QString& symbol, const QString& title, const QString& message,
@@ -35,6 +36,7 @@ private:
 };
 
 class ModuleFailureView : public QWidget {
+    Q_OBJECT
 public:
     ModuleFailureView(const QString& title, const QString& message, std::function<void()> retry,
                       QWidget* parent = nullptr);
@@ -50,6 +52,7 @@ private:
 };
 
 class EmptyModulesView : public QWidget {
+    Q_OBJECT
 public:
     explicit EmptyModulesView(std::function<void()> openSettings, QWidget* parent = nullptr);
     NotchActionButton* settingsButton() const { return m_button; }

@@ -22,6 +22,7 @@ class RepeatingClock;
 }
 
 class ProgressRing : public QWidget {
+    Q_OBJECT
 public:
     ProgressRing(std::optional<double> progress, double lineWidth, const QColor& tint, QWidget* parent = nullptr);
     ~ProgressRing() override;
@@ -52,6 +53,7 @@ private:
 };
 
 class FileIconView : public QWidget {
+    Q_OBJECT
 public:
     FileIconView(const QUrl& url, double size, QWidget* parent = nullptr);
     void setUrl(const QUrl& url);

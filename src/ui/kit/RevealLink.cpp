@@ -98,12 +98,28 @@ bool RevealInFinderLink::hitButton(const QPoint& pos) const {
 void RevealInFinderLink::enterEvent(QEnterEvent*) { m_hovering = true; }
 void RevealInFinderLink::leaveEvent(QEvent*) { m_hovering = false; }
 
+void RevealInFinderLink::setOnLightSurface(bool light) {
+    if (light == m_onLight) return;
+    m_onLight = light;
+    update();
+}
+
+QColor RevealInFinderLink::fillColor() const {
+    if (m_onLight) return m_hovering ? black(0.85) : black(0.07);
+    return m_hovering ? white(0.95) : white(0.14);
+}
+
+QColor RevealInFinderLink::inkColor() const {
+    if (m_onLight) return m_hovering ? QColor(Qt::white) : black(0.8);
+    return m_hovering ? QColor(Qt::black) : white(0.9);
+}
+
 void RevealInFinderLink::paintEvent(QPaintEvent*) {
-    // Fixed colours: the link is made for the black notch, whatever the palette.
+    // Fixed colours, not the palette's: the link is made for the black notch.
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(kit::capsule(rect()), m_hovering ? white(0.95) : white(0.14));
-    const QColor ink = m_hovering ? QColor(Qt::black) : white(0.9);
+    p.fillPath(kit::capsule(rect()), fillColor());
+    const QColor ink = inkColor();
     const double symbol = std::ceil(kit::symbolExtent(kSymbolPoints));
     double x = kPadding;
     kit::drawSymbol(p, QRectF(x, (height() - symbol) / 2, symbol, symbol), QString::fromLatin1(kFolderSymbol),

@@ -36,6 +36,7 @@ std::optional<RevealPlan> revealPlan(const QList<QUrl>& urls);
 }  // namespace kit
 
 class RevealInFinderLink : public QAbstractButton {
+    Q_OBJECT
 public:
     using Revealer = std::function<void(const QList<QUrl>&)>;
 
@@ -46,6 +47,12 @@ public:
     bool isHovering() const { return m_hovering; }
     // Replaces the file manager call (tests, or an owner that reveals its own way).
     void setRevealer(Revealer revealer) { m_revealer = std::move(revealer); }
+    // The link's colours are made for the black notch; on a light surface (the light toast) it
+    // uses the same look in black so that it stays visible.
+    void setOnLightSurface(bool light);
+    bool isOnLightSurface() const { return m_onLight; }
+    QColor fillColor() const;
+    QColor inkColor() const;
 
     // "Mostrar <name> no Finder" for one file, "Mostrar <n> arquivos no Finder" otherwise.
     static QString tooltip(const QList<QUrl>& urls);
@@ -62,6 +69,7 @@ private:
     QList<QUrl> m_urls;
     bool m_compact;
     kit::LocalState<bool> m_hovering{this, false};
+    bool m_onLight = false;
     Revealer m_revealer;
 };
 
@@ -78,6 +86,7 @@ public:
 
 // An empty widget that takes the size its parent gives and tells its anchor where it is.
 class SharingAnchorView : public QWidget {
+    Q_OBJECT
 public:
     explicit SharingAnchorView(SharingAnchor* anchor, QWidget* parent = nullptr);
     void setAnchor(SharingAnchor* anchor);

@@ -28,6 +28,7 @@ QPainterPath capsule(const QRectF& rect);
 
 // A rounded card behind its content, exactly the content's size; the content keeps its own padding.
 class GlassCard : public QWidget {
+    Q_OBJECT
 public:
     GlassCard(QWidget* content, double cornerRadius, std::optional<QPointF> glint = std::nullopt,
               QWidget* parent = nullptr);
@@ -47,6 +48,7 @@ private:
 
 // A padded card: the content inset by `padding` on all sides over a radius-12 surface.
 class NotchCard : public QWidget {
+    Q_OBJECT
 public:
     NotchCard(double padding, QWidget* content, QWidget* parent = nullptr);
     static constexpr double kCornerRadius = 12;
@@ -57,6 +59,7 @@ protected:
 
 // A soft three-layer glow around a widget's drawing in one colour.
 class WhiteGlow : public QGraphicsEffect {
+    Q_OBJECT
 public:
     struct Layer {
         double opacity;  // multiplies the colour's own opacity

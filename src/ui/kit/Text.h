@@ -33,6 +33,7 @@ private:
 };
 
 class Text : public QWidget {
+    Q_OBJECT
 public:
     Text(const QString& text, double points, Weight weight = Weight::regular, QWidget* parent = nullptr);
 
@@ -69,6 +70,7 @@ private:
 };
 
 class SymbolView : public QWidget {
+    Q_OBJECT
 public:
     SymbolView(const QString& name, double points, QWidget* parent = nullptr);
 

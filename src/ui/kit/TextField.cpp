@@ -51,7 +51,7 @@ NotchTextField::NotchTextField(const QString& placeholder, kit::Binding<QString>
     m_edit->setFont(kit::systemFont(12));
     m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_edit->setTextMargins(0, 0, 0, 0);
-    m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
+    m_edit->setAutoFillBackground(false);
     m_edit->setText(m_text.get());
     row.add(m_edit);
     row.stretch(m_edit, 1);
@@ -88,6 +88,7 @@ void NotchTextField::syncClearButton() { m_clear->setVisible(!m_edit->text().isE
 void NotchTextField::applyPalette() {
     const NotchPalette& pal = paletteOf(this);
     QPalette qp = m_edit->palette();
+    if (qp.color(QPalette::Text) == pal.primary && qp.color(QPalette::PlaceholderText) == pal.tertiary) return;
     qp.setColor(QPalette::Text, pal.primary);
     qp.setColor(QPalette::PlaceholderText, pal.tertiary);
     qp.setColor(QPalette::Base, Qt::transparent);
@@ -103,6 +104,9 @@ bool NotchTextField::event(QEvent* e) {
 }
 
 void NotchTextField::paintEvent(QPaintEvent*) {
+    // The editor draws with Qt's palette: bring it in line with the notch palette before it paints
+    // (the field may have been moved under another installer since the last change).
+    applyPalette();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillPath(kit::roundedRect(rect(), 8), paletteOf(this).surface);

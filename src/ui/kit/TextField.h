@@ -24,6 +24,7 @@ class SymbolView;
 }
 
 class NotchTextField : public QWidget {
+    Q_OBJECT
 public:
     NotchTextField(const QString& placeholder, kit::Binding<QString> text,
                    std::optional<QString> symbol = std::nullopt, std::function<void()> onSubmit = {},

@@ -160,10 +160,17 @@ void TransitionEffect::sourceChanged(ChangeFlags flags) {
     }
 }
 
+void TransitionEffect::drawLive(QPainter* painter) {
+    // The widget as it is now, through the same pixmap path as the snapshot frames.
+    QPoint offset;
+    const QPixmap now = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+    if (!now.isNull()) painter->drawPixmap(offset, now);
+}
+
 void TransitionEffect::draw(QPainter* painter) {
     if (m_snapshot.isNull()) {
         if (m_amount == 0) {  // nothing to change yet: draw live until the first real frame
-            drawSource(painter);
+            drawLive(painter);
             return;
         }
         m_snapshot = sourcePixmap(Qt::LogicalCoordinates, &m_snapshotOffset, QGraphicsEffect::NoPad);
@@ -173,7 +180,7 @@ void TransitionEffect::draw(QPainter* painter) {
     const QSizeF size = QSizeF(m_snapshot.size()) / dpr;
     const TransitionLook l = m_look(m_amount, size);
     if (l.isIdentity()) {
-        drawSource(painter);
+        drawLive(painter);
         return;
     }
     const double opacity = std::clamp(l.opacity, 0.0, 1.0);

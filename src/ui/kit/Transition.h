@@ -88,6 +88,7 @@ void staggeredAppear(QWidget* item, int index);
 
 // The effect that draws a widget through a look; exposed for the gallery and tests.
 class TransitionEffect : public QGraphicsEffect {
+    Q_OBJECT
 public:
     TransitionEffect(std::function<TransitionLook(double, QSizeF)> look, double amount, QObject* parent = nullptr);
     void setAmount(double amount);
@@ -100,6 +101,8 @@ protected:
     void sourceChanged(ChangeFlags flags) override;
 
 private:
+    void drawLive(QPainter* painter);
+
     std::function<TransitionLook(double, QSizeF)> m_look;
     double m_amount;
     QPixmap m_snapshot;
