@@ -16,7 +16,7 @@ RepeatingClock::RepeatingClock(QWidget* owner, double period)
 }
 
 RepeatingClock::~RepeatingClock() {
-    if (m_id) AnimationDriver::shared().remove(m_id);
+    if (m_id) m_driver->remove(m_id);
 }
 
 void RepeatingClock::start() {
@@ -39,14 +39,14 @@ double RepeatingClock::phase() const {
 
 void RepeatingClock::sync() {
     const bool want = m_started && m_owner->isVisible();
-    AnimationDriver& driver = AnimationDriver::shared();
     if (want && !m_id) {
-        m_id = driver.add([this](double) {
+        m_driver = &AnimationDriver::shared();
+        m_id = m_driver->add([this](double) {
             m_owner->update();
             return true;
         });
     } else if (!want && m_id) {
-        driver.remove(m_id);
+        m_driver->remove(m_id);
         m_id = 0;
     }
 }
@@ -55,7 +55,7 @@ bool RepeatingClock::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_owner && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
         // Hide arrives before the widget reports itself hidden; decide by the event.
         if (event->type() == QEvent::Hide && m_id) {
-            AnimationDriver::shared().remove(m_id);
+            m_driver->remove(m_id);
             m_id = 0;
         } else {
             sync();

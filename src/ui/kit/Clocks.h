@@ -23,6 +23,8 @@ class Clock;
 
 namespace velto::kit {
 
+class AnimationDriver;
+
 class RepeatingClock : public QObject {
     Q_OBJECT
 public:
@@ -49,6 +51,7 @@ private:
     double m_origin = 0;
     bool m_started = false;
     quint64 m_id = 0;
+    AnimationDriver* m_driver = nullptr;  // the one it is registered with
 };
 
 class TimelineClock : public QObject {

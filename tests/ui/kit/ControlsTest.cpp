@@ -14,6 +14,7 @@
 #include "ui/kit/Text.h"
 #include "ui/kit/TextField.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QSvgRenderer>
 #include <QSignalSpy>
@@ -59,6 +60,45 @@ TEST(ProgressRing, ProgressAnimatesAndIndeterminateSpinsOnlyWhenShown) {
     EXPECT_FALSE(ring->isSpinning());   // a determinate ring needs no frames
     ring->setProgress(std::nullopt);
     EXPECT_TRUE(ring->isSpinning());    // turns again when it is indeterminate again
+}
+
+TEST(ProgressRing, FileIconForAMissingPathIsStillAnIcon) {
+    EXPECT_FALSE(FileIconView::iconFor(QStringLiteral("/nowhere/at/all.txt")).isNull());
+    EXPECT_FALSE(FileIconView::iconFor(QDir::tempPath()).isNull());
+    FileIconView view(QUrl::fromLocalFile(QStringLiteral("/nowhere/at/all.txt")), 32);
+    EXPECT_EQ(view.size(), QSize(32, 32));
+    const QImage img = test::render(&view, QSize(32, 32));
+    int inked = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) inked += img.pixelColor(x, y).alpha() > 0;
+    EXPECT_GT(inked, 100);
+}
+
+TEST(Surfaces, GlowLayersAndCardFills) {
+    const auto none = WhiteGlow::layers(0);
+    for (const auto& l : none) EXPECT_DOUBLE_EQ(l.opacity, 0);
+    const auto full = WhiteGlow::layers(1);
+    EXPECT_DOUBLE_EQ(full[0].opacity, 0.9);
+    EXPECT_DOUBLE_EQ(full[0].radius, 3);
+    EXPECT_DOUBLE_EQ(full[1].opacity, 0.45);
+    EXPECT_DOUBLE_EQ(full[1].radius, 10);
+    EXPECT_DOUBLE_EQ(full[2].opacity, 0.18);
+    EXPECT_DOUBLE_EQ(full[2].radius, 30);
+    // The dark card is a solid grey whatever the accent; the light one is the palette's surface.
+    EXPECT_EQ(GlassCard::fill(NotchPalette::forScheme(ColorScheme::dark, AccentChoice::pink)), srgb(0.115, 0.115, 0.115));
+    EXPECT_EQ(GlassCard::fill(NotchPalette::light()), NotchPalette::light().surface);
+
+    // A card's fill follows the installed palette without any change to the card.
+    QWidget host;
+    auto* card = new NotchCard(0, new kit::Text(QStringLiteral("x"), 12), &host);
+    card->resize(80, 40);
+    installPalette(&host, NotchPalette::dark());
+    const QImage dark = test::render(card, QSize(80, 40), Qt::black);
+    EXPECT_TRUE(test::near(dark.pixelColor(40, 2), test::over(white(0.07), Qt::black)));
+    installPalette(&host, NotchPalette::light());
+    const QImage light = test::render(card, QSize(80, 40), Qt::white);
+    EXPECT_TRUE(test::near(light.pixelColor(40, 2), test::over(black(0.045), Qt::white)));
+    EXPECT_EQ(light.pixelColor(1, 1), QColor(Qt::white));   // outside the radius-12 corner
 }
 
 TEST(Brand, NotchGlyphSizes) {
