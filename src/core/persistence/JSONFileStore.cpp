@@ -86,11 +86,11 @@ std::optional<QString> saveIssue(const StorageError& error, const QString& label
     return label + QStringLiteral(": não foi possível salvar (") + error.description() + QStringLiteral(").");
 }
 
-std::expected<void, FileError> deleteStoreFile(const QString& url) {
-    const QByteArray native = QFile::encodeName(url);
+std::expected<void, FileError> JSONFileStoreCore::deleteFile() {
+    const QByteArray native = QFile::encodeName(m_url);
     struct stat st {};
     if (::stat(native.constData(), &st) != 0) return {};
-    if (::unlink(native.constData()) != 0) return std::unexpected(FileError::fromErrno(errno, url));
+    if (::unlink(native.constData()) != 0) return std::unexpected(FileError::fromErrno(errno, m_url));
     return {};
 }
 

@@ -27,6 +27,9 @@ public:
     const QString& url() const { return m_url; }
     const ProtectedFile& file() const { return m_file; }
 
+    // Removes the file when one exists (a link is removed, not its target).
+    std::expected<void, FileError> deleteFile();
+
 protected:
     struct Failure {
         LoadKind kind;  // recovered or locked
@@ -112,9 +115,6 @@ public:
         return writeJson(encoded);
     }
 
-    // Removes the file when one exists (a link is removed, not its target).
-    std::expected<void, FileError> deleteFile();
-
     static std::optional<QString> saveIssue(const StorageError& error, const QString& label,
                                             const std::optional<QString>& loadIssue) {
         return detail::saveIssue(error, label, loadIssue);
@@ -126,14 +126,5 @@ private:
         return f.kind == detail::LoadKind::locked ? LoadResult::locked() : LoadResult::recovered(f.quarantinedAt);
     }
 };
-
-namespace detail {
-std::expected<void, FileError> deleteStoreFile(const QString& url);
-}
-
-template <class T>
-std::expected<void, FileError> JSONFileStore<T>::deleteFile() {
-    return detail::deleteStoreFile(m_url);
-}
 
 }  // namespace velto
