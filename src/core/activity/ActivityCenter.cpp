@@ -6,8 +6,19 @@
 
 namespace velto {
 
-ActivityCenter::ActivityCenter(int retentionDays, Clock& clock, QObject* parent)
-    : QObject(parent), m_clock(clock), m_retentionDays(retentionDays), m_save(clock, kSaveDelay, [this] { flush(); }) {}
+ActivityCenter::ActivityCenter(std::optional<Store> store, int retentionDays, Clock& clock, QObject* parent)
+    : QObject(parent),
+      m_clock(clock),
+      m_store(std::move(store)),
+      m_retentionDays(retentionDays),
+      m_save(clock, kSaveDelay, [this] { flush(); }) {
+    if (!m_store) return;
+    // The store logs every other outcome; the history then simply starts empty.
+    auto loaded = m_store->load();
+    if (loaded.kind != Store::LoadResult::Kind::loaded || !loaded.value) return;
+    m_history = QList<ActivityEvent>(loaded.value->begin(), loaded.value->end());
+    m_history = pruned(std::move(m_history), m_clock.now());
+}
 
 // The timers go with the center, so they never reach a destroyed one.
 ActivityCenter::~ActivityCenter() {
@@ -94,11 +105,17 @@ void ActivityCenter::setHistory(QList<ActivityEvent> history) {
 }
 
 void ActivityCenter::scheduleSave() {
-    m_save.trigger();
+    if (m_store) m_save.trigger();
 }
 
 void ActivityCenter::flush() {
     m_save.cancel();
+    if (!m_store) return;
+    const std::vector<ActivityEvent> events(m_history.begin(), m_history.end());
+    // A failed save keeps the history in memory; the next post, clear or flush tries again.
+    if (auto saved = m_store->save(events); !saved)
+        Log::error(Log::storage(),
+                   QStringLiteral("Falha ao salvar histórico de atividade: %1").arg(saved.error().description()));
 }
 
 }  // namespace velto

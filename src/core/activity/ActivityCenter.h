@@ -2,6 +2,7 @@
 
 #include "core/activity/ActivityEvent.h"
 #include "core/activity/LiveActivity.h"
+#include "core/persistence/JSONFileStore.h"
 #include "core/support/Clock.h"
 
 #include <QList>
@@ -34,7 +35,10 @@ public:
     static constexpr double kFeedbackWithFilesDuration = 8.0;
     static constexpr double kSaveDelay = 0.5;
 
-    ActivityCenter(int retentionDays, Clock& clock, QObject* parent = nullptr);
+    using Store = JSONFileStore<std::vector<ActivityEvent>>;
+
+    // Loads the history once from the store, pruned at once. Without a store it works in memory.
+    ActivityCenter(std::optional<Store> store, int retentionDays, Clock& clock, QObject* parent = nullptr);
     ~ActivityCenter() override;
 
     const QList<LiveActivity>& live() const { return m_live; }
@@ -74,6 +78,7 @@ private:
     QList<ActivityEvent> pruned(QList<ActivityEvent> history, const QDateTime& now) const;
 
     Clock& m_clock;
+    std::optional<Store> m_store;
     int m_retentionDays;
     QList<LiveActivity> m_live;
     std::optional<ActivityEvent> m_feedback;

@@ -4,8 +4,6 @@
 #include <QSet>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,10 +14,6 @@ namespace {
 
 // Enough for any real folder; only a folder that keeps filling as fast as we look ends the search.
 constexpr int kMaxAttempts = 10000;
-
-FileError errnoError(int code, const QString& path) {
-    return {QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(code))), code};
-}
 
 enum class Attempt { done, taken, failed };
 
@@ -35,10 +29,10 @@ std::expected<QString, FileError> claimFreeName(const QString& path, const FileN
         switch (attempt(candidate, error)) {
         case Attempt::done: return candidate;
         case Attempt::taken: taken.insert(candidate); break;
-        case Attempt::failed: return std::unexpected(errnoError(error, candidate));
+        case Attempt::failed: return std::unexpected(FileError::fromErrno(error, candidate));
         }
     }
-    return std::unexpected(errnoError(EEXIST, path));
+    return std::unexpected(FileError::fromErrno(EEXIST, path));
 }
 
 int createExclusive(const QByteArray& path) {
@@ -112,7 +106,7 @@ std::expected<QString, FileError> OutputFile::moveToFreeName(const QString& sour
                                                              const FileNaming::ExistsTest& exists) {
     const QByteArray from = QFile::encodeName(source);
     struct stat st {};
-    if (::lstat(from.constData(), &st) != 0) return std::unexpected(errnoError(errno, source));
+    if (::lstat(from.constData(), &st) != 0) return std::unexpected(FileError::fromErrno(errno, source));
     const bool regular = S_ISREG(st.st_mode);
 
     return claimFreeName(target, exists, [&](const QString& candidate, int& error) {

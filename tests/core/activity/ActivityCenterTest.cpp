@@ -38,7 +38,7 @@ QStringList titles(const QList<ActivityEvent>& history) {
 
 TEST(ActivityCenter, AHundredAndOnePostsKeepTheHundredNewestFirst) {
     ManualClock clock;
-    ActivityCenter center(7, clock);
+    ActivityCenter center(std::nullopt, 7, clock);
     for (int i = 1; i <= 101; ++i) {
         center.post(event(clock, QString::number(i)));
         clock.advance(0.01);
@@ -56,7 +56,7 @@ TEST(ActivityCenter, AHundredAndOnePostsKeepTheHundredNewestFirst) {
 
 TEST(ActivityCenter, TheNextToastReplacesTheShownOneAndOnlyItsOwnTimerClearsIt) {
     ManualClock clock;
-    ActivityCenter center(7, clock);
+    ActivityCenter center(std::nullopt, 7, clock);
     QSignalSpy feedbackSpy(&center, &ActivityCenter::feedbackChanged);
 
     const auto first = event(clock, "Primeiro");
@@ -81,7 +81,7 @@ TEST(ActivityCenter, TheNextToastReplacesTheShownOneAndOnlyItsOwnTimerClearsIt) 
 
 TEST(ActivityCenter, AToastListingFilesStaysEightSeconds) {
     ManualClock clock;
-    ActivityCenter center(7, clock);
+    ActivityCenter center(std::nullopt, 7, clock);
     center.post(event(clock, "Com arquivos", {QUrl::fromLocalFile("/tmp/a.pdf")}));
     clock.advance(7.9);
     EXPECT_TRUE(center.feedback());
@@ -91,7 +91,7 @@ TEST(ActivityCenter, AToastListingFilesStaysEightSeconds) {
 
 TEST(ActivityCenter, RepostingTheShownEventRestartsItsTimerWithoutNotifying) {
     ManualClock clock;
-    ActivityCenter center(7, clock);
+    ActivityCenter center(std::nullopt, 7, clock);
     const auto e = event(clock, "Copiado");
     center.post(e, ActivityCenter::Presentation::transientOnly);
     QSignalSpy feedbackSpy(&center, &ActivityCenter::feedbackChanged);
@@ -107,7 +107,7 @@ TEST(ActivityCenter, RepostingTheShownEventRestartsItsTimerWithoutNotifying) {
 
 TEST(ActivityCenter, HistoryOnlyLeavesTheToastAndItsTimerAlone) {
     ManualClock clock;
-    ActivityCenter center(7, clock);
+    ActivityCenter center(std::nullopt, 7, clock);
     const auto shown = event(clock, "Mostrado");
     center.post(shown, ActivityCenter::Presentation::transientOnly);
     clock.advance(1.0);
@@ -120,7 +120,7 @@ TEST(ActivityCenter, HistoryOnlyLeavesTheToastAndItsTimerAlone) {
 
 TEST(ActivityCenter, DismissFeedbackOnlyClearsTheEventShownOrAnyWithoutAnId) {
     ManualClock clock;
-    ActivityCenter center(7, clock);
+    ActivityCenter center(std::nullopt, 7, clock);
     const auto older = event(clock, "Antigo");
     center.post(older);
     center.post(event(clock, "Novo"));
@@ -133,7 +133,7 @@ TEST(ActivityCenter, DismissFeedbackOnlyClearsTheEventShownOrAnyWithoutAnId) {
 
 TEST(ActivityCenter, LiveIsOrderedByPriorityThenArrival) {
     ManualClock clock;
-    ActivityCenter center(7, clock);
+    ActivityCenter center(std::nullopt, 7, clock);
     center.upsert(liveItem("A", 4));
     center.upsert(liveItem("B", 10));
     center.upsert(liveItem("C", 4));
@@ -150,7 +150,7 @@ TEST(ActivityCenter, LiveIsOrderedByPriorityThenArrival) {
 
 TEST(ActivityCenter, CancelRunsTheFirstRegisteredProcedureOnceAfterRemovingTheEntry) {
     ManualClock clock;
-    ActivityCenter center(7, clock);
+    ActivityCenter center(std::nullopt, 7, clock);
     int firstRuns = 0;
     QStringList liveWhenRun;
     center.upsert(liveItem("job.1", 4), [&] {
@@ -178,7 +178,7 @@ TEST(ActivityCenter, CancelRunsTheFirstRegisteredProcedureOnceAfterRemovingTheEn
 
 TEST(ActivityCenter, FinishDropsTheProcedureUnrunAndPostsEvenWithoutAnEntry) {
     ManualClock clock;
-    ActivityCenter center(7, clock);
+    ActivityCenter center(std::nullopt, 7, clock);
     int runs = 0;
     center.upsert(liveItem("rec", 10), [&] { ++runs; });
     center.finish("rec");
@@ -193,7 +193,7 @@ TEST(ActivityCenter, FinishDropsTheProcedureUnrunAndPostsEvenWithoutAnEntry) {
 
 TEST(ActivityCenter, PruneKeepsEventsAtOrAfterTheRetentionCutoff) {
     ManualClock clock;
-    ActivityCenter center(2, clock);
+    ActivityCenter center(std::nullopt, 2, clock);
     const QDateTime now = clock.now();
     auto dated = [&](const QString& title, qint64 secondsFromNow) {
         auto e = event(clock, title);
@@ -218,7 +218,7 @@ TEST(ActivityCenter, PruneKeepsEventsAtOrAfterTheRetentionCutoff) {
 
 TEST(ActivityCenter, ClearHistoryLeavesTheToastAndTheRunningItems) {
     ManualClock clock;
-    ActivityCenter center(7, clock);
+    ActivityCenter center(std::nullopt, 7, clock);
     center.upsert(liveItem("timers.pomodoro", 6));
     center.post(event(clock, "Feito"));
     center.clearHistory();

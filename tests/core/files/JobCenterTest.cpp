@@ -19,7 +19,7 @@ namespace {
 
 struct Jobs : ::testing::Test {
     ManualClock clock;
-    ActivityCenter activity{7, clock};
+    ActivityCenter activity{std::nullopt, 7, clock};
     QThreadPool pool;
     JobCenter jobs{activity, clock, &pool};
     std::vector<QList<QUrl>> outputs;
@@ -206,7 +206,7 @@ TEST_F(Jobs, JobIdsAreJobDotAnUpperCaseUuid) {
 
 TEST(JobCenterLifetime, AResultArrivingAfterTheCenterIsGoneIsDropped) {
     ManualClock clock;
-    ActivityCenter activity(7, clock);
+    ActivityCenter activity(std::nullopt, 7, clock);
     QThreadPool pool;
     QSemaphore go;
     int outputsCalls = 0;
