@@ -2,9 +2,13 @@
 
 #include "core/persistence/JsonCoding.h"
 
+#include <QString>
+
+#include <optional>
+
 namespace velto {
 
-// The style of an activity event and of a drop action's outcome.
+// How a reported result is classified; the views choose tint and symbol from it.
 enum class FeedbackStyle { success, error, info };
 
 template <>
@@ -12,5 +16,10 @@ struct json::EnumTable<FeedbackStyle> {
     static constexpr std::array<std::pair<FeedbackStyle, std::string_view>, 3> entries{
         {{FeedbackStyle::success, "success"}, {FeedbackStyle::error, "error"}, {FeedbackStyle::info, "info"}}};
 };
+
+// Only the three raw values give a style.
+inline std::optional<FeedbackStyle> feedbackStyle(const QString& raw) {
+    return json::fromRaw<FeedbackStyle>(raw.toStdString());
+}
 
 }  // namespace velto
