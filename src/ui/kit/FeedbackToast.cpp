@@ -28,11 +28,11 @@ std::optional<QList<QUrl>> existingFiles(const std::optional<QList<QUrl>>& fileU
     return out;
 }
 
-QColor FeedbackToast::toneColor(Tone tone) {
-    switch (tone) {
-    case Tone::success: return srgb(0.36, 0.84, 0.52);
-    case Tone::error: return srgb(1.0, 0.42, 0.40);
-    case Tone::info: return srgb(0.45, 0.68, 1.0);
+QColor FeedbackToast::styleColor(FeedbackStyle style) {
+    switch (style) {
+    case FeedbackStyle::success: return srgb(0.36, 0.84, 0.52);
+    case FeedbackStyle::error: return srgb(1.0, 0.42, 0.40);
+    case FeedbackStyle::info: return srgb(0.45, 0.68, 1.0);
     }
     return srgb(0.45, 0.68, 1.0);
 }
@@ -46,10 +46,10 @@ QMargins FeedbackToast::margins() {
     return {spread, spread, spread, spread + static_cast<int>(kShadowOffset)};
 }
 
-FeedbackToast::FeedbackToast(const Content& content, QWidget* parent) : QWidget(parent) {
+FeedbackToast::FeedbackToast(const ActivityEvent& event, QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
-    m_symbol = new kit::SymbolView(content.symbol, 12);
-    m_title = new kit::Text(content.title, 12, kit::Weight::medium);
+    m_symbol = new kit::SymbolView(event.symbol, 12);
+    m_title = new kit::Text(event.title, 12, kit::Weight::medium);
     m_detail = new kit::Text(QString(), 11);
     m_detail->setRole(PaletteRole::secondary);
     m_detail->setLineLimit(1);
@@ -65,24 +65,24 @@ FeedbackToast::FeedbackToast(const Content& content, QWidget* parent) : QWidget(
     setFixedHeight(kHeight + m.top() + m.bottom());
     // As wide as the content; a narrower parent cuts the detail first.
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    setContent(content);
+    setEvent(event);
 }
 
-void FeedbackToast::setContent(const Content& content) {
-    m_content = content;
-    m_symbol->setName(content.symbol);
-    m_symbol->setColor(toneColor(content.tone));
-    m_title->setText(content.title);
-    m_detail->setText(content.detail.value_or(QString()));
-    m_detail->setVisible(content.detail.has_value());
+void FeedbackToast::setEvent(const ActivityEvent& event) {
+    m_event = event;
+    m_symbol->setName(event.symbol);
+    m_symbol->setColor(styleColor(event.style));
+    m_title->setText(event.title);
+    m_detail->setText(event.detail.value_or(QString()));
+    m_detail->setVisible(event.detail.has_value());
     refreshFiles();
-    QStringList spoken{content.title};
-    if (content.detail) spoken << *content.detail;
+    QStringList spoken{event.title};
+    if (event.detail) spoken << *event.detail;
     setAccessibleName(spoken.join(QStringLiteral(", ")));
 }
 
 void FeedbackToast::refreshFiles() {
-    const auto files = existingFiles(m_content.fileURLs);
+    const auto files = existingFiles(m_event);
     m_link->setUrls(files.value_or(QList<QUrl>{}));
     m_link->setVisible(files.has_value());
 }

@@ -3,12 +3,12 @@
 // The pill that shows one result of the activity feed: the symbol in its style's colour, the
 // title, the detail on one line and, when the result's files still exist, the reveal link.
 //
-//   auto* toast = new FeedbackToast({"checkmark.circle.fill", "Copiado", std::nullopt,
-//                                     FeedbackToast::Tone::success, files});
+//   auto* toast = new FeedbackToast(activity->feedback());     // an ActivityEvent
 //   kit::insert(toast, Transition::move(Qt::BottomEdge).combined(Transition::opacity()), animation);
 //
 // The widget is the pill plus room for its shadow: place it by pillRect() (margins()).
 
+#include "core/activity/ActivityEvent.h"
 #include "ui/kit/Palette.h"
 
 #include <QList>
@@ -27,25 +27,18 @@ class SymbolView;
 
 // The files of a list that exist now (files and folders), in order; none when none remains.
 std::optional<QList<QUrl>> existingFiles(const std::optional<QList<QUrl>>& fileURLs);
+// An event's listed files that still exist (read on every call: files may go at any time).
+inline std::optional<QList<QUrl>> existingFiles(const ActivityEvent& event) { return existingFiles(event.fileURLs); }
 
 class FeedbackToast : public QWidget {
     Q_OBJECT
 public:
-    // The feed's feedback styles.
-    enum class Tone { success, error, info };
-    struct Content {
-        QString symbol;
-        QString title;
-        std::optional<QString> detail;
-        Tone tone = Tone::info;
-        std::optional<QList<QUrl>> fileURLs;
-    };
+    explicit FeedbackToast(const ActivityEvent& event, QWidget* parent = nullptr);
+    void setEvent(const ActivityEvent& event);
+    const ActivityEvent& event() const { return m_event; }
 
-    explicit FeedbackToast(const Content& content, QWidget* parent = nullptr);
-    void setContent(const Content& content);
-    const Content& content() const { return m_content; }
-
-    static QColor toneColor(Tone tone);
+    // The symbol's colour for the event's style.
+    static QColor styleColor(FeedbackStyle style);
     // The pill: grey 0.16 on a dark palette, white on a light one.
     static QColor pillColor(const NotchPalette& palette);
     static constexpr int kHeight = 30;
@@ -62,7 +55,7 @@ protected:
 private:
     void refreshFiles();
 
-    Content m_content;
+    ActivityEvent m_event;
     kit::SymbolView* m_symbol;
     kit::Text* m_title;
     kit::Text* m_detail;

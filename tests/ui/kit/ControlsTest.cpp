@@ -280,6 +280,19 @@ TEST(SharingAnchor, ViewAndCloseCallback) {
     EXPECT_TRUE(anchor.view.isNull());   // gone with the widget
 }
 
+namespace {
+ActivityEvent event(const QString& symbol, const QString& title, std::optional<QString> detail, FeedbackStyle style,
+                    std::optional<QList<QUrl>> files) {
+    ActivityEvent e;
+    e.symbol = symbol;
+    e.title = title;
+    e.detail = std::move(detail);
+    e.style = style;
+    e.fileURLs = std::move(files);
+    return e;
+}
+}  // namespace
+
 TEST(FeedbackToast, ExistingFilesAndLayout) {
     test::ScratchDir dir;
     test::writeAll(dir.file("kept.txt"), "x");
@@ -291,14 +304,16 @@ TEST(FeedbackToast, ExistingFilesAndLayout) {
     EXPECT_EQ(existingFiles(QList<QUrl>{gone, kept}), (QList<QUrl>{kept}));
     EXPECT_EQ(existingFiles(QList<QUrl>{QUrl::fromLocalFile(dir.path())}), (QList<QUrl>{QUrl::fromLocalFile(dir.path())}));
 
-    FeedbackToast toast({QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("Falhou"), std::nullopt,
-                         FeedbackToast::Tone::error, QList<QUrl>{gone}});
+    FeedbackToast toast(event(QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("Falhou"), std::nullopt,
+                              FeedbackStyle::error, QList<QUrl>{gone}));
     EXPECT_FALSE(toast.revealLink()->isVisibleTo(&toast));
     EXPECT_FALSE(toast.detailText()->isVisibleTo(&toast));
-    EXPECT_EQ(FeedbackToast::toneColor(FeedbackToast::Tone::error), srgb(1.0, 0.42, 0.40));
+    EXPECT_EQ(FeedbackToast::styleColor(FeedbackStyle::error), srgb(1.0, 0.42, 0.40));
+    EXPECT_EQ(FeedbackToast::styleColor(FeedbackStyle::success), srgb(0.36, 0.84, 0.52));
+    EXPECT_EQ(FeedbackToast::styleColor(FeedbackStyle::info), srgb(0.45, 0.68, 1.0));
 
-    toast.setContent({QStringLiteral("checkmark.circle.fill"), QStringLiteral("Pronto"), QStringLiteral("2 arquivos"),
-                      FeedbackToast::Tone::success, QList<QUrl>{gone, kept}});
+    toast.setEvent(event(QStringLiteral("checkmark.circle.fill"), QStringLiteral("Pronto"), QStringLiteral("2 arquivos"),
+                         FeedbackStyle::success, QList<QUrl>{gone, kept}));
     EXPECT_TRUE(toast.revealLink()->isVisibleTo(&toast));
     EXPECT_EQ(toast.revealLink()->urls(), QList<QUrl>{kept});
     EXPECT_EQ(toast.revealLink()->toolTip(), QStringLiteral("Mostrar kept.txt no Finder"));
@@ -306,8 +321,8 @@ TEST(FeedbackToast, ExistingFilesAndLayout) {
 }
 
 TEST(FeedbackToast, LongDetailIsCutToOneLine) {
-    FeedbackToast toast({QStringLiteral("info.circle"), QStringLiteral("Título inteiro"), QString(300, QLatin1Char('x')),
-                         FeedbackToast::Tone::info, std::nullopt});
+    FeedbackToast toast(event(QStringLiteral("info.circle"), QStringLiteral("Título inteiro"), QString(300, QLatin1Char('x')),
+                              FeedbackStyle::info, std::nullopt));
     const QImage img = test::render(&toast, QSize(320, toast.sizeHint().height()));
     auto* detail = toast.detailText();
     EXPECT_LT(detail->width(), 200);

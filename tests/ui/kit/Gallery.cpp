@@ -189,13 +189,20 @@ QWidget* buildGallery(const NotchPalette& palette) {
                                 .layout()),
              "file-icons"));
 
-    auto* toastDark = new FeedbackToast({QStringLiteral("checkmark.circle.fill"), QStringLiteral("Compactado"),
-                                         QStringLiteral("arquivos.zip · 3 itens"), FeedbackToast::Tone::success,
-                                         QList<QUrl>{QUrl::fromLocalFile(QDir::tempPath())}});
+    ActivityEvent done;
+    done.symbol = QStringLiteral("checkmark.circle.fill");
+    done.title = QStringLiteral("Compactado");
+    done.detail = QStringLiteral("arquivos.zip · 3 itens");
+    done.style = FeedbackStyle::success;
+    done.fileURLs = QList<QUrl>{QUrl::fromLocalFile(QDir::tempPath())};
+    auto* toastDark = new FeedbackToast(done);
+    ActivityEvent failed;
+    failed.symbol = QStringLiteral("exclamationmark.triangle.fill");
+    failed.title = QStringLiteral("Não foi possível mover");
+    failed.style = FeedbackStyle::error;
     put(cell(QStringLiteral("FeedbackToast success + reveal"), toastDark, "toast"), 2);
     put(cell(QStringLiteral("FeedbackToast error"),
-             new FeedbackToast({QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("Não foi possível mover"),
-                                std::nullopt, FeedbackToast::Tone::error, std::nullopt}),
+             new FeedbackToast(failed),
              "toast-error"),
         2);
 
