@@ -1,6 +1,8 @@
 #include "platform/linux/KeychainSecretStore.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -9,6 +11,26 @@
 namespace velto {
 
 namespace {
+
+// The secret-service library reports a bus it cannot reach like any other failure; asked
+// afterwards (never before: a silent bus would hang the question), the bus tells them apart.
+bool secretServiceReachable(std::chrono::milliseconds timeout) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return false;
+    const QString name = QStringLiteral("org.freedesktop.secrets");
+    for (const char* method : {"NameHasOwner", "ListActivatableNames"}) {
+        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                           QStringLiteral("/org/freedesktop/DBus"),
+                                                           QStringLiteral("org.freedesktop.DBus"),
+                                                           QLatin1String(method));
+        if (qstrcmp(method, "NameHasOwner") == 0) call << name;
+        const QDBusMessage reply = bus.call(call, QDBus::Block, static_cast<int>(timeout.count()));
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
+        const QVariant answer = reply.arguments().constFirst();
+        if (answer.typeId() == QMetaType::Bool ? answer.toBool() : answer.toStringList().contains(name)) return true;
+    }
+    return false;
+}
 
 SecretError errorFor(int code, const QString& message) {
     SecretError e;
@@ -56,6 +78,13 @@ KeychainSecretStore::Outcome KeychainSecretStore::run(QKeychain::Job* job) const
     return outcome;
 }
 
+SecretError KeychainSecretStore::failure(const Outcome& outcome) const {
+    SecretError error = errorFor(outcome.error, outcome.message);
+    if (error.kind == SecretError::Kind::failed && !secretServiceReachable(m_timeout))
+        error.kind = SecretError::Kind::unavailable;
+    return error;
+}
+
 std::expected<std::optional<QByteArray>, SecretError> KeychainSecretStore::read(const QString& service,
                                                                                 const QString& account) {
     auto* job = new QKeychain::ReadPasswordJob(service);
@@ -63,7 +92,7 @@ std::expected<std::optional<QByteArray>, SecretError> KeychainSecretStore::read(
     const Outcome outcome = run(job);
     if (!outcome.finished) return std::unexpected(timedOut());
     if (outcome.error == QKeychain::EntryNotFound) return std::optional<QByteArray>();
-    if (outcome.error != QKeychain::NoError) return std::unexpected(errorFor(outcome.error, outcome.message));
+    if (outcome.error != QKeychain::NoError) return std::unexpected(failure(outcome));
     return std::optional<QByteArray>(outcome.data);
 }
 
@@ -74,7 +103,7 @@ std::expected<void, SecretError> KeychainSecretStore::write(const QString& servi
     job->setBinaryData(secret);
     const Outcome outcome = run(job);
     if (!outcome.finished) return std::unexpected(timedOut());
-    if (outcome.error != QKeychain::NoError) return std::unexpected(errorFor(outcome.error, outcome.message));
+    if (outcome.error != QKeychain::NoError) return std::unexpected(failure(outcome));
     return {};
 }
 
@@ -84,7 +113,7 @@ std::expected<void, SecretError> KeychainSecretStore::remove(const QString& serv
     const Outcome outcome = run(job);
     if (!outcome.finished) return std::unexpected(timedOut());
     if (outcome.error != QKeychain::NoError && outcome.error != QKeychain::EntryNotFound)
-        return std::unexpected(errorFor(outcome.error, outcome.message));
+        return std::unexpected(failure(outcome));
     return {};
 }
 

@@ -31,6 +31,7 @@ private:
         QByteArray data;
     };
     Outcome run(QKeychain::Job* job) const;
+    SecretError failure(const Outcome& outcome) const;
 
     std::chrono::milliseconds m_timeout;
 };
