@@ -18,7 +18,7 @@ namespace velto {
 struct ScreenInfo {
     quint32 id = 0;        // display number: displayNumber(outputName), 0 when the screen has none
     QString name;          // for people: the monitor's model, else the output name
-    QString outputName;    // the window system's name of the screen (RandR monitor/output)
+    QString outputName;    // the window system's name of the screen (RandR monitor/output); empty when none
     QRectF frame;
     QRectF visibleFrame;   // without panels and docks
     QRect nativeGeometry;  // window-system pixels, root coordinates (y down): window bounds compare with it
@@ -30,9 +30,9 @@ struct ScreenInfo {
 
 // A screen as the window system describes it, before conversion.
 struct NativeScreen {
-    QString outputName;
+    QString outputName;         // empty when the screen has no output of its own
     QStringList connectors;     // the outputs that drive it; empty when unknown
-    QString model;              // monitor model from EDID, may be empty
+    QString model;              // the name for people (monitor model); the output name when empty
     QRectF geometry;            // window-system coordinates in points (y down)
     QRectF availableGeometry;
     QRect nativeGeometry;

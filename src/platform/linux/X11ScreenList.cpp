@@ -22,14 +22,14 @@ QString outputName(xcb_connection_t* c, xcb_randr_output_t output) {
                              xcb_randr_get_output_info_name_length(info.get()));
 }
 
-// Monitor (or output) name -> the connector names that drive it.
-QHash<QString, QStringList> randrConnectors(XcbConnection& x) {
+// Monitor (or output) name -> the connector names that drive it; none when RandR cannot be read.
+std::optional<QHash<QString, QStringList>> randrConnectors(XcbConnection& x) {
     QHash<QString, QStringList> result;
     xcb_connection_t* c = x.get();
-    if (!x.extension(&xcb_randr_id)) return result;
+    if (!x.extension(&xcb_randr_id)) return std::nullopt;
     XcbReply<xcb_randr_query_version_reply_t> version(
         xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 5), nullptr));
-    if (!version) return result;
+    if (!version) return std::nullopt;
     if (version->major_version > 1 || version->minor_version >= 5) {
         XcbReply<xcb_randr_get_monitors_reply_t> monitors(
             xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, x.root(), 1), nullptr));
@@ -48,7 +48,7 @@ QHash<QString, QStringList> randrConnectors(XcbConnection& x) {
     }
     XcbReply<xcb_randr_get_screen_resources_current_reply_t> resources(xcb_randr_get_screen_resources_current_reply(
         c, xcb_randr_get_screen_resources_current(c, x.root()), nullptr));
-    if (!resources) return result;
+    if (!resources) return std::nullopt;
     const xcb_randr_output_t* outputs = xcb_randr_get_screen_resources_current_outputs(resources.get());
     for (int i = 0; i < xcb_randr_get_screen_resources_current_outputs_length(resources.get()); ++i) {
         const QString name = outputName(c, outputs[i]);
@@ -91,13 +91,14 @@ void X11ScreenList::changed() {
 std::vector<NativeScreen> X11ScreenList::nativeScreens() const {
     std::vector<NativeScreen> result;
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return result;
-    const QHash<QString, QStringList> connectors = m_x ? randrConnectors(*m_x) : QHash<QString, QStringList>{};
+    const auto connectors = m_x ? randrConnectors(*m_x) : std::nullopt;
     const QScreen* primary = QGuiApplication::primaryScreen();
     for (QScreen* s : QGuiApplication::screens()) {
         NativeScreen n;
-        n.outputName = s->name();
-        n.connectors = connectors.value(n.outputName);
-        n.model = s->model();
+        // Without an output Qt names its stand-in screen after the display (":0.0"): no number then.
+        if (!connectors || connectors->contains(s->name())) n.outputName = s->name();
+        if (connectors) n.connectors = connectors->value(s->name());
+        n.model = s->model().isEmpty() ? s->name() : s->model();
         n.geometry = s->geometry();
         n.availableGeometry = s->availableGeometry();
         // Qt keeps a screen's top-left in device pixels and scales only its size.
