@@ -13,6 +13,13 @@
 
 namespace velto {
 
+namespace {
+// The selection belongs to the shared connection: it stays while any monitor runs.
+int g_running = 0;
+constexpr uint32_t rawEvents = XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
+                               XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
+}  // namespace
+
 X11PointerMonitor::X11PointerMonitor(QObject* parent) : PointerMonitor(parent), m_x(XcbConnection::shared()) {
     if (!m_x) return;
     const xcb_query_extension_reply_t* ext = m_x->extension(&xcb_input_id);
@@ -40,8 +47,7 @@ bool X11PointerMonitor::start() {
     if (!m_available) return false;
     if (m_token) return true;
     m_token = m_x->subscribe([this](const xcb_generic_event_t* e) { handle(e); });
-    select(XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
-           XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE);
+    if (g_running++ == 0) select(rawEvents);
     bool held = false;
     ownWindowUnderPointer(&held);
     m_leftHeld = held;
@@ -53,7 +59,7 @@ void X11PointerMonitor::stop() {
     m_x->unsubscribe(m_token);
     m_token = 0;
     m_motionPending = false;
-    select(0);
+    if (--g_running == 0) select(0);
 }
 
 std::optional<QPointF> X11PointerMonitor::pointerLocation() const {
