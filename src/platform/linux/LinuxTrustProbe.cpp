@@ -30,6 +30,7 @@ bool LinuxTrustProbe::canReadScreen() {
     xcb_connection_t* c = x->get();
     XcbReply<xcb_get_image_reply_t> image(xcb_get_image_reply(
         c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, x->root(), 0, 0, 1, 1, ~0u), nullptr));
+    x->flush();
     return image != nullptr;
 }
 

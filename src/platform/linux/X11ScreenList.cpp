@@ -92,6 +92,7 @@ std::vector<NativeScreen> X11ScreenList::nativeScreens() const {
     std::vector<NativeScreen> result;
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return result;
     const auto connectors = m_x ? randrConnectors(*m_x) : std::nullopt;
+    if (m_x) m_x->flush();
     const QScreen* primary = QGuiApplication::primaryScreen();
     for (QScreen* s : QGuiApplication::screens()) {
         NativeScreen n;

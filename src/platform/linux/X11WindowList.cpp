@@ -55,7 +55,9 @@ X11WindowList::~X11WindowList() = default;
 
 bool X11WindowList::isAvailable() const {
     if (!d->ewmhReady) return false;
-    return d->supports(d->ewmh._NET_CLIENT_LIST_STACKING) || d->supports(d->ewmh._NET_CLIENT_LIST);
+    const bool listed = d->supports(d->ewmh._NET_CLIENT_LIST_STACKING) || d->supports(d->ewmh._NET_CLIENT_LIST);
+    d->x->flush();
+    return listed;
 }
 
 std::vector<WindowInfo> X11WindowList::windows() const {
@@ -67,8 +69,10 @@ std::vector<WindowInfo> X11WindowList::windows() const {
     // Bottom to top; the plain client list (mapping order) when the manager keeps no stacking list.
     xcb_ewmh_get_windows_reply_t list;
     if (!xcb_ewmh_get_client_list_stacking_reply(ewmh, xcb_ewmh_get_client_list_stacking(ewmh, 0), &list, nullptr) &&
-        !xcb_ewmh_get_client_list_reply(ewmh, xcb_ewmh_get_client_list(ewmh, 0), &list, nullptr))
+        !xcb_ewmh_get_client_list_reply(ewmh, xcb_ewmh_get_client_list(ewmh, 0), &list, nullptr)) {
+        d->x->flush();
         return result;
+    }
     std::vector<xcb_window_t> ids(list.windows, list.windows + list.windows_len);
     xcb_ewmh_get_windows_reply_wipe(&list);
 
@@ -151,9 +155,10 @@ std::vector<WindowInfo> X11WindowList::windows() const {
 std::optional<quint32> X11WindowList::activeWindow() const {
     if (!d->ewmhReady) return std::nullopt;
     xcb_window_t active = XCB_WINDOW_NONE;
-    if (!xcb_ewmh_get_active_window_reply(&d->ewmh, xcb_ewmh_get_active_window(&d->ewmh, 0), &active, nullptr) ||
-        active == XCB_WINDOW_NONE)
-        return std::nullopt;
+    const bool read =
+        xcb_ewmh_get_active_window_reply(&d->ewmh, xcb_ewmh_get_active_window(&d->ewmh, 0), &active, nullptr);
+    d->x->flush();
+    if (!read || active == XCB_WINDOW_NONE) return std::nullopt;
     return active;
 }
 

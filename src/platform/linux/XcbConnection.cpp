@@ -102,6 +102,8 @@ void XcbConnection::flush() {
 }
 
 void XcbConnection::readEvents() {
+    // A handler may release the last user of this connection.
+    const auto keep = shared_from_this();
     while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
         // A handler may unsubscribe itself or another one while it runs.
         std::vector<std::pair<int, std::shared_ptr<Handler>>> handlers(m_handlers.begin(), m_handlers.end());

@@ -17,7 +17,7 @@ namespace velto {
 // A connection of our own to the X server, shared by the platform monitors of this process.
 // Qt's connection is left alone: its events belong to Qt. Events are read on the main thread
 // through a socket notifier and handed to every subscriber in arrival order.
-class XcbConnection : public QObject {
+class XcbConnection : public QObject, public std::enable_shared_from_this<XcbConnection> {
     Q_OBJECT
 public:
     using Handler = std::function<void(const xcb_generic_event_t*)>;
