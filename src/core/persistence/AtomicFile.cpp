@@ -14,11 +14,9 @@
 
 namespace velto {
 
-namespace {
-FileError errnoError(int code, const QString& path) {
+FileError FileError::fromErrno(int code, const QString& path) {
     return {QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(code))), code};
 }
-}  // namespace
 
 std::expected<void, FileError> AtomicFile::makeFolder(const QString& path) {
     const QByteArray native = QFile::encodeName(QDir::cleanPath(path));
@@ -32,10 +30,10 @@ std::expected<void, FileError> AtomicFile::makeFolder(const QString& path) {
         struct stat st {};
         if (::stat(prefix.constData(), &st) == 0) {
             if (S_ISDIR(st.st_mode)) continue;
-            return std::unexpected(errnoError(ENOTDIR, QFile::decodeName(prefix)));
+            return std::unexpected(FileError::fromErrno(ENOTDIR, QFile::decodeName(prefix)));
         }
         if (::mkdir(prefix.constData(), 0755) != 0 && errno != EEXIST)
-            return std::unexpected(errnoError(errno, QFile::decodeName(prefix)));
+            return std::unexpected(FileError::fromErrno(errno, QFile::decodeName(prefix)));
     }
     return {};
 }
@@ -75,7 +73,7 @@ std::optional<QString> AtomicFile::quarantine(const QString& path, const QDateTi
         if (lastError != EEXIST) break;
     }
     Log::error(Log::storage(), QStringLiteral("Não foi possível isolar arquivo corrompido: %1")
-                                   .arg(errnoError(lastError, path).description));
+                                   .arg(FileError::fromErrno(lastError, path).description));
     return std::nullopt;
 }
 

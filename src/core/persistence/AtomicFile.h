@@ -13,6 +13,9 @@ namespace velto {
 struct FileError {
     QString description;
     int code = 0;  // errno when known
+
+    // "<path>: <the system's text for code>".
+    static FileError fromErrno(int code, const QString& path);
 };
 
 // The lowest layer of every write: whole-file atomic replacement, and setting an unusable file

@@ -1,0 +1,115 @@
+#include "core/files/JobCenter.h"
+
+#include "core/activity/ActivityCenter.h"
+#include "core/support/Clock.h"
+
+#include <QCoreApplication>
+#include <QThreadPool>
+#include <QUuid>
+
+#include <exception>
+
+namespace velto {
+
+namespace {
+
+// Runs `action` on the main thread, after what is already queued there.
+void onMainThread(std::function<void()> action) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(action), Qt::QueuedConnection);
+}
+
+}  // namespace
+
+JobCenter::JobCenter(ActivityCenter& activity, Clock& clock, QThreadPool* pool, QObject* parent)
+    : QObject(parent),
+      m_activity(activity),
+      m_clock(clock),
+      m_pool(pool ? pool : QThreadPool::globalInstance()),
+      m_self(std::make_shared<JobCenter*>(this)) {}
+
+// Running work is not cancelled; its result is dropped when it arrives.
+JobCenter::~JobCenter() = default;
+
+QString JobCenter::run(const QString& title, const QString& symbol, const QString& source, Work work) {
+    const QString id = QStringLiteral("job.") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    const std::weak_ptr<JobCenter*> weak = m_self;
+
+    LiveActivity live;
+    live.id = id;
+    live.source = source;
+    live.symbol = symbol;
+    live.title = title;
+    live.priority = kPriority;
+    live.isCancellable = true;
+
+    m_activity.upsert(live, [weak, id] {
+        const auto self = weak.lock();
+        if (!self) return;
+        const auto it = (*self)->m_tasks.find(id);
+        if (it != (*self)->m_tasks.end()) it->second->requestCancel();
+    });
+
+    auto progress = std::make_shared<JobProgress>(m_clock, [weak, id, live](std::optional<double> fraction,
+                                                                            std::optional<QString> detail) {
+        onMainThread([weak, id, live, fraction, detail = std::move(detail)] {
+            const auto self = weak.lock();
+            // A report that arrives after the job ended changes nothing.
+            if (!self || !(*self)->m_tasks.contains(id)) return;
+            LiveActivity updated = live;
+            updated.progress = fraction;
+            updated.detail = detail;
+            (*self)->m_activity.upsert(updated);
+        });
+    });
+
+    setRunningCount(m_runningCount + 1);
+    m_tasks.emplace(id, progress);
+
+    m_pool->start([weak, id, title, source, progress, work = std::move(work)] {
+        JobResult result = [&]() -> JobResult {
+            // A failing work never escapes the job.
+            try {
+                return work(*progress);
+            } catch (const std::exception& e) {
+                return std::unexpected(JobError::failed(QString::fromUtf8(e.what())));
+            } catch (...) {
+                return std::unexpected(JobError::failed(QStringLiteral("Erro desconhecido")));
+            }
+        }();
+        onMainThread([weak, id, title, source, result = std::move(result)]() mutable {
+            if (const auto self = weak.lock()) (*self)->complete(id, title, source, std::move(result));
+        });
+    });
+    return id;
+}
+
+void JobCenter::complete(const QString& id, const QString& title, const QString& source, JobResult result) {
+    m_tasks.erase(id);
+    setRunningCount(m_runningCount - 1);
+
+    ActivityEvent event;
+    if (result) {
+        m_onOutputs(result->outputURLs);
+        const bool failed = result->style == FeedbackStyle::error;
+        event = ActivityEvent::make(m_clock,
+                                    failed ? QStringLiteral("exclamationmark.triangle.fill")
+                                           : QStringLiteral("checkmark.circle.fill"),
+                                    result->message, result->style, source, result->detail, result->outputURLs);
+    } else if (result.error().kind == JobError::Kind::cancelled) {
+        event = ActivityEvent::make(m_clock, QStringLiteral("xmark.circle"), title + QStringLiteral(": cancelado"),
+                                    FeedbackStyle::info, source);
+    } else {
+        event = ActivityEvent::make(m_clock, QStringLiteral("exclamationmark.triangle.fill"),
+                                    title + QStringLiteral(": falhou"), FeedbackStyle::error, source,
+                                    result.error().description());
+    }
+    m_activity.finish(id, std::move(event));
+}
+
+void JobCenter::setRunningCount(qint64 count) {
+    if (count == m_runningCount) return;
+    m_runningCount = count;
+    Q_EMIT runningCountChanged(count);
+}
+
+}  // namespace velto

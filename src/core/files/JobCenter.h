@@ -1,0 +1,92 @@
+#pragma once
+
+#include "core/activity/FeedbackStyle.h"
+#include "core/files/JobProgress.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <expected>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+class QThreadPool;
+
+namespace velto {
+
+class ActivityCenter;
+class Clock;
+
+// What a job's work returns when it gets to the end.
+struct JobOutcome {
+    QString message;
+    std::optional<QString> detail;
+    QList<QUrl> outputURLs;
+    FeedbackStyle style = FeedbackStyle::success;
+};
+
+// Why a job's work stopped without an outcome: it saw its cancel request, or it failed with a user
+// message (the engines' own error descriptions).
+struct JobError {
+    enum class Kind { cancelled, failed };
+    Kind kind = Kind::failed;
+    QString message;
+
+    static JobError cancelled() { return {Kind::cancelled, {}}; }
+    static JobError failed(QString message) { return {Kind::failed, std::move(message)}; }
+    QString description() const { return message; }
+};
+
+using JobResult = std::expected<JobOutcome, JobError>;
+
+// Runs long file work on a worker pool as a cancellable live activity ("job.<UUID>", priority 4)
+// and ends each job with one result in the activity center. Main thread only, except the work
+// itself and its JobProgress.
+class JobCenter : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(qint64 runningCount READ runningCount NOTIFY runningCountChanged)
+
+public:
+    using Work = std::function<JobResult(JobProgress& progress)>;
+    using OutputsHandler = std::function<void(const QList<QUrl>& outputs)>;
+
+    // `pool` defaults to the application's global pool.
+    JobCenter(ActivityCenter& activity, Clock& clock, QThreadPool* pool = nullptr, QObject* parent = nullptr);
+    ~JobCenter() override;
+
+    // Starts the work and returns the job id. The work is always called, even when a cancel request
+    // came first: cancelling only marks the job's JobProgress, which the work checks.
+    QString run(const QString& title, const QString& symbol, const QString& source, Work work);
+
+    // Called with the outputs of every job whose work returned an outcome (also an empty list).
+    void setOnOutputs(OutputsHandler handler) { m_onOutputs = std::move(handler); }
+    const OutputsHandler& onOutputs() const { return m_onOutputs; }
+
+    // Jobs started and not yet completed.
+    qint64 runningCount() const { return m_runningCount; }
+
+    static constexpr std::int64_t kPriority = 4;
+
+Q_SIGNALS:
+    void runningCountChanged(qint64 count);
+
+private:
+    void complete(const QString& id, const QString& title, const QString& source, JobResult result);
+    void setRunningCount(qint64 count);
+
+    ActivityCenter& m_activity;
+    Clock& m_clock;
+    QThreadPool* m_pool;
+    OutputsHandler m_onOutputs = [](const QList<QUrl>&) {};
+    qint64 m_runningCount = 0;
+    // The running jobs by id, each with the progress object that carries its cancel request.
+    std::map<QString, std::shared_ptr<JobProgress>> m_tasks;
+    // What workers and handlers hold instead of the center: checked on the main thread only.
+    std::shared_ptr<JobCenter*> m_self;
+};
+
+}  // namespace velto

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/persistence/AtomicFile.h"
+
+#include <QString>
+
+#include <expected>
+#include <optional>
+
+namespace velto {
+
+// The application's three folders: data (support), caches and a private temporary folder.
+struct AppPaths {
+    QString support;
+    QString caches;
+    QString temporary;
+
+    AppPaths(QString support, QString caches, QString temporary)
+        : support(std::move(support)), caches(std::move(caches)), temporary(std::move(temporary)) {}
+
+    QString settingsFile() const { return support + QStringLiteral("/settings.json"); }
+    QString activityHistoryFile() const { return support + QStringLiteral("/activity-history.json"); }
+
+    // support = XDG data folder + appName, caches = XDG cache folder + appName, temporary =
+    // $XDG_RUNTIME_DIR/appName when that is the user's own real folder, else caches + "/tmp".
+    // With a legacy name, the support and caches folders of that name are moved over first.
+    // Nothing is created.
+    static AppPaths standard(const QString& appName, const std::optional<QString>& legacyName = std::nullopt);
+
+    // Creates support, caches and temporary in this order, stopping at the first failure. The
+    // temporary folder is made private: a real folder of this user with mode 0700.
+    std::expected<void, FileError> ensureExists() const;
+
+    // Removes everything inside the temporary folder, hidden items included, without ever
+    // following a symbolic link; failures are skipped silently.
+    void purgeTemporary() const;
+
+private:
+    friend struct AppPathsTesting;  // simulates a move that fails
+    using MoveFolder = bool (*)(const QString& from, const QString& to);
+    static void migrate(const QString& from, const QString& to);
+    static void migrate(const QString& from, const QString& to, MoveFolder move);
+};
+
+}  // namespace velto

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "core/persistence/DataCipher.h"
+#include "core/persistence/JsonCoding.h"
+#include "core/persistence/ProtectedFile.h"
+#include "core/persistence/StorageError.h"
+#include "core/support/Clock.h"
+
+#include <QString>
+
+#include <exception>
+#include <expected>
+#include <optional>
+
+namespace velto {
+
+namespace detail {
+
+enum class LoadKind { loaded, recovered, missing, locked };
+
+// The parts of the store that do not depend on the kept type.
+class JSONFileStoreCore {
+public:
+    JSONFileStoreCore(QString url, std::optional<DataCipher> cipher, const Clock& clock)
+        : m_url(std::move(url)), m_file(std::move(cipher)), m_clock(&clock) {}
+
+    const QString& url() const { return m_url; }
+    const ProtectedFile& file() const { return m_file; }
+
+    // Removes the file when one exists (a link is removed, not its target).
+    std::expected<void, FileError> deleteFile();
+
+protected:
+    struct Failure {
+        LoadKind kind;  // recovered or locked
+        std::optional<QString> quarantinedAt;
+    };
+    bool nothingAtUrl() const;
+    // Logs a failed load; an unusable (not locked) file is set aside, and when that fails too the
+    // file is remembered so that no save replaces it.
+    Failure fail(const StorageError& error);
+    void reportSealedAtLoad(const std::expected<void, StorageError>& saved) const;
+    // Refuses while an unreadable file that could not be set aside still lies at the url.
+    std::optional<StorageError> refusal();
+    std::expected<void, StorageError> writeJson(const Json& value);
+
+    QString m_url;
+    ProtectedFile m_file;
+    const Clock* m_clock;
+    bool m_keepsUnreadableFile = false;
+};
+
+std::optional<QString> loadIssue(LoadKind kind, const std::optional<QString>& quarantinedAt, const QString& label);
+std::optional<QString> saveIssue(const StorageError& error, const QString& label,
+                                 const std::optional<QString>& loadIssue);
+
+}  // namespace detail
+
+// Keeps one value of T in one compact JSON file (sorted keys, ISO 8601 dates), plain or sealed
+// by its cipher, loaded once with recovery from every kind of damage and written back whole.
+template <class T>
+class JSONFileStore : public detail::JSONFileStoreCore {
+public:
+    struct LoadResult {
+        using Kind = detail::LoadKind;
+        Kind kind = Kind::missing;
+        std::optional<T> value;  // loaded only
+        // recovered: where the unusable file was set aside; none when it could not be moved, in
+        // which case it stays in place and every save is refused while it does.
+        std::optional<QString> quarantinedAt;
+
+        static LoadResult loaded(T v) { return {Kind::loaded, std::move(v), std::nullopt}; }
+        static LoadResult recovered(std::optional<QString> at) { return {Kind::recovered, std::nullopt, std::move(at)}; }
+        static LoadResult missing() { return {Kind::missing, std::nullopt, std::nullopt}; }
+        static LoadResult locked() { return {Kind::locked, std::nullopt, std::nullopt}; }
+
+        // The text the user sees for this outcome, or none when all is well.
+        std::optional<QString> issue(const QString& label) const {
+            return detail::loadIssue(kind, quarantinedAt, label);
+        }
+    };
+
+    explicit JSONFileStore(QString url, std::optional<DataCipher> cipher = std::nullopt,
+                           const Clock& clock = Clock::system())
+        : JSONFileStoreCore(std::move(url), std::move(cipher), clock) {}
+
+    // Never fails: a missing file is `missing`, sealed data that does not open is `locked` and
+    // left alone, anything else unusable is set aside and `recovered`. A plain file read while a
+    // cipher is set is sealed at once.
+    LoadResult load() {
+        m_keepsUnreadableFile = false;
+        if (nothingAtUrl()) return LoadResult::missing();
+        auto read = m_file.read(m_url);
+        if (!read) return failed(read.error());
+        std::optional<T> value;
+        try {
+            value = json::decode<T>(json::parse(read->data));
+        } catch (const std::exception& e) {
+            return failed(CodingFailure{QString::fromUtf8(e.what())});
+        }
+        if (read->wasPlaintext && m_file.cipher()) reportSealedAtLoad(save(*value));
+        return LoadResult::loaded(std::move(*value));
+    }
+
+    // Refused with locked over sealed data the cipher does not open, and with
+    // UnreadableFileError while an unreadable file that could not be set aside is in place.
+    std::expected<void, StorageError> save(const T& value) {
+        if (auto refused = refusal()) return std::unexpected(*refused);
+        Json encoded;
+        try {
+            encoded = json::encode(value);
+        } catch (const std::exception& e) {
+            return std::unexpected(CodingFailure{QString::fromUtf8(e.what())});
+        }
+        return writeJson(encoded);
+    }
+
+    static std::optional<QString> saveIssue(const StorageError& error, const QString& label,
+                                            const std::optional<QString>& loadIssue) {
+        return detail::saveIssue(error, label, loadIssue);
+    }
+
+private:
+    LoadResult failed(const StorageError& error) {
+        const Failure f = fail(error);
+        return f.kind == detail::LoadKind::locked ? LoadResult::locked() : LoadResult::recovered(f.quarantinedAt);
+    }
+};
+
+}  // namespace velto

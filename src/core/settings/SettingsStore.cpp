@@ -1,0 +1,151 @@
+#include "core/settings/SettingsStore.h"
+
+#include "core/logging/Log.h"
+#include "core/settings/SettingsCoder.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace velto {
+
+namespace {
+
+const QString kKeptForSession =
+    QStringLiteral(" As alterações não serão salvas nesta sessão para não sobrescrever o arquivo.");
+
+std::expected<QByteArray, FileError> readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::unexpected(FileError{QStringLiteral("%1: %2").arg(path, file.errorString()), 0});
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::unexpected(FileError{QStringLiteral("%1: %2").arg(path, file.errorString()), 0});
+    return bytes;
+}
+
+QString joined(const std::vector<QString>& keys) {
+    QStringList list(keys.begin(), keys.end());
+    return list.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+QString SettingsStore::description(ImportError error) {
+    switch (error) {
+    case ImportError::unreadable: return QStringLiteral("O arquivo não contém configurações válidas do Velto Deck.");
+    }
+    return {};
+}
+
+QString SettingsStore::description(const ImportFailure& failure) {
+    if (const auto* read = std::get_if<FileError>(&failure)) return read->description;
+    return description(std::get<ImportError>(failure));
+}
+
+SettingsStore::SettingsStore(QString filePath, double saveDelay, Clock& clock, QObject* parent)
+    : QObject(parent), m_filePath(std::move(filePath)), m_save(clock, saveDelay, [this] { flush(); }) {
+    load(clock);
+}
+
+SettingsStore::~SettingsStore() = default;
+
+void SettingsStore::load(Clock& clock) {
+    if (!QFileInfo::exists(m_filePath)) return;
+
+    auto bytes = readFile(m_filePath);
+    if (!bytes) {
+        Log::error(Log::settings(), QStringLiteral("Falha ao ler configurações: %1").arg(bytes.error().description));
+        // The file stays where it is, and nothing may replace it while its content is unknown.
+        m_savingEnabled = false;
+        m_loadIssue = QStringLiteral("Não foi possível ler as configurações salvas.") + kKeptForSession;
+        return;
+    }
+
+    auto result = SettingsCoder::decode(*bytes);
+    if (result.wasUnreadable) {
+        const auto aside = AtomicFile::quarantine(m_filePath, clock.now());
+        Log::error(Log::settings(), QStringLiteral("Configurações ilegíveis; arquivo isolado e padrões restaurados."));
+        QString notice = QStringLiteral("As configurações salvas estavam corrompidas e foram restauradas para o padrão.");
+        if (aside) {
+            notice += QStringLiteral(" Cópia preservada em ") + QFileInfo(*aside).fileName() + QStringLiteral(".");
+        } else {
+            // Not set aside: it must not be overwritten either.
+            m_savingEnabled = false;
+            notice += kKeptForSession;
+        }
+        m_loadIssue = notice;
+        m_settings = std::move(result.settings);
+        return;
+    }
+
+    if (!result.discardedKeys.empty()) {
+        Log::notice(Log::settings(), QStringLiteral("Campos inválidos descartados: %1").arg(joined(result.discardedKeys)));
+        m_loadIssue = QStringLiteral("Algumas preferências inválidas foram restauradas para o padrão.");
+    }
+    m_settings = std::move(result.settings);
+}
+
+void SettingsStore::update(const std::function<void(AppSettings&)>& change) {
+    AppSettings copy = m_settings;
+    change(copy);
+    apply(std::move(copy));
+}
+
+void SettingsStore::replace(const AppSettings& settings) { apply(settings); }
+
+void SettingsStore::resetToDefaults() {
+    AppSettings defaults;
+    defaults.hasCompletedOnboarding = m_settings.hasCompletedOnboarding;
+    apply(std::move(defaults));
+}
+
+QUuid SettingsStore::observe(Observer handler) {
+    const QUuid token = QUuid::createUuid();
+    m_observers.emplace(token, std::move(handler));
+    return token;
+}
+
+void SettingsStore::removeObserver(const QUuid& token) { m_observers.erase(token); }
+
+void SettingsStore::apply(AppSettings next) {
+    if (next == m_settings) return;
+    const AppSettings oldSettings = std::exchange(m_settings, std::move(next));
+    const AppSettings newSettings = m_settings;
+    Q_EMIT settingsChanged();
+
+    // A handler may change the settings again or (un)register handlers: walk a snapshot of the
+    // tokens and skip any removed meanwhile.
+    std::vector<QUuid> tokens;
+    tokens.reserve(m_observers.size());
+    for (const auto& [token, handler] : m_observers) tokens.push_back(token);
+    for (const auto& token : tokens) {
+        auto it = m_observers.find(token);
+        if (it == m_observers.end()) continue;
+        Observer handler = it->second;
+        handler(oldSettings, newSettings);
+    }
+    m_save.trigger();
+}
+
+void SettingsStore::flush() {
+    m_save.cancel();
+    if (!m_savingEnabled) return;
+    if (auto written = AtomicFile::write(SettingsCoder::encode(m_settings), m_filePath); !written)
+        Log::error(Log::settings(), QStringLiteral("Falha ao salvar configurações: %1").arg(written.error().description));
+}
+
+std::expected<void, FileError> SettingsStore::exportTo(const QString& path) const {
+    return AtomicFile::write(SettingsCoder::encode(m_settings), path);
+}
+
+std::expected<std::vector<QString>, SettingsStore::ImportFailure> SettingsStore::importSettings(const QString& path) {
+    auto bytes = readFile(path);
+    if (!bytes) return std::unexpected(ImportFailure{bytes.error()});
+    auto result = SettingsCoder::decode(*bytes);
+    if (result.wasUnreadable) return std::unexpected(ImportFailure{ImportError::unreadable});
+    result.settings.hasCompletedOnboarding = m_settings.hasCompletedOnboarding;
+    apply(std::move(result.settings));
+    return std::move(result.discardedKeys);
+}
+
+}  // namespace velto

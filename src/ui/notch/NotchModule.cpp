@@ -1,0 +1,7 @@
+#include "ui/notch/NotchModule.h"
+
+namespace velto {
+
+NotchModule::~NotchModule() = default;
+
+}  // namespace velto

@@ -1,0 +1,301 @@
+#include "core/persistence/JSONFileStore.h"
+#include "support/ObeyFilePermissions.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+namespace velto::test {
+
+// A small record of the kind every store keeps: a text, a date and a list.
+struct Note {
+    QString title;
+    QDateTime when;
+    std::vector<QString> tags;
+    bool operator==(const Note&) const = default;
+};
+
+Json toJson(const Note& n) {
+    return {{"title", json::encode(n.title)}, {"when", json::encode(n.when)}, {"tags", json::encode(n.tags)}};
+}
+
+void fromJson(const Json& j, Note& n) {
+    n.title = json::field<QString>(j, "title");
+    n.when = json::field<QDateTime>(j, "when");
+    n.tags = json::field<std::vector<QString>>(j, "tags");
+}
+
+}  // namespace velto::test
+
+using namespace velto;
+using velto::test::Note;
+using velto::test::ScratchDir;
+using Store = JSONFileStore<Note>;
+using Kind = Store::LoadResult::Kind;
+
+namespace {
+
+DataCipher fixtureKey() {
+    QByteArray key(32, Qt::Uninitialized);
+    for (int i = 0; i < 32; ++i) key[i] = static_cast<char>(i);
+    return *DataCipher::create(key);
+}
+
+DataCipher otherKey() {
+    QByteArray key(32, Qt::Uninitialized);
+    for (int i = 0; i < 32; ++i) key[i] = static_cast<char>(32 + i);
+    return *DataCipher::create(key);
+}
+
+QByteArray fixtureBytes(const QString& name) { return test::readAll(test::fixture("persistence/" + name)); }
+
+const Note kFixtureNote{"Lista de compras", QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7), Qt::UTC),
+                        {"mercado", "casa/cozinha"}};
+
+const QDateTime kNow = QDateTime::fromSecsSinceEpoch(1767225600, Qt::UTC);
+
+QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+void setMode(const QString& path, mode_t mode) { ::chmod(QFile::encodeName(path).constData(), mode); }
+
+}  // namespace
+
+TEST(JSONFileStore, AMissingFileIsNoErrorAndNothingIsCreatedUntilTheFirstSave) {
+    ScratchDir dir;
+    test::LogCapture log;
+    Store store(dir.file("Shelf/shelf.json"), fixtureKey());
+    const auto result = store.load();
+    EXPECT_EQ(result.kind, Kind::missing);
+    EXPECT_FALSE(result.value);
+    EXPECT_EQ(result.issue("Prateleira"), std::nullopt);
+    EXPECT_TRUE(log.entries().empty());
+    EXPECT_FALSE(QFileInfo::exists(dir.file("Shelf")));
+
+    ASSERT_TRUE(store.save(kFixtureNote));
+    EXPECT_TRUE(DataCipher::isSealedFile(dir.file("Shelf/shelf.json")));
+    EXPECT_EQ(store.load().value, kFixtureNote);
+}
+
+TEST(JSONFileStore, LoadOutcomesOfEveryKindOfFile) {
+    struct Row {
+        const char* fixture;
+        std::optional<DataCipher> cipher;
+        Kind kind;
+        const char* logLine;  // empty: nothing logged
+    };
+    const std::vector<Row> rows = {
+        {"note.json", std::nullopt, Kind::loaded, ""},
+        {"note.sealed.json", fixtureKey(), Kind::loaded, ""},
+        {"note.sealed.json", std::nullopt, Kind::locked, "Arquivo criptografado sem chave: notes.json"},
+        {"note.other-key.json", fixtureKey(), Kind::locked, "Arquivo criptografado com outra chave: notes.json"},
+        {"note.flipped.json", fixtureKey(), Kind::locked, "Arquivo criptografado com outra chave: notes.json"},
+        {"note.cut.json", fixtureKey(), Kind::locked, "Arquivo criptografado com outra chave: notes.json"},
+        {"invalid.sealed.json", fixtureKey(), Kind::recovered, "Arquivo de dados ilegível (notes.json): "},
+        {"empty.json", std::nullopt, Kind::recovered, "Arquivo de dados ilegível (notes.json): "},
+        {"invalid.json", std::nullopt, Kind::recovered, "Arquivo de dados ilegível (notes.json): "},
+        {"other-shape.json", std::nullopt, Kind::recovered, "Arquivo de dados ilegível (notes.json): "},
+        {"fraction-date.json", std::nullopt, Kind::recovered, "Arquivo de dados ilegível (notes.json): "},
+    };
+    // The other-key fixture is sound data under its own key, not mere damage.
+    ASSERT_EQ(otherKey().open(fixtureBytes("note.other-key.json")), fixtureBytes("note.json"));
+    ManualClock clock(kNow);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.fixture);
+        ScratchDir dir;
+        const QString url = dir.file("notes.json");
+        const QByteArray original = fixtureBytes(row.fixture);
+        test::writeAll(url, original);
+        test::LogCapture log;
+
+        Store store(url, row.cipher, clock);
+        const auto result = store.load();
+        ASSERT_EQ(result.kind, row.kind);
+        if (*row.logLine) {
+            ASSERT_EQ(log.entries().size(), 1u);
+            EXPECT_TRUE(log.entries()[0].message.startsWith(row.logLine)) << log.entries()[0].message.toStdString();
+            EXPECT_EQ(log.entries()[0].type, QtCriticalMsg);
+            EXPECT_EQ(log.entries()[0].category, "app.veltodeck.VeltoDeck.storage");
+        } else {
+            EXPECT_TRUE(log.entries().empty());
+        }
+        switch (row.kind) {
+        case Kind::loaded:
+            EXPECT_EQ(result.value, kFixtureNote);
+            EXPECT_EQ(test::readAll(url), original);
+            break;
+        case Kind::locked:
+            // Never moved, never changed, and never written over by a save.
+            EXPECT_FALSE(result.value);
+            EXPECT_EQ(filesIn(dir.path()), QStringList{"notes.json"});
+            EXPECT_EQ(*store.save(kFixtureNote).error().as<ProtectedFileError>(), ProtectedFileError::locked);
+            EXPECT_EQ(test::readAll(url), original);
+            break;
+        case Kind::recovered:
+            EXPECT_FALSE(result.value);
+            ASSERT_EQ(result.quarantinedAt, dir.file("notes.corrupt-1767225600.json"));
+            EXPECT_EQ(test::readAll(*result.quarantinedAt), original);
+            EXPECT_FALSE(QFileInfo::exists(url));
+            EXPECT_TRUE(store.save(kFixtureNote));
+            break;
+        default: FAIL();
+        }
+    }
+}
+
+TEST(JSONFileStore, APlainFileIsSealedAtLoadWhenAKeyIsSet) {
+    ScratchDir dir;
+    const QString url = dir.file("notes.json");
+    // A key the record does not know is dropped: the re-encoded value is what gets sealed.
+    test::writeAll(url, R"({"extra":1, "title":"Lista de compras","when":"2026-03-04T07:06:07+02:00",)"
+                        R"("tags":["mercado","casa/cozinha"]})");
+    test::LogCapture log;
+    Store store(url, fixtureKey());
+    const auto result = store.load();
+    ASSERT_EQ(result.kind, Kind::loaded);
+    EXPECT_EQ(result.value, kFixtureNote);
+    EXPECT_TRUE(log.contains("Arquivo convertido para criptografado: notes.json"));
+    EXPECT_EQ(log.entries().at(0).type, QtInfoMsg);
+    EXPECT_EQ(fixtureKey().open(test::readAll(url)), fixtureBytes("note.json"));
+
+    log.clear();
+    EXPECT_EQ(store.load().kind, Kind::loaded);
+    EXPECT_TRUE(log.entries().empty());
+}
+
+TEST(JSONFileStore, SealingAtLoadFailsInAReadOnlyFolderAndTheFileStaysPlain) {
+    ScratchDir dir;
+    const QString folder = dir.file("ro");
+    const QString url = folder + "/notes.json";
+    test::writeAll(url, fixtureBytes("note.json"));
+    setMode(folder, 0555);
+    test::LogCapture log;
+    {
+        test::ObeyFilePermissions obey;
+        const auto result = Store(url, fixtureKey()).load();
+        ASSERT_EQ(result.kind, Kind::loaded);
+        EXPECT_EQ(result.value, kFixtureNote);
+    }
+    setMode(folder, 0755);
+    ASSERT_EQ(log.entries().size(), 1u);
+    EXPECT_EQ(log.entries()[0].type, QtCriticalMsg);
+    EXPECT_TRUE(log.entries()[0].message.startsWith("Falha ao criptografar notes.json: "));
+    EXPECT_EQ(test::readAll(url), fixtureBytes("note.json"));
+}
+
+TEST(JSONFileStore, SaveWritesCompactSortedJsonWithWholeSecondDates) {
+    ScratchDir dir;
+    const QString url = dir.file("a/b/notes.json");
+    const Note note{"Pão/queijo \"já\"", QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7, 890), Qt::UTC), {}};
+    Store plain(url);
+    ASSERT_TRUE(plain.save(note));
+    EXPECT_EQ(test::readAll(url),
+              QByteArray(R"({"tags":[],"title":"Pão\/queijo \"já\"","when":"2026-03-04T05:06:07Z"})"));
+    const auto back = plain.load();
+    ASSERT_EQ(back.kind, Kind::loaded);
+    EXPECT_EQ(back.value->when, QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7), Qt::UTC));
+
+    Store sealed(url, fixtureKey());
+    ASSERT_TRUE(sealed.save(note));
+    EXPECT_EQ(fixtureKey().open(test::readAll(url)),
+              QByteArray(R"({"tags":[],"title":"Pão\/queijo \"já\"","when":"2026-03-04T05:06:07Z"})"));
+}
+
+TEST(JSONFileStore, AnUnreadableFileThatCannotBeSetAsideIsNeverWrittenOver) {
+    ScratchDir dir;
+    const QString folder = dir.file("ro");
+    const QString url = folder + "/notes.json";
+    const QByteArray original = fixtureBytes("invalid.json");
+    test::writeAll(url, original);
+    Store store(url);
+    test::LogCapture log;
+    setMode(folder, 0555);
+    Store::LoadResult result;
+    {
+        test::ObeyFilePermissions obey;
+        result = store.load();
+    }
+    setMode(folder, 0755);
+
+    ASSERT_EQ(result.kind, Kind::recovered);
+    EXPECT_EQ(result.quarantinedAt, std::nullopt);
+    EXPECT_TRUE(log.contains("Arquivo de dados ilegível (notes.json): "));
+    EXPECT_TRUE(log.contains("Não foi possível isolar arquivo corrompido: "));
+    const auto issue = result.issue("Notas");
+    ASSERT_TRUE(issue);
+    EXPECT_FALSE(issue->contains("foram isolados"));
+    EXPECT_EQ(*issue, "Notas: os dados salvos estão ilegíveis e não puderam ser isolados. A lista recomeçou "
+                      "vazia; nada será gravado enquanto o arquivo estiver no lugar.");
+
+    // The folder is writable again, yet the save is refused while the file is in place.
+    const auto refused = store.save(kFixtureNote);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(*refused.error().as<UnreadableFileError>(), UnreadableFileError::inPlace);
+    EXPECT_EQ(refused.error().description(),
+              "Os dados salvos estão ilegíveis e não puderam ser isolados. Nada foi alterado.");
+    EXPECT_EQ(Store::saveIssue(refused.error(), "Notas", issue), std::nullopt);
+    EXPECT_EQ(test::readAll(url), original);
+
+    // Once the user has moved it away, saving works again.
+    ASSERT_TRUE(QFile::rename(url, folder + "/kept.json"));
+    ASSERT_TRUE(store.save(kFixtureNote));
+    EXPECT_EQ(test::readAll(url), fixtureBytes("note.json"));
+    EXPECT_EQ(test::readAll(folder + "/kept.json"), original);
+}
+
+TEST(JSONFileStore, IssueTextsOfEveryOutcome) {
+    const QString L = "Notas";
+    EXPECT_EQ(Store::LoadResult::loaded(kFixtureNote).issue(L), std::nullopt);
+    EXPECT_EQ(Store::LoadResult::missing().issue(L), std::nullopt);
+    EXPECT_EQ(Store::LoadResult::recovered("/x/y/notes.corrupt-1767225600.json").issue(L),
+              "Notas: os dados salvos estavam ilegíveis e foram isolados em notes.corrupt-1767225600.json. "
+              "A lista recomeçou vazia.");
+    EXPECT_EQ(Store::LoadResult::locked().issue(L),
+              "Notas: os dados estão criptografados e a chave não está disponível. Nada foi alterado nem será "
+              "gravado.");
+}
+
+TEST(JSONFileStore, SaveIssueIsSilentOnlyForRefusalsTheLoadIssueAlreadyTells) {
+    const std::optional<QString> loadIssue = QString("Notas: os dados estão criptografados ...");
+    const StorageError locked = ProtectedFileError::locked;
+    const StorageError disk = FileError{"/x/notes.json: No space left on device", ENOSPC};
+    struct Row {
+        StorageError error;
+        std::optional<QString> loadIssue;
+        std::optional<QString> text;
+    };
+    const std::vector<Row> rows = {
+        {locked, loadIssue, std::nullopt},
+        {UnreadableFileError::inPlace, loadIssue, std::nullopt},
+        {disk, loadIssue, "Notas: não foi possível salvar (/x/notes.json: No space left on device)."},
+        {locked, std::nullopt,
+         "Notas: não foi possível salvar (Os dados estão criptografados e a chave não está disponível. Nada foi "
+         "alterado.)."},
+        {CipherError::unreadable, std::nullopt,
+         "Notas: não foi possível salvar (Não foi possível descriptografar (chave diferente ou arquivo alterado).)."},
+        {CodingFailure{"bad value"}, loadIssue, "Notas: não foi possível salvar (bad value)."},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(Store::saveIssue(row.error, "Notas", row.loadIssue), row.text) << row.error.description().toStdString();
+}
+
+TEST(JSONFileStore, DeleteRemovesTheFileOrALinkButNeverItsTarget) {
+    ScratchDir dir;
+    const QString url = dir.file("notes.json");
+    Store store(url);
+    EXPECT_TRUE(store.deleteFile());  // nothing there
+    ASSERT_TRUE(store.save(kFixtureNote));
+    ASSERT_TRUE(store.deleteFile());
+    EXPECT_FALSE(QFileInfo::exists(url));
+
+    test::writeAll(dir.file("target.json"), "keep");
+    ASSERT_TRUE(QFile::link(dir.file("target.json"), url));
+    ASSERT_TRUE(store.deleteFile());
+    EXPECT_FALSE(QFileInfo(url).isSymLink());
+    EXPECT_EQ(test::readAll(dir.file("target.json")), "keep");
+}
