@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace velto::detail {
+namespace velto::jsonstore {
 
 namespace {
 QString fileName(const QString& path) { return QFileInfo(path).fileName(); }
@@ -94,4 +94,4 @@ std::expected<void, FileError> JSONFileStoreCore::deleteFile() {
     return {};
 }
 
-}  // namespace velto::detail
+}  // namespace velto::jsonstore

@@ -14,7 +14,7 @@
 
 namespace velto {
 
-namespace detail {
+namespace jsonstore {
 
 enum class LoadKind { loaded, recovered, missing, locked };
 
@@ -54,15 +54,15 @@ std::optional<QString> loadIssue(LoadKind kind, const std::optional<QString>& qu
 std::optional<QString> saveIssue(const StorageError& error, const QString& label,
                                  const std::optional<QString>& loadIssue);
 
-}  // namespace detail
+}  // namespace jsonstore
 
 // Keeps one value of T in one compact JSON file (sorted keys, ISO 8601 dates), plain or sealed
 // by its cipher, loaded once with recovery from every kind of damage and written back whole.
 template <class T>
-class JSONFileStore : public detail::JSONFileStoreCore {
+class JSONFileStore : public jsonstore::JSONFileStoreCore {
 public:
     struct LoadResult {
-        using Kind = detail::LoadKind;
+        using Kind = jsonstore::LoadKind;
         Kind kind = Kind::missing;
         std::optional<T> value;  // loaded only
         // recovered: where the unusable file was set aside; none when it could not be moved, in
@@ -76,7 +76,7 @@ public:
 
         // The text the user sees for this outcome, or none when all is well.
         std::optional<QString> issue(const QString& label) const {
-            return detail::loadIssue(kind, quarantinedAt, label);
+            return jsonstore::loadIssue(kind, quarantinedAt, label);
         }
     };
 
@@ -117,13 +117,13 @@ public:
 
     static std::optional<QString> saveIssue(const StorageError& error, const QString& label,
                                             const std::optional<QString>& loadIssue) {
-        return detail::saveIssue(error, label, loadIssue);
+        return jsonstore::saveIssue(error, label, loadIssue);
     }
 
 private:
     LoadResult failed(const StorageError& error) {
         const Failure f = fail(error);
-        return f.kind == detail::LoadKind::locked ? LoadResult::locked() : LoadResult::recovered(f.quarantinedAt);
+        return f.kind == jsonstore::LoadKind::locked ? LoadResult::locked() : LoadResult::recovered(f.quarantinedAt);
     }
 };
 
