@@ -30,7 +30,8 @@ endfunction()
 
 # One test executable per folder under tests/<library>/, named test_<library>_<folder>.
 # Tests run without a display (offscreen) unless their folder name ends in "_x11";
-# those run in the private X session that scripts/run-tests starts and carry the label "x11".
+# those run in the private X session that scripts/run-tests starts and carry the label "x11";
+# they share its pointer, keyboard and screens, so they run one at a time.
 function(velto_test_folders lib)
   file(GLOB _dirs LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/${lib}/*)
   foreach(_d ${_dirs})
@@ -45,7 +46,7 @@ function(velto_test_folders lib)
         target_precompile_headers(${_t} REUSE_FROM velto_test_support)
         if(_area MATCHES "_x11$")
           gtest_discover_tests(${_t} DISCOVERY_MODE PRE_TEST
-            PROPERTIES LABELS "x11" ENVIRONMENT "VELTO_TESTING=1"
+            PROPERTIES LABELS "x11" ENVIRONMENT "VELTO_TESTING=1" RESOURCE_LOCK desktop-session
             DISCOVERY_TIMEOUT 60)
         else()
           gtest_discover_tests(${_t} DISCOVERY_MODE PRE_TEST

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QRegion>
+#include <Qt>
+
+class QWindow;
+
+namespace velto::overlay {
+
+// A notch window: no frame, above other windows, never focused, no taskbar entry. Set before
+// the window is shown. A widget takes the same flags and, besides, Qt::WA_ShowWithoutActivating
+// and Qt::WA_X11DoNotAcceptFocus.
+Qt::WindowFlags windowFlags();
+void prepare(QWindow* window);
+
+// Asks the window manager to keep the window out of the taskbar and the pager and above
+// normal windows. Works before and after the window is shown; false without X11.
+bool applyWindowManagerHints(QWindow* window);
+
+// Only `region` (window coordinates, points) takes pointer input: clicks elsewhere reach the
+// windows below. An empty region lets everything through. Qt resets it when the window's flags
+// change or its native window is re-created: apply it again then. False without X11.
+bool setInputRegion(QWindow* window, const QRegion& region);
+// The whole window takes input again.
+bool clearInputRegion(QWindow* window);
+
+// Whether a compositing manager runs (translucency is blended); without one a notch window is
+// shaped instead.
+bool hasCompositor();
+
+}  // namespace velto::overlay

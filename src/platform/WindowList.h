@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QRect>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace velto {
+
+// One top-level window of some application, as the window manager lists it.
+struct WindowInfo {
+    enum class Type { normal, dialog, utility, dock, desktop, other };
+
+    quint32 id = 0;       // the client window
+    QRect bounds;         // the client area in window-system pixels, root coordinates (y down)
+    qint64 pid = 0;       // the owner's process id; 0 when the window does not say
+    QString wmClass;      // WM_CLASS class, the application id when there is no desktop file
+    QString wmInstance;   // WM_CLASS instance
+    QString title;
+    Type type = Type::normal;
+    bool isViewable = false;    // shown now: mapped, not minimised, on the current desktop
+    bool isFullscreen = false;  // the window asked the window manager for full screen
+    bool isHidden = false;      // minimised
+
+    bool operator==(const WindowInfo&) const = default;
+};
+
+// The window manager's list of application windows. Main thread.
+class WindowList : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // False without a window manager that publishes its client list (or without X11).
+    virtual bool isAvailable() const = 0;
+    // Front to back: the topmost window first. Empty when unavailable.
+    virtual std::vector<WindowInfo> windows() const = 0;
+    virtual std::optional<quint32> activeWindow() const = 0;
+
+Q_SIGNALS:
+    // Another window became the active one (an application was activated).
+    void activeWindowChanged();
+    // The current desktop (workspace) changed.
+    void desktopChanged();
+};
+
+}  // namespace velto

@@ -1,0 +1,89 @@
+#include "platform/OverlayWindow.h"
+
+#include "platform/linux/QtX11.h"
+#include "platform/linux/XcbConnection.h"
+
+#include <QWindow>
+
+#include <xcb/shape.h>
+
+#include <vector>
+
+namespace velto::overlay {
+
+namespace {
+constexpr uint32_t netWmStateAdd = 1;
+constexpr uint32_t sourceApplication = 1;
+}  // namespace
+
+Qt::WindowFlags windowFlags() {
+    return Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
+           Qt::NoDropShadowWindowHint;
+}
+
+void prepare(QWindow* window) { window->setFlags(windowFlags()); }
+
+bool applyWindowManagerHints(QWindow* window) {
+    xcb_connection_t* c = qtx11::connection();
+    const xcb_window_t w = qtx11::nativeWindow(window);
+    if (!c || !w) return false;
+    const xcb_atom_t state = qtx11::atom(c, "_NET_WM_STATE");
+    const xcb_atom_t wanted[] = {qtx11::atom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
+                                 qtx11::atom(c, "_NET_WM_STATE_SKIP_PAGER"), qtx11::atom(c, "_NET_WM_STATE_ABOVE")};
+    if (window->isVisible()) {
+        // A managed window's state belongs to the window manager: ask it.
+        qtx11::sendToWindowManager(c, w, state, netWmStateAdd, wanted[0], wanted[1], sourceApplication);
+        qtx11::sendToWindowManager(c, w, state, netWmStateAdd, wanted[2], 0, sourceApplication);
+    } else {
+        // Before mapping the client writes the property itself; Qt merges its own states in.
+        QList<xcb_atom_t> atoms = qtx11::atomList(c, w, state);
+        for (xcb_atom_t a : wanted)
+            if (!atoms.contains(a)) atoms << a;
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, state, XCB_ATOM_ATOM, 32, uint32_t(atoms.size()),
+                            atoms.constData());
+    }
+    xcb_flush(c);
+    return true;
+}
+
+bool setInputRegion(QWindow* window, const QRegion& region) {
+    xcb_connection_t* c = qtx11::connection();
+    const xcb_window_t w = qtx11::nativeWindow(window);
+    if (!c || !w || !xcb_get_extension_data(c, &xcb_shape_id)->present) return false;
+    const qreal ratio = window->devicePixelRatio();
+    std::vector<xcb_rectangle_t> rects;
+    for (const QRect& r : region) {
+        const QRect n(QPoint(qFloor(r.x() * ratio), qFloor(r.y() * ratio)),
+                      QPoint(qCeil((r.x() + r.width()) * ratio) - 1, qCeil((r.y() + r.height()) * ratio) - 1));
+        rects.push_back({int16_t(n.x()), int16_t(n.y()), uint16_t(n.width()), uint16_t(n.height())});
+    }
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, w, 0, 0,
+                         uint32_t(rects.size()), rects.data());
+    xcb_flush(c);
+    return true;
+}
+
+bool clearInputRegion(QWindow* window) {
+    xcb_connection_t* c = qtx11::connection();
+    const xcb_window_t w = qtx11::nativeWindow(window);
+    if (!c || !w || !xcb_get_extension_data(c, &xcb_shape_id)->present) return false;
+    xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, w, 0, 0, XCB_PIXMAP_NONE);
+    xcb_flush(c);
+    return true;
+}
+
+bool hasCompositor() {
+    xcb_connection_t* c = qtx11::connection();
+    if (!c) return false;
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    int number = 0;
+    for (; it.rem; xcb_screen_next(&it), ++number)
+        if (it.data->root == qtx11::root(c)) break;
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(number);
+    const xcb_atom_t selection = qtx11::atom(c, name.constData());
+    XcbReply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
+    return owner && owner->owner != XCB_WINDOW_NONE;
+}
+
+}  // namespace velto::overlay

@@ -1,0 +1,150 @@
+#include "platform/linux/X11PointerMonitor.h"
+
+#include "platform/ScreenCoordinates.h"
+#include "platform/linux/XcbConnection.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSet>
+#include <QWindow>
+
+#include <xcb/xinput.h>
+
+namespace velto {
+
+namespace {
+// The selection belongs to the shared connection: it stays while any monitor runs.
+int g_running = 0;
+constexpr uint32_t rawEvents = XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
+                               XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
+}  // namespace
+
+X11PointerMonitor::X11PointerMonitor(QObject* parent) : PointerMonitor(parent), m_x(XcbConnection::shared()) {
+    if (!m_x) return;
+    const xcb_query_extension_reply_t* ext = m_x->extension(&xcb_input_id);
+    if (!ext) return;
+    XcbReply<xcb_input_xi_query_version_reply_t> version(
+        xcb_input_xi_query_version_reply(m_x->get(), xcb_input_xi_query_version(m_x->get(), 2, 2), nullptr));
+    m_opcode = ext->major_opcode;
+    m_available = version && version->major_version >= 2;
+}
+
+X11PointerMonitor::~X11PointerMonitor() { stop(); }
+
+bool X11PointerMonitor::isAvailable() const { return m_available; }
+
+void X11PointerMonitor::select(uint32_t mask) {
+    struct {
+        xcb_input_event_mask_t head;
+        uint32_t mask;
+    } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, mask};
+    xcb_input_xi_select_events(m_x->get(), m_x->root(), 1, &selection.head);
+    m_x->flush();
+}
+
+bool X11PointerMonitor::start() {
+    if (!m_available) return false;
+    if (m_token) return true;
+    m_token = m_x->subscribe([this](const xcb_generic_event_t* e) { handle(e); });
+    if (g_running++ == 0) select(rawEvents);
+    bool held = false;
+    ownWindowUnderPointer(&held);
+    m_leftHeld = held;
+    return true;
+}
+
+void X11PointerMonitor::stop() {
+    if (!m_token) return;
+    m_x->unsubscribe(m_token);
+    m_token = 0;
+    m_motionPending = false;
+    if (--g_running == 0) select(0);
+}
+
+std::optional<QPointF> X11PointerMonitor::pointerLocation() const {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary) return std::nullopt;
+    return screencoords::toGlobal(QPointF(QCursor::pos()), primary->geometry());
+}
+
+// Walks down from the root along the windows holding the pointer; the server already honours
+// input shapes there, so a press that passed through one of our windows does not name it.
+QWindow* X11PointerMonitor::ownWindowUnderPointer(bool* leftHeld) const {
+    QHash<xcb_window_t, QWindow*> own;
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+        if (w->handle() && w->isVisible()) own.insert(static_cast<xcb_window_t>(w->winId()), w);
+    xcb_window_t window = m_x->root();
+    bool first = true;
+    for (int depth = 0; depth < 8 && window != XCB_WINDOW_NONE; ++depth) {
+        XcbReply<xcb_query_pointer_reply_t> reply(
+            xcb_query_pointer_reply(m_x->get(), xcb_query_pointer(m_x->get(), window), nullptr));
+        if (!reply) return nullptr;
+        if (first && leftHeld) *leftHeld = reply->mask & XCB_BUTTON_MASK_1;
+        first = false;
+        if (auto found = own.constFind(reply->child); found != own.constEnd()) return *found;
+        window = reply->child;
+    }
+    return nullptr;
+}
+
+void X11PointerMonitor::handle(const void* raw) {
+    auto* event = static_cast<const xcb_ge_generic_event_t*>(raw);
+    if ((event->response_type & 0x7f) != XCB_GE_GENERIC || event->extension != m_opcode) return;
+    switch (event->event_type) {
+    case XCB_INPUT_RAW_MOTION:
+        // Moves are coalesced to one per batch of events read from the server.
+        if (!m_motionPending) {
+            m_motionPending = true;
+            QMetaObject::invokeMethod(this, &X11PointerMonitor::flushMotion, Qt::QueuedConnection);
+        }
+        return;
+    case XCB_INPUT_RAW_BUTTON_PRESS:
+    case XCB_INPUT_RAW_BUTTON_RELEASE: {
+        auto* button = reinterpret_cast<const xcb_input_raw_button_press_event_t*>(raw);
+        Qt::MouseButton which = Qt::NoButton;
+        switch (button->detail) {
+        case 1: which = Qt::LeftButton; break;
+        case 2: which = Qt::MiddleButton; break;
+        case 3: which = Qt::RightButton; break;
+        case 8: which = Qt::BackButton; break;
+        case 9: which = Qt::ForwardButton; break;
+        default: return;  // wheel steps and other buttons are not clicks
+        }
+        flushMotion();
+        const bool press = event->event_type == XCB_INPUT_RAW_BUTTON_PRESS;
+        PointerEvent out;
+        out.kind = press ? PointerEvent::Kind::pressed : PointerEvent::Kind::released;
+        out.button = which;
+        bool held = false;
+        QWindow* window = ownWindowUnderPointer(&held);
+        if (press) out.window = window;
+        // The server's button state may lag the raw event by one step; the raw event decides.
+        if (which == Qt::LeftButton) held = press;
+        m_leftHeld = held;
+        out.leftButtonHeld = held;
+        out.location = pointerLocation().value_or(QPointF());
+        Q_EMIT pointerEvent(out);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void X11PointerMonitor::flushMotion() {
+    if (!m_motionPending) return;
+    m_motionPending = false;
+    if (!m_token) return;
+    const auto location = pointerLocation();
+    // Wheel and pressure changes also come as raw motion; only a new position is a move.
+    if (!location || location == m_lastMoved) return;
+    m_lastMoved = location;
+    PointerEvent out;
+    out.kind = PointerEvent::Kind::moved;
+    out.location = *location;
+    out.leftButtonHeld = m_leftHeld;
+    Q_EMIT pointerEvent(out);
+}
+
+}  // namespace velto

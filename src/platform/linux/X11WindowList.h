@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/WindowList.h"
+
+#include <memory>
+
+namespace velto {
+
+class XcbConnection;
+
+// The EWMH client list of the running window manager, with each window's geometry, owner,
+// class and state.
+class X11WindowList final : public WindowList {
+    Q_OBJECT
+public:
+    explicit X11WindowList(QObject* parent = nullptr);
+    ~X11WindowList() override;
+
+    bool isAvailable() const override;
+    std::vector<WindowInfo> windows() const override;
+    std::optional<quint32> activeWindow() const override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace velto

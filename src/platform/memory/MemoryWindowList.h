@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/WindowList.h"
+
+namespace velto {
+
+// A window list set by a test or a probe; activation and desktop changes are announced by hand.
+class MemoryWindowList final : public WindowList {
+    Q_OBJECT
+public:
+    using WindowList::WindowList;
+
+    bool isAvailable() const override { return true; }
+    std::vector<WindowInfo> windows() const override {
+        ++m_reads;
+        return m_windows;
+    }
+    std::optional<quint32> activeWindow() const override { return m_active; }
+
+    void setWindows(std::vector<WindowInfo> windows) { m_windows = std::move(windows); }
+    void activate(std::optional<quint32> window) {
+        m_active = window;
+        Q_EMIT activeWindowChanged();
+    }
+    void switchDesktop() { Q_EMIT desktopChanged(); }
+    // How many times the list was read.
+    int reads() const { return m_reads; }
+
+private:
+    std::vector<WindowInfo> m_windows;
+    std::optional<quint32> m_active;
+    mutable int m_reads = 0;
+};
+
+}  // namespace velto

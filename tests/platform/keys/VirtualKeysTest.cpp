@@ -1,0 +1,68 @@
+#include "platform/VirtualKeys.h"
+#include "platform/memory/MemoryHotKeyGrabber.h"
+
+#include <QSignalSpy>
+
+#include <X11/keysym.h>
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+
+TEST(VirtualKeys, KeyPositionsOfAUsLayout) {
+    const std::pair<quint32, quint32> cases[] = {
+        {0, XK_a},  {45, XK_n},     {46, XK_m},      {9, XK_v},        {40, XK_k},       {49, XK_space},
+        {36, XK_Return}, {48, XK_Tab}, {51, XK_BackSpace}, {117, XK_Delete}, {53, XK_Escape},
+        {123, XK_Left}, {124, XK_Right}, {125, XK_Down}, {126, XK_Up},  {115, XK_Home}, {119, XK_End},
+        {116, XK_Prior}, {121, XK_Next}, {18, XK_1},  {29, XK_0},  {50, XK_grave},
+    };
+    for (auto [code, keysym] : cases) EXPECT_EQ(virtualkeys::keysymFor(code), keysym) << code;
+
+    // The twelve function-key codes, F1 to F12 in order.
+    const quint32 functionKeys[] = {122, 120, 99, 118, 96, 97, 98, 100, 101, 109, 103, 111};
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(virtualkeys::keysymFor(functionKeys[i]), quint32(XK_F1 + i)) << i;
+
+    EXPECT_EQ(virtualkeys::keysymFor(10), 0u);
+    EXPECT_EQ(virtualkeys::keysymFor(70000), 0u);
+}
+
+TEST(VirtualKeys, EveryKeysymLeadsBackToItsOneKey) {
+    int mapped = 0;
+    for (quint32 code = 0; code < 128; ++code) {
+        const quint32 keysym = virtualkeys::keysymFor(code);
+        if (!keysym) continue;
+        ++mapped;
+        EXPECT_EQ(virtualkeys::keyCodeFor(keysym), code) << code;
+    }
+    EXPECT_GE(mapped, 90);
+    EXPECT_EQ(virtualkeys::keyCodeFor(XK_N), 45u);  // shifted letters are the same key
+    EXPECT_FALSE(virtualkeys::keyCodeFor(XK_Num_Lock));
+}
+
+TEST(MemoryHotKeyGrabber, IdsCountUpAndAFailedGrabSpendsOne) {
+    MemoryHotKeyGrabber grabber;
+    grabber.occupy(46, hotkeys::control | hotkeys::option);
+    EXPECT_EQ(grabber.grab(45, hotkeys::control | hotkeys::option), 1u);
+    const auto taken = grabber.grab(46, hotkeys::control | hotkeys::option);
+    ASSERT_FALSE(taken);
+    EXPECT_EQ(taken.error().kind, HotKeyFailure::Kind::alreadyTaken);
+    grabber.failWith(-5);
+    EXPECT_EQ(grabber.grab(9, hotkeys::control).error(), (HotKeyFailure{HotKeyFailure::Kind::failed, -5}));
+    grabber.failWith(std::nullopt);
+    EXPECT_EQ(grabber.grab(40, hotkeys::control | hotkeys::option), 4u);
+}
+
+TEST(MemoryHotKeyGrabber, APressReachesItsGrabUntilUngrabbedEvenFromItsOwnHandler) {
+    MemoryHotKeyGrabber grabber;
+    const quint32 id = *grabber.grab(45, hotkeys::control | hotkeys::option);
+    QSignalSpy activated(&grabber, &HotKeyGrabber::activated);
+    QObject::connect(&grabber, &HotKeyGrabber::activated, &grabber, [&](quint32 fired) { grabber.ungrab(fired); });
+
+    EXPECT_FALSE(grabber.press(45, hotkeys::control));
+    EXPECT_TRUE(grabber.press(45, hotkeys::control | hotkeys::option));
+    ASSERT_EQ(activated.count(), 1);
+    EXPECT_EQ(activated.at(0).at(0).toUInt(), id);
+    EXPECT_FALSE(grabber.isGrabbed(45, hotkeys::control | hotkeys::option));
+    EXPECT_FALSE(grabber.press(45, hotkeys::control | hotkeys::option));
+    EXPECT_EQ(activated.count(), 1);
+}

@@ -1,0 +1,156 @@
+#include "platform/OverlayWindow.h"
+#include "platform/linux/X11FixedSpace.h"
+#include "support/TestEnvironment.h"
+#include "support/X11Client.h"
+
+#include <QMouseEvent>
+#include <QRasterWindow>
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+
+namespace {
+
+class ClickCounter : public QRasterWindow {
+public:
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
+std::vector<uint32_t> cardinals(test::XClient& x, xcb_window_t window, const char* property, xcb_atom_t type) {
+    std::vector<uint32_t> values;
+    auto* reply = xcb_get_property_reply(x.c, xcb_get_property(x.c, 0, window, x.atom(property), type, 0, 1024), nullptr);
+    if (reply && reply->format == 32) {
+        auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return values;
+}
+
+bool hasState(test::XClient& x, QWindow& window, const char* state) {
+    const auto states = cardinals(x, xcb_window_t(window.winId()), "_NET_WM_STATE", XCB_ATOM_ATOM);
+    return std::find(states.begin(), states.end(), x.atom(state)) != states.end();
+}
+
+bool viewable(test::XClient& x, QWindow& window) {
+    auto* reply = xcb_get_window_attributes_reply(x.c, xcb_get_window_attributes(x.c, xcb_window_t(window.winId())),
+                                                  nullptr);
+    const bool result = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(reply);
+    return result;
+}
+
+void click(int x, int y) {
+    ASSERT_EQ(test::run("xdotool", {"mousemove", QString::number(x), QString::number(y), "click", "1"}), 0);
+}
+
+}  // namespace
+
+TEST(OverlayX11, OutsideItsInputRegionClicksReachTheWindowBelow) {
+    ClickCounter below, overlay;
+    below.setGeometry(300, 300, 400, 300);
+    below.show();
+    ASSERT_TRUE(test::waitFor([&] { return below.isExposed(); }));
+
+    overlay::prepare(&overlay);
+    overlay.setGeometry(300, 300, 400, 300);
+    overlay.show();
+    ASSERT_TRUE(test::waitFor([&] { return overlay.isExposed(); }));
+    ASSERT_TRUE(overlay::setInputRegion(&overlay, QRegion(0, 0, 100, 50)));
+
+    click(650, 550);  // outside the region, over both windows
+    ASSERT_TRUE(test::waitFor([&] { return below.presses == 1; }));
+    click(320, 320);  // inside the region
+    ASSERT_TRUE(test::waitFor([&] { return overlay.presses == 1; }));
+    EXPECT_EQ(below.presses, 1);
+
+    ASSERT_TRUE(overlay::clearInputRegion(&overlay));
+    click(650, 550);
+    ASSERT_TRUE(test::waitFor([&] { return overlay.presses == 2; }));
+    EXPECT_EQ(below.presses, 1);
+
+    ASSERT_TRUE(overlay::setInputRegion(&overlay, QRegion()));  // everything passes
+    click(320, 320);
+    ASSERT_TRUE(test::waitFor([&] { return below.presses == 2; }));
+    EXPECT_EQ(overlay.presses, 2);
+}
+
+TEST(OverlayX11, WindowManagerKeepsItOutOfTaskbarAndPagerAndAbove) {
+    test::XClient x;
+    QRasterWindow shown, early;
+    overlay::prepare(&shown);
+    shown.setGeometry(10, 10, 200, 40);
+    shown.show();
+    ASSERT_TRUE(test::waitFor([&] { return shown.isExposed(); }));
+    EXPECT_FALSE(shown.isActive());
+    ASSERT_TRUE(overlay::applyWindowManagerHints(&shown));
+
+    overlay::prepare(&early);
+    early.setGeometry(10, 100, 200, 40);
+    early.create();
+    ASSERT_TRUE(overlay::applyWindowManagerHints(&early));  // before it is shown
+    early.show();
+
+    for (QWindow* w : {static_cast<QWindow*>(&shown), static_cast<QWindow*>(&early)}) {
+        EXPECT_TRUE(test::waitFor([&] {
+            return hasState(x, *w, "_NET_WM_STATE_SKIP_TASKBAR") && hasState(x, *w, "_NET_WM_STATE_SKIP_PAGER") &&
+                   hasState(x, *w, "_NET_WM_STATE_ABOVE");
+        }));
+    }
+}
+
+TEST(OverlayX11, TheFixedSpaceShowsAWindowOnEveryDesktop) {
+    test::XClient x;
+    X11FixedSpace space;
+    ASSERT_TRUE(space.isAvailable());
+
+    QRasterWindow notch, ordinary;
+    overlay::prepare(&notch);
+    notch.setGeometry(860, 0, 200, 32);
+    ordinary.setGeometry(100, 100, 200, 100);
+    notch.show();
+    ordinary.show();
+    ASSERT_TRUE(test::waitFor([&] { return notch.isExposed() && ordinary.isExposed(); }));
+    space.place(&notch);
+    ASSERT_TRUE(test::waitFor([&] {
+        return cardinals(x, xcb_window_t(notch.winId()), "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL) ==
+               std::vector<uint32_t>{0xFFFFFFFF};
+    }));
+
+    ASSERT_EQ(test::run("xdotool", {"set_desktop", "1"}), 0);
+    EXPECT_TRUE(test::waitFor([&] { return !viewable(x, ordinary); }));
+    EXPECT_TRUE(viewable(x, notch));
+    ASSERT_EQ(test::run("xdotool", {"set_desktop", "0"}), 0);
+    EXPECT_TRUE(test::waitFor([&] { return viewable(x, ordinary); }));
+}
+
+TEST(OverlayX11, WithoutDesktopSupportTheStandardModeIsLoggedOnce) {
+    test::XClient x;
+    const xcb_atom_t supportedAtom = x.atom("_NET_SUPPORTED");
+    const auto supported = cardinals(x, x.root(), "_NET_SUPPORTED", XCB_ATOM_ATOM);
+    ASSERT_FALSE(supported.empty());
+    std::vector<uint32_t> without;
+    for (uint32_t a : supported)
+        if (a != x.atom("_NET_WM_DESKTOP")) without.push_back(a);
+    xcb_change_property(x.c, XCB_PROP_MODE_REPLACE, x.root(), supportedAtom, XCB_ATOM_ATOM, 32,
+                        uint32_t(without.size()), without.data());
+    x.sync();
+
+    test::LogCapture log;
+    X11FixedSpace space;
+    QRasterWindow a, b;
+    a.show();
+    b.show();
+    EXPECT_FALSE(space.isAvailable());
+    space.place(&a);
+    space.place(&b);
+    EXPECT_EQ(log.count("Mesa fixa indisponível: notch no modo padrão"), 1);
+
+    xcb_change_property(x.c, XCB_PROP_MODE_REPLACE, x.root(), supportedAtom, XCB_ATOM_ATOM, 32,
+                        uint32_t(supported.size()), supported.data());
+    x.sync();
+}

@@ -1,0 +1,94 @@
+#include "platform/FullscreenDetection.h"
+#include "platform/linux/X11ScreenList.h"
+#include "platform/linux/X11WindowList.h"
+#include "support/X11Client.h"
+
+#include <QCoreApplication>
+#include <QRasterWindow>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+
+namespace {
+
+std::optional<WindowInfo> find(const WindowList& list, QWindow& window) {
+    for (const auto& w : list.windows())
+        if (w.id == window.winId()) return w;
+    return std::nullopt;
+}
+
+std::set<quint32> fullscreenDisplays(const WindowList& list, qint64 ownPid) {
+    std::vector<WindowDescription> descriptions;
+    for (const auto& w : list.windows())
+        if (auto d = fullscreen::describe(w)) descriptions.push_back(*d);
+    X11ScreenList screens;
+    return fullscreen::detect(descriptions, fullscreen::displayBounds(screens.screens()), ownPid);
+}
+
+}  // namespace
+
+TEST(WindowsX11, AFullScreenWindowIsListedAndDetected) {
+    X11WindowList list;
+    ASSERT_TRUE(list.isAvailable());
+    const quint32 screen = displayNumber(u"screen");
+
+    QRasterWindow window;
+    window.setTitle("Apresentação");
+    window.resize(400, 300);
+    window.showFullScreen();  // asks the window manager through _NET_WM_STATE_FULLSCREEN
+    ASSERT_TRUE(test::waitFor([&] {
+        auto w = find(list, window);
+        return w && w->isViewable && w->isFullscreen && w->bounds == QRect(0, 0, 1920, 1080);
+    }));
+    const WindowInfo info = *find(list, window);
+    EXPECT_EQ(info.pid, QCoreApplication::applicationPid());
+    EXPECT_EQ(info.title, "Apresentação");
+    EXPECT_FALSE(info.wmClass.isEmpty());
+    EXPECT_EQ(info.type, WindowInfo::Type::normal);
+
+    // Our own full-screen window never counts; another application's does.
+    EXPECT_EQ(fullscreenDisplays(list, QCoreApplication::applicationPid()), std::set<quint32>{});
+    EXPECT_EQ(fullscreenDisplays(list, -1), std::set<quint32>{screen});
+
+    window.showNormal();
+    ASSERT_TRUE(test::waitFor([&] {
+        auto w = find(list, window);
+        return w && !w->isFullscreen && w->bounds.width() < 1920;
+    }));
+    EXPECT_EQ(fullscreenDisplays(list, -1), std::set<quint32>{});
+
+    window.showMinimized();
+    ASSERT_TRUE(test::waitFor([&] {
+        auto w = find(list, window);
+        return w && !w->isViewable;
+    }));
+}
+
+TEST(WindowsX11, TopmostFirstAndActivationsAndDesktopSwitchesAreAnnounced) {
+    X11WindowList list;
+    QSignalSpy activated(&list, &WindowList::activeWindowChanged);
+    QSignalSpy desktop(&list, &WindowList::desktopChanged);
+
+    QRasterWindow lower, upper;
+    lower.setGeometry(100, 100, 300, 200);
+    upper.setGeometry(200, 150, 300, 200);
+    lower.show();
+    ASSERT_TRUE(test::waitFor([&] { return list.activeWindow() == lower.winId(); }));
+    upper.show();
+    ASSERT_TRUE(test::waitFor([&] { return list.activeWindow() == upper.winId(); }));
+    EXPECT_GE(activated.count(), 1);
+
+    std::vector<quint32> order;
+    for (const auto& w : list.windows())
+        if (w.id == lower.winId() || w.id == upper.winId()) order.push_back(w.id);
+    EXPECT_EQ(order, (std::vector<quint32>{quint32(upper.winId()), quint32(lower.winId())}));
+
+    ASSERT_EQ(test::run("xdotool", {"set_desktop", "1"}), 0);
+    ASSERT_TRUE(test::waitFor([&] { return desktop.count() >= 1; }));
+    // On another desktop our windows are not on screen.
+    EXPECT_TRUE(test::waitFor([&] { return find(list, lower) && !find(list, lower)->isViewable; }));
+    ASSERT_EQ(test::run("xdotool", {"set_desktop", "0"}), 0);
+    EXPECT_TRUE(test::waitFor([&] { return desktop.count() >= 2; }));
+}

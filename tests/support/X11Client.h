@@ -1,0 +1,61 @@
+#pragma once
+
+// Helpers for the tests that run inside the private desktop session: commands of the session's
+// tools and a second X client of our own, standing for another application.
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+#include <xcb/xcb.h>
+
+namespace velto::test {
+
+// Runs a session tool (xdotool, xrandr) with an argument list; its exit code.
+inline int run(const QString& program, const QStringList& args) { return QProcess::execute(program, args); }
+
+// Serves the event loop until the condition holds; false when it never does.
+inline bool waitFor(const std::function<bool()>& condition, int milliseconds = 5000) {
+    return QTest::qWaitFor(condition, milliseconds);
+}
+
+class XClient {
+public:
+    XClient() {
+        c = xcb_connect(nullptr, nullptr);
+        screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    }
+    ~XClient() { xcb_disconnect(c); }
+    XClient(const XClient&) = delete;
+    XClient& operator=(const XClient&) = delete;
+
+    xcb_window_t root() const { return screen->root; }
+
+    xcb_atom_t atom(const char* name) const {
+        auto* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return value;
+    }
+
+    xcb_window_t window(int x = 0, int y = 0, int w = 10, int h = 10) const {
+        const xcb_window_t id = xcb_generate_id(c);
+        const uint32_t values[] = {1};  // override-redirect: no window manager in between
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, id, root(), int16_t(x), int16_t(y), uint16_t(w), uint16_t(h), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, values);
+        return id;
+    }
+
+    // Waits for the server to have handled every request sent so far.
+    void sync() const { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
+
+    xcb_connection_t* c = nullptr;
+    xcb_screen_t* screen = nullptr;
+};
+
+}  // namespace velto::test
