@@ -36,6 +36,8 @@ std::vector<Use> symbolLiterals(const QString& source) {
         auto it = kLiteral.globalMatch(code);
         while (it.hasNext()) {
             const QString text = it.next().captured(1);
+            // The word "symbol" itself is a key or field name ("symbol": in stored records), no glyph.
+            if (text == QLatin1String("symbol") || text == QLatin1String("symbols")) continue;
             if (kSymbolName.match(text).hasMatch()) out.push_back({text, i + 1});
         }
     }
@@ -100,6 +102,7 @@ TEST(SymbolCatalog, ScannerFindsSymbolLiterals) {
         "const char* const kRetrySymbol = \"arrow.clockwise\";\n"
         "button->setSymbol(\"made.up.glyph\"); // \"ignored.in.comment\"\n"
         "setText(\"not.a.symbol\");\n"
+        "event.symbol = json::field<QString>(j, \"symbol\");\n"
         "m_symbol = \"Mostrar no Finder\";\n");
     const auto uses = symbolLiterals(sample);
     ASSERT_EQ(uses.size(), 3u);
