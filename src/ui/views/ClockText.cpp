@@ -1,0 +1,65 @@
+#include "ui/views/ClockText.h"
+
+#include <QTimeZone>
+
+#include <unicode/dtfmtsym.h>
+#include <unicode/dtptngen.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+
+#include <memory>
+
+namespace velto::ClockText {
+
+namespace {
+
+icu::Locale icuLocale(const QLocale& locale) {
+    if (locale.language() == QLocale::C) return icu::Locale("en_US_POSIX");
+    return icu::Locale(locale.name().toUtf8().constData());
+}
+
+QString fromIcu(const icu::UnicodeString& s) {
+    return QString(reinterpret_cast<const QChar*>(s.getBuffer()), s.length());
+}
+
+icu::UnicodeString toIcu(const QString& s) {
+    return icu::UnicodeString(reinterpret_cast<const UChar*>(s.utf16()), static_cast<int32_t>(s.size()));
+}
+
+QString formatWith(std::unique_ptr<icu::DateFormat> format, const QDateTime& at) {
+    if (!format) return at.toString(Qt::ISODate);
+    const QByteArray zone = at.timeZone().id();
+    format->adoptTimeZone(icu::TimeZone::createTimeZone(toIcu(QString::fromUtf8(zone))));
+    icu::UnicodeString out;
+    format->format(static_cast<UDate>(at.toMSecsSinceEpoch()), out);
+    return fromIcu(out);
+}
+
+// The locale's best pattern for a set of fields.
+QString withSkeleton(const char* skeleton, const QDateTime& at, const QLocale& locale) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale loc = icuLocale(locale);
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(loc, status));
+    if (U_FAILURE(status)) return at.toString(Qt::ISODate);
+    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(skeleton), status);
+    if (U_FAILURE(status)) return at.toString(Qt::ISODate);
+    auto format = std::make_unique<icu::SimpleDateFormat>(pattern, loc, status);
+    if (U_FAILURE(status)) return at.toString(Qt::ISODate);
+    return formatWith(std::move(format), at);
+}
+
+}  // namespace
+
+QString hourMinute(const QDateTime& at, const QLocale& locale) { return withSkeleton("jmm", at, locale); }
+
+QString weekdayDayMonth(const QDateTime& at, const QLocale& locale) {
+    return withSkeleton("EEEEdMMMM", at, locale);
+}
+
+QString shortTime(const QDateTime& at, const QLocale& locale) {
+    return formatWith(std::unique_ptr<icu::DateFormat>(
+                          icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, icuLocale(locale))),
+                      at);
+}
+
+}  // namespace velto::ClockText

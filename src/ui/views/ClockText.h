@@ -1,0 +1,19 @@
+#pragma once
+
+// Clock times and dates as the locale writes them (its own field order, words and 12/24-hour
+// habit), never with a fixed pattern. Each is shown in the date's own time zone.
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+namespace velto::ClockText {
+
+// Hour and minute, with the day-period marker where the locale uses a 12-hour clock.
+QString hourMinute(const QDateTime& at, const QLocale& locale = QLocale());
+// Weekday, day and month, all in full ("quinta-feira, 1 de janeiro").
+QString weekdayDayMonth(const QDateTime& at, const QLocale& locale = QLocale());
+// The locale's short time style, without the date.
+QString shortTime(const QDateTime& at, const QLocale& locale = QLocale());
+
+}  // namespace velto::ClockText

@@ -1,0 +1,255 @@
+#include "ui/views/CollapsedContent.h"
+
+#include "core/activity/ActivityCenter.h"
+#include "core/audio/VolumeHUDState.h"
+#include "core/settings/SettingsStore.h"
+#include "ui/kit/FeedbackToast.h"
+#include "ui/kit/Palette.h"
+#include "ui/kit/RevealLink.h"
+#include "ui/kit/Stack.h"
+#include "ui/kit/Text.h"
+#include "ui/kit/Transition.h"
+#include "ui/views/LargeVolumeHUD.h"
+#include "ui/views/LiveActivityViews.h"
+#include "ui/views/VolumeHUDRow.h"
+
+#include <cmath>
+
+namespace velto {
+
+using kit::Transition;
+
+// --- FeedbackLine ---
+
+FeedbackLine::FeedbackLine(const ActivityEvent& event, QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    m_symbol = new kit::SymbolView(QString(), 12);
+    m_title = new kit::Text(QString(), 12, kit::Weight::medium);
+    m_title->setColor(white(0.92));
+    m_title->setLineLimit(1);
+    m_link = new RevealInFinderLink({}, true);
+    m_row = kit::container(kit::Stack::horizontal(7).padding(14, 0, 14, 0).add(m_symbol).add(m_title).add(m_link));
+    kit::Stack::horizontal().spring().add(m_row).spring().install(this);
+    setFixedHeight(kHeight);
+    setEvent(event);
+}
+
+void FeedbackLine::setEvent(const ActivityEvent& event) {
+    m_event = event;
+    m_symbol->setName(event.symbol);
+    m_symbol->setColor(FeedbackToast::styleColor(event.style));
+    m_title->setText(event.title);
+    // One element for assistive technology; the detail is not shown here.
+    setAccessibleName(event.title);
+    refreshFiles();
+}
+
+void FeedbackLine::refreshFiles() {
+    const auto files = existingFiles(m_event);
+    m_link->setUrls(files.value_or(QList<QUrl>{}));
+    m_link->setVisible(files.has_value());
+}
+
+void FeedbackLine::showEvent(QShowEvent*) { refreshFiles(); }
+
+QRect FeedbackLine::contentRect() const { return m_row->geometry(); }
+
+// --- rules ---
+
+CollapsedContent::Element CollapsedContent::element(bool hudVisible, bool hudLarge, bool hasMailBanner,
+                                                    bool hasFeedback) {
+    if (hudVisible && hudLarge) return Element::largeVolume;
+    if (hudVisible) return Element::volume;
+    if (hasMailBanner) return Element::mailBanner;
+    if (hasFeedback) return Element::feedback;
+    return Element::none;
+}
+
+int CollapsedContent::elementHeight(Element e) {
+    switch (e) {
+    case Element::largeVolume: return LargeVolumeHUD::kHeight;
+    case Element::volume: return VolumeHUDRow::kHeight;
+    case Element::mailBanner: return 126;
+    case Element::feedback: return FeedbackLine::kHeight;
+    case Element::none: return 0;
+    }
+    return 0;
+}
+
+bool CollapsedContent::usesSideToolsBand(bool hasCollapsedSides, bool hudVisible, bool hasFeedback,
+                                         bool hasMailBanner) {
+    return hasCollapsedSides && !hudVisible && !hasFeedback && !hasMailBanner;
+}
+
+QColor CollapsedContent::earSymbolColor(const QString& source) {
+    return source == QLatin1String("captures") ? LiveActivityStyle::dotColor(source) : white(0.9);
+}
+
+// --- the view ---
+
+namespace {
+Transition earTransition() { return Transition::scale(0.6).combined(Transition::opacity()); }
+
+Transition elementTransition(CollapsedContent::Element e) {
+    switch (e) {
+    case CollapsedContent::Element::largeVolume:
+        return Transition::scale(0.96, {0.5, 0}).combined(Transition::opacity());
+    case CollapsedContent::Element::mailBanner:
+        return Transition::opacity().combined(Transition::offset({0, -10}));
+    default: return Transition::opacity().combined(Transition::offset({0, -6}));
+    }
+}
+}  // namespace
+
+CollapsedContent::CollapsedContent(const Sources& sources, QWidget* parent) : QWidget(parent), m_sources(sources) {
+    Q_ASSERT(sources.clock);
+    setAttribute(Qt::WA_TranslucentBackground);
+    if (auto* a = m_sources.activity) {
+        connect(a, &ActivityCenter::liveChanged, this, &CollapsedContent::refreshEars);
+        connect(a, &ActivityCenter::feedbackChanged, this, &CollapsedContent::refreshElement);
+    }
+    if (auto* hud = m_sources.volumeHUD) {
+        connect(hud, &VolumeHUDState::isVisibleChanged, this, &CollapsedContent::refreshElement);
+        connect(hud, &VolumeHUDState::isLargeChanged, this, &CollapsedContent::refreshElement);
+    }
+    if (auto* s = m_sources.settings) {
+        connect(s, &SettingsStore::settingsChanged, this, [this] {
+            if (auto* row = qobject_cast<VolumeHUDRow*>(m_element.data())) {
+                row->setAccent(accent());
+                row->setStyle(m_sources.settings->settings().volumeHUDStyle);
+            } else if (auto* large = qobject_cast<LargeVolumeHUD*>(m_element.data())) {
+                large->setAccent(accent());
+                large->setStyle(m_sources.settings->settings().volumeHUDStyle);
+            }
+        });
+    }
+    refresh();
+}
+
+CollapsedContent::~CollapsedContent() = default;
+
+kit::SymbolView* CollapsedContent::leftEar() const { return m_leftEar; }
+LiveEar* CollapsedContent::rightEar() const { return m_rightEar; }
+
+void CollapsedContent::setNotchSize(const QSizeF& size) {
+    if (size == m_notch) return;
+    m_notch = size;
+    place();
+}
+
+void CollapsedContent::setMailBanner(std::optional<MailBanner> banner) {
+    m_mail = std::move(banner);
+    refreshElement();
+}
+
+QColor CollapsedContent::accent() const {
+    const AccentChoice choice = m_sources.settings ? m_sources.settings->settings().accent : AccentChoice::silver;
+    // The notch under the ears is always black: the dark scheme's accent.
+    return NotchPalette::forScheme(ColorScheme::dark, choice).accent;
+}
+
+std::optional<kit::Animation> CollapsedContent::animation() const {
+    if (m_animation) return m_animation();
+    return std::nullopt;
+}
+
+void CollapsedContent::refresh() {
+    refreshEars();
+    refreshElement();
+}
+
+void CollapsedContent::retire(QWidget* view, const Transition& transition) {
+    if (!view) return;
+    QPointer<QWidget> gone(view);
+    kit::remove(view, transition, [gone] {
+        if (gone) gone->deleteLater();
+    }, animation());
+}
+
+void CollapsedContent::refreshEars() {
+    const LiveActivity* first = nullptr;
+    if (m_sources.activity && !m_sources.activity->live().isEmpty()) first = &m_sources.activity->live().front();
+    if (!first) {
+        retire(m_leftEar, earTransition());
+        retire(m_rightEar, earTransition());
+        m_leftEar = nullptr;
+        m_rightEar = nullptr;
+        return;
+    }
+    if (m_leftEar && m_rightEar) {
+        m_leftEar->setName(first->symbol);
+        m_leftEar->setColor(earSymbolColor(first->source));
+        m_rightEar->setActivity(*first);
+        place();
+        return;
+    }
+    m_leftEar = new kit::SymbolView(first->symbol, 14, this);
+    m_leftEar->setColor(earSymbolColor(first->source));
+    m_leftEar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_rightEar = new LiveEar(*first, *m_sources.clock, this);
+    place();
+    kit::insert(m_leftEar, earTransition(), animation());
+    kit::insert(m_rightEar, earTransition(), animation());
+}
+
+void CollapsedContent::refreshElement() {
+    const VolumeHUDState* hud = m_sources.volumeHUD;
+    const std::optional<ActivityEvent> feedback =
+        m_sources.activity ? m_sources.activity->feedback() : std::optional<ActivityEvent>();
+    const Element next = element(hud && hud->isVisible(), hud && hud->isLarge(), m_mail.has_value(),
+                                 feedback.has_value());
+    // A new mail message replaces the banner; every other element updates in place.
+    const QString identity = next == Element::mailBanner ? m_mail->id : QString();
+    if (next == m_elementKind && identity == m_elementIdentity) {
+        if (auto* line = qobject_cast<FeedbackLine*>(m_element.data()); line && feedback) line->setEvent(*feedback);
+        return;
+    }
+    retire(m_element, elementTransition(m_elementKind));
+    m_element = nullptr;
+    m_elementKind = next;
+    m_elementIdentity = identity;
+    const VolumeHUDStyle style =
+        m_sources.settings ? m_sources.settings->settings().volumeHUDStyle : VolumeHUDStyle::bars;
+    switch (next) {
+    case Element::largeVolume:
+        m_element = new LargeVolumeHUD(m_sources.volumeHUD, accent(), style, *m_sources.clock, this);
+        break;
+    case Element::volume:
+        m_element = new VolumeHUDRow(m_sources.volumeHUD, accent(), style, true, 40, 6, *m_sources.clock, this);
+        break;
+    case Element::mailBanner:
+        if (m_mail->make) {
+            m_element = m_mail->make();
+            if (m_element) m_element->setParent(this);
+        }
+        break;
+    case Element::feedback: m_element = new FeedbackLine(*feedback, this); break;
+    case Element::none: break;
+    }
+    if (!m_element) return;
+    place();
+    kit::insert(m_element, elementTransition(next), animation());
+}
+
+void CollapsedContent::resizeEvent(QResizeEvent*) { place(); }
+
+bool CollapsedContent::event(QEvent* e) {
+    // An ear's size changed (its running time grew a digit).
+    if (e->type() == QEvent::LayoutRequest) place();
+    return QWidget::event(e);
+}
+
+void CollapsedContent::place() {
+    const int w = width();
+    const int band = static_cast<int>(std::lround(m_notch.height()));
+    auto centredIn = [band](QWidget* view, double centreX) {
+        const QSize hint = view->sizeHint();
+        const int vw = std::max(hint.width(), 1), vh = std::max(hint.height(), 1);
+        view->setGeometry(static_cast<int>(std::lround(centreX - vw / 2.0)), (band - vh) / 2, vw, vh);
+    };
+    if (m_leftEar) centredIn(m_leftEar, kEarWidth / 2.0);
+    if (m_rightEar) centredIn(m_rightEar, w - kEarWidth / 2.0);
+    if (m_element) m_element->setGeometry(0, band, w, elementHeight(m_elementKind));
+}
+
+}  // namespace velto

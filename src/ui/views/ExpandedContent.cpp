@@ -1,0 +1,342 @@
+#include "ui/views/ExpandedContent.h"
+
+#include "core/activity/ActivityCenter.h"
+#include "core/settings/SettingsStore.h"
+#include "core/support/Clock.h"
+#include "ui/kit/Buttons.h"
+#include "ui/kit/FeedbackToast.h"
+#include "ui/kit/MessagePanels.h"
+#include "ui/kit/Stack.h"
+#include "ui/kit/Transition.h"
+#include "ui/notch/ModuleRegistry.h"
+#include "ui/notch/NotchModule.h"
+#include "ui/views/ModuleTab.h"
+#include "ui/views/NotchTopBand.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace velto {
+
+using kit::Animation;
+using kit::Transition;
+
+// --- rules ---
+
+ExpandedContent::TabLayout ExpandedContent::tabLayout(const std::vector<NotchModule*>& modules,
+                                                      const NotchModule* selected, double left, double right) {
+    const int n = static_cast<int>(modules.size());
+    auto slots = [](double capacity) {
+        if (!(capacity > 0)) return 0;
+        return static_cast<int>(std::trunc(capacity / kTabRoom));
+    };
+    const int leftCount = std::min(slots(left), n);
+    int rightCount = std::max(0, std::min(slots(right), n - leftCount));
+    // Not everything fits: one right slot goes to the overflow button.
+    if (leftCount + rightCount < n && rightCount > 0) --rightCount;
+
+    std::vector<NotchModule*> shown(modules.begin(), modules.begin() + leftCount + rightCount);
+    if (selected && !shown.empty()) {
+        const QString id = selected->id();
+        const bool visible = std::any_of(shown.begin(), shown.end(), [&](NotchModule* m) { return m->id() == id; });
+        if (!visible) shown.back() = const_cast<NotchModule*>(selected);
+    }
+    std::set<QString> shownIds;
+    for (NotchModule* m : shown) shownIds.insert(m->id());
+
+    TabLayout out;
+    for (NotchModule* m : modules)
+        if (!shownIds.contains(m->id())) out.overflow.push_back(m);
+    out.left.assign(shown.begin(), shown.begin() + leftCount);
+    out.right.assign(shown.begin() + leftCount, shown.end());
+    return out;
+}
+
+double ExpandedContent::halfBandWidth(double coreWidth, double notchWidth) {
+    return (coreWidth - notchWidth - NotchTopBand::kGap) / 2 - 14;
+}
+
+std::pair<double, double> ExpandedContent::tabCapacities(double half, bool radialEnabled) {
+    return {half, half - (radialEnabled ? 162 : 132)};
+}
+
+QString ExpandedContent::radialTriggerText(RadialTrigger trigger) {
+    switch (trigger) {
+    case RadialTrigger::fn: return QStringLiteral("Segurar fn (🌐)").toLower();
+    case RadialTrigger::rightOption: return QStringLiteral("Segurar ⌥ direito").toLower();
+    case RadialTrigger::rightCommand: return QStringLiteral("Segurar ⌘ direito").toLower();
+    case RadialTrigger::off: return QStringLiteral("clique para abrir");
+    }
+    return QStringLiteral("clique para abrir");
+}
+
+QString ExpandedContent::radialTooltip(RadialTrigger trigger) {
+    return QStringLiteral("Radial Actions — %1 em qualquer app").arg(radialTriggerText(trigger));
+}
+
+QString ExpandedContent::searchTooltip(const std::optional<QString>& hotKey) {
+    return QStringLiteral("Buscar (%1)").arg(hotKey && !hotKey->isEmpty() ? *hotKey : QStringLiteral("⌃⌥K"));
+}
+
+ExpandedContent::ContentKind ExpandedContent::contentKind(bool isSearching, bool hasSelectedModule, bool hasFailure) {
+    if (isSearching) return ContentKind::search;
+    if (!hasSelectedModule) return ContentKind::empty;
+    if (hasFailure) return ContentKind::failure;
+    return ContentKind::module;
+}
+
+// --- the view ---
+
+ExpandedContent::ExpandedContent(Inputs inputs, QWidget* parent) : QWidget(parent), m_in(std::move(inputs)) {
+    Q_ASSERT(m_in.clock && m_in.settings && m_in.modules);
+    setAttribute(Qt::WA_TranslucentBackground);
+
+    m_leftRow = kit::container(kit::Stack::horizontal(2));
+    m_leading = kit::container(kit::Stack::horizontal().add(m_leftRow).spring());
+    m_leading->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+
+    m_rightRow = kit::container(kit::Stack::horizontal(2));
+    m_overflow = new ModuleOverflowButton({}, [this](const QString& id) {
+        if (m_in.selectModule) m_in.selectModule(id);
+    });
+    m_storage = new StorageIssuesButton(m_in.storage, m_in.openSettings);
+    m_radial = new NotchIconButton(QStringLiteral("circle.circle"), QString(), 24, [this] {
+        if (m_in.dismiss) m_in.dismiss();
+        later(0.18, m_in.openRadial);
+    });
+    m_search = new NotchIconButton(QStringLiteral("magnifyingglass"), QString(), 24, [this] {
+        if (m_in.dismiss) m_in.dismiss();
+        later(0.15, m_in.openSearch);
+    });
+    m_settingsButton = new NotchIconButton(QStringLiteral("gearshape.fill"), QStringLiteral("Ajustes (⌘,)"), 24, [this] {
+        if (m_in.dismiss) m_in.dismiss();
+        if (m_in.openSettings) m_in.openSettings(std::nullopt);
+    });
+    auto* buttons =
+        kit::container(kit::Stack::horizontal(6).add(m_storage).add(m_radial).add(m_search).add(m_settingsButton));
+    auto trailing = kit::Stack::horizontal(2).add(m_rightRow).add(m_overflow).space(8).spring().add(buttons);
+    m_trailing = kit::container(trailing);
+    m_trailing->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+
+    m_band = new NotchTopBand(m_notch, m_leading, m_trailing);
+    m_area = new QWidget;
+    m_area->setAttribute(Qt::WA_TranslucentBackground);
+    // Old and new content overlap while they fade, so the area sizes its children itself.
+    m_area->installEventFilter(this);
+    auto* header = kit::container(kit::Stack::horizontal().padding(14, 0, 14, 0).add(m_band, Qt::Alignment()));
+    auto* area = kit::container(kit::Stack::vertical().padding(10, 6, 10, 10).add(m_area, Qt::Alignment()));
+    auto column = kit::Stack::vertical(0).crossAlignment(Qt::Alignment()).add(header).add(area);
+    column.stretch(area);
+    column.install(this);
+
+    connect(m_in.settings, &SettingsStore::settingsChanged, this, &ExpandedContent::refresh);
+    connect(m_in.modules, &ModuleRegistry::modulesChanged, this, &ExpandedContent::refresh);
+    connect(m_in.modules, &ModuleRegistry::failuresChanged, this, &ExpandedContent::refresh);
+    if (m_in.activity) connect(m_in.activity, &ActivityCenter::feedbackChanged, this, &ExpandedContent::refreshToast);
+    refresh();
+}
+
+ExpandedContent::~ExpandedContent() = default;
+
+FeedbackToast* ExpandedContent::toast() const { return m_toast; }
+
+void ExpandedContent::setGeometryInputs(QSizeF notchSize, double coreWidth) {
+    if (notchSize == m_notch && coreWidth == m_coreWidth) return;
+    m_notch = notchSize;
+    m_coreWidth = coreWidth;
+    m_band->setNotchSize(notchSize);
+    refreshTabs();
+}
+
+void ExpandedContent::later(double seconds, std::function<void()> action) {
+    if (!action) return;
+    m_in.clock->schedule(seconds, std::move(action));
+}
+
+std::vector<NotchModule*> ExpandedContent::visibleModules() const {
+    const AppSettings& s = m_in.settings->settings();
+    QStringList order(s.moduleOrder.begin(), s.moduleOrder.end());
+    QStringList hidden(s.hiddenModules.begin(), s.hiddenModules.end());
+    return m_in.modules->visible(order, hidden);
+}
+
+void ExpandedContent::refresh() {
+    refreshButtons();
+    refreshTabs();
+    refreshContent();
+    refreshToast();
+}
+
+void ExpandedContent::refreshButtons() {
+    const AppSettings& s = m_in.settings->settings();
+    m_radial->setVisible(s.radialEnabled);
+    m_radial->setToolTip(radialTooltip(s.radialTrigger));
+    m_search->setToolTip(searchTooltip(m_in.searchHotKey ? m_in.searchHotKey() : std::nullopt));
+    m_storage->refresh();
+}
+
+ModuleTab* ExpandedContent::tabFor(NotchModule* module, const std::vector<NotchModule*>& all, NotchModule* selected) {
+    const auto at = std::find_if(all.begin(), all.end(), [&](NotchModule* m) { return m->id() == module->id(); });
+    const int index = at == all.end() ? 0 : static_cast<int>(at - all.begin());
+    const bool isSelected = selected && selected->id() == module->id();
+    const QString id = module->id();
+    auto select = [this, id] {
+        if (m_in.selectModule) m_in.selectModule(id);
+    };
+    QPointer<ModuleTab>& slot = m_tabWidgets[id];
+    if (!slot || slot->module() != module) {
+        delete slot.data();
+        slot = new ModuleTab(module, index, isSelected, select);
+    }
+    slot->setIndex(index);
+    slot->setSelected(isSelected);
+    return slot;
+}
+
+void ExpandedContent::refreshTabs() {
+    const std::vector<NotchModule*> all = visibleModules();
+    NotchModule* selected = m_in.selectedModule ? m_in.selectedModule() : nullptr;
+    const double width = m_coreWidth > 0 ? m_coreWidth : this->width();
+    const auto [left, right] = tabCapacities(halfBandWidth(width, m_notch.width()), m_in.settings->settings().radialEnabled);
+    m_tabs = tabLayout(all, selected, left, right);
+
+    std::set<QString> keep;
+    auto fill = [&](QWidget* row, const std::vector<NotchModule*>& list) {
+        auto* layout = static_cast<QBoxLayout*>(row->layout());
+        while (layout->count() > 0) delete layout->takeAt(0);
+        for (NotchModule* m : list) {
+            ModuleTab* tab = tabFor(m, all, selected);
+            layout->addWidget(tab);
+            tab->show();
+            keep.insert(m->id());
+        }
+        row->setVisible(!list.empty());
+    };
+    fill(m_leftRow, m_tabs.left);
+    fill(m_rightRow, m_tabs.right);
+    for (auto it = m_tabWidgets.begin(); it != m_tabWidgets.end();) {
+        if (!keep.contains(it.key())) {
+            delete it.value().data();
+            it = m_tabWidgets.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    m_overflow->setModules(m_tabs.overflow);
+    m_overflow->setVisible(!m_tabs.overflow.empty());
+}
+
+void ExpandedContent::refreshContent() {
+    NotchModule* selected = m_in.selectedModule ? m_in.selectedModule() : nullptr;
+    const auto& failures = m_in.modules->failures();
+    const auto failure = selected ? failures.find(selected->id()) : failures.end();
+    const bool searching = m_in.isSearching && m_in.isSearching();
+    const ContentKind kind = contentKind(searching, selected != nullptr, failure != failures.end());
+    QString identity;
+    if (kind == ContentKind::module || kind == ContentKind::failure) identity = selected->id();
+    if (kind == ContentKind::failure) identity += QLatin1Char('\n') + failure->second;
+    if (kind == m_contentKind && identity == m_contentIdentity && (m_content || kind == ContentKind::search)) return;
+
+    // Search and module views fade; the failure panel and the empty notice come and go at once.
+    auto fades = [](ContentKind k) { return k == ContentKind::search || k == ContentKind::module; };
+    if (QWidget* old = m_content) {
+        if (fades(m_contentKind)) {
+            QPointer<QWidget> gone(old);
+            kit::remove(old, Transition::opacity(), [gone] {
+                if (gone) gone->deleteLater();
+            });
+        } else {
+            old->deleteLater();
+            old->hide();
+        }
+    }
+    m_content = nullptr;
+    m_contentKind = kind;
+    m_contentIdentity = identity;
+
+    switch (kind) {
+    case ContentKind::search:
+        if (m_in.makeSearchPanel) m_content = m_in.makeSearchPanel();
+        break;
+    case ContentKind::empty:
+        m_content = new EmptyModulesView([this] {
+            if (m_in.openSettings) m_in.openSettings(SettingsPane::modules);
+        });
+        break;
+    case ContentKind::failure: {
+        const QString id = selected->id();
+        m_content = new ModuleFailureView(selected->title(), failure->second, [this, id] { m_in.modules->retry(id); });
+        break;
+    }
+    case ContentKind::module: m_content = selected->makeView(m_in.moduleContext); break;
+    }
+    if (!m_content) return;
+    m_content->setParent(m_area);
+    m_content->setGeometry(m_area->rect());
+    m_content->lower();
+    if (fades(kind)) kit::insert(m_content, Transition::opacity());
+    else m_content->show();
+}
+
+void ExpandedContent::refreshToast() {
+    const std::optional<ActivityEvent> event =
+        m_in.activity ? m_in.activity->feedback() : std::optional<ActivityEvent>();
+    const Transition slide = Transition::move(Qt::BottomEdge).combined(Transition::opacity());
+    const Animation spring = Animation::spring(0.3, 1.0);
+    if (!event) {
+        if (m_toast) {
+            QPointer<FeedbackToast> gone(m_toast);
+            kit::remove(m_toast, slide, [gone] {
+                if (gone) gone->deleteLater();
+            }, spring);
+            m_toast = nullptr;
+        }
+        return;
+    }
+    if (m_toast) {
+        m_toast->setEvent(*event);
+        placeToast();
+        return;
+    }
+    m_toast = new FeedbackToast(*event, this);
+    placeToast();
+    kit::insert(m_toast, slide, spring);
+}
+
+void ExpandedContent::placeToast() {
+    if (!m_toast) return;
+    const QMargins m = FeedbackToast::margins();
+    m_toast->resize(std::min(m_toast->sizeHint().width(), width()), m_toast->sizeHint().height());
+    // The pill itself sits 12 points above the bottom edge; its shadow margin hangs below that.
+    m_toast->move((width() - m_toast->width()) / 2, height() - 12 - (m_toast->height() - m.bottom()));
+    m_toast->raise();
+}
+
+void ExpandedContent::resizeEvent(QResizeEvent*) {
+    if (m_coreWidth <= 0) refreshTabs();
+    placeToast();
+}
+
+bool ExpandedContent::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_area && event->type() == QEvent::Resize)
+        for (QWidget* child : m_area->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            child->setGeometry(m_area->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+std::vector<ModuleTab*> ExpandedContent::leftTabs() const {
+    std::vector<ModuleTab*> out;
+    for (NotchModule* m : m_tabs.left) out.push_back(m_tabWidgets.value(m->id()));
+    return out;
+}
+
+std::vector<ModuleTab*> ExpandedContent::rightTabs() const {
+    std::vector<ModuleTab*> out;
+    for (NotchModule* m : m_tabs.right) out.push_back(m_tabWidgets.value(m->id()));
+    return out;
+}
+
+}  // namespace velto

@@ -1,0 +1,199 @@
+#include "ui/views/LiveActivityViews.h"
+
+#include "core/support/Clock.h"
+#include "core/timers/TimerFormat.h"
+#include "ui/kit/Clocks.h"
+#include "ui/kit/Palette.h"
+#include "ui/kit/ProgressRing.h"
+#include "ui/kit/Stack.h"
+#include "ui/kit/Text.h"
+
+#include <QPainter>
+
+#include <cmath>
+#include <numbers>
+
+namespace velto {
+
+namespace LiveActivityStyle {
+QColor ringTint() { return srgb(0.45, 0.68, 1.0); }
+QColor dotColor(const QString& source) {
+    // The system red as it shows on the dark notch.
+    if (source == QLatin1String("captures")) return srgb(1.0, 0.271, 0.227);
+    return srgb(0.4, 0.85, 0.5);
+}
+}  // namespace LiveActivityStyle
+
+namespace {
+constexpr double kPulseHalf = 0.8;
+
+double seconds(const QDateTime& from, const QDateTime& to) { return static_cast<double>(from.msecsTo(to)) / 1000.0; }
+
+QFont runningTimeFont(double points, kit::Weight weight) {
+    // Digits of equal width keep a running time from jittering.
+    QFont f = kit::systemFont(points, weight);
+    f.setStyleHint(QFont::SansSerif);
+    return f;
+}
+}  // namespace
+
+// --- PulsingDot ---
+
+PulsingDot::PulsingDot(const QColor& color, QWidget* parent)
+    : QWidget(parent), m_color(color), m_pulse(new kit::RepeatingClock(this, 2 * kPulseHalf)) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_pulse->start();
+}
+
+PulsingDot::~PulsingDot() { delete m_pulse; }
+
+void PulsingDot::setColor(const QColor& color) {
+    if (color == m_color) return;
+    m_color = color;  // the pulse goes on where it was
+    update();
+}
+
+bool PulsingDot::isPulsing() const { return m_pulse->isRunning(); }
+
+double PulsingDot::opacityAt(double phase) {
+    // Out to 0.35 in the first half, back to 1 in the second (auto-reversing).
+    const double half = phase < 0.5 ? phase * 2 : 2 - phase * 2;
+    const double eased = (1 - std::cos(std::numbers::pi * std::clamp(half, 0.0, 1.0))) / 2;
+    return 1 - 0.65 * eased;
+}
+
+void PulsingDot::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor c = m_color;
+    c.setAlphaF(static_cast<float>(m_color.alphaF() * opacityAt(m_pulse->phase())));
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    const double side = std::min(width(), height());
+    p.drawEllipse(QRectF((width() - side) / 2, (height() - side) / 2, side, side));
+}
+
+// --- LiveEar ---
+
+LiveEar::Mode LiveEar::mode(const LiveActivity& a) {
+    if (a.startedAt) return Mode::elapsed;
+    if (!a.countdown) return Mode::progress;
+    return Mode::countdown;
+}
+
+LiveEar::LiveEar(const LiveActivity& activity, Clock& clock, QWidget* parent)
+    : QWidget(parent), m_activity(activity), m_clock(clock), m_mode(mode(activity)) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_body = new QWidget;
+    kit::Stack::horizontal().add(m_body).install(this);
+    rebuild();
+}
+
+LiveEar::~LiveEar() { delete m_timeline; }
+
+void LiveEar::setActivity(const LiveActivity& activity) {
+    const Mode next = mode(activity);
+    const bool sourceChanged = activity.source != m_activity.source;
+    m_activity = activity;
+    if (next != m_mode) {
+        m_mode = next;
+        rebuild();
+        return;
+    }
+    if (m_dot && sourceChanged) m_dot->setColor(LiveActivityStyle::dotColor(activity.source));
+    tick();
+}
+
+void LiveEar::rebuild() {
+    delete m_timeline;
+    m_timeline = nullptr;
+    delete m_body->layout();
+    for (QWidget* child : m_body->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete child;
+    m_ring = nullptr;
+    m_dot = nullptr;
+    m_elapsed = nullptr;
+    m_body->setAttribute(Qt::WA_TranslucentBackground);
+
+    if (m_mode == Mode::elapsed) {
+        m_dot = new PulsingDot(LiveActivityStyle::dotColor(m_activity.source));
+        kit::frame(m_dot, 6, 6);
+        m_elapsed = new kit::Text(QString(), 9.5, kit::Weight::semibold);
+        m_elapsed->setFont(runningTimeFont(9.5, kit::Weight::semibold));
+        m_elapsed->setColor(white(0.9));
+        kit::Stack::horizontal(3).add(m_dot).add(m_elapsed).install(m_body);
+    } else {
+        m_ring = new ProgressRing(std::nullopt, 2.2, LiveActivityStyle::ringTint());
+        kit::frame(m_ring, 14, 14);
+        kit::Stack::horizontal().add(m_ring).install(m_body);
+    }
+    // A stored progress redraws only when the activity changes; times and countdowns every second.
+    // Shown now, not when the event loop gets to it, so that the ear's size counts them.
+    for (QWidget* child : m_body->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) child->show();
+    if (m_mode != Mode::progress) m_timeline = new kit::TimelineClock(this, 1.0, [this] { tick(); }, &m_clock);
+    tick();
+    updateGeometry();
+}
+
+void LiveEar::tick() {
+    const QDateTime now = m_clock.now();
+    switch (m_mode) {
+    case Mode::elapsed: m_elapsed->setText(TimerFormat::format(seconds(*m_activity.startedAt, now))); break;
+    case Mode::progress: m_ring->setProgress(m_activity.progress); break;
+    case Mode::countdown: m_ring->setProgress(m_activity.progressAt(now)); break;
+    }
+}
+
+QSize LiveEar::sizeHint() const { return m_body->sizeHint(); }
+
+// --- LiveActivityChip ---
+
+std::optional<LiveActivityChip::Status> LiveActivityChip::status(const LiveActivity& a, const QDateTime& at,
+                                                                 const QLocale& locale) {
+    if (a.startedAt) return Status{TimerFormat::format(seconds(*a.startedAt, at)), true};
+    if (a.countdown) return Status{TimerFormat::format(std::max(0.0, seconds(at, a.countdown->end))), true};
+    if (a.progress) {
+        const double pct = std::round(*a.progress * 100);
+        return Status{locale.toString(static_cast<long long>(pct)) + locale.percent(), true};
+    }
+    if (a.detail) return Status{*a.detail, false};
+    return std::nullopt;
+}
+
+LiveActivityChip::LiveActivityChip(const LiveActivity& activity, Clock& clock, QWidget* parent)
+    : QWidget(parent), m_activity(activity), m_clock(clock) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    m_ring = new ProgressRing(std::nullopt, 2.2, LiveActivityStyle::ringTint());
+    kit::frame(m_ring, 15, 15);
+    m_title = new kit::Text(QString(), 12, kit::Weight::medium);
+    m_title->setLineLimit(1);
+    m_status = new kit::Text(QString(), 10);
+    m_status->setRole(PaletteRole::secondary);
+    m_status->setLineLimit(1);
+    auto* column = kit::container(kit::Stack::vertical(0).crossAlignment(Qt::AlignLeft).add(m_title).add(m_status));
+    kit::Stack::horizontal(8).add(m_ring).add(column).install(this);
+    m_timeline = new kit::TimelineClock(this, 1.0, [this] { tick(); }, &m_clock);
+    tick();
+}
+
+LiveActivityChip::~LiveActivityChip() { delete m_timeline; }
+
+void LiveActivityChip::setActivity(const LiveActivity& activity) {
+    m_activity = activity;
+    tick();
+}
+
+void LiveActivityChip::tick() {
+    const QDateTime now = m_clock.now();
+    m_ring->setProgress(m_activity.progressAt(now));
+    m_title->setText(m_activity.title);
+    const auto line = status(m_activity, now);
+    if (line) {
+        m_status->setText(line->text);
+        m_status->setFont(line->monospaced ? runningTimeFont(10, kit::Weight::medium) : kit::systemFont(10));
+    }
+    m_status->setVisible(line.has_value());
+}
+
+}  // namespace velto

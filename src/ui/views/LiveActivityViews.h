@@ -1,0 +1,130 @@
+#pragma once
+
+// One running LiveActivity, small: the ear beside the collapsed notch (a ring, or a pulsing dot
+// with the elapsed time) and the chip of the hover preview (a ring with title and status line).
+//
+//   auto* ear = new LiveEar(activity, clock);       // right ear, framed 40 wide by the caller
+//   auto* chip = new LiveActivityChip(activity, clock);
+//   ear->setActivity(updated);                      // the same item, new values
+//
+// Times and countdowns redraw once a second on `clock`; nothing else ticks, except the dot.
+
+#include "core/activity/LiveActivity.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QLocale>
+#include <QWidget>
+
+#include <optional>
+
+namespace velto {
+
+class Clock;
+class ProgressRing;
+namespace kit {
+class RepeatingClock;
+class Text;
+class TimelineClock;
+}  // namespace kit
+
+// A dot whose opacity pulses between 1 and 0.35 (0.8 s each way, ease in and out) by itself.
+class PulsingDot : public QWidget {
+    Q_OBJECT
+public:
+    explicit PulsingDot(const QColor& color, QWidget* parent = nullptr);
+    ~PulsingDot() override;
+    void setColor(const QColor& color);
+    QColor color() const { return m_color; }
+    bool isPulsing() const;
+    // The opacity at a point of the 1.6 s cycle (0...1).
+    static double opacityAt(double phase);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QColor m_color;
+    kit::RepeatingClock* m_pulse;
+};
+
+namespace LiveActivityStyle {
+// The ring of ears and chips.
+QColor ringTint();
+// The pulsing dot: red for a screen recording, green otherwise.
+QColor dotColor(const QString& source);
+}  // namespace LiveActivityStyle
+
+class LiveEar : public QWidget {
+    Q_OBJECT
+public:
+    LiveEar(const LiveActivity& activity, Clock& clock, QWidget* parent = nullptr);
+    ~LiveEar() override;
+
+    void setActivity(const LiveActivity& activity);
+    const LiveActivity& activity() const { return m_activity; }
+
+    enum class Mode {
+        elapsed,    // dot and running time
+        progress,   // ring of the stored progress (spinning without one)
+        countdown,  // ring filling over the countdown
+    };
+    static Mode mode(const LiveActivity& activity);
+    Mode mode() const { return m_mode; }
+    // Whether a once-a-second timeline runs for it.
+    bool hasTimeline() const { return m_timeline != nullptr; }
+
+    ProgressRing* ring() const { return m_ring; }
+    PulsingDot* dot() const { return m_dot; }
+    kit::Text* elapsedText() const { return m_elapsed; }
+    QSize sizeHint() const override;
+
+private:
+    void rebuild();
+    void tick();
+
+    LiveActivity m_activity;
+    Clock& m_clock;
+    Mode m_mode;
+    ProgressRing* m_ring = nullptr;
+    PulsingDot* m_dot = nullptr;
+    kit::Text* m_elapsed = nullptr;
+    kit::TimelineClock* m_timeline = nullptr;
+    QWidget* m_body = nullptr;
+};
+
+class LiveActivityChip : public QWidget {
+    Q_OBJECT
+public:
+    LiveActivityChip(const LiveActivity& activity, Clock& clock, QWidget* parent = nullptr);
+    ~LiveActivityChip() override;
+
+    void setActivity(const LiveActivity& activity);
+    const LiveActivity& activity() const { return m_activity; }
+
+    // The status line for a moment: elapsed time, time left, percentage or detail; none when the
+    // activity has none of them. `monospaced` marks the running numbers.
+    struct Status {
+        QString text;
+        bool monospaced;
+        bool operator==(const Status&) const = default;
+    };
+    static std::optional<Status> status(const LiveActivity& activity, const QDateTime& at,
+                                        const QLocale& locale = QLocale());
+
+    ProgressRing* ring() const { return m_ring; }
+    kit::Text* titleText() const { return m_title; }
+    kit::Text* statusText() const { return m_status; }
+
+private:
+    void tick();
+
+    LiveActivity m_activity;
+    Clock& m_clock;
+    ProgressRing* m_ring;
+    kit::Text* m_title;
+    kit::Text* m_status;
+    kit::TimelineClock* m_timeline;
+};
+
+}  // namespace velto

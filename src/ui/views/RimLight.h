@@ -1,0 +1,94 @@
+#pragma once
+
+// Effects drawn over the notch outline: the soft light that glides along the sides and bottom of
+// the open notch, and the flash of the whole outline when an item is swallowed.
+//
+//   auto* rim = new MovingRim(NotchShape{12, 28}, notchHeight, 16, reduceMotion, body);
+//   auto* pulse = new LightPulse(NotchShape{12, 28}, body);
+//   pulse->setTrigger(model->gulpSerial());     // each change replays it
+//
+// The rim covers the outline's frame; the pulse that frame grown by LightPulse::kMargin. Neither
+// takes clicks.
+
+#include "ui/kit/Motion.h"
+#include "ui/kit/NotchShape.h"
+
+#include <QImage>
+#include <QPointF>
+#include <QSizeF>
+#include <QWidget>
+
+namespace velto {
+
+namespace kit {
+class RepeatingClock;
+}
+
+// Where the rim light's centre is for a phase of its journey.
+namespace RimTravel {
+// Eased progress: 0 at phase 0, 1 at 0.5, 0 again at 1.
+double eased(double phase);
+QPointF position(double phase, QSizeF size, double topInset);
+}  // namespace RimTravel
+
+class MovingRim : public QWidget {
+    Q_OBJECT
+public:
+    MovingRim(const NotchShape& shape, double topInset, double period, bool reduceMotion, QWidget* parent = nullptr);
+    ~MovingRim() override;
+
+    void setShape(const NotchShape& shape);
+    void setTopInset(double inset);
+    double phase() const;
+    bool isMoving() const;
+
+    // Where the light starts to show, as a fraction of the height (capped at 0.9).
+    static double fadeStart(double topInset, double height);
+    static double lightRadius(QSizeF size) { return 0.42 * std::max(size.width(), size.height()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    NotchShape m_shape;
+    double m_topInset;
+    bool m_reduceMotion;
+    kit::RepeatingClock* m_travel;
+    QImage m_buffer;
+};
+
+class LightPulse : public QWidget {
+    Q_OBJECT
+public:
+    explicit LightPulse(const NotchShape& shape, QWidget* parent = nullptr);
+
+    void setShape(const NotchShape& shape);
+    // A different value replays the pulse from the start.
+    void setTrigger(int trigger);
+    int trigger() const { return m_trigger; }
+    double value() const { return valueAt(m_time.value()); }
+    bool isRunning() const { return m_time.isRunning(); }
+
+    // The pulse over its 0.87 s: 0, up to 1 by 0.17 s, back to 0 by 0.87 s.
+    static double valueAt(double seconds);
+    static constexpr double kDuration = 0.87;
+    // The pulse widget is larger than the outline by this much on every side, for its glow.
+    static constexpr int kMargin = 40;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    NotchShape m_shape;
+    int m_trigger = 0;
+    kit::Animated<double> m_time;
+};
+
+// The bounce of the notch when an item is swallowed: the vertical scale v over time (1 at rest);
+// horizontally the notch stretches by 1 + (v − 1) × 0.6.
+namespace GulpBounce {
+double valueAt(double seconds);
+inline constexpr double kDuration = 0.47;
+}  // namespace GulpBounce
+
+}  // namespace velto

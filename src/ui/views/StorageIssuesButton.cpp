@@ -1,0 +1,99 @@
+#include "ui/views/StorageIssuesButton.h"
+
+#include "ui/kit/Palette.h"
+#include "ui/kit/SymbolCatalog.h"
+
+#include <QMenu>
+#include <QPainter>
+
+#include <cmath>
+
+namespace velto {
+
+namespace {
+constexpr double kSymbolPoints = 12;
+// The system orange.
+QColor warningColor() { return srgb(1.0, 0.624, 0.039, 0.9); }
+}  // namespace
+
+std::optional<QString> StorageIssuesButton::returnFailureMessage(std::optional<int> count) {
+    if (!count || *count < 1) return std::nullopt;
+    if (*count == 1) return QStringLiteral("Mesa: 1 arquivo não pôde voltar à pasta de origem e continua na Mesa.");
+    return QStringLiteral("Mesa: %1 arquivos não puderam voltar à pasta de origem e continuam na Mesa.").arg(*count);
+}
+
+QStringList StorageIssuesButton::messages(const StorageIssueSources& s) {
+    QStringList out;
+    auto take = [&out](const std::function<std::optional<QString>()>& read) {
+        if (!read) return;
+        if (auto text = read()) out << *text;
+    };
+    for (const auto* store : {&s.shelf, &s.clipboard, &s.captures, &s.timers}) {
+        if (!*store) continue;
+        take((*store)->loadIssue);
+        take((*store)->lastSaveError);
+    }
+    if (s.shelfReturnFailures)
+        if (auto line = returnFailureMessage(s.shelfReturnFailures())) out << *line;
+    return out;
+}
+
+StorageIssuesButton::StorageIssuesButton(StorageIssueSources sources, OpenSettings openSettings, QWidget* parent)
+    : QAbstractButton(parent), m_sources(std::move(sources)), m_openSettings(std::move(openSettings)),
+      m_menu(new QMenu(this)) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setCursor(Qt::ArrowCursor);
+    setAccessibleName(QStringLiteral("Avisos de armazenamento"));
+    for (const auto* store : {&m_sources.shelf, &m_sources.clipboard, &m_sources.captures, &m_sources.timers})
+        if (*store && (*store)->observe) (*store)->observe(this, [this] { refresh(); });
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        m_menu->popup(mapToGlobal(QPoint(0, height())));
+    });
+    refresh();
+}
+
+StorageIssuesButton::~StorageIssuesButton() = default;
+
+void StorageIssuesButton::refresh() {
+    const QStringList next = messages(m_sources);
+    if (next == m_messages && !m_menu->isEmpty()) return;
+    m_messages = next;
+    setToolTip(m_messages.join(QLatin1Char('\n')));
+    rebuildMenu();
+    // Nothing to report: nothing drawn, no room taken.
+    setVisible(!m_messages.isEmpty());
+    update();
+}
+
+void StorageIssuesButton::rebuildMenu() {
+    m_menu->clear();
+    for (const QString& line : m_messages) {
+        QAction* item = m_menu->addAction(line);
+        item->setObjectName(line);
+        item->setEnabled(false);
+    }
+    m_menu->addSeparator();
+    m_menu->addAction(QStringLiteral("Abrir Ajustes › Dados"), this, [this] {
+        if (m_openSettings) m_openSettings(SettingsPane::data);
+    });
+    m_menu->addAction(QStringLiteral("Dispensar avisos"), this, [this] { dismissAll(); });
+}
+
+void StorageIssuesButton::dismissAll() {
+    for (const auto* store : {&m_sources.shelf, &m_sources.clipboard, &m_sources.captures, &m_sources.timers})
+        if (*store && (*store)->dismissIssues) (*store)->dismissIssues();
+    refresh();
+}
+
+QSize StorageIssuesButton::sizeHint() const {
+    const int side = static_cast<int>(std::ceil(kit::symbolExtent(kSymbolPoints)));
+    return {side, side};
+}
+
+void StorageIssuesButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    kit::drawSymbol(p, rect(), QStringLiteral("exclamationmark.triangle.fill"), kSymbolPoints, warningColor());
+}
+
+}  // namespace velto

@@ -1,0 +1,76 @@
+#pragma once
+
+// The warning at the head of the expanded panel's buttons: shown while a store reports that it
+// could not read or write its file, or while shelf files failed to return to their folders.
+// Its menu lists the problems, opens the settings' Data pane and dismisses the warnings.
+//
+//   StorageIssueSources sources;
+//   sources.clipboard = StorageIssueSources::Store{...};     // each store as it exists
+//   auto* warning = new StorageIssuesButton(sources, [this](auto pane) { openSettings(pane); });
+
+#include "core/settings/SettingsPane.h"
+#include "ui/kit/Observable.h"
+
+#include <QAbstractButton>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QMenu;
+
+namespace velto {
+
+// The stores whose problems the warning reports, in the order it lists them.
+struct StorageIssueSources {
+    struct Store {
+        std::function<std::optional<QString>()> loadIssue;
+        std::function<std::optional<QString>()> lastSaveError;
+        std::function<void()> dismissIssues;
+        // Calls `changed` after each change of the store's problems, for as long as `context` lives.
+        std::function<void(QObject* context, std::function<void()> changed)> observe;
+    };
+    std::optional<Store> shelf;
+    std::optional<Store> clipboard;
+    std::optional<Store> captures;
+    std::optional<Store> timers;
+    // Files of the shelf that failed to go back to their folders (the shelf's last count).
+    std::function<std::optional<int>()> shelfReturnFailures;
+};
+
+class StorageIssuesButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    using OpenSettings = std::function<void(std::optional<SettingsPane>)>;
+
+    StorageIssuesButton(StorageIssueSources sources, OpenSettings openSettings, QWidget* parent = nullptr);
+    ~StorageIssuesButton() override;
+
+    // The problems, in the fixed order of the stores; empty when there is none.
+    static QStringList messages(const StorageIssueSources& sources);
+    // The sentence for shelf files that stayed on the shelf; none for a count below 1.
+    static std::optional<QString> returnFailureMessage(std::optional<int> count);
+
+    QStringList currentMessages() const { return m_messages; }
+    // Re-reads the stores (the owner calls it when it learns of a change they do not signal).
+    void refresh();
+    // The menu as it is shown: one line per problem, a divider, "Abrir Ajustes › Dados",
+    // "Dispensar avisos".
+    QMenu* menu() const { return m_menu; }
+    void dismissAll();
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    void rebuildMenu();
+
+    StorageIssueSources m_sources;
+    OpenSettings m_openSettings;
+    QStringList m_messages;
+    QMenu* m_menu;
+};
+
+}  // namespace velto

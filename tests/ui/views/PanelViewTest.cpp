@@ -1,0 +1,330 @@
+// The hover preview and the expanded panel.
+
+#include "ViewsTestSupport.h"
+
+#include "ui/kit/Buttons.h"
+#include "ui/kit/FeedbackToast.h"
+#include "ui/kit/KeyCap.h"
+#include "ui/kit/MessagePanels.h"
+#include "ui/kit/ProgressRing.h"
+#include "ui/kit/Text.h"
+#include "ui/views/ExpandedContent.h"
+#include "ui/views/LiveActivityViews.h"
+#include "ui/views/ModuleTab.h"
+#include "ui/views/NotchTopBand.h"
+#include "ui/views/PreviewContent.h"
+#include "ui/views/StorageIssuesButton.h"
+
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+
+namespace {
+
+constexpr QSizeF kNotch{190, 32};
+
+struct Preview : test::ViewWorld {
+    std::optional<QString> hotKey = QStringLiteral("⌥⌘N");
+    std::optional<PreviewEvent> event;
+    std::unique_ptr<PreviewContent> view;
+    Preview() {
+        PreviewContent::Sources in;
+        in.clock = &clock;
+        in.activity = &activity;
+        in.toggleHotKey = [this] { return hotKey; };
+        in.nextEvent = [this](const QDateTime&) { return event; };
+        in.locale = QLocale(QLocale::Portuguese, QLocale::Brazil);
+        view = std::make_unique<PreviewContent>(in);
+        view->setNotchHeight(kNotch.height());
+        view->resize(420, static_cast<int>(kNotch.height()) + PreviewContent::kRowHeight);
+        view->show();
+    }
+};
+
+}  // namespace
+
+TEST(PreviewView, ClockAndHintBelowTheNotch) {
+    Preview p;
+    EXPECT_EQ(p.view->timeText()->text(), "14:05");
+    EXPECT_EQ(p.view->dateText()->text(), "quinta-feira, 1 de janeiro");
+    EXPECT_EQ(p.view->currentItem(), PreviewContent::Item::hint);
+    auto caps = p.view->itemView()->findChildren<KeyCap*>();
+    ASSERT_EQ(caps.size(), 1);
+    EXPECT_EQ(caps.front()->text(), "⌥⌘N");
+
+    // The row lies in the 54 points under the notch, padded 18, the item at the trailing end.
+    const QWidget* clock = p.view->timeText()->parentWidget();
+    EXPECT_EQ(clock->x(), 18);
+    EXPECT_GE(clock->y(), 32);
+    EXPECT_NEAR(clock->geometry().center().y(), 32 + 27, 1);
+    EXPECT_EQ(p.view->itemView()->geometry().right() + 1, 420 - 18);
+    EXPECT_NEAR(p.view->itemView()->geometry().center().y(), 32 + 27, 1);
+
+    // The clock turns over at the minute.
+    p.clock.advance(60);
+    EXPECT_EQ(p.view->timeText()->text(), "14:06");
+
+    // Without a toggle hot key the hint stands alone.
+    p.hotKey.reset();
+    p.view->refresh();
+    EXPECT_TRUE(p.view->itemView()->findChildren<KeyCap*>().isEmpty());
+}
+
+TEST(PreviewView, NextEventWithinTwoHoursThenLiveActivityFirst) {
+    Preview p;
+    p.event = PreviewEvent{"Reunião de pauta", p.clock.now().addSecs(7199), srgb(0.9, 0.3, 0.3)};
+    p.view->refresh();
+    EXPECT_EQ(p.view->currentItem(), PreviewContent::Item::event);
+    auto texts = p.view->itemView()->findChildren<kit::Text*>();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[0]->text(), "Reunião de pauta");
+    EXPECT_EQ(texts[1]->text(), "às 16:04");
+    EXPECT_LE(texts[0]->parentWidget()->width(), 170);
+
+    p.event->start = p.clock.now().addSecs(7200);
+    p.view->refresh();
+    EXPECT_EQ(p.view->currentItem(), PreviewContent::Item::hint);
+
+    auto job = p.live("job");
+    job.progress = 0.5;
+    p.activity.upsert(job);
+    EXPECT_EQ(p.view->currentItem(), PreviewContent::Item::liveActivity);
+    auto* chip = qobject_cast<LiveActivityChip*>(p.view->itemView());
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(chip->titleText()->text(), "Convertendo job");
+    EXPECT_EQ(chip->ring()->size(), QSize(15, 15));
+    EXPECT_TRUE(chip->statusText()->text() == "50%");
+}
+
+namespace {
+
+struct Panel : test::ViewWorld {
+    std::vector<test::FakeModule*> byIndex;
+    QString selectedID;
+    bool searching = false;
+    std::vector<QString> calls;
+    std::optional<QString> failureOf;
+    std::unique_ptr<ExpandedContent> view;
+
+    explicit Panel(int modules, double coreWidth, bool radial = false) {
+        for (int i = 1; i <= modules; ++i) {
+            auto m = std::make_unique<test::FakeModule>(QStringLiteral("m%1").arg(i));
+            byIndex.push_back(m.get());
+            this->modules.registerModule(std::move(m));
+        }
+        settings.update([radial](AppSettings& s) { s.radialEnabled = radial; });
+        ExpandedContent::Inputs in;
+        in.clock = &clock;
+        in.settings = &settings;
+        in.modules = &this->modules;
+        in.activity = &activity;
+        in.selectedModule = [this]() -> NotchModule* {
+            if (byIndex.empty()) return nullptr;
+            for (auto* m : byIndex)
+                if (m->id() == selectedID) return m;
+            return byIndex.front();
+        };
+        in.selectModule = [this](const QString& id) {
+            calls.push_back("select " + id);
+            selectedID = id;
+            view->refresh();
+        };
+        in.isSearching = [this] { return searching; };
+        in.dismiss = [this] { calls.push_back("dismiss"); };
+        in.openSettings = [this](std::optional<SettingsPane> pane) {
+            calls.push_back("settings " + (pane ? json::toRawQString(*pane) : QStringLiteral("-")));
+        };
+        in.openSearch = [this] { calls.push_back("search"); };
+        in.openRadial = [this] { calls.push_back("radial"); };
+        in.searchHotKey = [] { return std::optional<QString>(); };
+        view = std::make_unique<ExpandedContent>(in);
+        view->setGeometryInputs(kNotch, coreWidth);
+        view->resize(static_cast<int>(coreWidth), static_cast<int>(kNotch.height()) + 172);
+        view->show();
+        settle();
+    }
+};
+
+}  // namespace
+
+TEST(ExpandedView, TabsSplitAroundTheNotchWithOverflow) {
+    // Core 700: half band (700 − 202) / 2 − 14 = 235: 6 tabs left; right 235 − 132 = 103: 2, one
+    // of them given to the overflow button.
+    Panel p(12, 700);
+    const auto left = p.view->leftTabs(), right = p.view->rightTabs();
+    ASSERT_EQ(left.size(), 6u);
+    ASSERT_EQ(right.size(), 1u);
+    EXPECT_EQ(right[0]->module()->id(), "m7");
+    EXPECT_TRUE(p.view->overflowButton()->isVisibleTo(p.view.get()));
+    EXPECT_EQ(test::ids(p.view->overflowButton()->modules()),
+              QStringList({"m8", "m9", "m10", "m11", "m12"}));
+
+    // Tabs: 34 × 26, 2 apart, from the band's left edge (14 of padding), centred on the band.
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        const QRect r(left[i]->mapTo(p.view.get(), QPoint()), left[i]->size());
+        EXPECT_EQ(r.size(), QSize(34, 26));
+        EXPECT_EQ(r.left(), 14 + static_cast<int>(i) * 36);
+        EXPECT_EQ(r.top(), 3);  // (32 − 26) / 2
+    }
+    EXPECT_TRUE(left[0]->isSelected());
+    EXPECT_EQ(left[2]->toolTip(), "M3 (⌘3)");
+    // Nothing of the header lies over the notch (its width plus 6 each side).
+    const int gapLeft = (700 - 190) / 2 - 6, gapRight = (700 + 190) / 2 + 6;
+    std::vector<QWidget*> parts{p.view->overflowButton(), p.view->searchButton(), p.view->settingsButton()};
+    for (auto* tab : left) parts.push_back(tab);
+    for (auto* tab : right) parts.push_back(tab);
+    for (QWidget* w : parts) {
+        const QRect r(w->mapTo(p.view.get(), QPoint()), w->size());
+        EXPECT_TRUE(r.right() < gapLeft || r.left() >= gapRight) << r.left() << " " << r.right();
+    }
+    // The settings button closes the header at the right edge, inside the padding.
+    const QRect gear(p.view->settingsButton()->mapTo(p.view.get(), QPoint()), p.view->settingsButton()->size());
+    EXPECT_EQ(gear.right() + 1, 700 - 14);
+    EXPECT_FALSE(p.view->radialButton()->isVisibleTo(p.view.get()));
+    EXPECT_FALSE(p.view->storageButton()->isVisibleTo(p.view.get()));
+    EXPECT_EQ(p.view->searchButton()->toolTip(), "Buscar (⌃⌥K)");
+
+    // Choosing a module from the overflow selects it and it takes the last tab's place.
+    p.view->overflowButton()->menu()->findChild<QAction*>("m11")->trigger();
+    EXPECT_EQ(p.calls.back(), "select m11");
+    EXPECT_EQ(p.view->rightTabs()[0]->module()->id(), "m11");
+    EXPECT_TRUE(p.view->rightTabs()[0]->isSelected());
+    EXPECT_FALSE(p.view->leftTabs()[0]->isSelected());
+    EXPECT_EQ(p.view->rightTabs()[0]->toolTip(), "M11");
+    // Its view is shown in the content area, below the header, padded.
+    p.settle();
+    ASSERT_NE(p.view->contentView(), nullptr);
+    EXPECT_EQ(p.view->contentView()->objectName(), "view-m11");
+    const QRect area(p.view->contentArea()->mapTo(p.view.get(), QPoint()), p.view->contentArea()->size());
+    EXPECT_EQ(area, QRect(10, 32 + 6, 700 - 20, 172 - 6 - 10));
+    EXPECT_EQ(p.view->contentView()->size(), area.size());
+}
+
+TEST(ExpandedView, HeaderButtonsCloseFirstThenCall) {
+    Panel p(3, 1160, true);
+    EXPECT_TRUE(p.view->radialButton()->isVisibleTo(p.view.get()));
+    EXPECT_EQ(p.view->radialButton()->toolTip(), "Radial Actions — segurar fn (🌐) em qualquer app");
+    EXPECT_EQ(p.view->settingsButton()->toolTip(), "Ajustes (⌘,)");
+    EXPECT_EQ(p.view->leftTabs().size(), 3u);
+
+    QTest::mouseClick(p.view->searchButton(), Qt::LeftButton);
+    EXPECT_EQ(p.calls, std::vector<QString>{"dismiss"});
+    p.clock.advance(0.14);
+    EXPECT_EQ(p.calls.size(), 1u);
+    p.clock.advance(0.02);
+    EXPECT_EQ(p.calls.back(), "search");
+
+    p.calls.clear();
+    QTest::mouseClick(p.view->radialButton(), Qt::LeftButton);
+    p.clock.advance(0.17);
+    EXPECT_EQ(p.calls, std::vector<QString>{"dismiss"});
+    p.clock.advance(0.02);
+    EXPECT_EQ(p.calls.back(), "radial");
+
+    p.calls.clear();
+    QTest::mouseClick(p.view->settingsButton(), Qt::LeftButton);
+    EXPECT_EQ(p.calls, (std::vector<QString>{"dismiss", "settings -"}));
+
+    // Turning the radial button off gives its room back to the tabs.
+    p.settings.update([](AppSettings& s) { s.radialEnabled = false; });
+    EXPECT_FALSE(p.view->radialButton()->isVisibleTo(p.view.get()));
+}
+
+TEST(ExpandedView, ContentAreaChoices) {
+    Panel none(0, 1160);
+    EXPECT_EQ(none.view->currentContent(), ExpandedContent::ContentKind::empty);
+    auto* empty = qobject_cast<EmptyModulesView*>(none.view->contentView());
+    ASSERT_NE(empty, nullptr);
+    empty->settingsButton()->click();
+    EXPECT_EQ(none.calls.back(), "settings modules");
+    EXPECT_TRUE(none.view->leftTabs().empty());
+
+    // A failed module keeps its tab and shows the failure panel with a retry.
+    struct Failing : test::FakeModule {
+        using FakeModule::FakeModule;
+        std::expected<void, QString> activate() override { return std::unexpected(QStringLiteral("sem acesso")); }
+    };
+    Panel p(0, 1160);
+    auto failing = std::make_unique<Failing>(QStringLiteral("mail"));
+    p.byIndex.push_back(failing.get());
+    p.modules.registerModule(std::move(failing));
+    p.modules.activateIfNeeded(*p.byIndex.front());
+    p.settle();
+    EXPECT_EQ(p.view->currentContent(), ExpandedContent::ContentKind::failure);
+    EXPECT_NE(qobject_cast<ModuleFailureView*>(p.view->contentView()), nullptr);
+    EXPECT_EQ(p.view->leftTabs().size(), 1u);
+
+    // The search replaces even the failure panel.
+    p.searching = true;
+    p.view->refresh();
+    EXPECT_EQ(p.view->currentContent(), ExpandedContent::ContentKind::search);
+}
+
+TEST(ExpandedView, FeedbackToastFloatsAtTheBottom) {
+    Panel p(2, 1160);
+    EXPECT_EQ(p.view->toast(), nullptr);
+    p.postFeedback(QStringLiteral("Arquivo movido"));
+    p.settle();
+    ASSERT_NE(p.view->toast(), nullptr);
+    const QRect pill = p.view->toast()->pillRect().translated(p.view->toast()->pos());
+    EXPECT_EQ(pill.bottom() + 1, p.view->height() - 12);
+    EXPECT_NEAR(pill.center().x(), 1160 / 2, 1);
+    p.activity.dismissFeedback(std::nullopt);
+    p.settle();
+    EXPECT_EQ(p.view->toast(), nullptr);
+    EXPECT_TRUE(p.view->findChildren<FeedbackToast*>().isEmpty());
+}
+
+TEST(StorageIssues, ShownWhileAStoreReportsAndDismissedInOrder) {
+    struct FakeStore {
+        std::optional<QString> load, save;
+        kit::Observable<int> version{0};
+        StorageIssueSources::Store source(std::vector<QString>* log, QString name) {
+            StorageIssueSources::Store s;
+            s.loadIssue = [this] { return load; };
+            s.lastSaveError = [this] { return save; };
+            s.dismissIssues = [this, log, name] {
+                log->push_back(name);
+                load.reset();
+                save.reset();
+                version = version.get() + 1;
+            };
+            s.observe = [this](QObject* context, std::function<void()> changed) { version.onChange(context, changed); };
+            return s;
+        }
+    };
+    std::vector<QString> dismissed;
+    FakeStore shelf, clipboard, captures, timers;
+    StorageIssueSources sources;
+    sources.shelf = shelf.source(&dismissed, "shelf");
+    sources.clipboard = clipboard.source(&dismissed, "clipboard");
+    sources.captures = captures.source(&dismissed, "captures");
+    sources.timers = timers.source(&dismissed, "timers");
+    std::vector<std::optional<SettingsPane>> opened;
+    StorageIssuesButton button(sources, [&](std::optional<SettingsPane> pane) { opened.push_back(pane); });
+    EXPECT_TRUE(button.isHidden());
+
+    clipboard.save = QStringLiteral("Área de transferência: não foi possível salvar (sem espaço).");
+    clipboard.version = 1;
+    EXPECT_FALSE(button.isHidden());
+    EXPECT_EQ(button.toolTip(), *clipboard.save);
+    EXPECT_EQ(button.accessibleName(), "Avisos de armazenamento");
+    const auto items = button.menu()->actions();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_EQ(items[0]->text(), *clipboard.save);
+    EXPECT_TRUE(items[1]->isSeparator());
+    EXPECT_EQ(items[2]->text(), "Abrir Ajustes › Dados");
+    EXPECT_EQ(items[3]->text(), "Dispensar avisos");
+
+    items[2]->trigger();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], SettingsPane::data);
+    EXPECT_FALSE(button.isHidden());  // the warnings stay
+
+    button.menu()->actions()[3]->trigger();
+    EXPECT_EQ(dismissed, (std::vector<QString>{"shelf", "clipboard", "captures", "timers"}));
+    EXPECT_TRUE(button.isHidden());
+}
