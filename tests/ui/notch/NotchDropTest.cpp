@@ -174,11 +174,12 @@ TEST_F(DropTest, DropletsReachTheNotchAndClearOnlyThemselves) {
 
     // Animations off: no droplet, yet the drop is still routed.
     env.change([](AppSettings& s) { s.animationsEnabled = false; });
+    const int pending = env.clock.pendingCount();  // the settings' own save
     model.startDroplet({1, 1}, {file("/tmp/x.pdf")});
     model.receiveDrop({file("/tmp/x.pdf")});
     EXPECT_FALSE(model.droplet());
     EXPECT_EQ(model.presentation(), P::dropResult());
-    EXPECT_EQ(env.clock.pendingCount(), 0);
+    EXPECT_EQ(env.clock.pendingCount(), pending);
 }
 
 TEST(DropThumbnail, OnlyImagesWithinTheLimitsGetOne) {

@@ -6,6 +6,8 @@
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QCoreApplication>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace velto;
@@ -62,9 +64,12 @@ TEST(NotchContainer, ADragFromAnotherApplicationIsReportedAndDropped) {
     EXPECT_EQ(dropped, QList<DroppedItem>{DroppedItem::file(QUrl::fromLocalFile("/tmp/foto.png"))});
     EXPECT_EQ(dropPoint, QPointF(31, 26));
 
+    // A drag that leaves without dropping.
+    QDragEnterEvent again(QPoint(10, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&container, &again);
     QDragLeaveEvent leave;
     QCoreApplication::sendEvent(&container, &leave);
-    EXPECT_EQ(targeted, (std::vector<bool>{true, false}));
+    EXPECT_EQ(targeted, (std::vector<bool>{true, true, false}));
 
     // Nothing readable: the drop is refused.
     dropped.clear();
@@ -79,6 +84,7 @@ TEST(NotchContainer, ADragFromAnotherApplicationIsReportedAndDropped) {
 TEST(NotchContainer, TheRootViewAlwaysCoversTheContainer) {
     NotchContainerView container;
     container.resize(300, 100);
+    container.show();
     QPointer<QWidget> first = new QWidget;
     container.setRootView(first);
     EXPECT_EQ(first->geometry(), QRect(0, 0, 300, 100));

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace velto;
