@@ -227,7 +227,9 @@ public:
         m_effect = new TransitionEffect(std::move(look), from);
         widget->setGraphicsEffect(m_effect);  // the widget owns it
         AnimationDriver& driver = AnimationDriver::shared();
-        if (animation.kind() == Animation::Kind::none || !driver.animationsEnabled()) {
+        // Already there (a removal that interrupts an insertion still waiting out its delay):
+        // nothing would move, so nothing would ever report the end.
+        if (animation.kind() == Animation::Kind::none || !driver.animationsEnabled() || from == to) {
             finish();
             return;
         }
@@ -237,6 +239,7 @@ public:
 
     // Stops without running the end actions (another transition takes over).
     void cancel() {
+        m_amount.setImmediately(m_amount.value());  // stops its frames now, not when deleted
         m_done = {};
         m_hideAtEnd = false;
         m_finished = true;

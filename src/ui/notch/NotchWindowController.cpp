@@ -8,6 +8,7 @@
 #include "platform/PointerMonitor.h"
 #include "ui/notch/MenuTracker.h"
 #include "ui/notch/NotchCoordinates.h"
+#include "ui/notch/NotchOutlineSource.h"
 #include "ui/notch/NotchOutlineView.h"
 #include "ui/notch/NotchPanel.h"
 
@@ -50,6 +51,9 @@ NotchWindowController::NotchWindowController(const ScreenDescriptor& screen, Not
     if (outline) {
         outline->onOutlineChanged = [this](const QPainterPath& path) { m_panel->setOutline(path); };
         m_panel->setOutline(outline->outline());
+    } else if (auto* source = dynamic_cast<NotchOutlineSource*>(root)) {
+        source->onOutlineChanged = [this](const QPainterPath& path) { m_panel->setOutline(path); };
+        m_panel->setOutline(source->currentOutline());
     }
 
     if (m_env.menus) {

@@ -33,8 +33,8 @@ struct NotchWindowEnvironment {
     // Opens the settings window (none: nothing happens).
     std::function<void()> openSettings;
     // The notch's root view, which draws every presentation inside the panel (none: the bare
-    // outline, NotchOutlineView). A root view that holds a NotchOutlineView gets the window cut
-    // to its outline where nothing is composited.
+    // outline, NotchOutlineView). A root view that holds a NotchOutlineView, or is a
+    // NotchOutlineSource, gets the window cut to its outline where nothing is composited.
     std::function<QWidget*(NotchViewModel&)> makeRootView;
 };
 

@@ -133,6 +133,11 @@ DropletView::DropletView(const QImage& image, QPointF start, std::function<QPoin
     m_progress.animateTo(1.0, kit::Animation::linear(kDuration));
 }
 
+void DropletView::setImage(const QImage& image) {
+    m_image = image;
+    update();
+}
+
 void DropletView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     DropFrame(m_progress.value(), m_image, m_start, m_target ? m_target() : QPointF(width() / 2.0, 0),

@@ -59,6 +59,8 @@ public:
     DropletView(const QImage& image, QPointF start, std::function<QPointF()> target,
                 std::function<double()> seamWidth, QWidget* parent = nullptr);
 
+    // A better picture for the same flight (a decoded thumbnail); the flight goes on.
+    void setImage(const QImage& image);
     double progress() const { return m_progress.value(); }
     bool isFlying() const { return m_progress.isRunning(); }
     static constexpr double kDuration = 0.8;

@@ -110,6 +110,22 @@ TEST(Transition, RemovalPlaysThenHidesAndInsertionEndsClean) {
     EXPECT_FALSE(motion.driver.isTicking());
 }
 
+TEST(Transition, RemovalBeforeADelayedInsertionMovedEnds) {
+    test::ManualMotion motion;
+    QWidget parent;
+    auto* content = new QWidget(&parent);
+    parent.show();
+    insert(content, notchContent());   // waits 0.1 s before it moves
+    motion.advance(0.02);
+    bool done = false;
+    remove(content, notchContent(), [&] { done = true; });
+    motion.advance(0.5);
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(content->isVisible());
+    EXPECT_FALSE(isTransitioning(content));
+    EXPECT_FALSE(motion.driver.isTicking());
+}
+
 TEST(Transition, AnimationsOffChangeAtOnce) {
     test::ManualMotion motion;
     motion.driver.setAnimationsEnabled(false);

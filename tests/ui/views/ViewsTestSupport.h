@@ -3,6 +3,8 @@
 #include "ui/notch/ModuleContext.h"
 #include "ui/notch/NotchModule.h"
 
+#include "ui/kit/Text.h"
+
 #include <QLabel>
 #include <QString>
 #include <QWidget>
@@ -22,7 +24,7 @@ public:
     QString symbol() const override { return m_symbol; }
     QWidget* makeView(const ModuleContext&) override {
         ++views;
-        auto* view = new QLabel(title());
+        auto* view = new kit::Text(title() + QStringLiteral(": conteúdo do módulo"), 13, kit::Weight::medium);
         view->setObjectName(QStringLiteral("view-") + m_id);
         return view;
     }
@@ -60,7 +62,10 @@ inline QStringList ids(const std::vector<NotchModule*>& modules) {
 #include "core/support/Clock.h"
 #include "support/TestEnvironment.h"
 #include "ui/kit/KitTestSupport.h"
+#include "core/geometry/NotchGeometry.h"
 #include "ui/notch/ModuleRegistry.h"
+#include "ui/notch/NotchTestSupport.h"
+#include "ui/notch/NotchViewModel.h"
 
 #include <QCoreApplication>
 
@@ -88,6 +93,17 @@ struct ViewWorld {
     void postFeedback(const QString& title, FeedbackStyle style = FeedbackStyle::success) {
         activity.post(ActivityEvent::make(clock, QStringLiteral("checkmark.circle.fill"), title, style, "jobs"),
                       ActivityCenter::Presentation::transientOnly);
+    }
+    bool reducedMotion = false;
+    NotchDependencies dependencies() {
+        NotchDependencies d;
+        d.clock = &clock;
+        d.settings = &settings;
+        d.modules = &modules;
+        d.activity = &activity;
+        d.volumeHUD = &hud;
+        d.prefersReducedMotion = [this] { return reducedMotion; };
+        return d;
     }
     // Lets transitions and springs run out.
     void settle(double seconds = 1.5) {

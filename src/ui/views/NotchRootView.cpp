@@ -1,0 +1,510 @@
+#include "ui/views/NotchRootView.h"
+
+#include "core/activity/ActivityCenter.h"
+#include "core/settings/SettingsStore.h"
+#include "core/support/Clock.h"
+#include "ui/kit/Appearance.h"
+#include "ui/kit/Blur.h"
+#include "ui/kit/NotchShape.h"
+#include "ui/kit/Transition.h"
+#include "ui/notch/NotchViewModel.h"
+#include "ui/views/CollapsedContent.h"
+#include "ui/views/DropViews.h"
+#include "ui/views/ExpandedContent.h"
+#include "ui/views/RimLight.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QGraphicsEffect>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace velto {
+
+using kit::Animation;
+
+namespace views {
+
+// Draws its widget only inside the notch outline (antialiased).
+class ShapeClip : public QGraphicsEffect {
+public:
+    explicit ShapeClip(std::function<QPainterPath()> path) : m_path(std::move(path)) {}
+
+protected:
+    void draw(QPainter* painter) override {
+        QPoint offset;
+        const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
+        if (source.isNull()) return;
+        const QPainterPath device = painter->worldTransform().map(m_path());
+        if (source.cacheKey() != m_sourceKey || device != m_devicePath) {
+            m_clipped = source.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            m_clipped.setDevicePixelRatio(1);
+            QPainter cp(&m_clipped);
+            cp.setRenderHint(QPainter::Antialiasing);
+            cp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            cp.translate(-offset);
+            cp.fillPath(device, Qt::black);
+            m_sourceKey = source.cacheKey();
+            m_devicePath = device;
+        }
+        const QTransform restore = painter->worldTransform();
+        painter->setWorldTransform(QTransform());
+        painter->drawImage(offset, m_clipped);
+        painter->setWorldTransform(restore);
+    }
+
+private:
+    std::function<QPainterPath()> m_path;
+    QImage m_clipped;
+    qint64 m_sourceKey = 0;
+    QPainterPath m_devicePath;
+};
+
+// Stretches its widget about a point: the gulp of a swallowed item.
+class Stretch : public QGraphicsEffect {
+public:
+    Stretch(std::function<QPointF()> scale, std::function<QPointF()> anchor)
+        : m_scale(std::move(scale)), m_anchor(std::move(anchor)) {}
+
+protected:
+    QRectF boundingRectFor(const QRectF& rect) const override {
+        const QPointF s = m_scale(), a = m_anchor();
+        QTransform t;
+        t.translate(a.x(), a.y());
+        t.scale(s.x(), s.y());
+        t.translate(-a.x(), -a.y());
+        return t.mapRect(rect).united(rect);
+    }
+    void draw(QPainter* painter) override {
+        QPoint offset;
+        const QPixmap source = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+        if (source.isNull()) return;
+        const QPointF s = m_scale(), a = m_anchor();
+        painter->save();
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->translate(a);
+        painter->scale(s.x(), s.y());
+        painter->translate(-a);
+        painter->drawPixmap(offset, source);
+        painter->restore();
+    }
+
+private:
+    std::function<QPointF()> m_scale;
+    std::function<QPointF()> m_anchor;
+};
+
+// The outline itself: the background in the notch shape, the content clipped to it, the
+// click and the right-click menu of the notch.
+class NotchBody : public QWidget {
+public:
+    explicit NotchBody(NotchRootView* root, QWidget* parent) : QWidget(parent), m_root(root) {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAccessibleName(QStringLiteral("Velto Deck"));
+        setFocusPolicy(Qt::NoFocus);
+        setGraphicsEffect(new ShapeClip([this] { return outline(); }));
+    }
+    QPainterPath outline() const { return NotchShape{m_top, m_bottom}.path(QRectF(rect())); }
+    void setRadii(double top, double bottom) {
+        if (top == m_top && bottom == m_bottom) return;
+        m_top = top;
+        m_bottom = bottom;
+        update();
+    }
+    void setFill(const QColor& fill) {
+        if (fill == m_fill) return;
+        m_fill = fill;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(outline(), m_fill);
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        // Only the outline reacts, not the clear room beside its curved corners.
+        m_pressed = e->button() == Qt::LeftButton && outline().contains(e->position());
+        e->setAccepted(m_pressed);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        const bool click = m_pressed && e->button() == Qt::LeftButton && outline().contains(e->position());
+        m_pressed = false;
+        if (click) m_root->clicked();
+    }
+    void contextMenuEvent(QContextMenuEvent* e) override {
+        if (!outline().contains(QPointF(e->pos()))) return;
+        QMenu menu(this);
+        m_root->populateContextMenu(&menu);
+        menu.exec(e->globalPos());
+    }
+
+private:
+    NotchRootView* m_root;
+    double m_top = 6;
+    double m_bottom = 12;
+    QColor m_fill = Qt::black;
+    bool m_pressed = false;
+};
+
+}  // namespace views
+
+namespace {
+constexpr int kMargin = LightPulse::kMargin;
+constexpr double kShadowRadius = 18;
+constexpr double kShadowOffset = 8;
+
+bool sameKind(const NotchPresentation& a, const NotchPresentation& b) { return a == b; }
+}  // namespace
+
+std::function<QWidget*(NotchViewModel&)> NotchRootView::factory(Hooks hooks) {
+    return [hooks](NotchViewModel& model) { return new NotchRootView(model, hooks); };
+}
+
+NotchRootView::NotchRootView(NotchViewModel& model, Hooks hooks, QWidget* parent)
+    : QWidget(parent), m_model(&model), m_hooks(std::move(hooks)),
+      m_core(QSizeF(), [this] { place(); }), m_radii(QSizeF(), [this] { place(); }),
+      m_offset(0.0, [this] { place(); }), m_visibility(1.0, [this] { place(); }),
+      m_bounce(GulpBounce::kDuration, [this] {
+          if (m_notch->graphicsEffect()) m_notch->graphicsEffect()->update();
+      }) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    m_notch = new QWidget(this);
+    m_notch->setAttribute(Qt::WA_TranslucentBackground);
+    m_body = new views::NotchBody(this, m_notch);
+    NotchViewModel* const vm = &model;
+
+    connect(vm, &NotchViewModel::stateChanged, this, &NotchRootView::onStateChanged);
+    connect(vm, &NotchViewModel::layoutContextChanged, this, &NotchRootView::onShapeInputsChanged);
+    connect(vm, &NotchViewModel::metricsChanged, this, &NotchRootView::onShapeInputsChanged);
+    connect(vm, &NotchViewModel::gulpSerialChanged, this, &NotchRootView::onGulp);
+    connect(vm, &NotchViewModel::dropletChanged, this, &NotchRootView::onDroplet);
+    connect(vm, &NotchViewModel::selectedModuleChanged, this, [this] {
+        if (auto* panel = qobject_cast<ExpandedContent*>(m_content.data())) panel->refresh();
+    });
+    connect(vm, &NotchViewModel::searchingChanged, this, [this] {
+        if (auto* panel = qobject_cast<ExpandedContent*>(m_content.data())) panel->refresh();
+    });
+    connect(vm->dependencies().settings, &SettingsStore::settingsChanged, this, [this] {
+        refreshPalette();
+        refreshRim();
+    });
+
+    m_bounce.onFinished([this] { m_notch->setGraphicsEffect(nullptr); });
+    applyShape(false);
+    refreshPalette();
+    switchContent();
+    refreshRim();
+    onDroplet();
+}
+
+NotchRootView::~NotchRootView() = default;
+
+MovingRim* NotchRootView::rim() const { return m_rim; }
+DropletView* NotchRootView::droplet() const { return m_droplet; }
+
+NotchShapeSpec NotchRootView::targetShape() const {
+    return NotchLayout::shape(m_model->presentation(), m_model->layoutContext());
+}
+
+double NotchRootView::notchCentreX() const {
+    // The window is the notch's canvas, which the screen's edges may push off centre.
+    const NotchLayoutContext context = m_model->layoutContext();
+    return context.metrics.centerX - NotchLayout::canvasFrame(context).x;
+}
+
+QRectF NotchRootView::outlineRect() const {
+    const QSizeF core = m_core.value(), radii = m_radii.value();
+    const double w = core.width() + 2 * radii.width();
+    return {notchCentreX() + m_offset.value() - w / 2, 0, w, core.height()};
+}
+
+QPainterPath NotchRootView::currentOutline() const {
+    if (m_visibility.target() <= 0 && m_visibility.value() <= 0.001) return {};
+    return NotchShape{m_radii.value().width(), m_radii.value().height()}.path(outlineRect());
+}
+
+ColorScheme NotchRootView::windowScheme() const {
+    return colorScheme(m_model->dependencies().settings->settings().theme, kit::desktopColorScheme());
+}
+
+NotchPalette NotchRootView::palette() const {
+    // The collapsed notch stays black beside the camera housing, whatever the theme.
+    const bool collapsed = m_model->presentation().kind() == NotchPresentation::Kind::collapsed;
+    return NotchPalette::forScheme(collapsed ? ColorScheme::dark : windowScheme(),
+                                   m_model->dependencies().settings->settings().accent);
+}
+
+bool NotchRootView::isBouncing() const { return m_bounce.isRunning(); }
+bool NotchRootView::isShapeAnimating() const { return m_core.isRunning() || m_radii.isRunning() || m_offset.isRunning(); }
+
+void NotchRootView::onStateChanged() {
+    m_open = m_model->presentation().kind() != NotchPresentation::Kind::collapsed;
+    refreshPalette();
+    refreshRim();
+    if (!sameKind(m_model->presentation(), m_contentFor)) switchContent();
+    applyShape(true);
+}
+
+void NotchRootView::onShapeInputsChanged() { applyShape(true); }
+
+void NotchRootView::applyShape(bool animated) {
+    const NotchShapeSpec s = targetShape();
+    const QSizeF core(s.coreSize.width, s.coreSize.height), radii(s.topRadius, s.bottomRadius);
+    const double visible = s.isVisible ? 1.0 : 0.0;
+    const Animation animation = animated && m_shapeSet ? m_model->shapeAnimation() : Animation::none();
+    if (core != m_core.target()) m_core.animateTo(core, animation);
+    if (radii != m_radii.target()) m_radii.animateTo(radii, animation);
+    if (s.horizontalOffset != m_offset.target()) m_offset.animateTo(s.horizontalOffset, animation);
+    if (visible != m_visibility.target()) m_visibility.animateTo(visible, animation);
+    m_shapeSet = true;
+    // The content takes its final size at once and is revealed as the outline grows.
+    if (m_content) {
+        if (auto* collapsed = qobject_cast<CollapsedContent*>(m_content.data()))
+            collapsed->setNotchSize({m_model->metrics().notchSize.width, m_model->metrics().notchSize.height});
+        if (auto* panel = qobject_cast<ExpandedContent*>(m_content.data()))
+            panel->setGeometryInputs({m_model->metrics().notchSize.width, m_model->metrics().notchSize.height},
+                                     s.coreSize.width);
+        if (auto* preview = qobject_cast<PreviewContent*>(m_content.data()))
+            preview->setNotchHeight(m_model->metrics().notchSize.height);
+    }
+    place();
+}
+
+void NotchRootView::resizeEvent(QResizeEvent*) { place(); }
+
+void NotchRootView::place() {
+    const QRectF outline = outlineRect();
+    const QRect frame = outline.toAlignedRect();
+    m_notch->setGeometry(frame.adjusted(-kMargin, -kMargin, kMargin, kMargin));
+    m_body->setGeometry(QRect(QPoint(kMargin, kMargin), frame.size()));
+    m_body->setRadii(m_radii.value().width(), m_radii.value().height());
+    QColor fill = palette().background;
+    fill.setAlphaF(static_cast<float>(fill.alphaF() * std::clamp(m_visibility.value(), 0.0, 1.0)));
+    m_body->setFill(fill);
+    const NotchShape shape{m_radii.value().width(), m_radii.value().height()};
+    if (m_rim) {
+        m_rim->setGeometry(m_body->geometry());
+        m_rim->setShape(shape);
+        m_rim->setTopInset(m_model->metrics().notchSize.height);
+    }
+    if (m_pulse) {
+        m_pulse->setGeometry(m_notch->rect());
+        m_pulse->setShape(shape);
+    }
+    // The content sits centred between the top corners, at the final core size, from the top.
+    const NotchShapeSpec target = targetShape();
+    const QSize coreSize(static_cast<int>(std::lround(target.coreSize.width)),
+                         static_cast<int>(std::lround(target.coreSize.height)));
+    const int x = static_cast<int>(std::lround((m_body->width() - coreSize.width()) / 2.0));
+    for (QWidget* child : m_body->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child == m_content || !kit::isTransitioning(child)) child->setGeometry(QRect(QPoint(x, 0), coreSize));
+    // A hidden virtual notch keeps its place but shows nothing.
+    m_notch->setVisible(m_visibility.value() > 0.001 || m_visibility.target() > 0);
+    if (m_droplet) m_droplet->setGeometry(rect());
+    update();
+    if (onOutlineChanged) onOutlineChanged(currentOutline());
+}
+
+void NotchRootView::refreshPalette() {
+    const NotchPalette pal = palette();
+    installPalette(m_notch, pal);
+    place();
+}
+
+void NotchRootView::refreshRim() {
+    const bool wanted = m_model->presentation().kind() != NotchPresentation::Kind::collapsed && palette().isDark;
+    if (wanted == static_cast<bool>(m_rim)) return;
+    const kit::Transition fade = kit::Transition::opacity();
+    if (wanted) {
+        const bool reduce = m_model->dependencies().prefersReducedMotion && m_model->dependencies().prefersReducedMotion();
+        m_rim = new MovingRim(NotchShape{m_radii.value().width(), m_radii.value().height()},
+                              m_model->metrics().notchSize.height, 16, reduce, m_notch);
+        m_rim->stackUnder(m_pulse ? static_cast<QWidget*>(m_pulse) : nullptr);
+        if (!m_pulse) m_rim->raise();
+        place();
+        kit::insert(m_rim, fade);
+    } else {
+        QPointer<MovingRim> gone = m_rim;
+        m_rim = nullptr;
+        kit::remove(gone, fade, [gone] {
+            if (gone) gone->deleteLater();
+        });
+    }
+}
+
+QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
+    const NotchDependencies& deps = m_model->dependencies();
+    switch (presentation.kind()) {
+    case NotchPresentation::Kind::collapsed: {
+        auto* view = new CollapsedContent({deps.clock, deps.activity, deps.volumeHUD, deps.settings});
+        view->setNotchSize({m_model->metrics().notchSize.width, m_model->metrics().notchSize.height});
+        view->setAnimation([this] { return m_model->shapeAnimation(); });
+        return view;
+    }
+    case NotchPresentation::Kind::preview: {
+        PreviewContent::Sources in;
+        in.clock = deps.clock;
+        in.activity = deps.activity;
+        in.toggleHotKey = m_hooks.toggleHotKey;
+        in.nextEvent = m_hooks.nextEvent;
+        auto* view = new PreviewContent(in);
+        view->setNotchHeight(m_model->metrics().notchSize.height);
+        return view;
+    }
+    case NotchPresentation::Kind::expanded: {
+        ExpandedContent::Inputs in;
+        in.clock = deps.clock;
+        in.settings = deps.settings;
+        in.modules = deps.modules;
+        in.activity = deps.activity;
+        in.selectedModule = [this] { return m_model->selectedModule(); };
+        in.selectModule = [this](const QString& id) { m_model->selectModule(id); };
+        in.isSearching = [this] { return m_model->isSearching(); };
+        in.dismiss = [this] { m_model->send(NotchEvent::dismiss); };
+        in.openSettings = m_hooks.openSettings;
+        in.openSearch = m_hooks.openSearch;
+        in.openRadial = m_hooks.openRadial;
+        in.searchHotKey = m_hooks.searchHotKey;
+        in.makeSearchPanel = m_hooks.makeSearchPanel;
+        in.moduleContext = ModuleContext{deps.services, m_model};
+        in.storage = m_hooks.storage;
+        auto* view = new ExpandedContent(in);
+        view->setGeometryInputs({m_model->metrics().notchSize.width, m_model->metrics().notchSize.height},
+                                targetShape().coreSize.width);
+        return view;
+    }
+    case NotchPresentation::Kind::contextual: {
+        const bool dragging = presentation.context() == ContextKind::dropTarget;
+        std::function<QWidget*()> tray;
+        if (m_hooks.makeDropTray) tray = [this, dragging] { return m_hooks.makeDropTray(m_model, dragging); };
+        return new DropTargetContent(tray);
+    }
+    }
+    return nullptr;
+}
+
+void NotchRootView::switchContent() {
+    const kit::Transition transition = notchContent();
+    if (QWidget* old = m_content) {
+        QPointer<QWidget> gone(old);
+        kit::remove(old, transition, [gone] {
+            if (gone) gone->deleteLater();
+        });
+    }
+    m_contentFor = m_model->presentation();
+    m_content = makeContent(m_contentFor);
+    if (!m_content) return;
+    m_content->setParent(m_body);
+    place();
+    m_content->raise();
+    kit::insert(m_content, transition);
+}
+
+void NotchRootView::onGulp() {
+    const int serial = m_model->gulpSerial();
+    if (serial < 1) return;
+    if (!m_pulse) {
+        m_pulse = new LightPulse(NotchShape{m_radii.value().width(), m_radii.value().height()}, m_notch);
+        m_pulse->raise();
+        m_pulse->show();
+        place();
+    }
+    m_pulse->setTrigger(serial);
+    // The bounce: stretched down a little about the top centre, and back.
+    if (!m_notch->graphicsEffect())
+        m_notch->setGraphicsEffect(new views::Stretch(
+            [this] {
+                const double v = GulpBounce::valueAt(m_bounce.value());
+                return QPointF(1 + (v - 1) * 0.6, v);
+            },
+            [this] { return QPointF(m_notch->width() / 2.0, kMargin); }));
+    m_bounce.setImmediately(0);
+    m_bounce.animateTo(GulpBounce::kDuration, Animation::linear(GulpBounce::kDuration));
+}
+
+void NotchRootView::onDroplet() {
+    const auto& droplet = m_model->droplet();
+    if (!droplet) {
+        delete m_droplet.data();
+        m_dropletID = QUuid();
+        return;
+    }
+    if (m_droplet && droplet->id == m_dropletID) {
+        m_droplet->setImage(droplet->image);
+        return;
+    }
+    // A new drop replaces the flight: it starts again from its own point.
+    delete m_droplet.data();
+    m_dropletID = droplet->id;
+    m_droplet = new DropletView(
+        droplet->image, droplet->start,
+        [this] {
+            const NotchShapeSpec s = targetShape();
+            return QPointF(notchCentreX() + s.horizontalOffset, s.coreSize.height);
+        },
+        [this] { return targetShape().coreSize.width; }, this);
+    m_droplet->setGeometry(rect());
+    m_droplet->raise();
+    m_droplet->show();
+}
+
+void NotchRootView::clicked() {
+    const auto kind = m_model->presentation().kind();
+    if (kind == NotchPresentation::Kind::collapsed || kind == NotchPresentation::Kind::preview) {
+        m_model->send(NotchEvent::tap);
+    } else if (m_model->onTapWhileOpen) {
+        m_model->onTapWhileOpen();
+    }
+}
+
+void NotchRootView::populateContextMenu(QMenu* menu) {
+    menu->addAction(QStringLiteral("Abrir painel"), this, [this] { m_model->send(NotchEvent::openRequested); });
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Ajustes"), this, [this] {
+        m_model->send(NotchEvent::dismiss);
+        if (m_hooks.openSettings) m_hooks.openSettings(std::nullopt);
+    });
+    menu->addAction(QStringLiteral("Sair do Velto Deck"), this, [this] {
+        if (m_hooks.quit) m_hooks.quit();
+        else QApplication::quit();
+    });
+}
+
+void NotchRootView::paintEvent(QPaintEvent*) {
+    if (!m_open || m_visibility.value() <= 0.001) return;
+    // The open notch's soft shadow, below and around the outline.
+    const QRectF outline = outlineRect();
+    const QSizeF radii = m_radii.value();
+    const double scale = 0.5;  // blurred at half size: nobody sees the difference in a shadow
+    if (m_shadow.isNull() || m_shadowFor != outline.size() || m_shadowRadii != radii) {
+        const double sigma = kShadowRadius / 2 * scale;
+        const int pad = kit::blurPadding(sigma);
+        QImage shape((outline.size() * scale).toSize() + QSize(2 * pad, 2 * pad), QImage::Format_ARGB32_Premultiplied);
+        shape.fill(Qt::transparent);
+        {
+            QPainter sp(&shape);
+            sp.setRenderHint(QPainter::Antialiasing);
+            sp.translate(pad, pad);
+            sp.scale(scale, scale);
+            sp.fillPath(NotchShape{radii.width(), radii.height()}.path(QRectF(QPointF(), outline.size())), black(0.3));
+        }
+        m_shadow = kit::gaussianBlur(shape, sigma);
+        m_shadowFor = outline.size();
+        m_shadowRadii = radii;
+    }
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setOpacity(std::clamp(m_visibility.value(), 0.0, 1.0));
+    // The image has the blur's margin twice: room for the shape's spread and the blur's own.
+    const double lead = 2 * kit::blurPadding(kShadowRadius / 2 * scale) / scale;
+    const QRectF target(outline.left() - lead, outline.top() + kShadowOffset - lead, m_shadow.width() / scale,
+                        m_shadow.height() / scale);
+    p.drawImage(target, m_shadow);
+}
+
+}  // namespace velto

@@ -1,0 +1,127 @@
+#pragma once
+
+// The whole content of one notch window: the notch outline hanging from the top edge, filled
+// with the palette's background (black while collapsed), the content of the current
+// presentation inside it, the rim light while open, the pulse and bounce when an item is
+// swallowed, and the flight of a dropped item over everything.
+//
+//   environment.makeRootView = NotchRootView::factory(hooks);   // one per notch window
+//
+// It owns no state of the notch: it reads the view model and sends it events.
+
+#include "core/geometry/NotchLayout.h"
+#include "core/settings/SettingsPane.h"
+#include "ui/kit/Motion.h"
+#include "ui/kit/Palette.h"
+#include "ui/notch/NotchOutlineSource.h"
+#include "ui/views/PreviewContent.h"
+#include "ui/views/StorageIssuesButton.h"
+
+#include <QPointer>
+#include <QUuid>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace velto {
+
+class DropletView;
+class LightPulse;
+class MovingRim;
+class NotchViewModel;
+namespace views {
+class NotchBody;
+}
+
+class NotchRootView : public QWidget, public NotchOutlineSource {
+    Q_OBJECT
+public:
+    // What the root reaches beyond the view model: the application's callbacks and the parts of
+    // other subsystems it hosts. Every member may be left empty.
+    struct Hooks {
+        std::function<void(std::optional<SettingsPane>)> openSettings;
+        std::function<void()> openSearch;
+        std::function<void()> openRadial;
+        // Ends the application (default: the application's quit).
+        std::function<void()> quit;
+        std::function<std::optional<QString>()> toggleHotKey;
+        std::function<std::optional<QString>()> searchHotKey;
+        StorageIssueSources storage;
+        std::function<QWidget*()> makeSearchPanel;
+        // The drop tray, dragging or showing the dropped items.
+        std::function<QWidget*(NotchViewModel* model, bool dragging)> makeDropTray;
+        std::function<std::optional<PreviewEvent>(const QDateTime&)> nextEvent;
+    };
+
+    explicit NotchRootView(NotchViewModel& model, Hooks hooks = {}, QWidget* parent = nullptr);
+    ~NotchRootView() override;
+
+    // The window controller's maker of root views.
+    static std::function<QWidget*(NotchViewModel&)> factory(Hooks hooks);
+
+    QPainterPath currentOutline() const override;
+
+    NotchViewModel* model() const { return m_model; }
+
+    // What is drawn now, for tests.
+    NotchShapeSpec targetShape() const;
+    // The outline's frame in the view (the animated one), and the notch's centre in the view.
+    QRectF outlineRect() const;
+    double notchCentreX() const;
+    NotchPalette palette() const;
+    QWidget* content() const { return m_content; }
+    MovingRim* rim() const;
+    LightPulse* pulse() const { return m_pulse; }
+    DropletView* droplet() const;
+    bool isBouncing() const;
+    bool isShapeAnimating() const;
+
+    // The notch's right-click menu, as shown.
+    void populateContextMenu(class QMenu* menu);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    friend class views::NotchBody;
+    void onStateChanged();
+    void onShapeInputsChanged();
+    void onGulp();
+    void onDroplet();
+    void applyShape(bool animated);
+    void place();
+    void refreshPalette();
+    void refreshRim();
+    void switchContent();
+    QWidget* makeContent(const NotchPresentation& presentation);
+    void clicked();
+    ColorScheme windowScheme() const;
+
+    NotchViewModel* m_model;
+    Hooks m_hooks;
+
+    QWidget* m_notch;         // the outline with room around it for the pulse's glow
+    views::NotchBody* m_body;  // the outline: background, clipped content
+    QPointer<QWidget> m_content;
+    NotchPresentation m_contentFor = NotchPresentation::collapsed();
+    QPointer<MovingRim> m_rim;
+    LightPulse* m_pulse = nullptr;
+    QPointer<DropletView> m_droplet;
+    QUuid m_dropletID;
+
+    // The outline, animated: core width and height, top and bottom radius, offset, visibility.
+    kit::Animated<QSizeF> m_core;
+    kit::Animated<QSizeF> m_radii;
+    kit::Animated<double> m_offset;
+    kit::Animated<double> m_visibility;
+    bool m_shapeSet = false;
+    kit::Animated<double> m_bounce;
+    bool m_open = false;
+    QImage m_shadow;
+    QSizeF m_shadowFor;
+    QSizeF m_shadowRadii;
+};
+
+}  // namespace velto

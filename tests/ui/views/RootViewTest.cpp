@@ -1,0 +1,235 @@
+// The root view over a real view model: palette and rim by presentation, the click, the gulp,
+// the droplet, the context menu, a hidden notch.
+
+#include "ViewsTestSupport.h"
+
+#include "core/geometry/NotchLayout.h"
+#include "ui/kit/Transition.h"
+#include "ui/views/CollapsedContent.h"
+#include "ui/views/DropViews.h"
+#include "ui/views/ExpandedContent.h"
+#include "ui/views/NotchRootView.h"
+#include "ui/views/PreviewContent.h"
+#include "ui/views/RimLight.h"
+
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+
+namespace {
+
+struct Root : test::ViewWorld {
+    std::unique_ptr<NotchViewModel> model;
+    std::unique_ptr<NotchRootView> root;
+    std::vector<QString> calls;
+    std::vector<QPainterPath> outlines;
+
+    Root() {
+        modules.registerModule(std::make_unique<test::FakeModule>("home", "house.fill"));
+        modules.registerModule(std::make_unique<test::FakeModule>("shelf", "tray.full"));
+        model = std::make_unique<NotchViewModel>(7, NotchGeometry::metrics(test::plainScreen()), dependencies());
+        model->onTapWhileOpen = [this] { calls.push_back("tapWhileOpen"); };
+        NotchRootView::Hooks hooks;
+        hooks.openSettings = [this](std::optional<SettingsPane> pane) {
+            calls.push_back("settings " + (pane ? json::toRawQString(*pane) : QStringLiteral("-")));
+        };
+        hooks.quit = [this] { calls.push_back("quit"); };
+        root = std::make_unique<NotchRootView>(*model, hooks);
+        root->onOutlineChanged = [this](const QPainterPath& p) { outlines.push_back(p); };
+        const Size canvas = NotchLayout::canvasSize(model->layoutContext());
+        root->resize(static_cast<int>(canvas.width), static_cast<int>(canvas.height));
+        root->show();
+        settle();
+    }
+    NotchPresentation presentation() const { return model->presentation(); }
+    // A click in the middle of the notch band.
+    void clickNotch() {
+        QWidget* target = root->childAt(QPoint(static_cast<int>(root->notchCentreX()), 5));
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(root.get(), QPoint(static_cast<int>(root->notchCentreX()), 5)));
+    }
+};
+
+}  // namespace
+
+TEST(RootView, PaletteIsDarkWhileCollapsedAndTheRimOnlyOpenOnDark) {
+    Root r;
+    r.settings.update([](AppSettings& a) { a.theme = ThemePreference::light; });
+    EXPECT_TRUE(r.root->palette().isDark);  // collapsed: always the dark palette
+    EXPECT_EQ(r.root->rim(), nullptr);
+    r.model->send(NotchEvent::openRequested);
+    r.settle();
+    EXPECT_FALSE(r.root->palette().isDark);
+    EXPECT_EQ(r.root->rim(), nullptr);  // no rim in the light palette
+
+    r.settings.update([](AppSettings& a) { a.theme = ThemePreference::dark; });
+    ASSERT_NE(r.root->rim(), nullptr);
+    EXPECT_TRUE(r.root->rim()->isMoving());
+    QPointer<MovingRim> rim = r.root->rim();
+    r.settle(0.5);
+    r.model->send(NotchEvent::dismiss);
+    EXPECT_EQ(r.root->rim(), nullptr);
+    EXPECT_TRUE(rim && kit::isTransitioning(rim));  // fading out
+    r.settle();
+    EXPECT_TRUE(rim.isNull());
+
+    // With reduced motion the rim rests at the bottom centre.
+    r.reducedMotion = true;
+    r.model->send(NotchEvent::openRequested);
+    r.settle();
+    ASSERT_NE(r.root->rim(), nullptr);
+    EXPECT_FALSE(r.root->rim()->isMoving());
+    EXPECT_EQ(r.root->rim()->phase(), 0.25);
+}
+
+TEST(RootView, ContentFollowsThePresentation) {
+    Root r;
+    EXPECT_NE(qobject_cast<CollapsedContent*>(r.root->content()), nullptr);
+    r.settings.update([](AppSettings& a) { a.hoverBehavior = HoverBehavior::preview; });
+    r.model->send(NotchEvent::hoverEntered);
+    EXPECT_NE(qobject_cast<PreviewContent*>(r.root->content()), nullptr);
+    r.model->send(NotchEvent::openRequested);
+    EXPECT_NE(qobject_cast<ExpandedContent*>(r.root->content()), nullptr);
+    r.model->send(NotchEvent::dragEntered);
+    EXPECT_NE(qobject_cast<DropTargetContent*>(r.root->content()), nullptr);
+    r.settle();
+    // The old contents left through their transition and are gone.
+    EXPECT_EQ(r.root->findChildren<PreviewContent*>().size(), 0);
+    EXPECT_EQ(r.root->findChildren<ExpandedContent*>().size(), 0);
+    EXPECT_EQ(r.root->findChildren<CollapsedContent*>().size(), 0);
+
+    // The content has the final core size at once, centred on the notch.
+    r.model->send(NotchEvent::dismiss);
+    r.model->send(NotchEvent::openRequested);
+    const NotchShapeSpec s = r.root->targetShape();
+    EXPECT_EQ(r.root->content()->size(), QSize(static_cast<int>(s.coreSize.width), static_cast<int>(s.coreSize.height)));
+    r.settle();
+    const QRect at(r.root->content()->mapTo(r.root.get(), QPoint()), r.root->content()->size());
+    EXPECT_NEAR(at.center().x(), r.root->notchCentreX(), 1);
+    EXPECT_EQ(at.top(), 0);
+    EXPECT_NEAR(r.root->outlineRect().width(), s.coreSize.width + 2 * s.topRadius, 0.01);
+}
+
+TEST(RootView, ClickTapsWhenSmallAndCallsBackWhenOpen) {
+    Root r;
+    r.clickNotch();
+    EXPECT_EQ(r.presentation(), NotchPresentation::expanded());  // open on click is on
+    EXPECT_TRUE(r.calls.empty());
+    r.settle();
+    r.clickNotch();
+    EXPECT_EQ(r.presentation(), NotchPresentation::expanded());
+    EXPECT_EQ(r.calls, std::vector<QString>{"tapWhileOpen"});
+
+    // Beside the curved top corners nothing reacts.
+    r.model->send(NotchEvent::dismiss);
+    r.settle();
+    const QRectF o = r.root->outlineRect();
+    QTest::mouseClick(r.root.get(), Qt::LeftButton, {}, QPoint(static_cast<int>(o.left() + 1), static_cast<int>(o.bottom() - 2)));
+    EXPECT_EQ(r.presentation(), NotchPresentation::collapsed());
+}
+
+TEST(RootView, ContextMenu) {
+    Root r;
+    QMenu menu;
+    r.root->populateContextMenu(&menu);
+    const auto items = menu.actions();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_EQ(items[0]->text(), "Abrir painel");
+    EXPECT_TRUE(items[1]->isSeparator());
+    EXPECT_EQ(items[2]->text(), "Ajustes");
+    EXPECT_EQ(items[3]->text(), "Sair do Velto Deck");
+    items[0]->trigger();
+    EXPECT_EQ(r.presentation(), NotchPresentation::expanded());
+    r.model->onTransition = [&r](NotchPresentation, NotchPresentation to, NotchEvent) {
+        r.calls.push_back(to == NotchPresentation::collapsed() ? "collapsed" : "other");
+    };
+    items[2]->trigger();
+    EXPECT_EQ(r.calls, (std::vector<QString>{"collapsed", "settings -"}));  // closed first
+    items[3]->trigger();
+    EXPECT_EQ(r.calls.back(), "quit");
+}
+
+TEST(RootView, GulpPulsesAndBouncesEachTime) {
+    Root r;
+    EXPECT_EQ(r.root->pulse(), nullptr);
+    EXPECT_FALSE(r.root->isBouncing());
+    r.model->startDroplet(QPointF(900, 300), {});
+    ASSERT_NE(r.root->droplet(), nullptr);
+    EXPECT_TRUE(r.root->droplet()->isFlying());
+    EXPECT_EQ(r.root->droplet()->geometry(), r.root->rect());
+    QPointer<DropletView> first = r.root->droplet();
+
+    // A second drop replaces the flight.
+    r.clock.advance(0.3);
+    r.model->startDroplet(QPointF(700, 200), {});
+    EXPECT_TRUE(first.isNull());
+    ASSERT_NE(r.root->droplet(), nullptr);
+
+    r.clock.advance(0.56);
+    ASSERT_NE(r.root->pulse(), nullptr);
+    EXPECT_EQ(r.root->pulse()->trigger(), r.model->gulpSerial());
+    EXPECT_TRUE(r.root->pulse()->isRunning());
+    EXPECT_TRUE(r.root->isBouncing());
+    r.motion.advance(0.17);
+    EXPECT_NEAR(r.root->pulse()->value(), 1, 0.05);
+    r.clock.advance(0.3);
+    EXPECT_EQ(r.root->droplet(), nullptr);  // cleared after the flight
+    r.settle(1);
+    EXPECT_FALSE(r.root->isBouncing());
+    EXPECT_FALSE(r.root->pulse()->isRunning());
+    EXPECT_EQ(r.root->findChildren<DropletView*>().size(), 0);
+}
+
+TEST(RootView, DropletFliesToTheNotchsBottomCentre) {
+    const QImage none;
+    Root r;
+    r.model->startDroplet(QPointF(900, 300), {});
+    r.motion.advance(DropletView::kDuration + 0.01);
+    EXPECT_EQ(r.root->droplet()->progress(), 1.0);
+    const NotchShapeSpec s = r.root->targetShape();
+    const DropFrame end(1, none, {900, 300}, {r.root->notchCentreX() + s.horizontalOffset, s.coreSize.height},
+                        s.coreSize.width);
+    EXPECT_EQ(end.picturePosition(), QPointF(r.root->notchCentreX(), s.coreSize.height));
+}
+
+TEST(RootView, HiddenVirtualNotchDrawsNothingAndReportsNoOutline) {
+    Root r;
+    EXPECT_FALSE(r.root->currentOutline().isEmpty());
+    r.settings.update([](AppSettings& a) { a.nonNotchStyle = NonNotchStyle::hidden; });
+    r.settle();
+    EXPECT_FALSE(r.root->targetShape().isVisible);
+    EXPECT_TRUE(r.root->currentOutline().isEmpty());
+    ASSERT_FALSE(r.outlines.empty());
+    EXPECT_TRUE(r.outlines.back().isEmpty());
+    const QImage img = test::render(r.root.get(), r.root->size(), Qt::white);
+    EXPECT_EQ(img.pixelColor(static_cast<int>(r.root->notchCentreX()), 5), QColor(Qt::white));
+
+    // A running item brings it back, with its ears.
+    auto job = r.live("j");
+    job.progress = 0.5;
+    r.activity.upsert(job);
+    r.settle();
+    EXPECT_FALSE(r.root->currentOutline().isEmpty());
+    EXPECT_NEAR(r.root->currentOutline().boundingRect().width(), 190 + 80 + 12, 0.5);
+}
+
+TEST(RootView, CollapsedShapeChangesAnimateAndTheOutlineIsReported) {
+    Root r;
+    r.settle();
+    r.outlines.clear();
+    r.postFeedback(QStringLiteral("Feito"));
+    EXPECT_TRUE(r.root->isShapeAnimating());
+    r.settle();
+    EXPECT_FALSE(r.root->isShapeAnimating());
+    ASSERT_GT(r.outlines.size(), 5u);  // frame by frame
+    EXPECT_NEAR(r.outlines.back().boundingRect().height(), 24 + 34, 0.5);
+
+    // With animations off, it jumps.
+    r.settings.update([](AppSettings& a) { a.animationsEnabled = false; });
+    r.activity.dismissFeedback(std::nullopt);
+    EXPECT_FALSE(r.root->isShapeAnimating());
+    EXPECT_NEAR(r.root->outlineRect().height(), 24, 0.5);
+}
