@@ -1,0 +1,237 @@
+#include "ui/kit/Buttons.h"
+
+#include "ui/kit/Clocks.h"
+#include "ui/kit/Fonts.h"
+#include "ui/kit/Palette.h"
+#include "ui/kit/Surfaces.h"
+#include "ui/kit/SymbolCatalog.h"
+
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+#include <numbers>
+
+namespace velto {
+
+namespace kit {
+QColor brightened(const QColor& color, double amount) {
+    const QColor c = color.toRgb();
+    auto up = [amount](float v) { return static_cast<float>(std::clamp(v + amount, 0.0, 1.0)); };
+    return QColor::fromRgbF(up(c.redF()), up(c.greenF()), up(c.blueF()), c.alphaF());
+}
+
+void drawSpinner(QPainter& p, const QRectF& rect, double phase, const QColor& color) {
+    const double side = std::min(rect.width(), rect.height());
+    const QPointF c = rect.center();
+    const int spokes = 8;
+    const int lead = static_cast<int>(std::floor(phase * spokes)) % spokes;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < spokes; ++i) {
+        // The leading spoke is the strongest, the ones behind it fade out.
+        const int age = (lead - i + spokes) % spokes;
+        QColor ink = color;
+        ink.setAlphaF(static_cast<float>(color.alphaF() * (1.0 - 0.11 * age)));
+        QPen pen(ink, side * 0.13, Qt::SolidLine, Qt::RoundCap);
+        p.setPen(pen);
+        const double a = 2 * std::numbers::pi * i / spokes - std::numbers::pi / 2;
+        const QPointF dir(std::cos(a), std::sin(a));
+        p.drawLine(c + dir * side * 0.25, c + dir * side * 0.45);
+    }
+    p.restore();
+}
+}  // namespace kit
+
+namespace {
+// The symbol box of the action button: 11-point symbols and the mini spinner share it.
+constexpr double kActionSymbolPoints = 11;
+constexpr double kMiniSpinner = 10;
+constexpr int kActionPadding = 11;
+constexpr int kActionSpacing = 6;
+}  // namespace
+
+// --- icon button ---
+
+NotchIconButton::NotchIconButton(const QString& symbol, const QString& help, double size,
+                                 std::function<void()> action, QWidget* parent)
+    : QAbstractButton(parent), m_symbol(symbol), m_size(size) {
+    setFocusPolicy(Qt::NoFocus);
+    setToolTip(help);
+    setAccessibleName(help);
+    const int side = static_cast<int>(std::lround(size));
+    setFixedSize(side, side);
+    if (action) connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
+}
+
+void NotchIconButton::setSymbol(const QString& symbol) {
+    if (symbol == m_symbol) return;
+    m_symbol = symbol;
+    update();
+}
+
+QSize NotchIconButton::sizeHint() const {
+    const int side = static_cast<int>(std::lround(m_size));
+    return {side, side};
+}
+
+bool NotchIconButton::hitButton(const QPoint& pos) const {
+    const QPointF d = QPointF(pos) + QPointF(0.5, 0.5) - QRectF(rect()).center();
+    return std::hypot(d.x(), d.y()) <= m_size / 2;
+}
+
+void NotchIconButton::enterEvent(QEnterEvent*) { m_hovering = true; }
+void NotchIconButton::leaveEvent(QEvent*) { m_hovering = false; }
+
+void NotchIconButton::paintEvent(QPaintEvent*) {
+    const NotchPalette& pal = paletteOf(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_hovering ? pal.surfaceHover : pal.surface);
+    p.drawEllipse(QRectF(rect()));
+    kit::drawSymbol(p, rect(), m_symbol, m_size * 0.5, m_hovering ? pal.primary : pal.secondary);
+}
+
+// --- action button ---
+
+NotchActionButton::NotchActionButton(const QString& title, const QString& symbol, bool isProminent, bool isBusy,
+                                     std::function<void()> action, QWidget* parent)
+    : QAbstractButton(parent), m_title(title), m_symbol(symbol), m_prominent(isProminent), m_busy(false),
+      m_spin(new kit::RepeatingClock(this, 1.0)) {
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    if (action) connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
+    setBusy(isBusy);
+}
+
+NotchActionButton::~NotchActionButton() { delete m_spin; }
+
+void NotchActionButton::setTitle(const QString& title) {
+    if (title == m_title) return;
+    m_title = title;
+    updateGeometry();
+    update();
+}
+
+void NotchActionButton::setSymbol(const QString& symbol) {
+    m_symbol = symbol;
+    update();
+}
+
+void NotchActionButton::setProminent(bool prominent) {
+    m_prominent = prominent;
+    update();
+}
+
+void NotchActionButton::setBusy(bool busy) {
+    m_busy = busy;
+    // Busy blocks clicks and press tracking; the look stays apart from the spinner.
+    setEnabled(!busy);
+    if (busy) {
+        m_spin->start();
+        setPressedLook(false);
+    } else {
+        m_spin->stop();
+    }
+    update();
+}
+
+QSize NotchActionButton::sizeHint() const {
+    const QFontMetricsF fm(kit::systemFont(12, kit::Weight::medium));
+    const double symbol = std::ceil(kit::symbolExtent(kActionSymbolPoints));
+    const double w = kActionPadding + symbol + kActionSpacing + std::ceil(fm.horizontalAdvance(m_title)) + kActionPadding;
+    return {static_cast<int>(w), kHeight};
+}
+
+bool NotchActionButton::hitButton(const QPoint& pos) const { return kit::capsule(rect()).contains(QPointF(pos) + QPointF(0.5, 0.5)); }
+
+void NotchActionButton::enterEvent(QEnterEvent*) { m_hovering = true; }
+void NotchActionButton::leaveEvent(QEvent*) { m_hovering = false; }
+
+void NotchActionButton::setPressedLook(bool pressed) {
+    m_pressed = pressed;
+    if (pressed) m_scale.animateTo(0.96, kit::Animation::easeOut(0.08));
+    else m_scale.animateTo(1.0, kit::Animation::spring(0.25, 1.0));
+}
+
+void NotchActionButton::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) setPressedLook(true);
+    QAbstractButton::mousePressEvent(e);
+}
+
+void NotchActionButton::mouseReleaseEvent(QMouseEvent* e) {
+    // The press ends wherever the pointer is released; the click is the button's own decision.
+    if (e->button() == Qt::LeftButton) setPressedLook(false);
+    QAbstractButton::mouseReleaseEvent(e);
+}
+
+void NotchActionButton::paintEvent(QPaintEvent*) {
+    const NotchPalette& pal = paletteOf(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = rect();
+    const double s = m_scale.value();
+    p.translate(r.center());
+    p.scale(s, s);
+    p.translate(-r.center());
+
+    const QPainterPath shape = kit::capsule(r);
+    const double lift = m_prominent && m_hovering ? 0.04 : 0.0;
+    if (m_prominent) {
+        QLinearGradient g(r.topLeft(), r.bottomLeft());
+        g.setColorAt(0, kit::brightened(pal.accent, lift));
+        g.setColorAt(1, kit::brightened(pal.accentEnd, lift));
+        p.fillPath(shape, g);
+    } else {
+        p.fillPath(shape, m_hovering ? pal.surfaceHover : pal.surface);
+    }
+
+    const QColor ink = m_prominent ? pal.onAccent : pal.primary;
+    const QFont font = kit::systemFont(12, kit::Weight::medium);
+    const QFontMetricsF fm(font);
+    const double symbol = std::ceil(kit::symbolExtent(kActionSymbolPoints));
+    const double titleWidth = std::ceil(fm.horizontalAdvance(m_title));
+    const double contentWidth = symbol + kActionSpacing + titleWidth;
+    double x = r.center().x() - contentWidth / 2;
+    const QRectF symbolBox(x, r.center().y() - symbol / 2, symbol, symbol);
+    if (m_busy) {
+        const QRectF spinner(symbolBox.center().x() - kMiniSpinner / 2, symbolBox.center().y() - kMiniSpinner / 2,
+                             kMiniSpinner, kMiniSpinner);
+        kit::drawSpinner(p, spinner, m_spin->phase(), ink);
+    } else {
+        kit::drawSymbol(p, symbolBox, m_symbol, kActionSymbolPoints, ink);
+    }
+    x += symbol + kActionSpacing;
+    p.setFont(font);
+    p.setPen(ink);
+    p.drawText(QRectF(x, r.top(), titleWidth + 1, r.height()), Qt::AlignLeft | Qt::AlignVCenter, m_title);
+}
+
+// --- link button ---
+
+NotchLinkButton::NotchLinkButton(const QString& title, std::function<void()> action, QWidget* parent)
+    : QAbstractButton(parent) {
+    setText(title);
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    if (action) connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
+}
+
+QSize NotchLinkButton::sizeHint() const {
+    const QFontMetricsF fm(kit::systemFont(11, kit::Weight::semibold));
+    // An empty title still leaves a clickable line-high box.
+    return {std::max(4, static_cast<int>(std::ceil(fm.horizontalAdvance(text())))),
+            static_cast<int>(std::ceil(fm.height()))};
+}
+
+void NotchLinkButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(kit::systemFont(11, kit::Weight::semibold));
+    p.setPen(paletteOf(this).secondary);
+    p.drawText(rect(), Qt::AlignCenter, text());
+}
+
+}  // namespace velto

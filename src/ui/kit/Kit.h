@@ -1,0 +1,12 @@
+#pragma once
+
+// Start-up of the view kit: call once after the QApplication exists, before the first view.
+//
+//   QApplication app(argc, argv);
+//   velto::kit::initialize();       // the symbol font and the desktop's light/dark preference
+
+namespace velto::kit {
+
+void initialize();
+
+}  // namespace velto::kit

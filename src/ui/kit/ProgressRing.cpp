@@ -1,0 +1,132 @@
+#include "ui/kit/ProgressRing.h"
+
+#include "ui/kit/Clocks.h"
+
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMimeDatabase>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace velto {
+
+ProgressRing::ProgressRing(std::optional<double> progress, double lineWidth, const QColor& tint, QWidget* parent)
+    : QWidget(parent), m_lineWidth(lineWidth), m_tint(tint),
+      m_fraction(this, progress ? shownFraction(*progress) : 0.0), m_spin(new kit::RepeatingClock(this, kTurnSeconds)) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setProgress(progress);
+}
+
+ProgressRing::~ProgressRing() { delete m_spin; }
+
+double ProgressRing::shownFraction(double progress) {
+    if (std::isnan(progress)) return 0.02;
+    return std::max(std::min(progress, 1.0), 0.02);
+}
+
+void ProgressRing::setProgress(std::optional<double> progress) {
+    const bool changed = progress.has_value() != m_progress.has_value() ||
+                         (progress && m_progress && !(*progress == *m_progress));
+    m_progress = progress;
+    if (progress) {
+        // Only a turning arc needs frames; a determinate ring repaints on changes alone.
+        m_spin->stop();
+        if (changed) m_fraction.animateTo(shownFraction(*progress), kit::Animation::easeOut(0.25));
+    } else {
+        m_spin->start();
+    }
+    update();
+}
+
+void ProgressRing::setTint(const QColor& tint) {
+    m_tint = tint;
+    update();
+}
+
+bool ProgressRing::isSpinning() const { return m_spin->isRunning(); }
+
+void ProgressRing::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double side = std::min(width(), height());
+    // Inset by half a line so the whole stroke stays inside the square the caller gave.
+    const double inset = m_lineWidth / 2;
+    const QRectF circle(QPointF((width() - side) / 2 + inset, (height() - side) / 2 + inset),
+                        QSizeF(side - 2 * inset, side - 2 * inset));
+    QColor track = m_tint;
+    track.setAlphaF(static_cast<float>(m_tint.alphaF() * 0.22));
+    p.setPen(QPen(track, m_lineWidth, Qt::SolidLine, Qt::FlatCap));
+    p.drawEllipse(circle);
+
+    p.setPen(QPen(m_tint, m_lineWidth, Qt::SolidLine, Qt::RoundCap));
+    if (m_progress) {
+        const double f = m_fraction.value();
+        if (f >= 1.0) p.drawEllipse(circle);
+        else p.drawArc(circle, 90 * 16, -static_cast<int>(std::lround(f * 360 * 16)));
+    } else {
+        // Starts at three o'clock and turns clockwise.
+        const double turned = 360.0 * m_spin->phase();
+        p.drawArc(circle, -static_cast<int>(std::lround(turned * 16)),
+                  -static_cast<int>(std::lround(kIndeterminateArc * 360 * 16)));
+    }
+}
+
+FileIconView::FileIconView(const QUrl& url, double size, QWidget* parent) : QWidget(parent), m_url(url), m_size(size) {
+    const int side = static_cast<int>(std::lround(size));
+    setFixedSize(side, side);
+}
+
+void FileIconView::setUrl(const QUrl& url) {
+    m_url = url;
+    update();
+}
+
+QIcon FileIconView::iconFor(const QString& path) {
+    const QFileInfo info(path);
+    if (info.exists()) {
+        if (info.isDir()) {
+            QIcon folder = QIcon::fromTheme(QStringLiteral("folder"));
+            if (!folder.isNull()) return folder;
+        } else {
+            const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
+            QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
+            if (!icon.isNull()) return icon;
+        }
+        QIcon provided = QFileIconProvider().icon(info);
+        if (!provided.isNull()) return provided;
+    }
+    QIcon generic = QIcon::fromTheme(QStringLiteral("text-x-generic"));
+    if (!generic.isNull()) return generic;
+    return QFileIconProvider().icon(QFileIconProvider::File);
+}
+
+void FileIconView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Looked up on every paint: the icon follows the file without any cache of ours.
+    const QIcon icon = iconFor(m_url.toLocalFile());
+    const QPixmap pm = icon.pixmap(size(), devicePixelRatioF());
+    if (!pm.isNull()) {
+        p.drawPixmap(rect(), pm);  // stretched to the square, as the icon is meant to fill it
+        return;
+    }
+    // No icon theme and no style icon: a plain sheet with a folded corner.
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(m_size * 0.18, m_size * 0.08, -m_size * 0.18, -m_size * 0.08);
+    const double fold = r.width() * 0.3;
+    QPainterPath sheet;
+    sheet.moveTo(r.topLeft());
+    sheet.lineTo(r.right() - fold, r.top());
+    sheet.lineTo(r.right(), r.top() + fold);
+    sheet.lineTo(r.bottomRight());
+    sheet.lineTo(r.bottomLeft());
+    sheet.closeSubpath();
+    p.fillPath(sheet, QColor(236, 236, 236));
+    p.setPen(QPen(QColor(150, 150, 150), 1));
+    p.drawPath(sheet);
+}
+
+}  // namespace velto

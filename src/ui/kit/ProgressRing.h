@@ -1,0 +1,72 @@
+#pragma once
+
+// A circular progress indicator and a file's icon.
+//
+//   auto* ring = new ProgressRing(0.4, 2, tint);     // determinate: an arc from twelve o'clock
+//   ring->setProgress(std::nullopt);                 // indeterminate: a 0.3 arc turning every 0.9 s
+//   kit::frame(ring, 16, 16);                        // the caller gives it a square
+//
+//   auto* icon = new FileIconView(QUrl::fromLocalFile(path), 32);
+
+#include "ui/kit/Motion.h"
+
+#include <QUrl>
+#include <QWidget>
+
+#include <optional>
+
+namespace velto {
+
+namespace kit {
+class RepeatingClock;
+}
+
+class ProgressRing : public QWidget {
+    Q_OBJECT
+public:
+    ProgressRing(std::optional<double> progress, double lineWidth, const QColor& tint, QWidget* parent = nullptr);
+    ~ProgressRing() override;
+
+    void setProgress(std::optional<double> progress);
+    std::optional<double> progress() const { return m_progress; }
+    void setTint(const QColor& tint);
+    // The arc's current length as a fraction of the circle (animating towards shownFraction).
+    double drawnFraction() const { return m_fraction.value(); }
+    bool isSpinning() const;
+
+    // The fraction drawn for a progress: at most 1, at least 0.02 (also for NaN).
+    static double shownFraction(double progress);
+    static constexpr double kIndeterminateArc = 0.3;
+    static constexpr double kTurnSeconds = 0.9;
+
+    QSize sizeHint() const override { return {16, 16}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    std::optional<double> m_progress;
+    double m_lineWidth;
+    QColor m_tint;
+    kit::Animated<double> m_fraction;
+    kit::RepeatingClock* m_spin;
+};
+
+class FileIconView : public QWidget {
+    Q_OBJECT
+public:
+    FileIconView(const QUrl& url, double size, QWidget* parent = nullptr);
+    void setUrl(const QUrl& url);
+    QUrl url() const { return m_url; }
+    // The desktop's icon for a path: its type's icon, the folder icon, or a generic one.
+    static QIcon iconFor(const QString& path);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QUrl m_url;
+    double m_size;
+};
+
+}  // namespace velto

@@ -1,0 +1,150 @@
+#include "ui/kit/RevealLink.h"
+
+#include "ui/kit/Fonts.h"
+#include "ui/kit/Palette.h"
+#include "ui/kit/Surfaces.h"
+#include "ui/kit/SymbolCatalog.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace velto {
+
+namespace {
+constexpr double kSymbolPoints = 10.5;
+constexpr int kPadding = 8;
+constexpr int kSpacing = 4;
+const char* const kFolderSymbol = "folder";
+QString linkTitle() { return QStringLiteral("Mostrar no Finder"); }
+}  // namespace
+
+namespace kit {
+
+std::optional<RevealPlan> revealPlan(const QList<QUrl>& urls) {
+    RevealPlan plan;
+    for (const QUrl& url : urls) {
+        // Only files of this machine: a remote address must never reach the file manager.
+        if (!url.isLocalFile()) continue;
+        const QString path = QFileInfo(url.toLocalFile()).absoluteFilePath();
+        plan.uris << QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+        if (plan.fallbackFolder.isEmpty()) plan.fallbackFolder = QUrl::fromLocalFile(QFileInfo(path).absolutePath());
+    }
+    if (plan.uris.isEmpty()) return std::nullopt;
+    return plan;
+}
+
+bool revealInFileManager(const QList<QUrl>& urls) {
+    const auto plan = revealPlan(urls);
+    if (!plan) return false;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return QDesktopServices::openUrl(plan->fallbackFolder);
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << plan->uris << QString();
+    // Asynchronous, so a file manager that is slow to start never blocks the panel.
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000));
+    const QUrl folder = plan->fallbackFolder;
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [watcher, folder] {
+        if (watcher->isError()) QDesktopServices::openUrl(folder);
+        watcher->deleteLater();
+    });
+    return true;
+}
+
+}  // namespace kit
+
+RevealInFinderLink::RevealInFinderLink(const QList<QUrl>& urls, bool compact, QWidget* parent)
+    : QAbstractButton(parent), m_compact(compact), m_revealer([](const QList<QUrl>& u) { kit::revealInFileManager(u); }) {
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setUrls(urls);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_revealer) m_revealer(m_urls);
+    });
+}
+
+void RevealInFinderLink::setUrls(const QList<QUrl>& urls) {
+    m_urls = urls;
+    setToolTip(tooltip(urls));
+}
+
+QString RevealInFinderLink::tooltip(const QList<QUrl>& urls) {
+    if (urls.size() == 1) return QStringLiteral("Mostrar ") + urls.constFirst().fileName() + QStringLiteral(" no Finder");
+    return QStringLiteral("Mostrar ") + QString::number(urls.size()) + QStringLiteral(" arquivos no Finder");
+}
+
+QSize RevealInFinderLink::sizeHint() const {
+    double w = kPadding + std::ceil(kit::symbolExtent(kSymbolPoints)) + kPadding;
+    if (!m_compact) {
+        const QFontMetricsF fm(kit::systemFont(11, kit::Weight::semibold));
+        w += kSpacing + std::ceil(fm.horizontalAdvance(linkTitle()));
+    }
+    return {static_cast<int>(w), kHeight};
+}
+
+bool RevealInFinderLink::hitButton(const QPoint& pos) const {
+    return kit::capsule(rect()).contains(QPointF(pos) + QPointF(0.5, 0.5));
+}
+
+void RevealInFinderLink::enterEvent(QEnterEvent*) { m_hovering = true; }
+void RevealInFinderLink::leaveEvent(QEvent*) { m_hovering = false; }
+
+void RevealInFinderLink::setOnLightSurface(bool light) {
+    if (light == m_onLight) return;
+    m_onLight = light;
+    update();
+}
+
+QColor RevealInFinderLink::fillColor() const {
+    if (m_onLight) return m_hovering ? black(0.85) : black(0.07);
+    return m_hovering ? white(0.95) : white(0.14);
+}
+
+QColor RevealInFinderLink::inkColor() const {
+    if (m_onLight) return m_hovering ? QColor(Qt::white) : black(0.8);
+    return m_hovering ? QColor(Qt::black) : white(0.9);
+}
+
+void RevealInFinderLink::paintEvent(QPaintEvent*) {
+    // Fixed colours, not the palette's: the link is made for the black notch.
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillPath(kit::capsule(rect()), fillColor());
+    const QColor ink = inkColor();
+    const double symbol = std::ceil(kit::symbolExtent(kSymbolPoints));
+    double x = kPadding;
+    kit::drawSymbol(p, QRectF(x, (height() - symbol) / 2, symbol, symbol), QString::fromLatin1(kFolderSymbol),
+                    kSymbolPoints, ink);
+    if (!m_compact) {
+        x += symbol + kSpacing;
+        p.setFont(kit::systemFont(11, kit::Weight::semibold));
+        p.setPen(ink);
+        p.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, linkTitle());
+    }
+}
+
+void SharingAnchor::pickerDidChoose(const std::optional<QString>&) {
+    if (onClose) onClose();
+}
+
+SharingAnchorView::SharingAnchorView(SharingAnchor* anchor, QWidget* parent) : QWidget(parent), m_anchor(nullptr) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setAnchor(anchor);
+}
+
+void SharingAnchorView::setAnchor(SharingAnchor* anchor) {
+    m_anchor = anchor;
+    if (m_anchor) m_anchor->view = this;
+}
+
+}  // namespace velto

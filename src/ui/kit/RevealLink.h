@@ -1,0 +1,98 @@
+#pragma once
+
+// Handing files to the desktop: the reveal link and the anchor a sharing picker points at.
+//
+//   auto* link = new RevealInFinderLink(files, /*compact*/ false);   // folder symbol + "Mostrar no Finder"
+//   kit::revealInFileManager(files);                                   // what a click does
+//
+//   SharingAnchor anchor;                        // kept by the owner
+//   auto* spot = new SharingAnchorView(&anchor); // placed where the picker should point
+//   anchor.onClose = [this] { ... };             // run when the picker reports a choice or closes
+
+#include "ui/kit/Observable.h"
+
+#include <QAbstractButton>
+#include <QList>
+#include <QPointer>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+namespace velto {
+
+namespace kit {
+// The file manager is asked over D-Bus (org.freedesktop.FileManager1.ShowItems) to show the
+// files selected; when it does not answer, the folder of the first file is opened instead.
+// Only local files are passed on. Returns false when nothing could be shown.
+bool revealInFileManager(const QList<QUrl>& urls);
+
+// What a reveal asks for: the file URIs to select and the folder to open when that fails.
+struct RevealPlan {
+    QStringList uris;
+    QUrl fallbackFolder;
+};
+std::optional<RevealPlan> revealPlan(const QList<QUrl>& urls);
+}  // namespace kit
+
+class RevealInFinderLink : public QAbstractButton {
+    Q_OBJECT
+public:
+    using Revealer = std::function<void(const QList<QUrl>&)>;
+
+    RevealInFinderLink(const QList<QUrl>& urls, bool compact, QWidget* parent = nullptr);
+    void setUrls(const QList<QUrl>& urls);
+    QList<QUrl> urls() const { return m_urls; }
+    bool isCompact() const { return m_compact; }
+    bool isHovering() const { return m_hovering; }
+    // Replaces the file manager call (tests, or an owner that reveals its own way).
+    void setRevealer(Revealer revealer) { m_revealer = std::move(revealer); }
+    // The link's colours are made for the black notch; on a light surface (the light toast) it
+    // uses the same look in black so that it stays visible.
+    void setOnLightSurface(bool light);
+    bool isOnLightSurface() const { return m_onLight; }
+    QColor fillColor() const;
+    QColor inkColor() const;
+
+    // "Mostrar <name> no Finder" for one file, "Mostrar <n> arquivos no Finder" otherwise.
+    static QString tooltip(const QList<QUrl>& urls);
+    static constexpr int kHeight = 22;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    bool hitButton(const QPoint& pos) const override;
+    void enterEvent(QEnterEvent*) override;
+    void leaveEvent(QEvent*) override;
+
+private:
+    QList<QUrl> m_urls;
+    bool m_compact;
+    kit::LocalState<bool> m_hovering{this, false};
+    bool m_onLight = false;
+    Revealer m_revealer;
+};
+
+// What a sharing picker is shown against, and who hears that it closed.
+class SharingAnchor {
+public:
+    // The widget the picker points at; empty once that widget is gone.
+    QPointer<QWidget> view;
+    std::function<void()> onClose;
+
+    // The picker reports the chosen service, or none when it was dismissed; runs onClose each time.
+    void pickerDidChoose(const std::optional<QString>& service);
+};
+
+// An empty widget that takes the size its parent gives and tells its anchor where it is.
+class SharingAnchorView : public QWidget {
+    Q_OBJECT
+public:
+    explicit SharingAnchorView(SharingAnchor* anchor, QWidget* parent = nullptr);
+    void setAnchor(SharingAnchor* anchor);
+
+private:
+    SharingAnchor* m_anchor;
+};
+
+}  // namespace velto

@@ -1,0 +1,137 @@
+#include "ui/kit/Text.h"
+
+#include "ui/kit/SymbolCatalog.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace velto::kit {
+
+Text::Text(const QString& text, double points, Weight weight, QWidget* parent)
+    : QWidget(parent), m_text(text), m_font(systemFont(points, weight)) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    refresh();
+}
+
+void Text::setText(const QString& text) {
+    if (text == m_text) return;
+    m_text = text;
+    refresh();
+}
+
+void Text::setFont(const QFont& font) {
+    m_font = font;
+    refresh();
+}
+
+void Text::setInk(const Ink& ink) {
+    m_ink = ink;
+    update();
+}
+
+void Text::setLineLimit(int lines) {
+    m_lineLimit = lines;
+    refresh();
+}
+
+void Text::setWrapWidth(int points) {
+    m_wrapWidth = points;
+    refresh();
+}
+
+void Text::setAlignment(Qt::Alignment alignment) {
+    m_alignment = alignment;
+    update();
+}
+
+void Text::refresh() {
+    const bool wraps = m_wrapWidth > 0 && m_lineLimit != 1;
+    QSizePolicy policy(m_lineLimit == 1 ? QSizePolicy::Preferred : QSizePolicy::Fixed, QSizePolicy::Fixed);
+    if (wraps) policy.setHorizontalPolicy(QSizePolicy::Preferred);
+    policy.setHeightForWidth(wraps);
+    setSizePolicy(policy);
+    updateGeometry();
+    update();
+}
+
+QSize Text::sizeHint() const {
+    const QFontMetricsF fm(m_font);
+    const double natural = std::ceil(fm.horizontalAdvance(m_text));
+    if (m_wrapWidth > 0 && m_lineLimit != 1 && natural > m_wrapWidth)
+        return {m_wrapWidth, heightForWidth(m_wrapWidth)};
+    return {static_cast<int>(natural), static_cast<int>(std::ceil(fm.height()))};
+}
+
+QSize Text::minimumSizeHint() const {
+    const QFontMetricsF fm(m_font);
+    // A one-line text may be squeezed down to its ellipsis; a wrapping one to a few characters.
+    if (m_lineLimit == 1) return {static_cast<int>(std::ceil(fm.horizontalAdvance(QStringLiteral("…")))),
+                                  static_cast<int>(std::ceil(fm.height()))};
+    if (m_wrapWidth > 0) return {std::min(sizeHint().width(), 40), static_cast<int>(std::ceil(fm.height()))};
+    return sizeHint();
+}
+
+bool Text::hasHeightForWidth() const { return m_wrapWidth > 0 && m_lineLimit != 1; }
+
+int Text::heightForWidth(int width) const {
+    const QFontMetricsF fm(m_font);
+    const QRectF r = fm.boundingRect(QRectF(0, 0, std::max(1, width), 1e6), Qt::TextWordWrap | m_alignment, m_text);
+    double h = r.height();
+    if (m_lineLimit > 1) h = std::min(h, m_lineLimit * fm.lineSpacing());
+    return static_cast<int>(std::ceil(std::max(h, fm.height())));
+}
+
+void Text::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(m_font);
+    p.setPen(m_ink.resolve(this));
+    const QRectF r = rect();
+    if (m_lineLimit == 1) {
+        const QFontMetricsF fm(m_font);
+        const QString shown = fm.elidedText(m_text, Qt::ElideRight, r.width());
+        p.drawText(r, static_cast<int>(m_alignment | Qt::AlignVCenter) | Qt::TextSingleLine, shown);
+    } else if (m_wrapWidth > 0) {
+        p.drawText(r, static_cast<int>(m_alignment | Qt::AlignVCenter) | Qt::TextWordWrap, m_text);
+    } else {
+        p.drawText(r, static_cast<int>(m_alignment | Qt::AlignVCenter) | Qt::TextSingleLine, m_text);
+    }
+}
+
+SymbolView::SymbolView(const QString& name, double points, QWidget* parent)
+    : QWidget(parent), m_name(name), m_points(points) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void SymbolView::setName(const QString& name) {
+    if (name == m_name) return;
+    m_name = name;
+    update();
+}
+
+void SymbolView::setPoints(double points) {
+    m_points = points;
+    updateGeometry();
+    update();
+}
+
+void SymbolView::setInk(const Ink& ink) {
+    m_ink = ink;
+    update();
+}
+
+QSize SymbolView::sizeHint() const {
+    const int side = static_cast<int>(std::ceil(symbolExtent(m_points)));
+    return {side, side};
+}
+
+void SymbolView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    drawSymbol(p, rect(), m_name, m_points, m_ink.resolve(this));
+}
+
+}  // namespace velto::kit

@@ -1,0 +1,356 @@
+#include "ui/kit/Transition.h"
+
+#include "ui/kit/Blur.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QWidget>
+
+#include <cmath>
+
+namespace velto {
+
+namespace kit {
+
+bool TransitionLook::isIdentity() const {
+    return std::abs(opacity - 1) < 1e-4 && std::abs(blur) < 1e-3 && std::abs(scale - 1) < 1e-4 &&
+           std::abs(offset.x()) < 1e-3 && std::abs(offset.y()) < 1e-3;
+}
+
+TransitionLook blurFade(double a) {
+    TransitionLook l;
+    l.opacity = 1 - a;
+    l.blur = 10 * a;
+    l.scale = 1 - 0.08 * a;
+    l.anchor = {0.5, 0};
+    l.offset = {0, -10 * a};
+    return l;
+}
+
+TransitionLook staggerLook(double a) {
+    TransitionLook l;
+    l.opacity = 1 - a;
+    l.offset = {0, 14 * a};
+    l.scale = 1 - 0.04 * a;
+    l.anchor = {0.5, 0};
+    return l;
+}
+
+double staggerDelay(int index) { return 0.14 + 0.05 * std::clamp(index, 0, 6); }
+
+Transition Transition::opacity() {
+    auto look = [](double a, QSizeF) {
+        TransitionLook l;
+        l.opacity = 1 - a;
+        return l;
+    };
+    return Transition(look, look);
+}
+
+Transition Transition::scale(double factor, QPointF anchor) {
+    auto look = [factor, anchor](double a, QSizeF) {
+        TransitionLook l;
+        l.scale = 1 + (factor - 1) * a;
+        l.anchor = anchor;
+        return l;
+    };
+    return Transition(look, look);
+}
+
+Transition Transition::move(Qt::Edge edge) {
+    auto look = [edge](double a, QSizeF s) {
+        TransitionLook l;
+        switch (edge) {
+        case Qt::TopEdge: l.offset = {0, -s.height() * a}; break;
+        case Qt::BottomEdge: l.offset = {0, s.height() * a}; break;
+        case Qt::LeftEdge: l.offset = {-s.width() * a, 0}; break;
+        case Qt::RightEdge: l.offset = {s.width() * a, 0}; break;
+        }
+        return l;
+    };
+    return Transition(look, look);
+}
+
+Transition Transition::offset(QPointF points) {
+    auto look = [points](double a, QSizeF) {
+        TransitionLook l;
+        l.offset = points * a;
+        return l;
+    };
+    return Transition(look, look);
+}
+
+Transition Transition::blurFade() {
+    auto look = [](double a, QSizeF) { return kit::blurFade(a); };
+    return Transition(look, look);
+}
+
+Transition Transition::asymmetric(const Transition& insertion, const Transition& removal) {
+    Transition t(insertion.m_insert, removal.m_remove);
+    t.m_insertAnimation = insertion.m_insertAnimation;
+    t.m_removeAnimation = removal.m_removeAnimation;
+    return t;
+}
+
+namespace {
+Transition::Look combine(Transition::Look a, Transition::Look b) {
+    return [a = std::move(a), b = std::move(b)](double amount, QSizeF size) {
+        const TransitionLook x = a(amount, size), y = b(amount, size);
+        TransitionLook l;
+        l.opacity = x.opacity * y.opacity;
+        l.blur = x.blur + y.blur;
+        l.scale = x.scale * y.scale;
+        l.anchor = std::abs(x.scale - 1) > 1e-6 ? x.anchor : y.anchor;
+        l.offset = x.offset + y.offset;
+        return l;
+    };
+}
+}  // namespace
+
+Transition Transition::combined(const Transition& other) const {
+    Transition t(combine(m_insert, other.m_insert), combine(m_remove, other.m_remove));
+    t.m_insertAnimation = m_insertAnimation;
+    t.m_removeAnimation = m_removeAnimation;
+    return t;
+}
+
+Transition Transition::withAnimations(Animation insertion, Animation removal) const {
+    Transition t = *this;
+    t.m_insertAnimation = insertion;
+    t.m_removeAnimation = removal;
+    return t;
+}
+
+// --- the effect ---
+
+TransitionEffect::TransitionEffect(std::function<TransitionLook(double, QSizeF)> look, double amount, QObject* parent)
+    : QGraphicsEffect(parent), m_look(std::move(look)), m_amount(amount) {}
+
+TransitionLook TransitionEffect::look() const {
+    const QRectF r = sourceBoundingRect(Qt::LogicalCoordinates);
+    return m_look(m_amount, r.size());
+}
+
+void TransitionEffect::setAmount(double amount) {
+    if (amount == m_amount) return;
+    m_amount = amount;
+    updateBoundingRect();
+    update();
+}
+
+QRectF TransitionEffect::boundingRectFor(const QRectF& rect) const {
+    const TransitionLook l = m_look(m_amount, rect.size());
+    const QPointF anchor(rect.left() + l.anchor.x() * rect.width(), rect.top() + l.anchor.y() * rect.height());
+    QTransform t;
+    t.translate(l.offset.x(), l.offset.y());
+    t.translate(anchor.x(), anchor.y());
+    t.scale(l.scale, l.scale);
+    t.translate(-anchor.x(), -anchor.y());
+    const double margin = 3 * std::max(0.0, l.blur) + 1;
+    return t.mapRect(rect).united(rect).adjusted(-margin, -margin, margin, margin);
+}
+
+void TransitionEffect::sourceChanged(ChangeFlags flags) {
+    // A new size needs a new snapshot; new content alone does not (the snapshot stays frozen).
+    if (flags & SourceBoundingRectChanged) {
+        m_snapshot = QPixmap();
+        m_blurred = QImage();
+        m_blurredSigma = -1;
+    }
+}
+
+void TransitionEffect::drawLive(QPainter* painter) {
+    // The widget as it is now, through the same pixmap path as the snapshot frames.
+    QPoint offset;
+    const QPixmap now = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+    if (!now.isNull()) painter->drawPixmap(offset, now);
+}
+
+void TransitionEffect::draw(QPainter* painter) {
+    if (m_snapshot.isNull()) {
+        if (m_amount == 0) {  // nothing to change yet: draw live until the first real frame
+            drawLive(painter);
+            return;
+        }
+        m_snapshot = sourcePixmap(Qt::LogicalCoordinates, &m_snapshotOffset, QGraphicsEffect::NoPad);
+        if (m_snapshot.isNull()) return;
+    }
+    const double dpr = m_snapshot.devicePixelRatio();
+    const QSizeF size = QSizeF(m_snapshot.size()) / dpr;
+    const TransitionLook l = m_look(m_amount, size);
+    if (l.isIdentity()) {
+        drawLive(painter);
+        return;
+    }
+    const double opacity = std::clamp(l.opacity, 0.0, 1.0);
+    if (opacity <= 0) return;
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->setOpacity(painter->opacity() * opacity);
+    const QPointF origin(m_snapshotOffset);
+    const QPointF anchor = origin + QPointF(l.anchor.x() * size.width(), l.anchor.y() * size.height());
+    painter->translate(l.offset);
+    painter->translate(anchor);
+    painter->scale(l.scale, l.scale);
+    painter->translate(-anchor);
+    const double sigma = std::max(0.0, l.blur) * dpr;
+    if (sigma >= 0.25) {
+        // Blurring is the costly part: reuse the last result while the radius barely moves.
+        if (m_blurred.isNull() || std::abs(sigma - m_blurredSigma) > 0.2) {
+            QImage src = m_snapshot.toImage();
+            m_blurred = gaussianBlur(src, sigma);
+            m_blurredSigma = sigma;
+        }
+        const double pad = blurPadding(m_blurredSigma) / dpr;
+        painter->drawImage(origin - QPointF(pad, pad), m_blurred);
+    } else {
+        painter->drawPixmap(origin, m_snapshot);
+    }
+    painter->restore();
+}
+
+// --- running transitions ---
+
+namespace {
+const char* const kRunName = "velto-transition";
+
+class TransitionRun : public QObject {
+public:
+    TransitionRun(QWidget* widget, Transition::Look look, double from, double to, const Animation& animation,
+                  bool hideAtEnd, std::function<void()> done)
+        : QObject(widget), m_widget(widget), m_hideAtEnd(hideAtEnd), m_done(std::move(done)),
+          m_amount(from, [this] {
+              if (m_effect) m_effect->setAmount(m_amount.value());
+          }) {
+        setObjectName(QString::fromLatin1(kRunName));
+        m_effect = new TransitionEffect(std::move(look), from);
+        widget->setGraphicsEffect(m_effect);  // the widget owns it
+        AnimationDriver& driver = AnimationDriver::shared();
+        if (animation.kind() == Animation::Kind::none || !driver.animationsEnabled()) {
+            finish();
+            return;
+        }
+        m_amount.onFinished([this] { finish(); });
+        m_amount.animateTo(to, animation);
+    }
+
+    // Stops without running the end actions (another transition takes over).
+    void cancel() {
+        m_done = {};
+        m_hideAtEnd = false;
+        m_finished = true;
+        if (m_widget && m_widget->graphicsEffect() == m_effect) m_widget->setGraphicsEffect(nullptr);
+        m_effect = nullptr;
+        deleteLater();
+    }
+
+    double amount() const { return m_amount.value(); }
+    bool finished() const { return m_finished; }
+
+private:
+    void finish() {
+        if (m_finished) return;
+        m_finished = true;
+        if (m_widget) {
+            if (m_widget->graphicsEffect() == m_effect) m_widget->setGraphicsEffect(nullptr);
+            m_effect = nullptr;
+            if (m_hideAtEnd) m_widget->hide();
+        }
+        if (m_done) {
+            auto done = std::move(m_done);
+            done();
+        }
+        deleteLater();
+    }
+
+    QPointer<QWidget> m_widget;
+    QPointer<TransitionEffect> m_effect;
+    bool m_hideAtEnd;
+    bool m_finished = false;
+    std::function<void()> m_done;
+    Animated<double> m_amount;
+};
+
+TransitionRun* runningOn(const QWidget* widget) {
+    for (auto* run : widget->findChildren<TransitionRun*>(QString::fromLatin1(kRunName), Qt::FindDirectChildrenOnly))
+        if (!run->finished()) return run;
+    return nullptr;
+}
+
+// Where a new transition starts: from the amount the interrupted one reached, else `fallback`.
+double takeOver(QWidget* widget, double fallback, bool reversed) {
+    TransitionRun* run = runningOn(widget);
+    if (!run) return fallback;
+    const double a = run->amount();
+    run->cancel();
+    return reversed ? a : fallback;
+}
+}  // namespace
+
+void insert(QWidget* widget, const Transition& transition, std::optional<Animation> animation) {
+    if (!widget) return;
+    const double from = takeOver(widget, 1.0, true);
+    widget->show();
+    const Transition t = transition;
+    new TransitionRun(
+        widget, [t](double a, QSizeF s) { return t.insertionAt(a, s); }, from, 0.0,
+        animation.value_or(transition.insertionAnimation()), false, {});
+}
+
+void remove(QWidget* widget, const Transition& transition, std::function<void()> done,
+            std::optional<Animation> animation) {
+    if (!widget) return;
+    if (!widget->isVisible() && !runningOn(widget)) {
+        widget->hide();
+        if (done) done();
+        return;
+    }
+    const double from = takeOver(widget, 0.0, true);
+    const Transition t = transition;
+    new TransitionRun(
+        widget, [t](double a, QSizeF s) { return t.removalAt(a, s); }, from, 1.0,
+        animation.value_or(transition.removalAnimation()), true, std::move(done));
+}
+
+bool isTransitioning(const QWidget* widget) { return widget && runningOn(widget) != nullptr; }
+
+namespace {
+class StaggerWatcher : public QObject {
+public:
+    StaggerWatcher(QWidget* item, int index) : QObject(item), m_index(index) { item->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            auto* item = static_cast<QWidget*>(watched);
+            item->removeEventFilter(this);
+            new TransitionRun(
+                item, [](double a, QSizeF) { return staggerLook(a); }, 1.0, 0.0,
+                Animation::spring(0.45, 0.8).delayed(staggerDelay(m_index)), false, {});
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    int m_index;
+};
+}  // namespace
+
+void staggeredAppear(QWidget* item, int index) {
+    if (item) new StaggerWatcher(item, index);
+}
+
+}  // namespace kit
+
+kit::Transition notchContent() {
+    using kit::Animation;
+    using kit::Transition;
+    // The insertion waits out the removal, so outgoing content is gone before new content appears.
+    return Transition::asymmetric(
+        Transition::blurFade().withAnimations(Animation::spring(0.42, 0.82).delayed(0.1), Animation::none()),
+        Transition::blurFade().withAnimations(Animation::none(), Animation::easeIn(0.1)));
+}
+
+}  // namespace velto

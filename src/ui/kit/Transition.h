@@ -1,0 +1,120 @@
+#pragma once
+
+// Transitions: how a widget enters and leaves. While one runs, the widget is drawn from a
+// snapshot with opacity, blur, scale about an anchor and an offset; afterwards it draws itself.
+//
+//   kit::insert(content, notchContent());                 // shown, then blur-faded in
+//   kit::remove(old, notchContent(), [old] { old->deleteLater(); });   // blur-faded out, then hidden
+//   kit::insert(toast, Transition::move(Qt::BottomEdge).combined(Transition::opacity()),
+//               Animation::spring(0.3, 0.8));             // a parent's own animation
+//   kit::staggeredAppear(card, index);                    // once, on the card's first appearance
+//
+// Amount 0 is the widget as it is; amount 1 is fully transitioned out.
+
+#include "ui/kit/Motion.h"
+
+#include <QGraphicsEffect>
+#include <QImage>
+#include <QPointF>
+#include <QSizeF>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace velto {
+
+namespace kit {
+
+// What a transition does to a widget's drawing at one amount.
+struct TransitionLook {
+    double opacity = 1;
+    double blur = 0;               // radius in points
+    double scale = 1;              // both directions
+    QPointF anchor{0.5, 0.5};      // unit point of the widget the scale keeps in place
+    QPointF offset;                // points
+
+    bool isIdentity() const;
+};
+
+// The blur-fade of notch content: opacity 1 − a, blur 10 a, scale 1 − 0.08 a about the top
+// centre, lifted by 10 a.
+TransitionLook blurFade(double amount);
+// The staggered entrance: hidden items are transparent, 14 points lower and at 96 % (top centre).
+TransitionLook staggerLook(double amount);
+// When item `index` of a row starts its entrance: 0.14 s + 0.05 s per step, at most 6 steps.
+double staggerDelay(int index);
+
+class Transition {
+public:
+    using Look = std::function<TransitionLook(double amount, QSizeF size)>;
+
+    static Transition opacity();
+    static Transition scale(double factor, QPointF anchor = {0.5, 0.5});
+    // Moves in from / out to `edge`, by the widget's own size.
+    static Transition move(Qt::Edge edge);
+    static Transition offset(QPointF points);
+    static Transition blurFade();
+    // Uses `insertion` to enter and `removal` to leave.
+    static Transition asymmetric(const Transition& insertion, const Transition& removal);
+    // Both at once (opacities multiply, offsets add, scales multiply, blurs add).
+    Transition combined(const Transition& other) const;
+    // Default animations, used when the caller gives none.
+    Transition withAnimations(Animation insertion, Animation removal) const;
+
+    TransitionLook insertionAt(double amount, QSizeF size) const { return m_insert(amount, size); }
+    TransitionLook removalAt(double amount, QSizeF size) const { return m_remove(amount, size); }
+    const Animation& insertionAnimation() const { return m_insertAnimation; }
+    const Animation& removalAnimation() const { return m_removeAnimation; }
+
+private:
+    Transition(Look insert, Look remove) : m_insert(std::move(insert)), m_remove(std::move(remove)) {}
+    Look m_insert, m_remove;
+    Animation m_insertAnimation = Animation::spring(0.35, 0.85);
+    Animation m_removeAnimation = Animation::spring(0.35, 0.85);
+};
+
+// Shows `widget` and plays the insertion (amount 1 → 0).
+void insert(QWidget* widget, const Transition& transition, std::optional<Animation> animation = std::nullopt);
+// Plays the removal (0 → 1), then hides `widget` and runs `done`.
+void remove(QWidget* widget, const Transition& transition, std::function<void()> done = {},
+            std::optional<Animation> animation = std::nullopt);
+// Whether a transition is playing on `widget`.
+bool isTransitioning(const QWidget* widget);
+
+// Runs the staggered entrance the first time `item` is shown; later shows do nothing.
+void staggeredAppear(QWidget* item, int index);
+
+// The effect that draws a widget through a look; exposed for the gallery and tests.
+class TransitionEffect : public QGraphicsEffect {
+    Q_OBJECT
+public:
+    TransitionEffect(std::function<TransitionLook(double, QSizeF)> look, double amount, QObject* parent = nullptr);
+    void setAmount(double amount);
+    double amount() const { return m_amount; }
+    TransitionLook look() const;
+
+protected:
+    QRectF boundingRectFor(const QRectF& rect) const override;
+    void draw(QPainter* painter) override;
+    void sourceChanged(ChangeFlags flags) override;
+
+private:
+    void drawLive(QPainter* painter);
+
+    std::function<TransitionLook(double, QSizeF)> m_look;
+    double m_amount;
+    QPixmap m_snapshot;
+    QPoint m_snapshotOffset;
+    QImage m_blurred;
+    double m_blurredSigma = -1;
+};
+
+}  // namespace kit
+
+// The transition of every content of the notch panel: enters with the blur-fade from 1 to 0 on
+// a spring (0.42 s, 0.82) after 0.1 s, leaves from 0 to 1 ease-in over 0.1 s.
+kit::Transition notchContent();
+
+}  // namespace velto

@@ -1,0 +1,279 @@
+#include "Gallery.h"
+
+#include "ui/kit/Brand.h"
+#include "ui/kit/Buttons.h"
+#include "ui/kit/FeedbackToast.h"
+#include "ui/kit/KeyCap.h"
+#include "ui/kit/MessagePanels.h"
+#include "ui/kit/NotchShape.h"
+#include "ui/kit/ProgressRing.h"
+#include "ui/kit/RevealLink.h"
+#include "ui/kit/Segmented.h"
+#include "ui/kit/Stack.h"
+#include "ui/kit/Surfaces.h"
+#include "ui/kit/Text.h"
+#include "ui/kit/TextField.h"
+#include "ui/kit/Transition.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEnterEvent>
+#include <QGridLayout>
+#include <QPainter>
+
+namespace velto::test {
+
+namespace {
+
+class Board : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), paletteOf(this).background);
+    }
+};
+
+// A strip of the always-black notch, for controls made for it.
+class BlackStrip : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::black);
+    }
+};
+
+// The notch outline filled black with a hairline rim, the way the panel draws it.
+class OutlineView : public QWidget {
+public:
+    OutlineView(NotchShape shape, QSize size) : m_shape(shape) { setFixedSize(size); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPainterPath path = m_shape.path(QRectF(rect()).adjusted(0, 0, 0, -1));
+        p.fillPath(path, Qt::black);
+        p.strokePath(path, QPen(white(0.35), 1));
+    }
+
+private:
+    NotchShape m_shape;
+};
+
+// The notch glyph drawn in the palette's primary colour, as a menu bar would tint it.
+class GlyphView : public QWidget {
+public:
+    GlyphView() { setFixedSize(Brand::notchSymbolSize(18).toSize() * 2); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QImage g = Brand::notchSymbol(18, 2);
+        QPainter gp(&g);
+        gp.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        gp.fillRect(g.rect(), paletteOf(this).primary);
+        gp.end();
+        g.setDevicePixelRatio(1);
+        QPainter(this).drawImage(0, 0, g);
+    }
+};
+
+// A still frame of a transition: the widget drawn through the effect at one amount.
+QWidget* frozenTransition(QWidget* content, kit::TransitionLook (*look)(double), double amount) {
+    content->setGraphicsEffect(
+        new kit::TransitionEffect([look](double a, QSizeF) { return look(a); }, amount));
+    return content;
+}
+
+QWidget* cell(const QString& caption, QWidget* control, const char* name) {
+    control->setObjectName(QString::fromLatin1(name));
+    auto* label = new kit::Text(caption, 10, kit::Weight::medium);
+    label->setRole(PaletteRole::tertiary);
+    auto* box = new QWidget;
+    kit::Stack::vertical(6).crossAlignment(Qt::AlignLeft).add(label).add(control).spring().install(box);
+    return box;
+}
+
+kit::Text* text(const QString& s, double points, kit::Weight w = kit::Weight::regular,
+                PaletteRole role = PaletteRole::primary) {
+    auto* t = new kit::Text(s, points, w);
+    t->setRole(role);
+    return t;
+}
+
+}  // namespace
+
+QWidget* buildGallery(const NotchPalette& palette) {
+    auto* board = new Board;
+    installPalette(board, palette);
+    auto* grid = new QGridLayout(board);
+    grid->setContentsMargins(20, 20, 20, 20);
+    grid->setHorizontalSpacing(28);
+    grid->setVerticalSpacing(22);
+    int row = 0, col = 0;
+    auto put = [&](QWidget* w, int span = 1) {
+        if (col + span > 4) {
+            ++row;
+            col = 0;
+        }
+        grid->addWidget(w, row, col, 1, span, Qt::AlignLeft | Qt::AlignTop);
+        col += span;
+    };
+
+    put(cell(QStringLiteral("NotchIconButton 22 / 28"),
+             kit::container(kit::Stack::horizontal(8)
+                                .add(new NotchIconButton(QStringLiteral("xmark"), QStringLiteral("Fechar"), 22, {}))
+                                .add(new NotchIconButton(QStringLiteral("gearshape.fill"), QStringLiteral("Ajustes"), 28, {}))
+                                .add(new NotchIconButton(QStringLiteral("magnifyingglass"), QStringLiteral("Buscar"), 24, {}))
+                                .layout()),
+             "icon-buttons"));
+    auto* iconButton = new NotchIconButton(QStringLiteral("play.fill"), QStringLiteral("Tocar"), 22, {});
+    put(cell(QStringLiteral("NotchIconButton (hover)"), iconButton, "icon-button-hover"));
+    put(cell(QStringLiteral("NotchActionButton"),
+             new NotchActionButton(QStringLiteral("Tentar novamente"), QStringLiteral("arrow.clockwise"), false, false, {}),
+             "action-plain"));
+    put(cell(QStringLiteral("NotchActionButton prominent"),
+             new NotchActionButton(QStringLiteral("Exportar"), QStringLiteral("square.and.arrow.up"), true, false, {}),
+             "action-prominent"));
+    auto* busy = new NotchActionButton(QStringLiteral("Enviando"), QStringLiteral("tray.and.arrow.down"), true, true, {});
+    put(cell(QStringLiteral("NotchActionButton busy"), busy, "action-busy"));
+    put(cell(QStringLiteral("NotchLinkButton"), new NotchLinkButton(QStringLiteral("Abrir câmera"), {}), "link-button"));
+    put(cell(QStringLiteral("KeyCap"),
+             kit::container(kit::Stack::horizontal(6)
+                                .add(new KeyCap(QStringLiteral("⌥⌘N")))
+                                .add(new KeyCap(QStringLiteral("⌃ Espaço")))
+                                .add(new KeyCap(QString()))
+                                .layout()),
+             "keycaps"));
+    auto* emptyCap = new KeyCap(QString());
+    put(cell(QStringLiteral("KeyCap (empty)"), emptyCap, "keycap-empty"));
+
+    static QString filled = QStringLiteral("relatório");
+    auto* field = new NotchTextField(QStringLiteral("Buscar texto"), kit::Binding<QString>::constant(QString()),
+                                     QStringLiteral("text.magnifyingglass"));
+    field->setFixedWidth(220);
+    put(cell(QStringLiteral("NotchTextField"), field, "text-field"));
+    auto* field2 = new NotchTextField(QStringLiteral("Nome"), kit::Binding<QString>::to(filled));
+    field2->setFixedWidth(220);
+    put(cell(QStringLiteral("NotchTextField (text)"), field2, "text-field-filled"));
+    enum class Scope { day, week, month };
+    auto* seg = new NotchSegmented<Scope>({{Scope::day, QStringLiteral("Dia"), std::nullopt},
+                                           {Scope::week, QStringLiteral("Semana"), QStringLiteral("calendar")},
+                                           {Scope::month, QString(), QStringLiteral("square.grid.2x2")}},
+                                          kit::Binding<Scope>::constant(Scope::week));
+    put(cell(QStringLiteral("NotchSegmented"), seg, "segmented"));
+    put(cell(QStringLiteral("ProgressRing 0 / 0.5 / 1.7 / indeterminate"),
+             kit::container(kit::Stack::horizontal(10)
+                                .add(new ProgressRing(0.0, 2.5, palette.accent))
+                                .add(new ProgressRing(0.5, 2.5, palette.accent))
+                                .add(new ProgressRing(1.7, 2.5, palette.accent))
+                                .add(new ProgressRing(std::nullopt, 2.5, palette.accent))
+                                .layout()),
+             "rings"));
+    for (auto* ring : board->findChildren<ProgressRing*>()) kit::frame(ring, 22, 22);
+
+    auto* card = new NotchCard(12, text(QStringLiteral("Conteúdo do cartão"), 12, kit::Weight::medium));
+    put(cell(QStringLiteral("NotchCard padding 12"), card, "notch-card"));
+    auto* glassContent = text(QStringLiteral("GlassCard"), 12, kit::Weight::semibold);
+    glassContent->setContentsMargins(0, 0, 0, 0);
+    auto* glassInner = kit::container(kit::Stack::horizontal().padding(14, 10).add(glassContent).layout());
+    put(cell(QStringLiteral("GlassCard radius 16"), new GlassCard(glassInner, 16), "glass-card"));
+    auto* glowing = new kit::SymbolView(QStringLiteral("play.fill"), 24);
+    glowing->setColor(Qt::white);
+    glowing->setGraphicsEffect(new WhiteGlow(1.0, Qt::white));
+    auto* glowHost = kit::container(kit::Stack::horizontal().padding(14).add(glowing).layout());
+    put(cell(QStringLiteral("WhiteGlow"), glowHost, "glow"));
+    put(cell(QStringLiteral("FileIconView 32"),
+             kit::container(kit::Stack::horizontal(8)
+                                .add(new FileIconView(QUrl::fromLocalFile(QDir::tempPath()), 32))
+                                .add(new FileIconView(QUrl::fromLocalFile(QStringLiteral("/nowhere/missing.txt")), 32))
+                                .layout()),
+             "file-icons"));
+
+    ActivityEvent done;
+    done.symbol = QStringLiteral("checkmark.circle.fill");
+    done.title = QStringLiteral("Compactado");
+    done.detail = QStringLiteral("arquivos.zip · 3 itens");
+    done.style = FeedbackStyle::success;
+    done.fileURLs = QList<QUrl>{QUrl::fromLocalFile(QDir::tempPath())};
+    auto* toastDark = new FeedbackToast(done);
+    ActivityEvent failed;
+    failed.symbol = QStringLiteral("exclamationmark.triangle.fill");
+    failed.title = QStringLiteral("Não foi possível mover");
+    failed.style = FeedbackStyle::error;
+    put(cell(QStringLiteral("FeedbackToast success + reveal"), toastDark, "toast"), 2);
+    put(cell(QStringLiteral("FeedbackToast error"),
+             new FeedbackToast(failed),
+             "toast-error"),
+        2);
+
+    auto* strip = new BlackStrip;
+    auto* revealHover = new RevealInFinderLink({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))}, true);
+    kit::Stack::horizontal(10)
+        .padding(12, 10)
+        .add(new RevealInFinderLink({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))}, false))
+        .add(new RevealInFinderLink({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))}, true))
+        .add(revealHover)
+        .install(strip);
+    revealHover->setObjectName(QStringLiteral("reveal-hover"));
+    put(cell(QStringLiteral("RevealInFinderLink (on the notch): full, compact, hover"), strip, "reveal"), 2);
+    put(cell(QStringLiteral("NotchShape 200×32 (6, 14) and 300×60 (10, 24)"),
+             kit::container(kit::Stack::horizontal(16)
+                                .add(new OutlineView({6, 14}, QSize(200, 32)))
+                                .add(new OutlineView({10, 24}, QSize(300, 60)))
+                                .layout()),
+             "outlines"),
+        2);
+    put(cell(QStringLiteral("Brand: glyph 18 (×2), logo 24, name 20"),
+             kit::container(kit::Stack::horizontal(16)
+                                .add(new GlyphView)
+                                .add(new BrandLogo(24))
+                                .add(new BrandLogo(20, nullptr, nullptr))
+                                .layout()),
+             "brand"),
+        2);
+    put(cell(QStringLiteral("Blur fade 0 / 0.3 / 0.6 (snapshots)"),
+             kit::container(kit::Stack::horizontal(18)
+                                .padding(4, 14)
+                                .add(frozenTransition(text(QStringLiteral("Notch"), 15, kit::Weight::bold), kit::blurFade, 0))
+                                .add(frozenTransition(text(QStringLiteral("Notch"), 15, kit::Weight::bold), kit::blurFade, 0.3))
+                                .add(frozenTransition(text(QStringLiteral("Notch"), 15, kit::Weight::bold), kit::blurFade, 0.6))
+                                .layout()),
+             "blur-fade"),
+        2);
+
+    auto* panels = new QWidget;
+    auto* message = new ModuleMessage(QStringLiteral("tray.fill"), QStringLiteral("Nada na mesa"),
+                                      QStringLiteral("Arraste arquivos para o notch para guardá-los aqui por um tempo; "
+                                                     "eles ficam à mão até você levá-los embora."),
+                                      QStringLiteral("Abrir pasta"), [] {});
+    auto* failure = new ModuleFailureView(QStringLiteral("Agenda"), QStringLiteral("O acesso ao calendário foi negado."), [] {});
+    auto* empty = new EmptyModulesView([] {});
+    message->setObjectName(QStringLiteral("module-message"));
+    failure->setObjectName(QStringLiteral("module-failure"));
+    empty->setObjectName(QStringLiteral("empty-modules"));
+    for (QWidget* w : {static_cast<QWidget*>(message), static_cast<QWidget*>(failure), static_cast<QWidget*>(empty)})
+        w->setFixedSize(360, 190);
+    kit::Stack::horizontal(16).add(new NotchCard(0, message)).add(new NotchCard(0, failure)).add(new NotchCard(0, empty)).install(panels);
+    ++row;
+    col = 0;
+    put(cell(QStringLiteral("ModuleMessage · ModuleFailureView · EmptyModulesView"), panels, "panels"), 4);
+
+    // The hover looks, frozen for the picture.
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(iconButton, &enter);
+    QCoreApplication::sendEvent(revealHover, &enter);
+    return board;
+}
+
+QImage renderGallery(QWidget* board) {
+    board->ensurePolished();
+    board->layout()->activate();
+    board->resize(board->sizeHint());
+    board->layout()->activate();
+    QImage img(board->size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    board->render(&img);
+    return img;
+}
+
+}  // namespace velto::test

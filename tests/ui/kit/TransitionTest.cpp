@@ -1,0 +1,147 @@
+#include "KitTestSupport.h"
+
+#include "ui/kit/Transition.h"
+
+#include <QCoreApplication>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+using namespace velto::kit;
+
+TEST(Transition, BlurFadeValues) {
+    struct Case {
+        double amount, opacity, blur, scale, offsetY;
+    };
+    const Case cases[] = {
+        {0, 1, 0, 1, 0},
+        {0.5, 0.5, 5, 0.96, -5},
+        {1, 0, 10, 0.92, -10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        const TransitionLook l = blurFade(c.amount);
+        EXPECT_DOUBLE_EQ(l.opacity, c.opacity);
+        EXPECT_DOUBLE_EQ(l.blur, c.blur);
+        EXPECT_DOUBLE_EQ(l.scale, c.scale);
+        EXPECT_DOUBLE_EQ(l.offset.y(), c.offsetY);
+        EXPECT_DOUBLE_EQ(l.offset.x(), 0);
+        EXPECT_EQ(l.anchor, QPointF(0.5, 0));   // top centre
+    }
+    EXPECT_TRUE(blurFade(0).isIdentity());
+    EXPECT_FALSE(blurFade(0.01).isIdentity());
+}
+
+TEST(Transition, StaggeredDelays) {
+    struct Case {
+        int index;
+        double delay;
+    };
+    const Case cases[] = {{0, 0.14}, {1, 0.19}, {2, 0.24}, {3, 0.29}, {4, 0.34}, {5, 0.39},
+                          {6, 0.44}, {7, 0.44}, {20, 0.44}, {-1, 0.14}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        EXPECT_NEAR(staggerDelay(c.index), c.delay, 1e-12);
+    }
+    const TransitionLook hidden = staggerLook(1);
+    EXPECT_DOUBLE_EQ(hidden.opacity, 0);
+    EXPECT_DOUBLE_EQ(hidden.offset.y(), 14);
+    EXPECT_DOUBLE_EQ(hidden.scale, 0.96);
+    EXPECT_TRUE(staggerLook(0).isIdentity());
+}
+
+TEST(Transition, NotchContentTimings) {
+    const Transition t = notchContent();
+    EXPECT_EQ(t.insertionAnimation().kind(), Animation::Kind::spring);
+    EXPECT_DOUBLE_EQ(t.insertionAnimation().springValue().response, 0.42);
+    EXPECT_DOUBLE_EQ(t.insertionAnimation().springValue().dampingFraction, 0.82);
+    EXPECT_DOUBLE_EQ(t.insertionAnimation().delay(), 0.1);
+    EXPECT_EQ(t.removalAnimation().kind(), Animation::Kind::curve);
+    EXPECT_DOUBLE_EQ(t.removalAnimation().duration(), 0.1);
+    EXPECT_DOUBLE_EQ(t.removalAnimation().delay(), 0);
+    EXPECT_DOUBLE_EQ(t.removalAnimation().timingCurve().x1, TimingCurve::easeIn.x1);
+    EXPECT_DOUBLE_EQ(t.insertionAt(1, {100, 40}).blur, 10);
+    EXPECT_DOUBLE_EQ(t.removalAt(1, {100, 40}).opacity, 0);
+}
+
+TEST(Transition, CombinedMoveAndOpacity) {
+    const Transition t = Transition::move(Qt::BottomEdge).combined(Transition::opacity());
+    const TransitionLook l = t.insertionAt(0.5, {200, 30});
+    EXPECT_DOUBLE_EQ(l.offset.y(), 15);
+    EXPECT_DOUBLE_EQ(l.opacity, 0.5);
+    EXPECT_TRUE(t.removalAt(0, {200, 30}).isIdentity());
+}
+
+TEST(Transition, RemovalPlaysThenHidesAndInsertionEndsClean) {
+    test::ManualMotion motion;
+    QWidget parent;
+    auto* layout = new QVBoxLayout(&parent);
+    auto* content = new QWidget;
+    layout->addWidget(content);
+    parent.resize(200, 100);
+    parent.show();
+
+    bool done = false;
+    remove(content, notchContent(), [&] { done = true; });
+    EXPECT_TRUE(isTransitioning(content));
+    EXPECT_NE(content->graphicsEffect(), nullptr);
+    motion.advance(0.05);
+    EXPECT_TRUE(content->isVisible());   // still leaving
+    EXPECT_FALSE(done);
+    motion.advance(0.06);
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(content->isVisible());
+    EXPECT_FALSE(motion.driver.isTicking());
+
+    insert(content, notchContent());
+    EXPECT_TRUE(content->isVisible());
+    auto* effect = dynamic_cast<TransitionEffect*>(content->graphicsEffect());
+    ASSERT_NE(effect, nullptr);
+    motion.advance(0.09);
+    EXPECT_DOUBLE_EQ(effect->amount(), 1);   // waits out the removal of the old content
+    motion.advance(0.2);
+    EXPECT_LT(effect->amount(), 0.5);
+    motion.advance(2);
+    // Afterwards the widget draws itself again: no effect, no ticking.
+    EXPECT_EQ(content->graphicsEffect(), nullptr);
+    EXPECT_FALSE(isTransitioning(content));
+    EXPECT_FALSE(motion.driver.isTicking());
+}
+
+TEST(Transition, AnimationsOffChangeAtOnce) {
+    test::ManualMotion motion;
+    motion.driver.setAnimationsEnabled(false);
+    QWidget parent;
+    auto* content = new QWidget(&parent);
+    parent.show();
+    bool done = false;
+    remove(content, notchContent(), [&] { done = true; });
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(content->isVisible());
+    insert(content, notchContent());
+    EXPECT_TRUE(content->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(content->graphicsEffect(), nullptr);
+}
+
+TEST(Transition, StaggeredItemEntersOnceOnly) {
+    test::ManualMotion motion;
+    QWidget list;
+    auto* item = new QWidget(&list);
+    staggeredAppear(item, 7);
+    list.show();
+    auto* effect = dynamic_cast<TransitionEffect*>(item->graphicsEffect());
+    ASSERT_NE(effect, nullptr);
+    EXPECT_DOUBLE_EQ(effect->look().opacity, 0);
+    motion.advance(0.43);
+    EXPECT_DOUBLE_EQ(effect->amount(), 1);   // item 7 starts with item 6, at 0.44 s
+    motion.advance(2);
+    EXPECT_EQ(item->graphicsEffect(), nullptr);
+    // Hidden and shown again (a redraw of its list): no second entrance.
+    list.hide();
+    list.show();
+    EXPECT_EQ(item->graphicsEffect(), nullptr);
+    EXPECT_FALSE(motion.driver.isTicking());
+}
