@@ -6,9 +6,9 @@
 #include "core/settings/SettingsStore.h"
 #include "platform/DragMonitor.h"
 #include "platform/PointerMonitor.h"
+#include "platform/ScreenDescriptors.h"
 #include "platform/ScreenList.h"
 #include "platform/WindowList.h"
-#include "system/display/DisplayInfo.h"
 #include "system/display/DragSessionWatcher.h"
 #include "system/display/FullscreenDetector.h"
 #include "ui/kit/Appearance.h"
@@ -104,7 +104,7 @@ NotchWindowController* NotchCoordinator::controller(quint32 displayID) const {
 
 void NotchCoordinator::rebuildScreens() {
     const AppSettings& settings = m_deps.settings->settings();
-    const auto descriptors = DisplayInfo::allDescriptors(*m_env.screens);
+    const auto descriptors = descriptors(*m_env.screens);
     const auto chosen = DisplaySelection::targets(settings.displayMode, descriptors);
     auto isTarget = [&](quint32 id) { return std::find(chosen.begin(), chosen.end(), id) != chosen.end(); };
 
@@ -190,8 +190,8 @@ bool NotchCoordinator::isAnyPanelOpen() const {
 }
 
 NotchWindowController* NotchCoordinator::preferredController() const {
-    if (auto id = DisplayInfo::displayUnderPointer(*m_env.screens))
-        if (auto* c = controller(*id); c && c->isVisible()) return c;
+    if (auto screen = m_env.screens->screenUnderPointer())
+        if (auto* c = controller(screen->id); c && c->isVisible()) return c;
     for (const auto& [id, c] : m_controllers)
         if (c->isVisible()) return c.get();
     return m_controllers.empty() ? nullptr : m_controllers.front().second.get();
