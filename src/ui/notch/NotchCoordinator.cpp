@@ -104,8 +104,8 @@ NotchWindowController* NotchCoordinator::controller(quint32 displayID) const {
 
 void NotchCoordinator::rebuildScreens() {
     const AppSettings& settings = m_deps.settings->settings();
-    const auto descriptors = descriptors(*m_env.screens);
-    const auto chosen = DisplaySelection::targets(settings.displayMode, descriptors);
+    const auto screens = descriptors(*m_env.screens);
+    const auto chosen = DisplaySelection::targets(settings.displayMode, screens);
     auto isTarget = [&](quint32 id) { return std::find(chosen.begin(), chosen.end(), id) != chosen.end(); };
 
     std::erase_if(m_controllers, [&](auto& entry) {
@@ -116,7 +116,7 @@ void NotchCoordinator::rebuildScreens() {
 
     // Visited in the screens' order, primary first.
     std::vector<std::pair<quint32, std::unique_ptr<NotchWindowController>>> ordered;
-    for (const auto& screen : descriptors) {
+    for (const auto& screen : screens) {
         const quint32 id = screen.displayID;
         if (!isTarget(id) || std::any_of(ordered.begin(), ordered.end(), [&](auto& e) { return e.first == id; }))
             continue;
