@@ -6,9 +6,9 @@
 #include "core/settings/SettingsStore.h"
 #include "platform/DragMonitor.h"
 #include "platform/PointerMonitor.h"
+#include "platform/ScreenDescriptors.h"
 #include "platform/ScreenList.h"
 #include "platform/WindowList.h"
-#include "system/display/DisplayInfo.h"
 #include "system/display/DragSessionWatcher.h"
 #include "system/display/FullscreenDetector.h"
 #include "ui/kit/Appearance.h"
@@ -104,8 +104,8 @@ NotchWindowController* NotchCoordinator::controller(quint32 displayID) const {
 
 void NotchCoordinator::rebuildScreens() {
     const AppSettings& settings = m_deps.settings->settings();
-    const auto descriptors = DisplayInfo::allDescriptors(*m_env.screens);
-    const auto chosen = DisplaySelection::targets(settings.displayMode, descriptors);
+    const auto screens = descriptors(*m_env.screens);
+    const auto chosen = DisplaySelection::targets(settings.displayMode, screens);
     auto isTarget = [&](quint32 id) { return std::find(chosen.begin(), chosen.end(), id) != chosen.end(); };
 
     std::erase_if(m_controllers, [&](auto& entry) {
@@ -116,7 +116,7 @@ void NotchCoordinator::rebuildScreens() {
 
     // Visited in the screens' order, primary first.
     std::vector<std::pair<quint32, std::unique_ptr<NotchWindowController>>> ordered;
-    for (const auto& screen : descriptors) {
+    for (const auto& screen : screens) {
         const quint32 id = screen.displayID;
         if (!isTarget(id) || std::any_of(ordered.begin(), ordered.end(), [&](auto& e) { return e.first == id; }))
             continue;
@@ -190,8 +190,8 @@ bool NotchCoordinator::isAnyPanelOpen() const {
 }
 
 NotchWindowController* NotchCoordinator::preferredController() const {
-    if (auto id = DisplayInfo::displayUnderPointer(*m_env.screens))
-        if (auto* c = controller(*id); c && c->isVisible()) return c;
+    if (auto screen = m_env.screens->screenUnderPointer())
+        if (auto* c = controller(screen->id); c && c->isVisible()) return c;
     for (const auto& [id, c] : m_controllers)
         if (c->isVisible()) return c.get();
     return m_controllers.empty() ? nullptr : m_controllers.front().second.get();

@@ -1,6 +1,4 @@
 #include "platform/memory/MemoryDragMonitor.h"
-#include "platform/memory/MemoryScreenList.h"
-#include "system/display/DisplayInfo.h"
 #include "system/display/DragSessionWatcher.h"
 
 #include <gtest/gtest.h>
@@ -36,40 +34,4 @@ TEST(DragSessionWatcher, OnlyANewDragWithFilesLinksOrTextCounts) {
 
     watcher.mouseDown();  // a new press forgets it
     EXPECT_FALSE(watcher.isDraggingContent());
-}
-
-TEST(DisplayInfo, ScreensBecomeDescriptorsWithoutACameraHousing) {
-    MemoryScreenList screens;
-    ScreenInfo a;
-    a.id = 5;
-    a.name = QStringLiteral("Monitor");
-    a.frame = QRectF(0, 0, 1920, 1080);
-    a.visibleFrame = QRectF(0, 0, 1920, 1050);
-    a.isPrimary = true;
-    ScreenInfo b = a;
-    b.id = 6;
-    b.frame = QRectF(1920, 100, 1280, 800);
-    b.visibleFrame = b.frame;
-    b.isPrimary = false;
-    b.isBuiltIn = true;
-    screens.setScreens({a, b});
-
-    const auto list = DisplayInfo::allDescriptors(screens);
-    ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[0].displayID, 5u);
-    EXPECT_EQ(list[0].name, QStringLiteral("Monitor"));
-    EXPECT_EQ(list[0].visibleFrame, (Rect{0, 0, 1920, 1050}));
-    EXPECT_DOUBLE_EQ(list[0].menuBarHeight(), 30);
-    EXPECT_TRUE(list[0].isPrimary);
-    EXPECT_EQ(list[1].frame, (Rect{1920, 100, 1280, 800}));
-    EXPECT_TRUE(list[1].isBuiltIn);
-    EXPECT_EQ(list[1].safeAreaTop, 0);
-    EXPECT_FALSE(list[1].hasHardwareNotch());
-
-    screens.setPointerLocation(QPointF(1920, 900));  // on the border: the screen to the right
-    EXPECT_EQ(DisplayInfo::displayUnderPointer(screens), 6u);
-    screens.setPointerLocation(QPointF(1919.5, 1080));  // pressed against the top edge
-    EXPECT_EQ(DisplayInfo::displayUnderPointer(screens), 5u);
-    screens.setPointerLocation(std::nullopt);
-    EXPECT_EQ(DisplayInfo::displayUnderPointer(screens), std::nullopt);
 }

@@ -24,10 +24,13 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProcess>
 #include <QRasterWindow>
 #include <QScreen>
 #include <QWidget>
+
+#include <xcb/xtest.h>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +109,14 @@ struct Notch {
 
 void xdotool(const QStringList& args) { ASSERT_EQ(test::run("xdotool", args), 0); }
 
+// Moves the pointer as a mouse does, through the XTest device: `xdotool mousemove` warps it
+// instead, and a warp is no device motion, so global monitors do not see it.
+void pointerTo(int x, int y) {
+    test::XClient client;
+    xcb_test_fake_input(client.c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, client.root(), int16_t(x), int16_t(y), 0);
+    client.sync();
+}
+
 // Runs xdotool without blocking the event loop: a drag needs this process to answer meanwhile.
 bool xdotoolServing(const QStringList& args) {
     QProcess p;
@@ -142,7 +153,7 @@ void screenshot(const QString& name) {
 
 TEST(NotchX11, OneWindowCoversTheTopOfTheScreenWithThePillAtItsCentre) {
     test::LogCapture log;
-    xdotool({"mousemove", "300", "600"});
+    pointerTo(300, 600);
     Notch notch;
     ASSERT_EQ(notch.coordinator->controllers().size(), 1u);
     auto& c = notch.first();
@@ -170,14 +181,14 @@ TEST(NotchX11, OneWindowCoversTheTopOfTheScreenWithThePillAtItsCentre) {
 
 TEST(NotchX11, HoverOpensLeavingClosesAndEscapeCloses) {
     test::LogCapture log;
-    xdotool({"mousemove", "300", "600"});
+    pointerTo(300, 600);
     Notch notch;
     auto& c = notch.first();
     ASSERT_TRUE(test::waitFor([&] { return c.panel().isVisible(); }));
 
     QElapsedTimer clock;
     clock.start();
-    xdotool({"mousemove", "960", "5"});
+    pointerTo(960, 5);
     ASSERT_TRUE(test::waitFor([&] { return notch.presentation() == P::expanded(); }));
     EXPECT_GE(clock.elapsed(), 120);
     EXPECT_TRUE(log.contains(QStringLiteral("Notch %1: collapsed → expanded").arg(c.displayID())));
@@ -187,13 +198,13 @@ TEST(NotchX11, HoverOpensLeavingClosesAndEscapeCloses) {
     screenshot(QStringLiteral("notch-expanded"));
 
     clock.restart();
-    xdotool({"mousemove", "300", "700"});
+    pointerTo(300, 700);
     ASSERT_TRUE(test::waitFor([&] { return notch.presentation() == P::collapsed(); }));
     EXPECT_GE(clock.elapsed(), 500);
     EXPECT_TRUE(log.contains(QStringLiteral("Notch %1: expanded → collapsed").arg(c.displayID())));
 
     // A click opens it with the keyboard; Escape closes it.
-    xdotool({"mousemove", "960", "5"});
+    pointerTo(960, 5);
     ASSERT_TRUE(test::waitFor([&] { return !c.panel().ignoresMouseEvents(); }));
     xdotool({"click", "1"});
     ASSERT_TRUE(test::waitFor([&] { return notch.presentation() == P::expanded(); }));
@@ -203,7 +214,7 @@ TEST(NotchX11, HoverOpensLeavingClosesAndEscapeCloses) {
 }
 
 TEST(NotchX11, ClicksBesideTheNotchReachTheWindowBelow) {
-    xdotool({"mousemove", "300", "600"});
+    pointerTo(300, 600);
     Notch notch;
     ClickCounter below;
     below.setGeometry(200, 40, 400, 150);
@@ -212,16 +223,18 @@ TEST(NotchX11, ClicksBesideTheNotchReachTheWindowBelow) {
     notch.first().showPanel();  // in front of the new window
     QTest::qWait(200);
 
-    xdotool({"mousemove", "300", "100", "click", "1"});  // under the notch's canvas, far from the pill
+    pointerTo(300, 100);  // under the notch's canvas, far from the pill
+    xdotool({"click", "1"});
     ASSERT_TRUE(test::waitFor([&] { return below.presses == 1; }));
 
     // On the pill the notch takes the click.
-    xdotool({"mousemove", "960", "5"});
+    pointerTo(960, 5);
     ASSERT_TRUE(test::waitFor([&] { return !notch.first().panel().ignoresMouseEvents(); }));
     xdotool({"click", "1"});
     ASSERT_TRUE(test::waitFor([&] { return notch.presentation() == P::expanded(); }));
     // A click outside the open panel closes it and still reaches the window.
-    xdotool({"mousemove", "250", "170", "click", "1"});
+    pointerTo(250, 170);
+    xdotool({"click", "1"});
     ASSERT_TRUE(test::waitFor([&] { return notch.presentation() == P::collapsed(); }));
     EXPECT_TRUE(test::waitFor([&] { return below.presses == 2; }));
 }
@@ -275,7 +288,11 @@ TEST(NotchX11DragSource, Serve) {
         bool done = false;
         void mousePressEvent(QMouseEvent*) override {
             auto* data = new QMimeData;
+            // As a file manager offers a file: more than three types, so they are listed up front.
             data->setUrls({QUrl::fromLocalFile(path)});
+            data->setText(path);
+            data->setData(QStringLiteral("application/x-kde4-urilist"), QUrl::fromLocalFile(path).toEncoded());
+            data->setData(QStringLiteral("text/x-moz-url"), QUrl::fromLocalFile(path).toEncoded());
             auto* drag = new QDrag(this);
             drag->setMimeData(data);
             const Qt::DropAction result = drag->exec(Qt::CopyAction);
@@ -292,13 +309,15 @@ TEST(NotchX11DragSource, Serve) {
     std::printf("ready\n");
     std::fflush(stdout);
     ASSERT_TRUE(test::waitFor([&] { return source.done; }, 30000));
+    // The target asks for the data after the drag has ended here: keep answering until told to go.
+    test::waitFor([] { return false; }, 10000);
 }
 
 TEST(NotchX11, AFileDraggedOntoTheNotchOpensTheDropTargetAndIsDropped) {
     test::ScratchDir dir;
     const QString file = dir.file(QStringLiteral("relatório.pdf"));
     test::writeAll(file, "%PDF-1.4\n");
-    xdotool({"mousemove", "300", "700"});
+    pointerTo(300, 700);
     Notch notch;
     auto& c = notch.first();
     ASSERT_TRUE(test::waitFor([&] { return c.panel().isVisible(); }));
@@ -316,13 +335,17 @@ TEST(NotchX11, AFileDraggedOntoTheNotchOpensTheDropTargetAndIsDropped) {
     source.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=NotchX11DragSource.Serve"});
     ASSERT_TRUE(test::waitFor([&] { return source.readAllStandardOutput().contains("ready"); }, 15000));
 
-    ASSERT_TRUE(xdotoolServing({"mousemove", "300", "500", "mousedown", "1"}));
-    for (auto [x, y] : {std::pair{340, 470}, {500, 300}, {800, 100}, {950, 30}, {960, 20}})
-        ASSERT_TRUE(xdotoolServing({"mousemove", QString::number(x), QString::number(y), "sleep", "0.1"}));
+    // Each step gives both applications time to answer the drag's messages.
+    auto step = [](int x, int y) {
+        pointerTo(x, y);
+        QTest::qWait(100);
+    };
+    step(300, 500);
+    ASSERT_TRUE(xdotoolServing({"mousedown", "1"}));
+    for (auto [x, y] : {std::pair{340, 470}, {500, 300}, {800, 100}, {950, 30}, {960, 20}}) step(x, y);
     ASSERT_TRUE(test::waitFor([&] { return c.model().presentation() == P::dropTarget(); }));
     screenshot(QStringLiteral("notch-drop-target"));
-    for (auto [x, y] : {std::pair{1200, 30}, {1480, 40}, {1500, 40}})
-        ASSERT_TRUE(xdotoolServing({"mousemove", QString::number(x), QString::number(y), "sleep", "0.1"}));
+    for (auto [x, y] : {std::pair{1200, 30}, {1480, 40}, {1500, 40}}) step(x, y);
     ASSERT_TRUE(test::waitFor([&] { return c.model().isDropTargeted(); }));
     ASSERT_TRUE(test::waitFor([&] { return c.model().currentDropZone() == NotchViewModel::DropZone::actions; }));
     ASSERT_TRUE(xdotoolServing({"mouseup", "1"}));
@@ -331,5 +354,8 @@ TEST(NotchX11, AFileDraggedOntoTheNotchOpensTheDropTargetAndIsDropped) {
     EXPECT_EQ(c.model().droppedItems(), QList<DroppedItem>{DroppedItem::file(QUrl::fromLocalFile(file))});
     EXPECT_FALSE(c.model().isDropTargeted());
     EXPECT_TRUE(std::find(seen.begin(), seen.end(), P::dropTarget()) != seen.end());
-    EXPECT_TRUE(source.waitForFinished(10000));
+    EXPECT_TRUE(source.readAllStandardOutput().contains("dropped 1"));
+    source.terminate();
+    source.waitForFinished(5000);
 }
+
