@@ -15,6 +15,7 @@
 #include "ui/kit/Kit.h"
 #include "ui/menubar/StatusItemController.h"
 #include "ui/notch/NotchCoordinator.h"
+#include "ui/views/NotchRootView.h"
 #include "ui/notch/NotchPlatform.h"
 #include "ui/support/AppServices.h"
 
@@ -86,9 +87,24 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     // 11. The notch coordinator.
     QPointer<AppDelegate> self(this);
     m_notchPlatform = std::make_unique<NotchPlatform>();
-    m_notch = std::make_unique<NotchCoordinator>(notchDependencies(*m_services), m_notchPlatform->environment([self] {
+    NotchCoordinatorEnvironment notchEnvironment = m_notchPlatform->environment([self] {
         if (self) self->showSettings();
-    }));
+    });
+    // Every notch window draws its presentations through the root view; the container's
+    // callbacks are read when used, since they are bound below and by later subsystems.
+    NotchRootView::Hooks rootHooks;
+    AppServices* services = m_services.get();
+    rootHooks.openSettings = [services](std::optional<SettingsPane> pane) {
+        if (services->openSettings) services->openSettings(pane);
+    };
+    rootHooks.openSearch = [services] {
+        if (services->openSearch) services->openSearch();
+    };
+    rootHooks.openRadial = [services] {
+        if (services->openRadial) services->openRadial();
+    };
+    notchEnvironment.makeRootView = NotchRootView::factory(std::move(rootHooks));
+    m_notch = std::make_unique<NotchCoordinator>(notchDependencies(*m_services), std::move(notchEnvironment));
 
     // 12. The container's callbacks, each holding the coordinator weakly (openSettings joins with
     // the settings window).

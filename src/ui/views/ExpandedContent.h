@@ -9,7 +9,7 @@
 //   panel->setGeometryInputs({190, 32}, 1160);  // the notch, the outline's core width
 //   panel->refresh();                           // after the selection or the search changed
 
-#include "core/settings/SettingsPane.h"
+#include "ui/support/AppServices.h"
 #include "core/radial/RadialOptions.h"
 #include "ui/notch/ModuleContext.h"
 #include "ui/views/StorageIssuesButton.h"

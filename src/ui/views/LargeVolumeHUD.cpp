@@ -5,6 +5,7 @@
 #include "ui/kit/Stack.h"
 #include "ui/kit/Surfaces.h"
 #include "ui/kit/Text.h"
+#include "ui/views/NumericText.h"
 #include "ui/views/VolumeHUDRow.h"
 
 #include <QPainter>
@@ -59,9 +60,7 @@ LargeVolumeHUD::LargeVolumeHUD(VolumeHUDState* hud, const QColor& accent, Volume
     m_name->setLineLimit(1);
     m_status = new kit::Text(QString(), 11);
     m_status->setColor(white(0.55));
-    m_percent = new kit::Text(QString(), 34, kit::Weight::bold);
-    m_percent->setFont(kit::systemFont(34, kit::Weight::bold, kit::Design::rounded));
-    m_percent->setColor(Qt::white);
+    m_percent = new NumericText(kit::systemFont(34, kit::Weight::bold, kit::Design::rounded), Qt::white, Qt::AlignRight);
 
     auto* texts = kit::container(
         kit::Stack::vertical(2).crossAlignment(Qt::AlignLeft).add(m_name).add(m_status));
@@ -100,7 +99,9 @@ void LargeVolumeHUD::refresh() {
     // The device's own name, shown as it is.
     m_name->setText(output.isEmpty() ? QStringLiteral("Volume") : output);
     m_status->setText(muted ? QStringLiteral("Sem som") : QStringLiteral("Volume"));
-    m_percent->setText(QStringLiteral("%1%").arg(percent(muted, m_hud ? m_hud->level() : 0.0f)));
+    // The number rolls to its new value on a quick spring.
+    const int p = percent(muted, m_hud ? m_hud->level() : 0.0f);
+    m_percent->setText(QStringLiteral("%1%").arg(p), p, kit::Animation::spring(0.2, 0.85));
 }
 
 }  // namespace velto

@@ -13,6 +13,7 @@
 namespace velto {
 
 class Clock;
+class NumericText;
 class VolumeHUDState;
 class VolumeHUDRow;
 namespace kit {
@@ -31,7 +32,7 @@ public:
     VolumeHUDRow* row() const { return m_row; }
     kit::Text* nameText() const { return m_name; }
     kit::Text* statusText() const { return m_status; }
-    kit::Text* percentText() const { return m_percent; }
+    NumericText* percentText() const { return m_percent; }
     kit::SymbolView* deviceIcon() const { return m_symbol; }
 
     static constexpr int kHeight = 166;
@@ -48,7 +49,7 @@ private:
     kit::SymbolView* m_symbol;
     kit::Text* m_name;
     kit::Text* m_status;
-    kit::Text* m_percent;
+    NumericText* m_percent;
     VolumeHUDRow* m_row;
 };
 

@@ -12,8 +12,11 @@
 #include "ui/views/DropViews.h"
 #include "ui/views/ExpandedContent.h"
 #include "ui/views/RimLight.h"
+#include "platform/OverlayWindow.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QContextMenuEvent>
 #include <QGraphicsEffect>
 #include <QMenu>
@@ -173,6 +176,7 @@ NotchRootView::NotchRootView(NotchViewModel& model, Hooks hooks, QWidget* parent
           if (m_notch->graphicsEffect()) m_notch->graphicsEffect()->update();
       }) {
     setAttribute(Qt::WA_TranslucentBackground);
+    m_composited = m_hooks.composited.value_or(overlay::hasCompositor());
     m_notch = new QWidget(this);
     m_notch->setAttribute(Qt::WA_TranslucentBackground);
     m_body = new views::NotchBody(this, m_notch);
@@ -212,9 +216,13 @@ NotchShapeSpec NotchRootView::targetShape() const {
 }
 
 double NotchRootView::notchCentreX() const {
-    // The window is the notch's canvas, which the screen's edges may push off centre.
     const NotchLayoutContext context = m_model->layoutContext();
-    return context.metrics.centerX - NotchLayout::canvasFrame(context).x;
+    if (isWindow()) return context.metrics.centerX - NotchLayout::canvasFrame(context).x;
+    // Inside the notch window: the notch's place on the screen relative to where the window
+    // really is (the canvas of the moment may differ from the frame the window was given).
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const double left = primary ? primary->geometry().x() : 0.0;
+    return context.metrics.centerX + left - mapToGlobal(QPoint(0, 0)).x();
 }
 
 QRectF NotchRootView::outlineRect() const {
@@ -276,6 +284,25 @@ void NotchRootView::applyShape(bool animated) {
 }
 
 void NotchRootView::resizeEvent(QResizeEvent*) { place(); }
+
+bool NotchRootView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_watchedWindow && event->type() == QEvent::Move) place();
+    return QWidget::eventFilter(watched, event);
+}
+
+bool NotchRootView::event(QEvent* e) {
+    // The window it lives in moves the notch's place in it.
+    if (e->type() == QEvent::ParentChange || e->type() == QEvent::Show) {
+        QWidget* top = window();
+        if (top != this && top != m_watchedWindow) {
+            if (m_watchedWindow) m_watchedWindow->removeEventFilter(this);
+            m_watchedWindow = top;
+            top->installEventFilter(this);
+        }
+        if (e->type() == QEvent::Show) place();
+    }
+    return QWidget::event(e);
+}
 
 void NotchRootView::place() {
     const QRectF outline = outlineRect();
@@ -476,7 +503,18 @@ void NotchRootView::populateContextMenu(QMenu* menu) {
 }
 
 void NotchRootView::paintEvent(QPaintEvent*) {
-    if (!m_open || m_visibility.value() <= 0.001) return;
+    if (m_visibility.value() <= 0.001) return;
+    if (!m_composited) {
+        // The window is cut to the outline without blending: fill it solid underneath, so the
+        // outline's soft edge never shows the window's own background.
+        QPainter p(this);
+        const QPainterPath outline = currentOutline();
+        const QColor fill = palette().background;
+        p.fillPath(outline, fill);
+        p.strokePath(outline, QPen(fill, 2));  // the cut's staircase edge lies within a pixel
+        return;
+    }
+    if (!m_open) return;
     // The open notch's soft shadow, below and around the outline.
     const QRectF outline = outlineRect();
     const QSizeF radii = m_radii.value();

@@ -10,7 +10,7 @@
 // It owns no state of the notch: it reads the view model and sends it events.
 
 #include "core/geometry/NotchLayout.h"
-#include "core/settings/SettingsPane.h"
+#include "ui/support/AppServices.h"
 #include "ui/kit/Motion.h"
 #include "ui/kit/Palette.h"
 #include "ui/notch/NotchOutlineSource.h"
@@ -52,6 +52,8 @@ public:
         // The drop tray, dragging or showing the dropped items.
         std::function<QWidget*(NotchViewModel* model, bool dragging)> makeDropTray;
         std::function<std::optional<PreviewEvent>(const QDateTime&)> nextEvent;
+        // Whether the window's see-through parts are blended (none: ask the window system).
+        std::optional<bool> composited;
     };
 
     explicit NotchRootView(NotchViewModel& model, Hooks hooks = {}, QWidget* parent = nullptr);
@@ -83,6 +85,8 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class views::NotchBody;
@@ -119,6 +123,8 @@ private:
     bool m_shapeSet = false;
     kit::Animated<double> m_bounce;
     bool m_open = false;
+    QPointer<QWidget> m_watchedWindow;
+    bool m_composited;
     QImage m_shadow;
     QSizeF m_shadowFor;
     QSizeF m_shadowRadii;

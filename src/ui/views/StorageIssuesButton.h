@@ -8,7 +8,7 @@
 //   sources.clipboard = StorageIssueSources::Store{...};     // each store as it exists
 //   auto* warning = new StorageIssuesButton(sources, [this](auto pane) { openSettings(pane); });
 
-#include "core/settings/SettingsPane.h"
+#include "ui/support/AppServices.h"
 #include "ui/kit/Observable.h"
 
 #include <QAbstractButton>

@@ -8,6 +8,7 @@
 #include "ui/views/CollapsedContent.h"
 #include "ui/views/LargeVolumeHUD.h"
 #include "ui/views/LiveActivityViews.h"
+#include "ui/views/NumericText.h"
 #include "ui/views/VolumeHUDRow.h"
 #include "ui/views/VolumeWheel.h"
 
@@ -188,7 +189,7 @@ TEST(CollapsedView, FeedbackLineShowsTitleAndRevealLinkOnlyForExistingFiles) {
     EXPECT_TRUE(line->findChildren<kit::Text*>().size() == 1);
     EXPECT_EQ(line->titleText()->x(), 14 + line->symbolView()->width() + 7);
 
-    auto gone = ActivityEvent::make(c.clock, "xmark.octagon.fill", "Falhou", FeedbackStyle::error, "jobs",
+    auto gone = ActivityEvent::make(c.clock, "xmark.circle.fill", "Falhou", FeedbackStyle::error, "jobs",
                                     std::nullopt, {QUrl::fromLocalFile(c.dir.file("missing.txt"))});
     c.activity.post(gone, ActivityCenter::Presentation::transientOnly);
     c.settle();
@@ -305,6 +306,9 @@ TEST(LargeVolume, HeaderAndMeter) {
     EXPECT_EQ(large.nameText()->text(), "AirPods Pro de Ana");
     EXPECT_EQ(large.statusText()->text(), "Volume");
     EXPECT_EQ(large.percentText()->text(), "43%");
+    EXPECT_TRUE(large.percentText()->isRolling());  // the number rolls to its new value
+    w.motion.advance(1);
+    EXPECT_FALSE(large.percentText()->isRolling());
     EXPECT_EQ(large.deviceIcon()->name(), "airpodspro");
 
     // Header above the meter, the two centred together in the 160 points above the 6 of padding.

@@ -5,8 +5,10 @@
 
 #include "ui/kit/Clocks.h"
 #include "ui/kit/Motion.h"
+#include "core/geometry/NotchLayout.h"
 #include "ui/views/CollapsedContent.h"
 #include "ui/views/LiveActivityViews.h"
+#include "ui/views/NotchRootView.h"
 
 #include <QTest>
 
@@ -46,20 +48,28 @@ TEST(CollapsedIdle, NoClockRunsAndNothingRepaints) {
     SettingsStore settings(dir.file("settings.json"), 0.5, clock);
     ActivityCenter activity(std::nullopt, 30, clock);
     VolumeHUDState hud(clock);
-    QWidget window;
-    window.setAttribute(Qt::WA_TranslucentBackground);
-    auto* view = new CollapsedContent({&clock, &activity, &hud, &settings}, &window);
-    view->setNotchSize({190, 32});
-    view->resize(190, 32);
-    window.resize(190, 32);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    idle(300);  // the first paint
+    ModuleRegistry modules;
+    NotchDependencies deps;
+    deps.clock = &clock;
+    deps.settings = &settings;
+    deps.modules = &modules;
+    deps.activity = &activity;
+    deps.volumeHUD = &hud;
+    NotchViewModel model(7, NotchGeometry::metrics(test::plainScreen()), deps);
+    NotchRootView root(model);
+    const Size canvas = NotchLayout::canvasSize(model.layoutContext());
+    root.resize(static_cast<int>(canvas.width), static_cast<int>(canvas.height));
+    root.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+    idle(800);  // the first paint and the content's entrance
 
-    PaintCounter counter(&window);
+    auto* view = qobject_cast<CollapsedContent*>(root.content());
+    ASSERT_NE(view, nullptr);
+    PaintCounter counter(&root);
     idle(2500);
     EXPECT_EQ(counter.paints, 0);
     EXPECT_FALSE(kit::AnimationDriver::shared().isTicking());
+    EXPECT_EQ(view->rightEar(), nullptr);
 
     // The counter does see paints: a running item brings ears that tick; when it ends, they go
     // and the clocks stop again.
@@ -79,7 +89,7 @@ TEST(CollapsedIdle, NoClockRunsAndNothingRepaints) {
     EXPECT_TRUE(kit::AnimationDriver::shared().isTicking());  // the pulsing dot
 
     activity.finish("rec");
-    idle(1500);  // the ears' exit transition
+    idle(1500);  // the ears' exit and the outline's return to the pill
     EXPECT_EQ(view->rightEar(), nullptr);
     EXPECT_TRUE(view->findChildren<LiveEar*>().isEmpty());
     EXPECT_FALSE(kit::AnimationDriver::shared().isTicking());

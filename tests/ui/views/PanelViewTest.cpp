@@ -135,7 +135,7 @@ struct Panel : test::ViewWorld {
         in.isSearching = [this] { return searching; };
         in.dismiss = [this] { calls.push_back("dismiss"); };
         in.openSettings = [this](std::optional<SettingsPane> pane) {
-            calls.push_back("settings " + (pane ? json::toRawQString(*pane) : QStringLiteral("-")));
+            calls.push_back("settings " + (pane ? settingspane::rawValue(*pane) : QStringLiteral("-")));
         };
         in.openSearch = [this] { calls.push_back("search"); };
         in.openRadial = [this] { calls.push_back("radial"); };

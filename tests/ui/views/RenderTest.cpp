@@ -13,6 +13,7 @@
 #include "ui/views/LargeVolumeHUD.h"
 #include "ui/views/LiveActivityViews.h"
 #include "ui/views/ModuleTab.h"
+#include "ui/views/NumericText.h"
 #include "ui/views/NotchRootView.h"
 #include "ui/views/PreviewContent.h"
 #include "ui/views/VolumeHUDRow.h"
@@ -39,9 +40,9 @@ struct Scene : test::ViewWorld {
         for (int i = 0; i < names.size(); ++i)
             modules.registerModule(std::make_unique<test::FakeModule>(names[i], symbols[i]));
         model = std::make_unique<NotchViewModel>(7, NotchGeometry::metrics(test::plainScreen()), dependencies());
-        PreviewContent::Sources unused;
         NotchRootView::Hooks hooks;
         hooks.toggleHotKey = [] { return std::optional<QString>(QStringLiteral("⌥⌘N")); };
+        hooks.composited = true;
         root = std::make_unique<NotchRootView>(*model, hooks);
         const Size canvas = NotchLayout::canvasSize(model->layoutContext());
         root->resize(static_cast<int>(canvas.width), static_cast<int>(canvas.height));

@@ -34,7 +34,7 @@ struct Root : test::ViewWorld {
         model->onTapWhileOpen = [this] { calls.push_back("tapWhileOpen"); };
         NotchRootView::Hooks hooks;
         hooks.openSettings = [this](std::optional<SettingsPane> pane) {
-            calls.push_back("settings " + (pane ? json::toRawQString(*pane) : QStringLiteral("-")));
+            calls.push_back("settings " + (pane ? settingspane::rawValue(*pane) : QStringLiteral("-")));
         };
         hooks.quit = [this] { calls.push_back("quit"); };
         root = std::make_unique<NotchRootView>(*model, hooks);
