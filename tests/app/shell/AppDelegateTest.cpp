@@ -5,9 +5,11 @@
 #include "core/persistence/JsonCoding.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
+#include "platform/memory/MemoryHotKeyGrabber.h"
 #include "platform/memory/MemorySecretStore.h"
 #include "platform/memory/MemoryTrustProbe.h"
 #include "support/TestEnvironment.h"
+#include "system/hotkeys/HotKeyController.h"
 #include "system/security/KeychainKeyStore.h"
 #include "ui/menubar/StatusItemController.h"
 #include "ui/support/AppServices.h"
@@ -76,6 +78,11 @@ protected:
         env.secrets = [this] { return std::make_unique<SharedSecretStore>(secrets); };
         env.trustProbe = [this] { return std::make_unique<MemoryTrustProbe>(trust); };
         env.quit = [this] { ++quits; };
+        env.hotKeyGrabber = [this] {
+            auto made = std::make_unique<MemoryHotKeyGrabber>();
+            grabber = made.get();
+            return made;
+        };
         env.singleInstance = false;
         env.workingDirectory = scratch.path();
         return std::make_unique<AppDelegate>(env);
@@ -92,6 +99,7 @@ protected:
     MemorySecretStore secrets;
     TrustReport trust{false, true, true};
     int quits = 0;
+    MemoryHotKeyGrabber* grabber = nullptr;  // owned by the delegate's container
     test::ScratchDir scratch;
 };
 
@@ -128,6 +136,40 @@ TEST_F(Delegate, ANormalStartBuildsTheApplicationAndAnnouncesItOnce) {
     EXPECT_FALSE(again->services()->dataProtection().keyCreated());
     EXPECT_EQ(again->services()->activity().history().size(), 1);
     EXPECT_EQ(secrets.writes(), 1);
+}
+
+TEST_F(Delegate, TheGlobalShortcutsAreRegisteredAtStartAndReachTheirHandlers) {
+    test::writeAll(supportFolder() + "/settings.json",
+                   R"({"clipboardHotKeyEnabled": false, "hasCompletedOnboarding": true})");
+    auto delegate = make();
+    delegate->applicationDidFinishLaunching(args());
+    ASSERT_TRUE(grabber);
+    constexpr quint32 controlOption = 0x1000 | 0x800;
+    EXPECT_TRUE(delegate->services()->hotKeys().errors().empty());
+    EXPECT_EQ(grabber->grabCount(), 3);
+    EXPECT_FALSE(grabber->isGrabbed(9, controlOption));
+
+    // The search shortcut calls whatever the container holds at the moment of the press.
+    int searches = 0;
+    delegate->services()->openSearch = [&] { ++searches; };
+    EXPECT_TRUE(grabber->press(40, controlOption));
+    EXPECT_EQ(searches, 1);
+
+    // Until their modules exist, the other shortcuts only say so.
+    test::LogCapture log;
+    EXPECT_TRUE(grabber->press(45, controlOption));
+    EXPECT_TRUE(grabber->press(46, controlOption));
+    ASSERT_EQ(log.entries().size(), 2u);
+    EXPECT_EQ(log.entries()[0].message, "Atalho toggle: o painel ainda não está disponível");
+    EXPECT_EQ(log.entries()[1].message, "Atalho newNote: o módulo Notas ainda não está disponível");
+    EXPECT_EQ(log.entries()[0].category, "app.veltodeck.VeltoDeck.input");
+    EXPECT_EQ(log.entries()[0].type, QtInfoMsg);
+
+    // A handler that runs after the delegate is gone does nothing.
+    const auto search = delegate->services()->hotKeys().handlers().at(HotKeyAction::search);
+    delegate.reset();
+    search();
+    EXPECT_EQ(searches, 1);
 }
 
 TEST_F(Delegate, UntilOnboardingIsDoneThePanelOpensShortlyAfterEachStart) {
