@@ -1,0 +1,112 @@
+#include "core/settings/SettingsStore.h"
+#include "core/support/Clock.h"
+#include "support/TestEnvironment.h"
+#include "system/AppUpdater.h"
+#include "ui/menubar/StatusItemController.h"
+#include "ui/menubar/StatusMenu.h"
+#include "ui/support/AppServices.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+
+namespace {
+
+QStringList titles(const std::vector<StatusMenuEntry>& entries) {
+    QStringList list;
+    for (const auto& e : entries) list.append(e.isSeparator() ? QStringLiteral("---") : e.title);
+    return list;
+}
+
+}  // namespace
+
+TEST(StatusMenu, OffersOnlyWhatThisSystemCanDo) {
+    struct Case {
+        const char* name;
+        StatusMenuState state;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {"no updater: quitting alone, without stray separators", {}, {"Sair do Velto Deck"}},
+        {"a waiting version without a started updater is not offered", {false, QStringLiteral("1.2")},
+         {"Sair do Velto Deck"}},
+        {"a started updater", {true, std::nullopt}, {"Procurar atualizações…", "---", "Sair do Velto Deck"}},
+        {"a waiting version", {true, QStringLiteral("1.2")}, {"Instalar a versão 1.2…", "---", "Sair do Velto Deck"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(titles(statusMenuEntries(c.state)), c.expected);
+    }
+    const auto install = statusMenuEntries({true, QStringLiteral("1.2")}).front();
+    EXPECT_EQ(install.symbol, "arrow.down.circle.fill");
+    EXPECT_EQ(install.action, StatusMenuAction::checkForUpdates);
+    const auto quit = statusMenuEntries({}).back();
+    EXPECT_EQ(quit.key, QKeySequence("Ctrl+Q"));
+    EXPECT_EQ(quit.action, StatusMenuAction::quit);
+}
+
+TEST(AppUpdaterOnLinux, IsNeverConfiguredAndStartsNothing) {
+    ManualClock clock;
+    test::ScratchDir dir;
+    AppServices services(AppPaths(dir.file("s"), dir.file("c"), dir.file("t")), DataProtectionStatus::disabled(), clock);
+    EXPECT_FALSE(AppUpdater::isConfigured());
+    services.updater().start(services.activity());
+    EXPECT_FALSE(services.updater().isAvailable());
+    EXPECT_FALSE(services.updater().automaticallyChecks());
+    services.updater().setAutomaticallyChecks(true);
+    EXPECT_FALSE(services.updater().automaticallyChecks());
+    EXPECT_FALSE(services.updater().lastCheck());
+}
+
+class StatusItem : public ::testing::Test {
+protected:
+    ManualClock clock;
+    test::ScratchDir dir;
+    AppServices services{AppPaths(dir.file("s"), dir.file("c"), dir.file("t")), DataProtectionStatus::disabled(),
+                         clock};
+};
+
+TEST_F(StatusItem, FollowsTheMenuBarIconSetting) {
+    StatusItemController controller(services);
+    QSystemTrayIcon* first = controller.item();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(controller.menu());
+    EXPECT_EQ(first->contextMenu(), controller.menu());
+    EXPECT_FALSE(first->icon().isNull());
+
+    services.settings().update([](AppSettings& s) { s.panelSize = PanelSize::large; });
+    EXPECT_EQ(controller.item(), first);
+
+    services.settings().update([](AppSettings& s) { s.showMenuBarIcon = false; });
+    EXPECT_FALSE(controller.item());
+    EXPECT_FALSE(controller.menu());
+
+    services.settings().update([](AppSettings& s) { s.showMenuBarIcon = true; });
+    ASSERT_TRUE(controller.item());
+    ASSERT_TRUE(controller.menu());
+    EXPECT_TRUE(controller.menu()->actions().isEmpty());
+}
+
+TEST_F(StatusItem, StartsHiddenWhenTheSettingSaysSo) {
+    services.settings().update([](AppSettings& s) { s.showMenuBarIcon = false; });
+    StatusItemController controller(services);
+    EXPECT_FALSE(controller.item());
+}
+
+TEST_F(StatusItem, TheMenuIsRebuiltEachTimeItOpens) {
+    StatusItemController controller(services);
+    QMenu* menu = controller.menu();
+    ASSERT_TRUE(menu);
+    menu->addAction("left over");
+    Q_EMIT menu->aboutToShow();
+    QStringList shown;
+    for (QAction* a : menu->actions()) shown.append(a->isSeparator() ? "---" : a->text());
+    EXPECT_EQ(shown, QStringList({"Sair do Velto Deck"}));
+    Q_EMIT menu->aboutToShow();
+    EXPECT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions().front()->shortcut(), QKeySequence("Ctrl+Q"));
+}
