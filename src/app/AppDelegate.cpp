@@ -16,6 +16,8 @@
 #include "system/security/DataProtectionStatus.h"
 #include "ui/kit/Kit.h"
 #include "ui/menubar/StatusItemController.h"
+#include "ui/notch/NotchCoordinator.h"
+#include "ui/notch/NotchPlatform.h"
 #include "ui/support/AppServices.h"
 
 #include <QCoreApplication>
@@ -82,10 +84,31 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     //  8. the twelve modules: home, tools, shelf, clipboard, calendar, mail, notes, timers, captures,
     //     system, camera, activity;
     //  9. the four drop actions: files.open, files.reveal, files.copyPath, content.copy;
-    // 10. the settings window controller;
-    // 11. the notch coordinator;
-    // 12. the container's callbacks bound to them (openSettings, showNotch, openModule, isPanelOpen,
-    //     openSearch, openFilesInNotch), each holding this delegate weakly;
+    // 10. the settings window controller.
+
+    // 11. The notch coordinator.
+    QPointer<AppDelegate> self(this);
+    m_notchPlatform = std::make_unique<NotchPlatform>();
+    m_notch = std::make_unique<NotchCoordinator>(notchDependencies(*m_services), m_notchPlatform->environment([self] {
+        if (self) self->showSettings();
+    }));
+
+    // 12. The container's callbacks, each holding the coordinator weakly (openSettings joins with
+    // the settings window).
+    QPointer<NotchCoordinator> notch(m_notch.get());
+    m_services->showNotch = [notch] {
+        if (notch) notch->open();
+    };
+    m_services->openModule = [notch](const QString& moduleID) {
+        if (notch) notch->open(moduleID);
+    };
+    m_services->isPanelOpen = [notch] { return notch && notch->isAnyPanelOpen(); };
+    m_services->openSearch = [notch] {
+        if (notch) notch->openSearch();
+    };
+    m_services->openFilesInNotch = [notch](const QList<QUrl>& files) {
+        if (notch) notch->openFiles(files);
+    };
 
     // 13. The hot-key handlers; no key is registered yet.
     bindHotKeys();
@@ -98,7 +121,8 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     // 16.
     installMainMenu();
 
-    // 17. coordinator.start() enters here.
+    // 17. The notch windows.
+    m_notch->start();
 
     // 18.
     m_services->hotKeys().apply();
@@ -111,7 +135,6 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
 
     // 21. Until the welcome card is confirmed, the panel opens by itself shortly after each start.
     if (!m_services->settings().settings().hasCompletedOnboarding) {
-        QPointer<AppDelegate> self(this);
         m_clock.schedule(firstRunOpenDelay, [self] {
             if (self && self->m_services) self->m_services->showNotch();
         });
@@ -149,8 +172,9 @@ void AppDelegate::armDriveSwitches(const QStringList& arguments) {
         });
     }
     if (drive.dropFile) {
-        // At DriveSwitches::dropDelay the notch coordinator's debug drop of the file at (260, 230)
-        // enters here.
+        m_clock.schedule(DriveSwitches::dropDelay, [self, file = *drive.dropFile] {
+            if (self && self->m_notch) self->m_notch->debugDropAnimation(QUrl::fromLocalFile(file), QPointF(260, 230));
+        });
         m_clock.schedule(DriveSwitches::dropQuitDelay, [self] {
             if (self) self->quit();
         });
@@ -184,8 +208,10 @@ void AppDelegate::bindHotKeys() {
         };
     };
     m_services->hotKeys().setHandlers({
-        // The notch coordinator's toggle joins here.
-        {HotKeyAction::toggle, notYet(HotKeyAction::toggle, "o painel")},
+        {HotKeyAction::toggle,
+         [self] {
+             if (self && self->m_notch) self->m_notch->toggleFromHotKey();
+         }},
         // A new note in the notes store, then the Notes module, join here.
         {HotKeyAction::newNote, notYet(HotKeyAction::newNote, "o módulo Notas")},
         // The Clipboard module joins here.

@@ -14,6 +14,8 @@ namespace velto {
 class AppServices;
 class Clock;
 class HotKeyGrabber;
+class NotchCoordinator;
+class NotchPlatform;
 class SecretStore;
 class SingleInstance;
 class StatusItemController;
@@ -56,6 +58,7 @@ public:
     void showSettings();
 
     AppServices* services() const { return m_services.get(); }
+    NotchCoordinator* notch() const { return m_notch.get(); }
     StatusItemController* statusItem() const { return m_statusItem.get(); }
     // The commands with their shortcuts, for the application's windows to carry.
     QMenu* mainMenu() const { return m_mainMenu.get(); }
@@ -71,7 +74,10 @@ private:
     Clock& m_clock;
     SingleInstance* m_instance = nullptr;
     std::unique_ptr<AppServices> m_services;
-    // The notch coordinator and the settings window controller join here, created in start-up.
+    // The settings window controller joins here, created in start-up. The notch goes before the
+    // container whose stores it reads.
+    std::unique_ptr<NotchPlatform> m_notchPlatform;
+    std::unique_ptr<NotchCoordinator> m_notch;
     std::unique_ptr<StatusItemController> m_statusItem;
     std::unique_ptr<QMenu> m_mainMenu;
 };

@@ -3,6 +3,8 @@
 #include <QRegion>
 #include <Qt>
 
+#include <optional>
+
 class QWindow;
 
 namespace velto::overlay {
@@ -23,6 +25,11 @@ bool applyWindowManagerHints(QWindow* window);
 bool setInputRegion(QWindow* window, const QRegion& region);
 // The whole window takes input again.
 bool clearInputRegion(QWindow* window);
+
+// Whether the window manager shows the window on the current desktop: its desktop is the
+// current one or every desktop, and it is mapped. None when that cannot be read (no X11, or a
+// window manager without desktops).
+std::optional<bool> isOnCurrentDesktop(QWindow* window);
 
 // Whether a compositing manager runs (translucency is blended); without one a notch window is
 // shaped instead.

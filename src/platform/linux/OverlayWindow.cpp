@@ -72,6 +72,26 @@ bool clearInputRegion(QWindow* window) {
     return true;
 }
 
+std::optional<bool> isOnCurrentDesktop(QWindow* window) {
+    xcb_connection_t* c = qtx11::connection();
+    const xcb_window_t w = qtx11::nativeWindow(window);
+    if (!c || !w) return std::nullopt;
+    auto cardinal = [c](xcb_window_t on, xcb_atom_t property) -> std::optional<uint32_t> {
+        XcbReply<xcb_get_property_reply_t> reply(
+            xcb_get_property_reply(c, xcb_get_property(c, 0, on, property, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+        if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) return std::nullopt;
+        return *static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    };
+    XcbReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr));
+    if (!attributes) return std::nullopt;
+    if (attributes->map_state != XCB_MAP_STATE_VIEWABLE) return false;
+    const auto current = cardinal(qtx11::root(c), qtx11::atom(c, "_NET_CURRENT_DESKTOP"));
+    const auto desktop = cardinal(w, qtx11::atom(c, "_NET_WM_DESKTOP"));
+    if (!current || !desktop) return std::nullopt;
+    return *desktop == 0xFFFFFFFF || *desktop == *current;
+}
+
 bool hasCompositor() {
     xcb_connection_t* c = qtx11::connection();
     if (!c) return false;

@@ -33,9 +33,10 @@ public:
     const std::set<quint32>& fullscreenDisplays() const { return m_fullscreen; }
     // Observes desktop switches and activations, and evaluates once at once.
     void start();
+    // Reads the windows again a few times over the next seconds (after a change of screens).
+    void scheduleEvaluation();
 
 private:
-    void scheduleEvaluation();
     void scheduleConfirmation();
     void updateRecheck(bool active);
     void armRecheck();

@@ -155,15 +155,23 @@ TEST_F(Delegate, TheGlobalShortcutsAreRegisteredAtStartAndReachTheirHandlers) {
     EXPECT_TRUE(grabber->press(40, controlOption));
     EXPECT_EQ(searches, 1);
 
-    // Until their modules exist, the other shortcuts only say so.
-    test::LogCapture log;
+    // The toggle opens and closes the panel.
+    ASSERT_TRUE(delegate->notch());
+    EXPECT_FALSE(delegate->services()->isPanelOpen());
     EXPECT_TRUE(grabber->press(45, controlOption));
+    EXPECT_TRUE(delegate->services()->isPanelOpen());
+    EXPECT_TRUE(grabber->press(45, controlOption));
+    EXPECT_FALSE(delegate->services()->isPanelOpen());
+
+    // Until the notes store exists, the new-note shortcut only says so.
+    test::LogCapture log;
     EXPECT_TRUE(grabber->press(46, controlOption));
-    ASSERT_EQ(log.entries().size(), 2u);
-    EXPECT_EQ(log.entries()[0].message, "Atalho toggle: o painel ainda não está disponível");
-    EXPECT_EQ(log.entries()[1].message, "Atalho newNote: o módulo Notas ainda não está disponível");
-    EXPECT_EQ(log.entries()[0].category, "app.veltodeck.VeltoDeck.input");
-    EXPECT_EQ(log.entries()[0].type, QtInfoMsg);
+    ASSERT_EQ(log.count("Atalho newNote: o módulo Notas ainda não está disponível"), 1);
+    for (const auto& e : log.entries()) {
+        if (!e.message.startsWith("Atalho")) continue;
+        EXPECT_EQ(e.category, "app.veltodeck.VeltoDeck.input");
+        EXPECT_EQ(e.type, QtInfoMsg);
+    }
 
     // A handler that runs after the delegate is gone does nothing.
     const auto search = delegate->services()->hotKeys().handlers().at(HotKeyAction::search);

@@ -241,7 +241,7 @@ TEST(VeltoBinary, ASecondStartHandsOverToTheRunningOneAndLeaves) {
     EXPECT_TRUE(first.terminate());
 }
 
-TEST(VeltoBinary, GlobalShortcutsReachTheRunningApplicationAndATakenOneIsReported) {
+TEST(VeltoBinary, TheToggleShortcutOpensAndClosesThePanelAndATakenOneIsReported) {
     // Another application holds control-alt-M before the start.
     test::XClient other;
     xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(other.c);
@@ -255,21 +255,28 @@ TEST(VeltoBinary, GlobalShortcutsReachTheRunningApplicationAndATakenOneIsReporte
 
     Machine machine;
     test::writeAll(machine.support() + "/settings.json", R"({"hasCompletedOnboarding": true})");
-    VeltoRun velto(machine, {});
+    QProcessEnvironment env = machine.environment();
+    env.insert("VELTO_DEBUG", "1");
+    VeltoRun velto(machine, {}, env);
     ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
     EXPECT_EQ(velto.log().count("Atalho newNote não registrado: "
                                 "Este atalho já está em uso por outro aplicativo ou pelo sistema."), 1)
         << velto.log().toStdString();
     EXPECT_FALSE(velto.log().contains("Atalho toggle não registrado"));
 
-    const QString toggled = QStringLiteral("Atalho toggle: o painel ainda não está disponível");
-    for (int press = 1; press <= 2; ++press) {
+    const QRegularExpression opened(QStringLiteral("Notch \\d+: collapsed → expanded"));
+    const QRegularExpression closed(QStringLiteral("Notch \\d+: expanded → collapsed"));
+    const auto count = [&](const QRegularExpression& line) { return int(velto.log().count(line)); };
+    const std::pair<int, int> afterEachPress[] = {{1, 0}, {1, 1}, {2, 1}};
+    for (auto [opens, closes] : afterEachPress) {
         ASSERT_EQ(test::run("xdotool", {"key", "ctrl+alt+n"}), 0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return velto.log().count(toggled) >= press; }, 5000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return count(opened) == opens && count(closed) == closes; }, 5000))
             << velto.log().toStdString();
     }
+    // The taken combination still belongs to the other application.
     ASSERT_EQ(test::run("xdotool", {"key", "ctrl+alt+m"}), 0);
     EXPECT_TRUE(velto.terminate());
-    EXPECT_EQ(velto.log().count(toggled), 2);
+    EXPECT_EQ(count(opened), 2) << velto.log().toStdString();
+    EXPECT_EQ(count(closed), 1);
     EXPECT_FALSE(velto.log().contains("Atalho newNote:"));
 }

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "ui/notch/NotchViewModel.h"
+#include "ui/notch/NotchWindowController.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace velto {
+
+class DragMonitor;
+class DragSessionWatcher;
+class FullscreenDetector;
+class ScreenList;
+class WindowList;
+struct AppSettings;
+struct PointerEvent;
+
+// The window system as the notch coordinator sees it.
+struct NotchCoordinatorEnvironment {
+    ScreenList* screens = nullptr;      // required
+    PointerMonitor* pointer = nullptr;  // required
+    DragMonitor* drag = nullptr;        // required
+    WindowList* windows = nullptr;      // required: full-screen windows, desktop switches
+    FixedSpace* fixedSpace = nullptr;
+    MenuTracker* menus = nullptr;
+    qint64 ownPid = 0;                  // our windows never count as full-screen
+    // The primary screen's geometry in Qt's coordinates (required).
+    std::function<QRectF()> primaryGeometry;
+    std::function<void()> openSettings;
+    // Each notch's root view (none: the bare outline); see NotchWindowEnvironment.
+    std::function<QWidget*(NotchViewModel&)> makeRootView;
+    // A shelf or tray item is being dragged out of the panel (none: never).
+    std::function<bool()> isDragSourceActive;
+    // Watches the system for waking from sleep (default on: the login manager over D-Bus).
+    bool observeWake = true;
+};
+
+// Owns the notch windows of every chosen display: one controller per display, rebuilt when the
+// screens, the display setting or the sleep state change; routes every pointer event and every
+// key of the panels to them; hides notches under full-screen windows when asked; and opens the
+// notch for the rest of the application. Main thread.
+class NotchCoordinator : public QObject {
+    Q_OBJECT
+public:
+    static constexpr double wakeDelay = 1.0;
+    static constexpr double spaceChangeDelay = 1.1;
+
+    // `dependencies` are what every display's view model gets.
+    NotchCoordinator(NotchDependencies dependencies, NotchCoordinatorEnvironment environment,
+                     QObject* parent = nullptr);
+    ~NotchCoordinator() override;
+
+    // Builds the windows and starts every observer. Called once.
+    void start();
+
+    bool isUserHidden() const { return m_userHidden; }
+    void setUserHidden(bool hidden);
+    // Only the flag: the status item flips it and applies visibility itself.
+    void writeUserHidden(bool hidden);
+    void applyVisibility();
+
+    // Whether any display's panel is open, shown or not.
+    bool isAnyPanelOpen() const;
+
+    void open();
+    void open(const QString& moduleID);
+    void openSearch();
+    void openFiles(const QList<QUrl>& files);
+    void toggleFromHotKey();
+    // Plays the drop of a file at a point of the panel (y down from its top), for the probes.
+    void debugDropAnimation(const QUrl& file, QPointF at);
+
+    // In the order of the screens, primary first.
+    std::vector<NotchWindowController*> controllers() const;
+    NotchWindowController* controller(quint32 displayID) const;
+    // The controller that answers the open operations.
+    NotchWindowController* preferredController() const;
+    FullscreenDetector& fullscreen() { return *m_fullscreen; }
+
+    // Hands the panels' key presses to their controllers; a used key goes no further.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+Q_SIGNALS:
+    void userHiddenChanged();
+
+private Q_SLOTS:
+    void prepareForSleep(bool sleeping);
+
+private:
+    void rebuildScreens();
+    void route(const PointerEvent& event);
+    void settingsChanged(const AppSettings& old, const AppSettings& now);
+    void applyAppearance(NotchWindowController& controller);
+    void unhide();
+    void makeKeyIfOpen(NotchWindowController& controller);
+    Clock::TimerId schedule(double seconds, std::function<void()> action);
+
+    NotchDependencies m_deps;
+    NotchCoordinatorEnvironment m_env;
+    std::vector<std::pair<quint32, std::unique_ptr<NotchWindowController>>> m_controllers;
+    std::unique_ptr<DragSessionWatcher> m_drag;
+    std::unique_ptr<FullscreenDetector> m_fullscreen;
+    bool m_userHidden = false;
+    bool m_dragStartedInPanel = false;
+    bool m_started = false;
+    std::set<Clock::TimerId> m_timers;
+};
+
+}  // namespace velto

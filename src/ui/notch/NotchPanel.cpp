@@ -1,0 +1,188 @@
+#include "ui/notch/NotchPanel.h"
+
+#include "platform/OverlayWindow.h"
+
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QWindow>
+
+namespace velto {
+
+NotchPanel::NotchPanel() : QWidget(nullptr, overlay::windowFlags()) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_X11DoNotAcceptFocus);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    // Without a compositor nothing is blended: the window is cut to the outline instead.
+    m_composited = overlay::hasCompositor();
+    if (m_composited) setAttribute(Qt::WA_TranslucentBackground);
+    setWindowTitle(QStringLiteral("Velto Deck"));
+    setMouseTracking(true);
+}
+
+NotchPanel::~NotchPanel() = default;
+
+void NotchPanel::setAllowsKey(bool allows) {
+    if (m_allowsKey == allows) return;
+    m_allowsKey = allows;
+    setAttribute(Qt::WA_X11DoNotAcceptFocus, !allows);
+    if (QWindow* window = windowHandle()) window->setFlag(Qt::WindowDoesNotAcceptFocus, !allows);
+    // A change of flags may reset the window's input shape.
+    applyInputArea();
+}
+
+void NotchPanel::makeKey() {
+    if (!m_allowsKey || !isVisible()) return;
+    activateWindow();
+}
+
+bool NotchPanel::isKey() const { return isActiveWindow(); }
+
+void NotchPanel::setInputArea(const QRegion& area) {
+    if (m_inputArea == area) return;
+    m_inputArea = area;
+    applyInputArea();
+}
+
+void NotchPanel::applyInputArea() {
+    QWindow* window = windowHandle();
+    if (!window || !window->handle()) return;
+    overlay::setInputRegion(window, m_inputArea);
+}
+
+void NotchPanel::setLevel(int level) {
+    if (m_level == level) return;
+    m_level = level;
+    if (isVisible()) raise();
+}
+
+void NotchPanel::orderFront() {
+    if (!isVisible()) {
+        winId();  // the native window, so that its state is set before the window manager maps it
+        overlay::applyWindowManagerHints(windowHandle());
+        applyInputArea();
+        show();
+    }
+    raise();
+    overlay::applyWindowManagerHints(windowHandle());
+    applyInputArea();
+}
+
+void NotchPanel::orderOut() { hide(); }
+
+bool NotchPanel::isOnActiveSpace() const {
+    if (!isVisible()) return false;
+    return overlay::isOnCurrentDesktop(windowHandle()).value_or(true);
+}
+
+void NotchPanel::repairWindowState() {
+    if (QWindow* window = windowHandle()) {
+        window->setFlags(overlay::windowFlags() | (m_allowsKey ? Qt::WindowFlags() : Qt::WindowDoesNotAcceptFocus));
+        overlay::applyWindowManagerHints(window);
+    }
+    applyInputArea();
+}
+
+void NotchPanel::setOutline(const QPainterPath& outline) {
+    if (m_composited) return;
+    QRegion region(outline.toFillPolygon().toPolygon());
+    // An empty mask would show the whole canvas: keep one point at the top edge instead.
+    if (region.isEmpty()) region = QRegion(width() / 2, 0, 1, 1);
+    if (mask() != region) setMask(region);
+}
+
+bool NotchPanel::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::WinIdChange || event->type() == QEvent::Show) applyInputArea();
+    return handled;
+}
+
+NotchContainerView::NotchContainerView(QWidget* parent) : QWidget(parent) {
+    setAcceptDrops(true);
+    setMouseTracking(true);
+}
+
+void NotchContainerView::setRootView(QWidget* view) {
+    if (m_root == view) return;
+    delete m_root;
+    m_root = view;
+    if (!view) return;
+    view->setParent(this);
+    view->setGeometry(rect());
+    view->show();
+}
+
+void NotchContainerView::resizeEvent(QResizeEvent*) {
+    if (m_root) m_root->setGeometry(rect());
+}
+
+void NotchContainerView::mouseMoveEvent(QMouseEvent* event) {
+    if (onMouseMoved) onMouseMoved();
+    QWidget::mouseMoveEvent(event);
+}
+
+void NotchContainerView::leaveEvent(QEvent* event) {
+    if (onMouseMoved) onMouseMoved();
+    QWidget::leaveEvent(event);
+}
+
+// Drags that begin in this application (an item dragged out of the panel) are never taken.
+void NotchContainerView::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->source()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    if (onDragTargetChanged) onDragTargetChanged(true);
+    if (onDragMoved) onDragMoved(event->position());
+}
+
+void NotchContainerView::dragMoveEvent(QDragMoveEvent* event) {
+    if (event->source()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    if (onDragMoved) onDragMoved(event->position());
+}
+
+void NotchContainerView::dragLeaveEvent(QDragLeaveEvent* event) {
+    event->accept();
+    if (onDragTargetChanged) onDragTargetChanged(false);
+}
+
+void NotchContainerView::dropEvent(QDropEvent* event) {
+    if (event->source()) {
+        event->ignore();
+        return;
+    }
+    const QList<DroppedItem> items = DropReader::items(event->mimeData());
+    if (items.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    if (onDrop) onDrop(items, event->position());
+}
+
+QList<DroppedItem> DropReader::items(const QMimeData* data) {
+    QList<DroppedItem> items;
+    if (!data) return items;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isValid() || url.isEmpty()) continue;
+        if (url.isLocalFile())
+            items << DroppedItem::file(QUrl::fromLocalFile(url.toLocalFile()));
+        else
+            items << DroppedItem::link(url);
+    }
+    if (items.isEmpty() && data->hasText()) {
+        const QString text = data->text();
+        if (!text.trimmed().isEmpty()) items << DroppedItem::text(text);
+    }
+    return items;
+}
+
+}  // namespace velto

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ui/notch/NotchCoordinator.h"
+
+#include <memory>
+
+namespace velto {
+
+class AppServices;
+class X11DragMonitor;
+class X11FixedSpace;
+class X11PointerMonitor;
+class X11ScreenList;
+class X11WindowList;
+
+// The window system's services that the notch windows use on this desktop, kept for the life of
+// the application.
+class NotchPlatform {
+public:
+    NotchPlatform();
+    ~NotchPlatform();
+    NotchPlatform(const NotchPlatform&) = delete;
+    NotchPlatform& operator=(const NotchPlatform&) = delete;
+
+    // The coordinator's view of the desktop; `openSettings` opens the settings window.
+    NotchCoordinatorEnvironment environment(std::function<void()> openSettings) const;
+
+private:
+    std::unique_ptr<X11ScreenList> m_screens;
+    std::unique_ptr<X11PointerMonitor> m_pointer;
+    std::unique_ptr<X11DragMonitor> m_drag;
+    std::unique_ptr<X11WindowList> m_windows;
+    std::unique_ptr<X11FixedSpace> m_fixedSpace;
+};
+
+// What every notch takes from the service container. Services this build does not have yet
+// (shelf, media, mail banner, context toolbar, favourites) stay unset.
+NotchDependencies notchDependencies(AppServices& services);
+
+}  // namespace velto

@@ -1,0 +1,234 @@
+#pragma once
+
+#include "core/actions/DroppedItem.h"
+#include "core/geometry/NotchLayout.h"
+#include "core/state/NotchEvent.h"
+#include "core/state/NotchState.h"
+#include "ui/kit/Motion.h"
+
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+
+#include <expected>
+#include <functional>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace velto {
+
+class ActivityCenter;
+class AppServices;
+class Clock;
+class ModuleRegistry;
+class NotchModule;
+class SettingsStore;
+class VolumeHUDState;
+struct ActivityEvent;
+struct AppSettings;
+
+// What one notch reads and calls of the rest of the application. Pointers are shared, never
+// owned; the null ones and the empty hooks stand for services this build does not have (yet):
+// each hook's default is noted.
+struct NotchDependencies {
+    Clock* clock = nullptr;                // required
+    SettingsStore* settings = nullptr;     // required
+    ModuleRegistry* modules = nullptr;     // required
+    ActivityCenter* activity = nullptr;    // live activities, feedback, and the drop's error events
+    VolumeHUDState* volumeHUD = nullptr;
+    AppServices* services = nullptr;       // handed to the modules (content width, views)
+
+    // The media service is playing and knows the current track (none: false).
+    std::function<bool()> mediaHasTrack;
+    // The new-mail banner holds a message (none: false).
+    std::function<bool()> mailBannerHasMessage;
+    // The keys the front application's smart context offers beside the notch, by id; none when
+    // there is no smart context (none: never a context).
+    std::function<std::optional<std::vector<QString>>()> smartStripItems;
+    // The desktop asks for reduced motion (none: false).
+    std::function<bool()> prefersReducedMotion;
+
+    // Where dropped things go. Unset, a favourite or a shelf entry is not added and a move into
+    // the notch folder fails (the file stays where it was).
+    std::function<void(const QList<QUrl>& applications)> addFavoriteApps;
+    // Moves a file into the notch folder; its new location, or the error text.
+    std::function<std::expected<QUrl, QString>(const QUrl& file)> moveIntoNotchFolder;
+    std::function<void(const QUrl& link)> shelveLink;
+    std::function<void(const QString& text)> shelveText;
+    // The file manager's icon of a file (none: the icon theme's icon for its type).
+    std::function<QImage(const QString& path)> fileIcon;
+};
+
+// The state of one notch panel, one per display that shows a notch. The presentation changes
+// only through send(); every other field notifies only when its value changes. Main thread.
+class NotchViewModel : public QObject {
+    Q_OBJECT
+public:
+    // Which part of the drop target lies under a drag.
+    enum class DropZone { airdrop = 0, actions = 1, notch = 2 };
+    static std::optional<DropZone> dropZone(int rawValue);
+
+    // One flight of dropped items into the notch; equal by id alone.
+    struct Droplet {
+        QUuid id;
+        QPointF start;  // panel coordinates, y down from the panel's top edge
+        QImage image;   // null when nothing flies
+        bool operator==(const Droplet& other) const { return id == other.id; }
+    };
+
+    // Beside the collapsed notch: the context keys split between the two sides.
+    struct SideTools {
+        std::vector<QString> left;
+        std::vector<QString> right;
+        bool operator==(const SideTools&) const = default;
+    };
+
+    NotchViewModel(quint32 displayID, const NotchMetrics& metrics, NotchDependencies dependencies,
+                   QObject* parent = nullptr);
+    ~NotchViewModel() override;
+
+    const NotchDependencies& dependencies() const { return m_deps; }
+    AppServices* services() const { return m_deps.services; }
+    quint32 displayID() const { return m_displayID; }
+
+    // The one way to change the presentation.
+    void send(NotchEvent event);
+
+    const NotchState& state() const { return m_state; }
+    NotchPresentation presentation() const { return m_state.presentation; }
+    // How the last change of state is to be animated (none: at once).
+    const kit::Animation& stateAnimation() const { return m_stateAnimation; }
+    // Monotonic seconds of the clock at the last change of presentation; none before the first.
+    std::optional<double> presentationChangedAt() const { return m_presentationChangedAt; }
+
+    const NotchMetrics& metrics() const { return m_metrics; }
+    void setMetrics(const NotchMetrics& metrics);
+
+    const QList<DroppedItem>& droppedItems() const { return m_droppedItems; }
+
+    bool isDropTargeted() const { return m_dropTargeted; }
+    void setDropTargeted(bool targeted);
+
+    DropZone currentDropZone() const { return m_dropZone; }
+    const kit::Animation& dropZoneAnimation() const { return m_dropZoneAnimation; }
+    void setDropZone(DropZone zone, const kit::Animation& animation = kit::Animation::none());
+
+    const std::optional<QString>& selectedModuleID() const { return m_selectedModuleID; }
+    const kit::Animation& selectionAnimation() const { return m_selectionAnimation; }
+    // The selected module among the visible ones, else the first visible one.
+    NotchModule* selectedModule() const;
+    std::vector<NotchModule*> visibleModules() const;
+    void selectModule(const QString& id);
+    void selectModule(int index);
+    void selectAdjacentModule(int step);
+
+    bool isPresentingSystemUI() const { return m_presentingSystemUI; }
+    void setPresentingSystemUI(bool presenting);
+
+    bool isSearching() const { return m_searching; }
+    // Setting false always empties the query.
+    void setSearching(bool searching);
+    const QString& searchQuery() const { return m_searchQuery; }
+    void setSearchQuery(const QString& query);
+
+    const std::optional<Droplet>& droplet() const { return m_droplet; }
+    int gulpSerial() const { return m_gulpSerial; }
+
+    bool showsSmartStrip() const { return m_showsSmartStrip; }
+    void setShowsSmartStrip(bool shows);
+    bool sideToolsOpen() const { return m_sideToolsOpen; }
+    void setSideToolsOpen(bool open);
+
+    int homePageSerial() const { return m_homePageSerial; }
+    int homePageDirection() const { return m_homePageDirection; }
+    void requestHomePage(int direction);
+
+    // Called after every change of presentation (old, new, event); the window controller sets it.
+    std::function<void(NotchPresentation, NotchPresentation, NotchEvent)> onTransition;
+    // Called by the root view when the notch is clicked while open.
+    std::function<void()> onTapWhileOpen;
+
+    // Derived on every read.
+    NotchLayoutContext layoutContext() const;
+    std::optional<CollapsedSides> collapsedSides() const;
+    std::optional<SideTools> sideTools() const;
+    bool showsMediaWhenCollapsed() const;
+    std::optional<double> expandedContentWidth() const;
+    kit::Animation motion(bool opening) const;
+    kit::Animation shapeAnimation() const;
+
+    // Drops: where the items go, the droplet and the removal of items from the drop result.
+    void receiveDrop(const QList<DroppedItem>& items);
+    void removeDroppedItem(const DroppedItem& item);
+    void startDroplet(QPointF start, const QList<DroppedItem>& items);
+
+    // A thumbnail of an image file, at most 160 pixels on its longer side; none for anything that
+    // is not an image, a file of 20,000,000 bytes or more, or an image that does not decode within
+    // the limits. Safe to call off the main thread.
+    static std::optional<QImage> thumbnail(const QUrl& file);
+    // Drop routing tests: an application is a dropped application bundle or desktop entry.
+    static bool isApplication(const DroppedItem& item);
+    static QList<QUrl> shareableFiles(const QList<DroppedItem>& items);
+
+    // The textual form of a presentation in the log.
+    static QString describe(const NotchPresentation& presentation);
+
+Q_SIGNALS:
+    void stateChanged();
+    void metricsChanged();
+    void droppedItemsChanged();
+    void dropTargetedChanged();
+    void dropZoneChanged();
+    void selectedModuleChanged();
+    void presentingSystemUIChanged();
+    void searchingChanged();
+    void searchQueryChanged();
+    void dropletChanged();
+    void gulpSerialChanged();
+    void showsSmartStripChanged();
+    void sideToolsOpenChanged();
+    void homePageRequested();
+    // Anything the layout context is made of may have changed.
+    void layoutContextChanged();
+
+private:
+    const AppSettings& settings() const;
+    void setDroppedItems(QList<DroppedItem> items);
+    void setDroplet(std::optional<Droplet> droplet);
+    void activateSelected();
+    void moveIntoNotch(const QList<DroppedItem>& items);
+    void post(const ActivityEvent& event);
+    QImage dropletImage(const DroppedItem& item);
+    void loadThumbnail(QUuid droplet, const QUrl& file);
+    Clock& clock() const;
+
+    quint32 m_displayID;
+    NotchMetrics m_metrics;
+    NotchDependencies m_deps;
+    NotchState m_state;
+    kit::Animation m_stateAnimation;
+    QList<DroppedItem> m_droppedItems;
+    bool m_dropTargeted = false;
+    DropZone m_dropZone = DropZone::actions;
+    kit::Animation m_dropZoneAnimation;
+    std::optional<QString> m_selectedModuleID;
+    kit::Animation m_selectionAnimation;
+    bool m_presentingSystemUI = false;
+    bool m_searching = false;
+    std::optional<Droplet> m_droplet;
+    int m_gulpSerial = 0;
+    bool m_showsSmartStrip = false;
+    QString m_searchQuery;
+    int m_homePageSerial = 0;
+    int m_homePageDirection = 0;
+    bool m_sideToolsOpen = false;
+    std::optional<double> m_presentationChangedAt;
+    std::set<quint64> m_timers;
+};
+
+}  // namespace velto

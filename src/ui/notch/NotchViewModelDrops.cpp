@@ -1,0 +1,220 @@
+// What the notch does with dropped items: favourites, AirDrop, the notch folder and the shelf,
+// or the drop tray; the droplet that flies into the notch and its thumbnail.
+
+#include "core/activity/ActivityCenter.h"
+#include "core/settings/SettingsStore.h"
+#include "core/support/Clock.h"
+#include "ui/kit/SymbolCatalog.h"
+#include "ui/notch/NotchViewModel.h"
+
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QImageReader>
+#include <QMimeDatabase>
+#include <QPainter>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <mutex>
+
+namespace velto {
+
+namespace {
+
+constexpr int thumbnailSide = 160;
+constexpr qint64 largestThumbnailFile = 19'999'999;
+// Decoding a picture larger than this is refused before any pixel is read (160 MB as RGBA).
+constexpr qint64 largestThumbnailPixels = 40'000'000;
+constexpr int decodeAllocationLimitMB = 256;
+
+QImage symbolImage(const QString& name) {
+    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    kit::drawSymbol(painter, QRectF(0, 0, 64, 64), name, 40, Qt::white);
+    return image;
+}
+
+QImage themeIcon(const QString& path) {
+    const QIcon icon = QFileIconProvider().icon(QFileInfo(path));
+    return icon.pixmap(64, 64).toImage();
+}
+
+}  // namespace
+
+bool NotchViewModel::isApplication(const DroppedItem& item) {
+    if (item.kind() != DroppedItem::Kind::file) return false;
+    // Application bundles, and the desktop entries that stand for applications here.
+    const QString suffix = QFileInfo(item.url().path()).suffix().toLower();
+    return suffix == QLatin1String("app") || suffix == QLatin1String("desktop");
+}
+
+QList<QUrl> NotchViewModel::shareableFiles(const QList<DroppedItem>& items) {
+    QList<QUrl> files;
+    for (const auto& item : items)
+        if (item.kind() == DroppedItem::Kind::file && !isApplication(item)) files << item.url();
+    return files;
+}
+
+void NotchViewModel::post(const ActivityEvent& event) {
+    if (m_deps.activity) m_deps.activity->post(event, ActivityCenter::Presentation::standard);
+}
+
+void NotchViewModel::receiveDrop(const QList<DroppedItem>& items) {
+    if (items.isEmpty()) return;
+    QList<QUrl> files;
+    for (const auto& item : items)
+        if (item.kind() == DroppedItem::Kind::file) files << item.url();
+
+    if (std::all_of(items.begin(), items.end(), [](const DroppedItem& i) { return isApplication(i); })) {
+        setDropTargeted(false);
+        if (m_deps.addFavoriteApps) m_deps.addFavoriteApps(files);
+        selectModule(QStringLiteral("home"));
+        send(NotchEvent::dismiss);
+        send(NotchEvent::openRequested);
+        return;
+    }
+
+    if (m_state.presentation.is(ContextKind::dropTarget)) {
+        setDropTargeted(false);
+        const DropZone zone = m_dropZone;
+        setDropZone(DropZone::actions);
+        if (zone == DropZone::airdrop && !shareableFiles(items).isEmpty()) {
+            send(NotchEvent::dismiss);
+            // No AirDrop on this system: the sharing service is always missing.
+            post(ActivityEvent::make(clock(), QStringLiteral("dot.radiowaves.up.forward"),
+                                     QStringLiteral("AirDrop indisponível"), FeedbackStyle::error,
+                                     QStringLiteral("smartdrop"), QStringLiteral("Ative o Wi\u2011Fi e o Bluetooth.")));
+            return;
+        }
+        if (zone == DropZone::notch) {
+            moveIntoNotch(items);
+            return;
+        }
+    }
+
+    setDroppedItems(items);
+    setDropTargeted(false);
+    send(NotchEvent::dropCompleted);
+}
+
+void NotchViewModel::moveIntoNotch(const QList<DroppedItem>& items) {
+    QList<DroppedItem> result;
+    QStringList failures;
+    for (const auto& item : items) {
+        switch (item.kind()) {
+        case DroppedItem::Kind::text:
+            if (m_deps.shelveText) m_deps.shelveText(item.text());
+            result << item;
+            break;
+        case DroppedItem::Kind::link:
+            if (m_deps.shelveLink) m_deps.shelveLink(item.url());
+            result << item;
+            break;
+        case DroppedItem::Kind::file: {
+            if (isApplication(item)) {
+                result << item;
+                break;
+            }
+            std::expected<QUrl, QString> moved = std::unexpected(QString());
+            if (m_deps.moveIntoNotchFolder) moved = m_deps.moveIntoNotchFolder(item.url());
+            if (moved) {
+                result << DroppedItem::file(*moved);
+            } else {
+                result << item;
+                failures << QFileInfo(item.url().path()).fileName();
+            }
+            break;
+        }
+        }
+    }
+    if (!failures.isEmpty())
+        post(ActivityEvent::make(clock(), QStringLiteral("exclamationmark.triangle.fill"),
+                                 QStringLiteral("Não foi possível mover"), FeedbackStyle::error, QStringLiteral("shelf"),
+                                 failures.join(QStringLiteral(", "))));
+    setDroppedItems(result);
+    send(NotchEvent::dropCompleted);
+}
+
+void NotchViewModel::removeDroppedItem(const DroppedItem& item) {
+    if (!m_droppedItems.contains(item)) return;
+    QList<DroppedItem> remaining = m_droppedItems;
+    remaining.removeAll(item);
+    setDroppedItems(remaining);
+    if (m_droppedItems.isEmpty() && m_state.presentation.is(ContextKind::dropResult)) send(NotchEvent::dismiss);
+}
+
+QImage NotchViewModel::dropletImage(const DroppedItem& item) {
+    switch (item.kind()) {
+    case DroppedItem::Kind::file: {
+        const QString path = item.url().toLocalFile();
+        return m_deps.fileIcon ? m_deps.fileIcon(path) : themeIcon(path);
+    }
+    case DroppedItem::Kind::link: return symbolImage(QStringLiteral("link"));
+    case DroppedItem::Kind::text: return symbolImage(QStringLiteral("text.alignleft"));
+    }
+    return {};
+}
+
+void NotchViewModel::startDroplet(QPointF start, const QList<DroppedItem>& items) {
+    if (!settings().animationsEnabled) return;
+    Droplet droplet{QUuid::createUuid(), start, items.isEmpty() ? QImage() : dropletImage(items.first())};
+    const QUuid id = droplet.id;
+    setDroplet(droplet);
+    // The icon flies at once; a picture's own thumbnail replaces it when it is decoded.
+    if (!items.isEmpty() && items.first().kind() == DroppedItem::Kind::file) loadThumbnail(id, items.first().url());
+
+    auto gulp = std::make_shared<quint64>(0);
+    *gulp = clock().schedule(0.56, [this, id, gulp] {
+        m_timers.erase(*gulp);
+        ++m_gulpSerial;
+        Q_EMIT gulpSerialChanged();
+        auto clear = std::make_shared<quint64>(0);
+        *clear = clock().schedule(0.26, [this, id, clear] {
+            m_timers.erase(*clear);
+            if (m_droplet && m_droplet->id == id) setDroplet(std::nullopt);
+        });
+        m_timers.insert(*clear);
+    });
+    m_timers.insert(*gulp);
+}
+
+void NotchViewModel::loadThumbnail(QUuid droplet, const QUrl& file) {
+    auto* watcher = new QFutureWatcher<std::optional<QImage>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, droplet] {
+        watcher->deleteLater();
+        const std::optional<QImage> image = watcher->result();
+        if (image && m_droplet && m_droplet->id == droplet) setDroplet(Droplet{droplet, m_droplet->start, *image});
+    });
+    watcher->setFuture(QtConcurrent::run([file] { return thumbnail(file); }));
+}
+
+std::optional<QImage> NotchViewModel::thumbnail(const QUrl& file) {
+    if (!file.isLocalFile()) return std::nullopt;
+    const QString path = file.toLocalFile();
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+    if (!type.isValid() || !type.name().startsWith(QLatin1String("image/"))) return std::nullopt;
+    const QFileInfo info(path);
+    if (!info.exists() || info.size() > largestThumbnailFile) return std::nullopt;
+
+    static std::once_flag limitSet;
+    std::call_once(limitSet, [] { QImageReader::setAllocationLimit(decodeAllocationLimitMB); });
+
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > largestThumbnailPixels)
+        return std::nullopt;
+    if (std::max(size.width(), size.height()) > thumbnailSide)
+        reader.setScaledSize(size.scaled(thumbnailSide, thumbnailSide, Qt::KeepAspectRatio));
+    QImage image = reader.read();
+    if (image.isNull()) return std::nullopt;
+    // Some formats ignore the scaled size.
+    if (std::max(image.width(), image.height()) > thumbnailSide)
+        image = image.scaled(thumbnailSide, thumbnailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+}  // namespace velto

@@ -1,0 +1,250 @@
+#include "NotchTestSupport.h"
+
+#include <QImageWriter>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QThreadPool>
+#include <gtest/gtest.h>
+
+using namespace velto;
+using P = NotchPresentation;
+using Zone = NotchViewModel::DropZone;
+
+namespace {
+
+// Lets every thumbnail decode finish and deliver its result.
+void settleThumbnails() {
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+DroppedItem file(const QString& path) { return DroppedItem::file(QUrl::fromLocalFile(path)); }
+
+struct DropTest : ::testing::Test {
+    test::NotchSurroundings env;
+    NotchViewModel model{7, NotchGeometry::metrics(test::plainScreen()), env.dependencies()};
+
+    // A drag over the drop target, released on `zone`.
+    void dropOn(Zone zone, const QList<DroppedItem>& items) {
+        model.send(NotchEvent::dragEntered);
+        model.setDropTargeted(true);
+        model.setDropZone(zone);
+        model.receiveDrop(items);
+    }
+    // What the coordinator does with files handed over by other parts.
+    void handOver(const QList<DroppedItem>& items) {
+        model.send(NotchEvent::dragEntered);
+        model.setDropZone(Zone::actions);
+        model.receiveDrop(items);
+    }
+    const ActivityEvent* lastEvent() const {
+        return env.activity.history().isEmpty() ? nullptr : &env.activity.history().first();
+    }
+};
+
+}  // namespace
+
+TEST_F(DropTest, ApplicationsAloneBecomeFavouritesAndOpenHome) {
+    model.selectModule(QStringLiteral("tools"));
+    dropOn(Zone::notch, {file("/usr/share/applications/org.gnome.Calculator.desktop"), file("/Applications/Notas.app")});
+    EXPECT_EQ(env.favorites.size(), 2);
+    EXPECT_EQ(model.selectedModule()->id(), "home");
+    EXPECT_EQ(model.presentation(), P::expanded());
+    EXPECT_FALSE(model.isDropTargeted());
+    EXPECT_TRUE(model.droppedItems().isEmpty());
+
+    handOver({file("/Applications/Mapas.APP")});
+    EXPECT_EQ(env.favorites.size(), 3);
+    EXPECT_EQ(model.presentation(), P::expanded());
+}
+
+TEST_F(DropTest, TheAirDropZoneIsUnavailableForFilesAndSharesNoLinks) {
+    const QList<DroppedItem> mixed{file("/Applications/Notas.app"), file("/tmp/relatório.pdf")};
+    EXPECT_EQ(NotchViewModel::shareableFiles(mixed), QList<QUrl>{QUrl::fromLocalFile("/tmp/relatório.pdf")});
+
+    dropOn(Zone::airdrop, mixed);
+    EXPECT_EQ(model.presentation(), P::collapsed());
+    EXPECT_EQ(model.currentDropZone(), Zone::actions);
+    EXPECT_TRUE(model.droppedItems().isEmpty());
+    ASSERT_TRUE(lastEvent());
+    EXPECT_EQ(lastEvent()->title, QString("AirDrop indisponível"));
+    EXPECT_EQ(lastEvent()->detail, QString("Ative o Wi\u2011Fi e o Bluetooth."));
+    EXPECT_EQ(lastEvent()->symbol, QString("dot.radiowaves.up.forward"));
+    EXPECT_EQ(lastEvent()->style, FeedbackStyle::error);
+    EXPECT_EQ(lastEvent()->source, QString("smartdrop"));
+    EXPECT_FALSE(lastEvent()->fileURLs);
+
+    const QList<DroppedItem> link{DroppedItem::link(QUrl("https://exemplo.com.br"))};
+    dropOn(Zone::airdrop, link);
+    EXPECT_EQ(model.presentation(), P::dropResult());
+    EXPECT_EQ(model.droppedItems(), link);
+    EXPECT_EQ(env.activity.history().size(), 1);
+}
+
+TEST_F(DropTest, TheNotchZoneMovesFilesAndShelvesLinksAndTexts) {
+    dropOn(Zone::notch, {file("/tmp/a.pdf"), DroppedItem::text("lembrete"), DroppedItem::link(QUrl("https://x.org")),
+                         file("/Applications/Notas.app")});
+    EXPECT_EQ(model.presentation(), P::dropResult());
+    EXPECT_EQ(model.droppedItems(),
+              (QList<DroppedItem>{file("/home/u/No Notch/a.pdf"), DroppedItem::text("lembrete"),
+                                  DroppedItem::link(QUrl("https://x.org")), file("/Applications/Notas.app")}));
+    EXPECT_EQ(env.textsShelved, QStringList{"lembrete"});
+    EXPECT_EQ(env.linksShelved, QList<QUrl>{QUrl("https://x.org")});
+    EXPECT_EQ(lastEvent(), nullptr);
+    EXPECT_EQ(model.currentDropZone(), Zone::actions);
+}
+
+TEST_F(DropTest, FilesThatCannotMoveStayAndAreNamedInDropOrder) {
+    env.unmovable = {"b.txt", "a.pdf"};
+    dropOn(Zone::notch, {file("/tmp/a.pdf"), file("/tmp/ok.png"), file("/tmp/b.txt")});
+    EXPECT_EQ(model.droppedItems(),
+              (QList<DroppedItem>{file("/tmp/a.pdf"), file("/home/u/No Notch/ok.png"), file("/tmp/b.txt")}));
+    ASSERT_TRUE(lastEvent());
+    EXPECT_EQ(lastEvent()->title, QString("Não foi possível mover"));
+    EXPECT_EQ(lastEvent()->detail, QString("a.pdf, b.txt"));
+    EXPECT_EQ(lastEvent()->symbol, QString("exclamationmark.triangle.fill"));
+    EXPECT_EQ(lastEvent()->source, QString("shelf"));
+}
+
+TEST_F(DropTest, WithoutANotchFolderEveryFileStaysWhereItWas) {
+    auto deps = env.dependencies();
+    deps.moveIntoNotchFolder = nullptr;
+    NotchViewModel bare(8, NotchGeometry::metrics(test::plainScreen()), deps);
+    bare.send(NotchEvent::dragEntered);
+    bare.setDropZone(Zone::notch);
+    bare.receiveDrop({file("/tmp/a.pdf")});
+    EXPECT_EQ(bare.droppedItems(), QList<DroppedItem>{file("/tmp/a.pdf")});
+    ASSERT_TRUE(lastEvent());
+    EXPECT_EQ(lastEvent()->detail, QString("a.pdf"));
+}
+
+TEST_F(DropTest, HandedOverFilesLandInTheTrayWhateverZoneWasLit) {
+    model.setDropZone(Zone::notch);
+    handOver({file("/tmp/a.pdf"), file("/tmp/b.pdf")});
+    EXPECT_EQ(model.presentation(), P::dropResult());
+    EXPECT_EQ(model.droppedItems().size(), 2);
+    EXPECT_TRUE(env.textsShelved.isEmpty());
+
+    // A drop that arrives when the drop target is not up goes to the tray too.
+    model.send(NotchEvent::escape);
+    model.receiveDrop({DroppedItem::text("solto")});
+    EXPECT_EQ(model.presentation(), P::dropResult());
+    EXPECT_EQ(model.droppedItems(), QList<DroppedItem>{DroppedItem::text("solto")});
+
+    model.receiveDrop({});
+    EXPECT_EQ(model.droppedItems().size(), 1);
+}
+
+TEST_F(DropTest, RemovingTheLastItemOfTheResultCollapses) {
+    handOver({file("/tmp/a.pdf"), DroppedItem::text("t")});
+    QSignalSpy items(&model, &NotchViewModel::droppedItemsChanged);
+    model.removeDroppedItem(DroppedItem::text("outro"));
+    EXPECT_EQ(items.count(), 0);
+    model.removeDroppedItem(file("/tmp/a.pdf"));
+    EXPECT_EQ(model.presentation(), P::dropResult());
+    model.removeDroppedItem(DroppedItem::text("t"));
+    EXPECT_TRUE(model.droppedItems().isEmpty());
+    EXPECT_EQ(model.presentation(), P::collapsed());
+}
+
+TEST_F(DropTest, DropletsReachTheNotchAndClearOnlyThemselves) {
+    QSignalSpy gulps(&model, &NotchViewModel::gulpSerialChanged);
+    model.startDroplet({100, 20}, {DroppedItem::link(QUrl("https://a.org"))});
+    ASSERT_TRUE(model.droppedItems().isEmpty());
+    ASSERT_TRUE(model.droplet());
+    const QUuid first = model.droplet()->id;
+    EXPECT_EQ(model.droplet()->start, QPointF(100, 20));
+    EXPECT_FALSE(model.droplet()->image.isNull());
+
+    env.clock.advance(0.3);
+    model.startDroplet({300, 40}, {DroppedItem::text("b")});
+    const QUuid second = model.droplet()->id;
+    EXPECT_NE(first, second);
+
+    env.clock.advance(0.26);  // 0.56 s: the first one reaches the notch
+    EXPECT_EQ(model.gulpSerial(), 1);
+    env.clock.advance(0.30);  // 0.86 s: its clean-up leaves the second one in place
+    ASSERT_TRUE(model.droplet());
+    EXPECT_EQ(model.droplet()->id, second);
+    EXPECT_EQ(model.gulpSerial(), 2);
+    env.clock.advance(0.26);
+    EXPECT_FALSE(model.droplet());
+    EXPECT_EQ(gulps.count(), 2);
+
+    // Animations off: no droplet, yet the drop is still routed.
+    env.change([](AppSettings& s) { s.animationsEnabled = false; });
+    const int pending = env.clock.pendingCount();  // the settings' own save
+    model.startDroplet({1, 1}, {file("/tmp/x.pdf")});
+    model.receiveDrop({file("/tmp/x.pdf")});
+    EXPECT_FALSE(model.droplet());
+    EXPECT_EQ(model.presentation(), P::dropResult());
+    EXPECT_EQ(env.clock.pendingCount(), pending);
+}
+
+TEST(DropThumbnail, OnlyImagesWithinTheLimitsGetOne) {
+    test::ScratchDir dir;
+
+    // A noisy picture of about 2 MB.
+    QImage noise(900, 700, QImage::Format_RGB32);
+    auto* random = QRandomGenerator::global();
+    for (int y = 0; y < noise.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x) line[x] = random->generate();
+    }
+    const QString png = dir.file("foto.png");
+    ASSERT_TRUE(noise.save(png));
+    ASSERT_GT(QFileInfo(png).size(), 1'000'000);
+    const auto thumb = NotchViewModel::thumbnail(QUrl::fromLocalFile(png));
+    ASSERT_TRUE(thumb);
+    EXPECT_EQ(thumb->width(), 160);
+    EXPECT_EQ(thumb->height(), 124);  // 700 / 900 × 160, rounded
+
+    // Small pictures keep their size.
+    QImage small(40, 30, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    ASSERT_TRUE(small.save(dir.file("mini.jpg")));
+    EXPECT_EQ(NotchViewModel::thumbnail(QUrl::fromLocalFile(dir.file("mini.jpg")))->size(), QSize(40, 30));
+
+    // 25 MB is too large to read, whatever it holds.
+    QFile big(dir.file("grande.jpg"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(test::readAll(dir.file("mini.jpg")));
+    ASSERT_TRUE(big.resize(25'000'000));
+    big.close();
+    EXPECT_FALSE(NotchViewModel::thumbnail(QUrl::fromLocalFile(big.fileName())));
+
+    // A tiny file that unpacks into 50 million pixels is refused before decoding.
+    QImage huge(10000, 5000, QImage::Format_Mono);
+    huge.fill(0);
+    ASSERT_TRUE(huge.save(dir.file("bomba.png")));
+    ASSERT_LT(QFileInfo(dir.file("bomba.png")).size(), 1'000'000);
+    EXPECT_FALSE(NotchViewModel::thumbnail(QUrl::fromLocalFile(dir.file("bomba.png"))));
+
+    // Not an image by its name, or not there at all.
+    test::writeAll(dir.file("notas.txt"), "texto");
+    EXPECT_FALSE(NotchViewModel::thumbnail(QUrl::fromLocalFile(dir.file("notas.txt"))));
+    QFile::copy(png, dir.file("foto.pdf"));
+    EXPECT_FALSE(NotchViewModel::thumbnail(QUrl::fromLocalFile(dir.file("foto.pdf"))));
+    EXPECT_FALSE(NotchViewModel::thumbnail(QUrl::fromLocalFile(dir.file("nada.png"))));
+}
+
+TEST(DropThumbnail, APictureFliesAsItsThumbnailAndAnythingElseAsItsIcon) {
+    test::NotchSurroundings env;
+    NotchViewModel model(7, NotchGeometry::metrics(test::plainScreen()), env.dependencies());
+    QImage picture(320, 320, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    const QString path = env.dir.file("verde.png");
+    ASSERT_TRUE(picture.save(path));
+
+    model.startDroplet({0, 0}, {DroppedItem::file(QUrl::fromLocalFile(path))});
+    EXPECT_EQ(model.droplet()->image.size(), QSize(8, 8));  // the icon first
+    settleThumbnails();
+    ASSERT_EQ(model.droplet()->image.size(), QSize(160, 160));
+    EXPECT_EQ(QColor(model.droplet()->image.pixel(80, 80)), QColor(Qt::green));
+
+    test::writeAll(env.dir.file("leia.txt"), "x");
+    model.startDroplet({0, 0}, {DroppedItem::file(QUrl::fromLocalFile(env.dir.file("leia.txt")))});
+    settleThumbnails();
+    EXPECT_EQ(model.droplet()->image.size(), QSize(8, 8));
+}

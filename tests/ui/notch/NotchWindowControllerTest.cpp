@@ -1,0 +1,380 @@
+#include "NotchTestSupport.h"
+
+#include "platform/memory/MemoryFixedSpace.h"
+#include "platform/memory/MemoryPointerMonitor.h"
+#include "ui/notch/MenuTracker.h"
+#include "ui/notch/NotchCoordinates.h"
+#include "ui/notch/NotchPanel.h"
+#include "ui/notch/NotchWindowController.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+using namespace velto;
+using P = NotchPresentation;
+using Zone = NotchViewModel::DropZone;
+
+namespace {
+
+class SettingsPopover : public QWidget {
+    Q_OBJECT
+};
+
+struct ControllerTest : ::testing::Test {
+    test::NotchSurroundings env;
+    MemoryPointerMonitor pointer;
+    MemoryFixedSpace fixedSpace{false};
+    MenuTracker menus;
+    int settingsOpened = 0;
+    std::unique_ptr<NotchWindowController> controller;
+    test::LogCapture log;
+
+    static constexpr Point onNotch{960, 1078};
+    static constexpr Point farAway{300, 500};
+
+    void SetUp() override {
+        pointer.start();
+        NotchWindowEnvironment windowEnv;
+        windowEnv.pointer = &pointer;
+        windowEnv.fixedSpace = &fixedSpace;
+        windowEnv.menus = &menus;
+        windowEnv.primaryGeometry = [] { return QRectF(0, 0, 1920, 1080); };
+        windowEnv.openSettings = [this] { ++settingsOpened; };
+        controller = std::make_unique<NotchWindowController>(test::plainScreen(), env.dependencies(), windowEnv);
+        controller->setVisible(true);
+        controller->showPanel();
+    }
+
+    NotchViewModel& model() { return controller->model(); }
+    P presentation() { return model().presentation(); }
+
+    void moveTo(Point p) {
+        pointer.moveTo(QPointF(p.x, p.y));
+        controller->handleMouseMoved(p);
+    }
+    void openByHover() {
+        moveTo(farAway);
+        moveTo(onNotch);
+        env.clock.advance(0.12);
+        ASSERT_EQ(presentation(), P::expanded());
+    }
+};
+
+QKeyEvent key(int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    return QKeyEvent(QEvent::KeyPress, code, modifiers);
+}
+
+}  // namespace
+
+TEST_F(ControllerTest, TheWindowCoversTheCanvasAtTheTopOfTheScreen) {
+    const Rect canvas = NotchLayout::canvasFrame(model().layoutContext());
+    EXPECT_EQ(controller->panel().geometry(), QRect(int(canvas.x), 0, int(canvas.width), int(canvas.height)));
+    EXPECT_EQ(controller->panel().width(), 1920);
+    EXPECT_TRUE(controller->panel().isVisible());
+    EXPECT_EQ(controller->container().geometry(), controller->panel().rect());
+    const auto shape = NotchLayout::shape(P::collapsed(), model().layoutContext());
+    EXPECT_EQ(shape.coreSize.width, 190);
+}
+
+TEST_F(ControllerTest, HoveringOpensAfterTheDelayAndLeavingClosesAfterTheCloseDelay) {
+    moveTo(onNotch);
+    env.clock.advance(0.11);
+    EXPECT_EQ(presentation(), P::collapsed());
+    env.clock.advance(0.01);
+    EXPECT_EQ(presentation(), P::expanded());
+    EXPECT_TRUE(log.contains("Notch 7: collapsed → expanded"));
+
+    moveTo(farAway);
+    env.clock.advance(0.49);
+    EXPECT_EQ(presentation(), P::expanded());
+    env.clock.advance(0.01);
+    EXPECT_EQ(presentation(), P::collapsed());
+    EXPECT_TRUE(log.contains("Notch 7: expanded → collapsed"));
+}
+
+TEST_F(ControllerTest, APassingPointerOpensNothing) {
+    std::vector<NotchEvent> events;
+    model().onTransition = [&](P, P, NotchEvent e) { events.push_back(e); };
+    moveTo(onNotch);
+    env.clock.advance(0.05);
+    moveTo(farAway);
+    env.clock.advance(1);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(presentation(), P::collapsed());
+}
+
+TEST_F(ControllerTest, ThePreviewClosesQuicklyWhateverTheCloseDelay) {
+    env.change([](AppSettings& s) {
+        s.hoverBehavior = HoverBehavior::preview;
+        s.closeDelay = 3;
+    });
+    moveTo(onNotch);
+    env.clock.advance(0.12);
+    ASSERT_EQ(presentation(), P::preview());
+    moveTo(farAway);
+    env.clock.advance(0.18);
+    EXPECT_EQ(presentation(), P::collapsed());
+}
+
+TEST_F(ControllerTest, ClicksOutsideCloseButNotOnTheNotchOrOnWindowsAboveIt) {
+    openByHover();
+    controller->handleMouseDown(onNotch, nullptr);  // another application's click on the notch area
+    EXPECT_EQ(presentation(), P::expanded());
+
+    QWidget child;  // a window of the panel's own
+    child.winId();
+    child.windowHandle()->setTransientParent(controller->panel().windowHandle());
+    controller->handleMouseDown(farAway, child.windowHandle());
+    SettingsPopover popover;
+    popover.winId();
+    controller->handleMouseDown(farAway, popover.windowHandle());
+    QWidget menu(nullptr, Qt::Popup);
+    menu.winId();
+    controller->handleMouseDown(farAway, menu.windowHandle());
+    QDialog modal;
+    modal.setModal(true);
+    modal.winId();
+    modal.windowHandle()->setModality(Qt::ApplicationModal);
+    controller->handleMouseDown(farAway, modal.windowHandle());
+    controller->handleMouseDown(onNotch, controller->panel().windowHandle());
+    EXPECT_EQ(presentation(), P::expanded());
+
+    // Another window of ours counts as outside wherever the click lands.
+    QWidget settingsWindow;
+    settingsWindow.winId();
+    controller->handleMouseDown(onNotch, settingsWindow.windowHandle());
+    EXPECT_EQ(presentation(), P::collapsed());
+
+    openByHover();
+    controller->handleMouseDown(farAway, nullptr);
+    EXPECT_EQ(presentation(), P::collapsed());
+
+    // A system panel of the notch keeps it open.
+    openByHover();
+    model().setPresentingSystemUI(true);
+    controller->handleMouseDown(farAway, nullptr);
+    EXPECT_EQ(presentation(), P::expanded());
+    model().send(NotchEvent::escape);
+    EXPECT_FALSE(model().isPresentingSystemUI());  // reset with the collapse
+}
+
+TEST_F(ControllerTest, AnOpenMenuKeepsThePanelOpenUntilAfterItCloses) {
+    openByHover();
+    menus.reportBegan();
+    EXPECT_EQ(controller->menuDepth(), 1);
+    moveTo(farAway);
+    env.clock.advance(1);
+    controller->handleMouseDown(farAway, nullptr);
+    EXPECT_EQ(presentation(), P::expanded());
+
+    menus.reportEnded();
+    env.clock.advance(0.5);
+    controller->handleMouseDown(farAway, nullptr);  // within the grace after the menu
+    EXPECT_EQ(presentation(), P::expanded());
+    env.clock.advance(0.49);
+    EXPECT_EQ(presentation(), P::expanded());
+    env.clock.advance(0.01);  // 1.0 s after the menu closed with the pointer outside
+    EXPECT_EQ(presentation(), P::collapsed());
+
+    // Menus of a collapsed notch are not counted.
+    menus.reportBegan();
+    EXPECT_EQ(controller->menuDepth(), 0);
+    menus.reportEnded();
+}
+
+TEST_F(ControllerTest, ADragOpensTheDropTargetAndLeavesItAfterAShortDelay) {
+    std::vector<NotchEvent> events;
+    model().onTransition = [&](P, P, NotchEvent e) { events.push_back(e); };
+    EXPECT_TRUE(controller->panel().ignoresMouseEvents());
+    controller->handleDrag({960, 1050});
+    controller->handleDrag({965, 1050});
+    EXPECT_EQ(presentation(), P::dropTarget());
+    EXPECT_EQ(std::count(events.begin(), events.end(), NotchEvent::dragEntered), 1);
+    EXPECT_EQ(controller->panel().inputArea(), QRegion(controller->panel().rect()));  // the drop must find it
+
+    controller->handleDrag({960, 500});
+    env.clock.advance(0.2);
+    controller->handleDrag({960, 1050});  // back within 0.22 s
+    env.clock.advance(0.5);
+    EXPECT_EQ(presentation(), P::dropTarget());
+
+    controller->handleDrag({960, 500});
+    env.clock.advance(0.21);
+    EXPECT_EQ(presentation(), P::dropTarget());
+    env.clock.advance(0.01);
+    EXPECT_EQ(presentation(), P::collapsed());
+    EXPECT_TRUE(controller->panel().ignoresMouseEvents());
+}
+
+TEST_F(ControllerTest, TheEndOfADragWithoutADropClosesTheTarget) {
+    controller->handleDrag({960, 1050});
+    model().setDropTargeted(true);
+    controller->handleDragEnded();
+    env.clock.advance(0.29);
+    EXPECT_EQ(presentation(), P::dropTarget());
+    env.clock.advance(0.01);
+    EXPECT_EQ(presentation(), P::collapsed());
+    EXPECT_FALSE(model().isDropTargeted());
+}
+
+TEST_F(ControllerTest, ContainerCallbacksFeedTheDropTarget) {
+    auto& container = controller->container();
+    container.onDragTargetChanged(true);
+    EXPECT_TRUE(model().isDropTargeted());
+    EXPECT_EQ(presentation(), P::dropTarget());
+
+    const Rect canvas = NotchLayout::canvasFrame(model().layoutContext());
+    auto local = [&](double x) { return QPointF(x - canvas.x, 30); };
+    container.onDragMoved(local(450));
+    EXPECT_EQ(model().currentDropZone(), Zone::airdrop);
+    EXPECT_EQ(model().dropZoneAnimation().kind(), kit::Animation::Kind::spring);
+    container.onDragMoved(local(960));
+    EXPECT_EQ(model().currentDropZone(), Zone::notch);
+
+    container.onDrop({DroppedItem::file(QUrl::fromLocalFile("/tmp/a.pdf"))}, local(960));
+    EXPECT_EQ(presentation(), P::dropResult());
+    EXPECT_EQ(model().droppedItems(), QList<DroppedItem>{DroppedItem::file(QUrl::fromLocalFile("/home/u/No Notch/a.pdf"))});
+    ASSERT_TRUE(model().droplet());
+    EXPECT_EQ(model().droplet()->start, local(960));
+}
+
+TEST(ControllerDropZones, TheDropTargetSplitsIntoAirDropActionsAndNotch) {
+    NotchLayoutContext context;
+    context.metrics = NotchGeometry::metrics(test::plainScreen());
+    // The target is 1160 wide with 12-point flares; 24 points are left out on each side.
+    const std::pair<double, Zone> cases[] = {
+        {300, Zone::airdrop}, {492.9, Zone::airdrop}, {493, Zone::actions}, {598.9, Zone::actions},
+        {599, Zone::notch},   {960, Zone::notch},     {1346.9, Zone::notch}, {1347, Zone::actions},
+        {1800, Zone::actions},
+    };
+    for (const auto& [x, zone] : cases) EXPECT_EQ(NotchWindowController::dropZoneAt({x, 1050}, context), zone) << x;
+}
+
+TEST_F(ControllerTest, OnlyTheHoverZoneTakesThePointer) {
+    moveTo(farAway);
+    EXPECT_TRUE(controller->panel().ignoresMouseEvents());
+    moveTo(onNotch);
+    const Rect zone = NotchLayout::hoverZone(P::collapsed(), model().layoutContext());
+    const Rect canvas = NotchLayout::canvasFrame(model().layoutContext());
+    EXPECT_EQ(controller->panel().inputArea(), QRegion(notchcoords::inCanvas(zone, canvas).toAlignedRect()));
+    EXPECT_EQ(controller->panel().inputArea().boundingRect().width(), 222);  // the outline and 10 points each side
+
+    controller->setVisible(false);
+    controller->updateMousePassthrough(onNotch, false);
+    EXPECT_TRUE(controller->panel().ignoresMouseEvents());
+}
+
+TEST(ControllerKeys, ShortcutsNeedTheirModifiers) {
+    using K = PanelKeyCommand::Kind;
+    const auto C = Qt::ControlModifier, S = Qt::ShiftModifier, A = Qt::AltModifier;
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool caps;
+        std::optional<PanelKeyCommand> expected;
+    };
+    const Case cases[] = {
+        {Qt::Key_Escape, {}, false, PanelKeyCommand{K::close}},
+        {Qt::Key_Escape, S | A, true, PanelKeyCommand{K::close}},
+        {Qt::Key_W, C, false, PanelKeyCommand{K::close}},
+        {Qt::Key_W, C | S, false, std::nullopt},
+        {Qt::Key_W, {}, false, std::nullopt},
+        {Qt::Key_Comma, C, false, PanelKeyCommand{K::openSettings}},
+        {Qt::Key_Tab, C, false, PanelKeyCommand{K::adjacentModule, 1}},
+        {Qt::Key_Backtab, C | S, false, PanelKeyCommand{K::adjacentModule, -1}},
+        {Qt::Key_Tab, {}, false, std::nullopt},
+        {Qt::Key_Left, C | A, false, PanelKeyCommand{K::homePage, -1}},
+        {Qt::Key_Right, C, true, PanelKeyCommand{K::homePage, 1}},
+        {Qt::Key_Right, {}, false, std::nullopt},
+        {Qt::Key_1, C, false, PanelKeyCommand{K::selectModule, 0}},
+        {Qt::Key_9, C, false, PanelKeyCommand{K::selectModule, 8}},
+        {Qt::Key_3, C, true, std::nullopt},  // Caps Lock on
+        {Qt::Key_3, C | S, false, std::nullopt},
+        {Qt::Key_0, C, false, std::nullopt},
+        {Qt::Key_A, C, false, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NotchWindowController::keyCommand(c.key, c.modifiers, c.caps), c.expected) << c.key;
+}
+
+TEST_F(ControllerTest, KeysActOnTheModel) {
+    openByHover();
+    auto three = key(Qt::Key_3, Qt::ControlModifier);
+    EXPECT_TRUE(controller->handleKey(three));
+    EXPECT_EQ(model().selectedModule()->id(), "tools");
+    auto tab = key(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(controller->handleKey(tab));
+    EXPECT_EQ(model().selectedModule()->id(), "home");
+    auto other = key(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(controller->handleKey(other));
+
+    auto comma = key(Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_TRUE(controller->handleKey(comma));
+    EXPECT_EQ(presentation(), P::collapsed());
+    EXPECT_EQ(settingsOpened, 1);
+
+    openByHover();
+    auto escape = key(Qt::Key_Escape);
+    EXPECT_TRUE(controller->handleKey(escape));
+    EXPECT_EQ(presentation(), P::collapsed());
+}
+
+TEST_F(ControllerTest, ThePanelTakesTheKeyboardOnlyWhenOpenedOnPurpose) {
+    openByHover();
+    EXPECT_TRUE(controller->panel().allowsKey());  // may take it, is not given it
+    model().send(NotchEvent::escape);
+    EXPECT_FALSE(controller->panel().allowsKey());
+    model().send(NotchEvent::openRequested);
+    EXPECT_TRUE(controller->panel().allowsKey());
+    model().send(NotchEvent::escape);
+    model().send(NotchEvent::tap);
+    EXPECT_TRUE(controller->panel().allowsKey());
+}
+
+TEST_F(ControllerTest, TheLargeVolumeIndicatorRaisesThePanel) {
+    env.volumeHUD.show(0.5f, false, QString(), true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(controller->panel().level(), NotchPanel::overlayLevel);
+    env.clock.advance(2.4);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(controller->panel().level(), NotchPanel::normalLevel);
+    env.volumeHUD.show(0.5f, false, QString(), false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(controller->panel().level(), NotchPanel::normalLevel);
+}
+
+TEST_F(ControllerTest, TheSpaceGuardPutsAHiddenPanelBack) {
+    controller->panel().orderOut();  // as if the window manager had taken it away
+    env.clock.advance(2.0);
+    EXPECT_TRUE(controller->panel().isVisible());
+    EXPECT_EQ(log.count("Notch fora da mesa atual: recolocando"), 1);
+    env.clock.advance(2.0);
+    EXPECT_EQ(log.count("Notch fora da mesa atual: recolocando"), 1);
+
+    // With a fixed space the guard stays out of it.
+    MemoryFixedSpace fixed(true);
+    NotchWindowEnvironment e;
+    e.pointer = &pointer;
+    e.fixedSpace = &fixed;
+    e.primaryGeometry = [] { return QRectF(0, 0, 1920, 1080); };
+    NotchWindowController pinned(test::plainScreen(8), env.dependencies(), e);
+    pinned.setVisible(true);
+    pinned.showPanel();
+    EXPECT_EQ(fixed.placed().size(), 1u);
+    pinned.panel().orderOut();
+    env.clock.advance(2.0);
+    EXPECT_FALSE(pinned.panel().isVisible());
+}
+
+TEST_F(ControllerTest, TearingDownStopsEveryTimer) {
+    moveTo(onNotch);
+    controller->handleDragEnded();
+    controller->tearDown();
+    EXPECT_FALSE(controller->panel().isVisible());
+    EXPECT_EQ(env.clock.pendingCount(), 0);
+}
+
+#include "NotchWindowControllerTest.moc"

@@ -1,0 +1,361 @@
+// The notch windows in a real window system: geometry, hover, Escape, pass-through, screens,
+// full screen and a file dragged from another application.
+
+#include "core/activity/ActivityCenter.h"
+#include "core/audio/VolumeHUDState.h"
+#include "core/settings/SettingsStore.h"
+#include "core/support/Clock.h"
+#include "platform/linux/X11DragMonitor.h"
+#include "platform/linux/X11FixedSpace.h"
+#include "platform/linux/X11PointerMonitor.h"
+#include "platform/linux/X11ScreenList.h"
+#include "platform/linux/X11WindowList.h"
+#include "support/TestEnvironment.h"
+#include "support/X11Client.h"
+#include "ui/notch/MenuTracker.h"
+#include "ui/notch/ModuleRegistry.h"
+#include "ui/notch/NotchCoordinator.h"
+#include "ui/notch/NotchModule.h"
+#include "ui/notch/NotchOutlineView.h"
+#include "ui/notch/NotchPanel.h"
+
+#include <QDrag>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProcess>
+#include <QRasterWindow>
+#include <QScreen>
+#include <QWidget>
+
+#include <xcb/xtest.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using namespace velto;
+using P = NotchPresentation;
+
+namespace {
+
+class Module final : public NotchModule {
+public:
+    explicit Module(QString id) : m_id(std::move(id)) {}
+    QString id() const override { return m_id; }
+    QString title() const override { return m_id; }
+    QString symbol() const override { return QStringLiteral("square"); }
+    QWidget* makeView(const ModuleContext&) override { return new QWidget; }
+
+private:
+    QString m_id;
+};
+
+class ClickCounter : public QRasterWindow {
+public:
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(), size()), QColor(40, 120, 200)); }
+};
+
+// The notch as the application builds it, over the real window system.
+struct Notch {
+    test::ScratchDir dir;
+    SettingsStore settings{dir.file(QStringLiteral("settings.json")), 0.3};
+    ModuleRegistry modules;
+    ActivityCenter activity{std::nullopt, 7, Clock::system()};
+    VolumeHUDState volumeHUD{Clock::system()};
+    X11ScreenList screens;
+    X11PointerMonitor pointer;
+    X11DragMonitor drag;
+    X11WindowList windows;
+    X11FixedSpace fixedSpace;
+    std::unique_ptr<NotchCoordinator> coordinator;
+    QList<QUrl> moved;
+
+    explicit Notch(qint64 ownPid = QCoreApplication::applicationPid()) {
+        modules.registerModule(std::make_unique<Module>(QStringLiteral("home")));
+        modules.registerModule(std::make_unique<Module>(QStringLiteral("shelf")));
+        NotchDependencies d;
+        d.clock = &Clock::system();
+        d.settings = &settings;
+        d.modules = &modules;
+        d.activity = &activity;
+        d.volumeHUD = &volumeHUD;
+        d.moveIntoNotchFolder = [this](const QUrl& file) -> std::expected<QUrl, QString> {
+            moved << file;
+            return file;
+        };
+        NotchCoordinatorEnvironment e;
+        e.screens = &screens;
+        e.pointer = &pointer;
+        e.drag = &drag;
+        e.windows = &windows;
+        e.fixedSpace = &fixedSpace;
+        e.menus = &MenuTracker::shared();
+        e.ownPid = ownPid;
+        e.primaryGeometry = [] { return QRectF(QGuiApplication::primaryScreen()->geometry()); };
+        e.observeWake = false;
+        coordinator = std::make_unique<NotchCoordinator>(d, e);
+        coordinator->start();
+    }
+    NotchWindowController& first() { return *coordinator->controllers().front(); }
+    P presentation() { return first().model().presentation(); }
+};
+
+void xdotool(const QStringList& args) { ASSERT_EQ(test::run("xdotool", args), 0); }
+
+// Moves the pointer as a mouse does, through the XTest device: `xdotool mousemove` warps it
+// instead, and a warp is no device motion, so global monitors do not see it.
+void pointerTo(int x, int y) {
+    test::XClient client;
+    xcb_test_fake_input(client.c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, client.root(), int16_t(x), int16_t(y), 0);
+    client.sync();
+}
+
+// Runs xdotool without blocking the event loop: a drag needs this process to answer meanwhile.
+bool xdotoolServing(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    return test::waitFor([&] { return p.state() == QProcess::NotRunning; }, 10000) && p.exitCode() == 0;
+}
+
+xcb_get_geometry_reply_t geometry(test::XClient& x, xcb_window_t window) {
+    xcb_get_geometry_reply_t result{};
+    if (auto* reply = xcb_get_geometry_reply(x.c, xcb_get_geometry(x.c, window), nullptr)) {
+        result = *reply;
+        std::free(reply);
+    }
+    xcb_translate_coordinates_reply_t* at =
+        xcb_translate_coordinates_reply(x.c, xcb_translate_coordinates(x.c, window, x.root(), 0, 0), nullptr);
+    if (at) {
+        result.x = at->dst_x;
+        result.y = at->dst_y;
+        std::free(at);
+    }
+    return result;
+}
+
+// Saves the screen when VELTO_SCREENSHOTS names a folder.
+void screenshot(const QString& name) {
+    const QString folder = qEnvironmentVariable("VELTO_SCREENSHOTS");
+    if (folder.isEmpty()) return;
+    QCoreApplication::processEvents();
+    QTest::qWait(300);
+    test::run(QStringLiteral("import"), {"-window", "root", folder + "/" + name + ".png"});
+}
+
+}  // namespace
+
+TEST(NotchX11, OneWindowCoversTheTopOfTheScreenWithThePillAtItsCentre) {
+    test::LogCapture log;
+    pointerTo(300, 600);
+    Notch notch;
+    ASSERT_EQ(notch.coordinator->controllers().size(), 1u);
+    auto& c = notch.first();
+    ASSERT_TRUE(test::waitFor([&] { return c.panel().windowHandle() && c.panel().windowHandle()->isExposed(); }));
+    EXPECT_TRUE(log.contains("Notch ativo em 1 tela(s)"));
+
+    const int height = int(NotchLayout::canvasSize(c.model().layoutContext()).height);
+    EXPECT_EQ(height, 24 + 178 + 64);  // the drop result below the bar, and its shadow
+    test::XClient x;
+    ASSERT_TRUE(test::waitFor([&] {
+        const auto g = geometry(x, xcb_window_t(c.panel().winId()));
+        return g.x == 0 && g.y == 0 && g.width == 1920 && g.height == height;
+    }));
+
+    auto* outline = qobject_cast<NotchOutlineView*>(c.container().rootView());
+    ASSERT_TRUE(outline);
+    EXPECT_EQ(outline->outlineRect(), QRectF(859, 0, 202, 24));  // 190 wide with its two 6-point flares
+    // What the screen shows: black at the pill's centre, the desktop just beside it.
+    ASSERT_TRUE(test::waitFor([&] {
+        const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1920, 60).toImage();
+        return QColor(shot.pixel(960, 10)) == QColor(Qt::black) && QColor(shot.pixel(700, 10)) != QColor(Qt::black);
+    }));
+    screenshot(QStringLiteral("notch-collapsed"));
+}
+
+TEST(NotchX11, HoverOpensLeavingClosesAndEscapeCloses) {
+    test::LogCapture log;
+    pointerTo(300, 600);
+    Notch notch;
+    auto& c = notch.first();
+    ASSERT_TRUE(test::waitFor([&] { return c.panel().isVisible(); }));
+
+    QElapsedTimer clock;
+    clock.start();
+    pointerTo(960, 5);
+    ASSERT_TRUE(test::waitFor([&] { return notch.presentation() == P::expanded(); }));
+    EXPECT_GE(clock.elapsed(), 120);
+    EXPECT_TRUE(log.contains(QStringLiteral("Notch %1: collapsed → expanded").arg(c.displayID())));
+    auto* outline = qobject_cast<NotchOutlineView*>(c.container().rootView());
+    ASSERT_TRUE(test::waitFor([&] { return outline->outlineRect() == outline->targetRect(); }));
+    EXPECT_EQ(outline->outlineRect().size(), QSizeF(1184, 196));
+    screenshot(QStringLiteral("notch-expanded"));
+
+    clock.restart();
+    pointerTo(300, 700);
+    ASSERT_TRUE(test::waitFor([&] { return notch.presentation() == P::collapsed(); }));
+    EXPECT_GE(clock.elapsed(), 500);
+    EXPECT_TRUE(log.contains(QStringLiteral("Notch %1: expanded → collapsed").arg(c.displayID())));
+
+    // A click opens it with the keyboard; Escape closes it.
+    pointerTo(960, 5);
+    ASSERT_TRUE(test::waitFor([&] { return !c.panel().ignoresMouseEvents(); }));
+    xdotool({"click", "1"});
+    ASSERT_TRUE(test::waitFor([&] { return notch.presentation() == P::expanded(); }));
+    ASSERT_TRUE(test::waitFor([&] { return c.panel().isKey(); }));
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(test::waitFor([&] { return notch.presentation() == P::collapsed(); }));
+}
+
+TEST(NotchX11, ClicksBesideTheNotchReachTheWindowBelow) {
+    pointerTo(300, 600);
+    Notch notch;
+    ClickCounter below;
+    below.setGeometry(200, 40, 400, 150);
+    below.show();
+    ASSERT_TRUE(test::waitFor([&] { return below.isExposed() && notch.first().panel().isVisible(); }));
+    notch.first().showPanel();  // in front of the new window
+    QTest::qWait(200);
+
+    pointerTo(300, 100);  // under the notch's canvas, far from the pill
+    xdotool({"click", "1"});
+    ASSERT_TRUE(test::waitFor([&] { return below.presses == 1; }));
+
+    // On the pill the notch takes the click.
+    pointerTo(960, 5);
+    ASSERT_TRUE(test::waitFor([&] { return !notch.first().panel().ignoresMouseEvents(); }));
+    xdotool({"click", "1"});
+    ASSERT_TRUE(test::waitFor([&] { return notch.presentation() == P::expanded(); }));
+    // A click outside the open panel closes it and still reaches the window.
+    pointerTo(250, 170);
+    xdotool({"click", "1"});
+    ASSERT_TRUE(test::waitFor([&] { return notch.presentation() == P::collapsed(); }));
+    EXPECT_TRUE(test::waitFor([&] { return below.presses == 2; }));
+}
+
+TEST(NotchX11, AnotherScreenGetsItsOwnNotch) {
+    test::LogCapture log;
+    Notch notch;
+    notch.settings.update([](AppSettings& s) { s.displayMode = DisplayMode::all(); });
+    ASSERT_EQ(notch.coordinator->controllers().size(), 1u);
+    log.clear();
+
+    ASSERT_EQ(test::run("xrandr", {"--setmonitor", "lower-right", "960/254x540/143+960+540", "none"}), 0);
+    ASSERT_TRUE(test::waitFor([&] { return notch.coordinator->controllers().size() == 2; }));
+    EXPECT_TRUE(log.contains("Notch ativo em 2 tela(s)"));
+    auto* second = notch.coordinator->controllers()[1];
+    ASSERT_TRUE(test::waitFor([&] { return second->panel().isVisible(); }));
+    EXPECT_EQ(second->panel().geometry().topLeft(), QPoint(960, 540));
+    EXPECT_EQ(second->panel().width(), 960);
+
+    ASSERT_EQ(test::run("xrandr", {"--delmonitor", "lower-right"}), 0);
+    ASSERT_TRUE(test::waitFor([&] { return notch.coordinator->controllers().size() == 1; }));
+    EXPECT_TRUE(log.contains("Notch ativo em 1 tela(s)"));
+}
+
+TEST(NotchX11, AFullScreenWindowHidesTheNotch) {
+    Notch notch(-1);  // our own test window stands for another application's
+    auto& c = notch.first();
+    ASSERT_TRUE(test::waitFor([&] { return c.panel().isVisible(); }));
+
+    QWidget video;
+    video.showFullScreen();
+    ASSERT_TRUE(test::waitFor([&] { return !c.isVisible(); }, 8000));
+    EXPECT_FALSE(c.panel().isVisible());
+
+    notch.settings.update([](AppSettings& s) { s.fullscreenBehavior = FullscreenBehavior::keepVisible; });
+    EXPECT_TRUE(c.isVisible());
+    EXPECT_TRUE(test::waitFor([&] { return c.panel().isVisible(); }));
+
+    notch.settings.update([](AppSettings& s) { s.fullscreenBehavior = FullscreenBehavior::hide; });
+    EXPECT_FALSE(c.isVisible());
+    video.close();
+    EXPECT_TRUE(test::waitFor([&] { return c.isVisible() && c.panel().isVisible(); }, 8000));
+}
+
+// Another application: a window that starts a drag of one file when pressed.
+TEST(NotchX11DragSource, Serve) {
+    const QString file = qEnvironmentVariable("VELTO_DRAG_FILE");
+    if (file.isEmpty()) GTEST_SKIP() << "run by the drag test as another application";
+    struct Source : QWidget {
+        QString path;
+        bool done = false;
+        void mousePressEvent(QMouseEvent*) override {
+            auto* data = new QMimeData;
+            // As a file manager offers a file: more than three types, so they are listed up front.
+            data->setUrls({QUrl::fromLocalFile(path)});
+            data->setText(path);
+            data->setData(QStringLiteral("application/x-kde4-urilist"), QUrl::fromLocalFile(path).toEncoded());
+            data->setData(QStringLiteral("text/x-moz-url"), QUrl::fromLocalFile(path).toEncoded());
+            auto* drag = new QDrag(this);
+            drag->setMimeData(data);
+            const Qt::DropAction result = drag->exec(Qt::CopyAction);
+            std::printf("dropped %d\n", int(result));
+            std::fflush(stdout);
+            done = true;
+        }
+        void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(200, 120, 40)); }
+    } source;
+    source.path = file;
+    source.setGeometry(200, 400, 200, 200);
+    source.show();
+    ASSERT_TRUE(test::waitFor([&] { return source.windowHandle()->isExposed(); }));
+    std::printf("ready\n");
+    std::fflush(stdout);
+    ASSERT_TRUE(test::waitFor([&] { return source.done; }, 30000));
+    // The target asks for the data after the drag has ended here: keep answering until told to go.
+    test::waitFor([] { return false; }, 10000);
+}
+
+TEST(NotchX11, AFileDraggedOntoTheNotchOpensTheDropTargetAndIsDropped) {
+    test::ScratchDir dir;
+    const QString file = dir.file(QStringLiteral("relatório.pdf"));
+    test::writeAll(file, "%PDF-1.4\n");
+    pointerTo(300, 700);
+    Notch notch;
+    auto& c = notch.first();
+    ASSERT_TRUE(test::waitFor([&] { return c.panel().isVisible(); }));
+    std::vector<P> seen;
+    const auto previous = c.model().onTransition;
+    c.model().onTransition = [&](P from, P to, NotchEvent e) {
+        seen.push_back(to);
+        previous(from, to, e);
+    };
+
+    QProcess source;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELTO_DRAG_FILE"), file);
+    source.setProcessEnvironment(env);
+    source.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=NotchX11DragSource.Serve"});
+    ASSERT_TRUE(test::waitFor([&] { return source.readAllStandardOutput().contains("ready"); }, 15000));
+
+    // Each step gives both applications time to answer the drag's messages.
+    auto step = [](int x, int y) {
+        pointerTo(x, y);
+        QTest::qWait(100);
+    };
+    step(300, 500);
+    ASSERT_TRUE(xdotoolServing({"mousedown", "1"}));
+    for (auto [x, y] : {std::pair{340, 470}, {500, 300}, {800, 100}, {950, 30}, {960, 20}}) step(x, y);
+    ASSERT_TRUE(test::waitFor([&] { return c.model().presentation() == P::dropTarget(); }));
+    screenshot(QStringLiteral("notch-drop-target"));
+    for (auto [x, y] : {std::pair{1200, 30}, {1480, 40}, {1500, 40}}) step(x, y);
+    ASSERT_TRUE(test::waitFor([&] { return c.model().isDropTargeted(); }));
+    ASSERT_TRUE(test::waitFor([&] { return c.model().currentDropZone() == NotchViewModel::DropZone::actions; }));
+    ASSERT_TRUE(xdotoolServing({"mouseup", "1"}));
+
+    ASSERT_TRUE(test::waitFor([&] { return c.model().presentation() == P::dropResult(); }));
+    EXPECT_EQ(c.model().droppedItems(), QList<DroppedItem>{DroppedItem::file(QUrl::fromLocalFile(file))});
+    EXPECT_FALSE(c.model().isDropTargeted());
+    EXPECT_TRUE(std::find(seen.begin(), seen.end(), P::dropTarget()) != seen.end());
+    EXPECT_TRUE(source.readAllStandardOutput().contains("dropped 1"));
+    source.terminate();
+    source.waitForFinished(5000);
+}
+
