@@ -1,8 +1,10 @@
-#include "core/logging/Log.h"
-#include "core/persistence/AppPaths.h"
+#include "app/AppDelegate.h"
+#include "app/ProbeSwitches.h"
+#include "app/TerminationSignals.h"
 #include "platform/LogSink.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDir>
 
 #include <cstdio>
 #include <cstring>
@@ -15,17 +17,24 @@ int main(int argc, char** argv) {
         }
     }
     velto::installLogSink();
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Velto Deck"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(VELTO_VERSION));
 
-    // Until the application shell exists: prepare the folders and say where they are.
-    const auto paths = velto::AppPaths::standard(QStringLiteral("Velto Deck"), QStringLiteral("Velto"));
-    if (auto made = paths.ensureExists(); !made)
-        velto::Log::error(velto::Log::storage(),
-                          QStringLiteral("Não foi possível criar os diretórios do app: %1").arg(made.error().description));
-    paths.purgeTemporary();
-    std::printf("Dados: %s\nCaches: %s\nTemporários: %s\n", qUtf8Printable(paths.support),
-                qUtf8Printable(paths.caches), qUtf8Printable(paths.temporary));
-    return 0;
+    // The full list as the process received it: Qt takes its own options out of argv.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+
+    // Self-checks run headless: without any display they still answer, drawing nowhere.
+    if (velto::scanProbeSwitches(arguments, QDir::currentPath()) && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velto Deck"));
+    QApplication::setApplicationVersion(QStringLiteral(VELTO_VERSION));
+    // An accessory: no main window, and closing its last window does not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    velto::TerminationSignals signals;
+    velto::AppDelegate delegate;
+    if (const auto status = delegate.applicationDidFinishLaunching(arguments)) return *status;
+    return QApplication::exec();
 }

@@ -38,6 +38,13 @@ public:
                                                    const QByteArray& secret) = 0;
     // Removing an item that does not exist succeeds.
     virtual std::expected<void, SecretError> remove(const QString& service, const QString& account) = 0;
+
+    // The name the keyring shows for the item; none when there is no such item.
+    virtual std::expected<std::optional<QString>, SecretError> label(const QString& service,
+                                                                     const QString& account) = 0;
+    // Renames an existing item; the secret is left as it is. No such item is an error (failed).
+    virtual std::expected<void, SecretError> setLabel(const QString& service, const QString& account,
+                                                      const QString& label) = 0;
 };
 
 }  // namespace velto

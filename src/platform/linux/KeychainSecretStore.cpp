@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -44,6 +47,32 @@ SecretError errorFor(int code, const QString& message) {
     default: e.kind = SecretError::Kind::failed; break;
     }
     return e;
+}
+
+const QString secretsName = QStringLiteral("org.freedesktop.secrets");
+const QString itemInterface = QStringLiteral("org.freedesktop.Secret.Item");
+
+// A D-Bus error reply as a secret error: no answer in time or nobody on the bus is unavailable.
+SecretError busError(const QDBusMessage& reply) {
+    const QString name = reply.errorName();
+    SecretError e{SecretError::Kind::failed, 0, reply.errorMessage()};
+    if (name == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
+        name == QLatin1String("org.freedesktop.DBus.Error.Timeout") ||
+        name == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
+        name == QLatin1String("org.freedesktop.DBus.Error.Disconnected") ||
+        name == QLatin1String("org.freedesktop.DBus.Error.NoServer")) {
+        e.kind = SecretError::Kind::unavailable;
+        if (name != QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")) e.code = SecretError::timeoutCode;
+    } else if (name == QLatin1String("org.freedesktop.DBus.Error.AccessDenied") ||
+               name == QLatin1String("org.freedesktop.Secret.Error.IsLocked")) {
+        e.kind = SecretError::Kind::denied;
+    }
+    if (e.message.isEmpty()) e.message = name;
+    return e;
+}
+
+SecretError noBus() {
+    return {SecretError::Kind::unavailable, 0, QStringLiteral("O barramento de sessão não está disponível.")};
 }
 
 SecretError timedOut() {
@@ -114,6 +143,65 @@ std::expected<void, SecretError> KeychainSecretStore::remove(const QString& serv
     if (!outcome.finished) return std::unexpected(timedOut());
     if (outcome.error != QKeychain::NoError && outcome.error != QKeychain::EntryNotFound)
         return std::unexpected(failure(outcome));
+    return {};
+}
+
+}  // namespace velto
+
+namespace velto {
+
+// QtKeychain stores an item with the account as attribute "user" and the service as "server".
+std::expected<std::optional<QString>, SecretError> KeychainSecretStore::findItem(const QString& service,
+                                                                                 const QString& account) const {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return std::unexpected(noBus());
+    static const QMetaType registered = qDBusRegisterMetaType<QMap<QString, QString>>();
+    (void)registered;
+    QDBusMessage call = QDBusMessage::createMethodCall(secretsName, QStringLiteral("/org/freedesktop/secrets"),
+                                                      QStringLiteral("org.freedesktop.Secret.Service"),
+                                                      QStringLiteral("SearchItems"));
+    const QMap<QString, QString> attributes{{QStringLiteral("user"), account}, {QStringLiteral("server"), service}};
+    call << QVariant::fromValue(attributes);
+    const QDBusMessage reply = bus.call(call, QDBus::Block, static_cast<int>(m_timeout.count()));
+    if (reply.type() != QDBusMessage::ReplyMessage) return std::unexpected(busError(reply));
+    if (reply.arguments().size() < 2)
+        return std::unexpected(SecretError{SecretError::Kind::failed, 0, QStringLiteral("Unexpected reply")});
+    for (const QVariant& list : reply.arguments()) {
+        const auto paths = qdbus_cast<QList<QDBusObjectPath>>(list);
+        if (!paths.isEmpty()) return std::optional<QString>(paths.constFirst().path());
+    }
+    return std::optional<QString>();
+}
+
+std::expected<std::optional<QString>, SecretError> KeychainSecretStore::label(const QString& service,
+                                                                              const QString& account) {
+    const auto item = findItem(service, account);
+    if (!item) return std::unexpected(item.error());
+    if (!*item) return std::optional<QString>();
+    QDBusMessage call = QDBusMessage::createMethodCall(secretsName, **item,
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Get"));
+    call << itemInterface << QStringLiteral("Label");
+    const QDBusMessage reply =
+        QDBusConnection::sessionBus().call(call, QDBus::Block, static_cast<int>(m_timeout.count()));
+    if (reply.type() != QDBusMessage::ReplyMessage) return std::unexpected(busError(reply));
+    if (reply.arguments().isEmpty())
+        return std::unexpected(SecretError{SecretError::Kind::failed, 0, QStringLiteral("Unexpected reply")});
+    return std::optional<QString>(reply.arguments().constFirst().value<QDBusVariant>().variant().toString());
+}
+
+std::expected<void, SecretError> KeychainSecretStore::setLabel(const QString& service, const QString& account,
+                                                               const QString& label) {
+    const auto item = findItem(service, account);
+    if (!item) return std::unexpected(item.error());
+    if (!*item) return std::unexpected(SecretError{SecretError::Kind::failed, 0, QStringLiteral("No such item")});
+    QDBusMessage call = QDBusMessage::createMethodCall(secretsName, **item,
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Set"));
+    call << itemInterface << QStringLiteral("Label") << QVariant::fromValue(QDBusVariant(label));
+    const QDBusMessage reply =
+        QDBusConnection::sessionBus().call(call, QDBus::Block, static_cast<int>(m_timeout.count()));
+    if (reply.type() != QDBusMessage::ReplyMessage) return std::unexpected(busError(reply));
     return {};
 }
 

@@ -22,8 +22,16 @@ public:
     std::expected<void, SecretError> write(const QString& service, const QString& account,
                                            const QByteArray& secret) override;
     std::expected<void, SecretError> remove(const QString& service, const QString& account) override;
+    // QtKeychain names an item after its service and cannot rename it: the label is read and set
+    // on the item itself through the Secret Service's D-Bus interface, time-boxed like the rest.
+    std::expected<std::optional<QString>, SecretError> label(const QString& service,
+                                                             const QString& account) override;
+    std::expected<void, SecretError> setLabel(const QString& service, const QString& account,
+                                              const QString& label) override;
 
 private:
+    std::expected<std::optional<QString>, SecretError> findItem(const QString& service, const QString& account) const;
+
     struct Outcome {
         bool finished = false;
         int error = 0;

@@ -74,3 +74,29 @@ TEST(SecretsX11, NoSessionBusIsUnavailable) {
     // Nor does the accessibility bus answer then.
     EXPECT_FALSE(LinuxTrustProbe(1s).check().accessibility);
 }
+
+// The keyring shows an item under its label: a new item is named after its service, and the name
+// can be changed without touching the secret.
+TEST(SecretsX11, AnItemCanBeRenamedKeepingItsSecret) {
+    KeychainSecretStore store;
+    const QString account = QStringLiteral("labelled");
+    ASSERT_TRUE(store.remove(service, account));
+    EXPECT_FALSE(*store.label(service, account));
+    const auto missing = store.setLabel(service, account, QStringLiteral("Nada"));
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().kind, SecretError::Kind::failed);
+
+    const QByteArray secret(32, 's');
+    ASSERT_TRUE(store.write(service, account, secret));
+    EXPECT_EQ(store.label(service, account).value(), service);
+    ASSERT_TRUE(store.setLabel(service, account, QStringLiteral("Velto Deck — chave de teste")));
+    EXPECT_EQ(store.label(service, account).value(), QStringLiteral("Velto Deck — chave de teste"));
+    EXPECT_EQ(**store.read(service, account), secret);
+    // Another account of the service keeps its own name.
+    EXPECT_FALSE(*store.label(service, QStringLiteral("other-account")));
+
+    // Writing the secret again names the item after its service again.
+    ASSERT_TRUE(store.write(service, account, secret));
+    EXPECT_EQ(store.label(service, account).value(), service);
+    ASSERT_TRUE(store.remove(service, account));
+}

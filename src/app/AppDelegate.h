@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QMenu;
+
+namespace velto {
+
+class AppServices;
+class Clock;
+class SecretStore;
+class SingleInstance;
+class StatusItemController;
+class TrustProbe;
+struct ProbeLaunch;
+
+// What the delegate takes from the system; tests replace them.
+struct LaunchEnvironment {
+    Clock* clock = nullptr;                                    // the system clock when null
+    std::function<std::unique_ptr<SecretStore>()> secrets;     // the Secret Service, time-boxed
+    std::function<std::unique_ptr<TrustProbe>()> trustProbe;  // the X11 and AT-SPI checks
+    std::function<void()> quit;                                // QCoreApplication::quit
+    bool singleInstance = true;
+    QString workingDirectory;                                  // the process's when empty
+};
+
+// The application's delegate: decides at launch between a self-check and the application, builds
+// everything of a normal start in a fixed order, flushes the stores at quit and answers a second
+// launch. Main thread only.
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    // How long the start waits for the Secret Service before it runs without the key.
+    static constexpr int secretServiceTimeoutMs = 3000;
+    // The first-run panel opens this long after start-up.
+    static constexpr double firstRunOpenDelay = 0.8;
+
+    explicit AppDelegate(LaunchEnvironment environment = {}, QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    // The launch routine, `arguments` starting with the executable's path. A value means the
+    // process ends at once with that status (a self-check that ran, or a launch handed to the
+    // running application); none means the event loop runs the application.
+    std::optional<int> applicationDidFinishLaunching(const QStringList& arguments);
+    // Flushes the stores, when a normal start built them.
+    void applicationWillTerminate();
+    // The application was launched again while running: show the settings window.
+    bool applicationShouldHandleReopen();
+    void showSettings();
+
+    AppServices* services() const { return m_services.get(); }
+    StatusItemController* statusItem() const { return m_statusItem.get(); }
+    // The commands with their shortcuts, for the application's windows to carry.
+    QMenu* mainMenu() const { return m_mainMenu.get(); }
+
+private:
+    std::optional<int> runProbe(const ProbeLaunch& launch);
+    void installMainMenu();
+    void armDriveSwitches(const QStringList& arguments);
+    void quit();
+
+    LaunchEnvironment m_env;
+    Clock& m_clock;
+    SingleInstance* m_instance = nullptr;
+    std::unique_ptr<AppServices> m_services;
+    // The notch coordinator and the settings window controller join here, created in start-up.
+    std::unique_ptr<StatusItemController> m_statusItem;
+    std::unique_ptr<QMenu> m_mainMenu;
+};
+
+}  // namespace velto

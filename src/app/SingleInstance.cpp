@@ -1,0 +1,124 @@
+#include "app/SingleInstance.h"
+
+#include "core/logging/Log.h"
+
+#include <QDataStream>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velto {
+
+namespace {
+// A start hands over a short argument list; anything larger is not ours.
+constexpr qint64 kMaxMessage = 1 << 20;
+}  // namespace
+
+SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
+
+SingleInstance::~SingleInstance() {
+    if (m_server) m_server->close();
+    if (m_lockFd >= 0) ::close(m_lockFd);
+}
+
+QString SingleInstance::baseName() { return QStringLiteral("velto-deck-%1").arg(::geteuid()); }
+
+QString SingleInstance::defaultFolder() {
+    // The runtime folder is the user's own; the shared temporary folder is the fallback.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    struct stat st {};
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) &&
+        ::lstat(QFile::encodeName(runtime).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid())
+        return QDir::cleanPath(runtime);
+    return QDir::tempPath();
+}
+
+SingleInstance::Role SingleInstance::claim(const QStringList& arguments, std::chrono::milliseconds timeout,
+                                           const QString& folder) {
+    const QString dir = folder.isEmpty() ? defaultFolder() : folder;
+    m_socketPath = dir + QLatin1Char('/') + baseName();
+    const QByteArray lockPath = QFile::encodeName(m_socketPath + QStringLiteral(".lock"));
+    m_lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    struct stat st {};
+    if (m_lockFd < 0 || ::fstat(m_lockFd, &st) != 0 || st.st_uid != ::geteuid()) {
+        // Without a lock of our own there is no way to tell another start apart: run alone.
+        Log::error(Log::app(), QStringLiteral("Não foi possível verificar outra instância: %1")
+                                   .arg(QString::fromLocal8Bit(lockPath)));
+        if (m_lockFd >= 0) ::close(m_lockFd);
+        m_lockFd = -1;
+        return Role::primary;
+    }
+    if (::flock(m_lockFd, LOCK_EX | LOCK_NB) == 0) {
+        listen();
+        return Role::primary;
+    }
+    ::close(m_lockFd);
+    m_lockFd = -1;
+    return handOver(arguments, timeout) ? Role::handedOver : Role::failed;
+}
+
+void SingleInstance::listen() {
+    // A socket left by a process that died is ours to replace: we hold the lock.
+    QLocalServer::removeServer(m_socketPath);
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(m_socketPath)) {
+        Log::error(Log::app(), QStringLiteral("Não foi possível aguardar outras aberturas: %1").arg(m_server->errorString()));
+        return;
+    }
+    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::accept);
+}
+
+void SingleInstance::accept() {
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            if (socket->bytesAvailable() > kMaxMessage) {
+                socket->abort();
+                return;
+            }
+            QDataStream in(socket);
+            in.startTransaction();
+            QStringList arguments;
+            in >> arguments;
+            if (!in.commitTransaction()) return;  // wait for the rest
+            socket->write("ok");
+            socket->flush();
+            Q_EMIT activated(arguments);
+        });
+    }
+}
+
+bool SingleInstance::handOver(const QStringList& arguments, std::chrono::milliseconds timeout) const {
+    // The running start may hold the lock a moment before it listens.
+    QDeadlineTimer deadline(timeout);
+    QLocalSocket socket;
+    while (true) {
+        socket.connectToServer(m_socketPath);
+        if (socket.waitForConnected(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)))) break;
+        if (deadline.hasExpired()) return false;
+        QThread::msleep(50);
+    }
+    QByteArray message;
+    QDataStream out(&message, QIODevice::WriteOnly);
+    out << arguments;
+    socket.write(message);
+    socket.flush();
+    while (socket.bytesToWrite() > 0)
+        if (!socket.waitForBytesWritten(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)))) return false;
+    // The answer tells that the message arrived whole before this process leaves.
+    while (socket.bytesAvailable() < 2)
+        if (!socket.waitForReadyRead(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)))) return false;
+    return socket.read(2) == "ok";
+}
+
+}  // namespace velto

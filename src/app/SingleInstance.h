@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <memory>
+
+class QLocalServer;
+
+namespace velto {
+
+// One running application per user. The first start holds a lock file and listens on a local
+// socket beside it, both named from the user id in the user's runtime folder (the system's
+// temporary folder when there is none); a later start finds the lock taken, hands its arguments
+// over that socket and leaves.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    enum class Role {
+        primary,    // this process runs the application
+        handedOver, // another one runs it and has received our arguments
+        failed,     // another one runs it but could not be reached
+    };
+
+    explicit SingleInstance(QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // Decides the role once. `folder` overrides where the lock and the socket live.
+    Role claim(const QStringList& arguments, std::chrono::milliseconds timeout = std::chrono::seconds(3),
+               const QString& folder = {});
+
+    QString socketPath() const { return m_socketPath; }
+    static QString defaultFolder();
+    static QString baseName();  // "velto-deck-<uid>"
+
+Q_SIGNALS:
+    // A later start's arguments, its executable path first.
+    void activated(const QStringList& arguments);
+
+private:
+    bool handOver(const QStringList& arguments, std::chrono::milliseconds timeout) const;
+    void listen();
+    void accept();
+
+    int m_lockFd = -1;
+    QString m_socketPath;
+    QLocalServer* m_server = nullptr;
+};
+
+}  // namespace velto

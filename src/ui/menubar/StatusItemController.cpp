@@ -1,0 +1,123 @@
+#include "ui/menubar/StatusItemController.h"
+
+#include "core/logging/Log.h"
+#include "core/settings/SettingsStore.h"
+#include "system/AppUpdater.h"
+#include "ui/kit/Appearance.h"
+#include "ui/kit/Brand.h"
+#include "ui/kit/SymbolCatalog.h"
+#include "ui/support/AppServices.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QSystemTrayIcon>
+
+namespace velto {
+
+namespace {
+
+// The notch glyph, drawn in the colour of text on the desktop's panels.
+QIcon notchIcon() {
+    const QColor ink = kit::desktopColorScheme() == ColorScheme::dark ? Qt::white : Qt::black;
+    QIcon icon;
+    for (const double ratio : {1.0, 2.0}) {
+        QImage glyph = Brand::notchSymbol(18, ratio);
+        QPainter painter(&glyph);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(glyph.rect(), ink);
+        painter.end();
+        icon.addPixmap(QPixmap::fromImage(glyph));
+    }
+    return icon;
+}
+
+// A menu entry's symbol, drawn in the menu's text colour.
+QIcon symbolIcon(const QString& name, const QColor& ink) {
+    QPixmap pixmap(32, 32);
+    pixmap.setDevicePixelRatio(2.0);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    kit::drawSymbol(painter, QRectF(0, 0, 16, 16), name, 12, ink);
+    painter.end();
+    return QIcon(pixmap);
+}
+
+}  // namespace
+
+StatusItemController::StatusItemController(AppServices& services, QObject* parent)
+    : QObject(parent), m_services(services) {
+    apply(services.settings().settings().showMenuBarIcon);
+    QPointer<StatusItemController> self(this);
+    services.settings().observe([self](const AppSettings& before, const AppSettings& after) {
+        if (self && before.showMenuBarIcon != after.showMenuBarIcon) self->apply(after.showMenuBarIcon);
+    });
+}
+
+StatusItemController::~StatusItemController() { apply(false); }
+
+QMenu* StatusItemController::menu() const { return m_menu; }
+
+void StatusItemController::apply(bool visible) {
+    if (visible && !m_item) {
+        static bool reported = false;
+        if (!QSystemTrayIcon::isSystemTrayAvailable() && !reported) {
+            reported = true;
+            Log::info(Log::app(), QStringLiteral("Área de status indisponível: o ícone do Velto Deck não aparece"));
+        }
+        m_item = new QSystemTrayIcon(this);
+        m_item->setIcon(notchIcon());
+        m_item->setToolTip(Brand::displayName());
+        m_menu = new QMenu();
+        connect(m_menu, &QMenu::aboutToShow, this, &StatusItemController::menuNeedsUpdate);
+        m_item->setContextMenu(m_menu);
+        // A click opens the same menu as the context click.
+        connect(m_item, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger && m_menu && m_item) m_menu->popup(m_item->geometry().center());
+        });
+        m_item->show();
+    } else if (!visible && m_item) {
+        m_item->hide();
+        delete m_item;
+        delete m_menu;
+        m_item = nullptr;
+        m_menu = nullptr;
+    }
+}
+
+StatusMenuState StatusItemController::currentState() const {
+    StatusMenuState state;
+    state.updaterStarted = m_services.updater().isAvailable();
+    state.pendingVersion = m_services.updater().pendingVersion();
+    return state;
+}
+
+void StatusItemController::menuNeedsUpdate() {
+    if (!m_menu) return;
+    m_menu->clear();
+    for (const StatusMenuEntry& entry : statusMenuEntries(currentState())) {
+        if (entry.isSeparator()) {
+            m_menu->addSeparator();
+            continue;
+        }
+        QAction* action = m_menu->addAction(entry.title);
+        if (!entry.symbol.isEmpty()) action->setIcon(symbolIcon(entry.symbol, m_menu->palette().color(QPalette::Text)));
+        action->setShortcut(entry.key);
+        const StatusMenuAction what = *entry.action;
+        connect(action, &QAction::triggered, this, [this, what] { perform(what); });
+    }
+}
+
+void StatusItemController::perform(StatusMenuAction action) {
+    switch (action) {
+    case StatusMenuAction::checkForUpdates: m_services.updater().checkForUpdates(); break;
+    case StatusMenuAction::quit: QCoreApplication::quit(); break;
+    }
+}
+
+}  // namespace velto

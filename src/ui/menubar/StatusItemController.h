@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ui/menubar/StatusMenu.h"
+
+#include <QObject>
+
+class QMenu;
+class QSystemTrayIcon;
+
+namespace velto {
+
+class AppServices;
+
+// The icon in the desktop's status area (a StatusNotifierItem, or the older tray) with its menu.
+// It follows the setting showMenuBarIcon and rebuilds the menu each time the menu opens. Without
+// a status area on the desktop the icon simply does not show. Main thread only.
+class StatusItemController : public QObject {
+    Q_OBJECT
+public:
+    explicit StatusItemController(AppServices& services, QObject* parent = nullptr);
+    ~StatusItemController() override;
+
+    // Creates the icon with a new, empty menu, or removes it.
+    void apply(bool visible);
+    // Empties the menu and fills it for the current state.
+    void menuNeedsUpdate();
+
+    QSystemTrayIcon* item() const { return m_item; }
+    QMenu* menu() const;
+    StatusMenuState currentState() const;
+
+    void perform(StatusMenuAction action);
+
+private:
+    AppServices& m_services;
+    QSystemTrayIcon* m_item = nullptr;  // a child of this controller
+    QMenu* m_menu = nullptr;            // owned here: a menu takes no QObject parent of another kind
+};
+
+}  // namespace velto

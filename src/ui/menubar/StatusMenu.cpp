@@ -1,0 +1,60 @@
+#include "ui/menubar/StatusMenu.h"
+
+#include <functional>
+
+namespace velto {
+
+namespace {
+
+struct Row {
+    std::function<bool(const StatusMenuState&)> shown;  // none: always
+    std::function<QString(const StatusMenuState&)> title;
+    const char* symbol;
+    const char* key;  // with the primary modifier
+    std::optional<StatusMenuAction> action;
+};
+
+const auto always = std::function<bool(const StatusMenuState&)>();
+auto text(const char* t) {
+    return [t](const StatusMenuState&) { return QString::fromUtf8(t); };
+}
+const Row separator{{}, {}, "", "", std::nullopt};
+
+// One row per entry, in menu order. Entries of the panel, the hidden notch, recording, captures,
+// search and settings join here as their features land.
+const std::vector<Row>& rows() {
+    static const std::vector<Row> table{
+        separator,
+        {[](const StatusMenuState& s) { return s.updaterStarted && s.pendingVersion.has_value(); },
+         [](const StatusMenuState& s) { return QStringLiteral("Instalar a versão ") + *s.pendingVersion + QStringLiteral("…"); },
+         "arrow.down.circle.fill", "", StatusMenuAction::checkForUpdates},
+        {[](const StatusMenuState& s) { return s.updaterStarted && !s.pendingVersion.has_value(); },
+         text("Procurar atualizações…"), "", "", StatusMenuAction::checkForUpdates},
+        separator,
+        {always, text("Sair do Velto Deck"), "", "Q", StatusMenuAction::quit},
+    };
+    return table;
+}
+
+}  // namespace
+
+std::vector<StatusMenuEntry> statusMenuEntries(const StatusMenuState& state) {
+    std::vector<StatusMenuEntry> entries;
+    for (const Row& row : rows()) {
+        if (!row.action) {
+            if (!entries.empty() && !entries.back().isSeparator()) entries.push_back({});
+            continue;
+        }
+        if (row.shown && !row.shown(state)) continue;
+        StatusMenuEntry entry;
+        entry.title = row.title(state);
+        entry.symbol = QString::fromLatin1(row.symbol);
+        if (*row.key) entry.key = QKeySequence(QStringLiteral("Ctrl+") + QLatin1String(row.key));
+        entry.action = row.action;
+        entries.push_back(std::move(entry));
+    }
+    if (!entries.empty() && entries.back().isSeparator()) entries.pop_back();
+    return entries;
+}
+
+}  // namespace velto

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace velto {
+
+// What the status menu's entries do.
+enum class StatusMenuAction { checkForUpdates, quit };
+
+// What the menu reads at the moment it opens.
+struct StatusMenuState {
+    bool updaterStarted = false;
+    std::optional<QString> pendingVersion;
+};
+
+// One line of the menu: an entry, or a separator when `action` is none.
+struct StatusMenuEntry {
+    QString title;
+    QString symbol;  // a symbol name, empty for none
+    QKeySequence key;
+    std::optional<StatusMenuAction> action;
+
+    bool isSeparator() const { return !action; }
+    bool operator==(const StatusMenuEntry&) const = default;
+};
+
+// The entries for this state, in menu order, with no separator at either end and none doubled.
+std::vector<StatusMenuEntry> statusMenuEntries(const StatusMenuState& state);
+
+}  // namespace velto

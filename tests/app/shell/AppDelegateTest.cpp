@@ -1,0 +1,324 @@
+#include "app/AppDelegate.h"
+#include "app/SingleInstance.h"
+#include "core/activity/ActivityCenter.h"
+#include "core/persistence/DataCipher.h"
+#include "core/persistence/JsonCoding.h"
+#include "core/settings/SettingsStore.h"
+#include "core/support/Clock.h"
+#include "platform/memory/MemorySecretStore.h"
+#include "platform/memory/MemoryTrustProbe.h"
+#include "support/TestEnvironment.h"
+#include "system/security/KeychainKeyStore.h"
+#include "ui/menubar/StatusItemController.h"
+#include "ui/support/AppServices.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStandardPaths>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <thread>
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+
+namespace {
+
+// Hands the delegate a view of the test's store, which outlives it.
+class SharedSecretStore final : public SecretStore {
+public:
+    explicit SharedSecretStore(MemorySecretStore& store) : m_store(store) {}
+    std::expected<std::optional<QByteArray>, SecretError> read(const QString& s, const QString& a) override {
+        return m_store.read(s, a);
+    }
+    std::expected<void, SecretError> write(const QString& s, const QString& a, const QByteArray& v) override {
+        return m_store.write(s, a, v);
+    }
+    std::expected<void, SecretError> remove(const QString& s, const QString& a) override { return m_store.remove(s, a); }
+    std::expected<std::optional<QString>, SecretError> label(const QString& s, const QString& a) override {
+        return m_store.label(s, a);
+    }
+    std::expected<void, SecretError> setLabel(const QString& s, const QString& a, const QString& l) override {
+        return m_store.setLabel(s, a, l);
+    }
+
+private:
+    MemorySecretStore& m_store;
+};
+
+QString dataHome() { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); }
+QString cacheHome() { return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation); }
+QString supportFolder() { return dataHome() + "/Velto Deck"; }
+
+class Delegate : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Each test starts on a machine where the application never ran.
+        for (const QString& folder : {dataHome(), cacheHome(), qEnvironmentVariable("XDG_RUNTIME_DIR")})
+            for (const QFileInfo& item :
+                 QDir(folder).entryInfoList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System)) {
+                if (item.isDir() && !item.isSymLink())
+                    QDir(item.filePath()).removeRecursively();
+                else
+                    QFile::remove(item.filePath());
+            }
+    }
+
+    std::unique_ptr<AppDelegate> make() {
+        LaunchEnvironment env;
+        env.clock = &clock;
+        env.secrets = [this] { return std::make_unique<SharedSecretStore>(secrets); };
+        env.trustProbe = [this] { return std::make_unique<MemoryTrustProbe>(trust); };
+        env.quit = [this] { ++quits; };
+        env.singleInstance = false;
+        env.workingDirectory = scratch.path();
+        return std::make_unique<AppDelegate>(env);
+    }
+    QStringList args(QStringList rest = {}) const {
+        rest.prepend("/usr/bin/velto");
+        return rest;
+    }
+    void finishOnboarding() {
+        test::writeAll(supportFolder() + "/settings.json", R"({"hasCompletedOnboarding": true})");
+    }
+
+    ManualClock clock;
+    MemorySecretStore secrets;
+    TrustReport trust{false, true, true};
+    int quits = 0;
+    test::ScratchDir scratch;
+};
+
+}  // namespace
+
+TEST_F(Delegate, ANormalStartBuildsTheApplicationAndAnnouncesItOnce) {
+    test::LogCapture log;
+    auto delegate = make();
+    EXPECT_EQ(delegate->applicationDidFinishLaunching(args()), std::nullopt);
+
+    EXPECT_EQ(log.count("Velto Deck iniciado"), 1);
+    ASSERT_TRUE(delegate->services());
+    EXPECT_TRUE(delegate->statusItem());
+    EXPECT_TRUE(delegate->mainMenu());
+    EXPECT_TRUE(QFileInfo(supportFolder()).isDir());
+    EXPECT_TRUE(QFileInfo(cacheHome() + "/Velto Deck").isDir());
+    const auto& protection = delegate->services()->dataProtection();
+    EXPECT_EQ(protection.kind(), DataProtectionStatus::Kind::enabled);
+    EXPECT_TRUE(protection.keyCreated());
+    EXPECT_EQ(secrets.count(), 1);
+
+    // Quitting writes the stores: the history sealed, the settings plain.
+    delegate->services()->activity().post(
+        ActivityEvent::make(clock, "doc", "Feito", FeedbackStyle::success, "tests"),
+        ActivityCenter::Presentation::historyOnly);
+    delegate->applicationWillTerminate();
+    EXPECT_TRUE(DataCipher::isSealedFile(supportFolder() + "/activity-history.json"));
+    EXPECT_NO_THROW(json::parse(test::readAll(supportFolder() + "/settings.json")));
+
+    // The next start reads the same key and the same history.
+    delegate.reset();
+    auto again = make();
+    again->applicationDidFinishLaunching(args());
+    EXPECT_FALSE(again->services()->dataProtection().keyCreated());
+    EXPECT_EQ(again->services()->activity().history().size(), 1);
+    EXPECT_EQ(secrets.writes(), 1);
+}
+
+TEST_F(Delegate, UntilOnboardingIsDoneThePanelOpensShortlyAfterEachStart) {
+    for (bool onboarded : {false, true}) {
+        SCOPED_TRACE(onboarded);
+        SetUp();
+        if (onboarded) finishOnboarding();
+        auto delegate = make();
+        delegate->applicationDidFinishLaunching(args());
+        int opened = 0;
+        delegate->services()->showNotch = [&] { ++opened; };
+        clock.advance(0.79);
+        EXPECT_EQ(opened, 0);
+        clock.advance(0.02);
+        EXPECT_EQ(opened, onboarded ? 0 : 1);
+        clock.advance(60);
+        EXPECT_EQ(opened, onboarded ? 0 : 1);
+        EXPECT_EQ(quits, 0);
+    }
+}
+
+TEST_F(Delegate, ProbeOpenOpensAfterOneSecondAndQuitsAfterOnePlusN) {
+    finishOnboarding();
+    auto delegate = make();
+    ASSERT_EQ(delegate->applicationDidFinishLaunching(args({"--probe-open", "2"})), std::nullopt);
+    // A drive switch runs the real application, with the user's key.
+    EXPECT_EQ(delegate->services()->dataProtection().kind(), DataProtectionStatus::Kind::enabled);
+    int opened = 0;
+    delegate->services()->showNotch = [&] { ++opened; };
+    clock.advance(0.99);
+    EXPECT_EQ(opened, 0);
+    clock.advance(0.02);
+    EXPECT_EQ(opened, 1);
+    clock.advance(1.97);
+    EXPECT_EQ(quits, 0);
+    clock.advance(0.02);
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(Delegate, ProbeDropQuitsAfterFourSecondsAndAnUnmatchedProbeSwitchStartsNormally) {
+    finishOnboarding();
+    auto delegate = make();
+    ASSERT_EQ(delegate->applicationDidFinishLaunching(args({"--probe-drop", "x.txt", "--probe-ics", "https://a"})),
+              std::nullopt);
+    EXPECT_EQ(delegate->services()->dataProtection().kind(), DataProtectionStatus::Kind::enabled);
+    clock.advance(3.99);
+    EXPECT_EQ(quits, 0);
+    clock.advance(0.02);
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(Delegate, TimersDoNothingOnceTheDelegateIsGone) {
+    auto delegate = make();
+    delegate->applicationDidFinishLaunching(args({"--probe-open", "0"}));
+    delegate.reset();
+    clock.advance(10);
+    EXPECT_EQ(quits, 0);
+}
+
+TEST_F(Delegate, TheTrustProbeWritesItsReportAndCreatesNothingElse) {
+    test::LogCapture log;
+    auto delegate = make();
+    const QString out = scratch.file("trust.txt");
+    EXPECT_EQ(delegate->applicationDidFinishLaunching(args({"--probe-adobe", "a.txt", "--probe-trust", out})), 0);
+    EXPECT_EQ(test::readAll(out), QByteArray("acessibilidade=false tela=true teclado=true"));
+    EXPECT_FALSE(QFileInfo::exists(scratch.file("a.txt")));
+    EXPECT_FALSE(delegate->services());
+    EXPECT_FALSE(delegate->statusItem());
+    EXPECT_FALSE(QFileInfo::exists(supportFolder()));
+    EXPECT_FALSE(QFileInfo::exists(cacheHome() + "/Velto Deck"));
+    EXPECT_EQ(secrets.reads(), 0);
+    EXPECT_EQ(log.count("Velto Deck iniciado"), 0);
+    delegate->applicationWillTerminate();  // a probe run has nothing to flush
+    EXPECT_FALSE(QFileInfo::exists(supportFolder()));
+}
+
+TEST_F(Delegate, AProbeThatCannotWriteItsReportFails) {
+    auto delegate = make();
+    const auto status = delegate->applicationDidFinishLaunching(args({"--probe-trust", scratch.file("no/such/r.txt")}));
+    ASSERT_TRUE(status);
+    EXPECT_NE(*status, 0);
+    EXPECT_FALSE(QFileInfo::exists(scratch.file("no")));
+}
+
+TEST_F(Delegate, AProbeOfALaterSubsystemExitsWithStatusTwoAndCreatesNothing) {
+    for (const QStringList& line : {QStringList{"--probe-smart", "r.txt"}, QStringList{"--probe-radial"},
+                                    QStringList{"--probe-studio", "r.png", "v.mov"}}) {
+        SCOPED_TRACE(line.join(' ').toStdString());
+        auto delegate = make();
+        EXPECT_EQ(delegate->applicationDidFinishLaunching(args(line)), 2);
+        EXPECT_FALSE(delegate->services());
+        EXPECT_EQ(QDir(scratch.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+        EXPECT_FALSE(QFileInfo::exists(supportFolder()));
+    }
+}
+
+TEST_F(Delegate, WithoutTheSecretServiceTheApplicationStartsUnprotected) {
+    secrets.failWith(SecretError{SecretError::Kind::unavailable, 0, QStringLiteral("Sem serviço de segredos")});
+    test::LogCapture log;
+    auto delegate = make();
+    ASSERT_EQ(delegate->applicationDidFinishLaunching(args()), std::nullopt);
+    const auto& protection = delegate->services()->dataProtection();
+    EXPECT_EQ(protection.kind(), DataProtectionStatus::Kind::unavailable);
+    EXPECT_EQ(protection.text(), "Sem serviço de segredos");
+    EXPECT_EQ(log.count("Chave de criptografia indisponível: Sem serviço de segredos"), 1);
+    EXPECT_EQ(log.count("Velto Deck iniciado"), 1);
+    delegate->applicationWillTerminate();
+    EXPECT_NO_THROW(json::parse(test::readAll(supportFolder() + "/activity-history.json")));
+}
+
+TEST_F(Delegate, ReopeningIsAnsweredFalseAndNoted) {
+    auto delegate = make();
+    delegate->applicationDidFinishLaunching(args());
+    test::LogCapture log;
+    EXPECT_FALSE(delegate->applicationShouldHandleReopen());
+    EXPECT_EQ(log.count("Velto Deck aberto novamente"), 1);
+}
+
+TEST_F(Delegate, TheMainMenuActsOnTheFocusedFieldAndQuits) {
+    auto delegate = make();
+    delegate->applicationDidFinishLaunching(args());
+    QMenu* menu = delegate->mainMenu();
+    ASSERT_TRUE(menu);
+    auto find = [&](const QString& title) -> QAction* {
+        for (QAction* top : menu->actions())
+            if (top->menu())
+                for (QAction* a : top->menu()->actions())
+                    if (a->text() == title) return a;
+        return nullptr;
+    };
+    ASSERT_TRUE(find("Ajustes…"));
+    EXPECT_EQ(find("Ajustes…")->shortcut(), QKeySequence("Ctrl+,"));
+    ASSERT_TRUE(find("Refazer"));
+    EXPECT_EQ(find("Refazer")->shortcut(), QKeySequence("Ctrl+Shift+Z"));
+
+    QWidget window;
+    auto* field = new QLineEdit("texto do campo", &window);
+    (new QVBoxLayout(&window))->addWidget(field);
+    window.show();
+    window.activateWindow();
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_EQ(QApplication::focusWidget(), field);
+
+    find("Selecionar tudo")->trigger();
+    EXPECT_EQ(field->selectedText(), "texto do campo");
+    find("Copiar")->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "texto do campo");
+    find("Recortar")->trigger();
+    EXPECT_EQ(field->text(), "");
+    find("Desfazer")->trigger();
+    EXPECT_EQ(field->text(), "texto do campo");
+
+    ASSERT_TRUE(find("Sair do Velto Deck"));
+    find("Sair do Velto Deck")->trigger();
+    EXPECT_EQ(quits, 1);
+}
+
+TEST(SingleInstanceClaim, ALaterStartHandsItsArgumentsToTheRunningOne) {
+    test::ScratchDir dir;
+    // What a process that died leaves at the socket's place.
+    test::writeAll(dir.file(SingleInstance::baseName()), "stale");
+
+    SingleInstance running;
+    ASSERT_EQ(running.claim({"/usr/bin/velto"}, std::chrono::seconds(3), dir.path()), SingleInstance::Role::primary);
+    QStringList received;
+    QObject::connect(&running, &SingleInstance::activated, [&](const QStringList& a) { received = a; });
+
+    // The later start blocks on its socket, so it runs beside the event loop of the running one.
+    std::atomic<int> role{-1};
+    std::thread later([&] {
+        SingleInstance second;
+        role = static_cast<int>(second.claim({"/usr/bin/velto", "--uma", "opção"}, std::chrono::seconds(5), dir.path()));
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return role.load() >= 0; }, 10000));
+    later.join();
+    EXPECT_EQ(role.load(), static_cast<int>(SingleInstance::Role::handedOver));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 2000));
+    EXPECT_EQ(received, QStringList({"/usr/bin/velto", "--uma", "opção"}));
+}
+
+TEST(SingleInstanceClaim, AStartThatFindsTheLockTakenButNobodyListeningFails) {
+    test::ScratchDir dir;
+    SingleInstance running;
+    ASSERT_EQ(running.claim({"/usr/bin/velto"}, std::chrono::seconds(3), dir.path()), SingleInstance::Role::primary);
+    QFile::remove(dir.file(SingleInstance::baseName()));  // its socket is gone
+    std::atomic<int> role{-1};
+    std::thread later([&] {
+        SingleInstance second;
+        role = static_cast<int>(second.claim({"/usr/bin/velto"}, std::chrono::milliseconds(300), dir.path()));
+    });
+    later.join();
+    EXPECT_EQ(role.load(), static_cast<int>(SingleInstance::Role::failed));
+}

@@ -1,0 +1,181 @@
+#include "core/activity/ActivityCenter.h"
+#include "core/persistence/DataCipher.h"
+#include "core/persistence/JsonCoding.h"
+#include "core/settings/SettingsStore.h"
+#include "support/TestEnvironment.h"
+#include "ui/support/AppServices.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <set>
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+
+namespace {
+
+DataCipher freshCipher() { return DataCipher::create(*DataCipher::generateKeyData()).value(); }
+
+class Services : public ::testing::Test {
+protected:
+    test::ScratchDir dir;
+    ManualClock clock;
+    AppPaths paths{dir.file("support"), dir.file("caches"), dir.file("tmp")};
+
+    std::unique_ptr<AppServices> make(DataProtectionStatus status) {
+        return std::make_unique<AppServices>(paths, std::move(status), clock);
+    }
+    void postEvent(AppServices& services, double daysAgo) {
+        ActivityEvent e = ActivityEvent::make(clock, "doc", "Feito", FeedbackStyle::success, "tests");
+        e.date = clock.now().addSecs(static_cast<qint64>(-daysAgo * 86400));
+        services.activity().post(e, ActivityCenter::Presentation::historyOnly);
+    }
+};
+
+}  // namespace
+
+TEST_F(Services, SealedStoresGetTheCipherOnlyWhileProtectionIsEnabled) {
+    const auto enabled = make(DataProtectionStatus::enabled(freshCipher(), true));
+    std::set<QString> names;
+    for (const StoreFileEntry& entry : storeFileTable()) {
+        SCOPED_TRACE(entry.name);
+        names.insert(QString::fromUtf8(entry.name));
+        EXPECT_EQ(enabled->cipherFor(entry.file).has_value(), entry.sealed);
+        EXPECT_EQ(enabled->location(entry.file), paths.support + "/" + entry.name);
+    }
+    EXPECT_EQ(names.size(), 11u);
+    EXPECT_FALSE(enabled->cipherFor(StoreFile::settings));
+    EXPECT_FALSE(enabled->cipherFor(StoreFile::timers));
+    EXPECT_TRUE(enabled->cipherFor(StoreFile::shelf));
+
+    const auto unavailable = make(DataProtectionStatus::unavailable("trancado"));
+    const auto disabled = make(DataProtectionStatus::disabled());
+    for (const StoreFileEntry& entry : storeFileTable()) {
+        EXPECT_FALSE(unavailable->cipherFor(entry.file)) << entry.name;
+        EXPECT_FALSE(disabled->cipherFor(entry.file)) << entry.name;
+    }
+}
+
+TEST_F(Services, FlushWritesSealedHistoryAndPlainSettings) {
+    {
+        auto services = make(DataProtectionStatus::enabled(freshCipher(), true));
+        postEvent(*services, 1);
+        services->flush();
+    }
+    EXPECT_TRUE(DataCipher::isSealedFile(paths.support + "/activity-history.json"));
+    EXPECT_FALSE(DataCipher::isSealedFile(paths.support + "/settings.json"));
+    EXPECT_NO_THROW(json::parse(test::readAll(paths.support + "/settings.json")));
+}
+
+TEST_F(Services, WithoutTheKeyStoresWritePlainAndSealedFilesStayUntouched) {
+    {
+        auto services = make(DataProtectionStatus::unavailable("trancado"));
+        postEvent(*services, 1);
+        services->flush();
+    }
+    const auto plain = json::parse(test::readAll(paths.support + "/activity-history.json"));
+    EXPECT_EQ(plain.size(), 1u);
+
+    // History sealed under a key that is not at hand now.
+    const QByteArray sealed = freshCipher().seal("[]").value();
+    test::writeAll(paths.support + "/activity-history.json", sealed);
+    {
+        auto services = make(DataProtectionStatus::unavailable("trancado"));
+        postEvent(*services, 1);
+        services->flush();
+    }
+    EXPECT_EQ(test::readAll(paths.support + "/activity-history.json"), sealed);
+}
+
+TEST_F(Services, ChangingTheRetentionPrunesTheHistoryAtOnceAndNothingElseDoes) {
+    auto services = make(DataProtectionStatus::disabled());
+    services->settings().update([](AppSettings& s) { s.activityRetentionDays = 30; });
+    postEvent(*services, 5);
+    ASSERT_EQ(services->activity().history().size(), 1);
+
+    services->settings().update([](AppSettings& s) { s.showMenuBarIcon = !s.showMenuBarIcon; });
+    EXPECT_EQ(services->activity().retentionDays(), 30);
+    EXPECT_EQ(services->activity().history().size(), 1);
+
+    services->settings().update([](AppSettings& s) { s.activityRetentionDays = 3; });
+    EXPECT_EQ(services->activity().retentionDays(), 3);
+    EXPECT_TRUE(services->activity().history().isEmpty());
+}
+
+TEST_F(Services, RetentionIsReadFromTheLoadedSettings) {
+    test::writeAll(paths.support + "/settings.json", R"({"activityRetentionDays": 2})");
+    auto services = make(DataProtectionStatus::disabled());
+    EXPECT_EQ(services->activity().retentionDays(), 2);
+}
+
+TEST_F(Services, CallbacksDoNothingUntilBound) {
+    auto services = make(DataProtectionStatus::disabled());
+    ASSERT_TRUE(services->isPanelOpen);
+    EXPECT_FALSE(services->isPanelOpen());
+    for (bool bound : {bool(services->openSettings), bool(services->showNotch), bool(services->openModule),
+                       bool(services->openSearch), bool(services->openFilesInNotch), bool(services->openRadial)})
+        EXPECT_TRUE(bound);
+    int opened = 0;
+    services->showNotch = [&] { ++opened; };
+    services->showNotch();
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(services->dazezAdezuFocusProfileID);
+}
+
+TEST_F(Services, CapturesGoToPicturesUnlessAFolderIsChosen) {
+    auto services = make(DataProtectionStatus::disabled());
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    ASSERT_FALSE(pictures.isEmpty());
+    EXPECT_EQ(services->capturesFolder(), pictures + "/Velto Deck");
+    EXPECT_FALSE(QFileInfo::exists(services->capturesFolder()));
+
+    services->settings().update([](AppSettings& s) { s.capturesFolderPath = "/media/fotos/ainda-não-existe"; });
+    EXPECT_EQ(services->capturesFolder(), "/media/fotos/ainda-não-existe");
+}
+
+TEST(NotchFolder, OnlyASupportFolderInsideTheHomeFolderGetsOne) {
+    struct Case {
+        const char* support;
+        const char* home;
+        std::optional<QString> expected;
+    };
+    const std::vector<Case> cases = {
+        {"/home/ana/.local/share/Velto Deck", "/home/ana", QStringLiteral("/home/ana/No Notch")},
+        {"/home/ana/.local/share/Velto Deck", "/home/ana/", QStringLiteral("/home/ana/No Notch")},
+        {"/tmp/VeltoDeckStudioProbe-1/support", "/home/ana", std::nullopt},
+        {"/home/anabel/.local/share/Velto Deck", "/home/ana", std::nullopt},
+        {"/home/ana", "/home/ana", std::nullopt},
+        {"/home/ana/../bob/data", "/home/ana", std::nullopt},
+        {"/data/Velto Deck", "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.support);
+        EXPECT_EQ(AppServices::notchFolderFor(c.support, c.home), c.expected);
+    }
+}
+
+TEST_F(Services, TheNotchFolderFollowsWhereTheSupportFolderLies) {
+    auto inTemp = make(DataProtectionStatus::disabled());
+    EXPECT_FALSE(inTemp->notchFolder());
+
+    const AppPaths home(QDir::homePath() + "/.local/share/Velto Deck", dir.file("c"), dir.file("t"));
+    AppServices underHome(home, DataProtectionStatus::disabled(), clock);
+    EXPECT_EQ(underHome.notchFolder(), QDir::homePath() + "/No Notch");
+    EXPECT_FALSE(QFileInfo::exists(QDir::homePath() + "/No Notch"));
+}
+
+TEST(SettingsPanes, AreStoredByTheirCaseNames) {
+    const QStringList expected = {"general", "appearance", "displays", "modules", "dazezAdezu",
+                                  "radial",  "privacy",    "data",     "about"};
+    QStringList raw;
+    for (SettingsPane pane : settingspane::allCases()) {
+        raw.append(settingspane::rawValue(pane));
+        EXPECT_EQ(settingspane::fromRawValue(settingspane::rawValue(pane)), pane);
+    }
+    EXPECT_EQ(raw, expected);
+    EXPECT_EQ(settingspane::fromRawValue("dazezAdezu"), SettingsPane::dazezAdezu);
+    EXPECT_FALSE(settingspane::fromRawValue("Geral"));
+    EXPECT_FALSE(settingspane::fromRawValue("General"));
+}

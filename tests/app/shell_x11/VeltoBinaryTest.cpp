@@ -1,0 +1,238 @@
+// Runs the real `velto` inside the private desktop session, each run on a "machine" of its own: a
+// private HOME and XDG folders, never the user's.
+
+#include "core/persistence/DataCipher.h"
+#include "core/persistence/JsonCoding.h"
+#include "platform/linux/KeychainSecretStore.h"
+#include "support/TestEnvironment.h"
+#include "system/security/KeychainKeyStore.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+
+namespace {
+
+class Machine {
+public:
+    Machine() {
+        for (const char* sub : {"/home", "/home/.local/share", "/home/.cache", "/home/.config", "/run"})
+            QDir().mkpath(m_root.path() + sub);
+        QFile::setPermissions(m_root.path() + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                          QFileDevice::ExeOwner);
+    }
+    QString path(const QString& sub = {}) const { return m_root.path() + sub; }
+    QString support() const { return path("/home/.local/share/Velto Deck"); }
+
+    QProcessEnvironment environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", path("/home"));
+        env.insert("XDG_DATA_HOME", path("/home/.local/share"));
+        env.insert("XDG_CACHE_HOME", path("/home/.cache"));
+        env.insert("XDG_CONFIG_HOME", path("/home/.config"));
+        env.insert("XDG_RUNTIME_DIR", path("/run"));
+        env.remove("QT_QPA_PLATFORM");
+        return env;
+    }
+
+    // Every file and folder under the machine's root, relative to it.
+    QStringList tree() const {
+        QStringList items;
+        QDirIterator it(m_root.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) items.append(it.next().mid(m_root.path().size()));
+        items.sort();
+        return items;
+    }
+
+private:
+    QTemporaryDir m_root{QDir::tempPath() + "/velto-machine-XXXXXX"};
+};
+
+class VeltoRun {
+public:
+    VeltoRun(const Machine& machine, const QStringList& arguments, QProcessEnvironment env = {}) {
+        m_process.setProgram(QStringLiteral(VELTO_BINARY));
+        m_process.setArguments(arguments);
+        m_process.setProcessEnvironment(env.isEmpty() ? machine.environment() : env);
+        m_process.setWorkingDirectory(machine.path());
+        m_process.start();
+        m_started = m_process.waitForStarted(10000);
+    }
+    ~VeltoRun() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    bool started() const { return m_started; }
+    QString log() {
+        m_log += QString::fromUtf8(m_process.readAllStandardError());
+        return m_log;
+    }
+    bool waitForLog(const QString& text, int ms = 20000) {
+        return QTest::qWaitFor([&] { return log().contains(text); }, ms);
+    }
+    // Ends the run with SIGTERM; true when it exited normally with status 0.
+    bool terminate() {
+        m_process.terminate();
+        return finished(20000);
+    }
+    // True when the run ended by itself within `ms` with this status.
+    bool finished(int ms, int status = 0) {
+        if (!m_process.waitForFinished(ms)) return false;
+        log();
+        return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == status;
+    }
+
+private:
+    QProcess m_process;
+    bool m_started = false;
+    QString m_log;
+};
+
+bool inPrivateSession() { return !qEnvironmentVariableIsEmpty("VELTO_DESKTOP_SESSION"); }
+
+const QRegularExpression trustLine(QStringLiteral("^acessibilidade=(true|false) tela=(true|false) teclado=(true|false)$"));
+
+}  // namespace
+
+// The key test removes the application's item from the keyring: only the session's own keyring.
+TEST(VeltoBinary, CreatesTheKeyOnTheFirstRunAndReusesItOnTheNext) {
+    if (!inPrivateSession()) GTEST_SKIP() << "needs scripts/desktop-session";
+    KeychainSecretStore keyring;
+    ASSERT_TRUE(keyring.remove(KeychainKeyStore::service, KeychainKeyStore::account));
+
+    Machine machine;
+    QByteArray key;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        VeltoRun velto(machine, {});
+        ASSERT_TRUE(velto.started());
+        ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
+        EXPECT_TRUE(velto.terminate()) << velto.log().toStdString();
+        EXPECT_EQ(velto.log().count("Velto Deck iniciado"), 1);
+        EXPECT_FALSE(velto.log().contains("Chave de criptografia indisponível")) << velto.log().toStdString();
+
+        const auto stored = keyring.read(KeychainKeyStore::service, KeychainKeyStore::account);
+        ASSERT_TRUE(stored && *stored);
+        ASSERT_EQ((*stored)->size(), 32);
+        if (run == 0) key = **stored;
+        EXPECT_EQ(**stored, key);
+        EXPECT_EQ(keyring.label(KeychainKeyStore::service, KeychainKeyStore::account).value(),
+                  QStringLiteral("Velto Deck — chave dos dados"));
+
+        // The history is sealed with that key; the settings are plain JSON.
+        const QByteArray history = test::readAll(machine.support() + "/activity-history.json");
+        ASSERT_TRUE(DataCipher::isSealed(history));
+        EXPECT_EQ(json::parse(DataCipher::create(key)->open(history).value()), Json::array());
+        EXPECT_NO_THROW(json::parse(test::readAll(machine.support() + "/settings.json")));
+    }
+
+    // The key is in no file of the machine, in any form.
+    for (const QString& item : machine.tree()) {
+        const QByteArray bytes = test::readAll(machine.path(item));
+        EXPECT_FALSE(bytes.contains(key) || bytes.contains(key.toBase64()) || bytes.contains(key.toHex())) << item.toStdString();
+    }
+}
+
+TEST(VeltoBinary, TheTrustProbeWritesOneLineAndCreatesNoFolder) {
+    Machine machine;
+    const QStringList before = machine.tree();
+    VeltoRun velto(machine, {"--probe-trust", machine.path("/trust.txt")});
+    ASSERT_TRUE(velto.finished(20000)) << velto.log().toStdString();
+    const QByteArray report = test::readAll(machine.path("/trust.txt"));
+    EXPECT_TRUE(trustLine.match(QString::fromUtf8(report)).hasMatch()) << report.toStdString();
+    EXPECT_FALSE(report.contains('\n'));
+    // The session's X server lets the screen be read and has XInput.
+    EXPECT_TRUE(report.endsWith("tela=true teclado=true")) << report.toStdString();
+    QStringList after = before;
+    after.append("/trust.txt");
+    after.sort();
+    EXPECT_EQ(machine.tree(), after);
+}
+
+TEST(VeltoBinary, OnlyTheWinningProbeWritesItsReport) {
+    Machine machine;
+    VeltoRun velto(machine, {"--probe-adobe", "A", "--probe-trust", "B"});
+    ASSERT_TRUE(velto.finished(20000)) << velto.log().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(machine.path("/A")));
+    EXPECT_TRUE(trustLine.match(QString::fromUtf8(test::readAll(machine.path("/B")))).hasMatch());
+}
+
+TEST(VeltoBinary, AProbeOfALaterSubsystemSaysSoAndExitsWithStatusTwo) {
+    Machine machine;
+    const QStringList before = machine.tree();
+    VeltoRun velto(machine, {"--probe-meeting", "m.txt"});
+    EXPECT_TRUE(velto.finished(20000, 2));
+    EXPECT_EQ(velto.log().trimmed().count('\n'), 0) << velto.log().toStdString();
+    EXPECT_TRUE(velto.log().contains("--probe-meeting"));
+    EXPECT_EQ(machine.tree(), before);
+}
+
+TEST(VeltoBinary, ProbeOpenRunsTheApplicationAndQuitsByItself) {
+    Machine machine;
+    QElapsedTimer clock;
+    clock.start();
+    VeltoRun velto(machine, {"--probe-open", "2"});
+    ASSERT_TRUE(velto.finished(30000)) << velto.log().toStdString();
+    // Opened after one second, quit two seconds later: never sooner.
+    EXPECT_GE(clock.elapsed(), 2900);
+    EXPECT_EQ(velto.log().count("Velto Deck iniciado"), 1);
+    EXPECT_TRUE(QFileInfo::exists(machine.support() + "/settings.json"));
+}
+
+TEST(VeltoBinary, WithoutASecretServiceStoresArePlainAndSealedFilesAreLeftAlone) {
+    Machine machine;
+    QProcessEnvironment env = machine.environment();
+    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + machine.path("/run/no-bus-here"));
+    {
+        VeltoRun velto(machine, {}, env);
+        ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
+        EXPECT_TRUE(velto.terminate());
+        EXPECT_EQ(velto.log().count("Chave de criptografia indisponível: "), 1) << velto.log().toStdString();
+    }
+    EXPECT_EQ(json::parse(test::readAll(machine.support() + "/activity-history.json")), Json::array());
+    EXPECT_NO_THROW(json::parse(test::readAll(machine.support() + "/settings.json")));
+    // No key anywhere: our files are the stores' plain JSON and empty lock files (the desktop's
+    // settings library keeps its own file in the runtime folder).
+    for (const QString& item : machine.tree()) {
+        const QFileInfo info(machine.path(item));
+        if (info.isDir() || item.startsWith("/run/dconf/")) continue;
+        SCOPED_TRACE(item.toStdString());
+        if (info.suffix() == "lock")
+            EXPECT_EQ(info.size(), 0);
+        else
+            EXPECT_NO_THROW(json::parse(test::readAll(info.filePath())));
+    }
+
+    // History sealed under a key this run cannot have.
+    const QByteArray sealed =
+        DataCipher::create(*DataCipher::generateKeyData())->seal(R"([])").value();
+    test::writeAll(machine.support() + "/activity-history.json", sealed);
+    {
+        VeltoRun velto(machine, {}, env);
+        ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado"));
+        EXPECT_TRUE(velto.terminate());
+    }
+    EXPECT_EQ(test::readAll(machine.support() + "/activity-history.json"), sealed);
+}
+
+TEST(VeltoBinary, ASecondStartHandsOverToTheRunningOneAndLeaves) {
+    Machine machine;
+    VeltoRun first(machine, {});
+    ASSERT_TRUE(first.waitForLog("Velto Deck iniciado")) << first.log().toStdString();
+
+    VeltoRun second(machine, {});
+    EXPECT_TRUE(second.finished(10000)) << second.log().toStdString();
+    EXPECT_FALSE(second.log().contains("Velto Deck iniciado"));
+    EXPECT_TRUE(first.waitForLog("Velto Deck aberto novamente", 5000)) << first.log().toStdString();
+    EXPECT_TRUE(first.terminate());
+}
