@@ -8,6 +8,8 @@
 #include "ui/modules/ActivityModule.h"
 #include "ui/modules/ActivityView.h"
 #include "ui/notch/ModuleContext.h"
+#include "ui/support/AppServices.h"
+#include "system/security/DataProtectionStatus.h"
 #include "ui/views/LiveActivityChip.h"
 
 #include "support/TestEnvironment.h"
@@ -225,20 +227,28 @@ TEST_F(ActivityViewTest, RelativeTimesMoveOnWhileShown) {
     EXPECT_EQ(row->accessibleName(), "Copiado, há 5 min.");
 }
 
-TEST_F(ActivityViewTest, TheModuleMakesViewsOfItsCenter) {
-    ActivityModule module(center, clock);
+TEST(ActivityModule, MakesViewsOfTheContainersCenter) {
+    test::ScratchDir dir;
+    ManualClock clock;
+    AppServices services(AppPaths{dir.file("support"), dir.file("caches"), dir.file("tmp")},
+                         DataProtectionStatus::disabled(), clock);
+    ActivityModule module;
     EXPECT_EQ(module.id(), "activity");
     EXPECT_EQ(ActivityModule::moduleID, "activity");
     EXPECT_EQ(module.title(), "Atividade");
     EXPECT_EQ(module.symbol(), "waveform.path.ecg");
     EXPECT_TRUE(module.permissions().empty());
     EXPECT_TRUE(module.activate().has_value());
+    EXPECT_EQ(module.contentWidth(services), 640);
 
-    post("PDF criado");
-    std::unique_ptr<QWidget> made(module.makeView(ModuleContext{}));
+    services.activity().post(ActivityEvent::make(clock, "checkmark.circle.fill", "PDF criado", FeedbackStyle::success,
+                                                 "smartdrop"),
+                             ActivityCenter::Presentation::historyOnly);
+    std::unique_ptr<QWidget> made(module.makeView(ModuleContext{&services, nullptr}));
     auto* activityView = qobject_cast<ActivityView*>(made.get());
     ASSERT_NE(activityView, nullptr);
-    EXPECT_EQ(activityView->resultRows().size(), 1);
-    center.clearHistory();
+    ASSERT_EQ(activityView->resultRows().size(), 1);
+    EXPECT_EQ(activityView->resultRows()[0]->titleText()->text(), "PDF criado");
+    services.activity().clearHistory();
     EXPECT_TRUE(activityView->showsEmptyState());
 }
