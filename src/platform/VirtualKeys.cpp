@@ -2,6 +2,7 @@
 
 #include <X11/XF86keysym.h>
 #include <X11/keysym.h>
+#include <xkbcommon/xkbcommon.h>
 
 #include <utility>
 
@@ -53,6 +54,17 @@ std::optional<quint32> keyCodeFor(quint32 keysym) {
     for (const auto& [code, sym] : table)
         if (sym == keysym) return code;
     return std::nullopt;
+}
+
+QString typedText(quint32 keyCode) {
+    const quint32 keysym = keysymFor(keyCode);
+    if (!keysym) return {};
+    char utf8[16] = {};
+    if (xkb_keysym_to_utf8(keysym, utf8, sizeof utf8) <= 0) return {};
+    const QString text = QString::fromUtf8(utf8);
+    for (QChar c : text)
+        if (!c.isPrint() || c.isSpace()) return {};
+    return text;
 }
 
 }  // namespace velto::virtualkeys

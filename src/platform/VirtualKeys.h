@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include <optional>
@@ -11,5 +12,10 @@ namespace velto::virtualkeys {
 // that layout, and back; 0 / none for codes and keysyms outside the table.
 quint32 keysymFor(quint32 keyCode);
 std::optional<quint32> keyCodeFor(quint32 keysym);
+
+// The text the key types with no modifier held, empty for keys that type nothing printable
+// (return, arrows, function keys). Global shortcuts are grabbed on whichever key carries the
+// position's keysym, so this is also the name of the key that a shortcut really listens to.
+QString typedText(quint32 keyCode);
 
 }  // namespace velto::virtualkeys

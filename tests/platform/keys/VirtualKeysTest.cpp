@@ -66,3 +66,11 @@ TEST(MemoryHotKeyGrabber, APressReachesItsGrabUntilUngrabbedEvenFromItsOwnHandle
     EXPECT_FALSE(grabber.press(45, hotkeys::control | hotkeys::option));
     EXPECT_EQ(activated.count(), 1);
 }
+
+TEST(VirtualKeys, TypedTextOfPrintingKeysOnly) {
+    const std::pair<quint32, const char*> cases[] = {
+        {45, "n"}, {0, "a"}, {18, "1"}, {41, ";"}, {50, "`"}, {82, "0"}, {67, "*"},  // keypad keys type too
+        {49, ""},  {36, ""}, {48, ""},  {51, ""},  {117, ""}, {53, ""},  {123, ""}, {122, ""}, {10, ""},
+    };
+    for (auto [code, text] : cases) EXPECT_EQ(virtualkeys::typedText(code), QString::fromUtf8(text)) << code;
+}

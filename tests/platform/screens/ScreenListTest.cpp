@@ -1,4 +1,5 @@
 #include "platform/ScreenCoordinates.h"
+#include "platform/ScreenDescriptors.h"
 #include "platform/ScreenList.h"
 #include "platform/memory/MemoryScreenList.h"
 
@@ -135,4 +136,31 @@ TEST(MemoryScreenList, ReportsChangesOnlyWhenTheListDiffersAndFindsScreens) {
     EXPECT_EQ(list.screenUnderPointer()->id, 9u);
     EXPECT_TRUE(list.screen(7));
     EXPECT_FALSE(list.screen(8));
+}
+
+TEST(ScreenDescriptors, CarryTheScreenWithoutNotch) {
+    MemoryScreenList list;
+    ScreenInfo laptop = info(11, QRectF(0, 0, 1512, 982));
+    laptop.name = "Tela integrada";
+    laptop.visibleFrame = QRectF(0, 0, 1512, 950);
+    laptop.isBuiltIn = true;
+    laptop.isPrimary = true;
+    list.setScreens({laptop, info(12, QRectF(1512, 0, 1920, 1080))});
+
+    const auto all = descriptors(list);
+    ASSERT_EQ(all.size(), 2u);
+    const ScreenDescriptor& d = all[0];
+    EXPECT_EQ(d.displayID, 11u);
+    EXPECT_EQ(d.name, "Tela integrada");
+    EXPECT_EQ(d.frame, (Rect{0, 0, 1512, 982}));
+    EXPECT_EQ(d.visibleFrame, (Rect{0, 0, 1512, 950}));
+    EXPECT_EQ(d.menuBarHeight(), 32);
+    EXPECT_EQ(d.safeAreaTop, 0);
+    EXPECT_FALSE(d.auxiliaryTopLeftWidth);
+    EXPECT_FALSE(d.auxiliaryTopRightWidth);
+    EXPECT_FALSE(d.hasHardwareNotch());
+    EXPECT_TRUE(d.isBuiltIn);
+    EXPECT_TRUE(d.isPrimary);
+    EXPECT_EQ(all[1].frame, (Rect{1512, 0, 1920, 1080}));
+    EXPECT_FALSE(all[1].isPrimary);
 }

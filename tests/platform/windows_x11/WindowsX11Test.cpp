@@ -78,7 +78,7 @@ TEST(WindowsX11, TopmostFirstAndActivationsAndDesktopSwitchesAreAnnounced) {
     ASSERT_TRUE(test::waitFor([&] { return list.activeWindow() == lower.winId(); }));
     upper.show();
     ASSERT_TRUE(test::waitFor([&] { return list.activeWindow() == upper.winId(); }));
-    EXPECT_GE(activated.count(), 1);
+    EXPECT_TRUE(test::waitFor([&] { return activated.count() >= 1; }));
 
     std::vector<quint32> order;
     for (const auto& w : list.windows())
