@@ -12,6 +12,7 @@
 #include "system/hotkeys/HotKeyController.h"
 #include "system/security/KeychainKeyStore.h"
 #include "ui/menubar/StatusItemController.h"
+#include "ui/notch/NotchCoordinator.h"
 #include "ui/support/AppServices.h"
 
 #include <QAction>
@@ -227,6 +228,47 @@ TEST_F(Delegate, ProbeDropQuitsAfterFourSecondsAndAnUnmatchedProbeSwitchStartsNo
     EXPECT_EQ(quits, 0);
     clock.advance(0.02);
     EXPECT_EQ(quits, 1);
+}
+
+TEST_F(Delegate, TheNotchComesUpWithTheContainersCallbacksBoundToIt) {
+    finishOnboarding();
+    test::LogCapture log;
+    auto delegate = make();
+    delegate->applicationDidFinishLaunching(args());
+    ASSERT_TRUE(delegate->notch());
+    ASSERT_EQ(delegate->notch()->controllers().size(), 1u);
+    EXPECT_EQ(log.count("Notch ativo em 1 tela(s)"), 1);
+    auto& model = delegate->notch()->controllers().front()->model();
+    auto& services = *delegate->services();
+
+    EXPECT_FALSE(services.isPanelOpen());
+    services.showNotch();
+    EXPECT_TRUE(services.isPanelOpen());
+    model.send(NotchEvent::escape);
+    services.openModule(QStringLiteral("home"));
+    EXPECT_EQ(model.selectedModuleID(), QStringLiteral("home"));
+    EXPECT_TRUE(services.isPanelOpen());
+    services.openSearch();
+    EXPECT_TRUE(model.isSearching());
+    const QUrl file = QUrl::fromLocalFile(scratch.file("a.pdf"));
+    services.openFilesInNotch({file});
+    EXPECT_EQ(model.presentation(), NotchPresentation::dropResult());
+    EXPECT_EQ(model.droppedItems(), QList<DroppedItem>{DroppedItem::file(file)});
+}
+
+TEST_F(Delegate, ProbeDropPlaysTheDropOfItsFile) {
+    finishOnboarding();
+    auto delegate = make();
+    delegate->applicationDidFinishLaunching(args({"--probe-drop", "x.txt"}));
+    auto& model = delegate->notch()->controllers().front()->model();
+    clock.advance(1.49);
+    EXPECT_FALSE(model.droplet());
+    clock.advance(0.01);
+    ASSERT_TRUE(model.droplet());
+    EXPECT_EQ(model.droplet()->start, QPointF(260, 230));
+    EXPECT_EQ(model.presentation(), NotchPresentation::dropTarget());
+    clock.advance(0.05);
+    EXPECT_EQ(model.presentation(), NotchPresentation::collapsed());
 }
 
 TEST_F(Delegate, TimersDoNothingOnceTheDelegateIsGone) {

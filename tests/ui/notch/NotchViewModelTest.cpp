@@ -1,6 +1,10 @@
 #include "NotchTestSupport.h"
 
+#include "core/persistence/AppPaths.h"
+#include "system/security/DataProtectionStatus.h"
 #include "ui/notch/ModuleContext.h"
+#include "ui/notch/NotchPlatform.h"
+#include "ui/support/AppServices.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -278,4 +282,44 @@ TEST(ViewModelDropZone, RawValues) {
     EXPECT_EQ(NotchViewModel::dropZone(2), NotchViewModel::DropZone::notch);
     EXPECT_EQ(NotchViewModel::dropZone(3), std::nullopt);
     EXPECT_EQ(NotchViewModel::dropZone(-1), std::nullopt);
+}
+
+namespace {
+class WideModule final : public NotchModule {
+public:
+    QString id() const override { return QStringLiteral("wide"); }
+    QString title() const override { return QStringLiteral("Largo"); }
+    QString symbol() const override { return QStringLiteral("square"); }
+    QWidget* makeView(const ModuleContext&) override { return new QWidget; }
+    std::optional<double> contentWidth(AppServices& services) const override {
+        seen = &services;
+        return 600.4;
+    }
+    mutable AppServices* seen = nullptr;
+};
+}  // namespace
+
+TEST(ViewModelServices, TheSelectedModulesWidthShapesTheExpandedPanel) {
+    test::ScratchDir dir;
+    ManualClock clock;
+    AppServices services(AppPaths(dir.file("support"), dir.file("caches"), dir.file("tmp")),
+                         DataProtectionStatus::disabled(), clock);
+    auto module = std::make_unique<WideModule>();
+    WideModule* wide = module.get();
+    services.modules().registerModule(std::move(module));
+    NotchViewModel model(3, NotchGeometry::metrics(test::plainScreen()), notchDependencies(services));
+    EXPECT_EQ(model.services(), &services);
+
+    EXPECT_EQ(model.layoutContext().expandedContentWidth, std::nullopt);  // collapsed
+    model.send(NotchEvent::openRequested);
+    EXPECT_EQ(model.layoutContext().expandedContentWidth, 621);  // 600.4 + 20, rounded up
+    EXPECT_EQ(wide->seen, &services);
+    model.setSearching(true);
+    EXPECT_EQ(model.layoutContext().expandedContentWidth, std::nullopt);
+
+    // The container's feed and indicator reach the layout.
+    services.volumeHUD().show(0.2f, false, QString(), false);
+    EXPECT_TRUE(model.layoutContext().hasHUD);
+    services.settings().update([](AppSettings& s) { s.panelSize = PanelSize::compact; });
+    EXPECT_EQ(model.layoutContext().panelSize, PanelSize::compact);
 }
