@@ -10,7 +10,9 @@
 #include "core/support/Clock.h"
 #include "platform/linux/KeychainSecretStore.h"
 #include "platform/linux/LinuxTrustProbe.h"
+#include "platform/linux/X11HotKeyGrabber.h"
 #include "system/AppUpdater.h"
+#include "system/hotkeys/HotKeyController.h"
 #include "system/security/DataProtectionStatus.h"
 #include "ui/kit/Kit.h"
 #include "ui/menubar/StatusItemController.h"
@@ -36,6 +38,7 @@ AppDelegate::AppDelegate(LaunchEnvironment environment, QObject* parent)
             return std::make_unique<KeychainSecretStore>(std::chrono::milliseconds(secretServiceTimeoutMs));
         };
     if (!m_env.trustProbe) m_env.trustProbe = [] { return std::make_unique<LinuxTrustProbe>(); };
+    if (!m_env.hotKeyGrabber) m_env.hotKeyGrabber = [] { return std::make_unique<X11HotKeyGrabber>(); };
     if (!m_env.quit) m_env.quit = [] { QCoreApplication::quit(); };
     if (m_env.workingDirectory.isEmpty()) m_env.workingDirectory = QDir::currentPath();
 }
@@ -75,7 +78,7 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
         DataProtectionStatus::fromKeychain(*secrets, paths.caches + QStringLiteral("/data-key.lock"));
 
     // 6. The container; every store loads its file.
-    m_services = std::make_unique<AppServices>(paths, std::move(protection), m_clock);
+    m_services = std::make_unique<AppServices>(paths, std::move(protection), m_clock, m_env.hotKeyGrabber());
 
     // Later subsystems enter here, in this order:
     //  7. sealing of clipboard images still plain (clipboard store);
@@ -123,9 +126,10 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
         if (notch) notch->openFiles(files);
     };
 
-    // Later subsystems enter here:
-    // 13. the hot-key handlers (toggle, newNote, clipboard, search);
-    // 14. the service wiring.
+    // 13. The hot-key handlers; no key is registered yet.
+    bindHotKeys();
+
+    // 14. The service wiring enters here.
 
     // 15. The updater decides itself whether it is configured.
     m_services->updater().start(m_services->activity());
@@ -136,7 +140,8 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     // 17. The notch windows.
     m_notch->start();
 
-    // 18. The global hot keys enter here.
+    // 18.
+    m_services->hotKeys().apply();
 
     // 19.
     m_statusItem = std::make_unique<StatusItemController>(*m_services);
@@ -208,6 +213,31 @@ void AppDelegate::showSettings() {
     if (!m_services) return;  // a self-check run
     // The settings window joins here; until then the request is only noted.
     Log::info(Log::app(), QStringLiteral("Ajustes pedidos: a janela de ajustes ainda não existe"));
+}
+
+void AppDelegate::bindHotKeys() {
+    QPointer<AppDelegate> self(this);
+    const auto notYet = [](HotKeyAction action, const char* what) {
+        return [action, what] {
+            Log::info(Log::input(), QStringLiteral("Atalho %1: %2 ainda não está disponível")
+                                        .arg(hotKeyAction::rawValue(action), QString::fromUtf8(what)));
+        };
+    };
+    m_services->hotKeys().setHandlers({
+        {HotKeyAction::toggle,
+         [self] {
+             if (self && self->m_notch) self->m_notch->toggleFromHotKey();
+         }},
+        // A new note in the notes store, then the Notes module, join here.
+        {HotKeyAction::newNote, notYet(HotKeyAction::newNote, "o módulo Notas")},
+        // The Clipboard module joins here.
+        {HotKeyAction::clipboard, notYet(HotKeyAction::clipboard, "o módulo Clipboard")},
+        // Whatever opens the search at the moment of the press: the floating search once wired.
+        {HotKeyAction::search,
+         [self] {
+             if (self && self->m_services && self->m_services->openSearch) self->m_services->openSearch();
+         }},
+    });
 }
 
 void AppDelegate::installMainMenu() {

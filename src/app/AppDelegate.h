@@ -13,6 +13,7 @@ namespace velto {
 
 class AppServices;
 class Clock;
+class HotKeyGrabber;
 class NotchCoordinator;
 class NotchPlatform;
 class SecretStore;
@@ -26,6 +27,7 @@ struct LaunchEnvironment {
     Clock* clock = nullptr;                                    // the system clock when null
     std::function<std::unique_ptr<SecretStore>()> secrets;     // the Secret Service, time-boxed
     std::function<std::unique_ptr<TrustProbe>()> trustProbe;  // the X11 and AT-SPI checks
+    std::function<std::unique_ptr<HotKeyGrabber>()> hotKeyGrabber;  // key grabs on the X11 root
     std::function<void()> quit;                                // QCoreApplication::quit
     bool singleInstance = true;
     QString workingDirectory;                                  // the process's when empty
@@ -64,6 +66,7 @@ public:
 private:
     std::optional<int> runProbe(const ProbeLaunch& launch);
     void installMainMenu();
+    void bindHotKeys();
     void armDriveSwitches(const QStringList& arguments);
     void quit();
 

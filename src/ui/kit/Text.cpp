@@ -77,6 +77,8 @@ bool Text::hasHeightForWidth() const { return m_wrapWidth > 0 && m_lineLimit != 
 
 int Text::heightForWidth(int width) const {
     const QFontMetricsF fm(m_font);
+    // A layout may ask with more room than the text wraps at (a centred column): it still wraps there.
+    if (m_wrapWidth > 0) width = std::min(width, m_wrapWidth);
     const QRectF r = fm.boundingRect(QRectF(0, 0, std::max(1, width), 1e6), Qt::TextWordWrap | m_alignment, m_text);
     double h = r.height();
     if (m_lineLimit > 1) h = std::min(h, m_lineLimit * fm.lineSpacing());

@@ -5,7 +5,10 @@
 #include "core/audio/VolumeHUDState.h"
 #include "core/files/JobCenter.h"
 #include "core/settings/SettingsStore.h"
+#include "platform/memory/MemoryHotKeyGrabber.h"
 #include "system/AppUpdater.h"
+#include "system/hotkeys/GlobalHotKeyCenter.h"
+#include "system/hotkeys/HotKeyController.h"
 #include "ui/notch/ModuleRegistry.h"
 
 #include <QDir>
@@ -84,8 +87,10 @@ int retentionDaysOf(std::int64_t days) {
 }
 }  // namespace
 
-AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock& clock)
-    : m_clock(clock), m_paths(std::move(paths)), m_dataProtection(std::move(protection)) {
+AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock& clock,
+                         std::unique_ptr<HotKeyGrabber> hotKeyGrabber)
+    : m_clock(clock), m_paths(std::move(paths)), m_dataProtection(std::move(protection)),
+      m_hotKeyGrabber(std::move(hotKeyGrabber)) {
     // The order below is the order in which the services come to exist; later subsystems enter
     // at their places.
     m_volumeHUD = std::make_unique<VolumeHUDState>(clock);
@@ -108,7 +113,11 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     // Permissions center, notifier and launch-at-login service enter here.
     m_modules = std::make_unique<ModuleRegistry>();
     m_actions = std::make_unique<ActionCatalog>();
-    // Hot-key controller, then timers, notes, clipboard and its monitor, calendar, audio, media,
+    if (!m_hotKeyGrabber) m_hotKeyGrabber = std::make_unique<MemoryHotKeyGrabber>();
+    m_hotKeyCenter = std::make_unique<GlobalHotKeyCenter>(*m_hotKeyGrabber);
+    // Nothing is registered until start-up applies the settings.
+    m_hotKeys = std::make_unique<HotKeyController>(*m_settings, *m_hotKeyCenter);
+    // Timers, notes, clipboard and its monitor, calendar, audio, media,
     // camera, connectivity and profiles enter here, in this order.
     m_jobs = std::make_unique<JobCenter>(*m_activity, clock);
     m_notchFolder = notchFolderFor(m_paths.support, QDir::homePath());

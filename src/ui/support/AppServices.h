@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/persistence/AppPaths.h"
+#include "platform/HotKeyGrabber.h"
 #include "system/security/DataProtectionStatus.h"
 
 #include <QList>
@@ -20,6 +21,8 @@ class ActionCatalog;
 class ActivityCenter;
 class AppUpdater;
 class Clock;
+class GlobalHotKeyCenter;
+class HotKeyController;
 class JobCenter;
 class ModuleRegistry;
 class SettingsStore;
@@ -63,8 +66,10 @@ const std::array<StoreFileEntry, 11>& storeFileTable();
 // and whether it is sealed. Built once on the main thread; never torn down before the process ends.
 class AppServices {
 public:
-    // Every store loads its file here; construction never fails.
-    AppServices(AppPaths paths, DataProtectionStatus protection, Clock& clock);
+    // Every store loads its file here; construction never fails. The global shortcuts are grabbed
+    // through `hotKeyGrabber`; without one they stay in memory (tests, self-checks).
+    AppServices(AppPaths paths, DataProtectionStatus protection, Clock& clock,
+                std::unique_ptr<HotKeyGrabber> hotKeyGrabber = nullptr);
     ~AppServices();
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
@@ -77,6 +82,7 @@ public:
     ActivityCenter& activity() const { return *m_activity; }
     ModuleRegistry& modules() const { return *m_modules; }
     ActionCatalog& actions() const { return *m_actions; }
+    HotKeyController& hotKeys() const { return *m_hotKeys; }
     VolumeHUDState& volumeHUD() const { return *m_volumeHUD; }
     AppUpdater& updater() const { return *m_updater; }
     JobCenter& jobs() const { return *m_jobs; }
@@ -120,6 +126,9 @@ private:
     std::unique_ptr<ActivityCenter> m_activity;
     std::unique_ptr<ModuleRegistry> m_modules;
     std::unique_ptr<ActionCatalog> m_actions;
+    std::unique_ptr<HotKeyGrabber> m_hotKeyGrabber;
+    std::unique_ptr<GlobalHotKeyCenter> m_hotKeyCenter;
+    std::unique_ptr<HotKeyController> m_hotKeys;
     std::unique_ptr<JobCenter> m_jobs;
     std::optional<QString> m_notchFolder;
     QUuid m_retentionObserver;

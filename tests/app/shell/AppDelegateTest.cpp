@@ -5,9 +5,11 @@
 #include "core/persistence/JsonCoding.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
+#include "platform/memory/MemoryHotKeyGrabber.h"
 #include "platform/memory/MemorySecretStore.h"
 #include "platform/memory/MemoryTrustProbe.h"
 #include "support/TestEnvironment.h"
+#include "system/hotkeys/HotKeyController.h"
 #include "system/security/KeychainKeyStore.h"
 #include "ui/menubar/StatusItemController.h"
 #include "ui/notch/NotchCoordinator.h"
@@ -77,6 +79,11 @@ protected:
         env.secrets = [this] { return std::make_unique<SharedSecretStore>(secrets); };
         env.trustProbe = [this] { return std::make_unique<MemoryTrustProbe>(trust); };
         env.quit = [this] { ++quits; };
+        env.hotKeyGrabber = [this] {
+            auto made = std::make_unique<MemoryHotKeyGrabber>();
+            grabber = made.get();
+            return made;
+        };
         env.singleInstance = false;
         env.workingDirectory = scratch.path();
         return std::make_unique<AppDelegate>(env);
@@ -93,6 +100,7 @@ protected:
     MemorySecretStore secrets;
     TrustReport trust{false, true, true};
     int quits = 0;
+    MemoryHotKeyGrabber* grabber = nullptr;  // owned by the delegate's container
     test::ScratchDir scratch;
 };
 
@@ -129,6 +137,48 @@ TEST_F(Delegate, ANormalStartBuildsTheApplicationAndAnnouncesItOnce) {
     EXPECT_FALSE(again->services()->dataProtection().keyCreated());
     EXPECT_EQ(again->services()->activity().history().size(), 1);
     EXPECT_EQ(secrets.writes(), 1);
+}
+
+TEST_F(Delegate, TheGlobalShortcutsAreRegisteredAtStartAndReachTheirHandlers) {
+    test::writeAll(supportFolder() + "/settings.json",
+                   R"({"clipboardHotKeyEnabled": false, "hasCompletedOnboarding": true})");
+    auto delegate = make();
+    delegate->applicationDidFinishLaunching(args());
+    ASSERT_TRUE(grabber);
+    constexpr quint32 controlOption = 0x1000 | 0x800;
+    EXPECT_TRUE(delegate->services()->hotKeys().errors().empty());
+    EXPECT_EQ(grabber->grabCount(), 3);
+    EXPECT_FALSE(grabber->isGrabbed(9, controlOption));
+
+    // The search shortcut calls whatever the container holds at the moment of the press.
+    int searches = 0;
+    delegate->services()->openSearch = [&] { ++searches; };
+    EXPECT_TRUE(grabber->press(40, controlOption));
+    EXPECT_EQ(searches, 1);
+
+    // The toggle opens and closes the panel.
+    ASSERT_TRUE(delegate->notch());
+    EXPECT_FALSE(delegate->services()->isPanelOpen());
+    EXPECT_TRUE(grabber->press(45, controlOption));
+    EXPECT_TRUE(delegate->services()->isPanelOpen());
+    EXPECT_TRUE(grabber->press(45, controlOption));
+    EXPECT_FALSE(delegate->services()->isPanelOpen());
+
+    // Until the notes store exists, the new-note shortcut only says so.
+    test::LogCapture log;
+    EXPECT_TRUE(grabber->press(46, controlOption));
+    ASSERT_EQ(log.count("Atalho newNote: o módulo Notas ainda não está disponível"), 1);
+    for (const auto& e : log.entries()) {
+        if (!e.message.startsWith("Atalho")) continue;
+        EXPECT_EQ(e.category, "app.veltodeck.VeltoDeck.input");
+        EXPECT_EQ(e.type, QtInfoMsg);
+    }
+
+    // A handler that runs after the delegate is gone does nothing.
+    const auto search = delegate->services()->hotKeys().handlers().at(HotKeyAction::search);
+    delegate.reset();
+    search();
+    EXPECT_EQ(searches, 1);
 }
 
 TEST_F(Delegate, UntilOnboardingIsDoneThePanelOpensShortlyAfterEachStart) {

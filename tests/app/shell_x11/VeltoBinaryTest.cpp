@@ -5,6 +5,7 @@
 #include "core/persistence/JsonCoding.h"
 #include "platform/linux/KeychainSecretStore.h"
 #include "support/TestEnvironment.h"
+#include "support/X11Client.h"
 #include "system/security/KeychainKeyStore.h"
 
 #include <QDirIterator>
@@ -13,6 +14,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <X11/keysym.h>
+#include <xcb/xcb_keysyms.h>
 
 #include <gtest/gtest.h>
 
@@ -235,4 +239,44 @@ TEST(VeltoBinary, ASecondStartHandsOverToTheRunningOneAndLeaves) {
     EXPECT_FALSE(second.log().contains("Velto Deck iniciado"));
     EXPECT_TRUE(first.waitForLog("Velto Deck aberto novamente", 5000)) << first.log().toStdString();
     EXPECT_TRUE(first.terminate());
+}
+
+TEST(VeltoBinary, TheToggleShortcutOpensAndClosesThePanelAndATakenOneIsReported) {
+    // Another application holds control-alt-M before the start.
+    test::XClient other;
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(other.c);
+    xcb_keycode_t* m = xcb_key_symbols_get_keycode(symbols, XK_m);
+    ASSERT_TRUE(m);
+    xcb_grab_key(other.c, 1, other.root(), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1, m[0], XCB_GRAB_MODE_ASYNC,
+                 XCB_GRAB_MODE_ASYNC);
+    other.sync();
+    std::free(m);
+    xcb_key_symbols_free(symbols);
+
+    Machine machine;
+    test::writeAll(machine.support() + "/settings.json", R"({"hasCompletedOnboarding": true})");
+    QProcessEnvironment env = machine.environment();
+    env.insert("VELTO_DEBUG", "1");
+    VeltoRun velto(machine, {}, env);
+    ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
+    EXPECT_EQ(velto.log().count("Atalho newNote não registrado: "
+                                "Este atalho já está em uso por outro aplicativo ou pelo sistema."), 1)
+        << velto.log().toStdString();
+    EXPECT_FALSE(velto.log().contains("Atalho toggle não registrado"));
+
+    const QRegularExpression opened(QStringLiteral("Notch \\d+: collapsed → expanded"));
+    const QRegularExpression closed(QStringLiteral("Notch \\d+: expanded → collapsed"));
+    const auto count = [&](const QRegularExpression& line) { return int(velto.log().count(line)); };
+    const std::pair<int, int> afterEachPress[] = {{1, 0}, {1, 1}, {2, 1}};
+    for (auto [opens, closes] : afterEachPress) {
+        ASSERT_EQ(test::run("xdotool", {"key", "ctrl+alt+n"}), 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return count(opened) == opens && count(closed) == closes; }, 5000))
+            << velto.log().toStdString();
+    }
+    // The taken combination still belongs to the other application.
+    ASSERT_EQ(test::run("xdotool", {"key", "ctrl+alt+m"}), 0);
+    EXPECT_TRUE(velto.terminate());
+    EXPECT_EQ(count(opened), 2) << velto.log().toStdString();
+    EXPECT_EQ(count(closed), 1);
+    EXPECT_FALSE(velto.log().contains("Atalho newNote:"));
 }
