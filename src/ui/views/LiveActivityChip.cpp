@@ -1,6 +1,7 @@
 #include "ui/views/LiveActivityChip.h"
 
 #include "core/support/Clock.h"
+#include "core/timers/TimerFormat.h"
 #include "ui/kit/Clocks.h"
 #include "ui/kit/ProgressRing.h"
 #include "ui/kit/Stack.h"
@@ -20,19 +21,9 @@ QString percentText(double progress, const QLocale& locale) {
 }
 }  // namespace
 
-QString formatClockTime(double seconds) {
-    if (!(seconds > 0)) seconds = 0;  // also not-a-number
-    const auto total = static_cast<long long>(std::ceil(seconds));
-    const long long hours = total / 3600;
-    const long long minutes = total % 3600 / 60;
-    const long long rest = total % 60;
-    if (hours > 0) return QString::asprintf("%lld:%02lld:%02lld", hours, minutes, rest);
-    return QString::asprintf("%lld:%02lld", minutes, rest);
-}
-
 std::optional<ChipStatus> chipStatus(const LiveActivity& activity, const QDateTime& at, const QLocale& locale) {
-    if (activity.startedAt) return ChipStatus{formatClockTime(activity.startedAt->msecsTo(at) / 1000.0), true};
-    if (activity.countdown) return ChipStatus{formatClockTime(at.msecsTo(activity.countdown->end) / 1000.0), true};
+    if (activity.startedAt) return ChipStatus{TimerFormat::format(activity.startedAt->msecsTo(at) / 1000.0), true};
+    if (activity.countdown) return ChipStatus{TimerFormat::format(at.msecsTo(activity.countdown->end) / 1000.0), true};
     if (activity.progress) return ChipStatus{percentText(*activity.progress, locale), true};
     if (activity.detail) return ChipStatus{*activity.detail, false};
     return std::nullopt;

@@ -23,12 +23,9 @@ class Text;
 class TimelineClock;
 }  // namespace kit
 
-// A duration as the timers show it: seconds rounded up, "m:ss" under an hour, else "h:mm:ss";
-// never below 0:00.
-QString formatClockTime(double seconds);
-
 // The status line of a chip at a moment, by the first rule that applies: the running time since
-// `startedAt`, the time left of the countdown, the progress as a whole percentage, the detail.
+// `startedAt` (as TimerFormat writes it), the time left of the countdown, the progress as a
+// whole percentage, the detail.
 struct ChipStatus {
     QString text;
     bool equalWidthDigits = false;  // times and percentages: medium weight; a detail: regular

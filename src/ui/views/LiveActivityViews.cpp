@@ -7,6 +7,7 @@
 #include "ui/kit/ProgressRing.h"
 #include "ui/kit/Stack.h"
 #include "ui/kit/Text.h"
+#include "ui/views/LiveActivityChip.h"
 
 #include <QPainter>
 
@@ -16,7 +17,7 @@
 namespace velto {
 
 namespace LiveActivityStyle {
-QColor ringTint() { return srgb(0.45, 0.68, 1.0); }
+QColor ringTint() { return LiveActivityChip::ringTint(); }
 QColor dotColor(const QString& source) {
     // The system red as it shows on the dark notch.
     if (source == QLatin1String("captures")) return srgb(1.0, 0.271, 0.227);
@@ -146,54 +147,5 @@ void LiveEar::tick() {
 }
 
 QSize LiveEar::sizeHint() const { return m_body->sizeHint(); }
-
-// --- LiveActivityChip ---
-
-std::optional<LiveActivityChip::Status> LiveActivityChip::status(const LiveActivity& a, const QDateTime& at,
-                                                                 const QLocale& locale) {
-    if (a.startedAt) return Status{TimerFormat::format(seconds(*a.startedAt, at)), true};
-    if (a.countdown) return Status{TimerFormat::format(std::max(0.0, seconds(at, a.countdown->end))), true};
-    if (a.progress) {
-        const double pct = std::round(*a.progress * 100);
-        return Status{locale.toString(static_cast<long long>(pct)) + locale.percent(), true};
-    }
-    if (a.detail) return Status{*a.detail, false};
-    return std::nullopt;
-}
-
-LiveActivityChip::LiveActivityChip(const LiveActivity& activity, Clock& clock, QWidget* parent)
-    : QWidget(parent), m_activity(activity), m_clock(clock) {
-    setAttribute(Qt::WA_TranslucentBackground);
-    m_ring = new ProgressRing(std::nullopt, 2.2, LiveActivityStyle::ringTint());
-    kit::frame(m_ring, 15, 15);
-    m_title = new kit::Text(QString(), 12, kit::Weight::medium);
-    m_title->setLineLimit(1);
-    m_status = new kit::Text(QString(), 10);
-    m_status->setRole(PaletteRole::secondary);
-    m_status->setLineLimit(1);
-    auto* column = kit::container(kit::Stack::vertical(0).crossAlignment(Qt::AlignLeft).add(m_title).add(m_status));
-    kit::Stack::horizontal(8).add(m_ring).add(column).install(this);
-    m_timeline = new kit::TimelineClock(this, 1.0, [this] { tick(); }, &m_clock);
-    tick();
-}
-
-LiveActivityChip::~LiveActivityChip() { delete m_timeline; }
-
-void LiveActivityChip::setActivity(const LiveActivity& activity) {
-    m_activity = activity;
-    tick();
-}
-
-void LiveActivityChip::tick() {
-    const QDateTime now = m_clock.now();
-    m_ring->setProgress(m_activity.progressAt(now));
-    m_title->setText(m_activity.title);
-    const auto line = status(m_activity, now);
-    if (line) {
-        m_status->setText(line->text);
-        m_status->setFont(line->monospaced ? runningTimeFont(10, kit::Weight::medium) : kit::systemFont(10));
-    }
-    m_status->setVisible(line.has_value());
-}
 
 }  // namespace velto

@@ -1,10 +1,9 @@
 #pragma once
 
 // One running LiveActivity, small: the ear beside the collapsed notch (a ring, or a pulsing dot
-// with the elapsed time) and the chip of the hover preview (a ring with title and status line).
+// with the elapsed time). The chip of the hover preview is LiveActivityChip.
 //
 //   auto* ear = new LiveEar(activity, clock);       // right ear, framed 40 wide by the caller
-//   auto* chip = new LiveActivityChip(activity, clock);
 //   ear->setActivity(updated);                      // the same item, new values
 //
 // Times and countdowns redraw once a second on `clock`; nothing else ticks, except the dot.
@@ -91,40 +90,6 @@ private:
     kit::Text* m_elapsed = nullptr;
     kit::TimelineClock* m_timeline = nullptr;
     QWidget* m_body = nullptr;
-};
-
-class LiveActivityChip : public QWidget {
-    Q_OBJECT
-public:
-    LiveActivityChip(const LiveActivity& activity, Clock& clock, QWidget* parent = nullptr);
-    ~LiveActivityChip() override;
-
-    void setActivity(const LiveActivity& activity);
-    const LiveActivity& activity() const { return m_activity; }
-
-    // The status line for a moment: elapsed time, time left, percentage or detail; none when the
-    // activity has none of them. `monospaced` marks the running numbers.
-    struct Status {
-        QString text;
-        bool monospaced;
-        bool operator==(const Status&) const = default;
-    };
-    static std::optional<Status> status(const LiveActivity& activity, const QDateTime& at,
-                                        const QLocale& locale = QLocale());
-
-    ProgressRing* ring() const { return m_ring; }
-    kit::Text* titleText() const { return m_title; }
-    kit::Text* statusText() const { return m_status; }
-
-private:
-    void tick();
-
-    LiveActivity m_activity;
-    Clock& m_clock;
-    ProgressRing* m_ring;
-    kit::Text* m_title;
-    kit::Text* m_status;
-    kit::TimelineClock* m_timeline;
 };
 
 }  // namespace velto

@@ -9,6 +9,7 @@
 #include "ui/kit/Surfaces.h"
 #include "ui/kit/Text.h"
 #include "ui/views/ClockText.h"
+#include "ui/views/LiveActivityChip.h"
 #include "ui/views/LiveActivityViews.h"
 
 #include <QPainter>

@@ -24,14 +24,6 @@ LiveActivity activity() {
 
 }  // namespace
 
-TEST(LiveActivityChip, ClockTimesRoundSecondsUp) {
-    const std::vector<std::pair<double, const char*>> cases{
-        {0, "0:00"},       {0.2, "0:01"},       {59.5, "1:00"},         {61, "1:01"},  {3599, "59:59"},
-        {3600, "1:00:00"}, {3600.5, "1:00:01"}, {36000 + 62, "10:01:02"}, {-4, "0:00"}, {std::nan(""), "0:00"},
-    };
-    for (const auto& [seconds, text] : cases) EXPECT_EQ(formatClockTime(seconds), text) << seconds;
-}
-
 TEST(LiveActivityChip, StatusLineByTheFirstRuleThatApplies) {
     const QDateTime t(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC);
     const DateRange tenMinutes{t.addSecs(-60), t.addSecs(540)};

@@ -9,6 +9,7 @@
 #include "ui/kit/ProgressRing.h"
 #include "ui/kit/Text.h"
 #include "ui/views/ExpandedContent.h"
+#include "ui/views/LiveActivityChip.h"
 #include "ui/views/LiveActivityViews.h"
 #include "ui/views/ModuleTab.h"
 #include "ui/views/NotchTopBand.h"

@@ -68,30 +68,24 @@ TEST(CollapsedRules, EarSymbolIsRedOnlyForARecording) {
 TEST(TimerFormat, SecondsRoundUpAndHoursAppearAtAnHour) {
     const std::pair<double, const char*> cases[] = {
         {0, "0:00"},       {0.2, "0:01"},      {59.5, "1:00"},     {61, "1:01"},   {3599, "59:59"},
-        {3599.5, "1:00:00"}, {3600, "1:00:00"}, {3725, "1:02:05"}, {-4, "0:00"}, {36000, "10:00:00"},
+        {3599.5, "1:00:00"}, {3600, "1:00:00"}, {3600.5, "1:00:01"}, {3725, "1:02:05"}, {-4, "0:00"},
+        {36000, "10:00:00"}, {std::nan(""), "0:00"},
     };
     for (const auto& [seconds, text] : cases) EXPECT_EQ(TimerFormat::format(seconds), QString::fromUtf8(text)) << seconds;
 }
 
-TEST(LiveActivityRules, EarModeAndChipStatus) {
+TEST(LiveActivityRules, EarMode) {
     const QDateTime now(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC);
     LiveActivity a;
     a.title = QStringLiteral("Convertendo");
     EXPECT_EQ(LiveEar::mode(a), LiveEar::Mode::progress);
-    EXPECT_EQ(LiveActivityChip::status(a, now), std::nullopt);  // the title alone
-    a.detail = QStringLiteral("3 arquivos");
-    EXPECT_EQ(LiveActivityChip::status(a, now), (LiveActivityChip::Status{"3 arquivos", false}));
     a.progress = 0.42;
-    EXPECT_EQ(LiveActivityChip::status(a, now, QLocale(QLocale::Portuguese, QLocale::Brazil))->text, "42%");
+    EXPECT_EQ(LiveEar::mode(a), LiveEar::Mode::progress);
     a.countdown = DateRange{now.addSecs(-30), now.addSecs(90)};
     EXPECT_EQ(LiveEar::mode(a), LiveEar::Mode::countdown);
-    EXPECT_EQ(LiveActivityChip::status(a, now), (LiveActivityChip::Status{"1:30", true}));
-    // Past the end: never negative.
-    EXPECT_EQ(LiveActivityChip::status(a, now.addSecs(600))->text, "0:00");
-    // A start time wins the status line while the ring follows the countdown.
+    // A start time wins the ear while the ring would follow the countdown.
     a.startedAt = now.addSecs(-65);
     EXPECT_EQ(LiveEar::mode(a), LiveEar::Mode::elapsed);
-    EXPECT_EQ(LiveActivityChip::status(a, now)->text, "1:05");
     EXPECT_DOUBLE_EQ(*a.progressAt(now), 0.25);
 }
 
