@@ -16,6 +16,8 @@
 #include "system/security/DataProtectionStatus.h"
 #include "ui/kit/Kit.h"
 #include "ui/menubar/StatusItemController.h"
+#include "ui/modules/ActivityModule.h"
+#include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/views/NotchRootView.h"
 #include "ui/notch/NotchPlatform.h"
@@ -83,9 +85,12 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     // Later subsystems enter here, in this order:
     //  7. sealing of clipboard images still plain (clipboard store);
     //  8. the twelve modules: home, tools, shelf, clipboard, calendar, mail, notes, timers, captures,
-    //     system, camera, activity;
+    //     system, camera, activity (those built are registered below, in that order);
     //  9. the four drop actions: files.open, files.reveal, files.copyPath, content.copy;
     // 10. the settings window controller.
+
+    // 8. The modules that exist, in their fixed order.
+    m_services->modules().registerModule(std::make_unique<ActivityModule>());
 
     // 11. The notch coordinator.
     QPointer<AppDelegate> self(this);
@@ -144,7 +149,7 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     m_services->hotKeys().apply();
 
     // 19.
-    m_statusItem = std::make_unique<StatusItemController>(*m_services);
+    m_statusItem = std::make_unique<StatusItemController>(*m_services, m_notch.get());
 
     // 20.
     armDriveSwitches(arguments);

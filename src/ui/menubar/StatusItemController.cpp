@@ -3,9 +3,11 @@
 #include "core/logging/Log.h"
 #include "core/settings/SettingsStore.h"
 #include "system/AppUpdater.h"
+#include "system/hotkeys/HotKeyController.h"
 #include "ui/kit/Appearance.h"
 #include "ui/kit/Brand.h"
 #include "ui/kit/SymbolCatalog.h"
+#include "ui/notch/NotchCoordinator.h"
 #include "ui/support/AppServices.h"
 
 #include <QAction>
@@ -50,8 +52,8 @@ QIcon symbolIcon(const QString& name, const QColor& ink) {
 
 }  // namespace
 
-StatusItemController::StatusItemController(AppServices& services, QObject* parent)
-    : QObject(parent), m_services(services) {
+StatusItemController::StatusItemController(AppServices& services, NotchCoordinator* coordinator, QObject* parent)
+    : QObject(parent), m_services(services), m_coordinator(coordinator) {
     apply(services.settings().settings().showMenuBarIcon);
     QPointer<StatusItemController> self(this);
     services.settings().observe([self](const AppSettings& before, const AppSettings& after) {
@@ -94,6 +96,8 @@ StatusMenuState StatusItemController::currentState() const {
     StatusMenuState state;
     state.updaterStarted = m_services.updater().isAvailable();
     state.pendingVersion = m_services.updater().pendingVersion();
+    state.panelShortcut = m_services.hotKeys().displayString(HotKeyAction::toggle);
+    state.userHidden = m_coordinator && m_coordinator->isUserHidden();
     return state;
 }
 
@@ -115,6 +119,18 @@ void StatusItemController::menuNeedsUpdate() {
 
 void StatusItemController::perform(StatusMenuAction action) {
     switch (action) {
+    case StatusMenuAction::openPanel:
+        if (m_coordinator) m_coordinator->open();
+        break;
+    case StatusMenuAction::toggleHidden:
+        if (m_coordinator) {
+            m_coordinator->writeUserHidden(!m_coordinator->isUserHidden());
+            m_coordinator->applyVisibility();
+        }
+        break;
+    case StatusMenuAction::openSearch:
+        if (m_services.openSearch) m_services.openSearch();
+        break;
     case StatusMenuAction::checkForUpdates: m_services.updater().checkForUpdates(); break;
     case StatusMenuAction::quit: QCoreApplication::quit(); break;
     }

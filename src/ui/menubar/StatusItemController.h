@@ -10,6 +10,7 @@ class QSystemTrayIcon;
 namespace velto {
 
 class AppServices;
+class NotchCoordinator;
 
 // The icon in the desktop's status area (a StatusNotifierItem, or the older tray) with its menu.
 // It follows the setting showMenuBarIcon and rebuilds the menu each time the menu opens. Without
@@ -17,7 +18,8 @@ class AppServices;
 class StatusItemController : public QObject {
     Q_OBJECT
 public:
-    explicit StatusItemController(AppServices& services, QObject* parent = nullptr);
+    // `coordinator` may be none (tests without windows): the panel entries then do nothing.
+    StatusItemController(AppServices& services, NotchCoordinator* coordinator, QObject* parent = nullptr);
     ~StatusItemController() override;
 
     // Creates the icon with a new, empty menu, or removes it.
@@ -33,6 +35,7 @@ public:
 
 private:
     AppServices& m_services;
+    NotchCoordinator* m_coordinator;
     QSystemTrayIcon* m_item = nullptr;  // a child of this controller
     QMenu* m_menu = nullptr;            // owned here: a menu takes no QObject parent of another kind
 };

@@ -20,10 +20,22 @@ auto text(const char* t) {
 }
 const Row separator{{}, {}, "", "", std::nullopt};
 
-// One row per entry, in menu order. Entries of the panel, the hidden notch, recording, captures,
-// search and settings join here as their features land.
+// One row per entry, in menu order. Entries of recording, captures and settings join here as
+// their features land.
 const std::vector<Row>& rows() {
     static const std::vector<Row> table{
+        {always,
+         [](const StatusMenuState& s) {
+             const QString title = QStringLiteral("Abrir painel");
+             return s.panelShortcut ? title + QStringLiteral("    ") + *s.panelShortcut : title;
+         },
+         "", "", StatusMenuAction::openPanel},
+        {[](const StatusMenuState& s) { return s.userHidden; }, text("Mostrar o notch"), "eye", "",
+         StatusMenuAction::toggleHidden},
+        {[](const StatusMenuState& s) { return !s.userHidden; }, text("Ocultar o notch"), "eye.slash", "",
+         StatusMenuAction::toggleHidden},
+        separator,
+        {always, text("Buscar…"), "", "", StatusMenuAction::openSearch},
         separator,
         {[](const StatusMenuState& s) { return s.updaterStarted && s.pendingVersion.has_value(); },
          [](const StatusMenuState& s) { return QStringLiteral("Instalar a versão ") + *s.pendingVersion + QStringLiteral("…"); },

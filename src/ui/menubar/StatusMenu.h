@@ -9,12 +9,15 @@
 namespace velto {
 
 // What the status menu's entries do.
-enum class StatusMenuAction { checkForUpdates, quit };
+enum class StatusMenuAction { openPanel, toggleHidden, openSearch, checkForUpdates, quit };
 
 // What the menu reads at the moment it opens.
 struct StatusMenuState {
     bool updaterStarted = false;
     std::optional<QString> pendingVersion;
+    // The panel shortcut's text, none while it is off or not registered.
+    std::optional<QString> panelShortcut;
+    bool userHidden = false;
 };
 
 // One line of the menu: an entry, or a separator when `action` is none.

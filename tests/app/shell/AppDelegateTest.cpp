@@ -256,6 +256,30 @@ TEST_F(Delegate, TheNotchComesUpWithTheContainersCallbacksBoundToIt) {
     EXPECT_EQ(model.droppedItems(), QList<DroppedItem>{DroppedItem::file(file)});
 }
 
+TEST_F(Delegate, TheStatusMenuOpensThePanelAndHidesTheNotch) {
+    finishOnboarding();
+    auto delegate = make();
+    delegate->applicationDidFinishLaunching(args());
+    ASSERT_TRUE(delegate->statusItem());
+    auto& services = *delegate->services();
+    NotchCoordinator& notch = *delegate->notch();
+    StatusItemController& item = *delegate->statusItem();
+    // The panel shortcut as the hot-key controller shows it, whatever it is.
+    const auto shortcut = services.hotKeys().displayString(HotKeyAction::toggle);
+    EXPECT_EQ(item.currentState().panelShortcut, shortcut);
+
+    item.perform(StatusMenuAction::openPanel);
+    EXPECT_TRUE(services.isPanelOpen());
+    notch.controllers().front()->model().send(NotchEvent::escape);
+
+    item.perform(StatusMenuAction::toggleHidden);
+    EXPECT_TRUE(notch.isUserHidden());
+    EXPECT_TRUE(item.currentState().userHidden);
+    EXPECT_EQ(statusMenuEntries(item.currentState())[1].title, "Mostrar o notch");
+    item.perform(StatusMenuAction::toggleHidden);
+    EXPECT_FALSE(notch.isUserHidden());
+}
+
 TEST_F(Delegate, ProbeDropPlaysTheDropOfItsFile) {
     finishOnboarding();
     auto delegate = make();

@@ -2,6 +2,7 @@
 #include "core/support/Clock.h"
 #include "support/TestEnvironment.h"
 #include "system/AppUpdater.h"
+#include "system/hotkeys/HotKeyController.h"
 #include "ui/menubar/StatusItemController.h"
 #include "ui/menubar/StatusMenu.h"
 #include "ui/support/AppServices.h"
@@ -25,26 +26,39 @@ QStringList titles(const std::vector<StatusMenuEntry>& entries) {
 }  // namespace
 
 TEST(StatusMenu, OffersOnlyWhatThisSystemCanDo) {
+    const QStringList panel{"Abrir painel", "Ocultar o notch", "---", "Buscar…", "---"};
     struct Case {
         const char* name;
         StatusMenuState state;
         QStringList expected;
     };
     const std::vector<Case> cases = {
-        {"no updater: quitting alone, without stray separators", {}, {"Sair do Velto Deck"}},
+        {"no updater: no update entry and no doubled separator", {}, panel + QStringList{"Sair do Velto Deck"}},
         {"a waiting version without a started updater is not offered", {false, QStringLiteral("1.2")},
-         {"Sair do Velto Deck"}},
-        {"a started updater", {true, std::nullopt}, {"Procurar atualizações…", "---", "Sair do Velto Deck"}},
-        {"a waiting version", {true, QStringLiteral("1.2")}, {"Instalar a versão 1.2…", "---", "Sair do Velto Deck"}},
+         panel + QStringList{"Sair do Velto Deck"}},
+        {"a started updater", {true, std::nullopt},
+         panel + QStringList{"Procurar atualizações…", "---", "Sair do Velto Deck"}},
+        {"a waiting version", {true, QStringLiteral("1.2")},
+         panel + QStringList{"Instalar a versão 1.2…", "---", "Sair do Velto Deck"}},
+        {"the panel shortcut after four spaces", {false, std::nullopt, QStringLiteral("⌃⌥N")},
+         QStringList{"Abrir painel    ⌃⌥N"} + panel.mid(1) + QStringList{"Sair do Velto Deck"}},
+        {"a hidden notch is offered back", {false, std::nullopt, std::nullopt, true},
+         QStringList{"Abrir painel", "Mostrar o notch"} + panel.mid(2) + QStringList{"Sair do Velto Deck"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(titles(statusMenuEntries(c.state)), c.expected);
     }
-    const auto install = statusMenuEntries({true, QStringLiteral("1.2")}).front();
+    const auto entries = statusMenuEntries({true, QStringLiteral("1.2")});
+    const auto install = entries[entries.size() - 3];
     EXPECT_EQ(install.symbol, "arrow.down.circle.fill");
     EXPECT_EQ(install.action, StatusMenuAction::checkForUpdates);
-    const auto quit = statusMenuEntries({}).back();
+    EXPECT_EQ(entries[0].action, StatusMenuAction::openPanel);
+    EXPECT_EQ(entries[1].symbol, "eye.slash");
+    EXPECT_EQ(entries[1].action, StatusMenuAction::toggleHidden);
+    EXPECT_EQ(statusMenuEntries({false, std::nullopt, std::nullopt, true})[1].symbol, "eye");
+    EXPECT_EQ(entries[3].action, StatusMenuAction::openSearch);
+    const auto quit = entries.back();
     EXPECT_EQ(quit.key, QKeySequence("Ctrl+Q"));
     EXPECT_EQ(quit.action, StatusMenuAction::quit);
 }
@@ -71,7 +85,7 @@ protected:
 };
 
 TEST_F(StatusItem, FollowsTheMenuBarIconSetting) {
-    StatusItemController controller(services);
+    StatusItemController controller(services, nullptr);
     QSystemTrayIcon* first = controller.item();
     ASSERT_TRUE(first);
     ASSERT_TRUE(controller.menu());
@@ -93,20 +107,29 @@ TEST_F(StatusItem, FollowsTheMenuBarIconSetting) {
 
 TEST_F(StatusItem, StartsHiddenWhenTheSettingSaysSo) {
     services.settings().update([](AppSettings& s) { s.showMenuBarIcon = false; });
-    StatusItemController controller(services);
+    StatusItemController controller(services, nullptr);
     EXPECT_FALSE(controller.item());
 }
 
 TEST_F(StatusItem, TheMenuIsRebuiltEachTimeItOpens) {
-    StatusItemController controller(services);
+    StatusItemController controller(services, nullptr);
     QMenu* menu = controller.menu();
     ASSERT_TRUE(menu);
     menu->addAction("left over");
     Q_EMIT menu->aboutToShow();
     QStringList shown;
     for (QAction* a : menu->actions()) shown.append(a->isSeparator() ? "---" : a->text());
-    EXPECT_EQ(shown, QStringList({"Sair do Velto Deck"}));
+    // The shortcut of the panel, when registered, follows four spaces.
+    const auto shortcut = services.hotKeys().displayString(HotKeyAction::toggle);
+    const QString open = shortcut ? QStringLiteral("Abrir painel    ") + *shortcut : QStringLiteral("Abrir painel");
+    EXPECT_EQ(shown, QStringList({open, "Ocultar o notch", "---", "Buscar…", "---", "Sair do Velto Deck"}));
     Q_EMIT menu->aboutToShow();
-    EXPECT_EQ(menu->actions().size(), 1);
-    EXPECT_EQ(menu->actions().front()->shortcut(), QKeySequence("Ctrl+Q"));
+    EXPECT_EQ(menu->actions().size(), 6);
+    EXPECT_EQ(menu->actions().back()->shortcut(), QKeySequence("Ctrl+Q"));
+
+    // "Buscar…" reaches the container's search callback.
+    int searches = 0;
+    services.openSearch = [&] { ++searches; };
+    menu->actions()[3]->trigger();
+    EXPECT_EQ(searches, 1);
 }
