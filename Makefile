@@ -23,7 +23,7 @@ test: build
 	BUILD_DIR=$(BUILD_DIR) bash scripts/run-tests
 
 bench: build
-	cmake --build $(BUILD_DIR) --target benchmarks && $(BUILD_DIR)/bench/velto_bench
+	BUILD_DIR=$(BUILD_DIR) bash bench/idle-cpu
 
 clean:
 	rm -rf $(BUILD_DIR)
