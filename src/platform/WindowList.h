@@ -44,6 +44,9 @@ Q_SIGNALS:
     void activeWindowChanged();
     // The current desktop (workspace) changed.
     void desktopChanged();
+    // A window changed its state: entered or left full screen, was maximised or minimised. A
+    // window going full screen stays on its desktop here and need not be activated anew.
+    void windowStateChanged();
 };
 
 }  // namespace velto

@@ -5,6 +5,8 @@
 #include <xcb/xcb_ewmh.h>
 #include <xcb/xcb_icccm.h>
 
+#include <set>
+
 namespace velto {
 
 struct X11WindowList::Impl {
@@ -12,6 +14,21 @@ struct X11WindowList::Impl {
     xcb_ewmh_connection_t ewmh{};
     bool ewmhReady = false;
     int token = 0;
+    std::set<xcb_window_t> watched;  // clients whose state changes we hear about
+
+    // Clients are watched for their state from the moment the manager lists them; a window
+    // that is gone makes an error that nobody waits for.
+    void watchClients() {
+        xcb_ewmh_get_windows_reply_t list;
+        if (!xcb_ewmh_get_client_list_reply(&ewmh, xcb_ewmh_get_client_list(&ewmh, 0), &list, nullptr)) return;
+        std::set<xcb_window_t> now(list.windows, list.windows + list.windows_len);
+        xcb_ewmh_get_windows_reply_wipe(&list);
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        for (xcb_window_t w : now)
+            if (!watched.count(w)) xcb_change_window_attributes(x->get(), w, XCB_CW_EVENT_MASK, &mask);
+        watched = std::move(now);
+        x->flush();
+    }
 
     ~Impl() {
         if (x && token) x->unsubscribe(token);
@@ -40,15 +57,22 @@ X11WindowList::X11WindowList(QObject* parent) : WindowList(parent), d(std::make_
 
     const xcb_atom_t active = d->ewmh._NET_ACTIVE_WINDOW;
     const xcb_atom_t desktop = d->ewmh._NET_CURRENT_DESKTOP;
+    const xcb_atom_t clients = d->ewmh._NET_CLIENT_LIST;
+    const xcb_atom_t state = d->ewmh._NET_WM_STATE;
     const xcb_window_t root = d->x->root();
-    d->token = d->x->subscribe([this, active, desktop, root](const xcb_generic_event_t* e) {
+    d->token = d->x->subscribe([this, active, desktop, clients, state, root](const xcb_generic_event_t* e) {
         if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return;
         auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
-        if (p->window != root) return;
+        if (p->window != root) {
+            if (p->atom == state && d->watched.count(p->window)) Q_EMIT windowStateChanged();
+            return;
+        }
         if (p->atom == active) Q_EMIT activeWindowChanged();
         else if (p->atom == desktop) Q_EMIT desktopChanged();
+        else if (p->atom == clients) d->watchClients();
     });
     d->x->selectRootEvents(XCB_EVENT_MASK_PROPERTY_CHANGE);
+    d->watchClients();
 }
 
 X11WindowList::~X11WindowList() = default;

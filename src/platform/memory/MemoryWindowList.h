@@ -4,7 +4,8 @@
 
 namespace velto {
 
-// A window list set by a test or a probe; activation and desktop changes are announced by hand.
+// A window list set by a test or a probe; activation, desktop and state changes are announced
+// by hand.
 class MemoryWindowList final : public WindowList {
     Q_OBJECT
 public:
@@ -23,6 +24,7 @@ public:
         Q_EMIT activeWindowChanged();
     }
     void switchDesktop() { Q_EMIT desktopChanged(); }
+    void changeWindowState() { Q_EMIT windowStateChanged(); }
     // How many times the list was read.
     int reads() const { return m_reads; }
 

@@ -27,6 +27,9 @@ void FullscreenDetector::start() {
         QObject::connect(&m_windows, &WindowList::desktopChanged, m_observers.get(), [this] { scheduleEvaluation(); });
         QObject::connect(&m_windows, &WindowList::activeWindowChanged, m_observers.get(),
                          [this] { scheduleEvaluation(); });
+        // Here a window goes full screen in place, without a desktop switch or an activation.
+        QObject::connect(&m_windows, &WindowList::windowStateChanged, m_observers.get(),
+                         [this] { scheduleEvaluation(); });
     }
     evaluate();
 }

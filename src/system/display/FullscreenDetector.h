@@ -17,7 +17,7 @@ class ScreenList;
 class WindowList;
 
 // Which displays show another application in full screen. The window list is read a few times
-// after each desktop switch or activation and, while anything is full-screen, every 1.5 s.
+// after each desktop switch, activation or change of a window's state and, while anything is full-screen, every 1.5 s.
 // A display that turns full-screen is reported once two readings in a row agree; one that stops
 // being full-screen is reported at once. Main thread.
 class FullscreenDetector {
@@ -31,7 +31,7 @@ public:
     std::function<void(const std::set<quint32>&)> onChange;
 
     const std::set<quint32>& fullscreenDisplays() const { return m_fullscreen; }
-    // Observes desktop switches and activations, and evaluates once at once.
+    // Observes desktop switches, activations and window states, and evaluates once at once.
     void start();
     // Reads the windows again a few times over the next seconds (after a change of screens).
     void scheduleEvaluation();

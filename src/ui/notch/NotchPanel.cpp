@@ -5,7 +5,10 @@
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QWindow>
+
+#include <optional>
 
 namespace velto {
 
@@ -128,7 +131,8 @@ void NotchContainerView::leaveEvent(QEvent* event) {
 
 // Drags that begin in this application (an item dragged out of the panel) are never taken.
 void NotchContainerView::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->source()) {
+    // Only files, links and text make the notch a drop target: a picture alone does not.
+    if (event->source() || !DropReader::offersContent(event->mimeData())) {
         event->ignore();
         return;
     }
@@ -139,7 +143,7 @@ void NotchContainerView::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void NotchContainerView::dragMoveEvent(QDragMoveEvent* event) {
-    if (event->source()) {
+    if (event->source() || !DropReader::offersContent(event->mimeData())) {
         event->ignore();
         return;
     }
@@ -168,20 +172,52 @@ void NotchContainerView::dropEvent(QDropEvent* event) {
     if (onDrop) onDrop(items, event->position());
 }
 
+namespace {
+
+// A dropped file address is taken only when it names a path on this machine exactly as written:
+// absolute, no other host, no NUL that would cut the path short where the file system reads it.
+std::optional<QString> localPath(const QUrl& url) {
+    if (!url.isValid() || !url.isLocalFile()) return std::nullopt;
+    const QString host = url.host();
+    if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0) return std::nullopt;
+    const QString path = url.path(QUrl::FullyDecoded);
+    if (!path.startsWith(QLatin1Char('/')) || path.contains(QChar(0))) return std::nullopt;
+    return path;
+}
+
+}  // namespace
+
+bool DropReader::offersContent(const QMimeData* data) {
+    return data && (data->hasUrls() || data->hasText());
+}
+
+// Files first, else addresses, else the text: the first reading that finds anything decides.
 QList<DroppedItem> DropReader::items(const QMimeData* data) {
     QList<DroppedItem> items;
     if (!data) return items;
-    for (const QUrl& url : data->urls()) {
-        if (!url.isValid() || url.isEmpty()) continue;
-        if (url.isLocalFile())
-            items << DroppedItem::file(QUrl::fromLocalFile(url.toLocalFile()));
-        else
+    const QList<QUrl> urls = data->urls();
+    for (const QUrl& url : urls)
+        if (auto path = localPath(url)) items << DroppedItem::file(QUrl::fromLocalFile(*path));
+    if (!items.isEmpty()) return items;
+
+    if (!urls.isEmpty()) {
+        for (const QUrl& url : urls)
+            if (url.isValid() && !url.scheme().isEmpty() && !url.isLocalFile()) items << DroppedItem::link(url);
+        return items;
+    }
+
+    if (!data->hasText()) return items;
+    const QString text = data->text().trimmed();
+    if (text.isEmpty()) return items;
+    // Only a web address written in lower case becomes a link; anything else stays text.
+    if (text.startsWith(QLatin1String("http:")) || text.startsWith(QLatin1String("https:"))) {
+        const QUrl url(text, QUrl::StrictMode);
+        if (url.isValid() && !text.contains(QRegularExpression(QStringLiteral("\\s")))) {
             items << DroppedItem::link(url);
+            return items;
+        }
     }
-    if (items.isEmpty() && data->hasText()) {
-        const QString text = data->text();
-        if (!text.trimmed().isEmpty()) items << DroppedItem::text(text);
-    }
+    items << DroppedItem::text(text);
     return items;
 }
 

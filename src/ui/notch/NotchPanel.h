@@ -102,10 +102,12 @@ private:
     QPointer<QWidget> m_root;
 };
 
-// Turns dragged content into dropped items: file addresses become files, other addresses links,
-// and plain text without addresses one text item.
+// Turns dragged content into dropped items: the files when there are any, else the addresses
+// with a scheme as links, else the trimmed text (one link when it is a web address).
 namespace DropReader {
 QList<DroppedItem> items(const QMimeData* data);
+// Whether a drag carries anything the notch takes (addresses or text).
+bool offersContent(const QMimeData* data);
 }
 
 }  // namespace velto

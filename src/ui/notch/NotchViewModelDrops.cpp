@@ -29,6 +29,13 @@ constexpr qint64 largestThumbnailFile = 19'999'999;
 constexpr qint64 largestThumbnailPixels = 40'000'000;
 constexpr int decodeAllocationLimitMB = 256;
 
+// The name a file is shown by: a folder's address may end in a slash.
+QString lastComponent(const QUrl& url) {
+    QString path = url.path();
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
+    return QFileInfo(path).fileName();
+}
+
 QImage symbolImage(const QString& name) {
     QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -47,7 +54,7 @@ QImage themeIcon(const QString& path) {
 bool NotchViewModel::isApplication(const DroppedItem& item) {
     if (item.kind() != DroppedItem::Kind::file) return false;
     // Application bundles, and the desktop entries that stand for applications here.
-    const QString suffix = QFileInfo(item.url().path()).suffix().toLower();
+    const QString suffix = QFileInfo(lastComponent(item.url())).suffix().toLower();
     return suffix == QLatin1String("app") || suffix == QLatin1String("desktop");
 }
 
@@ -124,7 +131,7 @@ void NotchViewModel::moveIntoNotch(const QList<DroppedItem>& items) {
                 result << DroppedItem::file(*moved);
             } else {
                 result << item;
-                failures << QFileInfo(item.url().path()).fileName();
+                failures << lastComponent(item.url());
             }
             break;
         }

@@ -92,3 +92,24 @@ TEST(WindowsX11, TopmostFirstAndActivationsAndDesktopSwitchesAreAnnounced) {
     ASSERT_EQ(test::run("xdotool", {"set_desktop", "0"}), 0);
     EXPECT_TRUE(test::waitFor([&] { return desktop.count() >= 2; }));
 }
+
+TEST(WindowsX11, TheActiveWindowGoingFullScreenInPlaceIsAnnounced) {
+    X11WindowList list;
+    QSignalSpy states(&list, &WindowList::windowStateChanged);
+    QRasterWindow window;
+    window.setGeometry(100, 100, 300, 200);
+    window.show();
+    ASSERT_TRUE(test::waitFor([&] { return list.activeWindow() == window.winId(); }));
+    // Whatever the manager set while mapping it has arrived by now.
+    test::waitFor([] { return false; }, 300);
+    states.clear();
+
+    window.showFullScreen();
+    EXPECT_TRUE(test::waitFor([&] {
+        auto w = find(list, window);
+        return states.count() >= 1 && w && w->isFullscreen;
+    }));
+    states.clear();
+    window.showNormal();
+    EXPECT_TRUE(test::waitFor([&] { return states.count() >= 1; }));
+}

@@ -133,3 +133,15 @@ TEST_F(FullscreenDetectorTest, ADetectorThatIsGoneLeavesNoTimerBehind) {
     clock.advance(5);
     EXPECT_EQ(reports.size(), 1u);
 }
+
+TEST_F(FullscreenDetectorTest, TheFrontWindowGoingFullScreenInPlaceIsNoticed) {
+    detector->start();
+    clock.advance(10);
+    // No desktop switch and no activation: only the window's state changes.
+    windows.setWindows({fullOn(right)});
+    clock.advance(10);
+    EXPECT_TRUE(reports.empty());
+    windows.changeWindowState();
+    clock.advance(0.4);
+    EXPECT_EQ(reports, (std::vector<std::set<quint32>>{{2}}));
+}

@@ -96,13 +96,14 @@ TEST_F(DropTest, TheNotchZoneMovesFilesAndShelvesLinksAndTexts) {
 }
 
 TEST_F(DropTest, FilesThatCannotMoveStayAndAreNamedInDropOrder) {
-    env.unmovable = {"b.txt", "a.pdf"};
-    dropOn(Zone::notch, {file("/tmp/a.pdf"), file("/tmp/ok.png"), file("/tmp/b.txt")});
-    EXPECT_EQ(model.droppedItems(),
-              (QList<DroppedItem>{file("/tmp/a.pdf"), file("/home/u/No Notch/ok.png"), file("/tmp/b.txt")}));
+    env.unmovable = {"b.txt", "a.pdf", "Fotos"};
+    dropOn(Zone::notch, {file("/tmp/a.pdf"), file("/tmp/ok.png"), file("/tmp/b.txt"), file("/tmp/Fotos/")});
+    EXPECT_EQ(model.droppedItems(), (QList<DroppedItem>{file("/tmp/a.pdf"), file("/home/u/No Notch/ok.png"),
+                                                        file("/tmp/b.txt"), file("/tmp/Fotos/")}));
     ASSERT_TRUE(lastEvent());
     EXPECT_EQ(lastEvent()->title, QString("Não foi possível mover"));
-    EXPECT_EQ(lastEvent()->detail, QString("a.pdf, b.txt"));
+    // A folder is named without its trailing slash.
+    EXPECT_EQ(lastEvent()->detail, QString("a.pdf, b.txt, Fotos"));
     EXPECT_EQ(lastEvent()->symbol, QString("exclamationmark.triangle.fill"));
     EXPECT_EQ(lastEvent()->source, QString("shelf"));
 }

@@ -10,26 +10,46 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace velto;
 using P = NotchPresentation;
 
-TEST(DropReader, FilesLinksAndTextBecomeItems) {
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile("/tmp/a b.pdf"), QUrl("https://exemplo.com.br/x"), QUrl("mailto:a@b.c")});
-    data.setText("ignorado quando há endereços");
-    EXPECT_EQ(DropReader::items(&data),
-              (QList<DroppedItem>{DroppedItem::file(QUrl::fromLocalFile("/tmp/a b.pdf")),
-                                  DroppedItem::link(QUrl("https://exemplo.com.br/x")),
-                                  DroppedItem::link(QUrl("mailto:a@b.c"))}));
-
-    QMimeData text;
-    text.setText("uma nota");
-    EXPECT_EQ(DropReader::items(&text), QList<DroppedItem>{DroppedItem::text("uma nota")});
-
-    QMimeData blank;
-    blank.setText("  \n");
-    blank.setImageData(QImage(4, 4, QImage::Format_RGB32));
-    EXPECT_TRUE(DropReader::items(&blank).isEmpty());
+TEST(DropReader, FilesFirstThenAddressesThenTheTrimmedText) {
+    const QUrl pdf = QUrl::fromLocalFile("/tmp/a b.pdf");
+    const QUrl web("https://exemplo.com.br/x");
+    struct Case {
+        const char* name;
+        QList<QUrl> urls;
+        std::optional<QString> text;
+        QList<DroppedItem> expected;
+    };
+    const std::vector<Case> cases = {
+        {"files win over the links and the names as text",
+         {web, pdf, QUrl::fromLocalFile("/tmp/c.txt")}, "a b.pdf",
+         {DroppedItem::file(pdf), DroppedItem::file(QUrl::fromLocalFile("/tmp/c.txt"))}},
+        {"links with a scheme, the text unread", {web, QUrl("mailto:a@b.c")}, "ignorado",
+         {DroppedItem::link(web), DroppedItem::link(QUrl("mailto:a@b.c"))}},
+        {"addresses without a scheme: nothing, the text unread", {QUrl("pasta/relativa")}, "ignorado", {}},
+        {"trimmed text", {}, "  uma nota \n", {DroppedItem::text("uma nota")}},
+        {"a web address as text is a link", {}, " https://exemplo.com.br/x\n", {DroppedItem::link(web)}},
+        {"in capitals it stays text", {}, "HTTPS://exemplo.com.br/x", {DroppedItem::text("HTTPS://exemplo.com.br/x")}},
+        {"another scheme as text stays text", {}, "ftp://exemplo.com.br", {DroppedItem::text("ftp://exemplo.com.br")}},
+        {"blank text", {}, "  \n", {}},
+        {"an image alone", {}, std::nullopt, {}},
+        // A file address must name a path here exactly as written; the rest is neither file nor link.
+        {"another host's file", {QUrl("file://servidor/etc/passwd"), web}, std::nullopt, {DroppedItem::link(web)}},
+        {"a relative file path", {QUrl("file:notas.txt")}, std::nullopt, {}},
+        {"a NUL inside the path", {QUrl("file:///tmp/seguro.txt%00/../../etc/passwd")}, std::nullopt, {}},
+        {"localhost is this machine", {QUrl("file://localhost/tmp/a%20b.pdf")}, std::nullopt, {DroppedItem::file(pdf)}},
+    };
+    for (const auto& c : cases) {
+        QMimeData data;
+        data.setImageData(QImage(4, 4, QImage::Format_RGB32));
+        if (!c.urls.isEmpty()) data.setUrls(c.urls);
+        if (c.text) data.setText(*c.text);
+        EXPECT_EQ(DropReader::items(&data), c.expected) << c.name;
+    }
     EXPECT_TRUE(DropReader::items(nullptr).isEmpty());
 }
 
@@ -71,10 +91,16 @@ TEST(NotchContainer, ADragFromAnotherApplicationIsReportedAndDropped) {
     QCoreApplication::sendEvent(&container, &leave);
     EXPECT_EQ(targeted, (std::vector<bool>{true, true, false}));
 
-    // Nothing readable: the drop is refused.
+    // A picture alone is no content: the notch does not become a target, and a drop is refused.
     dropped.clear();
     QMimeData image;
     image.setImageData(QImage(4, 4, QImage::Format_RGB32));
+    const size_t movesBefore = moves.size();
+    QDragEnterEvent picture(QPoint(10, 20), Qt::CopyAction, &image, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&container, &picture);
+    EXPECT_FALSE(picture.isAccepted());
+    EXPECT_EQ(targeted, (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(moves.size(), movesBefore);
     QDropEvent refused(QPointF(5, 5), Qt::CopyAction, &image, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&container, &refused);
     EXPECT_FALSE(refused.isAccepted());

@@ -14,6 +14,8 @@
 
 #include "support/TestEnvironment.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QWidget>
 
 #include <map>
@@ -90,7 +92,7 @@ struct NotchSurroundings {
         d.prefersReducedMotion = [this] { return reducedMotion; };
         d.addFavoriteApps = [this](const QList<QUrl>& apps) { favorites << apps; };
         d.moveIntoNotchFolder = [this](const QUrl& file) -> std::expected<QUrl, QString> {
-            const QString name = file.fileName();
+            const QString name = QFileInfo(QDir::cleanPath(file.path())).fileName();
             if (unmovable.contains(name)) return std::unexpected(QStringLiteral("sem permissão"));
             return QUrl::fromLocalFile(QStringLiteral("/home/u/No Notch/") + name);
         };
