@@ -228,13 +228,15 @@ void NotchCoordinator::openSearch() {
 
 void NotchCoordinator::openFiles(const QList<QUrl>& files) {
     unhide();
-    if (files.isEmpty()) return;
+    // Only files of this machine are handed on: an address is never taken for a path.
+    QList<DroppedItem> items;
+    for (const auto& url : files)
+        if (auto file = DropReader::localFile(url)) items << DroppedItem::file(*file);
+    if (items.isEmpty()) return;
     auto* c = preferredController();
     if (!c) return;
     c->model().send(NotchEvent::dragEntered);
     c->model().setDropZone(NotchViewModel::DropZone::actions);
-    QList<DroppedItem> items;
-    for (const auto& url : files) items << DroppedItem::file(url);
     c->model().receiveDrop(items);
 }
 

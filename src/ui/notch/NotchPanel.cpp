@@ -8,8 +8,6 @@
 #include <QRegularExpression>
 #include <QWindow>
 
-#include <optional>
-
 namespace velto {
 
 NotchPanel::NotchPanel() : QWidget(nullptr, overlay::windowFlags()) {
@@ -172,20 +170,16 @@ void NotchContainerView::dropEvent(QDropEvent* event) {
     if (onDrop) onDrop(items, event->position());
 }
 
-namespace {
-
 // A dropped file address is taken only when it names a path on this machine exactly as written:
 // absolute, no other host, no NUL that would cut the path short where the file system reads it.
-std::optional<QString> localPath(const QUrl& url) {
+std::optional<QUrl> DropReader::localFile(const QUrl& url) {
     if (!url.isValid() || !url.isLocalFile()) return std::nullopt;
     const QString host = url.host();
     if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0) return std::nullopt;
     const QString path = url.path(QUrl::FullyDecoded);
     if (!path.startsWith(QLatin1Char('/')) || path.contains(QChar(0))) return std::nullopt;
-    return path;
+    return QUrl::fromLocalFile(path);
 }
-
-}  // namespace
 
 bool DropReader::offersContent(const QMimeData* data) {
     return data && (data->hasUrls() || data->hasText());
@@ -197,7 +191,7 @@ QList<DroppedItem> DropReader::items(const QMimeData* data) {
     if (!data) return items;
     const QList<QUrl> urls = data->urls();
     for (const QUrl& url : urls)
-        if (auto path = localPath(url)) items << DroppedItem::file(QUrl::fromLocalFile(*path));
+        if (auto file = localFile(url)) items << DroppedItem::file(*file);
     if (!items.isEmpty()) return items;
 
     if (!urls.isEmpty()) {

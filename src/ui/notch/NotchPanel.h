@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QMimeData;
 
@@ -108,6 +109,9 @@ namespace DropReader {
 QList<DroppedItem> items(const QMimeData* data);
 // Whether a drag carries anything the notch takes (addresses or text).
 bool offersContent(const QMimeData* data);
+// The address of a file on this machine, exactly as written (absolute, no other host, nothing
+// that cuts the path short); none for anything else.
+std::optional<QUrl> localFile(const QUrl& url);
 }
 
 }  // namespace velto

@@ -165,8 +165,13 @@ TEST_F(CoordinatorTest, HandedOverFilesGoToTheTray) {
     EXPECT_FALSE(coordinator->isUserHidden());
     EXPECT_EQ(at(leftID)->model().presentation(), P::collapsed());
 
+    // Addresses that are not files of this machine are never taken for paths.
+    coordinator->openFiles({QUrl("https://exemplo.com.br/a.pdf"), QUrl("file:relativo.pdf")});
+    EXPECT_EQ(at(leftID)->model().presentation(), P::collapsed());
+
     at(leftID)->model().setDropZone(NotchViewModel::DropZone::notch);
-    coordinator->openFiles({QUrl::fromLocalFile("/tmp/a.pdf"), QUrl::fromLocalFile("/tmp/b.png")});
+    coordinator->openFiles({QUrl::fromLocalFile("/tmp/a.pdf"), QUrl("https://exemplo.com.br/x.pdf"),
+                            QUrl::fromLocalFile("/tmp/b.png")});
     EXPECT_EQ(at(leftID)->model().presentation(), P::dropResult());
     EXPECT_EQ(at(leftID)->model().droppedItems(),
               (QList<DroppedItem>{DroppedItem::file(QUrl::fromLocalFile("/tmp/a.pdf")),
