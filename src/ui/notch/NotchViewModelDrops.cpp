@@ -204,7 +204,8 @@ std::optional<QImage> NotchViewModel::thumbnail(const QUrl& file) {
     const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
     if (!type.isValid() || !type.name().startsWith(QLatin1String("image/"))) return std::nullopt;
     const QFileInfo info(path);
-    if (!info.exists() || info.size() > largestThumbnailFile) return std::nullopt;
+    // Only a regular file has a size to read; a pipe or a device would block or never end.
+    if (!info.isFile() || info.size() > largestThumbnailFile) return std::nullopt;
 
     static std::once_flag limitSet;
     std::call_once(limitSet, [] { QImageReader::setAllocationLimit(decodeAllocationLimitMB); });

@@ -6,6 +6,8 @@
 #include <QThreadPool>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace velto;
 using P = NotchPresentation;
 using Zone = NotchViewModel::DropZone;
@@ -228,6 +230,15 @@ TEST(DropThumbnail, OnlyImagesWithinTheLimitsGetOne) {
     QFile::copy(png, dir.file("foto.pdf"));
     EXPECT_FALSE(NotchViewModel::thumbnail(QUrl::fromLocalFile(dir.file("foto.pdf"))));
     EXPECT_FALSE(NotchViewModel::thumbnail(QUrl::fromLocalFile(dir.file("nada.png"))));
+
+    // Only regular files are read: a pipe named like a picture would block the reader for good.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.file("cano.png")).constData(), 0600), 0);
+    EXPECT_FALSE(NotchViewModel::thumbnail(QUrl::fromLocalFile(dir.file("cano.png"))));
+    ASSERT_TRUE(QFile::link(dir.file("cano.png"), dir.file("atalho.png")));
+    EXPECT_FALSE(NotchViewModel::thumbnail(QUrl::fromLocalFile(dir.file("atalho.png"))));
+    // A link to a picture is that picture.
+    ASSERT_TRUE(QFile::link(dir.file("mini.jpg"), dir.file("atalho.jpg")));
+    EXPECT_TRUE(NotchViewModel::thumbnail(QUrl::fromLocalFile(dir.file("atalho.jpg"))));
 }
 
 TEST(DropThumbnail, APictureFliesAsItsThumbnailAndAnythingElseAsItsIcon) {
