@@ -159,8 +159,9 @@ void NotchWindowController::handleMouseMoved(Point point) {
     if (inside) {
         m_hoverTask = schedule(settings.hoverDelay, [this] {
             m_hoverTask = 0;
-            // Haptics do nothing on this system.
-            if (m_pointerInside) m_model->send(NotchEvent::hoverEntered);
+            // Haptics do nothing on this system. A notch hidden meanwhile is not opened behind
+            // the user's back.
+            if (m_pointerInside && m_visible) m_model->send(NotchEvent::hoverEntered);
         });
     } else {
         const double delay =

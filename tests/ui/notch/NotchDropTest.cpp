@@ -259,4 +259,13 @@ TEST(DropThumbnail, APictureFliesAsItsThumbnailAndAnythingElseAsItsIcon) {
     model.startDroplet({0, 0}, {DroppedItem::file(QUrl::fromLocalFile(env.dir.file("leia.txt")))});
     settleThumbnails();
     EXPECT_EQ(model.droplet()->image.size(), QSize(8, 8));
+
+    // The desktop's own icon of a pipe is found without reading from it.
+    auto deps = env.dependencies();
+    deps.fileIcon = nullptr;
+    NotchViewModel themed(8, NotchGeometry::metrics(test::plainScreen()), deps);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(env.dir.file("cano.png")).constData(), 0600), 0);
+    themed.startDroplet({0, 0}, {DroppedItem::file(QUrl::fromLocalFile(env.dir.file("cano.png")))});
+    settleThumbnails();
+    EXPECT_TRUE(themed.droplet());
 }

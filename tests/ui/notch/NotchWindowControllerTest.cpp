@@ -106,6 +106,17 @@ TEST_F(ControllerTest, APassingPointerOpensNothing) {
     EXPECT_EQ(presentation(), P::collapsed());
 }
 
+TEST_F(ControllerTest, ANotchHiddenWhileTheHoverDelayRunsStaysClosed) {
+    moveTo(onNotch);
+    env.clock.advance(0.05);
+    // What the coordinator does when a full-screen window covers the display.
+    controller->setVisible(false);
+    model().send(NotchEvent::dismiss);
+    controller->panel().orderOut();
+    env.clock.advance(0.1);
+    EXPECT_EQ(presentation(), P::collapsed());
+}
+
 TEST_F(ControllerTest, ThePreviewClosesQuicklyWhateverTheCloseDelay) {
     env.change([](AppSettings& s) {
         s.hoverBehavior = HoverBehavior::preview;
