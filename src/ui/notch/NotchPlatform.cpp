@@ -1,5 +1,6 @@
 #include "ui/notch/NotchPlatform.h"
 
+#include "platform/MotionPreference.h"
 #include "platform/linux/X11DragMonitor.h"
 #include "platform/linux/X11FixedSpace.h"
 #include "platform/linux/X11PointerMonitor.h"
@@ -19,7 +20,10 @@ NotchPlatform::NotchPlatform()
       m_pointer(std::make_unique<X11PointerMonitor>()),
       m_drag(std::make_unique<X11DragMonitor>()),
       m_windows(std::make_unique<X11WindowList>()),
-      m_fixedSpace(std::make_unique<X11FixedSpace>()) {}
+      m_fixedSpace(std::make_unique<X11FixedSpace>()) {
+    // Read once here, at start-up: choosing an animation must never wait for the desktop.
+    desktop::loadMotionPreference();
+}
 
 NotchPlatform::~NotchPlatform() = default;
 
@@ -49,6 +53,7 @@ NotchDependencies notchDependencies(AppServices& services) {
     d.activity = &services.activity();
     d.volumeHUD = &services.volumeHUD();
     d.services = &services;
+    d.prefersReducedMotion = [] { return desktop::prefersReducedMotion(); };
     return d;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/persistence/AppPaths.h"
 #include "system/security/DataProtectionStatus.h"
+#include "platform/MotionPreference.h"
 #include "ui/notch/ModuleContext.h"
 #include "ui/notch/NotchPlatform.h"
 #include "ui/support/AppServices.h"
@@ -316,6 +317,12 @@ TEST(ViewModelServices, TheSelectedModulesWidthShapesTheExpandedPanel) {
     EXPECT_EQ(wide->seen, &services);
     model.setSearching(true);
     EXPECT_EQ(model.layoutContext().expandedContentWidth, std::nullopt);
+
+    // The desktop's wish for less motion reaches the animations.
+    EXPECT_EQ(model.motion(true).kind(), kit::Animation::Kind::spring);
+    desktop::setPrefersReducedMotion(true);
+    EXPECT_EQ(model.motion(true).kind(), kit::Animation::Kind::curve);
+    desktop::setPrefersReducedMotion(false);
 
     // The container's feed and indicator reach the layout.
     services.volumeHUD().show(0.2f, false, QString(), false);
