@@ -19,10 +19,12 @@ std::optional<WindowInfo> find(const WindowList& list, QWindow& window) {
     return std::nullopt;
 }
 
+// Only this process's windows: tests of other processes may run in the same session meanwhile.
 std::set<quint32> fullscreenDisplays(const WindowList& list, qint64 ownPid) {
     std::vector<WindowDescription> descriptions;
     for (const auto& w : list.windows())
-        if (auto d = fullscreen::describe(w)) descriptions.push_back(*d);
+        if (w.pid == QCoreApplication::applicationPid())
+            if (auto d = fullscreen::describe(w)) descriptions.push_back(*d);
     X11ScreenList screens;
     return fullscreen::detect(descriptions, fullscreen::displayBounds(screens.screens()), ownPid);
 }
