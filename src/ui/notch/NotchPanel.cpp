@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QWindow>
 
 namespace velto {
@@ -174,8 +175,11 @@ void NotchContainerView::dropEvent(QDropEvent* event) {
 // absolute, no other host, no NUL that would cut the path short where the file system reads it.
 std::optional<QUrl> DropReader::localFile(const QUrl& url) {
     if (!url.isValid() || !url.isLocalFile()) return std::nullopt;
+    // Some applications name this machine in their file addresses.
     const QString host = url.host();
-    if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0) return std::nullopt;
+    if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0 &&
+        host.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
     const QString path = url.path(QUrl::FullyDecoded);
     if (!path.startsWith(QLatin1Char('/')) || path.contains(QChar(0))) return std::nullopt;
     return QUrl::fromLocalFile(path);

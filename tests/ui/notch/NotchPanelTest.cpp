@@ -5,6 +5,7 @@
 
 #include <QDragEnterEvent>
 #include <QMimeData>
+#include <QSysInfo>
 #include <QMouseEvent>
 #include <QCoreApplication>
 #include <QWindow>
@@ -42,6 +43,8 @@ TEST(DropReader, FilesFirstThenAddressesThenTheTrimmedText) {
         {"a relative file path", {QUrl("file:notas.txt")}, std::nullopt, {}},
         {"a NUL inside the path", {QUrl("file:///tmp/seguro.txt%00/../../etc/passwd")}, std::nullopt, {}},
         {"localhost is this machine", {QUrl("file://localhost/tmp/a%20b.pdf")}, std::nullopt, {DroppedItem::file(pdf)}},
+        {"so is its own name",
+         {QUrl("file://" + QSysInfo::machineHostName() + "/tmp/a%20b.pdf")}, std::nullopt, {DroppedItem::file(pdf)}},
     };
     for (const auto& c : cases) {
         QMimeData data;
