@@ -11,6 +11,13 @@
 #include "ui/views/NotchRootView.h"
 #include "ui/views/PreviewContent.h"
 #include "ui/views/RimLight.h"
+#include "core/persistence/AppPaths.h"
+#include "system/hotkeys/HotKeyController.h"
+#include "system/security/DataProtectionStatus.h"
+#include "ui/kit/Buttons.h"
+#include "ui/kit/KeyCap.h"
+#include "ui/notch/NotchPlatform.h"
+#include "ui/support/AppServices.h"
 
 #include <QMenu>
 #include <QTest>
@@ -232,4 +239,45 @@ TEST(RootView, CollapsedShapeChangesAnimateAndTheOutlineIsReported) {
     r.activity.dismissFeedback(std::nullopt);
     EXPECT_FALSE(r.root->isShapeAnimating());
     EXPECT_NEAR(r.root->outlineRect().height(), 24, 0.5);
+}
+
+TEST(RootView, ShortcutTextsComeFromTheContainersHotKeysWhenTheHostGivesNone) {
+    test::ViewWorld w;
+    AppServices services(AppPaths(w.dir.file("s"), w.dir.file("c"), w.dir.file("t")), DataProtectionStatus::disabled(),
+                         w.clock);
+    services.settings().update([](AppSettings& a) {
+        a.hoverBehavior = HoverBehavior::preview;
+        a.searchHotKey = KeyCombo{3, {KeyCombo::Modifiers::command, KeyCombo::Modifiers::option}};
+    });
+    NotchViewModel model(7, NotchGeometry::metrics(test::plainScreen()), notchDependencies(services));
+    NotchRootView root(model);  // no shortcut readers of its own
+    root.resize(1200, 400);
+    root.show();
+
+    // The hint of the preview names the toggle shortcut.
+    model.send(NotchEvent::hoverEntered);
+    auto* preview = qobject_cast<PreviewContent*>(root.content());
+    ASSERT_NE(preview, nullptr);
+    ASSERT_EQ(preview->currentItem(), PreviewContent::Item::hint);
+    const auto toggle = services.hotKeys().displayString(HotKeyAction::toggle);
+    ASSERT_TRUE(toggle);
+    auto caps = preview->itemView()->findChildren<KeyCap*>();
+    ASSERT_EQ(caps.size(), 1);
+    EXPECT_EQ(caps.front()->text(), *toggle);
+    // Switched off in the settings: the hint stands alone.
+    services.settings().update([](AppSettings& a) { a.toggleHotKeyEnabled = false; });
+    preview = qobject_cast<PreviewContent*>(root.content());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->itemView()->findChildren<KeyCap*>().isEmpty());
+
+    // The search button names the search shortcut the user chose, not the fallback.
+    model.send(NotchEvent::openRequested);
+    auto* panel = qobject_cast<ExpandedContent*>(root.content());
+    ASSERT_NE(panel, nullptr);
+    const auto search = services.hotKeys().displayString(HotKeyAction::search);
+    ASSERT_TRUE(search);
+    EXPECT_NE(*search, QStringLiteral("⌃⌥K"));
+    EXPECT_EQ(panel->searchButton()->toolTip(), QStringLiteral("Buscar (%1)").arg(*search));
+    services.settings().update([](AppSettings& a) { a.searchHotKeyEnabled = false; });
+    EXPECT_EQ(panel->searchButton()->toolTip(), QStringLiteral("Buscar (⌃⌥K)"));
 }
