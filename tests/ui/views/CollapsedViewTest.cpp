@@ -237,6 +237,30 @@ TEST(VolumeRow, BarsStepOneSegmentAtATimeAndRetarget) {
     EXPECT_EQ(row.toolTip(), "Fones");
 }
 
+TEST(VolumeRow, PercentageRollsInAsACountUpwards) {
+    test::ViewWorld w;
+    w.hud.show(0.42f, false, QString(), false);
+    VolumeHUDRow row(&w.hud, NotchPalette::dark().accent, VolumeHUDStyle::bars, true, 40, 6, w.clock);
+    row.resize(500, 52);
+    row.show();
+    ASSERT_NE(row.percentView(), nullptr);
+    EXPECT_EQ(row.percentView()->text(), "42%");
+    EXPECT_FALSE(row.percentView()->isRolling());  // the first number stands at once
+
+    // Down to 30: the new number still rolls in from below, like a count upwards.
+    w.hud.show(0.3f, false, QString(), false);
+    EXPECT_EQ(row.percentView()->text(), "30%");
+    EXPECT_TRUE(row.percentView()->isRolling());
+    EXPECT_TRUE(row.percentView()->isRising());
+    w.motion.advance(2);
+    EXPECT_FALSE(row.percentView()->isRolling());
+    w.hud.show(0.3f, true, QString(), false);
+    EXPECT_EQ(row.percentView()->text(), "Mudo");
+
+    VolumeHUDRow bare(&w.hud, NotchPalette::dark().accent, VolumeHUDStyle::bars, false, 40, 6, w.clock);
+    EXPECT_EQ(bare.percentView(), nullptr);
+}
+
 TEST(VolumeRow, SizesOfTheRowAndItsMeter) {
     test::ViewWorld w;
     w.hud.show(0.5f, false, QString(), false);
