@@ -190,6 +190,18 @@ TEST(RootView, GulpPulsesAndBouncesEachTime) {
     EXPECT_EQ(r.root->findChildren<DropletView*>().size(), 0);
 }
 
+TEST(RootView, DropletProgressEasesInAndOut) {
+    test::ViewWorld w;
+    QWidget host;
+    DropletView flight(QImage(), {100, 300}, [] { return QPointF(500, 32); }, [] { return 200.0; }, &host);
+    // Slow at both ends, half way at half time: 3t² − 2t³ of the time fraction.
+    const std::pair<double, double> cases[] = {{0.2, 0.15625}, {0.2, 0.5}, {0.2, 0.84375}, {0.2, 1.0}};
+    for (const auto& [step, expected] : cases) {
+        w.motion.advance(step);
+        EXPECT_NEAR(flight.progress(), expected, 1e-3);
+    }
+}
+
 TEST(RootView, DropletFliesToTheNotchsBottomCentre) {
     const QImage none;
     Root r;
