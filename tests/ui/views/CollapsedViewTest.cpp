@@ -344,3 +344,21 @@ TEST(LargeVolume, HeaderAndMeter) {
     EXPECT_NEAR((header.top() + meter.bottom() + 1) / 2.0, 80, 1.5);
     EXPECT_EQ(badge->mapTo(&large, QPoint()).x(), 22);
 }
+
+TEST(LargeVolume, ALongNameIsCutAndTheNumberStaysWhole) {
+    test::ViewWorld w;
+    const QString name = QStringLiteral("Alto-falantes externos da sala de estar com um nome muito comprido");
+    w.hud.show(0.43f, false, name, true);
+    LargeVolumeHUD large(&w.hud, NotchPalette::dark().accent, VolumeHUDStyle::bars, w.clock);
+    large.resize(420, LargeVolumeHUD::kHeight);
+    large.show();
+    w.settle();
+    const QRect nameRect(large.nameText()->mapTo(&large, QPoint()), large.nameText()->size());
+    const QRect number(large.percentText()->mapTo(&large, QPoint()), large.percentText()->size());
+    EXPECT_EQ(number.width(), large.percentText()->sizeHint().width());
+    EXPECT_EQ(number.right(), 420 - 22 - 1);
+    // 12 of spacing on each side of a flexible gap of at least 8.
+    EXPECT_GE(number.left() - nameRect.right() - 1, 32);
+    EXPECT_EQ(large.nameText()->text(), name);  // the text is whole; only its drawing is cut
+    EXPECT_LT(large.nameText()->width(), large.nameText()->sizeHint().width());
+}
