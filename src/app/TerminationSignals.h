@@ -6,7 +6,7 @@ class QSocketNotifier;
 
 namespace velto {
 
-// SIGTERM and SIGINT end the application through its normal quit, so that the stores are
+// SIGTERM, SIGINT and SIGHUP end the application through its normal quit, so that the stores are
 // flushed: the handler only writes a byte to a pipe, and the event loop reads it and quits.
 class TerminationSignals : public QObject {
     Q_OBJECT
@@ -14,8 +14,18 @@ public:
     explicit TerminationSignals(QObject* parent = nullptr);
     ~TerminationSignals() override;
 
+    // Whether a signal asked the application to end.
+    bool requested() const { return m_requested; }
+    // Call once start-up is done, right before the event loop runs: a signal read while start-up
+    // waited (in the secret service's time-boxed loop) found no running loop to end, so the loop
+    // ends as soon as it starts, through the same quit.
+    void quitIfRequested() const;
+
 private:
+    void drain();
+
     QSocketNotifier* m_notifier = nullptr;
+    bool m_requested = false;
 };
 
 }  // namespace velto
