@@ -2,12 +2,15 @@
 
 #include <QObject>
 
+#include <vector>
+
 class QSocketNotifier;
 
 namespace velto {
 
 // SIGTERM, SIGINT and SIGHUP end the application through its normal quit, so that the stores are
-// flushed: the handler only writes a byte to a pipe, and the event loop reads it and quits.
+// flushed: the handler only writes a byte to a pipe, and the event loop reads it and quits. A
+// signal that was ignored when the process started (nohup) is left ignored.
 class TerminationSignals : public QObject {
     Q_OBJECT
 public:
@@ -25,6 +28,7 @@ private:
     void drain();
 
     QSocketNotifier* m_notifier = nullptr;
+    std::vector<int> m_handled;
     bool m_requested = false;
 };
 

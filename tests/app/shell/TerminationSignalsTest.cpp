@@ -36,6 +36,21 @@ TEST(TerminationSignals, ASignalDuringStartUpEndsTheLoopAsSoonAsItRuns) {
     }
 }
 
+TEST(TerminationSignals, ASignalIgnoredByTheStarterStaysIgnored) {
+    // What nohup leaves behind.
+    ::signal(SIGHUP, SIG_IGN);
+    {
+        TerminationSignals signals;
+        ASSERT_EQ(::raise(SIGHUP), 0);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(signals.requested());
+    }
+    struct sigaction now {};
+    ::sigaction(SIGHUP, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
+    ::signal(SIGHUP, SIG_DFL);
+}
+
 TEST(TerminationSignals, WithoutASignalTheLoopRunsOn) {
     TerminationSignals signals;
     signals.quitIfRequested();
