@@ -36,5 +36,6 @@ int main(int argc, char** argv) {
     velto::TerminationSignals signals;
     velto::AppDelegate delegate;
     if (const auto status = delegate.applicationDidFinishLaunching(arguments)) return *status;
+    signals.quitIfRequested();
     return QApplication::exec();
 }

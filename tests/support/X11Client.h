@@ -3,7 +3,12 @@
 // Helpers for the tests that run inside the private desktop session: commands of the session's
 // tools and a second X client of our own, standing for another application.
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -22,6 +27,25 @@ inline int run(const QString& program, const QStringList& args) { return QProces
 // Serves the event loop until the condition holds; false when it never does.
 inline bool waitFor(const std::function<bool()>& condition, int milliseconds = 5000) {
     return QTest::qWaitFor(condition, milliseconds);
+}
+
+// The whole screen as the user sees it, also written as <folder>/<name>.png beside the test
+// binary, where a reader of the run can look at it.
+inline QImage screenshot(const QString& folder, const QString& name) {
+    const QString dir = QCoreApplication::applicationDirPath() + QLatin1Char('/') + folder;
+    QDir().mkpath(dir);
+    const QString file = dir + QLatin1Char('/') + name + QStringLiteral(".png");
+    QFile::remove(file);
+    if (run(QStringLiteral("import"), {"-window", "root", file}) != 0) return {};
+    return QImage(file);
+}
+
+// Whether something light is drawn inside a rectangle of a picture.
+inline bool lit(const QImage& img, const QRect& r) {
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qGray(img.pixel(x, y)) > 150) return true;
+    return false;
 }
 
 class XClient {

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
@@ -78,9 +79,12 @@ void StatusItemController::apply(bool visible) {
         m_menu = new QMenu();
         connect(m_menu, &QMenu::aboutToShow, this, &StatusItemController::menuNeedsUpdate);
         m_item->setContextMenu(m_menu);
-        // A click opens the same menu as the context click.
+        // A click opens the same menu as the context click. A StatusNotifierItem host keeps the
+        // icon's place to itself (the geometry is empty): the menu then opens at the pointer.
         connect(m_item, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-            if (reason == QSystemTrayIcon::Trigger && m_menu && m_item) m_menu->popup(m_item->geometry().center());
+            if (reason != QSystemTrayIcon::Trigger || !m_menu || !m_item) return;
+            const QRect place = m_item->geometry();
+            m_menu->popup(place.isValid() && !place.isEmpty() ? place.center() : QCursor::pos());
         });
         m_item->show();
     } else if (!visible && m_item) {

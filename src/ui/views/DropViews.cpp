@@ -130,7 +130,8 @@ DropletView::DropletView(const QImage& image, QPointF start, std::function<QPoin
       m_progress(this, 0.0) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
-    m_progress.animateTo(1.0, kit::Animation::linear(kDuration));
+    // One cubic keyframe with no velocities given: eased in and out (this curve is exactly 3t² − 2t³).
+    m_progress.animateTo(1.0, kit::Animation::curve(kit::TimingCurve{1.0 / 3, 0, 2.0 / 3, 1}, kDuration));
 }
 
 void DropletView::setImage(const QImage& image) {

@@ -61,6 +61,8 @@ LargeVolumeHUD::LargeVolumeHUD(VolumeHUDState* hud, const QColor& accent, Volume
     m_status = new kit::Text(QString(), 11);
     m_status->setColor(white(0.55));
     m_percent = new NumericText(kit::systemFont(34, kit::Weight::bold, kit::Design::rounded), Qt::white, Qt::AlignRight);
+    // The number keeps its full width; a long device name is the one cut short.
+    m_percent->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     auto* texts = kit::container(
         kit::Stack::vertical(2).crossAlignment(Qt::AlignLeft).add(m_name).add(m_status));
@@ -69,6 +71,7 @@ LargeVolumeHUD::LargeVolumeHUD(VolumeHUDState* hud, const QColor& accent, Volume
                                       .padding(22, 0, 22, 0)
                                       .add(new DeviceBadge(m_symbol))
                                       .add(texts)
+                                      .space(20)  // with the spacing on both sides: at least 8 between
                                       .spring()
                                       .add(m_percent));
     m_row = new VolumeHUDRow(hud, accent, style, false, 40, 6, clock);

@@ -13,6 +13,7 @@
 #include "ui/views/ExpandedContent.h"
 #include "ui/views/RimLight.h"
 #include "platform/OverlayWindow.h"
+#include "system/hotkeys/HotKeyController.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -162,6 +163,14 @@ constexpr double kShadowRadius = 18;
 constexpr double kShadowOffset = 8;
 
 bool sameKind(const NotchPresentation& a, const NotchPresentation& b) { return a == b; }
+
+// A shortcut's text: the host's own reader when it gives one, else the container's hot keys.
+std::function<std::optional<QString>()> hotKeyText(const std::function<std::optional<QString>()>& hook,
+                                                    AppServices* services, HotKeyAction action) {
+    if (hook) return hook;
+    if (!services) return {};
+    return [services, action] { return services->hotKeys().displayString(action); };
+}
 }  // namespace
 
 std::function<QWidget*(NotchViewModel&)> NotchRootView::factory(Hooks hooks) {
@@ -196,7 +205,15 @@ NotchRootView::NotchRootView(NotchViewModel& model, Hooks hooks, QWidget* parent
     connect(vm->dependencies().settings, &SettingsStore::settingsChanged, this, [this] {
         refreshPalette();
         refreshRim();
+        // The hint names the toggle shortcut, which the settings may have changed or switched off.
+        if (auto* preview = qobject_cast<PreviewContent*>(m_content.data())) preview->refresh();
     });
+    // A shortcut that failed to register (or registers again) changes the texts that name it.
+    if (AppServices* services = vm->dependencies().services)
+        connect(&services->hotKeys(), &HotKeyController::errorsChanged, this, [this] {
+            if (auto* panel = qobject_cast<ExpandedContent*>(m_content.data())) panel->refresh();
+            if (auto* preview = qobject_cast<PreviewContent*>(m_content.data())) preview->refresh();
+        });
 
     m_bounce.onFinished([this] { m_notch->setGraphicsEffect(nullptr); });
     applyShape(false);
@@ -377,7 +394,7 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
         PreviewContent::Sources in;
         in.clock = deps.clock;
         in.activity = deps.activity;
-        in.toggleHotKey = m_hooks.toggleHotKey;
+        in.toggleHotKey = hotKeyText(m_hooks.toggleHotKey, deps.services, HotKeyAction::toggle);
         in.nextEvent = m_hooks.nextEvent;
         auto* view = new PreviewContent(in);
         view->setNotchHeight(m_model->metrics().notchSize.height);
@@ -396,7 +413,7 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
         in.openSettings = m_hooks.openSettings;
         in.openSearch = m_hooks.openSearch;
         in.openRadial = m_hooks.openRadial;
-        in.searchHotKey = m_hooks.searchHotKey;
+        in.searchHotKey = hotKeyText(m_hooks.searchHotKey, deps.services, HotKeyAction::search);
         in.makeSearchPanel = m_hooks.makeSearchPanel;
         in.moduleContext = ModuleContext{deps.services, m_model};
         in.storage = m_hooks.storage;

@@ -20,7 +20,7 @@ void NumericText::setText(const QString& text, double value, const kit::Animatio
         return;
     }
     m_previous = m_text;
-    m_rising = value >= m_value;
+    m_rising = m_countsUp || value >= m_value;
     m_text = text;
     m_value = value;
     updateGeometry();

@@ -26,6 +26,9 @@ public:
     void setText(const QString& text, double value, const kit::Animation& animation);
     QString text() const { return m_text; }
     void setGlow(std::optional<views::GlowLayer> glow);
+    // Every change rolls as a count upwards, whichever way the value went.
+    void setCountsUp(bool countsUp) { m_countsUp = countsUp; }
+    bool isRising() const { return m_rising; }
     bool isRolling() const { return m_progress.isRunning(); }
 
     QSize sizeHint() const override;
@@ -44,6 +47,7 @@ private:
     QString m_previous;
     double m_value = 0;
     bool m_rising = true;
+    bool m_countsUp = false;
     kit::Animated<double> m_progress;  // 0 → 1 while the change rolls
 };
 

@@ -7,6 +7,7 @@
 #include "ui/kit/Surfaces.h"
 #include "ui/kit/SymbolCatalog.h"
 #include "ui/views/Glow.h"
+#include "ui/views/NumericText.h"
 #include "ui/views/VolumeWheel.h"
 
 #include <QFontMetricsF>
@@ -77,39 +78,6 @@ protected:
 private:
     bool m_muted = false;
     double m_level = -1;
-};
-
-// A line of text with a soft white glow.
-class GlowingLabel : public QWidget {
-public:
-    GlowingLabel(const QFont& font, double glowOpacity, QWidget* parent)
-        : QWidget(parent), m_font(font), m_glow(glowOpacity) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    void setText(const QString& text) {
-        if (text == m_text) return;
-        m_text = text;
-        update();
-    }
-    QString text() const { return m_text; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        const QRectF area = rect();
-        views::paintGlowing(p, area.adjusted(-4, -4, 4, 4), {{white(m_glow), 3}}, [&](QPainter& g) {
-            g.setFont(m_font);
-            g.setPen(Qt::white);
-            g.drawText(area, Qt::AlignRight | Qt::AlignVCenter, m_text);
-        });
-    }
-
-private:
-    QFont m_font;
-    double m_glow;
-    QString m_text;
 };
 
 // The segment meter: a dim track, the lit segments and their glow, which grows to the right.
@@ -271,7 +239,10 @@ VolumeHUDRow::VolumeHUDRow(VolumeHUDState* hud, const QColor& accent, VolumeHUDS
     setAttribute(Qt::WA_TranslucentBackground);
     m_icon = new views::SpeakerIcon(this);
     if (m_showsPercent) {
-        m_percent = new views::GlowingLabel(kit::systemFont(13, kit::Weight::bold, kit::Design::rounded), 0.55, this);
+        m_percent = new NumericText(kit::systemFont(13, kit::Weight::bold, kit::Design::rounded), Qt::white,
+                                    Qt::AlignRight, this);
+        m_percent->setGlow(views::GlowLayer{white(0.55), 3});
+        m_percent->setCountsUp(true);
     }
     buildMeter();
     if (m_hud) {
@@ -380,7 +351,9 @@ void VolumeHUDRow::refresh() {
     const float raw = m_hud ? m_hud->level() : 0.0f;
     const double L = level();
     m_icon->set(muted, L);
-    if (m_percent) m_percent->setText(percentText(muted, L));
+    // A new number rolls in as a count upwards, on the large indicator's quick spring.
+    if (m_percent)
+        m_percent->setText(percentText(muted, L), std::round(L * 100), kit::Animation::spring(0.2, 0.85));
     setToolTip(m_hud ? m_hud->outputName() : QString());
     setAccessibleName(accessibilityLabel(muted, raw));
     if (!m_onScreen) return;

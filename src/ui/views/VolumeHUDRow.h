@@ -21,9 +21,10 @@ namespace velto {
 class VolumeHUDState;
 class VolumeWheel;
 
+class NumericText;
+
 namespace views {
 class SpeakerIcon;
-class GlowingLabel;
 class VolumeBars;
 }  // namespace views
 
@@ -43,6 +44,8 @@ public:
     double wheelLevel() const { return m_wheelLevel.value(); }
     bool isStepping() const { return m_task != 0; }
     VolumeWheel* wheel() const { return m_wheel; }
+    // The percentage (or the mute word); none when the row shows no percentage.
+    NumericText* percentView() const { return m_percent; }
 
     static constexpr int kHeight = 52;
     QSize sizeHint() const override;
@@ -100,7 +103,7 @@ private:
     views::SpeakerIcon* m_icon = nullptr;
     views::VolumeBars* m_bars = nullptr;
     VolumeWheel* m_wheel = nullptr;
-    views::GlowingLabel* m_percent = nullptr;
+    NumericText* m_percent = nullptr;
 };
 
 }  // namespace velto

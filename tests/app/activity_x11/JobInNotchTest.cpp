@@ -36,21 +36,12 @@ using namespace velto;
 namespace {
 
 QImage screenshot(const QString& name) {
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/activity_x11");
-    QDir().mkpath(dir);
-    const QString file = dir + QLatin1Char('/') + name + QStringLiteral(".png");
-    QFile::remove(file);
-    EXPECT_EQ(test::run(QStringLiteral("import"), {"-window", "root", file}), 0);
-    return QImage(file);
+    QImage img = test::screenshot(QStringLiteral("activity_x11"), name);
+    EXPECT_FALSE(img.isNull()) << name.toStdString();
+    return img;
 }
 
-// Whether something light is drawn inside a rectangle of the screen.
-bool lit(const QImage& img, const QRect& r) {
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (qGray(img.pixel(x, y)) > 150) return true;
-    return false;
-}
+using test::lit;
 
 template <typename T>
 T* find(QWidget* root) {

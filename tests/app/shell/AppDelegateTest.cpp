@@ -354,6 +354,27 @@ TEST_F(Delegate, WithoutTheSecretServiceTheApplicationStartsUnprotected) {
     EXPECT_NO_THROW(json::parse(test::readAll(supportFolder() + "/activity-history.json")));
 }
 
+TEST_F(Delegate, FoldersThatCannotBeMadeAreLoggedAndStartUpGoesOn) {
+    // A file stands where the support folder belongs.
+    test::writeAll(supportFolder(), "not a folder");
+    test::LogCapture log;
+    auto delegate = make();
+    ASSERT_EQ(delegate->applicationDidFinishLaunching(args()), std::nullopt);
+
+    ASSERT_EQ(log.count("Não foi possível criar os diretórios do app: "), 1);
+    for (const auto& e : log.entries()) {
+        if (!e.message.startsWith("Não foi possível criar os diretórios do app: ")) continue;
+        EXPECT_EQ(e.category, "app.veltodeck.VeltoDeck.storage");
+        EXPECT_EQ(e.type, QtCriticalMsg);
+    }
+    ASSERT_TRUE(delegate->services());
+    EXPECT_TRUE(delegate->notch());
+    EXPECT_TRUE(delegate->statusItem());
+    EXPECT_EQ(grabber->grabCount(), 4);
+    EXPECT_EQ(log.count("Velto Deck iniciado"), 1);
+    EXPECT_EQ(test::readAll(supportFolder()), QByteArray("not a folder"));
+}
+
 TEST_F(Delegate, ReopeningIsAnsweredFalseAndNoted) {
     auto delegate = make();
     delegate->applicationDidFinishLaunching(args());

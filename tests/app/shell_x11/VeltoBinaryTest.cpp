@@ -229,6 +229,36 @@ TEST(VeltoBinary, WithoutASecretServiceStoresArePlainAndSealedFilesAreLeftAlone)
     EXPECT_EQ(test::readAll(machine.support() + "/activity-history.json"), sealed);
 }
 
+// A session bus that can start the desktop keyring, on a machine where no keyring was ever
+// unlocked: the keyring then waits for a password prompt that nobody answers. Start-up must give
+// up on the key after its time-box and run without sealing.
+TEST(VeltoBinary, AKeyringThatNeverAnswersDoesNotHoldUpTheStart) {
+    if (!inPrivateSession()) GTEST_SKIP() << "needs scripts/desktop-session";
+    Machine machine;
+    QProcess bus;
+    bus.setProcessEnvironment(machine.environment());
+    bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+    ASSERT_TRUE(bus.waitForStarted(10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bus.canReadLine(); }, 10000));
+    const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+    ASSERT_FALSE(address.isEmpty());
+
+    QProcessEnvironment env = machine.environment();
+    env.insert("DBUS_SESSION_BUS_ADDRESS", address);
+    {
+        VeltoRun velto(machine, {}, env);
+        ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado", 30000)) << velto.log().toStdString();
+        EXPECT_EQ(velto.log().count("Chave de criptografia indisponível: O serviço de segredos não respondeu a "
+                                    "tempo."),
+                  1)
+            << velto.log().toStdString();
+        EXPECT_TRUE(velto.terminate());
+    }
+    EXPECT_EQ(json::parse(test::readAll(machine.support() + "/activity-history.json")), Json::array());
+    bus.terminate();
+    bus.waitForFinished(5000);
+}
+
 TEST(VeltoBinary, ASecondStartHandsOverToTheRunningOneAndLeaves) {
     Machine machine;
     VeltoRun first(machine, {});

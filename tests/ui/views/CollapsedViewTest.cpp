@@ -237,6 +237,30 @@ TEST(VolumeRow, BarsStepOneSegmentAtATimeAndRetarget) {
     EXPECT_EQ(row.toolTip(), "Fones");
 }
 
+TEST(VolumeRow, PercentageRollsInAsACountUpwards) {
+    test::ViewWorld w;
+    w.hud.show(0.42f, false, QString(), false);
+    VolumeHUDRow row(&w.hud, NotchPalette::dark().accent, VolumeHUDStyle::bars, true, 40, 6, w.clock);
+    row.resize(500, 52);
+    row.show();
+    ASSERT_NE(row.percentView(), nullptr);
+    EXPECT_EQ(row.percentView()->text(), "42%");
+    EXPECT_FALSE(row.percentView()->isRolling());  // the first number stands at once
+
+    // Down to 30: the new number still rolls in from below, like a count upwards.
+    w.hud.show(0.3f, false, QString(), false);
+    EXPECT_EQ(row.percentView()->text(), "30%");
+    EXPECT_TRUE(row.percentView()->isRolling());
+    EXPECT_TRUE(row.percentView()->isRising());
+    w.motion.advance(2);
+    EXPECT_FALSE(row.percentView()->isRolling());
+    w.hud.show(0.3f, true, QString(), false);
+    EXPECT_EQ(row.percentView()->text(), "Mudo");
+
+    VolumeHUDRow bare(&w.hud, NotchPalette::dark().accent, VolumeHUDStyle::bars, false, 40, 6, w.clock);
+    EXPECT_EQ(bare.percentView(), nullptr);
+}
+
 TEST(VolumeRow, SizesOfTheRowAndItsMeter) {
     test::ViewWorld w;
     w.hud.show(0.5f, false, QString(), false);
@@ -319,4 +343,22 @@ TEST(LargeVolume, HeaderAndMeter) {
     EXPECT_EQ(meter.top() - header.bottom() - 1, 10);
     EXPECT_NEAR((header.top() + meter.bottom() + 1) / 2.0, 80, 1.5);
     EXPECT_EQ(badge->mapTo(&large, QPoint()).x(), 22);
+}
+
+TEST(LargeVolume, ALongNameIsCutAndTheNumberStaysWhole) {
+    test::ViewWorld w;
+    const QString name = QStringLiteral("Alto-falantes externos da sala de estar com um nome muito comprido");
+    w.hud.show(0.43f, false, name, true);
+    LargeVolumeHUD large(&w.hud, NotchPalette::dark().accent, VolumeHUDStyle::bars, w.clock);
+    large.resize(420, LargeVolumeHUD::kHeight);
+    large.show();
+    w.settle();
+    const QRect nameRect(large.nameText()->mapTo(&large, QPoint()), large.nameText()->size());
+    const QRect number(large.percentText()->mapTo(&large, QPoint()), large.percentText()->size());
+    EXPECT_EQ(number.width(), large.percentText()->sizeHint().width());
+    EXPECT_EQ(number.right(), 420 - 22 - 1);
+    // 12 of spacing on each side of a flexible gap of at least 8.
+    EXPECT_GE(number.left() - nameRect.right() - 1, 32);
+    EXPECT_EQ(large.nameText()->text(), name);  // the text is whole; only its drawing is cut
+    EXPECT_LT(large.nameText()->width(), large.nameText()->sizeHint().width());
 }

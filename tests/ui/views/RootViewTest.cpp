@@ -11,6 +11,13 @@
 #include "ui/views/NotchRootView.h"
 #include "ui/views/PreviewContent.h"
 #include "ui/views/RimLight.h"
+#include "core/persistence/AppPaths.h"
+#include "system/hotkeys/HotKeyController.h"
+#include "system/security/DataProtectionStatus.h"
+#include "ui/kit/Buttons.h"
+#include "ui/kit/KeyCap.h"
+#include "ui/notch/NotchPlatform.h"
+#include "ui/support/AppServices.h"
 
 #include <QMenu>
 #include <QTest>
@@ -183,6 +190,18 @@ TEST(RootView, GulpPulsesAndBouncesEachTime) {
     EXPECT_EQ(r.root->findChildren<DropletView*>().size(), 0);
 }
 
+TEST(RootView, DropletProgressEasesInAndOut) {
+    test::ViewWorld w;
+    QWidget host;
+    DropletView flight(QImage(), {100, 300}, [] { return QPointF(500, 32); }, [] { return 200.0; }, &host);
+    // Slow at both ends, half way at half time: 3t² − 2t³ of the time fraction.
+    const std::pair<double, double> cases[] = {{0.2, 0.15625}, {0.2, 0.5}, {0.2, 0.84375}, {0.2, 1.0}};
+    for (const auto& [step, expected] : cases) {
+        w.motion.advance(step);
+        EXPECT_NEAR(flight.progress(), expected, 1e-3);
+    }
+}
+
 TEST(RootView, DropletFliesToTheNotchsBottomCentre) {
     const QImage none;
     Root r;
@@ -232,4 +251,45 @@ TEST(RootView, CollapsedShapeChangesAnimateAndTheOutlineIsReported) {
     r.activity.dismissFeedback(std::nullopt);
     EXPECT_FALSE(r.root->isShapeAnimating());
     EXPECT_NEAR(r.root->outlineRect().height(), 24, 0.5);
+}
+
+TEST(RootView, ShortcutTextsComeFromTheContainersHotKeysWhenTheHostGivesNone) {
+    test::ViewWorld w;
+    AppServices services(AppPaths(w.dir.file("s"), w.dir.file("c"), w.dir.file("t")), DataProtectionStatus::disabled(),
+                         w.clock);
+    services.settings().update([](AppSettings& a) {
+        a.hoverBehavior = HoverBehavior::preview;
+        a.searchHotKey = KeyCombo{3, {KeyCombo::Modifiers::command, KeyCombo::Modifiers::option}};
+    });
+    NotchViewModel model(7, NotchGeometry::metrics(test::plainScreen()), notchDependencies(services));
+    NotchRootView root(model);  // no shortcut readers of its own
+    root.resize(1200, 400);
+    root.show();
+
+    // The hint of the preview names the toggle shortcut.
+    model.send(NotchEvent::hoverEntered);
+    auto* preview = qobject_cast<PreviewContent*>(root.content());
+    ASSERT_NE(preview, nullptr);
+    ASSERT_EQ(preview->currentItem(), PreviewContent::Item::hint);
+    const auto toggle = services.hotKeys().displayString(HotKeyAction::toggle);
+    ASSERT_TRUE(toggle);
+    auto caps = preview->itemView()->findChildren<KeyCap*>();
+    ASSERT_EQ(caps.size(), 1);
+    EXPECT_EQ(caps.front()->text(), *toggle);
+    // Switched off in the settings: the hint stands alone.
+    services.settings().update([](AppSettings& a) { a.toggleHotKeyEnabled = false; });
+    preview = qobject_cast<PreviewContent*>(root.content());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->itemView()->findChildren<KeyCap*>().isEmpty());
+
+    // The search button names the search shortcut the user chose, not the fallback.
+    model.send(NotchEvent::openRequested);
+    auto* panel = qobject_cast<ExpandedContent*>(root.content());
+    ASSERT_NE(panel, nullptr);
+    const auto search = services.hotKeys().displayString(HotKeyAction::search);
+    ASSERT_TRUE(search);
+    EXPECT_NE(*search, QStringLiteral("⌃⌥K"));
+    EXPECT_EQ(panel->searchButton()->toolTip(), QStringLiteral("Buscar (%1)").arg(*search));
+    services.settings().update([](AppSettings& a) { a.searchHotKeyEnabled = false; });
+    EXPECT_EQ(panel->searchButton()->toolTip(), QStringLiteral("Buscar (⌃⌥K)"));
 }

@@ -112,14 +112,10 @@ struct Notch {
 
 void xdotool(const QStringList& args) { ASSERT_EQ(test::run("xdotool", args), 0); }
 
-// The whole screen as the user sees it, also written beside the test binary.
 QImage screenshot(const QString& name) {
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/views_x11");
-    QDir().mkpath(dir);
-    const QString file = dir + QLatin1Char('/') + name + QStringLiteral(".png");
-    QFile::remove(file);
-    EXPECT_EQ(test::run(QStringLiteral("import"), {"-window", "root", file}), 0);
-    return QImage(file);
+    QImage img = test::screenshot(QStringLiteral("views_x11"), name);
+    EXPECT_FALSE(img.isNull()) << name.toStdString();
+    return img;
 }
 
 bool dark(const QImage& img, int x, int y) { return qGray(img.pixel(x, y)) < 24; }
@@ -138,13 +134,7 @@ QSize notchExtent(const QImage& img, int y) {
     return {right - left + 1, bottom + 1};
 }
 
-// Whether something light is drawn inside a rectangle of the screen.
-bool lit(const QImage& img, const QRect& r) {
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (qGray(img.pixel(x, y)) > 150) return true;
-    return false;
-}
+using test::lit;
 
 }  // namespace
 
