@@ -26,6 +26,12 @@ std::optional<ColorScheme> fromQt() {
     return std::nullopt;
 }
 
+uint unwrapPortalValue(QVariant v, bool* ok) {
+    // The value arrives wrapped once or twice in a variant depending on the portal's version.
+    for (int i = 0; i < 2 && v.canConvert<QDBusVariant>(); ++i) v = v.value<QDBusVariant>().variant();
+    return v.toUInt(ok);
+}
+
 std::optional<ColorScheme> fromPortal() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return std::nullopt;
@@ -36,11 +42,8 @@ std::optional<ColorScheme> fromPortal() {
     // The portal may be missing or slow to activate; never hold start-up for long.
     const QDBusMessage reply = bus.call(call, QDBus::Block, 800);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
-    QVariant v = reply.arguments().constFirst();
-    // The value arrives wrapped once or twice in a variant depending on the portal's version.
-    for (int i = 0; i < 2 && v.canConvert<QDBusVariant>(); ++i) v = v.value<QDBusVariant>().variant();
     bool ok = false;
-    const uint value = v.toUInt(&ok);
+    const uint value = unwrapPortalValue(reply.arguments().constFirst(), &ok);
     return ok ? schemeFromPortalValue(value) : std::nullopt;
 }
 
@@ -87,11 +90,41 @@ void loadDesktopAppearance() {
     if (!s) {
         if (auto out = gsettings(QStringLiteral("gtk-theme"))) s = schemeFromGtkThemeName(*out);
     }
-    g_scheme = s.value_or(ColorScheme::dark);
+    setDesktopColorScheme(s.value_or(ColorScheme::dark));
+    static bool watching = false;
+    if (!watching) {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        watching = bus.isConnected() &&
+                   bus.connect(QString(), QStringLiteral("/org/freedesktop/portal/desktop"),
+                               QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"), QStringLiteral("ssv"),
+                               &DesktopAppearance::shared(),
+                               SLOT(portalSettingChanged(QDBusMessage)));
+    }
 }
 
 ColorScheme desktopColorScheme() { return g_scheme; }
 
-void setDesktopColorScheme(ColorScheme scheme) { g_scheme = scheme; }
+void setDesktopColorScheme(ColorScheme scheme) {
+    if (g_scheme == scheme) return;
+    g_scheme = scheme;
+    Q_EMIT DesktopAppearance::shared().changed();
+}
+
+DesktopAppearance& DesktopAppearance::shared() {
+    static DesktopAppearance* instance = new DesktopAppearance;  // lives as long as the process
+    return *instance;
+}
+
+void DesktopAppearance::portalSettingChanged(const QDBusMessage& message) {
+    const QList<QVariant> args = message.arguments();
+    if (args.size() != 3 || args[0].toString() != QLatin1String("org.freedesktop.appearance") ||
+        args[1].toString() != QLatin1String("color-scheme"))
+        return;
+    bool ok = false;
+    const uint raw = unwrapPortalValue(args[2], &ok);
+    if (!ok) return;
+    // "No preference" reads as dark, as at start-up.
+    setDesktopColorScheme(schemeFromPortalValue(raw).value_or(ColorScheme::dark));
+}
 
 }  // namespace velto::kit

@@ -10,18 +10,37 @@
 
 #include "ui/kit/Palette.h"
 
+#include <QDBusMessage>
+#include <QObject>
 #include <QString>
 
 #include <optional>
 
+
+
 namespace velto::kit {
 
-// Reads the desktop preference once (Qt's style hints where the Qt version has them, the
-// desktop portal's appearance setting, then GNOME's settings) and keeps it.
+// Reads the desktop preference (Qt's style hints where the Qt version has them, the desktop
+// portal's appearance setting, then GNOME's settings) and keeps it; from then on the portal's
+// change signal keeps it current.
 void loadDesktopAppearance();
 ColorScheme desktopColorScheme();
-// For tests and for a later change notification.
+// Sets the kept preference; a different value is announced through desktopAppearance().
 void setDesktopColorScheme(ColorScheme scheme);
+
+// Announces a change of the desktop's preference (main thread).
+class DesktopAppearance : public QObject {
+    Q_OBJECT
+public:
+    static DesktopAppearance& shared();
+
+Q_SIGNALS:
+    void changed();
+
+private Q_SLOTS:
+    // The portal's SettingChanged(group, key, value).
+    void portalSettingChanged(const QDBusMessage& message);
+};
 
 // Parsers of the two desktop sources; none when the value states no preference.
 // The portal's org.freedesktop.appearance color-scheme: 1 prefers dark, 2 prefers light.

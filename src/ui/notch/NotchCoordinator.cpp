@@ -80,6 +80,11 @@ void NotchCoordinator::start() {
     m_deps.settings->observe([self](const AppSettings& old, const AppSettings& now) {
         if (self) self->settingsChanged(old, now);
     });
+    // Under the "system" theme the desktop switching between light and dark recolours the panels.
+    connect(&kit::DesktopAppearance::shared(), &kit::DesktopAppearance::changed, this, [this] {
+        if (m_deps.settings->settings().theme != ThemePreference::system) return;
+        for (auto* c : controllers()) applyAppearance(*c);
+    });
 }
 
 void NotchCoordinator::prepareForSleep(bool sleeping) {

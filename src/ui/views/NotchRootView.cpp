@@ -208,6 +208,10 @@ NotchRootView::NotchRootView(NotchViewModel& model, Hooks hooks, QWidget* parent
         // The hint names the toggle shortcut, which the settings may have changed or switched off.
         if (auto* preview = qobject_cast<PreviewContent*>(m_content.data())) preview->refresh();
     });
+    connect(&kit::DesktopAppearance::shared(), &kit::DesktopAppearance::changed, this, [this] {
+        refreshPalette();
+        refreshRim();
+    });
     // A shortcut that failed to register (or registers again) changes the texts that name it.
     if (AppServices* services = vm->dependencies().services)
         connect(&services->hotKeys(), &HotKeyController::errorsChanged, this, [this] {

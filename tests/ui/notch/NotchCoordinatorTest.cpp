@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include "ui/kit/Appearance.h"
+
 #include <gtest/gtest.h>
 
 using namespace velto;
@@ -285,6 +287,23 @@ TEST_F(CoordinatorTest, SettingsThatShapeTheWindowsAreFollowed) {
     env.change([](AppSettings& s) { s.displayMode = DisplayMode::specific(rightID, QStringLiteral("Tela 22")); });
     EXPECT_EQ(coordinator->controllers().size(), 1u);
     EXPECT_TRUE(at(rightID));
+}
+
+TEST_F(CoordinatorTest, UnderTheSystemThemeTheDesktopsSwitchRecoloursThePanels) {
+    kit::setDesktopColorScheme(ColorScheme::dark);
+    coordinator->start();
+    auto* c = at(leftID);
+    env.change([](AppSettings& s) { s.theme = ThemePreference::system; });
+    EXPECT_TRUE(paletteOf(&c->panel()).isDark);
+    kit::setDesktopColorScheme(ColorScheme::light);
+    EXPECT_FALSE(paletteOf(&c->panel()).isDark);
+
+    // A fixed theme does not follow the desktop.
+    env.change([](AppSettings& s) { s.theme = ThemePreference::dark; });
+    kit::setDesktopColorScheme(ColorScheme::dark);
+    kit::setDesktopColorScheme(ColorScheme::light);
+    EXPECT_TRUE(paletteOf(&c->panel()).isDark);
+    kit::setDesktopColorScheme(ColorScheme::dark);
 }
 
 TEST_F(CoordinatorTest, AChangeOfDesktopPutsThePanelsBack) {

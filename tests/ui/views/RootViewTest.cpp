@@ -22,6 +22,8 @@
 #include <QMenu>
 #include <QTest>
 
+#include "ui/kit/Appearance.h"
+
 #include <gtest/gtest.h>
 
 using namespace velto;
@@ -61,6 +63,24 @@ struct Root : test::ViewWorld {
 };
 
 }  // namespace
+
+TEST(RootView, TheSystemThemeFollowsTheDesktopWhileRunning) {
+    Root r;
+    kit::setDesktopColorScheme(ColorScheme::dark);
+    r.settings.update([](AppSettings& a) { a.theme = ThemePreference::system; });
+    r.model->send(NotchEvent::openRequested);
+    r.settle();
+    EXPECT_TRUE(r.root->palette().isDark);
+    ASSERT_NE(r.root->rim(), nullptr);
+
+    kit::setDesktopColorScheme(ColorScheme::light);
+    EXPECT_FALSE(r.root->palette().isDark);
+    r.settle();
+    EXPECT_EQ(r.root->rim(), nullptr);  // the rim belongs to the dark palette only
+    kit::setDesktopColorScheme(ColorScheme::dark);
+    EXPECT_TRUE(r.root->palette().isDark);
+    EXPECT_NE(r.root->rim(), nullptr);
+}
 
 TEST(RootView, PaletteIsDarkWhileCollapsedAndTheRimOnlyOpenOnDark) {
     Root r;
