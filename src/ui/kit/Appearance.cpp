@@ -1,11 +1,10 @@
 #include "ui/kit/Appearance.h"
 
+#include "platform/DesktopSettings.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusVariant>
 #include <QGuiApplication>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QStyleHints>
 
 namespace velto::kit {
@@ -26,39 +25,12 @@ std::optional<ColorScheme> fromQt() {
     return std::nullopt;
 }
 
-uint unwrapPortalValue(QVariant v, bool* ok) {
-    // The value arrives wrapped once or twice in a variant depending on the portal's version.
-    for (int i = 0; i < 2 && v.canConvert<QDBusVariant>(); ++i) v = v.value<QDBusVariant>().variant();
-    return v.toUInt(ok);
-}
-
 std::optional<ColorScheme> fromPortal() {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return std::nullopt;
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
-        QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("Read"));
-    call << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme");
-    // The portal may be missing or slow to activate; never hold start-up for long.
-    const QDBusMessage reply = bus.call(call, QDBus::Block, 800);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
+    const auto value =
+        desktop::readPortalSetting(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"));
     bool ok = false;
-    const uint value = unwrapPortalValue(reply.arguments().constFirst(), &ok);
-    return ok ? schemeFromPortalValue(value) : std::nullopt;
-}
-
-std::optional<QString> gsettings(const QString& key) {
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
-    if (program.isEmpty()) return std::nullopt;
-    QProcess p;
-    p.start(program, {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"), key});
-    if (!p.waitForFinished(1000)) {
-        p.kill();
-        p.waitForFinished(200);
-        return std::nullopt;
-    }
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return std::nullopt;
-    return QString::fromUtf8(p.readAllStandardOutput());
+    const uint raw = value ? value->toUInt(&ok) : 0;
+    return ok ? schemeFromPortalValue(raw) : std::nullopt;
 }
 }  // namespace
 
@@ -85,10 +57,11 @@ void loadDesktopAppearance() {
     std::optional<ColorScheme> s = fromQt();
     if (!s) s = fromPortal();
     if (!s) {
-        if (auto out = gsettings(QStringLiteral("color-scheme"))) s = schemeFromGnomeColorScheme(*out);
+        if (auto out = desktop::gnomeInterfaceSetting(QStringLiteral("color-scheme")))
+            s = schemeFromGnomeColorScheme(*out);
     }
     if (!s) {
-        if (auto out = gsettings(QStringLiteral("gtk-theme"))) s = schemeFromGtkThemeName(*out);
+        if (auto out = desktop::gnomeInterfaceSetting(QStringLiteral("gtk-theme"))) s = schemeFromGtkThemeName(*out);
     }
     setDesktopColorScheme(s.value_or(ColorScheme::dark));
     static bool watching = false;
@@ -121,7 +94,7 @@ void DesktopAppearance::portalSettingChanged(const QDBusMessage& message) {
         args[1].toString() != QLatin1String("color-scheme"))
         return;
     bool ok = false;
-    const uint raw = unwrapPortalValue(args[2], &ok);
+    const uint raw = desktop::unwrapPortalValue(args[2]).toUInt(&ok);
     if (!ok) return;
     // "No preference" reads as dark, as at start-up.
     setDesktopColorScheme(schemeFromPortalValue(raw).value_or(ColorScheme::dark));
