@@ -18,6 +18,7 @@
 #include <functional>
 
 #include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
 
 namespace velto::test {
 
@@ -73,6 +74,20 @@ public:
         xcb_create_window(c, XCB_COPY_FROM_PARENT, id, root(), int16_t(x), int16_t(y), uint16_t(w), uint16_t(h), 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, values);
         return id;
+    }
+
+    // Grabs a key combination on the root window, as another application holding a shortcut
+    // does; false when the key is not on the keyboard.
+    bool grabKey(xcb_keysym_t keysym, uint16_t modifiers) const {
+        xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c);
+        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, keysym);
+        const bool found = codes && codes[0] != XCB_NO_SYMBOL;
+        if (found)
+            xcb_grab_key(c, 1, root(), modifiers, codes[0], XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        std::free(codes);
+        xcb_key_symbols_free(symbols);
+        sync();
+        return found;
     }
 
     // Waits for the server to have handled every request sent so far.

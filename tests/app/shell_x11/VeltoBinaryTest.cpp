@@ -274,14 +274,7 @@ TEST(VeltoBinary, ASecondStartHandsOverToTheRunningOneAndLeaves) {
 TEST(VeltoBinary, TheToggleShortcutOpensAndClosesThePanelAndATakenOneIsReported) {
     // Another application holds control-alt-M before the start.
     test::XClient other;
-    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(other.c);
-    xcb_keycode_t* m = xcb_key_symbols_get_keycode(symbols, XK_m);
-    ASSERT_TRUE(m);
-    xcb_grab_key(other.c, 1, other.root(), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1, m[0], XCB_GRAB_MODE_ASYNC,
-                 XCB_GRAB_MODE_ASYNC);
-    other.sync();
-    std::free(m);
-    xcb_key_symbols_free(symbols);
+    ASSERT_TRUE(other.grabKey(XK_m, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1));
 
     Machine machine;
     test::writeAll(machine.support() + "/settings.json", R"({"hasCompletedOnboarding": true})");

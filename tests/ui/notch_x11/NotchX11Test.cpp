@@ -1,19 +1,9 @@
 // The notch windows in a real window system: geometry, hover, Escape, pass-through, screens,
 // full screen and a file dragged from another application.
 
-#include "core/activity/ActivityCenter.h"
-#include "core/audio/VolumeHUDState.h"
-#include "core/settings/SettingsStore.h"
-#include "core/support/Clock.h"
-#include "platform/linux/X11DragMonitor.h"
-#include "platform/linux/X11FixedSpace.h"
-#include "platform/linux/X11PointerMonitor.h"
-#include "platform/linux/X11ScreenList.h"
-#include "platform/linux/X11WindowList.h"
 #include "support/TestEnvironment.h"
 #include "support/X11Client.h"
-#include "ui/notch/MenuTracker.h"
-#include "ui/notch/ModuleRegistry.h"
+#include "support/X11Notch.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchModule.h"
 #include "ui/notch/NotchOutlineView.h"
@@ -62,49 +52,25 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(), size()), QColor(40, 120, 200)); }
 };
 
-// The notch as the application builds it, over the real window system.
-struct Notch {
-    test::ScratchDir dir;
-    SettingsStore settings{dir.file(QStringLiteral("settings.json")), 0.3};
-    ModuleRegistry modules;
-    ActivityCenter activity{std::nullopt, 7, Clock::system()};
-    VolumeHUDState volumeHUD{Clock::system()};
-    X11ScreenList screens;
-    X11PointerMonitor pointer;
-    X11DragMonitor drag;
-    X11WindowList windows;
-    X11FixedSpace fixedSpace;
-    std::unique_ptr<NotchCoordinator> coordinator;
+// The notch as the application builds it, with two plain modules and the notch folder recorded.
+struct Notch : test::X11Notch {
     QList<QUrl> moved;
 
-    explicit Notch(qint64 ownPid = QCoreApplication::applicationPid()) {
-        modules.registerModule(std::make_unique<Module>(QStringLiteral("home")));
-        modules.registerModule(std::make_unique<Module>(QStringLiteral("shelf")));
-        NotchDependencies d;
-        d.clock = &Clock::system();
-        d.settings = &settings;
-        d.modules = &modules;
-        d.activity = &activity;
-        d.volumeHUD = &volumeHUD;
-        d.moveIntoNotchFolder = [this](const QUrl& file) -> std::expected<QUrl, QString> {
-            moved << file;
-            return file;
-        };
-        NotchCoordinatorEnvironment e;
-        e.screens = &screens;
-        e.pointer = &pointer;
-        e.drag = &drag;
-        e.windows = &windows;
-        e.fixedSpace = &fixedSpace;
-        e.menus = &MenuTracker::shared();
-        e.ownPid = ownPid;
-        e.primaryGeometry = [] { return QRectF(QGuiApplication::primaryScreen()->geometry()); };
-        e.observeWake = false;
-        coordinator = std::make_unique<NotchCoordinator>(d, e);
-        coordinator->start();
+    explicit Notch(qint64 ownPid = QCoreApplication::applicationPid())
+        : X11Notch(plainModules(), [this, ownPid](NotchDependencies& d, NotchCoordinatorEnvironment& e) {
+              d.moveIntoNotchFolder = [this](const QUrl& file) -> std::expected<QUrl, QString> {
+                  moved << file;
+                  return file;
+              };
+              e.ownPid = ownPid;
+          }) {}
+
+    static std::vector<std::unique_ptr<NotchModule>> plainModules() {
+        std::vector<std::unique_ptr<NotchModule>> list;
+        list.push_back(std::make_unique<Module>(QStringLiteral("home")));
+        list.push_back(std::make_unique<Module>(QStringLiteral("shelf")));
+        return list;
     }
-    NotchWindowController& first() { return *coordinator->controllers().front(); }
-    P presentation() { return first().model().presentation(); }
 };
 
 void xdotool(const QStringList& args) { ASSERT_EQ(test::run("xdotool", args), 0); }

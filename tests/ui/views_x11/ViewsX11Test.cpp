@@ -2,21 +2,11 @@
 // from the root window. The pictures are written beside the test binary (tests/views_x11/) and
 // checked for the outline's size where it hangs from the top of the screen.
 
-#include "core/activity/ActivityCenter.h"
-#include "core/audio/VolumeHUDState.h"
-#include "core/settings/SettingsStore.h"
-#include "core/support/Clock.h"
-#include "platform/linux/X11DragMonitor.h"
-#include "platform/linux/X11FixedSpace.h"
-#include "platform/linux/X11PointerMonitor.h"
-#include "platform/linux/X11ScreenList.h"
-#include "platform/linux/X11WindowList.h"
 #include "support/TestEnvironment.h"
 #include "support/X11Client.h"
+#include "support/X11Notch.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/Text.h"
-#include "ui/notch/MenuTracker.h"
-#include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchModule.h"
 #include "ui/notch/NotchPanel.h"
@@ -55,20 +45,16 @@ private:
     QString m_id, m_title, m_symbol;
 };
 
-struct Notch {
-    test::ScratchDir dir;
-    SettingsStore settings{dir.file(QStringLiteral("settings.json")), 0.3};
-    ModuleRegistry modules;
-    ActivityCenter activity{std::nullopt, 7, Clock::system()};
-    VolumeHUDState volumeHUD{Clock::system()};
-    X11ScreenList screens;
-    X11PointerMonitor pointer;
-    X11DragMonitor drag;
-    X11WindowList windows;
-    X11FixedSpace fixedSpace;
-    std::unique_ptr<NotchCoordinator> coordinator;
+// The notch as the application builds it, with six modules and the views as its root.
+struct Notch : test::X11Notch {
+    Notch()
+        : X11Notch(panelModules(), [](NotchDependencies&, NotchCoordinatorEnvironment& e) {
+              NotchRootView::Hooks hooks;
+              hooks.toggleHotKey = [] { return std::optional<QString>(QStringLiteral("⌥⌘N")); };
+              e.makeRootView = NotchRootView::factory(hooks);
+          }) {}
 
-    Notch() {
+    static std::vector<std::unique_ptr<NotchModule>> panelModules() {
         kit::initialize();
         const QList<std::array<const char*, 3>> list{{"home", "Início", "house.fill"},
                                                      {"shelf", "Mesa", "tray.full"},
@@ -76,33 +62,13 @@ struct Notch {
                                                      {"calendar", "Agenda", "calendar"},
                                                      {"notes", "Notas", "note.text"},
                                                      {"timers", "Timers", "timer"}};
+        std::vector<std::unique_ptr<NotchModule>> modules;
         for (const auto& [id, title, symbol] : list)
-            modules.registerModule(std::make_unique<Module>(id, QString::fromUtf8(title), symbol));
-        NotchDependencies d;
-        d.clock = &Clock::system();
-        d.settings = &settings;
-        d.modules = &modules;
-        d.activity = &activity;
-        d.volumeHUD = &volumeHUD;
-        NotchCoordinatorEnvironment e;
-        e.screens = &screens;
-        e.pointer = &pointer;
-        e.drag = &drag;
-        e.windows = &windows;
-        e.fixedSpace = &fixedSpace;
-        e.menus = &MenuTracker::shared();
-        e.ownPid = QCoreApplication::applicationPid();
-        e.primaryGeometry = [] { return QRectF(QGuiApplication::primaryScreen()->geometry()); };
-        e.observeWake = false;
-        NotchRootView::Hooks hooks;
-        hooks.toggleHotKey = [] { return std::optional<QString>(QStringLiteral("⌥⌘N")); };
-        e.makeRootView = NotchRootView::factory(hooks);
-        coordinator = std::make_unique<NotchCoordinator>(d, e);
-        coordinator->start();
+            modules.push_back(std::make_unique<Module>(id, QString::fromUtf8(title), symbol));
+        return modules;
     }
-    NotchWindowController& first() { return *coordinator->controllers().front(); }
+
     NotchRootView* root() { return qobject_cast<NotchRootView*>(first().container().rootView()); }
-    P presentation() { return first().model().presentation(); }
     // Waits for the outline to reach its shape and the content to come in.
     void settle() {
         ASSERT_TRUE(test::waitFor([&] { return root() && !root()->isShapeAnimating(); }));
