@@ -49,7 +49,13 @@ void writeAll(const QString& path, const QByteArray& data) {
     f.write(data);
 }
 
-QString fixture(const QString& relative) { return QStringLiteral(VELTO_FIXTURES) + "/" + relative; }
+const char* sourceDirPath();
+const char* fixturesDirPath();
+const char* veltoBinaryPath();
+
+QString fixture(const QString& relative) { return QString::fromUtf8(fixturesDirPath()) + "/" + relative; }
+QString sourceDir() { return QString::fromUtf8(sourceDirPath()); }
+QString veltoBinary() { return QString::fromUtf8(veltoBinaryPath()); }
 
 LogCapture::LogCapture() {
     g_capture = this;

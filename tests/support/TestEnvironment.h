@@ -27,6 +27,9 @@ private:
 QByteArray readAll(const QString& path);
 void writeAll(const QString& path, const QByteArray& data);
 QString fixture(const QString& relative);
+// This tree's source folder, and the application binary the build made.
+QString sourceDir();
+QString veltoBinary();
 
 // Collects every Qt log message while it lives, to check what was logged.
 class LogCapture {

@@ -63,7 +63,7 @@ private:
 class VeltoRun {
 public:
     VeltoRun(const Machine& machine, const QStringList& arguments, QProcessEnvironment env = {}) {
-        m_process.setProgram(QStringLiteral(VELTO_BINARY));
+        m_process.setProgram(test::veltoBinary());
         m_process.setArguments(arguments);
         m_process.setProcessEnvironment(env.isEmpty() ? machine.environment() : env);
         m_process.setWorkingDirectory(machine.path());

@@ -1,3 +1,4 @@
+#include "support/TestEnvironment.h"
 #include "ui/kit/SymbolCatalog.h"
 
 #include <QDirIterator>
@@ -116,7 +117,7 @@ TEST(SymbolCatalog, ScannerFindsSymbolLiterals) {
 TEST(SymbolCatalog, EverySymbolTheSourcesUseIsMapped) {
     int scanned = 0;
     std::vector<std::string> missing;
-    QDirIterator files(QStringLiteral(VELTO_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+    QDirIterator files(test::sourceDir() + QStringLiteral("/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
                        QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString path = files.next();
