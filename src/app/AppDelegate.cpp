@@ -4,6 +4,7 @@
 #include "app/ProbeSwitches.h"
 #include "app/SingleInstance.h"
 #include "core/activity/ActivityCenter.h"
+#include "core/files/WorkFolder.h"
 #include "core/logging/Log.h"
 #include "core/persistence/AppPaths.h"
 #include "core/settings/SettingsStore.h"
@@ -72,6 +73,9 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
         Log::error(Log::storage(),
                    QStringLiteral("Não foi possível criar os diretórios do app: %1").arg(made.error().description));
     paths.purgeTemporary();
+    // File operations that a crash interrupted leave their work folders in the system's temporary
+    // directory, possibly gigabytes of extracted files.
+    WorkFolder::purgeLeftovers();
 
     // 5. Data protection. Only the headless self-checks above run without the key; the drive
     // switches below are normal runs and read and write the user's sealed files like any other.

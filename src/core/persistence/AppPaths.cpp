@@ -1,18 +1,17 @@
 #include "core/persistence/AppPaths.h"
 
+#include "core/persistence/FileTree.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <string>
-#include <vector>
 
 namespace velto {
 
@@ -69,37 +68,6 @@ std::expected<void, FileError> makePrivateFolder(const QString& path) {
     return std::unexpected(FileError::fromErrno(EEXIST, path));
 }
 
-void purgeInside(int dirFd);
-
-// Unlinking first removes files and links as they are; only a real folder, opened without
-// following links, is emptied and then removed. A link swapped in meanwhile fails to open.
-void removeEntry(int dirFd, const char* name) {
-    if (::unlinkat(dirFd, name, 0) == 0) return;
-    if (errno != EISDIR && errno != EPERM) return;
-    const int child = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (child < 0) return;
-    purgeInside(child);
-    ::close(child);
-    ::unlinkat(dirFd, name, AT_REMOVEDIR);
-}
-
-void purgeInside(int dirFd) {
-    const int listFd = ::dup(dirFd);
-    if (listFd < 0) return;
-    DIR* dir = ::fdopendir(listFd);
-    if (!dir) {
-        ::close(listFd);
-        return;
-    }
-    std::vector<std::string> names;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") names.emplace_back(name);
-    }
-    ::closedir(dir);
-    for (const auto& name : names) removeEntry(dirFd, name.c_str());
-}
-
 }  // namespace
 
 AppPaths AppPaths::standard(const QString& appName, const std::optional<QString>& legacyName) {
@@ -143,7 +111,7 @@ std::expected<void, FileError> AppPaths::ensureExists() const {
 void AppPaths::purgeTemporary() const {
     const int fd = ::open(native(temporary).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return;
-    purgeInside(fd);
+    filetree::purgeInside(fd);
     ::close(fd);
 }
 

@@ -1,0 +1,83 @@
+#include "core/files/WorkFolder.h"
+
+#include "core/persistence/FileTree.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUuid>
+
+#include <array>
+#include <utility>
+#include <vector>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velto {
+
+QString WorkFolder::prefix(Kind kind) {
+    switch (kind) {
+    case Kind::extract: return QStringLiteral("VeltoDeck-extract-");
+    case Kind::zip: return QStringLiteral("VeltoDeck-zip-");
+    case Kind::pdf: return QStringLiteral("VeltoDeck-pdf-");
+    }
+    return {};
+}
+
+std::expected<WorkFolder, FileError> WorkFolder::create(Kind kind) {
+    const QString base = QDir::tempPath();
+    if (auto made = AtomicFile::makeFolder(base); !made) return std::unexpected(made.error());
+    const QString path = base + QLatin1Char('/') + prefix(kind) + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    // mkdir fails on anything already at the name, so the folder is always our own new one.
+    if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0)
+        return std::unexpected(FileError::fromErrno(errno, path));
+    return WorkFolder(path);
+}
+
+WorkFolder::WorkFolder(WorkFolder&& other) noexcept : m_path(std::exchange(other.m_path, QString())) {}
+
+WorkFolder& WorkFolder::operator=(WorkFolder&& other) noexcept {
+    if (this != &other) {
+        if (!m_path.isEmpty()) (void)filetree::remove(m_path);
+        m_path = std::exchange(other.m_path, QString());
+    }
+    return *this;
+}
+
+WorkFolder::~WorkFolder() {
+    if (!m_path.isEmpty()) (void)filetree::remove(m_path);
+}
+
+void WorkFolder::purgeLeftovers(const QString& temporaryDirectory) {
+    const QString base = temporaryDirectory.isEmpty() ? QDir::tempPath() : temporaryDirectory;
+    const int fd = ::open(QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    const std::array<QByteArray, 3> prefixes{prefix(Kind::extract).toUtf8(), prefix(Kind::zip).toUtf8(),
+                                             prefix(Kind::pdf).toUtf8()};
+    const int listFd = ::dup(fd);
+    DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (!dir) {
+        if (listFd >= 0) ::close(listFd);
+        ::close(fd);
+        return;
+    }
+    std::vector<QByteArray> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        for (const auto& p : prefixes)
+            if (name.startsWith(p)) names.push_back(name);
+    }
+    ::closedir(dir);
+    for (const auto& name : names) {
+        struct stat st {};
+        // Another user's folder in a shared /tmp, or a link planted under our prefix, stays.
+        if (::fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        filetree::removeEntry(fd, name.constData());
+    }
+    ::close(fd);
+}
+
+}  // namespace velto

@@ -1,0 +1,95 @@
+#include "core/persistence/FileTree.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace velto::filetree {
+
+namespace {
+
+// The names inside a folder, read through a duplicate so the caller's descriptor stays usable.
+std::expected<std::vector<std::string>, int> list(int dirFd) {
+    const int listFd = ::dup(dirFd);
+    if (listFd < 0) return std::unexpected(errno);
+    DIR* dir = ::fdopendir(listFd);
+    if (!dir) {
+        const int error = errno;
+        ::close(listFd);
+        return std::unexpected(error);
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+}  // namespace
+
+int removeEntry(int dirFd, const char* name) {
+    if (::unlinkat(dirFd, name, 0) == 0) return 0;
+    if (errno != EISDIR && errno != EPERM) return errno;
+    const int child = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (child < 0) return errno;
+    int failure = 0;
+    if (auto names = list(child)) {
+        for (const auto& entry : *names)
+            if (const int error = removeEntry(child, entry.c_str()); error != 0 && failure == 0) failure = error;
+    } else {
+        failure = names.error();
+    }
+    ::close(child);
+    if (::unlinkat(dirFd, name, AT_REMOVEDIR) == 0) return 0;
+    return failure != 0 ? failure : errno;
+}
+
+void purgeInside(int dirFd) {
+    if (auto names = list(dirFd))
+        for (const auto& name : *names) removeEntry(dirFd, name.c_str());
+}
+
+std::expected<void, FileError> remove(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    const qsizetype slash = native.lastIndexOf('/');
+    const QByteArray parent = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : native.left(slash);
+    const QByteArray name = native.mid(slash + 1);
+    const int parentFd = ::open(parent.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parentFd < 0) return std::unexpected(FileError::fromErrno(errno, path));
+    const int error = removeEntry(parentFd, name.constData());
+    ::close(parentFd);
+    if (error != 0 && error != ENOENT) return std::unexpected(FileError::fromErrno(error, path));
+    return {};
+}
+
+std::expected<void, FileError> clearContents(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0 && errno == ENOENT) return {};
+    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return std::unexpected(FileError::fromErrno(errno, path));
+    auto names = list(fd);
+    if (!names) {
+        ::close(fd);
+        return std::unexpected(FileError::fromErrno(names.error(), path));
+    }
+    for (const auto& name : *names) {
+        if (const int error = removeEntry(fd, name.c_str()); error != 0) {
+            ::close(fd);
+            return std::unexpected(FileError::fromErrno(error, path + QLatin1Char('/') + QFile::decodeName(name.c_str())));
+        }
+    }
+    ::close(fd);
+    return {};
+}
+
+}  // namespace velto::filetree

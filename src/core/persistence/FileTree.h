@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/persistence/AtomicFile.h"
+
+#include <QString>
+
+#include <expected>
+
+namespace velto::filetree {
+
+// Removal that never follows a symbolic link: files and links are unlinked as they are, and only a
+// real folder, opened with O_NOFOLLOW, is emptied and removed. A link swapped in meanwhile fails
+// to open, so nothing outside the tree is ever touched.
+
+// Removes everything inside the folder open at `dirFd`, hidden items included; failures are skipped.
+void purgeInside(int dirFd);
+
+// Removes the entry `name` of the folder open at `dirFd` (a whole folder with its content);
+// 0 when it is gone, else the errno of the first failure.
+int removeEntry(int dirFd, const char* name);
+
+// Removes the file, link or whole folder at `path`.
+std::expected<void, FileError> remove(const QString& path);
+
+// Removes each direct entry of the folder at `path` in listed order and stops at the first that
+// fails; the folder itself stays. A missing folder is no error.
+std::expected<void, FileError> clearContents(const QString& path);
+
+}  // namespace velto::filetree
