@@ -100,10 +100,14 @@ DriveSwitches scanDriveSwitches(const QStringList& arguments, const QString& wor
 }
 
 bool writeTrustReport(TrustProbe& probe, const QString& path, QString* error) {
-    const QByteArray line = formatTrustReport(probe.check()).toUtf8();
+    return writeProbeReport({formatTrustReport(probe.check())}, path, error);
+}
+
+bool writeProbeReport(const QStringList& lines, const QString& path, QString* error) {
+    const QByteArray text = lines.join(QLatin1Char('\n')).toUtf8();
     // QSaveFile writes beside the target and renames over it; it never creates the folder.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(line) != line.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
         if (error) *error = file.errorString();
         file.cancelWriting();
         return false;

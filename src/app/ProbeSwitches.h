@@ -44,6 +44,11 @@ struct DriveSwitches {
 };
 DriveSwitches scanDriveSwitches(const QStringList& arguments, const QString& workingDirectory);
 
+// Writes a self-check's report: the lines joined by single line feeds, none after the last, UTF-8,
+// through a sibling file renamed over `path` so a reader sees the old or the whole new report.
+// No folder is created. False when it could not be written, with the reason in `error`.
+bool writeProbeReport(const QStringList& lines, const QString& path, QString* error = nullptr);
+
 // Writes the one-line trust report to `path` atomically (a sibling file renamed over it), without
 // a line break and without creating any folder. False when it could not be written.
 bool writeTrustReport(TrustProbe& probe, const QString& path, QString* error = nullptr);

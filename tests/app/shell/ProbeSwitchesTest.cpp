@@ -124,3 +124,17 @@ TEST(TrustReport, AReportThatCannotBeWrittenFailsAndCreatesNoFolder) {
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(dir.file("missing")));
 }
+
+TEST(ProbeReport, LinesAreJoinedBySingleLineFeedsWithNoneAfterTheLast) {
+    test::ScratchDir dir;
+    const QString out = dir.file("r.txt");
+    const std::pair<QStringList, QByteArray> cases[] = {
+        {{}, ""},
+        {{"só uma"}, "s\xc3\xb3 uma"},
+        {{"a", "", "c"}, "a\n\nc"},
+    };
+    for (const auto& [lines, bytes] : cases) {
+        ASSERT_TRUE(writeProbeReport(lines, out));
+        EXPECT_EQ(test::readAll(out), bytes);
+    }
+}
