@@ -122,9 +122,10 @@ public:
 
         Packet packet(av_packet_alloc());
         m_frame.reset(av_frame_alloc());
+        m_audioFrame.reset(av_frame_alloc());
         m_filtered.reset(av_frame_alloc());
         m_encoded.reset(av_packet_alloc());
-        if (!packet || !m_frame || !m_filtered || !m_encoded) return {Status::failed, errorText(AVERROR(ENOMEM))};
+        if (!packet || !m_frame || !m_audioFrame || !m_filtered || !m_encoded) return {Status::failed, errorText(AVERROR(ENOMEM))};
 
         for (;;) {
             if (m_callbacks.isCancelled && m_callbacks.isCancelled()) return {Status::cancelled, {}};
@@ -382,10 +383,10 @@ private:
         int rc = avcodec_send_packet(m_audioDecoder.get(), packet);
         if (rc < 0 && rc != AVERROR_EOF && rc != AVERROR(EAGAIN) && packet) return 0;
         for (;;) {
-            rc = avcodec_receive_frame(m_audioDecoder.get(), m_frame.get());
+            rc = avcodec_receive_frame(m_audioDecoder.get(), m_audioFrame.get());
             if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return 0;
             if (rc < 0) return packet ? 0 : rc;
-            AVFrame* frame = m_frame.get();
+            AVFrame* frame = m_audioFrame.get();
             const AVRational tb = m_in->streams[m_audioIndex]->time_base;
             frame->pts = frame->best_effort_timestamp == AV_NOPTS_VALUE ? AV_NOPTS_VALUE
                                                                          : frame->best_effort_timestamp - startIn(tb);
@@ -440,7 +441,7 @@ private:
     AVStream* m_videoStream = nullptr;
     AVStream* m_audioStream = nullptr;
     FilterChain m_videoChain, m_audioChain;
-    Frame m_frame, m_filtered;
+    Frame m_frame, m_audioFrame, m_filtered;  // the audio frame apart: sound queued before the first picture is decoded while that picture is held
     Packet m_encoded;
     std::deque<Packet> m_pendingAudio;
     bool m_ready = false;
