@@ -355,3 +355,12 @@ TEST_F(ImageProcessorTest, HeicCarriesTheSourcesExifAndGps) {
     EXPECT_NEAR(exifTag(*heic, "GPSLatitude").toDouble(), 10.5, 1e-4);
     EXPECT_EQ(ImageProcessor::pixelSize(*heic), QSize(320, 240));
 }
+
+TEST_F(ImageProcessorTest, HeifAndExivAreMappedOnlyOnceAnImageIsProcessed) {
+    const auto mapped = [](const char* library) { return test::readAll("/proc/self/maps").contains(library); };
+    EXPECT_FALSE(mapped("libheif"));
+    EXPECT_FALSE(mapped("libexiv2"));
+    ASSERT_TRUE(ImageProcessor::process(save("foto.png", photo(20, 20)), withFormat(ImageFormat::jpeg)));
+    EXPECT_TRUE(mapped("libheif"));
+    EXPECT_TRUE(mapped("libexiv2"));
+}

@@ -226,3 +226,16 @@ TEST_F(VideoProcessorTest, WithoutADecodableVideoStreamNothingIsWritten) {
     }
     EXPECT_EQ(files(), (QStringList{"notas.mov", "tom.m4a"}));
 }
+
+namespace {
+bool mapped(const char* library) { return test::readAll("/proc/self/maps").contains(library); }
+}  // namespace
+
+TEST_F(VideoProcessorTest, FFmpegIsMappedOnlyOnceAVideoIsExported) {
+    // Linked in, FFmpeg's libraries would cost every idle process tens of megabytes.
+    EXPECT_FALSE(mapped("libavcodec"));
+    EXPECT_FALSE(mapped("libx264"));
+    auto output = VideoProcessor::exportVideo(s_clips->file("small.mp4"), VideoPreset::small, dir.path(), progress);
+    ASSERT_TRUE(output);
+    EXPECT_TRUE(mapped("libavcodec"));
+}
