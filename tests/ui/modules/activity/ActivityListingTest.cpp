@@ -70,9 +70,9 @@ TEST(ActivityRowContent, WhatARowShows) {
     // The tint follows the style alone: an error shows red whatever its symbol.
     const ActivityEvent failed = event("Falhou", FeedbackStyle::error);
     EXPECT_EQ(failed.symbol, "checkmark.circle.fill");
-    EXPECT_EQ(activityRowContent(failed, false, kNow, br).tint, srgb(1.0, 0.42, 0.40));
-    EXPECT_EQ(activityRowContent(event("Ok", FeedbackStyle::success), false, kNow, br).tint, srgb(0.36, 0.84, 0.52));
-    EXPECT_EQ(activityRowContent(event("Info", FeedbackStyle::info), false, kNow, br).tint, srgb(0.45, 0.68, 1.0));
+    EXPECT_EQ(activityRowContent(failed, false, kNow, br).tint, kit::srgb(1.0, 0.42, 0.40));
+    EXPECT_EQ(activityRowContent(event("Ok", FeedbackStyle::success), false, kNow, br).tint, kit::srgb(0.36, 0.84, 0.52));
+    EXPECT_EQ(activityRowContent(event("Info", FeedbackStyle::info), false, kNow, br).tint, kit::srgb(0.45, 0.68, 1.0));
 
     const ActivityRowContent full = activityRowContent(event("PDF criado", FeedbackStyle::success,
                                                              QStringLiteral("relatorio.pdf"), files),
