@@ -11,6 +11,8 @@
 
 #include "ui/kit/Observable.h"
 
+#include "ui/kit/HoverButton.h"
+
 #include <QAbstractButton>
 #include <QList>
 #include <QPointer>
@@ -19,9 +21,8 @@
 #include <functional>
 #include <optional>
 
-namespace velto {
+namespace velto::kit {
 
-namespace kit {
 // The file manager is asked over D-Bus (org.freedesktop.FileManager1.ShowItems) to show the
 // files selected; when it does not answer, the folder of the first file is opened instead.
 // Only local files are passed on. Returns false when nothing could be shown.
@@ -33,9 +34,8 @@ struct RevealPlan {
     QUrl fallbackFolder;
 };
 std::optional<RevealPlan> revealPlan(const QList<QUrl>& urls);
-}  // namespace kit
 
-class RevealInFinderLink : public QAbstractButton {
+class RevealInFinderLink : public HoverButton {
     Q_OBJECT
 public:
     using Revealer = std::function<void(const QList<QUrl>&)>;
@@ -44,7 +44,6 @@ public:
     void setUrls(const QList<QUrl>& urls);
     QList<QUrl> urls() const { return m_urls; }
     bool isCompact() const { return m_compact; }
-    bool isHovering() const { return m_hovering; }
     // Replaces the file manager call (tests, or an owner that reveals its own way).
     void setRevealer(Revealer revealer) { m_revealer = std::move(revealer); }
     // The link's colours are made for the black notch; on a light surface (the light toast) it
@@ -62,13 +61,10 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
     bool hitButton(const QPoint& pos) const override;
-    void enterEvent(QEnterEvent*) override;
-    void leaveEvent(QEvent*) override;
 
 private:
     QList<QUrl> m_urls;
     bool m_compact;
-    kit::LocalState<bool> m_hovering{this, false};
     bool m_onLight = false;
     Revealer m_revealer;
 };
@@ -95,4 +91,4 @@ private:
     SharingAnchor* m_anchor;
 };
 
-}  // namespace velto
+}  // namespace velto::kit

@@ -30,7 +30,7 @@ QIcon notchIcon() {
     const QColor ink = kit::desktopColorScheme() == ColorScheme::dark ? Qt::white : Qt::black;
     QIcon icon;
     for (const double ratio : {1.0, 2.0}) {
-        QImage glyph = Brand::notchSymbol(18, ratio);
+        QImage glyph = kit::Brand::notchSymbol(18, ratio);
         QPainter painter(&glyph);
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
         painter.fillRect(glyph.rect(), ink);
@@ -76,7 +76,7 @@ void StatusItemController::apply(bool visible) {
         }
         m_item = new QSystemTrayIcon(this);
         m_item->setIcon(notchIcon());
-        m_item->setToolTip(Brand::displayName());
+        m_item->setToolTip(kit::Brand::displayName());
         m_menu = new QMenu();
         connect(m_menu, &QMenu::aboutToShow, this, &StatusItemController::menuNeedsUpdate);
         m_item->setContextMenu(m_menu);

@@ -151,7 +151,7 @@ void NotchCoordinator::rebuildScreens() {
 
 void NotchCoordinator::applyAppearance(NotchWindowController& c) {
     const AppSettings& s = m_deps.settings->settings();
-    installPalette(&c.panel(), NotchPalette::forScheme(colorScheme(s.theme, kit::desktopColorScheme()), s.accent));
+    kit::installPalette(&c.panel(), kit::NotchPalette::forScheme(kit::colorScheme(s.theme, kit::desktopColorScheme()), s.accent));
 }
 
 void NotchCoordinator::applyVisibility() {

@@ -112,7 +112,7 @@ public:
         setFocusPolicy(Qt::NoFocus);
         setGraphicsEffect(new ShapeClip([this] { return outline(); }));
     }
-    QPainterPath outline() const { return NotchShape{m_top, m_bottom}.path(QRectF(rect())); }
+    QPainterPath outline() const { return kit::NotchShape{m_top, m_bottom}.path(QRectF(rect())); }
     void setRadii(double top, double bottom) {
         if (top == m_top && bottom == m_bottom) return;
         m_top = top;
@@ -255,17 +255,17 @@ QRectF NotchRootView::outlineRect() const {
 
 QPainterPath NotchRootView::currentOutline() const {
     if (m_visibility.target() <= 0 && m_visibility.value() <= 0.001) return {};
-    return NotchShape{m_radii.value().width(), m_radii.value().height()}.path(outlineRect());
+    return kit::NotchShape{m_radii.value().width(), m_radii.value().height()}.path(outlineRect());
 }
 
 ColorScheme NotchRootView::windowScheme() const {
-    return colorScheme(m_model->dependencies().settings->settings().theme, kit::desktopColorScheme());
+    return kit::colorScheme(m_model->dependencies().settings->settings().theme, kit::desktopColorScheme());
 }
 
-NotchPalette NotchRootView::palette() const {
+kit::NotchPalette NotchRootView::palette() const {
     // The collapsed notch stays black beside the camera housing, whatever the theme.
     const bool collapsed = m_model->presentation().kind() == NotchPresentation::Kind::collapsed;
-    return NotchPalette::forScheme(collapsed ? ColorScheme::dark : windowScheme(),
+    return kit::NotchPalette::forScheme(collapsed ? ColorScheme::dark : windowScheme(),
                                    m_model->dependencies().settings->settings().accent);
 }
 
@@ -335,7 +335,7 @@ void NotchRootView::place() {
     QColor fill = palette().background;
     fill.setAlphaF(static_cast<float>(fill.alphaF() * std::clamp(m_visibility.value(), 0.0, 1.0)));
     m_body->setFill(fill);
-    const NotchShape shape{m_radii.value().width(), m_radii.value().height()};
+    const kit::NotchShape shape{m_radii.value().width(), m_radii.value().height()};
     if (m_rim) {
         m_rim->setGeometry(m_body->geometry());
         m_rim->setShape(shape);
@@ -360,8 +360,8 @@ void NotchRootView::place() {
 }
 
 void NotchRootView::refreshPalette() {
-    const NotchPalette pal = palette();
-    installPalette(m_notch, pal);
+    const kit::NotchPalette pal = palette();
+    kit::installPalette(m_notch, pal);
     place();
 }
 
@@ -371,7 +371,7 @@ void NotchRootView::refreshRim() {
     const kit::Transition fade = kit::Transition::opacity();
     if (wanted) {
         const bool reduce = m_model->dependencies().prefersReducedMotion && m_model->dependencies().prefersReducedMotion();
-        m_rim = new MovingRim(NotchShape{m_radii.value().width(), m_radii.value().height()},
+        m_rim = new MovingRim(kit::NotchShape{m_radii.value().width(), m_radii.value().height()},
                               m_model->metrics().notchSize.height, 16, reduce, m_notch);
         m_rim->stackUnder(m_pulse ? static_cast<QWidget*>(m_pulse) : nullptr);
         if (!m_pulse) m_rim->raise();
@@ -435,7 +435,7 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
 }
 
 void NotchRootView::switchContent() {
-    const kit::Transition transition = notchContent();
+    const kit::Transition transition = kit::notchContent();
     if (QWidget* old = m_content) {
         QPointer<QWidget> gone(old);
         kit::remove(old, transition, [gone] {
@@ -455,7 +455,7 @@ void NotchRootView::onGulp() {
     const int serial = m_model->gulpSerial();
     if (serial < 1) return;
     if (!m_pulse) {
-        m_pulse = new LightPulse(NotchShape{m_radii.value().width(), m_radii.value().height()}, m_notch);
+        m_pulse = new LightPulse(kit::NotchShape{m_radii.value().width(), m_radii.value().height()}, m_notch);
         m_pulse->raise();
         m_pulse->show();
         place();
@@ -548,7 +548,7 @@ void NotchRootView::paintEvent(QPaintEvent*) {
             sp.setRenderHint(QPainter::Antialiasing);
             sp.translate(pad, pad);
             sp.scale(scale, scale);
-            sp.fillPath(NotchShape{radii.width(), radii.height()}.path(QRectF(QPointF(), outline.size())), black(0.3));
+            sp.fillPath(kit::NotchShape{radii.width(), radii.height()}.path(QRectF(QPointF(), outline.size())), kit::black(0.3));
         }
         m_shadow = kit::gaussianBlur(shape, sigma);
         m_shadowFor = outline.size();

@@ -310,14 +310,14 @@ TEST(RootView, ShortcutTextsComeFromTheHotKeysWhenTheHostGivesNone) {
     ASSERT_EQ(preview->currentItem(), PreviewContent::Item::hint);
     const auto toggle = hotKeys.displayString(HotKeyAction::toggle);
     ASSERT_TRUE(toggle);
-    auto caps = preview->itemView()->findChildren<KeyCap*>();
+    auto caps = preview->itemView()->findChildren<kit::KeyCap*>();
     ASSERT_EQ(caps.size(), 1);
     EXPECT_EQ(caps.front()->text(), *toggle);
     // Switched off in the settings: the hint stands alone.
     w.settings.update([](AppSettings& a) { a.toggleHotKeyEnabled = false; });
     preview = qobject_cast<PreviewContent*>(root.content());
     ASSERT_NE(preview, nullptr);
-    EXPECT_TRUE(preview->itemView()->findChildren<KeyCap*>().isEmpty());
+    EXPECT_TRUE(preview->itemView()->findChildren<kit::KeyCap*>().isEmpty());
 
     // The search button names the search shortcut the user chose, not the fallback.
     model.send(NotchEvent::openRequested);

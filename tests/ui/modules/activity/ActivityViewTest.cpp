@@ -6,7 +6,10 @@
 #include "ui/kit/Text.h"
 #include "ui/modules/activity/ActivityListing.h"
 #include "ui/modules/activity/ActivityModule.h"
+#include "ui/kit/KeyedList.h"
 #include "ui/modules/activity/ActivityView.h"
+#include "ui/modules/activity/LiveActivityRow.h"
+#include "ui/modules/activity/RevealFilesButton.h"
 #include "ui/notch/ModuleContext.h"
 #include "ui/support/AppCommands.h"
 #include "ui/views/LiveActivityChip.h"
@@ -32,7 +35,7 @@ struct ActivityViewTest : ::testing::Test {
 
     ActivityViewTest() {
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        view = std::make_unique<ActivityView>(center, clock, NotchPalette::dark());
+        view = std::make_unique<ActivityView>(center, clock, kit::NotchPalette::dark());
         view->resize(640, 320);
         view->show();
     }
@@ -138,7 +141,7 @@ TEST_F(ActivityViewTest, CancelReachesTheCenterAndTheRowGoesAtOnce) {
     ASSERT_EQ(view->liveRows().size(), 2);
 
     QPointer<LiveActivityRow> row = view->liveRows()[0];
-    NotchIconButton* button = row->cancelButton();
+    kit::NotchIconButton* button = row->cancelButton();
     ASSERT_NE(button, nullptr);
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
 
@@ -213,7 +216,7 @@ TEST_F(ActivityViewTest, ResultRowsShowWhatTheEventCarries) {
     center.post(ActivityEvent::make(clock, QStringLiteral("checkmark.circle.fill"), QStringLiteral("Falhou"),
                                     FeedbackStyle::error, QStringLiteral("pdf")),
                 ActivityCenter::Presentation::historyOnly);
-    EXPECT_EQ(view->resultRows()[0]->symbolTint(), FeedbackToast::styleColor(FeedbackStyle::error));
+    EXPECT_EQ(view->resultRows()[0]->symbolTint(), kit::FeedbackToast::styleColor(FeedbackStyle::error));
     EXPECT_EQ(view->resultRows()[1], withFiles);
 }
 
