@@ -12,6 +12,7 @@
 #include "system/display/DragSessionWatcher.h"
 #include "system/display/FullscreenDetector.h"
 #include "ui/kit/Palette.h"
+#include "ui/notch/DropIntake.h"
 #include "ui/notch/NotchPanel.h"
 
 #include <QApplication>
@@ -241,7 +242,7 @@ void NotchCoordinator::openFiles(const QList<QUrl>& files) {
     if (!c) return;
     c->model().send(NotchEvent::dragEntered);
     c->model().setDropZone(NotchViewModel::DropZone::actions);
-    c->model().receiveDrop(items);
+    c->model().drops().receive(items);
 }
 
 void NotchCoordinator::toggleFromHotKey() {
@@ -256,7 +257,7 @@ void NotchCoordinator::debugDropAnimation(const QUrl& file, QPointF at) {
     auto* c = preferredController();
     if (!c) return;
     c->model().send(NotchEvent::dragEntered);
-    c->model().startDroplet(at, {DroppedItem::file(file)});
+    c->model().drops().startDroplet(at, {DroppedItem::file(file)});
     QPointer<NotchViewModel> model(&c->model());
     schedule(0.05, [model] {
         if (model) model->send(NotchEvent::dismiss);

@@ -5,6 +5,7 @@
 #include "core/settings/SettingsStore.h"
 #include "core/state/NotchStateMachine.h"
 #include "core/support/Clock.h"
+#include "ui/notch/DropIntake.h"
 #include "ui/notch/ModuleRegistry.h"
 
 #include <cmath>
@@ -39,7 +40,8 @@ std::optional<NotchViewModel::DropZone> NotchViewModel::dropZone(int rawValue) {
 
 NotchViewModel::NotchViewModel(quint32 displayID, const NotchMetrics& metrics, NotchDependencies dependencies,
                                QObject* parent)
-    : QObject(parent), m_displayID(displayID), m_metrics(metrics), m_deps(std::move(dependencies)) {
+    : QObject(parent), m_displayID(displayID), m_metrics(metrics), m_deps(std::move(dependencies)),
+      m_drops(std::make_unique<DropIntake>(*this)) {
     Q_ASSERT(m_deps.clock && m_deps.settings && m_deps.modules);
     auto relayout = [this] { Q_EMIT layoutContextChanged(); };
     for (auto signal : {&NotchViewModel::stateChanged, &NotchViewModel::metricsChanged,
@@ -58,8 +60,11 @@ NotchViewModel::NotchViewModel(quint32 displayID, const NotchMetrics& metrics, N
     }
 }
 
-NotchViewModel::~NotchViewModel() {
-    for (auto id : m_timers) m_deps.clock->cancel(id);
+NotchViewModel::~NotchViewModel() = default;
+
+void NotchViewModel::gulp() {
+    ++m_gulpSerial;
+    Q_EMIT gulpSerialChanged();
 }
 
 Clock& NotchViewModel::clock() const { return *m_deps.clock; }

@@ -10,6 +10,7 @@
 #include "ui/notch/NotchCoordinates.h"
 #include "ui/notch/NotchOutlineSource.h"
 #include "ui/notch/NotchOutlineView.h"
+#include "ui/notch/DropIntake.h"
 #include "ui/notch/NotchPanel.h"
 #include "ui/support/AppCommands.h"
 
@@ -79,8 +80,8 @@ NotchWindowController::NotchWindowController(const ScreenDescriptor& screen, Not
         }
     };
     m_container->onDrop = [this](const QList<DroppedItem>& items, QPointF point) {
-        m_model->startDroplet(point, items);
-        m_model->receiveDrop(items);
+        m_model->drops().startDroplet(point, items);
+        m_model->drops().receive(items);
     };
     m_container->onDragMoved = [this](QPointF point) {
         const NotchViewModel::DropZone zone =

@@ -1,5 +1,6 @@
 #include "NotchTestSupport.h"
 
+#include "ui/notch/DropIntake.h"
 #include "ui/notch/ModuleContext.h"
 
 #include <QSignalSpy>
@@ -53,7 +54,7 @@ TEST_F(ViewModelTest, AnEventThatChangesNothingLeavesEveryFieldAndCallbackAlone)
 TEST_F(ViewModelTest, DragEnteredEmptiesTheDropResultOnlyWhenTheStateChanges) {
     model->send(NotchEvent::dragEntered);
     model->setDropZone(NotchViewModel::DropZone::notch);
-    model->receiveDrop({DroppedItem::text(QStringLiteral("olá"))});
+    model->drops().receive({DroppedItem::text(QStringLiteral("olá"))});
     ASSERT_EQ(model->presentation(), P::dropResult());
     ASSERT_EQ(model->droppedItems().size(), 1);
 

@@ -1,6 +1,8 @@
 // What the notch does with dropped items: favourites, AirDrop, the notch folder and the shelf,
 // or the drop tray; the droplet that flies into the notch and its thumbnail.
 
+#include "ui/notch/DropIntake.h"
+
 #include "core/activity/ActivityCenter.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
@@ -13,7 +15,6 @@
 #include <QImageReader>
 #include <QMimeDatabase>
 #include <QPainter>
-#include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -51,73 +52,81 @@ QImage themeIcon(const QString& path) {
 
 }  // namespace
 
-bool NotchViewModel::isApplication(const DroppedItem& item) {
+DropIntake::DropIntake(NotchViewModel& model) : m_model(model) {}
+
+DropIntake::~DropIntake() {
+    for (auto id : m_timers) deps().clock->cancel(id);
+}
+
+const NotchDependencies& DropIntake::deps() const { return m_model.dependencies(); }
+
+bool DropIntake::isApplication(const DroppedItem& item) {
     if (item.kind() != DroppedItem::Kind::file) return false;
     // Application bundles, and the desktop entries that stand for applications here.
     const QString suffix = QFileInfo(lastComponent(item.url())).suffix().toLower();
     return suffix == QLatin1String("app") || suffix == QLatin1String("desktop");
 }
 
-QList<QUrl> NotchViewModel::shareableFiles(const QList<DroppedItem>& items) {
+QList<QUrl> DropIntake::shareableFiles(const QList<DroppedItem>& items) {
     QList<QUrl> files;
     for (const auto& item : items)
         if (item.kind() == DroppedItem::Kind::file && !isApplication(item)) files << item.url();
     return files;
 }
 
-void NotchViewModel::post(const ActivityEvent& event) {
-    if (m_deps.activity) m_deps.activity->post(event, ActivityCenter::Presentation::standard);
+void DropIntake::post(const ActivityEvent& event) {
+    if (deps().activity) deps().activity->post(event, ActivityCenter::Presentation::standard);
 }
 
-void NotchViewModel::receiveDrop(const QList<DroppedItem>& items) {
+void DropIntake::receive(const QList<DroppedItem>& items) {
     if (items.isEmpty()) return;
     QList<QUrl> files;
     for (const auto& item : items)
         if (item.kind() == DroppedItem::Kind::file) files << item.url();
 
     if (std::all_of(items.begin(), items.end(), [](const DroppedItem& i) { return isApplication(i); })) {
-        setDropTargeted(false);
-        if (m_deps.addFavoriteApps) m_deps.addFavoriteApps(files);
-        selectModule(QStringLiteral("home"));
-        send(NotchEvent::dismiss);
-        send(NotchEvent::openRequested);
+        m_model.setDropTargeted(false);
+        if (deps().addFavoriteApps) deps().addFavoriteApps(files);
+        m_model.selectModule(QStringLiteral("home"));
+        m_model.send(NotchEvent::dismiss);
+        m_model.send(NotchEvent::openRequested);
         return;
     }
 
-    if (m_state.presentation.is(ContextKind::dropTarget)) {
-        setDropTargeted(false);
-        const DropZone zone = m_dropZone;
-        setDropZone(DropZone::actions);
-        if (zone == DropZone::airdrop && !shareableFiles(items).isEmpty()) {
-            send(NotchEvent::dismiss);
+    if (m_model.presentation().is(ContextKind::dropTarget)) {
+        m_model.setDropTargeted(false);
+        const NotchViewModel::DropZone zone = m_model.currentDropZone();
+        m_model.setDropZone(NotchViewModel::DropZone::actions);
+        if (zone == NotchViewModel::DropZone::airdrop && !shareableFiles(items).isEmpty()) {
+            m_model.send(NotchEvent::dismiss);
             // No AirDrop on this system: the sharing service is always missing.
-            post(ActivityEvent::make(clock(), QStringLiteral("dot.radiowaves.up.forward"),
+            post(ActivityEvent::make(*deps().clock, QStringLiteral("dot.radiowaves.up.forward"),
                                      QStringLiteral("AirDrop indisponível"), FeedbackStyle::error,
                                      QStringLiteral("smartdrop"), QStringLiteral("Ative o Wi\u2011Fi e o Bluetooth.")));
             return;
         }
-        if (zone == DropZone::notch) {
+        if (zone == NotchViewModel::DropZone::notch) {
             moveIntoNotch(items);
             return;
         }
     }
 
-    setDroppedItems(items);
-    setDropTargeted(false);
-    send(NotchEvent::dropCompleted);
+    m_model.setDroppedItems(items);
+    m_model.setDropTargeted(false);
+    m_model.send(NotchEvent::dropCompleted);
 }
 
-void NotchViewModel::moveIntoNotch(const QList<DroppedItem>& items) {
+void DropIntake::moveIntoNotch(const QList<DroppedItem>& items) {
     QList<DroppedItem> result;
     QStringList failures;
     for (const auto& item : items) {
         switch (item.kind()) {
         case DroppedItem::Kind::text:
-            if (m_deps.shelveText) m_deps.shelveText(item.text());
+            if (deps().shelveText) deps().shelveText(item.text());
             result << item;
             break;
         case DroppedItem::Kind::link:
-            if (m_deps.shelveLink) m_deps.shelveLink(item.url());
+            if (deps().shelveLink) deps().shelveLink(item.url());
             result << item;
             break;
         case DroppedItem::Kind::file: {
@@ -126,7 +135,7 @@ void NotchViewModel::moveIntoNotch(const QList<DroppedItem>& items) {
                 break;
             }
             std::expected<QUrl, QString> moved = std::unexpected(QString());
-            if (m_deps.moveIntoNotchFolder) moved = m_deps.moveIntoNotchFolder(item.url());
+            if (deps().moveIntoNotchFolder) moved = deps().moveIntoNotchFolder(item.url());
             if (moved) {
                 result << DroppedItem::file(*moved);
             } else {
@@ -138,26 +147,26 @@ void NotchViewModel::moveIntoNotch(const QList<DroppedItem>& items) {
         }
     }
     if (!failures.isEmpty())
-        post(ActivityEvent::make(clock(), QStringLiteral("exclamationmark.triangle.fill"),
+        post(ActivityEvent::make(*deps().clock, QStringLiteral("exclamationmark.triangle.fill"),
                                  QStringLiteral("Não foi possível mover"), FeedbackStyle::error, QStringLiteral("shelf"),
                                  failures.join(QStringLiteral(", "))));
-    setDroppedItems(result);
-    send(NotchEvent::dropCompleted);
+    m_model.setDroppedItems(result);
+    m_model.send(NotchEvent::dropCompleted);
 }
 
-void NotchViewModel::removeDroppedItem(const DroppedItem& item) {
-    if (!m_droppedItems.contains(item)) return;
-    QList<DroppedItem> remaining = m_droppedItems;
+void DropIntake::remove(const DroppedItem& item) {
+    if (!m_model.droppedItems().contains(item)) return;
+    QList<DroppedItem> remaining = m_model.droppedItems();
     remaining.removeAll(item);
-    setDroppedItems(remaining);
-    if (m_droppedItems.isEmpty() && m_state.presentation.is(ContextKind::dropResult)) send(NotchEvent::dismiss);
+    m_model.setDroppedItems(remaining);
+    if (m_model.droppedItems().isEmpty() && m_model.presentation().is(ContextKind::dropResult)) m_model.send(NotchEvent::dismiss);
 }
 
-QImage NotchViewModel::dropletImage(const DroppedItem& item) {
+QImage DropIntake::dropletImage(const DroppedItem& item) {
     switch (item.kind()) {
     case DroppedItem::Kind::file: {
         const QString path = item.url().toLocalFile();
-        return m_deps.fileIcon ? m_deps.fileIcon(path) : themeIcon(path);
+        return deps().fileIcon ? deps().fileIcon(path) : themeIcon(path);
     }
     case DroppedItem::Kind::link: return symbolImage(QStringLiteral("link"));
     case DroppedItem::Kind::text: return symbolImage(QStringLiteral("text.alignleft"));
@@ -165,40 +174,39 @@ QImage NotchViewModel::dropletImage(const DroppedItem& item) {
     return {};
 }
 
-void NotchViewModel::startDroplet(QPointF start, const QList<DroppedItem>& items) {
-    if (!settings().animationsEnabled) return;
-    Droplet droplet{QUuid::createUuid(), start, items.isEmpty() ? QImage() : dropletImage(items.first())};
+void DropIntake::startDroplet(QPointF start, const QList<DroppedItem>& items) {
+    if (!deps().settings->settings().animationsEnabled) return;
+    NotchViewModel::Droplet droplet{QUuid::createUuid(), start, items.isEmpty() ? QImage() : dropletImage(items.first())};
     const QUuid id = droplet.id;
-    setDroplet(droplet);
+    m_model.setDroplet(droplet);
     // The icon flies at once; a picture's own thumbnail replaces it when it is decoded.
     if (!items.isEmpty() && items.first().kind() == DroppedItem::Kind::file) loadThumbnail(id, items.first().url());
 
     auto gulp = std::make_shared<quint64>(0);
-    *gulp = clock().schedule(0.56, [this, id, gulp] {
+    *gulp = deps().clock->schedule(0.56, [this, id, gulp] {
         m_timers.erase(*gulp);
-        ++m_gulpSerial;
-        Q_EMIT gulpSerialChanged();
+        m_model.gulp();
         auto clear = std::make_shared<quint64>(0);
-        *clear = clock().schedule(0.26, [this, id, clear] {
+        *clear = deps().clock->schedule(0.26, [this, id, clear] {
             m_timers.erase(*clear);
-            if (m_droplet && m_droplet->id == id) setDroplet(std::nullopt);
+            if (m_model.droplet() && m_model.droplet()->id == id) m_model.setDroplet(std::nullopt);
         });
         m_timers.insert(*clear);
     });
     m_timers.insert(*gulp);
 }
 
-void NotchViewModel::loadThumbnail(QUuid droplet, const QUrl& file) {
+void DropIntake::loadThumbnail(QUuid droplet, const QUrl& file) {
     auto* watcher = new QFutureWatcher<std::optional<QImage>>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, droplet] {
         watcher->deleteLater();
         const std::optional<QImage> image = watcher->result();
-        if (image && m_droplet && m_droplet->id == droplet) setDroplet(Droplet{droplet, m_droplet->start, *image});
+        if (image && m_model.droplet() && m_model.droplet()->id == droplet) m_model.setDroplet(NotchViewModel::Droplet{droplet, m_model.droplet()->start, *image});
     });
     watcher->setFuture(QtConcurrent::run([file] { return thumbnail(file); }));
 }
 
-std::optional<QImage> NotchViewModel::thumbnail(const QUrl& file) {
+std::optional<QImage> DropIntake::thumbnail(const QUrl& file) {
     if (!file.isLocalFile()) return std::nullopt;
     const QString path = file.toLocalFile();
     const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
