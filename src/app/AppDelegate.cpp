@@ -183,7 +183,8 @@ bool AppDelegate::applicationShouldHandleReopen() {
 
 void AppDelegate::showSettings() {
     if (!m_services) return;  // a self-check run
-    // The settings window joins here; until then the request is only noted.
+    // Without a settings window the request is logged, so that a shortcut or an entry that asks
+    // for it is seen to arrive rather than lost.
     Log::info(Log::app(), QStringLiteral("Ajustes pedidos: a janela de ajustes ainda não existe"));
 }
 
@@ -209,9 +210,8 @@ void AppDelegate::bindHotKeys() {
          [self] {
              if (self && self->m_notch) self->m_notch->toggleFromHotKey();
          }},
-        // A new note in the notes store, then the Notes module, join here.
+        // Shortcuts whose module is not built say so in the log instead of doing nothing.
         {HotKeyAction::newNote, notYet(HotKeyAction::newNote, "o módulo Notas")},
-        // The Clipboard module joins here.
         {HotKeyAction::clipboard, notYet(HotKeyAction::clipboard, "o módulo Clipboard")},
         // Whatever opens the search at the moment of the press: the floating search once wired.
         {HotKeyAction::search,

@@ -11,8 +11,9 @@
 #include "platform/WindowList.h"
 #include "system/display/DragSessionWatcher.h"
 #include "system/display/FullscreenDetector.h"
-#include "ui/kit/Palette.h"
+#include "ui/kit/NotchPalette.h"
 #include "ui/notch/DropIntake.h"
+#include "ui/notch/DropReader.h"
 #include "ui/notch/NotchPanel.h"
 
 #include <QApplication>

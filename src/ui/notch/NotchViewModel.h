@@ -5,7 +5,7 @@
 #include "core/state/NotchEvent.h"
 #include "core/state/NotchState.h"
 #include "platform/DesktopPreferences.h"
-#include "ui/kit/Motion.h"
+#include "ui/kit/Animation.h"
 #include "ui/support/AppCommands.h"
 
 #include <QImage>

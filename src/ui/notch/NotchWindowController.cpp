@@ -6,11 +6,12 @@
 #include "core/settings/SettingsStore.h"
 #include "platform/FixedSpace.h"
 #include "platform/PointerMonitor.h"
+#include "ui/notch/DropIntake.h"
 #include "ui/notch/MenuTracker.h"
+#include "ui/notch/NotchContainerView.h"
 #include "ui/notch/NotchCoordinates.h"
 #include "ui/notch/NotchOutlineSource.h"
 #include "ui/notch/NotchOutlineView.h"
-#include "ui/notch/DropIntake.h"
 #include "ui/notch/NotchPanel.h"
 #include "ui/support/AppCommands.h"
 

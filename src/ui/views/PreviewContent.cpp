@@ -2,15 +2,20 @@
 
 #include "core/activity/ActivityCenter.h"
 #include "core/support/Clock.h"
-#include "ui/kit/Clocks.h"
+#include "ui/kit/GlassCard.h"
 #include "ui/kit/KeyCap.h"
-#include "ui/kit/Palette.h"
+#include "ui/kit/NotchCard.h"
+#include "ui/kit/NotchPalette.h"
+#include "ui/kit/RepeatingClock.h"
+#include "ui/kit/Shapes.h"
 #include "ui/kit/Stack.h"
-#include "ui/kit/Surfaces.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/kit/Text.h"
+#include "ui/kit/TimelineClock.h"
 #include "ui/views/ClockText.h"
 #include "ui/views/LiveActivityChip.h"
-#include "ui/views/LiveActivityViews.h"
+#include "ui/views/LiveEar.h"
+#include "ui/views/PulsingDot.h"
 
 #include <QPainter>
 
