@@ -11,8 +11,9 @@
 #include "platform/WindowList.h"
 #include "system/display/DragSessionWatcher.h"
 #include "system/display/FullscreenDetector.h"
-#include "ui/kit/Appearance.h"
-#include "ui/kit/Palette.h"
+#include "ui/kit/NotchPalette.h"
+#include "ui/notch/DropIntake.h"
+#include "ui/notch/DropReader.h"
 #include "ui/notch/NotchPanel.h"
 
 #include <QApplication>
@@ -81,10 +82,11 @@ void NotchCoordinator::start() {
         if (self) self->settingsChanged(old, now);
     });
     // Under the "system" theme the desktop switching between light and dark recolours the panels.
-    connect(&kit::DesktopAppearance::shared(), &kit::DesktopAppearance::changed, this, [this] {
-        if (m_deps.settings->settings().theme != ThemePreference::system) return;
-        for (auto* c : controllers()) applyAppearance(*c);
-    });
+    if (m_deps.desktop)
+        connect(m_deps.desktop, &DesktopPreferences::changed, this, [this] {
+            if (m_deps.settings->settings().theme != ThemePreference::system) return;
+            for (auto* c : controllers()) applyAppearance(*c);
+        });
 }
 
 void NotchCoordinator::prepareForSleep(bool sleeping) {
@@ -151,7 +153,7 @@ void NotchCoordinator::rebuildScreens() {
 
 void NotchCoordinator::applyAppearance(NotchWindowController& c) {
     const AppSettings& s = m_deps.settings->settings();
-    kit::installPalette(&c.panel(), kit::NotchPalette::forScheme(kit::colorScheme(s.theme, kit::desktopColorScheme()), s.accent));
+    kit::installPalette(&c.panel(), kit::NotchPalette::forScheme(kit::colorScheme(s.theme, c.model().desktopColorScheme()), s.accent));
 }
 
 void NotchCoordinator::applyVisibility() {
@@ -241,7 +243,7 @@ void NotchCoordinator::openFiles(const QList<QUrl>& files) {
     if (!c) return;
     c->model().send(NotchEvent::dragEntered);
     c->model().setDropZone(NotchViewModel::DropZone::actions);
-    c->model().receiveDrop(items);
+    c->model().drops().receive(items);
 }
 
 void NotchCoordinator::toggleFromHotKey() {
@@ -256,7 +258,7 @@ void NotchCoordinator::debugDropAnimation(const QUrl& file, QPointF at) {
     auto* c = preferredController();
     if (!c) return;
     c->model().send(NotchEvent::dragEntered);
-    c->model().startDroplet(at, {DroppedItem::file(file)});
+    c->model().drops().startDroplet(at, {DroppedItem::file(file)});
     QPointer<NotchViewModel> model(&c->model());
     schedule(0.05, [model] {
         if (model) model->send(NotchEvent::dismiss);

@@ -6,6 +6,7 @@
 #include "core/state/NotchStateMachine.h"
 #include "core/support/Clock.h"
 #include "system/media/MediaService.h"
+#include "ui/notch/DropIntake.h"
 #include "ui/notch/ModuleRegistry.h"
 
 #include <cmath>
@@ -40,7 +41,8 @@ std::optional<NotchViewModel::DropZone> NotchViewModel::dropZone(int rawValue) {
 
 NotchViewModel::NotchViewModel(quint32 displayID, const NotchMetrics& metrics, NotchDependencies dependencies,
                                QObject* parent)
-    : QObject(parent), m_displayID(displayID), m_metrics(metrics), m_deps(std::move(dependencies)) {
+    : QObject(parent), m_displayID(displayID), m_metrics(metrics), m_deps(std::move(dependencies)),
+      m_drops(std::make_unique<DropIntake>(*this)) {
     Q_ASSERT(m_deps.clock && m_deps.settings && m_deps.modules);
     auto relayout = [this] { Q_EMIT layoutContextChanged(); };
     for (auto signal : {&NotchViewModel::stateChanged, &NotchViewModel::metricsChanged,
@@ -63,8 +65,11 @@ NotchViewModel::NotchViewModel(quint32 displayID, const NotchMetrics& metrics, N
     }
 }
 
-NotchViewModel::~NotchViewModel() {
-    for (auto id : m_timers) m_deps.clock->cancel(id);
+NotchViewModel::~NotchViewModel() = default;
+
+void NotchViewModel::gulp() {
+    ++m_gulpSerial;
+    Q_EMIT gulpSerialChanged();
 }
 
 Clock& NotchViewModel::clock() const { return *m_deps.clock; }
@@ -279,10 +284,15 @@ kit::Animation NotchViewModel::motion(bool opening) const {
     const AppSettings& s = settings();
     if (!s.animationsEnabled) return kit::Animation::none();
     const double factor = speedFactor(s.animationSpeed);
-    if (m_deps.prefersReducedMotion && m_deps.prefersReducedMotion())
-        return kit::Animation::easeInOut(0.16 * factor);
+    if (prefersReducedMotion()) return kit::Animation::easeInOut(0.16 * factor);
     return opening ? kit::Animation::spring(0.5 * factor, 0.7) : kit::Animation::spring(0.32 * factor, 0.95);
 }
+
+ColorScheme NotchViewModel::desktopColorScheme() const {
+    return m_deps.desktop ? m_deps.desktop->colorScheme() : ColorScheme::dark;
+}
+
+bool NotchViewModel::prefersReducedMotion() const { return m_deps.desktop && m_deps.desktop->prefersReducedMotion(); }
 
 kit::Animation NotchViewModel::shapeAnimation() const {
     if (!settings().animationsEnabled) return kit::Animation::none();

@@ -4,7 +4,8 @@
 #include "core/geometry/NotchLayout.h"
 #include "core/state/NotchEvent.h"
 #include "core/state/NotchState.h"
-#include "ui/kit/Motion.h"
+#include "platform/DesktopPreferences.h"
+#include "ui/kit/Animation.h"
 #include "ui/support/AppCommands.h"
 
 #include <QImage>
@@ -17,13 +18,15 @@
 
 #include <expected>
 #include <functional>
+#include <memory>
 #include <optional>
-#include <set>
 #include <vector>
 
 namespace velto {
 
 class ActivityCenter;
+class DropIntake;
+class Workspace;
 class Clock;
 class HotKeyController;
 class MediaService;
@@ -54,8 +57,10 @@ struct NotchDependencies {
     // The keys the front application's smart context offers beside the notch, by id; none when
     // there is no smart context (none: never a context).
     std::function<std::optional<std::vector<QString>>()> smartStripItems;
-    // The desktop asks for reduced motion (none: false).
-    std::function<bool()> prefersReducedMotion;
+    // The desktop's colour scheme and motion wish (none: dark, full motion).
+    DesktopPreferences* desktop = nullptr;
+    // Where the views reveal and open files (none: their links do nothing).
+    Workspace* workspace = nullptr;
 
     // Where dropped things go. Unset, a favourite or a shelf entry is not added and a move into
     // the notch folder fails (the file stays where it was).
@@ -163,20 +168,13 @@ public:
     bool showsMediaWhenCollapsed() const;
     std::optional<double> expandedContentWidth() const;
     kit::Animation motion(bool opening) const;
+    // The desktop's wishes, read through the dependencies.
+    ColorScheme desktopColorScheme() const;
+    bool prefersReducedMotion() const;
     kit::Animation shapeAnimation() const;
 
-    // Drops: where the items go, the droplet and the removal of items from the drop result.
-    void receiveDrop(const QList<DroppedItem>& items);
-    void removeDroppedItem(const DroppedItem& item);
-    void startDroplet(QPointF start, const QList<DroppedItem>& items);
-
-    // A thumbnail of an image file, at most 160 pixels on its longer side; none for anything that
-    // is not an image, a file of 20,000,000 bytes or more, or an image that does not decode within
-    // the limits. Safe to call off the main thread.
-    static std::optional<QImage> thumbnail(const QUrl& file);
-    // Drop routing tests: an application is a dropped application bundle or desktop entry.
-    static bool isApplication(const DroppedItem& item);
-    static QList<QUrl> shareableFiles(const QList<DroppedItem>& items);
+    // What happens to dropped items, and the droplet's flight.
+    DropIntake& drops() { return *m_drops; }
 
     // The textual form of a presentation in the log.
     static QString describe(const NotchPresentation& presentation);
@@ -201,13 +199,12 @@ Q_SIGNALS:
 
 private:
     const AppSettings& settings() const;
+    // The drop intake sets the dropped items and the droplet and counts the gulps.
+    friend class DropIntake;
     void setDroppedItems(QList<DroppedItem> items);
     void setDroplet(std::optional<Droplet> droplet);
+    void gulp();
     void activateSelected();
-    void moveIntoNotch(const QList<DroppedItem>& items);
-    void post(const ActivityEvent& event);
-    QImage dropletImage(const DroppedItem& item);
-    void loadThumbnail(QUuid droplet, const QUrl& file);
     Clock& clock() const;
 
     quint32 m_displayID;
@@ -231,7 +228,8 @@ private:
     int m_homePageDirection = 0;
     bool m_sideToolsOpen = false;
     std::optional<double> m_presentationChangedAt;
-    std::set<quint64> m_timers;
+    // Last, so that it goes first: it reads the dependencies and the state above until then.
+    std::unique_ptr<DropIntake> m_drops;
 };
 
 }  // namespace velto

@@ -5,12 +5,12 @@
 // element: the large volume indicator, the volume row, the new-mail banner or the one-line
 // feedback, in that order of precedence.
 //
-//   auto* content = new CollapsedContent({&clock, &activity, &hud, &settings});
+//   auto* content = new CollapsedContent({&clock, &activity, &hud, &settings, &workspace});
 //   content->setNotchSize({190, 32});
 //   content->resize(coreSize);                 // the root view sizes it to the outline's core
 
 #include "core/activity/ActivityEvent.h"
-#include "ui/kit/Motion.h"
+#include "ui/kit/Animation.h"
 
 #include <QPointer>
 #include <QSizeF>
@@ -24,44 +24,15 @@ namespace velto {
 class ActivityCenter;
 class Clock;
 class LiveEar;
-namespace kit {
-class RevealInFinderLink;
-}  // namespace kit
 class SettingsStore;
 class VolumeHUDState;
+class Workspace;
 namespace kit {
+class RevealInFinderLink;
 class SymbolView;
 class Text;
 class Transition;
 }  // namespace kit
-
-// One result under the collapsed notch: symbol in the style's colour, title, reveal link.
-class FeedbackLine : public QWidget {
-    Q_OBJECT
-public:
-    explicit FeedbackLine(const ActivityEvent& event, QWidget* parent = nullptr);
-    void setEvent(const ActivityEvent& event);
-    const ActivityEvent& event() const { return m_event; }
-    kit::SymbolView* symbolView() const { return m_symbol; }
-    kit::Text* titleText() const { return m_title; }
-    kit::RevealInFinderLink* revealLink() const { return m_link; }
-    // The row's own width (symbol, title, link and padding), which the caller centres.
-    QRect contentRect() const;
-
-    static constexpr int kHeight = 30;
-
-protected:
-    void showEvent(QShowEvent*) override;
-
-private:
-    void refreshFiles();
-
-    ActivityEvent m_event;
-    kit::SymbolView* m_symbol;
-    kit::Text* m_title;
-    kit::RevealInFinderLink* m_link;
-    QWidget* m_row;
-};
 
 class CollapsedContent : public QWidget {
     Q_OBJECT
@@ -72,6 +43,7 @@ public:
         ActivityCenter* activity = nullptr;
         VolumeHUDState* volumeHUD = nullptr;
         SettingsStore* settings = nullptr;
+        Workspace* workspace = nullptr;  // where the feedback's files are revealed
         // Whether music shows in the ears, and the media widgets' makers: the artwork for the
         // left ear and the indicator for the right one (none: no media ears).
         std::function<bool()> showsMedia;

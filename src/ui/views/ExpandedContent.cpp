@@ -3,14 +3,18 @@
 #include "core/activity/ActivityCenter.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
-#include "ui/kit/Buttons.h"
+#include "ui/kit/EmptyModulesView.h"
 #include "ui/kit/FeedbackToast.h"
-#include "ui/kit/MessagePanels.h"
+#include "ui/kit/ModuleFailureView.h"
+#include "ui/kit/NotchActionButton.h"
+#include "ui/kit/NotchIconButton.h"
+#include "ui/kit/NotchLinkButton.h"
 #include "ui/kit/Stack.h"
 #include "ui/kit/Transition.h"
 #include "ui/notch/ModuleContext.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchModule.h"
+#include "ui/views/ModuleOverflowButton.h"
 #include "ui/views/ModuleTab.h"
 #include "ui/views/NotchTopBand.h"
 
@@ -308,7 +312,7 @@ void ExpandedContent::refreshToast() {
         placeToast();
         return;
     }
-    m_toast = new kit::FeedbackToast(*event, this);
+    m_toast = new kit::FeedbackToast(*event, m_in.workspace, this);
     placeToast();
     kit::insert(m_toast, slide, spring);
 }

@@ -26,19 +26,18 @@ namespace velto {
 
 class ActivityCenter;
 class Clock;
-namespace kit {
-class FeedbackToast;
-}  // namespace kit
+class ModuleContext;
 class ModuleOverflowButton;
 class ModuleRegistry;
-class ModuleContext;
 class ModuleTab;
-namespace kit {
-class NotchIconButton;
-}  // namespace kit
 class NotchModule;
 class NotchTopBand;
 class SettingsStore;
+class Workspace;
+namespace kit {
+class FeedbackToast;
+class NotchIconButton;
+}  // namespace kit
 
 class ExpandedContent : public QWidget {
     Q_OBJECT
@@ -48,6 +47,7 @@ public:
         SettingsStore* settings = nullptr;  // required
         ModuleRegistry* modules = nullptr;  // required
         ActivityCenter* activity = nullptr;
+        Workspace* workspace = nullptr;  // where the feedback's files are revealed
         // The view model's selection and search.
         std::function<NotchModule*()> selectedModule;
         std::function<void(const QString& id)> selectModule;

@@ -10,8 +10,8 @@
 // It owns no state of the notch: it reads the view model and sends it events.
 
 #include "core/geometry/NotchLayout.h"
-#include "ui/kit/Motion.h"
-#include "ui/kit/Palette.h"
+#include "ui/kit/Animation.h"
+#include "ui/kit/NotchPalette.h"
 #include "ui/notch/NotchOutlineSource.h"
 #include "ui/views/PreviewContent.h"
 #include "ui/views/StorageIssuesButton.h"

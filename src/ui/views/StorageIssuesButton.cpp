@@ -1,6 +1,6 @@
 #include "ui/views/StorageIssuesButton.h"
 
-#include "ui/kit/Palette.h"
+#include "ui/kit/NotchPalette.h"
 #include "ui/kit/SymbolCatalog.h"
 #include "ui/support/AppCommands.h"
 

@@ -1,18 +1,29 @@
 #include "KitTestSupport.h"
+#include "platform/memory/MemoryWorkspace.h"
 
 #include "support/TestEnvironment.h"
 #include "ui/kit/Brand.h"
-#include "ui/kit/Buttons.h"
+#include "ui/kit/BrandLogo.h"
 #include "ui/kit/FeedbackToast.h"
+#include "ui/kit/FileIconView.h"
+#include "ui/kit/GlassCard.h"
 #include "ui/kit/KeyCap.h"
-#include "ui/kit/MessagePanels.h"
+#include "ui/kit/ModuleFailureView.h"
+#include "ui/kit/ModuleMessage.h"
+#include "ui/kit/NotchActionButton.h"
+#include "ui/kit/NotchCard.h"
+#include "ui/kit/NotchIconButton.h"
+#include "ui/kit/NotchLinkButton.h"
+#include "ui/kit/NotchSegmented.h"
+#include "ui/kit/NotchTextField.h"
 #include "ui/kit/ProgressRing.h"
-#include "ui/kit/RevealLink.h"
-#include "ui/kit/Segmented.h"
-#include "ui/kit/Surfaces.h"
+#include "ui/kit/RevealInFinderLink.h"
+#include "ui/kit/SegmentedControl.h"
+#include "ui/kit/SharingAnchor.h"
 #include "ui/kit/SymbolCatalog.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/kit/Text.h"
-#include "ui/kit/TextField.h"
+#include "ui/kit/WhiteGlow.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -232,29 +243,20 @@ TEST(Buttons, LinkButtonRunsItsActionEvenWithoutTitle) {
     EXPECT_EQ(clicks, 1);
 }
 
-TEST(RevealLink, TooltipAndPlan) {
+TEST(RevealLink, Tooltip) {
     EXPECT_EQ(kit::RevealInFinderLink::tooltip({QUrl::fromLocalFile("/tmp/a/Relatório.pdf")}),
-              QStringLiteral("Mostrar Relatório.pdf no Finder"));
+              QStringLiteral("Mostrar Relatório.pdf no gerenciador de arquivos"));
     EXPECT_EQ(kit::RevealInFinderLink::tooltip({QUrl::fromLocalFile("/a"), QUrl::fromLocalFile("/b"), QUrl::fromLocalFile("/c")}),
-              QStringLiteral("Mostrar 3 arquivos no Finder"));
-    EXPECT_EQ(kit::RevealInFinderLink::tooltip({}), QStringLiteral("Mostrar 0 arquivos no Finder"));
-
-    const auto plan = kit::revealPlan({QUrl(QStringLiteral("https://example.org/x")), QUrl::fromLocalFile("/tmp/d/e f.txt"),
-                                       QUrl::fromLocalFile("/tmp/g.txt")});
-    ASSERT_TRUE(plan);
-    EXPECT_EQ(plan->uris, (QStringList{QStringLiteral("file:///tmp/d/e%20f.txt"), QStringLiteral("file:///tmp/g.txt")}));
-    EXPECT_EQ(plan->fallbackFolder, QUrl::fromLocalFile("/tmp/d"));
-    EXPECT_FALSE(kit::revealPlan({QUrl(QStringLiteral("https://example.org/x"))}));
-    EXPECT_FALSE(kit::revealPlan({}));
+              QStringLiteral("Mostrar 3 arquivos no gerenciador de arquivos"));
+    EXPECT_EQ(kit::RevealInFinderLink::tooltip({}), QStringLiteral("Mostrar 0 arquivos no gerenciador de arquivos"));
 }
 
 TEST(RevealLink, CompactHoverAndClick) {
-    kit::RevealInFinderLink compact({QUrl::fromLocalFile("/tmp/x")}, true);
-    kit::RevealInFinderLink full({QUrl::fromLocalFile("/tmp/x")}, false);
+    MemoryWorkspace workspace;
+    kit::RevealInFinderLink compact({QUrl::fromLocalFile("/tmp/x")}, true, &workspace);
+    kit::RevealInFinderLink full({QUrl::fromLocalFile("/tmp/x")}, false, &workspace);
     EXPECT_EQ(compact.sizeHint().height(), 22);
     EXPECT_GT(full.sizeHint().width(), compact.sizeHint().width() + 40);
-    QList<QUrl> revealed;
-    compact.setRevealer([&](const QList<QUrl>& u) { revealed = u; });
     compact.resize(compact.sizeHint());
     const QImage idle = test::render(&compact, {}, Qt::black);
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
@@ -263,7 +265,7 @@ TEST(RevealLink, CompactHoverAndClick) {
     EXPECT_TRUE(test::near(idle.pixelColor(compact.width() / 2, 2), test::over(kit::white(0.14), Qt::black)));
     EXPECT_TRUE(test::near(hover.pixelColor(compact.width() / 2, 2), test::over(kit::white(0.95), Qt::black)));
     QTest::mouseClick(&compact, Qt::LeftButton, {}, compact.rect().center());
-    EXPECT_EQ(revealed, QList<QUrl>{QUrl::fromLocalFile("/tmp/x")});
+    EXPECT_EQ(workspace.revealed, std::vector<QList<QUrl>>{QList<QUrl>{QUrl::fromLocalFile("/tmp/x")}});
 }
 
 TEST(SharingAnchor, ViewAndCloseCallback) {
@@ -305,7 +307,8 @@ TEST(FeedbackToast, ExistingFilesAndLayout) {
     EXPECT_EQ(kit::existingFiles(QList<QUrl>{QUrl::fromLocalFile(dir.path())}), (QList<QUrl>{QUrl::fromLocalFile(dir.path())}));
 
     kit::FeedbackToast toast(event(QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("Falhou"), std::nullopt,
-                              FeedbackStyle::error, QList<QUrl>{gone}));
+                              FeedbackStyle::error, QList<QUrl>{gone}),
+                             nullptr);
     EXPECT_FALSE(toast.revealLink()->isVisibleTo(&toast));
     EXPECT_FALSE(toast.detailText()->isVisibleTo(&toast));
     EXPECT_EQ(kit::FeedbackToast::styleColor(FeedbackStyle::error), kit::srgb(1.0, 0.42, 0.40));
@@ -316,13 +319,14 @@ TEST(FeedbackToast, ExistingFilesAndLayout) {
                          FeedbackStyle::success, QList<QUrl>{gone, kept}));
     EXPECT_TRUE(toast.revealLink()->isVisibleTo(&toast));
     EXPECT_EQ(toast.revealLink()->urls(), QList<QUrl>{kept});
-    EXPECT_EQ(toast.revealLink()->toolTip(), QStringLiteral("Mostrar kept.txt no Finder"));
+    EXPECT_EQ(toast.revealLink()->toolTip(), QStringLiteral("Mostrar kept.txt no gerenciador de arquivos"));
     EXPECT_EQ(toast.pillRect().height(), 30);
 }
 
 TEST(FeedbackToast, LongDetailIsCutToOneLine) {
     kit::FeedbackToast toast(event(QStringLiteral("info.circle"), QStringLiteral("Título inteiro"), QString(300, QLatin1Char('x')),
-                              FeedbackStyle::info, std::nullopt));
+                              FeedbackStyle::info, std::nullopt),
+                             nullptr);
     const QImage img = test::render(&toast, QSize(320, toast.sizeHint().height()));
     auto* detail = toast.detailText();
     EXPECT_LT(detail->width(), 200);

@@ -1,19 +1,29 @@
 #include "Gallery.h"
 
 #include "ui/kit/Brand.h"
-#include "ui/kit/Buttons.h"
+#include "ui/kit/BrandLogo.h"
+#include "ui/kit/EmptyModulesView.h"
 #include "ui/kit/FeedbackToast.h"
+#include "ui/kit/FileIconView.h"
+#include "ui/kit/GlassCard.h"
 #include "ui/kit/KeyCap.h"
-#include "ui/kit/MessagePanels.h"
+#include "ui/kit/ModuleFailureView.h"
+#include "ui/kit/ModuleMessage.h"
+#include "ui/kit/NotchActionButton.h"
+#include "ui/kit/NotchCard.h"
+#include "ui/kit/NotchIconButton.h"
+#include "ui/kit/NotchLinkButton.h"
+#include "ui/kit/NotchSegmented.h"
 #include "ui/kit/NotchShape.h"
+#include "ui/kit/NotchTextField.h"
 #include "ui/kit/ProgressRing.h"
-#include "ui/kit/RevealLink.h"
-#include "ui/kit/Segmented.h"
+#include "ui/kit/RevealInFinderLink.h"
+#include "ui/kit/SegmentedControl.h"
 #include "ui/kit/Stack.h"
-#include "ui/kit/Surfaces.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/kit/Text.h"
-#include "ui/kit/TextField.h"
 #include "ui/kit/Transition.h"
+#include "ui/kit/WhiteGlow.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -195,23 +205,23 @@ QWidget* buildGallery(const kit::NotchPalette& palette) {
     done.detail = QStringLiteral("arquivos.zip · 3 itens");
     done.style = FeedbackStyle::success;
     done.fileURLs = QList<QUrl>{QUrl::fromLocalFile(QDir::tempPath())};
-    auto* toastDark = new kit::FeedbackToast(done);
+    auto* toastDark = new kit::FeedbackToast(done, nullptr);
     ActivityEvent failed;
     failed.symbol = QStringLiteral("exclamationmark.triangle.fill");
     failed.title = QStringLiteral("Não foi possível mover");
     failed.style = FeedbackStyle::error;
     put(cell(QStringLiteral("FeedbackToast success + reveal"), toastDark, "toast"), 2);
     put(cell(QStringLiteral("FeedbackToast error"),
-             new kit::FeedbackToast(failed),
+             new kit::FeedbackToast(failed, nullptr),
              "toast-error"),
         2);
 
     auto* strip = new BlackStrip;
-    auto* revealHover = new kit::RevealInFinderLink({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))}, true);
+    auto* revealHover = new kit::RevealInFinderLink({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))}, true, nullptr);
     kit::Stack::horizontal(10)
         .padding(12, 10)
-        .add(new kit::RevealInFinderLink({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))}, false))
-        .add(new kit::RevealInFinderLink({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))}, true))
+        .add(new kit::RevealInFinderLink({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))}, false, nullptr))
+        .add(new kit::RevealInFinderLink({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))}, true, nullptr))
         .add(revealHover)
         .install(strip);
     revealHover->setObjectName(QStringLiteral("reveal-hover"));

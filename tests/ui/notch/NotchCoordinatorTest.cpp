@@ -5,13 +5,13 @@
 #include "platform/memory/MemoryScreenList.h"
 #include "platform/memory/MemoryWindowList.h"
 #include "system/display/FullscreenDetector.h"
-#include "ui/kit/Palette.h"
+#include "ui/kit/NotchPalette.h"
+#include "ui/notch/NotchContainerView.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchPanel.h"
 
 #include <QApplication>
 #include <QKeyEvent>
-#include "ui/kit/Appearance.h"
 
 #include <gtest/gtest.h>
 
@@ -290,20 +290,20 @@ TEST_F(CoordinatorTest, SettingsThatShapeTheWindowsAreFollowed) {
 }
 
 TEST_F(CoordinatorTest, UnderTheSystemThemeTheDesktopsSwitchRecoloursThePanels) {
-    kit::setDesktopColorScheme(ColorScheme::dark);
+    env.desktop.setColorScheme(ColorScheme::dark);
     coordinator->start();
     auto* c = at(leftID);
     env.change([](AppSettings& s) { s.theme = ThemePreference::system; });
     EXPECT_TRUE(kit::paletteOf(&c->panel()).isDark);
-    kit::setDesktopColorScheme(ColorScheme::light);
+    env.desktop.setColorScheme(ColorScheme::light);
     EXPECT_FALSE(kit::paletteOf(&c->panel()).isDark);
 
     // A fixed theme does not follow the desktop.
     env.change([](AppSettings& s) { s.theme = ThemePreference::dark; });
-    kit::setDesktopColorScheme(ColorScheme::dark);
-    kit::setDesktopColorScheme(ColorScheme::light);
+    env.desktop.setColorScheme(ColorScheme::dark);
+    env.desktop.setColorScheme(ColorScheme::light);
     EXPECT_TRUE(kit::paletteOf(&c->panel()).isDark);
-    kit::setDesktopColorScheme(ColorScheme::dark);
+    env.desktop.setColorScheme(ColorScheme::dark);
 }
 
 TEST_F(CoordinatorTest, AChangeOfDesktopPutsThePanelsBack) {

@@ -8,6 +8,8 @@
 #include "core/geometry/NotchGeometry.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
+#include "platform/memory/MemoryDesktopPreferences.h"
+#include "platform/memory/MemoryWorkspace.h"
 #include "platform/memory/MemoryPlayerBridge.h"
 #include "system/media/ArtworkFetcher.h"
 #include "system/media/MediaService.h"
@@ -67,7 +69,8 @@ struct NotchSurroundings {
     std::map<QString, PlainModule*> byId;
 
     std::optional<std::vector<QString>> stripItems;  // the smart context's keys, none: no context
-    bool reducedMotion = false;
+    MemoryDesktopPreferences desktop;
+    MemoryWorkspace workspace;
     bool mailMessage = false;
 
     QList<QUrl> favorites;
@@ -104,7 +107,8 @@ struct NotchSurroundings {
         d.media = &media;
         d.mailBannerHasMessage = [this] { return mailMessage; };
         d.smartStripItems = [this] { return stripItems; };
-        d.prefersReducedMotion = [this] { return reducedMotion; };
+        d.desktop = &desktop;
+        d.workspace = &workspace;
         d.addFavoriteApps = [this](const QList<QUrl>& apps) { favorites << apps; };
         d.moveIntoNotchFolder = [this](const QUrl& file) -> std::expected<QUrl, QString> {
             const QString name = QFileInfo(QDir::cleanPath(file.path())).fileName();

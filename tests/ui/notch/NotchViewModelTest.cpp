@@ -1,5 +1,6 @@
 #include "NotchTestSupport.h"
 
+#include "ui/notch/DropIntake.h"
 #include "ui/notch/ModuleContext.h"
 
 #include <QSignalSpy>
@@ -53,7 +54,7 @@ TEST_F(ViewModelTest, AnEventThatChangesNothingLeavesEveryFieldAndCallbackAlone)
 TEST_F(ViewModelTest, DragEnteredEmptiesTheDropResultOnlyWhenTheStateChanges) {
     model->send(NotchEvent::dragEntered);
     model->setDropZone(NotchViewModel::DropZone::notch);
-    model->receiveDrop({DroppedItem::text(QStringLiteral("olá"))});
+    model->drops().receive({DroppedItem::text(QStringLiteral("olá"))});
     ASSERT_EQ(model->presentation(), P::dropResult());
     ASSERT_EQ(model->droppedItems().size(), 1);
 
@@ -107,7 +108,7 @@ TEST_F(ViewModelTest, MotionFollowsTheAnimationSettings) {
     expectSpring(model->motion(false), 0.32 * 1.3, 0.95);
 
     env.change([](AppSettings& s) { s.animationSpeed = AnimationSpeed::fast; });
-    env.reducedMotion = true;
+    env.desktop.setReducedMotion(true);
     const auto reduced = model->motion(true);
     EXPECT_EQ(reduced.kind(), kit::Animation::Kind::curve);
     EXPECT_NEAR(reduced.duration(), 0.12, 1e-9);

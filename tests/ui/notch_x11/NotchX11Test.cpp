@@ -4,6 +4,7 @@
 #include "support/TestEnvironment.h"
 #include "support/X11Client.h"
 #include "support/X11Notch.h"
+#include "ui/notch/NotchContainerView.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchModule.h"
 #include "ui/notch/NotchOutlineView.h"

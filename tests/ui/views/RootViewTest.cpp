@@ -4,24 +4,27 @@
 #include "ViewsTestSupport.h"
 
 #include "core/geometry/NotchLayout.h"
-#include "ui/kit/Transition.h"
-#include "ui/views/CollapsedContent.h"
-#include "ui/views/DropViews.h"
-#include "ui/views/ExpandedContent.h"
-#include "ui/views/NotchRootView.h"
-#include "ui/views/PreviewContent.h"
-#include "ui/views/RimLight.h"
 #include "platform/memory/MemoryHotKeyGrabber.h"
 #include "support/RecordingCommands.h"
 #include "system/hotkeys/GlobalHotKeyCenter.h"
 #include "system/hotkeys/HotKeyController.h"
-#include "ui/kit/Buttons.h"
 #include "ui/kit/KeyCap.h"
+#include "ui/kit/NotchIconButton.h"
+#include "ui/kit/Transition.h"
+#include "ui/notch/DropIntake.h"
+#include "ui/views/CollapsedContent.h"
+#include "ui/views/DropFrame.h"
+#include "ui/views/DropTargetContent.h"
+#include "ui/views/DropletView.h"
+#include "ui/views/ExpandedContent.h"
+#include "ui/views/LightPulse.h"
+#include "ui/views/MovingRim.h"
+#include "ui/views/NotchRootView.h"
+#include "ui/views/PreviewContent.h"
 
 #include <QMenu>
 #include <QTest>
 
-#include "ui/kit/Appearance.h"
 
 #include <gtest/gtest.h>
 
@@ -65,18 +68,18 @@ struct Root : test::ViewWorld {
 
 TEST(RootView, TheSystemThemeFollowsTheDesktopWhileRunning) {
     Root r;
-    kit::setDesktopColorScheme(ColorScheme::dark);
+    r.desktop.setColorScheme(ColorScheme::dark);
     r.settings.update([](AppSettings& a) { a.theme = ThemePreference::system; });
     r.model->send(NotchEvent::openRequested);
     r.settle();
     EXPECT_TRUE(r.root->palette().isDark);
     ASSERT_NE(r.root->rim(), nullptr);
 
-    kit::setDesktopColorScheme(ColorScheme::light);
+    r.desktop.setColorScheme(ColorScheme::light);
     EXPECT_FALSE(r.root->palette().isDark);
     r.settle();
     EXPECT_EQ(r.root->rim(), nullptr);  // the rim belongs to the dark palette only
-    kit::setDesktopColorScheme(ColorScheme::dark);
+    r.desktop.setColorScheme(ColorScheme::dark);
     EXPECT_TRUE(r.root->palette().isDark);
     EXPECT_NE(r.root->rim(), nullptr);
 }
@@ -103,7 +106,7 @@ TEST(RootView, PaletteIsDarkWhileCollapsedAndTheRimOnlyOpenOnDark) {
     EXPECT_TRUE(rim.isNull());
 
     // With reduced motion the rim rests at the bottom centre.
-    r.reducedMotion = true;
+    r.desktop.setReducedMotion(true);
     r.model->send(NotchEvent::openRequested);
     r.settle();
     ASSERT_NE(r.root->rim(), nullptr);
@@ -182,7 +185,7 @@ TEST(RootView, GulpPulsesAndBouncesEachTime) {
     Root r;
     EXPECT_EQ(r.root->pulse(), nullptr);
     EXPECT_FALSE(r.root->isBouncing());
-    r.model->startDroplet(QPointF(900, 300), {});
+    r.model->drops().startDroplet(QPointF(900, 300), {});
     ASSERT_NE(r.root->droplet(), nullptr);
     EXPECT_TRUE(r.root->droplet()->isFlying());
     EXPECT_EQ(r.root->droplet()->geometry(), r.root->rect());
@@ -190,7 +193,7 @@ TEST(RootView, GulpPulsesAndBouncesEachTime) {
 
     // A second drop replaces the flight.
     r.clock.advance(0.3);
-    r.model->startDroplet(QPointF(700, 200), {});
+    r.model->drops().startDroplet(QPointF(700, 200), {});
     EXPECT_TRUE(first.isNull());
     ASSERT_NE(r.root->droplet(), nullptr);
 
@@ -224,7 +227,7 @@ TEST(RootView, DropletProgressEasesInAndOut) {
 TEST(RootView, DropletFliesToTheNotchsBottomCentre) {
     const QImage none;
     Root r;
-    r.model->startDroplet(QPointF(900, 300), {});
+    r.model->drops().startDroplet(QPointF(900, 300), {});
     r.motion.advance(DropletView::kDuration + 0.01);
     EXPECT_EQ(r.root->droplet()->progress(), 1.0);
     const NotchShapeSpec s = r.root->targetShape();

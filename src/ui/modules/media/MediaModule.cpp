@@ -1,9 +1,9 @@
 #include "ui/modules/media/MediaModule.h"
 
 #include "system/media/MediaService.h"
-#include "ui/kit/Palette.h"
+#include "ui/kit/NotchPalette.h"
 #include "ui/kit/Stack.h"
-#include "ui/kit/Surfaces.h"
+#include "ui/kit/Shapes.h"
 #include "ui/kit/SymbolCatalog.h"
 #include "ui/kit/Text.h"
 

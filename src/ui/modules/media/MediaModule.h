@@ -11,7 +11,7 @@
 // The widgets do not read the media service themselves; the ear and item makers below keep them
 // in step with it.
 
-#include "ui/kit/Motion.h"
+#include "ui/kit/Animation.h"
 
 #include <QColor>
 #include <QImage>

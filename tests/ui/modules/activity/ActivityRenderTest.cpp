@@ -2,16 +2,18 @@
 // and checks the few colours that tell a wrong palette or a lost background at once.
 
 #include "core/activity/ActivityCenter.h"
-#include "ui/kit/Buttons.h"
+#include "platform/memory/MemoryWorkspace.h"
 #include "ui/kit/FeedbackToast.h"
-#include "ui/kit/MessagePanels.h"
+#include "ui/kit/KeyedList.h"
+#include "ui/kit/KitTestSupport.h"
+#include "ui/kit/ModuleFailureView.h"
+#include "ui/kit/ModuleMessage.h"
+#include "ui/kit/NotchIconButton.h"
 #include "ui/kit/SymbolCatalog.h"
 #include "ui/kit/Text.h"
-#include "ui/kit/KeyedList.h"
 #include "ui/modules/activity/ActivityView.h"
 #include "ui/modules/activity/LiveActivityRow.h"
 #include "ui/modules/activity/RevealFilesButton.h"
-#include "ui/kit/KitTestSupport.h"
 
 #include "support/TestEnvironment.h"
 
@@ -30,6 +32,7 @@ struct Scene {
     test::ManualMotion motion;
     ManualClock clock;
     ActivityCenter center{std::nullopt, 7, clock};
+    MemoryWorkspace workspace;
     test::ScratchDir dir;
 
     void fill() {
@@ -96,7 +99,7 @@ void checkBoard(const kit::NotchPalette& palette, const QString& file) {
     Scene scene;
     scene.fill();
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    ActivityView view(scene.center, scene.clock, palette);
+    ActivityView view(scene.center, scene.clock, scene.workspace, palette);
     const QImage image = renderAndSave(scene, view, palette, {640, 300}, file);
     QLocale::setDefault(QLocale::c());
 
@@ -142,7 +145,7 @@ TEST(ActivityRender, EmptyState) {
     for (const auto& [palette, file] : {std::pair{kit::NotchPalette::dark(), QStringLiteral("activity-empty-dark.png")},
                                         std::pair{kit::NotchPalette::light(), QStringLiteral("activity-empty-light.png")}}) {
         Scene scene;
-        ActivityView view(scene.center, scene.clock, palette);
+        ActivityView view(scene.center, scene.clock, scene.workspace, palette);
         const QImage image = renderAndSave(scene, view, palette, {640, 220}, file);
         ASSERT_TRUE(view.showsEmptyState());
         // The message is centred in the whole area.

@@ -8,11 +8,12 @@
 #include "system/media/ArtworkFetcher.h"
 #include "system/media/MediaService.h"
 #include "ui/kit/KitTestSupport.h"
-#include "ui/kit/Palette.h"
+#include "ui/kit/NotchPalette.h"
 #include "ui/kit/Text.h"
 #include "ui/modules/media/MediaModule.h"
 #include "ui/views/CollapsedContent.h"
-#include "ui/views/LiveActivityViews.h"
+#include "ui/views/LiveEar.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/views/PreviewContent.h"
 
 #include <gtest/gtest.h>
