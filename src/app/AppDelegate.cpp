@@ -19,6 +19,8 @@
 #include "ui/kit/Kit.h"
 #include "ui/menubar/StatusItemController.h"
 #include "ui/modules/activity/ActivityModule.h"
+#include "ui/modules/camera/CameraModule.h"
+#include "ui/modules/media/MediaModule.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchPlatform.h"
@@ -92,7 +94,7 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     QPointer<AppDelegate> self(this);
     m_notchPlatform = std::make_unique<NotchPlatform>();
     NotchCoordinatorEnvironment notchEnvironment = m_notchPlatform->environment();
-    notchEnvironment.makeRootView = NotchRootView::factory({});
+    notchEnvironment.makeRootView = NotchRootView::factory(rootViewHooks());
     m_notch = std::make_unique<NotchCoordinator>(m_services->notchDependencies(), std::move(notchEnvironment));
 
     // The commands reach the notch and the settings window from now on, both held weakly.
@@ -193,8 +195,19 @@ void AppDelegate::registerModules() {
     // calendar, mail, notes, timers, captures, system, camera, activity. A module joins at its
     // place, built with the stores and services it reads.
     ModuleRegistry& modules = m_services->modules();
+    modules.registerModule(std::make_unique<CameraModule>(m_services->camera(), m_services->activity(), m_clock));
     modules.registerModule(
         std::make_unique<ActivityModule>(m_services->activity(), m_clock, m_services->workspace()));
+}
+
+NotchRootView::Hooks AppDelegate::rootViewHooks() const {
+    NotchRootView::Hooks hooks;
+    // The media widgets over the container's media service, which outlives every notch view.
+    MediaService& media = m_services->media();
+    hooks.mediaArtworkEar = [&media] { return media_widgets::artworkEar(media); };
+    hooks.mediaIndicatorEar = [&media] { return media_widgets::barsEar(media); };
+    hooks.nowPlaying = [&media] { return media_widgets::nowPlaying(media); };
+    return hooks;
 }
 
 void AppDelegate::bindHotKeys() {

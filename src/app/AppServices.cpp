@@ -6,6 +6,9 @@
 #include "core/files/JobCenter.h"
 #include "core/settings/SettingsStore.h"
 #include "system/AppUpdater.h"
+#include "system/camera/CameraService.h"
+#include "system/media/ArtworkFetcher.h"
+#include "system/media/MediaService.h"
 #include "system/hotkeys/GlobalHotKeyCenter.h"
 #include "system/hotkeys/HotKeyController.h"
 #include "ui/notch/ModuleRegistry.h"
@@ -36,7 +39,8 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     // notes, clipboard and its monitor, calendar, audio, media, camera, connectivity, profiles,
     // jobs, shelf, captures, screen recorder, mail and studio. A new service takes its place in
     // that order.
-    Q_ASSERT(m_platform.hotKeys && m_platform.desktop && m_platform.workspace);
+    Q_ASSERT(m_platform.hotKeys && m_platform.desktop && m_platform.workspace && m_platform.players &&
+             m_platform.cameras);
     m_volumeHUD = std::make_unique<VolumeHUDState>(clock);
     m_updater = std::make_unique<AppUpdater>();
     m_commands = std::make_unique<AppCommandCenter>();
@@ -50,6 +54,11 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     m_hotKeyCenter = std::make_unique<GlobalHotKeyCenter>(*m_platform.hotKeys);
     // Nothing is registered until start-up applies the settings.
     m_hotKeys = std::make_unique<HotKeyController>(*m_settings, *m_hotKeyCenter);
+    // Follows the players once the service wiring starts it.
+    m_artwork = std::make_unique<ArtworkFetcher>();
+    m_media = std::make_unique<MediaService>(*m_platform.players, *m_artwork, clock);
+    // Touches no camera until the Camera module is shown.
+    m_camera = std::make_unique<CameraService>(*m_platform.cameras, clock);
     m_jobs = std::make_unique<JobCenter>(*m_activity, clock);
     m_notchFolder = notchFolderFor(m_paths.support, QDir::homePath());
 
@@ -104,6 +113,7 @@ NotchDependencies AppServices::notchDependencies() const {
     d.modules = m_modules.get();
     d.activity = m_activity.get();
     d.volumeHUD = m_volumeHUD.get();
+    d.media = m_media.get();
     d.hotKeys = m_hotKeys.get();
     d.commands = m_commands.get();
     d.desktop = m_platform.desktop.get();

@@ -19,10 +19,13 @@ namespace velto {
 class ActionCatalog;
 class ActivityCenter;
 class AppUpdater;
+class ArtworkFetcher;
+class CameraService;
 class Clock;
 class GlobalHotKeyCenter;
 class HotKeyController;
 class JobCenter;
+class MediaService;
 class ModuleRegistry;
 class SettingsStore;
 class VolumeHUDState;
@@ -54,6 +57,8 @@ public:
     VolumeHUDState& volumeHUD() const { return *m_volumeHUD; }
     AppUpdater& updater() const { return *m_updater; }
     JobCenter& jobs() const { return *m_jobs; }
+    MediaService& media() const { return *m_media; }
+    CameraService& camera() const { return *m_camera; }
     // The application's commands; start-up and the service wiring bind them.
     AppCommandCenter& commands() const { return *m_commands; }
 
@@ -94,6 +99,9 @@ private:
     std::unique_ptr<ActionCatalog> m_actions;
     std::unique_ptr<GlobalHotKeyCenter> m_hotKeyCenter;
     std::unique_ptr<HotKeyController> m_hotKeys;
+    std::unique_ptr<ArtworkFetcher> m_artwork;
+    std::unique_ptr<MediaService> m_media;
+    std::unique_ptr<CameraService> m_camera;
     std::unique_ptr<JobCenter> m_jobs;
     std::optional<QString> m_notchFolder;
     QUuid m_retentionObserver;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/CameraDevices.h"
 #include "platform/DesktopPreferences.h"
 #include "platform/HotKeyGrabber.h"
+#include "platform/PlayerBridge.h"
 #include "platform/Workspace.h"
 
 #include <memory>
@@ -16,8 +18,11 @@ struct PlatformServices {
     std::unique_ptr<HotKeyGrabber> hotKeys;        // global shortcuts
     std::unique_ptr<DesktopPreferences> desktop;   // colour scheme, reduced motion
     std::unique_ptr<Workspace> workspace;          // file manager, default applications
+    std::unique_ptr<PlayerBridge> players;         // the music players
+    std::unique_ptr<CameraDevices> cameras;        // the cameras
 
-    // X11 key grabs, the settings portal and GNOME's settings, the file manager over D-Bus.
+    // X11 key grabs, the settings portal and GNOME's settings, the file manager over D-Bus, the
+    // MPRIS players on the session bus, the V4L2 cameras.
     static PlatformServices linuxDesktop();
 };
 

@@ -1,6 +1,7 @@
 #include "app/ServiceWiring.h"
 
 #include "app/AppServices.h"
+#include "system/media/MediaService.h"
 
 namespace velto {
 
@@ -10,7 +11,9 @@ void ServiceWiring::start(AppServices& services) {
     // front application, the shelf and the job outputs, timers, task reminders, calendar, mail,
     // the clipboard settings and the settings observer, the shelf clean-up, the volume indicator
     // and keys, and last the media players. A step is added at its place in that order.
-    Q_UNUSED(services);
+    startMedia(services);
 }
+
+void ServiceWiring::startMedia(AppServices& services) { services.media().start(); }
 
 }  // namespace velto

@@ -19,6 +19,10 @@ public:
     ServiceWiring() = delete;
 
     static void start(AppServices& services);
+
+private:
+    // The media service follows the players from launch.
+    static void startMedia(AppServices& services);
 };
 
 }  // namespace velto

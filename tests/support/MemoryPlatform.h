@@ -7,8 +7,10 @@
 //   platform.desktop->setColorScheme(ColorScheme::light);
 
 #include "app/PlatformServices.h"
+#include "platform/memory/MemoryCameraDevices.h"
 #include "platform/memory/MemoryDesktopPreferences.h"
 #include "platform/memory/MemoryHotKeyGrabber.h"
+#include "platform/memory/MemoryPlayerBridge.h"
 #include "platform/memory/MemoryWorkspace.h"
 
 namespace velto::test {
@@ -18,6 +20,8 @@ struct MemoryPlatform {
     MemoryHotKeyGrabber* hotKeys = nullptr;
     MemoryDesktopPreferences* desktop = nullptr;
     MemoryWorkspace* workspace = nullptr;
+    MemoryPlayerBridge* players = nullptr;
+    MemoryCameraDevices* cameras = nullptr;
 
     PlatformServices take() {
         PlatformServices p;
@@ -30,6 +34,12 @@ struct MemoryPlatform {
         p.hotKeys = std::move(grabber);
         p.desktop = std::move(preferences);
         p.workspace = std::move(files);
+        auto bridge = std::make_unique<MemoryPlayerBridge>();
+        auto devices = std::make_unique<MemoryCameraDevices>();
+        players = bridge.get();
+        cameras = devices.get();
+        p.players = std::move(bridge);
+        p.cameras = std::move(devices);
         return p;
     }
 };

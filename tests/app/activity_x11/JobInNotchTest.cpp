@@ -8,7 +8,9 @@
 #include "core/files/JobCenter.h"
 #include "platform/linux/LinuxDesktopPreferences.h"
 #include "platform/linux/LinuxWorkspace.h"
+#include "platform/memory/MemoryCameraDevices.h"
 #include "platform/memory/MemoryHotKeyGrabber.h"
+#include "platform/memory/MemoryPlayerBridge.h"
 #include "platform/memory/MemorySecretStore.h"
 #include "platform/memory/MemoryTrustProbe.h"
 #include "support/TestEnvironment.h"
@@ -72,6 +74,8 @@ TEST(JobInNotch, EarAndRowWhileRunningThenTheResultLine) {
         p.hotKeys = std::make_unique<MemoryHotKeyGrabber>();
         p.desktop = std::make_unique<LinuxDesktopPreferences>();
         p.workspace = std::make_unique<LinuxWorkspace>();
+        p.players = std::make_unique<MemoryPlayerBridge>();
+        p.cameras = std::make_unique<MemoryCameraDevices>();
         return p;
     };
     env.singleInstance = false;
