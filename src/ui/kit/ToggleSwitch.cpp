@@ -62,7 +62,11 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(black(0.18));
     p.drawEllipse(circle.translated(0, 0.5));
-    p.setBrush(Qt::white);
+    // White on the off track; on the accent, the colour drawn on the accent (dark on silver).
+    const QColor knobOn = pal.onAccent.toRgb();
+    QColor knobColor;
+    knobColor.setRgbF(mix(1.0f, knobOn.redF()), mix(1.0f, knobOn.greenF()), mix(1.0f, knobOn.blueF()));
+    p.setBrush(knobColor);
     p.drawEllipse(circle);
 }
 

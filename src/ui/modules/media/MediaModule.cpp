@@ -104,7 +104,7 @@ double EqualizerBars::playingScale(int bar, double seconds) {
     return std::clamp(value, 0.35, 1.0);
 }
 
-EqualizerBars::EqualizerBars(bool isPlaying, const QColor& color, QWidget* parent)
+EqualizerBars::EqualizerBars(bool isPlaying, const kit::Ink& color, QWidget* parent)
     : QWidget(parent), m_playing(isPlaying), m_color(color) {
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(16, 13);
@@ -115,8 +115,7 @@ EqualizerBars::~EqualizerBars() {
     if (m_tick) m_driver->remove(m_tick);
 }
 
-void EqualizerBars::setColor(const QColor& color) {
-    if (color == m_color) return;
+void EqualizerBars::setColor(const kit::Ink& color) {
     m_color = color;
     update();
 }
@@ -187,11 +186,12 @@ void EqualizerBars::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const auto s = scales();
+    const QColor color = m_color.resolve(this);
     const double middle = height() / 2.0;
     for (int i = 0; i < 4; ++i) {
         const double h = kBarHeight * s[size_t(i)];
         const QRectF bar(1.25 + 4.5 * i - kBarWidth / 2, middle - h / 2, kBarWidth, h);
-        p.fillPath(kit::roundedRect(bar, std::min(1.25, h / 2)), m_color);
+        p.fillPath(kit::roundedRect(bar, std::min(1.25, h / 2)), color);
     }
 }
 
@@ -207,7 +207,7 @@ NowPlayingItem::NowPlayingItem(MediaService& media, QWidget* parent) : QWidget(p
     m_artist->setLineLimit(1);
     auto* column = kit::container(kit::Stack::vertical(0).crossAlignment(Qt::AlignLeft).add(m_title).add(m_artist));
     column->setMaximumWidth(150);
-    m_bars = new EqualizerBars(media.isPlaying(), kit::paletteOf(this).secondary);
+    m_bars = new EqualizerBars(media.isPlaying(), kit::PaletteRole::secondary);
     // Room for the artwork's shadow, evenly above and below so that the row stays centred.
     kit::Stack::horizontal(8)
         .padding(kShadowRoom, kShadowRoom + 4, 0, kShadowRoom + 4)
@@ -224,13 +224,6 @@ void NowPlayingItem::refresh() {
     m_title->setText(m_media.track() ? m_media.track()->title : QString());
     m_artist->setText(m_media.track() ? m_media.track()->artist : QString());
     m_bars->setPlaying(m_media.isPlaying());
-    m_bars->setColor(kit::paletteOf(this).secondary);
-}
-
-bool NowPlayingItem::event(QEvent* e) {
-    if (e->type() == kit::paletteChangeEvent() || e->type() == QEvent::ParentChange)
-        m_bars->setColor(kit::paletteOf(this).secondary);
-    return QWidget::event(e);
 }
 
 // --- the notch's makers ---

@@ -12,6 +12,7 @@
 // in step with it.
 
 #include "ui/kit/Animation.h"
+#include "ui/kit/Ink.h"
 
 #include <QColor>
 #include <QImage>
@@ -60,17 +61,18 @@ private:
 
 // Four thin bars, 16 × 13 points, that bounce while music plays and rest at a quarter of their
 // height when it does not. They move on the kit's animation driver only while playing and shown.
+// Their colour is fixed or a palette role, read when they are drawn.
 class EqualizerBars : public QWidget {
     Q_OBJECT
 public:
-    EqualizerBars(bool isPlaying, const QColor& color, QWidget* parent = nullptr);
+    EqualizerBars(bool isPlaying, const kit::Ink& color, QWidget* parent = nullptr);
     ~EqualizerBars() override;
 
     // A change of state only; the same state again leaves the bars in their step.
     void setPlaying(bool playing);
-    void setColor(const QColor& color);
+    void setColor(const kit::Ink& color);
     bool isPlaying() const { return m_playing; }
-    QColor color() const { return m_color; }
+    QColor color() const { return m_color.resolve(this); }
     // Whether the driver ticks for these bars now.
     bool isMoving() const { return m_tick != 0; }
 
@@ -94,7 +96,7 @@ private:
     std::array<double, 4> scalesAt(double now) const;
 
     bool m_playing;
-    QColor m_color;
+    kit::Ink m_color;
     double m_origin = 0;                 // the loop's start on the driver's clock
     std::optional<double> m_settleStart;  // a stop's move to the resting height
     std::array<double, 4> m_settleFrom{};
@@ -114,9 +116,6 @@ public:
     EqualizerBars* bars() const { return m_bars; }
     kit::Text* titleText() const { return m_title; }
     kit::Text* artistText() const { return m_artist; }
-
-protected:
-    bool event(QEvent* e) override;
 
 private:
     void refresh();

@@ -102,7 +102,7 @@ TEST(EqualizerBars, EachBarRunsThroughItsKeyframesInItsOwnPeriod) {
 TEST(EqualizerBars, TickOnlyWhilePlayingAndShownAndSettleAtAQuarter) {
     test::ManualMotion motion;
     QWidget host;
-    auto* bars = new EqualizerBars(false, Qt::white, &host);
+    auto* bars = new EqualizerBars(false, QColor(Qt::white), &host);
     host.show();
     EXPECT_EQ(bars->scales(), (std::array<double, 4>{0.25, 0.25, 0.25, 0.25}));
     EXPECT_FALSE(bars->isMoving());
@@ -214,6 +214,11 @@ TEST(NowPlaying, ThePreviewShowsTheTrackWhileOneIsKnownEvenPaused) {
     EXPECT_FALSE(item->bars()->isPlaying());
     EXPECT_EQ(item->artistText()->text(), "Alguém");
     EXPECT_EQ(item->artwork()->side(), 30);
+    // The bars take the secondary colour of whatever palette is above them.
+    kit::installPalette(&preview, kit::NotchPalette::light());
+    EXPECT_EQ(item->bars()->color(), kit::NotchPalette::light().secondary);
+    kit::installPalette(&preview, kit::NotchPalette::dark());
+    EXPECT_EQ(item->bars()->color(), kit::NotchPalette::dark().secondary);
     test::render(item);
     EXPECT_LE(item->titleText()->width(), 150) << "one line within 150 points";
 
