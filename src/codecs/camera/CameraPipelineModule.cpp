@@ -44,8 +44,8 @@ public:
     }
 
     ~FfmpegCameraStream() override {
-        sws_freeContext(m_previewScaler);
-        sws_freeContext(m_fullScaler);
+        sws_freeContext(m_previewScaler.context);
+        sws_freeContext(m_fullScaler.context);
         av_frame_free(&m_frame);
         av_packet_free(&m_packet);
         avcodec_free_context(&m_codec);
@@ -101,18 +101,27 @@ public:
         const AVPixelFormat source = plainFormat(AVPixelFormat(m_frame->format), &fullRange);
         // The preview is converted often and shown small: the fastest filter. A photo is converted
         // once: full chroma resolution, exact rounding.
-        SwsContext*& scaler = whole ? m_fullScaler : m_previewScaler;
+        Scaler& scaler = whole ? m_fullScaler : m_previewScaler;
         const int flags = whole ? (SWS_BICUBIC | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND) : SWS_FAST_BILINEAR;
-        scaler = sws_getCachedContext(scaler, w, h, source, dw, dh, AV_PIX_FMT_BGRA, flags, nullptr, nullptr, nullptr);
-        if (!scaler) return {};
-        const int* coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
-        sws_setColorspaceDetails(scaler, coefficients, fullRange ? 1 : 0, coefficients, 1, 0, 1 << 16, 1 << 16);
+        SwsContext* context =
+            sws_getCachedContext(scaler.context, w, h, source, dw, dh, AV_PIX_FMT_BGRA, flags, nullptr, nullptr, nullptr);
+        if (!context) {
+            scaler.context = nullptr;
+            return {};
+        }
+        // Setting the ranges rebuilds the conversion tables: only for a new context or range.
+        if (context != scaler.context || fullRange != scaler.fullRange) {
+            const int* coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
+            sws_setColorspaceDetails(context, coefficients, fullRange ? 1 : 0, coefficients, 1, 0, 1 << 16, 1 << 16);
+            scaler.fullRange = fullRange;
+        }
+        scaler.context = context;
         // Little-endian BGRA is QImage's 0xffRRGGBB.
         QImage out(dw, dh, QImage::Format_RGB32);
         if (out.isNull()) return {};
         uint8_t* planes[4] = {out.bits(), nullptr, nullptr, nullptr};
         int strides[4] = {int(out.bytesPerLine()), 0, 0, 0};
-        if (sws_scale(scaler, m_frame->data, m_frame->linesize, 0, h, planes, strides) != dh) return {};
+        if (sws_scale(context, m_frame->data, m_frame->linesize, 0, h, planes, strides) != dh) return {};
         return out;
     }
 
@@ -152,8 +161,12 @@ private:
     bool m_live;
     AVPacket* m_packet;
     AVFrame* m_frame;
-    SwsContext* m_previewScaler = nullptr;
-    SwsContext* m_fullScaler = nullptr;
+    struct Scaler {
+        SwsContext* context = nullptr;
+        bool fullRange = false;
+    };
+    Scaler m_previewScaler;
+    Scaler m_fullScaler;
     double m_timeBase = 0;
     int64_t m_firstPts = AV_NOPTS_VALUE;
     int64_t m_count = 0;

@@ -39,6 +39,24 @@ QByteArray sha(const QString& path) {
 
 }  // namespace
 
+bool mapped(const char* library) { return test::readAll("/proc/self/maps").contains(library); }
+
+// The camera's libraries map megabytes: an idle application never loads them.
+TEST(CameraService, FFmpegIsMappedOnlyOnceACameraStarts) {
+    if (mapped("libavdevice")) GTEST_SKIP() << "an earlier test of this process loaded the module";
+    ManualClock clock;
+    MemoryCameraDevices cameras({pattern("a", 320, 240)});
+    CameraService camera(cameras, clock);
+    camera.reloadDevices();
+    camera.stop();
+    EXPECT_FALSE(mapped("libavdevice"));
+    EXPECT_FALSE(mapped("libswscale"));
+    bool done = false;
+    camera.start([&] { done = true; });
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    EXPECT_TRUE(mapped("libavdevice"));
+}
+
 TEST(CameraService, TheTestPatternRunsAndGivesPreviewsAndWholePhotos) {
     ManualClock clock;
     MemoryCameraDevices cameras({pattern("a", 640, 360)});
