@@ -275,7 +275,10 @@ std::optional<QDateTime> parseDate(const QString& text, std::initializer_list<st
         icu::ParsePosition position(0);
         const UDate when = found->second->parse(input, position);
         if (position.getErrorIndex() >= 0 || position.getIndex() != input.length()) continue;
-        return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(when), Qt::UTC);
+        const QDateTime result = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(when), Qt::UTC);
+        // "yyyy" takes "25" as the year 25; such a date is meant for a two-digit-year pattern.
+        if (pattern.find("yyyy") != std::string_view::npos && result.date().year() < 1000) continue;
+        return result;
     }
     return std::nullopt;
 }

@@ -44,7 +44,8 @@ QString fold(const QString& text);
 qsizetype graphemePrefix(const QString& text, qsizetype count);
 
 // Parses the whole text with one of the patterns (LDML) in "en_US_POSIX", strictly. The patterns
-// are tried in order; the first that consumes the whole text wins.
+// are tried in order; the first that consumes the whole text wins. A four-letter year pattern
+// does not take a year written with fewer than four digits.
 std::optional<QDateTime> parseDate(const QString& text, std::initializer_list<std::string_view> patterns);
 
 // A regular expression compiled once and shared read-only between threads. Matching runs under
