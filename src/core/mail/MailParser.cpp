@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cstring>
 
 namespace velto {
 
@@ -16,16 +17,16 @@ namespace {
 // ---- expressions, compiled once ------------------------------------------------------------
 
 const Regex& encodedWord() {
-    static const Regex re(uR"re(=\?([^?\s]+)\?([BbQq])\?([^?\s]*)\?=)re", Regex::none);
+    static const Regex re(uR"re(=\?([^?\s]+)\?([BbQq])\?([^?\s]*)\?=)re", Regex::none, {{u"=?"}});
     return re;
 }
 const Regex& dropBlocks() {
     static const Regex re(uR"re(<(head|style|script|title)\b[^>]*>.*?</\1\s*>|<!--.*?-->)re",
-                          Regex::caseInsensitive | Regex::dotAll);
+                          Regex::caseInsensitive | Regex::dotAll, {{u"<head", u"<style", u"<script", u"<title", u"<!--"}});
     return re;
 }
 const Regex& breaks() {
-    static const Regex re(uR"re(<br\s*/?>|</(p|div|tr|li|h[1-6]|table|blockquote)\s*>)re", Regex::caseInsensitive);
+    static const Regex re(uR"re(<br\s*/?>|</(p|div|tr|li|h[1-6]|table|blockquote)\s*>)re", Regex::caseInsensitive, {{u"<br", u"</p", u"</d", u"</t", u"</l", u"</h", u"</b"}});
     return re;
 }
 const Regex& tags() {
@@ -34,11 +35,11 @@ const Regex& tags() {
 }
 const Regex& anchors() {
     static const Regex re(uR"re(<a\b[^>]*?href\s*=\s*["']([^"']+)["'][^>]*>(.*?)</a\s*>)re",
-                          Regex::caseInsensitive | Regex::dotAll);
+                          Regex::caseInsensitive | Regex::dotAll, {{u"<a"}});
     return re;
 }
 const Regex& urls() {
-    static const Regex re(uR"re(https?://[^\s<>"')\]]+)re", Regex::none);
+    static const Regex re(uR"re(https?://[^\s<>"')\]]+)re", Regex::none, {{u"http"}});
     return re;
 }
 
@@ -130,7 +131,7 @@ TextParts textParts(const MailHeaders& headers, QByteArrayView body, int depth) 
 }
 
 struct Entity {
-    const char16_t* key;
+    std::u16string_view key;
     const char16_t* value;
 };
 constexpr Entity kEntities[] = {
@@ -159,21 +160,37 @@ std::optional<quint64> parseDigits(QStringView digits, int base) {
     return value;
 }
 
-// Replaces a reference that the table or a numeric form resolves; none otherwise.
-std::optional<QString> resolveReference(QStringView ref) {
-    QString lower = ref.toString().toLower();
+// Appends what a reference stands for when the table or a numeric form resolves it.
+bool appendReference(QStringView ref, QString& out) {
+    // References are at most 12 characters: compare a lower-cased copy on the stack.
+    char16_t lower[12];
+    const qsizetype n = ref.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = ref[i].unicode();
+        lower[i] = c >= u'A' && c <= u'Z' ? c + 32 : c;
+    }
+    const std::u16string_view key(lower, static_cast<size_t>(n));
     for (const auto& e : kEntities)
-        if (lower == QStringView(e.key)) return QString::fromUtf16(e.value);
+        if (key == e.key) {
+            out.append(QStringView(e.value));
+            return true;
+        }
     std::optional<quint64> value;
     if (ref.startsWith(u"&#x") || ref.startsWith(u"&#X"))
-        value = parseDigits(ref.mid(3, ref.size() - 4), 16);
+        value = parseDigits(ref.mid(3, n - 4), 16);
     else if (ref.startsWith(u"&#"))
-        value = parseDigits(ref.mid(2, ref.size() - 3), 10);
+        value = parseDigits(ref.mid(2, n - 3), 10);
     if (value && isScalar(*value)) {
         const char32_t c = static_cast<char32_t>(*value);
-        return QString::fromUcs4(&c, 1);
+        if (QChar::requiresSurrogates(c)) {
+            out.append(QChar(QChar::highSurrogate(c)));
+            out.append(QChar(QChar::lowSurrogate(c)));
+        } else {
+            out.append(QChar(char16_t(c)));
+        }
+        return true;
     }
-    return std::nullopt;
+    return false;
 }
 
 bool isInvisible(char16_t u) {
@@ -250,33 +267,35 @@ std::optional<QString> MailParser::header(QStringView name, const MailHeaders& h
 }
 
 QByteArray MailParser::decodeQuotedPrintable(QByteArrayView data) {
-    QByteArray out;
-    out.reserve(data.size());
+    QByteArray out(data.size(), Qt::Uninitialized);
+    char* o = out.data();
+    const char* in = data.data();
     const qsizetype n = data.size();
     qsizetype i = 0;
     while (i < n) {
         // Copy the run up to the next "=" in one go.
-        qsizetype eq = data.indexOf('=', i);
-        if (eq < 0) {
-            out.append(data.sliced(i));
-            break;
-        }
-        out.append(data.sliced(i, eq - i));
+        const void* eqp = memchr(in + i, '=', static_cast<size_t>(n - i));
+        const qsizetype eq = eqp ? static_cast<const char*>(eqp) - in : n;
+        memcpy(o, in + i, static_cast<size_t>(eq - i));
+        o += eq - i;
         i = eq;
-        if (i + 2 < n && hexValue(data[i + 1]) >= 0 && hexValue(data[i + 2]) >= 0) {
-            out.append(static_cast<char>(hexValue(data[i + 1]) * 16 + hexValue(data[i + 2])));
+        if (i >= n) break;
+        int hi, lo;
+        if (i + 2 < n && (hi = hexValue(in[i + 1])) >= 0 && (lo = hexValue(in[i + 2])) >= 0) {
+            *o++ = static_cast<char>(hi * 16 + lo);
             i += 3;
-        } else if (i + 1 < n && data[i + 1] == '\n') {
+        } else if (i + 1 < n && in[i + 1] == '\n') {
             i += 2;
-        } else if (i + 2 < n && data[i + 1] == '\r' && data[i + 2] == '\n') {
+        } else if (i + 2 < n && in[i + 1] == '\r' && in[i + 2] == '\n') {
             i += 3;
         } else if (i + 1 == n) {
             ++i;
         } else {
-            out.append('=');
+            *o++ = '=';
             ++i;
         }
     }
+    out.truncate(o - out.data());
     return out;
 }
 
@@ -314,24 +333,26 @@ std::optional<QByteArray> MailParser::decodeBase64(QByteArrayView text) {
 }
 
 QByteArray MailParser::decodeBase64Body(QByteArrayView body) {
-    QByteArray clean;
-    clean.reserve(body.size());
+    QByteArray clean(body.size(), Qt::Uninitialized);
+    char* o = clean.data();
     for (char c : body) {
         const auto b = static_cast<unsigned char>(c);
         if (b >= 0x80) {
             // Rare: a non-ASCII byte. Read it as the text would be read, where only Unicode
             // blanks may stand besides the alphabet.
             const QString text = fromUtf8Lossy(body);
-            clean.clear();
+            QByteArray ascii;
+            ascii.reserve(text.size());
             for (QChar ch : text) {
                 if (isBlank(ch)) continue;
                 if (ch.unicode() >= 0x80) return {};
-                clean.append(static_cast<char>(ch.unicode()));
+                ascii.append(static_cast<char>(ch.unicode()));
             }
-            return decodeCleanBase64(std::move(clean));
+            return decodeCleanBase64(std::move(ascii));
         }
-        if (!isAsciiBlank(b)) clean.append(c);
+        if (!isAsciiBlank(b)) *o++ = c;
     }
+    clean.truncate(o - clean.data());
     return decodeCleanBase64(std::move(clean));
 }
 
@@ -440,47 +461,49 @@ QString MailParser::decodeEntities(const QString& text) {
             continue;
         }
         const QStringView ref = QStringView(text).mid(i, semi - i + 1);
-        if (auto replacement = resolveReference(ref))
-            out.append(*replacement);
-        else
-            out.append(ref);
+        if (!appendReference(ref, out)) out.append(ref);
         i = semi + 1;
     }
     return out;
 }
 
 QString MailParser::htmlToText(const QString& html) {
-    QString text = dropBlocks().replace(html, QStringLiteral(" "));
-    text = breaks().replace(text, QStringLiteral("\n"));
-    text = tags().replace(text, QStringLiteral(" "));
+    QString text = html;
+    // Without a "<" no expression can match (anchor texts are mostly plain words).
+    if (html.contains(QLatin1Char('<'))) {
+        text = dropBlocks().replace(text, QStringLiteral(" "));
+        text = breaks().replace(text, QStringLiteral("\n"));
+        text = tags().replace(text, QStringLiteral(" "));
+    }
     text = decodeEntities(text);
 
-    QString out;
-    out.reserve(text.size());
-    QString line;
+    // Lines split at LF; blanks (space, TAB, no-break space, CR) collapsed to one space and
+    // trimmed; invisible characters removed; empty lines dropped. Written in place: the result is
+    // never longer than the text.
+    QString out(text.size(), Qt::Uninitialized);
+    QChar* const begin = out.data();
+    QChar* o = begin;
+    QChar* lineStart = o;     // where the current line's text begins in the output
     bool pendingSpace = false;
-    auto endLine = [&] {
-        if (!line.isEmpty()) {
-            if (!out.isEmpty()) out.append(QLatin1Char('\n'));
-            out.append(line);
-        }
-        line.clear();
-        pendingSpace = false;
-    };
     for (QChar c : std::as_const(text)) {
         const char16_t u = c.unicode();
-        if (isInvisible(u)) continue;
         if (u == '\n') {
-            endLine();
-        } else if (u == ' ' || u == '\t' || u == 0x00A0 || u == '\r') {
-            pendingSpace = !line.isEmpty();
-        } else {
-            if (pendingSpace) line.append(QLatin1Char(' '));
+            if (o != lineStart) {
+                *o++ = QLatin1Char('\n');
+                lineStart = o;
+            }
             pendingSpace = false;
-            line.append(c);
+        } else if (u == ' ' || u == '\t' || u == 0x00A0 || u == '\r') {
+            pendingSpace = o != lineStart;
+        } else if (!isInvisible(u)) {
+            if (pendingSpace) *o++ = QLatin1Char(' ');
+            pendingSpace = false;
+            *o++ = c;
         }
     }
-    endLine();
+    // A line break written after the last non-empty line ends nothing.
+    if (o != begin && o == lineStart) --o;
+    out.truncate(o - begin);
     return out;
 }
 

@@ -14,7 +14,6 @@
 #include <QMutexLocker>
 
 #include <atomic>
-#include <chrono>
 #include <map>
 #include <string>
 
@@ -56,8 +55,15 @@ QString trimWith(QStringView text, Pred pred) {
 
 QString trimWhite(QStringView text) { return trimWith(text, isWhiteSpace); }
 QString trimBlank(QStringView text) { return trimWith(text, isBlank); }
-QString trimWhite(const QString& text) { return trimWhite(QStringView(text)); }
-QString trimBlank(const QString& text) { return trimBlank(QStringView(text)); }
+// Nothing to trim: the same (shared) string, no copy.
+QString trimWhite(const QString& text) {
+    if (text.isEmpty() || (!isWhiteSpace(text.front()) && !isWhiteSpace(text.back()))) return text;
+    return trimWhite(QStringView(text));
+}
+QString trimBlank(const QString& text) {
+    if (text.isEmpty() || (!isBlank(text.front()) && !isBlank(text.back()))) return text;
+    return trimBlank(QStringView(text));
+}
 
 bool isValidUtf8(const char* data, qsizetype size) {
     const auto* s = reinterpret_cast<const unsigned char*>(data);
@@ -286,20 +292,62 @@ std::optional<QDateTime> parseDate(const QString& text, std::initializer_list<st
 // ---- regular expressions -----------------------------------------------------------------------
 
 namespace {
-std::atomic<int> g_perSearch{50};
-std::atomic<int> g_totalMs{1500};
+
+std::atomic<int> g_perAttempt{Regex::defaultPerAttempt};
+std::atomic<int> g_perText{Regex::defaultPerText};
+
+// Counts the engine's time units over every attempt on one text, and stops it past the budget.
+struct Budget {
+    int used = 0;
+    int limit = 0;
+    bool exhausted = false;
+};
+
+UBool U_CALLCONV countWork(const void* context, int32_t) {
+    auto* budget = static_cast<Budget*>(const_cast<void*>(context));
+    if (++budget->used > budget->limit) {
+        budget->exhausted = true;
+        return false;
+    }
+    return true;
+}
+
+const icu::UnicodeString& emptyText() {
+    static const icu::UnicodeString empty;
+    return empty;
+}
+
 }  // namespace
 
-void Regex::setLimits(int perSearch, int totalMilliseconds) {
-    g_perSearch = perSearch;
-    g_totalMs = totalMilliseconds;
+void Regex::setLimits(int perAttempt, int perText) {
+    g_perAttempt = perAttempt;
+    g_perText = perText;
 }
 
 struct Regex::Impl {
     std::unique_ptr<icu::RegexPattern> pattern;
+    std::vector<std::u16string> starts;  // lower case
+    char16_t first = 0;                  // the one first character every start shares, else 0
 };
 
-Regex::Regex(std::u16string_view pattern, int options) : d(std::make_unique<Impl>()) {
+namespace {
+
+char16_t foldAscii(char16_t c) {
+    if (c >= u'A' && c <= u'Z') return c + 32;
+    if (c == 0x017F) return u's';
+    return c;
+}
+
+bool startsHere(QStringView text, qsizetype at, const std::u16string& start) {
+    if (text.size() - at < static_cast<qsizetype>(start.size())) return false;
+    for (size_t k = 0; k < start.size(); ++k)
+        if (foldAscii(text[at + static_cast<qsizetype>(k)].unicode()) != start[k]) return false;
+    return true;
+}
+
+}  // namespace
+
+Regex::Regex(std::u16string_view pattern, int options, Prefix prefix) : d(std::make_unique<Impl>()) {
     uint32_t flags = 0;
     if (options & caseInsensitive) flags |= UREGEX_CASE_INSENSITIVE;
     if (options & dotAll) flags |= UREGEX_DOTALL;
@@ -309,6 +357,16 @@ Regex::Regex(std::u16string_view pattern, int options) : d(std::make_unique<Impl
     d->pattern.reset(icu::RegexPattern::compile(text, flags, parseError, status));
     if (U_FAILURE(status)) d->pattern.reset();
     Q_ASSERT(d->pattern);
+    for (std::u16string_view start : prefix.starts) {
+        std::u16string lower;
+        for (char16_t c : start) lower += foldAscii(c);
+        d->starts.push_back(lower);
+    }
+    if (!d->starts.empty()) {
+        d->first = d->starts.front().front();
+        for (const auto& start : d->starts)
+            if (start.front() != d->first) d->first = 0;
+    }
 }
 
 Regex::~Regex() = default;
@@ -339,21 +397,74 @@ bool Regex::forEach(const QString& text, const std::function<bool(const Match&)>
     if (!d->pattern || text.isEmpty()) return true;
     UErrorCode status = U_ZERO_ERROR;
     const icu::UnicodeString input = alias(text);
-    std::unique_ptr<icu::RegexMatcher> matcher(d->pattern->matcher(input, status));
-    if (U_FAILURE(status) || !matcher) return true;
-    matcher->setTimeLimit(g_perSearch.load(std::memory_order_relaxed), status);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_totalMs.load());
+    // One matcher per expression and thread, reused; a nested use of the same expression gets
+    // a fresh one.
+    thread_local std::map<const Impl*, std::pair<std::unique_ptr<icu::RegexMatcher>, bool>> cache;
+    auto& slot = cache[d.get()];
+    std::unique_ptr<icu::RegexMatcher> own;
+    icu::RegexMatcher* matcher;
+    if (!slot.second) {
+        if (!slot.first) slot.first.reset(d->pattern->matcher(status));
+        if (U_FAILURE(status) || !slot.first) return true;
+        matcher = slot.first.get();
+        slot.second = true;
+    } else {
+        own.reset(d->pattern->matcher(status));
+        if (U_FAILURE(status) || !own) return true;
+        matcher = own.get();
+    }
+    struct Release {
+        icu::RegexMatcher* matcher;
+        bool* inUse;
+        ~Release() {
+            matcher->reset(emptyText());
+            if (inUse) *inUse = false;
+        }
+    } release{matcher, own ? nullptr : &slot.second};
+
+    matcher->reset(input);
+    Budget budget{0, g_perText.load(std::memory_order_relaxed), false};
+    matcher->setTimeLimit(g_perAttempt.load(std::memory_order_relaxed), status);
+    matcher->setMatchCallback(countWork, &budget, status);
+
     Match m;
-    m.matcher = matcher.get();
+    m.matcher = matcher;
     m.text = &text;
+    const QStringView view(text);
+    const qsizetype n = text.size();
+    qsizetype from = 0;
     for (;;) {
         status = U_ZERO_ERROR;
-        if (!matcher->find(status)) return U_SUCCESS(status);
-        if (U_FAILURE(status)) return false;
+        bool found = false;
+        if (!d->starts.empty()) {
+            // Try only where a match can begin; the engine sees the whole text (lookbehind and
+            // word boundaries included), so the matches are the same as a plain search's.
+            for (qsizetype at = from; at < n; ++at) {
+                if (d->first) {
+                    at = view.indexOf(QChar(d->first), at);
+                    if (at < 0) break;
+                }
+                bool candidate = false;
+                for (const auto& start : d->starts)
+                    if (startsHere(view, at, start)) {
+                        candidate = true;
+                        break;
+                    }
+                if (!candidate) continue;
+                found = matcher->lookingAt(at, status);
+                if (U_FAILURE(status)) return false;
+                if (found) break;
+            }
+        } else {
+            found = matcher->find(status);
+            if (U_FAILURE(status)) return false;
+        }
+        if (!found) return true;
         m.start = matcher->start(status);
         m.end = matcher->end(status);
         if (!each(m)) return true;
-        if (std::chrono::steady_clock::now() > deadline) return false;
+        from = m.end > m.start ? m.end : m.end + 1;
+        if (from > n) return true;
     }
 }
 

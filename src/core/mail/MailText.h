@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace velto::mailText {
 
@@ -48,13 +49,22 @@ qsizetype graphemePrefix(const QString& text, qsizetype count);
 // does not take a year written with fewer than four digits.
 std::optional<QDateTime> parseDate(const QString& text, std::initializer_list<std::string_view> patterns);
 
+// What every match of an expression begins with, when the pattern says so: one of `starts`,
+// compared without regard to ASCII case (and with U+017F, the long s, as "s", as the engine's
+// case-insensitive matching does). Positions without one are skipped without running the engine
+// there, which gives the same matches faster. Empty: every position is tried.
+struct RegexPrefix {
+    std::initializer_list<std::u16string_view> starts;
+};
+
 // A regular expression compiled once and shared read-only between threads. Matching runs under
 // a work limit: an expression that backtracks too long on hostile input stops there, and what
 // it found before stays found.
 class Regex {
 public:
     enum Option { none = 0, caseInsensitive = 1, dotAll = 2 };
-    Regex(std::u16string_view pattern, int options);
+    using Prefix = RegexPrefix;
+    Regex(std::u16string_view pattern, int options, Prefix prefix = {});
     ~Regex();
     Regex(const Regex&) = delete;
     Regex& operator=(const Regex&) = delete;
@@ -77,8 +87,11 @@ public:
     QString replace(const QString& text, const std::function<QString(const Match&)>& replacement) const;
     QString replace(const QString& text, const QString& replacement) const;
 
-    // Work limits: per search (ICU's time-limit units) and for all searches over one text.
-    static void setLimits(int perSearch, int totalMilliseconds);
+    // Work limits in ICU's time units (about ten thousand engine steps each): for one match
+    // attempt, and for all attempts over one text.
+    static void setLimits(int perAttempt, int perText);
+    static constexpr int defaultPerAttempt = 100;
+    static constexpr int defaultPerText = 1000;
 
 private:
     struct Impl;
