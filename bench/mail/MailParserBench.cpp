@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
     std::printf("corpus: %lld messages, %.1f MiB\n", static_cast<long long>(corpus.size()), bytes / 1048576.0);
 
     size_t ours = 0, theirs = 0;
+    // MAIL_BENCH_KINDS: time per message for each shape of the corpus, both parsers.
     if (qEnvironmentVariableIsSet("MAIL_BENCH_KINDS")) {
         for (int kind = 0; kind < 6; ++kind) {
             QList<QByteArray> some;

@@ -132,7 +132,7 @@ std::optional<QUrl> LoginCodeDetector::signInLink(const QList<MailLink>& links) 
     int chosenScore = 0;
     for (const MailLink& link : links) {
         const QString text = fold(link.text);
-        const QString address = link.url.toString(QUrl::FullyEncoded).toLower();
+        const QString address = link.url.toLower();
         bool excluded = false;
         for (const QString& w : linkExclusions())
             if (text.contains(w) || address.contains(w)) {
@@ -144,7 +144,9 @@ std::optional<QUrl> LoginCodeDetector::signInLink(const QList<MailLink>& links) 
         if (containsAny(address, linkWordsInAddress())) score += 1;
         if (score == 0) continue;
         if (!chosen || score > chosenScore) {
-            chosen = link.url;
+            const QUrl url = link.toUrl();
+            if (!url.isValid()) continue;
+            chosen = url;
             chosenScore = score;
         }
     }

@@ -9,9 +9,16 @@ namespace velto {
 // link found in plain text.
 struct MailLink {
     QString text;
-    QUrl url;  // absolute, http or https
+    // An absolute http or https address as written, checked against RFC 3986 (letters beyond
+    // ASCII allowed, as in IRIs). Kept as text: most links of a message are never opened, and
+    // building a QUrl costs more than reading the whole message.
+    QString url;
 
+    QUrl toUrl() const { return QUrl(url, QUrl::TolerantMode); }
     bool operator==(const MailLink&) const = default;
+
+    // Whether `address` is an absolute http or https address by the rules above.
+    static bool isWebAddress(QStringView address);
 };
 
 }  // namespace velto

@@ -70,17 +70,36 @@ QByteArray decodeCleanBase64(QByteArray clean) {
 
 bool isAsciiBlank(unsigned char b) { return b == 0x20 || (b >= 0x09 && b <= 0x0D); }
 
+// The body read as text: blanks (Unicode ones too) removed, then decoded strictly, with a last
+// incomplete group completed or dropped.
+QByteArray decodeBase64BodySlowly(QByteArrayView body) {
+    QByteArray clean;
+    clean.reserve(body.size());
+    bool ascii = true;
+    for (char c : body)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii) {
+        for (char c : body)
+            if (!isAsciiBlank(static_cast<unsigned char>(c))) clean.append(c);
+    } else {
+        const QString text = fromUtf8Lossy(body);
+        for (QChar ch : text) {
+            if (isBlank(ch)) continue;
+            if (ch.unicode() >= 0x80) return {};
+            clean.append(static_cast<char>(ch.unicode()));
+        }
+    }
+    return decodeCleanBase64(std::move(clean));
+}
+
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
-}
-
-std::optional<QUrl> webURL(const QString& text) {
-    QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || url.isRelative()) return std::nullopt;
-    return url;
 }
 
 struct TextParts {
@@ -333,27 +352,58 @@ std::optional<QByteArray> MailParser::decodeBase64(QByteArrayView text) {
 }
 
 QByteArray MailParser::decodeBase64Body(QByteArrayView body) {
-    QByteArray clean(body.size(), Qt::Uninitialized);
-    char* o = clean.data();
-    for (char c : body) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b >= 0x80) {
-            // Rare: a non-ASCII byte. Read it as the text would be read, where only Unicode
-            // blanks may stand besides the alphabet.
-            const QString text = fromUtf8Lossy(body);
-            QByteArray ascii;
-            ascii.reserve(text.size());
-            for (QChar ch : text) {
-                if (isBlank(ch)) continue;
-                if (ch.unicode() >= 0x80) return {};
-                ascii.append(static_cast<char>(ch.unicode()));
-            }
-            return decodeCleanBase64(std::move(ascii));
+    // One pass over ASCII bodies: blanks skipped, groups of four decoded as they complete. A fill
+    // sign, or a body that does not end on a whole group, goes the exact slower way.
+    QByteArray out(body.size() / 4 * 3 + 3, Qt::Uninitialized);
+    char* o = out.data();
+    quint32 group = 0;
+    int have = 0;
+    const qsizetype n = body.size();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(body.data());
+    for (qsizetype i = 0; i < n; ++i) {
+        // Whole groups of four alphabet characters at a time: most of a wrapped body.
+        while (have == 0 && i + 4 <= n) {
+            const int a = kBase64[bytes[i]], b2 = kBase64[bytes[i + 1]], c = kBase64[bytes[i + 2]],
+                      d = kBase64[bytes[i + 3]];
+            if ((a | b2 | c | d) < 0) break;
+            const quint32 g = (quint32(a) << 18) | (quint32(b2) << 12) | (quint32(c) << 6) | quint32(d);
+            o[0] = static_cast<char>(g >> 16);
+            o[1] = static_cast<char>((g >> 8) & 0xFF);
+            o[2] = static_cast<char>(g & 0xFF);
+            o += 3;
+            i += 4;
         }
-        if (!isAsciiBlank(b)) *o++ = c;
+        if (i >= n) break;
+        const auto b = bytes[i];
+        if (b == '=') {
+            // The usual ending: "xx==" or "xxx=", then only blanks.
+            const int fill = have == 2 ? 2 : have == 3 ? 1 : 0;
+            if (fill == 0 || (fill == 2 && (i + 1 >= n || body[i + 1] != '='))) return decodeBase64BodySlowly(body);
+            for (qsizetype k = i + fill; k < n; ++k)
+                if (!isAsciiBlank(static_cast<unsigned char>(body[k]))) return decodeBase64BodySlowly(body);
+            group <<= 6 * fill;
+            *o++ = static_cast<char>(group >> 16);
+            if (fill == 1) *o++ = static_cast<char>((group >> 8) & 0xFF);
+            out.truncate(o - out.data());
+            return out;
+        }
+        const int v = kBase64[b];
+        if (v >= 0) {
+            group = (group << 6) | static_cast<quint32>(v);
+            if (++have == 4) {
+                *o++ = static_cast<char>(group >> 16);
+                *o++ = static_cast<char>((group >> 8) & 0xFF);
+                *o++ = static_cast<char>(group & 0xFF);
+                group = 0;
+                have = 0;
+            }
+        } else if (!isAsciiBlank(b)) {
+            return decodeBase64BodySlowly(body);
+        }
     }
-    clean.truncate(o - clean.data());
-    return decodeCleanBase64(std::move(clean));
+    if (have != 0) return decodeBase64BodySlowly(body);
+    out.truncate(o - out.data());
+    return out;
 }
 
 QString MailParser::decodeHeader(const QString& value) {
@@ -603,14 +653,11 @@ ParsedMail MailParser::parse(QByteArrayView raw) {
 
 QList<MailLink> MailParser::linksInHTML(const QString& html) {
     QList<MailLink> links;
-    if (!html.contains(u"<a", Qt::CaseInsensitive)) return links;
     anchors().forEach(html, [&](const Regex::Match& m) {
-        const QString address = trimWhite(decodeEntities(m.group(1)));
-        auto url = webURL(address);
-        if (!url) return true;
-        const QString scheme = url->scheme().toLower();
-        if (scheme != u"http" && scheme != u"https") return true;
-        links.append({htmlToText(m.group(2)), *url});
+        // Mail, telephone, relative and malformed addresses are left out.
+        QString address = trimWhite(decodeEntities(m.group(1)));
+        if (!MailLink::isWebAddress(address)) return true;
+        links.append({htmlToText(m.group(2)), std::move(address)});
         return true;
     });
     return links;
@@ -618,16 +665,14 @@ QList<MailLink> MailParser::linksInHTML(const QString& html) {
 
 QList<MailLink> MailParser::linksInText(const QString& text) {
     QList<MailLink> links;
-    if (!text.contains(u"http")) return links;
     urls().forEach(text, [&](const Regex::Match& m) {
         QStringView found = QStringView(text).mid(m.start, m.end - m.start);
         auto trimmable = [](QChar c) { return c == u'.' || c == u',' || c == u';' || c == u':'; };
         while (!found.isEmpty() && trimmable(found.front())) found = found.mid(1);
         while (!found.isEmpty() && trimmable(found.back())) found.chop(1);
-        auto url = webURL(found.toString());
-        if (!url) return true;
+        if (!MailLink::isWebAddress(found)) return true;
         const qsizetype from = std::max<qsizetype>(0, m.start - 60);
-        links.append({text.mid(from, m.start - from), *url});
+        links.append({text.mid(from, m.start - from), found.toString()});
         return true;
     });
     return links;

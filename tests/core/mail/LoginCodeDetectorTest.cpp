@@ -55,7 +55,7 @@ TEST(LoginCodeDetector, DistanceAndTheBodyLimit) {
     EXPECT_EQ(codeOf("Olá", QString("y").repeated(3000) + " code 5512"), std::nullopt);
     // The limit counts characters, not code units: a code word after 2990 accented letters written
     // decomposed (5980 units) is still seen, and makes the message's sign-in link count.
-    const QList<MailLink> links{{"Entrar", QUrl("https://example.com/login")}};
+    const QList<MailLink> links{{"Entrar", "https://example.com/login"}};
     EXPECT_EQ(LoginCodeDetector::detect("Olá", QString("e\u0301").repeated(2990) + " code", links).link,
               QUrl("https://example.com/login"));
     EXPECT_EQ(LoginCodeDetector::detect("Olá", QString("y").repeated(2996) + " code", links).link, std::nullopt);
@@ -63,24 +63,24 @@ TEST(LoginCodeDetector, DistanceAndTheBodyLimit) {
 
 TEST(LoginCodeDetector, Links) {
     const QList<MailLink> links{
-        {"Clique aqui", QUrl("https://example.com/t?token=1")},
-        {"Entrar", QUrl("https://example.com/login")},
-        {"Unsubscribe", QUrl("https://example.com/login")},
-        {"Entrar", QUrl("https://www.facebook.com/login")},
+        {"Clique aqui", "https://example.com/t?token=1"},
+        {"Entrar", "https://example.com/login"},
+        {"Unsubscribe", "https://example.com/login"},
+        {"Entrar", "https://www.facebook.com/login"},
     };
     EXPECT_EQ(LoginCodeDetector::signInLink(links), QUrl("https://example.com/login"));
-    EXPECT_EQ(LoginCodeDetector::signInLink({{"Confirmar", QUrl("https://a.example/1")},
-                                             {"Verify", QUrl("https://a.example/2")}}),
+    EXPECT_EQ(LoginCodeDetector::signInLink({{"Confirmar", "https://a.example/1"},
+                                             {"Verify", "https://a.example/2"}}),
               QUrl("https://a.example/1"));
-    EXPECT_EQ(LoginCodeDetector::signInLink({{"Privacidade", QUrl("https://a.example/login")},
-                                             {"Ver no navegador", QUrl("https://a.example/view")},
-                                             {"Sign in", QUrl("https://x.com/login")}}),
+    EXPECT_EQ(LoginCodeDetector::signInLink({{"Privacidade", "https://a.example/login"},
+                                             {"Ver no navegador", "https://a.example/view"},
+                                             {"Sign in", "https://x.com/login"}}),
               std::nullopt);
-    EXPECT_EQ(LoginCodeDetector::signInLink({{"Ação", QUrl("https://a.example/ATIVAR")}}), QUrl("https://a.example/ATIVAR"));
+    EXPECT_EQ(LoginCodeDetector::signInLink({{"Ação", "https://a.example/ATIVAR"}}), QUrl("https://a.example/ATIVAR"));
 }
 
 TEST(LoginCodeDetector, WhenALinkIsChosen) {
-    const QList<MailLink> links{{"Sign in", QUrl("https://example.com/magic")}};
+    const QList<MailLink> links{{"Sign in", "https://example.com/magic"}};
     EXPECT_EQ(LoginCodeDetector::detect("Sign in to your account", "Hello", links),
               (LoginCodeDetector::Result{std::nullopt, QUrl("https://example.com/magic")}));
     EXPECT_EQ(LoginCodeDetector::detect("Hello", "Here is your magic link", links),

@@ -28,7 +28,7 @@ TEST(MailParser, AlternativeShowsThePlainTextAndTakesTheHtmlLinks) {
     EXPECT_EQ(mail.text, "  Olá, veja https://example.com/plain.\r\n");  // untrimmed
     ASSERT_EQ(mail.links.size(), 1);
     EXPECT_EQ(mail.links[0].text, "Entrar");
-    EXPECT_EQ(mail.links[0].url, QUrl("https://example.com/a?x=1&y=2"));
+    EXPECT_EQ(mail.links[0].url, "https://example.com/a?x=1&y=2");
 }
 
 TEST(MailParser, BlankPlainPartLosesToHtml) {
@@ -48,7 +48,7 @@ TEST(MailParser, HtmlOnlyAndImageOnly) {
     EXPECT_EQ(html.text, "mail rel");
     ASSERT_EQ(html.links.size(), 1);
     EXPECT_EQ(html.links[0].text, "");
-    EXPECT_EQ(html.links[0].url, QUrl("https://example.com/go"));
+    EXPECT_EQ(html.links[0].url, "https://example.com/go");
 
     const ParsedMail image = MailParser::parse(
         message("Content-Type: image/png\nContent-Transfer-Encoding: base64\n", test::base64Wrapped("\x89PNG")));
@@ -162,14 +162,40 @@ TEST(MailParser, LinksInText) {
                          "http://example.com/d;";
     const auto links = MailParser::linksInText(text);
     ASSERT_EQ(links.size(), 3);
-    EXPECT_EQ(links[0].url, QUrl("https://example.com/a"));
+    EXPECT_EQ(links[0].url, "https://example.com/a");
     EXPECT_EQ(links[0].text, "Veja ");
-    EXPECT_EQ(links[1].url, QUrl("https://example.com/b"));
-    EXPECT_EQ(links[2].url, QUrl("http://example.com/d"));
+    EXPECT_EQ(links[1].url, "https://example.com/b");
+    EXPECT_EQ(links[2].url, "http://example.com/d");
 
     EXPECT_EQ(MailParser::linksInText("https://example.com/start")[0].text, "");
     const QString paragraph = QString("x").repeated(100) + "https://example.com/z";
     EXPECT_EQ(MailParser::linksInText(paragraph)[0].text, QString("x").repeated(60));
+}
+
+TEST(MailParser, WebAddresses) {
+    struct Case {
+        const char* address;
+        bool web;
+    } cases[] = {
+        {"https://example.com", true},
+        {"HTTP://Example.com:8080/a/b?x=1&y=%20#frag/?", true},
+        {"https://user:pw@example.com/", true},
+        {"https://[2001:db8::1]:443/x", true},
+        {"https://exemplo.com.br/ação", true},
+        {"http:relative-looking", true},
+        {"mailto:ana@example.com", false},
+        {"tel:+5511999999999", false},
+        {"/relative/path", false},
+        {"javascript:alert(1)", false},
+        {"https://example.com/a b", false},
+        {"https://example.com/%zz", false},
+        {"https://example.com/a|b", false},
+        {"https://example.com:80a/", false},
+        {"https://exa<mple.com", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MailLink::isWebAddress(QString::fromUtf8(c.address)), c.web) << c.address;
 }
 
 TEST(MailParser, Snippets) {
