@@ -36,6 +36,15 @@ std::optional<Preset> preset(MailProvider provider) {
     return std::nullopt;
 }
 
+QUrl https(const char* host, const char* path, const char* fragment = nullptr) {
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setHost(QString::fromLatin1(host));
+    url.setPath(QString::fromLatin1(path));
+    if (fragment) url.setFragment(QString::fromLatin1(fragment));
+    return url;
+}
+
 }  // namespace
 
 const QList<MailProvider>& allCases() {
@@ -82,12 +91,7 @@ std::optional<QString> host(MailProvider provider) {
 std::optional<QUrl> appPasswordURL(MailProvider provider) {
     auto p = preset(provider);
     if (!p) return std::nullopt;
-    QUrl url;
-    url.setScheme(QStringLiteral("https"));
-    url.setHost(QString::fromLatin1(p->passwordHost));
-    url.setPath(QString::fromLatin1(p->passwordPath));
-    if (p->passwordFragment) url.setFragment(QString::fromLatin1(p->passwordFragment));
-    return url;
+    return https(p->passwordHost, p->passwordPath, p->passwordFragment);
 }
 
 QString appPasswordHint(MailProvider provider) {
@@ -113,11 +117,7 @@ QString appPasswordHint(MailProvider provider) {
 std::optional<QUrl> webmail(MailProvider provider) {
     auto p = preset(provider);
     if (!p) return std::nullopt;
-    QUrl url;
-    url.setScheme(QStringLiteral("https"));
-    url.setHost(QString::fromLatin1(p->webmailHost));
-    url.setPath(QString::fromLatin1(p->webmailPath));
-    return url;
+    return https(p->webmailHost, p->webmailPath);
 }
 
 QString domainOf(const QString& email) {

@@ -9,6 +9,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <grp.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -39,6 +40,11 @@ quint16 freePort() {
 QString userName(uid_t uid) {
     const passwd* pw = getpwuid(uid);
     return pw ? QString::fromLocal8Bit(pw->pw_name) : QString();
+}
+
+QString groupName(gid_t gid) {
+    const group* gr = getgrgid(gid);
+    return gr ? QString::fromLocal8Bit(gr->gr_name) : QString();
 }
 
 bool writeFile(const QString& path, const QByteArray& data) {
@@ -119,7 +125,8 @@ bool DovecotServer::start(QString* error) {
     const bool root = getuid() == 0;
     const QString internalUser = root ? QStringLiteral("dovecot") : userName(getuid());
     const QString loginUser = root ? QStringLiteral("dovenull") : userName(getuid());
-    const QString mailUser = root ? QStringLiteral("dovecot") : userName(getuid());
+    const QString mailUid = root ? QStringLiteral("dovecot") : QString::number(getuid());
+    const QString mailGid = root ? QStringLiteral("dovecot") : QString::number(getgid());
     if (root) run("chown", {"dovecot:dovecot", d + "/home"});
 
     for (int attempt = 0; attempt < 5; ++attempt) {
@@ -143,7 +150,7 @@ bool DovecotServer::start(QString* error) {
         conf += "mailbox_idle_check_interval = 1 secs\n";
         if (!m_capability.isEmpty()) conf += "imap_capability = " + m_capability + "\n";
         conf += "passdb {\n  driver = passwd-file\n  args = scheme=PLAIN " + d + "/users\n}\n";
-        conf += "userdb {\n  driver = static\n  args = uid=" + mailUser + " gid=" + mailUser + " home=" + d +
+        conf += "userdb {\n  driver = static\n  args = uid=" + mailUid + " gid=" + mailGid + " home=" + d +
                 "/home/%u\n}\n";
         conf += "mail_location = maildir:~/Maildir\n";
         conf += "namespace inbox {\n  inbox = yes\n  separator = /\n"
@@ -151,7 +158,10 @@ bool DovecotServer::start(QString* error) {
                 "  mailbox Archive {\n    special_use = \\Archive\n    auto = create\n  }\n}\n";
         conf += "service imap-login {\n  chroot =\n  inet_listener imap {\n    port = 0\n  }\n"
                 "  inet_listener imaps {\n    port = " + QString::number(m_port) + "\n    ssl = yes\n  }\n}\n";
-        if (!root) conf += "service anvil {\n  chroot =\n}\nservice auth {\n  user = " + internalUser + "\n}\n";
+        if (!root) {
+            conf += "default_internal_group = " + groupName(getgid()) + "\n";
+            conf += "service anvil {\n  chroot =\n}\nservice auth {\n  user = " + internalUser + "\n}\n";
+        }
         m_conf = d + "/dovecot.conf";
         if (!writeFile(m_conf, conf.toUtf8())) {
             *error = "cannot write the configuration";
