@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace velto {
@@ -48,9 +49,10 @@ public:
     virtual void wake() = 0;
     // Ends the connection: the call in progress and every later one return `closed`. Any thread.
     virtual void cancel() = 0;
-
-    // The OpenSSL implementation over the system's sockets.
-    static std::unique_ptr<TlsStream> create();
 };
+
+// Makes a new, unconnected stream: what a client that opens connections of its own is given
+// (the system's OpenSslTlsStream in the application, a scripted one in tests).
+using TlsStreamFactory = std::function<std::unique_ptr<TlsStream>()>;
 
 }  // namespace velto

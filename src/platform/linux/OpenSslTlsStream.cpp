@@ -25,8 +25,6 @@
 
 namespace velto {
 
-std::unique_ptr<TlsStream> TlsStream::create() { return std::make_unique<OpenSslTlsStream>(); }
-
 namespace {
 
 TlsStream::Time bootNow() {

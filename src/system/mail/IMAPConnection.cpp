@@ -48,8 +48,6 @@ IMAPError streamError(const TlsStream::Result& r) {
 const QString IMAPConnection::lineBreakRefusal =
     QStringLiteral("O texto contém uma quebra de linha e não pode ser enviado ao servidor.");
 
-IMAPConnection::IMAPConnection(QString host, qint64 port) : IMAPConnection(std::move(host), port, TlsStream::create()) {}
-
 IMAPConnection::IMAPConnection(QString host, qint64 port, std::unique_ptr<TlsStream> stream, Timeouts timeouts)
     : m_host(std::move(host)), m_stream(std::move(stream)), m_timeouts(timeouts) {
     const qint64 clamped = std::clamp<qint64>(port, 0, 65535);

@@ -66,9 +66,8 @@ public:
     // The text of the failure for a command holding a line break or NUL.
     static const QString lineBreakRefusal;
 
-    // Over the system's TLS. The port is clamped to 0…65535, and 0 becomes 993.
-    IMAPConnection(QString host, qint64 port);
-    // Over the given stream (tests pass a scripted one).
+    // Over a new, unconnected stream (the system's OpenSslTlsStream; a scripted one in tests).
+    // The port is clamped to 0…65535, and 0 becomes 993.
     IMAPConnection(QString host, qint64 port, std::unique_ptr<TlsStream> stream, Timeouts timeouts = {});
     ~IMAPConnection();
     IMAPConnection(const IMAPConnection&) = delete;

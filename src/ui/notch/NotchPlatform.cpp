@@ -1,13 +1,11 @@
 #include "ui/notch/NotchPlatform.h"
 
-#include "platform/MotionPreference.h"
 #include "platform/linux/X11DragMonitor.h"
 #include "platform/linux/X11FixedSpace.h"
 #include "platform/linux/X11PointerMonitor.h"
 #include "platform/linux/X11ScreenList.h"
 #include "platform/linux/X11WindowList.h"
 #include "ui/notch/MenuTracker.h"
-#include "ui/support/AppServices.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -20,14 +18,11 @@ NotchPlatform::NotchPlatform()
       m_pointer(std::make_unique<X11PointerMonitor>()),
       m_drag(std::make_unique<X11DragMonitor>()),
       m_windows(std::make_unique<X11WindowList>()),
-      m_fixedSpace(std::make_unique<X11FixedSpace>()) {
-    // Read once here, at start-up: choosing an animation must never wait for the desktop.
-    desktop::loadMotionPreference();
-}
+      m_fixedSpace(std::make_unique<X11FixedSpace>()) {}
 
 NotchPlatform::~NotchPlatform() = default;
 
-NotchCoordinatorEnvironment NotchPlatform::environment(std::function<void()> openSettings) const {
+NotchCoordinatorEnvironment NotchPlatform::environment() const {
     NotchCoordinatorEnvironment e;
     e.screens = m_screens.get();
     e.pointer = m_pointer.get();
@@ -41,20 +36,7 @@ NotchCoordinatorEnvironment NotchPlatform::environment(std::function<void()> ope
         const QScreen* primary = QGuiApplication::primaryScreen();
         return primary ? QRectF(primary->geometry()) : QRectF();
     };
-    e.openSettings = std::move(openSettings);
     return e;
-}
-
-NotchDependencies notchDependencies(AppServices& services) {
-    NotchDependencies d;
-    d.clock = &services.clock();
-    d.settings = &services.settings();
-    d.modules = &services.modules();
-    d.activity = &services.activity();
-    d.volumeHUD = &services.volumeHUD();
-    d.services = &services;
-    d.prefersReducedMotion = [] { return desktop::prefersReducedMotion(); };
-    return d;
 }
 
 }  // namespace velto

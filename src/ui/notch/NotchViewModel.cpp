@@ -5,7 +5,6 @@
 #include "core/settings/SettingsStore.h"
 #include "core/state/NotchStateMachine.h"
 #include "core/support/Clock.h"
-#include "ui/notch/ModuleContext.h"
 #include "ui/notch/ModuleRegistry.h"
 
 #include <cmath>
@@ -246,8 +245,8 @@ std::optional<CollapsedSides> NotchViewModel::collapsedSides() const {
 std::optional<double> NotchViewModel::expandedContentWidth() const {
     if (m_state.presentation.kind() != NotchPresentation::Kind::expanded || m_searching) return std::nullopt;
     NotchModule* module = selectedModule();
-    if (!module || !m_deps.services) return std::nullopt;
-    const auto width = module->contentWidth(*m_deps.services);
+    if (!module) return std::nullopt;
+    const auto width = module->contentWidth();
     if (!width) return std::nullopt;
     return std::ceil(*width + 20);
 }
@@ -274,10 +273,15 @@ kit::Animation NotchViewModel::motion(bool opening) const {
     const AppSettings& s = settings();
     if (!s.animationsEnabled) return kit::Animation::none();
     const double factor = speedFactor(s.animationSpeed);
-    if (m_deps.prefersReducedMotion && m_deps.prefersReducedMotion())
-        return kit::Animation::easeInOut(0.16 * factor);
+    if (prefersReducedMotion()) return kit::Animation::easeInOut(0.16 * factor);
     return opening ? kit::Animation::spring(0.5 * factor, 0.7) : kit::Animation::spring(0.32 * factor, 0.95);
 }
+
+ColorScheme NotchViewModel::desktopColorScheme() const {
+    return m_deps.desktop ? m_deps.desktop->colorScheme() : ColorScheme::dark;
+}
+
+bool NotchViewModel::prefersReducedMotion() const { return m_deps.desktop && m_deps.desktop->prefersReducedMotion(); }
 
 kit::Animation NotchViewModel::shapeAnimation() const {
     if (!settings().animationsEnabled) return kit::Animation::none();
@@ -298,15 +302,6 @@ QString NotchViewModel::describe(const NotchPresentation& p) {
                                                       : QStringLiteral("contextual(dropResult)");
     }
     return {};
-}
-
-// Module views reach their notch through these.
-void ModuleContext::close() const {
-    if (model) model->send(NotchEvent::dismiss);
-}
-
-void ModuleContext::select(const QString& moduleID) const {
-    if (model) model->selectModule(moduleID);
 }
 
 }  // namespace velto

@@ -4,7 +4,9 @@
 #include "core/geometry/NotchLayout.h"
 #include "core/state/NotchEvent.h"
 #include "core/state/NotchState.h"
+#include "platform/DesktopPreferences.h"
 #include "ui/kit/Motion.h"
+#include "ui/support/AppCommands.h"
 
 #include <QImage>
 #include <QList>
@@ -23,8 +25,9 @@
 namespace velto {
 
 class ActivityCenter;
-class AppServices;
+class Workspace;
 class Clock;
+class HotKeyController;
 class ModuleRegistry;
 class NotchModule;
 class SettingsStore;
@@ -41,7 +44,8 @@ struct NotchDependencies {
     ModuleRegistry* modules = nullptr;     // required
     ActivityCenter* activity = nullptr;    // live activities, feedback, and the drop's error events
     VolumeHUDState* volumeHUD = nullptr;
-    AppServices* services = nullptr;       // handed to the modules (content width, views)
+    HotKeyController* hotKeys = nullptr;   // the shortcuts the panel's hints name
+    AppCommands* commands = &noAppCommands();  // settings, search, radial menu; handed to modules
 
     // The media service is playing and knows the current track (none: false).
     std::function<bool()> mediaHasTrack;
@@ -50,8 +54,10 @@ struct NotchDependencies {
     // The keys the front application's smart context offers beside the notch, by id; none when
     // there is no smart context (none: never a context).
     std::function<std::optional<std::vector<QString>>()> smartStripItems;
-    // The desktop asks for reduced motion (none: false).
-    std::function<bool()> prefersReducedMotion;
+    // The desktop's colour scheme and motion wish (none: dark, full motion).
+    DesktopPreferences* desktop = nullptr;
+    // Where the views reveal and open files (none: their links do nothing).
+    Workspace* workspace = nullptr;
 
     // Where dropped things go. Unset, a favourite or a shelf entry is not added and a move into
     // the notch folder fails (the file stays where it was).
@@ -93,7 +99,6 @@ public:
     ~NotchViewModel() override;
 
     const NotchDependencies& dependencies() const { return m_deps; }
-    AppServices* services() const { return m_deps.services; }
     quint32 displayID() const { return m_displayID; }
 
     // The one way to change the presentation.
@@ -160,6 +165,9 @@ public:
     bool showsMediaWhenCollapsed() const;
     std::optional<double> expandedContentWidth() const;
     kit::Animation motion(bool opening) const;
+    // The desktop's wishes, read through the dependencies.
+    ColorScheme desktopColorScheme() const;
+    bool prefersReducedMotion() const;
     kit::Animation shapeAnimation() const;
 
     // Drops: where the items go, the droplet and the removal of items from the drop result.

@@ -5,6 +5,8 @@
 #include "app/AppDelegate.h"
 #include "core/activity/ActivityCenter.h"
 #include "core/files/JobCenter.h"
+#include "platform/linux/LinuxDesktopPreferences.h"
+#include "platform/linux/LinuxWorkspace.h"
 #include "platform/memory/MemoryHotKeyGrabber.h"
 #include "platform/memory/MemorySecretStore.h"
 #include "platform/memory/MemoryTrustProbe.h"
@@ -12,12 +14,15 @@
 #include "support/X11Client.h"
 #include "ui/kit/ProgressRing.h"
 #include "ui/kit/Text.h"
-#include "ui/modules/ActivityModule.h"
-#include "ui/modules/ActivityView.h"
+#include "ui/modules/activity/ActivityModule.h"
+#include "ui/kit/KeyedList.h"
+#include "ui/modules/activity/ActivityView.h"
+#include "ui/modules/activity/LiveActivityRow.h"
+#include "ui/modules/activity/RevealFilesButton.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchPanel.h"
 #include "ui/notch/NotchWindowController.h"
-#include "ui/support/AppServices.h"
+#include "app/AppServices.h"
 #include "ui/views/CollapsedContent.h"
 #include "ui/views/LiveActivityChip.h"
 #include "ui/views/LiveActivityViews.h"
@@ -58,7 +63,14 @@ TEST(JobInNotch, EarAndRowWhileRunningThenTheResultLine) {
     LaunchEnvironment env;
     env.secrets = [] { return std::make_unique<MemorySecretStore>(); };
     env.trustProbe = [] { return std::make_unique<MemoryTrustProbe>(TrustReport{false, true, true}); };
-    env.hotKeyGrabber = [] { return std::make_unique<MemoryHotKeyGrabber>(); };
+    // The desktop's own preferences and file manager; shortcuts stay in memory.
+    env.platform = [] {
+        PlatformServices p;
+        p.hotKeys = std::make_unique<MemoryHotKeyGrabber>();
+        p.desktop = std::make_unique<LinuxDesktopPreferences>();
+        p.workspace = std::make_unique<LinuxWorkspace>();
+        return p;
+    };
     env.singleInstance = false;
     AppDelegate delegate(env);
     ASSERT_EQ(delegate.applicationDidFinishLaunching({QStringLiteral("/usr/bin/velto")}), std::nullopt);
@@ -98,7 +110,7 @@ TEST(JobInNotch, EarAndRowWhileRunningThenTheResultLine) {
     EXPECT_TRUE(lit(img, QRect(960 + 95, 0, 40, nH)));   // the ring
 
     // Its row in the Activity module, with the detail it reported and a cancel button.
-    services.openModule(ActivityModule::moduleID);
+    services.commands().openModule(ActivityModule::moduleID);
     ActivityView* view = nullptr;
     ASSERT_TRUE(test::waitFor([&] { return (view = find<ActivityView>(root())) && !view->liveRows().isEmpty(); }));
     ASSERT_EQ(view->liveRows().size(), 1);
@@ -111,7 +123,7 @@ TEST(JobInNotch, EarAndRowWhileRunningThenTheResultLine) {
 
     // Closed again, the job ends: the ear goes and the result's line comes under the notch.
     window.model().send(NotchEvent::escape);
-    ASSERT_TRUE(test::waitFor([&] { return !services.isPanelOpen(); }));
+    ASSERT_TRUE(test::waitFor([&] { return !services.commands().isPanelOpen(); }));
     release = true;
     FeedbackLine* line = nullptr;
     ASSERT_TRUE(test::waitFor([&] {

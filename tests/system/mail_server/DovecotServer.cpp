@@ -1,6 +1,6 @@
 #include "DovecotServer.h"
 
-#include "platform/TlsStream.h"
+#include "platform/linux/OpenSslTlsStream.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -184,7 +184,7 @@ bool DovecotServer::start(QString* error) {
         QElapsedTimer waited;
         waited.start();
         while (waited.elapsed() < 15000 && m_process.state() == QProcess::Running) {
-            auto stream = TlsStream::create();
+            auto stream = std::make_unique<OpenSslTlsStream>();
             const auto deadline = stream->now() + std::chrono::seconds(2);
             if (stream->connect("localhost", m_port, deadline).status == TlsStream::Status::ok) {
                 QByteArray greeting;
@@ -250,7 +250,7 @@ bool DovecotServer::waitForIdle(const QString& user, std::chrono::milliseconds t
 }
 
 bool appendFromOtherSession(quint16 port, const QString& user, const QByteArray& message, QString* error) {
-    auto stream = TlsStream::create();
+    auto stream = std::make_unique<OpenSslTlsStream>();
     const auto deadline = stream->now() + std::chrono::seconds(20);
     if (auto r = stream->connect("localhost", port, deadline); r.status != TlsStream::Status::ok) {
         *error = "connect: " + r.error;

@@ -1,6 +1,7 @@
 // The IMAP connection against a real Dovecot on loopback, over verified TLS.
 
 #include "DovecotServer.h"
+#include "platform/linux/OpenSslTlsStream.h"
 #include "system/mail/IMAPConnection.h"
 
 #include "support/QtPrinters.h"
@@ -46,7 +47,7 @@ protected:
     }
 
     std::unique_ptr<IMAPConnection> connect(const QString& user, const QString& host = "localhost") {
-        auto c = std::make_unique<IMAPConnection>(host, server->port());
+        auto c = std::make_unique<IMAPConnection>(host, server->port(), std::make_unique<OpenSslTlsStream>());
         auto opened = c->open();
         EXPECT_TRUE(opened) << opened.error().description().toStdString();
         auto login = c->login(user, DovecotServer::password);
@@ -117,7 +118,7 @@ TEST_F(DovecotTest, LoginRolesSelectFetchFlagsAndTrash) {
 }
 
 TEST_F(DovecotTest, WrongPasswordIsRefusedWithTheServersText) {
-    IMAPConnection c("localhost", server->port());
+    IMAPConnection c("localhost", server->port(), std::make_unique<OpenSslTlsStream>());
     ASSERT_TRUE(c.open());
     const auto e = c.login("bia", "errada").error();
     EXPECT_EQ(e.kind, IMAPError::Kind::rejected);
@@ -200,7 +201,7 @@ TEST_F(DovecotTest, UntrustedOrMisnamedCertificateFailsBeforeAnyLogin) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.host);
         qputenv("SSL_CERT_FILE", c.trusted.toLocal8Bit());
-        IMAPConnection connection(c.host, server->port());
+        IMAPConnection connection(c.host, server->port(), std::make_unique<OpenSslTlsStream>());
         const auto opened = connection.open();
         ASSERT_FALSE(opened);
         EXPECT_EQ(opened.error().kind, IMAPError::Kind::connection);
@@ -211,7 +212,7 @@ TEST_F(DovecotTest, UntrustedOrMisnamedCertificateFailsBeforeAnyLogin) {
     // The same server, trusted and named, is fine.
     qputenv("SSL_CERT_FILE", server->caFile().toLocal8Bit());
     for (const char* host : {"localhost", "127.0.0.1"}) {
-        IMAPConnection connection(host, server->port());
+        IMAPConnection connection(host, server->port(), std::make_unique<OpenSslTlsStream>());
         EXPECT_TRUE(connection.open()) << host;
     }
 }
@@ -224,7 +225,7 @@ TEST(DovecotWithoutMove, CopiesAndFlagsDeleted) {
     qputenv("SSL_CERT_FILE", server.caFile().toLocal8Bit());
     ASSERT_TRUE(server.deliver("gil", "INBOX", mail("Para o lixo", "x\r\n")));
 
-    IMAPConnection c("localhost", server.port());
+    IMAPConnection c("localhost", server.port(), std::make_unique<OpenSslTlsStream>());
     ASSERT_TRUE(c.open());
     ASSERT_TRUE(c.login("gil", DovecotServer::password));
     EXPECT_FALSE(c.capabilities().contains("MOVE"));

@@ -22,13 +22,15 @@ public:
     QString id() const override { return m_id; }
     QString title() const override { return m_id.left(1).toUpper() + m_id.mid(1); }
     QString symbol() const override { return m_symbol; }
-    QWidget* makeView(const ModuleContext&) override {
+    QWidget* makeView(const ModuleContext& given) override {
         ++views;
+        context = given;
         auto* view = new kit::Text(title() + QStringLiteral(": conteúdo do módulo"), 13, kit::Weight::medium);
         view->setObjectName(QStringLiteral("view-") + m_id);
         return view;
     }
     int views = 0;
+    std::optional<ModuleContext> context;  // the last one the panel gave
 
 private:
     QString m_id;
@@ -60,6 +62,8 @@ inline QStringList ids(const std::vector<NotchModule*>& modules) {
 #include "core/audio/VolumeHUDState.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
+#include "platform/memory/MemoryDesktopPreferences.h"
+#include "platform/memory/MemoryWorkspace.h"
 #include "support/TestEnvironment.h"
 #include "ui/kit/KitTestSupport.h"
 #include "core/geometry/NotchGeometry.h"
@@ -94,7 +98,8 @@ struct ViewWorld {
         activity.post(ActivityEvent::make(clock, QStringLiteral("checkmark.circle.fill"), title, style, "jobs"),
                       ActivityCenter::Presentation::transientOnly);
     }
-    bool reducedMotion = false;
+    MemoryDesktopPreferences desktop;
+    MemoryWorkspace workspace;
     NotchDependencies dependencies() {
         NotchDependencies d;
         d.clock = &clock;
@@ -102,7 +107,8 @@ struct ViewWorld {
         d.modules = &modules;
         d.activity = &activity;
         d.volumeHUD = &hud;
-        d.prefersReducedMotion = [this] { return reducedMotion; };
+        d.desktop = &desktop;
+        d.workspace = &workspace;
         return d;
     }
     // Lets transitions and springs run out.

@@ -1,0 +1,114 @@
+#include "app/AppServices.h"
+
+#include "core/actions/ActionCatalog.h"
+#include "core/activity/ActivityCenter.h"
+#include "core/audio/VolumeHUDState.h"
+#include "core/files/JobCenter.h"
+#include "core/settings/SettingsStore.h"
+#include "system/AppUpdater.h"
+#include "system/hotkeys/GlobalHotKeyCenter.h"
+#include "system/hotkeys/HotKeyController.h"
+#include "ui/notch/ModuleRegistry.h"
+#include "ui/notch/NotchViewModel.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <limits>
+
+namespace velto {
+
+namespace {
+int retentionDaysOf(std::int64_t days) {
+    return static_cast<int>(std::clamp<std::int64_t>(days, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+}
+}  // namespace
+
+AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock& clock, PlatformServices platform)
+    : m_clock(clock), m_paths(std::move(paths)), m_dataProtection(std::move(protection)),
+      m_platform(std::move(platform)) {
+    // The services come to exist in a fixed order, each after those it is built with: the volume
+    // indicator, the media-key interceptor, the context and menu-bar services, the updater, the
+    // new-mail banner and the commands; then the settings, the activity feed, permissions,
+    // notifier and login item, the module registry and drop actions, the hot keys, timers,
+    // notes, clipboard and its monitor, calendar, audio, media, camera, connectivity, profiles,
+    // jobs, shelf, captures, screen recorder, mail and studio. A new service takes its place in
+    // that order.
+    Q_ASSERT(m_platform.hotKeys && m_platform.desktop && m_platform.workspace);
+    m_volumeHUD = std::make_unique<VolumeHUDState>(clock);
+    m_updater = std::make_unique<AppUpdater>();
+    m_commands = std::make_unique<AppCommandCenter>();
+
+    m_settings = std::make_unique<SettingsStore>(location(StoreFile::settings), 0.3, clock);
+    m_activity = std::make_unique<ActivityCenter>(
+        ActivityCenter::Store(location(StoreFile::activityHistory), cipherFor(StoreFile::activityHistory), clock),
+        retentionDaysOf(m_settings->settings().activityRetentionDays), clock);
+    m_modules = std::make_unique<ModuleRegistry>();
+    m_actions = std::make_unique<ActionCatalog>();
+    m_hotKeyCenter = std::make_unique<GlobalHotKeyCenter>(*m_platform.hotKeys);
+    // Nothing is registered until start-up applies the settings.
+    m_hotKeys = std::make_unique<HotKeyController>(*m_settings, *m_hotKeyCenter);
+    m_jobs = std::make_unique<JobCenter>(*m_activity, clock);
+    m_notchFolder = notchFolderFor(m_paths.support, QDir::homePath());
+
+    // The observer holds the activity center, not the container.
+    ActivityCenter* activity = m_activity.get();
+    m_retentionObserver = m_settings->observe([activity, &clock](const AppSettings& before, const AppSettings& after) {
+        if (before.activityRetentionDays == after.activityRetentionDays) return;
+        activity->setRetentionDays(retentionDaysOf(after.activityRetentionDays));
+        activity->prune(clock.now());
+    });
+}
+
+AppServices::~AppServices() { m_settings->removeObserver(m_retentionObserver); }
+
+QString AppServices::location(StoreFile file) const {
+    return m_paths.support + QLatin1Char('/') + QString::fromUtf8(storeFileEntry(file).name);
+}
+
+std::optional<DataCipher> AppServices::cipherFor(StoreFile file) const {
+    if (!storeFileEntry(file).sealed) return std::nullopt;
+    return m_dataProtection.cipher();
+}
+
+std::optional<QString> AppServices::notchFolderFor(const QString& support, const QString& home) {
+    if (support.isEmpty() || home.isEmpty()) return std::nullopt;
+    const QString cleanHome = QDir::cleanPath(home);
+    const QString cleanSupport = QDir::cleanPath(support);
+    const QString prefix = cleanHome.endsWith(QLatin1Char('/')) ? cleanHome : cleanHome + QLatin1Char('/');
+    if (!cleanSupport.startsWith(prefix)) return std::nullopt;
+    return prefix + QStringLiteral("No Notch");
+}
+
+QString AppServices::capturesFolder() const {
+    const QString chosen = m_settings->settings().capturesFolderPath;
+    if (!chosen.isEmpty()) return chosen;
+    QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (pictures.isEmpty()) pictures = QDir::homePath() + QStringLiteral("/Pictures");
+    return pictures + QStringLiteral("/Velto Deck");
+}
+
+void AppServices::flush() {
+    // Termination and the closing settings window write in this order: settings, activity
+    // history, notes, clipboard.
+    m_settings->flush();
+    m_activity->flush();
+}
+
+NotchDependencies AppServices::notchDependencies() const {
+    NotchDependencies d;
+    d.clock = &m_clock;
+    d.settings = m_settings.get();
+    d.modules = m_modules.get();
+    d.activity = m_activity.get();
+    d.volumeHUD = m_volumeHUD.get();
+    d.hotKeys = m_hotKeys.get();
+    d.commands = m_commands.get();
+    d.desktop = m_platform.desktop.get();
+    d.workspace = m_platform.workspace.get();
+    return d;
+}
+
+}  // namespace velto

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "app/AppCommandCenter.h"
+#include "core/persistence/AppPaths.h"
+#include "core/persistence/StoreFile.h"
+#include "core/settings/SettingsPane.h"
+#include "app/PlatformServices.h"
+#include "system/security/DataProtectionStatus.h"
+
+#include <QString>
+#include <QUuid>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace velto {
+
+class ActionCatalog;
+class ActivityCenter;
+class AppUpdater;
+class Clock;
+class GlobalHotKeyCenter;
+class HotKeyController;
+class JobCenter;
+class ModuleRegistry;
+class SettingsStore;
+class VolumeHUDState;
+struct NotchDependencies;
+
+// Owns every store and service of the running application and decides where each keeps its data
+// and whether it is sealed. Built once on the main thread; never torn down before the process ends.
+class AppServices {
+public:
+    // Every store loads its file here; construction never fails. The services work over
+    // `platform`: this desktop's at start-up, in-memory ones in tests and a self-check's private
+    // container. Each of its parts must be given.
+    AppServices(AppPaths paths, DataProtectionStatus protection, Clock& clock, PlatformServices platform);
+    ~AppServices();
+    AppServices(const AppServices&) = delete;
+    AppServices& operator=(const AppServices&) = delete;
+
+    const AppPaths& paths() const { return m_paths; }
+    DesktopPreferences& desktop() const { return *m_platform.desktop; }
+    Workspace& workspace() const { return *m_platform.workspace; }
+    const DataProtectionStatus& dataProtection() const { return m_dataProtection; }
+    Clock& clock() const { return m_clock; }
+
+    SettingsStore& settings() const { return *m_settings; }
+    ActivityCenter& activity() const { return *m_activity; }
+    ModuleRegistry& modules() const { return *m_modules; }
+    ActionCatalog& actions() const { return *m_actions; }
+    HotKeyController& hotKeys() const { return *m_hotKeys; }
+    VolumeHUDState& volumeHUD() const { return *m_volumeHUD; }
+    AppUpdater& updater() const { return *m_updater; }
+    JobCenter& jobs() const { return *m_jobs; }
+    // The application's commands; start-up and the service wiring bind them.
+    AppCommandCenter& commands() const { return *m_commands; }
+
+    // What every notch window takes of the container.
+    NotchDependencies notchDependencies() const;
+
+    // Where a store keeps its data, and the cipher it gets: the data cipher for a sealed entry
+    // while protection is enabled, none otherwise.
+    QString location(StoreFile file) const;
+    std::optional<DataCipher> cipherFor(StoreFile file) const;
+
+    // The shelf's folder for files moved into the notch: "No Notch" in the home folder, only when
+    // the support folder lies inside the home folder (a self-check's private container gets none).
+    const std::optional<QString>& notchFolder() const { return m_notchFolder; }
+    static std::optional<QString> notchFolderFor(const QString& support, const QString& home);
+
+    // Where screenshots and recordings go: the setting when set, else Pictures + "Velto Deck".
+    // Nothing is created.
+    QString capturesFolder() const;
+
+    // Writes the pending saves now, in the order settings, activity history.
+    void flush();
+
+    // A profile id handed from the Tools module to the Dazez Adezu pane; emptied by the pane.
+    std::optional<QString> dazezAdezuFocusProfileID;
+
+private:
+    Clock& m_clock;
+    const AppPaths m_paths;
+    const DataProtectionStatus m_dataProtection;
+    PlatformServices m_platform;
+    std::unique_ptr<VolumeHUDState> m_volumeHUD;
+    std::unique_ptr<AppUpdater> m_updater;
+    std::unique_ptr<AppCommandCenter> m_commands;
+    std::unique_ptr<SettingsStore> m_settings;
+    std::unique_ptr<ActivityCenter> m_activity;
+    std::unique_ptr<ModuleRegistry> m_modules;
+    std::unique_ptr<ActionCatalog> m_actions;
+    std::unique_ptr<GlobalHotKeyCenter> m_hotKeyCenter;
+    std::unique_ptr<HotKeyController> m_hotKeys;
+    std::unique_ptr<JobCenter> m_jobs;
+    std::optional<QString> m_notchFolder;
+    QUuid m_retentionObserver;
+};
+
+}  // namespace velto
