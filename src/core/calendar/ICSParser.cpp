@@ -185,7 +185,7 @@ std::optional<QString> text(const RawEvent& event, QStringView name) {
     return unescape(p->value);
 }
 
-Feed parse(QStringView text) {
+Feed parse(const QString& text) {
     Feed feed;
     feed.zone = QTimeZone::systemTimeZone();
     std::optional<RawEvent> current;
@@ -231,7 +231,7 @@ Feed parse(QStringView text) {
     return feed;
 }
 
-std::optional<QString> calendarName(QStringView text) { return parse(text).calendarName; }
+std::optional<QString> calendarName(const QString& text) { return parse(text).calendarName; }
 
 std::optional<ParsedDate> date(const Property& property, const QTimeZone& zone) {
     ICSContext context;
@@ -293,7 +293,7 @@ QList<QDateTime> expand(QStringView rule, const QDateTime& start, const QTimeZon
     return out;
 }
 
-QList<ICSOccurrence> occurrences(QStringView text, const QDateTime& from, const QDateTime& to) {
+QList<ICSOccurrence> occurrences(const QString& text, const QDateTime& from, const QDateTime& to) {
     return occurrences(parse(text), from, to);
 }
 

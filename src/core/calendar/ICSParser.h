@@ -45,7 +45,7 @@ struct Feed {
     QTimeZone zone;                       // the last X-WR-TIMEZONE that resolves, else the system's
 };
 
-Feed parse(QStringView text);
+Feed parse(const QString& text);
 // A content line split into name, parameters and value; nothing when it has no usable head.
 std::optional<Property> property(QStringView line);
 // The text with iCalendar escapes removed ("\n" and "\N" a line feed, "\x" the character x).
@@ -53,7 +53,7 @@ QString unescape(QStringView text);
 // The unescaped value of the event's first property of that name; nothing when it is missing or
 // empty.
 std::optional<QString> text(const RawEvent& event, QStringView name);
-std::optional<QString> calendarName(QStringView text);
+std::optional<QString> calendarName(const QString& text);
 
 struct ParsedDate {
     QDateTime date;  // UTC
@@ -76,7 +76,7 @@ QList<QDateTime> expand(QStringView rule, const QDateTime& start, const QTimeZon
                         const QDateTime& until);
 
 // The occurrences of the feed's events that overlap [from, to), sorted by start (stable).
-QList<ICSOccurrence> occurrences(QStringView text, const QDateTime& from, const QDateTime& to);
+QList<ICSOccurrence> occurrences(const QString& text, const QDateTime& from, const QDateTime& to);
 QList<ICSOccurrence> occurrences(const Feed& feed, const QDateTime& from, const QDateTime& to);
 
 }  // namespace velto::ICSParser
