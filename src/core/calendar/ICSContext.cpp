@@ -16,15 +16,20 @@ namespace {
 constexpr qint64 kDay = CivilDate::secondsPerDay;
 
 struct KnownZones {
-    QList<QByteArray> ids;  // the system's list, in its order
     QSet<QByteArray> set;
+    // The first identifier, in the system's order, that ends with "/" and each tail:
+    // "Kolkata" and "Argentina/Buenos_Aires" alike.
+    QHash<QByteArray, QByteArray> byTail;
 };
 
 const KnownZones& knownZones() {
     static const KnownZones known = [] {
         KnownZones k;
-        k.ids = QTimeZone::availableTimeZoneIds();
-        k.set = QSet<QByteArray>(k.ids.cbegin(), k.ids.cend());
+        const QList<QByteArray> ids = QTimeZone::availableTimeZoneIds();
+        k.set = QSet<QByteArray>(ids.cbegin(), ids.cend());
+        for (const QByteArray& id : ids)
+            for (qsizetype slash = id.indexOf('/'); slash >= 0; slash = id.indexOf('/', slash + 1))
+                if (!k.byTail.contains(id.mid(slash + 1))) k.byTail.insert(id.mid(slash + 1), id);
         return k;
     }();
     return known;
@@ -158,14 +163,10 @@ std::optional<QTimeZone> ICSContext::resolveZone(QStringView raw) {
             QString suffix = trimmedBlanks(city).toString();
             if (suffix.isEmpty()) continue;
             suffix.replace(QLatin1Char(' '), QLatin1Char('_'));
-            suffix.prepend(QLatin1Char('/'));
-            const QByteArray tail = suffix.toUtf8();
-            for (const QByteArray& id : knownZones().ids) {
-                if (!id.endsWith(tail)) continue;
-                QTimeZone zone(id);
-                if (zone.isValid()) return zone;
-                break;
-            }
+            const auto id = knownZones().byTail.constFind(suffix.toUtf8());
+            if (id == knownZones().byTail.cend()) continue;
+            QTimeZone zone(*id);
+            if (zone.isValid()) return zone;
         }
     }
 

@@ -5,6 +5,8 @@
 #include "core/calendar/RecurrenceRule.h"
 #include "core/calendar/ZoneRules.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <limits>
 #include <map>
@@ -138,6 +140,9 @@ std::optional<Property> property(QStringView line) {
     if (colon < 0) return std::nullopt;
     Property p;
     bool named = false;
+    // Where each key stands, once a line has more than a few: a later value replaces an earlier
+    // one without a scan per parameter.
+    QHash<QString, qsizetype> positions;
     for (QStringView piece : line.first(colon).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         if (!named) {
             p.name = upperName(piece);
@@ -146,15 +151,23 @@ std::optional<Property> property(QStringView line) {
         }
         const auto parameter = splitParameter(piece);
         if (!parameter) continue;
-        const QString key = upperName(parameter->first);
-        const QString value = stripQuotes(parameter->second).toString();
-        bool replaced = false;
-        for (auto& [k, v] : p.params)
-            if (k == key) {
-                v = value;
-                replaced = true;
-            }
-        if (!replaced) p.params.append({key, value});
+        QString key = upperName(parameter->first);
+        QString value = stripQuotes(parameter->second).toString();
+        if (p.params.size() == 8)
+            for (qsizetype i = 0; i < p.params.size(); ++i) positions.insert(p.params[i].first, i);
+        qsizetype at = -1;
+        if (p.params.size() < 8) {
+            for (qsizetype i = 0; i < p.params.size(); ++i)
+                if (p.params[i].first == key) at = i;
+        } else {
+            at = positions.value(key, -1);
+        }
+        if (at >= 0) {
+            p.params[at].second = std::move(value);
+        } else {
+            if (p.params.size() >= 8) positions.insert(key, p.params.size());
+            p.params.append({std::move(key), std::move(value)});
+        }
     }
     if (!named) return std::nullopt;
     p.value = line.sliced(colon + 1).toString();

@@ -8,6 +8,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <limits>
+#include <set>
 
 namespace velto {
 
@@ -74,6 +76,7 @@ RecurrenceRule RecurrenceRule::read(QStringView text, ICSContext& context, ZoneR
         until.value = parts.value(QStringLiteral("UNTIL")).toString();
         if (const auto value = context.date(until, zone)) rule.m_until = value->instant;
     }
+    std::set<std::pair<int, int>> seenDays;  // (ordinal or a mark for none, weekday)
     for (QStringView piece : parts.value(QStringLiteral("BYDAY")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         if (piece.size() < 2) continue;
         const auto weekday = weekdayCode(piece.last(2));
@@ -83,7 +86,7 @@ RecurrenceRule RecurrenceRule::read(QStringView text, ICSContext& context, ZoneR
             if (const auto ordinal = readInteger(prefix))
                 entry.ordinal = (*ordinal > 400 || *ordinal < -400) ? kNeverOrdinal : static_cast<int>(*ordinal);
         }
-        if (std::find(rule.m_byDay.begin(), rule.m_byDay.end(), entry) == rule.m_byDay.end())
+        if (seenDays.insert({entry.ordinal.value_or(std::numeric_limits<int>::min()), entry.weekday}).second)
             rule.m_byDay.push_back(entry);
     }
     for (const qint64 v : integers(parts.value(QStringLiteral("BYMONTHDAY")))) {
