@@ -87,7 +87,9 @@ std::expected<void, ArchiveError> removeEscapingLinks(const QString& folder) {
     char* roots[] = {root.data(), nullptr};
     FTS* walk = ::fts_open(roots, FTS_PHYSICAL | FTS_NOCHDIR, nullptr);
     if (!walk) return {};
-    std::expected<void, ArchiveError> result;
+    // Every link is judged before any goes, so that one reaching out through another is judged
+    // with the other still in place.
+    QList<QByteArray> escaping;
     while (FTSENT* entry = ::fts_read(walk)) {
         if (entry->fts_info != FTS_SL && entry->fts_info != FTS_SLNONE) continue;
         const QByteArray path(entry->fts_path, entry->fts_pathlen);
@@ -99,15 +101,15 @@ std::expected<void, ArchiveError> removeEscapingLinks(const QString& folder) {
             const auto target = readLink(path);
             inside = target && resolveInside(root, at, *target, 0);
         }
-        if (inside) continue;
-        if (::unlink(path.constData()) != 0) {
-            result = std::unexpected(ArchiveError::fileSystem(FileError::fromErrno(errno, QFile::decodeName(path))));
-            break;
-        }
-        Log::notice(Log::storage(), QStringLiteral("Link simbólico externo removido da extração"));
+        if (!inside) escaping.push_back(path);
     }
     ::fts_close(walk);
-    return result;
+    for (const QByteArray& path : escaping) {
+        if (::unlink(path.constData()) != 0)
+            return std::unexpected(ArchiveError::fileSystem(FileError::fromErrno(errno, QFile::decodeName(path))));
+        Log::notice(Log::storage(), QStringLiteral("Link simbólico externo removido da extração"));
+    }
+    return {};
 }
 
 std::expected<QString, ArchiveError> extract(const QString& archive, const std::optional<QString>& destination,

@@ -64,7 +64,8 @@ bool isCompressedTarball(const QString& path) {
     auto reader = open(path, {});
     if (!reader) return false;
     archive_entry* entry = nullptr;
-    archive_read_next_header(reader->get(), &entry);
+    // At least one member: a .gz of zeros also reads as an empty tar.
+    if (archive_read_next_header(reader->get(), &entry) < ARCHIVE_WARN) return false;
     const int base = archive_format(reader->get()) & ARCHIVE_FORMAT_BASE_MASK;
     return archive_filter_code(reader->get(), 0) != ARCHIVE_FILTER_NONE &&
            (base == ARCHIVE_FORMAT_TAR || base == ARCHIVE_FORMAT_CPIO);

@@ -12,7 +12,7 @@ std::expected<QList<ArchiveEntry>, ArchiveError> list(const QString& archive, co
     if (tool && !ArchiveLibrary::isCompressedTarball(path)) {
         // -spd: the archive's name is a name, never a wildcard that could pick other archives.
         auto result = run(*tool, {QStringLiteral("l"), QStringLiteral("-slt"), QStringLiteral("-ba"),
-                                  QStringLiteral("-sccUTF-8"), QStringLiteral("-spd"), path},
+                                  QStringLiteral("-sccUTF-8"), path, QStringLiteral("-spd")},
                           password);
         if (!result) return std::unexpected(ArchiveError::fileSystem(result.error()));
         if (result->status == 0) return parseTechnicalListing(result->standardOutput);

@@ -9,7 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/pidfd.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -90,7 +90,8 @@ class Child {
 public:
     Child(pid_t pid, int output, int error, int input, const QByteArray& pendingInput)
         : m_pid(pid), m_output(output), m_error(error), m_input(input), m_pendingInput(pendingInput) {
-        m_pidFd = ::pidfd_open(pid, 0);
+        // A descriptor that polls readable when the tool ends (kernels before 5.3 have none).
+        m_pidFd = int(::syscall(SYS_pidfd_open, pid, 0));
         for (int fd : {m_output, m_error, m_input})
             if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
         if (m_input >= 0 && m_pendingInput.isEmpty()) closeFd(m_input);
