@@ -61,13 +61,19 @@ const char* unsafeName(const QByteArray& name) {
 }  // namespace
 
 bool isCompressedTarball(const QString& path) {
-    auto reader = open(path, {});
+    // Only the two formats asked about: a zip's reader would read its whole directory first.
+    Reader reader(archive_read_new());
     if (!reader) return false;
+    archive_read_support_filter_all(reader.get());
+    archive_read_support_format_tar(reader.get());
+    archive_read_support_format_cpio(reader.get());
+    if (archive_read_open_filename(reader.get(), QFile::encodeName(path).constData(), kBlockSize) != ARCHIVE_OK)
+        return false;
     archive_entry* entry = nullptr;
     // At least one member: a .gz of zeros also reads as an empty tar.
-    if (archive_read_next_header(reader->get(), &entry) < ARCHIVE_WARN) return false;
-    const int base = archive_format(reader->get()) & ARCHIVE_FORMAT_BASE_MASK;
-    return archive_filter_code(reader->get(), 0) != ARCHIVE_FILTER_NONE &&
+    if (archive_read_next_header(reader.get(), &entry) < ARCHIVE_WARN) return false;
+    const int base = archive_format(reader.get()) & ARCHIVE_FORMAT_BASE_MASK;
+    return archive_filter_code(reader.get(), 0) != ARCHIVE_FILTER_NONE &&
            (base == ARCHIVE_FORMAT_TAR || base == ARCHIVE_FORMAT_CPIO);
 }
 

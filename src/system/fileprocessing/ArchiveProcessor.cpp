@@ -4,6 +4,7 @@
 #include "system/process/ToolProcess.h"
 
 #include <QFile>
+#include <QStringTokenizer>
 
 #include <mutex>
 #include <sys/stat.h>
@@ -31,10 +32,10 @@ bool isExecutableFile(const QString& path) {
 }
 
 // Spaces and tabs only, as the tools pad their lines.
-QString trimmedSpacesAndTabs(const QString& line) {
+QStringView trimmedSpacesAndTabs(QStringView line) {
     qsizetype from = 0, to = line.size();
-    while (from < to && (line[from] == QLatin1Char(' ') || line[from] == QLatin1Char('\t'))) ++from;
-    while (to > from && (line[to - 1] == QLatin1Char(' ') || line[to - 1] == QLatin1Char('\t'))) --to;
+    while (from < to && (line[from] == u' ' || line[from] == u'\t')) ++from;
+    while (to > from && (line[to - 1] == u' ' || line[to - 1] == u'\t')) --to;
     return line.mid(from, to - from);
 }
 
@@ -86,8 +87,8 @@ ArchiveError classify7z(const QString& output, int status, bool passwordGiven) {
     if (lower.contains(QLatin1String("unsupported method")))
         return ArchiveError::unsupported(QStringLiteral("método de compressão não suportado."));
     for (const QString& line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const QString trimmed = trimmedSpacesAndTabs(line);
-        if (trimmed.startsWith(QLatin1String("ERROR"))) return ArchiveError::failed(trimmed);
+        const QStringView trimmed = trimmedSpacesAndTabs(line);
+        if (trimmed.startsWith(QLatin1String("ERROR"))) return ArchiveError::failed(trimmed.toString());
     }
     return ArchiveError::failed(QStringLiteral("A extração falhou (código %1).").arg(status));
 }
@@ -107,31 +108,39 @@ ArchiveError classify(const QString& text, bool passwordGiven) {
 }
 
 QList<ArchiveEntry> parseTechnicalListing(const QString& text) {
+    // Listings of large archives run to hundreds of thousands of lines: the four keys that matter
+    // are read as views into the text, with no table per block.
+    struct Block {
+        std::optional<QStringView> path, folder, attributes, size;
+    };
     QList<ArchiveEntry> entries;
-    QHash<QString, QString> block;
+    Block block;
     const auto close = [&] {
-        if (block.contains(QStringLiteral("Path"))) {
+        if (block.path) {
             ArchiveEntry entry;
-            entry.path = block.value(QStringLiteral("Path"));
-            if (const auto folder = block.constFind(QStringLiteral("Folder")); folder != block.cend() && *folder == QLatin1String("+"))
-                entry.isDirectory = true;
-            else if (const auto attributes = block.constFind(QStringLiteral("Attributes")); attributes != block.cend())
-                entry.isDirectory = attributes->startsWith(QLatin1Char('D'));
+            entry.path = block.path->toString();
+            if (block.folder && *block.folder == u"+") entry.isDirectory = true;
+            else if (block.attributes) entry.isDirectory = block.attributes->startsWith(u'D');
             bool ok = false;
-            const qlonglong size = block.value(QStringLiteral("Size")).toLongLong(&ok);
+            const qlonglong size = block.size ? block.size->toLongLong(&ok) : 0;
             entry.size = ok ? size : 0;
             entries.push_back(std::move(entry));
         }
-        block.clear();
+        block = {};
     };
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
+    for (const QStringView line : QStringTokenizer(text, u'\n')) {
         if (trimmedSpacesAndTabs(line).isEmpty()) {
             close();
             continue;
         }
-        const qsizetype separator = line.indexOf(QLatin1String(" = "));
+        const qsizetype separator = line.indexOf(u" = ");
         if (separator < 0) continue;
-        block.insert(line.left(separator), line.mid(separator + 3));
+        const QStringView key = line.left(separator);
+        const QStringView value = line.mid(separator + 3);
+        if (key == u"Path") block.path = value;
+        else if (key == u"Folder") block.folder = value;
+        else if (key == u"Attributes") block.attributes = value;
+        else if (key == u"Size") block.size = value;
     }
     close();
     return entries;

@@ -208,8 +208,9 @@ TEST(ArchiveTools, SevenZipCommandLinesCarryThePasswordOnlyOnStandardInput) {
 
     const QStringList lines = QString::fromUtf8(test::readAll(log)).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 8) << test::readAll(log).toStdString();
-    // Extraction lists first, then extracts; both read the password from standard input only.
-    EXPECT_EQ(lines[0], "call [l] [-slt] [-ba] [-sccUTF-8] [" + zip + "] [-spd]");
+    // Extraction lists first (the short listing: its summary line adds the sizes up), then
+    // extracts; both read the password from standard input only.
+    EXPECT_EQ(lines[0], "call [l] [-sccUTF-8] [" + zip + "] [-spd]");
     EXPECT_EQ(lines[1], "stdin [s3cr3t pw");
     EXPECT_EQ(lines[2], "]");
     EXPECT_TRUE(QRegularExpression("^call \\[x\\] \\[" + QRegularExpression::escape(zip) + "\\] \\[-o" +
