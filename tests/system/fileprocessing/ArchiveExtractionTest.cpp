@@ -85,7 +85,8 @@ TEST_P(ArchiveExtraction, SeveralTopItemsGoIntoAFolderNamedAfterTheArchive) {
     };
     const Case cases[] = {
         {"a.zip", Format::zip, false, {file("x.txt"), file("y.txt")}, "a", {"x.txt", "y.txt"}},
-        {"a.tar.gz", Format::tar, true, {file("x.txt"), folder("d/"), file("d/z")}, "a", {"d", "x.txt"}},
+        {"a.tar.gz", Format::tar, true, {file("x.txt"), folder("d/"), file("d/z"), test::hardLinkTo("d/same", "x.txt")},
+         "a", {"d", "x.txt"}},
         {"A.TGZ", Format::tar, true, {file("x.txt"), file("y.txt")}, "A", {"x.txt", "y.txt"}},
         {"notes.final.zip", Format::zip, false, {file("x.txt"), file("y.txt")}, "notes.final", {"x.txt", "y.txt"}},
         {".zipped", Format::zip, false, {file("x.txt"), file("y.txt")}, ".zipped 2", {"x.txt", "y.txt"}},
@@ -108,6 +109,8 @@ TEST_P(ArchiveExtraction, SeveralTopItemsGoIntoAFolderNamedAfterTheArchive) {
         EXPECT_TRUE(QFileInfo(*result).isDir());
         EXPECT_EQ(test::entries(*result), c.inside);
     }
+    // A hard link inside the archive stays inside.
+    EXPECT_EQ(test::readAll(in("2/a/d/same")), "x");
 }
 
 TEST_P(ArchiveExtraction, LinksThatPointOutsideTheResultAreRemovedAndLogged) {
