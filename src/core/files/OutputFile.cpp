@@ -6,7 +6,6 @@
 #include <QSet>
 
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -72,27 +71,6 @@ std::expected<Parent, int> openParent(const QString& path) {
     Fd fd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd.valid()) return std::unexpected(errno);
     return Parent{std::move(fd), std::move(name)};
-}
-
-std::expected<std::vector<std::string>, int> listFolder(int dirFd) {
-    const int listFd = ::dup(dirFd);
-    if (listFd < 0) return std::unexpected(errno);
-    DIR* dir = ::fdopendir(listFd);
-    if (!dir) {
-        const int error = errno;
-        ::close(listFd);
-        return std::unexpected(error);
-    }
-    std::vector<std::string> names;
-    errno = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") names.emplace_back(name);
-    }
-    const int error = errno;
-    ::closedir(dir);
-    if (error != 0) return std::unexpected(error);
-    return names;
 }
 
 // Copies regular data from `in` to `out`; extents are shared where the file system can.
@@ -219,7 +197,7 @@ private:
             m_topDevice = made.st_dev;
             m_topInode = made.st_ino;
         }
-        auto names = listFolder(src.get());
+        auto names = filetree::names(src.get());
         if (!names) {
             m_sourceFailed = true;
             return names.error();
