@@ -214,12 +214,16 @@ std::expected<QString, ArchiveError> extract(const QString& archive, const std::
         bool cancelled = false, exceeded = false;
         ToolProcess::Options options;
         if (password) options.input = password->toUtf8() + '\n';
-        options.watch = [&] {
+        options.watch = [&](qint64 pid) {
             if (progress.isCancelled()) {
                 cancelled = true;
                 return false;
             }
-            const std::int64_t measured = StorageInspector::size(items);
+            // What the tool has written, as the kernel counts it: one read instead of a walk over
+            // every file so far, which on archives of many small files slowed the tool down.
+            // The walk after the tool measures the space taken.
+            const auto written = ToolProcess::bytesWritten(pid);
+            const std::int64_t measured = written ? *written : StorageInspector::size(items);
             if (measured > sizeLimit) {
                 exceeded = true;
                 return false;

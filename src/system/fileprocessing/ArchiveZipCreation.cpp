@@ -90,7 +90,7 @@ std::expected<QString, ArchiveError> zip(const QStringList& given, const std::op
     ToolProcess::Options options;
     options.workingDirectory = workingFolder;
     options.discardOutput = true;
-    options.watch = [&] {
+    options.watch = [&](qint64) {
         if (progress.isCancelled()) {
             cancelled = true;
             return false;

@@ -108,6 +108,7 @@ public:
     }
 
     bool running() const { return !m_reaped; }
+    qint64 pid() const { return m_pid; }
     int status() const { return m_status; }
     QByteArray& output() { return m_outputData; }
     QByteArray& error() { return m_errorData; }
@@ -257,7 +258,7 @@ std::expected<ToolProcess::Result, FileError> ToolProcess::run(const QString& pr
         child.pump(options.watch ? std::max(left, 0.0) : 1.0);
         if (!child.running() || !options.watch || Clock::now() < nextWatch) continue;
         nextWatch += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
-        if (options.watch()) continue;
+        if (options.watch(child.pid())) continue;
 
         result.stopped = true;
         child.signal(SIGTERM);
@@ -270,6 +271,18 @@ std::expected<ToolProcess::Result, FileError> ToolProcess::run(const QString& pr
     result.standardOutput = std::move(child.output());
     result.standardError = std::move(child.error());
     return result;
+}
+
+std::optional<std::int64_t> ToolProcess::bytesWritten(qint64 pid) {
+    QFile io(QStringLiteral("/proc/%1/io").arg(pid));
+    if (!io.open(QIODevice::ReadOnly)) return std::nullopt;
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (!line.startsWith("wchar:")) continue;
+        bool ok = false;
+        const qlonglong value = line.mid(6).trimmed().toLongLong(&ok);
+        if (ok) return value;
+    }
+    return std::nullopt;
 }
 
 QString ToolProcess::text(const QByteArray& output) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <expected>
 #include <functional>
 #include <optional>
@@ -30,8 +31,9 @@ public:
         std::optional<QByteArray> input;
         // Standard output goes to the null device instead of being collected.
         bool discardOutput = false;
-        // Called about every `watchInterval` seconds while the tool runs; returning false stops it.
-        std::function<bool()> watch;
+        // Called about every `watchInterval` seconds while the tool runs, with its process id;
+        // returning false stops it.
+        std::function<bool(qint64 pid)> watch;
         double watchInterval = 0.25;
         // How long a stopped tool has to end after the terminate request before it is killed.
         double terminateGrace = 2.0;
@@ -52,6 +54,10 @@ public:
     static std::expected<Result, FileError> run(const QString& program, const QStringList& arguments) {
         return run(program, arguments, Options{});
     }
+
+    // What the running process `pid` (a child of this one) has handed to write() so far, all its
+    // threads together, as the kernel counts it; none when that cannot be read.
+    static std::optional<std::int64_t> bytesWritten(qint64 pid);
 
     // Output as text: UTF-8, or empty when it is not valid UTF-8.
     static QString text(const QByteArray& output);

@@ -77,7 +77,7 @@ TEST(ToolProcess, AStoppedToolIsTerminatedKilledIfItMustAndAlwaysReaped) {
     int looks = 0;
     ToolProcess::Options options;
     options.watchInterval = 0.05;
-    options.watch = [&] { return ++looks < 3; };
+    options.watch = [&](qint64) { return ++looks < 3; };
     const auto start = steady_clock::now();
     auto polite = ToolProcess::run(kShell, {"-c", "exec sleep 30"}, options);
     ASSERT_TRUE(polite);
@@ -111,4 +111,22 @@ TEST(ToolProcess, ALaunchFailureIsTheSystemsReason) {
 TEST(ToolProcess, TextIsUtf8OrNothing) {
     EXPECT_EQ(ToolProcess::text("relatório"), QStringLiteral("relatório"));
     EXPECT_EQ(ToolProcess::text(QByteArray("ok \xff\xfe bad")), QString());
+}
+
+TEST(ToolProcess, TheWatchSeesWhatTheToolHasWritten) {
+    test::ScratchDir dir;
+    ToolProcess::Options options;
+    options.workingDirectory = dir.path();
+    options.watchInterval = 0.05;
+    std::int64_t seen = 0;
+    // The shell writes itself (printf is built in), then waits under the same process id.
+    options.watch = [&](qint64 pid) {
+        seen = ToolProcess::bytesWritten(pid).value_or(-1);
+        return seen < 100'000;
+    };
+    const auto result = ToolProcess::run(kShell, {"-c", "printf '%0100000d' 0 > file; exec sleep 30"}, options);
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->stopped);
+    EXPECT_GE(seen, 100'000);
+    EXPECT_EQ(ToolProcess::bytesWritten(999'999'999), std::nullopt);
 }
