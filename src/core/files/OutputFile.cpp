@@ -102,6 +102,14 @@ std::expected<QString, FileError> OutputFile::create(const QString& path, const 
     });
 }
 
+std::expected<QString, FileError> OutputFile::createFolder(const QString& path, const FileNaming::ExistsTest& exists) {
+    return claimFreeName(path, exists, [](const QString& candidate, int& error) {
+        if (::mkdir(QFile::encodeName(candidate).constData(), 0777) == 0) return Attempt::done;
+        error = errno;
+        return error == EEXIST ? Attempt::taken : Attempt::failed;
+    });
+}
+
 std::expected<QString, FileError> OutputFile::moveToFreeName(const QString& source, const QString& target,
                                                              const FileNaming::ExistsTest& exists) {
     const QByteArray from = QFile::encodeName(source);

@@ -19,6 +19,11 @@ public:
     static std::expected<QString, FileError> create(const QString& path,
                                                     const FileNaming::ExistsTest& exists = FileNaming::exists);
 
+    // Creates an empty folder (mkdir, which never takes an existing name) at `path` or the next free
+    // name and returns where. The parent must exist.
+    static std::expected<QString, FileError> createFolder(const QString& path,
+                                                          const FileNaming::ExistsTest& exists = FileNaming::exists);
+
     // Moves a file or folder to `target` or the next free name (renameat2 with RENAME_NOREPLACE;
     // link and unlink where the file system lacks it; a copy across file systems) and returns where.
     static std::expected<QString, FileError> moveToFreeName(const QString& source, const QString& target,
