@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+namespace velto::test {
+
+// Runs a tool with an argument list and returns its standard output; fails the test when it
+// cannot start or exits non-zero.
+QByteArray run(const QString& program, const QStringList& arguments);
+
+// One tag as exiftool reads it ("-n" numbers), or empty when the file lacks it.
+QString exifTag(const QString& file, const QString& tag);
+
+// The picture as stored, without applying its orientation.
+QImage storedImage(const QString& file);
+
+// A PNG whose header declares width × height pixels of RGBA but whose data is a few bytes.
+QByteArray pngDeclaring(quint32 width, quint32 height);
+
+}  // namespace velto::test
