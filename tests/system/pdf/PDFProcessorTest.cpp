@@ -371,8 +371,12 @@ TEST_F(PDFCompressionTest, ImagesAreDownsampledToTheResolutionOfTheSizeTheyAreDr
 }
 
 TEST_F(PDFCompressionTest, ASmallTextPdfThatNothingShrinksIsRefusedAndLeavesNothingBehind) {
+    // A text-only page already stored as compactly as a re-write can store it.
+    const QString loose = file(".carta.pdf");
+    writeTextPdf(loose, {"Prezado senhor"});
     const QString source = file("carta.pdf");
-    writeTextPdf(source, {"Prezado senhor"});
+    ASSERT_EQ(runQpdf({"--object-streams=generate", "--recompress-flate", "--compression-level=9", loose, source}), 0);
+    QFile::remove(loose);
     const QStringList before = entries();
     auto result = PDFProcessor::compress(source, PDFCompression::light, std::nullopt);
     ASSERT_FALSE(result);
