@@ -73,7 +73,9 @@ bool print(QTextDocument& document, const QString& output, const QString& title)
         const QRectF area(QPointF(0, page * body.height()), body);
         painter.translate(0, -area.top());
         painter.setClipRect(area);
-        context.clip = area;
+        // Lines are picked by the clip with their edges included: a line that ends where the page
+        // ends would also be drawn, clipped, on the next page, and its text found there twice.
+        context.clip = area.adjusted(0, 0.5, 0, -0.5);
         document.documentLayout()->draw(&painter, context);
         painter.restore();
     }

@@ -9,6 +9,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cmath>
 
 namespace velto::PdfImagePages {
 
@@ -26,7 +27,13 @@ QSizeF pageSizeFor(QSize pixels, double dpi) {
     return size;
 }
 
-double sane(std::optional<double> dpi) { return dpi && *dpi >= 1 && *dpi <= 100000 ? *dpi : 72.0; }
+// A usable resolution; whole numbers that a file can only store approximately (72 dpi is 2835
+// pixels a metre in a PNG) are taken as meant.
+double sane(std::optional<double> dpi) {
+    if (!dpi || !(*dpi >= 1 && *dpi <= 100000)) return 72.0;
+    const double whole = std::round(*dpi);
+    return std::fabs(*dpi - whole) < 0.05 ? whole : *dpi;
+}
 
 // Whether Qt turned the picture's sides: a quarter turn in either direction.
 bool turnsSides(QImageIOHandler::Transformations t) { return t.testFlag(QImageIOHandler::TransformationRotate90); }

@@ -8,6 +8,10 @@
 #include <QStringList>
 
 #include <optional>
+#include <ostream>
+
+// Test failures show texts as text.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace velto::test {
 
