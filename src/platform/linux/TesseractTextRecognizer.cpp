@@ -42,6 +42,10 @@ bool resolve(void* library, const char* name, F& function) {
 const Tesseract& tesseract() {
     static const Tesseract loaded = [] {
         Tesseract t;
+        // OpenMP's worker threads spin for work: on a busy machine one page then takes seconds
+        // instead of a fraction of one. One thread per call, as tesseract advises for this use
+        // (read by libgomp when dlopen loads it; a limit the user set stays).
+        if (!qEnvironmentVariableIsSet("OMP_THREAD_LIMIT")) qputenv("OMP_THREAD_LIMIT", "1");
         // Never closed: the engine keeps threads and static state of its own.
         void* library = ::dlopen("libtesseract.so.5", RTLD_NOW | RTLD_LOCAL);
         if (!library) {
