@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "app/CompressProbe.h"
 #include "app/MainMenu.h"
 #include "app/ProbeSwitches.h"
 #include "app/SingleInstance.h"
@@ -180,6 +181,7 @@ std::optional<int> AppDelegate::runProbe(const ProbeLaunch& launch) {
                      qUtf8Printable(error));
         return 1;
     }
+    if (launch.kind == ProbeKind::compress) return CompressProbe::run(launch.output, launch.files);
     // The other self-checks belong to subsystems that are not part of this build yet.
     std::fprintf(stderr, "%s\n", qUtf8Printable(probeUnavailableMessage(launch)));
     return 2;
