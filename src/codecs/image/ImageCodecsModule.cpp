@@ -95,6 +95,7 @@ public:
         // Neither is safe to run on two threads at once; done once here before any use.
         Exiv2::XmpParser::initialize();
         Exiv2::enableBMFF(true);
+        heif_init(nullptr);
     }
 
     std::optional<int> orientation(const QString& path) override {

@@ -93,6 +93,10 @@ int rotationOf(const AVStream* stream) {
     return quarter * 90;
 }
 
+// Sound packets held while the first picture is awaited (about 90 s of AAC): beyond that the
+// video stream is taken as undecodable.
+constexpr std::size_t kMaxPendingAudio = 4096;
+
 int even(double v) { return std::max(2, 2 * int(std::lround(v / 2))); }
 
 class Transcode {
@@ -141,7 +145,8 @@ public:
                 result = decodeVideo(packet.get());
             } else if (index == m_audioIndex) {
                 if (m_ready) result = decodeAudio(packet.get());
-                else m_pendingAudio.emplace_back(av_packet_clone(packet.get()));
+                else if (m_pendingAudio.size() < kMaxPendingAudio) m_pendingAudio.emplace_back(av_packet_clone(packet.get()));
+                else return {Status::unsupported, {}};  // a minute of sound and still no picture
             }
             av_packet_unref(packet.get());
             if (result < 0) return m_status == Status::done ? VideoTranscoder::Result{Status::failed, errorText(result)}

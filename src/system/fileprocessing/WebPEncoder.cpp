@@ -45,24 +45,48 @@ std::optional<StraightPixels> straightPixels(const QImage& source) {
     const std::uint8_t* end = p + pixels.bytes.size();
     for (; p != end; p += 4) {
         const unsigned a = p[3];
-        if (a == 0 || a == 255) continue;
+        if (a == 255) continue;
+        pixels.opaque = false;
+        if (a == 0) continue;
         for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(std::min(255u, p[c] * 255u / a));
     }
     return pixels;
 }
 
 std::expected<QByteArray, WebPEncodeError> encode(const QImage& image, double quality) {
-    auto pixels = straightPixels(image);
-    if (!pixels) return std::unexpected(WebPEncodeError::failed);
-    uint8_t* output = nullptr;
-    const size_t size = WebPEncodeRGBA(pixels->bytes.data(), pixels->width, pixels->height, pixels->stride,
-                                       qualityFactor(quality), &output);
-    if (size < 1 || !output) {
-        if (output) WebPFree(output);
+    // What WebPEncodeRGBA does, except that an opaque picture is imported without its alpha (the
+    // file is byte for byte the same, and the library skips its alpha analysis), straight from
+    // Qt's own 32-bit layout when it has it.
+    WebPConfig config;
+    WebPPicture picture;
+    if (image.isNull() || !WebPConfigPreset(&config, WEBP_PRESET_DEFAULT, qualityFactor(quality)) ||
+        !WebPPictureInit(&picture))
+        return std::unexpected(WebPEncodeError::failed);
+    picture.width = image.width();
+    picture.height = image.height();
+    bool imported = false;
+    const bool srgb = !image.colorSpace().isValid() || image.colorSpace() == QColorSpace(QColorSpace::SRgb);
+    if (srgb && image.format() == QImage::Format_RGB32 && image.bytesPerLine() <= INT_MAX) {
+        static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "RGB32 is blue, green, red, unused in memory");
+        imported = WebPPictureImportBGRX(&picture, image.constBits(), int(image.bytesPerLine()));
+    } else {
+        auto pixels = straightPixels(image);
+        if (!pixels) return std::unexpected(WebPEncodeError::failed);
+        imported = pixels->opaque ? WebPPictureImportRGBX(&picture, pixels->bytes.data(), pixels->stride)
+                                  : WebPPictureImportRGBA(&picture, pixels->bytes.data(), pixels->stride);
+    }
+    WebPMemoryWriter writer;
+    WebPMemoryWriterInit(&writer);
+    picture.writer = WebPMemoryWrite;
+    picture.custom_ptr = &writer;
+    const bool encoded = imported && WebPEncode(&config, &picture);
+    WebPPictureFree(&picture);
+    if (!encoded || writer.size < 1 || !writer.mem) {
+        WebPMemoryWriterClear(&writer);
         return std::unexpected(WebPEncodeError::failed);
     }
-    QByteArray bytes(reinterpret_cast<const char*>(output), qsizetype(size));
-    WebPFree(output);
+    QByteArray bytes(reinterpret_cast<const char*>(writer.mem), qsizetype(writer.size));
+    WebPMemoryWriterClear(&writer);
     return bytes;
 }
 

@@ -31,6 +31,7 @@ struct StraightPixels {
     int height = 0;
     int stride = 0;
     std::vector<std::uint8_t> bytes;
+    bool opaque = true;  // every alpha is 255
 };
 std::optional<StraightPixels> straightPixels(const QImage& image);
 

@@ -109,7 +109,7 @@ TEST_F(ImageProcessorTest, APortraitPhotoIsTurnedUprightKeepingItsMetadata) {
     QImage stored = photo(4000, 3000);
     QPainter(&stored).fillRect(0, 0, 800, 600, Qt::red);
     const QString source = save("foto.jpg", stored, "jpeg", 92);
-    test::run("exiftool", {"-q", "-overwrite_original", "-n", "-Orientation=6", "-Make=Câmera", "-Model=X1",
+    test::runTool("exiftool", {"-q", "-overwrite_original", "-n", "-Orientation=6", "-Make=Câmera", "-Model=X1",
                            "-GPSLatitude=23.55", "-GPSLatitudeRef=S", "-GPSLongitude=46.63", "-GPSLongitudeRef=W",
                            "-DateTimeOriginal=2024:05:06 07:08:09", "-IPTC:Keywords=praia",
                            "-IPTC:City=Santos", source});
@@ -330,7 +330,7 @@ TEST_F(ImageProcessorTest, APictureDeclaringTenGigapixelsIsUnreadableNotDecoded)
 
 TEST_F(ImageProcessorTest, TiffKeepsItsPicturesAndMetadataThroughARewrite) {
     const QString source = save("scan.tif", photo(120, 80), "tiff");
-    test::run("exiftool", {"-q", "-overwrite_original", "-Make=Scanner", "-Artist=Ana", source});
+    test::runTool("exiftool", {"-q", "-overwrite_original", "-Make=Scanner", "-Artist=Ana", source});
     ImageJobOptions options = withFormat(ImageFormat::tiff);
     options.resize = ImageJobOptions::Percent{50};
     auto output = ImageProcessor::process(source, options);
@@ -346,7 +346,7 @@ TEST_F(ImageProcessorTest, TiffKeepsItsPicturesAndMetadataThroughARewrite) {
 
 TEST_F(ImageProcessorTest, HeicCarriesTheSourcesExifAndGps) {
     const QString source = save("foto.jpg", photo(320, 240), "jpeg", 95);
-    test::run("exiftool", {"-q", "-overwrite_original", "-n", "-Make=Câmera", "-GPSLatitude=10.5",
+    test::runTool("exiftool", {"-q", "-overwrite_original", "-n", "-Make=Câmera", "-GPSLatitude=10.5",
                            "-GPSLatitudeRef=N", source});
     auto heic = ImageProcessor::process(source, withFormat(ImageFormat::heic));
     ASSERT_TRUE(heic);
@@ -354,4 +354,13 @@ TEST_F(ImageProcessorTest, HeicCarriesTheSourcesExifAndGps) {
     EXPECT_EQ(exifTag(*heic, "Make"), "Câmera");
     EXPECT_NEAR(exifTag(*heic, "GPSLatitude").toDouble(), 10.5, 1e-4);
     EXPECT_EQ(ImageProcessor::pixelSize(*heic), QSize(320, 240));
+}
+
+TEST_F(ImageProcessorTest, HeifAndExivAreMappedOnlyOnceAnImageIsProcessed) {
+    const auto mapped = [](const char* library) { return test::readAll("/proc/self/maps").contains(library); };
+    if (mapped("libheif")) GTEST_SKIP() << "an earlier test of this process loaded the module";
+    EXPECT_FALSE(mapped("libexiv2"));
+    ASSERT_TRUE(ImageProcessor::process(save("foto.png", photo(20, 20)), withFormat(ImageFormat::jpeg)));
+    EXPECT_TRUE(mapped("libheif"));
+    EXPECT_TRUE(mapped("libexiv2"));
 }

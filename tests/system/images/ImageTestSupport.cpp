@@ -1,24 +1,13 @@
 #include "ImageTestSupport.h"
 
 #include <QImageReader>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 namespace velto::test {
 
-QByteArray run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " failed: " << process.readAllStandardError().toStdString();
-        return {};
-    }
-    return process.readAllStandardOutput();
-}
-
 QString exifTag(const QString& file, const QString& tag) {
-    return QString::fromUtf8(run("exiftool", {"-s3", "-n", "-" + tag, file})).trimmed();
+    return QString::fromUtf8(runTool("exiftool", {"-s3", "-n", "-" + tag, file})).trimmed();
 }
 
 QImage storedImage(const QString& file) {

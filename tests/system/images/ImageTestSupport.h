@@ -1,14 +1,12 @@
 #pragma once
 
+#include "support/ToolRun.h"
+
 #include <QImage>
 #include <QString>
 #include <QStringList>
 
 namespace velto::test {
-
-// Runs a tool with an argument list and returns its standard output; fails the test when it
-// cannot start or exits non-zero.
-QByteArray run(const QString& program, const QStringList& arguments);
 
 // One tag as exiftool reads it ("-n" numbers), or empty when the file lacks it.
 QString exifTag(const QString& file, const QString& tag);

@@ -88,3 +88,16 @@ TEST(WebPEncoder, EncodesALossyFileThatDecodesToTheSamePicture) {
 TEST(WebPEncoder, ANullImageFails) {
     EXPECT_EQ(WebPEncoder::encode(QImage(), 0.8), std::unexpected(WebPEncodeError::failed));
 }
+
+TEST(WebPEncoder, AnOpaquePictureEncodesTheSameWhateverItsLayout) {
+    QImage image(40, 30, QImage::Format_RGB32);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) image.setPixel(x, y, qRgb(x * 6, y * 8, (x * y) % 256));
+    auto direct = WebPEncoder::encode(image, 0.8);
+    auto viaBuffer = WebPEncoder::encode(image.convertToFormat(QImage::Format_RGB888), 0.8);
+    auto viaAlpha = WebPEncoder::encode(image.convertToFormat(QImage::Format_ARGB32), 0.8);
+    ASSERT_TRUE(direct && viaBuffer && viaAlpha);
+    EXPECT_EQ(*direct, *viaBuffer);
+    EXPECT_EQ(*direct, *viaAlpha);
+    EXPECT_FALSE(direct->contains("ALPH"));
+}

@@ -1,27 +1,17 @@
 #include "core/files/JobProgress.h"
 #include "core/support/Clock.h"
 #include "support/TestEnvironment.h"
+#include "support/ToolRun.h"
 #include "system/fileprocessing/VideoProcessor.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 using namespace velto;
 
 namespace {
-
-QByteArray run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " failed: " << process.readAllStandardError().toStdString();
-        return {};
-    }
-    return process.readAllStandardOutput();
-}
 
 // A clip of FFmpeg's test pattern with a tone, made by the ffmpeg tool.
 void makeClip(const QString& path, const QString& size, double seconds, bool audio = true) {
@@ -31,7 +21,7 @@ void makeClip(const QString& path, const QString& size, double seconds, bool aud
     args << "-c:v" << "libx264" << "-preset" << "ultrafast" << "-pix_fmt" << "yuv420p";
     if (audio) args << "-c:a" << "aac";
     args << path;
-    run("ffmpeg", args);
+    test::runTool("ffmpeg", args);
 }
 
 struct StreamFacts {
@@ -41,7 +31,7 @@ struct StreamFacts {
 
 // "codec_type" → facts of the first stream of that type, by ffprobe.
 std::map<QString, StreamFacts> probe(const QString& path) {
-    const QString out = QString::fromUtf8(run("ffprobe", {"-v", "error", "-show_entries",
+    const QString out = QString::fromUtf8(test::runTool("ffprobe", {"-v", "error", "-show_entries",
                                                           "stream=codec_type,codec_name,codec_tag_string,width,height",
                                                           "-of", "compact=p=0:nk=0", path}));
     std::map<QString, StreamFacts> facts;
@@ -96,9 +86,9 @@ protected:
         makeClip(s_clips->file("small.mp4"), "320x240", 0.5);
         // Stored landscape, shown portrait: a phone's upright recording.
         makeClip(s_clips->file("landscape.mp4"), "640x360", 0.5);
-        run("ffmpeg", {"-v", "error", "-y", "-i", s_clips->file("landscape.mp4"), "-c", "copy", "-metadata:s:v:0",
+        test::runTool("ffmpeg", {"-v", "error", "-y", "-i", s_clips->file("landscape.mp4"), "-c", "copy", "-metadata:s:v:0",
                        "rotate=90", s_clips->file("turned.mp4")});
-        run("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=duration=0.5", "-c:a", "aac",
+        test::runTool("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=duration=0.5", "-c:a", "aac",
                        s_clips->file("tone.m4a")});
     }
     static void TearDownTestSuite() {
@@ -225,4 +215,17 @@ TEST_F(VideoProcessorTest, WithoutADecodableVideoStreamNothingIsWritten) {
         EXPECT_EQ(output.error().description(), "Este vídeo não pode ser convertido com a predefinição escolhida.");
     }
     EXPECT_EQ(files(), (QStringList{"notas.mov", "tom.m4a"}));
+}
+
+namespace {
+bool mapped(const char* library) { return test::readAll("/proc/self/maps").contains(library); }
+}  // namespace
+
+TEST_F(VideoProcessorTest, FFmpegIsMappedOnlyOnceAVideoIsExported) {
+    // Linked in, FFmpeg's libraries would cost every idle process tens of megabytes.
+    if (mapped("libavcodec")) GTEST_SKIP() << "an earlier test of this process loaded the module";
+    EXPECT_FALSE(mapped("libx264"));
+    auto output = VideoProcessor::exportVideo(s_clips->file("small.mp4"), VideoPreset::small, dir.path(), progress);
+    ASSERT_TRUE(output);
+    EXPECT_TRUE(mapped("libavcodec"));
 }
