@@ -91,7 +91,7 @@ TEST_F(DocumentConverterTest, APageTooLargeToDrawIsSkippedAndTheOthersAreWritten
     const QString big = file(".grande.pdf"), small = file(".pequena.pdf");
     writeTextPdf(small, {"normal"});
     writeTextPdf(big, {"enorme"}, QSizeF(14400, 14400));
-    ASSERT_EQ(runQpdf({"--empty", "--pages", small, big, "--", file("misto.pdf")}), 0);
+    qpdf({"--empty", "--pages", small, big, "--", file("misto.pdf")});
     auto out = DocumentConverter::convertPDF(file("misto.pdf"), PDFExportFormat::png, 150, std::nullopt, progress, noText);
     ASSERT_TRUE(out);
     EXPECT_EQ(entries("misto (PNG)"), QStringList{"misto 1.png"});
@@ -107,7 +107,7 @@ TEST_F(DocumentConverterTest, TextFormatsHoldEveryPagesTextAndRecogniseOnlyPages
     picture.setDotsPerMeterY(2835);
     ASSERT_TRUE(picture.save(file(".scan.png")));
     ASSERT_TRUE(PDFProcessor::imagesToPDF({file(".scan.png")}, std::nullopt, progress));
-    ASSERT_EQ(runQpdf({"--empty", "--pages", text, "1", scan, text, "2", "--", file("misto.pdf")}), 0);
+    qpdf({"--empty", "--pages", text, "1", scan, text, "2", "--", file("misto.pdf")});
     MemoryTextRecognizer recognizer([](const QImage& image) {
         // Drawn at 144 dpi: 300 × 200 pixels at 72 dpi make 600 × 400.
         return image.size() == QSize(600, 400) ? QStringLiteral("Texto reconhecido") : QStringLiteral("?");

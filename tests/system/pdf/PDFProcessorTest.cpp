@@ -41,9 +41,8 @@ protected:
             writeTextPdf(part, {texts[i]}, QSizeF(firstWidth + i, 700));
             parts << part;
         }
-        EXPECT_EQ(runQpdf(QStringList{QStringLiteral("--empty"), QStringLiteral("--pages")} + parts +
-                          QStringList{QStringLiteral("--"), path}),
-                  0);
+        qpdf(QStringList{QStringLiteral("--empty"), QStringLiteral("--pages")} + parts +
+                          QStringList{QStringLiteral("--"), path});
         for (const QString& part : parts) QFile::remove(part);
         return path;
     }
@@ -58,9 +57,9 @@ TEST_F(PDFProcessorTest, OpenRefusesLockedAndUnreadableFilesWhileInfoReportsTheL
     const QString plain = file("aberto.pdf");
     writeTextPdf(plain, {"um"}, QSizeF(595, 842), "Relatório anual");
     const QString locked = file("contrato.pdf");
-    ASSERT_EQ(runQpdf({"--encrypt", "segredo", "dono", "256", "--", plain, locked}), 0);
+    qpdf({"--encrypt", "segredo", "dono", "256", "--", plain, locked});
     const QString ownerOnly = file("restrito.pdf");
-    ASSERT_EQ(runQpdf({"--encrypt", "", "dono", "256", "--", plain, ownerOnly}), 0);
+    qpdf({"--encrypt", "", "dono", "256", "--", plain, ownerOnly});
     const QString text = file("notas.pdf");
     writeAll(text, "isto não é um PDF\n");
 
@@ -118,10 +117,10 @@ TEST_F(PDFProcessorTest, MergeKeepsEachSourcesPagesInOrderAndNeverReplacesAnOutp
 
 TEST_F(PDFProcessorTest, MergeRefusesWhatWouldGiveNoPagesAndWritesNothing) {
     const QString empty = file("vazio.pdf");
-    ASSERT_EQ(runQpdf({"--empty", empty}), 0);
+    qpdf({"--empty", empty});
     const QString a = numbered("a.pdf", 1);
     const QString locked = file("fechado.pdf");
-    ASSERT_EQ(runQpdf({"--encrypt", "x", "y", "256", "--", a, locked}), 0);
+    qpdf({"--encrypt", "x", "y", "256", "--", a, locked});
     const QStringList before = entries();
 
     EXPECT_TRUE(PDFProcessor::merge({}, std::nullopt, progress).error().is(PDFProcessorError::Kind::writeFailed));
@@ -289,7 +288,7 @@ TEST_F(PDFProcessorTest, RasterizeDrawsEachPageAtTheResolutionOnAPageOfTheSameSi
     const QString a4 = file("a4.pdf");
     writeTextPdf(a4, {"um", "dois"}, QSizeF(595, 842));
     const QString turned = file("deitada.pdf");
-    ASSERT_EQ(runQpdf({a4, "--rotate=+90:2", turned}), 0);
+    qpdf({a4, "--rotate=+90:2", turned});
     auto document = PDFProcessor::open(turned);
     ASSERT_TRUE(document);
     const QString out = file("imagem.pdf");
@@ -375,7 +374,7 @@ TEST_F(PDFCompressionTest, ASmallTextPdfThatNothingShrinksIsRefusedAndLeavesNoth
     const QString loose = file(".carta.pdf");
     writeTextPdf(loose, {"Prezado senhor"});
     const QString source = file("carta.pdf");
-    ASSERT_EQ(runQpdf({"--object-streams=generate", "--recompress-flate", "--compression-level=9", loose, source}), 0);
+    qpdf({"--object-streams=generate", "--recompress-flate", "--compression-level=9", loose, source});
     QFile::remove(loose);
     const QStringList before = entries();
     auto result = PDFProcessor::compress(source, PDFCompression::light, std::nullopt);

@@ -1,5 +1,6 @@
 #include "PdfTestFiles.h"
 
+#include "support/ToolRun.h"
 #include "system/fileprocessing/PDFProcessor.h"
 
 #include <QFont>
@@ -8,7 +9,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QProcess>
 #include <QRandomGenerator>
 
 #include <cmath>
@@ -103,18 +103,10 @@ QImage photo(QSize size, int seed) {
     return image;
 }
 
-int runQpdf(const QStringList& arguments, QByteArray* output) {
-    QProcess qpdf;
-    qpdf.start(QStringLiteral("qpdf"), arguments);
-    if (!qpdf.waitForFinished(60000) || qpdf.exitStatus() != QProcess::NormalExit) return -1;
-    if (output) *output = qpdf.readAllStandardOutput();
-    return qpdf.exitCode();
-}
+void qpdf(const QStringList& arguments) { runTool(QStringLiteral("qpdf"), arguments); }
 
 QJsonObject pdfObjects(const QString& path) {
-    QByteArray json;
-    const int status = runQpdf({QStringLiteral("--json=2"), QStringLiteral("--json-key=qpdf"), path}, &json);
-    EXPECT_TRUE(status == 0 || status == 3) << "qpdf --json failed on " << path.toStdString();
+    const QByteArray json = runTool(QStringLiteral("qpdf"), {QStringLiteral("--json=2"), QStringLiteral("--json-key=qpdf"), path});
     const QJsonArray qpdf = QJsonDocument::fromJson(json).object().value(QStringLiteral("qpdf")).toArray();
     return qpdf.size() > 1 ? qpdf.at(1).toObject() : QJsonObject();
 }

@@ -30,8 +30,8 @@ void writePicturePdf(const QString& path, int pages, const QImage& picture, QSiz
 // downsampling both shrink as they would a real photo.
 QImage photo(QSize size, int seed = 1);
 
-// Runs qpdf with the arguments; its exit status (0 or 3 for warnings), -1 when it did not run.
-int runQpdf(const QStringList& arguments, QByteArray* output = nullptr);
+// Runs qpdf's command line; a failure fails the test.
+void qpdf(const QStringList& arguments);
 
 // The objects of a PDF as qpdf's JSON (version 2) shows them.
 QJsonObject pdfObjects(const QString& path);
