@@ -47,8 +47,8 @@ bool writeTo(QPDF& pdf, const QString& path, const std::function<void(QPDFWriter
         std::fclose(file);
         return false;
     }
-    // A full disk shows up only when the buffered tail is flushed.
-    const bool flushed = std::fflush(file) == 0 && ::fsync(fd) == 0;
+    // A full disk shows up only when the buffered tail is written.
+    const bool flushed = std::fflush(file) == 0;
     return std::fclose(file) == 0 && flushed;
 }
 
@@ -59,11 +59,10 @@ bool sharesResources(QPDF& pdf) {
         // Resources inherited from the page tree are shared by definition.
         if (!own.isDictionary()) return true;
         if (own.isIndirect() && ++uses[own.getObjGen()] > 1) return true;
-        // So are the fonts and pictures a dictionary names through one shared sub-dictionary.
-        for (const char* key : {"/XObject", "/Font"}) {
-            QPDFObjectHandle sub = own.getKey(key);
-            if (sub.isDictionary() && sub.isIndirect() && ++uses[sub.getObjGen()] > 1) return true;
-        }
+        // So are the pictures a dictionary names through one shared sub-dictionary. (Fonts are
+        // commonly shared and small; looking through every page for them is not worth it.)
+        QPDFObjectHandle pictures = own.getKey("/XObject");
+        if (pictures.isDictionary() && pictures.isIndirect() && ++uses[pictures.getObjGen()] > 1) return true;
     }
     return false;
 }

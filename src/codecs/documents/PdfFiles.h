@@ -25,8 +25,8 @@ Opened openFile(const QString& path);
 // `configure` sets the writer's options. False on any failure.
 bool writeTo(QPDF& pdf, const QString& path, const std::function<void(QPDFWriter&)>& configure = {});
 
-// The pages of each source share resource dictionaries (a whole document's fonts and images behind
-// every page); a part copied out of it would carry them all.
+// The pages share resource or picture dictionaries (a whole document's images behind every page),
+// so a part copied out would carry them all.
 bool sharesResources(QPDF& pdf);
 
 }  // namespace velto::pdfcodec
