@@ -4,6 +4,7 @@
 #include "core/files/JobProgress.h"
 #include "core/files/OutputFile.h"
 #include "core/files/WorkFolder.h"
+#include "core/logging/Log.h"
 #include "system/fileprocessing/JpegBytes.h"
 #include "system/fileprocessing/PdfImagePages.h"
 
@@ -270,7 +271,13 @@ std::expected<CompressionResult, PDFJobError> compress(const QString& source, PD
     const auto rewrite = [&](const QString& name, const PdfReduction& reduction) {
         const QString path = work->file(name);
         auto made = OutputFile::create(path);
-        if (made && *made == path && !pdf->rewrite(source, reduction, path)) candidates << path;
+        const auto failure = made && *made == path ? pdf->rewrite(source, reduction, path)
+                                                   : std::optional(PdfCodecFailure{PdfCodecFailure::Kind::writeFailed, 0});
+        if (!failure) candidates << path;
+        else
+            Log::error(Log::storage(), QStringLiteral("Compressão de PDF: o candidato %1 de “%2” não foi gravado (%3)")
+                                           .arg(name, nameOf(source))
+                                           .arg(int(failure->kind)));
     };
     PdfReduction filter;
     filter.downsample = PdfReduction::Downsample{settings.dpi, settings.maxSide, settings.quality};
@@ -288,7 +295,13 @@ std::expected<CompressionResult, PDFJobError> compress(const QString& source, PD
         const QFileInfo file(candidate);
         if (!file.exists()) continue;
         const PdfOpened check = pdf->open(candidate);
-        if (check.status != PdfOpenStatus::ok || check.pageCount != document->pageCount()) continue;
+        if (check.status != PdfOpenStatus::ok || check.pageCount != document->pageCount()) {
+            Log::error(Log::storage(), QStringLiteral("Compressão de PDF: o candidato %1 foi descartado (%2 de %3 páginas)")
+                                           .arg(FileNaming::fileNameOf(candidate))
+                                           .arg(check.pageCount)
+                                           .arg(document->pageCount()));
+            continue;
+        }
         if (!best || file.size() < best->second) best = std::pair(candidate, file.size());
     }
     if (!best) return std::unexpected(PDFProcessorError::writeFailed());
