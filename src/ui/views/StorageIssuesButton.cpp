@@ -14,7 +14,7 @@ namespace velto {
 namespace {
 constexpr double kSymbolPoints = 12;
 // The system orange.
-QColor warningColor() { return srgb(1.0, 0.624, 0.039, 0.9); }
+QColor warningColor() { return kit::srgb(1.0, 0.624, 0.039, 0.9); }
 }  // namespace
 
 std::optional<QString> StorageIssuesButton::returnFailureMessage(std::optional<int> count) {
