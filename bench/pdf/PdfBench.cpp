@@ -9,6 +9,8 @@
 #include "core/support/Clock.h"
 #include "system/fileprocessing/PDFProcessor.h"
 
+#include "../BenchTiming.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -26,44 +28,9 @@
 #include <vector>
 
 using namespace velto;
+using namespace velto::bench;
 
 namespace {
-
-void runTool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(600000) || process.exitCode() != 0) {
-        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), process.readAllStandardError().constData());
-        std::exit(1);
-    }
-}
-
-double seconds(const std::function<void()>& work) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e9;
-}
-
-// Median times of ours and theirs, run in turns so that a change in the machine's load touches
-// both alike; `before` runs untimed ahead of each turn (clean-up).
-std::pair<double, double> medians(int runs, const std::function<void()>& ours, const std::function<void()>& theirs,
-                                  const std::function<void()>& before) {
-    std::vector<double> a, b;
-    for (int i = 0; i < runs; ++i) {
-        before();
-        a.push_back(seconds(ours));
-        b.push_back(seconds(theirs));
-    }
-    std::sort(a.begin(), a.end());
-    std::sort(b.begin(), b.end());
-    return {a[a.size() / 2], b[b.size() / 2]};
-}
-
-void report(const char* what, double ours, double theirs, const char* tool, double goal) {
-    std::printf("%s: velto %.3f s, %s %.3f s, ratio %.2f (goal <= %.2f)%s\n", what, ours, tool, theirs, ours / theirs,
-                goal, ours / theirs <= goal ? "" : "  ABOVE GOAL");
-}
 
 // A photograph-like picture: smooth light and grain.
 QImage photo(int w, int h, quint32 seed) {
@@ -171,9 +138,9 @@ int compress(const QDir& dir) {
             QFile::remove(gs);
         });
     const qint64 original = QFileInfo(source).size(), theirSize = QFileInfo(gs).size();
-    report("compress Equilibrada vs /ebook", ours, theirs, "gs", 0.5);
-    std::printf("compress sizes: source %lld bytes, velto %lld, gs %lld, ratio %.2f (goal < 1.00)%s\n", original, ourSize,
-                theirSize, double(ourSize) / double(theirSize), ourSize < theirSize ? "" : "  ABOVE GOAL");
+    report("compress Equilibrada vs /ebook", ours, theirs, "gs", 0.5, ourSize, theirSize);
+    std::printf("compress sizes: source %lld bytes, velto %lld, gs %lld%s\n", original, ourSize, theirSize,
+                ourSize < theirSize ? " (smaller, as the goal asks)" : "  LARGER THAN GS");
     return 0;
 }
 

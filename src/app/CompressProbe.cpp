@@ -16,53 +16,22 @@
 #include <QSaveFile>
 #include <QUuid>
 
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace velto::CompressProbe {
 
 namespace {
 
-// Copies `from` to a new file `to` (never replacing one); the error names what failed.
-std::optional<FileError> copyExclusive(const QString& from, const QString& to) {
-    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return FileError::fromErrno(errno, from);
-    struct stat st {};
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int error = errno ? errno : EINVAL;
-        ::close(in);
-        return FileError::fromErrno(S_ISDIR(st.st_mode) ? EISDIR : error, from);
-    }
-    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (out < 0) {
-        const int error = errno;
-        ::close(in);
-        return FileError::fromErrno(error, to);
-    }
-    std::optional<FileError> failure;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(in, buffer, sizeof buffer);
-        if (got == 0) break;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            failure = FileError::fromErrno(errno, from);
-            break;
-        }
-        for (ssize_t done = 0; done < got && !failure;) {
-            const ssize_t put = ::write(out, buffer + done, size_t(got - done));
-            if (put < 0 && errno != EINTR) failure = FileError::fromErrno(errno, to);
-            if (put > 0) done += put;
-        }
-        if (failure) break;
-    }
-    ::close(in);
-    if (::close(out) != 0 && !failure) failure = FileError::fromErrno(errno, to);
-    if (failure) ::unlink(QFile::encodeName(to).constData());
-    return failure;
+// Copies `from` to `to` in the probe's own folder; the error names what failed, as the system
+// describes it.
+std::optional<QString> copyFailure(const QString& from, const QString& to) {
+    const QFileInfo source(from);
+    // A pipe or a device would block the copy or never end.
+    if (source.exists() && !source.isFile()) return from + QStringLiteral(": não é um arquivo comum");
+    QFile file(from);
+    if (file.copy(to)) return std::nullopt;
+    return to + QStringLiteral(": ") + file.errorString();
 }
 
 std::int64_t sizeOf(const QString& path) {
@@ -136,8 +105,8 @@ QStringList lines(const QStringList& files, const QString& pictureFolder) {
     for (const QString& file : files) {
         const QString name = FileNaming::fileNameOf(file);
         const QString copy = work + QLatin1Char('/') + name;
-        if (auto failed = copyExclusive(file, copy)) {
-            report << QStringLiteral("cópia falhou: ") + failed->description;
+        if (auto failed = copyFailure(file, copy)) {
+            report << QStringLiteral("cópia falhou: ") + *failed;
             continue;
         }
         report << QStringLiteral("== %1 (%2 bytes)").arg(name).arg(sizeOf(copy));

@@ -58,6 +58,14 @@ struct Version {
 
 bool isPage(int index, std::size_t count) { return index >= 0 && std::size_t(index) < count; }
 
+// Writes copied pages: stream data goes out exactly as it came in.
+bool writeCopies(QPDF& out, const QString& path, const Version& version) {
+    return writeTo(out, path, [&](QPDFWriter& w) {
+        w.setDecodeLevel(qpdf_dl_none);
+        version.apply(w);
+    });
+}
+
 }  // namespace
 
 std::optional<PDFInfo> info(const QString& path) {
@@ -153,12 +161,7 @@ std::optional<PdfCodecFailure> assemble(const QStringList& sources, const std::v
         if (pageCount == 0) return PdfCodecFailure{PdfCodecFailure::Kind::writeFailed, 0};
         const std::optional<QString> path = claim();
         if (!path) return PdfCodecFailure{PdfCodecFailure::Kind::writeFailed, 0};
-        // Stream data goes out exactly as it came in.
-        if (!writeTo(out, *path, [&](QPDFWriter& w) {
-                w.setDecodeLevel(qpdf_dl_none);
-                version.apply(w);
-            }))
-            return PdfCodecFailure{PdfCodecFailure::Kind::writeFailed, 0};
+        if (!writeCopies(out, *path, version)) return PdfCodecFailure{PdfCodecFailure::Kind::writeFailed, 0};
     } catch (const std::exception&) {
         return PdfCodecFailure{PdfCodecFailure::Kind::writeFailed, 0};
     }
@@ -205,11 +208,7 @@ std::optional<PdfCodecFailure> split(const QString& source, int perPart,
             if (copied == 0) continue;
             const std::optional<QString> path = claim(start, end);
             if (!path) return PdfCodecFailure{PdfCodecFailure::Kind::writeFailed, 0};
-            if (!writeTo(part, *path, [&](QPDFWriter& w) {
-                    w.setDecodeLevel(qpdf_dl_none);
-                    version.apply(w);
-                }))
-                return PdfCodecFailure{PdfCodecFailure::Kind::writeFailed, 0};
+            if (!writeCopies(part, *path, version)) return PdfCodecFailure{PdfCodecFailure::Kind::writeFailed, 0};
         }
     } catch (const std::exception&) {
         return PdfCodecFailure{PdfCodecFailure::Kind::writeFailed, 0};

@@ -10,19 +10,4 @@ QString DocumentConverterError::description() const {
     return {};
 }
 
-QString DocumentJobError::description() const {
-    return std::visit(
-        [](const auto& e) -> QString {
-            using E = std::decay_t<decltype(e)>;
-            if constexpr (std::is_same_v<E, DocumentConverterError>) return e.description();
-            else if constexpr (std::is_same_v<E, Cancelled>) return {};
-            else return e.description;
-        },
-        m_cause);
-}
-
-JobError DocumentJobError::toJobError() const {
-    return isCancelled() ? JobError::cancelled() : JobError::failed(description());
-}
-
 }  // namespace velto

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "core/files/JobCenter.h"
 #include "core/persistence/AtomicFile.h"
 #include "platform/TextRecognizer.h"
+#include "system/fileprocessing/EngineJobError.h"
 
 #include <QString>
 
-#include <variant>
 
 namespace velto {
 
@@ -29,33 +28,6 @@ struct DocumentConverterError {
 
 // Why a conversion stopped: the converter's error, the text recogniser's, the file system's, or
 // the job's cancel request.
-class DocumentJobError {
-public:
-    struct Cancelled {
-        bool operator==(const Cancelled&) const = default;
-    };
-    using Cause = std::variant<DocumentConverterError, TextRecognitionError, FileError, Cancelled>;
-
-    template <class E>
-        requires std::is_constructible_v<Cause, E>
-    DocumentJobError(E cause) : m_cause(std::move(cause)) {}  // NOLINT(google-explicit-constructor)
-
-    const Cause& cause() const { return m_cause; }
-    template <class E>
-    const E* as() const {
-        return std::get_if<E>(&m_cause);
-    }
-    bool isCancelled() const { return std::holds_alternative<Cancelled>(m_cause); }
-    bool is(DocumentConverterError::Kind kind) const {
-        const auto* e = as<DocumentConverterError>();
-        return e && e->kind == kind;
-    }
-
-    QString description() const;
-    JobError toJobError() const;
-
-private:
-    Cause m_cause;
-};
+using DocumentJobError = EngineJobError<DocumentConverterError, TextRecognitionError, FileError>;
 
 }  // namespace velto

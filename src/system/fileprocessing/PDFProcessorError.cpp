@@ -17,19 +17,4 @@ QString PDFProcessorError::description() const {
     return {};
 }
 
-QString PDFJobError::description() const {
-    return std::visit(
-        [](const auto& e) -> QString {
-            using E = std::decay_t<decltype(e)>;
-            if constexpr (std::is_same_v<E, FileError>) return e.description;
-            else if constexpr (std::is_same_v<E, Cancelled>) return {};
-            else return e.description();
-        },
-        m_cause);
-}
-
-JobError PDFJobError::toJobError() const {
-    return isCancelled() ? JobError::cancelled() : JobError::failed(description());
-}
-
 }  // namespace velto

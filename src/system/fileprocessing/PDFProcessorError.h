@@ -1,13 +1,12 @@
 #pragma once
 
-#include "core/files/JobCenter.h"
 #include "core/persistence/AtomicFile.h"
+#include "system/fileprocessing/EngineJobError.h"
 #include "system/fileprocessing/ImageProcessorError.h"
 
 #include <QString>
 
 #include <cstdint>
-#include <variant>
 
 namespace velto {
 
@@ -41,33 +40,6 @@ struct PDFProcessorError {
 
 // Why a PDF operation stopped: the engine's error, the image engine's (a picture that cannot be
 // read), the file system's, or the job's cancel request.
-class PDFJobError {
-public:
-    struct Cancelled {
-        bool operator==(const Cancelled&) const = default;
-    };
-    using Cause = std::variant<PDFProcessorError, ImageProcessorError, FileError, Cancelled>;
-
-    template <class E>
-        requires std::is_constructible_v<Cause, E>
-    PDFJobError(E cause) : m_cause(std::move(cause)) {}  // NOLINT(google-explicit-constructor)
-
-    const Cause& cause() const { return m_cause; }
-    template <class E>
-    const E* as() const {
-        return std::get_if<E>(&m_cause);
-    }
-    bool isCancelled() const { return std::holds_alternative<Cancelled>(m_cause); }
-    bool is(PDFProcessorError::Kind kind) const {
-        const auto* e = as<PDFProcessorError>();
-        return e && e->kind == kind;
-    }
-
-    QString description() const;
-    JobError toJobError() const;
-
-private:
-    Cause m_cause;
-};
+using PDFJobError = EngineJobError<PDFProcessorError, ImageProcessorError, FileError>;
 
 }  // namespace velto
