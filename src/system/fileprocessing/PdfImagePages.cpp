@@ -1,5 +1,6 @@
 #include "system/fileprocessing/PdfImagePages.h"
 
+#include "system/fileprocessing/ImageCodecs.h"
 #include "system/fileprocessing/ImageProcessor.h"
 
 #include <QBuffer>
@@ -76,26 +77,9 @@ std::optional<PdfImagePage> embeddedJpeg(const QByteArray& bytes) {
     return page;
 }
 
-std::optional<PdfImagePage> decoded(const QByteArray& bytes) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    reader.setAllocationLimit(int(ImageProcessor::kMaxPixels * 4 / (1024 * 1024)));
-    const QSize declared = reader.size();
-    if (declared.isValid() && qint64(declared.width()) * declared.height() > ImageProcessor::kMaxPixels)
-        return std::nullopt;
-    const QByteArray format = reader.format();
-    QImage image = reader.read();
+// A decoded picture as a page of Flate-compressed samples, its alpha as a soft mask.
+std::optional<PdfImagePage> pageOf(const QImage& image, std::optional<double> dpi) {
     if (image.isNull()) return std::nullopt;
-    std::optional<double> dpi;
-    if (format == "png") {
-        dpi = pngDpi(bytes);
-    } else if (format == "tiff" && image.dotsPerMeterX() != QImage(1, 1, QImage::Format_RGB32).dotsPerMeterX()) {
-        // Qt's TIFF reader sets the resolution only when the file names one.
-        dpi = image.dotsPerMeterX() * 0.0254;
-    }
     PdfImagePage page;
     page.encoding = PdfImagePage::Encoding::flate;
     if (image.hasAlphaChannel()) {
@@ -120,6 +104,29 @@ std::optional<PdfImagePage> decoded(const QByteArray& bytes) {
     page.pageSize = pageSizeFor(page.pixelSize, sane(dpi));
     page.placement = placement({}, page.pageSize);
     return page;
+}
+
+std::optional<PdfImagePage> decoded(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    reader.setAllocationLimit(int(ImageProcessor::kMaxPixels * 4 / (1024 * 1024)));
+    const QSize declared = reader.size();
+    if (declared.isValid() && qint64(declared.width()) * declared.height() > ImageProcessor::kMaxPixels)
+        return std::nullopt;
+    const QByteArray format = reader.format();
+    const QImage image = reader.read();
+    if (image.isNull()) return std::nullopt;
+    std::optional<double> dpi;
+    if (format == "png") {
+        dpi = pngDpi(bytes);
+    } else if (format == "tiff" && image.dotsPerMeterX() != QImage(1, 1, QImage::Format_RGB32).dotsPerMeterX()) {
+        // Qt's TIFF reader sets the resolution only when the file names one.
+        dpi = image.dotsPerMeterX() * 0.0254;
+    }
+    return pageOf(image, dpi);
 }
 
 }  // namespace
@@ -213,7 +220,11 @@ std::optional<PdfImagePage> fromFile(const QString& path) {
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes) return std::nullopt;
     const QByteArray bytes = file.readAll();
     if (auto page = embeddedJpeg(bytes)) return page;
-    return decoded(bytes);
+    if (auto page = decoded(bytes)) return page;
+    // HEIC photos through the image module, upright.
+    ImageCodecs* codecs = ImageCodecs::instance();
+    if (codecs && codecs->isHeif(path)) return pageOf(codecs->decodeHeif(path, ImageProcessor::kMaxPixels), std::nullopt);
+    return std::nullopt;
 }
 
 }  // namespace velto::PdfImagePages

@@ -8,6 +8,7 @@
 #include "support/TestEnvironment.h"
 #include "system/fileprocessing/DocumentCodecs.h"
 #include "system/fileprocessing/DocumentConverter.h"
+#include "system/fileprocessing/ImageText.h"
 #include "system/fileprocessing/LibreOffice.h"
 #include "system/fileprocessing/PDFProcessor.h"
 #include "system/fileprocessing/TextExport.h"
@@ -433,6 +434,28 @@ TEST(TextExport, ParagraphsAndEscapes) {
     ASSERT_EQ(docx.size(), 3u);
     EXPECT_TRUE(docx[2].second.contains("<w:t xml:space=\"preserve\">Título &lt;1&gt; &amp; &quot;aspas&quot;</w:t></w:r>"
                                         "<w:r><w:br/></w:r>"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ImageText, AnImageFileIsReadUprightAndAnythingElseIsUnreadable) {
+    ScratchDir dir;
+    QImage wide(300, 100, QImage::Format_RGB32);
+    wide.fill(Qt::white);
+    ASSERT_TRUE(wide.save(dir.file("nota.png")));
+    writeAll(dir.file("nota.txt"), "não é imagem");
+    MemoryTextRecognizer recognizer([](const QImage& image) {
+        return QStringLiteral("%1×%2").arg(image.width()).arg(image.height());
+    });
+    EXPECT_EQ(ImageText::recognize(recognizer, dir.file("nota.png")).value(), QStringLiteral("300×100"));
+    for (const char* name : {"nota.txt", "ausente.png"}) {
+        auto failed = ImageText::recognize(recognizer, dir.file(name));
+        ASSERT_FALSE(failed);
+        EXPECT_EQ(failed.error().description(), QStringLiteral("Não foi possível ler a imagem “%1”.").arg(name));
+    }
+    EXPECT_EQ(recognizer.calls(), 1);
 }
 
 }  // namespace

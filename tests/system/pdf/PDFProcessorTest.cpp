@@ -3,6 +3,7 @@
 #include "core/files/JobProgress.h"
 #include "core/support/Clock.h"
 #include "support/TestEnvironment.h"
+#include "system/fileprocessing/ImageProcessor.h"
 #include "system/fileprocessing/PDFProcessor.h"
 
 #include <QDir>
@@ -408,6 +409,23 @@ TEST(PDFCompressionLevels, TitlesDetailsAndRawValues) {
     EXPECT_EQ(pdfCompression::fromRaw("Light"), std::nullopt);
     EXPECT_EQ(pdfCompression::detail(PDFCompression::maximum),
               QStringLiteral("Cada página vira uma imagem (150 dpi): o texto deixa de ser selecionável"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PDFProcessorTest, ImagesToPdfReadsHeicPhotosThroughTheImageModule) {
+    ASSERT_TRUE(photo(QSize(160, 120), 5).save(file("foto.png")));
+    ImageJobOptions options;
+    options.format = ImageFormat::heic;
+    options.destination = file("");
+    auto heic = ImageProcessor::process(file("foto.png"), options);
+    ASSERT_TRUE(heic) << heic.error().description().toStdString();
+    auto pdf = PDFProcessor::imagesToPDF({*heic}, std::nullopt, progress);
+    ASSERT_TRUE(pdf) << pdf.error().description().toStdString();
+    EXPECT_EQ(mediaBoxes(*pdf), QList<QSizeF>{QSizeF(160, 120)});
+    EXPECT_EQ(pdfImages(*pdf).size(), 1);
 }
 
 }  // namespace
