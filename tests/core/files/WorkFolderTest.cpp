@@ -76,3 +76,21 @@ TEST(WorkFolder, LeftoversOfThisUserAreRemovedAndNothingElse) {
     EXPECT_EQ(left, (QStringList{"VeltoCompress-4", "VeltoDeck-extract-file", "VeltoDeck-pdf-link", "other", "target"}));
     EXPECT_EQ(test::readAll(dir.file("target/precious.txt")), "keep");
 }
+
+TEST(WorkFolder, AFolderInUseSurvivesAnotherProcesssPurge) {
+    test::ScratchDir dir;
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(dir.path()));
+    QString path;
+    {
+        auto work = WorkFolder::create(WorkFolder::Kind::pdf);
+        qputenv("TMPDIR", oldTmp);
+        ASSERT_TRUE(work);
+        path = work->path();
+        test::writeAll(work->file("candidate.pdf"), "%PDF");
+        // A starting instance purges what crashed runs left: not a folder whose job still runs.
+        WorkFolder::purgeLeftovers(dir.path());
+        EXPECT_EQ(test::readAll(work->file("candidate.pdf")), "%PDF");
+    }
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
