@@ -3,6 +3,7 @@
 #include "app/AppServices.h"
 #include "app/CompressProbe.h"
 #include "app/MainMenu.h"
+#include "app/MeetingProbe.h"
 #include "app/ProbeSwitches.h"
 #include "app/ServiceWiring.h"
 #include "app/SingleInstance.h"
@@ -145,6 +146,11 @@ std::optional<int> AppDelegate::runProbe(const ProbeLaunch& launch) {
         return 1;
     }
     if (launch.kind == ProbeKind::compress) return CompressProbe::run(launch.output, launch.files);
+    if (launch.kind == ProbeKind::ics) {
+        // Runs on the event loop; the process ends with its status once the report is written.
+        MeetingProbe::runICS(launch.text, launch.output, [](int status) { QCoreApplication::exit(status); });
+        return std::nullopt;
+    }
     // The other self-checks belong to subsystems that are not part of this build yet.
     std::fprintf(stderr, "%s\n", qUtf8Printable(probeUnavailableMessage(launch)));
     return 2;

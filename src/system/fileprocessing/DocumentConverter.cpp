@@ -89,7 +89,7 @@ std::expected<QStringList, DocumentJobError> renderPages(PdfView& view, const QS
     QString into = folder;
     if (n >= 2) {
         if (auto made = AtomicFile::makeFolder(folder); !made) return std::unexpected(made.error());
-        auto created = OutputFile::createFolder(folder + QLatin1Char('/') + base + QStringLiteral(" (") +
+        auto created = OutputFile::makeFolder(folder + QLatin1Char('/') + base + QStringLiteral(" (") +
                                                 pdfExportFormat::title(format) + QLatin1Char(')'));
         if (!created) return std::unexpected(created.error());
         into = *created;

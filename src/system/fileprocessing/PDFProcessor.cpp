@@ -157,7 +157,7 @@ std::expected<QStringList, PDFJobError> split(const QString& source, int pagesPe
             folderError = made.error();
             return false;
         }
-        auto created = OutputFile::createFolder(parent + QLatin1Char('/') + base + QStringLiteral(" (dividido)"));
+        auto created = OutputFile::makeFolder(parent + QLatin1Char('/') + base + QStringLiteral(" (dividido)"));
         if (!created) {
             folderError = created.error();
             return false;
