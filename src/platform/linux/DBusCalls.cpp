@@ -1,0 +1,121 @@
+#include "platform/linux/DBusCalls.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusVariant>
+
+namespace velto::dbus {
+
+namespace {
+void registerTypes() {
+    static const bool done = [] {
+        qDBusRegisterMetaType<InterfaceMap>();
+        qDBusRegisterMetaType<ManagedObjects>();
+        return true;
+    }();
+    (void)done;
+}
+
+QVariant plain(const QVariant& v) {
+    if (v.canConvert<QDBusVariant>() && v.userType() == qMetaTypeId<QDBusVariant>())
+        return v.value<QDBusVariant>().variant();
+    return v;
+}
+}  // namespace
+
+std::optional<QVariantList> call(const QDBusConnection& bus, const QString& service, const QString& path,
+                                 const QString& interface, const QString& method, const QVariantList& args,
+                                 QString* errorName, int timeoutMs) {
+    if (!bus.isConnected()) {
+        if (errorName) *errorName = QStringLiteral("org.freedesktop.DBus.Error.Disconnected");
+        return std::nullopt;
+    }
+    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+    message.setArguments(args);
+    const QDBusMessage reply = bus.call(message, QDBus::Block, timeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        if (errorName) *errorName = reply.errorName();
+        return std::nullopt;
+    }
+    return reply.arguments();
+}
+
+std::optional<QVariantMap> getAll(const QDBusConnection& bus, const QString& service, const QString& path,
+                                  const QString& interface, QString* errorName) {
+    const auto reply = call(bus, service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                            QStringLiteral("GetAll"), {interface}, errorName);
+    if (!reply || reply->isEmpty()) return std::nullopt;
+    const QVariant first = reply->constFirst();
+    if (first.userType() == qMetaTypeId<QDBusArgument>()) return qdbus_cast<QVariantMap>(first);
+    return first.toMap();
+}
+
+std::optional<QVariant> get(const QDBusConnection& bus, const QString& service, const QString& path,
+                            const QString& interface, const QString& property) {
+    const auto reply = call(bus, service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                            QStringLiteral("Get"), {interface, property});
+    if (!reply || reply->isEmpty()) return std::nullopt;
+    return plain(reply->constFirst());
+}
+
+bool hasOwner(const QDBusConnection& bus, const QString& name) {
+    const auto reply = call(bus, QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"), {name});
+    return reply && !reply->isEmpty() && reply->constFirst().toBool();
+}
+
+std::optional<ManagedObjects> managedObjects(const QDBusConnection& bus, const QString& service, const QString& path,
+                                             QString* errorName) {
+    registerTypes();
+    const auto reply = call(bus, service, path, QStringLiteral("org.freedesktop.DBus.ObjectManager"),
+                            QStringLiteral("GetManagedObjects"), {}, errorName);
+    if (!reply || reply->isEmpty()) return std::nullopt;
+    const QVariant first = reply->constFirst();
+    if (first.userType() != qMetaTypeId<QDBusArgument>()) return std::nullopt;
+    return qdbus_cast<ManagedObjects>(first);
+}
+
+bool boolOf(const QVariantMap& map, const QString& key, bool fallback) {
+    const auto it = map.constFind(key);
+    if (it == map.constEnd()) return fallback;
+    const QVariant v = plain(*it);
+    return v.typeId() == QMetaType::Bool ? v.toBool() : fallback;
+}
+
+qint64 intOf(const QVariantMap& map, const QString& key, qint64 fallback) {
+    const auto it = map.constFind(key);
+    if (it == map.constEnd()) return fallback;
+    bool ok = false;
+    const QVariant v = plain(*it);
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::UChar:
+    case QMetaType::Short:
+    case QMetaType::UShort: {
+        const qint64 n = v.toLongLong(&ok);
+        return ok ? n : fallback;
+    }
+    default: return fallback;
+    }
+}
+
+double doubleOf(const QVariantMap& map, const QString& key, double fallback) {
+    const auto it = map.constFind(key);
+    if (it == map.constEnd()) return fallback;
+    bool ok = false;
+    const double n = plain(*it).toDouble(&ok);
+    return ok ? n : fallback;
+}
+
+QString stringOf(const QVariantMap& map, const QString& key) {
+    const auto it = map.constFind(key);
+    if (it == map.constEnd()) return {};
+    const QVariant v = plain(*it);
+    return v.typeId() == QMetaType::QString ? v.toString() : QString();
+}
+
+}  // namespace velto::dbus

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/LoginItem.h"
+
+#include <QStringList>
+
+#include <functional>
+
+namespace velto {
+
+namespace autostart {
+// One argument of an Exec line, quoted as desktop entries require (quotes only when needed; the
+// characters that stay special inside them escaped; "%" doubled).
+QString quoteArgument(const QString& argument);
+// A whole Exec value, as written in the file (the file format's own backslash escaping applied).
+QString execValue(const QStringList& arguments);
+// The arguments of a written Exec value (for reading an entry back).
+QStringList execArguments(const QString& value);
+}  // namespace autostart
+
+// An XDG autostart entry, $XDG_CONFIG_HOME/autostart/app.veltodeck.VeltoDeck.desktop, written
+// atomically. An entry marked Hidden (or switched off by GNOME's key) is not registered; one
+// whose program is gone is not found.
+class XdgAutostartItem final : public LoginItem {
+public:
+    static constexpr const char* fileName = "app.veltodeck.VeltoDeck.desktop";
+
+    // `program` is what the entry starts (the running executable when empty); `reveal` shows a
+    // file in the file manager.
+    explicit XdgAutostartItem(QString program = {}, std::function<void(const QString&)> reveal = {});
+
+    LoginItemStatus status() override;
+    std::expected<void, QString> registerItem() override;
+    std::expected<void, QString> unregisterItem() override;
+    void openSettings() override;
+
+    // Where the entry lives.
+    static QString entryPath();
+
+private:
+    QString m_program;
+    std::function<void(const QString&)> m_reveal;
+};
+
+}  // namespace velto
