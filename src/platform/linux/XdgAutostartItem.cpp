@@ -89,6 +89,7 @@ QStringList execArguments(const QString& value) {
         const QChar c = text[i];
         if (inQuotes) {
             if (c == QLatin1Char('\\') && i + 1 < text.size()) current += text[++i];
+            else if (c == QLatin1Char('%') && i + 1 < text.size() && text[i + 1] == QLatin1Char('%')) current += text[++i];
             else if (c == QLatin1Char('"')) inQuotes = false;
             else current += c;
         } else if (c == QLatin1Char('"')) {

@@ -2,12 +2,12 @@
 
 namespace velto {
 
-// Like a real server, an accepted write is announced as a change of the output.
+// Like a real server, an accepted write is announced as a change of the output, a moment later.
 bool MemoryAudioOutput::setVolume(quint32 device, float volume) {
     ++m_writes;
     if (m_refuse || !m_output || m_output->id != device || !m_output->canSetVolume) return false;
     m_output->volume = volume;
-    Q_EMIT outputChanged();
+    announceLater();
     return true;
 }
 
@@ -15,8 +15,12 @@ bool MemoryAudioOutput::setMuted(quint32 device, bool muted) {
     ++m_writes;
     if (m_refuse || !m_output || m_output->id != device) return false;
     m_output->muted = muted;
-    Q_EMIT outputChanged();
+    announceLater();
     return true;
+}
+
+void MemoryAudioOutput::announceLater() {
+    QMetaObject::invokeMethod(this, [this] { Q_EMIT outputChanged(); }, Qt::QueuedConnection);
 }
 
 void MemoryAudioOutput::switchOutput(std::optional<AudioOutputDevice> output) {

@@ -29,6 +29,8 @@ public:
     int writeCount() const { return m_writes; }
 
 private:
+    void announceLater();
+
     bool m_started = false;
     bool m_answers = true;
     bool m_refuse = false;

@@ -65,13 +65,13 @@ void AudioService::readOutput() {
     setCanSetVolume(device->canSetVolume);
 }
 
-void AudioService::step(bool up, bool fine, std::source_location where) {
+void AudioService::step(bool up, bool fine) {
     const float size = fine ? fineStep : coarseStep;
     const float from = m_muted ? 0.0f : m_volume;
     // Snapped to the grid first, halves away from zero.
     const float snapped = std::round(from / size) * size;
     const float target = snapped + (up ? size : -size);
-    setVolume(clamped(target), where);
+    setVolume(clamped(target));  // logged with this line
     if (!up && !(target > 0)) setMuted(true);
     if (onChange) onChange();
 }

@@ -50,7 +50,7 @@ public:
     bool isStarted() const { return m_started; }
     // One step up or down on the grid of sixteenths (sixty-fourths when fine); stepping down to
     // nothing mutes, stepping up from mute starts at 0 and unmutes.
-    void step(bool up, bool fine, std::source_location where = std::source_location::current());
+    void step(bool up, bool fine);
     // Clamped to 0…1. Only a write the output accepts changes volume(); a muted output is unmuted
     // by a volume above 0. `where` only names the caller in the log.
     void setVolume(float value, std::source_location where = std::source_location::current());
