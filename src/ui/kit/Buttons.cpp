@@ -13,9 +13,8 @@
 #include <cmath>
 #include <numbers>
 
-namespace velto {
+namespace velto::kit {
 
-namespace kit {
 QColor brightened(const QColor& color, double amount) {
     const QColor c = color.toRgb();
     auto up = [amount](float v) { return static_cast<float>(std::clamp(v + amount, 0.0, 1.0)); };
@@ -42,7 +41,6 @@ void drawSpinner(QPainter& p, const QRectF& rect, double phase, const QColor& co
     }
     p.restore();
 }
-}  // namespace kit
 
 namespace {
 // The symbol box of the action button: 11-point symbols and the mini spinner share it.
@@ -234,4 +232,4 @@ void NotchLinkButton::paintEvent(QPaintEvent*) {
     p.drawText(rect(), Qt::AlignCenter, text());
 }
 
-}  // namespace velto
+}  // namespace velto::kit

@@ -15,15 +15,13 @@
 
 #include <functional>
 
-namespace velto {
+namespace velto::kit {
 
-namespace kit {
 class RepeatingClock;
 // A colour with `amount` added to each component (the brightness filter of the UI framework).
 QColor brightened(const QColor& color, double amount);
 // The indeterminate spinner of the busy state: eight spokes, the brightest at `phase`.
 void drawSpinner(QPainter& painter, const QRectF& rect, double phase, const QColor& color);
-}  // namespace kit
 
 class NotchIconButton : public QAbstractButton {
     Q_OBJECT
@@ -101,4 +99,4 @@ protected:
     void paintEvent(QPaintEvent*) override;
 };
 
-}  // namespace velto
+}  // namespace velto::kit

@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-namespace velto {
+namespace velto::kit {
 
 namespace {
 constexpr double kShadowRadius = 8;
@@ -120,4 +120,4 @@ void FeedbackToast::paintEvent(QPaintEvent*) {
     m_link->setOnLightSurface(!pal.isDark);
 }
 
-}  // namespace velto
+}  // namespace velto::kit

@@ -17,13 +17,11 @@
 
 #include <optional>
 
-namespace velto {
+namespace velto::kit {
 
 class RevealInFinderLink;
-namespace kit {
 class Text;
 class SymbolView;
-}  // namespace kit
 
 // The files of a list that exist now (files and folders), in order; none when none remains.
 std::optional<QList<QUrl>> existingFiles(const std::optional<QList<QUrl>>& fileURLs);
@@ -64,4 +62,4 @@ private:
     QSize m_shadowFor;
 };
 
-}  // namespace velto
+}  // namespace velto::kit

@@ -16,7 +16,7 @@
 
 #include <cmath>
 
-namespace velto {
+namespace velto::kit {
 
 namespace {
 constexpr double kSymbolPoints = 10.5;
@@ -26,7 +26,6 @@ const char* const kFolderSymbol = "folder";
 QString linkTitle() { return QStringLiteral("Mostrar no Finder"); }
 }  // namespace
 
-namespace kit {
 
 std::optional<RevealPlan> revealPlan(const QList<QUrl>& urls) {
     RevealPlan plan;
@@ -60,7 +59,6 @@ bool revealInFileManager(const QList<QUrl>& urls) {
     return true;
 }
 
-}  // namespace kit
 
 RevealInFinderLink::RevealInFinderLink(const QList<QUrl>& urls, bool compact, QWidget* parent)
     : QAbstractButton(parent), m_compact(compact), m_revealer([](const QList<QUrl>& u) { kit::revealInFileManager(u); }) {
@@ -147,4 +145,4 @@ void SharingAnchorView::setAnchor(SharingAnchor* anchor) {
     if (m_anchor) m_anchor->view = this;
 }
 
-}  // namespace velto
+}  // namespace velto::kit

@@ -19,9 +19,8 @@
 #include <functional>
 #include <optional>
 
-namespace velto {
+namespace velto::kit {
 
-namespace kit {
 // The file manager is asked over D-Bus (org.freedesktop.FileManager1.ShowItems) to show the
 // files selected; when it does not answer, the folder of the first file is opened instead.
 // Only local files are passed on. Returns false when nothing could be shown.
@@ -33,7 +32,6 @@ struct RevealPlan {
     QUrl fallbackFolder;
 };
 std::optional<RevealPlan> revealPlan(const QList<QUrl>& urls);
-}  // namespace kit
 
 class RevealInFinderLink : public QAbstractButton {
     Q_OBJECT
@@ -95,4 +93,4 @@ private:
     SharingAnchor* m_anchor;
 };
 
-}  // namespace velto
+}  // namespace velto::kit

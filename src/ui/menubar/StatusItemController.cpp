@@ -8,7 +8,7 @@
 #include "ui/kit/Brand.h"
 #include "ui/kit/SymbolCatalog.h"
 #include "ui/notch/NotchCoordinator.h"
-#include "ui/support/AppServices.h"
+#include "ui/support/AppCommands.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -30,7 +30,7 @@ QIcon notchIcon() {
     const QColor ink = kit::desktopColorScheme() == ColorScheme::dark ? Qt::white : Qt::black;
     QIcon icon;
     for (const double ratio : {1.0, 2.0}) {
-        QImage glyph = Brand::notchSymbol(18, ratio);
+        QImage glyph = kit::Brand::notchSymbol(18, ratio);
         QPainter painter(&glyph);
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
         painter.fillRect(glyph.rect(), ink);
@@ -53,11 +53,12 @@ QIcon symbolIcon(const QString& name, const QColor& ink) {
 
 }  // namespace
 
-StatusItemController::StatusItemController(AppServices& services, NotchCoordinator* coordinator, QObject* parent)
-    : QObject(parent), m_services(services), m_coordinator(coordinator) {
-    apply(services.settings().settings().showMenuBarIcon);
+StatusItemController::StatusItemController(SettingsStore& settings, HotKeyController& hotKeys, AppUpdater& updater,
+                                           AppCommands& commands, NotchCoordinator* coordinator, QObject* parent)
+    : QObject(parent), m_hotKeys(hotKeys), m_updater(updater), m_commands(commands), m_coordinator(coordinator) {
+    apply(settings.settings().showMenuBarIcon);
     QPointer<StatusItemController> self(this);
-    services.settings().observe([self](const AppSettings& before, const AppSettings& after) {
+    settings.observe([self](const AppSettings& before, const AppSettings& after) {
         if (self && before.showMenuBarIcon != after.showMenuBarIcon) self->apply(after.showMenuBarIcon);
     });
 }
@@ -75,7 +76,7 @@ void StatusItemController::apply(bool visible) {
         }
         m_item = new QSystemTrayIcon(this);
         m_item->setIcon(notchIcon());
-        m_item->setToolTip(Brand::displayName());
+        m_item->setToolTip(kit::Brand::displayName());
         m_menu = new QMenu();
         connect(m_menu, &QMenu::aboutToShow, this, &StatusItemController::menuNeedsUpdate);
         m_item->setContextMenu(m_menu);
@@ -98,9 +99,9 @@ void StatusItemController::apply(bool visible) {
 
 StatusMenuState StatusItemController::currentState() const {
     StatusMenuState state;
-    state.updaterStarted = m_services.updater().isAvailable();
-    state.pendingVersion = m_services.updater().pendingVersion();
-    state.panelShortcut = m_services.hotKeys().displayString(HotKeyAction::toggle);
+    state.updaterStarted = m_updater.isAvailable();
+    state.pendingVersion = m_updater.pendingVersion();
+    state.panelShortcut = m_hotKeys.displayString(HotKeyAction::toggle);
     state.userHidden = m_coordinator && m_coordinator->isUserHidden();
     return state;
 }
@@ -133,9 +134,9 @@ void StatusItemController::perform(StatusMenuAction action) {
         }
         break;
     case StatusMenuAction::openSearch:
-        if (m_services.openSearch) m_services.openSearch();
+        m_commands.openSearch();
         break;
-    case StatusMenuAction::checkForUpdates: m_services.updater().checkForUpdates(); break;
+    case StatusMenuAction::checkForUpdates: m_updater.checkForUpdates(); break;
     case StatusMenuAction::quit: QCoreApplication::quit(); break;
     }
 }

@@ -138,7 +138,6 @@ void NotchCoordinator::rebuildScreens() {
         env.fixedSpace = m_env.fixedSpace;
         env.menus = m_env.menus;
         env.primaryGeometry = m_env.primaryGeometry;
-        env.openSettings = m_env.openSettings;
         env.makeRootView = m_env.makeRootView;
         auto created = std::make_unique<NotchWindowController>(screen, m_deps, std::move(env));
         applyAppearance(*created);
@@ -152,7 +151,7 @@ void NotchCoordinator::rebuildScreens() {
 
 void NotchCoordinator::applyAppearance(NotchWindowController& c) {
     const AppSettings& s = m_deps.settings->settings();
-    installPalette(&c.panel(), NotchPalette::forScheme(colorScheme(s.theme, kit::desktopColorScheme()), s.accent));
+    kit::installPalette(&c.panel(), kit::NotchPalette::forScheme(kit::colorScheme(s.theme, kit::desktopColorScheme()), s.accent));
 }
 
 void NotchCoordinator::applyVisibility() {

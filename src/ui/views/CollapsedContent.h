@@ -23,7 +23,9 @@ namespace velto {
 class ActivityCenter;
 class Clock;
 class LiveEar;
+namespace kit {
 class RevealInFinderLink;
+}  // namespace kit
 class SettingsStore;
 class VolumeHUDState;
 namespace kit {
@@ -41,7 +43,7 @@ public:
     const ActivityEvent& event() const { return m_event; }
     kit::SymbolView* symbolView() const { return m_symbol; }
     kit::Text* titleText() const { return m_title; }
-    RevealInFinderLink* revealLink() const { return m_link; }
+    kit::RevealInFinderLink* revealLink() const { return m_link; }
     // The row's own width (symbol, title, link and padding), which the caller centres.
     QRect contentRect() const;
 
@@ -56,7 +58,7 @@ private:
     ActivityEvent m_event;
     kit::SymbolView* m_symbol;
     kit::Text* m_title;
-    RevealInFinderLink* m_link;
+    kit::RevealInFinderLink* m_link;
     QWidget* m_row;
 };
 

@@ -8,6 +8,7 @@
 #include "ui/kit/MessagePanels.h"
 #include "ui/kit/Stack.h"
 #include "ui/kit/Transition.h"
+#include "ui/notch/ModuleContext.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchModule.h"
 #include "ui/views/ModuleTab.h"
@@ -102,18 +103,20 @@ ExpandedContent::ExpandedContent(Inputs inputs, QWidget* parent) : QWidget(paren
     m_overflow = new ModuleOverflowButton({}, [this](const QString& id) {
         if (m_in.selectModule) m_in.selectModule(id);
     });
-    m_storage = new StorageIssuesButton(m_in.storage, m_in.openSettings);
-    m_radial = new NotchIconButton(QStringLiteral("circle.circle"), QString(), 24, [this] {
+    m_storage = new StorageIssuesButton(m_in.storage, *m_in.commands);
+    // The panel closes first; the radial menu and the search open once it has gone.
+    AppCommands* commands = m_in.commands;
+    m_radial = new kit::NotchIconButton(QStringLiteral("circle.circle"), QString(), 24, [this, commands] {
         if (m_in.dismiss) m_in.dismiss();
-        later(0.18, m_in.openRadial);
+        later(0.18, [commands] { commands->openRadial(); });
     });
-    m_search = new NotchIconButton(QStringLiteral("magnifyingglass"), QString(), 24, [this] {
+    m_search = new kit::NotchIconButton(QStringLiteral("magnifyingglass"), QString(), 24, [this, commands] {
         if (m_in.dismiss) m_in.dismiss();
-        later(0.15, m_in.openSearch);
+        later(0.15, [commands] { commands->openSearch(); });
     });
-    m_settingsButton = new NotchIconButton(QStringLiteral("gearshape.fill"), QStringLiteral("Ajustes (⌘,)"), 24, [this] {
+    m_settingsButton = new kit::NotchIconButton(QStringLiteral("gearshape.fill"), QStringLiteral("Ajustes (⌘,)"), 24, [this] {
         if (m_in.dismiss) m_in.dismiss();
-        if (m_in.openSettings) m_in.openSettings(std::nullopt);
+        m_in.commands->openSettings(std::nullopt);
     });
     auto* buttons =
         kit::container(kit::Stack::horizontal(6).add(m_storage).add(m_radial).add(m_search).add(m_settingsButton));
@@ -141,7 +144,7 @@ ExpandedContent::ExpandedContent(Inputs inputs, QWidget* parent) : QWidget(paren
 
 ExpandedContent::~ExpandedContent() = default;
 
-FeedbackToast* ExpandedContent::toast() const { return m_toast; }
+kit::FeedbackToast* ExpandedContent::toast() const { return m_toast; }
 
 void ExpandedContent::setGeometryInputs(QSizeF notchSize, double coreWidth) {
     if (notchSize == m_notch && coreWidth == m_coreWidth) return;
@@ -154,6 +157,10 @@ void ExpandedContent::setGeometryInputs(QSizeF notchSize, double coreWidth) {
 void ExpandedContent::later(double seconds, std::function<void()> action) {
     if (!action) return;
     m_in.clock->schedule(seconds, std::move(action));
+}
+
+ModuleContext ExpandedContent::moduleContext() const {
+    return ModuleContext(m_in.dismiss, m_in.selectModule, *m_in.commands);
 }
 
 std::vector<NotchModule*> ExpandedContent::visibleModules() const {
@@ -262,16 +269,16 @@ void ExpandedContent::refreshContent() {
         if (m_in.makeSearchPanel) m_content = m_in.makeSearchPanel();
         break;
     case ContentKind::empty:
-        m_content = new EmptyModulesView([this] {
-            if (m_in.openSettings) m_in.openSettings(SettingsPane::modules);
+        m_content = new kit::EmptyModulesView([this] {
+            m_in.commands->openSettings(SettingsPane::modules);
         });
         break;
     case ContentKind::failure: {
         const QString id = selected->id();
-        m_content = new ModuleFailureView(selected->title(), failure->second, [this, id] { m_in.modules->retry(id); });
+        m_content = new kit::ModuleFailureView(selected->title(), failure->second, [this, id] { m_in.modules->retry(id); });
         break;
     }
-    case ContentKind::module: m_content = selected->makeView(m_in.moduleContext); break;
+    case ContentKind::module: m_content = selected->makeView(moduleContext()); break;
     }
     if (!m_content) return;
     m_content->setParent(m_area);
@@ -288,7 +295,7 @@ void ExpandedContent::refreshToast() {
     const Animation spring = Animation::spring(0.3, 1.0);
     if (!event) {
         if (m_toast) {
-            QPointer<FeedbackToast> gone(m_toast);
+            QPointer<kit::FeedbackToast> gone(m_toast);
             kit::remove(m_toast, slide, [gone] {
                 if (gone) gone->deleteLater();
             }, spring);
@@ -301,14 +308,14 @@ void ExpandedContent::refreshToast() {
         placeToast();
         return;
     }
-    m_toast = new FeedbackToast(*event, this);
+    m_toast = new kit::FeedbackToast(*event, this);
     placeToast();
     kit::insert(m_toast, slide, spring);
 }
 
 void ExpandedContent::placeToast() {
     if (!m_toast) return;
-    const QMargins m = FeedbackToast::margins();
+    const QMargins m = kit::FeedbackToast::margins();
     m_toast->resize(std::min(m_toast->sizeHint().width(), width()), m_toast->sizeHint().height());
     // The pill itself sits 12 points above the bottom edge; its shadow margin hangs below that.
     m_toast->move((width() - m_toast->width()) / 2, height() - 12 - (m_toast->height() - m.bottom()));

@@ -4,14 +4,13 @@
 // room each side has, the overflow menu, the storage warning and the radial, search and settings
 // buttons), the selected module's view below, and the feedback toast over the bottom.
 //
-//   ExpandedContent::Inputs in;                 // stores, view-model calls, callbacks
+//   ExpandedContent::Inputs in;                 // stores, view-model calls, commands
 //   auto* panel = new ExpandedContent(in);
 //   panel->setGeometryInputs({190, 32}, 1160);  // the notch, the outline's core width
 //   panel->refresh();                           // after the selection or the search changed
 
-#include "ui/support/AppServices.h"
 #include "core/radial/RadialOptions.h"
-#include "ui/notch/ModuleContext.h"
+#include "ui/support/AppCommands.h"
 #include "ui/views/StorageIssuesButton.h"
 
 #include <QHash>
@@ -27,11 +26,16 @@ namespace velto {
 
 class ActivityCenter;
 class Clock;
+namespace kit {
 class FeedbackToast;
+}  // namespace kit
 class ModuleOverflowButton;
 class ModuleRegistry;
+class ModuleContext;
 class ModuleTab;
+namespace kit {
 class NotchIconButton;
+}  // namespace kit
 class NotchModule;
 class NotchTopBand;
 class SettingsStore;
@@ -50,14 +54,12 @@ public:
         std::function<bool()> isSearching;
         // Closes the panel (the `dismiss` event).
         std::function<void()> dismiss;
-        std::function<void(std::optional<SettingsPane>)> openSettings;
-        std::function<void()> openSearch;
-        std::function<void()> openRadial;
+        // Settings, search and the radial menu; the module views get them as well.
+        AppCommands* commands = &noAppCommands();
         // The search hot key's text; none when it is off or failed to register.
         std::function<std::optional<QString>()> searchHotKey;
         // The in-panel search; none until that view exists.
         std::function<QWidget*()> makeSearchPanel;
-        ModuleContext moduleContext;
         StorageIssueSources storage;
     };
 
@@ -93,14 +95,14 @@ public:
     std::vector<ModuleTab*> rightTabs() const;
     ModuleOverflowButton* overflowButton() const { return m_overflow; }
     StorageIssuesButton* storageButton() const { return m_storage; }
-    NotchIconButton* radialButton() const { return m_radial; }
-    NotchIconButton* searchButton() const { return m_search; }
-    NotchIconButton* settingsButton() const { return m_settingsButton; }
+    kit::NotchIconButton* radialButton() const { return m_radial; }
+    kit::NotchIconButton* searchButton() const { return m_search; }
+    kit::NotchIconButton* settingsButton() const { return m_settingsButton; }
     NotchTopBand* header() const { return m_band; }
     ContentKind currentContent() const { return m_contentKind; }
     QWidget* contentView() const { return m_content; }
     QWidget* contentArea() const { return m_area; }
-    FeedbackToast* toast() const;
+    kit::FeedbackToast* toast() const;
 
 protected:
     void resizeEvent(QResizeEvent*) override;
@@ -108,6 +110,7 @@ protected:
 
 private:
     std::vector<NotchModule*> visibleModules() const;
+    ModuleContext moduleContext() const;
     void refreshTabs();
     void refreshButtons();
     void refreshContent();
@@ -127,9 +130,9 @@ private:
     QWidget* m_rightRow;
     ModuleOverflowButton* m_overflow;
     StorageIssuesButton* m_storage;
-    NotchIconButton* m_radial;
-    NotchIconButton* m_search;
-    NotchIconButton* m_settingsButton;
+    kit::NotchIconButton* m_radial;
+    kit::NotchIconButton* m_search;
+    kit::NotchIconButton* m_settingsButton;
     QHash<QString, QPointer<ModuleTab>> m_tabWidgets;
     TabLayout m_tabs;
 
@@ -137,7 +140,7 @@ private:
     ContentKind m_contentKind = ContentKind::empty;
     QString m_contentIdentity;
     QPointer<QWidget> m_content;
-    QPointer<FeedbackToast> m_toast;
+    QPointer<kit::FeedbackToast> m_toast;
 };
 
 }  // namespace velto

@@ -68,7 +68,7 @@ void ModuleTab::refreshTexts() {
 }
 
 QColor ModuleTab::symbolColor() const {
-    const NotchPalette& pal = paletteOf(this);
+    const kit::NotchPalette& pal = kit::paletteOf(this);
     if (m_selected) return pal.onAccent;
     return m_hovering ? pal.primary : pal.secondary;
 }
@@ -76,7 +76,7 @@ QColor ModuleTab::symbolColor() const {
 void ModuleTab::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const NotchPalette& pal = paletteOf(this);
+    const kit::NotchPalette& pal = kit::paletteOf(this);
     const QRectF r(0, 0, kWidth, kHeight);
     if (m_selected) {
         QLinearGradient fill(0, 0, 0, kHeight);
@@ -130,7 +130,7 @@ void ModuleOverflowButton::rebuildMenu() {
 void ModuleOverflowButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    kit::drawSymbol(p, QRectF(rect()), QStringLiteral("ellipsis"), 13, paletteOf(this).secondary);
+    kit::drawSymbol(p, QRectF(rect()), QStringLiteral("ellipsis"), 13, kit::paletteOf(this).secondary);
 }
 
 bool ModuleOverflowButton::hitButton(const QPoint& pos) const {

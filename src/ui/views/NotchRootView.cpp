@@ -14,6 +14,7 @@
 #include "ui/views/RimLight.h"
 #include "platform/OverlayWindow.h"
 #include "system/hotkeys/HotKeyController.h"
+#include "ui/support/AppCommands.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -111,7 +112,7 @@ public:
         setFocusPolicy(Qt::NoFocus);
         setGraphicsEffect(new ShapeClip([this] { return outline(); }));
     }
-    QPainterPath outline() const { return NotchShape{m_top, m_bottom}.path(QRectF(rect())); }
+    QPainterPath outline() const { return kit::NotchShape{m_top, m_bottom}.path(QRectF(rect())); }
     void setRadii(double top, double bottom) {
         if (top == m_top && bottom == m_bottom) return;
         m_top = top;
@@ -166,10 +167,10 @@ bool sameKind(const NotchPresentation& a, const NotchPresentation& b) { return a
 
 // A shortcut's text: the host's own reader when it gives one, else the container's hot keys.
 std::function<std::optional<QString>()> hotKeyText(const std::function<std::optional<QString>()>& hook,
-                                                    AppServices* services, HotKeyAction action) {
+                                                    HotKeyController* hotKeys, HotKeyAction action) {
     if (hook) return hook;
-    if (!services) return {};
-    return [services, action] { return services->hotKeys().displayString(action); };
+    if (!hotKeys) return {};
+    return [hotKeys, action] { return hotKeys->displayString(action); };
 }
 }  // namespace
 
@@ -213,8 +214,8 @@ NotchRootView::NotchRootView(NotchViewModel& model, Hooks hooks, QWidget* parent
         refreshRim();
     });
     // A shortcut that failed to register (or registers again) changes the texts that name it.
-    if (AppServices* services = vm->dependencies().services)
-        connect(&services->hotKeys(), &HotKeyController::errorsChanged, this, [this] {
+    if (HotKeyController* hotKeys = vm->dependencies().hotKeys)
+        connect(hotKeys, &HotKeyController::errorsChanged, this, [this] {
             if (auto* panel = qobject_cast<ExpandedContent*>(m_content.data())) panel->refresh();
             if (auto* preview = qobject_cast<PreviewContent*>(m_content.data())) preview->refresh();
         });
@@ -254,17 +255,17 @@ QRectF NotchRootView::outlineRect() const {
 
 QPainterPath NotchRootView::currentOutline() const {
     if (m_visibility.target() <= 0 && m_visibility.value() <= 0.001) return {};
-    return NotchShape{m_radii.value().width(), m_radii.value().height()}.path(outlineRect());
+    return kit::NotchShape{m_radii.value().width(), m_radii.value().height()}.path(outlineRect());
 }
 
 ColorScheme NotchRootView::windowScheme() const {
-    return colorScheme(m_model->dependencies().settings->settings().theme, kit::desktopColorScheme());
+    return kit::colorScheme(m_model->dependencies().settings->settings().theme, kit::desktopColorScheme());
 }
 
-NotchPalette NotchRootView::palette() const {
+kit::NotchPalette NotchRootView::palette() const {
     // The collapsed notch stays black beside the camera housing, whatever the theme.
     const bool collapsed = m_model->presentation().kind() == NotchPresentation::Kind::collapsed;
-    return NotchPalette::forScheme(collapsed ? ColorScheme::dark : windowScheme(),
+    return kit::NotchPalette::forScheme(collapsed ? ColorScheme::dark : windowScheme(),
                                    m_model->dependencies().settings->settings().accent);
 }
 
@@ -334,7 +335,7 @@ void NotchRootView::place() {
     QColor fill = palette().background;
     fill.setAlphaF(static_cast<float>(fill.alphaF() * std::clamp(m_visibility.value(), 0.0, 1.0)));
     m_body->setFill(fill);
-    const NotchShape shape{m_radii.value().width(), m_radii.value().height()};
+    const kit::NotchShape shape{m_radii.value().width(), m_radii.value().height()};
     if (m_rim) {
         m_rim->setGeometry(m_body->geometry());
         m_rim->setShape(shape);
@@ -359,8 +360,8 @@ void NotchRootView::place() {
 }
 
 void NotchRootView::refreshPalette() {
-    const NotchPalette pal = palette();
-    installPalette(m_notch, pal);
+    const kit::NotchPalette pal = palette();
+    kit::installPalette(m_notch, pal);
     place();
 }
 
@@ -370,7 +371,7 @@ void NotchRootView::refreshRim() {
     const kit::Transition fade = kit::Transition::opacity();
     if (wanted) {
         const bool reduce = m_model->dependencies().prefersReducedMotion && m_model->dependencies().prefersReducedMotion();
-        m_rim = new MovingRim(NotchShape{m_radii.value().width(), m_radii.value().height()},
+        m_rim = new MovingRim(kit::NotchShape{m_radii.value().width(), m_radii.value().height()},
                               m_model->metrics().notchSize.height, 16, reduce, m_notch);
         m_rim->stackUnder(m_pulse ? static_cast<QWidget*>(m_pulse) : nullptr);
         if (!m_pulse) m_rim->raise();
@@ -398,7 +399,7 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
         PreviewContent::Sources in;
         in.clock = deps.clock;
         in.activity = deps.activity;
-        in.toggleHotKey = hotKeyText(m_hooks.toggleHotKey, deps.services, HotKeyAction::toggle);
+        in.toggleHotKey = hotKeyText(m_hooks.toggleHotKey, deps.hotKeys, HotKeyAction::toggle);
         in.nextEvent = m_hooks.nextEvent;
         auto* view = new PreviewContent(in);
         view->setNotchHeight(m_model->metrics().notchSize.height);
@@ -414,12 +415,9 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
         in.selectModule = [this](const QString& id) { m_model->selectModule(id); };
         in.isSearching = [this] { return m_model->isSearching(); };
         in.dismiss = [this] { m_model->send(NotchEvent::dismiss); };
-        in.openSettings = m_hooks.openSettings;
-        in.openSearch = m_hooks.openSearch;
-        in.openRadial = m_hooks.openRadial;
-        in.searchHotKey = hotKeyText(m_hooks.searchHotKey, deps.services, HotKeyAction::search);
+        in.commands = deps.commands;
+        in.searchHotKey = hotKeyText(m_hooks.searchHotKey, deps.hotKeys, HotKeyAction::search);
         in.makeSearchPanel = m_hooks.makeSearchPanel;
-        in.moduleContext = ModuleContext{deps.services, m_model};
         in.storage = m_hooks.storage;
         auto* view = new ExpandedContent(in);
         view->setGeometryInputs({m_model->metrics().notchSize.width, m_model->metrics().notchSize.height},
@@ -437,7 +435,7 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
 }
 
 void NotchRootView::switchContent() {
-    const kit::Transition transition = notchContent();
+    const kit::Transition transition = kit::notchContent();
     if (QWidget* old = m_content) {
         QPointer<QWidget> gone(old);
         kit::remove(old, transition, [gone] {
@@ -457,7 +455,7 @@ void NotchRootView::onGulp() {
     const int serial = m_model->gulpSerial();
     if (serial < 1) return;
     if (!m_pulse) {
-        m_pulse = new LightPulse(NotchShape{m_radii.value().width(), m_radii.value().height()}, m_notch);
+        m_pulse = new LightPulse(kit::NotchShape{m_radii.value().width(), m_radii.value().height()}, m_notch);
         m_pulse->raise();
         m_pulse->show();
         place();
@@ -515,7 +513,7 @@ void NotchRootView::populateContextMenu(QMenu* menu) {
     menu->addSeparator();
     menu->addAction(QStringLiteral("Ajustes"), this, [this] {
         m_model->send(NotchEvent::dismiss);
-        if (m_hooks.openSettings) m_hooks.openSettings(std::nullopt);
+        m_model->dependencies().commands->openSettings(std::nullopt);
     });
     menu->addAction(QStringLiteral("Sair do Velto Deck"), this, [this] {
         if (m_hooks.quit) m_hooks.quit();
@@ -550,7 +548,7 @@ void NotchRootView::paintEvent(QPaintEvent*) {
             sp.setRenderHint(QPainter::Antialiasing);
             sp.translate(pad, pad);
             sp.scale(scale, scale);
-            sp.fillPath(NotchShape{radii.width(), radii.height()}.path(QRectF(QPointF(), outline.size())), black(0.3));
+            sp.fillPath(kit::NotchShape{radii.width(), radii.height()}.path(QRectF(QPointF(), outline.size())), kit::black(0.3));
         }
         m_shadow = kit::gaussianBlur(shape, sigma);
         m_shadowFor = outline.size();

@@ -2,6 +2,7 @@
 
 #include "ui/kit/Palette.h"
 #include "ui/kit/SymbolCatalog.h"
+#include "ui/support/AppCommands.h"
 
 #include <QMenu>
 #include <QPainter>
@@ -13,7 +14,7 @@ namespace velto {
 namespace {
 constexpr double kSymbolPoints = 12;
 // The system orange.
-QColor warningColor() { return srgb(1.0, 0.624, 0.039, 0.9); }
+QColor warningColor() { return kit::srgb(1.0, 0.624, 0.039, 0.9); }
 }  // namespace
 
 std::optional<QString> StorageIssuesButton::returnFailureMessage(std::optional<int> count) {
@@ -38,8 +39,8 @@ QStringList StorageIssuesButton::messages(const StorageIssueSources& s) {
     return out;
 }
 
-StorageIssuesButton::StorageIssuesButton(StorageIssueSources sources, OpenSettings openSettings, QWidget* parent)
-    : QAbstractButton(parent), m_sources(std::move(sources)), m_openSettings(std::move(openSettings)),
+StorageIssuesButton::StorageIssuesButton(StorageIssueSources sources, AppCommands& commands, QWidget* parent)
+    : QAbstractButton(parent), m_sources(std::move(sources)), m_commands(commands),
       m_menu(new QMenu(this)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::ArrowCursor);
@@ -74,7 +75,7 @@ void StorageIssuesButton::rebuildMenu() {
     }
     m_menu->addSeparator();
     m_menu->addAction(QStringLiteral("Abrir Ajustes › Dados"), this, [this] {
-        if (m_openSettings) m_openSettings(SettingsPane::data);
+        m_commands.openSettings(SettingsPane::data);
     });
     m_menu->addAction(QStringLiteral("Dispensar avisos"), this, [this] { dismissAll(); });
 }

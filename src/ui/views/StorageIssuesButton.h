@@ -6,9 +6,8 @@
 //
 //   StorageIssueSources sources;
 //   sources.clipboard = StorageIssueSources::Store{...};     // each store as it exists
-//   auto* warning = new StorageIssuesButton(sources, [this](auto pane) { openSettings(pane); });
+//   auto* warning = new StorageIssuesButton(sources, commands);   // its menu opens the Data pane
 
-#include "ui/support/AppServices.h"
 #include "ui/kit/Observable.h"
 
 #include <QAbstractButton>
@@ -20,6 +19,8 @@
 class QMenu;
 
 namespace velto {
+
+class AppCommands;
 
 // The stores whose problems the warning reports, in the order it lists them.
 struct StorageIssueSources {
@@ -41,9 +42,7 @@ struct StorageIssueSources {
 class StorageIssuesButton : public QAbstractButton {
     Q_OBJECT
 public:
-    using OpenSettings = std::function<void(std::optional<SettingsPane>)>;
-
-    StorageIssuesButton(StorageIssueSources sources, OpenSettings openSettings, QWidget* parent = nullptr);
+    StorageIssuesButton(StorageIssueSources sources, AppCommands& commands, QWidget* parent = nullptr);
     ~StorageIssuesButton() override;
 
     // The problems, in the fixed order of the stores; empty when there is none.
@@ -68,7 +67,7 @@ private:
     void rebuildMenu();
 
     StorageIssueSources m_sources;
-    OpenSettings m_openSettings;
+    AppCommands& m_commands;
     QStringList m_messages;
     QMenu* m_menu;
 };

@@ -271,13 +271,13 @@ TEST_F(CoordinatorTest, SettingsThatShapeTheWindowsAreFollowed) {
     coordinator->start();
     auto* c = at(leftID);
     const int height = c->panel().height();
-    const NotchPalette before = paletteOf(&c->panel());
+    const kit::NotchPalette before = kit::paletteOf(&c->panel());
 
     env.change([](AppSettings& s) { s.panelSize = PanelSize::large; });
     EXPECT_GT(c->panel().height(), height);
     env.change([](AppSettings& s) { s.theme = ThemePreference::light; });
-    EXPECT_FALSE(paletteOf(&c->panel()) == before);
-    EXPECT_FALSE(paletteOf(&c->panel()).isDark);
+    EXPECT_FALSE(kit::paletteOf(&c->panel()) == before);
+    EXPECT_FALSE(kit::paletteOf(&c->panel()).isDark);
 
     const QRect frame = c->panel().geometry();
     env.change([](AppSettings& s) { s.closeDelay = 1; });
@@ -294,15 +294,15 @@ TEST_F(CoordinatorTest, UnderTheSystemThemeTheDesktopsSwitchRecoloursThePanels) 
     coordinator->start();
     auto* c = at(leftID);
     env.change([](AppSettings& s) { s.theme = ThemePreference::system; });
-    EXPECT_TRUE(paletteOf(&c->panel()).isDark);
+    EXPECT_TRUE(kit::paletteOf(&c->panel()).isDark);
     kit::setDesktopColorScheme(ColorScheme::light);
-    EXPECT_FALSE(paletteOf(&c->panel()).isDark);
+    EXPECT_FALSE(kit::paletteOf(&c->panel()).isDark);
 
     // A fixed theme does not follow the desktop.
     env.change([](AppSettings& s) { s.theme = ThemePreference::dark; });
     kit::setDesktopColorScheme(ColorScheme::dark);
     kit::setDesktopColorScheme(ColorScheme::light);
-    EXPECT_TRUE(paletteOf(&c->panel()).isDark);
+    EXPECT_TRUE(kit::paletteOf(&c->panel()).isDark);
     kit::setDesktopColorScheme(ColorScheme::dark);
 }
 

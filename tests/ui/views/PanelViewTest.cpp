@@ -2,6 +2,7 @@
 
 #include "ViewsTestSupport.h"
 
+#include "support/RecordingCommands.h"
 #include "ui/kit/Buttons.h"
 #include "ui/kit/FeedbackToast.h"
 #include "ui/kit/KeyCap.h"
@@ -52,7 +53,7 @@ TEST(PreviewView, ClockAndHintBelowTheNotch) {
     EXPECT_EQ(p.view->timeText()->text(), "14:05");
     EXPECT_EQ(p.view->dateText()->text(), "quinta-feira, 1 de janeiro");
     EXPECT_EQ(p.view->currentItem(), PreviewContent::Item::hint);
-    auto caps = p.view->itemView()->findChildren<KeyCap*>();
+    auto caps = p.view->itemView()->findChildren<kit::KeyCap*>();
     ASSERT_EQ(caps.size(), 1);
     EXPECT_EQ(caps.front()->text(), "⌥⌘N");
 
@@ -71,12 +72,12 @@ TEST(PreviewView, ClockAndHintBelowTheNotch) {
     // Without a toggle hot key the hint stands alone.
     p.hotKey.reset();
     p.view->refresh();
-    EXPECT_TRUE(p.view->itemView()->findChildren<KeyCap*>().isEmpty());
+    EXPECT_TRUE(p.view->itemView()->findChildren<kit::KeyCap*>().isEmpty());
 }
 
 TEST(PreviewView, NextEventWithinTwoHoursThenLiveActivityFirst) {
     Preview p;
-    p.event = PreviewEvent{"Reunião de pauta", p.clock.now().addSecs(7199), srgb(0.9, 0.3, 0.3)};
+    p.event = PreviewEvent{"Reunião de pauta", p.clock.now().addSecs(7199), kit::srgb(0.9, 0.3, 0.3)};
     p.view->refresh();
     EXPECT_EQ(p.view->currentItem(), PreviewContent::Item::event);
     auto texts = p.view->itemView()->findChildren<kit::Text*>();
@@ -107,6 +108,7 @@ struct Panel : test::ViewWorld {
     QString selectedID;
     bool searching = false;
     std::vector<QString> calls;
+    test::RecordingCommands commands{calls};
     std::optional<QString> failureOf;
     std::unique_ptr<ExpandedContent> view;
 
@@ -135,11 +137,7 @@ struct Panel : test::ViewWorld {
         };
         in.isSearching = [this] { return searching; };
         in.dismiss = [this] { calls.push_back("dismiss"); };
-        in.openSettings = [this](std::optional<SettingsPane> pane) {
-            calls.push_back("settings " + (pane ? settingspane::rawValue(*pane) : QStringLiteral("-")));
-        };
-        in.openSearch = [this] { calls.push_back("search"); };
-        in.openRadial = [this] { calls.push_back("radial"); };
+        in.commands = &commands;
         in.searchHotKey = [] { return std::optional<QString>(); };
         view = std::make_unique<ExpandedContent>(in);
         view->setGeometryInputs(kNotch, coreWidth);
@@ -237,7 +235,7 @@ TEST(ExpandedView, HeaderButtonsCloseFirstThenCall) {
 TEST(ExpandedView, ContentAreaChoices) {
     Panel none(0, 1160);
     EXPECT_EQ(none.view->currentContent(), ExpandedContent::ContentKind::empty);
-    auto* empty = qobject_cast<EmptyModulesView*>(none.view->contentView());
+    auto* empty = qobject_cast<kit::EmptyModulesView*>(none.view->contentView());
     ASSERT_NE(empty, nullptr);
     empty->settingsButton()->click();
     EXPECT_EQ(none.calls.back(), "settings modules");
@@ -255,7 +253,7 @@ TEST(ExpandedView, ContentAreaChoices) {
     p.modules.activateIfNeeded(*p.byIndex.front());
     p.settle();
     EXPECT_EQ(p.view->currentContent(), ExpandedContent::ContentKind::failure);
-    EXPECT_NE(qobject_cast<ModuleFailureView*>(p.view->contentView()), nullptr);
+    EXPECT_NE(qobject_cast<kit::ModuleFailureView*>(p.view->contentView()), nullptr);
     EXPECT_EQ(p.view->leftTabs().size(), 1u);
 
     // The search replaces even the failure panel.
@@ -276,7 +274,7 @@ TEST(ExpandedView, FeedbackToastFloatsAtTheBottom) {
     p.activity.dismissFeedback(std::nullopt);
     p.settle();
     EXPECT_EQ(p.view->toast(), nullptr);
-    EXPECT_TRUE(p.view->findChildren<FeedbackToast*>().isEmpty());
+    EXPECT_TRUE(p.view->findChildren<kit::FeedbackToast*>().isEmpty());
 }
 
 TEST(StorageIssues, ShownWhileAStoreReportsAndDismissedInOrder) {
@@ -304,8 +302,8 @@ TEST(StorageIssues, ShownWhileAStoreReportsAndDismissedInOrder) {
     sources.clipboard = clipboard.source(&dismissed, "clipboard");
     sources.captures = captures.source(&dismissed, "captures");
     sources.timers = timers.source(&dismissed, "timers");
-    std::vector<std::optional<SettingsPane>> opened;
-    StorageIssuesButton button(sources, [&](std::optional<SettingsPane> pane) { opened.push_back(pane); });
+    test::RecordingCommands commands;
+    StorageIssuesButton button(sources, commands);
     EXPECT_TRUE(button.isHidden());
 
     clipboard.save = QStringLiteral("Área de transferência: não foi possível salvar (sem espaço).");
@@ -321,8 +319,7 @@ TEST(StorageIssues, ShownWhileAStoreReportsAndDismissedInOrder) {
     EXPECT_EQ(items[3]->text(), "Dispensar avisos");
 
     items[2]->trigger();
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], SettingsPane::data);
+    EXPECT_EQ(commands.calls(), std::vector<QString>{"settings data"});
     EXPECT_FALSE(button.isHidden());  // the warnings stay
 
     button.menu()->actions()[3]->trigger();

@@ -1,4 +1,4 @@
-#include "ui/notch/EdgeFade.h"
+#include "ui/kit/EdgeFade.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -23,7 +23,7 @@ QImage render(QWidget& widget) { return widget.grab().toImage(); }
 TEST(EdgeFade, FadesOnlyTheTrailing28PointsWhileActive) {
     Solid row;
     row.resize(200, 20);
-    edgeFade(row, true);
+    kit::edgeFade(row, true);
     QImage faded = render(row);
     EXPECT_EQ(qAlpha(faded.pixel(0, 10)), 255);
     EXPECT_EQ(qAlpha(faded.pixel(170, 10)), 255);  // just before the fade
@@ -32,8 +32,8 @@ TEST(EdgeFade, FadesOnlyTheTrailing28PointsWhileActive) {
     EXPECT_LT(middle, 170);
     EXPECT_LT(qAlpha(faded.pixel(199, 10)), 20);
 
-    edgeFade(row, false);  // switches the same effect off
-    EXPECT_EQ(qobject_cast<EdgeFade*>(row.graphicsEffect())->isActive(), false);
+    kit::edgeFade(row, false);  // switches the same effect off
+    EXPECT_EQ(qobject_cast<kit::EdgeFade*>(row.graphicsEffect())->isActive(), false);
     QImage plain = render(row);
     EXPECT_EQ(qAlpha(plain.pixel(199, 10)), 255);
 }

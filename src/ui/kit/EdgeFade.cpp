@@ -1,4 +1,4 @@
-#include "ui/notch/EdgeFade.h"
+#include "ui/kit/EdgeFade.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace velto {
+namespace velto::kit {
 
 EdgeFade::EdgeFade(bool active, qreal width, QObject* parent) : QGraphicsEffect(parent), m_active(active), m_width(width) {}
 
@@ -51,4 +51,4 @@ void edgeFade(QWidget& view, bool active) {
     view.setGraphicsEffect(new EdgeFade(active));
 }
 
-}  // namespace velto
+}  // namespace velto::kit

@@ -1,4 +1,4 @@
-#include "ui/modules/ActivityView.h"
+#include "ui/modules/activity/ActivityView.h"
 
 #include "core/activity/ActivityCenter.h"
 #include "core/support/Clock.h"
@@ -9,7 +9,7 @@
 #include "ui/kit/Stack.h"
 #include "ui/kit/SymbolCatalog.h"
 #include "ui/kit/Text.h"
-#include "ui/modules/ActivityListing.h"
+#include "ui/modules/activity/ActivityListing.h"
 #include "ui/views/LiveActivityChip.h"
 
 #include <QPainter>
@@ -30,7 +30,7 @@ constexpr int kEmptyMessageWidth = 320;
 
 kit::Text* sectionTitle(const QString& text) {
     auto* t = new kit::Text(text, 11, kit::Weight::semibold);
-    t->setRole(PaletteRole::tertiary);
+    t->setRole(kit::PaletteRole::tertiary);
     return t;
 }
 
@@ -58,7 +58,7 @@ QSize RevealFilesButton::sizeHint() const {
 void RevealFilesButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
-    kit::drawSymbol(p, rect(), QStringLiteral("folder"), kRevealPoints, paletteOf(this).secondary);
+    kit::drawSymbol(p, rect(), QStringLiteral("folder"), kRevealPoints, kit::paletteOf(this).secondary);
 }
 
 // --- symbol disc ---
@@ -79,7 +79,7 @@ void SymbolDisc::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(paletteOf(this).surface);
+    p.setBrush(kit::paletteOf(this).surface);
     p.drawEllipse(QRectF(rect()));
     kit::drawSymbol(p, rect(), m_symbol, kDiscSymbolPoints, m_tint);
 }
@@ -92,7 +92,7 @@ ActivityRow::ActivityRow(const ActivityEvent& event, bool compact, QWidget* pare
     m_title = new kit::Text(QString(), 12, kit::Weight::medium);
     m_title->setLineLimit(1);
     m_detail = new kit::Text(QString(), 10.5);
-    m_detail->setRole(PaletteRole::secondary);
+    m_detail->setRole(kit::PaletteRole::secondary);
     m_detail->setLineLimit(1);
     m_reveal = new RevealFilesButton;
     // The files are looked at again on each click: some may have gone since the result.
@@ -100,7 +100,7 @@ ActivityRow::ActivityRow(const ActivityEvent& event, bool compact, QWidget* pare
         if (m_revealer) m_revealer(revealTargets(m_event));
     });
     m_time = new kit::Text(QString(), 10.5, kit::Weight::medium);
-    m_time->setRole(PaletteRole::tertiary);
+    m_time->setRole(kit::PaletteRole::tertiary);
 
     auto column = kit::Stack::vertical(0).crossAlignment(Qt::AlignLeft).add(m_title).add(m_detail);
     kit::Stack::horizontal(9)
@@ -139,7 +139,7 @@ LiveActivityRow::LiveActivityRow(const LiveActivity& activity, Clock& clock,
                                  std::function<void(const QString& id)> cancel, QWidget* parent)
     : QWidget(parent) {
     m_chip = new LiveActivityChip(activity, clock);
-    m_cancel = new NotchIconButton(QStringLiteral("xmark"), activity_texts::cancel, 20,
+    m_cancel = new kit::NotchIconButton(QStringLiteral("xmark"), activity_texts::cancel, 20,
                                    [this, cancel = std::move(cancel)] { cancel(m_chip->activity().id); });
     kit::Stack::horizontal().padding(0, 4).add(m_chip).spring().add(m_cancel).install(this);
     m_cancel->setVisible(activity.isCancellable);
@@ -152,15 +152,15 @@ void LiveActivityRow::setActivity(const LiveActivity& activity) {
 
 const LiveActivity& LiveActivityRow::activity() const { return m_chip->activity(); }
 
-NotchIconButton* LiveActivityRow::cancelButton() const { return m_cancel->isHidden() ? nullptr : m_cancel; }
+kit::NotchIconButton* LiveActivityRow::cancelButton() const { return m_cancel->isHidden() ? nullptr : m_cancel; }
 
 // --- the view ---
 
-ActivityView::ActivityView(ActivityCenter& center, Clock& clock, std::optional<NotchPalette> palette, QWidget* parent)
+ActivityView::ActivityView(ActivityCenter& center, Clock& clock, std::optional<kit::NotchPalette> palette, QWidget* parent)
     : QWidget(parent), m_center(center), m_clock(clock) {
-    if (palette) installPalette(this, *palette);
+    if (palette) kit::installPalette(this, *palette);
 
-    m_empty = new ModuleMessage(QStringLiteral("waveform.path.ecg"), activity_texts::emptyTitle,
+    m_empty = new kit::ModuleMessage(activity_texts::symbol, activity_texts::emptyTitle,
                                 activity_texts::emptyMessage);
     m_empty->messageText()->setWrapWidth(kEmptyMessageWidth);
 
@@ -172,7 +172,7 @@ ActivityView::ActivityView(ActivityCenter& center, Clock& clock, std::optional<N
     kit::Stack::vertical().crossAlignment(Qt::Alignment()).add(m_column).spring().install(m_content);
 
     m_runningTitle = sectionTitle(activity_texts::runningTitle);
-    m_clear = new NotchLinkButton(activity_texts::clear, [this] { m_center.clearHistory(); });
+    m_clear = new kit::NotchLinkButton(activity_texts::clear, [this] { m_center.clearHistory(); });
     m_recentHeader = kit::container(
         kit::Stack::horizontal().add(sectionTitle(activity_texts::recentTitle)).spring().add(m_clear));
     for (QWidget* w : {static_cast<QWidget*>(m_runningTitle), m_recentHeader}) {

@@ -4,12 +4,11 @@
 #include "ui/kit/MessagePanels.h"
 #include "ui/kit/ProgressRing.h"
 #include "ui/kit/Text.h"
-#include "ui/modules/ActivityListing.h"
-#include "ui/modules/ActivityModule.h"
-#include "ui/modules/ActivityView.h"
+#include "ui/modules/activity/ActivityListing.h"
+#include "ui/modules/activity/ActivityModule.h"
+#include "ui/modules/activity/ActivityView.h"
 #include "ui/notch/ModuleContext.h"
-#include "ui/support/AppServices.h"
-#include "system/security/DataProtectionStatus.h"
+#include "ui/support/AppCommands.h"
 #include "ui/views/LiveActivityChip.h"
 
 #include "support/TestEnvironment.h"
@@ -33,7 +32,7 @@ struct ActivityViewTest : ::testing::Test {
 
     ActivityViewTest() {
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        view = std::make_unique<ActivityView>(center, clock, NotchPalette::dark());
+        view = std::make_unique<ActivityView>(center, clock, kit::NotchPalette::dark());
         view->resize(640, 320);
         view->show();
     }
@@ -139,7 +138,7 @@ TEST_F(ActivityViewTest, CancelReachesTheCenterAndTheRowGoesAtOnce) {
     ASSERT_EQ(view->liveRows().size(), 2);
 
     QPointer<LiveActivityRow> row = view->liveRows()[0];
-    NotchIconButton* button = row->cancelButton();
+    kit::NotchIconButton* button = row->cancelButton();
     ASSERT_NE(button, nullptr);
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
 
@@ -214,7 +213,7 @@ TEST_F(ActivityViewTest, ResultRowsShowWhatTheEventCarries) {
     center.post(ActivityEvent::make(clock, QStringLiteral("checkmark.circle.fill"), QStringLiteral("Falhou"),
                                     FeedbackStyle::error, QStringLiteral("pdf")),
                 ActivityCenter::Presentation::historyOnly);
-    EXPECT_EQ(view->resultRows()[0]->symbolTint(), FeedbackToast::styleColor(FeedbackStyle::error));
+    EXPECT_EQ(view->resultRows()[0]->symbolTint(), kit::FeedbackToast::styleColor(FeedbackStyle::error));
     EXPECT_EQ(view->resultRows()[1], withFiles);
 }
 
@@ -227,28 +226,26 @@ TEST_F(ActivityViewTest, RelativeTimesMoveOnWhileShown) {
     EXPECT_EQ(row->accessibleName(), "Copiado, há 5 min.");
 }
 
-TEST(ActivityModule, MakesViewsOfTheContainersCenter) {
-    test::ScratchDir dir;
+TEST(ActivityModule, MakesViewsOfTheCenterItWasGiven) {
     ManualClock clock;
-    AppServices services(AppPaths{dir.file("support"), dir.file("caches"), dir.file("tmp")},
-                         DataProtectionStatus::disabled(), clock);
-    ActivityModule module;
+    ActivityCenter activity{std::nullopt, 7, clock};
+    ActivityModule module(activity, clock);
     EXPECT_EQ(module.id(), "activity");
     EXPECT_EQ(ActivityModule::moduleID, "activity");
     EXPECT_EQ(module.title(), "Atividade");
     EXPECT_EQ(module.symbol(), "waveform.path.ecg");
     EXPECT_TRUE(module.permissions().empty());
     EXPECT_TRUE(module.activate().has_value());
-    EXPECT_EQ(module.contentWidth(services), 640);
+    EXPECT_EQ(module.contentWidth(), 640);
 
-    services.activity().post(ActivityEvent::make(clock, "checkmark.circle.fill", "PDF criado", FeedbackStyle::success,
+    activity.post(ActivityEvent::make(clock, "checkmark.circle.fill", "PDF criado", FeedbackStyle::success,
                                                  "smartdrop"),
                              ActivityCenter::Presentation::historyOnly);
-    std::unique_ptr<QWidget> made(module.makeView(ModuleContext{&services, nullptr}));
+    std::unique_ptr<QWidget> made(module.makeView(ModuleContext({}, {}, noAppCommands())));
     auto* activityView = qobject_cast<ActivityView*>(made.get());
     ASSERT_NE(activityView, nullptr);
     ASSERT_EQ(activityView->resultRows().size(), 1);
     EXPECT_EQ(activityView->resultRows()[0]->titleText()->text(), "PDF criado");
-    services.activity().clearHistory();
+    activity.clearHistory();
     EXPECT_TRUE(activityView->showsEmptyState());
 }

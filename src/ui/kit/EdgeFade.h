@@ -4,7 +4,7 @@
 
 class QWidget;
 
-namespace velto {
+namespace velto::kit {
 
 // Fades out the trailing `width` points of a scrolling row so that it does not end in a hard cut.
 // Inactive, the content is drawn unchanged.
@@ -30,4 +30,4 @@ private:
 // Gives `view` an edge fade of the standard width, or switches its existing one.
 void edgeFade(QWidget& view, bool active);
 
-}  // namespace velto
+}  // namespace velto::kit

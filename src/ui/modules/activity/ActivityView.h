@@ -5,7 +5,7 @@
 // center; the view redraws when its running items or its history change.
 //
 //   auto* view = new ActivityView(center, clock);              // the palette of its parent
-//   auto* view = new ActivityView(center, clock, NotchPalette::light());
+//   auto* view = new ActivityView(center, clock, kit::NotchPalette::light());
 
 #include "core/activity/ActivityEvent.h"
 #include "core/activity/LiveActivity.h"
@@ -28,10 +28,10 @@ namespace velto {
 class ActivityCenter;
 class Clock;
 class LiveActivityChip;
+namespace kit {
 class ModuleMessage;
 class NotchIconButton;
 class NotchLinkButton;
-namespace kit {
 class Text;
 class TimelineClock;
 }  // namespace kit
@@ -110,31 +110,31 @@ public:
     const LiveActivity& activity() const;
     LiveActivityChip* chip() const { return m_chip; }
     // None while the item cannot be cancelled.
-    NotchIconButton* cancelButton() const;
+    kit::NotchIconButton* cancelButton() const;
 
 private:
     LiveActivityChip* m_chip;
-    NotchIconButton* m_cancel;
+    kit::NotchIconButton* m_cancel;
 };
 
 class ActivityView : public QWidget {
     Q_OBJECT
 public:
-    ActivityView(ActivityCenter& center, Clock& clock, std::optional<NotchPalette> palette = std::nullopt,
+    ActivityView(ActivityCenter& center, Clock& clock, std::optional<kit::NotchPalette> palette = std::nullopt,
                  QWidget* parent = nullptr);
 
     // Replaces the file manager call of the reveal controls (tests).
     void setRevealer(FileRevealer revealer);
 
     bool showsEmptyState() const;
-    ModuleMessage* emptyState() const { return m_empty; }
+    kit::ModuleMessage* emptyState() const { return m_empty; }
     QScrollArea* scrollArea() const { return m_scroll; }
     // The rows on screen, top to bottom.
     QList<LiveActivityRow*> liveRows() const;
     QList<ActivityRow*> resultRows() const;
     kit::Text* runningTitle() const { return m_runningTitle; }
     QWidget* recentHeader() const { return m_recentHeader; }
-    NotchLinkButton* clearButton() const { return m_clear; }
+    kit::NotchLinkButton* clearButton() const { return m_clear; }
 
 private:
     // Brings the list in line with the center, keeping the rows of items still listed.
@@ -144,13 +144,13 @@ private:
     ActivityCenter& m_center;
     Clock& m_clock;
     FileRevealer m_revealer;
-    ModuleMessage* m_empty;
+    kit::ModuleMessage* m_empty;
     QScrollArea* m_scroll;
     QWidget* m_content;
     QVBoxLayout* m_column;
     kit::Text* m_runningTitle;
     QWidget* m_recentHeader;
-    NotchLinkButton* m_clear;
+    kit::NotchLinkButton* m_clear;
     std::vector<LiveActivityRow*> m_liveRows;
     std::vector<ActivityRow*> m_resultRows;
     kit::TimelineClock* m_timeline;

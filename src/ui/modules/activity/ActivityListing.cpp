@@ -1,7 +1,7 @@
-#include "ui/modules/ActivityListing.h"
+#include "ui/modules/activity/ActivityListing.h"
 
 #include "ui/kit/FeedbackToast.h"
-#include "ui/modules/RelativeTime.h"
+#include "ui/kit/RelativeTime.h"
 
 namespace velto {
 
@@ -22,11 +22,11 @@ ActivityRowContent activityRowContent(const ActivityEvent& event, bool compact, 
                                       const QLocale& locale) {
     ActivityRowContent content;
     content.symbol = event.symbol;
-    content.tint = FeedbackToast::styleColor(event.style);
+    content.tint = kit::FeedbackToast::styleColor(event.style);
     content.title = event.title;
     if (!compact) content.detail = event.detail;
     content.showsReveal = !compact && event.hasFiles();
-    content.time = relativeTimeText(event.date, now, locale);
+    content.time = kit::relativeTimeText(event.date, now, locale);
     QStringList spoken{content.title};
     if (content.detail) spoken << *content.detail;
     spoken << content.time;
@@ -34,6 +34,6 @@ ActivityRowContent activityRowContent(const ActivityEvent& event, bool compact, 
     return content;
 }
 
-QList<QUrl> revealTargets(const ActivityEvent& event) { return existingFiles(event).value_or(QList<QUrl>{}); }
+QList<QUrl> revealTargets(const ActivityEvent& event) { return kit::existingFiles(event).value_or(QList<QUrl>{}); }
 
 }  // namespace velto
