@@ -43,6 +43,7 @@ AppDelegate::AppDelegate(LaunchEnvironment environment, QObject* parent)
         };
     if (!m_env.trustProbe) m_env.trustProbe = [] { return std::make_unique<LinuxTrustProbe>(); };
     if (!m_env.hotKeyGrabber) m_env.hotKeyGrabber = [] { return std::make_unique<X11HotKeyGrabber>(); };
+    if (!m_env.systemPlatform) m_env.systemPlatform = [] { return SystemPlatform(); };
     if (!m_env.quit) m_env.quit = [] { QCoreApplication::quit(); };
     if (m_env.workingDirectory.isEmpty()) m_env.workingDirectory = QDir::currentPath();
 }
@@ -85,7 +86,8 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
         DataProtectionStatus::fromKeychain(*secrets, paths.caches + QStringLiteral("/data-key.lock"));
 
     // The container: every store loads its file here.
-    m_services = std::make_unique<AppServices>(paths, std::move(protection), m_clock, m_env.hotKeyGrabber());
+    m_services = std::make_unique<AppServices>(paths, std::move(protection), m_clock, m_env.hotKeyGrabber(),
+                                               m_env.systemPlatform());
 
     registerModules();
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/SystemPlatform.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -28,6 +30,9 @@ struct LaunchEnvironment {
     std::function<std::unique_ptr<SecretStore>()> secrets;     // the Secret Service, time-boxed
     std::function<std::unique_ptr<TrustProbe>()> trustProbe;  // the X11 and AT-SPI checks
     std::function<std::unique_ptr<HotKeyGrabber>()> hotKeyGrabber;  // key grabs on the X11 root
+    // Sound, volume keys, devices, network, notifications, login item; the desktop's own for every
+    // piece left empty.
+    std::function<SystemPlatform()> systemPlatform;
     std::function<void()> quit;                                // QCoreApplication::quit
     bool singleInstance = true;
     QString workingDirectory;                                  // the process's when empty

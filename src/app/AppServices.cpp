@@ -6,7 +6,22 @@
 #include "core/files/JobCenter.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/MotionPreference.h"
+#include "platform/AudioOutput.h"
+#include "platform/CaptureUse.h"
+#include "platform/DeviceState.h"
+#include "platform/LoginItem.h"
+#include "platform/MediaKeyTap.h"
+#include "platform/NetworkPath.h"
+#include "platform/Notifier.h"
+#include "platform/TrustProbe.h"
 #include "system/AppUpdater.h"
+#include "system/audio/AudioService.h"
+#include "system/devices/ConnectivityService.h"
+#include "system/devices/DeviceServices.h"
+#include "system/hotkeys/MediaKeyInterceptor.h"
+#include "system/login/LaunchAtLoginService.h"
+#include "system/notifications/SystemNotifier.h"
+#include "system/permissions/PermissionsCenter.h"
 #include "system/hotkeys/GlobalHotKeyCenter.h"
 #include "system/hotkeys/HotKeyController.h"
 #include "ui/notch/ModuleRegistry.h"
@@ -28,9 +43,9 @@ int retentionDaysOf(std::int64_t days) {
 }  // namespace
 
 AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock& clock,
-                         std::unique_ptr<HotKeyGrabber> hotKeyGrabber)
+                         std::unique_ptr<HotKeyGrabber> hotKeyGrabber, SystemPlatform platform)
     : m_clock(clock), m_paths(std::move(paths)), m_dataProtection(std::move(protection)),
-      m_hotKeyGrabber(std::move(hotKeyGrabber)) {
+      m_platform(std::move(platform)), m_hotKeyGrabber(std::move(hotKeyGrabber)) {
     // The services come to exist in a fixed order, each after those it is built with: the volume
     // indicator, the media-key interceptor, the context and menu-bar services, the updater, the
     // new-mail banner and the commands; then the settings, the activity feed, permissions,
@@ -39,7 +54,9 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     // jobs, shelf, captures, screen recorder, mail and studio. A new service takes its place in
     // that order.
     Q_ASSERT(m_hotKeyGrabber);
+    m_platform.completeWithDesktop();
     m_volumeHUD = std::make_unique<VolumeHUDState>(clock);
+    m_mediaKeys = std::make_unique<MediaKeyInterceptor>(*m_platform.mediaKeys, clock);
     m_updater = std::make_unique<AppUpdater>();
     m_commands = std::make_unique<AppCommandCenter>();
 
@@ -47,11 +64,23 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     m_activity = std::make_unique<ActivityCenter>(
         ActivityCenter::Store(location(StoreFile::activityHistory), cipherFor(StoreFile::activityHistory), clock),
         retentionDaysOf(m_settings->settings().activityRetentionDays), clock);
+    m_permissions = std::make_unique<PermissionsCenter>(PermissionsCenter::Sources{
+        m_platform.notifier.get(), m_platform.audio.get(), m_platform.devices.get(), m_platform.capture.get(),
+        m_platform.trust.get()});
+    m_notifier = std::make_unique<SystemNotifier>(*m_permissions, *m_platform.notifier, clock,
+                                                  location(StoreFile::notifications),
+                                                  cipherFor(StoreFile::notifications));
+    m_launchAtLogin = std::make_unique<LaunchAtLoginService>(*m_platform.loginItem);
     m_modules = std::make_unique<ModuleRegistry>();
     m_actions = std::make_unique<ActionCatalog>();
     m_hotKeyCenter = std::make_unique<GlobalHotKeyCenter>(*m_hotKeyGrabber);
     // Nothing is registered until start-up applies the settings.
     m_hotKeys = std::make_unique<HotKeyController>(*m_settings, *m_hotKeyCenter);
+    m_audio = std::make_unique<AudioService>(*m_platform.audio, clock);
+    m_connectivity = std::make_unique<ConnectivityService>(*m_platform.network, *m_platform.devices);
+    m_power = std::make_unique<PowerInfo>(*m_platform.devices);
+    m_accessories = std::make_unique<Accessories>(*m_platform.devices);
+    m_captureActivity = std::make_unique<CaptureDeviceActivity>(*m_platform.capture);
     m_jobs = std::make_unique<JobCenter>(*m_activity, clock);
     m_notchFolder = notchFolderFor(m_paths.support, QDir::homePath());
 

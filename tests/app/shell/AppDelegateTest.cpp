@@ -8,6 +8,7 @@
 #include "platform/memory/MemoryHotKeyGrabber.h"
 #include "platform/memory/MemorySecretStore.h"
 #include "platform/memory/MemoryTrustProbe.h"
+#include "support/MemorySystemPlatform.h"
 #include "support/TestEnvironment.h"
 #include "system/hotkeys/HotKeyController.h"
 #include "system/security/KeychainKeyStore.h"
@@ -84,6 +85,7 @@ protected:
             grabber = made.get();
             return made;
         };
+        env.systemPlatform = [this] { return platform.take(); };
         env.singleInstance = false;
         env.workingDirectory = scratch.path();
         return std::make_unique<AppDelegate>(env);
@@ -98,6 +100,7 @@ protected:
 
     ManualClock clock;
     MemorySecretStore secrets;
+    test::MemorySystemPlatform platform;
     TrustReport trust{false, true, true};
     int quits = 0;
     MemoryHotKeyGrabber* grabber = nullptr;  // owned by the delegate's container
