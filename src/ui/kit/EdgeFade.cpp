@@ -10,6 +10,11 @@ namespace velto::kit {
 
 EdgeFade::EdgeFade(bool active, qreal width, QObject* parent) : QGraphicsEffect(parent), m_active(active), m_width(width) {}
 
+EdgeFade::EdgeFade(bool active, Qt::Edge edge, qreal width, QObject* parent)
+    : QGraphicsEffect(parent), m_active(active), m_edge(edge), m_width(width) {
+    Q_ASSERT(edge == Qt::RightEdge || edge == Qt::BottomEdge);
+}
+
 void EdgeFade::setActive(bool active) {
     if (m_active == active) return;
     m_active = active;
@@ -33,12 +38,21 @@ void EdgeFade::draw(QPainter* painter) {
         // from opaque to clear.
         QPainter mask(&pixmap);
         mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        const qreal fadeStart = std::max<qreal>(0, logicalWidth - m_width);
-        QLinearGradient ramp(fadeStart, 0, logicalWidth, 0);
-        ramp.setColorAt(0, Qt::black);
-        ramp.setColorAt(1, Qt::transparent);
-        mask.fillRect(QRectF(0, 0, fadeStart, logicalHeight), Qt::black);
-        mask.fillRect(QRectF(fadeStart, 0, logicalWidth - fadeStart, logicalHeight), ramp);
+        if (m_edge == Qt::BottomEdge) {
+            const qreal fadeStart = std::max<qreal>(0, logicalHeight - m_width);
+            QLinearGradient ramp(0, fadeStart, 0, logicalHeight);
+            ramp.setColorAt(0, Qt::black);
+            ramp.setColorAt(1, Qt::transparent);
+            mask.fillRect(QRectF(0, 0, logicalWidth, fadeStart), Qt::black);
+            mask.fillRect(QRectF(0, fadeStart, logicalWidth, logicalHeight - fadeStart), ramp);
+        } else {
+            const qreal fadeStart = std::max<qreal>(0, logicalWidth - m_width);
+            QLinearGradient ramp(fadeStart, 0, logicalWidth, 0);
+            ramp.setColorAt(0, Qt::black);
+            ramp.setColorAt(1, Qt::transparent);
+            mask.fillRect(QRectF(0, 0, fadeStart, logicalHeight), Qt::black);
+            mask.fillRect(QRectF(fadeStart, 0, logicalWidth - fadeStart, logicalHeight), ramp);
+        }
     }
     painter->drawPixmap(offset, pixmap);
 }

@@ -61,11 +61,10 @@ bool revealInFileManager(const QList<QUrl>& urls) {
 
 
 RevealInFinderLink::RevealInFinderLink(const QList<QUrl>& urls, bool compact, QWidget* parent)
-    : QAbstractButton(parent), m_compact(compact), m_revealer([](const QList<QUrl>& u) { kit::revealInFileManager(u); }) {
-    setFocusPolicy(Qt::NoFocus);
+    : HoverButton({}, parent), m_compact(compact), m_revealer([](const QList<QUrl>& u) { kit::revealInFileManager(u); }) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setUrls(urls);
-    connect(this, &QAbstractButton::clicked, this, [this] {
+    setAction([this] {
         if (m_revealer) m_revealer(m_urls);
     });
 }
@@ -93,9 +92,6 @@ bool RevealInFinderLink::hitButton(const QPoint& pos) const {
     return kit::capsule(rect()).contains(QPointF(pos) + QPointF(0.5, 0.5));
 }
 
-void RevealInFinderLink::enterEvent(QEnterEvent*) { m_hovering = true; }
-void RevealInFinderLink::leaveEvent(QEvent*) { m_hovering = false; }
-
 void RevealInFinderLink::setOnLightSurface(bool light) {
     if (light == m_onLight) return;
     m_onLight = light;
@@ -103,13 +99,13 @@ void RevealInFinderLink::setOnLightSurface(bool light) {
 }
 
 QColor RevealInFinderLink::fillColor() const {
-    if (m_onLight) return m_hovering ? black(0.85) : black(0.07);
-    return m_hovering ? white(0.95) : white(0.14);
+    if (m_onLight) return isHovering() ? black(0.85) : black(0.07);
+    return isHovering() ? white(0.95) : white(0.14);
 }
 
 QColor RevealInFinderLink::inkColor() const {
-    if (m_onLight) return m_hovering ? QColor(Qt::white) : black(0.8);
-    return m_hovering ? QColor(Qt::black) : white(0.9);
+    if (m_onLight) return isHovering() ? QColor(Qt::white) : black(0.8);
+    return isHovering() ? QColor(Qt::black) : white(0.9);
 }
 
 void RevealInFinderLink::paintEvent(QPaintEvent*) {

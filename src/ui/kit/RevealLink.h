@@ -11,6 +11,8 @@
 
 #include "ui/kit/Observable.h"
 
+#include "ui/kit/HoverButton.h"
+
 #include <QAbstractButton>
 #include <QList>
 #include <QPointer>
@@ -33,7 +35,7 @@ struct RevealPlan {
 };
 std::optional<RevealPlan> revealPlan(const QList<QUrl>& urls);
 
-class RevealInFinderLink : public QAbstractButton {
+class RevealInFinderLink : public HoverButton {
     Q_OBJECT
 public:
     using Revealer = std::function<void(const QList<QUrl>&)>;
@@ -42,7 +44,6 @@ public:
     void setUrls(const QList<QUrl>& urls);
     QList<QUrl> urls() const { return m_urls; }
     bool isCompact() const { return m_compact; }
-    bool isHovering() const { return m_hovering; }
     // Replaces the file manager call (tests, or an owner that reveals its own way).
     void setRevealer(Revealer revealer) { m_revealer = std::move(revealer); }
     // The link's colours are made for the black notch; on a light surface (the light toast) it
@@ -60,13 +61,10 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
     bool hitButton(const QPoint& pos) const override;
-    void enterEvent(QEnterEvent*) override;
-    void leaveEvent(QEvent*) override;
 
 private:
     QList<QUrl> m_urls;
     bool m_compact;
-    kit::LocalState<bool> m_hovering{this, false};
     bool m_onLight = false;
     Revealer m_revealer;
 };

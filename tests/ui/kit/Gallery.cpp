@@ -119,7 +119,7 @@ QWidget* buildGallery(const kit::NotchPalette& palette) {
         col += span;
     };
 
-    put(cell(QStringLiteral("kit::NotchIconButton 22 / 28"),
+    put(cell(QStringLiteral("NotchIconButton 22 / 28"),
              kit::container(kit::Stack::horizontal(8)
                                 .add(new kit::NotchIconButton(QStringLiteral("xmark"), QStringLiteral("Fechar"), 22, {}))
                                 .add(new kit::NotchIconButton(QStringLiteral("gearshape.fill"), QStringLiteral("Ajustes"), 28, {}))
@@ -127,17 +127,17 @@ QWidget* buildGallery(const kit::NotchPalette& palette) {
                                 .layout()),
              "icon-buttons"));
     auto* iconButton = new kit::NotchIconButton(QStringLiteral("play.fill"), QStringLiteral("Tocar"), 22, {});
-    put(cell(QStringLiteral("kit::NotchIconButton (hover)"), iconButton, "icon-button-hover"));
-    put(cell(QStringLiteral("kit::NotchActionButton"),
+    put(cell(QStringLiteral("NotchIconButton (hover)"), iconButton, "icon-button-hover"));
+    put(cell(QStringLiteral("NotchActionButton"),
              new kit::NotchActionButton(QStringLiteral("Tentar novamente"), QStringLiteral("arrow.clockwise"), false, false, {}),
              "action-plain"));
-    put(cell(QStringLiteral("kit::NotchActionButton prominent"),
+    put(cell(QStringLiteral("NotchActionButton prominent"),
              new kit::NotchActionButton(QStringLiteral("Exportar"), QStringLiteral("square.and.arrow.up"), true, false, {}),
              "action-prominent"));
     auto* busy = new kit::NotchActionButton(QStringLiteral("Enviando"), QStringLiteral("tray.and.arrow.down"), true, true, {});
-    put(cell(QStringLiteral("kit::NotchActionButton busy"), busy, "action-busy"));
-    put(cell(QStringLiteral("kit::NotchLinkButton"), new kit::NotchLinkButton(QStringLiteral("Abrir câmera"), {}), "link-button"));
-    put(cell(QStringLiteral("kit::KeyCap"),
+    put(cell(QStringLiteral("NotchActionButton busy"), busy, "action-busy"));
+    put(cell(QStringLiteral("NotchLinkButton"), new kit::NotchLinkButton(QStringLiteral("Abrir câmera"), {}), "link-button"));
+    put(cell(QStringLiteral("KeyCap"),
              kit::container(kit::Stack::horizontal(6)
                                 .add(new kit::KeyCap(QStringLiteral("⌥⌘N")))
                                 .add(new kit::KeyCap(QStringLiteral("⌃ Espaço")))
@@ -145,23 +145,23 @@ QWidget* buildGallery(const kit::NotchPalette& palette) {
                                 .layout()),
              "keycaps"));
     auto* emptyCap = new kit::KeyCap(QString());
-    put(cell(QStringLiteral("kit::KeyCap (empty)"), emptyCap, "keycap-empty"));
+    put(cell(QStringLiteral("KeyCap (empty)"), emptyCap, "keycap-empty"));
 
     static QString filled = QStringLiteral("relatório");
     auto* field = new kit::NotchTextField(QStringLiteral("Buscar texto"), kit::Binding<QString>::constant(QString()),
                                      QStringLiteral("text.magnifyingglass"));
     field->setFixedWidth(220);
-    put(cell(QStringLiteral("kit::NotchTextField"), field, "text-field"));
+    put(cell(QStringLiteral("NotchTextField"), field, "text-field"));
     auto* field2 = new kit::NotchTextField(QStringLiteral("Nome"), kit::Binding<QString>::to(filled));
     field2->setFixedWidth(220);
-    put(cell(QStringLiteral("kit::NotchTextField (text)"), field2, "text-field-filled"));
+    put(cell(QStringLiteral("NotchTextField (text)"), field2, "text-field-filled"));
     enum class Scope { day, week, month };
     auto* seg = new kit::NotchSegmented<Scope>({{Scope::day, QStringLiteral("Dia"), std::nullopt},
                                            {Scope::week, QStringLiteral("Semana"), QStringLiteral("calendar")},
                                            {Scope::month, QString(), QStringLiteral("square.grid.2x2")}},
                                           kit::Binding<Scope>::constant(Scope::week));
-    put(cell(QStringLiteral("kit::NotchSegmented"), seg, "segmented"));
-    put(cell(QStringLiteral("kit::ProgressRing 0 / 0.5 / 1.7 / indeterminate"),
+    put(cell(QStringLiteral("NotchSegmented"), seg, "segmented"));
+    put(cell(QStringLiteral("ProgressRing 0 / 0.5 / 1.7 / indeterminate"),
              kit::container(kit::Stack::horizontal(10)
                                 .add(new kit::ProgressRing(0.0, 2.5, palette.accent))
                                 .add(new kit::ProgressRing(0.5, 2.5, palette.accent))
@@ -172,17 +172,17 @@ QWidget* buildGallery(const kit::NotchPalette& palette) {
     for (auto* ring : board->findChildren<kit::ProgressRing*>()) kit::frame(ring, 22, 22);
 
     auto* card = new kit::NotchCard(12, text(QStringLiteral("Conteúdo do cartão"), 12, kit::Weight::medium));
-    put(cell(QStringLiteral("kit::NotchCard padding 12"), card, "notch-card"));
-    auto* glassContent = text(QStringLiteral("kit::GlassCard"), 12, kit::Weight::semibold);
+    put(cell(QStringLiteral("NotchCard padding 12"), card, "notch-card"));
+    auto* glassContent = text(QStringLiteral("GlassCard"), 12, kit::Weight::semibold);
     glassContent->setContentsMargins(0, 0, 0, 0);
     auto* glassInner = kit::container(kit::Stack::horizontal().padding(14, 10).add(glassContent).layout());
-    put(cell(QStringLiteral("kit::GlassCard radius 16"), new kit::GlassCard(glassInner, 16), "glass-card"));
+    put(cell(QStringLiteral("GlassCard radius 16"), new kit::GlassCard(glassInner, 16), "glass-card"));
     auto* glowing = new kit::SymbolView(QStringLiteral("play.fill"), 24);
     glowing->setColor(Qt::white);
     glowing->setGraphicsEffect(new kit::WhiteGlow(1.0, Qt::white));
     auto* glowHost = kit::container(kit::Stack::horizontal().padding(14).add(glowing).layout());
-    put(cell(QStringLiteral("kit::WhiteGlow"), glowHost, "glow"));
-    put(cell(QStringLiteral("kit::FileIconView 32"),
+    put(cell(QStringLiteral("WhiteGlow"), glowHost, "glow"));
+    put(cell(QStringLiteral("FileIconView 32"),
              kit::container(kit::Stack::horizontal(8)
                                 .add(new kit::FileIconView(QUrl::fromLocalFile(QDir::tempPath()), 32))
                                 .add(new kit::FileIconView(QUrl::fromLocalFile(QStringLiteral("/nowhere/missing.txt")), 32))
@@ -200,8 +200,8 @@ QWidget* buildGallery(const kit::NotchPalette& palette) {
     failed.symbol = QStringLiteral("exclamationmark.triangle.fill");
     failed.title = QStringLiteral("Não foi possível mover");
     failed.style = FeedbackStyle::error;
-    put(cell(QStringLiteral("kit::FeedbackToast success + reveal"), toastDark, "toast"), 2);
-    put(cell(QStringLiteral("kit::FeedbackToast error"),
+    put(cell(QStringLiteral("FeedbackToast success + reveal"), toastDark, "toast"), 2);
+    put(cell(QStringLiteral("FeedbackToast error"),
              new kit::FeedbackToast(failed),
              "toast-error"),
         2);
@@ -215,15 +215,15 @@ QWidget* buildGallery(const kit::NotchPalette& palette) {
         .add(revealHover)
         .install(strip);
     revealHover->setObjectName(QStringLiteral("reveal-hover"));
-    put(cell(QStringLiteral("kit::RevealInFinderLink (on the notch): full, compact, hover"), strip, "reveal"), 2);
-    put(cell(QStringLiteral("kit::NotchShape 200×32 (6, 14) and 300×60 (10, 24)"),
+    put(cell(QStringLiteral("RevealInFinderLink (on the notch): full, compact, hover"), strip, "reveal"), 2);
+    put(cell(QStringLiteral("NotchShape 200×32 (6, 14) and 300×60 (10, 24)"),
              kit::container(kit::Stack::horizontal(16)
                                 .add(new OutlineView({6, 14}, QSize(200, 32)))
                                 .add(new OutlineView({10, 24}, QSize(300, 60)))
                                 .layout()),
              "outlines"),
         2);
-    put(cell(QStringLiteral("kit::Brand: glyph 18 (×2), logo 24, name 20"),
+    put(cell(QStringLiteral("Brand: glyph 18 (×2), logo 24, name 20"),
              kit::container(kit::Stack::horizontal(16)
                                 .add(new GlyphView)
                                 .add(new kit::BrandLogo(24))
@@ -256,7 +256,7 @@ QWidget* buildGallery(const kit::NotchPalette& palette) {
     kit::Stack::horizontal(16).add(new kit::NotchCard(0, message)).add(new kit::NotchCard(0, failure)).add(new kit::NotchCard(0, empty)).install(panels);
     ++row;
     col = 0;
-    put(cell(QStringLiteral("kit::ModuleMessage · kit::ModuleFailureView · kit::EmptyModulesView"), panels, "panels"), 4);
+    put(cell(QStringLiteral("ModuleMessage · ModuleFailureView · EmptyModulesView"), panels, "panels"), 4);
 
     // The hover looks, frozen for the picture.
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));

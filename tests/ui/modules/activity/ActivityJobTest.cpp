@@ -6,7 +6,10 @@
 #include "ui/kit/Buttons.h"
 #include "ui/kit/ProgressRing.h"
 #include "ui/kit/Text.h"
+#include "ui/kit/KeyedList.h"
 #include "ui/modules/activity/ActivityView.h"
+#include "ui/modules/activity/LiveActivityRow.h"
+#include "ui/modules/activity/RevealFilesButton.h"
 #include "ui/views/LiveActivityChip.h"
 
 #include <QCoreApplication>

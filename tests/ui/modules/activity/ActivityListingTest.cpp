@@ -63,6 +63,17 @@ TEST(ActivityListing, SectionsAppearOnlyForWhatThereIs) {
     for (const Case& c : cases) EXPECT_EQ(activityListing(c.live, c.history), c.lines) << c.name;
 }
 
+TEST(ActivityListing, EachLineHasItsOwnKeyAndAnEventListedTwiceTwo) {
+    const ActivityEvent first = event("PDF criado");
+    const ActivityEvent second = event("Copiado");
+    const QList<ActivityEvent> history{first, second, first};
+    const auto lines = activityListing({live("job.A")}, history);
+    const QString a = first.id.toString(QUuid::WithoutBraces), b = second.id.toString(QUuid::WithoutBraces);
+    EXPECT_EQ(activityListKeys(lines, history),
+              (std::vector<QString>{activity_keys::runningTitle, "live.job.A", activity_keys::recentHeader,
+                                    "result." + a, "result." + b, "result." + a + "#2"}));
+}
+
 TEST(ActivityRowContent, WhatARowShows) {
     const QLocale br(QLocale::Portuguese, QLocale::Brazil);
     const QList<QUrl> files{QUrl::fromLocalFile(QStringLiteral("/tmp/a.pdf"))};

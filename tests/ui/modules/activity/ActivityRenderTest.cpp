@@ -7,7 +7,10 @@
 #include "ui/kit/MessagePanels.h"
 #include "ui/kit/SymbolCatalog.h"
 #include "ui/kit/Text.h"
+#include "ui/kit/KeyedList.h"
 #include "ui/modules/activity/ActivityView.h"
+#include "ui/modules/activity/LiveActivityRow.h"
+#include "ui/modules/activity/RevealFilesButton.h"
 #include "ui/kit/KitTestSupport.h"
 
 #include "support/TestEnvironment.h"
