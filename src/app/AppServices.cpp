@@ -138,6 +138,7 @@ NotchDependencies AppServices::notchDependencies() const {
     d.hotKeys = m_hotKeys.get();
     d.commands = m_commands.get();
     d.prefersReducedMotion = [] { return desktop::prefersReducedMotion(); };
+    d.battery = [power = m_power.get()] { return power->battery(); };
     return d;
 }
 

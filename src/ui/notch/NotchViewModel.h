@@ -4,6 +4,7 @@
 #include "core/geometry/NotchLayout.h"
 #include "core/state/NotchEvent.h"
 #include "core/state/NotchState.h"
+#include "platform/DeviceState.h"
 #include "ui/kit/Motion.h"
 #include "ui/support/AppCommands.h"
 
@@ -54,6 +55,8 @@ struct NotchDependencies {
     std::function<std::optional<std::vector<QString>>()> smartStripItems;
     // The desktop asks for reduced motion (none: false).
     std::function<bool()> prefersReducedMotion;
+    // The machine's battery, for the open panel's badge (none: no badge).
+    std::function<std::optional<BatteryInfo>()> battery;
 
     // Where dropped things go. Unset, a favourite or a shelf entry is not added and a move into
     // the notch folder fails (the file stays where it was).
