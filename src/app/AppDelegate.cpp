@@ -13,7 +13,6 @@
 #include "core/support/Clock.h"
 #include "platform/linux/KeychainSecretStore.h"
 #include "platform/linux/LinuxTrustProbe.h"
-#include "platform/linux/X11HotKeyGrabber.h"
 #include "system/AppUpdater.h"
 #include "system/hotkeys/HotKeyController.h"
 #include "system/security/DataProtectionStatus.h"
@@ -44,8 +43,7 @@ AppDelegate::AppDelegate(LaunchEnvironment environment, QObject* parent)
             return std::make_unique<KeychainSecretStore>(std::chrono::milliseconds(secretServiceTimeoutMs));
         };
     if (!m_env.trustProbe) m_env.trustProbe = [] { return std::make_unique<LinuxTrustProbe>(); };
-    if (!m_env.hotKeyGrabber) m_env.hotKeyGrabber = [] { return std::make_unique<X11HotKeyGrabber>(); };
-    if (!m_env.systemPlatform) m_env.systemPlatform = [] { return SystemPlatform(); };
+    if (!m_env.platform) m_env.platform = [] { return PlatformServices::linuxDesktop(); };
     if (!m_env.quit) m_env.quit = [] { QCoreApplication::quit(); };
     if (m_env.workingDirectory.isEmpty()) m_env.workingDirectory = QDir::currentPath();
 }
@@ -88,8 +86,7 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
         DataProtectionStatus::fromKeychain(*secrets, paths.caches + QStringLiteral("/data-key.lock"));
 
     // The container: every store loads its file here.
-    m_services = std::make_unique<AppServices>(paths, std::move(protection), m_clock, m_env.hotKeyGrabber(),
-                                               m_env.systemPlatform());
+    m_services = std::make_unique<AppServices>(paths, std::move(protection), m_clock, m_env.platform());
 
     registerModules();
 
@@ -123,7 +120,7 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
 
     m_statusItem = std::make_unique<StatusItemController>(m_services->settings(), m_services->hotKeys(),
                                                           m_services->updater(), m_services->commands(),
-                                                          m_notch.get());
+                                                          m_services->desktop(), m_notch.get());
 
     armDriveSwitches(arguments);
 
@@ -200,7 +197,8 @@ void AppDelegate::registerModules() {
     modules.registerModule(std::make_unique<SystemModule>(m_services->audio(), m_services->connectivity(),
                                                           m_services->power(), m_services->accessories(),
                                                           m_services->captureActivity(), m_clock));
-    modules.registerModule(std::make_unique<ActivityModule>(m_services->activity(), m_clock));
+    modules.registerModule(
+        std::make_unique<ActivityModule>(m_services->activity(), m_clock, m_services->workspace()));
 }
 
 void AppDelegate::bindHotKeys() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SystemPlatform.h"
+#include "app/PlatformServices.h"
 
 #include <QObject>
 #include <QStringList>
@@ -15,7 +15,6 @@ namespace velto {
 
 class AppServices;
 class Clock;
-class HotKeyGrabber;
 class NotchCoordinator;
 class NotchPlatform;
 class SecretStore;
@@ -29,10 +28,7 @@ struct LaunchEnvironment {
     Clock* clock = nullptr;                                    // the system clock when null
     std::function<std::unique_ptr<SecretStore>()> secrets;     // the Secret Service, time-boxed
     std::function<std::unique_ptr<TrustProbe>()> trustProbe;  // the X11 and AT-SPI checks
-    std::function<std::unique_ptr<HotKeyGrabber>()> hotKeyGrabber;  // key grabs on the X11 root
-    // Sound, volume keys, devices, network, notifications, login item; the desktop's own for every
-    // piece left empty.
-    std::function<SystemPlatform()> systemPlatform;
+    std::function<PlatformServices()> platform;                // this desktop's (linuxDesktop())
     std::function<void()> quit;                                // QCoreApplication::quit
     bool singleInstance = true;
     QString workingDirectory;                                  // the process's when empty

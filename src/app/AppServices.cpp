@@ -5,7 +5,6 @@
 #include "core/audio/VolumeHUDState.h"
 #include "core/files/JobCenter.h"
 #include "core/settings/SettingsStore.h"
-#include "platform/MotionPreference.h"
 #include "platform/AudioOutput.h"
 #include "platform/CaptureUse.h"
 #include "platform/DeviceState.h"
@@ -42,10 +41,9 @@ int retentionDaysOf(std::int64_t days) {
 }
 }  // namespace
 
-AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock& clock,
-                         std::unique_ptr<HotKeyGrabber> hotKeyGrabber, SystemPlatform platform)
+AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock& clock, PlatformServices platform)
     : m_clock(clock), m_paths(std::move(paths)), m_dataProtection(std::move(protection)),
-      m_platform(std::move(platform)), m_hotKeyGrabber(std::move(hotKeyGrabber)) {
+      m_platform(std::move(platform)) {
     // The services come to exist in a fixed order, each after those it is built with: the volume
     // indicator, the media-key interceptor, the context and menu-bar services, the updater, the
     // new-mail banner and the commands; then the settings, the activity feed, permissions,
@@ -53,8 +51,9 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     // notes, clipboard and its monitor, calendar, audio, media, camera, connectivity, profiles,
     // jobs, shelf, captures, screen recorder, mail and studio. A new service takes its place in
     // that order.
-    Q_ASSERT(m_hotKeyGrabber);
-    m_platform.completeWithDesktop();
+    Q_ASSERT(m_platform.hotKeys && m_platform.desktop && m_platform.workspace && m_platform.audio &&
+             m_platform.mediaKeys && m_platform.devices && m_platform.network && m_platform.capture &&
+             m_platform.notifier && m_platform.loginItem && m_platform.trust);
     m_volumeHUD = std::make_unique<VolumeHUDState>(clock);
     m_mediaKeys = std::make_unique<MediaKeyInterceptor>(*m_platform.mediaKeys, clock);
     m_updater = std::make_unique<AppUpdater>();
@@ -73,7 +72,7 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     m_launchAtLogin = std::make_unique<LaunchAtLoginService>(*m_platform.loginItem);
     m_modules = std::make_unique<ModuleRegistry>();
     m_actions = std::make_unique<ActionCatalog>();
-    m_hotKeyCenter = std::make_unique<GlobalHotKeyCenter>(*m_hotKeyGrabber);
+    m_hotKeyCenter = std::make_unique<GlobalHotKeyCenter>(*m_platform.hotKeys);
     // Nothing is registered until start-up applies the settings.
     m_hotKeys = std::make_unique<HotKeyController>(*m_settings, *m_hotKeyCenter);
     m_audio = std::make_unique<AudioService>(*m_platform.audio, clock);
@@ -137,8 +136,8 @@ NotchDependencies AppServices::notchDependencies() const {
     d.volumeHUD = m_volumeHUD.get();
     d.hotKeys = m_hotKeys.get();
     d.commands = m_commands.get();
-    d.prefersReducedMotion = [] { return desktop::prefersReducedMotion(); };
-    d.battery = [power = m_power.get()] { return power->battery(); };
+    d.desktop = m_platform.desktop.get();
+    d.workspace = m_platform.workspace.get();
     return d;
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "app/AppCommandCenter.h"
-#include "app/SystemPlatform.h"
 #include "core/persistence/AppPaths.h"
 #include "core/persistence/StoreFile.h"
 #include "core/settings/SettingsPane.h"
-#include "platform/HotKeyGrabber.h"
+#include "app/PlatformServices.h"
 #include "system/security/DataProtectionStatus.h"
 
 #include <QString>
@@ -42,17 +41,17 @@ struct NotchDependencies;
 // and whether it is sealed. Built once on the main thread; never torn down before the process ends.
 class AppServices {
 public:
-    // Every store loads its file here; construction never fails. The global shortcuts are grabbed
-    // through `hotKeyGrabber`: the X11 root's at start-up, an in-memory one in tests and in a
-    // self-check's private container. The system services run on `platform`, whose empty pieces
-    // are the desktop's own.
-    AppServices(AppPaths paths, DataProtectionStatus protection, Clock& clock,
-                std::unique_ptr<HotKeyGrabber> hotKeyGrabber, SystemPlatform platform = {});
+    // Every store loads its file here; construction never fails. The services work over
+    // `platform`: this desktop's at start-up, in-memory ones in tests and a self-check's private
+    // container. Each of its parts must be given.
+    AppServices(AppPaths paths, DataProtectionStatus protection, Clock& clock, PlatformServices platform);
     ~AppServices();
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
 
     const AppPaths& paths() const { return m_paths; }
+    DesktopPreferences& desktop() const { return *m_platform.desktop; }
+    Workspace& workspace() const { return *m_platform.workspace; }
     const DataProtectionStatus& dataProtection() const { return m_dataProtection; }
     Clock& clock() const { return m_clock; }
 
@@ -104,7 +103,7 @@ private:
     Clock& m_clock;
     const AppPaths m_paths;
     const DataProtectionStatus m_dataProtection;
-    SystemPlatform m_platform;
+    PlatformServices m_platform;
     std::unique_ptr<VolumeHUDState> m_volumeHUD;
     std::unique_ptr<MediaKeyInterceptor> m_mediaKeys;
     std::unique_ptr<AppUpdater> m_updater;
@@ -116,7 +115,6 @@ private:
     std::unique_ptr<LaunchAtLoginService> m_launchAtLogin;
     std::unique_ptr<ModuleRegistry> m_modules;
     std::unique_ptr<ActionCatalog> m_actions;
-    std::unique_ptr<HotKeyGrabber> m_hotKeyGrabber;
     std::unique_ptr<GlobalHotKeyCenter> m_hotKeyCenter;
     std::unique_ptr<HotKeyController> m_hotKeys;
     std::unique_ptr<AudioService> m_audio;

@@ -2,9 +2,9 @@
 
 #include "core/persistence/AtomicFile.h"
 #include "core/persistence/FileTree.h"
+#include "platform/Workspace.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -134,8 +134,8 @@ QHash<QString, QString> readEntry(const QString& path) {
 }
 }  // namespace
 
-XdgAutostartItem::XdgAutostartItem(QString program, std::function<void(const QString&)> reveal)
-    : m_program(std::move(program)), m_reveal(std::move(reveal)) {
+XdgAutostartItem::XdgAutostartItem(QString program, Workspace* workspace)
+    : m_program(std::move(program)), m_workspace(workspace) {
     if (m_program.isEmpty()) m_program = QCoreApplication::applicationFilePath();
 }
 
@@ -181,14 +181,12 @@ std::expected<void, QString> XdgAutostartItem::unregisterItem() {
 }
 
 void XdgAutostartItem::openSettings() {
+    if (!m_workspace) return;
     const QString path = entryPath();
-    if (QFileInfo::exists(path) && m_reveal) {
-        m_reveal(path);
-        return;
-    }
+    if (QFileInfo::exists(path) && m_workspace->reveal({QUrl::fromLocalFile(path)})) return;
     const QString folder = QFileInfo(path).absolutePath();
     QDir().mkpath(folder);
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    m_workspace->open(QUrl::fromLocalFile(folder));
 }
 
 }  // namespace velto

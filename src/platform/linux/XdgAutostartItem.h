@@ -4,9 +4,9 @@
 
 #include <QStringList>
 
-#include <functional>
-
 namespace velto {
+
+class Workspace;
 
 namespace autostart {
 // One argument of an Exec line, quoted as desktop entries require (quotes only when needed; the
@@ -20,14 +20,15 @@ QStringList execArguments(const QString& value);
 
 // An XDG autostart entry, $XDG_CONFIG_HOME/autostart/app.veltodeck.VeltoDeck.desktop, written
 // atomically. An entry marked Hidden (or switched off by GNOME's key) is not registered; one
-// whose program is gone is not found.
+// whose program is gone is not found. Its settings are the entry itself, shown in the file
+// manager (the folder when there is no entry).
 class XdgAutostartItem final : public LoginItem {
 public:
     static constexpr const char* fileName = "app.veltodeck.VeltoDeck.desktop";
 
-    // `program` is what the entry starts (the running executable when empty); `reveal` shows a
-    // file in the file manager.
-    explicit XdgAutostartItem(QString program = {}, std::function<void(const QString&)> reveal = {});
+    // `program` is what the entry starts (the running executable when empty); the settings are
+    // shown through `workspace` (none: nothing is shown).
+    explicit XdgAutostartItem(QString program = {}, Workspace* workspace = nullptr);
 
     LoginItemStatus status() override;
     std::expected<void, QString> registerItem() override;
@@ -39,7 +40,7 @@ public:
 
 private:
     QString m_program;
-    std::function<void(const QString&)> m_reveal;
+    Workspace* m_workspace;
 };
 
 }  // namespace velto

@@ -13,18 +13,12 @@
 // widget below it; each of them also receives kit::paletteChangeEvent() to refresh cached colours.
 
 #include "core/settings/SettingsEnums.h"
+#include "platform/DesktopPreferences.h"
 
 #include <QColor>
 #include <QEvent>
 
 class QWidget;
-
-namespace velto {
-
-// Whether the desktop, or a window, shows light or dark.
-enum class ColorScheme { light, dark };
-
-}  // namespace velto
 
 namespace velto::kit {
 

@@ -1,15 +1,11 @@
 #include "ui/kit/RevealLink.h"
 
+#include "platform/Workspace.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/Surfaces.h"
 #include "ui/kit/SymbolCatalog.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -27,45 +23,12 @@ QString linkTitle() { return QStringLiteral("Mostrar no Finder"); }
 }  // namespace
 
 
-std::optional<RevealPlan> revealPlan(const QList<QUrl>& urls) {
-    RevealPlan plan;
-    for (const QUrl& url : urls) {
-        // Only files of this machine: a remote address must never reach the file manager.
-        if (!url.isLocalFile()) continue;
-        const QString path = QFileInfo(url.toLocalFile()).absoluteFilePath();
-        plan.uris << QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
-        if (plan.fallbackFolder.isEmpty()) plan.fallbackFolder = QUrl::fromLocalFile(QFileInfo(path).absolutePath());
-    }
-    if (plan.uris.isEmpty()) return std::nullopt;
-    return plan;
-}
-
-bool revealInFileManager(const QList<QUrl>& urls) {
-    const auto plan = revealPlan(urls);
-    if (!plan) return false;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return QDesktopServices::openUrl(plan->fallbackFolder);
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << plan->uris << QString();
-    // Asynchronous, so a file manager that is slow to start never blocks the panel.
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000));
-    const QUrl folder = plan->fallbackFolder;
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [watcher, folder] {
-        if (watcher->isError()) QDesktopServices::openUrl(folder);
-        watcher->deleteLater();
-    });
-    return true;
-}
-
-
-RevealInFinderLink::RevealInFinderLink(const QList<QUrl>& urls, bool compact, QWidget* parent)
-    : HoverButton({}, parent), m_compact(compact), m_revealer([](const QList<QUrl>& u) { kit::revealInFileManager(u); }) {
+RevealInFinderLink::RevealInFinderLink(const QList<QUrl>& urls, bool compact, Workspace* workspace, QWidget* parent)
+    : HoverButton({}, parent), m_compact(compact), m_workspace(workspace) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setUrls(urls);
     setAction([this] {
-        if (m_revealer) m_revealer(m_urls);
+        if (m_workspace) m_workspace->reveal(m_urls);
     });
 }
 

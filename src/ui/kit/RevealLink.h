@@ -2,16 +2,14 @@
 
 // Handing files to the desktop: the reveal link and the anchor a sharing picker points at.
 //
-//   auto* link = new RevealInFinderLink(files, /*compact*/ false);   // folder symbol + "Mostrar no Finder"
-//   kit::revealInFileManager(files);                                   // what a click does
+//   auto* link = new RevealInFinderLink(files, /*compact*/ false, &workspace);   // a click: workspace.reveal(files)
 //
 //   SharingAnchor anchor;                        // kept by the owner
 //   auto* spot = new SharingAnchorView(&anchor); // placed where the picker should point
 //   anchor.onClose = [this] { ... };             // run when the picker reports a choice or closes
 
-#include "ui/kit/Observable.h"
-
 #include "ui/kit/HoverButton.h"
+#include "ui/kit/Observable.h"
 
 #include <QAbstractButton>
 #include <QList>
@@ -21,31 +19,20 @@
 #include <functional>
 #include <optional>
 
+namespace velto {
+class Workspace;
+}  // namespace velto
+
 namespace velto::kit {
-
-// The file manager is asked over D-Bus (org.freedesktop.FileManager1.ShowItems) to show the
-// files selected; when it does not answer, the folder of the first file is opened instead.
-// Only local files are passed on. Returns false when nothing could be shown.
-bool revealInFileManager(const QList<QUrl>& urls);
-
-// What a reveal asks for: the file URIs to select and the folder to open when that fails.
-struct RevealPlan {
-    QStringList uris;
-    QUrl fallbackFolder;
-};
-std::optional<RevealPlan> revealPlan(const QList<QUrl>& urls);
 
 class RevealInFinderLink : public HoverButton {
     Q_OBJECT
 public:
-    using Revealer = std::function<void(const QList<QUrl>&)>;
-
-    RevealInFinderLink(const QList<QUrl>& urls, bool compact, QWidget* parent = nullptr);
+    // A click asks `workspace` to reveal the files (none: a click does nothing).
+    RevealInFinderLink(const QList<QUrl>& urls, bool compact, Workspace* workspace, QWidget* parent = nullptr);
     void setUrls(const QList<QUrl>& urls);
     QList<QUrl> urls() const { return m_urls; }
     bool isCompact() const { return m_compact; }
-    // Replaces the file manager call (tests, or an owner that reveals its own way).
-    void setRevealer(Revealer revealer) { m_revealer = std::move(revealer); }
     // The link's colours are made for the black notch; on a light surface (the light toast) it
     // uses the same look in black so that it stays visible.
     void setOnLightSurface(bool light);
@@ -66,7 +53,7 @@ private:
     QList<QUrl> m_urls;
     bool m_compact;
     bool m_onLight = false;
-    Revealer m_revealer;
+    Workspace* m_workspace;
 };
 
 // What a sharing picker is shown against, and who hears that it closed.

@@ -21,13 +21,13 @@ using kit::Transition;
 
 // --- FeedbackLine ---
 
-FeedbackLine::FeedbackLine(const ActivityEvent& event, QWidget* parent) : QWidget(parent) {
+FeedbackLine::FeedbackLine(const ActivityEvent& event, Workspace* workspace, QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     m_symbol = new kit::SymbolView(QString(), 12);
     m_title = new kit::Text(QString(), 12, kit::Weight::medium);
     m_title->setColor(kit::white(0.92));
     m_title->setLineLimit(1);
-    m_link = new kit::RevealInFinderLink({}, true);
+    m_link = new kit::RevealInFinderLink({}, true, workspace);
     m_row = kit::container(kit::Stack::horizontal(7).padding(14, 0, 14, 0).add(m_symbol).add(m_title).add(m_link));
     kit::Stack::horizontal().spring().add(m_row).spring().install(this);
     setFixedHeight(kHeight);
@@ -223,7 +223,7 @@ void CollapsedContent::refreshElement() {
             if (m_element) m_element->setParent(this);
         }
         break;
-    case Element::feedback: m_element = new FeedbackLine(*feedback, this); break;
+    case Element::feedback: m_element = new FeedbackLine(*feedback, m_sources.workspace, this); break;
     case Element::none: break;
     }
     if (!m_element) return;

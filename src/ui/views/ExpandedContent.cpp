@@ -311,7 +311,7 @@ void ExpandedContent::refreshToast() {
         placeToast();
         return;
     }
-    m_toast = new kit::FeedbackToast(*event, this);
+    m_toast = new kit::FeedbackToast(*event, m_in.workspace, this);
     placeToast();
     kit::insert(m_toast, slide, spring);
 }

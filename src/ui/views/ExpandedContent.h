@@ -41,6 +41,7 @@ class NotchIconButton;
 class NotchModule;
 class NotchTopBand;
 class SettingsStore;
+class Workspace;
 
 class ExpandedContent : public QWidget {
     Q_OBJECT
@@ -50,6 +51,7 @@ public:
         SettingsStore* settings = nullptr;  // required
         ModuleRegistry* modules = nullptr;  // required
         ActivityCenter* activity = nullptr;
+        Workspace* workspace = nullptr;  // where the feedback's files are revealed
         // The view model's selection and search.
         std::function<NotchModule*()> selectedModule;
         std::function<void(const QString& id)> selectModule;

@@ -3,7 +3,6 @@
 #include "core/activity/ActivityCenter.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
-#include "ui/kit/Appearance.h"
 #include "ui/kit/Blur.h"
 #include "ui/kit/NotchShape.h"
 #include "ui/kit/Transition.h"
@@ -209,10 +208,11 @@ NotchRootView::NotchRootView(NotchViewModel& model, Hooks hooks, QWidget* parent
         // The hint names the toggle shortcut, which the settings may have changed or switched off.
         if (auto* preview = qobject_cast<PreviewContent*>(m_content.data())) preview->refresh();
     });
-    connect(&kit::DesktopAppearance::shared(), &kit::DesktopAppearance::changed, this, [this] {
-        refreshPalette();
-        refreshRim();
-    });
+    if (DesktopPreferences* desktop = vm->dependencies().desktop)
+        connect(desktop, &DesktopPreferences::changed, this, [this] {
+            refreshPalette();
+            refreshRim();
+        });
     // A shortcut that failed to register (or registers again) changes the texts that name it.
     if (HotKeyController* hotKeys = vm->dependencies().hotKeys)
         connect(hotKeys, &HotKeyController::errorsChanged, this, [this] {
@@ -259,7 +259,7 @@ QPainterPath NotchRootView::currentOutline() const {
 }
 
 ColorScheme NotchRootView::windowScheme() const {
-    return kit::colorScheme(m_model->dependencies().settings->settings().theme, kit::desktopColorScheme());
+    return kit::colorScheme(m_model->dependencies().settings->settings().theme, m_model->desktopColorScheme());
 }
 
 kit::NotchPalette NotchRootView::palette() const {
@@ -370,7 +370,7 @@ void NotchRootView::refreshRim() {
     if (wanted == static_cast<bool>(m_rim)) return;
     const kit::Transition fade = kit::Transition::opacity();
     if (wanted) {
-        const bool reduce = m_model->dependencies().prefersReducedMotion && m_model->dependencies().prefersReducedMotion();
+        const bool reduce = m_model->prefersReducedMotion();
         m_rim = new MovingRim(kit::NotchShape{m_radii.value().width(), m_radii.value().height()},
                               m_model->metrics().notchSize.height, 16, reduce, m_notch);
         m_rim->stackUnder(m_pulse ? static_cast<QWidget*>(m_pulse) : nullptr);
@@ -390,7 +390,7 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
     const NotchDependencies& deps = m_model->dependencies();
     switch (presentation.kind()) {
     case NotchPresentation::Kind::collapsed: {
-        auto* view = new CollapsedContent({deps.clock, deps.activity, deps.volumeHUD, deps.settings});
+        auto* view = new CollapsedContent({deps.clock, deps.activity, deps.volumeHUD, deps.settings, deps.workspace});
         view->setNotchSize({m_model->metrics().notchSize.width, m_model->metrics().notchSize.height});
         view->setAnimation([this] { return m_model->shapeAnimation(); });
         return view;
@@ -411,6 +411,7 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
         in.settings = deps.settings;
         in.modules = deps.modules;
         in.activity = deps.activity;
+        in.workspace = deps.workspace;
         in.selectedModule = [this] { return m_model->selectedModule(); };
         in.selectModule = [this](const QString& id) { m_model->selectModule(id); };
         in.isSearching = [this] { return m_model->isSearching(); };

@@ -6,6 +6,7 @@
 #include "core/activity/ActivityCenter.h"
 #include "core/files/JobCenter.h"
 #include "platform/memory/MemoryHotKeyGrabber.h"
+#include "app/PlatformServices.h"
 #include "platform/memory/MemorySecretStore.h"
 #include "platform/memory/MemoryTrustProbe.h"
 #include "support/TestEnvironment.h"
@@ -61,7 +62,12 @@ TEST(JobInNotch, EarAndRowWhileRunningThenTheResultLine) {
     LaunchEnvironment env;
     env.secrets = [] { return std::make_unique<MemorySecretStore>(); };
     env.trustProbe = [] { return std::make_unique<MemoryTrustProbe>(TrustReport{false, true, true}); };
-    env.hotKeyGrabber = [] { return std::make_unique<MemoryHotKeyGrabber>(); };
+    // The desktop's own services; shortcuts stay in memory.
+    env.platform = [] {
+        PlatformServices p = PlatformServices::linuxDesktop();
+        p.hotKeys = std::make_unique<MemoryHotKeyGrabber>();
+        return p;
+    };
     env.singleInstance = false;
     AppDelegate delegate(env);
     ASSERT_EQ(delegate.applicationDidFinishLaunching({QStringLiteral("/usr/bin/velto")}), std::nullopt);

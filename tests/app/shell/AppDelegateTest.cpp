@@ -5,10 +5,9 @@
 #include "core/persistence/JsonCoding.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
-#include "platform/memory/MemoryHotKeyGrabber.h"
+#include "support/MemoryPlatform.h"
 #include "platform/memory/MemorySecretStore.h"
 #include "platform/memory/MemoryTrustProbe.h"
-#include "support/MemorySystemPlatform.h"
 #include "support/TestEnvironment.h"
 #include "system/hotkeys/HotKeyController.h"
 #include "system/security/KeychainKeyStore.h"
@@ -80,12 +79,12 @@ protected:
         env.secrets = [this] { return std::make_unique<SharedSecretStore>(secrets); };
         env.trustProbe = [this] { return std::make_unique<MemoryTrustProbe>(trust); };
         env.quit = [this] { ++quits; };
-        env.hotKeyGrabber = [this] {
-            auto made = std::make_unique<MemoryHotKeyGrabber>();
-            grabber = made.get();
+        env.platform = [this] {
+            test::MemoryPlatform platform;
+            PlatformServices made = platform.take();
+            grabber = platform.hotKeys;
             return made;
         };
-        env.systemPlatform = [this] { return platform.take(); };
         env.singleInstance = false;
         env.workingDirectory = scratch.path();
         return std::make_unique<AppDelegate>(env);
@@ -100,7 +99,6 @@ protected:
 
     ManualClock clock;
     MemorySecretStore secrets;
-    test::MemorySystemPlatform platform;
     TrustReport trust{false, true, true};
     int quits = 0;
     MemoryHotKeyGrabber* grabber = nullptr;  // owned by the delegate's container

@@ -115,7 +115,12 @@ struct Application {
         LaunchEnvironment env;
         env.secrets = [] { return std::make_unique<MemorySecretStore>(); };
         env.trustProbe = [] { return std::make_unique<MemoryTrustProbe>(TrustReport{false, true, true}); };
-        env.hotKeyGrabber = [] { return std::make_unique<MemoryHotKeyGrabber>(); };
+        // The desktop's own services; shortcuts stay in memory.
+        env.platform = [] {
+            PlatformServices p = PlatformServices::linuxDesktop();
+            p.hotKeys = std::make_unique<MemoryHotKeyGrabber>();
+            return p;
+        };
         env.singleInstance = false;
         delegate = std::make_unique<AppDelegate>(env);
         EXPECT_EQ(delegate->applicationDidFinishLaunching({QStringLiteral("/usr/bin/velto")}), std::nullopt);

@@ -3,8 +3,7 @@
 #include "core/audio/VolumeHUDState.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
-#include "platform/memory/MemoryHotKeyGrabber.h"
-#include "support/MemorySystemPlatform.h"
+#include "support/MemoryPlatform.h"
 #include "support/TestEnvironment.h"
 #include "system/audio/AudioService.h"
 #include "system/hotkeys/MediaKeyInterceptor.h"
@@ -21,13 +20,12 @@ class VolumeWiring : public ::testing::Test {
 protected:
     test::ScratchDir dir;
     ManualClock clock;
-    test::MemorySystemPlatform platform;
+    test::MemoryPlatform platform;
     std::unique_ptr<AppServices> services;
 
     void launch(const std::function<void(AppSettings&)>& settings = {}) {
         services = std::make_unique<AppServices>(AppPaths(dir.file("s"), dir.file("c"), dir.file("t")),
-                                                 DataProtectionStatus::disabled(), clock,
-                                                 std::make_unique<MemoryHotKeyGrabber>(), platform.take());
+                                                 DataProtectionStatus::disabled(), clock, platform.take());
         if (settings) services->settings().update(settings);
         ServiceWiring::start(*services);
         clock.advance(10);  // well past the first read
@@ -46,7 +44,7 @@ TEST_F(VolumeWiring, AKeyShowsTheRowAnAutomaticStepTheLargeOneAndEightStepsNothi
     ASSERT_TRUE(services->mediaKeys().isActive());
     EXPECT_TRUE(services->audio().isStarted());
 
-    platform.keys->press(MediaKey::volumeUp);
+    platform.mediaKeys->press(MediaKey::volumeUp);
     EXPECT_TRUE(hud().showsRow());
     EXPECT_FLOAT_EQ(hud().level(), 0.5625f);
     EXPECT_EQ(hud().outputName(), QStringLiteral("Alto-falantes"));
@@ -72,14 +70,14 @@ TEST_F(VolumeWiring, AKeyShowsTheRowAnAutomaticStepTheLargeOneAndEightStepsNothi
 
 TEST_F(VolumeWiring, MuteShowsAtOnceAndFineStepsWithShiftAlt) {
     launch([](AppSettings& s) { s.replaceSystemVolumeHUD = true; });
-    platform.keys->press(MediaKey::mute);
+    platform.mediaKeys->press(MediaKey::mute);
     EXPECT_TRUE(hud().showsRow());
     EXPECT_TRUE(hud().isMuted());
     EXPECT_TRUE(platform.audio->defaultOutput()->muted);
     settle();
-    platform.keys->press(MediaKey::volumeDown, true);  // from mute: starts at 0, stays muted
+    platform.mediaKeys->press(MediaKey::volumeDown, true);  // from mute: starts at 0, stays muted
     EXPECT_FLOAT_EQ(platform.audio->defaultOutput()->volume, 0.0f);
-    platform.keys->press(MediaKey::volumeUp, true);
+    platform.mediaKeys->press(MediaKey::volumeUp, true);
     EXPECT_FLOAT_EQ(platform.audio->defaultOutput()->volume, 1.0f / 64);
     EXPECT_FALSE(platform.audio->defaultOutput()->muted);
 }
@@ -97,22 +95,22 @@ TEST_F(VolumeWiring, AutomaticChangesShowOnlyWhenAllowed) {
 TEST_F(VolumeWiring, KeysAreNotedOnlyAfterAVolumeSettingChanged) {
     launch();
     EXPECT_FALSE(services->mediaKeys().isActive());
-    EXPECT_FALSE(platform.keys->isObserving());
+    EXPECT_FALSE(platform.mediaKeys->isObserving());
 
     // The desktop takes the key and changes the volume: seen as an automatic change.
-    platform.keys->press(MediaKey::volumeUp);
+    platform.mediaKeys->press(MediaKey::volumeUp);
     platform.audio->changeOutput(0.5625f, false);
     EXPECT_TRUE(hud().showsLarge());
     settle();
 
     services->settings().update([](AppSettings& s) { s.replaceSystemVolumeHUD = true; });
-    EXPECT_TRUE(platform.keys->isObserving());
+    EXPECT_TRUE(platform.mediaKeys->isObserving());
     EXPECT_TRUE(services->mediaKeys().isActive());
     services->settings().update([](AppSettings& s) { s.replaceSystemVolumeHUD = false; });
     EXPECT_FALSE(services->mediaKeys().isActive());
 
     // Now a press taken by the desktop is noted, and its change shows as the row.
-    platform.keys->press(MediaKey::volumeUp);
+    platform.mediaKeys->press(MediaKey::volumeUp);
     platform.audio->changeOutput(0.625f, false);
     EXPECT_TRUE(hud().showsRow());
 
@@ -123,7 +121,7 @@ TEST_F(VolumeWiring, KeysAreNotedOnlyAfterAVolumeSettingChanged) {
 TEST_F(VolumeWiring, KeysHeldByTheDesktopLeaveItsIndicatorInPlace) {
     launch([&](AppSettings& s) { s.replaceSystemVolumeHUD = true; });
     // The desktop's media-key service takes the keys; the rule is applied again.
-    platform.keys->heldElsewhere = true;
+    platform.mediaKeys->heldElsewhere = true;
     services->mediaKeys().stop();
     ServiceWiring::applyVolumeSettings(*services);
     EXPECT_FALSE(services->mediaKeys().isActive());

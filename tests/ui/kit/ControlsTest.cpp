@@ -1,4 +1,5 @@
 #include "KitTestSupport.h"
+#include "platform/memory/MemoryWorkspace.h"
 
 #include "support/TestEnvironment.h"
 #include "ui/kit/Brand.h"
@@ -232,29 +233,20 @@ TEST(Buttons, LinkButtonRunsItsActionEvenWithoutTitle) {
     EXPECT_EQ(clicks, 1);
 }
 
-TEST(RevealLink, TooltipAndPlan) {
+TEST(RevealLink, Tooltip) {
     EXPECT_EQ(kit::RevealInFinderLink::tooltip({QUrl::fromLocalFile("/tmp/a/Relatório.pdf")}),
               QStringLiteral("Mostrar Relatório.pdf no Finder"));
     EXPECT_EQ(kit::RevealInFinderLink::tooltip({QUrl::fromLocalFile("/a"), QUrl::fromLocalFile("/b"), QUrl::fromLocalFile("/c")}),
               QStringLiteral("Mostrar 3 arquivos no Finder"));
     EXPECT_EQ(kit::RevealInFinderLink::tooltip({}), QStringLiteral("Mostrar 0 arquivos no Finder"));
-
-    const auto plan = kit::revealPlan({QUrl(QStringLiteral("https://example.org/x")), QUrl::fromLocalFile("/tmp/d/e f.txt"),
-                                       QUrl::fromLocalFile("/tmp/g.txt")});
-    ASSERT_TRUE(plan);
-    EXPECT_EQ(plan->uris, (QStringList{QStringLiteral("file:///tmp/d/e%20f.txt"), QStringLiteral("file:///tmp/g.txt")}));
-    EXPECT_EQ(plan->fallbackFolder, QUrl::fromLocalFile("/tmp/d"));
-    EXPECT_FALSE(kit::revealPlan({QUrl(QStringLiteral("https://example.org/x"))}));
-    EXPECT_FALSE(kit::revealPlan({}));
 }
 
 TEST(RevealLink, CompactHoverAndClick) {
-    kit::RevealInFinderLink compact({QUrl::fromLocalFile("/tmp/x")}, true);
-    kit::RevealInFinderLink full({QUrl::fromLocalFile("/tmp/x")}, false);
+    MemoryWorkspace workspace;
+    kit::RevealInFinderLink compact({QUrl::fromLocalFile("/tmp/x")}, true, &workspace);
+    kit::RevealInFinderLink full({QUrl::fromLocalFile("/tmp/x")}, false, &workspace);
     EXPECT_EQ(compact.sizeHint().height(), 22);
     EXPECT_GT(full.sizeHint().width(), compact.sizeHint().width() + 40);
-    QList<QUrl> revealed;
-    compact.setRevealer([&](const QList<QUrl>& u) { revealed = u; });
     compact.resize(compact.sizeHint());
     const QImage idle = test::render(&compact, {}, Qt::black);
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
@@ -263,7 +255,7 @@ TEST(RevealLink, CompactHoverAndClick) {
     EXPECT_TRUE(test::near(idle.pixelColor(compact.width() / 2, 2), test::over(kit::white(0.14), Qt::black)));
     EXPECT_TRUE(test::near(hover.pixelColor(compact.width() / 2, 2), test::over(kit::white(0.95), Qt::black)));
     QTest::mouseClick(&compact, Qt::LeftButton, {}, compact.rect().center());
-    EXPECT_EQ(revealed, QList<QUrl>{QUrl::fromLocalFile("/tmp/x")});
+    EXPECT_EQ(workspace.revealed, std::vector<QList<QUrl>>{QList<QUrl>{QUrl::fromLocalFile("/tmp/x")}});
 }
 
 TEST(SharingAnchor, ViewAndCloseCallback) {
@@ -305,7 +297,8 @@ TEST(FeedbackToast, ExistingFilesAndLayout) {
     EXPECT_EQ(kit::existingFiles(QList<QUrl>{QUrl::fromLocalFile(dir.path())}), (QList<QUrl>{QUrl::fromLocalFile(dir.path())}));
 
     kit::FeedbackToast toast(event(QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("Falhou"), std::nullopt,
-                              FeedbackStyle::error, QList<QUrl>{gone}));
+                              FeedbackStyle::error, QList<QUrl>{gone}),
+                             nullptr);
     EXPECT_FALSE(toast.revealLink()->isVisibleTo(&toast));
     EXPECT_FALSE(toast.detailText()->isVisibleTo(&toast));
     EXPECT_EQ(kit::FeedbackToast::styleColor(FeedbackStyle::error), kit::srgb(1.0, 0.42, 0.40));
@@ -322,7 +315,8 @@ TEST(FeedbackToast, ExistingFilesAndLayout) {
 
 TEST(FeedbackToast, LongDetailIsCutToOneLine) {
     kit::FeedbackToast toast(event(QStringLiteral("info.circle"), QStringLiteral("Título inteiro"), QString(300, QLatin1Char('x')),
-                              FeedbackStyle::info, std::nullopt));
+                              FeedbackStyle::info, std::nullopt),
+                             nullptr);
     const QImage img = test::render(&toast, QSize(320, toast.sizeHint().height()));
     auto* detail = toast.detailText();
     EXPECT_LT(detail->width(), 200);

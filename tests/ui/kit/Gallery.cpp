@@ -195,23 +195,23 @@ QWidget* buildGallery(const kit::NotchPalette& palette) {
     done.detail = QStringLiteral("arquivos.zip · 3 itens");
     done.style = FeedbackStyle::success;
     done.fileURLs = QList<QUrl>{QUrl::fromLocalFile(QDir::tempPath())};
-    auto* toastDark = new kit::FeedbackToast(done);
+    auto* toastDark = new kit::FeedbackToast(done, nullptr);
     ActivityEvent failed;
     failed.symbol = QStringLiteral("exclamationmark.triangle.fill");
     failed.title = QStringLiteral("Não foi possível mover");
     failed.style = FeedbackStyle::error;
     put(cell(QStringLiteral("FeedbackToast success + reveal"), toastDark, "toast"), 2);
     put(cell(QStringLiteral("FeedbackToast error"),
-             new kit::FeedbackToast(failed),
+             new kit::FeedbackToast(failed, nullptr),
              "toast-error"),
         2);
 
     auto* strip = new BlackStrip;
-    auto* revealHover = new kit::RevealInFinderLink({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))}, true);
+    auto* revealHover = new kit::RevealInFinderLink({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))}, true, nullptr);
     kit::Stack::horizontal(10)
         .padding(12, 10)
-        .add(new kit::RevealInFinderLink({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))}, false))
-        .add(new kit::RevealInFinderLink({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))}, true))
+        .add(new kit::RevealInFinderLink({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))}, false, nullptr))
+        .add(new kit::RevealInFinderLink({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))}, true, nullptr))
         .add(revealHover)
         .install(strip);
     revealHover->setObjectName(QStringLiteral("reveal-hover"));

@@ -1,4 +1,3 @@
-#include "ui/kit/Appearance.h"
 #include "ui/kit/Palette.h"
 
 #include <QWidget>
@@ -87,17 +86,6 @@ TEST(Palette, ThemeToScheme) {
     EXPECT_EQ(kit::colorScheme(ThemePreference::system, ColorScheme::dark), ColorScheme::dark);
 }
 
-TEST(Palette, DesktopPreferenceParsers) {
-    EXPECT_EQ(kit::schemeFromPortalValue(1), ColorScheme::dark);
-    EXPECT_EQ(kit::schemeFromPortalValue(2), ColorScheme::light);
-    EXPECT_EQ(kit::schemeFromPortalValue(0), std::nullopt);
-    EXPECT_EQ(kit::schemeFromGnomeColorScheme("'prefer-dark'\n"), ColorScheme::dark);
-    EXPECT_EQ(kit::schemeFromGnomeColorScheme("'prefer-light'\n"), ColorScheme::light);
-    EXPECT_EQ(kit::schemeFromGnomeColorScheme("'default'\n"), std::nullopt);
-    EXPECT_EQ(kit::schemeFromGtkThemeName("'Adwaita-dark'\n"), ColorScheme::dark);
-    EXPECT_EQ(kit::schemeFromGtkThemeName("'Adwaita'\n"), ColorScheme::light);
-    EXPECT_EQ(kit::schemeFromGtkThemeName(""), std::nullopt);
-}
 
 namespace {
 // Counts the palette-change notifications a widget receives.

@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include "ui/kit/Appearance.h"
 
 #include <gtest/gtest.h>
 
@@ -290,20 +289,20 @@ TEST_F(CoordinatorTest, SettingsThatShapeTheWindowsAreFollowed) {
 }
 
 TEST_F(CoordinatorTest, UnderTheSystemThemeTheDesktopsSwitchRecoloursThePanels) {
-    kit::setDesktopColorScheme(ColorScheme::dark);
+    env.desktop.setColorScheme(ColorScheme::dark);
     coordinator->start();
     auto* c = at(leftID);
     env.change([](AppSettings& s) { s.theme = ThemePreference::system; });
     EXPECT_TRUE(kit::paletteOf(&c->panel()).isDark);
-    kit::setDesktopColorScheme(ColorScheme::light);
+    env.desktop.setColorScheme(ColorScheme::light);
     EXPECT_FALSE(kit::paletteOf(&c->panel()).isDark);
 
     // A fixed theme does not follow the desktop.
     env.change([](AppSettings& s) { s.theme = ThemePreference::dark; });
-    kit::setDesktopColorScheme(ColorScheme::dark);
-    kit::setDesktopColorScheme(ColorScheme::light);
+    env.desktop.setColorScheme(ColorScheme::dark);
+    env.desktop.setColorScheme(ColorScheme::light);
     EXPECT_TRUE(kit::paletteOf(&c->panel()).isDark);
-    kit::setDesktopColorScheme(ColorScheme::dark);
+    env.desktop.setColorScheme(ColorScheme::dark);
 }
 
 TEST_F(CoordinatorTest, AChangeOfDesktopPutsThePanelsBack) {

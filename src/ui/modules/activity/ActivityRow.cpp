@@ -1,6 +1,6 @@
 #include "ui/modules/activity/ActivityRow.h"
 
-#include "ui/kit/RevealLink.h"
+#include "platform/Workspace.h"
 #include "ui/kit/Stack.h"
 #include "ui/kit/Text.h"
 #include "ui/modules/activity/ActivityListing.h"
@@ -11,8 +11,8 @@
 
 namespace velto {
 
-ActivityRow::ActivityRow(const ActivityEvent& event, bool compact, QWidget* parent)
-    : QWidget(parent), m_compact(compact), m_revealer([](const QList<QUrl>& urls) { kit::revealInFileManager(urls); }) {
+ActivityRow::ActivityRow(const ActivityEvent& event, bool compact, Workspace& workspace, QWidget* parent)
+    : QWidget(parent), m_compact(compact), m_workspace(workspace) {
     m_badge = new SymbolDisc;
     m_title = new kit::Text(QString(), 12, kit::Weight::medium);
     m_title->setLineLimit(1);
@@ -21,9 +21,7 @@ ActivityRow::ActivityRow(const ActivityEvent& event, bool compact, QWidget* pare
     m_detail->setLineLimit(1);
     m_reveal = new RevealFilesButton;
     // The files are looked at again on each click: some may have gone since the result.
-    connect(m_reveal, &QAbstractButton::clicked, this, [this] {
-        if (m_revealer) m_revealer(revealTargets(m_event));
-    });
+    m_reveal->setAction([this] { m_workspace.reveal(revealTargets(m_event)); });
     m_time = new kit::Text(QString(), 10.5, kit::Weight::medium);
     m_time->setRole(kit::PaletteRole::tertiary);
 

@@ -7,31 +7,27 @@
 #include <QUrl>
 #include <QWidget>
 
-#include <functional>
-
 namespace velto {
 
 class RevealFilesButton;
 class SymbolDisc;
+class Workspace;
 namespace kit {
 class Text;
 }  // namespace kit
-
-// Asks the file manager to show files selected (may be given an empty list).
-using FileRevealer = std::function<void(const QList<QUrl>&)>;
 
 // One past result: its symbol on a small disc in the style's colour, title, detail, the reveal
 // control when it produced files, and its time relative to now.
 class ActivityRow : public QWidget {
     Q_OBJECT
 public:
-    ActivityRow(const ActivityEvent& event, bool compact, QWidget* parent = nullptr);
+    // The reveal control asks `workspace` to show the result's files that still exist.
+    ActivityRow(const ActivityEvent& event, bool compact, Workspace& workspace, QWidget* parent = nullptr);
 
     void setEvent(const ActivityEvent& event);
     const ActivityEvent& event() const { return m_event; }
     // Rewrites the relative time (and what a screen reader says) for `now`.
     void refresh(const QDateTime& now);
-    void setRevealer(FileRevealer revealer) { m_revealer = std::move(revealer); }
 
     kit::Text* titleText() const { return m_title; }
     kit::Text* detailText() const { return m_detail; }
@@ -47,7 +43,7 @@ private:
     kit::Text* m_detail;
     RevealFilesButton* m_reveal;
     kit::Text* m_time;
-    FileRevealer m_revealer;
+    Workspace& m_workspace;
     QDateTime m_now;
 };
 

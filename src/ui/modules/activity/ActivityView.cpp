@@ -26,9 +26,9 @@ kit::Text* sectionTitle(const QString& text) {
 }
 }  // namespace
 
-ActivityView::ActivityView(ActivityCenter& center, Clock& clock, std::optional<kit::NotchPalette> palette,
-                           QWidget* parent)
-    : QWidget(parent), m_center(center), m_clock(clock) {
+ActivityView::ActivityView(ActivityCenter& center, Clock& clock, Workspace& workspace,
+                           std::optional<kit::NotchPalette> palette, QWidget* parent)
+    : QWidget(parent), m_center(center), m_clock(clock), m_workspace(workspace) {
     if (palette) kit::installPalette(this, *palette);
 
     m_empty = new kit::ModuleMessage(activity_texts::symbol, activity_texts::emptyTitle, activity_texts::emptyMessage);
@@ -50,11 +50,6 @@ ActivityView::ActivityView(ActivityCenter& center, Clock& clock, std::optional<k
     // Relative times move on while the view is on screen.
     m_timeline = new kit::TimelineClock(this, 1.0, [this] { refreshTimes(); }, &m_clock);
     sync();
-}
-
-void ActivityView::setRevealer(FileRevealer revealer) {
-    m_revealer = std::move(revealer);
-    for (ActivityRow* row : resultRows()) row->setRevealer(m_revealer);
 }
 
 bool ActivityView::showsEmptyState() const { return !m_empty->isHidden(); }
@@ -90,9 +85,7 @@ void ActivityView::sync() {
         if (line.kind == ActivityListLine::Kind::running)
             return new LiveActivityRow(liveOf(line.liveID), m_clock,
                                        [this](const QString& id) { m_center.cancel(id); });
-        auto* row = new ActivityRow(history.at(line.index), false);
-        if (m_revealer) row->setRevealer(m_revealer);
-        return row;
+        return new ActivityRow(history.at(line.index), false, m_workspace);
     });
 
     const QDateTime now = m_clock.now();

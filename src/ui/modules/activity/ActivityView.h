@@ -4,8 +4,8 @@
 // with "Limpar", or the empty state when there is neither. Everything is read from the activity
 // center; the list follows its running items and its history as they change.
 //
-//   auto* view = new ActivityView(center, clock);              // the palette of its parent
-//   auto* view = new ActivityView(center, clock, kit::NotchPalette::light());
+//   auto* view = new ActivityView(center, clock, workspace);   // the palette of its parent
+//   auto* view = new ActivityView(center, clock, workspace, kit::NotchPalette::light());
 
 #include "ui/kit/Palette.h"
 #include "ui/modules/activity/ActivityRow.h"
@@ -20,6 +20,7 @@ namespace velto {
 class ActivityCenter;
 class Clock;
 class LiveActivityRow;
+class Workspace;
 namespace kit {
 class KeyedList;
 class ModuleMessage;
@@ -31,11 +32,9 @@ class TimelineClock;
 class ActivityView : public QWidget {
     Q_OBJECT
 public:
-    ActivityView(ActivityCenter& center, Clock& clock, std::optional<kit::NotchPalette> palette = std::nullopt,
-                 QWidget* parent = nullptr);
-
-    // Replaces the file manager call of the reveal controls (tests).
-    void setRevealer(FileRevealer revealer);
+    // A result's files are revealed through `workspace`.
+    ActivityView(ActivityCenter& center, Clock& clock, Workspace& workspace,
+                 std::optional<kit::NotchPalette> palette = std::nullopt, QWidget* parent = nullptr);
 
     bool showsEmptyState() const;
     kit::ModuleMessage* emptyState() const { return m_empty; }
@@ -54,7 +53,7 @@ private:
 
     ActivityCenter& m_center;
     Clock& m_clock;
-    FileRevealer m_revealer;
+    Workspace& m_workspace;
     kit::ModuleMessage* m_empty;
     kit::KeyedList* m_list;
     kit::Text* m_runningTitle;

@@ -7,6 +7,7 @@
 #include "ui/kit/ProgressRing.h"
 #include "ui/kit/Text.h"
 #include "ui/kit/KeyedList.h"
+#include "platform/memory/MemoryWorkspace.h"
 #include "ui/modules/activity/ActivityView.h"
 #include "ui/modules/activity/LiveActivityRow.h"
 #include "ui/modules/activity/RevealFilesButton.h"
@@ -28,7 +29,8 @@ struct ActivityJobTest : ::testing::Test {
     ActivityCenter activity{std::nullopt, 7, clock};
     QThreadPool pool;
     JobCenter jobs{activity, clock, &pool};
-    ActivityView view{activity, clock, kit::NotchPalette::dark()};
+    MemoryWorkspace workspace;
+    ActivityView view{activity, clock, workspace, kit::NotchPalette::dark()};
     // The worker says when it has reported; the test says when it may go on.
     QSemaphore reported;
     QSemaphore proceed;

@@ -8,6 +8,7 @@
 #include "ui/kit/SymbolCatalog.h"
 #include "ui/kit/Text.h"
 #include "ui/kit/KeyedList.h"
+#include "platform/memory/MemoryWorkspace.h"
 #include "ui/modules/activity/ActivityView.h"
 #include "ui/modules/activity/LiveActivityRow.h"
 #include "ui/modules/activity/RevealFilesButton.h"
@@ -30,6 +31,7 @@ struct Scene {
     test::ManualMotion motion;
     ManualClock clock;
     ActivityCenter center{std::nullopt, 7, clock};
+    MemoryWorkspace workspace;
     test::ScratchDir dir;
 
     void fill() {
@@ -96,7 +98,7 @@ void checkBoard(const kit::NotchPalette& palette, const QString& file) {
     Scene scene;
     scene.fill();
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    ActivityView view(scene.center, scene.clock, palette);
+    ActivityView view(scene.center, scene.clock, scene.workspace, palette);
     const QImage image = renderAndSave(scene, view, palette, {640, 300}, file);
     QLocale::setDefault(QLocale::c());
 
@@ -142,7 +144,7 @@ TEST(ActivityRender, EmptyState) {
     for (const auto& [palette, file] : {std::pair{kit::NotchPalette::dark(), QStringLiteral("activity-empty-dark.png")},
                                         std::pair{kit::NotchPalette::light(), QStringLiteral("activity-empty-light.png")}}) {
         Scene scene;
-        ActivityView view(scene.center, scene.clock, palette);
+        ActivityView view(scene.center, scene.clock, scene.workspace, palette);
         const QImage image = renderAndSave(scene, view, palette, {640, 220}, file);
         ASSERT_TRUE(view.showsEmptyState());
         // The message is centred in the whole area.

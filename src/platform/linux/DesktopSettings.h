@@ -4,6 +4,8 @@
 // on the session bus, and GNOME's settings tool. Both are time-boxed, since either may be missing
 // or slow to start; call them at start-up, never while painting.
 
+#include "platform/DesktopPreferences.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -21,5 +23,15 @@ QVariant unwrapPortalValue(QVariant value);
 // The output of `gsettings get org.gnome.desktop.interface <key>`; none without the tool or
 // when it fails or hangs.
 std::optional<QString> gnomeInterfaceSetting(const QString& key);
+
+// What the two sources say; none when the value states no preference.
+// The portal's org.freedesktop.appearance color-scheme: 1 prefers dark, 2 prefers light.
+std::optional<ColorScheme> schemeFromPortalValue(uint value);
+// `gsettings get org.gnome.desktop.interface color-scheme` ("'prefer-dark'"), or gtk-theme.
+std::optional<ColorScheme> schemeFromGnomeColorScheme(const QString& output);
+std::optional<ColorScheme> schemeFromGtkThemeName(const QString& output);
+// `gsettings get org.gnome.desktop.interface enable-animations`: reduced motion when animations
+// are off; none when the output is not a boolean.
+std::optional<bool> reducedMotionFromGnomeAnimations(const QString& output);
 
 }  // namespace velto::desktop

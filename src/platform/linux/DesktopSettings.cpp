@@ -1,4 +1,4 @@
-#include "platform/DesktopSettings.h"
+#include "platform/linux/DesktopSettings.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -37,6 +37,32 @@ std::optional<QString> gnomeInterfaceSetting(const QString& key) {
     }
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return std::nullopt;
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+std::optional<ColorScheme> schemeFromPortalValue(uint value) {
+    if (value == 1) return ColorScheme::dark;
+    if (value == 2) return ColorScheme::light;
+    return std::nullopt;
+}
+
+std::optional<ColorScheme> schemeFromGnomeColorScheme(const QString& output) {
+    const QString v = output.trimmed().remove(QLatin1Char('\''));
+    if (v == QLatin1String("prefer-dark")) return ColorScheme::dark;
+    if (v == QLatin1String("prefer-light")) return ColorScheme::light;
+    return std::nullopt;  // "default" states no preference
+}
+
+std::optional<ColorScheme> schemeFromGtkThemeName(const QString& output) {
+    const QString v = output.trimmed().remove(QLatin1Char('\''));
+    if (v.isEmpty()) return std::nullopt;
+    return v.contains(QLatin1String("dark"), Qt::CaseInsensitive) ? ColorScheme::dark : ColorScheme::light;
+}
+
+std::optional<bool> reducedMotionFromGnomeAnimations(const QString& output) {
+    const QString v = output.trimmed();
+    if (v == QLatin1String("false")) return true;
+    if (v == QLatin1String("true")) return false;
+    return std::nullopt;
 }
 
 }  // namespace velto::desktop
