@@ -138,6 +138,7 @@ NotchDependencies AppServices::notchDependencies() const {
     d.commands = m_commands.get();
     d.desktop = m_platform.desktop.get();
     d.workspace = m_platform.workspace.get();
+    d.battery = [power = m_power.get()] { return power->battery(); };
     return d;
 }
 

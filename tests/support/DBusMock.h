@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace velto::test {
 
 class DBusMock {
@@ -51,6 +54,9 @@ public:
         m_process.setProgram(QStringLiteral("/usr/bin/python3"));
         m_process.setArguments(args);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // A test that crashes or times out takes its stand-in with it, so that the next test can
+        // own the bus name.
+        m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         m_process.start();
         const bool up = QTest::qWaitFor([&] { return owned(); }, 15000);
         EXPECT_TRUE(up) << "dbusmock " << templateName.toStdString() << " did not start";

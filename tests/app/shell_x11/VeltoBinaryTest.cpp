@@ -206,10 +206,10 @@ TEST(VeltoBinary, WithoutASecretServiceStoresArePlainAndSealedFilesAreLeftAlone)
     EXPECT_EQ(json::parse(test::readAll(machine.support() + "/activity-history.json")), Json::array());
     EXPECT_NO_THROW(json::parse(test::readAll(machine.support() + "/settings.json")));
     // No key anywhere: our files are the stores' plain JSON and empty lock files (the desktop's
-    // settings library keeps its own file in the runtime folder).
+    // settings library keeps its own file in the runtime folder, the sound client its cookie).
     for (const QString& item : machine.tree()) {
         const QFileInfo info(machine.path(item));
-        if (info.isDir() || item.startsWith("/run/dconf/")) continue;
+        if (info.isDir() || item.startsWith("/run/dconf/") || item.startsWith("/home/.config/pulse/")) continue;
         SCOPED_TRACE(item.toStdString());
         if (info.suffix() == "lock")
             EXPECT_EQ(info.size(), 0);

@@ -194,7 +194,7 @@ TEST_P(SystemInNotch, TheMachinesStateInTheThemeWithEachBatteryState) {
 
     // The header's badge: low, in the warning colour.
     auto* panel = find<ExpandedContent>(app.root());
-    ASSERT_TRUE(panel && panel->batteryBadge());
+    ASSERT_TRUE(panel && panel->batteryBadge() && panel->batteryBadge()->current());
     EXPECT_TRUE(panel->batteryBadge()->isVisible());
     EXPECT_EQ(panel->batteryBadge()->current()->text, QStringLiteral("15%"));
     EXPECT_TRUE(panel->batteryBadge()->current()->warning);

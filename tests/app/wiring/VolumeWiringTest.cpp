@@ -7,6 +7,7 @@
 #include "support/TestEnvironment.h"
 #include "system/audio/AudioService.h"
 #include "system/hotkeys/MediaKeyInterceptor.h"
+#include "ui/notch/NotchViewModel.h"
 
 #include <QCoreApplication>
 
@@ -127,4 +128,13 @@ TEST_F(VolumeWiring, KeysHeldByTheDesktopLeaveItsIndicatorInPlace) {
     EXPECT_FALSE(services->mediaKeys().isActive());
     platform.audio->changeOutput(0.5625f, false);
     EXPECT_TRUE(hud().showsLarge());
+}
+
+TEST_F(VolumeWiring, ThePanelReadsTheMachinesBatteryThroughTheContainer) {
+    launch();
+    const NotchDependencies deps = services->notchDependencies();
+    ASSERT_TRUE(deps.battery);
+    EXPECT_FALSE(deps.battery());
+    platform.devices->batteryInfo = BatteryInfo{42, false, true, {}};
+    EXPECT_EQ(deps.battery(), (BatteryInfo{42, false, true, {}}));
 }
