@@ -24,6 +24,7 @@ test: build
 
 bench: build
 	BUILD_DIR=$(BUILD_DIR) bash bench/idle-cpu
+	BUILD_DIR=$(BUILD_DIR) bash bench/run-system
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -2,12 +2,12 @@
 
 #include <QDBusArgument>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDBusMetaType>
 #include <QDBusVariant>
 
 namespace velto::dbus {
 
-namespace {
 void registerTypes() {
     static const bool done = [] {
         qDBusRegisterMetaType<InterfaceMap>();
@@ -17,6 +17,7 @@ void registerTypes() {
     (void)done;
 }
 
+namespace {
 QVariant plain(const QVariant& v) {
     if (v.canConvert<QDBusVariant>() && v.userType() == qMetaTypeId<QDBusVariant>())
         return v.value<QDBusVariant>().variant();
@@ -41,14 +42,39 @@ std::optional<QVariantList> call(const QDBusConnection& bus, const QString& serv
     return reply.arguments();
 }
 
-std::optional<QVariantMap> getAll(const QDBusConnection& bus, const QString& service, const QString& path,
-                                  const QString& interface, QString* errorName) {
-    const auto reply = call(bus, service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
-                            QStringLiteral("GetAll"), {interface}, errorName);
-    if (!reply || reply->isEmpty()) return std::nullopt;
-    const QVariant first = reply->constFirst();
+std::vector<std::optional<QVariantList>> callAll(const QDBusConnection& bus, const std::vector<QDBusMessage>& calls,
+                                                 int timeoutMs) {
+    std::vector<std::optional<QVariantList>> answers(calls.size());
+    if (!bus.isConnected()) return answers;
+    std::vector<QDBusPendingCall> pending;
+    pending.reserve(calls.size());
+    for (const QDBusMessage& message : calls) pending.push_back(bus.asyncCall(message, timeoutMs));
+    for (size_t i = 0; i < pending.size(); ++i) {
+        pending[i].waitForFinished();
+        const QDBusMessage reply = pending[i].reply();
+        if (reply.type() == QDBusMessage::ReplyMessage) answers[i] = reply.arguments();
+    }
+    return answers;
+}
+
+QDBusMessage getAllMessage(const QString& service, const QString& path, const QString& interface) {
+    QDBusMessage message = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                          QStringLiteral("GetAll"));
+    message.setArguments({interface});
+    return message;
+}
+
+std::optional<QVariantMap> propertiesOf(const std::optional<QVariantList>& answer) {
+    if (!answer || answer->isEmpty()) return std::nullopt;
+    const QVariant first = answer->constFirst();
     if (first.userType() == qMetaTypeId<QDBusArgument>()) return qdbus_cast<QVariantMap>(first);
     return first.toMap();
+}
+
+std::optional<QVariantMap> getAll(const QDBusConnection& bus, const QString& service, const QString& path,
+                                  const QString& interface, QString* errorName) {
+    return propertiesOf(call(bus, service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                             QStringLiteral("GetAll"), {interface}, errorName));
 }
 
 std::optional<QVariant> get(const QDBusConnection& bus, const QString& service, const QString& path,

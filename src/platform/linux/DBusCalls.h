@@ -5,6 +5,7 @@
 // answer.
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QMap>
 #include <QString>
@@ -12,6 +13,7 @@
 #include <QVariantMap>
 
 #include <optional>
+#include <vector>
 
 namespace velto::dbus {
 
@@ -19,11 +21,21 @@ constexpr int defaultTimeoutMs = 250;
 
 using InterfaceMap = QMap<QString, QVariantMap>;
 using ManagedObjects = QMap<QDBusObjectPath, InterfaceMap>;
+// Makes the two maps above known to Qt's D-Bus type system (once; any thread).
+void registerTypes();
 
 // The reply's arguments; none on an error or time-out. `errorName` receives the error's name.
 std::optional<QVariantList> call(const QDBusConnection& bus, const QString& service, const QString& path,
                                  const QString& interface, const QString& method, const QVariantList& args = {},
                                  QString* errorName = nullptr, int timeoutMs = defaultTimeoutMs);
+
+// Several calls at once: all are sent before the first answer is awaited, so they cost one
+// round trip, not one each. The answers come in the order of the calls.
+std::vector<std::optional<QVariantList>> callAll(const QDBusConnection& bus, const std::vector<QDBusMessage>& calls,
+                                                 int timeoutMs = defaultTimeoutMs);
+// The message of Properties.GetAll, for callAll; its answer's map through propertiesOf().
+QDBusMessage getAllMessage(const QString& service, const QString& path, const QString& interface);
+std::optional<QVariantMap> propertiesOf(const std::optional<QVariantList>& answer);
 
 std::optional<QVariantMap> getAll(const QDBusConnection& bus, const QString& service, const QString& path,
                                   const QString& interface, QString* errorName = nullptr);

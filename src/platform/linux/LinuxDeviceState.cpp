@@ -2,6 +2,7 @@
 
 #include <QDBusArgument>
 #include <QDBusServiceWatcher>
+#include <QDBusVariant>
 
 #include <cmath>
 #include <set>
@@ -110,51 +111,107 @@ LinuxDeviceState::LinuxDeviceState(QObject* parent) : LinuxDeviceState(QDBusConn
 
 LinuxDeviceState::LinuxDeviceState(const QDBusConnection& bus, QObject* parent) : DeviceState(parent), m_bus(bus) {}
 
-std::vector<linuxdevices::PowerDevice> LinuxDeviceState::powerDevices() {
-    std::vector<linuxdevices::PowerDevice> out;
-    const auto listed = dbus::call(m_bus, upower, upowerPath, upower, QStringLiteral("EnumerateDevices"));
-    if (!listed || listed->isEmpty()) return out;
-    const auto paths = qdbus_cast<QList<QDBusObjectPath>>(listed->constFirst());
-    for (const QDBusObjectPath& path : paths) {
-        if (const auto props = dbus::getAll(m_bus, upower, path.path(), upowerDevice))
-            out.push_back(linuxdevices::powerDevice(*props));
-    }
-    return out;
+// What each service reported is kept until the service announces a change (or comes or goes):
+// the panel asks every few seconds, and an unchanged machine then costs no call at all.
+void LinuxDeviceState::follow() {
+    if (m_following) return;
+    m_following = true;
+    const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
+    const QString objectManager = QStringLiteral("org.freedesktop.DBus.ObjectManager");
+    m_bus.connect(upower, QString(), properties, QStringLiteral("PropertiesChanged"), this, SLOT(upowerChanged()));
+    m_bus.connect(upower, upowerPath, upower, QStringLiteral("DeviceAdded"), this, SLOT(upowerChanged()));
+    m_bus.connect(upower, upowerPath, upower, QStringLiteral("DeviceRemoved"), this, SLOT(upowerChanged()));
+    m_bus.connect(bluez, QString(), properties, QStringLiteral("PropertiesChanged"), this, SLOT(bluezChanged()));
+    m_bus.connect(bluez, QStringLiteral("/"), objectManager, QStringLiteral("InterfacesAdded"), this,
+                  SLOT(bluezChanged()));
+    m_bus.connect(bluez, QStringLiteral("/"), objectManager, QStringLiteral("InterfacesRemoved"), this,
+                  SLOT(bluezChanged()));
+    m_bus.connect(nm, QString(), properties, QStringLiteral("PropertiesChanged"), this, SLOT(networkChanged()));
+    m_bus.connect(nm, nmPath, nm, QStringLiteral("PropertiesChanged"), this, SLOT(networkChanged()));
+    m_bus.connect(nm, nmPath, nm, QStringLiteral("DeviceAdded"), this, SLOT(networkChanged()));
+    m_bus.connect(nm, nmPath, nm, QStringLiteral("DeviceRemoved"), this, SLOT(networkChanged()));
+    auto watch = [this](const QString& service, const char* slot) {
+        auto* watcher = new QDBusServiceWatcher(service, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+        connect(watcher, SIGNAL(serviceOwnerChanged(QString, QString, QString)), this, slot);
+    };
+    watch(upower, SLOT(upowerChanged()));
+    watch(bluez, SLOT(bluezChanged()));
+    watch(nm, SLOT(networkChanged()));
+}
+
+void LinuxDeviceState::upowerChanged() { m_upower.reset(); }
+
+void LinuxDeviceState::bluezChanged() {
+    m_bluez.reset();
+    if (m_watching) readBluetooth();
+}
+
+void LinuxDeviceState::networkChanged() { m_network.reset(); }
+
+const LinuxDeviceState::PowerReading& LinuxDeviceState::power() {
+    follow();
+    if (m_upower) return *m_upower;
+    QDBusMessage onBattery = QDBusMessage::createMethodCall(upower, upowerPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                            QStringLiteral("Get"));
+    onBattery.setArguments({upower, QStringLiteral("OnBattery")});
+    const auto first = dbus::callAll(
+        m_bus, {QDBusMessage::createMethodCall(upower, upowerPath, upower, QStringLiteral("EnumerateDevices")), onBattery});
+    PowerReading reading;
+    if (first[1] && !first[1]->isEmpty()) reading.onBattery = first[1]->constFirst().value<QDBusVariant>().variant().toBool();
+    // The devices' properties in one round trip.
+    std::vector<QDBusMessage> calls;
+    if (first[0] && !first[0]->isEmpty())
+        for (const QDBusObjectPath& path : qdbus_cast<QList<QDBusObjectPath>>(first[0]->constFirst()))
+            calls.push_back(dbus::getAllMessage(upower, path.path(), upowerDevice));
+    for (const auto& answer : dbus::callAll(m_bus, calls))
+        if (const auto props = dbus::propertiesOf(answer)) reading.devices.push_back(linuxdevices::powerDevice(*props));
+    m_upower = std::move(reading);
+    return *m_upower;
+}
+
+const LinuxDeviceState::BluezReading& LinuxDeviceState::bluezObjects() {
+    follow();
+    if (m_bluez) return *m_bluez;
+    BluezReading reading;
+    reading.objects = dbus::managedObjects(m_bus, bluez, QStringLiteral("/"), &reading.error);
+    m_bluez = std::move(reading);
+    return *m_bluez;
 }
 
 std::optional<BatteryInfo> LinuxDeviceState::battery() {
-    const auto devices = powerDevices();
-    if (devices.empty()) return std::nullopt;
-    const auto onBattery = dbus::get(m_bus, upower, upowerPath, upower, QStringLiteral("OnBattery"));
-    return linuxdevices::battery(devices, onBattery && onBattery->toBool());
+    const PowerReading& reading = power();
+    return linuxdevices::battery(reading.devices, reading.onBattery);
 }
 
 std::vector<AccessoryInfo> LinuxDeviceState::accessories() {
+    const BluezReading& objects = bluezObjects();
     std::vector<linuxdevices::BluetoothDevice> bluetooth;
-    if (const auto objects = dbus::managedObjects(m_bus, bluez)) bluetooth = linuxdevices::bluetoothDevices(*objects);
-    return linuxdevices::accessories(bluetooth, powerDevices());
+    if (objects.objects) bluetooth = linuxdevices::bluetoothDevices(*objects.objects);
+    return linuxdevices::accessories(bluetooth, power().devices);
 }
 
 std::optional<bool> LinuxDeviceState::isWiFiPoweredOn() {
-    const auto props = dbus::getAll(m_bus, nm, nmPath, nm);
-    if (!props) return std::nullopt;
-    bool hasWiFi = false;
-    const auto devices = qdbus_cast<QList<QDBusObjectPath>>(props->value(QStringLiteral("Devices")));
-    for (const QDBusObjectPath& path : devices) {
-        auto type = m_nmDeviceTypes.constFind(path.path());
-        if (type == m_nmDeviceTypes.constEnd()) {
-            const auto read = dbus::get(m_bus, nm, path.path(), nmDevice, QStringLiteral("DeviceType"));
-            if (!read) continue;
-            type = m_nmDeviceTypes.insert(path.path(), read->toUInt());
+    follow();
+    if (!m_network) {
+        NetworkReading reading;
+        if (const auto props = dbus::getAll(m_bus, nm, nmPath, nm)) {
+            bool hasWiFi = false;
+            for (const QDBusObjectPath& path : qdbus_cast<QList<QDBusObjectPath>>(props->value(QStringLiteral("Devices")))) {
+                auto type = m_nmDeviceTypes.constFind(path.path());
+                if (type == m_nmDeviceTypes.constEnd()) {
+                    const auto read = dbus::get(m_bus, nm, path.path(), nmDevice, QStringLiteral("DeviceType"));
+                    if (!read) continue;
+                    type = m_nmDeviceTypes.insert(path.path(), read->toUInt());
+                }
+                if (*type == nmWiFiType) hasWiFi = true;
+            }
+            if (hasWiFi)
+                reading.wifiPower = dbus::boolOf(*props, QStringLiteral("WirelessEnabled")) &&
+                                    dbus::boolOf(*props, QStringLiteral("WirelessHardwareEnabled"));
         }
-        if (*type == nmWiFiType) {
-            hasWiFi = true;
-            break;
-        }
+        m_network = reading;
     }
-    if (!hasWiFi) return std::nullopt;
-    return dbus::boolOf(*props, QStringLiteral("WirelessEnabled")) &&
-           dbus::boolOf(*props, QStringLiteral("WirelessHardwareEnabled"));
+    return m_network->wifiPower;
 }
 
 bool LinuxDeviceState::isBluetoothAvailable() { return dbus::hasOwner(m_bus, bluez); }
@@ -162,22 +219,15 @@ bool LinuxDeviceState::isBluetoothAvailable() { return dbus::hasOwner(m_bus, blu
 void LinuxDeviceState::watchBluetooth() {
     if (m_watching) return;
     m_watching = true;
-    // Any change of an adapter, an adapter coming or going, BlueZ starting or stopping.
-    m_bus.connect(bluez, QString(), QStringLiteral("org.freedesktop.DBus.Properties"),
-                  QStringLiteral("PropertiesChanged"), {bluezAdapter}, QString(), this, SLOT(readBluetooth()));
-    m_bus.connect(bluez, QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.ObjectManager"),
-                  QStringLiteral("InterfacesAdded"), this, SLOT(readBluetooth()));
-    m_bus.connect(bluez, QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.ObjectManager"),
-                  QStringLiteral("InterfacesRemoved"), this, SLOT(readBluetooth()));
-    auto* watcher = new QDBusServiceWatcher(bluez, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
-    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &LinuxDeviceState::readBluetooth);
+    // From now on an adapter's change, one coming or going, or BlueZ starting or stopping reads
+    // the state again.
     readBluetooth();
 }
 
 void LinuxDeviceState::readBluetooth() {
-    QString error;
-    const auto objects = dbus::managedObjects(m_bus, bluez, QStringLiteral("/"), &error);
-    const BluetoothState state = objects ? linuxdevices::adapterState(*objects) : linuxdevices::failedState(error);
+    const BluezReading& reading = bluezObjects();
+    const BluetoothState state =
+        reading.objects ? linuxdevices::adapterState(*reading.objects) : linuxdevices::failedState(reading.error);
     if (m_bluetooth == state) return;
     m_bluetooth = state;
     Q_EMIT bluetoothStateChanged(state);

@@ -53,7 +53,8 @@ BluetoothState failedState(const QString& errorName);
 
 // UPower for the battery and peripherals, BlueZ for Bluetooth and its accessories, NetworkManager
 // for the Wi-Fi radio, all on the system bus (DBUS_SYSTEM_BUS_ADDRESS when set). Every call is
-// time-boxed; Bluetooth is followed by BlueZ's signals, not polled.
+// time-boxed. What a service reported is kept until it announces a change (or comes or goes), so
+// reading an unchanged machine costs nothing; a change shows from the next turn of the event loop.
 class LinuxDeviceState final : public DeviceState {
     Q_OBJECT
 public:
@@ -69,12 +70,33 @@ public:
 
 private Q_SLOTS:
     void readBluetooth();
+    void upowerChanged();
+    void bluezChanged();
+    void networkChanged();
 
 private:
-    std::vector<linuxdevices::PowerDevice> powerDevices();
+    struct PowerReading {
+        bool onBattery = false;
+        std::vector<linuxdevices::PowerDevice> devices;
+    };
+    struct BluezReading {
+        std::optional<dbus::ManagedObjects> objects;
+        QString error;  // when there are none
+    };
+    struct NetworkReading {
+        std::optional<bool> wifiPower;
+    };
+    void follow();
+    const PowerReading& power();
+    const BluezReading& bluezObjects();
+
     QDBusConnection m_bus;
+    bool m_following = false;
     bool m_watching = false;
     std::optional<BluetoothState> m_bluetooth;
+    std::optional<PowerReading> m_upower;
+    std::optional<BluezReading> m_bluez;
+    std::optional<NetworkReading> m_network;
     QHash<QString, uint> m_nmDeviceTypes;  // a device's type never changes
 };
 

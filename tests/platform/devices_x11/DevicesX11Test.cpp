@@ -45,12 +45,18 @@ TEST(DevicesX11, TheBatteryFromUPower) {
                                 .value(0)
                                 .toString();
     upower.set(upowerPath, "org.freedesktop.UPower", "OnBattery", true);
-    EXPECT_EQ(devices.battery(), (BatteryInfo{47, false, false, 95}));
+    // What UPower reported is kept until it announces a change; the change shows from the next
+    // turn of the event loop.
+    EXPECT_TRUE(test::waitFor([&] { return devices.battery() == BatteryInfo{47, false, false, 95}; }));
 
     upower.mock(upowerPath, "RemoveDevice", {QVariant::fromValue(QDBusObjectPath(battery))});
     upower.mock(upowerPath, "AddChargingBattery", {"bat1", "Bateria", 5.0, qint64(3900)});
     upower.set(upowerPath, "org.freedesktop.UPower", "OnBattery", false);
-    EXPECT_EQ(devices.battery(), (BatteryInfo{5, true, true, 65}));
+    EXPECT_TRUE(test::waitFor([&] { return devices.battery() == BatteryInfo{5, true, true, 65}; }));
+    // Nothing announced: nothing asked.
+    const int before = upower.methodCalls(upowerPath, "EnumerateDevices").size();
+    for (int i = 0; i < 5; ++i) (void)devices.battery();
+    EXPECT_EQ(upower.methodCalls(upowerPath, "EnumerateDevices").size(), before);
 }
 
 TEST(DevicesX11, AccessoriesFromBlueZThenUPower) {
@@ -107,10 +113,10 @@ TEST(DevicesX11, TheLinkAndTheWiFiRadioFromNetworkManager) {
     const QString connection = nm.mock(nmPath, "AddWiFiConnection", {wifi, "conn0", "Casa", ""}).value(0).toString();
     nm.mock(nmPath, "AddActiveConnection", {QStringList{wifi}, connection, ap, "active0", 2u});
     ASSERT_TRUE(test::waitFor([&] { return path.link() == NetworkLink::wifi; }));
-    EXPECT_EQ(devices.isWiFiPoweredOn(), std::optional<bool>(true));
+    EXPECT_TRUE(test::waitFor([&] { return devices.isWiFiPoweredOn() == std::optional<bool>(true); }));
 
     nm.mock(nmPath, "SetProperty", {nmPath, nmInterface, "WirelessEnabled", QVariant::fromValue(QDBusVariant(false))});
-    EXPECT_EQ(devices.isWiFiPoweredOn(), std::optional<bool>(false));
+    EXPECT_TRUE(test::waitFor([&] { return devices.isWiFiPoweredOn() == std::optional<bool>(false); }));
 
     nm.mock(nmPath, "SetGlobalConnectionState", {20u});  // disconnected
     ASSERT_TRUE(test::waitFor([&] { return path.link() == NetworkLink::offline; }));
