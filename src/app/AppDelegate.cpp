@@ -2,6 +2,7 @@
 
 #include "app/AppServices.h"
 #include "app/MainMenu.h"
+#include "app/MeetingProbe.h"
 #include "app/ProbeSwitches.h"
 #include "app/ServiceWiring.h"
 #include "app/SingleInstance.h"
@@ -144,6 +145,11 @@ std::optional<int> AppDelegate::runProbe(const ProbeLaunch& launch) {
         std::fprintf(stderr, "Velto Deck: não foi possível gravar o relatório %s: %s\n", qUtf8Printable(launch.output),
                      qUtf8Printable(error));
         return 1;
+    }
+    if (launch.kind == ProbeKind::ics) {
+        // Runs on the event loop; the process ends with its status once the report is written.
+        MeetingProbe::runICS(launch.text, launch.output, [](int status) { QCoreApplication::exit(status); });
+        return std::nullopt;
     }
     // The other self-checks belong to subsystems that are not part of this build yet.
     std::fprintf(stderr, "%s\n", qUtf8Printable(probeUnavailableMessage(launch)));
