@@ -121,8 +121,11 @@ TEST_F(Sound, RecordingStreamsAndTheDefaultInput) {
         Recording recorder(QStringLiteral("velto_mic"), QStringLiteral("org.test.Gravador"));
         Recording unnamed(QStringLiteral("velto_mic"), QString());
         ASSERT_TRUE(test::waitFor([&] { return capture.processesCapturingInput().size() == 2; }));
-        // Without an application id, the program (parecord is pacat).
-        EXPECT_EQ(capture.processesCapturingInput(), (QStringList{"org.test.Gravador", "pacat"}));
+        // Without an application id, the program (parecord is pacat). The two started together:
+        // the server lists them in the order they reached it.
+        QStringList capturing = capture.processesCapturingInput();
+        capturing.sort();
+        EXPECT_EQ(capturing, (QStringList{"org.test.Gravador", "pacat"}));
         ASSERT_TRUE(test::waitFor([&] { return output.isDefaultInputRunning() == std::optional<bool>(true); }));
     }
     ASSERT_TRUE(test::waitFor([&] { return capture.processesCapturingInput().isEmpty(); }));
