@@ -7,10 +7,8 @@
 #include "app/AppDelegate.h"
 #include "app/AppServices.h"
 #include "core/settings/SettingsStore.h"
-#include "platform/memory/MemoryHotKeyGrabber.h"
-#include "platform/memory/MemorySecretStore.h"
-#include "platform/memory/MemoryTrustProbe.h"
 #include "support/DBusMock.h"
+#include "support/DesktopLaunch.h"
 #include "support/TestEnvironment.h"
 #include "support/X11Client.h"
 #include "ui/kit/Text.h"
@@ -112,17 +110,7 @@ struct Application {
         test::writeAll(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                            QStringLiteral("/Velto Deck/settings.json"),
                        QStringLiteral(R"({"hasCompletedOnboarding": true, "theme": "%1"})").arg(theme).toUtf8());
-        LaunchEnvironment env;
-        env.secrets = [] { return std::make_unique<MemorySecretStore>(); };
-        env.trustProbe = [] { return std::make_unique<MemoryTrustProbe>(TrustReport{false, true, true}); };
-        // The desktop's own services; shortcuts stay in memory.
-        env.platform = [] {
-            PlatformServices p = PlatformServices::linuxDesktop();
-            p.hotKeys = std::make_unique<MemoryHotKeyGrabber>();
-            return p;
-        };
-        env.singleInstance = false;
-        delegate = std::make_unique<AppDelegate>(env);
+        delegate = std::make_unique<AppDelegate>(test::desktopLaunch());
         EXPECT_EQ(delegate->applicationDidFinishLaunching({QStringLiteral("/usr/bin/velto")}), std::nullopt);
     }
     ~Application() { delegate->applicationWillTerminate(); }
