@@ -26,8 +26,14 @@ FreedesktopNotifier::FreedesktopNotifier(const QDBusConnection& bus, QObject* pa
 }
 
 bool FreedesktopNotifier::serverAnswers() {
-    return dbus::call(m_bus, service, path, service, QStringLiteral("GetServerInformation"), {}, nullptr, timeoutMs)
-        .has_value();
+    if (dbus::hasOwner(m_bus, service))
+        return dbus::call(m_bus, service, path, service, QStringLiteral("GetServerInformation"), {}, nullptr, timeoutMs)
+            .has_value();
+    // A server the bus starts on demand answers the first notification; asking it now would
+    // wait for it to start.
+    const auto names = dbus::call(m_bus, QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                  QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListActivatableNames"));
+    return names && !names->isEmpty() && names->constFirst().toStringList().contains(service);
 }
 
 bool FreedesktopNotifier::readsMarkup() {
@@ -55,7 +61,8 @@ void FreedesktopNotifier::notify(const QString& title, const QString& body, quin
     message.setArguments({QStringLiteral("Velto Deck"), replaces, QString(), title,
                           readsMarkup() ? freedesktopnotify::escapeBody(body) : body, QStringList(), hints,
                           int(-1)});
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message, timeoutMs), this);
+    // Nothing waits for this answer, and a server the bus starts on demand takes a moment.
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message, notifyTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [watcher, finish = std::move(finish)](QDBusPendingCallWatcher*) mutable {
                 const QDBusPendingReply<quint32> reply = *watcher;

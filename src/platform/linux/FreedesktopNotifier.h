@@ -19,7 +19,9 @@ QString escapeBody(const QString& body);
 class FreedesktopNotifier final : public Notifier {
     Q_OBJECT
 public:
+    // The questions asked while the caller waits; the notification itself is answered later.
     static constexpr int timeoutMs = 250;
+    static constexpr int notifyTimeoutMs = 5000;
 
     explicit FreedesktopNotifier(QObject* parent = nullptr);
     explicit FreedesktopNotifier(const QDBusConnection& bus, QObject* parent = nullptr);
