@@ -20,7 +20,9 @@
 #include "system/security/DataProtectionStatus.h"
 #include "ui/kit/Kit.h"
 #include "ui/menubar/StatusItemController.h"
+#include "system/devices/DeviceServices.h"
 #include "ui/modules/activity/ActivityModule.h"
+#include "ui/modules/system/SystemModule.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchPlatform.h"
@@ -200,6 +202,9 @@ void AppDelegate::registerModules() {
     // calendar, mail, notes, timers, captures, system, camera, activity. A module joins at its
     // place, built with the stores and services it reads.
     ModuleRegistry& modules = m_services->modules();
+    modules.registerModule(std::make_unique<SystemModule>(m_services->audio(), m_services->connectivity(),
+                                                          m_services->power(), m_services->accessories(),
+                                                          m_services->captureActivity(), m_clock));
     modules.registerModule(
         std::make_unique<ActivityModule>(m_services->activity(), m_clock, m_services->workspace()));
 }
