@@ -21,6 +21,7 @@
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/views/NotchRootView.h"
+#include "ui/views/StorageIssuesButton.h"
 #include "ui/notch/NotchPlatform.h"
 #include "ui/support/AppServices.h"
 
@@ -115,6 +116,9 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     rootHooks.openRadial = [services] {
         if (services->openRadial) services->openRadial();
     };
+    // Data files that could not be read stay in place, and the panel's warning says so.
+    rootHooks.storage.activity = storageIssueSource(m_services->activity());
+    rootHooks.storage.settings = storageIssueSource(m_services->settings());
     notchEnvironment.makeRootView = NotchRootView::factory(std::move(rootHooks));
     m_notch = std::make_unique<NotchCoordinator>(notchDependencies(*m_services), std::move(notchEnvironment));
 
