@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
 
 #include <cstring>
 #include <fcntl.h>
@@ -39,12 +42,21 @@ void makeOddFile(OddFile kind, const QString& path, qint64 cap) {
     case OddFile::socket: {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         ASSERT_GE(fd, 0);
+        // A socket's address holds about a hundred bytes: bind by the bare name inside its
+        // folder, which is where the socket file lands.
+        const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+        const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
+        const int here = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(here, 0);
+        ASSERT_EQ(::chdir(folder.constData()), 0);
         sockaddr_un addr{};
         addr.sun_family = AF_UNIX;
-        ASSERT_LT(size_t(native.size()), sizeof(addr.sun_path)) << path.toStdString();
-        std::memcpy(addr.sun_path, native.constData(), size_t(native.size()));
-        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+        std::memcpy(addr.sun_path, name.constData(), std::min(size_t(name.size()), sizeof(addr.sun_path) - 1));
+        const int bound = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+        ASSERT_EQ(::fchdir(here), 0);
+        ::close(here);
         ::close(fd);
+        ASSERT_EQ(bound, 0) << path.toStdString();
         break;
     }
     case OddFile::deviceLink: ASSERT_EQ(::symlink("/dev/zero", native.constData()), 0); break;
