@@ -123,7 +123,7 @@ std::expected<void, FileError> AtomicFile::write(const QByteArray& bytes, const 
     if (fd < 0) return std::unexpected(FileError::fromErrno(errno, path));
     const mode_t mode = access == Access::privateFile ? 0600 : 0644;
     int error = 0;
-    if (::fchmod(fd, mode) != 0 || !writeAll(fd, bytes.constData(), bytes.size()) || ::fsync(fd) != 0) error = errno;
+    if (::fchmod(fd, mode) != 0 || !writeAll(fd, bytes.constData(), bytes.size()) || ::fdatasync(fd) != 0) error = errno;
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error == 0 && ::rename(temporary.constData(), target.constData()) != 0) error = errno;
     if (error != 0) {
