@@ -28,32 +28,49 @@ function(velto_autogen_follows_sources target sources)
   endif()
 endfunction()
 
-# One test executable per folder under tests/<library>/, named test_<library>_<folder>.
-# Tests run without a display (offscreen) unless their folder name ends in "_x11";
-# those run in the private X session that scripts/run-tests starts and carry the label "x11";
-# they share its pointer, keyboard and screens, so they run one at a time.
+# One test executable per folder under tests/<library>/, named test_<library>_<folder>; a folder
+# that only holds folders (tests/ui/modules/) gives one per folder inside it
+# (test_ui_modules_activity). Tests run without a display (offscreen) unless their folder name
+# ends in "_x11"; those run in the private X session that scripts/run-tests starts and carry the
+# label "x11"; they share its pointer, keyboard and screens, so they run one at a time.
 function(velto_test_folders lib)
   file(GLOB _dirs LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/${lib}/*)
   foreach(_d ${_dirs})
     if(IS_DIRECTORY ${_d})
       get_filename_component(_area ${_d} NAME)
-      file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${_d}/*.cpp ${_d}/*.h)
-      if(_src)
-        set(_t test_${lib}_${_area})
-        add_executable(${_t} ${_src})
-        velto_autogen_follows_sources(${_t} "${_src}")
-        target_link_libraries(${_t} PRIVATE velto_test_support ${ARGN})
-        target_precompile_headers(${_t} REUSE_FROM velto_test_support)
-        if(_area MATCHES "_x11$")
-          gtest_discover_tests(${_t} DISCOVERY_MODE PRE_TEST
-            PROPERTIES LABELS "x11" ENVIRONMENT "VELTO_TESTING=1" RESOURCE_LOCK desktop-session
-            DISCOVERY_TIMEOUT 60)
-        else()
-          gtest_discover_tests(${_t} DISCOVERY_MODE PRE_TEST
-            PROPERTIES LABELS "unit" ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELTO_TESTING=1"
-            DISCOVERY_TIMEOUT 60)
-        endif()
+      file(GLOB _own ${_d}/*.cpp ${_d}/*.h)
+      file(GLOB _inner LIST_DIRECTORIES true ${_d}/*)
+      if(NOT _own AND _inner)
+        foreach(_i ${_inner})
+          if(IS_DIRECTORY ${_i})
+            get_filename_component(_sub ${_i} NAME)
+            velto_test_executable(${lib}_${_area}_${_sub} ${_i} ${ARGN})
+          endif()
+        endforeach()
+      else()
+        velto_test_executable(${lib}_${_area} ${_d} ${ARGN})
       endif()
     endif()
   endforeach()
+endfunction()
+
+function(velto_test_executable name dir)
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+  if(NOT _src)
+    return()
+  endif()
+  set(_t test_${name})
+  add_executable(${_t} ${_src})
+  velto_autogen_follows_sources(${_t} "${_src}")
+  target_link_libraries(${_t} PRIVATE velto_test_support ${ARGN})
+  target_precompile_headers(${_t} REUSE_FROM velto_test_support)
+  if(name MATCHES "_x11$")
+    gtest_discover_tests(${_t} DISCOVERY_MODE PRE_TEST
+      PROPERTIES LABELS "x11" ENVIRONMENT "VELTO_TESTING=1" RESOURCE_LOCK desktop-session
+      DISCOVERY_TIMEOUT 60)
+  else()
+    gtest_discover_tests(${_t} DISCOVERY_MODE PRE_TEST
+      PROPERTIES LABELS "unit" ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELTO_TESTING=1"
+      DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()

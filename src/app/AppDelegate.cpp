@@ -1,7 +1,9 @@
 #include "app/AppDelegate.h"
 
+#include "app/AppServices.h"
 #include "app/MainMenu.h"
 #include "app/ProbeSwitches.h"
+#include "app/ServiceWiring.h"
 #include "app/SingleInstance.h"
 #include "core/activity/ActivityCenter.h"
 #include "core/files/WorkFolder.h"
@@ -17,13 +19,12 @@
 #include "system/security/DataProtectionStatus.h"
 #include "ui/kit/Kit.h"
 #include "ui/menubar/StatusItemController.h"
-#include "ui/modules/ActivityModule.h"
+#include "ui/modules/activity/ActivityModule.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchCoordinator.h"
+#include "ui/notch/NotchPlatform.h"
 #include "ui/views/NotchRootView.h"
 #include "ui/views/StorageIssuesButton.h"
-#include "ui/notch/NotchPlatform.h"
-#include "ui/support/AppServices.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,7 +51,7 @@ AppDelegate::AppDelegate(LaunchEnvironment environment, QObject* parent)
 AppDelegate::~AppDelegate() = default;
 
 std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList& arguments) {
-    // 1. A self-check runs instead of the application and creates none of its folders.
+    // A self-check runs instead of the application and creates none of its folders.
     if (const auto probe = scanProbeSwitches(arguments, m_env.workingDirectory)) return runProbe(*probe);
 
     // One application per user: a later launch hands its arguments over before it touches any
@@ -68,7 +69,7 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     }
     kit::initialize();
 
-    // 2-4. Folders; a failure is logged and start-up goes on.
+    // Folders; a failure is logged and start-up goes on.
     const AppPaths paths = AppPaths::standard(QStringLiteral("Velto Deck"), QStringLiteral("Velto"));
     if (auto made = paths.ensureExists(); !made)
         Log::error(Log::storage(),
@@ -78,98 +79,62 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     // directory, possibly gigabytes of extracted files.
     WorkFolder::purgeLeftovers();
 
-    // 5. Data protection. Only the headless self-checks above run without the key; the drive
+    // Data protection. Only the headless self-checks above run without the key; the drive
     // switches below are normal runs and read and write the user's sealed files like any other.
     const auto secrets = m_env.secrets();
     DataProtectionStatus protection =
         DataProtectionStatus::fromKeychain(*secrets, paths.caches + QStringLiteral("/data-key.lock"));
 
-    // 6. The container; every store loads its file.
+    // The container: every store loads its file here.
     m_services = std::make_unique<AppServices>(paths, std::move(protection), m_clock, m_env.hotKeyGrabber());
 
-    // Later subsystems enter here, in this order:
-    //  7. sealing of clipboard images still plain (clipboard store);
-    //  8. the twelve modules: home, tools, shelf, clipboard, calendar, mail, notes, timers, captures,
-    //     system, camera, activity (those built are registered below, in that order);
-    //  9. the four drop actions: files.open, files.reveal, files.copyPath, content.copy;
-    // 10. the settings window controller.
+    registerModules();
 
-    // 8. The modules that exist, in their fixed order.
-    m_services->modules().registerModule(std::make_unique<ActivityModule>());
-
-    // 11. The notch coordinator.
+    // The notch coordinator; every notch window draws its presentations through the root view.
     QPointer<AppDelegate> self(this);
     m_notchPlatform = std::make_unique<NotchPlatform>();
-    NotchCoordinatorEnvironment notchEnvironment = m_notchPlatform->environment([self] {
-        if (self) self->showSettings();
-    });
-    // Every notch window draws its presentations through the root view; the container's
-    // callbacks are read when used, since they are bound below and by later subsystems.
+    NotchCoordinatorEnvironment notchEnvironment = m_notchPlatform->environment();
     NotchRootView::Hooks rootHooks;
-    AppServices* services = m_services.get();
-    rootHooks.openSettings = [services](std::optional<SettingsPane> pane) {
-        if (services->openSettings) services->openSettings(pane);
-    };
-    rootHooks.openSearch = [services] {
-        if (services->openSearch) services->openSearch();
-    };
-    rootHooks.openRadial = [services] {
-        if (services->openRadial) services->openRadial();
-    };
     // Data files that could not be read stay in place, and the panel's warning says so.
     rootHooks.storage.activity = storageIssueSource(m_services->activity());
     rootHooks.storage.settings = storageIssueSource(m_services->settings());
     notchEnvironment.makeRootView = NotchRootView::factory(std::move(rootHooks));
-    m_notch = std::make_unique<NotchCoordinator>(notchDependencies(*m_services), std::move(notchEnvironment));
+    m_notch = std::make_unique<NotchCoordinator>(m_services->notchDependencies(), std::move(notchEnvironment));
 
-    // 12. The container's callbacks, each holding the coordinator weakly (openSettings joins with
-    // the settings window).
-    QPointer<NotchCoordinator> notch(m_notch.get());
-    m_services->showNotch = [notch] {
-        if (notch) notch->open();
-    };
-    m_services->openModule = [notch](const QString& moduleID) {
-        if (notch) notch->open(moduleID);
-    };
-    m_services->isPanelOpen = [notch] { return notch && notch->isAnyPanelOpen(); };
-    m_services->openSearch = [notch] {
-        if (notch) notch->openSearch();
-    };
-    m_services->openFilesInNotch = [notch](const QList<QUrl>& files) {
-        if (notch) notch->openFiles(files);
-    };
+    // The commands reach the notch and the settings window from now on, both held weakly.
+    m_services->commands().bindNotch(m_notch.get());
+    m_services->commands().bindSettings([self](std::optional<SettingsPane>) {
+        if (self) self->showSettings();
+    });
 
-    // 13. The hot-key handlers; no key is registered yet.
+    // The handlers exist before the wiring and the shortcuts; no key is registered yet.
     bindHotKeys();
 
-    // 14. The service wiring enters here.
+    ServiceWiring::start(*m_services);
 
-    // 15. The updater decides itself whether it is configured.
+    // The updater decides itself whether it is configured.
     m_services->updater().start(m_services->activity());
 
-    // 16.
     installMainMenu();
 
-    // 17. The notch windows.
     m_notch->start();
 
-    // 18.
+    // Registered only now that every handler is bound and the notch can answer them.
     m_services->hotKeys().apply();
 
-    // 19.
-    m_statusItem = std::make_unique<StatusItemController>(*m_services, m_notch.get());
+    m_statusItem = std::make_unique<StatusItemController>(m_services->settings(), m_services->hotKeys(),
+                                                          m_services->updater(), m_services->commands(),
+                                                          m_notch.get());
 
-    // 20.
     armDriveSwitches(arguments);
 
-    // 21. Until the welcome card is confirmed, the panel opens by itself shortly after each start.
+    // Until the welcome card is confirmed, the panel opens by itself shortly after each start.
     if (!m_services->settings().settings().hasCompletedOnboarding) {
         m_clock.schedule(firstRunOpenDelay, [self] {
-            if (self && self->m_services) self->m_services->showNotch();
+            if (self && self->m_services) self->m_services->commands().showNotch();
         });
     }
 
-    // 22.
     Log::info(Log::app(), QStringLiteral("Velto Deck iniciado"));
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate,
             Qt::UniqueConnection);
@@ -194,7 +159,7 @@ void AppDelegate::armDriveSwitches(const QStringList& arguments) {
     QPointer<AppDelegate> self(this);
     if (drive.openSeconds) {
         m_clock.schedule(DriveSwitches::openDelay, [self] {
-            if (self && self->m_services) self->m_services->showNotch();
+            if (self && self->m_services) self->m_services->commands().showNotch();
         });
         m_clock.schedule(std::max(0.0, DriveSwitches::openDelay + *drive.openSeconds), [self] {
             if (self) self->quit();
@@ -228,6 +193,14 @@ void AppDelegate::showSettings() {
     Log::info(Log::app(), QStringLiteral("Ajustes pedidos: a janela de ajustes ainda não existe"));
 }
 
+void AppDelegate::registerModules() {
+    // The tabs stand in this order until the user reorders them: home, tools, shelf, clipboard,
+    // calendar, mail, notes, timers, captures, system, camera, activity. A module joins at its
+    // place, built with the stores and services it reads.
+    ModuleRegistry& modules = m_services->modules();
+    modules.registerModule(std::make_unique<ActivityModule>(m_services->activity(), m_clock));
+}
+
 void AppDelegate::bindHotKeys() {
     QPointer<AppDelegate> self(this);
     const auto notYet = [](HotKeyAction action, const char* what) {
@@ -248,7 +221,7 @@ void AppDelegate::bindHotKeys() {
         // Whatever opens the search at the moment of the press: the floating search once wired.
         {HotKeyAction::search,
          [self] {
-             if (self && self->m_services && self->m_services->openSearch) self->m_services->openSearch();
+             if (self && self->m_services) self->m_services->commands().openSearch();
          }},
     });
 }

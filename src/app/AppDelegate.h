@@ -50,6 +50,13 @@ public:
     // The launch routine, `arguments` starting with the executable's path. A value means the
     // process ends at once with that status (a self-check that ran, or a launch handed to the
     // running application); none means the event loop runs the application.
+    //
+    // A normal start runs in this order, each part needing those before it: folders, data
+    // protection, the container (clipboard images still plain are sealed right after it), the
+    // modules and drop actions, the settings window and the notch coordinator, the commands and
+    // the shortcut handlers bound to them, the service wiring, the updater, the main menu, the
+    // notch windows, the global shortcuts, the status item, the drive switches and the first-run
+    // panel.
     std::optional<int> applicationDidFinishLaunching(const QStringList& arguments);
     // Flushes the stores, when a normal start built them.
     void applicationWillTerminate();
@@ -66,6 +73,7 @@ public:
 private:
     std::optional<int> runProbe(const ProbeLaunch& launch);
     void installMainMenu();
+    void registerModules();
     void bindHotKeys();
     void armDriveSwitches(const QStringList& arguments);
     void quit();
@@ -74,8 +82,8 @@ private:
     Clock& m_clock;
     SingleInstance* m_instance = nullptr;
     std::unique_ptr<AppServices> m_services;
-    // The settings window controller joins here, created in start-up. The notch goes before the
-    // container whose stores it reads.
+    // Destroyed in reverse: the notch and the status item go before the container whose stores
+    // they read.
     std::unique_ptr<NotchPlatform> m_notchPlatform;
     std::unique_ptr<NotchCoordinator> m_notch;
     std::unique_ptr<StatusItemController> m_statusItem;

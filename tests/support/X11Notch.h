@@ -43,7 +43,7 @@ struct X11Notch {
         d.modules = &modules;
         d.activity = &activity;
         d.volumeHUD = &volumeHUD;
-        NotchCoordinatorEnvironment e = platform.environment({});
+        NotchCoordinatorEnvironment e = platform.environment();
         e.observeWake = false;
         if (adjust) adjust(d, e);
         coordinator = std::make_unique<NotchCoordinator>(d, e);

@@ -8,7 +8,7 @@
 #include "ui/kit/Brand.h"
 #include "ui/kit/SymbolCatalog.h"
 #include "ui/notch/NotchCoordinator.h"
-#include "ui/support/AppServices.h"
+#include "ui/support/AppCommands.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -53,11 +53,12 @@ QIcon symbolIcon(const QString& name, const QColor& ink) {
 
 }  // namespace
 
-StatusItemController::StatusItemController(AppServices& services, NotchCoordinator* coordinator, QObject* parent)
-    : QObject(parent), m_services(services), m_coordinator(coordinator) {
-    apply(services.settings().settings().showMenuBarIcon);
+StatusItemController::StatusItemController(SettingsStore& settings, HotKeyController& hotKeys, AppUpdater& updater,
+                                           AppCommands& commands, NotchCoordinator* coordinator, QObject* parent)
+    : QObject(parent), m_hotKeys(hotKeys), m_updater(updater), m_commands(commands), m_coordinator(coordinator) {
+    apply(settings.settings().showMenuBarIcon);
     QPointer<StatusItemController> self(this);
-    services.settings().observe([self](const AppSettings& before, const AppSettings& after) {
+    settings.observe([self](const AppSettings& before, const AppSettings& after) {
         if (self && before.showMenuBarIcon != after.showMenuBarIcon) self->apply(after.showMenuBarIcon);
     });
 }
@@ -98,9 +99,9 @@ void StatusItemController::apply(bool visible) {
 
 StatusMenuState StatusItemController::currentState() const {
     StatusMenuState state;
-    state.updaterStarted = m_services.updater().isAvailable();
-    state.pendingVersion = m_services.updater().pendingVersion();
-    state.panelShortcut = m_services.hotKeys().displayString(HotKeyAction::toggle);
+    state.updaterStarted = m_updater.isAvailable();
+    state.pendingVersion = m_updater.pendingVersion();
+    state.panelShortcut = m_hotKeys.displayString(HotKeyAction::toggle);
     state.userHidden = m_coordinator && m_coordinator->isUserHidden();
     return state;
 }
@@ -133,9 +134,9 @@ void StatusItemController::perform(StatusMenuAction action) {
         }
         break;
     case StatusMenuAction::openSearch:
-        if (m_services.openSearch) m_services.openSearch();
+        m_commands.openSearch();
         break;
-    case StatusMenuAction::checkForUpdates: m_services.updater().checkForUpdates(); break;
+    case StatusMenuAction::checkForUpdates: m_updater.checkForUpdates(); break;
     case StatusMenuAction::quit: QCoreApplication::quit(); break;
     }
 }

@@ -9,8 +9,11 @@ class QSystemTrayIcon;
 
 namespace velto {
 
-class AppServices;
+class AppCommands;
+class AppUpdater;
+class HotKeyController;
 class NotchCoordinator;
+class SettingsStore;
 
 // The icon in the desktop's status area (a StatusNotifierItem, or the older tray) with its menu.
 // It follows the setting showMenuBarIcon and rebuilds the menu each time the menu opens. Without
@@ -19,7 +22,8 @@ class StatusItemController : public QObject {
     Q_OBJECT
 public:
     // `coordinator` may be none (tests without windows): the panel entries then do nothing.
-    StatusItemController(AppServices& services, NotchCoordinator* coordinator, QObject* parent = nullptr);
+    StatusItemController(SettingsStore& settings, HotKeyController& hotKeys, AppUpdater& updater,
+                         AppCommands& commands, NotchCoordinator* coordinator, QObject* parent = nullptr);
     ~StatusItemController() override;
 
     // Creates the icon with a new, empty menu, or removes it.
@@ -34,7 +38,9 @@ public:
     void perform(StatusMenuAction action);
 
 private:
-    AppServices& m_services;
+    HotKeyController& m_hotKeys;
+    AppUpdater& m_updater;
+    AppCommands& m_commands;
     NotchCoordinator* m_coordinator;
     QSystemTrayIcon* m_item = nullptr;  // a child of this controller
     QMenu* m_menu = nullptr;            // owned here: a menu takes no QObject parent of another kind

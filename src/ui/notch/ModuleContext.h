@@ -2,23 +2,35 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace velto {
 
-class AppServices;
-class NotchViewModel;
+class AppCommands;
 
-// What a module gets when it builds its view: the service container and the view model of the
-// notch window that shows it. Both are shared, never owned.
-struct ModuleContext {
-    AppServices* services = nullptr;
-    NotchViewModel* model = nullptr;
-
-    // Both are defined beside NotchViewModel, whose send() and selectModule() they call.
+// What the panel gives a module when it builds its view: closing the panel, switching to
+// another module, and the application's commands. Whatever else a module reads (its stores and
+// services) it received in its constructor.
+class ModuleContext {
+public:
+    ModuleContext(std::function<void()> close, std::function<void(const QString& moduleID)> select,
+                  AppCommands& commands)
+        : m_close(std::move(close)), m_select(std::move(select)), m_commands(&commands) {}
 
     // Closes the panel exactly as the `dismiss` event does.
-    void close() const;
+    void close() const {
+        if (m_close) m_close();
+    }
     // Switches the panel to another module.
-    void select(const QString& moduleID) const;
+    void select(const QString& moduleID) const {
+        if (m_select) m_select(moduleID);
+    }
+    AppCommands& commands() const { return *m_commands; }
+
+private:
+    std::function<void()> m_close;
+    std::function<void(const QString&)> m_select;
+    AppCommands* m_commands;
 };
 
 }  // namespace velto

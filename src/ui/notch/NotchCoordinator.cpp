@@ -138,7 +138,6 @@ void NotchCoordinator::rebuildScreens() {
         env.fixedSpace = m_env.fixedSpace;
         env.menus = m_env.menus;
         env.primaryGeometry = m_env.primaryGeometry;
-        env.openSettings = m_env.openSettings;
         env.makeRootView = m_env.makeRootView;
         auto created = std::make_unique<NotchWindowController>(screen, m_deps, std::move(env));
         applyAppearance(*created);

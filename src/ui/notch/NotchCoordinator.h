@@ -34,7 +34,6 @@ struct NotchCoordinatorEnvironment {
     qint64 ownPid = 0;                  // our windows never count as full-screen
     // The primary screen's geometry in Qt's coordinates (required).
     std::function<QRectF()> primaryGeometry;
-    std::function<void()> openSettings;
     // Each notch's root view (none: the bare outline); see NotchWindowEnvironment.
     std::function<QWidget*(NotchViewModel&)> makeRootView;
     // A shelf or tray item is being dragged out of the panel (none: never).

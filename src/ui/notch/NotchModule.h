@@ -10,13 +10,13 @@ class QWidget;
 
 namespace velto {
 
-class AppServices;
-struct ModuleContext;
+class ModuleContext;
 // The permission kinds; a module only names them here.
 enum class PermissionKind;
 
 // One module of the expanded panel. Each module is a single object for the life of the process,
-// used on the main thread only.
+// used on the main thread only. It takes the stores and services it reads in its constructor, so
+// that its header lists what it depends on; the panel gives it the rest in a ModuleContext.
 class NotchModule {
 public:
     virtual ~NotchModule();
@@ -36,7 +36,7 @@ public:
     virtual QWidget* makeView(const ModuleContext& context) = 0;
 
     // The width the content prefers, or none to leave it to the panel.
-    virtual std::optional<double> contentWidth(AppServices& services) const { return std::nullopt; }
+    virtual std::optional<double> contentWidth() const { return std::nullopt; }
 };
 
 }  // namespace velto

@@ -7,7 +7,6 @@
 #include "platform/linux/X11ScreenList.h"
 #include "platform/linux/X11WindowList.h"
 #include "ui/notch/MenuTracker.h"
-#include "ui/support/AppServices.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -27,7 +26,7 @@ NotchPlatform::NotchPlatform()
 
 NotchPlatform::~NotchPlatform() = default;
 
-NotchCoordinatorEnvironment NotchPlatform::environment(std::function<void()> openSettings) const {
+NotchCoordinatorEnvironment NotchPlatform::environment() const {
     NotchCoordinatorEnvironment e;
     e.screens = m_screens.get();
     e.pointer = m_pointer.get();
@@ -41,20 +40,7 @@ NotchCoordinatorEnvironment NotchPlatform::environment(std::function<void()> ope
         const QScreen* primary = QGuiApplication::primaryScreen();
         return primary ? QRectF(primary->geometry()) : QRectF();
     };
-    e.openSettings = std::move(openSettings);
     return e;
-}
-
-NotchDependencies notchDependencies(AppServices& services) {
-    NotchDependencies d;
-    d.clock = &services.clock();
-    d.settings = &services.settings();
-    d.modules = &services.modules();
-    d.activity = &services.activity();
-    d.volumeHUD = &services.volumeHUD();
-    d.services = &services;
-    d.prefersReducedMotion = [] { return desktop::prefersReducedMotion(); };
-    return d;
 }
 
 }  // namespace velto

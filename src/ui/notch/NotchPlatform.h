@@ -6,7 +6,6 @@
 
 namespace velto {
 
-class AppServices;
 class X11DragMonitor;
 class X11FixedSpace;
 class X11PointerMonitor;
@@ -22,8 +21,8 @@ public:
     NotchPlatform(const NotchPlatform&) = delete;
     NotchPlatform& operator=(const NotchPlatform&) = delete;
 
-    // The coordinator's view of the desktop; `openSettings` opens the settings window.
-    NotchCoordinatorEnvironment environment(std::function<void()> openSettings) const;
+    // The coordinator's view of the desktop.
+    NotchCoordinatorEnvironment environment() const;
 
 private:
     std::unique_ptr<X11ScreenList> m_screens;
@@ -32,9 +31,5 @@ private:
     std::unique_ptr<X11WindowList> m_windows;
     std::unique_ptr<X11FixedSpace> m_fixedSpace;
 };
-
-// What every notch takes from the service container. Services this build does not have yet
-// (shelf, media, mail banner, context toolbar, favourites) stay unset.
-NotchDependencies notchDependencies(AppServices& services);
 
 }  // namespace velto

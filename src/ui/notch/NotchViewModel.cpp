@@ -5,7 +5,6 @@
 #include "core/settings/SettingsStore.h"
 #include "core/state/NotchStateMachine.h"
 #include "core/support/Clock.h"
-#include "ui/notch/ModuleContext.h"
 #include "ui/notch/ModuleRegistry.h"
 
 #include <cmath>
@@ -246,8 +245,8 @@ std::optional<CollapsedSides> NotchViewModel::collapsedSides() const {
 std::optional<double> NotchViewModel::expandedContentWidth() const {
     if (m_state.presentation.kind() != NotchPresentation::Kind::expanded || m_searching) return std::nullopt;
     NotchModule* module = selectedModule();
-    if (!module || !m_deps.services) return std::nullopt;
-    const auto width = module->contentWidth(*m_deps.services);
+    if (!module) return std::nullopt;
+    const auto width = module->contentWidth();
     if (!width) return std::nullopt;
     return std::ceil(*width + 20);
 }
@@ -298,15 +297,6 @@ QString NotchViewModel::describe(const NotchPresentation& p) {
                                                       : QStringLiteral("contextual(dropResult)");
     }
     return {};
-}
-
-// Module views reach their notch through these.
-void ModuleContext::close() const {
-    if (model) model->send(NotchEvent::dismiss);
-}
-
-void ModuleContext::select(const QString& moduleID) const {
-    if (model) model->selectModule(moduleID);
 }
 
 }  // namespace velto

@@ -5,6 +5,7 @@
 #include "core/state/NotchEvent.h"
 #include "core/state/NotchState.h"
 #include "ui/kit/Motion.h"
+#include "ui/support/AppCommands.h"
 
 #include <QImage>
 #include <QList>
@@ -23,8 +24,8 @@
 namespace velto {
 
 class ActivityCenter;
-class AppServices;
 class Clock;
+class HotKeyController;
 class ModuleRegistry;
 class NotchModule;
 class SettingsStore;
@@ -41,7 +42,8 @@ struct NotchDependencies {
     ModuleRegistry* modules = nullptr;     // required
     ActivityCenter* activity = nullptr;    // live activities, feedback, and the drop's error events
     VolumeHUDState* volumeHUD = nullptr;
-    AppServices* services = nullptr;       // handed to the modules (content width, views)
+    HotKeyController* hotKeys = nullptr;   // the shortcuts the panel's hints name
+    AppCommands* commands = &noAppCommands();  // settings, search, radial menu; handed to modules
 
     // The media service is playing and knows the current track (none: false).
     std::function<bool()> mediaHasTrack;
@@ -93,7 +95,6 @@ public:
     ~NotchViewModel() override;
 
     const NotchDependencies& dependencies() const { return m_deps; }
-    AppServices* services() const { return m_deps.services; }
     quint32 displayID() const { return m_displayID; }
 
     // The one way to change the presentation.

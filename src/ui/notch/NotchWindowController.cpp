@@ -11,6 +11,7 @@
 #include "ui/notch/NotchOutlineSource.h"
 #include "ui/notch/NotchOutlineView.h"
 #include "ui/notch/NotchPanel.h"
+#include "ui/support/AppCommands.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -268,7 +269,7 @@ bool NotchWindowController::handleKey(const QKeyEvent& event) {
     case K::close: m_model->send(NotchEvent::escape); break;
     case K::openSettings:
         m_model->send(NotchEvent::dismiss);
-        if (m_env.openSettings) m_env.openSettings();
+        m_deps.commands->openSettings(std::nullopt);
         break;
     case K::adjacentModule: m_model->selectAdjacentModule(command->value); break;
     case K::homePage: m_model->requestHomePage(command->value); break;

@@ -30,8 +30,6 @@ struct NotchWindowEnvironment {
     MenuTracker* menus = nullptr;         // none: menus are not watched
     // The primary screen's geometry in Qt's coordinates (required).
     std::function<QRectF()> primaryGeometry;
-    // Opens the settings window (none: nothing happens).
-    std::function<void()> openSettings;
     // The notch's root view, which draws every presentation inside the panel (none: the bare
     // outline, NotchOutlineView). A root view that holds a NotchOutlineView, or is a
     // NotchOutlineSource, gets the window cut to its outline where nothing is composited.

@@ -8,6 +8,7 @@
 #include "ui/kit/MessagePanels.h"
 #include "ui/kit/Stack.h"
 #include "ui/kit/Transition.h"
+#include "ui/notch/ModuleContext.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchModule.h"
 #include "ui/views/ModuleTab.h"
@@ -102,18 +103,20 @@ ExpandedContent::ExpandedContent(Inputs inputs, QWidget* parent) : QWidget(paren
     m_overflow = new ModuleOverflowButton({}, [this](const QString& id) {
         if (m_in.selectModule) m_in.selectModule(id);
     });
-    m_storage = new StorageIssuesButton(m_in.storage, m_in.openSettings);
-    m_radial = new NotchIconButton(QStringLiteral("circle.circle"), QString(), 24, [this] {
+    m_storage = new StorageIssuesButton(m_in.storage, *m_in.commands);
+    // The panel closes first; the radial menu and the search open once it has gone.
+    AppCommands* commands = m_in.commands;
+    m_radial = new NotchIconButton(QStringLiteral("circle.circle"), QString(), 24, [this, commands] {
         if (m_in.dismiss) m_in.dismiss();
-        later(0.18, m_in.openRadial);
+        later(0.18, [commands] { commands->openRadial(); });
     });
-    m_search = new NotchIconButton(QStringLiteral("magnifyingglass"), QString(), 24, [this] {
+    m_search = new NotchIconButton(QStringLiteral("magnifyingglass"), QString(), 24, [this, commands] {
         if (m_in.dismiss) m_in.dismiss();
-        later(0.15, m_in.openSearch);
+        later(0.15, [commands] { commands->openSearch(); });
     });
     m_settingsButton = new NotchIconButton(QStringLiteral("gearshape.fill"), QStringLiteral("Ajustes (⌘,)"), 24, [this] {
         if (m_in.dismiss) m_in.dismiss();
-        if (m_in.openSettings) m_in.openSettings(std::nullopt);
+        m_in.commands->openSettings(std::nullopt);
     });
     auto* buttons =
         kit::container(kit::Stack::horizontal(6).add(m_storage).add(m_radial).add(m_search).add(m_settingsButton));
@@ -154,6 +157,10 @@ void ExpandedContent::setGeometryInputs(QSizeF notchSize, double coreWidth) {
 void ExpandedContent::later(double seconds, std::function<void()> action) {
     if (!action) return;
     m_in.clock->schedule(seconds, std::move(action));
+}
+
+ModuleContext ExpandedContent::moduleContext() const {
+    return ModuleContext(m_in.dismiss, m_in.selectModule, *m_in.commands);
 }
 
 std::vector<NotchModule*> ExpandedContent::visibleModules() const {
@@ -263,7 +270,7 @@ void ExpandedContent::refreshContent() {
         break;
     case ContentKind::empty:
         m_content = new EmptyModulesView([this] {
-            if (m_in.openSettings) m_in.openSettings(SettingsPane::modules);
+            m_in.commands->openSettings(SettingsPane::modules);
         });
         break;
     case ContentKind::failure: {
@@ -271,7 +278,7 @@ void ExpandedContent::refreshContent() {
         m_content = new ModuleFailureView(selected->title(), failure->second, [this, id] { m_in.modules->retry(id); });
         break;
     }
-    case ContentKind::module: m_content = selected->makeView(m_in.moduleContext); break;
+    case ContentKind::module: m_content = selected->makeView(moduleContext()); break;
     }
     if (!m_content) return;
     m_content->setParent(m_area);

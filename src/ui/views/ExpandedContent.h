@@ -4,14 +4,13 @@
 // room each side has, the overflow menu, the storage warning and the radial, search and settings
 // buttons), the selected module's view below, and the feedback toast over the bottom.
 //
-//   ExpandedContent::Inputs in;                 // stores, view-model calls, callbacks
+//   ExpandedContent::Inputs in;                 // stores, view-model calls, commands
 //   auto* panel = new ExpandedContent(in);
 //   panel->setGeometryInputs({190, 32}, 1160);  // the notch, the outline's core width
 //   panel->refresh();                           // after the selection or the search changed
 
-#include "ui/support/AppServices.h"
 #include "core/radial/RadialOptions.h"
-#include "ui/notch/ModuleContext.h"
+#include "ui/support/AppCommands.h"
 #include "ui/views/StorageIssuesButton.h"
 
 #include <QHash>
@@ -30,6 +29,7 @@ class Clock;
 class FeedbackToast;
 class ModuleOverflowButton;
 class ModuleRegistry;
+class ModuleContext;
 class ModuleTab;
 class NotchIconButton;
 class NotchModule;
@@ -50,14 +50,12 @@ public:
         std::function<bool()> isSearching;
         // Closes the panel (the `dismiss` event).
         std::function<void()> dismiss;
-        std::function<void(std::optional<SettingsPane>)> openSettings;
-        std::function<void()> openSearch;
-        std::function<void()> openRadial;
+        // Settings, search and the radial menu; the module views get them as well.
+        AppCommands* commands = &noAppCommands();
         // The search hot key's text; none when it is off or failed to register.
         std::function<std::optional<QString>()> searchHotKey;
         // The in-panel search; none until that view exists.
         std::function<QWidget*()> makeSearchPanel;
-        ModuleContext moduleContext;
         StorageIssueSources storage;
     };
 
@@ -108,6 +106,7 @@ protected:
 
 private:
     std::vector<NotchModule*> visibleModules() const;
+    ModuleContext moduleContext() const;
     void refreshTabs();
     void refreshButtons();
     void refreshContent();

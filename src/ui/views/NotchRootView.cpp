@@ -14,6 +14,7 @@
 #include "ui/views/RimLight.h"
 #include "platform/OverlayWindow.h"
 #include "system/hotkeys/HotKeyController.h"
+#include "ui/support/AppCommands.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -166,10 +167,10 @@ bool sameKind(const NotchPresentation& a, const NotchPresentation& b) { return a
 
 // A shortcut's text: the host's own reader when it gives one, else the container's hot keys.
 std::function<std::optional<QString>()> hotKeyText(const std::function<std::optional<QString>()>& hook,
-                                                    AppServices* services, HotKeyAction action) {
+                                                    HotKeyController* hotKeys, HotKeyAction action) {
     if (hook) return hook;
-    if (!services) return {};
-    return [services, action] { return services->hotKeys().displayString(action); };
+    if (!hotKeys) return {};
+    return [hotKeys, action] { return hotKeys->displayString(action); };
 }
 }  // namespace
 
@@ -213,8 +214,8 @@ NotchRootView::NotchRootView(NotchViewModel& model, Hooks hooks, QWidget* parent
         refreshRim();
     });
     // A shortcut that failed to register (or registers again) changes the texts that name it.
-    if (AppServices* services = vm->dependencies().services)
-        connect(&services->hotKeys(), &HotKeyController::errorsChanged, this, [this] {
+    if (HotKeyController* hotKeys = vm->dependencies().hotKeys)
+        connect(hotKeys, &HotKeyController::errorsChanged, this, [this] {
             if (auto* panel = qobject_cast<ExpandedContent*>(m_content.data())) panel->refresh();
             if (auto* preview = qobject_cast<PreviewContent*>(m_content.data())) preview->refresh();
         });
@@ -398,7 +399,7 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
         PreviewContent::Sources in;
         in.clock = deps.clock;
         in.activity = deps.activity;
-        in.toggleHotKey = hotKeyText(m_hooks.toggleHotKey, deps.services, HotKeyAction::toggle);
+        in.toggleHotKey = hotKeyText(m_hooks.toggleHotKey, deps.hotKeys, HotKeyAction::toggle);
         in.nextEvent = m_hooks.nextEvent;
         auto* view = new PreviewContent(in);
         view->setNotchHeight(m_model->metrics().notchSize.height);
@@ -414,12 +415,9 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
         in.selectModule = [this](const QString& id) { m_model->selectModule(id); };
         in.isSearching = [this] { return m_model->isSearching(); };
         in.dismiss = [this] { m_model->send(NotchEvent::dismiss); };
-        in.openSettings = m_hooks.openSettings;
-        in.openSearch = m_hooks.openSearch;
-        in.openRadial = m_hooks.openRadial;
-        in.searchHotKey = hotKeyText(m_hooks.searchHotKey, deps.services, HotKeyAction::search);
+        in.commands = deps.commands;
+        in.searchHotKey = hotKeyText(m_hooks.searchHotKey, deps.hotKeys, HotKeyAction::search);
         in.makeSearchPanel = m_hooks.makeSearchPanel;
-        in.moduleContext = ModuleContext{deps.services, m_model};
         in.storage = m_hooks.storage;
         auto* view = new ExpandedContent(in);
         view->setGeometryInputs({m_model->metrics().notchSize.width, m_model->metrics().notchSize.height},
@@ -515,7 +513,7 @@ void NotchRootView::populateContextMenu(QMenu* menu) {
     menu->addSeparator();
     menu->addAction(QStringLiteral("Ajustes"), this, [this] {
         m_model->send(NotchEvent::dismiss);
-        if (m_hooks.openSettings) m_hooks.openSettings(std::nullopt);
+        m_model->dependencies().commands->openSettings(std::nullopt);
     });
     menu->addAction(QStringLiteral("Sair do Velto Deck"), this, [this] {
         if (m_hooks.quit) m_hooks.quit();

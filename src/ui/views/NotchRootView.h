@@ -10,7 +10,6 @@
 // It owns no state of the notch: it reads the view model and sends it events.
 
 #include "core/geometry/NotchLayout.h"
-#include "ui/support/AppServices.h"
 #include "ui/kit/Motion.h"
 #include "ui/kit/Palette.h"
 #include "ui/notch/NotchOutlineSource.h"
@@ -37,14 +36,13 @@ class NotchBody;
 class NotchRootView : public QWidget, public NotchOutlineSource {
     Q_OBJECT
 public:
-    // What the root reaches beyond the view model: the application's callbacks and the parts of
-    // other subsystems it hosts. Every member may be left empty.
+    // The parts of other subsystems the root hosts, beyond what the view model's dependencies
+    // give (the stores, the shortcuts and the application's commands). Every member may be left
+    // empty.
     struct Hooks {
-        std::function<void(std::optional<SettingsPane>)> openSettings;
-        std::function<void()> openSearch;
-        std::function<void()> openRadial;
         // Ends the application (default: the application's quit).
         std::function<void()> quit;
+        // The texts of the toggle and search shortcuts (none: the dependencies' hot keys).
         std::function<std::optional<QString>()> toggleHotKey;
         std::function<std::optional<QString>()> searchHotKey;
         StorageIssueSources storage;

@@ -4,6 +4,7 @@
 #include "core/settings/SettingsStore.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/SymbolCatalog.h"
+#include "ui/support/AppCommands.h"
 
 #include <QMenu>
 #include <QPainter>
@@ -75,8 +76,8 @@ QStringList StorageIssuesButton::messages(const StorageIssueSources& s) {
     return out;
 }
 
-StorageIssuesButton::StorageIssuesButton(StorageIssueSources sources, OpenSettings openSettings, QWidget* parent)
-    : QAbstractButton(parent), m_sources(std::move(sources)), m_openSettings(std::move(openSettings)),
+StorageIssuesButton::StorageIssuesButton(StorageIssueSources sources, AppCommands& commands, QWidget* parent)
+    : QAbstractButton(parent), m_sources(std::move(sources)), m_commands(commands),
       m_menu(new QMenu(this)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::ArrowCursor);
@@ -111,7 +112,7 @@ void StorageIssuesButton::rebuildMenu() {
     }
     m_menu->addSeparator();
     m_menu->addAction(QStringLiteral("Abrir Ajustes › Dados"), this, [this] {
-        if (m_openSettings) m_openSettings(SettingsPane::data);
+        m_commands.openSettings(SettingsPane::data);
     });
     m_menu->addAction(QStringLiteral("Dispensar avisos"), this, [this] { dismissAll(); });
 }

@@ -6,9 +6,8 @@
 //
 //   StorageIssueSources sources;
 //   sources.clipboard = StorageIssueSources::Store{...};     // each store as it exists
-//   auto* warning = new StorageIssuesButton(sources, [this](auto pane) { openSettings(pane); });
+//   auto* warning = new StorageIssuesButton(sources, commands);   // its menu opens the Data pane
 
-#include "ui/support/AppServices.h"
 #include "ui/kit/Observable.h"
 
 #include <QAbstractButton>
@@ -22,6 +21,7 @@ class QMenu;
 namespace velto {
 
 class ActivityCenter;
+class AppCommands;
 class SettingsStore;
 
 // The stores whose problems the warning reports, in the order it lists them.
@@ -53,9 +53,7 @@ StorageIssueSources::Store storageIssueSource(const SettingsStore& settings);
 class StorageIssuesButton : public QAbstractButton {
     Q_OBJECT
 public:
-    using OpenSettings = std::function<void(std::optional<SettingsPane>)>;
-
-    StorageIssuesButton(StorageIssueSources sources, OpenSettings openSettings, QWidget* parent = nullptr);
+    StorageIssuesButton(StorageIssueSources sources, AppCommands& commands, QWidget* parent = nullptr);
     ~StorageIssuesButton() override;
 
     // The problems, in the fixed order of the stores; empty when there is none.
@@ -80,7 +78,7 @@ private:
     void rebuildMenu();
 
     StorageIssueSources m_sources;
-    OpenSettings m_openSettings;
+    AppCommands& m_commands;
     QStringList m_messages;
     QMenu* m_menu;
 };

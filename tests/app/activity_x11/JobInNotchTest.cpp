@@ -12,12 +12,12 @@
 #include "support/X11Client.h"
 #include "ui/kit/ProgressRing.h"
 #include "ui/kit/Text.h"
-#include "ui/modules/ActivityModule.h"
-#include "ui/modules/ActivityView.h"
+#include "ui/modules/activity/ActivityModule.h"
+#include "ui/modules/activity/ActivityView.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchPanel.h"
 #include "ui/notch/NotchWindowController.h"
-#include "ui/support/AppServices.h"
+#include "app/AppServices.h"
 #include "ui/views/CollapsedContent.h"
 #include "ui/views/LiveActivityChip.h"
 #include "ui/views/LiveActivityViews.h"
@@ -98,7 +98,7 @@ TEST(JobInNotch, EarAndRowWhileRunningThenTheResultLine) {
     EXPECT_TRUE(lit(img, QRect(960 + 95, 0, 40, nH)));   // the ring
 
     // Its row in the Activity module, with the detail it reported and a cancel button.
-    services.openModule(ActivityModule::moduleID);
+    services.commands().openModule(ActivityModule::moduleID);
     ActivityView* view = nullptr;
     ASSERT_TRUE(test::waitFor([&] { return (view = find<ActivityView>(root())) && !view->liveRows().isEmpty(); }));
     ASSERT_EQ(view->liveRows().size(), 1);
@@ -111,7 +111,7 @@ TEST(JobInNotch, EarAndRowWhileRunningThenTheResultLine) {
 
     // Closed again, the job ends: the ear goes and the result's line comes under the notch.
     window.model().send(NotchEvent::escape);
-    ASSERT_TRUE(test::waitFor([&] { return !services.isPanelOpen(); }));
+    ASSERT_TRUE(test::waitFor([&] { return !services.commands().isPanelOpen(); }));
     release = true;
     FeedbackLine* line = nullptr;
     ASSERT_TRUE(test::waitFor([&] {

@@ -13,7 +13,7 @@
 #include "system/security/KeychainKeyStore.h"
 #include "ui/menubar/StatusItemController.h"
 #include "ui/notch/NotchCoordinator.h"
-#include "ui/support/AppServices.h"
+#include "app/AppServices.h"
 
 #include <QAction>
 #include <QApplication>
@@ -150,19 +150,19 @@ TEST_F(Delegate, TheGlobalShortcutsAreRegisteredAtStartAndReachTheirHandlers) {
     EXPECT_EQ(grabber->grabCount(), 3);
     EXPECT_FALSE(grabber->isGrabbed(9, controlOption));
 
-    // The search shortcut calls whatever the container holds at the moment of the press.
+    // The search shortcut calls whatever search is bound at the moment of the press.
     int searches = 0;
-    delegate->services()->openSearch = [&] { ++searches; };
+    delegate->services()->commands().bindSearch([&] { ++searches; });
     EXPECT_TRUE(grabber->press(40, controlOption));
     EXPECT_EQ(searches, 1);
 
     // The toggle opens and closes the panel.
     ASSERT_TRUE(delegate->notch());
-    EXPECT_FALSE(delegate->services()->isPanelOpen());
+    EXPECT_FALSE(delegate->services()->commands().isPanelOpen());
     EXPECT_TRUE(grabber->press(45, controlOption));
-    EXPECT_TRUE(delegate->services()->isPanelOpen());
+    EXPECT_TRUE(delegate->services()->commands().isPanelOpen());
     EXPECT_TRUE(grabber->press(45, controlOption));
-    EXPECT_FALSE(delegate->services()->isPanelOpen());
+    EXPECT_FALSE(delegate->services()->commands().isPanelOpen());
 
     // Until the notes store exists, the new-note shortcut only says so.
     test::LogCapture log;
@@ -188,14 +188,13 @@ TEST_F(Delegate, UntilOnboardingIsDoneThePanelOpensShortlyAfterEachStart) {
         if (onboarded) finishOnboarding();
         auto delegate = make();
         delegate->applicationDidFinishLaunching(args());
-        int opened = 0;
-        delegate->services()->showNotch = [&] { ++opened; };
+        const AppCommands& commands = delegate->services()->commands();
         clock.advance(0.79);
-        EXPECT_EQ(opened, 0);
+        EXPECT_FALSE(commands.isPanelOpen());
         clock.advance(0.02);
-        EXPECT_EQ(opened, onboarded ? 0 : 1);
+        EXPECT_EQ(commands.isPanelOpen(), !onboarded);
         clock.advance(60);
-        EXPECT_EQ(opened, onboarded ? 0 : 1);
+        EXPECT_EQ(commands.isPanelOpen(), !onboarded);
         EXPECT_EQ(quits, 0);
     }
 }
@@ -206,12 +205,11 @@ TEST_F(Delegate, ProbeOpenOpensAfterOneSecondAndQuitsAfterOnePlusN) {
     ASSERT_EQ(delegate->applicationDidFinishLaunching(args({"--probe-open", "2"})), std::nullopt);
     // A drive switch runs the real application, with the user's key.
     EXPECT_EQ(delegate->services()->dataProtection().kind(), DataProtectionStatus::Kind::enabled);
-    int opened = 0;
-    delegate->services()->showNotch = [&] { ++opened; };
+    const AppCommands& commands = delegate->services()->commands();
     clock.advance(0.99);
-    EXPECT_EQ(opened, 0);
+    EXPECT_FALSE(commands.isPanelOpen());
     clock.advance(0.02);
-    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(commands.isPanelOpen());
     clock.advance(1.97);
     EXPECT_EQ(quits, 0);
     clock.advance(0.02);
@@ -230,7 +228,7 @@ TEST_F(Delegate, ProbeDropQuitsAfterFourSecondsAndAnUnmatchedProbeSwitchStartsNo
     EXPECT_EQ(quits, 1);
 }
 
-TEST_F(Delegate, TheNotchComesUpWithTheContainersCallbacksBoundToIt) {
+TEST_F(Delegate, TheNotchComesUpWithTheCommandsBoundToIt) {
     finishOnboarding();
     test::LogCapture log;
     auto delegate = make();
@@ -239,19 +237,19 @@ TEST_F(Delegate, TheNotchComesUpWithTheContainersCallbacksBoundToIt) {
     ASSERT_EQ(delegate->notch()->controllers().size(), 1u);
     EXPECT_EQ(log.count("Notch ativo em 1 tela(s)"), 1);
     auto& model = delegate->notch()->controllers().front()->model();
-    auto& services = *delegate->services();
+    AppCommands& commands = delegate->services()->commands();
 
-    EXPECT_FALSE(services.isPanelOpen());
-    services.showNotch();
-    EXPECT_TRUE(services.isPanelOpen());
+    EXPECT_FALSE(commands.isPanelOpen());
+    commands.showNotch();
+    EXPECT_TRUE(commands.isPanelOpen());
     model.send(NotchEvent::escape);
-    services.openModule(QStringLiteral("home"));
+    commands.openModule(QStringLiteral("home"));
     EXPECT_EQ(model.selectedModuleID(), QStringLiteral("home"));
-    EXPECT_TRUE(services.isPanelOpen());
-    services.openSearch();
+    EXPECT_TRUE(commands.isPanelOpen());
+    commands.openSearch();
     EXPECT_TRUE(model.isSearching());
     const QUrl file = QUrl::fromLocalFile(scratch.file("a.pdf"));
-    services.openFilesInNotch({file});
+    commands.openFilesInNotch({file});
     EXPECT_EQ(model.presentation(), NotchPresentation::dropResult());
     EXPECT_EQ(model.droppedItems(), QList<DroppedItem>{DroppedItem::file(file)});
 }
@@ -269,7 +267,7 @@ TEST_F(Delegate, TheStatusMenuOpensThePanelAndHidesTheNotch) {
     EXPECT_EQ(item.currentState().panelShortcut, shortcut);
 
     item.perform(StatusMenuAction::openPanel);
-    EXPECT_TRUE(services.isPanelOpen());
+    EXPECT_TRUE(services.commands().isPanelOpen());
     notch.controllers().front()->model().send(NotchEvent::escape);
 
     item.perform(StatusMenuAction::toggleHidden);

@@ -1,9 +1,15 @@
+#include "app/AppServices.h"
 #include "core/activity/ActivityCenter.h"
+#include "core/audio/VolumeHUDState.h"
+#include "core/geometry/NotchGeometry.h"
 #include "core/persistence/DataCipher.h"
 #include "core/persistence/JsonCoding.h"
 #include "core/settings/SettingsStore.h"
+#include "platform/MotionPreference.h"
+#include "platform/memory/MemoryHotKeyGrabber.h"
 #include "support/TestEnvironment.h"
-#include "ui/support/AppServices.h"
+#include "ui/notch/NotchTestSupport.h"
+#include "ui/notch/NotchViewModel.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -25,7 +31,7 @@ protected:
     AppPaths paths{dir.file("support"), dir.file("caches"), dir.file("tmp")};
 
     std::unique_ptr<AppServices> make(DataProtectionStatus status) {
-        return std::make_unique<AppServices>(paths, std::move(status), clock);
+        return std::make_unique<AppServices>(paths, std::move(status), clock, std::make_unique<MemoryHotKeyGrabber>());
     }
     void postEvent(AppServices& services, double daysAgo) {
         ActivityEvent e = ActivityEvent::make(clock, "doc", "Feito", FeedbackStyle::success, "tests");
@@ -110,18 +116,52 @@ TEST_F(Services, RetentionIsReadFromTheLoadedSettings) {
     EXPECT_EQ(services->activity().retentionDays(), 2);
 }
 
-TEST_F(Services, CallbacksDoNothingUntilBound) {
+TEST_F(Services, CommandsDoNothingUntilBound) {
     auto services = make(DataProtectionStatus::disabled());
-    ASSERT_TRUE(services->isPanelOpen);
-    EXPECT_FALSE(services->isPanelOpen());
-    for (bool bound : {bool(services->openSettings), bool(services->showNotch), bool(services->openModule),
-                       bool(services->openSearch), bool(services->openFilesInNotch), bool(services->openRadial)})
-        EXPECT_TRUE(bound);
-    int opened = 0;
-    services->showNotch = [&] { ++opened; };
-    services->showNotch();
-    EXPECT_EQ(opened, 1);
+    AppCommandCenter& commands = services->commands();
+    EXPECT_FALSE(commands.isPanelOpen());
+    // Nothing is bound yet: each command is a quiet no-op.
+    commands.openSettings(SettingsPane::data);
+    commands.showNotch();
+    commands.openModule(QStringLiteral("home"));
+    commands.openSearch();
+    commands.openFilesInNotch({QUrl::fromLocalFile(dir.file("a.pdf"))});
+    commands.openRadial();
+    EXPECT_FALSE(commands.isPanelOpen());
+
+    std::vector<QString> calls;
+    commands.bindSettings([&](std::optional<SettingsPane> pane) {
+        calls.push_back("settings " + (pane ? settingspane::rawValue(*pane) : QStringLiteral("-")));
+    });
+    commands.bindSearch([&] { calls.push_back("search"); });
+    commands.bindRadial([&] { calls.push_back("radial"); });
+    commands.openSettings(SettingsPane::data);
+    commands.openSearch();
+    commands.openRadial();
+    EXPECT_EQ(calls, (std::vector<QString>{"settings data", "search", "radial"}));
     EXPECT_FALSE(services->dazezAdezuFocusProfileID);
+}
+
+TEST_F(Services, EveryNotchReadsTheContainersStoresAndCommands) {
+    auto services = make(DataProtectionStatus::disabled());
+    const NotchDependencies d = services->notchDependencies();
+    EXPECT_EQ(d.settings, &services->settings());
+    EXPECT_EQ(d.modules, &services->modules());
+    EXPECT_EQ(d.hotKeys, &services->hotKeys());
+    EXPECT_EQ(d.commands, &services->commands());
+    NotchViewModel model(3, NotchGeometry::metrics(test::plainScreen()), d);
+
+    // The desktop's wish for less motion reaches the animations.
+    EXPECT_EQ(model.motion(true).kind(), kit::Animation::Kind::spring);
+    desktop::setPrefersReducedMotion(true);
+    EXPECT_EQ(model.motion(true).kind(), kit::Animation::Kind::curve);
+    desktop::setPrefersReducedMotion(false);
+
+    // The container's feed and indicator reach the layout.
+    services->volumeHUD().show(0.2f, false, QString(), false);
+    EXPECT_TRUE(model.layoutContext().hasHUD);
+    services->settings().update([](AppSettings& s) { s.panelSize = PanelSize::compact; });
+    EXPECT_EQ(model.layoutContext().panelSize, PanelSize::compact);
 }
 
 TEST_F(Services, CapturesGoToPicturesUnlessAFolderIsChosen) {
@@ -161,21 +201,7 @@ TEST_F(Services, TheNotchFolderFollowsWhereTheSupportFolderLies) {
     EXPECT_FALSE(inTemp->notchFolder());
 
     const AppPaths home(QDir::homePath() + "/.local/share/Velto Deck", dir.file("c"), dir.file("t"));
-    AppServices underHome(home, DataProtectionStatus::disabled(), clock);
+    AppServices underHome(home, DataProtectionStatus::disabled(), clock, std::make_unique<MemoryHotKeyGrabber>());
     EXPECT_EQ(underHome.notchFolder(), QDir::homePath() + "/No Notch");
     EXPECT_FALSE(QFileInfo::exists(QDir::homePath() + "/No Notch"));
-}
-
-TEST(SettingsPanes, AreStoredByTheirCaseNames) {
-    const QStringList expected = {"general", "appearance", "displays", "modules", "dazezAdezu",
-                                  "radial",  "privacy",    "data",     "about"};
-    QStringList raw;
-    for (SettingsPane pane : settingspane::allCases()) {
-        raw.append(settingspane::rawValue(pane));
-        EXPECT_EQ(settingspane::fromRawValue(settingspane::rawValue(pane)), pane);
-    }
-    EXPECT_EQ(raw, expected);
-    EXPECT_EQ(settingspane::fromRawValue("dazezAdezu"), SettingsPane::dazezAdezu);
-    EXPECT_FALSE(settingspane::fromRawValue("Geral"));
-    EXPECT_FALSE(settingspane::fromRawValue("General"));
 }

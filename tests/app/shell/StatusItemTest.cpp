@@ -1,11 +1,13 @@
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
+#include "platform/memory/MemoryHotKeyGrabber.h"
+#include "support/RecordingCommands.h"
 #include "support/TestEnvironment.h"
 #include "system/AppUpdater.h"
 #include "system/hotkeys/HotKeyController.h"
 #include "ui/menubar/StatusItemController.h"
 #include "ui/menubar/StatusMenu.h"
-#include "ui/support/AppServices.h"
+#include "app/AppServices.h"
 
 #include <QAction>
 #include <QMenu>
@@ -66,7 +68,8 @@ TEST(StatusMenu, OffersOnlyWhatThisSystemCanDo) {
 TEST(AppUpdaterOnLinux, IsNeverConfiguredAndStartsNothing) {
     ManualClock clock;
     test::ScratchDir dir;
-    AppServices services(AppPaths(dir.file("s"), dir.file("c"), dir.file("t")), DataProtectionStatus::disabled(), clock);
+    AppServices services(AppPaths(dir.file("s"), dir.file("c"), dir.file("t")), DataProtectionStatus::disabled(), clock,
+                         std::make_unique<MemoryHotKeyGrabber>());
     EXPECT_FALSE(AppUpdater::isConfigured());
     services.updater().start(services.activity());
     EXPECT_FALSE(services.updater().isAvailable());
@@ -81,11 +84,19 @@ protected:
     ManualClock clock;
     test::ScratchDir dir;
     AppServices services{AppPaths(dir.file("s"), dir.file("c"), dir.file("t")), DataProtectionStatus::disabled(),
-                         clock};
+                         clock, std::make_unique<MemoryHotKeyGrabber>()};
+    test::RecordingCommands commands;
+
+    // Without windows: the panel entries do nothing.
+    std::unique_ptr<StatusItemController> make() {
+        return std::make_unique<StatusItemController>(services.settings(), services.hotKeys(), services.updater(),
+                                                      commands, nullptr);
+    }
 };
 
 TEST_F(StatusItem, FollowsTheMenuBarIconSetting) {
-    StatusItemController controller(services, nullptr);
+    auto made = make();
+    StatusItemController& controller = *made;
     QSystemTrayIcon* first = controller.item();
     ASSERT_TRUE(first);
     ASSERT_TRUE(controller.menu());
@@ -107,12 +118,14 @@ TEST_F(StatusItem, FollowsTheMenuBarIconSetting) {
 
 TEST_F(StatusItem, StartsHiddenWhenTheSettingSaysSo) {
     services.settings().update([](AppSettings& s) { s.showMenuBarIcon = false; });
-    StatusItemController controller(services, nullptr);
+    auto made = make();
+    StatusItemController& controller = *made;
     EXPECT_FALSE(controller.item());
 }
 
 TEST_F(StatusItem, TheMenuIsRebuiltEachTimeItOpens) {
-    StatusItemController controller(services, nullptr);
+    auto made = make();
+    StatusItemController& controller = *made;
     QMenu* menu = controller.menu();
     ASSERT_TRUE(menu);
     menu->addAction("left over");
@@ -127,9 +140,7 @@ TEST_F(StatusItem, TheMenuIsRebuiltEachTimeItOpens) {
     EXPECT_EQ(menu->actions().size(), 6);
     EXPECT_EQ(menu->actions().back()->shortcut(), QKeySequence("Ctrl+Q"));
 
-    // "Buscar…" reaches the container's search callback.
-    int searches = 0;
-    services.openSearch = [&] { ++searches; };
+    // "Buscar…" reaches the search command.
     menu->actions()[3]->trigger();
-    EXPECT_EQ(searches, 1);
+    EXPECT_EQ(commands.calls(), std::vector<QString>{"search"});
 }

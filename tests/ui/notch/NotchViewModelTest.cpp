@@ -1,11 +1,6 @@
 #include "NotchTestSupport.h"
 
-#include "core/persistence/AppPaths.h"
-#include "system/security/DataProtectionStatus.h"
-#include "platform/MotionPreference.h"
 #include "ui/notch/ModuleContext.h"
-#include "ui/notch/NotchPlatform.h"
-#include "ui/support/AppServices.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -168,16 +163,6 @@ TEST(ViewModelModules, SelectionWrapsAndIgnoresIndicesOutsideTheVisibleModules) 
     EXPECT_EQ(none.selectedModule(), nullptr);
 }
 
-TEST_F(ViewModelTest, ModuleContextClosesAndSelectsThroughTheModel) {
-    model->send(NotchEvent::openRequested);
-    ModuleContext context{nullptr, model.get()};
-    context.select(QStringLiteral("tools"));
-    EXPECT_EQ(model->selectedModule()->id(), "tools");
-    context.close();
-    EXPECT_EQ(model->presentation(), P::collapsed());
-    EXPECT_EQ(transitions.back().event, NotchEvent::dismiss);
-}
-
 TEST_F(ViewModelTest, CollapsedSidesFollowTheContextKeys) {
     struct Case {
         const char* name;
@@ -292,41 +277,25 @@ public:
     QString title() const override { return QStringLiteral("Largo"); }
     QString symbol() const override { return QStringLiteral("square"); }
     QWidget* makeView(const ModuleContext&) override { return new QWidget; }
-    std::optional<double> contentWidth(AppServices& services) const override {
-        seen = &services;
+    std::optional<double> contentWidth() const override {
+        ++asked;
         return 600.4;
     }
-    mutable AppServices* seen = nullptr;
+    mutable int asked = 0;
 };
 }  // namespace
 
-TEST(ViewModelServices, TheSelectedModulesWidthShapesTheExpandedPanel) {
-    test::ScratchDir dir;
-    ManualClock clock;
-    AppServices services(AppPaths(dir.file("support"), dir.file("caches"), dir.file("tmp")),
-                         DataProtectionStatus::disabled(), clock);
+TEST(ViewModelWidth, TheSelectedModulesWidthShapesTheExpandedPanel) {
+    test::NotchSurroundings env(QStringList{});
     auto module = std::make_unique<WideModule>();
     WideModule* wide = module.get();
-    services.modules().registerModule(std::move(module));
-    NotchViewModel model(3, NotchGeometry::metrics(test::plainScreen()), notchDependencies(services));
-    EXPECT_EQ(model.services(), &services);
+    env.modules.registerModule(std::move(module));
+    NotchViewModel model(3, NotchGeometry::metrics(test::plainScreen()), env.dependencies());
 
     EXPECT_EQ(model.layoutContext().expandedContentWidth, std::nullopt);  // collapsed
     model.send(NotchEvent::openRequested);
     EXPECT_EQ(model.layoutContext().expandedContentWidth, 621);  // 600.4 + 20, rounded up
-    EXPECT_EQ(wide->seen, &services);
+    EXPECT_GT(wide->asked, 0);
     model.setSearching(true);
     EXPECT_EQ(model.layoutContext().expandedContentWidth, std::nullopt);
-
-    // The desktop's wish for less motion reaches the animations.
-    EXPECT_EQ(model.motion(true).kind(), kit::Animation::Kind::spring);
-    desktop::setPrefersReducedMotion(true);
-    EXPECT_EQ(model.motion(true).kind(), kit::Animation::Kind::curve);
-    desktop::setPrefersReducedMotion(false);
-
-    // The container's feed and indicator reach the layout.
-    services.volumeHUD().show(0.2f, false, QString(), false);
-    EXPECT_TRUE(model.layoutContext().hasHUD);
-    services.settings().update([](AppSettings& s) { s.panelSize = PanelSize::compact; });
-    EXPECT_EQ(model.layoutContext().panelSize, PanelSize::compact);
 }

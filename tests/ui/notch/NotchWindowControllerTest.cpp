@@ -2,6 +2,7 @@
 
 #include "platform/memory/MemoryFixedSpace.h"
 #include "platform/memory/MemoryPointerMonitor.h"
+#include "support/RecordingCommands.h"
 #include "ui/notch/MenuTracker.h"
 #include "ui/notch/NotchCoordinates.h"
 #include "ui/notch/NotchPanel.h"
@@ -28,7 +29,7 @@ struct ControllerTest : ::testing::Test {
     MemoryPointerMonitor pointer;
     MemoryFixedSpace fixedSpace{false};
     MenuTracker menus;
-    int settingsOpened = 0;
+    test::RecordingCommands commands;
     std::unique_ptr<NotchWindowController> controller;
     test::LogCapture log;
 
@@ -42,8 +43,9 @@ struct ControllerTest : ::testing::Test {
         windowEnv.fixedSpace = &fixedSpace;
         windowEnv.menus = &menus;
         windowEnv.primaryGeometry = [] { return QRectF(0, 0, 1920, 1080); };
-        windowEnv.openSettings = [this] { ++settingsOpened; };
-        controller = std::make_unique<NotchWindowController>(test::plainScreen(), env.dependencies(), windowEnv);
+        NotchDependencies deps = env.dependencies();
+        deps.commands = &commands;
+        controller = std::make_unique<NotchWindowController>(test::plainScreen(), deps, windowEnv);
         controller->setVisible(true);
         controller->showPanel();
     }
@@ -325,7 +327,7 @@ TEST_F(ControllerTest, KeysActOnTheModel) {
     auto comma = key(Qt::Key_Comma, Qt::ControlModifier);
     EXPECT_TRUE(controller->handleKey(comma));
     EXPECT_EQ(presentation(), P::collapsed());
-    EXPECT_EQ(settingsOpened, 1);
+    EXPECT_EQ(commands.calls(), std::vector<QString>{"settings -"});
 
     openByHover();
     auto escape = key(Qt::Key_Escape);

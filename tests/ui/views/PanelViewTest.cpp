@@ -2,6 +2,7 @@
 
 #include "ViewsTestSupport.h"
 
+#include "support/RecordingCommands.h"
 #include "ui/kit/Buttons.h"
 #include "ui/kit/FeedbackToast.h"
 #include "ui/kit/KeyCap.h"
@@ -110,6 +111,7 @@ struct Panel : test::ViewWorld {
     QString selectedID;
     bool searching = false;
     std::vector<QString> calls;
+    test::RecordingCommands commands{calls};
     std::optional<QString> failureOf;
     std::unique_ptr<ExpandedContent> view;
 
@@ -138,11 +140,7 @@ struct Panel : test::ViewWorld {
         };
         in.isSearching = [this] { return searching; };
         in.dismiss = [this] { calls.push_back("dismiss"); };
-        in.openSettings = [this](std::optional<SettingsPane> pane) {
-            calls.push_back("settings " + (pane ? settingspane::rawValue(*pane) : QStringLiteral("-")));
-        };
-        in.openSearch = [this] { calls.push_back("search"); };
-        in.openRadial = [this] { calls.push_back("radial"); };
+        in.commands = &commands;
         in.searchHotKey = [] { return std::optional<QString>(); };
         view = std::make_unique<ExpandedContent>(in);
         view->setGeometryInputs(kNotch, coreWidth);
@@ -307,8 +305,8 @@ TEST(StorageIssues, ShownWhileAStoreReportsAndDismissedInOrder) {
     sources.clipboard = clipboard.source(&dismissed, "clipboard");
     sources.captures = captures.source(&dismissed, "captures");
     sources.timers = timers.source(&dismissed, "timers");
-    std::vector<std::optional<SettingsPane>> opened;
-    StorageIssuesButton button(sources, [&](std::optional<SettingsPane> pane) { opened.push_back(pane); });
+    test::RecordingCommands commands;
+    StorageIssuesButton button(sources, commands);
     EXPECT_TRUE(button.isHidden());
 
     clipboard.save = QStringLiteral("Área de transferência: não foi possível salvar (sem espaço).");
@@ -324,8 +322,7 @@ TEST(StorageIssues, ShownWhileAStoreReportsAndDismissedInOrder) {
     EXPECT_EQ(items[3]->text(), "Dispensar avisos");
 
     items[2]->trigger();
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], SettingsPane::data);
+    EXPECT_EQ(commands.calls(), std::vector<QString>{"settings data"});
     EXPECT_FALSE(button.isHidden());  // the warnings stay
 
     button.menu()->actions()[3]->trigger();
@@ -348,7 +345,8 @@ TEST(StorageIssues, RefusedFilesOfTheHistoryAndTheSettingsAreListed) {
     StorageIssueSources sources;
     sources.activity = storageIssueSource(activity);
     sources.settings = storageIssueSource(settings);
-    StorageIssuesButton button(sources, {});
+    test::RecordingCommands commands;
+    StorageIssuesButton button(sources, commands);
     const QStringList expected = {
         "Atividade: activity-history.json não é um arquivo comum (é um pipe nomeado) e não foi aberto. A lista "
         "recomeçou vazia; nada será gravado enquanto ele estiver no lugar.",

@@ -11,13 +11,12 @@
 #include "ui/views/NotchRootView.h"
 #include "ui/views/PreviewContent.h"
 #include "ui/views/RimLight.h"
-#include "core/persistence/AppPaths.h"
+#include "platform/memory/MemoryHotKeyGrabber.h"
+#include "support/RecordingCommands.h"
+#include "system/hotkeys/GlobalHotKeyCenter.h"
 #include "system/hotkeys/HotKeyController.h"
-#include "system/security/DataProtectionStatus.h"
 #include "ui/kit/Buttons.h"
 #include "ui/kit/KeyCap.h"
-#include "ui/notch/NotchPlatform.h"
-#include "ui/support/AppServices.h"
 
 #include <QMenu>
 #include <QTest>
@@ -34,17 +33,17 @@ struct Root : test::ViewWorld {
     std::unique_ptr<NotchViewModel> model;
     std::unique_ptr<NotchRootView> root;
     std::vector<QString> calls;
+    test::RecordingCommands commands{calls};
     std::vector<QPainterPath> outlines;
 
     Root() {
         modules.registerModule(std::make_unique<test::FakeModule>("home", "house.fill"));
         modules.registerModule(std::make_unique<test::FakeModule>("shelf", "tray.full"));
-        model = std::make_unique<NotchViewModel>(7, NotchGeometry::metrics(test::plainScreen()), dependencies());
+        NotchDependencies d = dependencies();
+        d.commands = &commands;
+        model = std::make_unique<NotchViewModel>(7, NotchGeometry::metrics(test::plainScreen()), d);
         model->onTapWhileOpen = [this] { calls.push_back("tapWhileOpen"); };
         NotchRootView::Hooks hooks;
-        hooks.openSettings = [this](std::optional<SettingsPane> pane) {
-            calls.push_back("settings " + (pane ? settingspane::rawValue(*pane) : QStringLiteral("-")));
-        };
         hooks.quit = [this] { calls.push_back("quit"); };
         root = std::make_unique<NotchRootView>(*model, hooks);
         root->onOutlineChanged = [this](const QPainterPath& p) { outlines.push_back(p); };
@@ -273,15 +272,33 @@ TEST(RootView, CollapsedShapeChangesAnimateAndTheOutlineIsReported) {
     EXPECT_NEAR(r.root->outlineRect().height(), 24, 0.5);
 }
 
-TEST(RootView, ShortcutTextsComeFromTheContainersHotKeysWhenTheHostGivesNone) {
+TEST(RootView, TheModulesContextClosesAndSelectsThroughTheModelAndCarriesTheCommands) {
+    Root r;
+    r.model->send(NotchEvent::openRequested);
+    r.settle();
+    auto* home = static_cast<test::FakeModule*>(r.modules.modules().front());
+    ASSERT_TRUE(home->context);
+    const ModuleContext context = *home->context;
+    context.select(QStringLiteral("shelf"));
+    EXPECT_EQ(r.model->selectedModule()->id(), "shelf");
+    context.commands().openSearch();
+    EXPECT_EQ(r.calls.back(), "search");
+    context.close();
+    EXPECT_EQ(r.presentation(), NotchPresentation::collapsed());
+}
+
+TEST(RootView, ShortcutTextsComeFromTheHotKeysWhenTheHostGivesNone) {
     test::ViewWorld w;
-    AppServices services(AppPaths(w.dir.file("s"), w.dir.file("c"), w.dir.file("t")), DataProtectionStatus::disabled(),
-                         w.clock);
-    services.settings().update([](AppSettings& a) {
+    MemoryHotKeyGrabber grabber;
+    GlobalHotKeyCenter center(grabber);
+    HotKeyController hotKeys(w.settings, center);
+    w.settings.update([](AppSettings& a) {
         a.hoverBehavior = HoverBehavior::preview;
         a.searchHotKey = KeyCombo{3, {KeyCombo::Modifiers::command, KeyCombo::Modifiers::option}};
     });
-    NotchViewModel model(7, NotchGeometry::metrics(test::plainScreen()), notchDependencies(services));
+    NotchDependencies d = w.dependencies();
+    d.hotKeys = &hotKeys;
+    NotchViewModel model(7, NotchGeometry::metrics(test::plainScreen()), d);
     NotchRootView root(model);  // no shortcut readers of its own
     root.resize(1200, 400);
     root.show();
@@ -291,13 +308,13 @@ TEST(RootView, ShortcutTextsComeFromTheContainersHotKeysWhenTheHostGivesNone) {
     auto* preview = qobject_cast<PreviewContent*>(root.content());
     ASSERT_NE(preview, nullptr);
     ASSERT_EQ(preview->currentItem(), PreviewContent::Item::hint);
-    const auto toggle = services.hotKeys().displayString(HotKeyAction::toggle);
+    const auto toggle = hotKeys.displayString(HotKeyAction::toggle);
     ASSERT_TRUE(toggle);
     auto caps = preview->itemView()->findChildren<KeyCap*>();
     ASSERT_EQ(caps.size(), 1);
     EXPECT_EQ(caps.front()->text(), *toggle);
     // Switched off in the settings: the hint stands alone.
-    services.settings().update([](AppSettings& a) { a.toggleHotKeyEnabled = false; });
+    w.settings.update([](AppSettings& a) { a.toggleHotKeyEnabled = false; });
     preview = qobject_cast<PreviewContent*>(root.content());
     ASSERT_NE(preview, nullptr);
     EXPECT_TRUE(preview->itemView()->findChildren<KeyCap*>().isEmpty());
@@ -306,10 +323,10 @@ TEST(RootView, ShortcutTextsComeFromTheContainersHotKeysWhenTheHostGivesNone) {
     model.send(NotchEvent::openRequested);
     auto* panel = qobject_cast<ExpandedContent*>(root.content());
     ASSERT_NE(panel, nullptr);
-    const auto search = services.hotKeys().displayString(HotKeyAction::search);
+    const auto search = hotKeys.displayString(HotKeyAction::search);
     ASSERT_TRUE(search);
     EXPECT_NE(*search, QStringLiteral("⌃⌥K"));
     EXPECT_EQ(panel->searchButton()->toolTip(), QStringLiteral("Buscar (%1)").arg(*search));
-    services.settings().update([](AppSettings& a) { a.searchHotKeyEnabled = false; });
+    w.settings.update([](AppSettings& a) { a.searchHotKeyEnabled = false; });
     EXPECT_EQ(panel->searchButton()->toolTip(), QStringLiteral("Buscar (⌃⌥K)"));
 }

@@ -22,13 +22,15 @@ public:
     QString id() const override { return m_id; }
     QString title() const override { return m_id.left(1).toUpper() + m_id.mid(1); }
     QString symbol() const override { return m_symbol; }
-    QWidget* makeView(const ModuleContext&) override {
+    QWidget* makeView(const ModuleContext& given) override {
         ++views;
+        context = given;
         auto* view = new kit::Text(title() + QStringLiteral(": conteúdo do módulo"), 13, kit::Weight::medium);
         view->setObjectName(QStringLiteral("view-") + m_id);
         return view;
     }
     int views = 0;
+    std::optional<ModuleContext> context;  // the last one the panel gave
 
 private:
     QString m_id;

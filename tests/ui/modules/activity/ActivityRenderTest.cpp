@@ -7,7 +7,7 @@
 #include "ui/kit/MessagePanels.h"
 #include "ui/kit/SymbolCatalog.h"
 #include "ui/kit/Text.h"
-#include "ui/modules/ActivityView.h"
+#include "ui/modules/activity/ActivityView.h"
 #include "ui/kit/KitTestSupport.h"
 
 #include "support/TestEnvironment.h"

@@ -1,4 +1,4 @@
-#include "ui/modules/ActivityView.h"
+#include "ui/modules/activity/ActivityView.h"
 
 #include "core/activity/ActivityCenter.h"
 #include "core/support/Clock.h"
@@ -9,7 +9,7 @@
 #include "ui/kit/Stack.h"
 #include "ui/kit/SymbolCatalog.h"
 #include "ui/kit/Text.h"
-#include "ui/modules/ActivityListing.h"
+#include "ui/modules/activity/ActivityListing.h"
 #include "ui/views/LiveActivityChip.h"
 
 #include <QPainter>
@@ -160,7 +160,7 @@ ActivityView::ActivityView(ActivityCenter& center, Clock& clock, std::optional<N
     : QWidget(parent), m_center(center), m_clock(clock) {
     if (palette) installPalette(this, *palette);
 
-    m_empty = new ModuleMessage(QStringLiteral("waveform.path.ecg"), activity_texts::emptyTitle,
+    m_empty = new ModuleMessage(activity_texts::symbol, activity_texts::emptyTitle,
                                 activity_texts::emptyMessage);
     m_empty->messageText()->setWrapWidth(kEmptyMessageWidth);
 

@@ -1,4 +1,4 @@
-#include "ui/modules/RelativeTime.h"
+#include "ui/kit/RelativeTime.h"
 
 #include <unicode/ureldatefmt.h>
 #include <unicode/ustring.h>

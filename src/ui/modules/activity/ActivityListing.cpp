@@ -1,7 +1,7 @@
-#include "ui/modules/ActivityListing.h"
+#include "ui/modules/activity/ActivityListing.h"
 
 #include "ui/kit/FeedbackToast.h"
-#include "ui/modules/RelativeTime.h"
+#include "ui/kit/RelativeTime.h"
 
 namespace velto {
 

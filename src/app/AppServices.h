@@ -1,16 +1,15 @@
 #pragma once
 
+#include "app/AppCommandCenter.h"
 #include "core/persistence/AppPaths.h"
+#include "core/persistence/StoreFile.h"
+#include "core/settings/SettingsPane.h"
 #include "platform/HotKeyGrabber.h"
 #include "system/security/DataProtectionStatus.h"
 
-#include <QList>
 #include <QString>
-#include <QUrl>
 #include <QUuid>
 
-#include <array>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -27,49 +26,17 @@ class JobCenter;
 class ModuleRegistry;
 class SettingsStore;
 class VolumeHUDState;
-
-// The panes of the settings window, stored by their case names.
-enum class SettingsPane { general, appearance, displays, modules, dazezAdezu, radial, privacy, data, about };
-
-namespace settingspane {
-const std::array<SettingsPane, 9>& allCases();
-QString rawValue(SettingsPane pane);
-std::optional<SettingsPane> fromRawValue(const QString& raw);
-}  // namespace settingspane
-
-// Every file and folder that a store keeps in the support folder, and whether it is sealed.
-enum class StoreFile {
-    settings,
-    activityHistory,
-    timers,
-    notes,
-    clipboard,
-    calendarSubscriptions,
-    profiles,
-    shelf,
-    captures,
-    mailAccounts,
-    studio,
-};
-
-struct StoreFileEntry {
-    StoreFile file;
-    const char* name;  // inside the support folder
-    bool isFolder;
-    bool sealed;  // gets the data cipher when protection is enabled
-};
-
-// The application's on-disk layout, in one place.
-const std::array<StoreFileEntry, 11>& storeFileTable();
+struct NotchDependencies;
 
 // Owns every store and service of the running application and decides where each keeps its data
 // and whether it is sealed. Built once on the main thread; never torn down before the process ends.
 class AppServices {
 public:
     // Every store loads its file here; construction never fails. The global shortcuts are grabbed
-    // through `hotKeyGrabber`; without one they stay in memory (tests, self-checks).
+    // through `hotKeyGrabber`: the X11 root's at start-up, an in-memory one in tests and in a
+    // self-check's private container.
     AppServices(AppPaths paths, DataProtectionStatus protection, Clock& clock,
-                std::unique_ptr<HotKeyGrabber> hotKeyGrabber = nullptr);
+                std::unique_ptr<HotKeyGrabber> hotKeyGrabber);
     ~AppServices();
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
@@ -86,6 +53,11 @@ public:
     VolumeHUDState& volumeHUD() const { return *m_volumeHUD; }
     AppUpdater& updater() const { return *m_updater; }
     JobCenter& jobs() const { return *m_jobs; }
+    // The application's commands; start-up and the service wiring bind them.
+    AppCommandCenter& commands() const { return *m_commands; }
+
+    // What every notch window takes of the container.
+    NotchDependencies notchDependencies() const;
 
     // Where a store keeps its data, and the cipher it gets: the data cipher for a sealed entry
     // while protection is enabled, none otherwise.
@@ -107,21 +79,13 @@ public:
     // A profile id handed from the Tools module to the Dazez Adezu pane; emptied by the pane.
     std::optional<QString> dazezAdezuFocusProfileID;
 
-    // Bound after construction by start-up and the service wiring, each holding its target weakly.
-    std::function<void(std::optional<SettingsPane>)> openSettings;
-    std::function<void()> showNotch;
-    std::function<void(const QString& moduleID)> openModule;
-    std::function<bool()> isPanelOpen;
-    std::function<void()> openSearch;
-    std::function<void(const QList<QUrl>& files)> openFilesInNotch;
-    std::function<void()> openRadial;
-
 private:
     Clock& m_clock;
     const AppPaths m_paths;
     const DataProtectionStatus m_dataProtection;
     std::unique_ptr<VolumeHUDState> m_volumeHUD;
     std::unique_ptr<AppUpdater> m_updater;
+    std::unique_ptr<AppCommandCenter> m_commands;
     std::unique_ptr<SettingsStore> m_settings;
     std::unique_ptr<ActivityCenter> m_activity;
     std::unique_ptr<ModuleRegistry> m_modules;

@@ -4,12 +4,11 @@
 #include "ui/kit/MessagePanels.h"
 #include "ui/kit/ProgressRing.h"
 #include "ui/kit/Text.h"
-#include "ui/modules/ActivityListing.h"
-#include "ui/modules/ActivityModule.h"
-#include "ui/modules/ActivityView.h"
+#include "ui/modules/activity/ActivityListing.h"
+#include "ui/modules/activity/ActivityModule.h"
+#include "ui/modules/activity/ActivityView.h"
 #include "ui/notch/ModuleContext.h"
-#include "ui/support/AppServices.h"
-#include "system/security/DataProtectionStatus.h"
+#include "ui/support/AppCommands.h"
 #include "ui/views/LiveActivityChip.h"
 
 #include "support/TestEnvironment.h"
@@ -227,28 +226,26 @@ TEST_F(ActivityViewTest, RelativeTimesMoveOnWhileShown) {
     EXPECT_EQ(row->accessibleName(), "Copiado, há 5 min.");
 }
 
-TEST(ActivityModule, MakesViewsOfTheContainersCenter) {
-    test::ScratchDir dir;
+TEST(ActivityModule, MakesViewsOfTheCenterItWasGiven) {
     ManualClock clock;
-    AppServices services(AppPaths{dir.file("support"), dir.file("caches"), dir.file("tmp")},
-                         DataProtectionStatus::disabled(), clock);
-    ActivityModule module;
+    ActivityCenter activity{std::nullopt, 7, clock};
+    ActivityModule module(activity, clock);
     EXPECT_EQ(module.id(), "activity");
     EXPECT_EQ(ActivityModule::moduleID, "activity");
     EXPECT_EQ(module.title(), "Atividade");
     EXPECT_EQ(module.symbol(), "waveform.path.ecg");
     EXPECT_TRUE(module.permissions().empty());
     EXPECT_TRUE(module.activate().has_value());
-    EXPECT_EQ(module.contentWidth(services), 640);
+    EXPECT_EQ(module.contentWidth(), 640);
 
-    services.activity().post(ActivityEvent::make(clock, "checkmark.circle.fill", "PDF criado", FeedbackStyle::success,
+    activity.post(ActivityEvent::make(clock, "checkmark.circle.fill", "PDF criado", FeedbackStyle::success,
                                                  "smartdrop"),
                              ActivityCenter::Presentation::historyOnly);
-    std::unique_ptr<QWidget> made(module.makeView(ModuleContext{&services, nullptr}));
+    std::unique_ptr<QWidget> made(module.makeView(ModuleContext({}, {}, noAppCommands())));
     auto* activityView = qobject_cast<ActivityView*>(made.get());
     ASSERT_NE(activityView, nullptr);
     ASSERT_EQ(activityView->resultRows().size(), 1);
     EXPECT_EQ(activityView->resultRows()[0]->titleText()->text(), "PDF criado");
-    services.activity().clearHistory();
+    activity.clearHistory();
     EXPECT_TRUE(activityView->showsEmptyState());
 }

@@ -4,19 +4,28 @@
 
 namespace velto {
 
+class ActivityCenter;
+class Clock;
+
 // The "activity" tab of the expanded panel: what runs now and the results of before, all read
-// from the activity center of the service container.
+// from the activity center.
 class ActivityModule final : public NotchModule {
 public:
     static const QString moduleID;
     static constexpr double kContentWidth = 640;
 
+    ActivityModule(ActivityCenter& activity, Clock& clock);
+
     QString id() const override { return moduleID; }
     QString title() const override;
     QString symbol() const override;
-    // An ActivityView over the container's activity center and clock.
+    // An ActivityView over the activity center, in the palette the panel installs above it.
     QWidget* makeView(const ModuleContext& context) override;
-    std::optional<double> contentWidth(AppServices& services) const override { return kContentWidth; }
+    std::optional<double> contentWidth() const override { return kContentWidth; }
+
+private:
+    ActivityCenter& m_activity;
+    Clock& m_clock;
 };
 
 }  // namespace velto

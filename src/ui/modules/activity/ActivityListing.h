@@ -1,7 +1,7 @@
 #pragma once
 
-// What the Activity module shows, worked out without drawing: the lines of its list in order,
-// and the content of one past result's row.
+// What the Activity module shows, worked out without drawing: its texts, the lines of its list in
+// order, and the content of one past result's row.
 
 #include "core/activity/ActivityEvent.h"
 #include "core/activity/LiveActivity.h"
@@ -35,6 +35,8 @@ struct ActivityListLine {
 std::vector<ActivityListLine> activityListing(const QList<LiveActivity>& live, const QList<ActivityEvent>& history);
 
 namespace activity_texts {
+inline const QString title = QStringLiteral("Atividade");
+inline const QString symbol = QStringLiteral("waveform.path.ecg");
 inline const QString emptyTitle = QStringLiteral("Nenhuma atividade ainda");
 inline const QString emptyMessage =
     QStringLiteral("Operações com arquivos, conversões e timers aparecerão aqui, com progresso e resultado.");

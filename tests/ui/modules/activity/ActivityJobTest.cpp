@@ -6,7 +6,7 @@
 #include "ui/kit/Buttons.h"
 #include "ui/kit/ProgressRing.h"
 #include "ui/kit/Text.h"
-#include "ui/modules/ActivityView.h"
+#include "ui/modules/activity/ActivityView.h"
 #include "ui/views/LiveActivityChip.h"
 
 #include <QCoreApplication>

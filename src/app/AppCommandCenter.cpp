@@ -1,0 +1,46 @@
+#include "app/AppCommandCenter.h"
+
+#include "ui/notch/NotchCoordinator.h"
+
+namespace velto {
+
+void AppCommandCenter::bindNotch(NotchCoordinator* notch) { m_notch = notch; }
+
+void AppCommandCenter::bindSettings(std::function<void(std::optional<SettingsPane>)> open) {
+    m_settings = std::move(open);
+}
+
+void AppCommandCenter::bindSearch(std::function<void()> open) { m_search = std::move(open); }
+
+void AppCommandCenter::bindRadial(std::function<void()> open) { m_radial = std::move(open); }
+
+void AppCommandCenter::openSettings(std::optional<SettingsPane> pane) {
+    if (m_settings) m_settings(pane);
+}
+
+void AppCommandCenter::showNotch() {
+    if (m_notch) m_notch->open();
+}
+
+void AppCommandCenter::openModule(const QString& moduleID) {
+    if (m_notch) m_notch->open(moduleID);
+}
+
+bool AppCommandCenter::isPanelOpen() const { return m_notch && m_notch->isAnyPanelOpen(); }
+
+void AppCommandCenter::openSearch() {
+    if (m_search)
+        m_search();
+    else if (m_notch)
+        m_notch->openSearch();
+}
+
+void AppCommandCenter::openFilesInNotch(const QList<QUrl>& files) {
+    if (m_notch) m_notch->openFiles(files);
+}
+
+void AppCommandCenter::openRadial() {
+    if (m_radial) m_radial();
+}
+
+}  // namespace velto

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ui/support/AppCommands.h"
+
+#include <QPointer>
+
+#include <functional>
+
+namespace velto {
+
+class NotchCoordinator;
+
+// The application's commands as the running application carries them out. Start-up binds the
+// notch and the settings window once they exist; the service wiring installs the floating search
+// and the radial menu. Until a command is bound it does nothing (isPanelOpen answers false), and
+// whoever binds one captures its target weakly, so the commands never keep a window alive.
+class AppCommandCenter final : public AppCommands {
+public:
+    // The notch shows itself, opens a module, answers isPanelOpen, takes files, and runs the
+    // search in its panel until another search is bound. Held weakly.
+    void bindNotch(NotchCoordinator* notch);
+    void bindSettings(std::function<void(std::optional<SettingsPane>)> open);
+    // Replaces the notch's in-panel search (the floating search, once it exists).
+    void bindSearch(std::function<void()> open);
+    void bindRadial(std::function<void()> open);
+
+    void openSettings(std::optional<SettingsPane> pane) override;
+    void showNotch() override;
+    void openModule(const QString& moduleID) override;
+    bool isPanelOpen() const override;
+    void openSearch() override;
+    void openFilesInNotch(const QList<QUrl>& files) override;
+    void openRadial() override;
+
+private:
+    QPointer<NotchCoordinator> m_notch;
+    std::function<void(std::optional<SettingsPane>)> m_settings;
+    std::function<void()> m_search;
+    std::function<void()> m_radial;
+};
+
+}  // namespace velto
