@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,6 +98,8 @@ public:
     bool waitForLog(const QString& text, int ms = 20000) {
         return QTest::qWaitFor([&] { return log().contains(text); }, ms);
     }
+    void signal(int number) { ::kill(m_process.processId(), number); }
+    bool waitForEnd(int ms) { return m_process.waitForFinished(ms); }
     // Ends the run with SIGTERM; true when it exited normally with status 0.
     bool terminate() {
         m_process.terminate();
@@ -281,6 +284,41 @@ TEST(VeltoBinary, AKeyringThatNeverAnswersDoesNotHoldUpTheStart) {
         EXPECT_TRUE(velto.terminate());
     }
     EXPECT_EQ(json::parse(test::readAll(machine.support() + "/activity-history.json")), Json::array());
+    bus.terminate();
+    bus.waitForFinished(5000);
+}
+
+// A termination signal that arrives while the start waits on that keyring ends the process within
+// seconds, never "after the start" that is still to come, and the data files stay whole.
+TEST(VeltoBinary, ASignalWhileTheStartWaitsEndsItPromptlyWithTheDataIntact) {
+    if (!inPrivateSession()) GTEST_SKIP() << "needs scripts/desktop-session";
+    Machine machine;
+    QProcess bus;
+    bus.setProcessEnvironment(machine.environment());
+    bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+    ASSERT_TRUE(bus.waitForStarted(10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bus.canReadLine(); }, 10000));
+    QProcessEnvironment env = machine.environment();
+    env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromUtf8(bus.readLine()).trimmed());
+
+    const QByteArray settings = R"({"panelSize":"large"})";
+    test::writeAll(machine.support() + "/settings.json", settings);
+    {
+        VeltoRun velto(machine, {}, env);
+        ASSERT_TRUE(velto.started());
+        QTest::qWait(300);  // into the wait for the keyring
+        EXPECT_FALSE(velto.log().contains("Velto Deck iniciado"));
+        QElapsedTimer clock;
+        clock.start();
+        velto.signal(SIGTERM);
+        ASSERT_TRUE(velto.waitForEnd(10000)) << velto.log().toStdString();
+        EXPECT_LT(clock.elapsed(), 5000);
+    }
+    // Whole: as it was, or rewritten in full by the normal quit.
+    const Json kept = json::parse(test::readAll(machine.support() + "/settings.json"));
+    EXPECT_EQ(kept["panelSize"], "large");
+    for (const QString& item : test::entriesIn(machine.support()))
+        EXPECT_FALSE(item.startsWith('.')) << item.toStdString();
     bus.terminate();
     bus.waitForFinished(5000);
 }
