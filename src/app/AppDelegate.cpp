@@ -2,6 +2,7 @@
 
 #include "app/AppServices.h"
 #include "app/MainMenu.h"
+#include "app/MeetingProbe.h"
 #include "app/ProbeSwitches.h"
 #include "app/ServiceWiring.h"
 #include "app/SingleInstance.h"
@@ -13,7 +14,6 @@
 #include "core/support/Clock.h"
 #include "platform/linux/KeychainSecretStore.h"
 #include "platform/linux/LinuxTrustProbe.h"
-#include "platform/linux/X11HotKeyGrabber.h"
 #include "system/AppUpdater.h"
 #include "system/hotkeys/HotKeyController.h"
 #include "system/security/DataProtectionStatus.h"
@@ -43,7 +43,7 @@ AppDelegate::AppDelegate(LaunchEnvironment environment, QObject* parent)
             return std::make_unique<KeychainSecretStore>(std::chrono::milliseconds(secretServiceTimeoutMs));
         };
     if (!m_env.trustProbe) m_env.trustProbe = [] { return std::make_unique<LinuxTrustProbe>(); };
-    if (!m_env.hotKeyGrabber) m_env.hotKeyGrabber = [] { return std::make_unique<X11HotKeyGrabber>(); };
+    if (!m_env.platform) m_env.platform = [] { return PlatformServices::linuxDesktop(); };
     if (!m_env.quit) m_env.quit = [] { QCoreApplication::quit(); };
     if (m_env.workingDirectory.isEmpty()) m_env.workingDirectory = QDir::currentPath();
 }
@@ -86,7 +86,7 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
         DataProtectionStatus::fromKeychain(*secrets, paths.caches + QStringLiteral("/data-key.lock"));
 
     // The container: every store loads its file here.
-    m_services = std::make_unique<AppServices>(paths, std::move(protection), m_clock, m_env.hotKeyGrabber());
+    m_services = std::make_unique<AppServices>(paths, std::move(protection), m_clock, m_env.platform());
 
     registerModules();
 
@@ -124,7 +124,7 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
 
     m_statusItem = std::make_unique<StatusItemController>(m_services->settings(), m_services->hotKeys(),
                                                           m_services->updater(), m_services->commands(),
-                                                          m_notch.get());
+                                                          m_services->desktop(), m_notch.get());
 
     armDriveSwitches(arguments);
 
@@ -148,6 +148,11 @@ std::optional<int> AppDelegate::runProbe(const ProbeLaunch& launch) {
         std::fprintf(stderr, "Velto Deck: não foi possível gravar o relatório %s: %s\n", qUtf8Printable(launch.output),
                      qUtf8Printable(error));
         return 1;
+    }
+    if (launch.kind == ProbeKind::ics) {
+        // Runs on the event loop; the process ends with its status once the report is written.
+        MeetingProbe::runICS(launch.text, launch.output, [](int status) { QCoreApplication::exit(status); });
+        return std::nullopt;
     }
     // The other self-checks belong to subsystems that are not part of this build yet.
     std::fprintf(stderr, "%s\n", qUtf8Printable(probeUnavailableMessage(launch)));
@@ -198,7 +203,8 @@ void AppDelegate::registerModules() {
     // calendar, mail, notes, timers, captures, system, camera, activity. A module joins at its
     // place, built with the stores and services it reads.
     ModuleRegistry& modules = m_services->modules();
-    modules.registerModule(std::make_unique<ActivityModule>(m_services->activity(), m_clock));
+    modules.registerModule(
+        std::make_unique<ActivityModule>(m_services->activity(), m_clock, m_services->workspace()));
 }
 
 void AppDelegate::bindHotKeys() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/PlatformServices.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -13,7 +15,6 @@ namespace velto {
 
 class AppServices;
 class Clock;
-class HotKeyGrabber;
 class NotchCoordinator;
 class NotchPlatform;
 class SecretStore;
@@ -27,7 +28,7 @@ struct LaunchEnvironment {
     Clock* clock = nullptr;                                    // the system clock when null
     std::function<std::unique_ptr<SecretStore>()> secrets;     // the Secret Service, time-boxed
     std::function<std::unique_ptr<TrustProbe>()> trustProbe;  // the X11 and AT-SPI checks
-    std::function<std::unique_ptr<HotKeyGrabber>()> hotKeyGrabber;  // key grabs on the X11 root
+    std::function<PlatformServices()> platform;                // this desktop's (linuxDesktop())
     std::function<void()> quit;                                // QCoreApplication::quit
     bool singleInstance = true;
     QString workingDirectory;                                  // the process's when empty

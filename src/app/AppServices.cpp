@@ -5,7 +5,6 @@
 #include "core/audio/VolumeHUDState.h"
 #include "core/files/JobCenter.h"
 #include "core/settings/SettingsStore.h"
-#include "platform/MotionPreference.h"
 #include "system/AppUpdater.h"
 #include "system/hotkeys/GlobalHotKeyCenter.h"
 #include "system/hotkeys/HotKeyController.h"
@@ -27,10 +26,9 @@ int retentionDaysOf(std::int64_t days) {
 }
 }  // namespace
 
-AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock& clock,
-                         std::unique_ptr<HotKeyGrabber> hotKeyGrabber)
+AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock& clock, PlatformServices platform)
     : m_clock(clock), m_paths(std::move(paths)), m_dataProtection(std::move(protection)),
-      m_hotKeyGrabber(std::move(hotKeyGrabber)) {
+      m_platform(std::move(platform)) {
     // The services come to exist in a fixed order, each after those it is built with: the volume
     // indicator, the media-key interceptor, the context and menu-bar services, the updater, the
     // new-mail banner and the commands; then the settings, the activity feed, permissions,
@@ -38,7 +36,7 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     // notes, clipboard and its monitor, calendar, audio, media, camera, connectivity, profiles,
     // jobs, shelf, captures, screen recorder, mail and studio. A new service takes its place in
     // that order.
-    Q_ASSERT(m_hotKeyGrabber);
+    Q_ASSERT(m_platform.hotKeys && m_platform.desktop && m_platform.workspace);
     m_volumeHUD = std::make_unique<VolumeHUDState>(clock);
     m_updater = std::make_unique<AppUpdater>();
     m_commands = std::make_unique<AppCommandCenter>();
@@ -49,7 +47,7 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
         retentionDaysOf(m_settings->settings().activityRetentionDays), clock);
     m_modules = std::make_unique<ModuleRegistry>();
     m_actions = std::make_unique<ActionCatalog>();
-    m_hotKeyCenter = std::make_unique<GlobalHotKeyCenter>(*m_hotKeyGrabber);
+    m_hotKeyCenter = std::make_unique<GlobalHotKeyCenter>(*m_platform.hotKeys);
     // Nothing is registered until start-up applies the settings.
     m_hotKeys = std::make_unique<HotKeyController>(*m_settings, *m_hotKeyCenter);
     m_jobs = std::make_unique<JobCenter>(*m_activity, clock);
@@ -108,7 +106,8 @@ NotchDependencies AppServices::notchDependencies() const {
     d.volumeHUD = m_volumeHUD.get();
     d.hotKeys = m_hotKeys.get();
     d.commands = m_commands.get();
-    d.prefersReducedMotion = [] { return desktop::prefersReducedMotion(); };
+    d.desktop = m_platform.desktop.get();
+    d.workspace = m_platform.workspace.get();
     return d;
 }
 

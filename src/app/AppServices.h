@@ -4,7 +4,7 @@
 #include "core/persistence/AppPaths.h"
 #include "core/persistence/StoreFile.h"
 #include "core/settings/SettingsPane.h"
-#include "platform/HotKeyGrabber.h"
+#include "app/PlatformServices.h"
 #include "system/security/DataProtectionStatus.h"
 
 #include <QString>
@@ -32,16 +32,17 @@ struct NotchDependencies;
 // and whether it is sealed. Built once on the main thread; never torn down before the process ends.
 class AppServices {
 public:
-    // Every store loads its file here; construction never fails. The global shortcuts are grabbed
-    // through `hotKeyGrabber`: the X11 root's at start-up, an in-memory one in tests and in a
-    // self-check's private container.
-    AppServices(AppPaths paths, DataProtectionStatus protection, Clock& clock,
-                std::unique_ptr<HotKeyGrabber> hotKeyGrabber);
+    // Every store loads its file here; construction never fails. The services work over
+    // `platform`: this desktop's at start-up, in-memory ones in tests and a self-check's private
+    // container. Each of its parts must be given.
+    AppServices(AppPaths paths, DataProtectionStatus protection, Clock& clock, PlatformServices platform);
     ~AppServices();
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
 
     const AppPaths& paths() const { return m_paths; }
+    DesktopPreferences& desktop() const { return *m_platform.desktop; }
+    Workspace& workspace() const { return *m_platform.workspace; }
     const DataProtectionStatus& dataProtection() const { return m_dataProtection; }
     Clock& clock() const { return m_clock; }
 
@@ -83,6 +84,7 @@ private:
     Clock& m_clock;
     const AppPaths m_paths;
     const DataProtectionStatus m_dataProtection;
+    PlatformServices m_platform;
     std::unique_ptr<VolumeHUDState> m_volumeHUD;
     std::unique_ptr<AppUpdater> m_updater;
     std::unique_ptr<AppCommandCenter> m_commands;
@@ -90,7 +92,6 @@ private:
     std::unique_ptr<ActivityCenter> m_activity;
     std::unique_ptr<ModuleRegistry> m_modules;
     std::unique_ptr<ActionCatalog> m_actions;
-    std::unique_ptr<HotKeyGrabber> m_hotKeyGrabber;
     std::unique_ptr<GlobalHotKeyCenter> m_hotKeyCenter;
     std::unique_ptr<HotKeyController> m_hotKeys;
     std::unique_ptr<JobCenter> m_jobs;

@@ -15,7 +15,7 @@
 // Resources of a static library must be registered by hand.
 static void initBrandResources() { Q_INIT_RESOURCE(brand); }
 
-namespace velto {
+namespace velto::kit {
 
 QString Brand::displayName() { return QStringLiteral("Velto Deck"); }
 
@@ -113,4 +113,4 @@ void BrandLogo::paintEvent(QPaintEvent*) {
     p.drawImage(target.topLeft(), layer);
 }
 
-}  // namespace velto
+}  // namespace velto::kit

@@ -14,7 +14,7 @@
 class QSvgRenderer;
 class QPainterPath;
 
-namespace velto {
+namespace velto::kit {
 
 class Brand {
 public:
@@ -57,4 +57,4 @@ private:
     QSvgRenderer* m_logo;
 };
 
-}  // namespace velto
+}  // namespace velto::kit

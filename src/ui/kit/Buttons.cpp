@@ -13,9 +13,8 @@
 #include <cmath>
 #include <numbers>
 
-namespace velto {
+namespace velto::kit {
 
-namespace kit {
 QColor brightened(const QColor& color, double amount) {
     const QColor c = color.toRgb();
     auto up = [amount](float v) { return static_cast<float>(std::clamp(v + amount, 0.0, 1.0)); };
@@ -42,7 +41,6 @@ void drawSpinner(QPainter& p, const QRectF& rect, double phase, const QColor& co
     }
     p.restore();
 }
-}  // namespace kit
 
 namespace {
 // The symbol box of the action button: 11-point symbols and the mini spinner share it.
@@ -56,13 +54,11 @@ constexpr int kActionSpacing = 6;
 
 NotchIconButton::NotchIconButton(const QString& symbol, const QString& help, double size,
                                  std::function<void()> action, QWidget* parent)
-    : QAbstractButton(parent), m_symbol(symbol), m_size(size) {
-    setFocusPolicy(Qt::NoFocus);
+    : HoverButton(std::move(action), parent), m_symbol(symbol), m_size(size) {
     setToolTip(help);
     setAccessibleName(help);
     const int side = static_cast<int>(std::lround(size));
     setFixedSize(side, side);
-    if (action) connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
 }
 
 void NotchIconButton::setSymbol(const QString& symbol) {
@@ -81,28 +77,23 @@ bool NotchIconButton::hitButton(const QPoint& pos) const {
     return std::hypot(d.x(), d.y()) <= m_size / 2;
 }
 
-void NotchIconButton::enterEvent(QEnterEvent*) { m_hovering = true; }
-void NotchIconButton::leaveEvent(QEvent*) { m_hovering = false; }
-
 void NotchIconButton::paintEvent(QPaintEvent*) {
     const NotchPalette& pal = paletteOf(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(m_hovering ? pal.surfaceHover : pal.surface);
+    p.setBrush(isHovering() ? pal.surfaceHover : pal.surface);
     p.drawEllipse(QRectF(rect()));
-    kit::drawSymbol(p, rect(), m_symbol, m_size * 0.5, m_hovering ? pal.primary : pal.secondary);
+    kit::drawSymbol(p, rect(), m_symbol, m_size * 0.5, isHovering() ? pal.primary : pal.secondary);
 }
 
 // --- action button ---
 
 NotchActionButton::NotchActionButton(const QString& title, const QString& symbol, bool isProminent, bool isBusy,
                                      std::function<void()> action, QWidget* parent)
-    : QAbstractButton(parent), m_title(title), m_symbol(symbol), m_prominent(isProminent), m_busy(false),
-      m_spin(new kit::RepeatingClock(this, 1.0)) {
-    setFocusPolicy(Qt::NoFocus);
+    : HoverButton(std::move(action), parent), m_title(title), m_symbol(symbol), m_prominent(isProminent),
+      m_busy(false), m_spin(new kit::RepeatingClock(this, 1.0)) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    if (action) connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
     setBusy(isBusy);
 }
 
@@ -147,9 +138,6 @@ QSize NotchActionButton::sizeHint() const {
 
 bool NotchActionButton::hitButton(const QPoint& pos) const { return kit::capsule(rect()).contains(QPointF(pos) + QPointF(0.5, 0.5)); }
 
-void NotchActionButton::enterEvent(QEnterEvent*) { m_hovering = true; }
-void NotchActionButton::leaveEvent(QEvent*) { m_hovering = false; }
-
 void NotchActionButton::setPressedLook(bool pressed) {
     m_pressed = pressed;
     if (pressed) m_scale.animateTo(0.96, kit::Animation::easeOut(0.08));
@@ -178,14 +166,14 @@ void NotchActionButton::paintEvent(QPaintEvent*) {
     p.translate(-r.center());
 
     const QPainterPath shape = kit::capsule(r);
-    const double lift = m_prominent && m_hovering ? 0.04 : 0.0;
+    const double lift = m_prominent && isHovering() ? 0.04 : 0.0;
     if (m_prominent) {
         QLinearGradient g(r.topLeft(), r.bottomLeft());
         g.setColorAt(0, kit::brightened(pal.accent, lift));
         g.setColorAt(1, kit::brightened(pal.accentEnd, lift));
         p.fillPath(shape, g);
     } else {
-        p.fillPath(shape, m_hovering ? pal.surfaceHover : pal.surface);
+        p.fillPath(shape, isHovering() ? pal.surfaceHover : pal.surface);
     }
 
     const QColor ink = m_prominent ? pal.onAccent : pal.primary;
@@ -234,4 +222,4 @@ void NotchLinkButton::paintEvent(QPaintEvent*) {
     p.drawText(rect(), Qt::AlignCenter, text());
 }
 
-}  // namespace velto
+}  // namespace velto::kit

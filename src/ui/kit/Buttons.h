@@ -8,6 +8,7 @@
 //   retry->setBusy(true);                    // spinner instead of the symbol, clicks ignored
 //   auto* link = new NotchLinkButton("Abrir câmera", [this] { open(); });
 
+#include "ui/kit/HoverButton.h"
 #include "ui/kit/Motion.h"
 #include "ui/kit/Observable.h"
 
@@ -15,17 +16,15 @@
 
 #include <functional>
 
-namespace velto {
+namespace velto::kit {
 
-namespace kit {
 class RepeatingClock;
 // A colour with `amount` added to each component (the brightness filter of the UI framework).
 QColor brightened(const QColor& color, double amount);
 // The indeterminate spinner of the busy state: eight spokes, the brightest at `phase`.
 void drawSpinner(QPainter& painter, const QRectF& rect, double phase, const QColor& color);
-}  // namespace kit
 
-class NotchIconButton : public QAbstractButton {
+class NotchIconButton : public HoverButton {
     Q_OBJECT
 public:
     NotchIconButton(const QString& symbol, const QString& help, double size, std::function<void()> action,
@@ -33,22 +32,18 @@ public:
 
     void setSymbol(const QString& symbol);
     QString symbol() const { return m_symbol; }
-    bool isHovering() const { return m_hovering; }
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent*) override;
     bool hitButton(const QPoint& pos) const override;
-    void enterEvent(QEnterEvent*) override;
-    void leaveEvent(QEvent*) override;
 
 private:
     QString m_symbol;
     double m_size;
-    kit::LocalState<bool> m_hovering{this, false};
 };
 
-class NotchActionButton : public QAbstractButton {
+class NotchActionButton : public HoverButton {
     Q_OBJECT
 public:
     NotchActionButton(const QString& title, const QString& symbol, bool isProminent, bool isBusy,
@@ -61,7 +56,6 @@ public:
     void setBusy(bool busy);
     bool isProminent() const { return m_prominent; }
     bool isBusy() const { return m_busy; }
-    bool isHovering() const { return m_hovering; }
     bool isPressed() const { return m_pressed; }
     double pressScale() const { return m_scale.value(); }
 
@@ -72,8 +66,6 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
     bool hitButton(const QPoint& pos) const override;
-    void enterEvent(QEnterEvent*) override;
-    void leaveEvent(QEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
 
@@ -84,7 +76,6 @@ private:
     QString m_symbol;
     bool m_prominent;
     bool m_busy;
-    kit::LocalState<bool> m_hovering{this, false};
     kit::LocalState<bool> m_pressed{this, false};
     kit::Animated<double> m_scale{this, 1.0};
     kit::RepeatingClock* m_spin;
@@ -101,4 +92,4 @@ protected:
     void paintEvent(QPaintEvent*) override;
 };
 
-}  // namespace velto
+}  // namespace velto::kit

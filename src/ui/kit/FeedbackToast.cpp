@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-namespace velto {
+namespace velto::kit {
 
 namespace {
 constexpr double kShadowRadius = 8;
@@ -46,14 +46,14 @@ QMargins FeedbackToast::margins() {
     return {spread, spread, spread, spread + static_cast<int>(kShadowOffset)};
 }
 
-FeedbackToast::FeedbackToast(const ActivityEvent& event, QWidget* parent) : QWidget(parent) {
+FeedbackToast::FeedbackToast(const ActivityEvent& event, Workspace* workspace, QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     m_symbol = new kit::SymbolView(event.symbol, 12);
     m_title = new kit::Text(event.title, 12, kit::Weight::medium);
     m_detail = new kit::Text(QString(), 11);
     m_detail->setRole(PaletteRole::secondary);
     m_detail->setLineLimit(1);
-    m_link = new RevealInFinderLink({}, false);
+    m_link = new RevealInFinderLink({}, false, workspace);
     const QMargins m = margins();
     auto row = kit::Stack::horizontal(7)
                    .padding(m.left() + 12, m.top(), m.right() + 12, m.bottom())
@@ -120,4 +120,4 @@ void FeedbackToast::paintEvent(QPaintEvent*) {
     m_link->setOnLightSurface(!pal.isDark);
 }
 
-}  // namespace velto
+}  // namespace velto::kit

@@ -3,7 +3,7 @@
 // The pill that shows one result of the activity feed: the symbol in its style's colour, the
 // title, the detail on one line and, when the result's files still exist, the reveal link.
 //
-//   auto* toast = new FeedbackToast(activity->feedback());     // an ActivityEvent
+//   auto* toast = new FeedbackToast(activity->feedback(), &workspace);   // its link reveals there
 //   kit::insert(toast, Transition::move(Qt::BottomEdge).combined(Transition::opacity()), animation);
 //
 // The widget is the pill plus room for its shadow: place it by pillRect() (margins()).
@@ -18,12 +18,14 @@
 #include <optional>
 
 namespace velto {
+class Workspace;
+}  // namespace velto
+
+namespace velto::kit {
 
 class RevealInFinderLink;
-namespace kit {
 class Text;
 class SymbolView;
-}  // namespace kit
 
 // The files of a list that exist now (files and folders), in order; none when none remains.
 std::optional<QList<QUrl>> existingFiles(const std::optional<QList<QUrl>>& fileURLs);
@@ -33,7 +35,7 @@ inline std::optional<QList<QUrl>> existingFiles(const ActivityEvent& event) { re
 class FeedbackToast : public QWidget {
     Q_OBJECT
 public:
-    explicit FeedbackToast(const ActivityEvent& event, QWidget* parent = nullptr);
+    FeedbackToast(const ActivityEvent& event, Workspace* workspace, QWidget* parent = nullptr);
     void setEvent(const ActivityEvent& event);
     const ActivityEvent& event() const { return m_event; }
 
@@ -64,4 +66,4 @@ private:
     QSize m_shadowFor;
 };
 
-}  // namespace velto
+}  // namespace velto::kit

@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-namespace velto {
+namespace velto::kit {
 
 namespace {
 QFont capFont() { return kit::systemFont(11, kit::Weight::semibold, kit::Design::rounded); }
@@ -47,4 +47,4 @@ void KeyCap::paintEvent(QPaintEvent*) {
     p.drawText(r, Qt::AlignCenter, m_text);
 }
 
-}  // namespace velto
+}  // namespace velto::kit

@@ -7,7 +7,7 @@
 
 #include <QWidget>
 
-namespace velto {
+namespace velto::kit {
 
 class KeyCap : public QWidget {
     Q_OBJECT
@@ -27,4 +27,4 @@ private:
     QString m_text;
 };
 
-}  // namespace velto
+}  // namespace velto::kit

@@ -3,7 +3,7 @@
 // Start-up of the view kit: call once after the QApplication exists, before the first view.
 //
 //   QApplication app(argc, argv);
-//   velto::kit::initialize();       // the symbol font and the desktop's light/dark preference
+//   velto::kit::initialize();       // the symbol font
 
 namespace velto::kit {
 

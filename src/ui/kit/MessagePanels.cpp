@@ -5,7 +5,7 @@
 #include "ui/kit/Stack.h"
 #include "ui/kit/Text.h"
 
-namespace velto {
+namespace velto::kit {
 
 namespace {
 kit::SymbolView* bigSymbol(const QString& name, const kit::Ink& ink) {
@@ -84,4 +84,4 @@ EmptyModulesView::EmptyModulesView(std::function<void()> openSettings, QWidget* 
     centre(this, column);
 }
 
-}  // namespace velto
+}  // namespace velto::kit

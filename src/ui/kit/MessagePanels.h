@@ -12,12 +12,10 @@
 #include <functional>
 #include <optional>
 
-namespace velto {
+namespace velto::kit {
 
 class NotchActionButton;
-namespace kit {
 class Text;
-}
 
 class ModuleMessage : public QWidget {
     Q_OBJECT
@@ -61,4 +59,4 @@ private:
     NotchActionButton* m_button;
 };
 
-}  // namespace velto
+}  // namespace velto::kit

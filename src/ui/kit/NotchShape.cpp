@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace velto {
+namespace velto::kit {
 
 NotchShape::Radii NotchShape::effectiveRadii(const QRectF& r) const {
     const double w = r.width(), h = r.height();
@@ -46,4 +46,4 @@ QPainterPath NotchShape::path(const QRectF& r) const {
     return path;
 }
 
-}  // namespace velto
+}  // namespace velto::kit

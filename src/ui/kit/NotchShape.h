@@ -14,7 +14,7 @@
 
 #include <array>
 
-namespace velto {
+namespace velto::kit {
 
 struct NotchShape {
     double topRadius = 0;
@@ -38,4 +38,4 @@ struct NotchShape {
     bool operator==(const NotchShape&) const = default;
 };
 
-}  // namespace velto
+}  // namespace velto::kit

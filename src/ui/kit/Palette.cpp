@@ -4,7 +4,7 @@
 #include <QHash>
 #include <QWidget>
 
-namespace velto {
+namespace velto::kit {
 
 QColor srgb(double red, double green, double blue, double alpha) {
     return QColor::fromRgbF(static_cast<float>(red), static_cast<float>(green), static_cast<float>(blue),
@@ -102,12 +102,10 @@ void notifyTree(QWidget* root) {
 }
 }  // namespace
 
-namespace kit {
 QEvent::Type paletteChangeEvent() {
     static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
     return type;
 }
-}  // namespace kit
 
 bool installPalette(QWidget* root, const NotchPalette& palette) {
     if (!root) return false;
@@ -139,4 +137,4 @@ const NotchPalette& paletteOf(const QWidget* widget) {
     return NotchPalette::dark();
 }
 
-}  // namespace velto
+}  // namespace velto::kit

@@ -2,10 +2,10 @@
 
 // The notch theme. Every view draws with the palette its nearest installer gave it:
 //
-//   velto::installPalette(rootView, NotchPalette::forScheme(ColorScheme::dark, settings.accent));
+//   kit::installPalette(rootView, kit::NotchPalette::forScheme(ColorScheme::dark, settings.accent));
 //   ...
 //   void MyView::paintEvent(QPaintEvent*) {
-//       const NotchPalette& p = velto::paletteOf(this);   // the dark base when nothing is installed
+//       const kit::NotchPalette& p = kit::paletteOf(this);   // the dark base when nothing is installed
 //       painter.fillRect(r, p.surface);
 //   }
 //
@@ -13,15 +13,14 @@
 // widget below it; each of them also receives kit::paletteChangeEvent() to refresh cached colours.
 
 #include "core/settings/SettingsEnums.h"
+#include "platform/DesktopPreferences.h"
 
 #include <QColor>
 #include <QEvent>
 
 class QWidget;
 
-namespace velto {
-
-enum class ColorScheme { light, dark };
+namespace velto::kit {
 
 // The colour roles of the palette, for widgets that are told which one to use.
 enum class PaletteRole {
@@ -73,9 +72,7 @@ bool installPalette(QWidget* root, const NotchPalette& palette);
 // The palette installed on `widget` or its nearest ancestor; the dark base when there is none.
 const NotchPalette& paletteOf(const QWidget* widget);
 
-namespace kit {
 // The event a widget receives when the palette above it changed (after it has been installed).
 QEvent::Type paletteChangeEvent();
-}  // namespace kit
 
-}  // namespace velto
+}  // namespace velto::kit

@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-namespace velto {
+namespace velto::kit {
 
 ProgressRing::ProgressRing(std::optional<double> progress, double lineWidth, const QColor& tint, QWidget* parent)
     : QWidget(parent), m_lineWidth(lineWidth), m_tint(tint),
@@ -129,4 +129,4 @@ void FileIconView::paintEvent(QPaintEvent*) {
     p.drawPath(sheet);
 }
 
-}  // namespace velto
+}  // namespace velto::kit

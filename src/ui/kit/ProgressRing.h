@@ -15,11 +15,9 @@
 
 #include <optional>
 
-namespace velto {
+namespace velto::kit {
 
-namespace kit {
 class RepeatingClock;
-}
 
 class ProgressRing : public QWidget {
     Q_OBJECT
@@ -69,4 +67,4 @@ private:
     double m_size;
 };
 
-}  // namespace velto
+}  // namespace velto::kit

@@ -6,7 +6,7 @@
 #include <array>
 #include <memory>
 
-namespace velto {
+namespace velto::kit {
 
 namespace {
 
@@ -82,4 +82,4 @@ QString relativeTimeText(const RelativeSpan& span, const QLocale& locale) {
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer.data()), length);
 }
 
-}  // namespace velto
+}  // namespace velto::kit

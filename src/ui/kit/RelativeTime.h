@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-namespace velto {
+namespace velto::kit {
 
 enum class RelativeUnit { year, month, week, day, hour, minute, second };
 
@@ -33,4 +33,4 @@ inline QString relativeTimeText(const QDateTime& date, const QDateTime& now, con
     return relativeTimeText(relativeSpan(date, now), locale);
 }
 
-}  // namespace velto
+}  // namespace velto::kit

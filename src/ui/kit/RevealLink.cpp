@@ -1,22 +1,18 @@
 #include "ui/kit/RevealLink.h"
 
+#include "platform/Workspace.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/Surfaces.h"
 #include "ui/kit/SymbolCatalog.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 
 #include <cmath>
 
-namespace velto {
+namespace velto::kit {
 
 namespace {
 constexpr double kSymbolPoints = 10.5;
@@ -26,49 +22,13 @@ const char* const kFolderSymbol = "folder";
 QString linkTitle() { return QStringLiteral("Mostrar no Finder"); }
 }  // namespace
 
-namespace kit {
 
-std::optional<RevealPlan> revealPlan(const QList<QUrl>& urls) {
-    RevealPlan plan;
-    for (const QUrl& url : urls) {
-        // Only files of this machine: a remote address must never reach the file manager.
-        if (!url.isLocalFile()) continue;
-        const QString path = QFileInfo(url.toLocalFile()).absoluteFilePath();
-        plan.uris << QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
-        if (plan.fallbackFolder.isEmpty()) plan.fallbackFolder = QUrl::fromLocalFile(QFileInfo(path).absolutePath());
-    }
-    if (plan.uris.isEmpty()) return std::nullopt;
-    return plan;
-}
-
-bool revealInFileManager(const QList<QUrl>& urls) {
-    const auto plan = revealPlan(urls);
-    if (!plan) return false;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return QDesktopServices::openUrl(plan->fallbackFolder);
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << plan->uris << QString();
-    // Asynchronous, so a file manager that is slow to start never blocks the panel.
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000));
-    const QUrl folder = plan->fallbackFolder;
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [watcher, folder] {
-        if (watcher->isError()) QDesktopServices::openUrl(folder);
-        watcher->deleteLater();
-    });
-    return true;
-}
-
-}  // namespace kit
-
-RevealInFinderLink::RevealInFinderLink(const QList<QUrl>& urls, bool compact, QWidget* parent)
-    : QAbstractButton(parent), m_compact(compact), m_revealer([](const QList<QUrl>& u) { kit::revealInFileManager(u); }) {
-    setFocusPolicy(Qt::NoFocus);
+RevealInFinderLink::RevealInFinderLink(const QList<QUrl>& urls, bool compact, Workspace* workspace, QWidget* parent)
+    : HoverButton({}, parent), m_compact(compact), m_workspace(workspace) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setUrls(urls);
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (m_revealer) m_revealer(m_urls);
+    setAction([this] {
+        if (m_workspace) m_workspace->reveal(m_urls);
     });
 }
 
@@ -95,9 +55,6 @@ bool RevealInFinderLink::hitButton(const QPoint& pos) const {
     return kit::capsule(rect()).contains(QPointF(pos) + QPointF(0.5, 0.5));
 }
 
-void RevealInFinderLink::enterEvent(QEnterEvent*) { m_hovering = true; }
-void RevealInFinderLink::leaveEvent(QEvent*) { m_hovering = false; }
-
 void RevealInFinderLink::setOnLightSurface(bool light) {
     if (light == m_onLight) return;
     m_onLight = light;
@@ -105,13 +62,13 @@ void RevealInFinderLink::setOnLightSurface(bool light) {
 }
 
 QColor RevealInFinderLink::fillColor() const {
-    if (m_onLight) return m_hovering ? black(0.85) : black(0.07);
-    return m_hovering ? white(0.95) : white(0.14);
+    if (m_onLight) return isHovering() ? black(0.85) : black(0.07);
+    return isHovering() ? white(0.95) : white(0.14);
 }
 
 QColor RevealInFinderLink::inkColor() const {
-    if (m_onLight) return m_hovering ? QColor(Qt::white) : black(0.8);
-    return m_hovering ? QColor(Qt::black) : white(0.9);
+    if (m_onLight) return isHovering() ? QColor(Qt::white) : black(0.8);
+    return isHovering() ? QColor(Qt::black) : white(0.9);
 }
 
 void RevealInFinderLink::paintEvent(QPaintEvent*) {
@@ -147,4 +104,4 @@ void SharingAnchorView::setAnchor(SharingAnchor* anchor) {
     if (m_anchor) m_anchor->view = this;
 }
 
-}  // namespace velto
+}  // namespace velto::kit

@@ -2,13 +2,13 @@
 
 // Handing files to the desktop: the reveal link and the anchor a sharing picker points at.
 //
-//   auto* link = new RevealInFinderLink(files, /*compact*/ false);   // folder symbol + "Mostrar no Finder"
-//   kit::revealInFileManager(files);                                   // what a click does
+//   auto* link = new RevealInFinderLink(files, /*compact*/ false, &workspace);   // a click: workspace.reveal(files)
 //
 //   SharingAnchor anchor;                        // kept by the owner
 //   auto* spot = new SharingAnchorView(&anchor); // placed where the picker should point
 //   anchor.onClose = [this] { ... };             // run when the picker reports a choice or closes
 
+#include "ui/kit/HoverButton.h"
 #include "ui/kit/Observable.h"
 
 #include <QAbstractButton>
@@ -20,33 +20,19 @@
 #include <optional>
 
 namespace velto {
+class Workspace;
+}  // namespace velto
 
-namespace kit {
-// The file manager is asked over D-Bus (org.freedesktop.FileManager1.ShowItems) to show the
-// files selected; when it does not answer, the folder of the first file is opened instead.
-// Only local files are passed on. Returns false when nothing could be shown.
-bool revealInFileManager(const QList<QUrl>& urls);
+namespace velto::kit {
 
-// What a reveal asks for: the file URIs to select and the folder to open when that fails.
-struct RevealPlan {
-    QStringList uris;
-    QUrl fallbackFolder;
-};
-std::optional<RevealPlan> revealPlan(const QList<QUrl>& urls);
-}  // namespace kit
-
-class RevealInFinderLink : public QAbstractButton {
+class RevealInFinderLink : public HoverButton {
     Q_OBJECT
 public:
-    using Revealer = std::function<void(const QList<QUrl>&)>;
-
-    RevealInFinderLink(const QList<QUrl>& urls, bool compact, QWidget* parent = nullptr);
+    // A click asks `workspace` to reveal the files (none: a click does nothing).
+    RevealInFinderLink(const QList<QUrl>& urls, bool compact, Workspace* workspace, QWidget* parent = nullptr);
     void setUrls(const QList<QUrl>& urls);
     QList<QUrl> urls() const { return m_urls; }
     bool isCompact() const { return m_compact; }
-    bool isHovering() const { return m_hovering; }
-    // Replaces the file manager call (tests, or an owner that reveals its own way).
-    void setRevealer(Revealer revealer) { m_revealer = std::move(revealer); }
     // The link's colours are made for the black notch; on a light surface (the light toast) it
     // uses the same look in black so that it stays visible.
     void setOnLightSurface(bool light);
@@ -62,15 +48,12 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
     bool hitButton(const QPoint& pos) const override;
-    void enterEvent(QEnterEvent*) override;
-    void leaveEvent(QEvent*) override;
 
 private:
     QList<QUrl> m_urls;
     bool m_compact;
-    kit::LocalState<bool> m_hovering{this, false};
     bool m_onLight = false;
-    Revealer m_revealer;
+    Workspace* m_workspace;
 };
 
 // What a sharing picker is shown against, and who hears that it closed.
@@ -95,4 +78,4 @@ private:
     SharingAnchor* m_anchor;
 };
 
-}  // namespace velto
+}  // namespace velto::kit

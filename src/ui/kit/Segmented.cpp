@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-namespace velto {
+namespace velto::kit {
 
 namespace {
 constexpr double kPadding = 2;
@@ -130,4 +130,4 @@ void SegmentedControl::paintEvent(QPaintEvent*) {
     }
 }
 
-}  // namespace velto
+}  // namespace velto::kit

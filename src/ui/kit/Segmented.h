@@ -19,7 +19,7 @@
 #include <optional>
 #include <vector>
 
-namespace velto {
+namespace velto::kit {
 
 // The untyped control: segments by index, -1 for no selection. NotchSegmented<Value> maps values.
 class SegmentedControl : public QWidget {
@@ -104,4 +104,4 @@ private:
     kit::Binding<Value> m_selection;
 };
 
-}  // namespace velto
+}  // namespace velto::kit

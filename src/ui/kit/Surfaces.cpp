@@ -7,9 +7,8 @@
 
 #include <cmath>
 
-namespace velto {
+namespace velto::kit {
 
-namespace kit {
 QPainterPath roundedRect(const QRectF& rect, double radius) {
     QPainterPath path;
     const double r = std::clamp(radius, 0.0, std::min(rect.width(), rect.height()) / 2);
@@ -18,7 +17,6 @@ QPainterPath roundedRect(const QRectF& rect, double radius) {
 }
 
 QPainterPath capsule(const QRectF& rect) { return roundedRect(rect, std::min(rect.width(), rect.height()) / 2); }
-}  // namespace kit
 
 GlassCard::GlassCard(QWidget* content, double cornerRadius, std::optional<QPointF> glint, QWidget* parent)
     : QWidget(parent), m_radius(cornerRadius), m_glint(glint) {
@@ -95,4 +93,4 @@ void WhiteGlow::draw(QPainter* painter) {
     painter->setWorldTransform(restore);
 }
 
-}  // namespace velto
+}  // namespace velto::kit

@@ -18,13 +18,11 @@
 #include <array>
 #include <optional>
 
-namespace velto {
+namespace velto::kit {
 
-namespace kit {
 // Rounded rectangle and capsule (radius = half the shorter side).
 QPainterPath roundedRect(const QRectF& rect, double radius);
 QPainterPath capsule(const QRectF& rect);
-}  // namespace kit
 
 // A rounded card behind its content, exactly the content's size; the content keeps its own padding.
 class GlassCard : public QWidget {
@@ -77,4 +75,4 @@ private:
     QColor m_color;
 };
 
-}  // namespace velto
+}  // namespace velto::kit

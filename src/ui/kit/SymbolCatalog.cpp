@@ -14,7 +14,7 @@ extern const SymbolCatalog::Entry kSymbolTable[];
 extern const std::size_t kSymbolCount;
 }  // namespace velto::kit::detail
 
-namespace velto {
+namespace velto::kit {
 
 namespace {
 // Material glyphs sit in a 24-unit box with a 2-unit margin; this scale makes their ink about as
@@ -78,7 +78,6 @@ QStringList SymbolCatalog::names() {
     return out;
 }
 
-namespace kit {
 
 double symbolExtent(double points) { return points * kGlyphScale; }
 
@@ -99,6 +98,5 @@ void drawSymbol(QPainter& painter, const QRectF& rect, QStringView name, double 
     painter.restore();
 }
 
-}  // namespace kit
 
-}  // namespace velto
+}  // namespace velto::kit

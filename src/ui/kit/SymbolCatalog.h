@@ -18,7 +18,7 @@
 class QPainter;
 class QRectF;
 
-namespace velto {
+namespace velto::kit {
 
 class SymbolCatalog {
 public:
@@ -48,11 +48,9 @@ public:
     static QStringList names();
 };
 
-namespace kit {
 // Draws the symbol centred in `rect` at the given size and colour.
 void drawSymbol(QPainter& painter, const QRectF& rect, QStringView name, double points, const QColor& color);
 // The glyph box of a symbol at a size: the width and height the layout reserves for it.
 double symbolExtent(double points);
-}  // namespace kit
 
-}  // namespace velto
+}  // namespace velto::kit

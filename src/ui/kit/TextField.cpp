@@ -13,7 +13,7 @@
 
 #include <cmath>
 
-namespace velto {
+namespace velto::kit {
 
 namespace {
 const char* const kClearSymbol = "xmark.circle.fill";
@@ -112,4 +112,4 @@ void NotchTextField::paintEvent(QPaintEvent*) {
     p.fillPath(kit::roundedRect(rect(), 8), paletteOf(this).surface);
 }
 
-}  // namespace velto
+}  // namespace velto::kit

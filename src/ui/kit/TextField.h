@@ -17,11 +17,9 @@
 
 class QLineEdit;
 
-namespace velto {
+namespace velto::kit {
 
-namespace kit {
 class SymbolView;
-}
 
 class NotchTextField : public QWidget {
     Q_OBJECT
@@ -52,4 +50,4 @@ private:
     QWidget* m_clear;
 };
 
-}  // namespace velto
+}  // namespace velto::kit

@@ -9,9 +9,8 @@
 
 #include <cmath>
 
-namespace velto {
+namespace velto::kit {
 
-namespace kit {
 
 bool TransitionLook::isIdentity() const {
     return std::abs(opacity - 1) < 1e-4 && std::abs(blur) < 1e-3 && std::abs(scale - 1) < 1e-4 &&
@@ -345,7 +344,6 @@ void staggeredAppear(QWidget* item, int index) {
     if (item) new StaggerWatcher(item, index);
 }
 
-}  // namespace kit
 
 kit::Transition notchContent() {
     using kit::Animation;
@@ -356,4 +354,4 @@ kit::Transition notchContent() {
         Transition::blurFade().withAnimations(Animation::none(), Animation::easeIn(0.1)));
 }
 
-}  // namespace velto
+}  // namespace velto::kit

@@ -23,9 +23,8 @@
 
 class QWidget;
 
-namespace velto {
+namespace velto::kit {
 
-namespace kit {
 
 // What a transition does to a widget's drawing at one amount.
 struct TransitionLook {
@@ -111,10 +110,9 @@ private:
     double m_blurredSigma = -1;
 };
 
-}  // namespace kit
 
 // The transition of every content of the notch panel: enters with the blur-fade from 1 to 0 on
 // a spring (0.42 s, 0.82) after 0.1 s, leaves from 0 to 1 ease-in over 0.1 s.
 kit::Transition notchContent();
 
-}  // namespace velto
+}  // namespace velto::kit

@@ -2,9 +2,9 @@
 
 #include "core/logging/Log.h"
 #include "core/settings/SettingsStore.h"
+#include "platform/DesktopPreferences.h"
 #include "system/AppUpdater.h"
 #include "system/hotkeys/HotKeyController.h"
-#include "ui/kit/Appearance.h"
 #include "ui/kit/Brand.h"
 #include "ui/kit/SymbolCatalog.h"
 #include "ui/notch/NotchCoordinator.h"
@@ -26,11 +26,11 @@ namespace velto {
 namespace {
 
 // The notch glyph, drawn in the colour of text on the desktop's panels.
-QIcon notchIcon() {
-    const QColor ink = kit::desktopColorScheme() == ColorScheme::dark ? Qt::white : Qt::black;
+QIcon notchIcon(ColorScheme desktop) {
+    const QColor ink = desktop == ColorScheme::dark ? Qt::white : Qt::black;
     QIcon icon;
     for (const double ratio : {1.0, 2.0}) {
-        QImage glyph = Brand::notchSymbol(18, ratio);
+        QImage glyph = kit::Brand::notchSymbol(18, ratio);
         QPainter painter(&glyph);
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
         painter.fillRect(glyph.rect(), ink);
@@ -54,8 +54,10 @@ QIcon symbolIcon(const QString& name, const QColor& ink) {
 }  // namespace
 
 StatusItemController::StatusItemController(SettingsStore& settings, HotKeyController& hotKeys, AppUpdater& updater,
-                                           AppCommands& commands, NotchCoordinator* coordinator, QObject* parent)
-    : QObject(parent), m_hotKeys(hotKeys), m_updater(updater), m_commands(commands), m_coordinator(coordinator) {
+                                           AppCommands& commands, DesktopPreferences& desktop,
+                                           NotchCoordinator* coordinator, QObject* parent)
+    : QObject(parent), m_hotKeys(hotKeys), m_updater(updater), m_commands(commands), m_desktop(desktop),
+      m_coordinator(coordinator) {
     apply(settings.settings().showMenuBarIcon);
     QPointer<StatusItemController> self(this);
     settings.observe([self](const AppSettings& before, const AppSettings& after) {
@@ -75,8 +77,8 @@ void StatusItemController::apply(bool visible) {
             Log::info(Log::app(), QStringLiteral("Área de status indisponível: o ícone do Velto Deck não aparece"));
         }
         m_item = new QSystemTrayIcon(this);
-        m_item->setIcon(notchIcon());
-        m_item->setToolTip(Brand::displayName());
+        m_item->setIcon(notchIcon(m_desktop.colorScheme()));
+        m_item->setToolTip(kit::Brand::displayName());
         m_menu = new QMenu();
         connect(m_menu, &QMenu::aboutToShow, this, &StatusItemController::menuNeedsUpdate);
         m_item->setContextMenu(m_menu);

@@ -11,6 +11,7 @@ namespace velto {
 
 class AppCommands;
 class AppUpdater;
+class DesktopPreferences;
 class HotKeyController;
 class NotchCoordinator;
 class SettingsStore;
@@ -22,8 +23,10 @@ class StatusItemController : public QObject {
     Q_OBJECT
 public:
     // `coordinator` may be none (tests without windows): the panel entries then do nothing.
+    // The icon takes the colour of text on the desktop's panels, light or dark as `desktop` says.
     StatusItemController(SettingsStore& settings, HotKeyController& hotKeys, AppUpdater& updater,
-                         AppCommands& commands, NotchCoordinator* coordinator, QObject* parent = nullptr);
+                         AppCommands& commands, DesktopPreferences& desktop, NotchCoordinator* coordinator,
+                         QObject* parent = nullptr);
     ~StatusItemController() override;
 
     // Creates the icon with a new, empty menu, or removes it.
@@ -41,6 +44,7 @@ private:
     HotKeyController& m_hotKeys;
     AppUpdater& m_updater;
     AppCommands& m_commands;
+    DesktopPreferences& m_desktop;
     NotchCoordinator* m_coordinator;
     QSystemTrayIcon* m_item = nullptr;  // a child of this controller
     QMenu* m_menu = nullptr;            // owned here: a menu takes no QObject parent of another kind

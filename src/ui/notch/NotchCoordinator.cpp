@@ -11,7 +11,6 @@
 #include "platform/WindowList.h"
 #include "system/display/DragSessionWatcher.h"
 #include "system/display/FullscreenDetector.h"
-#include "ui/kit/Appearance.h"
 #include "ui/kit/Palette.h"
 #include "ui/notch/NotchPanel.h"
 
@@ -81,10 +80,11 @@ void NotchCoordinator::start() {
         if (self) self->settingsChanged(old, now);
     });
     // Under the "system" theme the desktop switching between light and dark recolours the panels.
-    connect(&kit::DesktopAppearance::shared(), &kit::DesktopAppearance::changed, this, [this] {
-        if (m_deps.settings->settings().theme != ThemePreference::system) return;
-        for (auto* c : controllers()) applyAppearance(*c);
-    });
+    if (m_deps.desktop)
+        connect(m_deps.desktop, &DesktopPreferences::changed, this, [this] {
+            if (m_deps.settings->settings().theme != ThemePreference::system) return;
+            for (auto* c : controllers()) applyAppearance(*c);
+        });
 }
 
 void NotchCoordinator::prepareForSleep(bool sleeping) {
@@ -151,7 +151,7 @@ void NotchCoordinator::rebuildScreens() {
 
 void NotchCoordinator::applyAppearance(NotchWindowController& c) {
     const AppSettings& s = m_deps.settings->settings();
-    installPalette(&c.panel(), NotchPalette::forScheme(colorScheme(s.theme, kit::desktopColorScheme()), s.accent));
+    kit::installPalette(&c.panel(), kit::NotchPalette::forScheme(kit::colorScheme(s.theme, c.model().desktopColorScheme()), s.accent));
 }
 
 void NotchCoordinator::applyVisibility() {

@@ -51,7 +51,7 @@ void NotchOutlineView::follow(const kit::Animation& animation) {
 QPainterPath NotchOutlineView::outline() const {
     if (!m_visible) return {};
     const QPointF radii = m_radii.value();
-    return NotchShape{radii.x(), radii.y()}.path(m_frame.value());
+    return kit::NotchShape{radii.x(), radii.y()}.path(m_frame.value());
 }
 
 void NotchOutlineView::frameChanged() {

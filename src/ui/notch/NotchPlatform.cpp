@@ -1,6 +1,5 @@
 #include "ui/notch/NotchPlatform.h"
 
-#include "platform/MotionPreference.h"
 #include "platform/linux/X11DragMonitor.h"
 #include "platform/linux/X11FixedSpace.h"
 #include "platform/linux/X11PointerMonitor.h"
@@ -19,10 +18,7 @@ NotchPlatform::NotchPlatform()
       m_pointer(std::make_unique<X11PointerMonitor>()),
       m_drag(std::make_unique<X11DragMonitor>()),
       m_windows(std::make_unique<X11WindowList>()),
-      m_fixedSpace(std::make_unique<X11FixedSpace>()) {
-    // Read once here, at start-up: choosing an animation must never wait for the desktop.
-    desktop::loadMotionPreference();
-}
+      m_fixedSpace(std::make_unique<X11FixedSpace>()) {}
 
 NotchPlatform::~NotchPlatform() = default;
 

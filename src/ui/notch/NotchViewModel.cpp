@@ -273,10 +273,15 @@ kit::Animation NotchViewModel::motion(bool opening) const {
     const AppSettings& s = settings();
     if (!s.animationsEnabled) return kit::Animation::none();
     const double factor = speedFactor(s.animationSpeed);
-    if (m_deps.prefersReducedMotion && m_deps.prefersReducedMotion())
-        return kit::Animation::easeInOut(0.16 * factor);
+    if (prefersReducedMotion()) return kit::Animation::easeInOut(0.16 * factor);
     return opening ? kit::Animation::spring(0.5 * factor, 0.7) : kit::Animation::spring(0.32 * factor, 0.95);
 }
+
+ColorScheme NotchViewModel::desktopColorScheme() const {
+    return m_deps.desktop ? m_deps.desktop->colorScheme() : ColorScheme::dark;
+}
+
+bool NotchViewModel::prefersReducedMotion() const { return m_deps.desktop && m_deps.desktop->prefersReducedMotion(); }
 
 kit::Animation NotchViewModel::shapeAnimation() const {
     if (!settings().animationsEnabled) return kit::Animation::none();

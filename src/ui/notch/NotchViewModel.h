@@ -4,6 +4,7 @@
 #include "core/geometry/NotchLayout.h"
 #include "core/state/NotchEvent.h"
 #include "core/state/NotchState.h"
+#include "platform/DesktopPreferences.h"
 #include "ui/kit/Motion.h"
 #include "ui/support/AppCommands.h"
 
@@ -24,6 +25,7 @@
 namespace velto {
 
 class ActivityCenter;
+class Workspace;
 class Clock;
 class HotKeyController;
 class ModuleRegistry;
@@ -52,8 +54,10 @@ struct NotchDependencies {
     // The keys the front application's smart context offers beside the notch, by id; none when
     // there is no smart context (none: never a context).
     std::function<std::optional<std::vector<QString>>()> smartStripItems;
-    // The desktop asks for reduced motion (none: false).
-    std::function<bool()> prefersReducedMotion;
+    // The desktop's colour scheme and motion wish (none: dark, full motion).
+    DesktopPreferences* desktop = nullptr;
+    // Where the views reveal and open files (none: their links do nothing).
+    Workspace* workspace = nullptr;
 
     // Where dropped things go. Unset, a favourite or a shelf entry is not added and a move into
     // the notch folder fails (the file stays where it was).
@@ -161,6 +165,9 @@ public:
     bool showsMediaWhenCollapsed() const;
     std::optional<double> expandedContentWidth() const;
     kit::Animation motion(bool opening) const;
+    // The desktop's wishes, read through the dependencies.
+    ColorScheme desktopColorScheme() const;
+    bool prefersReducedMotion() const;
     kit::Animation shapeAnimation() const;
 
     // Drops: where the items go, the droplet and the removal of items from the drop result.

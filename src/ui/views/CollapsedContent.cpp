@@ -21,13 +21,13 @@ using kit::Transition;
 
 // --- FeedbackLine ---
 
-FeedbackLine::FeedbackLine(const ActivityEvent& event, QWidget* parent) : QWidget(parent) {
+FeedbackLine::FeedbackLine(const ActivityEvent& event, Workspace* workspace, QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     m_symbol = new kit::SymbolView(QString(), 12);
     m_title = new kit::Text(QString(), 12, kit::Weight::medium);
-    m_title->setColor(white(0.92));
+    m_title->setColor(kit::white(0.92));
     m_title->setLineLimit(1);
-    m_link = new RevealInFinderLink({}, true);
+    m_link = new kit::RevealInFinderLink({}, true, workspace);
     m_row = kit::container(kit::Stack::horizontal(7).padding(14, 0, 14, 0).add(m_symbol).add(m_title).add(m_link));
     kit::Stack::horizontal().spring().add(m_row).spring().install(this);
     setFixedHeight(kHeight);
@@ -37,7 +37,7 @@ FeedbackLine::FeedbackLine(const ActivityEvent& event, QWidget* parent) : QWidge
 void FeedbackLine::setEvent(const ActivityEvent& event) {
     m_event = event;
     m_symbol->setName(event.symbol);
-    m_symbol->setColor(FeedbackToast::styleColor(event.style));
+    m_symbol->setColor(kit::FeedbackToast::styleColor(event.style));
     m_title->setText(event.title);
     // One element for assistive technology; the detail is not shown here.
     setAccessibleName(event.title);
@@ -45,7 +45,7 @@ void FeedbackLine::setEvent(const ActivityEvent& event) {
 }
 
 void FeedbackLine::refreshFiles() {
-    const auto files = existingFiles(m_event);
+    const auto files = kit::existingFiles(m_event);
     m_link->setUrls(files.value_or(QList<QUrl>{}));
     m_link->setVisible(files.has_value());
 }
@@ -82,7 +82,7 @@ bool CollapsedContent::usesSideToolsBand(bool hasCollapsedSides, bool hudVisible
 }
 
 QColor CollapsedContent::earSymbolColor(const QString& source) {
-    return source == QLatin1String("captures") ? LiveActivityStyle::dotColor(source) : white(0.9);
+    return source == QLatin1String("captures") ? LiveActivityStyle::dotColor(source) : kit::white(0.9);
 }
 
 // --- the view ---
@@ -145,7 +145,7 @@ void CollapsedContent::setMailBanner(std::optional<MailBanner> banner) {
 QColor CollapsedContent::accent() const {
     const AccentChoice choice = m_sources.settings ? m_sources.settings->settings().accent : AccentChoice::silver;
     // The notch under the ears is always black: the dark scheme's accent.
-    return NotchPalette::forScheme(ColorScheme::dark, choice).accent;
+    return kit::NotchPalette::forScheme(ColorScheme::dark, choice).accent;
 }
 
 std::optional<kit::Animation> CollapsedContent::animation() const {
@@ -223,7 +223,7 @@ void CollapsedContent::refreshElement() {
             if (m_element) m_element->setParent(this);
         }
         break;
-    case Element::feedback: m_element = new FeedbackLine(*feedback, this); break;
+    case Element::feedback: m_element = new FeedbackLine(*feedback, m_sources.workspace, this); break;
     case Element::none: break;
     }
     if (!m_element) return;

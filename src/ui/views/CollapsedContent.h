@@ -4,7 +4,7 @@
 // live activity runs, and under it at most one element: the large volume indicator, the volume
 // row, the new-mail banner or the one-line feedback, in that order of precedence.
 //
-//   auto* content = new CollapsedContent({&clock, &activity, &hud, &settings});
+//   auto* content = new CollapsedContent({&clock, &activity, &hud, &settings, &workspace});
 //   content->setNotchSize({190, 32});
 //   content->resize(coreSize);                 // the root view sizes it to the outline's core
 
@@ -23,9 +23,12 @@ namespace velto {
 class ActivityCenter;
 class Clock;
 class LiveEar;
+namespace kit {
 class RevealInFinderLink;
+}  // namespace kit
 class SettingsStore;
 class VolumeHUDState;
+class Workspace;
 namespace kit {
 class SymbolView;
 class Text;
@@ -36,12 +39,13 @@ class Transition;
 class FeedbackLine : public QWidget {
     Q_OBJECT
 public:
-    explicit FeedbackLine(const ActivityEvent& event, QWidget* parent = nullptr);
+    // Its link reveals the result's files through `workspace`.
+    FeedbackLine(const ActivityEvent& event, Workspace* workspace, QWidget* parent = nullptr);
     void setEvent(const ActivityEvent& event);
     const ActivityEvent& event() const { return m_event; }
     kit::SymbolView* symbolView() const { return m_symbol; }
     kit::Text* titleText() const { return m_title; }
-    RevealInFinderLink* revealLink() const { return m_link; }
+    kit::RevealInFinderLink* revealLink() const { return m_link; }
     // The row's own width (symbol, title, link and padding), which the caller centres.
     QRect contentRect() const;
 
@@ -56,7 +60,7 @@ private:
     ActivityEvent m_event;
     kit::SymbolView* m_symbol;
     kit::Text* m_title;
-    RevealInFinderLink* m_link;
+    kit::RevealInFinderLink* m_link;
     QWidget* m_row;
 };
 
@@ -69,6 +73,7 @@ public:
         ActivityCenter* activity = nullptr;
         VolumeHUDState* volumeHUD = nullptr;
         SettingsStore* settings = nullptr;
+        Workspace* workspace = nullptr;  // where the feedback's files are revealed
     };
     // The new-mail banner's place, held by the mail subsystem: its message's identity and its view.
     struct MailBanner {

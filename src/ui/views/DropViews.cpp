@@ -64,10 +64,10 @@ void DropFrame::paint(QPainter& p) const {
         p.rotate(std::atan2(v.y(), v.x()) * 180 / pi);
         const QRectF trail(-D / 2, -h / 2, D, h);
         QLinearGradient streak(trail.left(), 0, trail.right(), 0);
-        streak.setColorAt(0, white(0));
-        streak.setColorAt(1, white(0.85));
+        streak.setColorAt(0, kit::white(0));
+        streak.setColorAt(1, kit::white(0.85));
         // The streak only as its blur: a soft comet tail.
-        views::paintGlowing(p, trail.adjusted(-2, -2, 2, 2), {{white(1), 5}},
+        views::paintGlowing(p, trail.adjusted(-2, -2, 2, 2), {{kit::white(1), 5}},
                             [&](QPainter& g) { g.fillPath(kit::capsule(trail), streak); }, false);
         p.restore();
     }
@@ -80,10 +80,10 @@ void DropFrame::paint(QPainter& p) const {
         p.setOpacity(p.opacity() * tm.fade);
         const QRectF box(-32, -32, 64, 64);
         const std::vector<views::GlowLayer> glows{
-            {black(0.25), 6, QPointF(0, 3)}, {white(0.85 * tm.appear), 8}, {white(0.45 * tm.appear), 22}};
+            {kit::black(0.25), 6, QPointF(0, 3)}, {kit::white(0.85 * tm.appear), 8}, {kit::white(0.45 * tm.appear), 22}};
         views::paintGlowing(p, box.adjusted(-1, -1, 1, 1), glows, [&](QPainter& g) {
             if (m_image.isNull()) {
-                g.fillPath(kit::roundedRect(box, 12), white(0.85));
+                g.fillPath(kit::roundedRect(box, 12), kit::white(0.85));
                 return;
             }
             QSizeF fit = QSizeF(m_image.size()) / m_image.devicePixelRatio();
@@ -100,20 +100,20 @@ void DropFrame::paint(QPainter& p) const {
         const double seamW = std::max(g * m_seam * 0.85, 2.0);
         const QRectF seam(m_target.x() - seamW / 2, m_target.y() - 6 - 1.5, seamW, 3);
         QLinearGradient line(seam.left(), 0, seam.right(), 0);
-        line.setColorAt(0, white(0));
-        line.setColorAt(0.5, white(1));
-        line.setColorAt(1, white(0));
+        line.setColorAt(0, kit::white(0));
+        line.setColorAt(0.5, kit::white(1));
+        line.setColorAt(1, kit::white(0));
         p.save();
         p.setOpacity(p.opacity() * h);
-        views::paintGlowing(p, seam.adjusted(-1, -1, 1, 1), {{white(1), 6}, {white(0.7), 16}},
+        views::paintGlowing(p, seam.adjusted(-1, -1, 1, 1), {{kit::white(1), 6}, {kit::white(0.7), 16}},
                             [&](QPainter& gp) { gp.fillPath(kit::capsule(seam), line); });
         p.restore();
 
         const QRectF halo(m_target.x() - g * 130, m_target.y() - 10 - g * 30, g * 260, g * 60);
         if (!halo.isEmpty()) {
             QRadialGradient light(halo.center(), 120);
-            light.setColorAt(0, white(0.55 * h));
-            light.setColorAt(1, white(0));
+            light.setColorAt(0, kit::white(0.55 * h));
+            light.setColorAt(1, kit::white(0));
             p.setPen(Qt::NoPen);
             p.setBrush(light);
             p.drawEllipse(halo);

@@ -106,15 +106,15 @@ ExpandedContent::ExpandedContent(Inputs inputs, QWidget* parent) : QWidget(paren
     m_storage = new StorageIssuesButton(m_in.storage, *m_in.commands);
     // The panel closes first; the radial menu and the search open once it has gone.
     AppCommands* commands = m_in.commands;
-    m_radial = new NotchIconButton(QStringLiteral("circle.circle"), QString(), 24, [this, commands] {
+    m_radial = new kit::NotchIconButton(QStringLiteral("circle.circle"), QString(), 24, [this, commands] {
         if (m_in.dismiss) m_in.dismiss();
         later(0.18, [commands] { commands->openRadial(); });
     });
-    m_search = new NotchIconButton(QStringLiteral("magnifyingglass"), QString(), 24, [this, commands] {
+    m_search = new kit::NotchIconButton(QStringLiteral("magnifyingglass"), QString(), 24, [this, commands] {
         if (m_in.dismiss) m_in.dismiss();
         later(0.15, [commands] { commands->openSearch(); });
     });
-    m_settingsButton = new NotchIconButton(QStringLiteral("gearshape.fill"), QStringLiteral("Ajustes (⌘,)"), 24, [this] {
+    m_settingsButton = new kit::NotchIconButton(QStringLiteral("gearshape.fill"), QStringLiteral("Ajustes (⌘,)"), 24, [this] {
         if (m_in.dismiss) m_in.dismiss();
         m_in.commands->openSettings(std::nullopt);
     });
@@ -144,7 +144,7 @@ ExpandedContent::ExpandedContent(Inputs inputs, QWidget* parent) : QWidget(paren
 
 ExpandedContent::~ExpandedContent() = default;
 
-FeedbackToast* ExpandedContent::toast() const { return m_toast; }
+kit::FeedbackToast* ExpandedContent::toast() const { return m_toast; }
 
 void ExpandedContent::setGeometryInputs(QSizeF notchSize, double coreWidth) {
     if (notchSize == m_notch && coreWidth == m_coreWidth) return;
@@ -269,13 +269,13 @@ void ExpandedContent::refreshContent() {
         if (m_in.makeSearchPanel) m_content = m_in.makeSearchPanel();
         break;
     case ContentKind::empty:
-        m_content = new EmptyModulesView([this] {
+        m_content = new kit::EmptyModulesView([this] {
             m_in.commands->openSettings(SettingsPane::modules);
         });
         break;
     case ContentKind::failure: {
         const QString id = selected->id();
-        m_content = new ModuleFailureView(selected->title(), failure->second, [this, id] { m_in.modules->retry(id); });
+        m_content = new kit::ModuleFailureView(selected->title(), failure->second, [this, id] { m_in.modules->retry(id); });
         break;
     }
     case ContentKind::module: m_content = selected->makeView(moduleContext()); break;
@@ -295,7 +295,7 @@ void ExpandedContent::refreshToast() {
     const Animation spring = Animation::spring(0.3, 1.0);
     if (!event) {
         if (m_toast) {
-            QPointer<FeedbackToast> gone(m_toast);
+            QPointer<kit::FeedbackToast> gone(m_toast);
             kit::remove(m_toast, slide, [gone] {
                 if (gone) gone->deleteLater();
             }, spring);
@@ -308,14 +308,14 @@ void ExpandedContent::refreshToast() {
         placeToast();
         return;
     }
-    m_toast = new FeedbackToast(*event, this);
+    m_toast = new kit::FeedbackToast(*event, m_in.workspace, this);
     placeToast();
     kit::insert(m_toast, slide, spring);
 }
 
 void ExpandedContent::placeToast() {
     if (!m_toast) return;
-    const QMargins m = FeedbackToast::margins();
+    const QMargins m = kit::FeedbackToast::margins();
     m_toast->resize(std::min(m_toast->sizeHint().width(), width()), m_toast->sizeHint().height());
     // The pill itself sits 12 points above the bottom edge; its shadow margin hangs below that.
     m_toast->move((width() - m_toast->width()) / 2, height() - 12 - (m_toast->height() - m.bottom()));

@@ -26,15 +26,20 @@ namespace velto {
 
 class ActivityCenter;
 class Clock;
+namespace kit {
 class FeedbackToast;
+}  // namespace kit
 class ModuleOverflowButton;
 class ModuleRegistry;
 class ModuleContext;
 class ModuleTab;
+namespace kit {
 class NotchIconButton;
+}  // namespace kit
 class NotchModule;
 class NotchTopBand;
 class SettingsStore;
+class Workspace;
 
 class ExpandedContent : public QWidget {
     Q_OBJECT
@@ -44,6 +49,7 @@ public:
         SettingsStore* settings = nullptr;  // required
         ModuleRegistry* modules = nullptr;  // required
         ActivityCenter* activity = nullptr;
+        Workspace* workspace = nullptr;  // where the feedback's files are revealed
         // The view model's selection and search.
         std::function<NotchModule*()> selectedModule;
         std::function<void(const QString& id)> selectModule;
@@ -91,14 +97,14 @@ public:
     std::vector<ModuleTab*> rightTabs() const;
     ModuleOverflowButton* overflowButton() const { return m_overflow; }
     StorageIssuesButton* storageButton() const { return m_storage; }
-    NotchIconButton* radialButton() const { return m_radial; }
-    NotchIconButton* searchButton() const { return m_search; }
-    NotchIconButton* settingsButton() const { return m_settingsButton; }
+    kit::NotchIconButton* radialButton() const { return m_radial; }
+    kit::NotchIconButton* searchButton() const { return m_search; }
+    kit::NotchIconButton* settingsButton() const { return m_settingsButton; }
     NotchTopBand* header() const { return m_band; }
     ContentKind currentContent() const { return m_contentKind; }
     QWidget* contentView() const { return m_content; }
     QWidget* contentArea() const { return m_area; }
-    FeedbackToast* toast() const;
+    kit::FeedbackToast* toast() const;
 
 protected:
     void resizeEvent(QResizeEvent*) override;
@@ -126,9 +132,9 @@ private:
     QWidget* m_rightRow;
     ModuleOverflowButton* m_overflow;
     StorageIssuesButton* m_storage;
-    NotchIconButton* m_radial;
-    NotchIconButton* m_search;
-    NotchIconButton* m_settingsButton;
+    kit::NotchIconButton* m_radial;
+    kit::NotchIconButton* m_search;
+    kit::NotchIconButton* m_settingsButton;
     QHash<QString, QPointer<ModuleTab>> m_tabWidgets;
     TabLayout m_tabs;
 
@@ -136,7 +142,7 @@ private:
     ContentKind m_contentKind = ContentKind::empty;
     QString m_contentIdentity;
     QPointer<QWidget> m_content;
-    QPointer<FeedbackToast> m_toast;
+    QPointer<kit::FeedbackToast> m_toast;
 };
 
 }  // namespace velto

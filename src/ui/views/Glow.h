@@ -2,7 +2,7 @@
 
 // Soft glows and shadows under a drawing, for the few views on the black notch that glow.
 //
-//   views::paintGlowing(painter, rect, {{white(0.6), 3}}, [&](QPainter& p) { p.drawText(...); });
+//   views::paintGlowing(painter, rect, {{kit::white(0.6), 3}}, [&](QPainter& p) { p.drawText(...); });
 //
 // A glow's radius is the blur radius in points (a Gaussian of half that deviation); its colour's
 // opacity scales the glow.

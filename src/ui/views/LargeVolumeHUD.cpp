@@ -29,7 +29,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(white(0.1));
+        p.setBrush(kit::white(0.1));
         p.drawEllipse(QRectF(rect()));
     }
 };
@@ -59,7 +59,7 @@ LargeVolumeHUD::LargeVolumeHUD(VolumeHUDState* hud, const QColor& accent, Volume
     m_name->setColor(Qt::white);
     m_name->setLineLimit(1);
     m_status = new kit::Text(QString(), 11);
-    m_status->setColor(white(0.55));
+    m_status->setColor(kit::white(0.55));
     m_percent = new NumericText(kit::systemFont(34, kit::Weight::bold, kit::Design::rounded), Qt::white, Qt::AlignRight);
     // The number keeps its full width; a long device name is the one cut short.
     m_percent->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

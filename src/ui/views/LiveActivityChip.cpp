@@ -29,16 +29,16 @@ std::optional<ChipStatus> chipStatus(const LiveActivity& activity, const QDateTi
     return std::nullopt;
 }
 
-QColor LiveActivityChip::ringTint() { return srgb(0.45, 0.68, 1.0); }
+QColor LiveActivityChip::ringTint() { return kit::srgb(0.45, 0.68, 1.0); }
 
 LiveActivityChip::LiveActivityChip(const LiveActivity& activity, Clock& clock, QWidget* parent)
     : QWidget(parent), m_activity(activity), m_clock(clock) {
-    m_ring = new ProgressRing(std::nullopt, kRingLine, ringTint());
+    m_ring = new kit::ProgressRing(std::nullopt, kRingLine, ringTint());
     kit::frame(m_ring, kRingSide, kRingSide);
     m_title = new kit::Text(activity.title, 12, kit::Weight::medium);
     m_title->setLineLimit(1);
     m_status = new kit::Text(QString(), 10);
-    m_status->setRole(PaletteRole::secondary);
+    m_status->setRole(kit::PaletteRole::secondary);
     m_status->setLineLimit(1);
     auto column = kit::Stack::vertical(0).crossAlignment(Qt::AlignLeft).add(m_title).add(m_status);
     kit::Stack::horizontal(8).add(m_ring).add(kit::container(column)).install(this);

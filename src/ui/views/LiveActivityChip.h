@@ -17,8 +17,8 @@
 namespace velto {
 
 class Clock;
-class ProgressRing;
 namespace kit {
+class ProgressRing;
 class Text;
 class TimelineClock;
 }  // namespace kit
@@ -41,7 +41,7 @@ public:
     void setActivity(const LiveActivity& activity);
     const LiveActivity& activity() const { return m_activity; }
 
-    ProgressRing* ring() const { return m_ring; }
+    kit::ProgressRing* ring() const { return m_ring; }
     kit::Text* titleText() const { return m_title; }
     kit::Text* statusText() const { return m_status; }
 
@@ -54,7 +54,7 @@ private:
 
     LiveActivity m_activity;
     Clock& m_clock;
-    ProgressRing* m_ring;
+    kit::ProgressRing* m_ring;
     kit::Text* m_title;
     kit::Text* m_status;
     kit::TimelineClock* m_timeline;

@@ -20,8 +20,8 @@ namespace LiveActivityStyle {
 QColor ringTint() { return LiveActivityChip::ringTint(); }
 QColor dotColor(const QString& source) {
     // The system red as it shows on the dark notch.
-    if (source == QLatin1String("captures")) return srgb(1.0, 0.271, 0.227);
-    return srgb(0.4, 0.85, 0.5);
+    if (source == QLatin1String("captures")) return kit::srgb(1.0, 0.271, 0.227);
+    return kit::srgb(0.4, 0.85, 0.5);
 }
 }  // namespace LiveActivityStyle
 
@@ -122,10 +122,10 @@ void LiveEar::rebuild() {
         kit::frame(m_dot, 6, 6);
         m_elapsed = new kit::Text(QString(), 9.5, kit::Weight::semibold);
         m_elapsed->setFont(runningTimeFont(9.5, kit::Weight::semibold));
-        m_elapsed->setColor(white(0.9));
+        m_elapsed->setColor(kit::white(0.9));
         kit::Stack::horizontal(3).add(m_dot).add(m_elapsed).install(m_body);
     } else {
-        m_ring = new ProgressRing(std::nullopt, 2.2, LiveActivityStyle::ringTint());
+        m_ring = new kit::ProgressRing(std::nullopt, 2.2, LiveActivityStyle::ringTint());
         kit::frame(m_ring, 14, 14);
         kit::Stack::horizontal().add(m_ring).install(m_body);
     }

@@ -20,8 +20,8 @@
 namespace velto {
 
 class Clock;
-class ProgressRing;
 namespace kit {
+class ProgressRing;
 class RepeatingClock;
 class Text;
 class TimelineClock;
@@ -73,7 +73,7 @@ public:
     // Whether a once-a-second timeline runs for it.
     bool hasTimeline() const { return m_timeline != nullptr; }
 
-    ProgressRing* ring() const { return m_ring; }
+    kit::ProgressRing* ring() const { return m_ring; }
     PulsingDot* dot() const { return m_dot; }
     kit::Text* elapsedText() const { return m_elapsed; }
     QSize sizeHint() const override;
@@ -85,7 +85,7 @@ private:
     LiveActivity m_activity;
     Clock& m_clock;
     Mode m_mode;
-    ProgressRing* m_ring = nullptr;
+    kit::ProgressRing* m_ring = nullptr;
     PulsingDot* m_dot = nullptr;
     kit::Text* m_elapsed = nullptr;
     kit::TimelineClock* m_timeline = nullptr;

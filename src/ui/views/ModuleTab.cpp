@@ -30,15 +30,11 @@ QIcon symbolIcon(const QString& symbol, const QColor& color, double points) {
 // --- ModuleTab ---
 
 ModuleTab::ModuleTab(NotchModule* module, int index, bool isSelected, std::function<void()> select, QWidget* parent)
-    : QAbstractButton(parent), m_module(module), m_index(index), m_selected(isSelected), m_select(std::move(select)) {
+    : kit::HoverButton(std::move(select), parent), m_module(module), m_index(index), m_selected(isSelected) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_Hover);
-    setFocusPolicy(Qt::NoFocus);
     setFixedSize(kWidth, kHeight);
     setCheckable(false);
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (m_select) m_select();
-    });
     refreshTexts();
 }
 
@@ -68,31 +64,28 @@ void ModuleTab::refreshTexts() {
 }
 
 QColor ModuleTab::symbolColor() const {
-    const NotchPalette& pal = paletteOf(this);
+    const kit::NotchPalette& pal = kit::paletteOf(this);
     if (m_selected) return pal.onAccent;
-    return m_hovering ? pal.primary : pal.secondary;
+    return isHovering() ? pal.primary : pal.secondary;
 }
 
 void ModuleTab::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const NotchPalette& pal = paletteOf(this);
+    const kit::NotchPalette& pal = kit::paletteOf(this);
     const QRectF r(0, 0, kWidth, kHeight);
     if (m_selected) {
         QLinearGradient fill(0, 0, 0, kHeight);
         fill.setColorAt(0, pal.accent);
         fill.setColorAt(1, pal.accentEnd);
         p.fillPath(kit::capsule(r), fill);
-    } else if (m_hovering) {
+    } else if (isHovering()) {
         p.fillPath(kit::capsule(r), pal.surface);
     }
     kit::drawSymbol(p, r, m_module->symbol(), 13, symbolColor());
 }
 
 bool ModuleTab::hitButton(const QPoint& pos) const { return kit::capsule(QRectF(rect())).contains(pos); }
-
-void ModuleTab::enterEvent(QEnterEvent*) { m_hovering = true; }
-void ModuleTab::leaveEvent(QEvent*) { m_hovering = false; }
 
 // --- ModuleOverflowButton ---
 
@@ -130,7 +123,7 @@ void ModuleOverflowButton::rebuildMenu() {
 void ModuleOverflowButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    kit::drawSymbol(p, QRectF(rect()), QStringLiteral("ellipsis"), 13, paletteOf(this).secondary);
+    kit::drawSymbol(p, QRectF(rect()), QStringLiteral("ellipsis"), 13, kit::paletteOf(this).secondary);
 }
 
 bool ModuleOverflowButton::hitButton(const QPoint& pos) const {

@@ -6,7 +6,7 @@
 //   auto* tab = new ModuleTab(module, index, selected, [=] { model->selectModule(module->id()); });
 //   auto* more = new ModuleOverflowButton(hiddenModules, [=](const QString& id) { select(id); });
 
-#include "ui/kit/Observable.h"
+#include "ui/kit/HoverButton.h"
 
 #include <QAbstractButton>
 
@@ -19,7 +19,7 @@ namespace velto {
 
 class NotchModule;
 
-class ModuleTab : public QAbstractButton {
+class ModuleTab : public kit::HoverButton {
     Q_OBJECT
 public:
     ModuleTab(NotchModule* module, int index, bool isSelected, std::function<void()> select,
@@ -27,10 +27,9 @@ public:
 
     void setIndex(int index);
     void setSelected(bool selected);
-    void setSelectAction(std::function<void()> select) { m_select = std::move(select); }
+    void setSelectAction(std::function<void()> select) { setAction(std::move(select)); }
     NotchModule* module() const { return m_module; }
     bool isSelected() const { return m_selected; }
-    bool isHovering() const { return m_hovering; }
     int index() const { return m_index; }
 
     // "Title (⌘n)" for the first nine tabs, the title alone afterwards.
@@ -44,8 +43,6 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
     bool hitButton(const QPoint& pos) const override;
-    void enterEvent(QEnterEvent*) override;
-    void leaveEvent(QEvent*) override;
 
 private:
     void refreshTexts();
@@ -53,8 +50,6 @@ private:
     NotchModule* m_module;
     int m_index;
     bool m_selected;
-    std::function<void()> m_select;
-    kit::LocalState<bool> m_hovering{this, false};
 };
 
 class ModuleOverflowButton : public QAbstractButton {

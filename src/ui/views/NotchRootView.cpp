@@ -3,7 +3,6 @@
 #include "core/activity/ActivityCenter.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
-#include "ui/kit/Appearance.h"
 #include "ui/kit/Blur.h"
 #include "ui/kit/NotchShape.h"
 #include "ui/kit/Transition.h"
@@ -112,7 +111,7 @@ public:
         setFocusPolicy(Qt::NoFocus);
         setGraphicsEffect(new ShapeClip([this] { return outline(); }));
     }
-    QPainterPath outline() const { return NotchShape{m_top, m_bottom}.path(QRectF(rect())); }
+    QPainterPath outline() const { return kit::NotchShape{m_top, m_bottom}.path(QRectF(rect())); }
     void setRadii(double top, double bottom) {
         if (top == m_top && bottom == m_bottom) return;
         m_top = top;
@@ -209,10 +208,11 @@ NotchRootView::NotchRootView(NotchViewModel& model, Hooks hooks, QWidget* parent
         // The hint names the toggle shortcut, which the settings may have changed or switched off.
         if (auto* preview = qobject_cast<PreviewContent*>(m_content.data())) preview->refresh();
     });
-    connect(&kit::DesktopAppearance::shared(), &kit::DesktopAppearance::changed, this, [this] {
-        refreshPalette();
-        refreshRim();
-    });
+    if (DesktopPreferences* desktop = vm->dependencies().desktop)
+        connect(desktop, &DesktopPreferences::changed, this, [this] {
+            refreshPalette();
+            refreshRim();
+        });
     // A shortcut that failed to register (or registers again) changes the texts that name it.
     if (HotKeyController* hotKeys = vm->dependencies().hotKeys)
         connect(hotKeys, &HotKeyController::errorsChanged, this, [this] {
@@ -255,17 +255,17 @@ QRectF NotchRootView::outlineRect() const {
 
 QPainterPath NotchRootView::currentOutline() const {
     if (m_visibility.target() <= 0 && m_visibility.value() <= 0.001) return {};
-    return NotchShape{m_radii.value().width(), m_radii.value().height()}.path(outlineRect());
+    return kit::NotchShape{m_radii.value().width(), m_radii.value().height()}.path(outlineRect());
 }
 
 ColorScheme NotchRootView::windowScheme() const {
-    return colorScheme(m_model->dependencies().settings->settings().theme, kit::desktopColorScheme());
+    return kit::colorScheme(m_model->dependencies().settings->settings().theme, m_model->desktopColorScheme());
 }
 
-NotchPalette NotchRootView::palette() const {
+kit::NotchPalette NotchRootView::palette() const {
     // The collapsed notch stays black beside the camera housing, whatever the theme.
     const bool collapsed = m_model->presentation().kind() == NotchPresentation::Kind::collapsed;
-    return NotchPalette::forScheme(collapsed ? ColorScheme::dark : windowScheme(),
+    return kit::NotchPalette::forScheme(collapsed ? ColorScheme::dark : windowScheme(),
                                    m_model->dependencies().settings->settings().accent);
 }
 
@@ -335,7 +335,7 @@ void NotchRootView::place() {
     QColor fill = palette().background;
     fill.setAlphaF(static_cast<float>(fill.alphaF() * std::clamp(m_visibility.value(), 0.0, 1.0)));
     m_body->setFill(fill);
-    const NotchShape shape{m_radii.value().width(), m_radii.value().height()};
+    const kit::NotchShape shape{m_radii.value().width(), m_radii.value().height()};
     if (m_rim) {
         m_rim->setGeometry(m_body->geometry());
         m_rim->setShape(shape);
@@ -360,8 +360,8 @@ void NotchRootView::place() {
 }
 
 void NotchRootView::refreshPalette() {
-    const NotchPalette pal = palette();
-    installPalette(m_notch, pal);
+    const kit::NotchPalette pal = palette();
+    kit::installPalette(m_notch, pal);
     place();
 }
 
@@ -370,8 +370,8 @@ void NotchRootView::refreshRim() {
     if (wanted == static_cast<bool>(m_rim)) return;
     const kit::Transition fade = kit::Transition::opacity();
     if (wanted) {
-        const bool reduce = m_model->dependencies().prefersReducedMotion && m_model->dependencies().prefersReducedMotion();
-        m_rim = new MovingRim(NotchShape{m_radii.value().width(), m_radii.value().height()},
+        const bool reduce = m_model->prefersReducedMotion();
+        m_rim = new MovingRim(kit::NotchShape{m_radii.value().width(), m_radii.value().height()},
                               m_model->metrics().notchSize.height, 16, reduce, m_notch);
         m_rim->stackUnder(m_pulse ? static_cast<QWidget*>(m_pulse) : nullptr);
         if (!m_pulse) m_rim->raise();
@@ -390,7 +390,7 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
     const NotchDependencies& deps = m_model->dependencies();
     switch (presentation.kind()) {
     case NotchPresentation::Kind::collapsed: {
-        auto* view = new CollapsedContent({deps.clock, deps.activity, deps.volumeHUD, deps.settings});
+        auto* view = new CollapsedContent({deps.clock, deps.activity, deps.volumeHUD, deps.settings, deps.workspace});
         view->setNotchSize({m_model->metrics().notchSize.width, m_model->metrics().notchSize.height});
         view->setAnimation([this] { return m_model->shapeAnimation(); });
         return view;
@@ -411,6 +411,7 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
         in.settings = deps.settings;
         in.modules = deps.modules;
         in.activity = deps.activity;
+        in.workspace = deps.workspace;
         in.selectedModule = [this] { return m_model->selectedModule(); };
         in.selectModule = [this](const QString& id) { m_model->selectModule(id); };
         in.isSearching = [this] { return m_model->isSearching(); };
@@ -435,7 +436,7 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
 }
 
 void NotchRootView::switchContent() {
-    const kit::Transition transition = notchContent();
+    const kit::Transition transition = kit::notchContent();
     if (QWidget* old = m_content) {
         QPointer<QWidget> gone(old);
         kit::remove(old, transition, [gone] {
@@ -455,7 +456,7 @@ void NotchRootView::onGulp() {
     const int serial = m_model->gulpSerial();
     if (serial < 1) return;
     if (!m_pulse) {
-        m_pulse = new LightPulse(NotchShape{m_radii.value().width(), m_radii.value().height()}, m_notch);
+        m_pulse = new LightPulse(kit::NotchShape{m_radii.value().width(), m_radii.value().height()}, m_notch);
         m_pulse->raise();
         m_pulse->show();
         place();
@@ -548,7 +549,7 @@ void NotchRootView::paintEvent(QPaintEvent*) {
             sp.setRenderHint(QPainter::Antialiasing);
             sp.translate(pad, pad);
             sp.scale(scale, scale);
-            sp.fillPath(NotchShape{radii.width(), radii.height()}.path(QRectF(QPointF(), outline.size())), black(0.3));
+            sp.fillPath(kit::NotchShape{radii.width(), radii.height()}.path(QRectF(QPointF(), outline.size())), kit::black(0.3));
         }
         m_shadow = kit::gaussianBlur(shape, sigma);
         m_shadowFor = outline.size();

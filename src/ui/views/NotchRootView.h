@@ -69,7 +69,7 @@ public:
     // The outline's frame in the view (the animated one), and the notch's centre in the view.
     QRectF outlineRect() const;
     double notchCentreX() const;
-    NotchPalette palette() const;
+    kit::NotchPalette palette() const;
     QWidget* content() const { return m_content; }
     MovingRim* rim() const;
     LightPulse* pulse() const { return m_pulse; }

@@ -62,7 +62,7 @@ PreviewContent::PreviewContent(Sources sources, QWidget* parent) : QWidget(paren
     m_time = new kit::Text(QString(), 19, kit::Weight::semibold);
     m_time->setFont(kit::systemFont(19, kit::Weight::semibold, kit::Design::rounded));
     m_date = new kit::Text(QString(), 11, kit::Weight::medium);
-    m_date->setRole(PaletteRole::secondary);
+    m_date->setRole(kit::PaletteRole::secondary);
     m_clock = kit::container(kit::Stack::vertical(1).crossAlignment(Qt::AlignLeft).add(m_time).add(m_date), this);
     m_minutes = new kit::TimelineClock(m_clock, 60, [this] { tickClock(); }, m_in.clock);
     if (m_in.activity) connect(m_in.activity, &ActivityCenter::liveChanged, this, &PreviewContent::refresh);
@@ -89,10 +89,10 @@ void PreviewContent::tickClock() {
 
 QWidget* PreviewContent::makeHint() {
     auto* text = new kit::Text(QStringLiteral("Clique para abrir"), 11, kit::Weight::medium);
-    text->setRole(PaletteRole::tertiary);
+    text->setRole(kit::PaletteRole::tertiary);
     auto row = kit::Stack::horizontal(6).add(text);
     if (m_in.toggleHotKey)
-        if (auto keys = m_in.toggleHotKey(); keys && !keys->isEmpty()) row.add(new KeyCap(*keys));
+        if (auto keys = m_in.toggleHotKey(); keys && !keys->isEmpty()) row.add(new kit::KeyCap(*keys));
     return kit::container(row);
 }
 
@@ -101,7 +101,7 @@ QWidget* PreviewContent::makeEventItem(const PreviewEvent& event) {
     title->setLineLimit(1);
     title->setMaximumWidth(170);
     auto* when = new kit::Text(eventTimeLine(event.start, m_in.clock->now(), m_in.locale), 10.5);
-    when->setRole(PaletteRole::secondary);
+    when->setRole(kit::PaletteRole::secondary);
     when->setLineLimit(1);
     when->setMaximumWidth(170);
     auto* column = kit::container(kit::Stack::vertical(0).crossAlignment(Qt::AlignLeft).add(title).add(when));

@@ -35,7 +35,7 @@ QPointF position(double phase, QSizeF size, double topInset) {
 
 // --- MovingRim ---
 
-MovingRim::MovingRim(const NotchShape& shape, double topInset, double period, bool reduceMotion, QWidget* parent)
+MovingRim::MovingRim(const kit::NotchShape& shape, double topInset, double period, bool reduceMotion, QWidget* parent)
     : QWidget(parent), m_shape(shape), m_topInset(topInset), m_reduceMotion(reduceMotion),
       m_travel(new kit::RepeatingClock(this, period)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -46,7 +46,7 @@ MovingRim::MovingRim(const NotchShape& shape, double topInset, double period, bo
 
 MovingRim::~MovingRim() { delete m_travel; }
 
-void MovingRim::setShape(const NotchShape& shape) {
+void MovingRim::setShape(const kit::NotchShape& shape) {
     if (shape == m_shape) return;
     m_shape = shape;
     update();
@@ -80,9 +80,9 @@ void MovingRim::paintEvent(QPaintEvent*) {
         const double r = lightRadius(size);
         const QPointF centre = RimTravel::position(phase(), size, m_topInset);
         QRadialGradient light(centre, r);
-        light.setColorAt(0, white(1));
-        light.setColorAt(0.5, white(0.55));
-        light.setColorAt(1, white(0));
+        light.setColorAt(0, kit::white(1));
+        light.setColorAt(0.5, kit::white(0.55));
+        light.setColorAt(1, kit::white(0));
         // Only the outline's line shows the light.
         QPen pen(QBrush(light), 1.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
         pen.setMiterLimit(10);
@@ -90,10 +90,10 @@ void MovingRim::paintEvent(QPaintEvent*) {
         // Never in the band of the camera housing: clear to the fade start, then fading in.
         const double f = fadeStart(m_topInset, size.height());
         QLinearGradient fade(0, 0, 0, size.height());
-        fade.setColorAt(0, black(0));
-        fade.setColorAt(f, black(0));
-        fade.setColorAt(std::min(f + 0.18, 1.0), black(1));
-        fade.setColorAt(1, black(1));
+        fade.setColorAt(0, kit::black(0));
+        fade.setColorAt(f, kit::black(0));
+        fade.setColorAt(std::min(f + 0.18, 1.0), kit::black(1));
+        fade.setColorAt(1, kit::black(1));
         b.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         b.fillRect(QRectF(QPointF(), size), fade);
     }
@@ -118,13 +118,13 @@ double LightPulse::valueAt(double s) {
     return 0;
 }
 
-LightPulse::LightPulse(const NotchShape& shape, QWidget* parent)
+LightPulse::LightPulse(const kit::NotchShape& shape, QWidget* parent)
     : QWidget(parent), m_shape(shape), m_time(this, kDuration) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
-void LightPulse::setShape(const NotchShape& shape) {
+void LightPulse::setShape(const kit::NotchShape& shape) {
     if (shape == m_shape) return;
     m_shape = shape;
     update();
@@ -149,16 +149,16 @@ void LightPulse::paintEvent(QPaintEvent*) {
     const QPainterPath outline = m_shape.path(r);
 
     QLinearGradient ink(0, r.top(), 0, r.bottom());
-    ink.setColorAt(0, white(0.2));
-    ink.setColorAt(1, white(1));
+    ink.setColorAt(0, kit::white(0.2));
+    ink.setColorAt(1, kit::white(1));
     QPen pen(QBrush(ink), 1.5 + v, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     pen.setMiterLimit(10);
-    views::paintGlowing(p, QRectF(QPointF(), QSizeF(size())), {{white(0.9), 4 + 10 * v}, {white(0.5), 24 * v}},
+    views::paintGlowing(p, QRectF(QPointF(), QSizeF(size())), {{kit::white(0.9), 4 + 10 * v}, {kit::white(0.5), 24 * v}},
                         [&](QPainter& g) { g.strokePath(outline, pen); });
 
     QRadialGradient glow(QPointF(r.center().x(), r.bottom()), 220);
-    glow.setColorAt(0, white(0.28));
-    glow.setColorAt(1, white(0));
+    glow.setColorAt(0, kit::white(0.28));
+    glow.setColorAt(1, kit::white(0));
     p.fillPath(outline, glow);
 }
 

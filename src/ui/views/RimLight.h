@@ -3,8 +3,8 @@
 // Effects drawn over the notch outline: the soft light that glides along the sides and bottom of
 // the open notch, and the flash of the whole outline when an item is swallowed.
 //
-//   auto* rim = new MovingRim(NotchShape{12, 28}, notchHeight, 16, reduceMotion, body);
-//   auto* pulse = new LightPulse(NotchShape{12, 28}, body);
+//   auto* rim = new MovingRim(kit::NotchShape{12, 28}, notchHeight, 16, reduceMotion, body);
+//   auto* pulse = new LightPulse(kit::NotchShape{12, 28}, body);
 //   pulse->setTrigger(model->gulpSerial());     // each change replays it
 //
 // The rim covers the outline's frame; the pulse that frame grown by LightPulse::kMargin. Neither
@@ -34,10 +34,10 @@ QPointF position(double phase, QSizeF size, double topInset);
 class MovingRim : public QWidget {
     Q_OBJECT
 public:
-    MovingRim(const NotchShape& shape, double topInset, double period, bool reduceMotion, QWidget* parent = nullptr);
+    MovingRim(const kit::NotchShape& shape, double topInset, double period, bool reduceMotion, QWidget* parent = nullptr);
     ~MovingRim() override;
 
-    void setShape(const NotchShape& shape);
+    void setShape(const kit::NotchShape& shape);
     void setTopInset(double inset);
     double phase() const;
     bool isMoving() const;
@@ -50,7 +50,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    NotchShape m_shape;
+    kit::NotchShape m_shape;
     double m_topInset;
     bool m_reduceMotion;
     kit::RepeatingClock* m_travel;
@@ -60,9 +60,9 @@ private:
 class LightPulse : public QWidget {
     Q_OBJECT
 public:
-    explicit LightPulse(const NotchShape& shape, QWidget* parent = nullptr);
+    explicit LightPulse(const kit::NotchShape& shape, QWidget* parent = nullptr);
 
-    void setShape(const NotchShape& shape);
+    void setShape(const kit::NotchShape& shape);
     // A different value replays the pulse from the start.
     void setTrigger(int trigger);
     int trigger() const { return m_trigger; }
@@ -79,7 +79,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    NotchShape m_shape;
+    kit::NotchShape m_shape;
     int m_trigger = 0;
     kit::Animated<double> m_time;
 };

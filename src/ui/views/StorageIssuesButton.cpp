@@ -20,7 +20,7 @@ namespace velto {
 namespace {
 constexpr double kSymbolPoints = 12;
 // The system orange.
-QColor warningColor() { return srgb(1.0, 0.624, 0.039, 0.9); }
+QColor warningColor() { return kit::srgb(1.0, 0.624, 0.039, 0.9); }
 
 // In the order the problems are listed.
 std::array<const std::optional<StorageIssueSources::Store>*, 6> allStores(const StorageIssueSources& s) {

@@ -48,7 +48,7 @@ protected:
         const QString symbol = VolumeHUDRow::speakerSymbol(m_muted, m_level);
         const double points = 13;
         const QRectF area = rect();
-        views::paintGlowing(p, area.adjusted(-4, -4, 4, 4), {{white(0.6), 3}}, [&](QPainter& g) {
+        views::paintGlowing(p, area.adjusted(-4, -4, 4, 4), {{kit::white(0.6), 3}}, [&](QPainter& g) {
             if (symbol != QLatin1String("speaker.wave.3.fill")) {
                 kit::drawSymbol(g, area, symbol, points, Qt::white);
                 return;
@@ -58,7 +58,7 @@ protected:
                 kit::drawSymbol(g, area, symbol, points, Qt::white);
                 return;
             }
-            kit::drawSymbol(g, area, symbol, points, white(0.3));
+            kit::drawSymbol(g, area, symbol, points, kit::white(0.3));
             const double e = kit::symbolExtent(points);
             const QPointF o(area.center().x() - e / 2, area.center().y() - e / 2);
             auto at = [&](double x, double y, double w, double h) {
@@ -104,7 +104,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        for (int i = 0; i < m_segments; ++i) p.fillPath(kit::capsule(capsule(i)), white(0.14));
+        for (int i = 0; i < m_segments; ++i) p.fillPath(kit::capsule(capsule(i)), kit::white(0.14));
         litRow(p, m_bars.topLeft());
         if (m_filled <= 0) return;
         if (m_glowImage.isNull()) m_glowImage = renderGlow();
@@ -155,9 +155,9 @@ private:
                                 [&](QPainter& ip) { litRow(ip, origin); });
             // The mask spans the bars plus 40 points on each side.
             QLinearGradient mask(spill - kGlowSpill, 0, spill + m_bars.width() + kGlowSpill, 0);
-            mask.setColorAt(0, black(0.08));
-            mask.setColorAt(0.45, black(0.35));
-            mask.setColorAt(1, black(1));
+            mask.setColorAt(0, kit::black(0.08));
+            mask.setColorAt(0.45, kit::black(0.35));
+            mask.setColorAt(1, kit::black(1));
             op.setCompositionMode(QPainter::CompositionMode_DestinationIn);
             op.fillRect(QRectF(QPointF(), size), mask);
         }
@@ -206,7 +206,7 @@ QString VolumeHUDRow::speakerSymbol(bool muted, double level) {
 }
 
 bool VolumeHUDRow::isSilver(const QColor& accent) {
-    return accent == NotchPalette::forScheme(ColorScheme::dark, AccentChoice::silver).accent;
+    return accent == kit::NotchPalette::forScheme(ColorScheme::dark, AccentChoice::silver).accent;
 }
 
 QColor VolumeHUDRow::glowColor(const QColor& accent) { return isSilver(accent) ? QColor(Qt::white) : accent; }
@@ -241,7 +241,7 @@ VolumeHUDRow::VolumeHUDRow(VolumeHUDState* hud, const QColor& accent, VolumeHUDS
     if (m_showsPercent) {
         m_percent = new NumericText(kit::systemFont(13, kit::Weight::bold, kit::Design::rounded), Qt::white,
                                     Qt::AlignRight, this);
-        m_percent->setGlow(views::GlowLayer{white(0.55), 3});
+        m_percent->setGlow(views::GlowLayer{kit::white(0.55), 3});
         m_percent->setCountsUp(true);
     }
     buildMeter();

@@ -64,7 +64,7 @@ void VolumeWheel::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const double W = width(), H = height();
     const auto all = ridges(m_level, W, H, m_perRange, m_visible);
-    for (const Ridge& r : all) p.fillPath(kit::roundedRect(r.rect, r.rect.width() / 2), white(r.opacity()));
+    for (const Ridge& r : all) p.fillPath(kit::roundedRect(r.rect, r.rect.width() / 2), kit::white(r.opacity()));
 
     std::vector<const Ridge*> lit;
     for (const Ridge& r : all)
@@ -76,16 +76,16 @@ void VolumeWheel::paintEvent(QPaintEvent*) {
         views::paintGlowing(p, QRectF(0, 0, W, H), {{inner, 5}, {outer, 14}}, [&](QPainter& g) {
             for (const Ridge* r : lit)
                 g.fillPath(kit::roundedRect(r->rect, r->rect.width() / 2),
-                           white(std::clamp(glowOpacity(*r, m_level, W), 0.0, 1.0)));
+                           kit::white(std::clamp(glowOpacity(*r, m_level, W), 0.0, 1.0)));
         });
     }
 
     // Both ends shaded so the wheel reads round.
     QLinearGradient shade(0, 0, W, 0);
-    shade.setColorAt(0, black(0.55));
+    shade.setColorAt(0, kit::black(0.55));
     shade.setColorAt(0.18, Qt::transparent);
     shade.setColorAt(0.82, Qt::transparent);
-    shade.setColorAt(1, black(0.55));
+    shade.setColorAt(1, kit::black(0.55));
     p.fillRect(rect(), shade);
 }
 

@@ -3,7 +3,7 @@
 // The volume level as a ridged thumb wheel seen from the front: ridges on the front half of a
 // cylinder, lit and glowing up to the level. Stateless: the owner animates the level.
 //
-//   auto* wheel = new VolumeWheel(0.4, white(1), 46, 34);
+//   auto* wheel = new VolumeWheel(0.4, kit::white(1), 46, 34);
 //   wheel->setLevel(0.5);                 // per animation frame
 
 #include <QColor>

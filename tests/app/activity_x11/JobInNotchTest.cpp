@@ -5,6 +5,8 @@
 #include "app/AppDelegate.h"
 #include "core/activity/ActivityCenter.h"
 #include "core/files/JobCenter.h"
+#include "platform/linux/LinuxDesktopPreferences.h"
+#include "platform/linux/LinuxWorkspace.h"
 #include "platform/memory/MemoryHotKeyGrabber.h"
 #include "platform/memory/MemorySecretStore.h"
 #include "platform/memory/MemoryTrustProbe.h"
@@ -13,7 +15,10 @@
 #include "ui/kit/ProgressRing.h"
 #include "ui/kit/Text.h"
 #include "ui/modules/activity/ActivityModule.h"
+#include "ui/kit/KeyedList.h"
 #include "ui/modules/activity/ActivityView.h"
+#include "ui/modules/activity/LiveActivityRow.h"
+#include "ui/modules/activity/RevealFilesButton.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchPanel.h"
 #include "ui/notch/NotchWindowController.h"
@@ -58,7 +63,14 @@ TEST(JobInNotch, EarAndRowWhileRunningThenTheResultLine) {
     LaunchEnvironment env;
     env.secrets = [] { return std::make_unique<MemorySecretStore>(); };
     env.trustProbe = [] { return std::make_unique<MemoryTrustProbe>(TrustReport{false, true, true}); };
-    env.hotKeyGrabber = [] { return std::make_unique<MemoryHotKeyGrabber>(); };
+    // The desktop's own preferences and file manager; shortcuts stay in memory.
+    env.platform = [] {
+        PlatformServices p;
+        p.hotKeys = std::make_unique<MemoryHotKeyGrabber>();
+        p.desktop = std::make_unique<LinuxDesktopPreferences>();
+        p.workspace = std::make_unique<LinuxWorkspace>();
+        return p;
+    };
     env.singleInstance = false;
     AppDelegate delegate(env);
     ASSERT_EQ(delegate.applicationDidFinishLaunching({QStringLiteral("/usr/bin/velto")}), std::nullopt);

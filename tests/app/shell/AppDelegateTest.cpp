@@ -5,7 +5,7 @@
 #include "core/persistence/JsonCoding.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
-#include "platform/memory/MemoryHotKeyGrabber.h"
+#include "support/MemoryPlatform.h"
 #include "platform/memory/MemorySecretStore.h"
 #include "platform/memory/MemoryTrustProbe.h"
 #include "support/TestEnvironment.h"
@@ -79,9 +79,10 @@ protected:
         env.secrets = [this] { return std::make_unique<SharedSecretStore>(secrets); };
         env.trustProbe = [this] { return std::make_unique<MemoryTrustProbe>(trust); };
         env.quit = [this] { ++quits; };
-        env.hotKeyGrabber = [this] {
-            auto made = std::make_unique<MemoryHotKeyGrabber>();
-            grabber = made.get();
+        env.platform = [this] {
+            test::MemoryPlatform platform;
+            PlatformServices made = platform.take();
+            grabber = platform.hotKeys;
             return made;
         };
         env.singleInstance = false;

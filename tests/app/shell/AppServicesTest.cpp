@@ -5,8 +5,7 @@
 #include "core/persistence/DataCipher.h"
 #include "core/persistence/JsonCoding.h"
 #include "core/settings/SettingsStore.h"
-#include "platform/MotionPreference.h"
-#include "platform/memory/MemoryHotKeyGrabber.h"
+#include "support/MemoryPlatform.h"
 #include "support/TestEnvironment.h"
 #include "ui/notch/NotchTestSupport.h"
 #include "ui/notch/NotchViewModel.h"
@@ -29,9 +28,10 @@ protected:
     test::ScratchDir dir;
     ManualClock clock;
     AppPaths paths{dir.file("support"), dir.file("caches"), dir.file("tmp")};
+    test::MemoryPlatform platform;  // the last one made
 
     std::unique_ptr<AppServices> make(DataProtectionStatus status) {
-        return std::make_unique<AppServices>(paths, std::move(status), clock, std::make_unique<MemoryHotKeyGrabber>());
+        return std::make_unique<AppServices>(paths, std::move(status), clock, platform.take());
     }
     void postEvent(AppServices& services, double daysAgo) {
         ActivityEvent e = ActivityEvent::make(clock, "doc", "Feito", FeedbackStyle::success, "tests");
@@ -149,13 +149,15 @@ TEST_F(Services, EveryNotchReadsTheContainersStoresAndCommands) {
     EXPECT_EQ(d.modules, &services->modules());
     EXPECT_EQ(d.hotKeys, &services->hotKeys());
     EXPECT_EQ(d.commands, &services->commands());
+    EXPECT_EQ(d.desktop, platform.desktop);
+    EXPECT_EQ(d.workspace, platform.workspace);
     NotchViewModel model(3, NotchGeometry::metrics(test::plainScreen()), d);
 
     // The desktop's wish for less motion reaches the animations.
     EXPECT_EQ(model.motion(true).kind(), kit::Animation::Kind::spring);
-    desktop::setPrefersReducedMotion(true);
+    platform.desktop->setReducedMotion(true);
     EXPECT_EQ(model.motion(true).kind(), kit::Animation::Kind::curve);
-    desktop::setPrefersReducedMotion(false);
+    platform.desktop->setReducedMotion(false);
 
     // The container's feed and indicator reach the layout.
     services->volumeHUD().show(0.2f, false, QString(), false);
@@ -201,7 +203,7 @@ TEST_F(Services, TheNotchFolderFollowsWhereTheSupportFolderLies) {
     EXPECT_FALSE(inTemp->notchFolder());
 
     const AppPaths home(QDir::homePath() + "/.local/share/Velto Deck", dir.file("c"), dir.file("t"));
-    AppServices underHome(home, DataProtectionStatus::disabled(), clock, std::make_unique<MemoryHotKeyGrabber>());
+    AppServices underHome(home, DataProtectionStatus::disabled(), clock, test::MemoryPlatform().take());
     EXPECT_EQ(underHome.notchFolder(), QDir::homePath() + "/No Notch");
     EXPECT_FALSE(QFileInfo::exists(QDir::homePath() + "/No Notch"));
 }

@@ -1,6 +1,6 @@
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
-#include "platform/memory/MemoryHotKeyGrabber.h"
+#include "support/MemoryPlatform.h"
 #include "support/RecordingCommands.h"
 #include "support/TestEnvironment.h"
 #include "system/AppUpdater.h"
@@ -69,7 +69,7 @@ TEST(AppUpdaterOnLinux, IsNeverConfiguredAndStartsNothing) {
     ManualClock clock;
     test::ScratchDir dir;
     AppServices services(AppPaths(dir.file("s"), dir.file("c"), dir.file("t")), DataProtectionStatus::disabled(), clock,
-                         std::make_unique<MemoryHotKeyGrabber>());
+                         test::MemoryPlatform().take());
     EXPECT_FALSE(AppUpdater::isConfigured());
     services.updater().start(services.activity());
     EXPECT_FALSE(services.updater().isAvailable());
@@ -84,13 +84,13 @@ protected:
     ManualClock clock;
     test::ScratchDir dir;
     AppServices services{AppPaths(dir.file("s"), dir.file("c"), dir.file("t")), DataProtectionStatus::disabled(),
-                         clock, std::make_unique<MemoryHotKeyGrabber>()};
+                         clock, test::MemoryPlatform().take()};
     test::RecordingCommands commands;
 
     // Without windows: the panel entries do nothing.
     std::unique_ptr<StatusItemController> make() {
         return std::make_unique<StatusItemController>(services.settings(), services.hotKeys(), services.updater(),
-                                                      commands, nullptr);
+                                                      commands, services.desktop(), nullptr);
     }
 };
 

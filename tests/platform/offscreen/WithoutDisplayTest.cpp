@@ -1,4 +1,3 @@
-#include "platform/MotionPreference.h"
 #include "platform/OverlayWindow.h"
 #include "platform/TrustProbe.h"
 #include "platform/linux/LinuxTrustProbe.h"
@@ -85,11 +84,4 @@ TEST(TrustReportText, ThreePairsSeparatedBySingleSpaces) {
     EXPECT_EQ(formatTrustReport({true, false, true}), "acessibilidade=true tela=false teclado=true");
     EXPECT_EQ(formatTrustReport({}), "acessibilidade=false tela=false teclado=false");
     EXPECT_EQ(formatTrustReport({false, true, false}), "acessibilidade=false tela=true teclado=false");
-}
-
-TEST(MotionPreference, AnimationsSwitchedOffMeanLessMotion) {
-    EXPECT_EQ(desktop::reducedMotionFromGnomeAnimations("false\n"), true);
-    EXPECT_EQ(desktop::reducedMotionFromGnomeAnimations("true\n"), false);
-    EXPECT_EQ(desktop::reducedMotionFromGnomeAnimations("No such key\n"), std::nullopt);
-    EXPECT_EQ(desktop::reducedMotionFromGnomeAnimations(""), std::nullopt);
 }

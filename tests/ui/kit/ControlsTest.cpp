@@ -1,4 +1,5 @@
 #include "KitTestSupport.h"
+#include "platform/memory/MemoryWorkspace.h"
 
 #include "support/TestEnvironment.h"
 #include "ui/kit/Brand.h"
@@ -36,14 +37,14 @@ TEST(ProgressRing, ShownFractionClamp) {
                           {std::numeric_limits<double>::infinity(), 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.progress);
-        EXPECT_DOUBLE_EQ(ProgressRing::shownFraction(c.progress), c.shown);
+        EXPECT_DOUBLE_EQ(kit::ProgressRing::shownFraction(c.progress), c.shown);
     }
 }
 
 TEST(ProgressRing, ProgressAnimatesAndIndeterminateSpinsOnlyWhenShown) {
     test::ManualMotion motion;
     QWidget host;
-    auto* ring = new ProgressRing(0.2, 2, Qt::white, &host);
+    auto* ring = new kit::ProgressRing(0.2, 2, Qt::white, &host);
     EXPECT_DOUBLE_EQ(ring->drawnFraction(), 0.2);
     ring->setProgress(0.6);
     motion.advance(0.125);
@@ -63,9 +64,9 @@ TEST(ProgressRing, ProgressAnimatesAndIndeterminateSpinsOnlyWhenShown) {
 }
 
 TEST(ProgressRing, FileIconForAMissingPathIsStillAnIcon) {
-    EXPECT_FALSE(FileIconView::iconFor(QStringLiteral("/nowhere/at/all.txt")).isNull());
-    EXPECT_FALSE(FileIconView::iconFor(QDir::tempPath()).isNull());
-    FileIconView view(QUrl::fromLocalFile(QStringLiteral("/nowhere/at/all.txt")), 32);
+    EXPECT_FALSE(kit::FileIconView::iconFor(QStringLiteral("/nowhere/at/all.txt")).isNull());
+    EXPECT_FALSE(kit::FileIconView::iconFor(QDir::tempPath()).isNull());
+    kit::FileIconView view(QUrl::fromLocalFile(QStringLiteral("/nowhere/at/all.txt")), 32);
     EXPECT_EQ(view.size(), QSize(32, 32));
     const QImage img = test::render(&view, QSize(32, 32));
     int inked = 0;
@@ -75,9 +76,9 @@ TEST(ProgressRing, FileIconForAMissingPathIsStillAnIcon) {
 }
 
 TEST(Surfaces, GlowLayersAndCardFills) {
-    const auto none = WhiteGlow::layers(0);
+    const auto none = kit::WhiteGlow::layers(0);
     for (const auto& l : none) EXPECT_DOUBLE_EQ(l.opacity, 0);
-    const auto full = WhiteGlow::layers(1);
+    const auto full = kit::WhiteGlow::layers(1);
     EXPECT_DOUBLE_EQ(full[0].opacity, 0.9);
     EXPECT_DOUBLE_EQ(full[0].radius, 3);
     EXPECT_DOUBLE_EQ(full[1].opacity, 0.45);
@@ -85,19 +86,19 @@ TEST(Surfaces, GlowLayersAndCardFills) {
     EXPECT_DOUBLE_EQ(full[2].opacity, 0.18);
     EXPECT_DOUBLE_EQ(full[2].radius, 30);
     // The dark card is a solid grey whatever the accent; the light one is the palette's surface.
-    EXPECT_EQ(GlassCard::fill(NotchPalette::forScheme(ColorScheme::dark, AccentChoice::pink)), srgb(0.115, 0.115, 0.115));
-    EXPECT_EQ(GlassCard::fill(NotchPalette::light()), NotchPalette::light().surface);
+    EXPECT_EQ(kit::GlassCard::fill(kit::NotchPalette::forScheme(ColorScheme::dark, AccentChoice::pink)), kit::srgb(0.115, 0.115, 0.115));
+    EXPECT_EQ(kit::GlassCard::fill(kit::NotchPalette::light()), kit::NotchPalette::light().surface);
 
     // A card's fill follows the installed palette without any change to the card.
     QWidget host;
-    auto* card = new NotchCard(0, new kit::Text(QStringLiteral("x"), 12), &host);
+    auto* card = new kit::NotchCard(0, new kit::Text(QStringLiteral("x"), 12), &host);
     card->resize(80, 40);
-    installPalette(&host, NotchPalette::dark());
+    kit::installPalette(&host, kit::NotchPalette::dark());
     const QImage dark = test::render(card, QSize(80, 40), Qt::black);
-    EXPECT_TRUE(test::near(dark.pixelColor(40, 2), test::over(white(0.07), Qt::black)));
-    installPalette(&host, NotchPalette::light());
+    EXPECT_TRUE(test::near(dark.pixelColor(40, 2), test::over(kit::white(0.07), Qt::black)));
+    kit::installPalette(&host, kit::NotchPalette::light());
     const QImage light = test::render(card, QSize(80, 40), Qt::white);
-    EXPECT_TRUE(test::near(light.pixelColor(40, 2), test::over(black(0.045), Qt::white)));
+    EXPECT_TRUE(test::near(light.pixelColor(40, 2), test::over(kit::black(0.045), Qt::white)));
     EXPECT_EQ(light.pixelColor(1, 1), QColor(Qt::white));   // outside the radius-12 corner
 }
 
@@ -108,12 +109,12 @@ TEST(Brand, NotchGlyphSizes) {
     const Case cases[] = {{18, 6, 12, 2.795}, {30, 10, 14, 4.658}, {14, 5, 12, 2.174}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
-        EXPECT_DOUBLE_EQ(Brand::notchBodyHeight(c.width), c.body);
-        EXPECT_EQ(Brand::notchSymbolSize(c.width), QSizeF(c.width, c.height));
-        EXPECT_NEAR(Brand::notchCornerRadius(c.width), c.radius, 1e-3);
+        EXPECT_DOUBLE_EQ(kit::Brand::notchBodyHeight(c.width), c.body);
+        EXPECT_EQ(kit::Brand::notchSymbolSize(c.width), QSizeF(c.width, c.height));
+        EXPECT_NEAR(kit::Brand::notchCornerRadius(c.width), c.radius, 1e-3);
     }
     // Width 18: body 4 to 10 points above the bottom edge, filled black, corners cut.
-    const QImage glyph = Brand::notchSymbol(18, 4);
+    const QImage glyph = kit::Brand::notchSymbol(18, 4);
     EXPECT_EQ(glyph.size(), QSize(72, 48));
     EXPECT_EQ(glyph.pixelColor(36, 4), QColor(0, 0, 0, 0));    // the 2-point gap above the body
     EXPECT_EQ(glyph.pixelColor(36, 12), QColor(0, 0, 0, 255));  // top of the body (y 3 of 12)
@@ -125,22 +126,22 @@ TEST(Brand, NotchGlyphSizes) {
 }
 
 TEST(Brand, LogoOrName) {
-    ASSERT_NE(Brand::logo(), nullptr);
-    BrandLogo logo(20);
+    ASSERT_NE(kit::Brand::logo(), nullptr);
+    kit::BrandLogo logo(20);
     EXPECT_FALSE(logo.showsName());
     EXPECT_EQ(logo.sizeHint().height(), 20);
-    EXPECT_EQ(logo.sizeHint().width(), static_cast<int>(std::ceil(20 * BrandLogo::aspectRatio(Brand::logo()->defaultSize()))));
-    BrandLogo name(20, nullptr, nullptr);
+    EXPECT_EQ(logo.sizeHint().width(), static_cast<int>(std::ceil(20 * kit::BrandLogo::aspectRatio(kit::Brand::logo()->defaultSize()))));
+    kit::BrandLogo name(20, nullptr, nullptr);
     EXPECT_TRUE(name.showsName());
     EXPECT_GT(name.sizeHint().width(), 40);
-    EXPECT_DOUBLE_EQ(BrandLogo::aspectRatio({30, 0}), 30);   // a zero height counts as 1
+    EXPECT_DOUBLE_EQ(kit::BrandLogo::aspectRatio({30, 0}), 30);   // a zero height counts as 1
 }
 
 TEST(KeyCap, SizeFollowsTheText) {
-    KeyCap empty{QString()};
+    kit::KeyCap empty{QString()};
     EXPECT_EQ(empty.sizeHint(), QSize(12, 18));
-    KeyCap shortcut{QStringLiteral("⌥⌘N")};
-    KeyCap longer{QStringLiteral("⌥⌘ Espaço")};
+    kit::KeyCap shortcut{QStringLiteral("⌥⌘N")};
+    kit::KeyCap longer{QStringLiteral("⌥⌘ Espaço")};
     EXPECT_EQ(shortcut.sizeHint().height(), 18);
     EXPECT_EQ(longer.sizeHint().height(), 18);
     EXPECT_GT(longer.sizeHint().width(), shortcut.sizeHint().width());
@@ -148,7 +149,7 @@ TEST(KeyCap, SizeFollowsTheText) {
 
 TEST(Buttons, IconButtonHitsTheWholeCircleAndSwitchesOnHover) {
     int clicks = 0;
-    NotchIconButton button(QStringLiteral("xmark"), QStringLiteral("Fechar (Esc)"), 22, [&] { ++clicks; });
+    kit::NotchIconButton button(QStringLiteral("xmark"), QStringLiteral("Fechar (Esc)"), 22, [&] { ++clicks; });
     EXPECT_EQ(button.sizeHint(), QSize(22, 22));
     EXPECT_EQ(button.toolTip(), QStringLiteral("Fechar (Esc)"));
     EXPECT_EQ(button.accessibleName(), QStringLiteral("Fechar (Esc)"));
@@ -158,7 +159,7 @@ TEST(Buttons, IconButtonHitsTheWholeCircleAndSwitchesOnHover) {
     QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(1, 1));    // the square's corner is outside
     EXPECT_EQ(clicks, 1);
 
-    const NotchPalette& pal = NotchPalette::dark();
+    const kit::NotchPalette& pal = kit::NotchPalette::dark();
     const QImage idle = test::render(&button, {}, Qt::black);
     QEnterEvent enter(QPointF(11, 11), QPointF(11, 11), QPointF(11, 11));
     QCoreApplication::sendEvent(&button, &enter);
@@ -174,9 +175,9 @@ TEST(Buttons, IconButtonHitsTheWholeCircleAndSwitchesOnHover) {
 TEST(Buttons, ActionButtonPressBusyAndSize) {
     test::ManualMotion motion;
     int clicks = 0;
-    NotchActionButton button(QStringLiteral("Tentar novamente"), QStringLiteral("arrow.clockwise"), false, false,
+    kit::NotchActionButton button(QStringLiteral("Tentar novamente"), QStringLiteral("arrow.clockwise"), false, false,
                              [&] { ++clicks; });
-    NotchActionButton longer(QStringLiteral("Tentar novamente mais uma vez"), QStringLiteral("arrow.clockwise"), false,
+    kit::NotchActionButton longer(QStringLiteral("Tentar novamente mais uma vez"), QStringLiteral("arrow.clockwise"), false,
                              false, {});
     EXPECT_EQ(button.sizeHint().height(), 28);
     EXPECT_EQ(longer.sizeHint().height(), 28);
@@ -209,9 +210,9 @@ TEST(Buttons, ActionButtonPressBusyAndSize) {
 
 TEST(Buttons, ProminentFillIsTheAccentGradientBrightenedOnHover) {
     QWidget host;
-    const NotchPalette pal = NotchPalette::forScheme(ColorScheme::dark, AccentChoice::blue);
-    installPalette(&host, pal);
-    auto* button = new NotchActionButton(QStringLiteral("Abrir"), QStringLiteral("arrow.right"), true, false, {}, &host);
+    const kit::NotchPalette pal = kit::NotchPalette::forScheme(ColorScheme::dark, AccentChoice::blue);
+    kit::installPalette(&host, pal);
+    auto* button = new kit::NotchActionButton(QStringLiteral("Abrir"), QStringLiteral("arrow.right"), true, false, {}, &host);
     button->resize(button->sizeHint());
     const QImage idle = test::render(button, {}, Qt::black);
     // Near the top the gradient is the accent itself (sampled left of the content, inside the capsule).
@@ -220,58 +221,49 @@ TEST(Buttons, ProminentFillIsTheAccentGradientBrightenedOnHover) {
     QCoreApplication::sendEvent(button, &enter);
     const QImage hover = test::render(button, {}, Qt::black);
     EXPECT_GT(hover.pixelColor(8, 3).red(), idle.pixelColor(8, 3).red() + 5);
-    EXPECT_EQ(kit::brightened(srgb(0.5, 0.2, 0.98), 0.04), srgb(0.54, 0.24, 1.0));
+    EXPECT_EQ(kit::brightened(kit::srgb(0.5, 0.2, 0.98), 0.04), kit::srgb(0.54, 0.24, 1.0));
 }
 
 TEST(Buttons, LinkButtonRunsItsActionEvenWithoutTitle) {
     int clicks = 0;
-    NotchLinkButton link(QString(), [&] { ++clicks; });
+    kit::NotchLinkButton link(QString(), [&] { ++clicks; });
     link.resize(link.sizeHint());
     EXPECT_GT(link.sizeHint().height(), 10);
     QTest::mouseClick(&link, Qt::LeftButton, {}, link.rect().center());
     EXPECT_EQ(clicks, 1);
 }
 
-TEST(RevealLink, TooltipAndPlan) {
-    EXPECT_EQ(RevealInFinderLink::tooltip({QUrl::fromLocalFile("/tmp/a/Relatório.pdf")}),
+TEST(RevealLink, Tooltip) {
+    EXPECT_EQ(kit::RevealInFinderLink::tooltip({QUrl::fromLocalFile("/tmp/a/Relatório.pdf")}),
               QStringLiteral("Mostrar Relatório.pdf no Finder"));
-    EXPECT_EQ(RevealInFinderLink::tooltip({QUrl::fromLocalFile("/a"), QUrl::fromLocalFile("/b"), QUrl::fromLocalFile("/c")}),
+    EXPECT_EQ(kit::RevealInFinderLink::tooltip({QUrl::fromLocalFile("/a"), QUrl::fromLocalFile("/b"), QUrl::fromLocalFile("/c")}),
               QStringLiteral("Mostrar 3 arquivos no Finder"));
-    EXPECT_EQ(RevealInFinderLink::tooltip({}), QStringLiteral("Mostrar 0 arquivos no Finder"));
-
-    const auto plan = kit::revealPlan({QUrl(QStringLiteral("https://example.org/x")), QUrl::fromLocalFile("/tmp/d/e f.txt"),
-                                       QUrl::fromLocalFile("/tmp/g.txt")});
-    ASSERT_TRUE(plan);
-    EXPECT_EQ(plan->uris, (QStringList{QStringLiteral("file:///tmp/d/e%20f.txt"), QStringLiteral("file:///tmp/g.txt")}));
-    EXPECT_EQ(plan->fallbackFolder, QUrl::fromLocalFile("/tmp/d"));
-    EXPECT_FALSE(kit::revealPlan({QUrl(QStringLiteral("https://example.org/x"))}));
-    EXPECT_FALSE(kit::revealPlan({}));
+    EXPECT_EQ(kit::RevealInFinderLink::tooltip({}), QStringLiteral("Mostrar 0 arquivos no Finder"));
 }
 
 TEST(RevealLink, CompactHoverAndClick) {
-    RevealInFinderLink compact({QUrl::fromLocalFile("/tmp/x")}, true);
-    RevealInFinderLink full({QUrl::fromLocalFile("/tmp/x")}, false);
+    MemoryWorkspace workspace;
+    kit::RevealInFinderLink compact({QUrl::fromLocalFile("/tmp/x")}, true, &workspace);
+    kit::RevealInFinderLink full({QUrl::fromLocalFile("/tmp/x")}, false, &workspace);
     EXPECT_EQ(compact.sizeHint().height(), 22);
     EXPECT_GT(full.sizeHint().width(), compact.sizeHint().width() + 40);
-    QList<QUrl> revealed;
-    compact.setRevealer([&](const QList<QUrl>& u) { revealed = u; });
     compact.resize(compact.sizeHint());
     const QImage idle = test::render(&compact, {}, Qt::black);
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QCoreApplication::sendEvent(&compact, &enter);
     const QImage hover = test::render(&compact, {}, Qt::black);
-    EXPECT_TRUE(test::near(idle.pixelColor(compact.width() / 2, 2), test::over(white(0.14), Qt::black)));
-    EXPECT_TRUE(test::near(hover.pixelColor(compact.width() / 2, 2), test::over(white(0.95), Qt::black)));
+    EXPECT_TRUE(test::near(idle.pixelColor(compact.width() / 2, 2), test::over(kit::white(0.14), Qt::black)));
+    EXPECT_TRUE(test::near(hover.pixelColor(compact.width() / 2, 2), test::over(kit::white(0.95), Qt::black)));
     QTest::mouseClick(&compact, Qt::LeftButton, {}, compact.rect().center());
-    EXPECT_EQ(revealed, QList<QUrl>{QUrl::fromLocalFile("/tmp/x")});
+    EXPECT_EQ(workspace.revealed, std::vector<QList<QUrl>>{QList<QUrl>{QUrl::fromLocalFile("/tmp/x")}});
 }
 
 TEST(SharingAnchor, ViewAndCloseCallback) {
-    SharingAnchor anchor;
+    kit::SharingAnchor anchor;
     int closes = 0;
     anchor.onClose = [&] { ++closes; };
     {
-        SharingAnchorView view(&anchor);
+        kit::SharingAnchorView view(&anchor);
         EXPECT_EQ(anchor.view, &view);
         anchor.pickerDidChoose(QStringLiteral("email"));
         anchor.pickerDidChoose(std::nullopt);
@@ -298,19 +290,20 @@ TEST(FeedbackToast, ExistingFilesAndLayout) {
     test::writeAll(dir.file("kept.txt"), "x");
     const QUrl kept = QUrl::fromLocalFile(dir.file("kept.txt"));
     const QUrl gone = QUrl::fromLocalFile(dir.file("gone.txt"));
-    EXPECT_EQ(existingFiles(std::nullopt), std::nullopt);
-    EXPECT_EQ(existingFiles(QList<QUrl>{}), std::nullopt);
-    EXPECT_EQ(existingFiles(QList<QUrl>{gone}), std::nullopt);
-    EXPECT_EQ(existingFiles(QList<QUrl>{gone, kept}), (QList<QUrl>{kept}));
-    EXPECT_EQ(existingFiles(QList<QUrl>{QUrl::fromLocalFile(dir.path())}), (QList<QUrl>{QUrl::fromLocalFile(dir.path())}));
+    EXPECT_EQ(kit::existingFiles(std::nullopt), std::nullopt);
+    EXPECT_EQ(kit::existingFiles(QList<QUrl>{}), std::nullopt);
+    EXPECT_EQ(kit::existingFiles(QList<QUrl>{gone}), std::nullopt);
+    EXPECT_EQ(kit::existingFiles(QList<QUrl>{gone, kept}), (QList<QUrl>{kept}));
+    EXPECT_EQ(kit::existingFiles(QList<QUrl>{QUrl::fromLocalFile(dir.path())}), (QList<QUrl>{QUrl::fromLocalFile(dir.path())}));
 
-    FeedbackToast toast(event(QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("Falhou"), std::nullopt,
-                              FeedbackStyle::error, QList<QUrl>{gone}));
+    kit::FeedbackToast toast(event(QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("Falhou"), std::nullopt,
+                              FeedbackStyle::error, QList<QUrl>{gone}),
+                             nullptr);
     EXPECT_FALSE(toast.revealLink()->isVisibleTo(&toast));
     EXPECT_FALSE(toast.detailText()->isVisibleTo(&toast));
-    EXPECT_EQ(FeedbackToast::styleColor(FeedbackStyle::error), srgb(1.0, 0.42, 0.40));
-    EXPECT_EQ(FeedbackToast::styleColor(FeedbackStyle::success), srgb(0.36, 0.84, 0.52));
-    EXPECT_EQ(FeedbackToast::styleColor(FeedbackStyle::info), srgb(0.45, 0.68, 1.0));
+    EXPECT_EQ(kit::FeedbackToast::styleColor(FeedbackStyle::error), kit::srgb(1.0, 0.42, 0.40));
+    EXPECT_EQ(kit::FeedbackToast::styleColor(FeedbackStyle::success), kit::srgb(0.36, 0.84, 0.52));
+    EXPECT_EQ(kit::FeedbackToast::styleColor(FeedbackStyle::info), kit::srgb(0.45, 0.68, 1.0));
 
     toast.setEvent(event(QStringLiteral("checkmark.circle.fill"), QStringLiteral("Pronto"), QStringLiteral("2 arquivos"),
                          FeedbackStyle::success, QList<QUrl>{gone, kept}));
@@ -321,8 +314,9 @@ TEST(FeedbackToast, ExistingFilesAndLayout) {
 }
 
 TEST(FeedbackToast, LongDetailIsCutToOneLine) {
-    FeedbackToast toast(event(QStringLiteral("info.circle"), QStringLiteral("Título inteiro"), QString(300, QLatin1Char('x')),
-                              FeedbackStyle::info, std::nullopt));
+    kit::FeedbackToast toast(event(QStringLiteral("info.circle"), QStringLiteral("Título inteiro"), QString(300, QLatin1Char('x')),
+                              FeedbackStyle::info, std::nullopt),
+                             nullptr);
     const QImage img = test::render(&toast, QSize(320, toast.sizeHint().height()));
     auto* detail = toast.detailText();
     EXPECT_LT(detail->width(), 200);
@@ -334,7 +328,7 @@ TEST(FeedbackToast, LongDetailIsCutToOneLine) {
 TEST(TextField, ClearButtonSubmitAndBinding) {
     QString text;
     int submits = 0;
-    NotchTextField field(QStringLiteral("Buscar texto"), kit::Binding<QString>::to(text),
+    kit::NotchTextField field(QStringLiteral("Buscar texto"), kit::Binding<QString>::to(text),
                          QStringLiteral("text.magnifyingglass"), [&] { ++submits; });
     field.resize(240, 26);
     field.show();
@@ -360,7 +354,7 @@ TEST(TextField, ClearButtonSubmitAndBinding) {
     EXPECT_TRUE(field.clearButton()->isVisible());
 
     // Without a symbol the text starts 9 points in; with one, after the icon and 6 points.
-    NotchTextField bare(QStringLiteral("Nome"), kit::Binding<QString>::constant({}));
+    kit::NotchTextField bare(QStringLiteral("Nome"), kit::Binding<QString>::constant({}));
     bare.resize(200, 26);
     bare.show();
     EXPECT_EQ(bare.editor()->x(), 9);
@@ -371,7 +365,7 @@ TEST(Segmented, WidthsSelectionAndSlide) {
     test::ManualMotion motion;
     enum class Scope { day, week, month };
     Scope scope = Scope::day;
-    NotchSegmented<Scope> picker({{Scope::day, QStringLiteral("Dia"), std::nullopt},
+    kit::NotchSegmented<Scope> picker({{Scope::day, QStringLiteral("Dia"), std::nullopt},
                                   {Scope::week, QStringLiteral("Semana"), QStringLiteral("calendar")},
                                   {Scope::month, QString(), QStringLiteral("calendar")}},
                                  kit::Binding<Scope>::to(scope));
@@ -381,8 +375,8 @@ TEST(Segmented, WidthsSelectionAndSlide) {
     EXPECT_DOUBLE_EQ(picker.segmentRect(0).x(), 2);
     EXPECT_DOUBLE_EQ(picker.segmentRect(1).x(), picker.segmentRect(0).right() + 2);
     EXPECT_EQ(picker.highlightRect(), picker.segmentRect(0));
-    EXPECT_EQ(picker.labelColor(0), NotchPalette::dark().primary);
-    EXPECT_EQ(picker.labelColor(1), NotchPalette::dark().secondary);
+    EXPECT_EQ(picker.labelColor(0), kit::NotchPalette::dark().primary);
+    EXPECT_EQ(picker.labelColor(1), kit::NotchPalette::dark().secondary);
 
     picker.resize(picker.sizeHint());
     QTest::mouseClick(&picker, Qt::LeftButton, {}, picker.segmentRect(1).center().toPoint());
@@ -394,7 +388,7 @@ TEST(Segmented, WidthsSelectionAndSlide) {
     EXPECT_LT(mid.x(), picker.segmentRect(1).x());
     motion.advance(1);
     EXPECT_EQ(picker.highlightRect(), picker.segmentRect(1));
-    EXPECT_EQ(picker.labelColor(1), NotchPalette::dark().primary);
+    EXPECT_EQ(picker.labelColor(1), kit::NotchPalette::dark().primary);
 
     // A change made elsewhere moves at once.
     scope = Scope::month;
@@ -404,41 +398,41 @@ TEST(Segmented, WidthsSelectionAndSlide) {
 
     // The selected segment clicked again writes the binding again.
     int writes = 0;
-    NotchSegmented<int> counter({{1, QStringLiteral("Um"), std::nullopt}},
+    kit::NotchSegmented<int> counter({{1, QStringLiteral("Um"), std::nullopt}},
                                 kit::Binding<int>([] { return 1; }, [&](const int&) { ++writes; }));
     counter.resize(counter.sizeHint());
     QTest::mouseClick(&counter, Qt::LeftButton, {}, counter.segmentRect(0).center().toPoint());
     EXPECT_EQ(writes, 1);
 
-    NotchSegmented<int> none({{1, QStringLiteral("Um"), std::nullopt}}, kit::Binding<int>::constant(7));
+    kit::NotchSegmented<int> none({{1, QStringLiteral("Um"), std::nullopt}}, kit::Binding<int>::constant(7));
     EXPECT_EQ(none.highlightRect(), QRectF());
-    EXPECT_EQ(none.labelColor(0), NotchPalette::dark().secondary);
-    NotchSegmented<int> empty({}, kit::Binding<int>::constant(0));
+    EXPECT_EQ(none.labelColor(0), kit::NotchPalette::dark().secondary);
+    kit::NotchSegmented<int> empty({}, kit::Binding<int>::constant(0));
     EXPECT_EQ(empty.sizeHint(), QSize(4, 26));
 }
 
 TEST(MessagePanels, ButtonsAndTexts) {
     int runs = 0;
-    ModuleMessage withAction(QStringLiteral("tray"), QStringLiteral("Vazio"), QStringLiteral("Nada aqui."),
+    kit::ModuleMessage withAction(QStringLiteral("tray"), QStringLiteral("Vazio"), QStringLiteral("Nada aqui."),
                              QStringLiteral("Abrir"), [&] { ++runs; });
     ASSERT_NE(withAction.actionButton(), nullptr);
     EXPECT_TRUE(withAction.actionButton()->isProminent());
-    EXPECT_EQ(ModuleMessage(QStringLiteral("tray"), QStringLiteral("Vazio"), QStringLiteral("x"), QStringLiteral("Abrir"))
+    EXPECT_EQ(kit::ModuleMessage(QStringLiteral("tray"), QStringLiteral("Vazio"), QStringLiteral("x"), QStringLiteral("Abrir"))
                   .actionButton(),
               nullptr);
-    EXPECT_EQ(ModuleMessage(QStringLiteral("tray"), QStringLiteral("Vazio"), QStringLiteral("x"), std::nullopt,
+    EXPECT_EQ(kit::ModuleMessage(QStringLiteral("tray"), QStringLiteral("Vazio"), QStringLiteral("x"), std::nullopt,
                             [] {})
                   .actionButton(),
               nullptr);
-    EXPECT_EQ(ModuleFailureView::headline(QStringLiteral("Agenda")), QStringLiteral("Agenda não pôde ser carregado"));
+    EXPECT_EQ(kit::ModuleFailureView::headline(QStringLiteral("Agenda")), QStringLiteral("Agenda não pôde ser carregado"));
 
     // A long message wraps in lines no wider than 360 points; the failure view uses the full width.
     const QString longText = QString(QStringLiteral("palavra ")).repeated(80);
-    ModuleMessage message(QStringLiteral("tray"), QStringLiteral("Vazio"), longText);
+    kit::ModuleMessage message(QStringLiteral("tray"), QStringLiteral("Vazio"), longText);
     test::render(&message, QSize(800, 300));
     EXPECT_LE(message.messageText()->width(), 360);
     EXPECT_GT(message.messageText()->height(), 30);   // several lines
-    ModuleFailureView failure(QStringLiteral("Agenda"), longText, [] {});
+    kit::ModuleFailureView failure(QStringLiteral("Agenda"), longText, [] {});
     test::render(&failure, QSize(800, 300));
     EXPECT_GT(failure.messageText()->width(), 600);
 }

@@ -40,7 +40,7 @@ void settle() {
 
 TEST(Idle, NothingTicksWhenNothingMoves) {
     // The gallery holds an indeterminate ring and a busy button, which turn while shown.
-    std::unique_ptr<QWidget> board(test::buildGallery(NotchPalette::dark()));
+    std::unique_ptr<QWidget> board(test::buildGallery(kit::NotchPalette::dark()));
     board->resize(board->sizeHint());
     EXPECT_FALSE(kit::AnimationDriver::shared().isTicking());   // built but not shown
     board->show();
@@ -53,9 +53,9 @@ TEST(Idle, NothingTicksWhenNothingMoves) {
 
 TEST(Idle, AnIdleViewGetsNoPaintEvents) {
     test::ManualMotion motion;
-    std::unique_ptr<QWidget> board(test::buildGallery(NotchPalette::dark()));
+    std::unique_ptr<QWidget> board(test::buildGallery(kit::NotchPalette::dark()));
     // Without the moving parts: an idle panel.
-    for (auto* ring : board->findChildren<ProgressRing*>()) ring->setProgress(0.5);
+    for (auto* ring : board->findChildren<kit::ProgressRing*>()) ring->setProgress(0.5);
     for (auto* w : board->findChildren<QWidget*>(QStringLiteral("action-busy"))) w->hide();
     board->resize(board->sizeHint());
     board->show();
@@ -70,7 +70,7 @@ TEST(Idle, AnIdleViewGetsNoPaintEvents) {
     EXPECT_FALSE(motion.driver.isTicking());
 
     // The counter does see paints: a change repaints.
-    board->findChild<ProgressRing*>()->setProgress(0.9);
+    board->findChild<kit::ProgressRing*>()->setProgress(0.9);
     motion.advance(1);
     settle();
     EXPECT_GT(counter.paints, 0);

@@ -23,14 +23,14 @@ TEST(NotchShape, EffectiveRadii) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto r = NotchShape{c.top, c.bottom}.effectiveRadii(c.rect);
+        const auto r = kit::NotchShape{c.top, c.bottom}.effectiveRadii(c.rect);
         EXPECT_DOUBLE_EQ(r.top, c.wantTop);
         EXPECT_DOUBLE_EQ(r.bottom, c.wantBottom);
     }
 }
 
 TEST(NotchShape, OutlinePointsOfTheExample) {
-    const auto p = NotchShape{6, 14}.keyPoints(QRectF(0, 0, 200, 32));
+    const auto p = kit::NotchShape{6, 14}.keyPoints(QRectF(0, 0, 200, 32));
     const QPointF want[] = {{0, 0}, {6, 6}, {6, 18}, {20, 32}, {180, 32}, {194, 18}, {194, 6}, {200, 0}};
     for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
@@ -41,9 +41,9 @@ TEST(NotchShape, OutlinePointsOfTheExample) {
 
 TEST(NotchShape, PathFollowsTheOutline) {
     const QRectF r(0, 0, 200, 32);
-    const QPainterPath path = NotchShape{6, 14}.path(r);
+    const QPainterPath path = kit::NotchShape{6, 14}.path(r);
     // The path passes through every key point (its flares are concave, its bottom corners convex).
-    for (const QPointF& k : NotchShape{6, 14}.keyPoints(r)) {
+    for (const QPointF& k : kit::NotchShape{6, 14}.keyPoints(r)) {
         bool found = false;
         for (int i = 0; i < path.elementCount(); ++i)
             if (QLineF(path.elementAt(i), k).length() < 1e-6) found = true;
@@ -59,7 +59,7 @@ TEST(NotchShape, PathFollowsTheOutline) {
     EXPECT_DOUBLE_EQ(path.boundingRect().height(), 32);
 
     // Both radii 0 give the plain rectangle.
-    const QPainterPath plain = NotchShape{0, 0}.path(r);
+    const QPainterPath plain = kit::NotchShape{0, 0}.path(r);
     EXPECT_TRUE(plain.contains(QPointF(0.5, 31.5)));
     EXPECT_TRUE(plain.contains(QPointF(199.5, 0.5)));
     EXPECT_DOUBLE_EQ(plain.boundingRect().width(), 200);

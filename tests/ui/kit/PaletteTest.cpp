@@ -1,4 +1,3 @@
-#include "ui/kit/Appearance.h"
 #include "ui/kit/Palette.h"
 
 #include <QWidget>
@@ -21,7 +20,7 @@ void expectColor(const QColor& c, Rgba want, const char* what) {
 }  // namespace
 
 TEST(Palette, BasesHoldTheirRoles) {
-    const NotchPalette& d = NotchPalette::dark();
+    const kit::NotchPalette& d = kit::NotchPalette::dark();
     expectColor(d.background, {0, 0, 0, 1}, "dark background");
     expectColor(d.primary, {1, 1, 1, 0.94}, "dark primary");
     expectColor(d.secondary, {1, 1, 1, 0.58}, "dark secondary");
@@ -32,7 +31,7 @@ TEST(Palette, BasesHoldTheirRoles) {
     EXPECT_TRUE(d.isDark);
     EXPECT_TRUE(d.isSilver);
 
-    const NotchPalette& l = NotchPalette::light();
+    const kit::NotchPalette& l = kit::NotchPalette::light();
     expectColor(l.background, {0.965, 0.965, 0.965, 1}, "light background");
     expectColor(l.primary, {0, 0, 0, 0.86}, "light primary");
     expectColor(l.secondary, {0, 0, 0, 0.54}, "light secondary");
@@ -64,40 +63,29 @@ TEST(Palette, AccentPerSchemeAndChoice) {
     for (const Case& c : cases) {
         SCOPED_TRACE(json::toRaw(c.accent).data());
         SCOPED_TRACE(c.scheme == ColorScheme::dark ? "dark" : "light");
-        const NotchPalette p = NotchPalette::forScheme(c.scheme, c.accent);
+        const kit::NotchPalette p = kit::NotchPalette::forScheme(c.scheme, c.accent);
         expectColor(p.accent, c.accentColor, "accent");
         expectColor(p.accentEnd, c.accentEnd, "accentEnd");
         expectColor(p.onAccent, c.onAccent, "onAccent");
         EXPECT_EQ(p.isSilver, c.silver);
         // The base roles never depend on the accent.
-        const NotchPalette& base = c.scheme == ColorScheme::dark ? NotchPalette::dark() : NotchPalette::light();
+        const kit::NotchPalette& base = c.scheme == ColorScheme::dark ? kit::NotchPalette::dark() : kit::NotchPalette::light();
         EXPECT_EQ(p.surface, base.surface);
         EXPECT_EQ(p.primary, base.primary);
         EXPECT_EQ(p.isDark, base.isDark);
     }
-    EXPECT_EQ(NotchPalette::forScheme(ColorScheme::dark, AccentChoice::silver), NotchPalette::dark());
-    EXPECT_NE(NotchPalette::forScheme(ColorScheme::light, AccentChoice::silver), NotchPalette::light());
-    EXPECT_NE(NotchPalette::forScheme(ColorScheme::dark, AccentChoice::blue), NotchPalette::dark());
+    EXPECT_EQ(kit::NotchPalette::forScheme(ColorScheme::dark, AccentChoice::silver), kit::NotchPalette::dark());
+    EXPECT_NE(kit::NotchPalette::forScheme(ColorScheme::light, AccentChoice::silver), kit::NotchPalette::light());
+    EXPECT_NE(kit::NotchPalette::forScheme(ColorScheme::dark, AccentChoice::blue), kit::NotchPalette::dark());
 }
 
 TEST(Palette, ThemeToScheme) {
-    EXPECT_EQ(colorScheme(ThemePreference::dark, ColorScheme::light), ColorScheme::dark);
-    EXPECT_EQ(colorScheme(ThemePreference::light, ColorScheme::dark), ColorScheme::light);
-    EXPECT_EQ(colorScheme(ThemePreference::system, ColorScheme::light), ColorScheme::light);
-    EXPECT_EQ(colorScheme(ThemePreference::system, ColorScheme::dark), ColorScheme::dark);
+    EXPECT_EQ(kit::colorScheme(ThemePreference::dark, ColorScheme::light), ColorScheme::dark);
+    EXPECT_EQ(kit::colorScheme(ThemePreference::light, ColorScheme::dark), ColorScheme::light);
+    EXPECT_EQ(kit::colorScheme(ThemePreference::system, ColorScheme::light), ColorScheme::light);
+    EXPECT_EQ(kit::colorScheme(ThemePreference::system, ColorScheme::dark), ColorScheme::dark);
 }
 
-TEST(Palette, DesktopPreferenceParsers) {
-    EXPECT_EQ(kit::schemeFromPortalValue(1), ColorScheme::dark);
-    EXPECT_EQ(kit::schemeFromPortalValue(2), ColorScheme::light);
-    EXPECT_EQ(kit::schemeFromPortalValue(0), std::nullopt);
-    EXPECT_EQ(kit::schemeFromGnomeColorScheme("'prefer-dark'\n"), ColorScheme::dark);
-    EXPECT_EQ(kit::schemeFromGnomeColorScheme("'prefer-light'\n"), ColorScheme::light);
-    EXPECT_EQ(kit::schemeFromGnomeColorScheme("'default'\n"), std::nullopt);
-    EXPECT_EQ(kit::schemeFromGtkThemeName("'Adwaita-dark'\n"), ColorScheme::dark);
-    EXPECT_EQ(kit::schemeFromGtkThemeName("'Adwaita'\n"), ColorScheme::light);
-    EXPECT_EQ(kit::schemeFromGtkThemeName(""), std::nullopt);
-}
 
 namespace {
 // Counts the palette-change notifications a widget receives.
@@ -119,25 +107,25 @@ TEST(Palette, InstalledPaletteReachesDescendantsAndEqualOnesAreIgnored) {
     auto* middle = new QWidget(&root);
     auto* leaf = new Listener(middle);
     QWidget stray;
-    EXPECT_EQ(paletteOf(leaf), NotchPalette::dark());   // nothing installed: the dark base
-    EXPECT_EQ(paletteOf(&stray), NotchPalette::dark());
+    EXPECT_EQ(kit::paletteOf(leaf), kit::NotchPalette::dark());   // nothing installed: the dark base
+    EXPECT_EQ(kit::paletteOf(&stray), kit::NotchPalette::dark());
 
-    const NotchPalette light = NotchPalette::forScheme(ColorScheme::light, AccentChoice::green);
-    EXPECT_TRUE(installPalette(&root, light));
-    EXPECT_EQ(paletteOf(leaf), light);
+    const kit::NotchPalette light = kit::NotchPalette::forScheme(ColorScheme::light, AccentChoice::green);
+    EXPECT_TRUE(kit::installPalette(&root, light));
+    EXPECT_EQ(kit::paletteOf(leaf), light);
     EXPECT_EQ(leaf->changes, 1);
-    EXPECT_FALSE(installPalette(&root, light));  // equal: nothing happens
+    EXPECT_FALSE(kit::installPalette(&root, light));  // equal: nothing happens
     EXPECT_EQ(leaf->changes, 1);
 
     // A nearer installer wins for its own subtree.
-    EXPECT_TRUE(installPalette(middle, NotchPalette::dark()));
-    EXPECT_EQ(paletteOf(leaf), NotchPalette::dark());
-    EXPECT_EQ(paletteOf(&root), light);
+    EXPECT_TRUE(kit::installPalette(middle, kit::NotchPalette::dark()));
+    EXPECT_EQ(kit::paletteOf(leaf), kit::NotchPalette::dark());
+    EXPECT_EQ(kit::paletteOf(&root), light);
     EXPECT_EQ(leaf->changes, 2);
 
     // Installing the palette a widget already sees changes nothing for it.
     QWidget other;
     auto* child = new Listener(&other);
-    EXPECT_FALSE(installPalette(&other, NotchPalette::dark()));
+    EXPECT_FALSE(kit::installPalette(&other, kit::NotchPalette::dark()));
     EXPECT_EQ(child->changes, 0);
 }

@@ -12,10 +12,10 @@ const QDateTime kNow(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC);
 }  // namespace
 
 TEST(RelativeTime, PicksTheLargestWholeUnit) {
-    using U = RelativeUnit;
+    using U = kit::RelativeUnit;
     struct Case {
         QDateTime date;
-        RelativeSpan span;
+        kit::RelativeSpan span;
     };
     const std::vector<Case> cases{
         {kNow, {U::second, 0, false}},
@@ -37,7 +37,7 @@ TEST(RelativeTime, PicksTheLargestWholeUnit) {
         {kNow.addDays(3), {U::day, 3, true}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(relativeSpan(c.date, kNow), c.span) << c.date.toString(Qt::ISODateWithMs).toStdString();
+        EXPECT_EQ(kit::relativeSpan(c.date, kNow), c.span) << c.date.toString(Qt::ISODateWithMs).toStdString();
 }
 
 TEST(RelativeTime, NarrowNumericWordsOfTheLocale) {
@@ -51,6 +51,6 @@ TEST(RelativeTime, NarrowNumericWordsOfTheLocale) {
         {kNow.addSecs(-3600), "há 1 h"}, {kNow.addDays(-3), "há 3 dias"}, {kNow.addDays(-14), "há 2 sem."},
         {kNow.addMonths(-1), "há 1 mês"}, {kNow.addYears(-2), "há 2 anos"}, {kNow.addSecs(180), "em 3 min."},
     };
-    for (const Case& c : cases) EXPECT_EQ(relativeTimeText(c.date, kNow, br), QString::fromUtf8(c.text));
-    EXPECT_EQ(relativeTimeText(kNow.addSecs(-300), kNow, QLocale(QLocale::English, QLocale::UnitedStates)), "5m ago");
+    for (const Case& c : cases) EXPECT_EQ(kit::relativeTimeText(c.date, kNow, br), QString::fromUtf8(c.text));
+    EXPECT_EQ(kit::relativeTimeText(kNow.addSecs(-300), kNow, QLocale(QLocale::English, QLocale::UnitedStates)), "5m ago");
 }

@@ -62,39 +62,39 @@ std::map<QString, char32_t> installedCodepoints() {
 }  // namespace
 
 TEST(SymbolCatalog, TableIsSortedAndUnique) {
-    ASSERT_GT(SymbolCatalog::end() - SymbolCatalog::begin(), 250);
-    for (const auto* e = SymbolCatalog::begin() + 1; e != SymbolCatalog::end(); ++e)
+    ASSERT_GT(kit::SymbolCatalog::end() - kit::SymbolCatalog::begin(), 250);
+    for (const auto* e = kit::SymbolCatalog::begin() + 1; e != kit::SymbolCatalog::end(); ++e)
         EXPECT_LT((e - 1)->symbol, e->symbol) << std::string(e->symbol);
-    for (const auto* e = SymbolCatalog::begin(); e != SymbolCatalog::end(); ++e) {
+    for (const auto* e = kit::SymbolCatalog::begin(); e != kit::SymbolCatalog::end(); ++e) {
         const QString name = QString::fromUtf8(e->symbol.data(), static_cast<qsizetype>(e->symbol.size()));
-        EXPECT_TRUE(SymbolCatalog::contains(name)) << name.toStdString();
-        EXPECT_EQ(SymbolCatalog::glyph(name), e->codepoint);
+        EXPECT_TRUE(kit::SymbolCatalog::contains(name)) << name.toStdString();
+        EXPECT_EQ(kit::SymbolCatalog::glyph(name), e->codepoint);
     }
 }
 
 TEST(SymbolCatalog, LookupAndFallback) {
-    EXPECT_EQ(SymbolCatalog::glyph(u"doc.on.doc"), 0xe14dU);   // content_copy
-    EXPECT_EQ(SymbolCatalog::glyph(u"play.fill"), 0xe037U);    // play_arrow
-    EXPECT_EQ(SymbolCatalog::glyph(u"folder"), 0xe2c7U);
-    EXPECT_FALSE(SymbolCatalog::contains(u"no.such.symbol"));
-    EXPECT_EQ(SymbolCatalog::glyph(u"no.such.symbol"), SymbolCatalog::kFallback);
-    EXPECT_EQ(SymbolCatalog::glyph(u""), SymbolCatalog::kFallback);
+    EXPECT_EQ(kit::SymbolCatalog::glyph(u"doc.on.doc"), 0xe14dU);   // content_copy
+    EXPECT_EQ(kit::SymbolCatalog::glyph(u"play.fill"), 0xe037U);    // play_arrow
+    EXPECT_EQ(kit::SymbolCatalog::glyph(u"folder"), 0xe2c7U);
+    EXPECT_FALSE(kit::SymbolCatalog::contains(u"no.such.symbol"));
+    EXPECT_EQ(kit::SymbolCatalog::glyph(u"no.such.symbol"), kit::SymbolCatalog::kFallback);
+    EXPECT_EQ(kit::SymbolCatalog::glyph(u""), kit::SymbolCatalog::kFallback);
 }
 
 TEST(SymbolCatalog, GlyphsExistInTheInstalledFont) {
-    ASSERT_TRUE(SymbolCatalog::loadFont()) << SymbolCatalog::kFontPath;
+    ASSERT_TRUE(kit::SymbolCatalog::loadFont()) << kit::SymbolCatalog::kFontPath;
     const auto codepoints = installedCodepoints();
     ASSERT_FALSE(codepoints.empty());
-    QRawFont raw(QString::fromLatin1(SymbolCatalog::kFontPath), 24);
+    QRawFont raw(QString::fromLatin1(kit::SymbolCatalog::kFontPath), 24);
     ASSERT_TRUE(raw.isValid());
-    for (const auto* e = SymbolCatalog::begin(); e != SymbolCatalog::end(); ++e) {
+    for (const auto* e = kit::SymbolCatalog::begin(); e != kit::SymbolCatalog::end(); ++e) {
         const QString material = QString::fromUtf8(e->material.data(), static_cast<qsizetype>(e->material.size()));
         auto it = codepoints.find(material);
         ASSERT_NE(it, codepoints.end()) << material.toStdString();
         EXPECT_EQ(it->second, e->codepoint) << material.toStdString();
         EXPECT_TRUE(raw.supportsCharacter(static_cast<uint>(e->codepoint))) << material.toStdString();
     }
-    EXPECT_TRUE(raw.supportsCharacter(static_cast<uint>(SymbolCatalog::kFallback)));
+    EXPECT_TRUE(raw.supportsCharacter(static_cast<uint>(kit::SymbolCatalog::kFallback)));
 }
 
 TEST(SymbolCatalog, ScannerFindsSymbolLiterals) {
@@ -111,7 +111,7 @@ TEST(SymbolCatalog, ScannerFindsSymbolLiterals) {
     EXPECT_EQ(uses[1].name, QStringLiteral("arrow.clockwise"));
     EXPECT_EQ(uses[2].name, QStringLiteral("made.up.glyph"));
     EXPECT_EQ(uses[2].line, 3);
-    EXPECT_FALSE(SymbolCatalog::contains(uses[2].name));   // what the next test would report
+    EXPECT_FALSE(kit::SymbolCatalog::contains(uses[2].name));   // what the next test would report
 }
 
 TEST(SymbolCatalog, EverySymbolTheSourcesUseIsMapped) {
@@ -126,7 +126,7 @@ TEST(SymbolCatalog, EverySymbolTheSourcesUseIsMapped) {
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
         for (const Use& use : symbolLiterals(QString::fromUtf8(f.readAll()))) {
             ++scanned;
-            if (!SymbolCatalog::contains(use.name))
+            if (!kit::SymbolCatalog::contains(use.name))
                 missing.push_back(path.toStdString() + ":" + std::to_string(use.line) + " " + use.name.toStdString());
         }
     }

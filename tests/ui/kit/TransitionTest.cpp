@@ -22,7 +22,7 @@ TEST(Transition, BlurFadeValues) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.amount);
-        const TransitionLook l = blurFade(c.amount);
+        const kit::TransitionLook l = kit::blurFade(c.amount);
         EXPECT_DOUBLE_EQ(l.opacity, c.opacity);
         EXPECT_DOUBLE_EQ(l.blur, c.blur);
         EXPECT_DOUBLE_EQ(l.scale, c.scale);
@@ -30,8 +30,8 @@ TEST(Transition, BlurFadeValues) {
         EXPECT_DOUBLE_EQ(l.offset.x(), 0);
         EXPECT_EQ(l.anchor, QPointF(0.5, 0));   // top centre
     }
-    EXPECT_TRUE(blurFade(0).isIdentity());
-    EXPECT_FALSE(blurFade(0.01).isIdentity());
+    EXPECT_TRUE(kit::blurFade(0).isIdentity());
+    EXPECT_FALSE(kit::blurFade(0.01).isIdentity());
 }
 
 TEST(Transition, StaggeredDelays) {
@@ -43,17 +43,17 @@ TEST(Transition, StaggeredDelays) {
                           {6, 0.44}, {7, 0.44}, {20, 0.44}, {-1, 0.14}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
-        EXPECT_NEAR(staggerDelay(c.index), c.delay, 1e-12);
+        EXPECT_NEAR(kit::staggerDelay(c.index), c.delay, 1e-12);
     }
-    const TransitionLook hidden = staggerLook(1);
+    const kit::TransitionLook hidden = kit::staggerLook(1);
     EXPECT_DOUBLE_EQ(hidden.opacity, 0);
     EXPECT_DOUBLE_EQ(hidden.offset.y(), 14);
     EXPECT_DOUBLE_EQ(hidden.scale, 0.96);
-    EXPECT_TRUE(staggerLook(0).isIdentity());
+    EXPECT_TRUE(kit::staggerLook(0).isIdentity());
 }
 
 TEST(Transition, NotchContentTimings) {
-    const Transition t = notchContent();
+    const Transition t = kit::notchContent();
     EXPECT_EQ(t.insertionAnimation().kind(), Animation::Kind::spring);
     EXPECT_DOUBLE_EQ(t.insertionAnimation().springValue().response, 0.42);
     EXPECT_DOUBLE_EQ(t.insertionAnimation().springValue().dampingFraction, 0.82);
@@ -68,7 +68,7 @@ TEST(Transition, NotchContentTimings) {
 
 TEST(Transition, CombinedMoveAndOpacity) {
     const Transition t = Transition::move(Qt::BottomEdge).combined(Transition::opacity());
-    const TransitionLook l = t.insertionAt(0.5, {200, 30});
+    const kit::TransitionLook l = t.insertionAt(0.5, {200, 30});
     EXPECT_DOUBLE_EQ(l.offset.y(), 15);
     EXPECT_DOUBLE_EQ(l.opacity, 0.5);
     EXPECT_TRUE(t.removalAt(0, {200, 30}).isIdentity());
@@ -84,8 +84,8 @@ TEST(Transition, RemovalPlaysThenHidesAndInsertionEndsClean) {
     parent.show();
 
     bool done = false;
-    remove(content, notchContent(), [&] { done = true; });
-    EXPECT_TRUE(isTransitioning(content));
+    remove(content, kit::notchContent(), [&] { done = true; });
+    EXPECT_TRUE(kit::isTransitioning(content));
     EXPECT_NE(content->graphicsEffect(), nullptr);
     motion.advance(0.05);
     EXPECT_TRUE(content->isVisible());   // still leaving
@@ -95,7 +95,7 @@ TEST(Transition, RemovalPlaysThenHidesAndInsertionEndsClean) {
     EXPECT_FALSE(content->isVisible());
     EXPECT_FALSE(motion.driver.isTicking());
 
-    insert(content, notchContent());
+    insert(content, kit::notchContent());
     EXPECT_TRUE(content->isVisible());
     auto* effect = dynamic_cast<TransitionEffect*>(content->graphicsEffect());
     ASSERT_NE(effect, nullptr);
@@ -106,7 +106,7 @@ TEST(Transition, RemovalPlaysThenHidesAndInsertionEndsClean) {
     motion.advance(2);
     // Afterwards the widget draws itself again: no effect, no ticking.
     EXPECT_EQ(content->graphicsEffect(), nullptr);
-    EXPECT_FALSE(isTransitioning(content));
+    EXPECT_FALSE(kit::isTransitioning(content));
     EXPECT_FALSE(motion.driver.isTicking());
 }
 
@@ -115,14 +115,14 @@ TEST(Transition, RemovalBeforeADelayedInsertionMovedEnds) {
     QWidget parent;
     auto* content = new QWidget(&parent);
     parent.show();
-    insert(content, notchContent());   // waits 0.1 s before it moves
+    insert(content, kit::notchContent());   // waits 0.1 s before it moves
     motion.advance(0.02);
     bool done = false;
-    remove(content, notchContent(), [&] { done = true; });
+    remove(content, kit::notchContent(), [&] { done = true; });
     motion.advance(0.5);
     EXPECT_TRUE(done);
     EXPECT_FALSE(content->isVisible());
-    EXPECT_FALSE(isTransitioning(content));
+    EXPECT_FALSE(kit::isTransitioning(content));
     EXPECT_FALSE(motion.driver.isTicking());
 }
 
@@ -133,10 +133,10 @@ TEST(Transition, AnimationsOffChangeAtOnce) {
     auto* content = new QWidget(&parent);
     parent.show();
     bool done = false;
-    remove(content, notchContent(), [&] { done = true; });
+    remove(content, kit::notchContent(), [&] { done = true; });
     EXPECT_TRUE(done);
     EXPECT_FALSE(content->isVisible());
-    insert(content, notchContent());
+    insert(content, kit::notchContent());
     EXPECT_TRUE(content->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(content->graphicsEffect(), nullptr);
@@ -146,7 +146,7 @@ TEST(Transition, StaggeredItemEntersOnceOnly) {
     test::ManualMotion motion;
     QWidget list;
     auto* item = new QWidget(&list);
-    staggeredAppear(item, 7);
+    kit::staggeredAppear(item, 7);
     list.show();
     auto* effect = dynamic_cast<TransitionEffect*>(item->graphicsEffect());
     ASSERT_NE(effect, nullptr);

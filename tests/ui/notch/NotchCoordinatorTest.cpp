@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include "ui/kit/Appearance.h"
 
 #include <gtest/gtest.h>
 
@@ -271,13 +270,13 @@ TEST_F(CoordinatorTest, SettingsThatShapeTheWindowsAreFollowed) {
     coordinator->start();
     auto* c = at(leftID);
     const int height = c->panel().height();
-    const NotchPalette before = paletteOf(&c->panel());
+    const kit::NotchPalette before = kit::paletteOf(&c->panel());
 
     env.change([](AppSettings& s) { s.panelSize = PanelSize::large; });
     EXPECT_GT(c->panel().height(), height);
     env.change([](AppSettings& s) { s.theme = ThemePreference::light; });
-    EXPECT_FALSE(paletteOf(&c->panel()) == before);
-    EXPECT_FALSE(paletteOf(&c->panel()).isDark);
+    EXPECT_FALSE(kit::paletteOf(&c->panel()) == before);
+    EXPECT_FALSE(kit::paletteOf(&c->panel()).isDark);
 
     const QRect frame = c->panel().geometry();
     env.change([](AppSettings& s) { s.closeDelay = 1; });
@@ -290,20 +289,20 @@ TEST_F(CoordinatorTest, SettingsThatShapeTheWindowsAreFollowed) {
 }
 
 TEST_F(CoordinatorTest, UnderTheSystemThemeTheDesktopsSwitchRecoloursThePanels) {
-    kit::setDesktopColorScheme(ColorScheme::dark);
+    env.desktop.setColorScheme(ColorScheme::dark);
     coordinator->start();
     auto* c = at(leftID);
     env.change([](AppSettings& s) { s.theme = ThemePreference::system; });
-    EXPECT_TRUE(paletteOf(&c->panel()).isDark);
-    kit::setDesktopColorScheme(ColorScheme::light);
-    EXPECT_FALSE(paletteOf(&c->panel()).isDark);
+    EXPECT_TRUE(kit::paletteOf(&c->panel()).isDark);
+    env.desktop.setColorScheme(ColorScheme::light);
+    EXPECT_FALSE(kit::paletteOf(&c->panel()).isDark);
 
     // A fixed theme does not follow the desktop.
     env.change([](AppSettings& s) { s.theme = ThemePreference::dark; });
-    kit::setDesktopColorScheme(ColorScheme::dark);
-    kit::setDesktopColorScheme(ColorScheme::light);
-    EXPECT_TRUE(paletteOf(&c->panel()).isDark);
-    kit::setDesktopColorScheme(ColorScheme::dark);
+    env.desktop.setColorScheme(ColorScheme::dark);
+    env.desktop.setColorScheme(ColorScheme::light);
+    EXPECT_TRUE(kit::paletteOf(&c->panel()).isDark);
+    env.desktop.setColorScheme(ColorScheme::dark);
 }
 
 TEST_F(CoordinatorTest, AChangeOfDesktopPutsThePanelsBack) {

@@ -8,6 +8,8 @@
 #include "core/geometry/NotchGeometry.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
+#include "platform/memory/MemoryDesktopPreferences.h"
+#include "platform/memory/MemoryWorkspace.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchModule.h"
 #include "ui/notch/NotchViewModel.h"
@@ -61,7 +63,8 @@ struct NotchSurroundings {
     std::map<QString, PlainModule*> byId;
 
     std::optional<std::vector<QString>> stripItems;  // the smart context's keys, none: no context
-    bool reducedMotion = false;
+    MemoryDesktopPreferences desktop;
+    MemoryWorkspace workspace;
     bool mediaHasTrack = false;
     bool mailMessage = false;
 
@@ -89,7 +92,8 @@ struct NotchSurroundings {
         d.mediaHasTrack = [this] { return mediaHasTrack; };
         d.mailBannerHasMessage = [this] { return mailMessage; };
         d.smartStripItems = [this] { return stripItems; };
-        d.prefersReducedMotion = [this] { return reducedMotion; };
+        d.desktop = &desktop;
+        d.workspace = &workspace;
         d.addFavoriteApps = [this](const QList<QUrl>& apps) { favorites << apps; };
         d.moveIntoNotchFolder = [this](const QUrl& file) -> std::expected<QUrl, QString> {
             const QString name = QFileInfo(QDir::cleanPath(file.path())).fileName();

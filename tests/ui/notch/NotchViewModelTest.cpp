@@ -107,7 +107,7 @@ TEST_F(ViewModelTest, MotionFollowsTheAnimationSettings) {
     expectSpring(model->motion(false), 0.32 * 1.3, 0.95);
 
     env.change([](AppSettings& s) { s.animationSpeed = AnimationSpeed::fast; });
-    env.reducedMotion = true;
+    env.desktop.setReducedMotion(true);
     const auto reduced = model->motion(true);
     EXPECT_EQ(reduced.kind(), kit::Animation::Kind::curve);
     EXPECT_NEAR(reduced.duration(), 0.12, 1e-9);

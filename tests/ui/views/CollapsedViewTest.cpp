@@ -100,7 +100,7 @@ TEST(CollapsedView, EarsShowTheFirstLiveActivityBesideTheNotch) {
     EXPECT_EQ(c.view->rightEar()->ring()->size(), QSize(14, 14));
     EXPECT_EQ(c.view->rightEar()->ring()->progress(), 0.4);
     EXPECT_FALSE(c.view->rightEar()->hasTimeline());
-    EXPECT_EQ(c.view->leftEar()->color(), white(0.9));
+    EXPECT_EQ(c.view->leftEar()->color(), kit::white(0.9));
 
     c.activity.finish("a");
     c.settle();
@@ -180,7 +180,7 @@ TEST(CollapsedView, FeedbackLineShowsTitleAndRevealLinkOnlyForExistingFiles) {
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->height(), 30);
     EXPECT_EQ(line->titleText()->text(), "Convertido");
-    EXPECT_EQ(line->symbolView()->color(), srgb(0.36, 0.84, 0.52));
+    EXPECT_EQ(line->symbolView()->color(), kit::srgb(0.36, 0.84, 0.52));
     EXPECT_TRUE(line->revealLink()->isVisibleTo(line));
     EXPECT_TRUE(line->revealLink()->isCompact());
     // The row is centred and padded 14 on each side; the detail is not shown.
@@ -194,14 +194,14 @@ TEST(CollapsedView, FeedbackLineShowsTitleAndRevealLinkOnlyForExistingFiles) {
     c.activity.post(gone, ActivityCenter::Presentation::transientOnly);
     c.settle();
     EXPECT_EQ(c.view->elementView(), line);  // updated in place
-    EXPECT_EQ(line->symbolView()->color(), srgb(1.0, 0.42, 0.4));
+    EXPECT_EQ(line->symbolView()->color(), kit::srgb(1.0, 0.42, 0.4));
     EXPECT_FALSE(line->revealLink()->isVisibleTo(line));
 }
 
 TEST(VolumeRow, BarsStepOneSegmentAtATimeAndRetarget) {
     test::ViewWorld w;
     w.hud.show(0.25f, false, QStringLiteral("Fones"), false);
-    const QColor accent = NotchPalette::forScheme(ColorScheme::dark, AccentChoice::blue).accent;
+    const QColor accent = kit::NotchPalette::forScheme(ColorScheme::dark, AccentChoice::blue).accent;
     VolumeHUDRow row(&w.hud, accent, VolumeHUDStyle::bars, true, 40, 6, w.clock);
     row.resize(500, VolumeHUDRow::kHeight);
     row.show();
@@ -240,7 +240,7 @@ TEST(VolumeRow, BarsStepOneSegmentAtATimeAndRetarget) {
 TEST(VolumeRow, PercentageRollsInAsACountUpwards) {
     test::ViewWorld w;
     w.hud.show(0.42f, false, QString(), false);
-    VolumeHUDRow row(&w.hud, NotchPalette::dark().accent, VolumeHUDStyle::bars, true, 40, 6, w.clock);
+    VolumeHUDRow row(&w.hud, kit::NotchPalette::dark().accent, VolumeHUDStyle::bars, true, 40, 6, w.clock);
     row.resize(500, 52);
     row.show();
     ASSERT_NE(row.percentView(), nullptr);
@@ -257,14 +257,14 @@ TEST(VolumeRow, PercentageRollsInAsACountUpwards) {
     w.hud.show(0.3f, true, QString(), false);
     EXPECT_EQ(row.percentView()->text(), "Mudo");
 
-    VolumeHUDRow bare(&w.hud, NotchPalette::dark().accent, VolumeHUDStyle::bars, false, 40, 6, w.clock);
+    VolumeHUDRow bare(&w.hud, kit::NotchPalette::dark().accent, VolumeHUDStyle::bars, false, 40, 6, w.clock);
     EXPECT_EQ(bare.percentView(), nullptr);
 }
 
 TEST(VolumeRow, SizesOfTheRowAndItsMeter) {
     test::ViewWorld w;
     w.hud.show(0.5f, false, QString(), false);
-    const QColor silver = NotchPalette::dark().accent;
+    const QColor silver = kit::NotchPalette::dark().accent;
     VolumeHUDRow withPercent(&w.hud, silver, VolumeHUDStyle::bars, true, 40, 6, w.clock);
     VolumeHUDRow bare(&w.hud, silver, VolumeHUDStyle::bars, false, 40, 6, w.clock);
     EXPECT_EQ(withPercent.sizeHint(), QSize(18 + 22 + 12 + 317 + 12 + 42 + 18, 52));
@@ -288,7 +288,7 @@ TEST(VolumeRow, SizesOfTheRowAndItsMeter) {
 TEST(VolumeRow, WheelSpringsToTheLevel) {
     test::ViewWorld w;
     w.hud.show(0.2f, false, QString(), false);
-    VolumeHUDRow row(&w.hud, NotchPalette::dark().accent, VolumeHUDStyle::wheel, true, 40, 6, w.clock);
+    VolumeHUDRow row(&w.hud, kit::NotchPalette::dark().accent, VolumeHUDStyle::wheel, true, 40, 6, w.clock);
     row.resize(500, 52);
     row.show();
     ASSERT_NE(row.wheel(), nullptr);
@@ -313,7 +313,7 @@ TEST(VolumeRow, WheelSpringsToTheLevel) {
 TEST(LargeVolume, HeaderAndMeter) {
     test::ViewWorld w;
     w.hud.show(0.8f, true, QString(), true);
-    LargeVolumeHUD large(&w.hud, NotchPalette::dark().accent, VolumeHUDStyle::bars, w.clock);
+    LargeVolumeHUD large(&w.hud, kit::NotchPalette::dark().accent, VolumeHUDStyle::bars, w.clock);
     large.resize(420, LargeVolumeHUD::kHeight);
     large.show();
     w.settle();
@@ -349,7 +349,7 @@ TEST(LargeVolume, ALongNameIsCutAndTheNumberStaysWhole) {
     test::ViewWorld w;
     const QString name = QStringLiteral("Alto-falantes externos da sala de estar com um nome muito comprido");
     w.hud.show(0.43f, false, name, true);
-    LargeVolumeHUD large(&w.hud, NotchPalette::dark().accent, VolumeHUDStyle::bars, w.clock);
+    LargeVolumeHUD large(&w.hud, kit::NotchPalette::dark().accent, VolumeHUDStyle::bars, w.clock);
     large.resize(420, LargeVolumeHUD::kHeight);
     large.show();
     w.settle();

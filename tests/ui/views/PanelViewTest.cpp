@@ -56,7 +56,7 @@ TEST(PreviewView, ClockAndHintBelowTheNotch) {
     EXPECT_EQ(p.view->timeText()->text(), "14:05");
     EXPECT_EQ(p.view->dateText()->text(), "quinta-feira, 1 de janeiro");
     EXPECT_EQ(p.view->currentItem(), PreviewContent::Item::hint);
-    auto caps = p.view->itemView()->findChildren<KeyCap*>();
+    auto caps = p.view->itemView()->findChildren<kit::KeyCap*>();
     ASSERT_EQ(caps.size(), 1);
     EXPECT_EQ(caps.front()->text(), "⌥⌘N");
 
@@ -75,12 +75,12 @@ TEST(PreviewView, ClockAndHintBelowTheNotch) {
     // Without a toggle hot key the hint stands alone.
     p.hotKey.reset();
     p.view->refresh();
-    EXPECT_TRUE(p.view->itemView()->findChildren<KeyCap*>().isEmpty());
+    EXPECT_TRUE(p.view->itemView()->findChildren<kit::KeyCap*>().isEmpty());
 }
 
 TEST(PreviewView, NextEventWithinTwoHoursThenLiveActivityFirst) {
     Preview p;
-    p.event = PreviewEvent{"Reunião de pauta", p.clock.now().addSecs(7199), srgb(0.9, 0.3, 0.3)};
+    p.event = PreviewEvent{"Reunião de pauta", p.clock.now().addSecs(7199), kit::srgb(0.9, 0.3, 0.3)};
     p.view->refresh();
     EXPECT_EQ(p.view->currentItem(), PreviewContent::Item::event);
     auto texts = p.view->itemView()->findChildren<kit::Text*>();
@@ -238,7 +238,7 @@ TEST(ExpandedView, HeaderButtonsCloseFirstThenCall) {
 TEST(ExpandedView, ContentAreaChoices) {
     Panel none(0, 1160);
     EXPECT_EQ(none.view->currentContent(), ExpandedContent::ContentKind::empty);
-    auto* empty = qobject_cast<EmptyModulesView*>(none.view->contentView());
+    auto* empty = qobject_cast<kit::EmptyModulesView*>(none.view->contentView());
     ASSERT_NE(empty, nullptr);
     empty->settingsButton()->click();
     EXPECT_EQ(none.calls.back(), "settings modules");
@@ -256,7 +256,7 @@ TEST(ExpandedView, ContentAreaChoices) {
     p.modules.activateIfNeeded(*p.byIndex.front());
     p.settle();
     EXPECT_EQ(p.view->currentContent(), ExpandedContent::ContentKind::failure);
-    EXPECT_NE(qobject_cast<ModuleFailureView*>(p.view->contentView()), nullptr);
+    EXPECT_NE(qobject_cast<kit::ModuleFailureView*>(p.view->contentView()), nullptr);
     EXPECT_EQ(p.view->leftTabs().size(), 1u);
 
     // The search replaces even the failure panel.
@@ -277,7 +277,7 @@ TEST(ExpandedView, FeedbackToastFloatsAtTheBottom) {
     p.activity.dismissFeedback(std::nullopt);
     p.settle();
     EXPECT_EQ(p.view->toast(), nullptr);
-    EXPECT_TRUE(p.view->findChildren<FeedbackToast*>().isEmpty());
+    EXPECT_TRUE(p.view->findChildren<kit::FeedbackToast*>().isEmpty());
 }
 
 TEST(StorageIssues, ShownWhileAStoreReportsAndDismissedInOrder) {

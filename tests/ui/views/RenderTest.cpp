@@ -211,7 +211,7 @@ TEST(Render, ExpandedPanelWithTabs) {
     EXPECT_EQ(tab.left(), outline.left() + 14);
     // The selected tab's accent capsule.
     const QPoint selected = tabs[1]->mapTo(s.root.get(), QPoint(5, 13));
-    EXPECT_TRUE(test::near(img.pixelColor(selected), NotchPalette::forScheme(ColorScheme::dark, AccentChoice::blue).accent, 40));
+    EXPECT_TRUE(test::near(img.pixelColor(selected), kit::NotchPalette::forScheme(ColorScheme::dark, AccentChoice::blue).accent, 40));
     ASSERT_NE(panel->contentView(), nullptr);
     EXPECT_EQ(panel->contentView()->objectName(), "view-shelf");
 
@@ -222,5 +222,5 @@ TEST(Render, ExpandedPanelWithTabs) {
     });
     s.postFeedback(QStringLiteral("Nota salva"));
     img = s.shot("expanded-light");
-    EXPECT_TRUE(test::near(img.pixelColor(outline.left() + 40, outline.bottom() - 40), NotchPalette::light().background, 3));
+    EXPECT_TRUE(test::near(img.pixelColor(outline.left() + 40, outline.bottom() - 40), kit::NotchPalette::light().background, 3));
 }

@@ -21,7 +21,6 @@
 #include <QMenu>
 #include <QTest>
 
-#include "ui/kit/Appearance.h"
 
 #include <gtest/gtest.h>
 
@@ -65,18 +64,18 @@ struct Root : test::ViewWorld {
 
 TEST(RootView, TheSystemThemeFollowsTheDesktopWhileRunning) {
     Root r;
-    kit::setDesktopColorScheme(ColorScheme::dark);
+    r.desktop.setColorScheme(ColorScheme::dark);
     r.settings.update([](AppSettings& a) { a.theme = ThemePreference::system; });
     r.model->send(NotchEvent::openRequested);
     r.settle();
     EXPECT_TRUE(r.root->palette().isDark);
     ASSERT_NE(r.root->rim(), nullptr);
 
-    kit::setDesktopColorScheme(ColorScheme::light);
+    r.desktop.setColorScheme(ColorScheme::light);
     EXPECT_FALSE(r.root->palette().isDark);
     r.settle();
     EXPECT_EQ(r.root->rim(), nullptr);  // the rim belongs to the dark palette only
-    kit::setDesktopColorScheme(ColorScheme::dark);
+    r.desktop.setColorScheme(ColorScheme::dark);
     EXPECT_TRUE(r.root->palette().isDark);
     EXPECT_NE(r.root->rim(), nullptr);
 }
@@ -103,7 +102,7 @@ TEST(RootView, PaletteIsDarkWhileCollapsedAndTheRimOnlyOpenOnDark) {
     EXPECT_TRUE(rim.isNull());
 
     // With reduced motion the rim rests at the bottom centre.
-    r.reducedMotion = true;
+    r.desktop.setReducedMotion(true);
     r.model->send(NotchEvent::openRequested);
     r.settle();
     ASSERT_NE(r.root->rim(), nullptr);
@@ -310,14 +309,14 @@ TEST(RootView, ShortcutTextsComeFromTheHotKeysWhenTheHostGivesNone) {
     ASSERT_EQ(preview->currentItem(), PreviewContent::Item::hint);
     const auto toggle = hotKeys.displayString(HotKeyAction::toggle);
     ASSERT_TRUE(toggle);
-    auto caps = preview->itemView()->findChildren<KeyCap*>();
+    auto caps = preview->itemView()->findChildren<kit::KeyCap*>();
     ASSERT_EQ(caps.size(), 1);
     EXPECT_EQ(caps.front()->text(), *toggle);
     // Switched off in the settings: the hint stands alone.
     w.settings.update([](AppSettings& a) { a.toggleHotKeyEnabled = false; });
     preview = qobject_cast<PreviewContent*>(root.content());
     ASSERT_NE(preview, nullptr);
-    EXPECT_TRUE(preview->itemView()->findChildren<KeyCap*>().isEmpty());
+    EXPECT_TRUE(preview->itemView()->findChildren<kit::KeyCap*>().isEmpty());
 
     // The search button names the search shortcut the user chose, not the fallback.
     model.send(NotchEvent::openRequested);

@@ -60,8 +60,8 @@ TEST(CollapsedRules, SideToolsBandOnlyWithNothingUnderTheNotch) {
 
 TEST(CollapsedRules, EarSymbolIsRedOnlyForARecording) {
     EXPECT_EQ(CollapsedContent::earSymbolColor(QStringLiteral("captures")), LiveActivityStyle::dotColor("captures"));
-    EXPECT_EQ(CollapsedContent::earSymbolColor(QStringLiteral("jobs")), white(0.9));
-    EXPECT_EQ(CollapsedContent::earSymbolColor(QStringLiteral("Captures")), white(0.9));
+    EXPECT_EQ(CollapsedContent::earSymbolColor(QStringLiteral("jobs")), kit::white(0.9));
+    EXPECT_EQ(CollapsedContent::earSymbolColor(QStringLiteral("Captures")), kit::white(0.9));
     EXPECT_NE(LiveActivityStyle::dotColor("captures"), LiveActivityStyle::dotColor("timers"));
 }
 
@@ -161,11 +161,11 @@ TEST(VolumeRules, SegmentColoursAndOpacities) {
     EXPECT_DOUBLE_EQ(VolumeHUDRow::barsWidth(40), 317);
     EXPECT_DOUBLE_EQ(VolumeHUDRow::barsWidth(0), 0);
 
-    const QColor silver = NotchPalette::forScheme(ColorScheme::dark, AccentChoice::silver).accent;
-    const QColor blue = NotchPalette::forScheme(ColorScheme::dark, AccentChoice::blue).accent;
+    const QColor silver = kit::NotchPalette::forScheme(ColorScheme::dark, AccentChoice::silver).accent;
+    const QColor blue = kit::NotchPalette::forScheme(ColorScheme::dark, AccentChoice::blue).accent;
     EXPECT_TRUE(VolumeHUDRow::isSilver(silver));
     EXPECT_FALSE(VolumeHUDRow::isSilver(blue));
-    EXPECT_FALSE(VolumeHUDRow::isSilver(NotchPalette::forScheme(ColorScheme::light, AccentChoice::silver).accent));
+    EXPECT_FALSE(VolumeHUDRow::isSilver(kit::NotchPalette::forScheme(ColorScheme::light, AccentChoice::silver).accent));
     EXPECT_EQ(VolumeHUDRow::glowColor(silver), QColor(Qt::white));
     EXPECT_EQ(VolumeHUDRow::glowColor(blue), blue);
 }

@@ -62,6 +62,8 @@ inline QStringList ids(const std::vector<NotchModule*>& modules) {
 #include "core/audio/VolumeHUDState.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
+#include "platform/memory/MemoryDesktopPreferences.h"
+#include "platform/memory/MemoryWorkspace.h"
 #include "support/TestEnvironment.h"
 #include "ui/kit/KitTestSupport.h"
 #include "core/geometry/NotchGeometry.h"
@@ -96,7 +98,8 @@ struct ViewWorld {
         activity.post(ActivityEvent::make(clock, QStringLiteral("checkmark.circle.fill"), title, style, "jobs"),
                       ActivityCenter::Presentation::transientOnly);
     }
-    bool reducedMotion = false;
+    MemoryDesktopPreferences desktop;
+    MemoryWorkspace workspace;
     NotchDependencies dependencies() {
         NotchDependencies d;
         d.clock = &clock;
@@ -104,7 +107,8 @@ struct ViewWorld {
         d.modules = &modules;
         d.activity = &activity;
         d.volumeHUD = &hud;
-        d.prefersReducedMotion = [this] { return reducedMotion; };
+        d.desktop = &desktop;
+        d.workspace = &workspace;
         return d;
     }
     // Lets transitions and springs run out.

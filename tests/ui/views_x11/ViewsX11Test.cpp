@@ -37,7 +37,7 @@ public:
     QString symbol() const override { return m_symbol; }
     QWidget* makeView(const ModuleContext&) override {
         auto* view = new kit::Text(m_title + QStringLiteral(": conteúdo do módulo"), 13, kit::Weight::medium);
-        view->setRole(PaletteRole::secondary);
+        view->setRole(kit::PaletteRole::secondary);
         return view;
     }
 

@@ -3,6 +3,8 @@
 #include "ui/kit/FeedbackToast.h"
 #include "ui/kit/RelativeTime.h"
 
+#include <map>
+
 namespace velto {
 
 std::vector<ActivityListLine> activityListing(const QList<LiveActivity>& live, const QList<ActivityEvent>& history) {
@@ -18,15 +20,36 @@ std::vector<ActivityListLine> activityListing(const QList<LiveActivity>& live, c
     return lines;
 }
 
+std::vector<QString> activityListKeys(const std::vector<ActivityListLine>& lines, const QList<ActivityEvent>& history) {
+    std::vector<QString> keys;
+    std::map<QUuid, int> seen;
+    for (const ActivityListLine& line : lines) {
+        switch (line.kind) {
+        case ActivityListLine::Kind::runningTitle: keys.push_back(activity_keys::runningTitle); break;
+        case ActivityListLine::Kind::recentHeader: keys.push_back(activity_keys::recentHeader); break;
+        case ActivityListLine::Kind::running: keys.push_back(QStringLiteral("live.") + line.liveID); break;
+        case ActivityListLine::Kind::result: {
+            const QUuid id = history.at(line.index).id;
+            const int n = ++seen[id];
+            QString key = QStringLiteral("result.") + id.toString(QUuid::WithoutBraces);
+            if (n > 1) key += QStringLiteral("#") + QString::number(n);
+            keys.push_back(key);
+            break;
+        }
+        }
+    }
+    return keys;
+}
+
 ActivityRowContent activityRowContent(const ActivityEvent& event, bool compact, const QDateTime& now,
                                       const QLocale& locale) {
     ActivityRowContent content;
     content.symbol = event.symbol;
-    content.tint = FeedbackToast::styleColor(event.style);
+    content.tint = kit::FeedbackToast::styleColor(event.style);
     content.title = event.title;
     if (!compact) content.detail = event.detail;
     content.showsReveal = !compact && event.hasFiles();
-    content.time = relativeTimeText(event.date, now, locale);
+    content.time = kit::relativeTimeText(event.date, now, locale);
     QStringList spoken{content.title};
     if (content.detail) spoken << *content.detail;
     spoken << content.time;
@@ -34,6 +57,6 @@ ActivityRowContent activityRowContent(const ActivityEvent& event, bool compact, 
     return content;
 }
 
-QList<QUrl> revealTargets(const ActivityEvent& event) { return existingFiles(event).value_or(QList<QUrl>{}); }
+QList<QUrl> revealTargets(const ActivityEvent& event) { return kit::existingFiles(event).value_or(QList<QUrl>{}); }
 
 }  // namespace velto

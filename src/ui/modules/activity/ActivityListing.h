@@ -34,6 +34,16 @@ struct ActivityListLine {
 // the header and the history, newest first. Empty when there is nothing: the empty state.
 std::vector<ActivityListLine> activityListing(const QList<LiveActivity>& live, const QList<ActivityEvent>& history);
 
+// The key of each line of the list, by which its row is kept while the list changes: the section
+// lines by name, a running item by its id, a result by its event's id (with "#2", "#3", ... for
+// the second and later lines of an event the history lists more than once).
+std::vector<QString> activityListKeys(const std::vector<ActivityListLine>& lines, const QList<ActivityEvent>& history);
+
+namespace activity_keys {
+inline const QString runningTitle = QStringLiteral("section.running");
+inline const QString recentHeader = QStringLiteral("section.recent");
+}  // namespace activity_keys
+
 namespace activity_texts {
 inline const QString title = QStringLiteral("Atividade");
 inline const QString symbol = QStringLiteral("waveform.path.ecg");

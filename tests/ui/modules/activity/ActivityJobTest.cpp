@@ -6,7 +6,11 @@
 #include "ui/kit/Buttons.h"
 #include "ui/kit/ProgressRing.h"
 #include "ui/kit/Text.h"
+#include "ui/kit/KeyedList.h"
+#include "platform/memory/MemoryWorkspace.h"
 #include "ui/modules/activity/ActivityView.h"
+#include "ui/modules/activity/LiveActivityRow.h"
+#include "ui/modules/activity/RevealFilesButton.h"
 #include "ui/views/LiveActivityChip.h"
 
 #include <QCoreApplication>
@@ -25,7 +29,8 @@ struct ActivityJobTest : ::testing::Test {
     ActivityCenter activity{std::nullopt, 7, clock};
     QThreadPool pool;
     JobCenter jobs{activity, clock, &pool};
-    ActivityView view{activity, clock, NotchPalette::dark()};
+    MemoryWorkspace workspace;
+    ActivityView view{activity, clock, workspace, kit::NotchPalette::dark()};
     // The worker says when it has reported; the test says when it may go on.
     QSemaphore reported;
     QSemaphore proceed;
@@ -90,7 +95,7 @@ TEST_F(ActivityJobTest, ProgressShowsInTheRowAndTheResultEndsInTheHistory) {
     ActivityRow* result = view.resultRows()[0];
     EXPECT_EQ(result->titleText()->text(), "PDF criado");
     EXPECT_EQ(result->detailText()->text(), "relatorio.pdf");
-    EXPECT_EQ(result->symbolTint(), srgb(0.36, 0.84, 0.52));
+    EXPECT_EQ(result->symbolTint(), kit::srgb(0.36, 0.84, 0.52));
     EXPECT_FALSE(result->revealButton()->isHidden());
 }
 
@@ -109,7 +114,7 @@ TEST_F(ActivityJobTest, CancellingFromTheRowEndsTheJobAsCancelled) {
     deliver();
     ASSERT_EQ(view.liveRows().size(), 1);
 
-    NotchIconButton* cancel = view.liveRows()[0]->cancelButton();
+    kit::NotchIconButton* cancel = view.liveRows()[0]->cancelButton();
     ASSERT_NE(cancel, nullptr);
     QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
     // Off the list at once, while the work is still running.
@@ -122,6 +127,6 @@ TEST_F(ActivityJobTest, CancellingFromTheRowEndsTheJobAsCancelled) {
     EXPECT_TRUE(view.liveRows().isEmpty());
     ASSERT_EQ(view.resultRows().size(), 2);
     EXPECT_EQ(view.resultRows()[0]->titleText()->text(), "Extraindo páginas: cancelado");
-    EXPECT_EQ(view.resultRows()[0]->symbolTint(), srgb(0.45, 0.68, 1.0));
+    EXPECT_EQ(view.resultRows()[0]->symbolTint(), kit::srgb(0.45, 0.68, 1.0));
     EXPECT_EQ(view.resultRows()[1]->titleText()->text(), "Copiado");
 }

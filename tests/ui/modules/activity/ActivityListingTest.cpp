@@ -63,6 +63,17 @@ TEST(ActivityListing, SectionsAppearOnlyForWhatThereIs) {
     for (const Case& c : cases) EXPECT_EQ(activityListing(c.live, c.history), c.lines) << c.name;
 }
 
+TEST(ActivityListing, EachLineHasItsOwnKeyAndAnEventListedTwiceTwo) {
+    const ActivityEvent first = event("PDF criado");
+    const ActivityEvent second = event("Copiado");
+    const QList<ActivityEvent> history{first, second, first};
+    const auto lines = activityListing({live("job.A")}, history);
+    const QString a = first.id.toString(QUuid::WithoutBraces), b = second.id.toString(QUuid::WithoutBraces);
+    EXPECT_EQ(activityListKeys(lines, history),
+              (std::vector<QString>{activity_keys::runningTitle, "live.job.A", activity_keys::recentHeader,
+                                    "result." + a, "result." + b, "result." + a + "#2"}));
+}
+
 TEST(ActivityRowContent, WhatARowShows) {
     const QLocale br(QLocale::Portuguese, QLocale::Brazil);
     const QList<QUrl> files{QUrl::fromLocalFile(QStringLiteral("/tmp/a.pdf"))};
@@ -70,9 +81,9 @@ TEST(ActivityRowContent, WhatARowShows) {
     // The tint follows the style alone: an error shows red whatever its symbol.
     const ActivityEvent failed = event("Falhou", FeedbackStyle::error);
     EXPECT_EQ(failed.symbol, "checkmark.circle.fill");
-    EXPECT_EQ(activityRowContent(failed, false, kNow, br).tint, srgb(1.0, 0.42, 0.40));
-    EXPECT_EQ(activityRowContent(event("Ok", FeedbackStyle::success), false, kNow, br).tint, srgb(0.36, 0.84, 0.52));
-    EXPECT_EQ(activityRowContent(event("Info", FeedbackStyle::info), false, kNow, br).tint, srgb(0.45, 0.68, 1.0));
+    EXPECT_EQ(activityRowContent(failed, false, kNow, br).tint, kit::srgb(1.0, 0.42, 0.40));
+    EXPECT_EQ(activityRowContent(event("Ok", FeedbackStyle::success), false, kNow, br).tint, kit::srgb(0.36, 0.84, 0.52));
+    EXPECT_EQ(activityRowContent(event("Info", FeedbackStyle::info), false, kNow, br).tint, kit::srgb(0.45, 0.68, 1.0));
 
     const ActivityRowContent full = activityRowContent(event("PDF criado", FeedbackStyle::success,
                                                              QStringLiteral("relatorio.pdf"), files),

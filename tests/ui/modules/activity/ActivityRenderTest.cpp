@@ -7,7 +7,11 @@
 #include "ui/kit/MessagePanels.h"
 #include "ui/kit/SymbolCatalog.h"
 #include "ui/kit/Text.h"
+#include "ui/kit/KeyedList.h"
+#include "platform/memory/MemoryWorkspace.h"
 #include "ui/modules/activity/ActivityView.h"
+#include "ui/modules/activity/LiveActivityRow.h"
+#include "ui/modules/activity/RevealFilesButton.h"
 #include "ui/kit/KitTestSupport.h"
 
 #include "support/TestEnvironment.h"
@@ -27,6 +31,7 @@ struct Scene {
     test::ManualMotion motion;
     ManualClock clock;
     ActivityCenter center{std::nullopt, 7, clock};
+    MemoryWorkspace workspace;
     test::ScratchDir dir;
 
     void fill() {
@@ -76,7 +81,7 @@ struct Scene {
     }
 };
 
-QImage renderAndSave(Scene& scene, ActivityView& view, const NotchPalette& palette, QSize size, const QString& file) {
+QImage renderAndSave(Scene& scene, ActivityView& view, const kit::NotchPalette& palette, QSize size, const QString& file) {
     view.show();
     QCoreApplication::processEvents();
     scene.motion.advance(1.0);
@@ -89,11 +94,11 @@ QImage renderAndSave(Scene& scene, ActivityView& view, const NotchPalette& palet
 
 QPoint centreOf(const QWidget* w, const QWidget* in) { return w->mapTo(in, w->rect().center()); }
 
-void checkBoard(const NotchPalette& palette, const QString& file) {
+void checkBoard(const kit::NotchPalette& palette, const QString& file) {
     Scene scene;
     scene.fill();
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    ActivityView view(scene.center, scene.clock, palette);
+    ActivityView view(scene.center, scene.clock, scene.workspace, palette);
     const QImage image = renderAndSave(scene, view, palette, {640, 300}, file);
     QLocale::setDefault(QLocale::c());
 
@@ -122,24 +127,24 @@ void checkBoard(const NotchPalette& palette, const QString& file) {
     bool red = false;
     for (int x = discArea.left(); x <= discArea.right(); ++x)
         for (int y = discArea.top(); y <= discArea.bottom(); ++y)
-            red = red || test::near(image.pixelColor(x, y), FeedbackToast::styleColor(FeedbackStyle::error), 12);
+            red = red || test::near(image.pixelColor(x, y), kit::FeedbackToast::styleColor(FeedbackStyle::error), 12);
     EXPECT_TRUE(red);
 }
 
 }  // namespace
 
 TEST(ActivityRender, DarkAndLightBoards) {
-    ASSERT_TRUE(SymbolCatalog::loadFont());
-    checkBoard(NotchPalette::forScheme(ColorScheme::dark, AccentChoice::silver), QStringLiteral("activity-dark.png"));
-    checkBoard(NotchPalette::forScheme(ColorScheme::light, AccentChoice::silver), QStringLiteral("activity-light.png"));
+    ASSERT_TRUE(kit::SymbolCatalog::loadFont());
+    checkBoard(kit::NotchPalette::forScheme(ColorScheme::dark, AccentChoice::silver), QStringLiteral("activity-dark.png"));
+    checkBoard(kit::NotchPalette::forScheme(ColorScheme::light, AccentChoice::silver), QStringLiteral("activity-light.png"));
 }
 
 TEST(ActivityRender, EmptyState) {
-    ASSERT_TRUE(SymbolCatalog::loadFont());
-    for (const auto& [palette, file] : {std::pair{NotchPalette::dark(), QStringLiteral("activity-empty-dark.png")},
-                                        std::pair{NotchPalette::light(), QStringLiteral("activity-empty-light.png")}}) {
+    ASSERT_TRUE(kit::SymbolCatalog::loadFont());
+    for (const auto& [palette, file] : {std::pair{kit::NotchPalette::dark(), QStringLiteral("activity-empty-dark.png")},
+                                        std::pair{kit::NotchPalette::light(), QStringLiteral("activity-empty-light.png")}}) {
         Scene scene;
-        ActivityView view(scene.center, scene.clock, palette);
+        ActivityView view(scene.center, scene.clock, scene.workspace, palette);
         const QImage image = renderAndSave(scene, view, palette, {640, 220}, file);
         ASSERT_TRUE(view.showsEmptyState());
         // The message is centred in the whole area.

@@ -6,7 +6,11 @@
 #include "ui/kit/Text.h"
 #include "ui/modules/activity/ActivityListing.h"
 #include "ui/modules/activity/ActivityModule.h"
+#include "ui/kit/KeyedList.h"
+#include "platform/memory/MemoryWorkspace.h"
 #include "ui/modules/activity/ActivityView.h"
+#include "ui/modules/activity/LiveActivityRow.h"
+#include "ui/modules/activity/RevealFilesButton.h"
 #include "ui/notch/ModuleContext.h"
 #include "ui/support/AppCommands.h"
 #include "ui/views/LiveActivityChip.h"
@@ -27,12 +31,13 @@ namespace {
 struct ActivityViewTest : ::testing::Test {
     ManualClock clock;
     ActivityCenter center{std::nullopt, 7, clock};
+    MemoryWorkspace workspace;
     std::unique_ptr<ActivityView> view;
     QLocale previousLocale;
 
     ActivityViewTest() {
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        view = std::make_unique<ActivityView>(center, clock, NotchPalette::dark());
+        view = std::make_unique<ActivityView>(center, clock, workspace, kit::NotchPalette::dark());
         view->resize(640, 320);
         view->show();
     }
@@ -138,7 +143,7 @@ TEST_F(ActivityViewTest, CancelReachesTheCenterAndTheRowGoesAtOnce) {
     ASSERT_EQ(view->liveRows().size(), 2);
 
     QPointer<LiveActivityRow> row = view->liveRows()[0];
-    NotchIconButton* button = row->cancelButton();
+    kit::NotchIconButton* button = row->cancelButton();
     ASSERT_NE(button, nullptr);
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
 
@@ -187,8 +192,6 @@ TEST_F(ActivityViewTest, ResultRowsShowWhatTheEventCarries) {
     for (const char* name : {"a.pdf", "b.pdf", "c.pdf"}) test::writeAll(dir.file(QString::fromUtf8(name)), "x");
     const QList<QUrl> files{QUrl::fromLocalFile(dir.file("a.pdf")), QUrl::fromLocalFile(dir.file("b.pdf")),
                             QUrl::fromLocalFile(dir.file("c.pdf"))};
-    std::vector<QList<QUrl>> revealed;
-    view->setRevealer([&](const QList<QUrl>& urls) { revealed.push_back(urls); });
 
     post("Copiado");
     post("PDFs divididos", QStringLiteral("3 arquivos"), files);
@@ -206,14 +209,14 @@ TEST_F(ActivityViewTest, ResultRowsShowWhatTheEventCarries) {
     // One of the three files went away since: the other two are revealed.
     ASSERT_TRUE(QFile::remove(dir.file("b.pdf")));
     QTest::mouseClick(withFiles->revealButton(), Qt::LeftButton);
-    ASSERT_EQ(revealed.size(), 1u);
-    EXPECT_EQ(revealed[0], (QList<QUrl>{files[0], files[2]}));
+    ASSERT_EQ(workspace.revealed.size(), 1u);
+    EXPECT_EQ(workspace.revealed[0], (QList<QUrl>{files[0], files[2]}));
 
     // An error result is tinted red whatever its symbol.
     center.post(ActivityEvent::make(clock, QStringLiteral("checkmark.circle.fill"), QStringLiteral("Falhou"),
                                     FeedbackStyle::error, QStringLiteral("pdf")),
                 ActivityCenter::Presentation::historyOnly);
-    EXPECT_EQ(view->resultRows()[0]->symbolTint(), FeedbackToast::styleColor(FeedbackStyle::error));
+    EXPECT_EQ(view->resultRows()[0]->symbolTint(), kit::FeedbackToast::styleColor(FeedbackStyle::error));
     EXPECT_EQ(view->resultRows()[1], withFiles);
 }
 
@@ -229,7 +232,8 @@ TEST_F(ActivityViewTest, RelativeTimesMoveOnWhileShown) {
 TEST(ActivityModule, MakesViewsOfTheCenterItWasGiven) {
     ManualClock clock;
     ActivityCenter activity{std::nullopt, 7, clock};
-    ActivityModule module(activity, clock);
+    MemoryWorkspace workspace;
+    ActivityModule module(activity, clock, workspace);
     EXPECT_EQ(module.id(), "activity");
     EXPECT_EQ(ActivityModule::moduleID, "activity");
     EXPECT_EQ(module.title(), "Atividade");

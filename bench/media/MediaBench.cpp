@@ -1,0 +1,175 @@
+// The image and video engines beside the command-line tools a user would otherwise run, on the
+// same input in one run: WebP against cwebp, halving a 24-megapixel JPEG against ImageMagick,
+// and a video export against the ffmpeg tool with the same encoder settings. Prints each median
+// time and the ratio ours / theirs.
+//
+// Usage: bench_media webp|resize|video <scratch folder>
+
+#include "core/files/JobProgress.h"
+#include "core/support/Clock.h"
+#include "system/fileprocessing/ImageProcessor.h"
+#include "system/fileprocessing/VideoProcessor.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace velto;
+
+namespace {
+
+void runTool(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(600000) || process.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), process.readAllStandardError().constData());
+        std::exit(1);
+    }
+}
+
+double seconds(const std::function<void()>& work) {
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e9;
+}
+
+// Median times of ours and theirs, run in turns so that a change in the machine's load touches
+// both alike; `before` runs untimed ahead of ours (clean-up).
+std::pair<double, double> medians(int runs, const std::function<void()>& ours, const std::function<void()>& theirs,
+                                  const std::function<void()>& before = [] {}) {
+    std::vector<double> a, b;
+    for (int i = 0; i < runs; ++i) {
+        before();
+        a.push_back(seconds(ours));
+        b.push_back(seconds(theirs));
+    }
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return {a[a.size() / 2], b[b.size() / 2]};
+}
+
+void report(const char* what, double ours, double theirs, const char* tool, double goal, qint64 ourSize = 0,
+            qint64 theirSize = 0) {
+    std::printf("%s: velto %.3f s, %s %.3f s, ratio %.2f (goal <= %.2f)%s", what, ours, tool, theirs, ours / theirs,
+                goal, ours / theirs <= goal ? "" : "  ABOVE GOAL");
+    if (ourSize && theirSize)
+        std::printf("; output %lld vs %lld bytes (%.2f)", ourSize, theirSize, double(ourSize) / double(theirSize));
+    std::printf("\n");
+}
+
+// A photograph-like picture: smooth light and a little noise.
+QImage photo(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    quint32 seed = 1;
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int n = int(seed >> 28);
+            const double fx = double(x) / w, fy = double(y) / h;
+            row[x] = qRgb(int(40 + 180 * fx) + n, int(60 + 150 * fy * fy) + n, int(200 - 150 * fx * fy) + n);
+        }
+    }
+    return image;
+}
+
+void clear(const QString& path) { QFile::remove(path); }
+
+int webp(const QDir& dir) {
+    const QString source = dir.filePath("foto.jpg");
+    photo(3000, 2000).save(source, "jpeg", 92);
+    const QString ours = dir.filePath("foto.webp");
+    const QString theirs = dir.filePath("cwebp.webp");
+    ImageJobOptions options;
+    options.format = ImageFormat::webp;
+    options.quality = 0.8;
+    ImageProcessor::process(source, options);  // loads the codec module once, as a running app has
+    clear(ours);
+    const auto [a, b] = medians(
+        5, [&] { ImageProcessor::process(source, options); },
+        [&] { runTool("cwebp", {"-quiet", "-q", "80", source, "-o", theirs}); }, [&] { clear(ours); });
+    report("webp 6 MP q80", a, b, "cwebp -q 80", 1.05, QFileInfo(ours).size(), QFileInfo(theirs).size());
+    return 0;
+}
+
+int resize(const QDir& dir) {
+    const QString source = dir.filePath("foto.jpg");
+    photo(6000, 4000).save(source, "jpeg", 92);
+    const QString ours = dir.filePath("foto (otimizada).jpg");
+    const QString theirs = dir.filePath("convert.jpg");
+    ImageJobOptions options;
+    options.format = ImageFormat::jpeg;
+    options.quality = 0.8;
+    options.resize = ImageJobOptions::Percent{50};
+    ImageProcessor::process(source, options);
+    clear(ours);
+    const auto [a, b] = medians(
+        5, [&] { ImageProcessor::process(source, options); },
+        [&] { runTool("convert", {source, "-resize", "50%", "-quality", "80", theirs}); }, [&] { clear(ours); });
+    report("24 MP JPEG to 50%", a, b, "convert -resize 50%", 0.8, QFileInfo(ours).size(), QFileInfo(theirs).size());
+    return 0;
+}
+
+int video(const QDir& dir) {
+    const QString source = dir.filePath("clip.mp4");
+    runTool("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=6", "-f",
+                       "lavfi", "-i", "sine=frequency=440:duration=6", "-c:v", "libx264", "-preset", "ultrafast",
+                       "-pix_fmt", "yuv420p", "-c:a", "aac", source});
+    const QString ours = dir.filePath("clip (convertido).mp4");
+    const QString theirs = dir.filePath("ffmpeg.mp4");
+    ManualClock clock;
+    JobProgress progress(clock, nullptr);
+    struct Case {
+        VideoPreset preset;
+        QStringList settings;
+        const char* name;
+    };
+    const Case cases[] = {
+        {VideoPreset::h264_720,
+         {"-vf", "scale=1280:720:flags=bicubic,format=yuv420p,setsar=1", "-c:v", "libx264", "-crf", "21", "-preset",
+          "medium"},
+         "video 6 s 1080p to h264_720"},
+        {VideoPreset::hevc1080,
+         {"-vf", "scale=1920:1080:flags=bicubic,format=yuv420p,setsar=1", "-c:v", "libx265", "-crf", "26", "-preset",
+          "medium", "-x265-params", "log-level=error", "-tag:v", "hvc1"},
+         "video 6 s 1080p to hevc1080"},
+    };
+    for (const Case& c : cases) {
+        QStringList args{"-v", "error", "-y", "-i", source};
+        args << c.settings << "-c:a" << "aac" << "-b:a" << "128k" << "-ac" << "2" << "-movflags" << "+faststart"
+             << theirs;
+        const auto [a, b] = medians(
+            3,
+            [&] {
+                if (!VideoProcessor::exportVideo(source, c.preset, std::nullopt, progress)) std::exit(1);
+            },
+            [&] { runTool("ffmpeg", args); }, [&] { clear(ours); });
+        report(c.name, a, b, "ffmpeg", 1.05, QFileInfo(ours).size(), QFileInfo(theirs).size());
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: bench_media webp|resize|video <scratch folder>\n");
+        return 2;
+    }
+    const QString what = argv[1];
+    QDir dir(argv[2]);
+    if (what == "webp") return webp(dir);
+    if (what == "resize") return resize(dir);
+    if (what == "video") return video(dir);
+    return 2;
+}

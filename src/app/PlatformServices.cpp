@@ -1,0 +1,17 @@
+#include "app/PlatformServices.h"
+
+#include "platform/linux/LinuxDesktopPreferences.h"
+#include "platform/linux/LinuxWorkspace.h"
+#include "platform/linux/X11HotKeyGrabber.h"
+
+namespace velto {
+
+PlatformServices PlatformServices::linuxDesktop() {
+    PlatformServices p;
+    p.hotKeys = std::make_unique<X11HotKeyGrabber>();
+    p.desktop = std::make_unique<LinuxDesktopPreferences>();
+    p.workspace = std::make_unique<LinuxWorkspace>();
+    return p;
+}
+
+}  // namespace velto

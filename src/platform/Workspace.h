@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+namespace velto {
+
+// What the desktop does with files and addresses on the application's behalf: show files in the
+// file manager, open a file in its application or an address in the browser or mail program.
+// Neither call waits for the program it starts. Main thread.
+class Workspace {
+public:
+    virtual ~Workspace() = default;
+
+    // Shows the file manager with these files selected; addresses that are not files of this
+    // machine are left out. False when none is left (nothing happens then).
+    virtual bool reveal(const QList<QUrl>& items) = 0;
+    // Opens a file of this machine in its default application, or an http, https or mailto
+    // address; anything else is refused with false.
+    virtual bool open(const QUrl& fileOrAddress) = 0;
+};
+
+// The part of a reveal every desktop shares: the files of this machine among `items`, as
+// absolute file addresses, and the folder of the first, opened when the file manager cannot
+// select them. None when no item is a file of this machine.
+struct RevealPlan {
+    QStringList uris;
+    QUrl fallbackFolder;
+};
+std::optional<RevealPlan> revealPlan(const QList<QUrl>& items);
+
+// Whether open() takes the address: a local file, or http, https or mailto with somewhere to go.
+bool isOpenable(const QUrl& fileOrAddress);
+
+}  // namespace velto

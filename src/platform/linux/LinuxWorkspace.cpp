@@ -1,0 +1,34 @@
+#include "platform/linux/LinuxWorkspace.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDesktopServices>
+
+namespace velto {
+
+bool LinuxWorkspace::reveal(const QList<QUrl>& items) {
+    const auto plan = revealPlan(items);
+    if (!plan) return false;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return QDesktopServices::openUrl(plan->fallbackFolder);
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << plan->uris << QString();
+    // Asynchronous, so a file manager that is slow to start never blocks the panel.
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000));
+    const QUrl folder = plan->fallbackFolder;
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [watcher, folder] {
+        if (watcher->isError()) QDesktopServices::openUrl(folder);
+        watcher->deleteLater();
+    });
+    return true;
+}
+
+bool LinuxWorkspace::open(const QUrl& fileOrAddress) {
+    if (!isOpenable(fileOrAddress)) return false;
+    return QDesktopServices::openUrl(fileOrAddress);
+}
+
+}  // namespace velto

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/Workspace.h"
+
+namespace velto {
+
+// The file manager through org.freedesktop.FileManager1.ShowItems on the session bus (the
+// folder of the first file opened instead when no file manager answers), and files and
+// addresses through the desktop's default applications (xdg-open's choices).
+class LinuxWorkspace final : public Workspace {
+public:
+    bool reveal(const QList<QUrl>& items) override;
+    bool open(const QUrl& fileOrAddress) override;
+};
+
+}  // namespace velto

@@ -1,0 +1,44 @@
+#include "system/fileprocessing/CodecModule.h"
+
+#include "core/logging/Log.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLibrary>
+
+#include <map>
+#include <mutex>
+
+namespace velto::CodecModule {
+
+void* entry(const QString& name, const char* symbol) {
+    static std::mutex lock;
+    static std::map<QString, void*> loaded;  // name → entry, null when loading failed
+    std::lock_guard guard(lock);
+    if (auto it = loaded.find(name); it != loaded.end()) return it->second;
+
+    const QString file = QStringLiteral("velto-%1.so").arg(name);
+    QStringList folders;
+    if (QCoreApplication::instance()) folders << QCoreApplication::applicationDirPath();
+    folders << buildFolder();
+    void* found = nullptr;
+    QString reason = QStringLiteral("não encontrado");
+    for (const QString& folder : folders) {
+        const QString path = folder + QLatin1Char('/') + file;
+        if (!QFileInfo::exists(path)) continue;
+        // Never unloaded: the codecs keep threads and static state of their own.
+        auto* library = new QLibrary(path);
+        library->setLoadHints(QLibrary::PreventUnloadHint);
+        if (library->load()) {
+            found = reinterpret_cast<void*>(library->resolve(symbol));
+            if (found) break;
+        }
+        reason = library->errorString();
+        delete library;
+    }
+    if (!found) Log::error(Log::app(), QStringLiteral("Módulo %1 indisponível: %2").arg(file, reason));
+    loaded[name] = found;
+    return found;
+}
+
+}  // namespace velto::CodecModule

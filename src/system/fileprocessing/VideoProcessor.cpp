@@ -1,0 +1,94 @@
+#include "system/fileprocessing/VideoProcessor.h"
+
+#include "core/files/FileNaming.h"
+#include "core/files/JobProgress.h"
+#include "core/files/OutputFile.h"
+#include "system/fileprocessing/VideoTranscoder.h"
+
+#include <QFile>
+
+namespace velto {
+
+QString VideoError::description() const {
+    switch (kind) {
+    case Kind::failed: return message;
+    case Kind::unsupported: return QStringLiteral("Este vídeo não pode ser convertido com a predefinição escolhida.");
+    case Kind::cancelled: return {};
+    }
+    return {};
+}
+
+JobError VideoError::toJobError() const {
+    return kind == Kind::cancelled ? JobError::cancelled() : JobError::failed(description());
+}
+
+namespace VideoProcessor {
+namespace {
+
+VideoTranscoder::Settings settingsOf(VideoPreset preset) {
+    VideoTranscoder::Settings s;
+    switch (preset) {
+    case VideoPreset::hevc1080:
+        s.videoEncoder = QStringLiteral("libx265");
+        s.crf = 26;
+        s.tagHvc1 = true;
+        break;
+    case VideoPreset::h264_1080:
+        s.videoEncoder = QStringLiteral("libx264");
+        s.crf = 21;
+        break;
+    case VideoPreset::h264_720:
+        s.videoEncoder = QStringLiteral("libx264");
+        s.boxLong = 1280;
+        s.boxShort = 720;
+        s.crf = 21;
+        break;
+    case VideoPreset::small:
+        s.videoEncoder = QStringLiteral("libx264");
+        s.boxLong = 960;
+        s.boxShort = 540;
+        s.crf = 28;
+        s.audioBitRate = 96000;
+        break;
+    }
+    return s;
+}
+
+}  // namespace
+
+std::expected<QString, VideoError> exportVideo(const QString& source, VideoPreset preset,
+                                               const std::optional<QString>& destination, JobProgress& progress) {
+    VideoTranscoder* transcoder = VideoTranscoder::instance();
+    if (!transcoder) return std::unexpected(VideoError::failed(QStringLiteral("A conversão falhou.")));
+
+    QString output;
+    std::optional<FileError> createError;
+    VideoTranscoder::Callbacks callbacks;
+    callbacks.createOutput = [&]() -> QString {
+        auto created = OutputFile::create(
+            FileNaming::output(source, destination, QStringLiteral("(convertido)"), QStringLiteral("mp4")));
+        if (!created) {
+            createError = created.error();
+            return {};
+        }
+        output = *created;
+        return output;
+    };
+    callbacks.progress = [&](double fraction) { progress.update(fraction); };
+    callbacks.isCancelled = [&] { return progress.isCancelled(); };
+
+    const VideoTranscoder::Result result = transcoder->transcode(source, settingsOf(preset), callbacks);
+    if (result.status == VideoTranscoder::Status::done && !output.isEmpty()) return output;
+    if (!output.isEmpty()) QFile::remove(output);
+    switch (result.status) {
+    case VideoTranscoder::Status::unsupported: return std::unexpected(VideoError::unsupported());
+    case VideoTranscoder::Status::cancelled: return std::unexpected(VideoError::cancelled());
+    default: break;
+    }
+    if (createError) return std::unexpected(VideoError::failed(createError->description));
+    return std::unexpected(VideoError::failed(result.message.isEmpty() ? QStringLiteral("A conversão falhou.")
+                                                                       : result.message));
+}
+
+}  // namespace VideoProcessor
+}  // namespace velto

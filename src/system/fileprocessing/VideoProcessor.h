@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/files/JobCenter.h"
+#include "system/fileprocessing/VideoPreset.h"
+
+#include <QString>
+
+#include <expected>
+#include <optional>
+
+namespace velto {
+
+class JobProgress;
+
+// Why a video export stopped.
+struct VideoError {
+    enum class Kind {
+        failed,       // message: the encoder's or muxer's text, or "A conversão falhou."
+        unsupported,  // no decodable video stream, or the preset cannot handle it
+        cancelled,    // the job's cancel request
+    };
+    Kind kind = Kind::failed;
+    QString message;
+
+    static VideoError failed(QString message) { return {Kind::failed, std::move(message)}; }
+    static VideoError unsupported() { return {Kind::unsupported, {}}; }
+    static VideoError cancelled() { return {Kind::cancelled, {}}; }
+
+    // failed: the message; unsupported: "Este vídeo não pode ser convertido com a predefinição
+    // escolhida."; cancelled: empty.
+    QString description() const;
+    JobError toJobError() const;
+    bool operator==(const VideoError&) const = default;
+};
+
+// Converts a video into an MPEG-4 file with FFmpeg's libraries (loaded on first use), in this
+// process: exact progress from the frames written, cancellation between frames.
+namespace VideoProcessor {
+
+// Writes "<base> (convertido).mp4" (the next free name) beside the source or in `destination`,
+// reporting the share of the source's duration done (not forced). A cancel, a failure or a
+// refusal leaves no output. Any thread; blocks for the whole export.
+std::expected<QString, VideoError> exportVideo(const QString& source, VideoPreset preset,
+                                               const std::optional<QString>& destination, JobProgress& progress);
+
+}  // namespace VideoProcessor
+}  // namespace velto

@@ -1,0 +1,195 @@
+#include "ui/kit/KeyedList.h"
+
+#include "ui/kit/EdgeFade.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <set>
+
+namespace velto::kit {
+
+// The scrolled widget: it holds the rows and asks the list to lay them out again whenever its
+// size changes or a row's preferred size does.
+class KeyedList::Content : public QWidget {
+public:
+    explicit Content(KeyedList* list) : QWidget(list), m_list(list) { setAttribute(Qt::WA_TranslucentBackground); }
+
+protected:
+    bool event(QEvent* e) override {
+        // A row without a layout above it posts its size changes to its parent.
+        if (e->type() == QEvent::LayoutRequest) m_list->relayout();
+        return QWidget::event(e);
+    }
+    void resizeEvent(QResizeEvent*) override { m_list->relayout(); }
+
+private:
+    KeyedList* m_list;
+};
+
+KeyedList::KeyedList(Qt::Orientation orientation, int spacing, QWidget* parent)
+    : QScrollArea(parent), m_orientation(orientation), m_spacing(spacing), m_content(new Content(this)) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(true);
+    setWidget(m_content);
+    // What lies behind the list shows through it (setWidget switches the content's filling on).
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    m_content->setAutoFillBackground(false);
+    QScrollBar* bar = orientation == Qt::Vertical ? verticalScrollBar() : horizontalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, &KeyedList::refreshFade);
+    connect(bar, &QScrollBar::rangeChanged, this, &KeyedList::refreshFade);
+}
+
+KeyedList::~KeyedList() = default;
+
+void KeyedList::setTransition(std::optional<Transition> transition, Animation move) {
+    m_transition = std::move(transition);
+    m_move = m_transition ? move : Animation::none();
+}
+
+void KeyedList::setEdgeFade(bool enabled) {
+    if (enabled == m_fade) return;
+    m_fade = enabled;
+    if (enabled && !m_edge) {
+        m_edge = new EdgeFade(false, m_orientation == Qt::Vertical ? Qt::BottomEdge : Qt::RightEdge);
+        setGraphicsEffect(m_edge);
+    }
+    refreshFade();
+}
+
+bool KeyedList::isEdgeFaded() const { return m_edge && m_edge->isActive(); }
+
+void KeyedList::refreshFade() {
+    if (!m_edge) return;
+    const QScrollBar* bar = m_orientation == Qt::Vertical ? verticalScrollBar() : horizontalScrollBar();
+    m_edge->setActive(m_fade && bar->value() < bar->maximum());
+}
+
+void KeyedList::keepRow(const QString& key, QWidget* row) {
+    m_kept[key] = row;
+    row->setParent(m_content);
+    row->hide();
+}
+
+QWidget* KeyedList::row(const QString& key) const {
+    const auto it = m_entries.find(key);
+    return it == m_entries.end() ? nullptr : it->second.row;
+}
+
+std::vector<QWidget*> KeyedList::rows() const {
+    std::vector<QWidget*> list;
+    for (const QString& key : m_keys) list.push_back(m_entries.at(key).row);
+    return list;
+}
+
+std::optional<QRect> KeyedList::placeOf(const QString& key) const {
+    const auto it = m_entries.find(key);
+    if (it == m_entries.end()) return std::nullopt;
+    return it->second.place;
+}
+
+void KeyedList::setKeys(const std::vector<QString>& keys, const Factory& make) {
+    Q_ASSERT(std::set<QString>(keys.begin(), keys.end()).size() == keys.size());
+    const std::set<QString> listed(keys.begin(), keys.end());
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (listed.contains(it->first)) {
+            ++it;
+            continue;
+        }
+        retire(it->second.row, m_kept.contains(it->first));
+        it = m_entries.erase(it);
+    }
+    std::vector<QWidget*> entering;
+    for (const QString& key : keys) {
+        if (m_entries.contains(key)) continue;
+        const auto kept = m_kept.find(key);
+        QWidget* row = kept != m_kept.end() ? kept->second : make(key);
+        Q_ASSERT(row);
+        row->setParent(m_content);
+        m_entries[key].row = row;
+        entering.push_back(row);
+    }
+    m_keys = keys;
+    relayout(true);
+    for (QWidget* row : entering) {
+        if (m_transition)
+            insert(row, *m_transition);
+        else
+            row->show();
+    }
+}
+
+void KeyedList::retire(QWidget* row, bool kept) {
+    // A row leaves after the event that removed it: it may be the row whose button is clicked.
+    QPointer<QWidget> gone(row);
+    auto done = [gone, kept] {
+        if (gone && !kept) gone->deleteLater();
+    };
+    if (m_transition) {
+        remove(row, *m_transition, done);
+    } else {
+        row->hide();
+        done();
+    }
+}
+
+void KeyedList::relayout(bool animated) {
+    if (m_laying) return;
+    m_laying = true;
+    const bool vertical = m_orientation == Qt::Vertical;
+    int at = 0;
+    for (const QString& key : m_keys) {
+        Entry& entry = m_entries.at(key);
+        QWidget* row = entry.row;
+        QRect place;
+        if (vertical) {
+            const int width = m_content->width();
+            int height = row->hasHeightForWidth() ? row->heightForWidth(width) : row->sizeHint().height();
+            height = std::clamp(height, row->minimumHeight(), row->maximumHeight());
+            place = QRect(0, at, width, height);
+            at += height + m_spacing;
+        } else {
+            int width = std::clamp(row->sizeHint().width(), row->minimumWidth(), row->maximumWidth());
+            place = QRect(at, 0, width, m_content->height());
+            at += width + m_spacing;
+        }
+        placeRow(entry, place, animated);
+    }
+    const int extent = m_keys.empty() ? 0 : at - m_spacing;
+    if (vertical)
+        m_content->setMinimumHeight(extent);
+    else
+        m_content->setMinimumWidth(extent);
+    m_laying = false;
+}
+
+void KeyedList::placeRow(Entry& entry, const QRect& place, bool animated) {
+    QWidget* row = entry.row;
+    const bool slides = animated && m_move.kind() != Animation::Kind::none && !entry.place.isNull() &&
+                        place.topLeft() != entry.place.topLeft() && row->isVisible();
+    entry.place = place;
+    row->resize(place.size());
+    // A slide already on its way to this place goes on (a row's size changing under it, say).
+    if (!slides && entry.shown && entry.shown->isRunning() && entry.shown->target() == QPointF(place.topLeft()))
+        return;
+    if (slides) {
+        if (!entry.shown) {
+            entry.shown = std::make_unique<Animated<QPointF>>(QPointF(row->pos()), [row, &entry] {
+                row->move(entry.shown->value().toPoint());
+            });
+        } else {
+            entry.shown->setImmediately(QPointF(row->pos()));
+        }
+        entry.shown->animateTo(QPointF(place.topLeft()), m_move);
+        return;
+    }
+    if (entry.shown) entry.shown->setImmediately(QPointF(place.topLeft()));
+    row->move(place.topLeft());
+}
+
+}  // namespace velto::kit

@@ -1,0 +1,82 @@
+// What the desktop says, read without a desktop: the settings' parsers and the rules of the
+// workspace.
+
+#include "platform/Workspace.h"
+#include "platform/linux/DesktopSettings.h"
+#include "platform/linux/LinuxWorkspace.h"
+#include "platform/memory/MemoryDesktopPreferences.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+
+TEST(DesktopSettings, WhatThePortalAndGnomeSayOfTheScheme) {
+    EXPECT_EQ(desktop::schemeFromPortalValue(1), ColorScheme::dark);
+    EXPECT_EQ(desktop::schemeFromPortalValue(2), ColorScheme::light);
+    EXPECT_EQ(desktop::schemeFromPortalValue(0), std::nullopt);
+    EXPECT_EQ(desktop::schemeFromGnomeColorScheme("'prefer-dark'\n"), ColorScheme::dark);
+    EXPECT_EQ(desktop::schemeFromGnomeColorScheme("'prefer-light'\n"), ColorScheme::light);
+    EXPECT_EQ(desktop::schemeFromGnomeColorScheme("'default'\n"), std::nullopt);
+    EXPECT_EQ(desktop::schemeFromGtkThemeName("'Adwaita-dark'\n"), ColorScheme::dark);
+    EXPECT_EQ(desktop::schemeFromGtkThemeName("'Adwaita'\n"), ColorScheme::light);
+    EXPECT_EQ(desktop::schemeFromGtkThemeName(""), std::nullopt);
+}
+
+TEST(DesktopSettings, AnimationsSwitchedOffMeanLessMotion) {
+    EXPECT_EQ(desktop::reducedMotionFromGnomeAnimations("false\n"), true);
+    EXPECT_EQ(desktop::reducedMotionFromGnomeAnimations("true\n"), false);
+    EXPECT_EQ(desktop::reducedMotionFromGnomeAnimations("No such key\n"), std::nullopt);
+    EXPECT_EQ(desktop::reducedMotionFromGnomeAnimations(""), std::nullopt);
+}
+
+TEST(Workspace, OnlyFilesOfThisMachineAreRevealed) {
+    const auto plan = revealPlan({QUrl(QStringLiteral("https://example.org/x")), QUrl::fromLocalFile("/tmp/d/e f.txt"),
+                                  QUrl::fromLocalFile("/tmp/g.txt")});
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->uris, (QStringList{"file:///tmp/d/e%20f.txt", "file:///tmp/g.txt"}));
+    EXPECT_EQ(plan->fallbackFolder, QUrl::fromLocalFile("/tmp/d"));
+    EXPECT_FALSE(revealPlan({QUrl(QStringLiteral("https://example.org/x"))}));
+    EXPECT_FALSE(revealPlan({}));
+    // Nothing left to show: the desktop is not asked at all.
+    EXPECT_FALSE(LinuxWorkspace().reveal({QUrl(QStringLiteral("smb://host/share/a.txt"))}));
+}
+
+TEST(Workspace, OpensFilesAndOnlyWebAndMailAddresses) {
+    struct Case {
+        const char* address;
+        bool openable;
+    };
+    const std::vector<Case> cases{
+        {"https://example.org/a?b=c", true},
+        {"http://example.org", true},
+        {"HTTPS://EXAMPLE.ORG", true},
+        {"mailto:ana@example.org", true},
+        {"file:///tmp/relatorio.pdf", true},
+        {"https://", false},
+        {"mailto:", false},
+        {"javascript:alert(1)", false},
+        {"ftp://example.org/a", false},
+        {"smb://host/share", false},
+        {"data:text/html,<b>oi</b>", false},
+        {"relatorio.pdf", false},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(isOpenable(QUrl(QString::fromUtf8(c.address))), c.openable) << c.address;
+    // Refused before anything is started.
+    EXPECT_FALSE(LinuxWorkspace().open(QUrl(QStringLiteral("javascript:alert(1)"))));
+}
+
+TEST(MemoryDesktopPreferences, AnnouncesEachChangeOnce) {
+    MemoryDesktopPreferences preferences;
+    QSignalSpy changes(&preferences, &DesktopPreferences::changed);
+    preferences.setColorScheme(ColorScheme::dark);
+    preferences.setReducedMotion(false);
+    EXPECT_EQ(changes.size(), 0);
+    preferences.setColorScheme(ColorScheme::light);
+    preferences.setReducedMotion(true);
+    EXPECT_EQ(changes.size(), 2);
+    EXPECT_EQ(preferences.colorScheme(), ColorScheme::light);
+    EXPECT_TRUE(preferences.prefersReducedMotion());
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "support/ToolRun.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+namespace velto::test {
+
+// One tag as exiftool reads it ("-n" numbers), or empty when the file lacks it.
+QString exifTag(const QString& file, const QString& tag);
+
+// The picture as stored, without applying its orientation.
+QImage storedImage(const QString& file);
+
+// A PNG whose header declares width × height pixels of RGBA but whose data is a few bytes.
+QByteArray pngDeclaring(quint32 width, quint32 height);
+
+}  // namespace velto::test
