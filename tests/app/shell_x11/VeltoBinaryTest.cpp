@@ -127,6 +127,20 @@ QProcessEnvironment withoutSecretService(const Machine& machine) {
     return env;
 }
 
+// The machine's own session bus (run by `bus`), which can start the desktop keyring; no keyring was
+// ever unlocked there, so the keyring waits for a password prompt that nobody answers.
+QProcessEnvironment withUnansweredKeyring(const Machine& machine, QProcess& bus) {
+    bus.setProcessEnvironment(machine.environment());
+    bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+    EXPECT_TRUE(bus.waitForStarted(10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bus.canReadLine(); }, 10000));
+    const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+    EXPECT_FALSE(address.isEmpty());
+    QProcessEnvironment env = machine.environment();
+    env.insert("DBUS_SESSION_BUS_ADDRESS", address);
+    return env;
+}
+
 // As root, file modes bind nobody: the capabilities that bypass them are taken from the run.
 QStringList obeyingFileModes() {
     if (::geteuid() != 0) return {};
@@ -265,15 +279,8 @@ TEST(VeltoBinary, AKeyringThatNeverAnswersDoesNotHoldUpTheStart) {
     if (!inPrivateSession()) GTEST_SKIP() << "needs scripts/desktop-session";
     Machine machine;
     QProcess bus;
-    bus.setProcessEnvironment(machine.environment());
-    bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-    ASSERT_TRUE(bus.waitForStarted(10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bus.canReadLine(); }, 10000));
-    const QString address = QString::fromUtf8(bus.readLine()).trimmed();
-    ASSERT_FALSE(address.isEmpty());
-
-    QProcessEnvironment env = machine.environment();
-    env.insert("DBUS_SESSION_BUS_ADDRESS", address);
+    const QProcessEnvironment env = withUnansweredKeyring(machine, bus);
+    ASSERT_FALSE(testing::Test::HasFailure());
     {
         VeltoRun velto(machine, {}, env);
         ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado", 30000)) << velto.log().toStdString();
@@ -294,12 +301,8 @@ TEST(VeltoBinary, ASignalWhileTheStartWaitsEndsItPromptlyWithTheDataIntact) {
     if (!inPrivateSession()) GTEST_SKIP() << "needs scripts/desktop-session";
     Machine machine;
     QProcess bus;
-    bus.setProcessEnvironment(machine.environment());
-    bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-    ASSERT_TRUE(bus.waitForStarted(10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bus.canReadLine(); }, 10000));
-    QProcessEnvironment env = machine.environment();
-    env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromUtf8(bus.readLine()).trimmed());
+    const QProcessEnvironment env = withUnansweredKeyring(machine, bus);
+    ASSERT_FALSE(testing::Test::HasFailure());
 
     const QByteArray settings = R"({"panelSize":"large"})";
     test::writeAll(machine.support() + "/settings.json", settings);
