@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/AppServices.h"
+#include "app/CompressProbe.h"
 #include "app/MainMenu.h"
 #include "app/MeetingProbe.h"
 #include "app/ProbeSwitches.h"
@@ -149,6 +150,7 @@ std::optional<int> AppDelegate::runProbe(const ProbeLaunch& launch) {
                      qUtf8Printable(error));
         return 1;
     }
+    if (launch.kind == ProbeKind::compress) return CompressProbe::run(launch.output, launch.files);
     if (launch.kind == ProbeKind::ics) {
         // Runs on the event loop; the process ends with its status once the report is written.
         MeetingProbe::runICS(launch.text, launch.output, [](int status) { QCoreApplication::exit(status); });
