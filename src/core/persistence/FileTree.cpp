@@ -64,9 +64,9 @@ void makePrivateBelow(int dirFd, int depth) {
     struct stat self {};
     if (::fstat(dirFd, &self) == 0 && (self.st_mode & 077) != 0) ::fchmod(dirFd, self.st_mode & 0700);
     if (depth >= kMaxDepth) return;
-    const auto names = list(dirFd);
-    if (!names) return;
-    for (const auto& name : *names) {
+    const auto entries = names(dirFd);
+    if (!entries) return;
+    for (const auto& name : *entries) {
         struct stat st {};
         if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (S_ISREG(st.st_mode)) {
