@@ -1,7 +1,9 @@
 #include "app/AppDelegate.h"
 
 #include "app/AppServices.h"
+#include "app/CompressProbe.h"
 #include "app/MainMenu.h"
+#include "app/MeetingProbe.h"
 #include "app/ProbeSwitches.h"
 #include "app/ServiceWiring.h"
 #include "app/SingleInstance.h"
@@ -18,13 +20,16 @@
 #include "system/security/DataProtectionStatus.h"
 #include "ui/kit/Kit.h"
 #include "ui/menubar/StatusItemController.h"
+#include "system/devices/DeviceServices.h"
 #include "ui/modules/activity/ActivityModule.h"
 #include "ui/modules/camera/CameraModule.h"
 #include "ui/modules/media/MediaModule.h"
+#include "ui/modules/system/SystemModule.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchPlatform.h"
 #include "ui/views/NotchRootView.h"
+#include "ui/views/StorageIssuesButton.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -145,6 +150,12 @@ std::optional<int> AppDelegate::runProbe(const ProbeLaunch& launch) {
                      qUtf8Printable(error));
         return 1;
     }
+    if (launch.kind == ProbeKind::compress) return CompressProbe::run(launch.output, launch.files);
+    if (launch.kind == ProbeKind::ics) {
+        // Runs on the event loop; the process ends with its status once the report is written.
+        MeetingProbe::runICS(launch.text, launch.output, [](int status) { QCoreApplication::exit(status); });
+        return std::nullopt;
+    }
     // The other self-checks belong to subsystems that are not part of this build yet.
     std::fprintf(stderr, "%s\n", qUtf8Printable(probeUnavailableMessage(launch)));
     return 2;
@@ -195,6 +206,9 @@ void AppDelegate::registerModules() {
     // calendar, mail, notes, timers, captures, system, camera, activity. A module joins at its
     // place, built with the stores and services it reads.
     ModuleRegistry& modules = m_services->modules();
+    modules.registerModule(std::make_unique<SystemModule>(m_services->audio(), m_services->connectivity(),
+                                                          m_services->power(), m_services->accessories(),
+                                                          m_services->captureActivity(), m_clock));
     modules.registerModule(std::make_unique<CameraModule>(m_services->camera(), m_services->activity(), m_clock));
     modules.registerModule(
         std::make_unique<ActivityModule>(m_services->activity(), m_clock, m_services->workspace()));
@@ -202,6 +216,9 @@ void AppDelegate::registerModules() {
 
 NotchRootView::Hooks AppDelegate::rootViewHooks() const {
     NotchRootView::Hooks hooks;
+    // Data files that could not be read stay in place, and the panel's warning says so.
+    hooks.storage.activity = storageIssueSource(m_services->activity());
+    hooks.storage.settings = storageIssueSource(m_services->settings());
     // The media widgets over the container's media service, which outlives every notch view.
     MediaService& media = m_services->media();
     hooks.mediaArtworkEar = [&media] { return media_widgets::artworkEar(media); };

@@ -145,14 +145,14 @@ TEST_F(Delegate, ANormalStartBuildsTheApplicationAndAnnouncesItOnce) {
     EXPECT_EQ(secrets.writes(), 1);
 }
 
-TEST_F(Delegate, TheMediaServiceFollowsThePlayersFromLaunchAndTheCameraTabStandsBeforeActivity) {
+TEST_F(Delegate, TheMediaServiceFollowsThePlayersFromLaunchAndTheCameraTabStandsBetweenSystemAndActivity) {
     auto delegate = make();
     ASSERT_EQ(delegate->applicationDidFinishLaunching(args()), std::nullopt);
     ASSERT_TRUE(players);
     EXPECT_EQ(players->starts, 1) << "the service wiring started the media service";
     QStringList ids;
     for (NotchModule* m : delegate->services()->modules().modules()) ids << m->id();
-    EXPECT_EQ(ids, QStringList({"camera", "activity"}));
+    EXPECT_EQ(ids, QStringList({"system", "camera", "activity"}));
     // What plays reaches the notch: the dependencies carry the media service.
     EXPECT_EQ(delegate->services()->notchDependencies().media, &delegate->services()->media());
 }
