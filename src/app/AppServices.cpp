@@ -84,7 +84,7 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     m_artwork = std::make_unique<ArtworkFetcher>();
     m_media = std::make_unique<MediaService>(*m_platform.players, *m_artwork, clock);
     // Touches no camera until the Camera module is shown.
-    m_camera = std::make_unique<CameraService>(*m_platform.cameras, clock);
+    m_camera = std::make_unique<CameraService>(*m_platform.cameras, *m_platform.capture, clock);
     m_connectivity = std::make_unique<ConnectivityService>(*m_platform.network, *m_platform.devices);
     m_power = std::make_unique<PowerInfo>(*m_platform.devices);
     m_accessories = std::make_unique<Accessories>(*m_platform.devices);

@@ -1,9 +1,9 @@
 #pragma once
 
-// The machine's cameras: which there are, how each is read, and whether this user may use them.
+// The machine's cameras: which there are and how each is read. (Whether this user may use them
+// is CaptureUse's question, which the permissions read as well.)
 //
 //   for (const CameraDevice& camera : cameras.devices()) ... camera.input ...
-//   if (cameras.access() == CameraAccess::denied) ... "Sem acesso à câmera" ...
 
 #include <QString>
 
@@ -30,16 +30,11 @@ struct CameraDevice {
     bool operator==(const CameraDevice&) const = default;
 };
 
-enum class CameraAccess { granted, denied };
-
 class CameraDevices {
 public:
     virtual ~CameraDevices() = default;
     // The cameras, in the system's order; the first is the default. Quick: no camera is started.
     virtual std::vector<CameraDevice> devices() = 0;
-    // Denied when the cameras refuse this user (none of them may be opened); granted otherwise,
-    // also when there is no camera at all.
-    virtual CameraAccess access() = 0;
 };
 
 }  // namespace velto

@@ -10,18 +10,14 @@
 //   player.seeked(42000000);
 //   player.calls("Next");                 // the calls the player received
 
-#include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusMessage>
+#include "support/DBusMock.h"
+
 #include <QDBusObjectPath>
-#include <QDBusVariant>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <QTest>
 #include <QVariant>
 
-#include <gtest/gtest.h>
+#include <memory>
 
 namespace velto::test {
 
@@ -34,12 +30,8 @@ public:
 
     explicit MprisPlayerMock(const QString& id, const QString& identity = QStringLiteral("Tocador de Teste"),
                              bool canRaise = false, const QString& desktopEntry = {})
-        : m_name(QStringLiteral("org.mpris.MediaPlayer2.") + id) {
-        m_process.setProgram(QStringLiteral("/usr/bin/python3"));
-        m_process.setArguments({"-m", "dbusmock", "--session", m_name, kPath, kRoot});
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return owned(); }, 15000)) << "dbusmock " << id.toStdString();
+        : m_name(QStringLiteral("org.mpris.MediaPlayer2.") + id),
+          m_mock(std::make_unique<DBusMock>(DBusMock::Object{m_name, kPath, kRoot})) {
         QVariantMap root{{"Identity", identity},
                          {"CanRaise", canRaise},
                          {"CanQuit", false},
@@ -69,9 +61,6 @@ public:
         mock("AddMethod", {QString(kTest), "VeltoSetPosition", "x", "",
                            QStringLiteral("self.props['%1']['Position'] = args[0]").arg(kPlayer)});
     }
-    ~MprisPlayerMock() { quit(); }
-    MprisPlayerMock(const MprisPlayerMock&) = delete;
-    MprisPlayerMock& operator=(const MprisPlayerMock&) = delete;
 
     const QString& busName() const { return m_name; }
 
@@ -93,72 +82,29 @@ public:
     }
     void play(const QVariantMap& metadata) { setState(QStringLiteral("Playing"), metadata); }
     // The status alone.
-    void setStatus(const QString& status) { set("PlaybackStatus", status); }
+    void setStatus(const QString& status) { m_mock->set(kPath, kPlayer, "PlaybackStatus", status); }
     void pause() { setStatus(QStringLiteral("Paused")); }
     void stop() { setStatus(QStringLiteral("Stopped")); }
-    void setVolume(double volume) { set("Volume", volume); }
+    void setVolume(double volume) { m_mock->set(kPath, kPlayer, "Volume", volume); }
     // Where the player is, without announcing it (players do not).
     void setPosition(qlonglong microseconds) { call(kTest, "VeltoSetPosition", {QVariant::fromValue(microseconds)}); }
-    // One property through the standard interface, which announces it alone.
-    void set(const QString& property, const QVariant& value) {
-        call(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"),
-             {QString(kPlayer), property, QVariant::fromValue(QDBusVariant(value))});
-    }
     void seeked(qlonglong microseconds) {
         mock("EmitSignal", {QString(kPlayer), "Seeked", "x", QVariantList{QVariant::fromValue(microseconds)}});
     }
 
     // The arguments of each call of a method, oldest first.
-    QList<QVariantList> calls(const QString& method) {
-        QList<QVariantList> out;
-        const QVariantList reply = mock("GetMethodCalls", {method});
-        if (reply.isEmpty()) return out;
-        const QDBusArgument list = reply.constFirst().value<QDBusArgument>();
-        list.beginArray();
-        while (!list.atEnd()) {
-            qulonglong when = 0;
-            QVariantList args;
-            list.beginStructure();
-            list >> when >> args;
-            list.endStructure();
-            out.append(args);
-        }
-        list.endArray();
-        return out;
-    }
-
+    QList<QVariantList> calls(const QString& method) { return m_mock->methodCalls(kPath, method); }
     // The player quits: its name loses its owner.
-    void quit() {
-        if (m_process.state() == QProcess::NotRunning) return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) m_process.kill();
-        m_process.waitForFinished(2000);
-        QTest::qWaitFor([&] { return !owned(); }, 5000);
-    }
-
-    bool owned() const {
-        const QDBusMessage reply = QDBusConnection::sessionBus().call(
-            QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                           "NameHasOwner")
-            << m_name);
-        return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
-    }
+    void quit() { m_mock->stop(); }
 
     QVariantList call(const QString& interface, const QString& method, const QVariantList& args = {}) {
-        QDBusMessage message = QDBusMessage::createMethodCall(m_name, kPath, interface, method);
-        message.setArguments(args);
-        const QDBusMessage reply = QDBusConnection::sessionBus().call(message, QDBus::Block, 5000);
-        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage)
-            << method.toStdString() << ": " << reply.errorMessage().toStdString();
-        return reply.arguments();
+        return m_mock->call(kPath, interface, method, args);
     }
-    QVariantList mock(const QString& method, const QVariantList& args = {}) {
-        return call(QStringLiteral("org.freedesktop.DBus.Mock"), method, args);
-    }
+    QVariantList mock(const QString& method, const QVariantList& args = {}) { return m_mock->mock(kPath, method, args); }
 
 private:
     QString m_name;
-    QProcess m_process;
+    std::unique_ptr<DBusMock> m_mock;
 };
 
 }  // namespace velto::test

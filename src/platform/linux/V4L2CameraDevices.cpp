@@ -26,18 +26,16 @@ int xioctl(int fd, unsigned long request, void* arg) {
 class Fd {
 public:
     explicit Fd(const QString& path)
-        : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC)), m_error(errno) {}
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC)) {}
     ~Fd() {
         if (m_fd >= 0) ::close(m_fd);
     }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     int get() const { return m_fd; }
-    int error() const { return m_fd >= 0 ? 0 : m_error; }
 
 private:
     int m_fd;
-    int m_error;
 };
 
 // The pixel formats the preview can use, by V4L2 code, with FFmpeg's names.
@@ -211,16 +209,6 @@ std::vector<CameraDevice> V4L2CameraDevices::devices() {
         out.push_back(std::move(device));
     }
     return out;
-}
-
-CameraAccess V4L2CameraDevices::access() {
-    int refused = 0;
-    for (const QString& node : nodes()) {
-        Fd fd(node);
-        if (fd.get() >= 0) return CameraAccess::granted;
-        if (fd.error() == EACCES || fd.error() == EPERM) ++refused;
-    }
-    return refused ? CameraAccess::denied : CameraAccess::granted;
 }
 
 }  // namespace velto

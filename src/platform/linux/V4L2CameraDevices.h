@@ -16,7 +16,6 @@ public:
                                QString byIdFolder = QStringLiteral("/dev/v4l/by-id"));
 
     std::vector<CameraDevice> devices() override;
-    CameraAccess access() override;
 
     // One pixel format a camera offers, with its sizes and their frame rates.
     struct Offer {

@@ -14,7 +14,6 @@ public:
         ++listings;
         return list;
     }
-    CameraAccess access() override { return accessAnswer; }
 
     // FFmpeg's moving test pattern at a size and rate, shown at its own pace.
     static CameraDevice testPattern(const QString& id = QStringLiteral("padrao"),
@@ -28,7 +27,6 @@ public:
     }
 
     std::vector<CameraDevice> list;
-    CameraAccess accessAnswer = CameraAccess::granted;
     int listings = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "core/files/FileNaming.h"
 #include "core/files/OutputFile.h"
 #include "core/support/Clock.h"
+#include "platform/CaptureUse.h"
 #include "system/camera/CaptureWorker.h"
 
 #include <QDir>
@@ -20,8 +21,8 @@ const QString CameraService::noCameraText = QStringLiteral("Nenhuma câmera enco
 const QString CameraService::startFailedText =
     QStringLiteral("Não foi possível iniciar a câmera. Ela pode estar em uso por outro app.");
 
-CameraService::CameraService(CameraDevices& cameras, Clock& clock, QObject* parent)
-    : QObject(parent), m_cameras(cameras), m_clock(clock) {
+CameraService::CameraService(CameraDevices& cameras, CaptureUse& access, Clock& clock, QObject* parent)
+    : QObject(parent), m_cameras(cameras), m_access(access), m_clock(clock) {
     updateAuthorization();
 }
 
@@ -78,8 +79,8 @@ bool CameraService::holdsCamera() const { return m_worker && m_worker->holdsCame
 // --- cameras ---
 
 void CameraService::updateAuthorization() {
-    setAuthorization(m_cameras.access() == CameraAccess::granted ? PermissionStatus::granted()
-                                                                 : PermissionStatus::denied());
+    setAuthorization(m_access.cameraAccess() == CaptureUse::CameraAccess::denied ? PermissionStatus::denied()
+                                                                                 : PermissionStatus::granted());
 }
 
 void CameraService::reloadDevices() {

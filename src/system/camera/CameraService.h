@@ -16,6 +16,7 @@
 
 namespace velto {
 
+class CaptureUse;
 class CaptureWorker;
 class Clock;
 
@@ -30,7 +31,8 @@ public:
     // A photo that does not come within this long fails.
     static constexpr double kPhotoTimeout = 5;
 
-    CameraService(CameraDevices& cameras, Clock& clock, QObject* parent = nullptr);
+    // `access` tells whether this user may use the cameras, as the permissions read it.
+    CameraService(CameraDevices& cameras, CaptureUse& access, Clock& clock, QObject* parent = nullptr);
     ~CameraService() override;
 
     const std::vector<CameraDevice>& devices() const { return m_devices; }
@@ -47,7 +49,8 @@ public:
     // Whether the worker holds a camera open now (any thread's view of it).
     bool holdsCamera() const;
 
-    // Reads whether this user may use the cameras: granted or denied.
+    // Reads whether this user may use the cameras: denied when the camera nodes refuse this
+    // user, else granted (also with no camera: the start then says there is none).
     void updateAuthorization();
     // Lists the cameras; keeps the choice while its camera is listed, else the first.
     void reloadDevices();
@@ -93,6 +96,7 @@ private:
     void finishPhoto(std::expected<QImage, QString> result);
 
     CameraDevices& m_cameras;
+    CaptureUse& m_access;
     Clock& m_clock;
     std::unique_ptr<CaptureWorker> m_worker;
 

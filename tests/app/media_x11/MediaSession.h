@@ -1,16 +1,14 @@
 #pragma once
 
-// The running application in the desktop session, for the media and camera tests: the desktop's
-// own services (the session's bus for the players) with shortcuts kept in memory, no keyring, a
-// fixed trust report, and the cameras a test gives; plus the ways a user reaches the notch.
+// The running application in the desktop session, for the media and camera tests: the session's
+// launch (the desktop's own services, the players on the session's bus) with the cameras a test
+// gives; plus the ways a user reaches the notch.
 
 #include "app/AppDelegate.h"
 #include "app/AppServices.h"
 #include "app/PlatformServices.h"
 #include "platform/memory/MemoryCameraDevices.h"
-#include "platform/memory/MemoryHotKeyGrabber.h"
-#include "platform/memory/MemorySecretStore.h"
-#include "platform/memory/MemoryTrustProbe.h"
+#include "support/DesktopLaunch.h"
 #include "support/TestEnvironment.h"
 #include "support/X11Client.h"
 #include "ui/notch/NotchContainerView.h"
@@ -65,16 +63,13 @@ struct Application {
                                     "schemaVersion": 5})")
                      .arg(theme)
                      .toUtf8());
-        LaunchEnvironment env;
-        env.secrets = [] { return std::make_unique<MemorySecretStore>(); };
-        env.trustProbe = [] { return std::make_unique<MemoryTrustProbe>(TrustReport{false, true, true}); };
+        LaunchEnvironment env = desktopLaunch();
+        // The desktop's own pieces, the cameras the test gives.
         env.platform = [cameras] {
-            PlatformServices p = PlatformServices::linuxDesktop();
-            p.hotKeys = std::make_unique<MemoryHotKeyGrabber>();
+            PlatformServices p = desktopLaunch().platform();
             p.cameras = std::make_unique<MemoryCameraDevices>(cameras);
             return p;
         };
-        env.singleInstance = false;
         delegate = std::make_unique<AppDelegate>(env);
         EXPECT_EQ(delegate->applicationDidFinishLaunching({QStringLiteral("/usr/bin/velto")}), std::nullopt);
         EXPECT_TRUE(waitFor([&] { return root() && window()->panel().isVisible(); }));
@@ -110,6 +105,8 @@ struct Application {
             return false;
         QTest::qWait(400);
         click(tab);
+        // The panel takes the module's width: the pointer stays over it, not where the tab was.
+        pointerTo(960, 60);
         return waitFor([&] { return window()->model().selectedModuleID() == id; });
     }
 };

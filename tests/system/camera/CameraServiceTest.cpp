@@ -5,6 +5,7 @@
 #include "core/support/Clock.h"
 #include "platform/linux/V4L2CameraDevices.h"
 #include "platform/memory/MemoryCameraDevices.h"
+#include "platform/memory/MemoryCaptureUse.h"
 #include "support/TestEnvironment.h"
 #include "support/ToolRun.h"
 #include "system/camera/CameraService.h"
@@ -21,6 +22,13 @@ using namespace velto;
 namespace {
 
 bool waitFor(const std::function<bool()>& condition, int ms = 10000) { return QTest::qWaitFor(condition, ms); }
+
+// This user may open the cameras.
+MemoryCaptureUse& allowed() {
+    static MemoryCaptureUse access;
+    access.access = CaptureUse::CameraAccess::granted;
+    return access;
+}
 
 CameraDevice pattern(const QString& id, int w, int h) {
     return MemoryCameraDevices::testPattern(id, QStringLiteral("Padrão ") + id, w, h, 30);
@@ -46,7 +54,7 @@ TEST(CameraService, FFmpegIsMappedOnlyOnceACameraStarts) {
     if (mapped("libavdevice")) GTEST_SKIP() << "an earlier test of this process loaded the module";
     ManualClock clock;
     MemoryCameraDevices cameras({pattern("a", 320, 240)});
-    CameraService camera(cameras, clock);
+    CameraService camera(cameras, allowed(), clock);
     camera.reloadDevices();
     camera.stop();
     EXPECT_FALSE(mapped("libavdevice"));
@@ -60,7 +68,7 @@ TEST(CameraService, FFmpegIsMappedOnlyOnceACameraStarts) {
 TEST(CameraService, TheTestPatternRunsAndGivesPreviewsAndWholePhotos) {
     ManualClock clock;
     MemoryCameraDevices cameras({pattern("a", 640, 360)});
-    CameraService camera(cameras, clock);
+    CameraService camera(cameras, allowed(), clock);
     EXPECT_EQ(camera.authorization(), PermissionStatus::granted());
     EXPECT_FALSE(camera.isRunning());
     EXPECT_EQ(cameras.listings, 0) << "nothing is listed before the first start";
@@ -94,7 +102,7 @@ TEST(CameraService, TheTestPatternRunsAndGivesPreviewsAndWholePhotos) {
 TEST(CameraService, AStopDuringTheStartEndsNotRunningAndReleasesTheCamera) {
     ManualClock clock;
     MemoryCameraDevices cameras({pattern("a", 320, 240)});
-    CameraService camera(cameras, clock);
+    CameraService camera(cameras, allowed(), clock);
     bool done = false;
     camera.start([&] { done = true; });
     camera.stop();
@@ -116,7 +124,7 @@ TEST(CameraService, AStopDuringTheStartEndsNotRunningAndReleasesTheCamera) {
 TEST(CameraService, APhotoOnItsWayFailsWhenTheCameraStops) {
     ManualClock clock;
     MemoryCameraDevices cameras({pattern("a", 320, 240)});
-    CameraService camera(cameras, clock);
+    CameraService camera(cameras, allowed(), clock);
     bool done = false;
     camera.start([&] { done = true; });
     ASSERT_TRUE(waitFor([&] { return done && camera.isRunning(); }));
@@ -130,7 +138,7 @@ TEST(CameraService, APhotoOnItsWayFailsWhenTheCameraStops) {
 TEST(CameraService, ChoosingACameraSwitchesWhileRunningAndOnlyRecordsWhileStopped) {
     ManualClock clock;
     MemoryCameraDevices cameras({pattern("a", 320, 240), pattern("b", 640, 480)});
-    CameraService camera(cameras, clock);
+    CameraService camera(cameras, allowed(), clock);
     camera.setPreviewSize({1000, 1000});  // larger than both: whole pictures
     bool done = false;
     camera.start([&] { done = true; });
@@ -166,7 +174,7 @@ TEST(CameraService, AnMjpegFileIsReadAsACameraWouldBeAndFromTheStartAgain) {
     ASSERT_TRUE(QFile::exists(clip));
     ManualClock clock;
     MemoryCameraDevices cameras({{"arquivo", "Arquivo MJPEG", CaptureInput{"mjpeg", clip, {}, false}}});
-    CameraService camera(cameras, clock);
+    CameraService camera(cameras, allowed(), clock);
     camera.setPreviewSize({1000, 1000});
     QSignalSpy frames(&camera, &CameraService::previewFrameChanged);
     camera.start();
@@ -181,7 +189,7 @@ TEST(CameraService, AnMjpegFileIsReadAsACameraWouldBeAndFromTheStartAgain) {
 TEST(CameraService, NoCameraAnInputThatFailsAndNoAccess) {
     ManualClock clock;
     MemoryCameraDevices none;
-    CameraService camera(none, clock);
+    CameraService camera(none, allowed(), clock);
     bool done = false;
     camera.start([&] { done = true; });
     EXPECT_TRUE(done) << "known at once";
@@ -190,7 +198,7 @@ TEST(CameraService, NoCameraAnInputThatFailsAndNoAccess) {
     EXPECT_FALSE(camera.isRunning());
 
     MemoryCameraDevices broken({{"x", "Quebrada", CaptureInput{"video4linux2", "/dev/velto-nenhuma", {}, true}}});
-    CameraService failing(broken, clock);
+    CameraService failing(broken, allowed(), clock);
     done = false;
     failing.start([&] { done = true; });
     ASSERT_TRUE(waitFor([&] { return done; }));
@@ -198,8 +206,9 @@ TEST(CameraService, NoCameraAnInputThatFailsAndNoAccess) {
     EXPECT_EQ(failing.lastError(), QStringLiteral("Não foi possível iniciar a câmera. Ela pode estar em uso por outro app."));
 
     MemoryCameraDevices refused({pattern("a", 320, 240)});
-    refused.accessAnswer = CameraAccess::denied;
-    CameraService denied(refused, clock);
+    MemoryCaptureUse notInTheGroup;
+    notInTheGroup.access = CaptureUse::CameraAccess::denied;
+    CameraService denied(refused, notInTheGroup, clock);
     EXPECT_EQ(denied.authorization(), PermissionStatus::denied());
     done = false;
     denied.start([&] { done = true; });
@@ -256,9 +265,12 @@ TEST(V4L2Cameras, AMachineWithoutCamerasListsNoneAndTheCameraSaysSo) {
     test::writeAll(dev.file("video-other"), "");
     V4L2CameraDevices devices(dev.path(), dev.file("v4l/by-id"));
     EXPECT_TRUE(devices.devices().empty());
-    EXPECT_EQ(devices.access(), CameraAccess::granted);
     ManualClock clock;
-    CameraService camera(devices, clock);
+    // Without a camera the access reads as none: the start says there is no camera.
+    MemoryCaptureUse none;
+    none.access = CaptureUse::CameraAccess::none;
+    CameraService camera(devices, none, clock);
+    EXPECT_EQ(camera.authorization(), PermissionStatus::granted());
     camera.start();
     EXPECT_EQ(camera.lastError(), QStringLiteral("Nenhuma câmera encontrada."));
     EXPECT_FALSE(camera.isRunning());
@@ -266,7 +278,7 @@ TEST(V4L2Cameras, AMachineWithoutCamerasListsNoneAndTheCameraSaysSo) {
     // This machine's own /dev, which has no camera here, gives the same.
     V4L2CameraDevices real;
     if (real.devices().empty()) {
-        CameraService onThisMachine(real, clock);
+        CameraService onThisMachine(real, allowed(), clock);
         onThisMachine.start();
         EXPECT_EQ(onThisMachine.lastError(), QStringLiteral("Nenhuma câmera encontrada."));
     }

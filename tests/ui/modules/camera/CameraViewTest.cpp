@@ -6,6 +6,7 @@
 #include "core/permissions/PermissionKind.h"
 #include "core/support/Clock.h"
 #include "platform/memory/MemoryCameraDevices.h"
+#include "platform/memory/MemoryCaptureUse.h"
 #include "support/TestEnvironment.h"
 #include "system/camera/CameraService.h"
 #include "ui/kit/KitTestSupport.h"
@@ -49,15 +50,17 @@ struct CameraWorld {
     ManualClock clock{QDateTime(QDate(2025, 3, 7), QTime(14, 5, 9))};
     ActivityCenter activity{std::nullopt, 30, clock};
     MemoryCameraDevices cameras;
+    MemoryCaptureUse access;
     std::unique_ptr<CameraService> camera;
     QWidget host;
     CameraView* view = nullptr;
     QList<QImage> copied;
 
-    explicit CameraWorld(std::vector<CameraDevice> list, CameraAccess access = CameraAccess::granted) {
+    explicit CameraWorld(std::vector<CameraDevice> list,
+                         CaptureUse::CameraAccess allowed = CaptureUse::CameraAccess::granted) {
         cameras.list = std::move(list);
-        cameras.accessAnswer = access;
-        camera = std::make_unique<CameraService>(cameras, clock);
+        access.access = allowed;
+        camera = std::make_unique<CameraService>(cameras, access, clock);
         kit::installPalette(&host, kit::NotchPalette::dark());
         view = new CameraView(*camera, activity, clock, &host);
         view->copyImage = [this](const QImage& image) { copied << image; };
@@ -231,7 +234,7 @@ TEST(CameraView, NoCameraSaysSoAndNoAccessOffersNoButton) {
     EXPECT_FALSE(none.view->shutterButton()->isEnabled());
     EXPECT_TRUE(none.view->preview()->showsSpinner());
 
-    CameraWorld denied({pattern("a", "Câmera")}, CameraAccess::denied);
+    CameraWorld denied({pattern("a", "Câmera")}, CaptureUse::CameraAccess::denied);
     denied.host.show();
     EXPECT_EQ(denied.view->screen(), CameraScreen::noAccess);
     ASSERT_TRUE(denied.view->message());
