@@ -1,5 +1,6 @@
 #include "platform/linux/MprisPlayerBridge.h"
 
+#include "platform/linux/DBusCalls.h"
 #include "platform/linux/DesktopEntries.h"
 
 #include <QDBusArgument>
@@ -191,11 +192,10 @@ void MprisPlayerBridge::appeared(const QString& name, const QString& owner, std:
     call(name, kProperties, QStringLiteral("GetAll"), {kRootInterface}, [this, name, owner](const QDBusMessage& reply) {
         auto it = m_players.find(name);
         if (it == m_players.end() || it->second.owner != owner || reply.type() != QDBusMessage::ReplyMessage) return;
-        const QVariantMap root = toMap(reply.arguments().value(0));
-        it->second.identity = textOf(root.value(QStringLiteral("Identity"))).value_or(QString());
-        it->second.canRaise = root.value(QStringLiteral("CanRaise")).metaType() == QMetaType::fromType<bool>() &&
-                              root.value(QStringLiteral("CanRaise")).toBool();
-        it->second.desktopEntry = textOf(root.value(QStringLiteral("DesktopEntry"))).value_or(QString());
+        const QVariantMap root = dbus::propertiesOf(reply.arguments()).value_or(QVariantMap());
+        it->second.identity = dbus::stringOf(root, QStringLiteral("Identity"));
+        it->second.canRaise = dbus::boolOf(root, QStringLiteral("CanRaise"));
+        it->second.desktopEntry = dbus::stringOf(root, QStringLiteral("DesktopEntry"));
     });
     call(name, kProperties, QStringLiteral("GetAll"), {kPlayerInterface},
          [this, name, owner, changesBefore, known = std::move(known)](const QDBusMessage& reply) {
@@ -206,7 +206,7 @@ void MprisPlayerBridge::appeared(const QString& name, const QString& owner, std:
              if (it == m_players.end() || it->second.owner != owner || reply.type() != QDBusMessage::ReplyMessage)
                  return;
              Entry& e = it->second;
-             const QVariantMap properties = toMap(reply.arguments().value(0));
+             const QVariantMap properties = dbus::propertiesOf(reply.arguments()).value_or(QVariantMap());
              // A notice merged since the question was asked is newer than this answer.
              const bool newer = e.changes != changesBefore;
              if (!newer || e.status.isEmpty())
@@ -264,7 +264,7 @@ void MprisPlayerBridge::propertiesChanged(const QDBusMessage& message) {
         call(name, kProperties, QStringLiteral("GetAll"), {kPlayerInterface}, [this, name, owner](const QDBusMessage& r) {
             auto it = m_players.find(name);
             if (it == m_players.end() || it->second.owner != owner || r.type() != QDBusMessage::ReplyMessage) return;
-            const QVariantMap properties = toMap(r.arguments().value(0));
+            const QVariantMap properties = dbus::propertiesOf(r.arguments()).value_or(QVariantMap());
             it->second.status = textOf(properties.value(QStringLiteral("PlaybackStatus"))).value_or(QString());
             it->second.metadata = toMap(properties.value(QStringLiteral("Metadata")));
             ++it->second.changes;
@@ -363,7 +363,7 @@ void MprisPlayerBridge::readState(const Player& player, Reply reply) {
         call(name, kProperties, QStringLiteral("GetAll"), {kPlayerInterface}, [this, name, answer](const QDBusMessage& r) {
             if (notRunning(r)) return answer(std::nullopt);
             if (r.type() != QDBusMessage::ReplyMessage) return answer(failed());
-            const QVariantMap properties = toMap(r.arguments().value(0));
+            const QVariantMap properties = dbus::propertiesOf(r.arguments()).value_or(QVariantMap());
             if (auto it = m_players.find(name); it != m_players.end()) {
                 it->second.status = textOf(properties.value(QStringLiteral("PlaybackStatus"))).value_or(QString());
                 it->second.metadata = toMap(properties.value(QStringLiteral("Metadata")));

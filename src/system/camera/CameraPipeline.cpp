@@ -5,12 +5,7 @@
 namespace velto {
 
 CameraPipeline* CameraPipeline::instance() {
-    using Entry = CameraPipeline* (*)();
-    static CameraPipeline* pipeline = [] {
-        auto entry = reinterpret_cast<Entry>(CodecModule::entry(QStringLiteral("camera"), "velto_camera_pipeline"));
-        return entry ? entry() : nullptr;
-    }();
-    return pipeline;
+    return CodecModule::load<CameraPipeline>(QStringLiteral("camera"), "velto_camera_pipeline");
 }
 
 }  // namespace velto
