@@ -7,17 +7,16 @@
 //
 // Usage: bench_camera photo|preview <scratch folder>
 
+#include "../BenchTiming.h"
 #include "platform/CameraDevices.h"
 #include "system/camera/CameraPipeline.h"
 #include "system/camera/CameraService.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
-#include <QProcess>
 
 #include <sys/resource.h>
 
@@ -37,20 +36,6 @@ constexpr int kFrames = 300;
     std::exit(1);
 }
 
-void runTool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        fail(program + QStringLiteral(" falhou: ") + QString::fromUtf8(process.readAllStandardError()));
-}
-
-double seconds(const std::function<void()>& work) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e9;
-}
-
 double cpu(int who) {
     rusage usage{};
     getrusage(who, &usage);
@@ -63,14 +48,8 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-void report(const char* what, const char* unit, double ours, const char* tool, double theirs, double goal) {
-    const double ratio = ours / theirs;
-    std::printf("%s: velto %.4f %s, %s %.4f %s, ratio %.2f (goal <= %.2f)%s\n", what, ours, unit, tool, theirs, unit,
-                ratio, goal, ratio <= goal ? "" : "  ABOVE GOAL");
-}
-
-CaptureInput pattern(int frames) {
-    Q_UNUSED(frames);
+// FFmpeg's moving test pattern, 1280 × 720 at 30 a second.
+CaptureInput pattern() {
     return CaptureInput{QStringLiteral("lavfi"), QStringLiteral("testsrc2=size=1280x720:rate=30"), {}, false};
 }
 
@@ -78,7 +57,7 @@ CaptureInput pattern(int frames) {
 QImage photoOfThePattern() {
     CameraPipeline* pipeline = CameraPipeline::instance();
     if (!pipeline) fail(QStringLiteral("módulo da câmera indisponível"));
-    auto stream = pipeline->open(pattern(1));
+    auto stream = pipeline->open(pattern());
     if (!stream) fail(stream.error().message);
     if ((*stream)->read() != CameraStream::Read::frame) fail(QStringLiteral("sem imagem"));
     return (*stream)->image(QSize());
@@ -90,23 +69,23 @@ void photo(const QString& scratch) {
     const QString ppm = scratch + QStringLiteral("/foto.ppm");
     if (!image.convertToFormat(QImage::Format_RGB888).save(ppm, "PPM")) fail(QStringLiteral("PPM não gravado"));
     const QString theirs = scratch + QStringLiteral("/cjpeg.jpg");
-    std::vector<double> a, b;
     QString last;
     QDir().mkpath(CameraService::photoFolder());
     const QDateTime when = QDateTime::currentDateTime();
-    for (int i = 0; i < 21; ++i) {
-        if (!last.isEmpty()) QFile::remove(last);
-        a.push_back(seconds([&] {
+    const auto [ours, tools] = bench::medians(
+        21,
+        [&] {
             const auto saved = CameraService::save(image, when);
             if (!saved) fail(saved.error());
             last = *saved;
-        }));
-        QFile::remove(theirs);
-        b.push_back(seconds([&] { runTool(QStringLiteral("cjpeg"), {"-quality", "90", "-outfile", theirs, ppm}); }));
-    }
-    report("photo 1280x720 to JPEG q90, vs cjpeg -quality 90", "s", median(a), "cjpeg", median(b), 1.1);
-    std::printf("  output %lld vs %lld bytes (%.2f)\n", QFileInfo(last).size(), QFileInfo(theirs).size(),
-                double(QFileInfo(last).size()) / double(QFileInfo(theirs).size()));
+        },
+        [&] { bench::runTool(QStringLiteral("cjpeg"), {"-quality", "90", "-outfile", theirs, ppm}); },
+        [&] {
+            if (!last.isEmpty()) QFile::remove(last);
+            QFile::remove(theirs);
+        });
+    bench::report("photo 1280x720 to JPEG q90, vs cjpeg -quality 90", ours, tools, "cjpeg", 1.1,
+                  QFileInfo(last).size(), QFileInfo(theirs).size());
 }
 
 // The preview's pipeline over the 720p30 pattern converting to `cover` pixels, against ffmpeg.
@@ -117,7 +96,7 @@ void preview(QSize cover, const char* what) {
     for (int run = 0; run < 5; ++run) {
         const double before = cpu(RUSAGE_SELF);
         {
-            auto stream = pipeline->open(pattern(kFrames));
+            auto stream = pipeline->open(pattern());
             if (!stream) fail(stream.error().message);
             for (int i = 0; i < kFrames; ++i) {
                 if ((*stream)->read() != CameraStream::Read::frame) fail(QStringLiteral("sem imagem"));
@@ -126,12 +105,12 @@ void preview(QSize cover, const char* what) {
         }
         a.push_back(cpu(RUSAGE_SELF) - before);
         const double childrenBefore = cpu(RUSAGE_CHILDREN);
-        runTool(QStringLiteral("ffmpeg"), {"-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
+        bench::runTool(QStringLiteral("ffmpeg"), {"-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
                                            "testsrc2=size=1280x720:rate=30", "-frames:v", QString::number(kFrames),
                                            "-f", "null", "-"});
         b.push_back(cpu(RUSAGE_CHILDREN) - childrenBefore);
     }
-    report(what, "s", median(a), "ffmpeg", median(b), 1.3);
+    bench::report(what, median(a), median(b), "ffmpeg", 1.3);
 }
 
 }  // namespace
