@@ -26,8 +26,21 @@ QString WorkFolder::prefix(Kind kind) {
     return {};
 }
 
+namespace {
+
+// The system's temporary folder. Qt answers nothing for a TMPDIR that does not exist (yet); that
+// folder is then made below, never replaced by the file-system root.
+QString temporaryBase() {
+    const QString path = QDir::tempPath();
+    if (!path.isEmpty()) return path;
+    const QString variable = qEnvironmentVariable("TMPDIR");
+    return QDir::cleanPath(variable.isEmpty() ? QStringLiteral("/tmp") : variable);
+}
+
+}  // namespace
+
 std::expected<WorkFolder, FileError> WorkFolder::create(Kind kind) {
-    const QString base = QDir::tempPath();
+    const QString base = temporaryBase();
     if (auto made = AtomicFile::makeFolder(base); !made) return std::unexpected(made.error());
     const QString path = base + QLatin1Char('/') + prefix(kind) + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     // mkdir fails on anything already at the name, so the folder is always our own new one.
@@ -51,7 +64,7 @@ WorkFolder::~WorkFolder() {
 }
 
 void WorkFolder::purgeLeftovers(const QString& temporaryDirectory) {
-    const QString base = temporaryDirectory.isEmpty() ? QDir::tempPath() : temporaryDirectory;
+    const QString base = temporaryDirectory.isEmpty() ? temporaryBase() : temporaryDirectory;
     const int fd = ::open(QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     const std::array<QByteArray, 3> prefixes{prefix(Kind::extract).toUtf8(), prefix(Kind::zip).toUtf8(),

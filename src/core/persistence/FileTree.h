@@ -5,12 +5,18 @@
 #include <QString>
 
 #include <expected>
+#include <string>
+#include <vector>
 
 namespace velto::filetree {
 
 // Removal that never follows a symbolic link: files and links are unlinked as they are, and only a
 // real folder, opened with O_NOFOLLOW, is emptied and removed. A link swapped in meanwhile fails
 // to open, so nothing outside the tree is ever touched.
+
+// The names in the folder open at `dirFd` (not "." or ".."), read through a duplicate descriptor
+// so that `dirFd` stays usable; the errno of a failed read.
+std::expected<std::vector<std::string>, int> names(int dirFd);
 
 // Removes everything inside the folder open at `dirFd`, hidden items included; failures are skipped.
 void purgeInside(int dirFd);
