@@ -90,15 +90,17 @@ int copyData(int in, int out, const std::function<int(qint64)>* fault, bool writ
     bool plain = false;
     std::vector<char> buffer;
     qint64 written = 0;
-    // A test's fault sees the data in pieces it can fail between.
-    const size_t piece = (fault && *fault) || writeBack ? size_t(1) << 23 : size_t(1) << 30;
+    // A test's fault sees the data in pieces it can fail between; written-back data goes to the
+    // disk in pieces as it comes.
+    const bool injected = fault && *fault;
+    const size_t piece = injected ? size_t(1) << 20 : writeBack ? size_t(1) << 23 : size_t(1) << 30;
     const auto wrote = [&](ssize_t n) {
         if (writeBack) ::sync_file_range(out, written, n, SYNC_FILE_RANGE_WRITE);
         written += n;
     };
     for (;;) {
-        if (fault && *fault)
-            if (const int injected = (*fault)(written)) return injected;
+        if (injected)
+            if (const int error = (*fault)(written)) return error;
         if (!plain) {
             const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, piece, 0);
             if (n > 0) {
