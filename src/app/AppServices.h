@@ -25,6 +25,7 @@ class HotKeyController;
 class JobCenter;
 class ModuleRegistry;
 class SettingsStore;
+class ShelfStore;
 class VolumeHUDState;
 struct NotchDependencies;
 
@@ -43,6 +44,7 @@ public:
     const AppPaths& paths() const { return m_paths; }
     DesktopPreferences& desktop() const { return *m_platform.desktop; }
     Workspace& workspace() const { return *m_platform.workspace; }
+    Pasteboard& pasteboard() const { return *m_platform.pasteboard; }
     const DataProtectionStatus& dataProtection() const { return m_dataProtection; }
     Clock& clock() const { return m_clock; }
 
@@ -54,6 +56,7 @@ public:
     VolumeHUDState& volumeHUD() const { return *m_volumeHUD; }
     AppUpdater& updater() const { return *m_updater; }
     JobCenter& jobs() const { return *m_jobs; }
+    ShelfStore& shelf() const { return *m_shelf; }
     // The application's commands; start-up and the service wiring bind them.
     AppCommandCenter& commands() const { return *m_commands; }
 
@@ -96,6 +99,7 @@ private:
     std::unique_ptr<HotKeyController> m_hotKeys;
     std::unique_ptr<JobCenter> m_jobs;
     std::optional<QString> m_notchFolder;
+    std::unique_ptr<ShelfStore> m_shelf;
     QUuid m_retentionObserver;
 };
 

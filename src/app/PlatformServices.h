@@ -2,6 +2,7 @@
 
 #include "platform/DesktopPreferences.h"
 #include "platform/HotKeyGrabber.h"
+#include "platform/Pasteboard.h"
 #include "platform/Workspace.h"
 
 #include <memory>
@@ -15,9 +16,11 @@ namespace velto {
 struct PlatformServices {
     std::unique_ptr<HotKeyGrabber> hotKeys;        // global shortcuts
     std::unique_ptr<DesktopPreferences> desktop;   // colour scheme, reduced motion
-    std::unique_ptr<Workspace> workspace;          // file manager, default applications
+    std::unique_ptr<Workspace> workspace;          // file manager, default applications, Trash
+    std::unique_ptr<Pasteboard> pasteboard;        // the clipboard
 
-    // X11 key grabs, the settings portal and GNOME's settings, the file manager over D-Bus.
+    // X11 key grabs, the settings portal and GNOME's settings, the file manager over D-Bus, the
+    // X11 clipboard.
     static PlatformServices linuxDesktop();
 };
 
