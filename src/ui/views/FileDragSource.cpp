@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace velto {
 
@@ -138,7 +139,23 @@ void FileDragSource::startDrag() {
             return;
         }
     }
-    if (self && onDragEnded) onDragEnded(!allPresent(dragged));
+    if (!self || !onDragEnded) return;
+    if (action != Qt::MoveAction || !allPresent(dragged)) {
+        onDragEnded(!allPresent(dragged));
+        return;
+    }
+    // A move is answered before the receiving application has moved anything: wait a moment
+    // for the files to go.
+    auto* wait = new QTimer(this);
+    wait->setInterval(kMoveCheckMs);
+    auto checks = std::make_shared<int>(0);
+    connect(wait, &QTimer::timeout, this, [this, wait, checks, dragged] {
+        const bool gone = !allPresent(dragged);
+        if (!gone && ++*checks < kMoveWaitMs / kMoveCheckMs) return;
+        wait->deleteLater();
+        if (onDragEnded) onDragEnded(gone);
+    });
+    wait->start();
 }
 
 }  // namespace velto

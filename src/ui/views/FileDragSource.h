@@ -32,6 +32,9 @@ public:
     static constexpr int kFanStep = 6;
     // The pile shows at most this many icons; the drag carries every file.
     static constexpr int kPileLimit = 10;
+    // After a move, how long the receiving application has to take the files away.
+    static constexpr int kMoveWaitMs = 10000;
+    static constexpr int kMoveCheckMs = 100;
 
     // Covers `tile` and follows its size.
     explicit FileDragSource(QWidget* tile);
@@ -40,7 +43,8 @@ public:
     std::function<QList<QUrl>()> urls;
     std::function<void()> onClick;
     std::function<void()> onDoubleClick;
-    // A drag out ended: true when at least one dragged file is no longer at its path.
+    // A drag out ended: true when at least one dragged file is no longer at its path (after a
+    // move, once the receiving application took one away, or false after kMoveWaitMs).
     std::function<void(bool gone)> onDragEnded;
 
     // A drag out of the panel is under way (the notch then ignores the desktop's drag notices).
