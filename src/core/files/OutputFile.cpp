@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -83,35 +84,46 @@ std::expected<Parent, int> openParent(const QString& path) {
     return Parent{std::move(fd), std::move(name)};
 }
 
-// Copies regular data from `in` to `out`; extents are shared where the file system can. With
-// `writeBack`, the written pieces are handed to the disk as they come, so the flush at the end has
-// little left to do.
+// Copies regular data from `in` to `out`: extents shared where the file system can
+// (copy_file_range), else copied inside the kernel (sendfile), else read and written. With
+// `writeBack`, each piece is handed to the disk as soon as it is written and the piece before it
+// is waited for, so the flush at the end has little left to do and the dirty pages stay few.
 int copyData(int in, int out, const std::function<int(qint64)>* fault, bool writeBack) {
-    bool plain = false;
+    enum class Way { share, kernel, plain } way = Way::share;
     std::vector<char> buffer;
     qint64 written = 0;
-    // A test's fault sees the data in pieces it can fail between; written-back data goes to the
-    // disk in pieces as it comes.
+    qint64 handedOver = 0;  // the end of the pieces already handed to the disk
+    // A test's fault sees the data in pieces it can fail between.
     const bool injected = fault && *fault;
     const size_t piece = injected ? size_t(1) << 20 : writeBack ? size_t(1) << 23 : size_t(1) << 30;
     const auto wrote = [&](ssize_t n) {
-        if (writeBack) ::sync_file_range(out, written, n, SYNC_FILE_RANGE_WRITE);
         written += n;
+        if (!writeBack || written - handedOver < qint64(piece)) return;
+        if (handedOver > 0)
+            ::sync_file_range(out, 0, handedOver,
+                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+        ::sync_file_range(out, handedOver, written - handedOver, SYNC_FILE_RANGE_WRITE);
+        handedOver = written;
+    };
+    const auto fallsBack = [](int error) {
+        return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
     };
     for (;;) {
         if (injected)
             if (const int error = (*fault)(written)) return error;
-        if (!plain) {
-            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, piece, 0);
+        if (way != Way::plain) {
+            const ssize_t n = way == Way::share ? ::copy_file_range(in, nullptr, out, nullptr, piece, 0)
+                                                : ::sendfile(out, in, nullptr, piece);
             if (n > 0) {
                 wrote(n);
                 continue;
             }
             if (n == 0) return 0;
             if (errno == EINTR) continue;
-            if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
-            plain = true;
-            buffer.resize(std::min(piece, size_t(1) << 20));
+            if (!fallsBack(errno)) return errno;
+            way = way == Way::share ? Way::kernel : Way::plain;
+            if (way == Way::plain) buffer.resize(std::min(piece, size_t(1) << 23));
+            continue;
         }
         const ssize_t got = ::read(in, buffer.data(), buffer.size());
         if (got == 0) return 0;
