@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/AppServices.h"
+#include "app/CompressProbe.h"
 #include "app/MainMenu.h"
 #include "app/MeetingProbe.h"
 #include "app/ProbeSwitches.h"
@@ -20,12 +21,15 @@
 #include "system/security/DataProtectionStatus.h"
 #include "ui/kit/Kit.h"
 #include "ui/menubar/StatusItemController.h"
+#include "system/devices/DeviceServices.h"
 #include "ui/modules/activity/ActivityModule.h"
+#include "ui/modules/system/SystemModule.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchPlatform.h"
 #include "ui/views/FileDragSource.h"
 #include "ui/views/NotchRootView.h"
+#include "ui/views/StorageIssuesButton.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,28 +40,6 @@
 #include <cstdio>
 
 namespace velto {
-
-namespace {
-
-// The shelf's problems for the panel's storage warning.
-StorageIssueSources::Store shelfIssues(ShelfStore& shelf) {
-    QPointer<ShelfStore> s(&shelf);
-    StorageIssueSources::Store source;
-    source.loadIssue = [s] { return s ? s->loadIssue() : std::nullopt; };
-    source.lastSaveError = [s] { return s ? s->lastSaveError() : std::nullopt; };
-    source.dismissIssues = [s] {
-        if (s) s->dismissIssues();
-    };
-    source.observe = [s](QObject* context, std::function<void()> changed) {
-        if (!s) return;
-        for (auto signal : {&ShelfStore::loadIssueChanged, &ShelfStore::lastSaveErrorChanged,
-                            &ShelfStore::lastReturnFailureChanged})
-            QObject::connect(s, signal, context, changed);
-    };
-    return source;
-}
-
-}  // namespace
 
 AppDelegate::AppDelegate(LaunchEnvironment environment, QObject* parent)
     : QObject(parent), m_env(std::move(environment)), m_clock(m_env.clock ? *m_env.clock : Clock::system()) {
@@ -118,11 +100,12 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     m_notchPlatform = std::make_unique<NotchPlatform>();
     NotchCoordinatorEnvironment notchEnvironment = m_notchPlatform->environment();
     NotchRootView::Hooks rootHooks;
-    rootHooks.storage.shelf = shelfIssues(m_services->shelf());
-    rootHooks.storage.shelfReturnFailures = [shelf = QPointer<ShelfStore>(&m_services->shelf())] {
-        return shelf ? shelf->lastReturnFailure() : std::nullopt;
-    };
-    notchEnvironment.makeRootView = NotchRootView::factory(rootHooks);
+    // Data files that could not be read stay in place, and the panel's warning says so.
+    rootHooks.storage.activity = storageIssueSource(m_services->activity());
+    rootHooks.storage.settings = storageIssueSource(m_services->settings());
+    rootHooks.storage.shelf = storageIssueSource(m_services->shelf());
+    rootHooks.storage.shelfReturnFailures = shelfReturnFailures(m_services->shelf());
+    notchEnvironment.makeRootView = NotchRootView::factory(std::move(rootHooks));
     // Dragging a shelf or tray file out of the panel must not open the panel's own drop target.
     notchEnvironment.isDragSourceActive = [] { return FileDragSource::isActive(); };
     m_notch = std::make_unique<NotchCoordinator>(m_services->notchDependencies(), std::move(notchEnvironment));
@@ -175,6 +158,7 @@ std::optional<int> AppDelegate::runProbe(const ProbeLaunch& launch) {
                      qUtf8Printable(error));
         return 1;
     }
+    if (launch.kind == ProbeKind::compress) return CompressProbe::run(launch.output, launch.files);
     if (launch.kind == ProbeKind::ics) {
         // Runs on the event loop; the process ends with its status once the report is written.
         MeetingProbe::runICS(launch.text, launch.output, [](int status) { QCoreApplication::exit(status); });
@@ -229,6 +213,9 @@ void AppDelegate::registerModules() {
     // calendar, mail, notes, timers, captures, system, camera, activity. A module joins at its
     // place, built with the stores and services it reads.
     ModuleRegistry& modules = m_services->modules();
+    modules.registerModule(std::make_unique<SystemModule>(m_services->audio(), m_services->connectivity(),
+                                                          m_services->power(), m_services->accessories(),
+                                                          m_services->captureActivity(), m_clock));
     modules.registerModule(
         std::make_unique<ActivityModule>(m_services->activity(), m_clock, m_services->workspace()));
 }
