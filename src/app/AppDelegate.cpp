@@ -8,6 +8,7 @@
 #include "app/ServiceWiring.h"
 #include "app/SingleInstance.h"
 #include "core/activity/ActivityCenter.h"
+#include "core/files/ShelfStore.h"
 #include "core/files/WorkFolder.h"
 #include "core/logging/Log.h"
 #include "core/persistence/AppPaths.h"
@@ -28,6 +29,7 @@
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchPlatform.h"
+#include "ui/views/FileDragSource.h"
 #include "ui/views/NotchRootView.h"
 #include "ui/views/StorageIssuesButton.h"
 
@@ -100,6 +102,8 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     m_notchPlatform = std::make_unique<NotchPlatform>();
     NotchCoordinatorEnvironment notchEnvironment = m_notchPlatform->environment();
     notchEnvironment.makeRootView = NotchRootView::factory(rootViewHooks());
+    // Dragging a shelf or tray file out of the panel must not open the panel's own drop target.
+    notchEnvironment.isDragSourceActive = [] { return FileDragSource::isActive(); };
     m_notch = std::make_unique<NotchCoordinator>(m_services->notchDependencies(), std::move(notchEnvironment));
 
     // The commands reach the notch and the settings window from now on, both held weakly.
@@ -219,6 +223,8 @@ NotchRootView::Hooks AppDelegate::rootViewHooks() const {
     // Data files that could not be read stay in place, and the panel's warning says so.
     hooks.storage.activity = storageIssueSource(m_services->activity());
     hooks.storage.settings = storageIssueSource(m_services->settings());
+    hooks.storage.shelf = storageIssueSource(m_services->shelf());
+    hooks.storage.shelfReturnFailures = shelfReturnFailures(m_services->shelf());
     // The media widgets over the container's media service, which outlives every notch view.
     MediaService& media = m_services->media();
     hooks.mediaArtworkEar = [&media] { return media_widgets::artworkEar(media); };

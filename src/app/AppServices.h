@@ -37,6 +37,7 @@ class JobCenter;
 class MediaService;
 class ModuleRegistry;
 class SettingsStore;
+class ShelfStore;
 class VolumeHUDState;
 struct NotchDependencies;
 
@@ -55,6 +56,7 @@ public:
     const AppPaths& paths() const { return m_paths; }
     DesktopPreferences& desktop() const { return *m_platform.desktop; }
     Workspace& workspace() const { return *m_platform.workspace; }
+    Pasteboard& pasteboard() const { return *m_platform.pasteboard; }
     const DataProtectionStatus& dataProtection() const { return m_dataProtection; }
     Clock& clock() const { return m_clock; }
 
@@ -66,6 +68,7 @@ public:
     VolumeHUDState& volumeHUD() const { return *m_volumeHUD; }
     AppUpdater& updater() const { return *m_updater; }
     JobCenter& jobs() const { return *m_jobs; }
+    ShelfStore& shelf() const { return *m_shelf; }
     PermissionsCenter& permissions() const { return *m_permissions; }
     SystemNotifier& notifier() const { return *m_notifier; }
     LaunchAtLoginService& launchAtLogin() const { return *m_launchAtLogin; }
@@ -132,6 +135,7 @@ private:
     std::unique_ptr<CaptureDeviceActivity> m_captureActivity;
     std::unique_ptr<JobCenter> m_jobs;
     std::optional<QString> m_notchFolder;
+    std::unique_ptr<ShelfStore> m_shelf;
     QUuid m_retentionObserver;
 };
 

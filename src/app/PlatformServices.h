@@ -10,6 +10,7 @@
 #include "platform/MediaKeyTap.h"
 #include "platform/NetworkPath.h"
 #include "platform/Notifier.h"
+#include "platform/Pasteboard.h"
 #include "platform/PlayerBridge.h"
 #include "platform/TrustProbe.h"
 #include "platform/Workspace.h"
@@ -25,7 +26,8 @@ namespace velto {
 struct PlatformServices {
     std::unique_ptr<HotKeyGrabber> hotKeys;        // global shortcuts
     std::unique_ptr<DesktopPreferences> desktop;   // colour scheme, reduced motion
-    std::unique_ptr<Workspace> workspace;          // file manager, default applications
+    std::unique_ptr<Workspace> workspace;          // file manager, default applications, Trash
+    std::unique_ptr<Pasteboard> pasteboard;        // the clipboard
     std::unique_ptr<AudioOutput> audio;            // the sound server's output and input
     std::unique_ptr<MediaKeyTap> mediaKeys;        // the volume keys
     std::unique_ptr<DeviceState> devices;          // battery, accessories, Wi-Fi, Bluetooth
@@ -39,8 +41,8 @@ struct PlatformServices {
 
     // X11 key grabs, the settings portal and GNOME's settings, the file manager over D-Bus,
     // PulseAudio (or PipeWire's service), UPower, BlueZ, NetworkManager, /proc, the desktop's
-    // notification server, an XDG autostart entry, the MPRIS players on the session bus and the
-    // V4L2 cameras.
+    // notification server, an XDG autostart entry, the X11 clipboard, the MPRIS players on the
+    // session bus and the V4L2 cameras.
     static PlatformServices linuxDesktop();
 };
 

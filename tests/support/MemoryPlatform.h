@@ -13,6 +13,7 @@
 #include "platform/memory/MemoryDesktopPreferences.h"
 #include "platform/memory/MemoryDeviceState.h"
 #include "platform/memory/MemoryHotKeyGrabber.h"
+#include "platform/memory/MemoryPasteboard.h"
 #include "platform/memory/MemoryLoginItem.h"
 #include "platform/memory/MemoryMediaKeyTap.h"
 #include "platform/memory/MemoryNotifier.h"
@@ -27,6 +28,7 @@ struct MemoryPlatform {
     MemoryHotKeyGrabber* hotKeys = nullptr;
     MemoryDesktopPreferences* desktop = nullptr;
     MemoryWorkspace* workspace = nullptr;
+    MemoryPasteboard* pasteboard = nullptr;
     // A sound server whose default output is "Alto-falantes" at half volume.
     MemoryAudioOutput* audio = nullptr;
     MemoryMediaKeyTap* mediaKeys = nullptr;
@@ -44,12 +46,15 @@ struct MemoryPlatform {
         auto grabber = std::make_unique<MemoryHotKeyGrabber>();
         auto preferences = std::make_unique<MemoryDesktopPreferences>();
         auto files = std::make_unique<MemoryWorkspace>();
+        auto clipboard = std::make_unique<MemoryPasteboard>();
         hotKeys = grabber.get();
         desktop = preferences.get();
         workspace = files.get();
+        pasteboard = clipboard.get();
         p.hotKeys = std::move(grabber);
         p.desktop = std::move(preferences);
         p.workspace = std::move(files);
+        p.pasteboard = std::move(clipboard);
         p.audio = keep(audio, std::make_unique<MemoryAudioOutput>());
         audio->switchOutput(AudioOutputDevice{1, QStringLiteral("Alto-falantes"), 0.5f, false, true});
         p.mediaKeys = keep(mediaKeys, std::make_unique<MemoryMediaKeyTap>());
