@@ -13,6 +13,7 @@
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
 #include "platform/linux/KeychainSecretStore.h"
+#include "platform/linux/LinuxClock.h"
 #include "platform/linux/LinuxTrustProbe.h"
 #include "system/AppUpdater.h"
 #include "system/hotkeys/HotKeyController.h"
@@ -20,6 +21,7 @@
 #include "ui/kit/Kit.h"
 #include "ui/menubar/StatusItemController.h"
 #include "ui/modules/activity/ActivityModule.h"
+#include "ui/modules/timers/TimersModule.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchPlatform.h"
@@ -36,7 +38,7 @@
 namespace velto {
 
 AppDelegate::AppDelegate(LaunchEnvironment environment, QObject* parent)
-    : QObject(parent), m_env(std::move(environment)), m_clock(m_env.clock ? *m_env.clock : Clock::system()) {
+    : QObject(parent), m_env(std::move(environment)), m_clock(m_env.clock ? *m_env.clock : LinuxClock::shared()) {
     if (!m_env.secrets)
         m_env.secrets = [] {
             return std::make_unique<KeychainSecretStore>(std::chrono::milliseconds(secretServiceTimeoutMs));
@@ -93,7 +95,9 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     QPointer<AppDelegate> self(this);
     m_notchPlatform = std::make_unique<NotchPlatform>();
     NotchCoordinatorEnvironment notchEnvironment = m_notchPlatform->environment();
-    notchEnvironment.makeRootView = NotchRootView::factory({});
+    NotchRootView::Hooks hooks;
+    hooks.storage = m_services->storageIssueSources();
+    notchEnvironment.makeRootView = NotchRootView::factory(std::move(hooks));
     m_notch = std::make_unique<NotchCoordinator>(m_services->notchDependencies(), std::move(notchEnvironment));
 
     // The commands reach the notch and the settings window from now on, both held weakly.
@@ -198,6 +202,7 @@ void AppDelegate::registerModules() {
     // calendar, mail, notes, timers, captures, system, camera, activity. A module joins at its
     // place, built with the stores and services it reads.
     ModuleRegistry& modules = m_services->modules();
+    modules.registerModule(std::make_unique<TimersModule>(m_services->timers(), m_services->settings(), m_clock));
     modules.registerModule(
         std::make_unique<ActivityModule>(m_services->activity(), m_clock, m_services->workspace()));
 }

@@ -5,11 +5,13 @@
 #include "core/audio/VolumeHUDState.h"
 #include "core/files/JobCenter.h"
 #include "core/settings/SettingsStore.h"
+#include "core/timers/TimerCenter.h"
 #include "system/AppUpdater.h"
 #include "system/hotkeys/GlobalHotKeyCenter.h"
 #include "system/hotkeys/HotKeyController.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchViewModel.h"
+#include "ui/views/StorageIssuesButton.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -36,7 +38,7 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     // notes, clipboard and its monitor, calendar, audio, media, camera, connectivity, profiles,
     // jobs, shelf, captures, screen recorder, mail and studio. A new service takes its place in
     // that order.
-    Q_ASSERT(m_platform.hotKeys && m_platform.desktop && m_platform.workspace);
+    Q_ASSERT(m_platform.hotKeys && m_platform.desktop && m_platform.workspace && m_platform.sounds);
     m_volumeHUD = std::make_unique<VolumeHUDState>(clock);
     m_updater = std::make_unique<AppUpdater>();
     m_commands = std::make_unique<AppCommandCenter>();
@@ -50,6 +52,9 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     m_hotKeyCenter = std::make_unique<GlobalHotKeyCenter>(*m_platform.hotKeys);
     // Nothing is registered until start-up applies the settings.
     m_hotKeys = std::make_unique<HotKeyController>(*m_settings, *m_hotKeyCenter);
+    // Never sealed: the timers file stays plain whatever data protection says.
+    m_timers = std::make_unique<TimerCenter>(TimerCenter::Store(location(StoreFile::timers), std::nullopt, clock),
+                                             m_activity.get(), clock);
     m_jobs = std::make_unique<JobCenter>(*m_activity, clock);
     m_notchFolder = notchFolderFor(m_paths.support, QDir::homePath());
 
@@ -95,6 +100,20 @@ void AppServices::flush() {
     // history, notes, clipboard.
     m_settings->flush();
     m_activity->flush();
+}
+
+StorageIssueSources AppServices::storageIssueSources() const {
+    StorageIssueSources sources;
+    TimerCenter* timers = m_timers.get();
+    sources.timers = StorageIssueSources::Store{
+        [timers] { return timers->loadIssue(); },
+        [timers] { return timers->lastSaveError(); },
+        [timers] { timers->dismissIssues(); },
+        [timers](QObject* context, std::function<void()> changed) {
+            QObject::connect(timers, &TimerCenter::issuesChanged, context, std::move(changed));
+        },
+    };
+    return sources;
 }
 
 NotchDependencies AppServices::notchDependencies() const {

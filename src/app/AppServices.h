@@ -25,8 +25,10 @@ class HotKeyController;
 class JobCenter;
 class ModuleRegistry;
 class SettingsStore;
+class TimerCenter;
 class VolumeHUDState;
 struct NotchDependencies;
+struct StorageIssueSources;
 
 // Owns every store and service of the running application and decides where each keeps its data
 // and whether it is sealed. Built once on the main thread; never torn down before the process ends.
@@ -43,6 +45,7 @@ public:
     const AppPaths& paths() const { return m_paths; }
     DesktopPreferences& desktop() const { return *m_platform.desktop; }
     Workspace& workspace() const { return *m_platform.workspace; }
+    SoundPlayer& sounds() const { return *m_platform.sounds; }
     const DataProtectionStatus& dataProtection() const { return m_dataProtection; }
     Clock& clock() const { return m_clock; }
 
@@ -53,12 +56,15 @@ public:
     HotKeyController& hotKeys() const { return *m_hotKeys; }
     VolumeHUDState& volumeHUD() const { return *m_volumeHUD; }
     AppUpdater& updater() const { return *m_updater; }
+    TimerCenter& timers() const { return *m_timers; }
     JobCenter& jobs() const { return *m_jobs; }
     // The application's commands; start-up and the service wiring bind them.
     AppCommandCenter& commands() const { return *m_commands; }
 
     // What every notch window takes of the container.
     NotchDependencies notchDependencies() const;
+    // The stores whose load and save problems the panel's storage warning reports.
+    StorageIssueSources storageIssueSources() const;
 
     // Where a store keeps its data, and the cipher it gets: the data cipher for a sealed entry
     // while protection is enabled, none otherwise.
@@ -94,6 +100,7 @@ private:
     std::unique_ptr<ActionCatalog> m_actions;
     std::unique_ptr<GlobalHotKeyCenter> m_hotKeyCenter;
     std::unique_ptr<HotKeyController> m_hotKeys;
+    std::unique_ptr<TimerCenter> m_timers;
     std::unique_ptr<JobCenter> m_jobs;
     std::optional<QString> m_notchFolder;
     QUuid m_retentionObserver;

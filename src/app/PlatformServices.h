@@ -2,6 +2,7 @@
 
 #include "platform/DesktopPreferences.h"
 #include "platform/HotKeyGrabber.h"
+#include "platform/SoundPlayer.h"
 #include "platform/Workspace.h"
 
 #include <memory>
@@ -16,6 +17,7 @@ struct PlatformServices {
     std::unique_ptr<HotKeyGrabber> hotKeys;        // global shortcuts
     std::unique_ptr<DesktopPreferences> desktop;   // colour scheme, reduced motion
     std::unique_ptr<Workspace> workspace;          // file manager, default applications
+    std::unique_ptr<SoundPlayer> sounds;           // the desktop's named sounds
 
     // X11 key grabs, the settings portal and GNOME's settings, the file manager over D-Bus.
     static PlatformServices linuxDesktop();

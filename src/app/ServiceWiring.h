@@ -1,5 +1,9 @@
 #pragma once
 
+#include "core/timers/TimerCenter.h"
+
+#include <QString>
+
 namespace velto {
 
 class AppServices;
@@ -19,6 +23,21 @@ public:
     ServiceWiring() = delete;
 
     static void start(AppServices& services);
+
+    // What a finished countdown or pomodoro phase says, in the feed and in the notification.
+    struct TimerNotice {
+        QString title;
+        QString detail;
+        QString symbol;
+        bool operator==(const TimerNotice&) const = default;
+    };
+    static TimerNotice timerNotice(const TimerCenter::Completion& completion);
+    // The timer-completion rule: the notice as a success in the feed (source "timers"), the
+    // sound "Glass" when the settings ask for it, and a desktop notification.
+    static void announceTimerCompletion(AppServices& services, const TimerCenter::Completion& completion);
+
+private:
+    static void wireTimers(AppServices& services);
 };
 
 }  // namespace velto

@@ -9,6 +9,7 @@
 #include "app/PlatformServices.h"
 #include "platform/memory/MemoryDesktopPreferences.h"
 #include "platform/memory/MemoryHotKeyGrabber.h"
+#include "platform/memory/MemorySoundPlayer.h"
 #include "platform/memory/MemoryWorkspace.h"
 
 namespace velto::test {
@@ -18,6 +19,7 @@ struct MemoryPlatform {
     MemoryHotKeyGrabber* hotKeys = nullptr;
     MemoryDesktopPreferences* desktop = nullptr;
     MemoryWorkspace* workspace = nullptr;
+    MemorySoundPlayer* sounds = nullptr;
 
     PlatformServices take() {
         PlatformServices p;
@@ -27,6 +29,9 @@ struct MemoryPlatform {
         hotKeys = grabber.get();
         desktop = preferences.get();
         workspace = files.get();
+        auto player = std::make_unique<MemorySoundPlayer>();
+        sounds = player.get();
+        p.sounds = std::move(player);
         p.hotKeys = std::move(grabber);
         p.desktop = std::move(preferences);
         p.workspace = std::move(files);

@@ -8,6 +8,7 @@
 #include "platform/linux/LinuxDesktopPreferences.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/memory/MemoryHotKeyGrabber.h"
+#include "platform/memory/MemorySoundPlayer.h"
 #include "platform/memory/MemorySecretStore.h"
 #include "platform/memory/MemoryTrustProbe.h"
 #include "support/TestEnvironment.h"
@@ -69,6 +70,7 @@ TEST(JobInNotch, EarAndRowWhileRunningThenTheResultLine) {
         p.hotKeys = std::make_unique<MemoryHotKeyGrabber>();
         p.desktop = std::make_unique<LinuxDesktopPreferences>();
         p.workspace = std::make_unique<LinuxWorkspace>();
+        p.sounds = std::make_unique<MemorySoundPlayer>();
         return p;
     };
     env.singleInstance = false;
