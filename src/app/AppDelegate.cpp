@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/AppServices.h"
+#include "app/CompressProbe.h"
 #include "app/MainMenu.h"
 #include "app/MeetingProbe.h"
 #include "app/ProbeSwitches.h"
@@ -20,7 +21,9 @@
 #include "system/security/DataProtectionStatus.h"
 #include "ui/kit/Kit.h"
 #include "ui/menubar/StatusItemController.h"
+#include "system/devices/DeviceServices.h"
 #include "ui/modules/activity/ActivityModule.h"
+#include "ui/modules/system/SystemModule.h"
 #include "ui/modules/timers/TimersModule.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchCoordinator.h"
@@ -148,6 +151,7 @@ std::optional<int> AppDelegate::runProbe(const ProbeLaunch& launch) {
                      qUtf8Printable(error));
         return 1;
     }
+    if (launch.kind == ProbeKind::compress) return CompressProbe::run(launch.output, launch.files);
     if (launch.kind == ProbeKind::ics) {
         // Runs on the event loop; the process ends with its status once the report is written.
         MeetingProbe::runICS(launch.text, launch.output, [](int status) { QCoreApplication::exit(status); });
@@ -203,6 +207,9 @@ void AppDelegate::registerModules() {
     // place, built with the stores and services it reads.
     ModuleRegistry& modules = m_services->modules();
     modules.registerModule(std::make_unique<TimersModule>(m_services->timers(), m_services->settings(), m_clock));
+    modules.registerModule(std::make_unique<SystemModule>(m_services->audio(), m_services->connectivity(),
+                                                          m_services->power(), m_services->accessories(),
+                                                          m_services->captureActivity(), m_clock));
     modules.registerModule(
         std::make_unique<ActivityModule>(m_services->activity(), m_clock, m_services->workspace()));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/timers/TimerCenter.h"
+#include "platform/MediaKeyTap.h"
 
 #include <QString>
 
@@ -33,11 +34,27 @@ public:
     };
     static TimerNotice timerNotice(const TimerCenter::Completion& completion);
     // The timer-completion rule: the notice as a success in the feed (source "timers"), the
-    // sound "Glass" when the settings ask for it, and a desktop notification.
+    // sound "Glass" when the settings ask for it, and a desktop notification with a fresh
+    // identifier, its answer unused.
     static void announceTimerCompletion(AppServices& services, const TimerCenter::Completion& completion);
+
+    // The volume settings rule: with the indicator on, the audio service runs and the volume keys
+    // are taken when the user lets the application replace the desktop's indicator (given back
+    // otherwise); with it off, the keys are given back and the audio service keeps running.
+    static void applyVolumeSettings(AppServices& services);
+
+    // The volume indicator's rules, also run by the tests.
+    // A change of the output: the row when a volume key was pressed just before, else the large
+    // indicator for what looks like one or two steps or a mute switch, when the user allows it.
+    static void showVolumeChange(AppServices& services);
+    // A volume key: one step (fine with Shift+Alt), or the mute switch shown at once.
+    static bool handleVolumeKey(AppServices& services, MediaKey key, bool fine);
+    // A change counts as made by a key this soon after the key.
+    static constexpr double keyPressWindow = 0.35;
 
 private:
     static void wireTimers(AppServices& services);
+    static void wireVolume(AppServices& services);
 };
 
 }  // namespace velto

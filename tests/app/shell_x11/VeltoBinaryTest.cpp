@@ -206,10 +206,10 @@ TEST(VeltoBinary, WithoutASecretServiceStoresArePlainAndSealedFilesAreLeftAlone)
     EXPECT_EQ(json::parse(test::readAll(machine.support() + "/activity-history.json")), Json::array());
     EXPECT_NO_THROW(json::parse(test::readAll(machine.support() + "/settings.json")));
     // No key anywhere: our files are the stores' plain JSON and empty lock files (the desktop's
-    // settings library keeps its own file in the runtime folder).
+    // settings library keeps its own file in the runtime folder, the sound client its cookie).
     for (const QString& item : machine.tree()) {
         const QFileInfo info(machine.path(item));
-        if (info.isDir() || item.startsWith("/run/dconf/")) continue;
+        if (info.isDir() || item.startsWith("/run/dconf/") || item.startsWith("/home/.config/pulse/")) continue;
         SCOPED_TRACE(item.toStdString());
         if (info.suffix() == "lock")
             EXPECT_EQ(info.size(), 0);
@@ -302,4 +302,55 @@ TEST(VeltoBinary, TheToggleShortcutOpensAndClosesThePanelAndATakenOneIsReported)
     EXPECT_EQ(count(opened), 2) << velto.log().toStdString();
     EXPECT_EQ(count(closed), 1);
     EXPECT_FALSE(velto.log().contains("Atalho newNote:"));
+}
+
+namespace {
+// The raw volume of the session's null sink (first channel), as pactl reports it.
+int nullSinkVolume() {
+    QProcess p;
+    p.start(QStringLiteral("pactl"), {"get-sink-volume", "velto_null"});
+    p.waitForFinished(5000);
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    return text.section(':', 2).trimmed().section(' ', 0, 0).toInt();
+}
+}  // namespace
+
+// With the desktop's indicator replaced, the volume key steps the real sound output: from 30 %
+// one sixteenth up on the grid of sixteenths, 37.5 %.
+TEST(VeltoBinary, TheVolumeKeyStepsTheSoundOutput) {
+    ASSERT_EQ(test::run("pactl", {"set-sink-mute", "velto_null", "0"}), 0);
+    ASSERT_EQ(test::run("pactl", {"set-sink-volume", "velto_null", "30%"}), 0);
+    Machine machine;
+    test::writeAll(machine.support() + "/settings.json",
+                   R"({"hasCompletedOnboarding": true, "replaceSystemVolumeHUD": true})");
+    VeltoRun velto(machine, {});
+    ASSERT_TRUE(velto.started());
+    ASSERT_TRUE(velto.waitForLog("Teclas de volume interceptadas")) << velto.log().toStdString();
+    ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
+    ASSERT_EQ(nullSinkVolume(), 19660);
+    ASSERT_EQ(test::run("xdotool", {"key", "XF86AudioRaiseVolume"}), 0);
+    EXPECT_TRUE(QTest::qWaitFor([] { return nullSinkVolume() == 24576; }, 5000)) << nullSinkVolume();
+    EXPECT_TRUE(velto.waitForLog("Volume ajustado pelo Velto Deck: 37%")) << velto.log().toStdString();
+    // The row indicator beside the notch, once it has come in (it stays 1.6 s).
+    QTest::qWait(700);
+    test::screenshot(QStringLiteral("shell_x11"), QStringLiteral("volume-row"));
+    EXPECT_TRUE(velto.terminate()) << velto.log().toStdString();
+}
+
+// The desktop's media-key service holds the mute key: the application takes none of the three
+// and leaves the volume to the desktop.
+TEST(VeltoBinary, KeysHeldByTheDesktopAreLeftToIt) {
+    test::XClient desktop;
+    ASSERT_TRUE(desktop.grabKey(0x1008FF12, 0));  // XF86AudioMute
+    ASSERT_EQ(test::run("pactl", {"set-sink-volume", "velto_null", "30%"}), 0);
+    Machine machine;
+    test::writeAll(machine.support() + "/settings.json",
+                   R"({"hasCompletedOnboarding": true, "replaceSystemVolumeHUD": true})");
+    VeltoRun velto(machine, {});
+    ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
+    EXPECT_FALSE(velto.log().contains("Teclas de volume interceptadas"));
+    ASSERT_EQ(test::run("xdotool", {"key", "XF86AudioRaiseVolume"}), 0);
+    QTest::qWait(500);
+    EXPECT_EQ(nullSinkVolume(), 19660);
+    EXPECT_TRUE(velto.terminate()) << velto.log().toStdString();
 }

@@ -92,3 +92,20 @@ TEST(WorkFolder, AMissingTemporaryFolderIsMadeNeverReplacedByTheRoot) {
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().code, ENOTDIR);
 }
+
+TEST(WorkFolder, AFolderInUseSurvivesAnotherProcesssPurge) {
+    test::ScratchDir dir;
+    QString path;
+    {
+        std::optional<TempDirOverride> tmp(std::in_place, dir.path());
+        auto work = WorkFolder::create(WorkFolder::Kind::pdf);
+        tmp.reset();
+        ASSERT_TRUE(work);
+        path = work->path();
+        test::writeAll(work->file("candidate.pdf"), "%PDF");
+        // A starting instance purges what crashed runs left: not a folder whose job still runs.
+        WorkFolder::purgeLeftovers(dir.path());
+        EXPECT_EQ(test::readAll(work->file("candidate.pdf")), "%PDF");
+    }
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
