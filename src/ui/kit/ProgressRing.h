@@ -28,6 +28,7 @@ public:
     void setProgress(std::optional<double> progress);
     std::optional<double> progress() const { return m_progress; }
     void setTint(const QColor& tint);
+    QColor tint() const { return m_tint; }
     // The arc's current length as a fraction of the circle (animating towards shownFraction).
     double drawnFraction() const { return m_fraction.value(); }
     bool isSpinning() const;

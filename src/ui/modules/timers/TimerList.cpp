@@ -79,7 +79,7 @@ TimerList::TimerList(TimerCenter& center, Clock& clock, QWidget* parent)
 
     auto* hintText = new kit::Text(timers_texts::emptyHint, 11);
     hintText->setRole(kit::PaletteRole::secondary);
-    hintText->setWrapWidth(360);
+    hintText->setWrapWidth(4000);  // wraps at the room the list gives
     m_hint = kit::container(kit::Stack::vertical().crossAlignment({}).padding(0, 6, 0, 0).add(hintText));
 
     m_rows = new kit::KeyedList(Qt::Vertical, kRowSpacing);

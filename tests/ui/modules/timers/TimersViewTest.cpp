@@ -95,6 +95,9 @@ TEST_F(TimersViewTest, TheIdleCardReadsTheSettingsAndStartsAFocusPhase) {
     EXPECT_EQ(card().cycleText()->text(), "Ciclo 1 de 4");
     EXPECT_EQ(card().phaseSymbolView()->name(), "brain.head.profile");
     EXPECT_EQ(*card().ring()->progress(), 0);
+    EXPECT_EQ(card().ring()->tint(), timers_colors::focusCoral());
+    EXPECT_EQ(card().toggleButton()->title(), "Pausar");
+    EXPECT_EQ(card().toggleButton()->symbol(), "pause.fill");
     EXPECT_TRUE(card().isTicking());
     EXPECT_EQ(card().timeText()->color(), kit::NotchPalette::dark().primary);
 
@@ -104,6 +107,7 @@ TEST_F(TimersViewTest, TheIdleCardReadsTheSettingsAndStartsAFocusPhase) {
     // Paused, the time and the ring stand still and the button offers to resume.
     click(card().toggleButton());
     EXPECT_TRUE(center.pomodoro()->timer.isPaused());
+    EXPECT_EQ(card().toggleButton()->title(), "Retomar");
     const double ring = *card().ring()->progress();
     clock.advance(30);
     EXPECT_EQ(card().timeText()->text(), "24:59");
@@ -126,6 +130,7 @@ TEST_F(TimersViewTest, TheLongBreakAfterTheFourthFocusPhase) {
     EXPECT_EQ(card().phaseTitle()->text(), "Pausa longa");
     EXPECT_EQ(card().cycleText()->text(), "Ciclo 1 de 4");
     EXPECT_EQ(card().phaseSymbolView()->name(), "cup.and.saucer.fill");
+    EXPECT_EQ(card().ring()->tint(), timers_colors::restGreen());
     click(card().skipButton());
     EXPECT_EQ(center.pomodoro()->phase, PomodoroPhase::focus);
     EXPECT_EQ(card().phaseTitle()->text(), "Foco");
