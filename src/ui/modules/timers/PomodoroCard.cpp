@@ -116,7 +116,7 @@ void PomodoroCard::tick() {
     const auto& session = m_center.pomodoro();
     if (!session) return;
     const QDateTime now = m_clock.now();
-    m_ring->setProgress(session->timer.progress(now));
+    m_ring->setProgress(session->timer.progress(now), false);
     const double left = session->timer.remaining(now);
     m_time->setText(TimerCenter::format(left), left, isVisible() ? kRoll : kit::Animation::none());
 }

@@ -53,7 +53,7 @@ TimerRow::TimerRow(const CountdownTimer& timer, TimerCenter& center, Clock& cloc
         .add(m_remove)
         .install(this);
     setFixedHeight(kHeight);
-    m_timeline = new kit::TimelineClock(this, 1.0, [this] { refresh(); }, &m_clock);
+    m_timeline = new kit::TimelineClock(this, 1.0, [this] { refresh(true); }, &m_clock);
     refresh();
 }
 
@@ -66,9 +66,9 @@ void TimerRow::setTimer(const CountdownTimer& timer) {
 
 kit::NotchIconButton* TimerRow::pauseButton() const { return m_pause->isHidden() ? nullptr : m_pause; }
 
-void TimerRow::refresh() {
+void TimerRow::refresh(bool tick) {
     const TimerRowLook look = timerRowLook(m_timer, m_clock.now());
-    m_ring->setProgress(look.progress);
+    m_ring->setProgress(look.progress, !tick);
     m_ring->setTint(look.ringTint);
     m_time->setText(look.time);
     if (look.timeColor) m_time->setColor(*look.timeColor);

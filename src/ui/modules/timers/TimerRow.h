@@ -44,8 +44,8 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    // Ring, time and buttons for the clock's present moment.
-    void refresh();
+    // Ring, time and buttons for the clock's present moment; a tick moves the ring without easing.
+    void refresh(bool tick = false);
 
     CountdownTimer m_timer;
     Clock& m_clock;
