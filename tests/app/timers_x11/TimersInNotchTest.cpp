@@ -186,11 +186,9 @@ public Q_SLOTS:
     }
 };
 
-Json running(const QString& label, double duration, const QDateTime& end) {
-    return Json{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString()},
-                {"label", label.toStdString()},
-                {"duration", duration},
-                {"state", {{"running", {{"endDate", json::formatDate(end)}}}}}};
+// A countdown running until `end`, as the center writes it.
+Json running(const QString& label, qint64 duration, const QDateTime& end) {
+    return toJson(CountdownTimer(QUuid::createUuid(), label, duration, end.addSecs(-duration)));
 }
 
 }  // namespace
@@ -210,7 +208,7 @@ TEST(TimersBinary, WhatRanOutWhileClosedFinishesAtStartAndEveryCompletionNotifie
     const QDateTime doughEnd = now.addSecs(-120);
     const QDateTime teaEnd = now.addSecs(8);
     const QDateTime focusEnd = now.addSecs(-60);
-    Json focus{{"phase", "focus"}, {"completedFocus", 0}, {"timer", running("Foco", 1500, focusEnd)}};
+    const Json focus = toJson(PomodoroSession(PomodoroConfig(), focusEnd.addSecs(-1500)));
     test::writeAll(machine.support() + "/timers.json",
                    QByteArray::fromStdString(json::dumpCompact(
                        {{"timers", Json::array({running("Chá", 60, teaEnd), running("Massa", 600, doughEnd)})},

@@ -46,11 +46,9 @@ protected:
     }
 };
 
+// A countdown running until `end`, as the center writes it.
 Json runningTimer(const QString& label, double duration, const QDateTime& end) {
-    return Json{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString()},
-                {"label", label.toStdString()},
-                {"duration", duration},
-                {"state", {{"running", {{"endDate", json::formatDate(end)}}}}}};
+    return toJson(CountdownTimer(QUuid::createUuid(), label, duration, end.addSecs(-static_cast<qint64>(duration))));
 }
 
 }  // namespace
