@@ -19,6 +19,7 @@
 #include "ui/kit/Buttons.h"
 #include "ui/kit/ProgressRing.h"
 #include "ui/kit/Text.h"
+#include "ui/kit/TextField.h"
 #include "ui/modules/timers/PomodoroCard.h"
 #include "ui/modules/timers/TimerList.h"
 #include "ui/modules/timers/TimerRow.h"
@@ -33,8 +34,13 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QProcess>
 #include <QTest>
 #include <QUuid>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +145,26 @@ TEST_P(TimersInNotch, TheModuleAndTheEarsInTheTheme) {
     QTest::qWait(600);
     EXPECT_TRUE(showsEarRing(screenshot(theme + "-4-countdown-ear")));
     EXPECT_TRUE(collapsed->rightEar()->hasTimeline());
+
+    // Minutes typed into the field with the keyboard; Alt+Return keeps them as a chip too.
+    view = app.openModule<TimersView>(QStringLiteral("timers"));
+    ASSERT_NE(view, nullptr);
+    test::SessionApplication::click(view->list()->field()->editor());
+    ASSERT_EQ(test::run("xdotool", {"type", "--delay", "30", "7"}), 0);
+    ASSERT_TRUE(test::waitFor([&] { return view->list()->minutesText() == "7"; }));
+    // Held as a hand holds it, while the application goes on: the modifiers are read from the
+    // keyboard when Return arrives.
+    ASSERT_TRUE(QProcess::startDetached(
+        "xdotool", {"keydown", "alt", "sleep", "0.2", "key", "Return", "sleep", "0.5", "keyup", "alt"}));
+    ASSERT_TRUE(test::waitFor([&] { return timers.timers().front().label == "7:00"; }));
+    EXPECT_TRUE(std::find(timers.presets().begin(), timers.presets().end(), 420.0) != timers.presets().end());
+    EXPECT_TRUE(view->list()->minutesText().isEmpty());
+    // Without Alt, Return starts a countdown and keeps no chip.
+    ASSERT_TRUE(test::waitFor([] { return !(QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier); }));
+    ASSERT_EQ(test::run("xdotool", {"type", "--delay", "30", "2,5"}), 0);
+    ASSERT_EQ(test::run("xdotool", {"key", "Return"}), 0);
+    ASSERT_TRUE(test::waitFor([&] { return timers.timers().front().label == "2:30"; }));
+    EXPECT_EQ(timers.presets().size(), 5u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, TimersInNotch, ::testing::Values("dark", "light"));
