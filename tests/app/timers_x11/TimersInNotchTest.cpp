@@ -17,6 +17,7 @@
 #include "support/VeltoMachine.h"
 #include "support/X11Client.h"
 #include "ui/kit/Buttons.h"
+#include "ui/kit/KeyedList.h"
 #include "ui/kit/ProgressRing.h"
 #include "ui/kit/Text.h"
 #include "ui/kit/TextField.h"
@@ -107,18 +108,19 @@ TEST_P(TimersInNotch, TheModuleAndTheEarsInTheTheme) {
     EXPECT_EQ(card.cycleText()->text(), "Ciclo 1 de 4");
     EXPECT_EQ(card.toggleButton()->title(), "Pausar");
     EXPECT_EQ(card.ring()->tint(), timers_colors::focusCoral());
-    test::SessionApplication::click(view->list()->chips()[3]);  // 25 min
-    ASSERT_TRUE(test::waitFor([&] { return view->list()->rows().size() == 1; }));
+    timers.startTimer(0, QStringLiteral("Chá"));
     const CountdownTimer paused = timers.startTimer(600, QStringLiteral("Forno"));
     timers.pause(paused.id);
-    timers.startTimer(0, QStringLiteral("Chá"));
+    test::SessionApplication::click(view->list()->chips()[3]);  // 25 min, the newest: at the top
     ASSERT_TRUE(test::waitFor([&] { return view->list()->rows().size() == 3; }));
     const QList<TimerRow*> rows = view->list()->rows();
-    EXPECT_EQ(rows[0]->timeText()->text(), "Concluído");
-    EXPECT_EQ(rows[0]->timeText()->color(), timers_colors::restGreen());
+    EXPECT_EQ(rows[0]->labelText()->text(), "25:00");
+    EXPECT_EQ(rows[0]->pauseButton()->symbol(), "pause.fill");
     EXPECT_EQ(rows[1]->timeText()->text(), "10:00");
     EXPECT_EQ(rows[1]->pauseButton()->symbol(), "play.fill");
-    EXPECT_EQ(rows[2]->labelText()->text(), "25:00");
+    EXPECT_EQ(rows[2]->timeText()->text(), "Concluído");
+    EXPECT_EQ(rows[2]->timeText()->color(), timers_colors::restGreen());
+    EXPECT_EQ(rows[2]->pauseButton(), nullptr);
     EXPECT_TRUE(view->list()->clearButton()->isVisible());
     // The finished countdown reached the notification server.
     ASSERT_TRUE(test::waitFor([&] {
@@ -128,6 +130,10 @@ TEST_P(TimersInNotch, TheModuleAndTheEarsInTheTheme) {
     EXPECT_TRUE(test::waitFor([&] { return card.timeText()->text() == "24:59"; }, 2500));
     QTest::qWait(400);
     screenshot(theme + "-2-running");
+    // The list scrolls to its last row, the finished one.
+    view->list()->rowList()->ensureWidgetVisible(rows[2], 0, 0);
+    QTest::qWait(300);
+    screenshot(theme + "-2b-finished-row");
 
     // The ears: the pomodoro's first (it has the higher priority), then a countdown's.
     closePanel(app);
