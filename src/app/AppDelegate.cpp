@@ -29,6 +29,7 @@
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchPlatform.h"
 #include "ui/views/NotchRootView.h"
+#include "ui/views/StorageIssuesButton.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -98,9 +99,12 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     QPointer<AppDelegate> self(this);
     m_notchPlatform = std::make_unique<NotchPlatform>();
     NotchCoordinatorEnvironment notchEnvironment = m_notchPlatform->environment();
-    NotchRootView::Hooks hooks;
-    hooks.storage = m_services->storageIssueSources();
-    notchEnvironment.makeRootView = NotchRootView::factory(std::move(hooks));
+    NotchRootView::Hooks rootHooks;
+    // Data files that could not be read stay in place, and the panel's warning says so.
+    rootHooks.storage.activity = storageIssueSource(m_services->activity());
+    rootHooks.storage.settings = storageIssueSource(m_services->settings());
+    rootHooks.storage.timers = storageIssueSource(m_services->timers());
+    notchEnvironment.makeRootView = NotchRootView::factory(std::move(rootHooks));
     m_notch = std::make_unique<NotchCoordinator>(m_services->notchDependencies(), std::move(notchEnvironment));
 
     // The commands reach the notch and the settings window from now on, both held weakly.

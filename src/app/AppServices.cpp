@@ -26,7 +26,6 @@
 #include "system/hotkeys/HotKeyController.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchViewModel.h"
-#include "ui/views/StorageIssuesButton.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -130,20 +129,6 @@ void AppServices::flush() {
     // history, notes, clipboard.
     m_settings->flush();
     m_activity->flush();
-}
-
-StorageIssueSources AppServices::storageIssueSources() const {
-    StorageIssueSources sources;
-    TimerCenter* timers = m_timers.get();
-    sources.timers = StorageIssueSources::Store{
-        [timers] { return timers->loadIssue(); },
-        [timers] { return timers->lastSaveError(); },
-        [timers] { timers->dismissIssues(); },
-        [timers](QObject* context, std::function<void()> changed) {
-            QObject::connect(timers, &TimerCenter::issuesChanged, context, std::move(changed));
-        },
-    };
-    return sources;
 }
 
 NotchDependencies AppServices::notchDependencies() const {

@@ -37,7 +37,6 @@ class SettingsStore;
 class TimerCenter;
 class VolumeHUDState;
 struct NotchDependencies;
-struct StorageIssueSources;
 
 // Owns every store and service of the running application and decides where each keeps its data
 // and whether it is sealed. Built once on the main thread; never torn down before the process ends.
@@ -82,8 +81,6 @@ public:
 
     // What every notch window takes of the container.
     NotchDependencies notchDependencies() const;
-    // The stores whose load and save problems the panel's storage warning reports.
-    StorageIssueSources storageIssueSources() const;
 
     // Where a store keeps its data, and the cipher it gets: the data cipher for a sealed entry
     // while protection is enabled, none otherwise.

@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 namespace velto::test {
 
 class Machine {
@@ -58,9 +60,16 @@ private:
 
 class VeltoRun {
 public:
-    VeltoRun(const Machine& machine, const QStringList& arguments, QProcessEnvironment env = {}) {
-        m_process.setProgram(veltoBinary());
-        m_process.setArguments(arguments);
+    // `launcher` runs the binary (for example setpriv with its options); empty: run it directly.
+    VeltoRun(const Machine& machine, const QStringList& arguments, QProcessEnvironment env = {},
+             const QStringList& launcher = {}) {
+        if (launcher.isEmpty()) {
+            m_process.setProgram(veltoBinary());
+            m_process.setArguments(arguments);
+        } else {
+            m_process.setProgram(launcher.first());
+            m_process.setArguments(launcher.mid(1) + QStringList{veltoBinary()} + arguments);
+        }
         m_process.setProcessEnvironment(env.isEmpty() ? machine.environment() : env);
         m_process.setWorkingDirectory(machine.path());
         m_process.start();
@@ -80,6 +89,8 @@ public:
     bool waitForLog(const QString& text, int ms = 20000) {
         return QTest::qWaitFor([&] { return log().contains(text); }, ms);
     }
+    void signal(int number) { ::kill(m_process.processId(), number); }
+    bool waitForEnd(int ms) { return m_process.waitForFinished(ms); }
     // Ends the run with SIGTERM; true when it exited normally with status 0.
     bool terminate() {
         m_process.terminate();

@@ -152,7 +152,8 @@ TEST_F(TimerWiring, TheTimersFileStaysPlainWithDataProtectionOnAndItsIssuesReach
     services.reset();
     writeTimers({{"timers", Json::array()}});
     launch({}, DataProtectionStatus::enabled(cipher, true));
-    StorageIssueSources sources = services->storageIssueSources();
+    StorageIssueSources sources;
+    sources.timers = storageIssueSource(services->timers());
     const QStringList messages = StorageIssuesButton::messages(sources);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith("Timers: os dados salvos estavam ilegíveis e foram isolados em timers.corrupt-"));
