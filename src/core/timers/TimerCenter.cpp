@@ -314,34 +314,34 @@ void TimerCenter::dismissIssues() {
 
 // ---- observed fields --------------------------------------------------------------------------
 
+namespace {
+// Assigns only a different value; true when it did.
+template <class T>
+bool changed(T& field, T value) {
+    if (field == value) return false;
+    field = std::move(value);
+    return true;
+}
+}  // namespace
+
 void TimerCenter::setTimers(std::vector<CountdownTimer> timers) {
-    if (timers == m_timers) return;
-    m_timers = std::move(timers);
-    Q_EMIT timersChanged();
+    if (changed(m_timers, std::move(timers))) Q_EMIT timersChanged();
 }
 
 void TimerCenter::setPresets(std::vector<double> presets) {
-    if (presets == m_presets) return;
-    m_presets = std::move(presets);
-    Q_EMIT presetsChanged();
+    if (changed(m_presets, std::move(presets))) Q_EMIT presetsChanged();
 }
 
 void TimerCenter::setPomodoro(std::optional<PomodoroSession> session) {
-    if (session == m_pomodoro) return;
-    m_pomodoro = std::move(session);
-    Q_EMIT pomodoroChanged();
+    if (changed(m_pomodoro, std::move(session))) Q_EMIT pomodoroChanged();
 }
 
 void TimerCenter::setHistory(std::vector<PomodoroRecord> history) {
-    if (history == m_history) return;
-    m_history = std::move(history);
-    Q_EMIT historyChanged();
+    if (changed(m_history, std::move(history))) Q_EMIT historyChanged();
 }
 
 void TimerCenter::setLastSaveError(std::optional<QString> text) {
-    if (text == m_lastSaveError) return;
-    m_lastSaveError = std::move(text);
-    Q_EMIT issuesChanged();
+    if (changed(m_lastSaveError, std::move(text))) Q_EMIT issuesChanged();
 }
 
 // ---- file -------------------------------------------------------------------------------------
