@@ -1,24 +1,11 @@
 #include "ui/notch/DropReader.h"
 
+#include "core/files/LocalFileURL.h"
+
 #include <QMimeData>
 #include <QRegularExpression>
-#include <QSysInfo>
 
 namespace velto {
-
-// A dropped file address is taken only when it names a path on this machine exactly as written:
-// absolute, no other host, no NUL that would cut the path short where the file system reads it.
-std::optional<QUrl> DropReader::localFile(const QUrl& url) {
-    if (!url.isValid() || !url.isLocalFile()) return std::nullopt;
-    // Some applications name this machine in their file addresses.
-    const QString host = url.host();
-    if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0 &&
-        host.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) != 0)
-        return std::nullopt;
-    const QString path = url.path(QUrl::FullyDecoded);
-    if (!path.startsWith(QLatin1Char('/')) || path.contains(QChar(0))) return std::nullopt;
-    return QUrl::fromLocalFile(path);
-}
 
 bool DropReader::offersContent(const QMimeData* data) {
     return data && (data->hasUrls() || data->hasText());
@@ -30,7 +17,7 @@ QList<DroppedItem> DropReader::items(const QMimeData* data) {
     if (!data) return items;
     const QList<QUrl> urls = data->urls();
     for (const QUrl& url : urls)
-        if (auto file = localFile(url)) items << DroppedItem::file(*file);
+        if (auto file = localFileURL(url)) items << DroppedItem::file(*file);
     if (!items.isEmpty()) return items;
 
     if (!urls.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "ui/notch/NotchCoordinator.h"
 
+#include "core/files/LocalFileURL.h"
 #include "core/geometry/DisplaySelection.h"
 #include "core/geometry/NotchGeometry.h"
 #include "core/logging/Log.h"
@@ -13,7 +14,6 @@
 #include "system/display/FullscreenDetector.h"
 #include "ui/kit/NotchPalette.h"
 #include "ui/notch/DropIntake.h"
-#include "ui/notch/DropReader.h"
 #include "ui/notch/NotchPanel.h"
 
 #include <QApplication>
@@ -237,7 +237,7 @@ void NotchCoordinator::openFiles(const QList<QUrl>& files) {
     // Only files of this machine are handed on: an address is never taken for a path.
     QList<DroppedItem> items;
     for (const auto& url : files)
-        if (auto file = DropReader::localFile(url)) items << DroppedItem::file(*file);
+        if (auto file = localFileURL(url)) items << DroppedItem::file(*file);
     if (items.isEmpty()) return;
     auto* c = preferredController();
     if (!c) return;
