@@ -8,6 +8,7 @@
 #include "app/ServiceWiring.h"
 #include "app/SingleInstance.h"
 #include "core/activity/ActivityCenter.h"
+#include "core/clipboard/ClipboardStore.h"
 #include "core/files/ShelfStore.h"
 #include "core/files/WorkFolder.h"
 #include "core/logging/Log.h"
@@ -25,6 +26,7 @@
 #include "system/devices/DeviceServices.h"
 #include "ui/modules/activity/ActivityModule.h"
 #include "ui/modules/camera/CameraModule.h"
+#include "ui/modules/clipboard/ClipboardModule.h"
 #include "ui/modules/media/MediaModule.h"
 #include "ui/modules/system/SystemModule.h"
 #include "ui/modules/timers/TimersModule.h"
@@ -96,6 +98,9 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
 
     // The container: every store loads its file here.
     m_services = std::make_unique<AppServices>(paths, std::move(protection), m_clock, m_env.platform());
+
+    // Clipboard pictures written before there was a key are sealed now (nothing without a key).
+    m_services->clipboard().encryptLegacyImages();
 
     registerModules();
 
@@ -212,6 +217,9 @@ void AppDelegate::registerModules() {
     // calendar, mail, notes, timers, captures, system, camera, activity. A module joins at its
     // place, built with the stores and services it reads.
     ModuleRegistry& modules = m_services->modules();
+    modules.registerModule(std::make_unique<ClipboardModule>(m_services->clipboard(), m_services->clipboardMonitor(),
+                                                             m_services->settings(), m_services->activity(),
+                                                             m_services->workspace(), m_clock));
     modules.registerModule(std::make_unique<TimersModule>(m_services->timers(), m_services->settings(), m_clock));
     modules.registerModule(std::make_unique<SystemModule>(m_services->audio(), m_services->connectivity(),
                                                           m_services->power(), m_services->accessories(),
@@ -228,6 +236,7 @@ NotchRootView::Hooks AppDelegate::rootViewHooks() const {
     hooks.storage.settings = storageIssueSource(m_services->settings());
     hooks.storage.shelf = storageIssueSource(m_services->shelf());
     hooks.storage.shelfReturnFailures = shelfReturnFailures(m_services->shelf());
+    hooks.storage.clipboard = storageIssueSource(m_services->clipboard());
     hooks.storage.timers = storageIssueSource(m_services->timers());
     // The media widgets over the container's media service, which outlives every notch view.
     MediaService& media = m_services->media();
@@ -252,7 +261,10 @@ void AppDelegate::bindHotKeys() {
          }},
         // Shortcuts whose module is not built say so in the log instead of doing nothing.
         {HotKeyAction::newNote, notYet(HotKeyAction::newNote, "o módulo Notas")},
-        {HotKeyAction::clipboard, notYet(HotKeyAction::clipboard, "o módulo Clipboard")},
+        {HotKeyAction::clipboard,
+         [self] {
+             if (self && self->m_services) self->m_services->commands().openModule(ClipboardModule::moduleID);
+         }},
         // Whatever opens the search at the moment of the press: the floating search once wired.
         {HotKeyAction::search,
          [self] {

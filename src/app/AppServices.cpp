@@ -3,6 +3,7 @@
 #include "core/actions/ActionCatalog.h"
 #include "core/activity/ActivityCenter.h"
 #include "core/audio/VolumeHUDState.h"
+#include "core/clipboard/ClipboardStore.h"
 #include "core/files/JobCenter.h"
 #include "core/files/ShelfStore.h"
 #include "core/settings/SettingsStore.h"
@@ -18,6 +19,7 @@
 #include "system/AppUpdater.h"
 #include "system/audio/AudioService.h"
 #include "system/camera/CameraService.h"
+#include "system/clipboard/ClipboardMonitor.h"
 #include "system/devices/ConnectivityService.h"
 #include "system/devices/DeviceServices.h"
 #include "system/hotkeys/MediaKeyInterceptor.h"
@@ -59,7 +61,8 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     Q_ASSERT(m_platform.hotKeys && m_platform.desktop && m_platform.workspace && m_platform.audio &&
              m_platform.mediaKeys && m_platform.devices && m_platform.network && m_platform.capture &&
              m_platform.notifier && m_platform.loginItem && m_platform.trust && m_platform.pasteboard &&
-             m_platform.players && m_platform.cameras && m_platform.sounds);
+             m_platform.players && m_platform.cameras && m_platform.sounds && m_platform.windows &&
+             m_platform.apps);
     m_volumeHUD = std::make_unique<VolumeHUDState>(clock);
     m_mediaKeys = std::make_unique<MediaKeyInterceptor>(*m_platform.mediaKeys, clock);
     m_updater = std::make_unique<AppUpdater>();
@@ -84,6 +87,12 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     // Never sealed: the timers file stays plain whatever data protection says.
     m_timers = std::make_unique<TimerCenter>(TimerCenter::Store(location(StoreFile::timers), std::nullopt, clock),
                                              m_activity.get(), clock);
+    m_clipboard = std::make_unique<ClipboardStore>(location(StoreFile::clipboard), cipherFor(StoreFile::clipboard), clock);
+    // Reads the settings afresh at every change; started by the service wiring.
+    SettingsStore* settings = m_settings.get();
+    m_clipboardMonitor = std::make_unique<ClipboardMonitor>(
+        *m_clipboard, [settings] { return settings->settings(); }, *m_platform.pasteboard, *m_platform.windows,
+        *m_platform.apps, clock);
     m_audio = std::make_unique<AudioService>(*m_platform.audio, clock);
     // Follows the players once the service wiring starts it.
     m_artwork = std::make_unique<ArtworkFetcher>();
@@ -145,6 +154,7 @@ void AppServices::flush() {
     // history, notes, clipboard.
     m_settings->flush();
     m_activity->flush();
+    m_clipboard->flush();
 }
 
 NotchDependencies AppServices::notchDependencies() const {

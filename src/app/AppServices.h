@@ -30,6 +30,8 @@ class SystemNotifier;
 class AppUpdater;
 class ArtworkFetcher;
 class CameraService;
+class ClipboardMonitor;
+class ClipboardStore;
 class Clock;
 class GlobalHotKeyCenter;
 class HotKeyController;
@@ -70,6 +72,9 @@ public:
     VolumeHUDState& volumeHUD() const { return *m_volumeHUD; }
     AppUpdater& updater() const { return *m_updater; }
     TimerCenter& timers() const { return *m_timers; }
+    // The clipboard history, and the monitor that feeds it and copies entries back.
+    ClipboardStore& clipboard() const { return *m_clipboard; }
+    ClipboardMonitor& clipboardMonitor() const { return *m_clipboardMonitor; }
     JobCenter& jobs() const { return *m_jobs; }
     ShelfStore& shelf() const { return *m_shelf; }
     PermissionsCenter& permissions() const { return *m_permissions; }
@@ -104,7 +109,7 @@ public:
     // Nothing is created.
     QString capturesFolder() const;
 
-    // Writes the pending saves now, in the order settings, activity history.
+    // Writes the pending saves now, in the order settings, activity history, clipboard.
     void flush();
 
     // A profile id handed from the Tools module to the Dazez Adezu pane; emptied by the pane.
@@ -129,6 +134,8 @@ private:
     std::unique_ptr<GlobalHotKeyCenter> m_hotKeyCenter;
     std::unique_ptr<HotKeyController> m_hotKeys;
     std::unique_ptr<TimerCenter> m_timers;
+    std::unique_ptr<ClipboardStore> m_clipboard;
+    std::unique_ptr<ClipboardMonitor> m_clipboardMonitor;
     std::unique_ptr<AudioService> m_audio;
     std::unique_ptr<ArtworkFetcher> m_artwork;
     std::unique_ptr<MediaService> m_media;

@@ -12,6 +12,8 @@
 #include "platform/linux/MprisPlayerBridge.h"
 #include "platform/linux/PulseAudioOutput.h"
 #include "platform/linux/V4L2CameraDevices.h"
+#include "platform/linux/X11WindowList.h"
+#include "platform/linux/XdgAppCatalog.h"
 #include "platform/linux/X11HotKeyGrabber.h"
 #include "platform/linux/X11MediaKeyTap.h"
 #include "platform/linux/XdgAutostartItem.h"
@@ -38,6 +40,8 @@ PlatformServices PlatformServices::linuxDesktop() {
     p.trust = std::make_unique<LinuxTrustProbe>(std::chrono::milliseconds(250));
     p.players = std::make_unique<MprisPlayerBridge>();
     p.cameras = std::make_unique<V4L2CameraDevices>();
+    p.windows = std::make_unique<X11WindowList>();
+    p.apps = std::make_unique<XdgAppCatalog>();
     return p;
 }
 

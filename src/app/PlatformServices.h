@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/AppCatalog.h"
 #include "platform/AudioOutput.h"
 #include "platform/CameraDevices.h"
 #include "platform/CaptureUse.h"
@@ -14,6 +15,7 @@
 #include "platform/Pasteboard.h"
 #include "platform/PlayerBridge.h"
 #include "platform/TrustProbe.h"
+#include "platform/WindowList.h"
 #include "platform/Workspace.h"
 
 #include <memory>
@@ -40,11 +42,13 @@ struct PlatformServices {
     std::unique_ptr<TrustProbe> trust;             // screen and accessibility, for the permissions
     std::unique_ptr<PlayerBridge> players;         // the music players
     std::unique_ptr<CameraDevices> cameras;        // the cameras
+    std::unique_ptr<WindowList> windows;           // the application windows, the active one
+    std::unique_ptr<AppCatalog> apps;              // the installed applications
 
     // X11 key grabs, the settings portal and GNOME's settings, the file manager over D-Bus,
     // PulseAudio (or PipeWire's service), UPower, BlueZ, NetworkManager, /proc, the desktop's
     // notification server, an XDG autostart entry, the X11 clipboard, the MPRIS players on the
-    // session bus and the V4L2 cameras.
+    // session bus, the V4L2 cameras, the window manager's client list and the desktop entries.
     static PlatformServices linuxDesktop();
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/AppServices.h"
 #include "core/audio/VolumeHUDState.h"
+#include "core/clipboard/ClipboardStore.h"
 #include "core/files/JobCenter.h"
 #include "core/files/ShelfStore.h"
 #include "core/logging/Log.h"
@@ -10,6 +11,7 @@
 #include "core/support/Clock.h"
 #include "platform/SoundPlayer.h"
 #include "system/audio/AudioService.h"
+#include "system/clipboard/ClipboardMonitor.h"
 #include "system/hotkeys/MediaKeyInterceptor.h"
 #include "system/media/MediaService.h"
 
@@ -28,11 +30,12 @@ void ServiceWiring::start(AppServices& services) {
     // The steps run in the order in which the services need each other: the meeting and radial
     // actions first (they bind the search and radial commands), then the menu learning and the
     // front application, the shelf and the job outputs, timers, task reminders, calendar, mail,
-    // the clipboard settings and the settings observer, the shelf clean-up, the volume indicator
+    // the clipboard settings and their settings observer, the shelf clean-up, the volume indicator
     // and keys, and last the media players. A step is added at its place in that order.
     wireShelf(services);
     scheduleShelfCleaning(services);
     wireTimers(services);
+    wireClipboard(services);
     wireVolume(services);
     startMedia(services);
 }
@@ -111,6 +114,29 @@ void ServiceWiring::announceTimerCompletion(AppServices& services, const TimerCe
     if (services.settings().settings().timerSoundEnabled) services.sounds().play(QStringLiteral("Glass"));
     // Each notification stands on its own: a fresh identifier, so none replaces another.
     services.notifier().send(notice.title, notice.detail, QUuid::createUuid().toString(QUuid::WithoutBraces));
+}
+
+void ServiceWiring::wireClipboard(AppServices& services) {
+    applyClipboardSettings(services);
+    services.settings().observe([&services](const AppSettings& before, const AppSettings& after) {
+        if (before.clipboardEnabled == after.clipboardEnabled && before.clipboardMaxItems == after.clipboardMaxItems &&
+            before.clipboardRetentionDays == after.clipboardRetentionDays)
+            return;
+        applyClipboardSettings(services);
+    });
+}
+
+void ServiceWiring::applyClipboardSettings(AppServices& services) {
+    const AppSettings& s = services.settings().settings();
+    const auto clamped = [](std::int64_t v) {
+        return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    };
+    ClipboardStore& clipboard = services.clipboard();
+    clipboard.setMaxItems(clamped(s.clipboardMaxItems));
+    clipboard.setRetentionDays(clamped(s.clipboardRetentionDays));
+    clipboard.enforceLimits(services.clock().now());
+    if (s.clipboardEnabled) services.clipboardMonitor().start();
+    else services.clipboardMonitor().stop();
 }
 
 void ServiceWiring::wireVolume(AppServices& services) {

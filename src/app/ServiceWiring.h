@@ -38,6 +38,10 @@ public:
     // identifier, its answer unused.
     static void announceTimerCompletion(AppServices& services, const TimerCenter::Completion& completion);
 
+    // The clipboard settings rule: the store takes the count and age limits and applies them at
+    // once (the next save writes what they removed); the monitor runs while the history is on.
+    static void applyClipboardSettings(AppServices& services);
+
     // The volume settings rule: with the indicator on, the audio service runs and the volume keys
     // are taken when the user lets the application replace the desktop's indicator (given back
     // otherwise); with it off, the keys are given back and the audio service keeps running.
@@ -64,6 +68,9 @@ private:
     static void scheduleShelfCleaning(AppServices& services);
     static void cleanShelf(AppServices& services);
     static void wireTimers(AppServices& services);
+    // The clipboard settings now, and again whenever the history's switch or limits change (the
+    // pause and the ignored applications are read by the monitor at every change).
+    static void wireClipboard(AppServices& services);
     static void wireVolume(AppServices& services);
     // The media service follows the players from launch.
     static void startMedia(AppServices& services);

@@ -18,6 +18,9 @@ struct WindowInfo {
     qint64 pid = 0;       // the owner's process id; 0 when the window does not say
     QString wmClass;      // WM_CLASS class, the application id when there is no desktop file
     QString wmInstance;   // WM_CLASS instance
+    // The desktop-file id the window names itself by (_GTK_APPLICATION_ID, else
+    // _KDE_NET_WM_DESKTOP_FILE, without ".desktop"); empty when it names none.
+    QString applicationID;
     QString title;
     Type type = Type::normal;
     bool isViewable = false;    // shown now: mapped, not minimised, on the current desktop
@@ -38,6 +41,12 @@ public:
     // Front to back: the topmost window first. Empty when unavailable.
     virtual std::vector<WindowInfo> windows() const = 0;
     virtual std::optional<quint32> activeWindow() const = 0;
+    // One window as windows() describes it; none when it is not an application window.
+    virtual std::optional<WindowInfo> window(quint32 id) const {
+        for (WindowInfo& info : windows())
+            if (info.id == id) return std::move(info);
+        return std::nullopt;
+    }
 
 Q_SIGNALS:
     // Another window became the active one (an application was activated).

@@ -7,6 +7,7 @@
 //   platform.desktop->setColorScheme(ColorScheme::light);
 
 #include "app/PlatformServices.h"
+#include "platform/memory/MemoryAppCatalog.h"
 #include "platform/memory/MemoryAudioOutput.h"
 #include "platform/memory/MemoryCameraDevices.h"
 #include "platform/memory/MemoryCaptureUse.h"
@@ -20,6 +21,7 @@
 #include "platform/memory/MemoryPlayerBridge.h"
 #include "platform/memory/MemorySoundPlayer.h"
 #include "platform/memory/MemoryTrustProbe.h"
+#include "platform/memory/MemoryWindowList.h"
 #include "platform/memory/MemoryWorkspace.h"
 
 namespace velto::test {
@@ -42,6 +44,8 @@ struct MemoryPlatform {
     MemoryTrustProbe* trust = nullptr;
     MemoryPlayerBridge* players = nullptr;
     MemoryCameraDevices* cameras = nullptr;
+    MemoryWindowList* windows = nullptr;
+    MemoryAppCatalog* apps = nullptr;
 
     PlatformServices take() {
         PlatformServices p;
@@ -69,6 +73,8 @@ struct MemoryPlatform {
         p.players = keep(players, std::make_unique<MemoryPlayerBridge>());
         p.cameras = keep(cameras, std::make_unique<MemoryCameraDevices>());
         p.sounds = keep(sounds, std::make_unique<MemorySoundPlayer>());
+        p.windows = keep(windows, std::make_unique<MemoryWindowList>());
+        p.apps = keep(apps, std::make_unique<MemoryAppCatalog>());
         return p;
     }
 

@@ -123,6 +123,37 @@ QStringList splitExec(const QString& exec) {
     return out;
 }
 
+QStringList applicationFolders() {
+    QStringList out;
+    for (const QString& folder : dataFolders()) {
+        const QString path = folder + QStringLiteral("/applications");
+        if (QFileInfo(path).isDir()) out << path;
+    }
+    return out;
+}
+
+std::optional<Info> info(const QString& desktopFile, const QLocale& locale) {
+    // Name[pt_BR], else Name[pt], else Name.
+    const QString full = QStringLiteral("Name[") + locale.name() + QLatin1Char(']');
+    const QString language = QStringLiteral("Name[") + locale.name().section(QLatin1Char('_'), 0, 0) + QLatin1Char(']');
+    QString name, localized, byLanguage, type;
+    Info out;
+    bool any = false;
+    readGroup(desktopFile, QStringLiteral("Desktop Entry"), [&](const QString& key, const QString& value) {
+        any = true;
+        if (key == QLatin1String("Name")) name = unescapeValue(value);
+        else if (key == full) localized = unescapeValue(value);
+        else if (key == language) byLanguage = unescapeValue(value);
+        else if (key == QLatin1String("StartupWMClass")) out.startupWMClass = unescapeValue(value);
+        else if (key == QLatin1String("Type")) type = value;
+        else if (key == QLatin1String("Hidden")) out.hidden = value == QLatin1String("true");
+        return true;
+    });
+    if (!any || (!type.isEmpty() && type != QLatin1String("Application"))) return std::nullopt;
+    out.name = !localized.isEmpty() ? localized : !byLanguage.isEmpty() ? byLanguage : name;
+    return out;
+}
+
 std::optional<QStringList> command(const QString& desktopFile) {
     QString exec;
     bool hidden = false;

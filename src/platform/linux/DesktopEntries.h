@@ -4,6 +4,7 @@
 // its id, its command line, the desktop's default application for a type, and starting one. A
 // command is started with its argument list, never through a shell.
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,19 @@ namespace velto::desktopentries {
 // The entry of an application id ("org.gnome.Rhythmbox3", with or without ".desktop") in the
 // user's data folder, then the system's, the first found winning.
 std::optional<QString> find(const QString& id);
+
+// The "applications" folders of the XDG data folders that exist, the user's first.
+QStringList applicationFolders();
+
+// What an entry says of its application: its name (in `locale`'s language when it has it), the
+// window class it declares, and whether it was deleted (Hidden). None when the file
+// cannot be read or is no application entry.
+struct Info {
+    QString name;
+    QString startupWMClass;
+    bool hidden = false;
+};
+std::optional<Info> info(const QString& desktopFile, const QLocale& locale);
 
 // The program and arguments of an entry's Exec line, with its field codes taken out; none when
 // the entry cannot be read, is hidden or has no command.

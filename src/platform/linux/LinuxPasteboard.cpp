@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <algorithm>
+
 namespace velto {
 
 namespace {
@@ -15,7 +17,10 @@ const QMimeData* offered() {
 
 }  // namespace
 
-LinuxPasteboard::LinuxPasteboard(QObject* parent) : Pasteboard(parent) {
+LinuxPasteboard::LinuxPasteboard(QObject* parent) : LinuxPasteboard(defaultReadTimeout, parent) {}
+
+LinuxPasteboard::LinuxPasteboard(std::chrono::milliseconds readTimeout, QObject* parent)
+    : Pasteboard(parent), m_reader(readTimeout) {
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         connect(clipboard, &QClipboard::changed, this, [this](QClipboard::Mode mode) {
             if (mode != QClipboard::Clipboard) return;
@@ -50,7 +55,11 @@ void LinuxPasteboard::write(const Content& content) {
     if (!clipboard) return;
     auto* data = new QMimeData;
     if (content.text) data->setText(*content.text);
-    if (!content.urls.isEmpty()) data->setUrls(content.urls);
+    if (!content.urls.isEmpty()) {
+        data->setUrls(content.urls);
+        const bool allFiles = std::all_of(content.urls.begin(), content.urls.end(), [](const QUrl& u) { return u.isLocalFile(); });
+        if (allFiles) data->setData(QString::fromLatin1(kGnomeFilesType), gnomeCopiedFiles(content.urls));
+    }
     if (!content.png.isEmpty()) data->setData(QStringLiteral("image/png"), content.png);
     if (content.concealed) {
         data->setData(QString::fromLatin1(kConcealedType), QByteArray());

@@ -5,9 +5,31 @@
 #include <xcb/xcb_ewmh.h>
 #include <xcb/xcb_icccm.h>
 
+#include <algorithm>
 #include <set>
 
 namespace velto {
+
+namespace {
+
+QString stringProperty(xcb_connection_t* c, xcb_get_property_cookie_t cookie) {
+    XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr));
+    if (!reply || reply->format != 8) return {};
+    return QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                             xcb_get_property_value_length(reply.get()));
+}
+
+// GTK's application id, else the desktop file KDE's applications name (an id, or a path).
+QString applicationIDOf(xcb_connection_t* c, xcb_get_property_cookie_t gtk, xcb_get_property_cookie_t kde) {
+    const QString gtkID = stringProperty(c, gtk);
+    QString id = stringProperty(c, kde);
+    if (!gtkID.isEmpty()) id = gtkID;
+    id = id.section(QLatin1Char('/'), -1);
+    if (id.endsWith(QLatin1String(".desktop"))) id.chop(8);
+    return id.trimmed();
+}
+
+}  // namespace
 
 struct X11WindowList::Impl {
     std::shared_ptr<XcbConnection> x;
@@ -85,27 +107,43 @@ bool X11WindowList::isAvailable() const {
 }
 
 std::vector<WindowInfo> X11WindowList::windows() const {
-    std::vector<WindowInfo> result;
-    if (!d->ewmhReady) return result;
+    if (!d->ewmhReady) return {};
     xcb_ewmh_connection_t* ewmh = &d->ewmh;
-    xcb_connection_t* c = d->x->get();
 
     // Bottom to top; the plain client list (mapping order) when the manager keeps no stacking list.
     xcb_ewmh_get_windows_reply_t list;
     if (!xcb_ewmh_get_client_list_stacking_reply(ewmh, xcb_ewmh_get_client_list_stacking(ewmh, 0), &list, nullptr) &&
         !xcb_ewmh_get_client_list_reply(ewmh, xcb_ewmh_get_client_list(ewmh, 0), &list, nullptr)) {
         d->x->flush();
-        return result;
+        return {};
     }
     std::vector<xcb_window_t> ids(list.windows, list.windows + list.windows_len);
     xcb_ewmh_get_windows_reply_wipe(&list);
+    std::vector<WindowInfo> result = describe(ids);
+    // Front to back.
+    std::reverse(result.begin(), result.end());
+    return result;
+}
 
+std::optional<WindowInfo> X11WindowList::window(quint32 id) const {
+    if (!d->ewmhReady || id == XCB_WINDOW_NONE) return std::nullopt;
+    std::vector<WindowInfo> one = describe({xcb_window_t(id)});
+    if (one.empty()) return std::nullopt;
+    return std::move(one.front());
+}
+
+std::vector<WindowInfo> X11WindowList::describe(const std::vector<xcb_window_t>& ids) const {
+    std::vector<WindowInfo> result;
+    xcb_ewmh_connection_t* ewmh = &d->ewmh;
+    xcb_connection_t* c = d->x->get();
+    const xcb_atom_t gtkID = d->x->atom("_GTK_APPLICATION_ID");
+    const xcb_atom_t kdeFile = d->x->atom("_KDE_NET_WM_DESKTOP_FILE");
     // Every request first, then every reply: one round trip for the whole list.
     struct Cookies {
         xcb_get_window_attributes_cookie_t attributes;
         xcb_get_geometry_cookie_t geometry;
         xcb_translate_coordinates_cookie_t origin;
-        xcb_get_property_cookie_t pid, wmClass, netName, name, state, type;
+        xcb_get_property_cookie_t pid, wmClass, netName, name, state, type, gtkID, kdeFile;
     };
     std::vector<Cookies> cookies;
     cookies.reserve(ids.size());
@@ -113,10 +151,12 @@ std::vector<WindowInfo> X11WindowList::windows() const {
         cookies.push_back({xcb_get_window_attributes(c, w), xcb_get_geometry(c, w),
                            xcb_translate_coordinates(c, w, d->x->root(), 0, 0), xcb_ewmh_get_wm_pid(ewmh, w),
                            xcb_icccm_get_wm_class(c, w), xcb_ewmh_get_wm_name(ewmh, w), xcb_icccm_get_wm_name(c, w),
-                           xcb_ewmh_get_wm_state(ewmh, w), xcb_ewmh_get_wm_window_type(ewmh, w)});
+                           xcb_ewmh_get_wm_state(ewmh, w), xcb_ewmh_get_wm_window_type(ewmh, w),
+                           xcb_get_property(c, 0, w, gtkID, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+                           xcb_get_property(c, 0, w, kdeFile, XCB_GET_PROPERTY_TYPE_ANY, 0, 256)});
     }
 
-    for (size_t i = ids.size(); i-- > 0;) {
+    for (size_t i = 0; i < ids.size(); ++i) {
         const Cookies& k = cookies[i];
         WindowInfo info;
         info.id = ids[i];
@@ -170,6 +210,7 @@ std::vector<WindowInfo> X11WindowList::windows() const {
             }
             xcb_ewmh_get_atoms_reply_wipe(&type);
         }
+        info.applicationID = applicationIDOf(c, k.gtkID, k.kdeFile);
         result.push_back(std::move(info));
     }
     d->x->flush();

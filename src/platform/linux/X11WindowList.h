@@ -19,8 +19,11 @@ public:
     bool isAvailable() const override;
     std::vector<WindowInfo> windows() const override;
     std::optional<quint32> activeWindow() const override;
+    std::optional<WindowInfo> window(quint32 id) const override;
 
 private:
+    // The windows' descriptions in the order of `ids`, in one round trip.
+    std::vector<WindowInfo> describe(const std::vector<quint32>& ids) const;
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -6,19 +6,18 @@
 #include "core/activity/ActivityCenter.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
+#include "system/images/PictureReader.h"
 #include "ui/kit/SymbolCatalog.h"
 #include "ui/notch/NotchViewModel.h"
 
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFutureWatcher>
-#include <QImageReader>
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-#include <mutex>
 
 namespace velto {
 
@@ -28,7 +27,6 @@ constexpr int thumbnailSide = 160;
 constexpr qint64 largestThumbnailFile = 19'999'999;
 // Decoding a picture larger than this is refused before any pixel is read (160 MB as RGBA).
 constexpr qint64 largestThumbnailPixels = 40'000'000;
-constexpr int decodeAllocationLimitMB = 256;
 
 // The name a file is shown by: a folder's address may end in a slash.
 QString lastComponent(const QUrl& url) {
@@ -215,21 +213,8 @@ std::optional<QImage> DropIntake::thumbnail(const QUrl& file) {
     // Only a regular file has a size to read; a pipe or a device would block or never end.
     if (!info.isFile() || info.size() > largestThumbnailFile) return std::nullopt;
 
-    static std::once_flag limitSet;
-    std::call_once(limitSet, [] { QImageReader::setAllocationLimit(decodeAllocationLimitMB); });
-
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > largestThumbnailPixels)
-        return std::nullopt;
-    if (std::max(size.width(), size.height()) > thumbnailSide)
-        reader.setScaledSize(size.scaled(thumbnailSide, thumbnailSide, Qt::KeepAspectRatio));
-    QImage image = reader.read();
+    QImage image = PictureReader::readFile(path, {thumbnailSide, largestThumbnailPixels});
     if (image.isNull()) return std::nullopt;
-    // Some formats ignore the scaled size.
-    if (std::max(image.width(), image.height()) > thumbnailSide)
-        image = image.scaled(thumbnailSide, thumbnailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return image;
 }
 

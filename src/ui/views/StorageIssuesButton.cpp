@@ -1,6 +1,7 @@
 #include "ui/views/StorageIssuesButton.h"
 
 #include "core/activity/ActivityCenter.h"
+#include "core/clipboard/ClipboardStore.h"
 #include "core/files/ShelfStore.h"
 #include "core/settings/SettingsStore.h"
 #include "core/timers/TimerCenter.h"
@@ -51,6 +52,7 @@ StorageIssueSources::Store issuesOf(Center& store) {
 StorageIssueSources::Store storageIssueSource(ActivityCenter& activity) { return issuesOf(activity); }
 
 StorageIssueSources::Store storageIssueSource(TimerCenter& timers) { return issuesOf(timers); }
+StorageIssueSources::Store storageIssueSource(ClipboardStore& clipboard) { return issuesOf(clipboard); }
 
 StorageIssueSources::Store storageIssueSource(const SettingsStore& settings) {
     StorageIssueSources::Store s;

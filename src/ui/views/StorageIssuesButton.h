@@ -22,6 +22,7 @@ namespace velto {
 
 class ActivityCenter;
 class AppCommands;
+class ClipboardStore;
 class SettingsStore;
 class ShelfStore;
 class TimerCenter;
@@ -55,6 +56,7 @@ StorageIssueSources::Store storageIssueSource(const SettingsStore& settings);
 StorageIssueSources::Store storageIssueSource(ShelfStore& shelf);
 std::function<std::optional<int>()> shelfReturnFailures(ShelfStore& shelf);
 StorageIssueSources::Store storageIssueSource(TimerCenter& timers);
+StorageIssueSources::Store storageIssueSource(ClipboardStore& clipboard);
 
 class StorageIssuesButton : public QAbstractButton {
     Q_OBJECT

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace velto {
+
+// An installed application as the desktop lists it.
+struct AppEntry {
+    QString id;    // the desktop-file id, without ".desktop"
+    QString name;  // the name shown, in the user's language when the entry has it
+    bool operator==(const AppEntry&) const = default;
+};
+
+// The desktop's installed applications (the XDG desktop entries). Main thread.
+class AppCatalog {
+public:
+    virtual ~AppCatalog() = default;
+
+    // The application with this desktop-file id (with or without ".desktop").
+    virtual std::optional<AppEntry> application(const QString& id) const = 0;
+    // The application a window of this WM_CLASS belongs to: the entry that declares it as its
+    // StartupWMClass, else the one whose id is the class, both compared without case.
+    virtual std::optional<AppEntry> applicationForWindowClass(const QString& wmClass) const = 0;
+};
+
+}  // namespace velto

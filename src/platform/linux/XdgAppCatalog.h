@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/AppCatalog.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QLocale>
+#include <QStringList>
+
+#include <vector>
+
+namespace velto {
+
+// The desktop entries of the XDG data folders (the user's first), read once and read again when
+// one of their "applications" folders changes. Entries that are hidden are left out.
+class XdgAppCatalog final : public AppCatalog {
+public:
+    explicit XdgAppCatalog(QLocale locale = QLocale());
+
+    std::optional<AppEntry> application(const QString& id) const override;
+    std::optional<AppEntry> applicationForWindowClass(const QString& wmClass) const override;
+
+private:
+    struct Entry {
+        AppEntry app;
+        QString startupWMClass;
+    };
+    void refresh() const;
+
+    QLocale m_locale;
+    mutable std::vector<Entry> m_entries;                 // the first entry of each id
+    mutable QHash<QString, qsizetype> m_byID;
+    mutable std::vector<std::pair<QString, QDateTime>> m_folders;  // what was read, and when it changed
+};
+
+}  // namespace velto

@@ -1,0 +1,54 @@
+#include "ui/modules/clipboard/NewCollectionPrompt.h"
+
+#include "ui/modules/clipboard/ClipboardListing.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velto {
+
+NewCollectionPrompt::NewCollectionPrompt(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(clipboard_texts::promptTitle);
+    // Above the notch, which stays on top of everything else.
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    auto* message = new QLabel(clipboard_texts::promptTitle);
+    QFont bold = message->font();
+    bold.setBold(true);
+    message->setFont(bold);
+    auto* info = new QLabel(clipboard_texts::promptInfo);
+    info->setWordWrap(true);
+    m_field = new QLineEdit;
+    m_field->setFixedSize(240, 24);
+    m_field->setPlaceholderText(clipboard_texts::promptPlaceholder);
+    m_field->setAccessibleName(clipboard_texts::promptPlaceholder);
+    auto* buttons = new QDialogButtonBox;
+    m_create = buttons->addButton(clipboard_texts::create, QDialogButtonBox::AcceptRole);
+    m_cancel = buttons->addButton(clipboard_texts::cancel, QDialogButtonBox::RejectRole);
+    m_create->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(message);
+    layout->addWidget(info);
+    layout->addWidget(m_field);
+    layout->addWidget(buttons);
+    m_field->setFocus();
+}
+
+std::optional<QString> NewCollectionPrompt::ask(const std::function<void(bool)>& presenting) {
+    if (presenting) presenting(true);
+    NewCollectionPrompt prompt;
+    prompt.show();
+    prompt.raise();
+    prompt.activateWindow();
+    prompt.m_field->setFocus();
+    const bool created = prompt.exec() == QDialog::Accepted;
+    if (presenting) presenting(false);
+    if (!created) return std::nullopt;
+    return prompt.m_field->text();
+}
+
+}  // namespace velto
