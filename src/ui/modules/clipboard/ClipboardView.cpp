@@ -114,7 +114,6 @@ ClipboardView::ClipboardView(Services services, std::optional<kit::NotchPalette>
                                          .add(m_pause));
 
     m_strip = new kit::KeyedList(Qt::Horizontal, kCardSpacing);
-    m_strip->setTransition(kit::Transition::opacity());
     m_strip->setFixedHeight(kStripHeight);
     m_strip->setToolTip(clipboard_texts::stripHelp);
 
@@ -139,6 +138,7 @@ ClipboardView::~ClipboardView() = default;
 void ClipboardView::setQuery(const QString& query) {
     if (query == m_query) return;
     m_query = query;
+    m_search->refresh();
     sync();
 }
 

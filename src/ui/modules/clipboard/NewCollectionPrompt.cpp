@@ -38,13 +38,17 @@ NewCollectionPrompt::NewCollectionPrompt(QWidget* parent) : QDialog(parent) {
     m_field->setFocus();
 }
 
+void NewCollectionPrompt::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The notch's windows never take the keyboard: the prompt takes it itself.
+    raise();
+    activateWindow();
+    m_field->setFocus();
+}
+
 std::optional<QString> NewCollectionPrompt::ask(const std::function<void(bool)>& presenting) {
     if (presenting) presenting(true);
     NewCollectionPrompt prompt;
-    prompt.show();
-    prompt.raise();
-    prompt.activateWindow();
-    prompt.m_field->setFocus();
     const bool created = prompt.exec() == QDialog::Accepted;
     if (presenting) presenting(false);
     if (!created) return std::nullopt;

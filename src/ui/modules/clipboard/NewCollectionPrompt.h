@@ -27,6 +27,9 @@ public:
     // otherwise. The panel is kept open through `presenting` (true before, false after).
     static std::optional<QString> ask(const std::function<void(bool)>& presenting);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QLineEdit* m_field;
     QPushButton* m_create;
