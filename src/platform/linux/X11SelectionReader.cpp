@@ -14,6 +14,9 @@ namespace velto {
 
 namespace {
 
+// How long a transfer past the limit is drained, in time-outs.
+constexpr int kDrainTimeouts = 4;
+
 template <typename T>
 struct Freed {
     void operator()(T* p) const { std::free(p); }
@@ -157,38 +160,39 @@ private:
     }
 
     // INCR: the owner sends pieces, each announced by a new value of the property once the last
-    // one was deleted, and a piece of length 0 at the end.
+    // one was deleted, and a piece of length 0 at the end. Past the limit the rest is still taken
+    // and dropped: an owner whose transfer is cut off may fail on the window that vanished (xclip
+    // and many Xlib programs exit on that error), taking the user's clipboard with it. Draining
+    // ends at the zero-length piece or after a few time-outs in all.
     std::optional<Pasteboard::Reader::Data> incremental(const xcb_get_property_reply_t* head, qint64 limit,
                                                         xcb_atom_t* type) {
-        if (xcb_get_property_value_length(head) >= 4) {
-            const quint32 announced = *static_cast<const quint32*>(xcb_get_property_value(head));
-            if (qint64(announced) > limit) return Pasteboard::Reader::Data{{}, false};
-        }
+        Q_UNUSED(head);  // its value is only a lower bound of the size
+        Pasteboard::Reader::Data data;
         xcb_delete_property(m_s.c, m_window, m_property);
         xcb_flush(m_s.c);
-        Pasteboard::Reader::Data data;
+        QElapsedTimer draining;
         for (;;) {
+            if (!data.complete && !draining.isValid()) draining.start();
+            if (draining.isValid() && draining.elapsed() > kDrainTimeouts * m_s.timeout.count()) return data;
             const auto event = waitFor([&](const xcb_generic_event_t* e) {
                 if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
                 auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
                 return p->window == m_window && p->atom == m_property && p->state == XCB_PROPERTY_NEW_VALUE;
             });
-            if (!event) return std::nullopt;
+            if (!event) return data.complete ? std::nullopt : std::optional(data);
+            // Each piece is read whole (a piece is at most the server's request size).
             Reply<xcb_get_property_reply_t> piece(xcb_get_property_reply(
-                m_s.c,
-                xcb_get_property(m_s.c, 1, m_window, m_property, XCB_GET_PROPERTY_TYPE_ANY, 0,
-                                 words(limit - data.bytes.size())),
+                m_s.c, xcb_get_property(m_s.c, 1, m_window, m_property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0x3fffffff),
                 nullptr));
             if (!piece) return std::nullopt;
-            if (type) *type = piece->type;
+            if (type && data.complete) *type = piece->type;
             const int length = xcb_get_property_value_length(piece.get());
             if (length == 0) return data;
+            if (!data.complete) continue;
             data.bytes.append(static_cast<const char*>(xcb_get_property_value(piece.get())), length);
-            if (data.bytes.size() > limit || piece->bytes_after > 0) {
-                // Abandoned: the window goes with this transfer, which tells the owner to stop.
-                data.bytes.truncate(qsizetype(std::min<qint64>(limit, data.bytes.size())));
+            if (data.bytes.size() > limit) {
+                data.bytes.truncate(qsizetype(limit));
                 data.complete = false;
-                return data;
             }
         }
     }
