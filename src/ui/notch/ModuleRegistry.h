@@ -44,6 +44,8 @@ public:
 Q_SIGNALS:
     void modulesChanged();
     void failuresChanged();
+    // A module's contentWidth() may answer differently.
+    void contentWidthChanged();
 
 private:
     void setFailure(const QString& id, const QString& text);

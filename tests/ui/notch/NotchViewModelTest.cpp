@@ -280,8 +280,13 @@ public:
     QWidget* makeView(const ModuleContext&) override { return new QWidget; }
     std::optional<double> contentWidth() const override {
         ++asked;
-        return 600.4;
+        return width;
     }
+    void grow(double to) {
+        width = to;
+        contentWidthMayHaveChanged();
+    }
+    double width = 600.4;
     mutable int asked = 0;
 };
 }  // namespace
@@ -297,6 +302,14 @@ TEST(ViewModelWidth, TheSelectedModulesWidthShapesTheExpandedPanel) {
     model.send(NotchEvent::openRequested);
     EXPECT_EQ(model.layoutContext().expandedContentWidth, 621);  // 600.4 + 20, rounded up
     EXPECT_GT(wide->asked, 0);
+
+    // A module whose width follows its data reshapes the open panel when the data changes.
+    int relayouts = 0;
+    QObject::connect(&model, &NotchViewModel::layoutContextChanged, [&] { ++relayouts; });
+    wide->grow(782);
+    EXPECT_EQ(relayouts, 1);
+    EXPECT_EQ(model.layoutContext().expandedContentWidth, 802);
+
     model.setSearching(true);
     EXPECT_EQ(model.layoutContext().expandedContentWidth, std::nullopt);
 }
