@@ -10,6 +10,7 @@
 #include "core/activity/ActivityCenter.h"
 #include "core/files/WorkFolder.h"
 #include "core/logging/Log.h"
+#include "core/notes/NotesStore.h"
 #include "core/persistence/AppPaths.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
@@ -21,10 +22,12 @@
 #include "ui/kit/Kit.h"
 #include "ui/menubar/StatusItemController.h"
 #include "ui/modules/activity/ActivityModule.h"
+#include "ui/modules/notes/NotesModule.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchPlatform.h"
 #include "ui/views/NotchRootView.h"
+#include "ui/views/StorageIssuesButton.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -94,7 +97,10 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     QPointer<AppDelegate> self(this);
     m_notchPlatform = std::make_unique<NotchPlatform>();
     NotchCoordinatorEnvironment notchEnvironment = m_notchPlatform->environment();
-    notchEnvironment.makeRootView = NotchRootView::factory({});
+    NotchRootView::Hooks rootHooks;
+    // Notes that could not be read or written: the panel's warning says so.
+    rootHooks.storage.notes = storageIssueSource(m_services->notes());
+    notchEnvironment.makeRootView = NotchRootView::factory(std::move(rootHooks));
     m_notch = std::make_unique<NotchCoordinator>(m_services->notchDependencies(), std::move(notchEnvironment));
 
     // The commands reach the notch and the settings window from now on, both held weakly.
@@ -201,6 +207,8 @@ void AppDelegate::registerModules() {
     // place, built with the stores and services it reads.
     ModuleRegistry& modules = m_services->modules();
     modules.registerModule(
+        std::make_unique<NotesModule>(m_services->notes(), m_clock, m_services->workspace()));
+    modules.registerModule(
         std::make_unique<ActivityModule>(m_services->activity(), m_clock, m_services->workspace()));
 }
 
@@ -217,8 +225,13 @@ void AppDelegate::bindHotKeys() {
          [self] {
              if (self && self->m_notch) self->m_notch->toggleFromHotKey();
          }},
-        // A new note in the notes store, then the Notes module, join here.
-        {HotKeyAction::newNote, notYet(HotKeyAction::newNote, "o módulo Notas")},
+        // The Notes module takes the request when it comes up, on its notes tab.
+        {HotKeyAction::newNote,
+         [self] {
+             if (!self || !self->m_services) return;
+             self->m_services->notes().requestCompose();
+             self->m_services->commands().openModule(NotesModule::moduleID);
+         }},
         // The Clipboard module joins here.
         {HotKeyAction::clipboard, notYet(HotKeyAction::clipboard, "o módulo Clipboard")},
         // Whatever opens the search at the moment of the press: the floating search once wired.

@@ -4,6 +4,7 @@
 #include "core/activity/ActivityCenter.h"
 #include "core/audio/VolumeHUDState.h"
 #include "core/files/JobCenter.h"
+#include "core/notes/NotesStore.h"
 #include "core/settings/SettingsStore.h"
 #include "system/AppUpdater.h"
 #include "system/hotkeys/GlobalHotKeyCenter.h"
@@ -50,6 +51,7 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     m_hotKeyCenter = std::make_unique<GlobalHotKeyCenter>(*m_platform.hotKeys);
     // Nothing is registered until start-up applies the settings.
     m_hotKeys = std::make_unique<HotKeyController>(*m_settings, *m_hotKeyCenter);
+    m_notes = std::make_unique<NotesStore>(location(StoreFile::notes), cipherFor(StoreFile::notes), clock);
     m_jobs = std::make_unique<JobCenter>(*m_activity, clock);
     m_notchFolder = notchFolderFor(m_paths.support, QDir::homePath());
 
@@ -95,6 +97,7 @@ void AppServices::flush() {
     // history, notes, clipboard.
     m_settings->flush();
     m_activity->flush();
+    m_notes->flush();
 }
 
 NotchDependencies AppServices::notchDependencies() const {

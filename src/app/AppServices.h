@@ -24,6 +24,7 @@ class GlobalHotKeyCenter;
 class HotKeyController;
 class JobCenter;
 class ModuleRegistry;
+class NotesStore;
 class SettingsStore;
 class VolumeHUDState;
 struct NotchDependencies;
@@ -54,6 +55,7 @@ public:
     VolumeHUDState& volumeHUD() const { return *m_volumeHUD; }
     AppUpdater& updater() const { return *m_updater; }
     JobCenter& jobs() const { return *m_jobs; }
+    NotesStore& notes() const { return *m_notes; }
     // The application's commands; start-up and the service wiring bind them.
     AppCommandCenter& commands() const { return *m_commands; }
 
@@ -74,7 +76,7 @@ public:
     // Nothing is created.
     QString capturesFolder() const;
 
-    // Writes the pending saves now, in the order settings, activity history.
+    // Writes the pending saves now, in the order settings, activity history, notes.
     void flush();
 
     // A profile id handed from the Tools module to the Dazez Adezu pane; emptied by the pane.
@@ -94,6 +96,7 @@ private:
     std::unique_ptr<ActionCatalog> m_actions;
     std::unique_ptr<GlobalHotKeyCenter> m_hotKeyCenter;
     std::unique_ptr<HotKeyController> m_hotKeys;
+    std::unique_ptr<NotesStore> m_notes;
     std::unique_ptr<JobCenter> m_jobs;
     std::optional<QString> m_notchFolder;
     QUuid m_retentionObserver;

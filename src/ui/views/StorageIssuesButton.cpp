@@ -1,5 +1,7 @@
 #include "ui/views/StorageIssuesButton.h"
 
+#include "core/notes/NotesStore.h"
+
 #include "ui/kit/Palette.h"
 #include "ui/kit/SymbolCatalog.h"
 #include "ui/support/AppCommands.h"
@@ -23,13 +25,24 @@ std::optional<QString> StorageIssuesButton::returnFailureMessage(std::optional<i
     return QStringLiteral("Mesa: %1 arquivos não puderam voltar à pasta de origem e continuam na Mesa.").arg(*count);
 }
 
+StorageIssueSources::Store storageIssueSource(NotesStore& notes) {
+    StorageIssueSources::Store source;
+    source.loadIssue = [&notes] { return notes.loadIssue(); };
+    source.lastSaveError = [&notes] { return notes.lastSaveError(); };
+    source.dismissIssues = [&notes] { notes.dismissIssues(); };
+    source.observe = [&notes](QObject* context, std::function<void()> changed) {
+        QObject::connect(&notes, &NotesStore::issuesChanged, context, std::move(changed));
+    };
+    return source;
+}
+
 QStringList StorageIssuesButton::messages(const StorageIssueSources& s) {
     QStringList out;
     auto take = [&out](const std::function<std::optional<QString>()>& read) {
         if (!read) return;
         if (auto text = read()) out << *text;
     };
-    for (const auto* store : {&s.shelf, &s.clipboard, &s.captures, &s.timers}) {
+    for (const auto* store : {&s.shelf, &s.clipboard, &s.captures, &s.timers, &s.notes}) {
         if (!*store) continue;
         take((*store)->loadIssue);
         take((*store)->lastSaveError);
@@ -45,7 +58,7 @@ StorageIssuesButton::StorageIssuesButton(StorageIssueSources sources, AppCommand
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::ArrowCursor);
     setAccessibleName(QStringLiteral("Avisos de armazenamento"));
-    for (const auto* store : {&m_sources.shelf, &m_sources.clipboard, &m_sources.captures, &m_sources.timers})
+    for (const auto* store : {&m_sources.shelf, &m_sources.clipboard, &m_sources.captures, &m_sources.timers, &m_sources.notes})
         if (*store && (*store)->observe) (*store)->observe(this, [this] { refresh(); });
     connect(this, &QAbstractButton::clicked, this, [this] {
         m_menu->popup(mapToGlobal(QPoint(0, height())));
@@ -81,7 +94,7 @@ void StorageIssuesButton::rebuildMenu() {
 }
 
 void StorageIssuesButton::dismissAll() {
-    for (const auto* store : {&m_sources.shelf, &m_sources.clipboard, &m_sources.captures, &m_sources.timers})
+    for (const auto* store : {&m_sources.shelf, &m_sources.clipboard, &m_sources.captures, &m_sources.timers, &m_sources.notes})
         if (*store && (*store)->dismissIssues) (*store)->dismissIssues();
     refresh();
 }

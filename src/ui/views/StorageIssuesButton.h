@@ -21,6 +21,7 @@ class QMenu;
 namespace velto {
 
 class AppCommands;
+class NotesStore;
 
 // The stores whose problems the warning reports, in the order it lists them.
 struct StorageIssueSources {
@@ -35,9 +36,13 @@ struct StorageIssueSources {
     std::optional<Store> clipboard;
     std::optional<Store> captures;
     std::optional<Store> timers;
+    std::optional<Store> notes;
     // Files of the shelf that failed to go back to their folders (the shelf's last count).
     std::function<std::optional<int>()> shelfReturnFailures;
 };
+
+// The source of the notes store: its load and save problems, cleared together.
+StorageIssueSources::Store storageIssueSource(NotesStore& notes);
 
 class StorageIssuesButton : public QAbstractButton {
     Q_OBJECT

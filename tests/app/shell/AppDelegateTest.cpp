@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 #include "app/SingleInstance.h"
 #include "core/activity/ActivityCenter.h"
+#include "core/notes/NotesStore.h"
 #include "core/persistence/DataCipher.h"
 #include "core/persistence/JsonCoding.h"
 #include "core/settings/SettingsStore.h"
@@ -12,7 +13,10 @@
 #include "system/hotkeys/HotKeyController.h"
 #include "system/security/KeychainKeyStore.h"
 #include "ui/menubar/StatusItemController.h"
+#include "ui/modules/notes/NotesModule.h"
 #include "ui/notch/NotchCoordinator.h"
+#include "ui/notch/NotchWindowController.h"
+#include "ui/notch/NotchViewModel.h"
 #include "app/AppServices.h"
 
 #include <QAction>
@@ -21,6 +25,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QVBoxLayout>
@@ -165,15 +170,17 @@ TEST_F(Delegate, TheGlobalShortcutsAreRegisteredAtStartAndReachTheirHandlers) {
     EXPECT_TRUE(grabber->press(45, controlOption));
     EXPECT_FALSE(delegate->services()->commands().isPanelOpen());
 
-    // Until the notes store exists, the new-note shortcut only says so.
-    test::LogCapture log;
+    // The new-note shortcut asks the notes store for a new note, then opens the Notes module,
+    // which takes the request: one empty note.
+    NotesStore& notes = delegate->services()->notes();
+    QSignalSpy composeRequests(&notes, &NotesStore::pendingComposeChanged);
     EXPECT_TRUE(grabber->press(46, controlOption));
-    ASSERT_EQ(log.count("Atalho newNote: o módulo Notas ainda não está disponível"), 1);
-    for (const auto& e : log.entries()) {
-        if (!e.message.startsWith("Atalho")) continue;
-        EXPECT_EQ(e.category, "app.veltodeck.VeltoDeck.input");
-        EXPECT_EQ(e.type, QtInfoMsg);
-    }
+    ASSERT_GE(composeRequests.count(), 1);
+    EXPECT_TRUE(delegate->services()->commands().isPanelOpen());
+    EXPECT_EQ(delegate->notch()->controllers().front()->model().selectedModule()->id(), NotesModule::moduleID);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notes.pendingCompose(); }, 5000));
+    ASSERT_EQ(notes.notes().size(), 1);
+    EXPECT_TRUE(notes.notes().front().text.isEmpty());
 
     // A handler that runs after the delegate is gone does nothing.
     const auto search = delegate->services()->hotKeys().handlers().at(HotKeyAction::search);
