@@ -14,6 +14,7 @@
 #include "system/security/KeychainKeyStore.h"
 #include "ui/menubar/StatusItemController.h"
 #include "ui/modules/notes/NotesModule.h"
+#include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchWindowController.h"
 #include "ui/notch/NotchViewModel.h"
@@ -127,6 +128,10 @@ TEST_F(Delegate, ANormalStartBuildsTheApplicationAndAnnouncesItOnce) {
     EXPECT_EQ(protection.kind(), DataProtectionStatus::Kind::enabled);
     EXPECT_TRUE(protection.keyCreated());
     EXPECT_EQ(secrets.count(), 1);
+    // The modules that exist, in the fixed order of the tabs.
+    QStringList ids;
+    for (NotchModule* module : delegate->services()->modules().modules()) ids << module->id();
+    EXPECT_EQ(ids, (QStringList{"notes", "activity"}));
 
     // Quitting writes the stores: the history sealed, the settings plain.
     delegate->services()->activity().post(

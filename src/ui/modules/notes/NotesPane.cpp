@@ -77,11 +77,13 @@ NotesPane::NotesPane(NotesStore& store, Clock& clock, Workspace& workspace, std:
     connect(&m_store, &NotesStore::pendingSelectionChanged, this, &NotesPane::takeSelectionRequest);
     m_timeline = new kit::TimelineClock(this, kTimePeriod, [this] { refreshTimes(); }, &m_clock);
 
-    // Shown: the first note in display order is selected, then waiting requests are taken.
+    // Shown: the first note in display order is selected, then waiting requests are taken. A
+    // selection first: taking it discards blank notes, which would take the note a compose
+    // request had just started.
     const QList<Note> sorted = m_store.sortedNotes();
     if (!sorted.isEmpty()) m_selected = sorted.front().id;
-    takeComposeRequest();
     takeSelectionRequest();
+    takeComposeRequest();
     sync();
 }
 
