@@ -21,8 +21,10 @@
 #include "system/security/DataProtectionStatus.h"
 #include "ui/kit/Kit.h"
 #include "ui/menubar/StatusItemController.h"
+#include "system/devices/DeviceServices.h"
 #include "ui/modules/activity/ActivityModule.h"
 #include "ui/modules/notes/NotesModule.h"
+#include "ui/modules/system/SystemModule.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchPlatform.h"
@@ -98,7 +100,9 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     m_notchPlatform = std::make_unique<NotchPlatform>();
     NotchCoordinatorEnvironment notchEnvironment = m_notchPlatform->environment();
     NotchRootView::Hooks rootHooks;
-    // Notes that could not be read or written: the panel's warning says so.
+    // Data files that could not be read stay in place, and the panel's warning says so.
+    rootHooks.storage.activity = storageIssueSource(m_services->activity());
+    rootHooks.storage.settings = storageIssueSource(m_services->settings());
     rootHooks.storage.notes = storageIssueSource(m_services->notes());
     notchEnvironment.makeRootView = NotchRootView::factory(std::move(rootHooks));
     m_notch = std::make_unique<NotchCoordinator>(m_services->notchDependencies(), std::move(notchEnvironment));
@@ -208,6 +212,9 @@ void AppDelegate::registerModules() {
     ModuleRegistry& modules = m_services->modules();
     modules.registerModule(
         std::make_unique<NotesModule>(m_services->notes(), m_clock, m_services->workspace()));
+    modules.registerModule(std::make_unique<SystemModule>(m_services->audio(), m_services->connectivity(),
+                                                          m_services->power(), m_services->accessories(),
+                                                          m_services->captureActivity(), m_clock));
     modules.registerModule(
         std::make_unique<ActivityModule>(m_services->activity(), m_clock, m_services->workspace()));
 }

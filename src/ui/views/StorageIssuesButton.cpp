@@ -1,13 +1,18 @@
 #include "ui/views/StorageIssuesButton.h"
 
+#include "core/activity/ActivityCenter.h"
 #include "core/notes/NotesStore.h"
-
+#include "core/settings/SettingsStore.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/SymbolCatalog.h"
 #include "ui/support/AppCommands.h"
 
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
+
+#include <array>
+#include <memory>
 
 #include <cmath>
 
@@ -17,7 +22,38 @@ namespace {
 constexpr double kSymbolPoints = 12;
 // The system orange.
 QColor warningColor() { return kit::srgb(1.0, 0.624, 0.039, 0.9); }
+
+// In the order the problems are listed.
+std::array<const std::optional<StorageIssueSources::Store>*, 7> allStores(const StorageIssueSources& s) {
+    return {&s.shelf, &s.clipboard, &s.captures, &s.timers, &s.notes, &s.activity, &s.settings};
+}
 }  // namespace
+
+StorageIssueSources::Store storageIssueSource(ActivityCenter& activity) {
+    StorageIssueSources::Store s;
+    QPointer<ActivityCenter> center(&activity);
+    s.loadIssue = [center]() -> std::optional<QString> { return center ? center->loadIssue() : std::nullopt; };
+    s.lastSaveError = [center]() -> std::optional<QString> { return center ? center->lastSaveError() : std::nullopt; };
+    s.dismissIssues = [center] {
+        if (center) center->dismissIssues();
+    };
+    s.observe = [center](QObject* context, std::function<void()> changed) {
+        if (center) QObject::connect(center, &ActivityCenter::issuesChanged, context, std::move(changed));
+    };
+    return s;
+}
+
+StorageIssueSources::Store storageIssueSource(const SettingsStore& settings) {
+    StorageIssueSources::Store s;
+    const std::optional<QString> notice = settings.loadIssue();
+    auto dismissed = std::make_shared<bool>(false);
+    s.loadIssue = [notice, dismissed]() -> std::optional<QString> {
+        if (*dismissed) return std::nullopt;
+        return notice;
+    };
+    s.dismissIssues = [dismissed] { *dismissed = true; };
+    return s;
+}
 
 std::optional<QString> StorageIssuesButton::returnFailureMessage(std::optional<int> count) {
     if (!count || *count < 1) return std::nullopt;
@@ -26,14 +62,17 @@ std::optional<QString> StorageIssuesButton::returnFailureMessage(std::optional<i
 }
 
 StorageIssueSources::Store storageIssueSource(NotesStore& notes) {
-    StorageIssueSources::Store source;
-    source.loadIssue = [&notes] { return notes.loadIssue(); };
-    source.lastSaveError = [&notes] { return notes.lastSaveError(); };
-    source.dismissIssues = [&notes] { notes.dismissIssues(); };
-    source.observe = [&notes](QObject* context, std::function<void()> changed) {
-        QObject::connect(&notes, &NotesStore::issuesChanged, context, std::move(changed));
+    StorageIssueSources::Store s;
+    QPointer<NotesStore> store(&notes);
+    s.loadIssue = [store]() -> std::optional<QString> { return store ? store->loadIssue() : std::nullopt; };
+    s.lastSaveError = [store]() -> std::optional<QString> { return store ? store->lastSaveError() : std::nullopt; };
+    s.dismissIssues = [store] {
+        if (store) store->dismissIssues();
     };
-    return source;
+    s.observe = [store](QObject* context, std::function<void()> changed) {
+        if (store) QObject::connect(store, &NotesStore::issuesChanged, context, std::move(changed));
+    };
+    return s;
 }
 
 QStringList StorageIssuesButton::messages(const StorageIssueSources& s) {
@@ -42,7 +81,7 @@ QStringList StorageIssuesButton::messages(const StorageIssueSources& s) {
         if (!read) return;
         if (auto text = read()) out << *text;
     };
-    for (const auto* store : {&s.shelf, &s.clipboard, &s.captures, &s.timers, &s.notes}) {
+    for (const auto* store : allStores(s)) {
         if (!*store) continue;
         take((*store)->loadIssue);
         take((*store)->lastSaveError);
@@ -58,7 +97,7 @@ StorageIssuesButton::StorageIssuesButton(StorageIssueSources sources, AppCommand
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::ArrowCursor);
     setAccessibleName(QStringLiteral("Avisos de armazenamento"));
-    for (const auto* store : {&m_sources.shelf, &m_sources.clipboard, &m_sources.captures, &m_sources.timers, &m_sources.notes})
+    for (const auto* store : allStores(m_sources))
         if (*store && (*store)->observe) (*store)->observe(this, [this] { refresh(); });
     connect(this, &QAbstractButton::clicked, this, [this] {
         m_menu->popup(mapToGlobal(QPoint(0, height())));
@@ -94,7 +133,7 @@ void StorageIssuesButton::rebuildMenu() {
 }
 
 void StorageIssuesButton::dismissAll() {
-    for (const auto* store : {&m_sources.shelf, &m_sources.clipboard, &m_sources.captures, &m_sources.timers, &m_sources.notes})
+    for (const auto* store : allStores(m_sources))
         if (*store && (*store)->dismissIssues) (*store)->dismissIssues();
     refresh();
 }

@@ -20,8 +20,10 @@ class QMenu;
 
 namespace velto {
 
+class ActivityCenter;
 class AppCommands;
 class NotesStore;
+class SettingsStore;
 
 // The stores whose problems the warning reports, in the order it lists them.
 struct StorageIssueSources {
@@ -37,11 +39,19 @@ struct StorageIssueSources {
     std::optional<Store> captures;
     std::optional<Store> timers;
     std::optional<Store> notes;
+    // The activity history and the settings file: a file there that could not be read, or that
+    // the reader refused, is left in place and reported here too.
+    std::optional<Store> activity;
+    std::optional<Store> settings;
     // Files of the shelf that failed to go back to their folders (the shelf's last count).
     std::function<std::optional<int>()> shelfReturnFailures;
 };
 
-// The source of the notes store: its load and save problems, cleared together.
+// The sources of the stores that exist from the start. The settings' notice never changes (the
+// settings window shows it too); dismissing only hides it here. The notes' load and save
+// problems are dismissed together.
+StorageIssueSources::Store storageIssueSource(ActivityCenter& activity);
+StorageIssueSources::Store storageIssueSource(const SettingsStore& settings);
 StorageIssueSources::Store storageIssueSource(NotesStore& notes);
 
 class StorageIssuesButton : public QAbstractButton {

@@ -131,7 +131,7 @@ TEST_F(Delegate, ANormalStartBuildsTheApplicationAndAnnouncesItOnce) {
     // The modules that exist, in the fixed order of the tabs.
     QStringList ids;
     for (NotchModule* module : delegate->services()->modules().modules()) ids << module->id();
-    EXPECT_EQ(ids, (QStringList{"notes", "activity"}));
+    EXPECT_EQ(ids, (QStringList{"notes", "system", "activity"}));
 
     // Quitting writes the stores: the history sealed, the settings plain.
     delegate->services()->activity().post(
