@@ -2,10 +2,12 @@
 
 #include "app/AppServices.h"
 #include "core/audio/VolumeHUDState.h"
+#include "core/notes/NotesStore.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
 #include "system/audio/AudioService.h"
 #include "system/hotkeys/MediaKeyInterceptor.h"
+#include "system/notifications/SystemNotifier.h"
 
 namespace velto {
 
@@ -15,7 +17,27 @@ void ServiceWiring::start(AppServices& services) {
     // front application, the shelf and the job outputs, timers, task reminders, calendar, mail,
     // the clipboard settings and the settings observer, the shelf clean-up, the volume indicator
     // and keys, and last the media players. A step is added at its place in that order.
+    wireTaskReminders(services);
     wireVolume(services);
+}
+
+void ServiceWiring::wireTaskReminders(AppServices& services) {
+    services.notes().onTaskReminderChanged = [&services](const TaskItem& task) {
+        taskReminderChanged(services, task);
+    };
+}
+
+QString ServiceWiring::taskReminderIdentifier(const QUuid& taskID) {
+    return QStringLiteral("task.") + taskID.toString(QUuid::WithoutBraces).toUpper();
+}
+
+void ServiceWiring::taskReminderChanged(AppServices& services, const TaskItem& task) {
+    const QString identifier = taskReminderIdentifier(task.id);
+    SystemNotifier& notifier = services.notifier();
+    notifier.cancel({identifier});
+    if (!task.due || task.isDone || !(*task.due > services.clock().now())) return;
+    // Refused or failed requests change nothing the user could act on here.
+    notifier.schedule(identifier, QStringLiteral("Lembrete"), task.title, *task.due);
 }
 
 void ServiceWiring::wireVolume(AppServices& services) {
