@@ -260,15 +260,6 @@ QStringList tags(const QString& text) {
     return out;
 }
 
-bool hasTag(const QString& text, const QString& tag) {
-    bool found = false;
-    eachTag(text, [&](QStringView written) {
-        found = textsEquivalent(written.toString().toLower(), tag);
-        return !found;
-    });
-    return found;
-}
-
 QList<QUrl> links(const QString& text) {
     QList<QUrl> out;
     qsizetype i = 0;

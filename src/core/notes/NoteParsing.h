@@ -34,8 +34,6 @@ QString title(const QString& text);
 // equivalence), in order of first appearance. The regular-expression form of the rule:
 inline constexpr const char* kTagPattern = R"((?:^|[\t\n\f\r\p{Z}])#([\p{L}\p{N}_-]{1,40}))";
 QStringList tags(const QString& text);
-// Whether `tag` (lower case, as tags() gives it) is among the tags of `text`; stops at the first.
-bool hasTag(const QString& text, const QString& tag);
 
 // Links in text order, repeats kept: http and https addresses, "www." addresses (as http) and
 // e-mail addresses (as mailto:). Punctuation that closes a sentence is left out of an address.

@@ -33,10 +33,9 @@ bool taskBefore(const TaskItem& a, const TaskItem& b) {
     return a.created > b.created;
 }
 
-// Case is ignored; accents, and any other difference that is not only of case, are not.
-bool containsIgnoringCase(const QString& text, const QString& composedNeedle) {
-    return text.normalized(QString::NormalizationForm_C).contains(composedNeedle, Qt::CaseInsensitive);
-}
+// Text as the search compares it: canonical equivalents made equal, case folded (one code unit
+// for one), so that a plain search finds what a case-insensitive one would. Accents stay.
+QString searchForm(const QString& text) { return text.normalized(QString::NormalizationForm_C).toCaseFolded(); }
 
 }  // namespace
 
@@ -81,13 +80,38 @@ QList<Note> NotesStore::sortedNotes() const {
     return out;
 }
 
+const NotesStore::Indexed& NotesStore::indexOf(const Note& note) const {
+    auto it = m_index.find(note.id);
+    if (it != m_index.end()) {
+        const QString& seen = it->text;
+        // The same text shares its characters with the note's, unless it was typed again.
+        if ((seen.constData() == note.text.constData() && seen.size() == note.text.size()) || seen == note.text)
+            return *it;
+    } else {
+        it = m_index.insert(note.id, {});
+    }
+    it->text = note.text;
+    it->tags = NoteParsing::tags(note.text);
+    it->composedTags.clear();
+    for (const QString& tag : it->tags) it->composedTags.append(tag.normalized(QString::NormalizationForm_C));
+    it->searchable = searchForm(note.text);
+    return *it;
+}
+
 QList<Note> NotesStore::notesMatching(const QString& query, const std::optional<QString>& tag) const {
-    const QString needle = NoteParsing::trimmedBlanks(query).normalized(QString::NormalizationForm_C);
+    const QString needle = searchForm(NoteParsing::trimmedBlanks(query));
+    const QString composedTag = tag ? tag->normalized(QString::NormalizationForm_C) : QString();
     QList<Note> out;
+    out.reserve(m_notes.size());
     for (qsizetype i : noteOrder(m_notes)) {
         const Note& note = m_notes.at(i);
-        if (tag && !NoteParsing::hasTag(note.text, *tag)) continue;
-        if (!needle.isEmpty() && !containsIgnoringCase(note.text, needle)) continue;
+        if (!tag && needle.isEmpty()) {
+            out.append(note);
+            continue;
+        }
+        const Indexed& index = indexOf(note);
+        if (tag && !index.composedTags.contains(composedTag)) continue;
+        if (!needle.isEmpty() && !index.searchable.contains(needle)) continue;
         out.append(note);
     }
     return out;
@@ -97,11 +121,11 @@ QStringList NotesStore::allTags() const {
     QStringList out;
     QSet<QString> seen;
     for (qsizetype i : noteOrder(m_notes)) {
-        for (QString& tag : NoteParsing::tags(m_notes.at(i).text)) {
-            QString composed = tag.normalized(QString::NormalizationForm_C);
-            if (seen.contains(composed)) continue;
-            seen.insert(std::move(composed));
-            out.append(std::move(tag));
+        const Indexed& index = indexOf(m_notes.at(i));
+        for (qsizetype t = 0; t < index.tags.size(); ++t) {
+            if (seen.contains(index.composedTags.at(t))) continue;
+            seen.insert(index.composedTags.at(t));
+            out.append(index.tags.at(t));
         }
     }
     return out;
@@ -286,6 +310,8 @@ void NotesStore::reminderChanged(const TaskItem& task) {
 void NotesStore::setNotes(QList<Note> notes) {
     if (notes == m_notes) return;
     m_notes = std::move(notes);
+    // What was read out of deleted notes goes now and then.
+    if (m_index.size() > 2 * m_notes.size() + 64) m_index.clear();
     Q_EMIT notesChanged();
 }
 

@@ -16,7 +16,8 @@
 //   notes.flush();                                        // at quit: written now
 //
 // Contract:
-// - Every list answer is computed afresh in display order; nothing is cached. Notes: pinned
+// - Every list answer is computed afresh in display order (only what is read out of each text,
+//   its tags and its searchable form, is kept until the text changes). Notes: pinned
 //   first, then the latest `updated` first, ties in stored order. Tasks: open before done; with a
 //   due time (earliest first) before without (latest `created` first); ties in stored order.
 // - Texts compare by canonical equivalence (NFC); what is stored is what was typed.
@@ -34,6 +35,7 @@
 #include "core/persistence/JSONFileStore.h"
 #include "core/support/Clock.h"
 
+#include <QHash>
 #include <QList>
 #include <QLocale>
 #include <QObject>
@@ -144,6 +146,15 @@ Q_SIGNALS:
     void issuesChanged();
 
 private:
+    // What the answers read of a note's text, worked out once per text: the tag list, the tag
+    // filter and the search read every note on every change, and a keystroke changes one note.
+    struct Indexed {
+        QString text;
+        QStringList tags;
+        QStringList composedTags;  // the same tags in NFC
+        QString searchable;        // the text in NFC, case-folded
+    };
+    const Indexed& indexOf(const Note& note) const;
     void setNotes(QList<Note> notes);
     void setTasks(QList<TaskItem> tasks);
     void setLastSaveError(std::optional<QString> error);
@@ -159,6 +170,7 @@ private:
     std::optional<QString> m_loadIssue;
     std::optional<QString> m_lastSaveError;
     Debouncer m_save;
+    mutable QHash<QUuid, Indexed> m_index;
 };
 
 Json toJson(const NotesStore::Snapshot& snapshot);

@@ -183,7 +183,7 @@ TEST_P(NotesInNotch, TheShortcutTheNotesTabAndTheTasksTabAsTheUserSeesThem) {
     ASSERT_EQ(test::run("xdotool", {"type", "--delay", "30", "Primeira nota #teste"}), 0);
     ASSERT_TRUE(test::waitFor([&] { return app.notes().notes().front().text == "Primeira nota #teste"; }));
     ASSERT_EQ(pane->rows().size(), 1);
-    EXPECT_EQ(pane->rows()[0]->titleText()->text(), "Primeira nota #teste");
+    EXPECT_EQ(pane->rows()[0]->titleLine(), "Primeira nota #teste");
 
     // Deleted with the editor's trash button: the tab invites to write one.
     click(pane->editor()->deleteButton());
@@ -205,7 +205,7 @@ TEST_P(NotesInNotch, TheShortcutTheNotesTabAndTheTasksTabAsTheUserSeesThem) {
     QTest::qWait(500);
     ASSERT_EQ(pane->chips().size(), 4);
     EXPECT_EQ(pane->rows()[0]->note().id, plan.id);
-    EXPECT_TRUE(pane->rows()[0]->pinSymbol()->isVisible());
+    EXPECT_TRUE(pane->rows()[0]->showsPin());
     ASSERT_EQ(pane->editor()->links().size(), 1);
     EXPECT_EQ(pane->editor()->links()[0]->label(), "www.exemplo.com.br");
     click(pane->chips()[0]);  // #trabalho

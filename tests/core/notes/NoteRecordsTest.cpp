@@ -70,11 +70,8 @@ TEST(NoteTags, TheRulesAndTheirEdges) {
 TEST(NoteTags, CanonicallyEqualTagsAppearOnceAsFirstWritten) {
     // The angstrom sign is canonically the ring-above A; both lower-case to "å".
     const QString text = QString::fromUtf8("#\u212Bx #\u00E5x #\u00C5X");
-    EXPECT_EQ(NoteParsing::tags(text).size(), 1);
-    EXPECT_TRUE(NoteParsing::hasTag(text, QString::fromUtf8("\u00E5x")));
-    EXPECT_TRUE(NoteParsing::hasTag("a #Projeto", "projeto"));
-    EXPECT_FALSE(NoteParsing::hasTag("a #Projeto", "Projeto"));
-    EXPECT_FALSE(NoteParsing::hasTag("a #projetos", "projeto"));
+    ASSERT_EQ(NoteParsing::tags(text).size(), 1);
+    EXPECT_EQ(NoteParsing::tags(text)[0], QString::fromUtf8("\u212Bx").toLower());
 }
 
 // The scanner against the rule's own regular expression, over random texts of the characters

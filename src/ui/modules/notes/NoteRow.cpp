@@ -1,47 +1,55 @@
 #include "ui/modules/notes/NoteRow.h"
 
+#include "ui/kit/Fonts.h"
 #include "ui/kit/Palette.h"
-#include "ui/kit/Stack.h"
 #include "ui/kit/Surfaces.h"
-#include "ui/kit/Text.h"
+#include "ui/kit/SymbolCatalog.h"
 #include "ui/modules/notes/NotesListing.h"
 
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QMenu>
 #include <QPainter>
+
+#include <cmath>
 
 namespace velto {
 
 namespace {
 constexpr double kCornerRadius = 8;
+constexpr double kPaddingX = 8;
+constexpr double kPaddingY = 5;
+constexpr double kLineGap = 1;
+constexpr double kSpacing = 6;
+constexpr double kPinPoints = 9;
+
+const QFont& titleFont() {
+    static const QFont font = kit::systemFont(12, kit::Weight::semibold);
+    return font;
+}
+const QFont& timeFont() {
+    static const QFont font = kit::systemFont(10);
+    return font;
+}
 }  // namespace
 
 NoteRow::NoteRow(const Note& note, const QDateTime& now, bool selected, Actions actions, QWidget* parent)
     : HoverButton(actions.select, parent), m_selected(selected), m_actions(std::move(actions)) {
-    m_title = new kit::Text(QString(), 12, kit::Weight::semibold);
-    m_title->setLineLimit(1);
-    m_time = new kit::Text(QString(), 10);
-    m_time->setRole(kit::PaletteRole::tertiary);
-    m_pin = new kit::SymbolView(notes_texts::pinSymbol, 9);
-    m_pin->setRole(kit::PaletteRole::secondary);
-    // The whole padded rectangle takes the clicks.
-    for (QWidget* part : {static_cast<QWidget*>(m_title), static_cast<QWidget*>(m_time), static_cast<QWidget*>(m_pin)})
-        part->setAttribute(Qt::WA_TransparentForMouseEvents);
-
-    QWidget* column = kit::container(kit::Stack::vertical(1).crossAlignment(Qt::AlignLeft).add(m_title).add(m_time));
-    column->setAttribute(Qt::WA_TransparentForMouseEvents);
-    kit::Stack::horizontal(6).padding(8, 5).add(column).spring().add(m_pin).install(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(kHeight);
     setNote(note, now);
 }
 
 void NoteRow::setNote(const Note& note, const QDateTime& now) {
     m_note = note;
-    m_title->setText(noteRowTitle(note));
-    m_time->setText(noteRowTime(note.updated, now, QLocale()));
-    m_pin->setVisible(note.isPinned);
-    setAccessibleName(m_title->text());
+    QString title = noteRowTitle(note);
+    QString time = noteRowTime(note.updated, now, QLocale());
+    if (title == m_title && time == m_time) return;
+    m_title = std::move(title);
+    m_time = std::move(time);
+    setAccessibleName(m_title);
+    update();
 }
 
 void NoteRow::setSelected(bool selected) {
@@ -70,10 +78,31 @@ void NoteRow::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void NoteRow::paintEvent(QPaintEvent*) {
-    if (!m_selected) return;
+    const kit::NotchPalette& pal = kit::paletteOf(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(kit::roundedRect(rect(), kCornerRadius), kit::paletteOf(this).surfaceHover);
+    if (m_selected) p.fillPath(kit::roundedRect(rect(), kCornerRadius), pal.surfaceHover);
+
+    double right = width() - kPaddingX;
+    if (m_note.isPinned) {
+        const double side = std::ceil(kit::symbolExtent(kPinPoints));
+        kit::drawSymbol(p, QRectF(right - side, (height() - side) / 2, side, side), notes_texts::pinSymbol, kPinPoints,
+                        pal.secondary);
+        right -= side + kSpacing;
+    }
+    const double textWidth = std::max(0.0, right - kPaddingX);
+    const QFontMetricsF title(titleFont());
+    const QFontMetricsF time(timeFont());
+    // The two lines, centred together in the row.
+    const double top = (height() - title.height() - kLineGap - time.height()) / 2;
+    p.setFont(titleFont());
+    p.setPen(pal.primary);
+    p.drawText(QRectF(kPaddingX, top, textWidth, title.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               title.elidedText(m_title, Qt::ElideRight, textWidth));
+    p.setFont(timeFont());
+    p.setPen(pal.tertiary);
+    p.drawText(QRectF(kPaddingX, top + title.height() + kLineGap, textWidth, time.height()),
+               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, time.elidedText(m_time, Qt::ElideRight, textWidth));
 }
 
 }  // namespace velto

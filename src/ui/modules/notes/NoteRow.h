@@ -11,14 +11,10 @@ class QMenu;
 
 namespace velto {
 
-namespace kit {
-class SymbolView;
-class Text;
-}  // namespace kit
-
 // One note of the list: its title (or "Nova nota") over when it was last changed, and a pin for a
 // pinned note, on the selection's surface when selected. A click runs the row's action; its menu
-// pins or unpins and deletes, without asking.
+// pins or unpins and deletes, without asking. One widget that draws itself: a list may hold
+// thousands.
 class NoteRow : public kit::HoverButton {
     Q_OBJECT
 public:
@@ -36,11 +32,19 @@ public:
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
 
-    kit::Text* titleText() const { return m_title; }
-    kit::Text* timeText() const { return m_time; }
-    kit::SymbolView* pinSymbol() const { return m_pin; }
+    // What it shows: the title line, the time line, whether the pin is drawn.
+    const QString& titleLine() const { return m_title; }
+    const QString& timeLine() const { return m_time; }
+    bool showsPin() const { return m_note.isPinned; }
     // The context menu as it opens for the note now.
     QMenu* makeMenu();
+
+    // Two lines of text and the padding: the same height whatever the width, so that lists of
+    // thousands of notes lay out without asking each row.
+    static constexpr int kHeight = 38;
+    bool hasHeightForWidth() const override { return false; }
+    QSize sizeHint() const override { return {0, kHeight}; }
+    QSize minimumSizeHint() const override { return {0, kHeight}; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -50,9 +54,8 @@ private:
     Note m_note;
     bool m_selected;
     Actions m_actions;
-    kit::Text* m_title;
-    kit::Text* m_time;
-    kit::SymbolView* m_pin;
+    QString m_title;
+    QString m_time;
 };
 
 }  // namespace velto

@@ -26,8 +26,14 @@ const QString kEmptyKey = QStringLiteral("empty");
 // The row times move on while the pane is shown.
 constexpr double kTimePeriod = 30;
 
-QString keyOf(const QUuid& id) { return id.toString(QUuid::WithoutBraces); }
 }  // namespace
+
+const QString& NotesPane::keyOf(const QUuid& id) {
+    // Made once per note: a refresh asks for every listed note's key.
+    auto it = m_keys.find(id);
+    if (it == m_keys.end()) it = m_keys.insert(id, id.toString(QUuid::WithoutBraces));
+    return *it;
+}
 
 NotesPane::NotesPane(NotesStore& store, Clock& clock, Workspace& workspace, std::optional<kit::NotchPalette> palette,
                      QWidget* parent)
@@ -148,12 +154,7 @@ QList<TagChip*> NotesPane::chips() const {
     return out;
 }
 
-QList<NoteRow*> NotesPane::rows() const {
-    QList<NoteRow*> out;
-    for (QWidget* w : m_list->rows())
-        if (auto* row = qobject_cast<NoteRow*>(w)) out << row;
-    return out;
-}
+QList<NoteRow*> NotesPane::rows() const { return QList<NoteRow*>(m_rows.begin(), m_rows.end()); }
 
 bool NotesPane::showsEmptyLine() const { return m_list->row(kEmptyKey) != nullptr; }
 bool NotesPane::showsEditor() const { return !m_editor->isHidden(); }
@@ -182,19 +183,25 @@ void NotesPane::sync() {
         m_emptyText->setText(emptyListText(m_query, m_tag));
     }
     if (keys != m_list->keys()) {
-        m_list->setKeys(keys, [this, &filtered, &now](const QString& key) -> QWidget* {
+        QHash<QUuid, qsizetype> position;
+        position.reserve(filtered.size());
+        for (qsizetype i = 0; i < filtered.size(); ++i) position.insert(filtered.at(i).id, i);
+        m_list->setKeys(keys, [&](const QString& key) -> QWidget* {
             const QUuid id(key);
-            const Note& note = *std::find_if(filtered.begin(), filtered.end(), [&](const Note& n) { return n.id == id; });
             NoteRow::Actions actions;
             actions.select = [this, id] { choose(id); };
             actions.togglePin = [this, id] { m_store.togglePin(id); };
             actions.remove = [this, id] { remove(id); };
-            return new NoteRow(note, now, false, std::move(actions));
+            return new NoteRow(filtered.at(position.value(id)), now, false, std::move(actions));
         });
+        m_rows.clear();
+        for (QWidget* w : m_list->rows())
+            if (auto* row = qobject_cast<NoteRow*>(w)) m_rows.push_back(row);
     }
-    for (const Note& note : filtered) {
-        auto* row = m_list->rowAs<NoteRow>(keyOf(note.id));
-        if (!row) continue;
+    // The rows stand in the order of the notes: only those whose note or selection changed redraw.
+    for (qsizetype i = 0; i < filtered.size() && i < qsizetype(m_rows.size()); ++i) {
+        NoteRow* row = m_rows[size_t(i)];
+        const Note& note = filtered.at(i);
         if (!(row->note() == note) || row->note().text != note.text) row->setNote(note, now);
         row->setSelected(m_selected == note.id);
     }
@@ -204,6 +211,7 @@ void NotesPane::sync() {
     if (selected) m_editor->setNote(*selected);
     m_editor->setVisible(selected != nullptr);
     m_message->setVisible(selected == nullptr);
+   
 }
 
 void NotesPane::refreshTimes() {

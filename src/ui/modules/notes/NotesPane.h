@@ -10,11 +10,13 @@
 
 #include "ui/kit/Palette.h"
 
+#include <QHash>
 #include <QList>
 #include <QUuid>
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 namespace velto {
 
@@ -71,6 +73,7 @@ public:
 private:
     void sync();
     void refreshTimes();
+    const QString& keyOf(const QUuid& id);
     void takeComposeRequest();
     void takeSelectionRequest();
 
@@ -88,6 +91,8 @@ private:
     NoteEditor* m_editor;
     kit::ModuleMessage* m_message;
     kit::TimelineClock* m_timeline;
+    QHash<QUuid, QString> m_keys;
+    std::vector<NoteRow*> m_rows;  // the list's rows, in order (none while it is empty)
 };
 
 }  // namespace velto

@@ -60,7 +60,7 @@ struct NotesViews : ::testing::Test {
 
     static QStringList rowTitles(const NotesPane* p) {
         QStringList out;
-        for (NoteRow* row : p->rows()) out << row->titleText()->text();
+        for (NoteRow* row : p->rows()) out << row->titleLine();
         return out;
     }
     static QStringList chipLabels(const NotesPane* p) {
@@ -110,8 +110,8 @@ TEST_F(NotesViews, FirstNoteIsSelectedWhenShownAndFiltersNarrowTheList) {
     EXPECT_EQ(p->selectedID(), pinned.id);
     EXPECT_EQ(rowTitles(p), (QStringList{"Ideias #trabalho #app", "Compras #casa", QString::fromUtf8("Reunião de equipe #trabalho")}));
     EXPECT_EQ(chipLabels(p), (QStringList{"#trabalho", "#app", "#casa"}));
-    EXPECT_TRUE(rowOf(p, pinned.id)->pinSymbol()->isVisibleTo(rowOf(p, pinned.id)));
-    EXPECT_FALSE(rowOf(p, home.id)->pinSymbol()->isVisibleTo(rowOf(p, home.id)));
+    EXPECT_TRUE(rowOf(p, pinned.id)->showsPin());
+    EXPECT_FALSE(rowOf(p, home.id)->showsPin());
     EXPECT_TRUE(rowOf(p, pinned.id)->isSelected());
 
     // The chip of a tag filters; the selected note stays in the editor while hidden from the list.
@@ -155,7 +155,8 @@ TEST_F(NotesViews, ComposeStartsOneBlankFocusedNoteAndClearsTheFilters) {
     const Note fresh = store.notes().back();
     EXPECT_TRUE(fresh.text.isEmpty());
     EXPECT_EQ(p->selectedID(), fresh.id);
-    EXPECT_EQ(rowOf(p, fresh.id)->titleText()->text(), "Nova nota");
+    EXPECT_EQ(rowOf(p, fresh.id)->titleLine(), "Nova nota");
+    EXPECT_EQ(rowOf(p, fresh.id)->timeLine(), "agora");
     ASSERT_TRUE(p->showsEditor());
     EXPECT_TRUE(p->editor()->textArea()->toPlainText().isEmpty());
     // The focus moves on the next turn of the event loop.
