@@ -172,6 +172,13 @@ TEST_F(Notes, SearchTrimsBlanksIgnoresCaseButNotAccents) {
     EXPECT_EQ(found("compras", "urgente"), QStringList{});
     EXPECT_EQ(found("contrato\n"), QStringList{"Revisar contrato"});
     EXPECT_EQ(found("\ncontrato"), QStringList{});
+
+    // What is found follows each edit of the text, tags included.
+    const Note list = store.notesMatching("compras", std::nullopt).front();
+    store.updateNote(list.id, "Lista de mercado #feira");
+    EXPECT_EQ(found("compras"), QStringList{});
+    EXPECT_EQ(found("MERCADO", "feira"), QStringList{"Lista de mercado #feira"});
+    EXPECT_EQ(found("", "casa"), QStringList{});
 }
 
 TEST_F(Notes, TheTagListFollowsFirstAppearanceInDisplayOrder) {
