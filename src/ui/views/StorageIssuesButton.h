@@ -24,6 +24,7 @@ class ActivityCenter;
 class AppCommands;
 class NotesStore;
 class SettingsStore;
+class ShelfStore;
 
 // The stores whose problems the warning reports, in the order it lists them.
 struct StorageIssueSources {
@@ -53,6 +54,9 @@ struct StorageIssueSources {
 StorageIssueSources::Store storageIssueSource(ActivityCenter& activity);
 StorageIssueSources::Store storageIssueSource(const SettingsStore& settings);
 StorageIssueSources::Store storageIssueSource(NotesStore& notes);
+// The shelf's file problems, and its count of files that could not go back.
+StorageIssueSources::Store storageIssueSource(ShelfStore& shelf);
+std::function<std::optional<int>()> shelfReturnFailures(ShelfStore& shelf);
 
 class StorageIssuesButton : public QAbstractButton {
     Q_OBJECT

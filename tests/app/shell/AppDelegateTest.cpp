@@ -16,6 +16,7 @@
 #include "ui/modules/notes/NotesModule.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchCoordinator.h"
+#include "ui/notch/NotchModule.h"
 #include "ui/notch/NotchWindowController.h"
 #include "ui/notch/NotchViewModel.h"
 #include "app/AppServices.h"
@@ -89,6 +90,7 @@ protected:
             test::MemoryPlatform platform;
             PlatformServices made = platform.take();
             grabber = platform.hotKeys;
+            players = platform.players;
             return made;
         };
         env.singleInstance = false;
@@ -108,6 +110,7 @@ protected:
     TrustReport trust{false, true, true};
     int quits = 0;
     MemoryHotKeyGrabber* grabber = nullptr;  // owned by the delegate's container
+    MemoryPlayerBridge* players = nullptr;    // likewise
     test::ScratchDir scratch;
 };
 
@@ -128,11 +131,6 @@ TEST_F(Delegate, ANormalStartBuildsTheApplicationAndAnnouncesItOnce) {
     EXPECT_EQ(protection.kind(), DataProtectionStatus::Kind::enabled);
     EXPECT_TRUE(protection.keyCreated());
     EXPECT_EQ(secrets.count(), 1);
-    // The modules that exist, in the fixed order of the tabs.
-    QStringList ids;
-    for (NotchModule* module : delegate->services()->modules().modules()) ids << module->id();
-    EXPECT_EQ(ids, (QStringList{"notes", "system", "activity"}));
-
     // Quitting writes the stores: the history sealed, the settings plain.
     delegate->services()->activity().post(
         ActivityEvent::make(clock, "doc", "Feito", FeedbackStyle::success, "tests"),
@@ -148,6 +146,18 @@ TEST_F(Delegate, ANormalStartBuildsTheApplicationAndAnnouncesItOnce) {
     EXPECT_FALSE(again->services()->dataProtection().keyCreated());
     EXPECT_EQ(again->services()->activity().history().size(), 1);
     EXPECT_EQ(secrets.writes(), 1);
+}
+
+TEST_F(Delegate, TheMediaServiceFollowsThePlayersFromLaunchAndTheCameraTabStandsBetweenSystemAndActivity) {
+    auto delegate = make();
+    ASSERT_EQ(delegate->applicationDidFinishLaunching(args()), std::nullopt);
+    ASSERT_TRUE(players);
+    EXPECT_EQ(players->starts, 1) << "the service wiring started the media service";
+    QStringList ids;
+    for (NotchModule* m : delegate->services()->modules().modules()) ids << m->id();
+    EXPECT_EQ(ids, QStringList({"notes", "system", "camera", "activity"}));
+    // What plays reaches the notch: the dependencies carry the media service.
+    EXPECT_EQ(delegate->services()->notchDependencies().media, &delegate->services()->media());
 }
 
 TEST_F(Delegate, TheGlobalShortcutsAreRegisteredAtStartAndReachTheirHandlers) {

@@ -238,6 +238,8 @@ TEST(NotchFolder, OnlyASupportFolderInsideTheHomeFolderGetsOne) {
 }
 
 TEST_F(Services, TheNotchFolderFollowsWhereTheSupportFolderLies) {
+    // Tests of this binary that start the whole application leave the folder their shelf made.
+    QDir(QDir::homePath() + "/No Notch").removeRecursively();
     auto inTemp = make(DataProtectionStatus::disabled());
     EXPECT_FALSE(inTemp->notchFolder());
 

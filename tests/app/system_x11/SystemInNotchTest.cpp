@@ -13,6 +13,7 @@
 #include "support/X11Client.h"
 #include "ui/kit/Text.h"
 #include "ui/modules/system/SystemView.h"
+#include "ui/notch/NotchContainerView.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchModule.h"
 #include "ui/notch/NotchPanel.h"

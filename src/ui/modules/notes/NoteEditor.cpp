@@ -2,11 +2,11 @@
 
 #include "core/notes/NotesStore.h"
 #include "platform/Workspace.h"
-#include "ui/kit/Buttons.h"
+#include "ui/kit/NotchIconButton.h"
 #include "ui/kit/Fonts.h"
-#include "ui/kit/Palette.h"
+#include "ui/kit/NotchPalette.h"
 #include "ui/kit/Stack.h"
-#include "ui/kit/Surfaces.h"
+#include "ui/kit/Shapes.h"
 #include "ui/modules/notes/NoteLink.h"
 #include "ui/modules/notes/NotesListing.h"
 

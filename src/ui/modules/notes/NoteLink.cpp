@@ -1,7 +1,7 @@
 #include "ui/modules/notes/NoteLink.h"
 
 #include "ui/kit/Fonts.h"
-#include "ui/kit/Palette.h"
+#include "ui/kit/NotchPalette.h"
 #include "ui/kit/SymbolCatalog.h"
 #include "ui/modules/notes/NotesListing.h"
 

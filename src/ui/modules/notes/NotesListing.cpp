@@ -2,7 +2,7 @@
 
 #include "core/notes/NoteParsing.h"
 #include "core/support/DateText.h"
-#include "ui/kit/Palette.h"
+#include "ui/kit/NotchPalette.h"
 #include "ui/kit/RelativeTime.h"
 
 namespace velto {

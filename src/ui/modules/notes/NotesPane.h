@@ -8,7 +8,7 @@
 //
 //   auto* pane = new NotesPane(store, clock, workspace);   // the palette of its parent
 
-#include "ui/kit/Palette.h"
+#include "ui/kit/NotchPalette.h"
 
 #include <QHash>
 #include <QList>

@@ -6,8 +6,8 @@
 //
 //   auto* view = new NotesRootView(store, clock, workspace);   // the palette of its parent
 
-#include "ui/kit/Palette.h"
-#include "ui/kit/Segmented.h"
+#include "ui/kit/NotchPalette.h"
+#include "ui/kit/NotchSegmented.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 #include "ui/modules/notes/TagChip.h"
 
 #include "ui/kit/Fonts.h"
-#include "ui/kit/Palette.h"
-#include "ui/kit/Surfaces.h"
+#include "ui/kit/NotchPalette.h"
+#include "ui/kit/Shapes.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

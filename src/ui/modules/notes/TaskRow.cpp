@@ -1,11 +1,12 @@
 #include "ui/modules/notes/TaskRow.h"
 
-#include "ui/kit/Buttons.h"
+#include "ui/kit/NotchIconButton.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/HoverButton.h"
-#include "ui/kit/Palette.h"
+#include "ui/kit/NotchPalette.h"
 #include "ui/kit/Stack.h"
 #include "ui/kit/SymbolCatalog.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/kit/Text.h"
 #include "ui/modules/notes/NotesListing.h"
 

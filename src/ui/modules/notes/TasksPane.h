@@ -7,7 +7,7 @@
 //
 //   auto* pane = new TasksPane(store, clock);
 
-#include "ui/kit/Palette.h"
+#include "ui/kit/NotchPalette.h"
 
 #include <QDateTime>
 #include <QList>

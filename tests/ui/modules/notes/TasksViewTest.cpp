@@ -1,11 +1,14 @@
 // The tasks tab over a real notes store, offscreen.
 
 #include "core/notes/NotesStore.h"
-#include "ui/kit/Buttons.h"
+
 #include "ui/kit/HoverButton.h"
+#include "ui/kit/NotchIconButton.h"
+#include "ui/kit/NotchLinkButton.h"
+#include "ui/kit/NotchActionButton.h"
 #include "ui/kit/KeyedList.h"
 #include "ui/kit/Text.h"
-#include "ui/kit/TextField.h"
+#include "ui/kit/NotchTextField.h"
 #include "ui/modules/notes/NotesListing.h"
 #include "ui/modules/notes/TaskRow.h"
 #include "ui/modules/notes/TasksPane.h"
