@@ -10,6 +10,7 @@
 #include "core/persistence/JsonCoding.h"
 #include "support/DesktopLaunch.h"
 #include "support/TestEnvironment.h"
+#include "support/SessionApplication.h"
 #include "support/X11Client.h"
 
 #include "ui/kit/NotchIconButton.h"
@@ -39,8 +40,6 @@
 #include <QPlainTextEdit>
 #include <QStandardPaths>
 
-#include <xcb/xtest.h>
-
 #include <gtest/gtest.h>
 
 using namespace velto;
@@ -57,14 +56,6 @@ QImage screenshot(const QString& name) {
     return img;
 }
 
-// Moves the pointer as a mouse does, through the XTest device.
-void pointerTo(const QPoint& at) {
-    test::XClient client;
-    xcb_test_fake_input(client.c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, client.root(), int16_t(at.x()),
-                        int16_t(at.y()), 0);
-    client.sync();
-}
-
 // Whether something is drawn in a rectangle of a picture: a pixel that differs from the one at
 // its corner (the background there).
 bool drawnIn(const QImage& img, const QRect& r) {
@@ -78,11 +69,12 @@ bool drawnIn(const QImage& img, const QRect& r) {
 }
 
 void clickAt(QWidget* widget, QPoint local) {
-    pointerTo(widget->mapToGlobal(local));
+    const QPoint at = widget->mapToGlobal(local);
+    test::SessionApplication::pointerTo(at.x(), at.y());
     QTest::qWait(150);
     ASSERT_EQ(test::run("xdotool", {"click", "1"}), 0);
 }
-void click(QWidget* widget) { clickAt(widget, widget->rect().center()); }
+void click(QWidget* widget) { test::SessionApplication::click(widget); }
 
 // Notes and tasks as a user left them, written before the start (the start seals the file).
 void seed(const QDateTime& now) {
@@ -115,34 +107,24 @@ void seed(const QDateTime& now) {
     test::writeAll(support() + QStringLiteral("/notes.json"), QByteArray::fromStdString(json::dumpCompact(file)));
 }
 
+// The application with its notes (none unless seeded), the desktop session's own key grabs (the
+// shortcut is pressed with xdotool) and the theme given.
 struct Application {
-    std::unique_ptr<AppDelegate> delegate;
+    std::unique_ptr<test::SessionApplication> session;
 
-    explicit Application(const QString& theme) {
+    explicit Application(const QString& theme, bool seeded = false) {
         QDir(support()).removeRecursively();
-        test::writeAll(support() + QStringLiteral("/settings.json"),
-                       QStringLiteral(R"({"hasCompletedOnboarding": true, "theme": "%1"})").arg(theme).toUtf8());
-    }
-    void start() {
+        if (seeded) seed(QDateTime::currentDateTimeUtc());
         LaunchEnvironment env = test::desktopLaunch();
-        // The session's own key grabs: the shortcut is pressed with xdotool.
         env.platform = [] { return PlatformServices::linuxDesktop(); };
-        delegate = std::make_unique<AppDelegate>(env);
-        ASSERT_EQ(delegate->applicationDidFinishLaunching({QStringLiteral("/usr/bin/velto")}), std::nullopt);
-    }
-    ~Application() {
-        if (delegate) delegate->applicationWillTerminate();
+        session = std::make_unique<test::SessionApplication>(theme, QString(), env);
     }
 
-    NotesStore& notes() { return delegate->services()->notes(); }
-    NotchWindowController* window() {
-        const auto controllers = delegate->notch()->controllers();
-        return controllers.empty() ? nullptr : controllers.front();
-    }
-    NotchRootView* root() {
-        return window() ? qobject_cast<NotchRootView*>(window()->container().rootView()) : nullptr;
-    }
-    NotesRootView* notesView() { return root() ? root()->findChild<NotesRootView*>() : nullptr; }
+    AppDelegate* delegate() { return session->delegate.get(); }
+    NotesStore& notes() { return delegate()->services()->notes(); }
+    NotchWindowController* window() { return session->window(); }
+    NotchRootView* root() { return session->root(); }
+    NotesRootView* notesView() { return test::findIn<NotesRootView>(root()); }
     // Waits for the Notes module on screen with its motion settled.
     NotesRootView* shown() {
         NotesRootView* view = nullptr;
@@ -173,7 +155,6 @@ protected:
 TEST_P(NotesInNotch, TheShortcutTheNotesTabAndTheTasksTabAsTheUserSeesThem) {
     const QString theme = QString::fromLatin1(GetParam());
     Application app(theme);
-    app.start();
     ASSERT_TRUE(test::waitFor([&] { return app.window() && app.window()->panel().isVisible(); }));
 
     // The shortcut opens the Notes module with one empty note that takes the keys.
@@ -231,12 +212,10 @@ TEST_P(NotesInNotch, TheShortcutTheNotesTabAndTheTasksTabAsTheUserSeesThem) {
 
 TEST_P(NotesInNotch, TheTasksTabWithDueOverdueAndDoneTasksAndTheShortcutFromIt) {
     const QString theme = QString::fromLatin1(GetParam());
-    Application app(theme);
-    seed(QDateTime::currentDateTimeUtc());
-    app.start();
+    Application app(theme, true);
     ASSERT_EQ(app.notes().tasks().size(), 4);
     ASSERT_TRUE(test::waitFor([&] { return app.window() && app.window()->panel().isVisible(); }));
-    app.delegate->services()->commands().openModule(NotesModule::moduleID);
+    app.delegate()->services()->commands().openModule(NotesModule::moduleID);
     NotesRootView* view = app.shown();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->tabs()->title(1), QString::fromUtf8("Tarefas · 3"));
@@ -258,7 +237,8 @@ TEST_P(NotesInNotch, TheTasksTabWithDueOverdueAndDoneTasksAndTheShortcutFromIt) 
     screenshot(theme + "-4-tasks");
 
     // Scrolled with the wheel to the end of the list: the done task, struck through.
-    pointerTo(tasks->taskList()->mapToGlobal(tasks->taskList()->rect().center()));
+    const QPoint list = tasks->taskList()->mapToGlobal(tasks->taskList()->rect().center());
+    test::SessionApplication::pointerTo(list.x(), list.y());
     QTest::qWait(150);
     ASSERT_EQ(test::run("xdotool", {"click", "--repeat", "6", "--delay", "40", "5"}), 0);
     ASSERT_TRUE(test::waitFor([&] {
