@@ -22,8 +22,12 @@ run: build
 test: build
 	BUILD_DIR=$(BUILD_DIR) bash scripts/run-tests
 
+# Every executable bench/run-* script, in name order; a failing one fails the target after the
+# others have run.
 bench: build
-	BUILD_DIR=$(BUILD_DIR) bash bench/idle-cpu
+	@status=0; for b in bench/run-*; do \
+	  [ -x "$$b" ] || continue; echo "== $$b"; BUILD_DIR=$(BUILD_DIR) "$$b" || status=1; \
+	done; exit $$status
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -10,6 +10,8 @@
 #include "system/fileprocessing/ImageProcessor.h"
 #include "system/fileprocessing/VideoProcessor.h"
 
+#include "../BenchTiming.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -23,48 +25,9 @@
 #include <vector>
 
 using namespace velto;
+using namespace velto::bench;
 
 namespace {
-
-void runTool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(600000) || process.exitCode() != 0) {
-        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), process.readAllStandardError().constData());
-        std::exit(1);
-    }
-}
-
-double seconds(const std::function<void()>& work) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e9;
-}
-
-// Median times of ours and theirs, run in turns so that a change in the machine's load touches
-// both alike; `before` runs untimed ahead of ours (clean-up).
-std::pair<double, double> medians(int runs, const std::function<void()>& ours, const std::function<void()>& theirs,
-                                  const std::function<void()>& before = [] {}) {
-    std::vector<double> a, b;
-    for (int i = 0; i < runs; ++i) {
-        before();
-        a.push_back(seconds(ours));
-        b.push_back(seconds(theirs));
-    }
-    std::sort(a.begin(), a.end());
-    std::sort(b.begin(), b.end());
-    return {a[a.size() / 2], b[b.size() / 2]};
-}
-
-void report(const char* what, double ours, double theirs, const char* tool, double goal, qint64 ourSize = 0,
-            qint64 theirSize = 0) {
-    std::printf("%s: velto %.3f s, %s %.3f s, ratio %.2f (goal <= %.2f)%s", what, ours, tool, theirs, ours / theirs,
-                goal, ours / theirs <= goal ? "" : "  ABOVE GOAL");
-    if (ourSize && theirSize)
-        std::printf("; output %lld vs %lld bytes (%.2f)", ourSize, theirSize, double(ourSize) / double(theirSize));
-    std::printf("\n");
-}
 
 // A photograph-like picture: smooth light and a little noise.
 QImage photo(int w, int h) {

@@ -1,7 +1,9 @@
 #include "app/AppDelegate.h"
 
 #include "app/AppServices.h"
+#include "app/CompressProbe.h"
 #include "app/MainMenu.h"
+#include "app/MeetingProbe.h"
 #include "app/ProbeSwitches.h"
 #include "app/ServiceWiring.h"
 #include "app/SingleInstance.h"
@@ -18,11 +20,14 @@
 #include "system/security/DataProtectionStatus.h"
 #include "ui/kit/Kit.h"
 #include "ui/menubar/StatusItemController.h"
+#include "system/devices/DeviceServices.h"
 #include "ui/modules/activity/ActivityModule.h"
+#include "ui/modules/system/SystemModule.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchPlatform.h"
 #include "ui/views/NotchRootView.h"
+#include "ui/views/StorageIssuesButton.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -92,7 +97,11 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     QPointer<AppDelegate> self(this);
     m_notchPlatform = std::make_unique<NotchPlatform>();
     NotchCoordinatorEnvironment notchEnvironment = m_notchPlatform->environment();
-    notchEnvironment.makeRootView = NotchRootView::factory({});
+    NotchRootView::Hooks rootHooks;
+    // Data files that could not be read stay in place, and the panel's warning says so.
+    rootHooks.storage.activity = storageIssueSource(m_services->activity());
+    rootHooks.storage.settings = storageIssueSource(m_services->settings());
+    notchEnvironment.makeRootView = NotchRootView::factory(std::move(rootHooks));
     m_notch = std::make_unique<NotchCoordinator>(m_services->notchDependencies(), std::move(notchEnvironment));
 
     // The commands reach the notch and the settings window from now on, both held weakly.
@@ -142,6 +151,12 @@ std::optional<int> AppDelegate::runProbe(const ProbeLaunch& launch) {
         std::fprintf(stderr, "Velto Deck: não foi possível gravar o relatório %s: %s\n", qUtf8Printable(launch.output),
                      qUtf8Printable(error));
         return 1;
+    }
+    if (launch.kind == ProbeKind::compress) return CompressProbe::run(launch.output, launch.files);
+    if (launch.kind == ProbeKind::ics) {
+        // Runs on the event loop; the process ends with its status once the report is written.
+        MeetingProbe::runICS(launch.text, launch.output, [](int status) { QCoreApplication::exit(status); });
+        return std::nullopt;
     }
     // The other self-checks belong to subsystems that are not part of this build yet.
     std::fprintf(stderr, "%s\n", qUtf8Printable(probeUnavailableMessage(launch)));
@@ -193,6 +208,9 @@ void AppDelegate::registerModules() {
     // calendar, mail, notes, timers, captures, system, camera, activity. A module joins at its
     // place, built with the stores and services it reads.
     ModuleRegistry& modules = m_services->modules();
+    modules.registerModule(std::make_unique<SystemModule>(m_services->audio(), m_services->connectivity(),
+                                                          m_services->power(), m_services->accessories(),
+                                                          m_services->captureActivity(), m_clock));
     modules.registerModule(
         std::make_unique<ActivityModule>(m_services->activity(), m_clock, m_services->workspace()));
 }

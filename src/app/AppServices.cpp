@@ -5,7 +5,22 @@
 #include "core/audio/VolumeHUDState.h"
 #include "core/files/JobCenter.h"
 #include "core/settings/SettingsStore.h"
+#include "platform/AudioOutput.h"
+#include "platform/CaptureUse.h"
+#include "platform/DeviceState.h"
+#include "platform/LoginItem.h"
+#include "platform/MediaKeyTap.h"
+#include "platform/NetworkPath.h"
+#include "platform/Notifier.h"
+#include "platform/TrustProbe.h"
 #include "system/AppUpdater.h"
+#include "system/audio/AudioService.h"
+#include "system/devices/ConnectivityService.h"
+#include "system/devices/DeviceServices.h"
+#include "system/hotkeys/MediaKeyInterceptor.h"
+#include "system/login/LaunchAtLoginService.h"
+#include "system/notifications/SystemNotifier.h"
+#include "system/permissions/PermissionsCenter.h"
 #include "system/hotkeys/GlobalHotKeyCenter.h"
 #include "system/hotkeys/HotKeyController.h"
 #include "ui/notch/ModuleRegistry.h"
@@ -36,8 +51,11 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     // notes, clipboard and its monitor, calendar, audio, media, camera, connectivity, profiles,
     // jobs, shelf, captures, screen recorder, mail and studio. A new service takes its place in
     // that order.
-    Q_ASSERT(m_platform.hotKeys && m_platform.desktop && m_platform.workspace);
+    Q_ASSERT(m_platform.hotKeys && m_platform.desktop && m_platform.workspace && m_platform.audio &&
+             m_platform.mediaKeys && m_platform.devices && m_platform.network && m_platform.capture &&
+             m_platform.notifier && m_platform.loginItem && m_platform.trust);
     m_volumeHUD = std::make_unique<VolumeHUDState>(clock);
+    m_mediaKeys = std::make_unique<MediaKeyInterceptor>(*m_platform.mediaKeys, clock);
     m_updater = std::make_unique<AppUpdater>();
     m_commands = std::make_unique<AppCommandCenter>();
 
@@ -45,11 +63,23 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     m_activity = std::make_unique<ActivityCenter>(
         ActivityCenter::Store(location(StoreFile::activityHistory), cipherFor(StoreFile::activityHistory), clock),
         retentionDaysOf(m_settings->settings().activityRetentionDays), clock);
+    m_permissions = std::make_unique<PermissionsCenter>(PermissionsCenter::Sources{
+        m_platform.notifier.get(), m_platform.audio.get(), m_platform.devices.get(), m_platform.capture.get(),
+        m_platform.trust.get()});
+    m_notifier = std::make_unique<SystemNotifier>(*m_permissions, *m_platform.notifier, clock,
+                                                  location(StoreFile::notifications),
+                                                  cipherFor(StoreFile::notifications));
+    m_launchAtLogin = std::make_unique<LaunchAtLoginService>(*m_platform.loginItem);
     m_modules = std::make_unique<ModuleRegistry>();
     m_actions = std::make_unique<ActionCatalog>();
     m_hotKeyCenter = std::make_unique<GlobalHotKeyCenter>(*m_platform.hotKeys);
     // Nothing is registered until start-up applies the settings.
     m_hotKeys = std::make_unique<HotKeyController>(*m_settings, *m_hotKeyCenter);
+    m_audio = std::make_unique<AudioService>(*m_platform.audio, clock);
+    m_connectivity = std::make_unique<ConnectivityService>(*m_platform.network, *m_platform.devices);
+    m_power = std::make_unique<PowerInfo>(*m_platform.devices);
+    m_accessories = std::make_unique<Accessories>(*m_platform.devices);
+    m_captureActivity = std::make_unique<CaptureDeviceActivity>(*m_platform.capture);
     m_jobs = std::make_unique<JobCenter>(*m_activity, clock);
     m_notchFolder = notchFolderFor(m_paths.support, QDir::homePath());
 
@@ -108,6 +138,7 @@ NotchDependencies AppServices::notchDependencies() const {
     d.commands = m_commands.get();
     d.desktop = m_platform.desktop.get();
     d.workspace = m_platform.workspace.get();
+    d.battery = [power = m_power.get()] { return power->battery(); };
     return d;
 }
 

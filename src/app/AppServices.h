@@ -16,8 +16,17 @@
 
 namespace velto {
 
+class Accessories;
 class ActionCatalog;
 class ActivityCenter;
+class AudioService;
+class CaptureDeviceActivity;
+class ConnectivityService;
+class LaunchAtLoginService;
+class MediaKeyInterceptor;
+class PermissionsCenter;
+class PowerInfo;
+class SystemNotifier;
 class AppUpdater;
 class Clock;
 class GlobalHotKeyCenter;
@@ -54,6 +63,16 @@ public:
     VolumeHUDState& volumeHUD() const { return *m_volumeHUD; }
     AppUpdater& updater() const { return *m_updater; }
     JobCenter& jobs() const { return *m_jobs; }
+    PermissionsCenter& permissions() const { return *m_permissions; }
+    SystemNotifier& notifier() const { return *m_notifier; }
+    LaunchAtLoginService& launchAtLogin() const { return *m_launchAtLogin; }
+    AudioService& audio() const { return *m_audio; }
+    ConnectivityService& connectivity() const { return *m_connectivity; }
+    MediaKeyInterceptor& mediaKeys() const { return *m_mediaKeys; }
+    // The readers the panel polls: the internal battery, accessories, recording and cameras.
+    PowerInfo& power() const { return *m_power; }
+    Accessories& accessories() const { return *m_accessories; }
+    CaptureDeviceActivity& captureActivity() const { return *m_captureActivity; }
     // The application's commands; start-up and the service wiring bind them.
     AppCommandCenter& commands() const { return *m_commands; }
 
@@ -86,14 +105,23 @@ private:
     const DataProtectionStatus m_dataProtection;
     PlatformServices m_platform;
     std::unique_ptr<VolumeHUDState> m_volumeHUD;
+    std::unique_ptr<MediaKeyInterceptor> m_mediaKeys;
     std::unique_ptr<AppUpdater> m_updater;
     std::unique_ptr<AppCommandCenter> m_commands;
     std::unique_ptr<SettingsStore> m_settings;
     std::unique_ptr<ActivityCenter> m_activity;
+    std::unique_ptr<PermissionsCenter> m_permissions;
+    std::unique_ptr<SystemNotifier> m_notifier;
+    std::unique_ptr<LaunchAtLoginService> m_launchAtLogin;
     std::unique_ptr<ModuleRegistry> m_modules;
     std::unique_ptr<ActionCatalog> m_actions;
     std::unique_ptr<GlobalHotKeyCenter> m_hotKeyCenter;
     std::unique_ptr<HotKeyController> m_hotKeys;
+    std::unique_ptr<AudioService> m_audio;
+    std::unique_ptr<ConnectivityService> m_connectivity;
+    std::unique_ptr<PowerInfo> m_power;
+    std::unique_ptr<Accessories> m_accessories;
+    std::unique_ptr<CaptureDeviceActivity> m_captureActivity;
     std::unique_ptr<JobCenter> m_jobs;
     std::optional<QString> m_notchFolder;
     QUuid m_retentionObserver;

@@ -1,8 +1,16 @@
 #include "app/PlatformServices.h"
 
+#include "platform/linux/FreedesktopNotifier.h"
+#include "platform/linux/LinuxCaptureUse.h"
 #include "platform/linux/LinuxDesktopPreferences.h"
+#include "platform/linux/LinuxDeviceState.h"
+#include "platform/linux/LinuxNetworkPath.h"
+#include "platform/linux/LinuxTrustProbe.h"
 #include "platform/linux/LinuxWorkspace.h"
+#include "platform/linux/PulseAudioOutput.h"
 #include "platform/linux/X11HotKeyGrabber.h"
+#include "platform/linux/X11MediaKeyTap.h"
+#include "platform/linux/XdgAutostartItem.h"
 
 namespace velto {
 
@@ -11,6 +19,17 @@ PlatformServices PlatformServices::linuxDesktop() {
     p.hotKeys = std::make_unique<X11HotKeyGrabber>();
     p.desktop = std::make_unique<LinuxDesktopPreferences>();
     p.workspace = std::make_unique<LinuxWorkspace>();
+    p.audio = std::make_unique<PulseAudioOutput>();
+    p.mediaKeys = std::make_unique<X11MediaKeyTap>();
+    p.devices = std::make_unique<LinuxDeviceState>();
+    p.network = std::make_unique<LinuxNetworkPath>();
+    p.capture = std::make_unique<LinuxCaptureUse>();
+    p.notifier = std::make_unique<FreedesktopNotifier>();
+    // Declared after the workspace, so it goes first.
+    p.loginItem = std::make_unique<XdgAutostartItem>(QString(), p.workspace.get());
+    // The permissions are read while the settings window opens: the accessibility bus gets a
+    // moment, not seconds.
+    p.trust = std::make_unique<LinuxTrustProbe>(std::chrono::milliseconds(250));
     return p;
 }
 

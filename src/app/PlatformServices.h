@@ -1,7 +1,15 @@
 #pragma once
 
+#include "platform/AudioOutput.h"
+#include "platform/CaptureUse.h"
 #include "platform/DesktopPreferences.h"
+#include "platform/DeviceState.h"
 #include "platform/HotKeyGrabber.h"
+#include "platform/LoginItem.h"
+#include "platform/MediaKeyTap.h"
+#include "platform/NetworkPath.h"
+#include "platform/Notifier.h"
+#include "platform/TrustProbe.h"
 #include "platform/Workspace.h"
 
 #include <memory>
@@ -16,8 +24,18 @@ struct PlatformServices {
     std::unique_ptr<HotKeyGrabber> hotKeys;        // global shortcuts
     std::unique_ptr<DesktopPreferences> desktop;   // colour scheme, reduced motion
     std::unique_ptr<Workspace> workspace;          // file manager, default applications
+    std::unique_ptr<AudioOutput> audio;            // the sound server's output and input
+    std::unique_ptr<MediaKeyTap> mediaKeys;        // the volume keys
+    std::unique_ptr<DeviceState> devices;          // battery, accessories, Wi-Fi, Bluetooth
+    std::unique_ptr<NetworkPath> network;          // the network link
+    std::unique_ptr<CaptureUse> capture;           // sound recording and cameras in use
+    std::unique_ptr<Notifier> notifier;            // the notification server
+    std::unique_ptr<LoginItem> loginItem;          // starting at login
+    std::unique_ptr<TrustProbe> trust;             // screen and accessibility, for the permissions
 
-    // X11 key grabs, the settings portal and GNOME's settings, the file manager over D-Bus.
+    // X11 key grabs, the settings portal and GNOME's settings, the file manager over D-Bus,
+    // PulseAudio (or PipeWire's service), UPower, BlueZ, NetworkManager, /proc, the desktop's
+    // notification server and an XDG autostart entry.
     static PlatformServices linuxDesktop();
 };
 

@@ -7,8 +7,15 @@
 //   platform.desktop->setColorScheme(ColorScheme::light);
 
 #include "app/PlatformServices.h"
+#include "platform/memory/MemoryAudioOutput.h"
+#include "platform/memory/MemoryCaptureUse.h"
 #include "platform/memory/MemoryDesktopPreferences.h"
+#include "platform/memory/MemoryDeviceState.h"
 #include "platform/memory/MemoryHotKeyGrabber.h"
+#include "platform/memory/MemoryLoginItem.h"
+#include "platform/memory/MemoryMediaKeyTap.h"
+#include "platform/memory/MemoryNotifier.h"
+#include "platform/memory/MemoryTrustProbe.h"
 #include "platform/memory/MemoryWorkspace.h"
 
 namespace velto::test {
@@ -18,6 +25,15 @@ struct MemoryPlatform {
     MemoryHotKeyGrabber* hotKeys = nullptr;
     MemoryDesktopPreferences* desktop = nullptr;
     MemoryWorkspace* workspace = nullptr;
+    // A sound server whose default output is "Alto-falantes" at half volume.
+    MemoryAudioOutput* audio = nullptr;
+    MemoryMediaKeyTap* mediaKeys = nullptr;
+    MemoryDeviceState* devices = nullptr;
+    MemoryNetworkPath* network = nullptr;
+    MemoryCaptureUse* capture = nullptr;
+    MemoryNotifier* notifier = nullptr;
+    MemoryLoginItem* loginItem = nullptr;
+    MemoryTrustProbe* trust = nullptr;
 
     PlatformServices take() {
         PlatformServices p;
@@ -30,7 +46,23 @@ struct MemoryPlatform {
         p.hotKeys = std::move(grabber);
         p.desktop = std::move(preferences);
         p.workspace = std::move(files);
+        p.audio = keep(audio, std::make_unique<MemoryAudioOutput>());
+        audio->switchOutput(AudioOutputDevice{1, QStringLiteral("Alto-falantes"), 0.5f, false, true});
+        p.mediaKeys = keep(mediaKeys, std::make_unique<MemoryMediaKeyTap>());
+        p.devices = keep(devices, std::make_unique<MemoryDeviceState>());
+        p.network = keep(network, std::make_unique<MemoryNetworkPath>());
+        p.capture = keep(capture, std::make_unique<MemoryCaptureUse>());
+        p.notifier = keep(notifier, std::make_unique<MemoryNotifier>());
+        p.loginItem = keep(loginItem, std::make_unique<MemoryLoginItem>());
+        p.trust = keep(trust, std::make_unique<MemoryTrustProbe>());
         return p;
+    }
+
+private:
+    template <class T>
+    static std::unique_ptr<T> keep(T*& view, std::unique_ptr<T> made) {
+        view = made.get();
+        return made;
     }
 };
 

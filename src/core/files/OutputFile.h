@@ -12,6 +12,9 @@ namespace velto {
 // Puts outputs at free names without ever replacing a file. Looking a name up and then writing
 // leaves a gap in which another job can take it; these use no-replace primitives instead and, when
 // the name was taken meanwhile, go on with the next free name (FileNaming::uniqueURL's numbering).
+//
+// The `exists` test only proposes names; the claim itself is always exclusive, so a test that
+// calls a taken name free costs one more attempt, never a replaced file. Any thread.
 class OutputFile {
 public:
     // Creates an empty file (O_CREAT | O_EXCL) at `path` or the next free name and returns where.
@@ -19,9 +22,32 @@ public:
     static std::expected<QString, FileError> create(const QString& path,
                                                     const FileNaming::ExistsTest& exists = FileNaming::exists);
 
-    // Moves a file or folder to `target` or the next free name (renameat2 with RENAME_NOREPLACE;
-    // link and unlink where the file system lacks it; a copy across file systems) and returns where.
+    // Creates a folder (mkdir, mode 0777 less the umask) at `path` or the next free name and
+    // returns where. The folder is new and empty: an existing one is never reused.
+    static std::expected<QString, FileError> makeFolder(const QString& path,
+                                                        const FileNaming::ExistsTest& exists = FileNaming::exists);
+
+    // Moves a file, link or folder to `target` or the next free name and returns where.
+    // Same file system: renameat2 with RENAME_NOREPLACE (where the file system lacks it, a hard
+    // link for a file or link, an exclusive mkdir replaced by the folder for a folder).
+    // Across file systems: a copy as copyToFreeName makes it; the source is removed only after the
+    // whole copy is written and flushed to disk (syncfs). A failed copy removes only its own
+    // partial copy and keeps the source whole. When the copy is complete but the source cannot be
+    // removed entirely, the error names the source; the copy stays.
     static std::expected<QString, FileError> moveToFreeName(const QString& source, const QString& target,
+                                                            const FileNaming::ExistsTest& exists = FileNaming::exists);
+
+    // Moves as moveToFreeName does, but to exactly `target`: fails with EEXIST (and touches
+    // nothing) when anything is there.
+    static std::expected<void, FileError> moveTo(const QString& source, const QString& target);
+
+    // Copies a file, a link (as a link) or a whole folder to `target` or the next free name and
+    // returns where. The top of the copy is claimed exclusively (O_EXCL, mkdir, symlink); inside a
+    // folder, links stay links (never followed), FIFOs and sockets are made anew, and modes and
+    // times are kept (set-id bits only for this user's own files). Regular data goes through
+    // copy_file_range, so file systems that share extents clone it. When the copy fails, what it
+    // made is removed (without following links) and the source is untouched.
+    static std::expected<QString, FileError> copyToFreeName(const QString& source, const QString& target,
                                                             const FileNaming::ExistsTest& exists = FileNaming::exists);
 };
 

@@ -10,7 +10,8 @@ namespace velto {
 
 // A private scratch folder of one file operation ("VeltoDeck-<kind>-<UUID>" in the system's
 // temporary directory, which honours TMPDIR), removed with everything in it when the object goes,
-// whatever the outcome. Links inside are removed as links, never followed.
+// whatever the outcome. Links inside are removed as links, never followed. While it lives it holds
+// a shared lock on the folder, so that another process's purge of leftovers leaves it alone.
 class WorkFolder {
 public:
     enum class Kind { extract, zip, pdf };
@@ -31,12 +32,16 @@ public:
     static QString prefix(Kind kind);
 
     // Removes the work folders a crashed run left in `temporaryDirectory` (the system's when
-    // empty): only real folders of this user with one of the three prefixes; never follows a link.
+    // empty): only real folders of this user with one of the three prefixes that no running
+    // operation holds (a self-check or another instance may be working in one); never follows a
+    // link.
     static void purgeLeftovers(const QString& temporaryDirectory = {});
 
 private:
-    explicit WorkFolder(QString path) : m_path(std::move(path)) {}
+    WorkFolder(QString path, int lock) : m_path(std::move(path)), m_lock(lock) {}
+    void release();
     QString m_path;
+    int m_lock = -1;  // the folder opened and share-locked for its lifetime
 };
 
 }  // namespace velto

@@ -13,10 +13,7 @@
 
 namespace velto::filetree {
 
-namespace {
-
-// The names inside a folder, read through a duplicate so the caller's descriptor stays usable.
-std::expected<std::vector<std::string>, int> list(int dirFd) {
+std::expected<std::vector<std::string>, int> names(int dirFd) {
     const int listFd = ::dup(dirFd);
     if (listFd < 0) return std::unexpected(errno);
     DIR* dir = ::fdopendir(listFd);
@@ -25,16 +22,17 @@ std::expected<std::vector<std::string>, int> list(int dirFd) {
         ::close(listFd);
         return std::unexpected(error);
     }
-    std::vector<std::string> names;
+    std::vector<std::string> found;
+    errno = 0;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") names.emplace_back(name);
+        if (name != "." && name != "..") found.emplace_back(name);
     }
+    const int error = errno;
     ::closedir(dir);
-    return names;
+    if (error != 0) return std::unexpected(error);
+    return found;
 }
-
-}  // namespace
 
 int removeEntry(int dirFd, const char* name) {
     if (::unlinkat(dirFd, name, 0) == 0) return 0;
@@ -42,11 +40,11 @@ int removeEntry(int dirFd, const char* name) {
     const int child = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (child < 0) return errno;
     int failure = 0;
-    if (auto names = list(child)) {
-        for (const auto& entry : *names)
+    if (auto entries = names(child)) {
+        for (const auto& entry : *entries)
             if (const int error = removeEntry(child, entry.c_str()); error != 0 && failure == 0) failure = error;
     } else {
-        failure = names.error();
+        failure = entries.error();
     }
     ::close(child);
     if (::unlinkat(dirFd, name, AT_REMOVEDIR) == 0) return 0;
@@ -54,9 +52,40 @@ int removeEntry(int dirFd, const char* name) {
 }
 
 void purgeInside(int dirFd) {
-    if (auto names = list(dirFd))
-        for (const auto& name : *names) removeEntry(dirFd, name.c_str());
+    if (auto entries = names(dirFd))
+        for (const auto& name : *entries) removeEntry(dirFd, name.c_str());
 }
+
+namespace {
+// Deep enough for any tree of ours; a deeper one is left as it is rather than run out of descriptors.
+constexpr int kMaxDepth = 32;
+
+void makePrivateBelow(int dirFd, int depth) {
+    struct stat self {};
+    if (::fstat(dirFd, &self) == 0 && (self.st_mode & 077) != 0) ::fchmod(dirFd, self.st_mode & 0700);
+    if (depth >= kMaxDepth) return;
+    const auto entries = names(dirFd);
+    if (!entries) return;
+    for (const auto& name : *entries) {
+        struct stat st {};
+        if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISREG(st.st_mode)) {
+            if (AtomicFile::isLeftover(QByteArrayView(name.data(), qsizetype(name.size())))) {
+                ::unlinkat(dirFd, name.c_str(), 0);
+            } else if ((st.st_mode & 0177) != 0) {
+                ::fchmodat(dirFd, name.c_str(), st.st_mode & 0600, AT_SYMLINK_NOFOLLOW);
+            }
+        } else if (S_ISDIR(st.st_mode)) {
+            const int child = ::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (child < 0) continue;
+            makePrivateBelow(child, depth + 1);
+            ::close(child);
+        }
+    }
+}
+}  // namespace
+
+void makePrivate(int dirFd) { makePrivateBelow(dirFd, 0); }
 
 std::expected<void, FileError> remove(const QString& path) {
     const QByteArray native = QFile::encodeName(path);
@@ -77,12 +106,12 @@ std::expected<void, FileError> clearContents(const QString& path) {
     if (::lstat(native.constData(), &st) != 0 && errno == ENOENT) return {};
     const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return std::unexpected(FileError::fromErrno(errno, path));
-    auto names = list(fd);
-    if (!names) {
+    auto entries = names(fd);
+    if (!entries) {
         ::close(fd);
-        return std::unexpected(FileError::fromErrno(names.error(), path));
+        return std::unexpected(FileError::fromErrno(entries.error(), path));
     }
-    for (const auto& name : *names) {
+    for (const auto& name : *entries) {
         if (const int error = removeEntry(fd, name.c_str()); error != 0) {
             ::close(fd);
             return std::unexpected(FileError::fromErrno(error, path + QLatin1Char('/') + QFile::decodeName(name.c_str())));

@@ -4,6 +4,7 @@
 #include "core/geometry/NotchLayout.h"
 #include "core/state/NotchEvent.h"
 #include "core/state/NotchState.h"
+#include "platform/DeviceState.h"
 #include "platform/DesktopPreferences.h"
 #include "ui/kit/Animation.h"
 #include "ui/support/AppCommands.h"
@@ -59,6 +60,8 @@ struct NotchDependencies {
     DesktopPreferences* desktop = nullptr;
     // Where the views reveal and open files (none: their links do nothing).
     Workspace* workspace = nullptr;
+    // The machine's battery, for the open panel's badge (none: no badge).
+    std::function<std::optional<BatteryInfo>()> battery;
 
     // Where dropped things go. Unset, a favourite or a shelf entry is not added and a move into
     // the notch folder fails (the file stays where it was).

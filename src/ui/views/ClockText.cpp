@@ -22,16 +22,14 @@ QString fromIcu(const icu::UnicodeString& s) {
     return QString(reinterpret_cast<const QChar*>(s.getBuffer()), s.length());
 }
 
-icu::UnicodeString toIcu(const QString& s) {
-    return icu::UnicodeString(reinterpret_cast<const UChar*>(s.utf16()), static_cast<int32_t>(s.size()));
-}
-
 QString formatWith(std::unique_ptr<icu::DateFormat> format, const QDateTime& at) {
     if (!format) return at.toString(Qt::ISODate);
-    const QByteArray zone = at.timeZone().id();
-    format->adoptTimeZone(icu::TimeZone::createTimeZone(toIcu(QString::fromUtf8(zone))));
+    // Qt (the system's tz database) decides the wall time; ICU only writes it, as if in GMT. ICU's
+    // own zone data is older than the system's and knows no zone it was not built with.
+    const QDateTime wall(at.date(), at.time(), Qt::UTC);
+    format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString(u"GMT")));
     icu::UnicodeString out;
-    format->format(static_cast<UDate>(at.toMSecsSinceEpoch()), out);
+    format->format(static_cast<UDate>(wall.toMSecsSinceEpoch()), out);
     return fromIcu(out);
 }
 
@@ -59,6 +57,18 @@ QString weekdayDayMonth(const QDateTime& at, const QLocale& locale) {
 QString shortTime(const QDateTime& at, const QLocale& locale) {
     return formatWith(std::unique_ptr<icu::DateFormat>(
                           icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, icuLocale(locale))),
+                      at);
+}
+
+QString abbreviatedDate(const QDateTime& at, const QLocale& locale) {
+    return formatWith(std::unique_ptr<icu::DateFormat>(
+                          icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, icuLocale(locale))),
+                      at);
+}
+
+QString abbreviatedDateShortTime(const QDateTime& at, const QLocale& locale) {
+    return formatWith(std::unique_ptr<icu::DateFormat>(icu::DateFormat::createDateTimeInstance(
+                          icu::DateFormat::kMedium, icu::DateFormat::kShort, icuLocale(locale))),
                       at);
 }
 

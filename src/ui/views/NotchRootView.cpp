@@ -423,6 +423,7 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
         in.searchHotKey = hotKeyText(m_hooks.searchHotKey, deps.hotKeys, HotKeyAction::search);
         in.makeSearchPanel = m_hooks.makeSearchPanel;
         in.storage = m_hooks.storage;
+        in.battery = deps.battery;
         auto* view = new ExpandedContent(in);
         view->setGeometryInputs({m_model->metrics().notchSize.width, m_model->metrics().notchSize.height},
                                 targetShape().coreSize.width);

@@ -6,12 +6,8 @@
 #include "app/AppServices.h"
 #include "core/activity/ActivityCenter.h"
 #include "core/files/JobCenter.h"
-#include "platform/linux/LinuxDesktopPreferences.h"
-#include "platform/linux/LinuxWorkspace.h"
-#include "platform/memory/MemoryHotKeyGrabber.h"
-#include "platform/memory/MemorySecretStore.h"
-#include "platform/memory/MemoryTrustProbe.h"
 #include "support/AnimationSettle.h"
+#include "support/DesktopLaunch.h"
 #include "support/TestEnvironment.h"
 #include "support/X11Client.h"
 #include "ui/kit/KeyedList.h"
@@ -64,19 +60,7 @@ TEST(JobInNotch, EarAndRowWhileRunningThenTheResultLine) {
                        QStringLiteral("/Velto Deck/settings.json"),
                    R"({"hasCompletedOnboarding": true})");
     ASSERT_EQ(test::run("xdotool", {"mousemove", "300", "600"}), 0);
-    LaunchEnvironment env;
-    env.secrets = [] { return std::make_unique<MemorySecretStore>(); };
-    env.trustProbe = [] { return std::make_unique<MemoryTrustProbe>(TrustReport{false, true, true}); };
-    // The desktop's own preferences and file manager; shortcuts stay in memory.
-    env.platform = [] {
-        PlatformServices p;
-        p.hotKeys = std::make_unique<MemoryHotKeyGrabber>();
-        p.desktop = std::make_unique<LinuxDesktopPreferences>();
-        p.workspace = std::make_unique<LinuxWorkspace>();
-        return p;
-    };
-    env.singleInstance = false;
-    AppDelegate delegate(env);
+    AppDelegate delegate(test::desktopLaunch());
     ASSERT_EQ(delegate.applicationDidFinishLaunching({QStringLiteral("/usr/bin/velto")}), std::nullopt);
     AppServices& services = *delegate.services();
     NotchCoordinator& notch = *delegate.notch();

@@ -1,13 +1,19 @@
 #include "core/files/OutputFile.h"
+#include "support/ObeyFilePermissions.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <barrier>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace velto;
 
@@ -97,4 +103,164 @@ TEST(OutputFile, JobsRacingForOneNameNeverOverwriteEachOther) {
         EXPECT_EQ(distinct.size(), kJobs);
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), kJobs * kRounds);
+}
+
+namespace {
+
+struct stat statOf(const QString& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st;
+}
+
+// A small tree with what a plain copy gets wrong: a link kept as a link (also a dangling one),
+// a read-only folder, an executable, a FIFO and old times.
+void makeTree(const QString& root) {
+    QDir().mkpath(root + "/sub/locked");
+    test::writeAll(root + "/a.txt", "alpha");
+    test::writeAll(root + "/sub/run.sh", "#!/bin/sh\n");
+    test::writeAll(root + "/sub/locked/inner.txt", "inner");
+    ::chmod(QFile::encodeName(root + "/sub/run.sh").constData(), 0750);
+    ::symlink("../a.txt", QFile::encodeName(root + "/sub/link").constData());
+    ::symlink("/nowhere/at/all", QFile::encodeName(root + "/dangling").constData());
+    ::mkfifo(QFile::encodeName(root + "/pipe").constData(), 0640);
+    const struct timespec old[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+    ::utimensat(AT_FDCWD, QFile::encodeName(root + "/a.txt").constData(), old, 0);
+    ::chmod(QFile::encodeName(root + "/sub/locked").constData(), 0500);
+    ::utimensat(AT_FDCWD, QFile::encodeName(root + "/sub").constData(), old, 0);
+}
+
+void expectSameTree(const QString& from, const QString& to) {
+    EXPECT_EQ(test::readAll(to + "/a.txt"), "alpha");
+    EXPECT_EQ(test::readAll(to + "/sub/locked/inner.txt"), "inner");
+    EXPECT_EQ(QFile::symLinkTarget(to + "/sub/link"), QFileInfo(to + "/a.txt").absoluteFilePath());
+    EXPECT_TRUE(S_ISLNK(statOf(to + "/sub/link").st_mode));
+    EXPECT_TRUE(S_ISLNK(statOf(to + "/dangling").st_mode));
+    EXPECT_TRUE(S_ISFIFO(statOf(to + "/pipe").st_mode));
+    EXPECT_EQ(statOf(to + "/sub/run.sh").st_mode & 07777, 0750u);
+    EXPECT_EQ(statOf(to + "/sub/locked").st_mode & 07777, 0500u);
+    EXPECT_EQ(statOf(to + "/pipe").st_mode & 07777, 0640u);
+    EXPECT_EQ(statOf(to + "/a.txt").st_mtim.tv_sec, 1'000'000'000);
+    EXPECT_EQ(statOf(to + "/sub").st_mtim.tv_sec, 1'000'000'000);
+    (void)from;
+}
+
+void unlock(const QString& root) { ::chmod(QFile::encodeName(root + "/sub/locked").constData(), 0700); }
+
+// A folder on another file system than the scratch folders, or none when there is no tmpfs.
+QString otherFileSystem(const QString& than) {
+    struct stat here {}, there {};
+    if (::stat(QFile::encodeName(than).constData(), &here) != 0 || ::stat("/dev/shm", &there) != 0) return {};
+    if (here.st_dev == there.st_dev || ::access("/dev/shm", W_OK) != 0) return {};
+    return QStringLiteral("/dev/shm");
+}
+
+}  // namespace
+
+TEST(OutputFile, CopiesAFolderWholeWithLinksModesAndTimesBesideTakenNames) {
+    test::ScratchDir dir;
+    makeTree(dir.file("Pasta"));
+    QDir(dir.path()).mkpath("Pasta cópia");
+    const auto copy = OutputFile::copyToFreeName(dir.file("Pasta"), dir.file("Pasta cópia"));
+    ASSERT_TRUE(copy) << copy.error().description.toStdString();
+    EXPECT_EQ(*copy, dir.file("Pasta cópia 2"));
+    expectSameTree(dir.file("Pasta"), *copy);
+    EXPECT_TRUE(QDir(dir.file("Pasta cópia")).isEmpty());
+
+    // A link at the top is copied as the link.
+    ::symlink("Pasta/a.txt", QFile::encodeName(dir.file("top-link")).constData());
+    const auto link = OutputFile::copyToFreeName(dir.file("top-link"), dir.file("top-link"));
+    ASSERT_TRUE(link);
+    EXPECT_EQ(*link, dir.file("top-link 2"));
+    EXPECT_TRUE(S_ISLNK(statOf(*link).st_mode));
+
+    // A copy into the folder being copied is refused rather than endless, and leaves nothing.
+    const auto inside = OutputFile::copyToFreeName(dir.file("Pasta"), dir.file("Pasta/sub/again"));
+    ASSERT_FALSE(inside);
+    EXPECT_FALSE(FileNaming::exists(dir.file("Pasta/sub/again")));
+    unlock(dir.file("Pasta"));
+    unlock(*copy);
+}
+
+TEST(OutputFile, AFailedCopyRemovesOnlyItsOwnPartialCopy) {
+    test::ScratchDir dir;
+    QDir(dir.path()).mkpath("Pasta/z-unreadable");
+    test::writeAll(dir.file("Pasta/a.txt"), "alpha");
+    test::writeAll(dir.file("Pasta/z-unreadable/secret"), "s");
+    test::writeAll(dir.file("elsewhere.txt"), "keep");
+    ::symlink("../elsewhere.txt", QFile::encodeName(dir.file("Pasta/link")).constData());
+    ::chmod(QFile::encodeName(dir.file("Pasta/z-unreadable")).constData(), 0);
+    {
+        test::ObeyFilePermissions obey;
+        const auto copy = OutputFile::copyToFreeName(dir.file("Pasta"), dir.file("Cópia"));
+        ASSERT_FALSE(copy);
+        EXPECT_EQ(copy.error().code, EACCES);
+        EXPECT_TRUE(copy.error().description.contains("Pasta")) << copy.error().description.toStdString();
+    }
+    ::chmod(QFile::encodeName(dir.file("Pasta/z-unreadable")).constData(), 0700);
+    EXPECT_FALSE(FileNaming::exists(dir.file("Cópia")));
+    EXPECT_EQ(test::readAll(dir.file("Pasta/a.txt")), "alpha");
+    EXPECT_EQ(test::readAll(dir.file("Pasta/z-unreadable/secret")), "s");
+    EXPECT_EQ(test::readAll(dir.file("elsewhere.txt")), "keep");
+}
+
+TEST(OutputFile, MovesAcrossFileSystemsOnlyAfterACompleteCopy) {
+    test::ScratchDir dir;
+    const QString other = otherFileSystem(dir.path());
+    if (other.isEmpty()) GTEST_SKIP() << "no second file system";
+    QTemporaryDir away(other + "/velto-move-XXXXXX");
+    ASSERT_TRUE(away.isValid());
+
+    makeTree(dir.file("Pasta"));
+    test::writeAll(dir.file("solo.txt"), "solo");
+    ::chmod(QFile::encodeName(dir.file("solo.txt")).constData(), 0604);
+    QDir(away.path()).mkpath("Pasta");
+    test::writeAll(away.filePath("solo.txt"), "there first");
+
+    const auto folder = OutputFile::moveToFreeName(dir.file("Pasta"), away.filePath("Pasta"));
+    ASSERT_TRUE(folder) << folder.error().description.toStdString();
+    EXPECT_EQ(*folder, away.filePath("Pasta 2"));
+    expectSameTree(dir.file("Pasta"), *folder);
+    EXPECT_FALSE(FileNaming::exists(dir.file("Pasta")));
+    unlock(*folder);
+
+    const auto file = OutputFile::moveToFreeName(dir.file("solo.txt"), away.filePath("solo.txt"));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(*file, away.filePath("solo 2.txt"));
+    EXPECT_EQ(test::readAll(*file), "solo");
+    EXPECT_EQ(statOf(*file).st_mode & 07777, 0604u);
+    EXPECT_EQ(test::readAll(away.filePath("solo.txt")), "there first");
+    EXPECT_FALSE(FileNaming::exists(dir.file("solo.txt")));
+
+    // A copy that cannot finish leaves the source whole and nothing on the other side.
+    QDir(dir.path()).mkpath("Falha/z-unreadable");
+    test::writeAll(dir.file("Falha/a.txt"), "a");
+    ::chmod(QFile::encodeName(dir.file("Falha/z-unreadable")).constData(), 0);
+    {
+        test::ObeyFilePermissions obey;
+        EXPECT_FALSE(OutputFile::moveToFreeName(dir.file("Falha"), away.filePath("Falha")));
+    }
+    ::chmod(QFile::encodeName(dir.file("Falha/z-unreadable")).constData(), 0700);
+    EXPECT_FALSE(FileNaming::exists(away.filePath("Falha")));
+    EXPECT_EQ(test::readAll(dir.file("Falha/a.txt")), "a");
+}
+
+TEST(OutputFile, ExactMovesAndNewFoldersNeverReuseATakenName) {
+    test::ScratchDir dir;
+    test::writeAll(dir.file("a.txt"), "a");
+    test::writeAll(dir.file("b.txt"), "b");
+    const auto refused = OutputFile::moveTo(dir.file("a.txt"), dir.file("b.txt"));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, EEXIST);
+    EXPECT_EQ(test::readAll(dir.file("a.txt")), "a");
+    EXPECT_EQ(test::readAll(dir.file("b.txt")), "b");
+    ASSERT_TRUE(OutputFile::moveTo(dir.file("a.txt"), dir.file("c.txt")));
+    EXPECT_EQ(test::readAll(dir.file("c.txt")), "a");
+
+    QDir(dir.path()).mkpath("Resultado");
+    const auto blind = [](const QString&) { return false; };
+    const auto folder = OutputFile::makeFolder(dir.file("Resultado"), blind);
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(*folder, dir.file("Resultado 2"));
+    EXPECT_TRUE(QDir(*folder).isEmpty());
 }

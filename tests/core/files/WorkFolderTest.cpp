@@ -76,3 +76,36 @@ TEST(WorkFolder, LeftoversOfThisUserAreRemovedAndNothingElse) {
     EXPECT_EQ(left, (QStringList{"VeltoCompress-4", "VeltoDeck-extract-file", "VeltoDeck-pdf-link", "other", "target"}));
     EXPECT_EQ(test::readAll(dir.file("target/precious.txt")), "keep");
 }
+
+TEST(WorkFolder, AMissingTemporaryFolderIsMadeNeverReplacedByTheRoot) {
+    // Qt answers an empty temporary path for a TMPDIR that does not exist.
+    test::ScratchDir dir;
+    TempDirOverride tmp(dir.file("not/yet"));
+    auto work = WorkFolder::create(WorkFolder::Kind::zip);
+    ASSERT_TRUE(work) << work.error().description.toStdString();
+    EXPECT_EQ(QFileInfo(work->path()).absolutePath(), dir.file("not/yet"));
+
+    // Where the folder cannot be made, creation fails rather than going elsewhere.
+    test::writeAll(dir.file("file"), "x");
+    TempDirOverride blocked(dir.file("file/tmp"));
+    const auto refused = WorkFolder::create(WorkFolder::Kind::zip);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, ENOTDIR);
+}
+
+TEST(WorkFolder, AFolderInUseSurvivesAnotherProcesssPurge) {
+    test::ScratchDir dir;
+    QString path;
+    {
+        std::optional<TempDirOverride> tmp(std::in_place, dir.path());
+        auto work = WorkFolder::create(WorkFolder::Kind::pdf);
+        tmp.reset();
+        ASSERT_TRUE(work);
+        path = work->path();
+        test::writeAll(work->file("candidate.pdf"), "%PDF");
+        // A starting instance purges what crashed runs left: not a folder whose job still runs.
+        WorkFolder::purgeLeftovers(dir.path());
+        EXPECT_EQ(test::readAll(work->file("candidate.pdf")), "%PDF");
+    }
+    EXPECT_FALSE(QFileInfo::exists(path));
+}

@@ -342,13 +342,15 @@ TEST(StorageIssueRules, MessagesInStoreOrder) {
     all.captures = store("C1", std::nullopt);
     all.clipboard = store(std::nullopt, "B2");
     all.shelf = store("S1", "S2");
+    all.settings = store("E1", std::nullopt);
+    all.activity = store("A1", "A2");
     int failures = 2;
     all.shelfReturnFailures = [&failures] { return std::optional<int>(failures); };
     EXPECT_EQ(StorageIssuesButton::messages(all),
-              QStringList({"S1", "S2", "B2", "C1", "T1", "T2",
+              QStringList({"S1", "S2", "B2", "C1", "T1", "T2", "A1", "A2", "E1",
                            "Mesa: 2 arquivos não puderam voltar à pasta de origem e continuam na Mesa."}));
     failures = 0;
-    EXPECT_EQ(StorageIssuesButton::messages(all).size(), 6);
+    EXPECT_EQ(StorageIssuesButton::messages(all).size(), 9);
 
     EXPECT_EQ(StorageIssuesButton::returnFailureMessage(1),
               "Mesa: 1 arquivo não pôde voltar à pasta de origem e continua na Mesa.");

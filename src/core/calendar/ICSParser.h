@@ -1,0 +1,82 @@
+#pragma once
+
+// Our iCalendar (RFC 5545) reader for subscribed feeds: content lines and events, dates, zones
+// and durations, recurrence expansion and the occurrence listing. Tolerant and silent: what it
+// cannot read is left out, nothing throws and nothing is logged. Every function is pure (apart
+// from reading the system's time zone and zone database) and may run on any thread.
+
+#include "core/calendar/ICSOccurrence.h"
+#include "core/calendar/WindowsZones.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QTimeZone>
+
+#include <optional>
+#include <span>
+#include <utility>
+
+namespace velto::ICSParser {
+
+// One unfolded content line.
+struct Property {
+    QString name;                               // upper case
+    QList<std::pair<QString, QString>> params;  // keys upper case, values unquoted; a key once
+    QString value;                              // raw: not trimmed, not unescaped, not split
+
+    // The value of a parameter (upper-case key), or null.
+    const QString* param(QStringView key) const;
+    bool operator==(const Property&) const = default;
+};
+
+// The properties of one VEVENT block, nested blocks (alarms) left out.
+struct RawEvent {
+    QList<Property> properties;  // in file order; a name may repeat (EXDATE)
+
+    const Property* first(QStringView name) const;
+    QList<const Property*> all(QStringView name) const;
+};
+
+// A feed read once; occurrences() can list it for any number of windows.
+struct Feed {
+    QList<RawEvent> events;               // every closed VEVENT, in file order
+    std::optional<QString> calendarName;  // the last X-WR-CALNAME outside events, unescaped
+    QTimeZone zone;                       // the last X-WR-TIMEZONE that resolves, else the system's
+};
+
+Feed parse(const QString& text);
+// A content line split into name, parameters and value; nothing when it has no usable head.
+std::optional<Property> property(QStringView line);
+// The text with iCalendar escapes removed ("\n" and "\N" a line feed, "\x" the character x).
+QString unescape(QStringView text);
+// The unescaped value of the event's first property of that name; nothing when it is missing or
+// empty.
+std::optional<QString> text(const RawEvent& event, QStringView name);
+std::optional<QString> calendarName(const QString& text);
+
+struct ParsedDate {
+    QDateTime date;  // UTC
+    bool allDay = false;
+    // The zone the event's wall-clock time lives in: the TZID's, UTC for a "Z" value, the
+    // default zone for a floating value, the system's for a date.
+    QTimeZone zone;
+};
+// A DATE or DATE-TIME value with its VALUE and TZID parameters; `zone` is the feed's zone.
+std::optional<ParsedDate> date(const Property& property, const QTimeZone& zone);
+// The zone a feed names: tz identifiers, Windows names, vendor paths ending in an identifier,
+// "(UTC+05:30) Chennai, Kolkata" display names, and GMT or UTC offsets. Nothing when none fits.
+std::optional<QTimeZone> timeZone(QStringView name);
+// An iCalendar DURATION in seconds, negative when signed so.
+std::optional<qint64> parseDuration(QStringView text);
+std::span<const WindowsZone> windowsZones();
+
+// The instances of an RRULE from about `from` up to (not including) `until`, in `zone`'s wall time.
+QList<QDateTime> expand(QStringView rule, const QDateTime& start, const QTimeZone& zone, const QDateTime& from,
+                        const QDateTime& until);
+
+// The occurrences of the feed's events that overlap [from, to), sorted by start (stable).
+QList<ICSOccurrence> occurrences(const QString& text, const QDateTime& from, const QDateTime& to);
+QList<ICSOccurrence> occurrences(const Feed& feed, const QDateTime& from, const QDateTime& to);
+
+}  // namespace velto::ICSParser

@@ -1,0 +1,101 @@
+#pragma once
+
+// Text primitives shared by the message parser and the login-code detector, on ICU: character
+// classes of the mail texts, strict charset decoding, case and diacritic folding, user-perceived
+// character counts, dates in the POSIX English locale, and regular expressions with a work limit.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace velto::mailText {
+
+// White space: TAB and Unicode Zs. Line breaks: U+000A…U+000D, U+0085, U+2028, U+2029.
+bool isWhiteSpace(QChar c);
+bool isLineBreak(QChar c);
+inline bool isBlank(QChar c) { return isWhiteSpace(c) || isLineBreak(c); }
+// Trims white space only, or white space and line breaks.
+QString trimWhite(const QString& text);
+QString trimBlank(const QString& text);
+QString trimWhite(QStringView text);
+QString trimBlank(QStringView text);
+
+// Strict UTF-8 (no overlongs, no surrogates, nothing above U+10FFFF).
+bool isValidUtf8(const char* data, qsizetype size);
+// UTF-8 with every invalid sequence replaced by U+FFFD.
+QString fromUtf8Lossy(QByteArrayView bytes);
+// Windows-1252; the five bytes it leaves undefined read as their C1 control characters.
+QString fromWindows1252(QByteArrayView bytes);
+
+// The converter for an IANA charset name or alias (case-insensitive), none when unknown.
+// Decoding with it is strict: any byte sequence the charset does not define fails.
+std::optional<QString> decodeStrict(QByteArrayView bytes, const QString& label);
+
+// Case-folded, with the diacritics of Latin letters (and every other non-spacing mark) removed.
+QString fold(const QString& text);
+
+// The UTF-16 length of the first `count` user-perceived characters (extended grapheme
+// clusters); the whole length when the text has fewer.
+qsizetype graphemePrefix(const QString& text, qsizetype count);
+
+// Parses the whole text with one of the patterns (LDML) in "en_US_POSIX", strictly. The patterns
+// are tried in order; the first that consumes the whole text wins. A four-letter year pattern
+// does not take a year written with fewer than four digits.
+std::optional<QDateTime> parseDate(const QString& text, std::initializer_list<std::string_view> patterns);
+
+// What every match of an expression begins with, when the pattern says so: one of `starts`,
+// compared without regard to ASCII case (and with U+017F, the long s, as "s", as the engine's
+// case-insensitive matching does). Positions without one are skipped without running the engine
+// there, which gives the same matches faster. Empty: every position is tried.
+struct RegexPrefix {
+    std::initializer_list<std::u16string_view> starts;
+};
+
+// A regular expression compiled once and shared read-only between threads. Matching runs under
+// a work limit: an expression that backtracks too long on hostile input stops there, and what
+// it found before stays found.
+class Regex {
+public:
+    enum Option { none = 0, caseInsensitive = 1, dotAll = 2 };
+    using Prefix = RegexPrefix;
+    Regex(std::u16string_view pattern, int options, Prefix prefix = {});
+    ~Regex();
+    Regex(const Regex&) = delete;
+    Regex& operator=(const Regex&) = delete;
+
+    struct Match {
+        qsizetype start = 0;
+        qsizetype end = 0;
+        // The text of a group; empty when it did not take part.
+        QString group(int n) const;
+        qsizetype groupStart(int n) const;
+        qsizetype groupEnd(int n) const;
+
+        const void* matcher = nullptr;  // the ICU matcher, valid during the callback only
+        const QString* text = nullptr;
+    };
+    // Calls `each` for every match in order, until it returns false, the text is exhausted or the
+    // work limit is spent. Returns false when the limit stopped it.
+    bool forEach(const QString& text, const std::function<bool(const Match&)>& each) const;
+    // Replaces every match by what `replacement` gives for it.
+    QString replace(const QString& text, const std::function<QString(const Match&)>& replacement) const;
+    QString replace(const QString& text, const QString& replacement) const;
+
+    // Work limits in ICU's time units (about ten thousand engine steps each): for one match
+    // attempt, and for all attempts over one text.
+    static void setLimits(int perAttempt, int perText);
+    static constexpr int defaultPerAttempt = 100;
+    static constexpr int defaultPerText = 1000;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace velto::mailText

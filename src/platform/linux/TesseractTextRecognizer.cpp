@@ -1,0 +1,147 @@
+#include "platform/linux/TesseractTextRecognizer.h"
+
+#include <tesseract/capi.h>
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <dlfcn.h>
+#include <map>
+#include <mutex>
+
+namespace velto {
+
+namespace {
+
+// The C interface of libtesseract, resolved once.
+struct Tesseract {
+    decltype(&TessBaseAPICreate) create = nullptr;
+    decltype(&TessBaseAPIDelete) destroy = nullptr;
+    decltype(&TessBaseAPIInit2) init = nullptr;
+    decltype(&TessBaseAPISetVariable) setVariable = nullptr;
+    decltype(&TessBaseAPISetPageSegMode) setPageSegMode = nullptr;
+    decltype(&TessBaseAPISetImage) setImage = nullptr;
+    decltype(&TessBaseAPISetSourceResolution) setSourceResolution = nullptr;
+    decltype(&TessBaseAPIRecognize) recognize = nullptr;
+    decltype(&TessBaseAPIGetIterator) iterator = nullptr;
+    decltype(&TessResultIteratorGetUTF8Text) lineText = nullptr;
+    decltype(&TessResultIteratorNext) next = nullptr;
+    decltype(&TessResultIteratorDelete) deleteIterator = nullptr;
+    decltype(&TessDeleteText) deleteText = nullptr;
+    decltype(&TessBaseAPIEnd) end = nullptr;
+    QString error;
+};
+
+template <class F>
+bool resolve(void* library, const char* name, F& function) {
+    function = reinterpret_cast<F>(::dlsym(library, name));
+    return function != nullptr;
+}
+
+const Tesseract& tesseract() {
+    static const Tesseract loaded = [] {
+        Tesseract t;
+        // OpenMP's worker threads spin for work: on a busy machine one page then takes seconds
+        // instead of a fraction of one. One thread per call, as tesseract advises for this use
+        // (read by libgomp when dlopen loads it; a limit the user set stays).
+        if (!qEnvironmentVariableIsSet("OMP_THREAD_LIMIT")) qputenv("OMP_THREAD_LIMIT", "1");
+        // Never closed: the engine keeps threads and static state of its own.
+        void* library = ::dlopen("libtesseract.so.5", RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            t.error = QStringLiteral("O reconhecimento de texto não está disponível: a biblioteca tesseract não foi encontrada.");
+            return t;
+        }
+        const bool all = resolve(library, "TessBaseAPICreate", t.create) && resolve(library, "TessBaseAPIDelete", t.destroy) &&
+                         resolve(library, "TessBaseAPIInit2", t.init) &&
+                         resolve(library, "TessBaseAPISetVariable", t.setVariable) &&
+                         resolve(library, "TessBaseAPISetPageSegMode", t.setPageSegMode) &&
+                         resolve(library, "TessBaseAPISetImage", t.setImage) &&
+                         resolve(library, "TessBaseAPISetSourceResolution", t.setSourceResolution) &&
+                         resolve(library, "TessBaseAPIRecognize", t.recognize) &&
+                         resolve(library, "TessBaseAPIGetIterator", t.iterator) &&
+                         resolve(library, "TessResultIteratorGetUTF8Text", t.lineText) &&
+                         resolve(library, "TessResultIteratorNext", t.next) &&
+                         resolve(library, "TessResultIteratorDelete", t.deleteIterator) &&
+                         resolve(library, "TessDeleteText", t.deleteText) && resolve(library, "TessBaseAPIEnd", t.end);
+        if (!all) t.error = QStringLiteral("O reconhecimento de texto não está disponível: a biblioteca tesseract é incompatível.");
+        return t;
+    }();
+    return loaded;
+}
+
+// One engine instance, ended and freed with the object.
+struct Engine {
+    const Tesseract& t;
+    TessBaseAPI* api;
+    explicit Engine(const Tesseract& tesseract) : t(tesseract), api(tesseract.create()) {}
+    ~Engine() {
+        t.end(api);
+        t.destroy(api);
+    }
+    bool start(const QByteArray& languages) {
+        // Messages about the data files go nowhere; failures are reported by the result.
+        t.setVariable(api, "debug_file", "/dev/null");
+        return t.init(api, nullptr, languages.constData(), tesseract::OEM_LSTM_ONLY) == 0;
+    }
+};
+
+// The languages whose data load, asked once: all together first, else one by one.
+QByteArray usableLanguages(const Tesseract& t, const QStringList& wanted) {
+    static std::mutex lock;
+    static std::map<QStringList, QByteArray> known;
+    std::lock_guard guard(lock);
+    if (auto it = known.find(wanted); it != known.end()) return it->second;
+    QByteArray result;
+    if (Engine(t).start(wanted.join(QLatin1Char('+')).toLatin1())) {
+        result = wanted.join(QLatin1Char('+')).toLatin1();
+    } else {
+        QStringList present;
+        for (const QString& language : wanted)
+            if (Engine(t).start(language.toLatin1())) present << language;
+        result = present.join(QLatin1Char('+')).toLatin1();
+    }
+    known[wanted] = result;
+    return result;
+}
+
+}  // namespace
+
+TesseractTextRecognizer::TesseractTextRecognizer(QStringList languages) : m_languages(std::move(languages)) {}
+
+std::expected<QString, TextRecognitionError> TesseractTextRecognizer::recognize(const QImage& image) {
+    const Tesseract& t = tesseract();
+    if (!t.error.isEmpty()) return std::unexpected(TextRecognitionError{t.error});
+    if (image.isNull()) return QString();
+    const QByteArray languages = usableLanguages(t, m_languages);
+    if (languages.isEmpty())
+        return std::unexpected(TextRecognitionError{
+            QStringLiteral("O reconhecimento de texto não está disponível: faltam os dados de idioma do tesseract.")});
+
+    Engine engine(t);
+    if (!engine.start(languages))
+        return std::unexpected(TextRecognitionError{QStringLiteral("Não foi possível iniciar o reconhecimento de texto.")});
+    t.setPageSegMode(engine.api, tesseract::PSM_AUTO);
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    t.setImage(engine.api, rgb.constBits(), rgb.width(), rgb.height(), 3, int(rgb.bytesPerLine()));
+    // The picture's own resolution helps the layout analysis; Qt's default (96) when it names none.
+    const int dpi = int(std::lround(rgb.dotsPerMeterX() * 0.0254));
+    t.setSourceResolution(engine.api, std::clamp(dpi, 70, 2400));
+    if (t.recognize(engine.api, nullptr) != 0)
+        return std::unexpected(TextRecognitionError{QStringLiteral("O reconhecimento de texto falhou.")});
+
+    QStringList lines;
+    if (TessResultIterator* it = t.iterator(engine.api)) {
+        do {
+            char* text = t.lineText(it, tesseract::RIL_TEXTLINE);
+            if (!text) continue;
+            const QString line = QString::fromUtf8(text).trimmed();
+            t.deleteText(text);
+            if (!line.isEmpty()) lines << line;
+        } while (t.next(it, tesseract::RIL_TEXTLINE));
+        t.deleteIterator(it);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace velto

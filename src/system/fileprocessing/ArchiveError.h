@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/files/JobCenter.h"
+#include "core/persistence/AtomicFile.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace velto {
+
+// Why an archive operation stopped. The first six kinds are the archive engine's own, with the
+// Portuguese texts the user sees; `fileSystem` passes a file-system or launch error on unchanged,
+// and `cancelled` is the job's cancel request. Equal when kind and payload are equal.
+class ArchiveError {
+public:
+    enum class Kind { unsupported, failed, tooLarge, unsafeEntry, passwordRequired, wrongPassword, fileSystem, cancelled };
+
+    static ArchiveError unsupported(QString detail) { return {Kind::unsupported, std::move(detail)}; }
+    static ArchiveError failed(QString detail) { return {Kind::failed, std::move(detail)}; }
+    static ArchiveError tooLarge(std::int64_t limit) {
+        ArchiveError e{Kind::tooLarge, {}};
+        e.m_limit = limit;
+        return e;
+    }
+    static ArchiveError unsafeEntry(QString detail) { return {Kind::unsafeEntry, std::move(detail)}; }
+    static ArchiveError passwordRequired() { return {Kind::passwordRequired, {}}; }
+    static ArchiveError wrongPassword() { return {Kind::wrongPassword, {}}; }
+    static ArchiveError fileSystem(const FileError& error) {
+        ArchiveError e{Kind::fileSystem, error.description};
+        e.m_code = error.code;
+        return e;
+    }
+    static ArchiveError cancelled() { return {Kind::cancelled, {}}; }
+
+    Kind kind() const { return m_kind; }
+    const QString& detail() const { return m_detail; }
+    std::int64_t limit() const { return m_limit; }
+    // errno of a file-system error, else 0.
+    int code() const { return m_code; }
+
+    // The text shown as the detail of a failed job.
+    QString description() const;
+    // What a job's work returns for this error.
+    JobError jobError() const;
+
+    bool operator==(const ArchiveError& other) const = default;
+
+private:
+    ArchiveError(Kind kind, QString detail) : m_kind(kind), m_detail(std::move(detail)) {}
+
+    Kind m_kind;
+    QString m_detail;
+    std::int64_t m_limit = 0;
+    int m_code = 0;
+};
+
+}  // namespace velto

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "core/files/JobProgress.h"
+#include "core/persistence/AtomicFile.h"
+#include "system/fileprocessing/ArchiveError.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+
+namespace velto {
+
+// One member of an archive as its table of contents declares it.
+struct ArchiveEntry {
+    QString path;            // inside the archive, as the archive names it
+    std::int64_t size = 0;   // declared uncompressed size; 0 when none is declared
+    bool isDirectory = false;
+
+    bool operator==(const ArchiveEntry&) const = default;
+};
+
+// Lists, extracts and creates archives. Listing and extraction run 7-Zip's `7zz` when one is
+// found; without it, libarchive reads the archive in this process (the same library and error
+// texts as bsdtar, but a password never reaches a command line). Compressed tarballs always go
+// through libarchive, which unpacks the tar inside in one pass (7zz would stop at the .tar).
+// Zip files are made by Info-ZIP's `zip`.
+//
+// Nothing here replaces a file: extraction writes into a private work folder under a size watch,
+// removes links that would point outside the result, and only then moves the result out under a
+// free name; zip creation writes in its own work folder and moves the finished file out the same
+// way. Passwords go to 7zz on standard input, never on an argument list, and are never logged.
+//
+// Stateless; every operation blocks its (worker) thread. Errors: ArchiveError.
+namespace ArchiveProcessor {
+
+// 20 GiB: the default ceiling of what one extraction may write.
+inline constexpr std::int64_t defaultSizeLimit = 21'474'836'480;
+
+// Given to libarchive when the user gave no password, so that an encrypted archive fails at once
+// with a passphrase error. Never shown, never given to 7zz.
+QString dummyPassword();
+
+// --- Tools ---------------------------------------------------------------------------------
+
+// The 7zz to run, looked up afresh on every call: $VELTO_7ZZ when it names an executable file,
+// then the first executable candidate; none when nothing fits.
+std::optional<QString> sevenZip();
+// The candidates after $VELTO_7ZZ (by default /usr/bin/7zz). Tests set an empty list to reach the
+// path without 7zz.
+QStringList sevenZipCandidates();
+void setSevenZipCandidates(const QStringList& candidates);
+// Info-ZIP's zip.
+QString zipTool();
+
+// What one finished tool run left: the exit status and both outputs as UTF-8 (empty when not UTF-8).
+struct ProcessResult {
+    int status = 0;
+    QString standardOutput;
+    QString standardError;
+};
+
+// Runs `executable` with exactly these arguments (no shell), writes `input` and a line feed to its
+// standard input when given (else closes it at once), drains both outputs together and waits for
+// the end. A non-zero status is returned, not an error; only a failed launch is.
+std::expected<ProcessResult, FileError> run(const QString& executable, const QStringList& arguments,
+                                            const std::optional<QString>& input = std::nullopt);
+
+// Turns a failed 7zz run (standard output followed by standard error) into an error.
+ArchiveError classify7z(const QString& output, int status, bool passwordGiven);
+// Turns libarchive's (bsdtar's) error text into an error.
+ArchiveError classify(const QString& text, bool passwordGiven);
+
+// --- Listing -----------------------------------------------------------------------------------
+
+// The archive's members in the archive's own order.
+std::expected<QList<ArchiveEntry>, ArchiveError> list(const QString& archive,
+                                                      const std::optional<QString>& password = std::nullopt);
+
+// Reads 7zz's technical listing (`l -slt`): blocks of "key = value" lines ended by a blank line.
+QList<ArchiveEntry> parseTechnicalListing(const QString& text);
+
+// --- Extraction --------------------------------------------------------------------------------
+
+// Unpacks `archive` into `destination` (none: the archive's folder) and returns what was placed
+// there: the single top-level item, or a new folder named baseName(archive) holding them all.
+// Refuses before any work when the listed sizes add up to more than `sizeLimit`, and stops the
+// work when more than that is written. Cancellation is looked at every 0.25 s.
+std::expected<QString, ArchiveError> extract(const QString& archive, const std::optional<QString>& destination,
+                                             const std::optional<QString>& password, std::int64_t sizeLimit,
+                                             JobProgress& progress);
+
+// Removes every symbolic link below `folder` (and `folder` itself when it is one) that points
+// outside it once `folder` is moved elsewhere: an absolute target always does; a relative one is
+// followed through the links inside. Each removal is logged (without its path).
+std::expected<void, ArchiveError> removeEscapingLinks(const QString& folder);
+
+// The archive's file name without its archive suffix (".tar.gz", ".tar.bz2", ".tar.xz", ".tgz",
+// ".tbz", ".txz", else the last extension).
+QString baseName(const QString& archive);
+
+// --- Zip creation ------------------------------------------------------------------------------
+
+// Packs `items` (at least one) into a new zip named `name` + ".zip" (default: the single item's
+// base name, else "Arquivos") in `destination` (none: the first item's folder) and returns its
+// path. Items from several folders are copied side by side first, so that equal names are
+// numbered. Folders keep their trees, links stay links, "*.DS_Store" and "__MACOSX/*" are left
+// out. Progress is the growing zip over the input size, at most 0.95 until the end.
+std::expected<QString, ArchiveError> zip(const QStringList& items, const std::optional<QString>& name,
+                                         const std::optional<QString>& destination, JobProgress& progress);
+
+}  // namespace ArchiveProcessor
+}  // namespace velto

@@ -1,0 +1,295 @@
+#include "system/process/ToolProcess.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace velto {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void closeFd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+struct Pipe {
+    int read = -1;
+    int write = -1;
+    ~Pipe() {
+        closeFd(read);
+        closeFd(write);
+    }
+};
+
+bool makePipe(Pipe& pipe) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+    pipe.read = fds[0];
+    pipe.write = fds[1];
+    return true;
+}
+
+// Writes without letting a reader that already left kill the process with SIGPIPE: the signal is
+// blocked on this thread for the call and a SIGPIPE it raised is taken back.
+ssize_t writeQuietly(int fd, const char* data, size_t size) {
+    sigset_t pipeSignal, previous, pending;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    ::pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
+    sigpending(&pending);
+    const bool alreadyPending = sigismember(&pending, SIGPIPE);
+    const ssize_t written = ::write(fd, data, size);
+    const int error = errno;
+    if (written < 0 && error == EPIPE && !alreadyPending) {
+        const timespec none{};
+        ::sigtimedwait(&pipeSignal, nullptr, &none);
+    }
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    errno = error;
+    return written;
+}
+
+// Reads everything there is now (the descriptor does not block); false at end of file or on an error.
+bool drain(int fd, QByteArray& into) {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got > 0) {
+            into.append(buffer, got);
+            continue;
+        }
+        if (got == 0) return false;
+        if (errno == EINTR) continue;
+        return errno == EAGAIN || errno == EWOULDBLOCK;
+    }
+}
+
+int statusOf(int wait) {
+    if (WIFEXITED(wait)) return WEXITSTATUS(wait);
+    if (WIFSIGNALED(wait)) return 128 + WTERMSIG(wait);
+    return 255;
+}
+
+// The running tool with the parent's ends of its pipes.
+class Child {
+public:
+    Child(pid_t pid, int output, int error, int input, const QByteArray& pendingInput)
+        : m_pid(pid), m_output(output), m_error(error), m_input(input), m_pendingInput(pendingInput) {
+        // A descriptor that polls readable when the tool ends (kernels before 5.3 have none).
+        m_pidFd = int(::syscall(SYS_pidfd_open, pid, 0));
+        for (int fd : {m_output, m_error, m_input})
+            if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+        if (m_input >= 0 && m_pendingInput.isEmpty()) closeFd(m_input);
+    }
+    ~Child() {
+        if (!m_reaped) {
+            ::kill(m_pid, SIGKILL);
+            reap(true);
+        }
+        closeFd(m_pidFd);
+        closeFd(m_output);
+        closeFd(m_error);
+        closeFd(m_input);
+    }
+
+    bool running() const { return !m_reaped; }
+    qint64 pid() const { return m_pid; }
+    int status() const { return m_status; }
+    QByteArray& output() { return m_outputData; }
+    QByteArray& error() { return m_errorData; }
+
+    // Moves data both ways for at most `seconds` (less when the tool ends first).
+    void pump(double seconds) {
+        std::vector<pollfd> fds;
+        if (m_output >= 0) fds.push_back({m_output, POLLIN, 0});
+        if (m_error >= 0) fds.push_back({m_error, POLLIN, 0});
+        if (m_input >= 0) fds.push_back({m_input, POLLOUT, 0});
+        if (m_pidFd >= 0) fds.push_back({m_pidFd, POLLIN, 0});
+        int timeout = int(seconds * 1000);
+        // Without a process descriptor the end is noticed by looking often.
+        if (m_pidFd < 0) timeout = std::min(timeout, 10);
+        if (::poll(fds.data(), fds.size(), std::max(timeout, 0)) < 0) {
+            for (pollfd& p : fds) p.revents = 0;
+        }
+        for (const pollfd& p : fds) {
+            if (!p.revents) continue;
+            if (p.fd == m_output && !drain(m_output, m_outputData)) closeFd(m_output);
+            else if (p.fd == m_error && !drain(m_error, m_errorData)) closeFd(m_error);
+            else if (p.fd == m_input) feedInput(p.revents);
+        }
+        reap(false);
+        if (m_reaped) finishOutput();
+    }
+
+    void signal(int number) {
+        if (!m_reaped) ::kill(m_pid, number);
+    }
+
+private:
+    void feedInput(short revents) {
+        if (revents & (POLLERR | POLLHUP)) {
+            closeFd(m_input);
+            return;
+        }
+        const ssize_t written = writeQuietly(m_input, m_pendingInput.constData() + m_inputDone,
+                                             size_t(m_pendingInput.size() - m_inputDone));
+        if (written > 0) m_inputDone += written;
+        else if (written < 0 && errno != EAGAIN && errno != EINTR) closeFd(m_input);
+        if (m_inputDone >= m_pendingInput.size()) closeFd(m_input);
+    }
+
+    void reap(bool block) {
+        if (m_reaped) return;
+        int wait = 0;
+        pid_t got;
+        do got = ::waitpid(m_pid, &wait, block ? 0 : WNOHANG);
+        while (got < 0 && errno == EINTR);
+        if (got == m_pid) {
+            m_status = statusOf(wait);
+            m_reaped = true;
+        } else if (got < 0) {
+            m_reaped = true;  // not ours to wait for any more
+            m_status = 255;
+        }
+    }
+
+    // The tool has ended: what it wrote is already in the pipes. Anything later would come from a
+    // process it left behind, which is not waited for.
+    void finishOutput() {
+        if (m_output >= 0) drain(m_output, m_outputData);
+        if (m_error >= 0) drain(m_error, m_errorData);
+        closeFd(m_output);
+        closeFd(m_error);
+        closeFd(m_input);
+    }
+
+    pid_t m_pid;
+    int m_pidFd = -1;
+    int m_output;
+    int m_error;
+    int m_input;
+    QByteArray m_pendingInput;
+    qsizetype m_inputDone = 0;
+    QByteArray m_outputData;
+    QByteArray m_errorData;
+    bool m_reaped = false;
+    int m_status = 0;
+};
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+}  // namespace
+
+std::expected<ToolProcess::Result, FileError> ToolProcess::run(const QString& program, const QStringList& arguments,
+                                                               const Options& options) {
+    Pipe input, output, error;
+    if (!makePipe(input) || !makePipe(error) || (!options.discardOutput && !makePipe(output)))
+        return std::unexpected(FileError::fromErrno(errno, program));
+    int nullOutput = -1;
+    if (options.discardOutput) {
+        nullOutput = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (nullOutput < 0) return std::unexpected(FileError::fromErrno(errno, QStringLiteral("/dev/null")));
+    }
+
+    const QByteArray executable = QFile::encodeName(program);
+    std::vector<QByteArray> storage;
+    storage.reserve(size_t(arguments.size()) + 1);
+    storage.push_back(executable);
+    for (const QString& argument : arguments) storage.push_back(QFile::encodeName(argument));
+    std::vector<char*> argv;
+    for (auto& a : storage) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, input.read, STDIN_FILENO);
+    ::posix_spawn_file_actions_adddup2(&actions, options.discardOutput ? nullOutput : output.write, STDOUT_FILENO);
+    ::posix_spawn_file_actions_adddup2(&actions, error.write, STDERR_FILENO);
+    const QByteArray folder = QFile::encodeName(options.workingDirectory);
+    if (!folder.isEmpty()) ::posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
+
+    // The tool starts with no blocked signals and default actions, whatever this process set
+    // (an ignored SIGPIPE would otherwise carry over).
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    ::posix_spawnattr_setsigmask(&attributes, &none);
+    ::posix_spawnattr_setsigdefault(&attributes, &all);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    pid_t pid = -1;
+    const int spawned = ::posix_spawn(&pid, executable.constData(), &actions, &attributes, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::posix_spawnattr_destroy(&attributes);
+    closeFd(nullOutput);
+    if (spawned != 0) return std::unexpected(FileError::fromErrno(spawned, program));
+
+    // The tool's ends now live in the tool only.
+    closeFd(input.read);
+    closeFd(output.write);
+    closeFd(error.write);
+    Child child(pid, std::exchange(output.read, -1), std::exchange(error.read, -1), std::exchange(input.write, -1),
+                options.input.value_or(QByteArray()));
+
+    Result result;
+    const double interval = options.watchInterval > 0 ? options.watchInterval : 0.25;
+    auto nextWatch = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
+    while (child.running()) {
+        const double left = std::chrono::duration<double>(nextWatch - Clock::now()).count();
+        child.pump(options.watch ? std::max(left, 0.0) : 1.0);
+        if (!child.running() || !options.watch || Clock::now() < nextWatch) continue;
+        nextWatch += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
+        if (options.watch(child.pid())) continue;
+
+        result.stopped = true;
+        child.signal(SIGTERM);
+        const auto asked = Clock::now();
+        while (child.running() && secondsSince(asked) < options.terminateGrace) child.pump(0.05);
+        child.signal(SIGKILL);
+        while (child.running()) child.pump(0.05);
+    }
+    result.status = child.status();
+    result.standardOutput = std::move(child.output());
+    result.standardError = std::move(child.error());
+    return result;
+}
+
+std::optional<std::int64_t> ToolProcess::bytesWritten(qint64 pid) {
+    QFile io(QStringLiteral("/proc/%1/io").arg(pid));
+    if (!io.open(QIODevice::ReadOnly)) return std::nullopt;
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (!line.startsWith("wchar:")) continue;
+        bool ok = false;
+        const qlonglong value = line.mid(6).trimmed().toLongLong(&ok);
+        if (ok) return value;
+    }
+    return std::nullopt;
+}
+
+QString ToolProcess::text(const QByteArray& output) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = decoder.decode(output);
+    if (decoder.hasError()) return {};
+    return decoded;
+}
+
+}  // namespace velto

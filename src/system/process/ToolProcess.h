@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/persistence/AtomicFile.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <optional>
+
+namespace velto {
+
+// Runs a command-line tool to its end on the calling (worker) thread. The tool gets exactly the
+// given argument list (no shell, the process's own environment), so nothing in an argument is ever
+// read as a command. Standard output and error are drained together in one poll loop, so a tool
+// that fills one pipe while the other is being read never stalls. Whatever happens, the process is
+// reaped before run() returns: a stopped tool is asked to terminate, killed after a short grace and
+// then waited for, so a caller may remove the tool's files right after.
+//
+// Arguments, input and output are never logged (a password may travel on standard input).
+class ToolProcess {
+public:
+    struct Options {
+        // The tool's working folder; empty keeps the caller's.
+        QString workingDirectory;
+        // Written to standard input, which is then closed; none closes it at once, so a tool that
+        // asks for something reads end of input.
+        std::optional<QByteArray> input;
+        // Standard output goes to the null device instead of being collected.
+        bool discardOutput = false;
+        // Called about every `watchInterval` seconds while the tool runs, with its process id;
+        // returning false stops it.
+        std::function<bool(qint64 pid)> watch;
+        double watchInterval = 0.25;
+        // How long a stopped tool has to end after the terminate request before it is killed.
+        double terminateGrace = 2.0;
+    };
+
+    struct Result {
+        // The exit status; 128 + the signal number when a signal ended the tool.
+        int status = 0;
+        QByteArray standardOutput;
+        QByteArray standardError;
+        // The watch stopped the tool.
+        bool stopped = false;
+    };
+
+    // Fails only when the tool cannot be started (the system's reason, e.g. ENOENT or EACCES).
+    static std::expected<Result, FileError> run(const QString& program, const QStringList& arguments,
+                                                const Options& options);
+    static std::expected<Result, FileError> run(const QString& program, const QStringList& arguments) {
+        return run(program, arguments, Options{});
+    }
+
+    // What the running process `pid` (a child of this one) has handed to write() so far, all its
+    // threads together, as the kernel counts it; none when that cannot be read.
+    static std::optional<std::int64_t> bytesWritten(qint64 pid);
+
+    // Output as text: UTF-8, or empty when it is not valid UTF-8.
+    static QString text(const QByteArray& output);
+};
+
+}  // namespace velto

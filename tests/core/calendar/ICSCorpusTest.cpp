@@ -1,0 +1,62 @@
+#include "core/calendar/ICSParser.h"
+
+#include "CalendarTestSupport.h"
+#include "support/TestEnvironment.h"
+
+#include <QDirIterator>
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+using namespace velto::test;
+namespace ics = velto::ICSParser;
+
+// The fuzzer's corpus, crashes it once found included: each input is read and listed, and the
+// listing keeps the window and its order.
+TEST(ICSCorpus, EveryInputIsListedWithinItsWindowInOrder) {
+    SystemZone system("Europe/Berlin");
+    const QDateTime from = utc(2024, 1, 1);
+    const QDateTime to = from.addSecs(120LL * 86400);
+    int files = 0;
+    int listed = 0;
+    QDirIterator it(sourceDir() + "/fuzz/corpus/ics", QDir::Files);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString text = QString::fromUtf8(readAll(path));
+        const auto occurrences = ics::occurrences(ics::parse(text), from, to);
+        for (qsizetype i = 0; i < occurrences.size(); ++i) {
+            EXPECT_TRUE(occurrences[i].end > from && occurrences[i].start < to) << path.toStdString();
+            if (i > 0) EXPECT_LE(occurrences[i - 1].start, occurrences[i].start) << path.toStdString();
+        }
+        listed += static_cast<int>(occurrences.size());
+        ++files;
+    }
+    EXPECT_GE(files, 5);
+    EXPECT_GT(listed, 0);
+}
+
+// Inputs a hostile feed server could send: each is read in time proportional to its size, and
+// still as the rules say.
+TEST(ICSCorpus, LongListsInOneLine) {
+    SystemZone system("UTC");
+    QString params;
+    for (int i = 0; i < 200000; ++i) params += QStringLiteral(";P%1=a;Q=%1").arg(i % 1000);
+    const auto p = ics::property("X" + params + ":v");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->params.size(), 1001);
+    EXPECT_EQ(*p->param(u"Q"), "999");
+    EXPECT_EQ(*p->param(u"P999"), "a");
+
+    QString days;
+    for (int i = 0; i < 200000; ++i) days += QStringLiteral("%1MO,").arg(i % 5 + 1);
+    const auto mondays = ics::expand(QStringLiteral("FREQ=MONTHLY;COUNT=3;BYDAY=") + days, utc(2024, 1, 1, 9), QTimeZone::utc(),
+                                     utc(2024, 1, 1), utc(2025, 1, 1));
+    ASSERT_EQ(mondays.size(), 3);
+    EXPECT_EQ(str(mondays[2]), "2024-01-15T09:00:00Z");
+
+    QString cities = "(UTC+05:30) ";
+    for (int i = 0; i < 200000; ++i) cities += QStringLiteral("Nowhere %1, ").arg(i);
+    const auto zone = ics::timeZone(cities + "Kolkata");
+    ASSERT_TRUE(zone);
+    EXPECT_EQ(zone->id(), "Asia/Kolkata");
+}

@@ -1,0 +1,228 @@
+#include "MailCorpus.h"
+#include "core/mail/MailParser.h"
+#include "core/mail/MailText.h"
+
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace velto {
+namespace {
+
+using test::crlf;
+using test::message;
+using test::nested;
+
+TEST(MailParser, AlternativeShowsThePlainTextAndTakesTheHtmlLinks) {
+    const QByteArray raw = message("Message-ID: <abc@x>\nContent-Type: multipart/alternative; boundary=\"alt\"\n",
+                                   crlf("preamble\n--alt\nContent-Type: text/plain; charset=utf-8\n\n"
+                                        "  Olá, veja https://example.com/plain.\n"
+                                        "--alt\nContent-Type: text/html; charset=utf-8\n\n"
+                                        "<p>Olá</p><a href=\"https://example.com/a?x=1&amp;y=2\">Entrar</a>\n"
+                                        "--alt--\nepilogue https://example.com/epilogue\n"));
+    const ParsedMail mail = MailParser::parse(raw);
+    EXPECT_EQ(mail.from, MailAddress("Ana", "ana@example.com"));
+    EXPECT_EQ(mail.subject, "Teste");
+    EXPECT_EQ(mail.date, QDateTime(QDate(2025, 6, 3), QTime(10, 20, 30), Qt::UTC));
+    EXPECT_EQ(mail.messageID, "abc@x");
+    EXPECT_EQ(mail.text, "  Olá, veja https://example.com/plain.\r\n");  // untrimmed
+    ASSERT_EQ(mail.links.size(), 1);
+    EXPECT_EQ(mail.links[0].text, "Entrar");
+    EXPECT_EQ(mail.links[0].url, "https://example.com/a?x=1&y=2");
+}
+
+TEST(MailParser, BlankPlainPartLosesToHtml) {
+    const QByteArray raw = message("Content-Type: multipart/alternative; boundary=alt\n",
+                                   crlf("--alt\nContent-Type: text/plain\n\n \n\t\n--alt\nContent-Type: text/html\n\n"
+                                        "<p>Seu c&oacute;digo</p><p>123456</p>\n--alt--\n"));
+    const ParsedMail mail = MailParser::parse(raw);
+    EXPECT_EQ(mail.text, "Seu c&oacute;digo\n123456");
+    EXPECT_TRUE(mail.links.isEmpty());
+}
+
+TEST(MailParser, HtmlOnlyAndImageOnly) {
+    const ParsedMail html = MailParser::parse(message(
+        "Content-Type: text/html; charset=\"UTF-8\"\n",
+        crlf("<html><head><style>x</style></head><body><a href='mailto:a@b'>mail</a>"
+             "<a href=\"/relative\">rel</a><a\nhref=\"https://example.com/go\"\n><img src=x></a></body></html>")));
+    EXPECT_EQ(html.text, "mail rel");
+    ASSERT_EQ(html.links.size(), 1);
+    EXPECT_EQ(html.links[0].text, "");
+    EXPECT_EQ(html.links[0].url, "https://example.com/go");
+
+    const ParsedMail image = MailParser::parse(
+        message("Content-Type: image/png\nContent-Transfer-Encoding: base64\n", test::base64Wrapped("\x89PNG")));
+    EXPECT_EQ(image.text, "");
+    EXPECT_TRUE(image.links.isEmpty());
+}
+
+TEST(MailParser, TransferEncodingsAndCharsets) {
+    // Quoted-printable in ISO-8859-1.
+    const ParsedMail qp = MailParser::parse(
+        message("Content-Type: text/plain; charset=ISO-8859-1\nContent-Transfer-Encoding: quoted-printable\n",
+                "caf=E9 com p=E3o=\r\n de queijo"));
+    EXPECT_EQ(qp.text, "café com pão de queijo");
+
+    // Base64 wrapped at 76 with CR LF, the encoding named in capitals with a trailing space.
+    const QByteArray long_ = QString("Código de verificação: 123456. ").repeated(10).toUtf8();
+    const ParsedMail b64 = MailParser::parse(
+        message("Content-Type: text/plain; charset=\"utf-8\"\nContent-Transfer-Encoding: BASE64 \n",
+                test::base64Wrapped(long_)));
+    EXPECT_EQ(b64.text, QString::fromUtf8(long_));
+
+    // A character outside the alphabet gives no text.
+    const ParsedMail bad = MailParser::parse(
+        message("Content-Transfer-Encoding: base64\n", "SGVsbG8*\r\n"));
+    EXPECT_EQ(bad.text, "");
+
+    // No Content-Type at all: plain text, UTF-8, else Windows-1252.
+    EXPECT_EQ(MailParser::parse(crlf("Subject: x\n\n") + "ol\xc3\xa1").text, "olá");
+    EXPECT_EQ(MailParser::parse(crlf("Subject: x\n\n") + "ol\xe1").text, "olá");
+    EXPECT_EQ(MailParser::parse(crlf("Subject: x\n\n") + "ol\xe1").subject, "x");
+}
+
+TEST(MailParser, Base64Bodies) {
+    EXPECT_EQ(MailParser::decodeBase64Body("SGVs\r\nbG8=\r\n"), "Hello");
+    EXPECT_EQ(MailParser::decodeBase64Body("SGVsbG8"), "Hello");  // an unpadded last group is completed
+    EXPECT_EQ(MailParser::decodeBase64Body("SGVsbG8hX"), "Hello!");  // a stray character is dropped
+    EXPECT_EQ(MailParser::decodeBase64Body("SGVs\u00A0bG8="), "Hello");  // a Unicode blank
+    EXPECT_EQ(MailParser::decodeBase64Body("SG=sbG8="), "");
+    EXPECT_EQ(MailParser::decodeBase64Body("SGVsbG8=SGVs"), "");
+    EXPECT_EQ(MailParser::decodeBase64Body("SGVs\xc3\xa9"), "");
+    EXPECT_EQ(MailParser::decodeBase64Body(""), "");
+}
+
+TEST(MailParser, AttachmentsAreSkipped) {
+    const QByteArray raw = message(
+        "Content-Type: multipart/mixed; boundary=mix\n",
+        crlf("--mix\nContent-Type: text/plain; name=notes.txt\nContent-Disposition: ATTACHMENT; filename=notes.txt\n\n"
+             "attached text\n"
+             "--mix\nContent-Type: application/pdf\nContent-Transfer-Encoding: base64\n\nJVBERi0=\n"
+             "--mix\nContent-Type: text/plain\nContent-Disposition: inline\n\nthe real text\n--mix--\n"));
+    EXPECT_EQ(MailParser::parse(raw).text, "the real text\r\n");
+}
+
+TEST(MailParser, SixNestedLevelsAreReadSevenAreNot) {
+    const QByteArray inner = crlf("Content-Type: text/plain\n\ndeep text");
+    const QByteArray top = crlf("From: a@b\nSubject: x\n");
+    const QByteArray six = top + nested(6, inner);
+    const QByteArray seven = top + nested(7, inner);
+    EXPECT_EQ(MailParser::parse(six).text, "deep text\r\n");
+    EXPECT_EQ(MailParser::parse(seven).text, "");
+}
+
+TEST(MailParser, MultipartBoundaries) {
+    // No boundary: no text.
+    EXPECT_EQ(MailParser::parse(message("Content-Type: multipart/mixed\n", "--x\r\n\r\ntext\r\n")).text, "");
+    // A quoted boundary holding ";" is read whole.
+    EXPECT_EQ(MailParser::parse(message("Content-Type: multipart/mixed; boundary=\"a;b\"\n",
+                                        crlf("--a;b\n\ntext\n--a;b--\n")))
+                  .text,
+              "text\r\n");
+    // No closing delimiter: the last part runs to the end.
+    EXPECT_EQ(MailParser::parse(message("Content-Type: multipart/mixed; boundary=z\n", crlf("--z\n\nlast part"))).text,
+              "last part");
+    // A part beginning with an empty line has no header fields, so its first paragraph is text.
+    EXPECT_EQ(MailParser::parse(message("Content-Type: multipart/mixed; boundary=z\n",
+                                        crlf("--z\n\nFirst: paragraph\n\nsecond\n--z--\n")))
+                  .text,
+              "First: paragraph\r\n\r\nsecond\r\n");
+
+    const auto parts = MailParser::splitMultipart("pre--b\r\none--b  \r\ntwo--b--tail--b\r\nthree", "b");
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_EQ(parts[0].toByteArray(), "one");
+    EXPECT_EQ(parts[1].toByteArray(), "two");
+}
+
+TEST(MailParser, ContentTypeParameters) {
+    const auto ct = MailParser::parameters("Text/HTML ; Charset=\"UTF-8\"; name*0=a; format=flowed; format=fixed; junk");
+    EXPECT_EQ(ct.type, "text/html");
+    EXPECT_EQ(ct.params.value("charset"), "UTF-8");
+    EXPECT_EQ(ct.params.value("name*0"), "a");
+    EXPECT_EQ(ct.params.value("format"), "fixed");
+    EXPECT_FALSE(ct.params.contains("junk"));
+    EXPECT_EQ(MailParser::splitParams(""), QStringList{""});
+    EXPECT_EQ(MailParser::splitParams("a;"), (QStringList{"a", ""}));
+    EXPECT_EQ(MailParser::splitParams("a; b=\"x;y\"; c"), (QStringList{"a", " b=\"x;y\"", " c"}));
+}
+
+TEST(MailParser, HeadersOfTheMessage) {
+    const ParsedMail mail = MailParser::parse(crlf("Subject: =?utf-8?B?U2V1IGPDs2RpZ28?=\nMessage-ID:  <id@x> \n\nx"));
+    EXPECT_EQ(mail.subject, "Seu código");
+    EXPECT_EQ(mail.messageID, "id@x");
+    EXPECT_EQ(mail.from, MailAddress());
+    EXPECT_FALSE(mail.date);
+    const ParsedMail none = MailParser::parse("no header end");
+    EXPECT_FALSE(none.messageID);
+    EXPECT_EQ(none.text, "");
+}
+
+TEST(MailParser, LinksInText) {
+    const QString text = "Veja https://example.com/a. E (https://example.com/b) e HTTP://example.com/c, "
+                         "http://example.com/d;";
+    const auto links = MailParser::linksInText(text);
+    ASSERT_EQ(links.size(), 3);
+    EXPECT_EQ(links[0].url, "https://example.com/a");
+    EXPECT_EQ(links[0].text, "Veja ");
+    EXPECT_EQ(links[1].url, "https://example.com/b");
+    EXPECT_EQ(links[2].url, "http://example.com/d");
+
+    EXPECT_EQ(MailParser::linksInText("https://example.com/start")[0].text, "");
+    const QString paragraph = QString("x").repeated(100) + "https://example.com/z";
+    EXPECT_EQ(MailParser::linksInText(paragraph)[0].text, QString("x").repeated(60));
+}
+
+TEST(MailParser, WebAddresses) {
+    struct Case {
+        const char* address;
+        bool web;
+    } cases[] = {
+        {"https://example.com", true},
+        {"HTTP://Example.com:8080/a/b?x=1&y=%20#frag/?", true},
+        {"https://user:pw@example.com/", true},
+        {"https://[2001:db8::1]:443/x", true},
+        {"https://exemplo.com.br/ação", true},
+        {"http:relative-looking", true},
+        {"mailto:ana@example.com", false},
+        {"tel:+5511999999999", false},
+        {"/relative/path", false},
+        {"javascript:alert(1)", false},
+        {"https://example.com/a b", false},
+        {"https://example.com/%zz", false},
+        {"https://example.com/a|b", false},
+        {"https://example.com:80a/", false},
+        {"https://exa<mple.com", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MailLink::isWebAddress(QString::fromUtf8(c.address)), c.web) << c.address;
+}
+
+TEST(MailParser, Snippets) {
+    const QString exact = QString("a").repeated(220);
+    EXPECT_EQ(MailParser::snippet(exact, 220), exact);
+    const QString longer = QString("a").repeated(221);
+    EXPECT_EQ(MailParser::snippet(longer, 220), QString("a").repeated(220) + "…");
+    const QString blankCut = QString("a").repeated(219) + "  bc";
+    EXPECT_EQ(MailParser::snippet(blankCut, 220), QString("a").repeated(219) + "…");
+    EXPECT_EQ(MailParser::snippet("Olá\r\n> citado\r\n\r\n  mundo   bom \tx\n", 220), "Olá mundo bom \tx");
+    // User-perceived characters: a letter with a combining accent counts once.
+    const QString accented = QString("e\u0301").repeated(5);
+    EXPECT_EQ(MailParser::snippet(accented, 5), accented);
+    EXPECT_EQ(MailParser::snippet(accented, 4), QString("e\u0301").repeated(4) + "…");
+}
+
+// Thousands of unclosed anchors and comments make the expressions backtrack quadratically; the
+// work limit stops them and the message is still read.
+TEST(MailParser, HostileHtmlIsStillListed) {
+    QByteArray html = "<p>Seu código: 482913</p>";
+    while (html.size() < 64 * 1024) html += "<a href=\"https://example.com/x\"><!--<title>";
+    const ParsedMail mail = MailParser::parse(message("Content-Type: text/html; charset=utf-8\n", html));
+    EXPECT_EQ(mail.subject, "Teste");
+    EXPECT_EQ(mail.from.address, "ana@example.com");
+    EXPECT_TRUE(mail.text.startsWith("Seu código: 482913"));
+    EXPECT_TRUE(mail.links.isEmpty());
+}
+
+}  // namespace
+}  // namespace velto

@@ -1,0 +1,248 @@
+#include "ArchiveFixtures.h"
+#include "core/support/Clock.h"
+#include "support/TestEnvironment.h"
+#include "system/fileprocessing/ArchiveProcessor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace velto;
+using test::file;
+using test::folder;
+using test::Format;
+using test::linkTo;
+using Kind = ArchiveError::Kind;
+
+namespace {
+
+// One scratch folder per test: archives in "in", work folders in "tmp" (TMPDIR), and an
+// "outside" folder that nothing may ever reach.
+class ArchiveExtraction : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        if (!GetParam()) m_without.emplace();
+        for (const char* sub : {"in", "tmp", "outside"}) QDir(m_dir.path()).mkpath(sub);
+        m_tmp.emplace(m_dir.file("tmp"));
+    }
+    void TearDown() override {
+        EXPECT_TRUE(test::workFolders(m_dir.file("tmp")).isEmpty()) << "a work folder was left";
+        EXPECT_TRUE(test::entries(m_dir.file("outside")).isEmpty()) << "something reached outside";
+        EXPECT_TRUE(test::noChildLeft());
+    }
+
+    bool with7zz() const { return GetParam(); }
+    QString in(const QString& name) const { return m_dir.file("in/" + name); }
+    QString path(const QString& name) const { return m_dir.file(name); }
+
+    std::expected<QString, ArchiveError> extract(const QString& archive, std::optional<QString> password = std::nullopt,
+                                                 std::int64_t limit = ArchiveProcessor::defaultSizeLimit,
+                                                 std::optional<QString> destination = std::nullopt) {
+        return ArchiveProcessor::extract(archive, destination, password, limit, progress);
+    }
+
+    test::ScratchDir m_dir;
+    std::optional<test::WithoutSevenZip> m_without;
+    std::optional<test::TempDirOverride> m_tmp;
+    ManualClock clock;
+    std::vector<std::optional<double>> reports;
+    JobProgress progress{clock, [this](std::optional<double> f, auto) { reports.push_back(f); }};
+};
+
+}  // namespace
+
+TEST_P(ArchiveExtraction, ASingleTopItemComesOutUnderAFreeName) {
+    test::writeArchive(in("photos.zip"), Format::zip, {folder("photos/"), file("photos/1.jpg", "one")});
+    const auto first = extract(in("photos.zip"));
+    ASSERT_TRUE(first) << first.error().description().toStdString();
+    EXPECT_EQ(*first, in("photos"));
+    EXPECT_EQ(test::readAll(in("photos/1.jpg")), "one");
+    const auto second = extract(in("photos.zip"));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(*second, in("photos 2"));
+    EXPECT_EQ(test::entries(in("")), (QStringList{"photos", "photos 2", "photos.zip"}));
+    EXPECT_EQ(reports.back(), 1.0);
+
+    // A chosen destination receives it; the archive's folder does not.
+    QDir(path("")).mkpath("chosen");
+    const auto chosen = extract(in("photos.zip"), std::nullopt, ArchiveProcessor::defaultSizeLimit, path("chosen"));
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(*chosen, path("chosen/photos"));
+}
+
+TEST_P(ArchiveExtraction, SeveralTopItemsGoIntoAFolderNamedAfterTheArchive) {
+    struct Case {
+        QString archive;
+        Format format;
+        bool gzip;
+        QList<test::Member> members;
+        QString result;
+        QStringList inside;
+    };
+    const Case cases[] = {
+        {"a.zip", Format::zip, false, {file("x.txt"), file("y.txt")}, "a", {"x.txt", "y.txt"}},
+        {"a.tar.gz", Format::tar, true, {file("x.txt"), folder("d/"), file("d/z"), test::hardLinkTo("d/same", "x.txt")},
+         "a", {"d", "x.txt"}},
+        {"A.TGZ", Format::tar, true, {file("x.txt"), file("y.txt")}, "A", {"x.txt", "y.txt"}},
+        {"notes.final.zip", Format::zip, false, {file("x.txt"), file("y.txt")}, "notes.final", {"x.txt", "y.txt"}},
+        {".zipped", Format::zip, false, {file("x.txt"), file("y.txt")}, ".zipped 2", {"x.txt", "y.txt"}},
+        // "__MACOSX" is never moved out: the real folder comes out alone.
+        {"mac.zip", Format::zip, false, {folder("__MACOSX/"), file("__MACOSX/._r"), folder("real/"), file("real/r")}, "real", {"r"}},
+        // A hidden file at the top counts as an item.
+        {"ds.zip", Format::zip, false, {folder("pics/"), file("pics/p"), file(".DS_Store")}, "ds", {".DS_Store", "pics"}},
+        {"empty.zip", Format::zip, false, {}, "empty", {}},
+        {"only-mac.zip", Format::zip, false, {folder("__MACOSX/"), file("__MACOSX/._x")}, "only-mac", {}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.archive.toStdString());
+        const QString at = QString::number(++n) + "/";
+        QDir(in("")).mkpath(at);
+        test::writeArchive(in(at + c.archive), c.format, c.members, c.gzip);
+        const auto result = extract(in(at + c.archive));
+        ASSERT_TRUE(result) << result.error().description().toStdString();
+        EXPECT_EQ(*result, in(at + c.result));
+        EXPECT_TRUE(QFileInfo(*result).isDir());
+        EXPECT_EQ(test::entries(*result), c.inside);
+    }
+    // A hard link inside the archive stays inside.
+    EXPECT_EQ(test::readAll(in("2/a/d/same")), "x");
+}
+
+TEST_P(ArchiveExtraction, LinksThatPointOutsideTheResultAreRemovedAndLogged) {
+    QList<test::Member> members{folder("kit/"), file("kit/a.txt", "a"), linkTo("kit/etc", "/etc"),
+                                linkTo("kit/sibling", "a.txt")};
+    QStringList kept{"a.txt", "sibling"};
+    // 7zz refuses (and fails the run on) links to ".", links that climb with ".." and links
+    // through another link; libarchive writes them, and those that leave the result are removed.
+    if (!with7zz()) {
+        members << linkTo("kit/dot", ".") << linkTo("kit/chain", "etc") << folder("kit/sub/")
+                << linkTo("kit/sub/up", "../a.txt") << linkTo("kit/sub/climb", "../../x") << linkTo("kit/sub/loop", "loop");
+        kept = QStringList{"a.txt", "dot", "sibling", "sub"};
+    }
+    test::writeArchive(in("links.zip"), Format::zip, members);
+    test::LogCapture logs;
+    const auto result = extract(in("links.zip"));
+    ASSERT_TRUE(result) << result.error().description().toStdString();
+    EXPECT_EQ(*result, in("kit"));
+    // Removed: the absolute link (7zz rewrites it into its output folder, which is gone once the
+    // result moves out), one reaching it through another link, one climbing out, a loop.
+    EXPECT_EQ(test::entries(in("kit")), kept);
+    EXPECT_EQ(test::readAll(in("kit/sibling")), "a");
+    if (!with7zz()) {
+        EXPECT_EQ(test::entries(in("kit/sub")), QStringList{"up"});
+        EXPECT_EQ(test::readAll(in("kit/sub/up")), "a");
+    }
+    EXPECT_EQ(logs.count("Link simbólico externo removido da extração"), with7zz() ? 1 : 4);
+    for (const auto& e : logs.entries()) EXPECT_FALSE(e.message.contains(in(""))) << "a path was logged";
+}
+
+TEST_P(ArchiveExtraction, CraftedEntriesNeverLandOutsideTheWorkFolder) {
+    const QByteArray outside = QFile::encodeName(path("outside"));
+    const QByteArray absolute = outside + "/absolute.txt";
+    test::writeArchive(in("evil.tar"), Format::tar,
+                       {file("../up.txt"), file("../../outside/climb.txt"), file(absolute),
+                        linkTo("l", outside), file("l/through.txt"), linkTo("rel", "../outside"), file("rel/through.txt"),
+                        test::hardLinkTo("hard", "/etc/hostname"), file("ok.txt")});
+    const auto result = extract(in("evil.tar"));
+    // Each engine refuses in its own way (7zz strips "../" and "/", libarchive refuses the
+    // entries); neither lets anything out. The outside folder is checked at the end.
+    if (result) {
+        EXPECT_TRUE(QFileInfo(*result).isDir());
+        for (const QString& name : test::entries(*result)) EXPECT_FALSE(QFileInfo(*result + "/" + name).isSymLink()) << name.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(path("up.txt")));
+    EXPECT_FALSE(QFile::exists(in("up.txt")));
+    EXPECT_FALSE(QFile::exists(QFile::decodeName(absolute)));
+}
+
+TEST_P(ArchiveExtraction, EncryptedArchivesAskForThePasswordAndRefuseAWrongOne) {
+    QDir(path("")).mkpath("plain/box");
+    test::writeAll(path("plain/box/secret.txt"), "the secret");
+    test::writeAll(path("plain/note.txt"), "note");
+    QList<std::pair<QString, bool>> archives{{in("locked.zip"), false}};
+    // libarchive reads no encrypted 7z; 7zz does.
+    if (with7zz()) archives.push_back({in("locked.7z"), true});
+    for (const auto& [archive, sevenZ] : archives) {
+        SCOPED_TRACE(archive.toStdString());
+        test::sevenZipEncrypted(archive, path("plain"), "c0rrect horse", sevenZ);
+        const auto none = extract(archive);
+        ASSERT_FALSE(none);
+        EXPECT_EQ(none.error(), ArchiveError::passwordRequired());
+        const auto wrong = extract(archive, QString("wrong"));
+        ASSERT_FALSE(wrong);
+        EXPECT_EQ(wrong.error(), ArchiveError::wrongPassword());
+        const auto right = extract(archive, QString("c0rrect horse"));
+        ASSERT_TRUE(right) << right.error().description().toStdString();
+        EXPECT_EQ(test::readAll(*right + "/box/secret.txt"), "the secret");
+        EXPECT_EQ(test::readAll(*right + "/note.txt"), "note");
+    }
+    EXPECT_EQ(test::entries(in("")), with7zz() ? (QStringList{"locked", "locked 2", "locked.7z", "locked.zip"})
+                                               : (QStringList{"locked", "locked.zip"}));
+}
+
+TEST_P(ArchiveExtraction, TheListedTotalIsCheckedBeforeAnyWorkFolder) {
+    // Whole blocks, so that the space written matches the sizes declared.
+    test::writeArchive(in("two.zip"), Format::zip, {file("a", QByteArray(6 * 4096, 'a')), file("b", QByteArray(4 * 4096, 'b'))});
+    // A temporary folder that cannot be made: reaching the work folder fails on it, so a refusal
+    // that still says "too large" came before.
+    test::writeAll(path("blocker"), "a file");
+    {
+        test::TempDirOverride unusable(path("blocker/tmp"));
+        const auto over = extract(in("two.zip"), std::nullopt, 10 * 4096 - 1);
+        ASSERT_FALSE(over);
+        EXPECT_EQ(over.error(), ArchiveError::tooLarge(10 * 4096 - 1));
+        const auto exact = extract(in("two.zip"), std::nullopt, 10 * 4096);
+        ASSERT_FALSE(exact);
+        EXPECT_EQ(exact.error().kind(), Kind::fileSystem);
+    }
+    const auto passes = extract(in("two.zip"), std::nullopt, 10 * 4096);
+    ASSERT_TRUE(passes) << passes.error().description().toStdString();
+    EXPECT_EQ(test::entries(*passes), (QStringList{"a", "b"}));
+}
+
+TEST_P(ArchiveExtraction, ABombThatLiesInItsListingIsStoppedByWhatIsWritten) {
+    // 7zz trusts the data of a .gz over its trailer; libarchive reads a zip's data past the
+    // size its directory declares.
+    const Format format = with7zz() ? Format::gzip : Format::zip;
+    const QString archive = in(with7zz() ? "bomb.bin.gz" : "bomb.zip");
+    // Not zeros: a .gz of zeros reads to libarchive as an empty tar.
+    const test::Member bomb = file("bomb.bin", QByteArray(3'000'000, 'A'));
+    test::writeArchive(archive, format, {bomb});
+    test::declareSize(archive, format, 10);
+    const auto listed = ArchiveProcessor::list(archive);
+    ASSERT_TRUE(listed);
+    ASSERT_EQ(listed->size(), 1);
+    EXPECT_LE(listed->first().size, 10);
+
+    const auto stopped = extract(archive, std::nullopt, 1'000'000);
+    ASSERT_FALSE(stopped);
+    EXPECT_EQ(stopped.error(), ArchiveError::tooLarge(1'000'000));
+    EXPECT_EQ(test::entries(in("")), QStringList{QFileInfo(archive).fileName()});
+}
+
+TEST_P(ArchiveExtraction, ACancelStopsTheWorkAndLeavesNoFolderOrProcess) {
+    QList<test::Member> many;
+    for (int i = 0; i < 40'000; ++i) many.push_back(file("f/" + QByteArray::number(i), "x"));
+    test::writeArchive(in("many.zip"), Format::zip, many);
+    progress.requestCancel();
+    const auto cancelled = extract(in("many.zip"));
+    ASSERT_FALSE(cancelled);
+    EXPECT_EQ(cancelled.error(), ArchiveError::cancelled());
+    EXPECT_EQ(test::entries(in("")), QStringList{"many.zip"});
+}
+
+TEST_P(ArchiveExtraction, NotAnArchiveIsUnsupported) {
+    test::writeAll(in("fake.zip"), "plain text that only claims to be a zip");
+    const auto result = extract(in("fake.zip"));
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().kind(), Kind::unsupported);
+    EXPECT_EQ(test::entries(in("")), QStringList{"fake.zip"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ArchiveExtraction, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "With7zz" : "InProcess"; });

@@ -1,0 +1,231 @@
+#include "ArchiveFixtures.h"
+#include "support/TestEnvironment.h"
+#include "system/fileprocessing/ArchiveProcessor.h"
+
+#include "core/support/Clock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace velto;
+using Kind = ArchiveError::Kind;
+
+namespace {
+
+QString describe(const ArchiveError& e) { return e.description(); }
+
+}  // namespace
+
+TEST(ArchiveTools, Classify7zOutput) {
+    struct Case {
+        const char* output;
+        int status;
+        bool passwordGiven;
+        ArchiveError expected;
+    };
+    const Case cases[] = {
+        {"\nERROR: Wrong password : a.txt\n", 2, true, ArchiveError::wrongPassword()},
+        {"\nERROR: Wrong password : a.txt\n", 2, false, ArchiveError::passwordRequired()},
+        {"ERROR: enc.7z : Cannot open encrypted archive. Wrong password?", 2, true, ArchiveError::wrongPassword()},
+        {"", 255, false, ArchiveError::passwordRequired()},
+        {"", 255, true, ArchiveError::failed("A extração falhou (código 255).")},
+        {"Enter password (will not be echoed):\nBreak signaled\n", 255, false, ArchiveError::passwordRequired()},
+        {"Enter password (will not be echoed):", 2, true, ArchiveError::failed("A extração falhou (código 2).")},
+        {"Extracting\n   ERROR: Data Error : x.bin\n", 2, true, ArchiveError::failed("ERROR: Data Error : x.bin")},
+        {"ERROR: /x/a.zip\nCannot open the file as archive\n", 2, false,
+         ArchiveError::unsupported("o arquivo não é um formato compactado reconhecido ou está danificado.")},
+        {"Can't open as archive: 1", 2, false,
+         ArchiveError::unsupported("o arquivo não é um formato compactado reconhecido ou está danificado.")},
+        {"ERROR: Unsupported Method : x.bin", 2, true, ArchiveError::unsupported("método de compressão não suportado.")},
+        {"Everything is Ok", 2, true, ArchiveError::failed("A extração falhou (código 2).")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ArchiveProcessor::classify7z(QString::fromUtf8(c.output), c.status, c.passwordGiven), c.expected)
+            << c.output << " / " << c.status << " / " << c.passwordGiven;
+}
+
+TEST(ArchiveTools, ClassifyLibarchiveText) {
+    struct Case {
+        const char* text;
+        bool passwordGiven;
+        ArchiveError expected;
+    };
+    const Case cases[] = {
+        {"Incorrect passphrase", false, ArchiveError::passwordRequired()},
+        {"Incorrect passphrase", true, ArchiveError::wrongPassword()},
+        {"x.txt: Passphrase required for this entry", true, ArchiveError::passwordRequired()},
+        {"The archive header is encrypted, but currently not supported", true, ArchiveError::passwordRequired()},
+        {"RAR encryption support unavailable.", false, ArchiveError::passwordRequired()},
+        {"Unrecognized archive format\n", false, ArchiveError::unsupported("Unrecognized archive format")},
+        {"x: Unsupported ZIP compression method (99)", false, ArchiveError::unsupported("x: Unsupported ZIP compression method (99)")},
+        {"  ../up.txt: Path contains '..'\n", false, ArchiveError::failed("../up.txt: Path contains '..'")},
+        {"", false, ArchiveError::failed("")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ArchiveProcessor::classify(QString::fromUtf8(c.text), c.passwordGiven), c.expected) << c.text;
+}
+
+TEST(ArchiveTools, ErrorTexts) {
+    EXPECT_EQ(describe(ArchiveError::tooLarge(ArchiveProcessor::defaultSizeLimit)),
+              "Extração interrompida: o conteúdo passou de 21,47 GB. Pode ser um arquivo malicioso (zip bomb).");
+    EXPECT_EQ(describe(ArchiveError::failed("")), "A extração falhou.");
+    EXPECT_EQ(describe(ArchiveError::unsupported("x")), "Formato ou recurso não suportado: x");
+    EXPECT_EQ(describe(ArchiveError::unsafeEntry("x")), "Entrada insegura recusada: x");
+    EXPECT_EQ(describe(ArchiveError::passwordRequired()), "Este arquivo está protegido por senha.");
+    EXPECT_EQ(describe(ArchiveError::wrongPassword()), "Senha incorreta.");
+    EXPECT_EQ(ArchiveError::cancelled().jobError().kind, JobError::Kind::cancelled);
+    EXPECT_EQ(ArchiveError::wrongPassword().jobError().message, "Senha incorreta.");
+    EXPECT_EQ(ArchiveProcessor::dummyPassword().size(), 16);
+}
+
+TEST(ArchiveTools, ParseTechnicalListing) {
+    struct Case {
+        const char* text;
+        QList<ArchiveEntry> expected;
+    };
+    const Case cases[] = {
+        {"Path = a\nFolder = +\nSize = 0\nAttributes = D drwxr-xr-x\n\n", {{"a", 0, true}}},
+        {"Path = b.txt\nFolder = -\nPacked Size = 3\n\n", {{"b.txt", 0, false}}},
+        {"Path = b.txt\nSize = \n\n", {{"b.txt", 0, false}}},
+        {"Path = b.txt\nSize = lots\n\n", {{"b.txt", 0, false}}},
+        {"Path = d\nFolder = -\nAttributes = D_ drwxr-xr-x\n\n", {{"d", 0, true}}},
+        {"Path = f\nFolder = -\nAttributes = A -rw-r--r--\nSize = 12\n\n", {{"f", 12, false}}},
+        {"Path = x = y.txt\nSize = 7\n", {{"x = y.txt", 7, false}}},
+        {"Path = first\nPath = second\nSize = 1\nSize = 2\n", {{"second", 2, false}}},
+        {"Path = a\nSize = 1\n  \t\nPath = b\nSize = -5\n\n\n\nno separator here\nSize = 3\n",
+         {{"a", 1, false}, {"b", -5, false}}},
+        {"Size = 3\nFolder = +\n\n", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ArchiveProcessor::parseTechnicalListing(QString::fromUtf8(c.text)), c.expected) << c.text;
+}
+
+TEST(ArchiveTools, BaseName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/x/a.tar.gz", "a"},         {"/x/A.TGZ", "A"},           {"/x/b.tar.bz2", "b"},
+        {"/x/c.tar.xz", "c"},         {"/x/d.tbz", "d"},           {"/x/e.txz", "e"},
+        {"/x/notes.final.zip", "notes.final"}, {"/x/.hidden", ".hidden"}, {"/x/plain", "plain"},
+        {"/x/f.tar.zst", "f.tar"},    {"/x/.tgz", ".tgz"},         {"/x/Fotos 2024.rar", "Fotos 2024"},
+    };
+    for (const auto& [path, base] : cases) EXPECT_EQ(ArchiveProcessor::baseName(path), QString::fromUtf8(base)) << path;
+}
+
+// Listing by either engine reads the same members: a folder, a name with spaces, a link.
+class ArchiveListing : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ArchiveListing, ReadsFoldersSpacedNamesAndLinks) {
+    std::optional<test::WithoutSevenZip> without;
+    if (!GetParam()) without.emplace();
+    test::ScratchDir dir;
+    const QString zip = dir.file("a.zip");
+    test::writeArchive(zip, test::Format::zip,
+                       {test::folder("a/"), test::file("a/my file.txt", "twelve bytes"), test::linkTo("a/lnk", "my file.txt")});
+    const auto entries = ArchiveProcessor::list(zip);
+    ASSERT_TRUE(entries) << entries.error().description().toStdString();
+    // 7zz counts a link's target as its size; libarchive (as bsdtar) gives none.
+    const QList<ArchiveEntry> expected{{"a/", 0, true}, {"a/my file.txt", 12, false}, {"a/lnk", GetParam() ? 11 : 0, false}};
+    QList<ArchiveEntry> got = *entries;
+    // 7zz names folders without the trailing slash.
+    for (ArchiveEntry& e : got)
+        if (e.isDirectory && !e.path.endsWith('/')) e.path += '/';
+    EXPECT_EQ(got, expected);
+
+    // A file that is no archive.
+    test::writeAll(dir.file("not.zip"), "just text, no archive at all");
+    const auto refused = ArchiveProcessor::list(dir.file("not.zip"));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind(), Kind::unsupported);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ArchiveListing, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "With7zz" : "InProcess"; });
+
+TEST(ArchiveTools, SevenZipLookupTakesTheVariableThenTheCandidates) {
+    test::ScratchDir dir;
+    test::writeAll(dir.file("tool"), "#!/bin/sh\n");
+    test::writeAll(dir.file("plain"), "not executable");
+    ::chmod(QFile::encodeName(dir.file("tool")).constData(), 0755);
+    const QStringList saved = ArchiveProcessor::sevenZipCandidates();
+    EXPECT_EQ(saved, QStringList{"/usr/bin/7zz"});
+
+    ArchiveProcessor::setSevenZipCandidates({dir.file("missing"), dir.file("plain"), dir.file("tool")});
+    {
+        test::EnvOverride env("VELTO_7ZZ", QFile::encodeName(dir.file("plain")));
+        EXPECT_EQ(ArchiveProcessor::sevenZip(), dir.file("tool"));
+    }
+    {
+        test::EnvOverride env("VELTO_7ZZ", QFile::encodeName(dir.file("tool")));
+        ArchiveProcessor::setSevenZipCandidates({});
+        EXPECT_EQ(ArchiveProcessor::sevenZip(), dir.file("tool"));
+    }
+    {
+        test::EnvOverride env("VELTO_7ZZ", QFile::encodeName(dir.path()));  // a folder is no tool
+        EXPECT_EQ(ArchiveProcessor::sevenZip(), std::nullopt);
+    }
+    ArchiveProcessor::setSevenZipCandidates(saved);
+}
+
+TEST(ArchiveTools, RunHandsTheInputAndALineFeedOrNothing) {
+    const auto fed = ArchiveProcessor::run("/bin/sh", {"-c", "cat; echo; echo err >&2; exit 4"}, QString("pãss"));
+    ASSERT_TRUE(fed);
+    EXPECT_EQ(fed->status, 4);
+    EXPECT_EQ(fed->standardOutput, "pãss\n\n");
+    EXPECT_EQ(fed->standardError, "err\n");
+    const auto none = ArchiveProcessor::run("/bin/sh", {"-c", "cat; echo done"});
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->standardOutput, "done\n");
+    const auto missing = ArchiveProcessor::run("/nonexistent/7zz", {});
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().code, ENOENT);
+}
+
+// A 7zz stand-in that writes down its arguments and what it read on standard input.
+TEST(ArchiveTools, SevenZipCommandLinesCarryThePasswordOnlyOnStandardInput) {
+    test::ScratchDir dir;
+    test::TempDirOverride tmp(dir.path());
+    const QString log = dir.file("calls.log");
+    test::writeAll(dir.file("7zz"),
+                   "#!/bin/sh\n"
+                   "{ printf 'call'; for a in \"$@\"; do printf ' [%s]' \"$a\"; done; printf '\\nstdin ['; cat; printf ']\\n'; } "
+                   ">> \"$STANDIN_LOG\"\n");
+    ::chmod(QFile::encodeName(dir.file("7zz")).constData(), 0755);
+    test::EnvOverride tool("VELTO_7ZZ", QFile::encodeName(dir.file("7zz")));
+    test::EnvOverride logPath("STANDIN_LOG", QFile::encodeName(log));
+    QDir(dir.path()).mkpath("in");
+    const QString zip = dir.file("in/a.zip");
+    test::writeArchive(zip, test::Format::zip, {test::file("x.txt")});
+
+    test::LogCapture logs;
+    ManualClock clock;
+    JobProgress progress(clock, [](auto, auto) {});
+    ASSERT_TRUE(ArchiveProcessor::extract(zip, std::nullopt, QString("s3cr3t pw"), ArchiveProcessor::defaultSizeLimit, progress));
+    ASSERT_TRUE(ArchiveProcessor::list(zip));
+
+    const QStringList lines = QString::fromUtf8(test::readAll(log)).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 8) << test::readAll(log).toStdString();
+    // Extraction lists first (the short listing: its summary line adds the sizes up), then
+    // extracts; both read the password from standard input only.
+    EXPECT_EQ(lines[0], "call [l] [-sccUTF-8] [" + zip + "] [-spd]");
+    EXPECT_EQ(lines[1], "stdin [s3cr3t pw");
+    EXPECT_EQ(lines[2], "]");
+    EXPECT_TRUE(QRegularExpression("^call \\[x\\] \\[" + QRegularExpression::escape(zip) + "\\] \\[-o" +
+                                   QRegularExpression::escape(QDir(dir.path()).canonicalPath()) +
+                                   "/VeltoDeck-extract-[0-9A-F-]{36}/contents\\] \\[-y\\] \\[-sccUTF-8\\] \\[-bsp0\\] \\[-spd\\]$")
+                    .match(lines[3])
+                    .hasMatch())
+        << lines[3].toStdString();
+    EXPECT_EQ(lines[4], "stdin [s3cr3t pw");
+    EXPECT_EQ(lines[5], "]");
+    // The listing without a password gave the tool no input at all.
+    EXPECT_EQ(lines[6], "call [l] [-slt] [-ba] [-sccUTF-8] [" + zip + "] [-spd]");
+    EXPECT_EQ(lines[7], "stdin []");
+    for (const auto& entry : logs.entries()) EXPECT_FALSE(entry.message.contains("s3cr3t")) << entry.message.toStdString();
+    // The stand-in unpacked nothing: an empty folder named after the archive, and no work folder left.
+    EXPECT_TRUE(QDir(dir.file("in/a")).exists());
+    EXPECT_TRUE(test::workFolders(dir.path()).isEmpty());
+}

@@ -1,0 +1,170 @@
+#include "ArchiveFixtures.h"
+#include "core/support/Clock.h"
+#include "support/TestEnvironment.h"
+#include "system/fileprocessing/ArchiveProcessor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+using namespace velto;
+
+namespace {
+
+// A clock that moves one second at every look, so every progress report passes the throttle.
+class SteppingClock final : public Clock {
+public:
+    QDateTime now() const override { return QDateTime::currentDateTimeUtc(); }
+    double elapsed() const override { return double(m_ticks.fetch_add(1)); }
+    TimerId schedule(double, std::function<void()>) override { return 1; }
+    void cancel(TimerId) override {}
+
+private:
+    mutable std::atomic<long> m_ticks{0};
+};
+
+QByteArray noise(qsizetype size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(17);
+    generator.fillRange(reinterpret_cast<quint32*>(bytes.data()), size / 4);
+    return bytes;
+}
+
+class ArchiveZip : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* sub : {"tmp", "docs", "other", "out"}) QDir(dir.path()).mkpath(sub);
+    }
+    void TearDown() override {
+        EXPECT_TRUE(test::workFolders(dir.file("tmp")).isEmpty()) << "a work folder was left";
+        EXPECT_TRUE(test::noChildLeft());
+    }
+    std::expected<QString, ArchiveError> zip(const QStringList& items, std::optional<QString> name = std::nullopt,
+                                             std::optional<QString> destination = std::nullopt) {
+        return ArchiveProcessor::zip(items, name, destination, progress);
+    }
+
+    test::ScratchDir dir;
+    test::TempDirOverride tmp{dir.file("tmp")};
+    SteppingClock clock;
+    std::vector<double> reports;
+    std::function<void(double)> onReport = [](double) {};
+    JobProgress progress{clock, [this](std::optional<double> f, auto) {
+                             reports.push_back(f.value_or(-1));
+                             onReport(f.value_or(-1));
+                         }};
+};
+
+}  // namespace
+
+TEST_F(ArchiveZip, NamesTheZipAfterTheItemOrTheCallerAndNeverReplacesOne) {
+    test::writeAll(dir.file("docs/report.pdf"), "pdf");
+    test::writeAll(dir.file("docs/b.txt"), "b");
+    test::writeAll(dir.file("docs/c.txt"), "c");
+    struct Case {
+        QStringList items;
+        std::optional<QString> name;
+        QString expected;
+    };
+    const Case cases[] = {
+        {{"report.pdf"}, std::nullopt, "report.zip"},
+        {{"report.pdf"}, std::nullopt, "report 2.zip"},
+        {{"report.pdf", "b.txt", "c.txt"}, std::nullopt, "Arquivos.zip"},
+        {{"b.txt"}, QString("pacote.zip"), "pacote.zip.zip"},
+        {{"b.txt"}, QString("Relatório final"), "Relatório final.zip"},
+    };
+    for (const Case& c : cases) {
+        QStringList items;
+        for (const QString& item : c.items) items << dir.file("docs/" + item);
+        const auto made = zip(items, c.name);
+        ASSERT_TRUE(made) << made.error().description().toStdString();
+        EXPECT_EQ(*made, dir.file("docs/" + c.expected));
+        EXPECT_EQ(test::memberNames(*made).size(), c.items.size());
+        EXPECT_EQ(reports.back(), 1.0);
+    }
+    EXPECT_EQ(test::memberNames(dir.file("docs/Arquivos.zip")), (QStringList{"b.txt", "c.txt", "report.pdf"}));
+
+    // A name that reaches into another folder is refused.
+    const auto escaping = zip({dir.file("docs/b.txt")}, QString("../escape"));
+    ASSERT_FALSE(escaping);
+    EXPECT_EQ(escaping.error().kind(), ArchiveError::Kind::fileSystem);
+    EXPECT_FALSE(QFile::exists(dir.file("escape.zip")));
+}
+
+TEST_F(ArchiveZip, ItemsFromSeveralFoldersSitSideBySideWithNumberedNames) {
+    test::writeAll(dir.file("docs/notes.txt"), "from docs");
+    test::writeAll(dir.file("other/notes.txt"), "from other");
+    const auto made = zip({dir.file("docs/notes.txt"), dir.file("other/notes.txt")}, std::nullopt, dir.file("out"));
+    ASSERT_TRUE(made) << made.error().description().toStdString();
+    EXPECT_EQ(*made, dir.file("out/Arquivos.zip"));
+    const auto members = test::readArchive(*made);
+    ASSERT_EQ(members.size(), 2);
+    EXPECT_EQ(members[0].name, "notes.txt");
+    EXPECT_EQ(members[0].data, "from docs");
+    EXPECT_EQ(members[1].name, "notes 2.txt");
+    EXPECT_EQ(members[1].data, "from other");
+    // The items themselves are untouched.
+    EXPECT_EQ(test::entries(dir.file("docs")), QStringList{"notes.txt"});
+}
+
+TEST_F(ArchiveZip, FoldersKeepTheirTreeAndLinksAndLeaveOutMacLitter) {
+    QDir(dir.path()).mkpath("docs/proj/sub");
+    QDir(dir.path()).mkpath("docs/__MACOSX/proj");
+    test::writeAll(dir.file("docs/proj/sub/code.c"), "int x;");
+    test::writeAll(dir.file("docs/proj/.DS_Store"), "litter");
+    test::writeAll(dir.file("docs/proj/sub/.DS_Store"), "litter");
+    test::writeAll(dir.file("docs/__MACOSX/proj/._code.c"), "litter");
+    QFile::link("sub/code.c", dir.file("docs/proj/link"));
+    const auto made = zip({dir.file("docs/proj"), dir.file("docs/__MACOSX")}, QString("Projeto"), dir.file("out"));
+    ASSERT_TRUE(made) << made.error().description().toStdString();
+    EXPECT_EQ(*made, dir.file("out/Projeto.zip"));
+    EXPECT_EQ(test::memberNames(*made), (QStringList{"proj/", "proj/link", "proj/sub/", "proj/sub/code.c"}));
+    for (const auto& m : test::readArchive(*made)) {
+        if (m.name == "proj/link") EXPECT_TRUE(m.isLink);
+    }
+}
+
+TEST_F(ArchiveZip, NamesThatLookLikeOptionsAreStoredAndNeverRun) {
+    // With zip 3.0, "-T" and "-TT=cmd" as arguments would test the archive by running cmd.
+    test::writeAll(dir.file("docs/-TT=touch pwned"), "one");
+    test::writeAll(dir.file("docs/-T"), "two");
+    test::writeAll(dir.file("docs/@list"), "three");
+    const auto made = zip({dir.file("docs/-TT=touch pwned"), dir.file("docs/-T"), dir.file("docs/@list")}, QString("opções"));
+    ASSERT_TRUE(made) << made.error().description().toStdString();
+    EXPECT_EQ(test::memberNames(*made), (QStringList{"-T", "-TT=touch pwned", "@list"}));
+    EXPECT_FALSE(QFile::exists(dir.file("docs/pwned")));
+    EXPECT_FALSE(QFile::exists(dir.file("tmp/pwned")));
+}
+
+TEST_F(ArchiveZip, AZipThatAppearsAtTheTargetMeanwhileStaysUntouched) {
+    test::writeAll(dir.file("docs/report.pdf"), "pdf");
+    // Someone takes the name while the job runs (at its first report).
+    onReport = [&](double) {
+        if (!QFile::exists(dir.file("docs/report.zip"))) test::writeAll(dir.file("docs/report.zip"), "someone else's");
+    };
+    const auto made = zip({dir.file("docs/report.pdf")});
+    ASSERT_TRUE(made) << made.error().description().toStdString();
+    EXPECT_EQ(*made, dir.file("docs/report 2.zip"));
+    EXPECT_EQ(test::readAll(dir.file("docs/report.zip")), "someone else's");
+}
+
+TEST_F(ArchiveZip, ProgressStaysAtMost95PercentUntilTheEndAndACancelLeavesNothing) {
+    test::writeAll(dir.file("docs/big.bin"), noise(48 << 20));
+    const auto made = zip({dir.file("docs/big.bin")});
+    ASSERT_TRUE(made) << made.error().description().toStdString();
+    ASSERT_GE(reports.size(), 3u) << "no report while the tool ran";
+    EXPECT_EQ(reports.back(), 1.0);
+    for (size_t i = 0; i + 1 < reports.size(); ++i) EXPECT_LE(reports[i], 0.95);
+    EXPECT_GT(*std::max_element(reports.begin(), reports.end() - 1), 0.0);
+
+    QFile::remove(*made);
+    progress.requestCancel();
+    const auto cancelled = zip({dir.file("docs/big.bin")});
+    ASSERT_FALSE(cancelled);
+    EXPECT_EQ(cancelled.error(), ArchiveError::cancelled());
+    EXPECT_EQ(test::entries(dir.file("docs")), QStringList{"big.bin"});
+}

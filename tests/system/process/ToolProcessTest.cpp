@@ -1,0 +1,132 @@
+#include "support/TestEnvironment.h"
+#include "system/process/ToolProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <sys/wait.h>
+
+using namespace velto;
+
+namespace {
+
+const QString kShell = QStringLiteral("/bin/sh");
+
+// No child of this process is left, running or unreaped.
+bool noChildLeft() {
+    int status = 0;
+    return ::waitpid(-1, &status, WNOHANG) < 0 && errno == ECHILD;
+}
+
+}  // namespace
+
+TEST(ToolProcess, DrainsBothOutputsTogetherSoNeitherPipeStalls) {
+    // 3 MB on standard error while standard output also carries data: a runner reading one
+    // pipe to its end before the other would wait forever on the full one.
+    const auto result = ToolProcess::run(
+        kShell, {"-c", "head -c 3000000 /dev/zero | tr '\\0' e >&2; echo out; head -c 100000 /dev/zero | tr '\\0' o; exit 3"});
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 3);
+    EXPECT_EQ(result->standardError.size(), 3'000'000);
+    EXPECT_EQ(result->standardError.count('e'), 3'000'000);
+    EXPECT_EQ(result->standardOutput.size(), 4 + 100'000);
+    EXPECT_TRUE(result->standardOutput.startsWith("out\n"));
+    EXPECT_FALSE(result->stopped);
+    EXPECT_TRUE(noChildLeft());
+}
+
+TEST(ToolProcess, FeedsInputThenEndOfInputAndOtherwiseClosesItAtOnce) {
+    ToolProcess::Options options;
+    options.input = QByteArray("secret\n");
+    auto fed = ToolProcess::run(kShell, {"-c", "cat; echo end"}, options);
+    ASSERT_TRUE(fed);
+    EXPECT_EQ(fed->standardOutput, "secret\nend\n");
+
+    // Without input a reading tool sees end of input at once instead of waiting.
+    auto closed = ToolProcess::run(kShell, {"-c", "cat; echo end"});
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(closed->standardOutput, "end\n");
+
+    // A tool that leaves without reading never takes this process down with SIGPIPE.
+    options.input = QByteArray(1 << 20, 'x');
+    auto ignored = ToolProcess::run(kShell, {"-c", "exec true"}, options);
+    ASSERT_TRUE(ignored);
+    EXPECT_EQ(ignored->status, 0);
+}
+
+TEST(ToolProcess, ArgumentsAreNeverReadByAShellAndTheFolderIsTheToolsOwn) {
+    test::ScratchDir dir;
+    ToolProcess::Options options;
+    options.workingDirectory = dir.path();
+    // $0 and $1 arrive as they are: no expansion, no command substitution.
+    auto result = ToolProcess::run(kShell, {"-c", "pwd; printf '%s\\n' \"$1\"", "sh", "$(touch pwned) *"}, options);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->standardOutput, QFile::encodeName(QDir(dir.path()).canonicalPath()) + "\n$(touch pwned) *\n");
+    EXPECT_FALSE(QFile::exists(dir.file("pwned")));
+
+    options.discardOutput = true;
+    auto quiet = ToolProcess::run(kShell, {"-c", "echo hidden; echo shown >&2"}, options);
+    ASSERT_TRUE(quiet);
+    EXPECT_TRUE(quiet->standardOutput.isEmpty());
+    EXPECT_EQ(quiet->standardError, "shown\n");
+}
+
+TEST(ToolProcess, AStoppedToolIsTerminatedKilledIfItMustAndAlwaysReaped) {
+    using namespace std::chrono;
+    int looks = 0;
+    ToolProcess::Options options;
+    options.watchInterval = 0.05;
+    options.watch = [&](qint64) { return ++looks < 3; };
+    const auto start = steady_clock::now();
+    auto polite = ToolProcess::run(kShell, {"-c", "exec sleep 30"}, options);
+    ASSERT_TRUE(polite);
+    EXPECT_TRUE(polite->stopped);
+    EXPECT_EQ(polite->status, 128 + SIGTERM);
+    EXPECT_EQ(looks, 3);
+    EXPECT_TRUE(noChildLeft());
+
+    // One that ignores the terminate request is killed after the grace.
+    looks = 0;
+    options.terminateGrace = 0.2;
+    auto stubborn = ToolProcess::run(kShell, {"-c", "trap '' TERM; exec sleep 30"}, options);
+    ASSERT_TRUE(stubborn);
+    EXPECT_TRUE(stubborn->stopped);
+    EXPECT_EQ(stubborn->status, 128 + SIGKILL);
+    EXPECT_TRUE(noChildLeft());
+    EXPECT_LT(duration<double>(steady_clock::now() - start).count(), 10.0);
+}
+
+TEST(ToolProcess, ALaunchFailureIsTheSystemsReason) {
+    const auto missing = ToolProcess::run(QStringLiteral("/nonexistent/tool"), {});
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().code, ENOENT);
+    test::ScratchDir dir;
+    test::writeAll(dir.file("not-executable"), "#!/bin/sh\n");
+    const auto refused = ToolProcess::run(dir.file("not-executable"), {});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, EACCES);
+}
+
+TEST(ToolProcess, TextIsUtf8OrNothing) {
+    EXPECT_EQ(ToolProcess::text("relatório"), QStringLiteral("relatório"));
+    EXPECT_EQ(ToolProcess::text(QByteArray("ok \xff\xfe bad")), QString());
+}
+
+TEST(ToolProcess, TheWatchSeesWhatTheToolHasWritten) {
+    test::ScratchDir dir;
+    ToolProcess::Options options;
+    options.workingDirectory = dir.path();
+    options.watchInterval = 0.05;
+    std::int64_t seen = 0;
+    // The shell writes itself (printf is built in), then waits under the same process id.
+    options.watch = [&](qint64 pid) {
+        seen = ToolProcess::bytesWritten(pid).value_or(-1);
+        return seen < 100'000;
+    };
+    const auto result = ToolProcess::run(kShell, {"-c", "printf '%0100000d' 0 > file; exec sleep 30"}, options);
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->stopped);
+    EXPECT_GE(seen, 100'000);
+    EXPECT_EQ(ToolProcess::bytesWritten(999'999'999), std::nullopt);
+}
