@@ -176,8 +176,9 @@ TEST(NotchX11, ClicksBesideTheNotchReachTheWindowBelow) {
     below.setGeometry(200, 40, 400, 150);
     below.show();
     ASSERT_TRUE(test::waitFor([&] { return below.isExposed() && notch.first().panel().isVisible(); }));
-    notch.first().showPanel();  // in front of the new window
-    QTest::qWait(200);
+    notch.first().showPanel();  // in front of the new window, once the window manager restacks
+    test::XClient x;
+    ASSERT_TRUE(test::waitFor([&] { return x.isStackedAbove(notch.first().panel().winId(), below.winId()); }));
 
     pointerTo(300, 100);  // under the notch's canvas, far from the pill
     xdotool({"click", "1"});
