@@ -8,6 +8,7 @@
 #include "app/ServiceWiring.h"
 #include "app/SingleInstance.h"
 #include "core/activity/ActivityCenter.h"
+#include "core/files/ShelfStore.h"
 #include "core/files/WorkFolder.h"
 #include "core/logging/Log.h"
 #include "core/persistence/AppPaths.h"
@@ -22,10 +23,13 @@
 #include "ui/menubar/StatusItemController.h"
 #include "system/devices/DeviceServices.h"
 #include "ui/modules/activity/ActivityModule.h"
+#include "ui/modules/camera/CameraModule.h"
+#include "ui/views/MediaWidgets.h"
 #include "ui/modules/system/SystemModule.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchPlatform.h"
+#include "ui/views/FileDragSource.h"
 #include "ui/views/NotchRootView.h"
 #include "ui/views/StorageIssuesButton.h"
 
@@ -97,11 +101,9 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     QPointer<AppDelegate> self(this);
     m_notchPlatform = std::make_unique<NotchPlatform>();
     NotchCoordinatorEnvironment notchEnvironment = m_notchPlatform->environment();
-    NotchRootView::Hooks rootHooks;
-    // Data files that could not be read stay in place, and the panel's warning says so.
-    rootHooks.storage.activity = storageIssueSource(m_services->activity());
-    rootHooks.storage.settings = storageIssueSource(m_services->settings());
-    notchEnvironment.makeRootView = NotchRootView::factory(std::move(rootHooks));
+    notchEnvironment.makeRootView = NotchRootView::factory(rootViewHooks());
+    // Dragging a shelf or tray file out of the panel must not open the panel's own drop target.
+    notchEnvironment.isDragSourceActive = [] { return FileDragSource::isActive(); };
     m_notch = std::make_unique<NotchCoordinator>(m_services->notchDependencies(), std::move(notchEnvironment));
 
     // The commands reach the notch and the settings window from now on, both held weakly.
@@ -211,8 +213,24 @@ void AppDelegate::registerModules() {
     modules.registerModule(std::make_unique<SystemModule>(m_services->audio(), m_services->connectivity(),
                                                           m_services->power(), m_services->accessories(),
                                                           m_services->captureActivity(), m_clock));
+    modules.registerModule(std::make_unique<CameraModule>(m_services->camera(), m_services->activity(), m_clock));
     modules.registerModule(
         std::make_unique<ActivityModule>(m_services->activity(), m_clock, m_services->workspace()));
+}
+
+NotchRootView::Hooks AppDelegate::rootViewHooks() const {
+    NotchRootView::Hooks hooks;
+    // Data files that could not be read stay in place, and the panel's warning says so.
+    hooks.storage.activity = storageIssueSource(m_services->activity());
+    hooks.storage.settings = storageIssueSource(m_services->settings());
+    hooks.storage.shelf = storageIssueSource(m_services->shelf());
+    hooks.storage.shelfReturnFailures = shelfReturnFailures(m_services->shelf());
+    // The media widgets over the container's media service, which outlives every notch view.
+    MediaService& media = m_services->media();
+    hooks.mediaArtworkEar = [&media] { return media_widgets::artworkEar(media); };
+    hooks.mediaIndicatorEar = [&media] { return media_widgets::barsEar(media); };
+    hooks.nowPlaying = [&media] { return media_widgets::nowPlaying(media); };
+    return hooks;
 }
 
 void AppDelegate::bindHotKeys() {

@@ -28,12 +28,16 @@ class PermissionsCenter;
 class PowerInfo;
 class SystemNotifier;
 class AppUpdater;
+class ArtworkFetcher;
+class CameraService;
 class Clock;
 class GlobalHotKeyCenter;
 class HotKeyController;
 class JobCenter;
+class MediaService;
 class ModuleRegistry;
 class SettingsStore;
+class ShelfStore;
 class VolumeHUDState;
 struct NotchDependencies;
 
@@ -52,6 +56,7 @@ public:
     const AppPaths& paths() const { return m_paths; }
     DesktopPreferences& desktop() const { return *m_platform.desktop; }
     Workspace& workspace() const { return *m_platform.workspace; }
+    Pasteboard& pasteboard() const { return *m_platform.pasteboard; }
     const DataProtectionStatus& dataProtection() const { return m_dataProtection; }
     Clock& clock() const { return m_clock; }
 
@@ -63,10 +68,13 @@ public:
     VolumeHUDState& volumeHUD() const { return *m_volumeHUD; }
     AppUpdater& updater() const { return *m_updater; }
     JobCenter& jobs() const { return *m_jobs; }
+    ShelfStore& shelf() const { return *m_shelf; }
     PermissionsCenter& permissions() const { return *m_permissions; }
     SystemNotifier& notifier() const { return *m_notifier; }
     LaunchAtLoginService& launchAtLogin() const { return *m_launchAtLogin; }
     AudioService& audio() const { return *m_audio; }
+    MediaService& media() const { return *m_media; }
+    CameraService& camera() const { return *m_camera; }
     ConnectivityService& connectivity() const { return *m_connectivity; }
     MediaKeyInterceptor& mediaKeys() const { return *m_mediaKeys; }
     // The readers the panel polls: the internal battery, accessories, recording and cameras.
@@ -118,12 +126,16 @@ private:
     std::unique_ptr<GlobalHotKeyCenter> m_hotKeyCenter;
     std::unique_ptr<HotKeyController> m_hotKeys;
     std::unique_ptr<AudioService> m_audio;
+    std::unique_ptr<ArtworkFetcher> m_artwork;
+    std::unique_ptr<MediaService> m_media;
+    std::unique_ptr<CameraService> m_camera;
     std::unique_ptr<ConnectivityService> m_connectivity;
     std::unique_ptr<PowerInfo> m_power;
     std::unique_ptr<Accessories> m_accessories;
     std::unique_ptr<CaptureDeviceActivity> m_captureActivity;
     std::unique_ptr<JobCenter> m_jobs;
     std::optional<QString> m_notchFolder;
+    std::unique_ptr<ShelfStore> m_shelf;
     QUuid m_retentionObserver;
 };
 

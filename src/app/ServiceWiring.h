@@ -36,8 +36,20 @@ public:
     // A change counts as made by a key this soon after the key.
     static constexpr double keyPressWindow = 0.35;
 
+    // The shelf's clean-up runs at start-up and then every six hours, looked at every ten minutes
+    // so that it is never later than that (also after the machine slept).
+    static constexpr double shelfCleanInterval = 6 * 3600;
+    static constexpr double shelfCleanCheck = 600;
+
 private:
+    // The notch folder's migration, the forgetting of vanished files, and job outputs to the shelf.
+    static void wireShelf(AppServices& services);
+    // One clean-up now, then the repeating one.
+    static void scheduleShelfCleaning(AppServices& services);
+    static void cleanShelf(AppServices& services);
     static void wireVolume(AppServices& services);
+    // The media service follows the players from launch.
+    static void startMedia(AppServices& services);
 };
 
 }  // namespace velto

@@ -1,9 +1,9 @@
 #pragma once
 
 // Everything one notch reads, for headless tests: settings in a scratch folder on a clock the
-// test moves, plain modules, the activity feed, the volume indicator, the desktop's preferences
-// and workspace in memory, recorded commands, and the drop's destinations as lists the test
-// reads. dependencies() builds the NotchDependencies of a view model over them.
+// test moves, plain modules, the activity feed, the volume indicator, a player run by hand, the
+// desktop's preferences and workspace in memory, recorded commands, and the drop's destinations
+// as lists the test reads. dependencies() builds the NotchDependencies of a view model over them.
 //
 //   test::NotchWorld world;                                  // modules home, shelf, tools
 //   NotchViewModel model(7, NotchGeometry::metrics(test::plainScreen()), world.dependencies());
@@ -15,11 +15,14 @@
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
 #include "platform/memory/MemoryDesktopPreferences.h"
+#include "platform/memory/MemoryPlayerBridge.h"
 #include "platform/memory/MemoryWorkspace.h"
 #include "support/FakeModule.h"
 #include "support/Printers.h"
 #include "support/RecordingCommands.h"
 #include "support/TestEnvironment.h"
+#include "system/media/ArtworkFetcher.h"
+#include "system/media/MediaService.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchViewModel.h"
 
@@ -55,6 +58,7 @@ struct NotchWorld {
             byId[id] = module.get();
             modules.registerModule(std::move(module));
         }
+        media.start();
     }
 
     ScratchDir dir;
@@ -63,13 +67,15 @@ struct NotchWorld {
     ModuleRegistry modules;
     ActivityCenter activity;
     VolumeHUDState volumeHUD{clock};
+    MemoryPlayerBridge players;
+    ArtworkFetcher artwork;
+    MediaService media{players, artwork, clock};
     MemoryDesktopPreferences desktop;
     MemoryWorkspace workspace;
     RecordingCommands commands;
     std::map<QString, FakeModule*> byId;
 
     std::optional<std::vector<QString>> stripItems;  // the smart context's keys, none: no context
-    bool mediaHasTrack = false;
     bool mailMessage = false;
 
     QList<QUrl> favorites;
@@ -87,7 +93,7 @@ struct NotchWorld {
         d.desktop = &desktop;
         d.workspace = &workspace;
         d.commands = &commands;
-        d.mediaHasTrack = [this] { return mediaHasTrack; };
+        d.media = &media;
         d.mailBannerHasMessage = [this] { return mailMessage; };
         d.smartStripItems = [this] { return stripItems; };
         d.addFavoriteApps = [this](const QList<QUrl>& apps) { favorites << apps; };
@@ -107,6 +113,15 @@ struct NotchWorld {
     }
 
     void change(const std::function<void(AppSettings&)>& edit) { settings.update(edit); }
+
+    // A player plays a track (or stops).
+    void setMediaPlaying(bool playing, const QString& title = QStringLiteral("Canção")) {
+        const Player player{QStringLiteral("org.mpris.MediaPlayer2.teste"), QStringLiteral("Teste")};
+        PlayerInfo info;
+        info.strings[PlayerInfo::state] = playing ? QStringLiteral("Playing") : QStringLiteral("Stopped");
+        info.strings[PlayerInfo::title] = title;
+        players.notify(player, info);
+    }
 };
 
 }  // namespace velto::test

@@ -38,8 +38,9 @@ void RevealInFinderLink::setUrls(const QList<QUrl>& urls) {
 }
 
 QString RevealInFinderLink::tooltip(const QList<QUrl>& urls) {
-    if (urls.size() == 1) return QStringLiteral("Mostrar ") + urls.constFirst().fileName() + QStringLiteral(" no gerenciador de arquivos");
-    return QStringLiteral("Mostrar ") + QString::number(urls.size()) + QStringLiteral(" arquivos no gerenciador de arquivos");
+    const QString where = QStringLiteral(" no gerenciador de arquivos");
+    if (urls.size() == 1) return QStringLiteral("Mostrar ") + urls.constFirst().fileName() + where;
+    return QStringLiteral("Mostrar ") + QString::number(urls.size()) + QStringLiteral(" arquivos") + where;
 }
 
 QSize RevealInFinderLink::sizeHint() const {

@@ -5,6 +5,7 @@
 #include "core/settings/SettingsStore.h"
 #include "core/state/NotchStateMachine.h"
 #include "core/support/Clock.h"
+#include "system/media/MediaService.h"
 #include "ui/notch/DropIntake.h"
 #include "ui/notch/ModuleRegistry.h"
 
@@ -57,6 +58,10 @@ NotchViewModel::NotchViewModel(quint32 displayID, const NotchMetrics& metrics, N
     if (m_deps.volumeHUD) {
         connect(m_deps.volumeHUD, &VolumeHUDState::isVisibleChanged, this, relayout);
         connect(m_deps.volumeHUD, &VolumeHUDState::isLargeChanged, this, relayout);
+    }
+    if (m_deps.media) {
+        connect(m_deps.media, &MediaService::isPlayingChanged, this, relayout);
+        connect(m_deps.media, &MediaService::trackChanged, this, relayout);
     }
 }
 
@@ -218,7 +223,8 @@ void NotchViewModel::requestHomePage(int direction) {
 }
 
 bool NotchViewModel::showsMediaWhenCollapsed() const {
-    return settings().showMediaWhenCollapsed && m_deps.mediaHasTrack && m_deps.mediaHasTrack();
+    return settings().showMediaWhenCollapsed && m_deps.media && m_deps.media->isPlaying() &&
+           m_deps.media->track().has_value();
 }
 
 std::optional<NotchViewModel::SideTools> NotchViewModel::sideTools() const {

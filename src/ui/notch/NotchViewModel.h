@@ -30,6 +30,7 @@ class DropIntake;
 class Workspace;
 class Clock;
 class HotKeyController;
+class MediaService;
 class ModuleRegistry;
 class NotchModule;
 class SettingsStore;
@@ -49,8 +50,9 @@ struct NotchDependencies {
     HotKeyController* hotKeys = nullptr;   // the shortcuts the panel's hints name
     AppCommands* commands = &noAppCommands();  // settings, search, radial menu; handed to modules
 
-    // The media service is playing and knows the current track (none: false).
-    std::function<bool()> mediaHasTrack;
+    // What plays; media shows beside the collapsed notch while it plays a known track (none:
+    // never).
+    MediaService* media = nullptr;
     // The new-mail banner holds a message (none: false).
     std::function<bool()> mailBannerHasMessage;
     // The keys the front application's smart context offers beside the notch, by id; none when

@@ -1,5 +1,7 @@
 #include "ui/views/BatteryBadge.h"
 
+#include "ui/kit/RepeatingClock.h"
+#include "ui/kit/TimelineClock.h"
 #include "ui/kit/NotchPalette.h"
 #include "ui/kit/Stack.h"
 #include "ui/kit/SymbolView.h"

@@ -1,8 +1,9 @@
 #pragma once
 
 // What the collapsed notch shows: a band as tall as the notch with an ear on each side while a
-// live activity runs, and under it at most one element: the large volume indicator, the volume
-// row, the new-mail banner or the one-line feedback, in that order of precedence.
+// live activity runs or music plays (the activity wins both ears), and under it at most one
+// element: the large volume indicator, the volume row, the new-mail banner or the one-line
+// feedback, in that order of precedence.
 //
 //   auto* content = new CollapsedContent({&clock, &activity, &hud, &settings, &workspace});
 //   content->setNotchSize({190, 32});
@@ -43,6 +44,13 @@ public:
         VolumeHUDState* volumeHUD = nullptr;
         SettingsStore* settings = nullptr;
         Workspace* workspace = nullptr;  // where the feedback's files are revealed
+        // Whether music shows in the ears, and the media widgets' makers: the artwork for the
+        // left ear and the indicator for the right one (none: no media ears).
+        std::function<bool()> showsMedia;
+        std::function<QWidget*()> makeMediaArtwork;
+        std::function<QWidget*()> makeMediaIndicator;
+        // The front application offers its context keys: the media ear points to them.
+        std::function<bool()> hasSmartContext;
     };
     // The new-mail banner's place, held by the mail subsystem: its message's identity and its view.
     struct MailBanner {
@@ -70,11 +78,22 @@ public:
     static QColor earSymbolColor(const QString& source);
     static constexpr int kEarWidth = 40;
 
+    // What the ears show: the first live activity, else the music, else nothing.
+    enum class Ears { none, liveActivity, media };
+    static Ears ears(bool hasLiveActivity, bool showsMedia);
+
     Element currentElement() const { return m_elementKind; }
+    Ears currentEars() const { return m_earsKind; }
     // The element's view (none while nothing is shown); removed views finish their transition apart.
     QWidget* elementView() const { return m_element; }
+    // The live activity's ears (none otherwise).
     kit::SymbolView* leftEar() const;
     LiveEar* rightEar() const;
+    // The ears' views, whatever they show (none while they show nothing).
+    QWidget* leftEarView() const { return m_leftEar; }
+    QWidget* rightEarView() const { return m_rightEar; }
+    // Follows a change of what the ears may show (the music, the front application).
+    void refreshEars();
 
 protected:
     void resizeEvent(QResizeEvent*) override;
@@ -82,8 +101,8 @@ protected:
 
 private:
     void refresh();
-    void refreshEars();
     void refreshElement();
+    QWidget* makeMediaRightEar();
     void place();
     QColor accent() const;
     std::optional<kit::Animation> animation() const;
@@ -94,8 +113,10 @@ private:
     std::optional<MailBanner> m_mail;
     std::function<kit::Animation()> m_animation;
 
-    QPointer<kit::SymbolView> m_leftEar;
-    QPointer<LiveEar> m_rightEar;
+    QPointer<QWidget> m_leftEar;
+    QPointer<QWidget> m_rightEar;
+    Ears m_earsKind = Ears::none;
+    bool m_earChevron = false;
     Element m_elementKind = Element::none;
     QString m_elementIdentity;
     QPointer<QWidget> m_element;

@@ -50,6 +50,11 @@ public:
         // The drop tray, dragging or showing the dropped items.
         std::function<QWidget*(NotchViewModel* model, bool dragging)> makeDropTray;
         std::function<std::optional<PreviewEvent>(const QDateTime&)> nextEvent;
+        // The media widgets over the dependencies' media service: the artwork and the indicator
+        // beside the collapsed notch, and the preview's item for the track (none: no media shown).
+        std::function<QWidget*()> mediaArtworkEar;
+        std::function<QWidget*()> mediaIndicatorEar;
+        std::function<QWidget*()> nowPlaying;
         // Whether the window's see-through parts are blended (none: ask the window system).
         std::optional<bool> composited;
     };

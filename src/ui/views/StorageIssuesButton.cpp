@@ -1,6 +1,7 @@
 #include "ui/views/StorageIssuesButton.h"
 
 #include "core/activity/ActivityCenter.h"
+#include "core/files/ShelfStore.h"
 #include "core/settings/SettingsStore.h"
 #include "ui/kit/NotchPalette.h"
 #include "ui/kit/SymbolCatalog.h"
@@ -52,6 +53,29 @@ StorageIssueSources::Store storageIssueSource(const SettingsStore& settings) {
     };
     s.dismissIssues = [dismissed] { *dismissed = true; };
     return s;
+}
+
+StorageIssueSources::Store storageIssueSource(ShelfStore& shelf) {
+    StorageIssueSources::Store s;
+    QPointer<ShelfStore> store(&shelf);
+    s.loadIssue = [store]() -> std::optional<QString> { return store ? store->loadIssue() : std::nullopt; };
+    s.lastSaveError = [store]() -> std::optional<QString> { return store ? store->lastSaveError() : std::nullopt; };
+    s.dismissIssues = [store] {
+        if (store) store->dismissIssues();
+    };
+    s.observe = [store](QObject* context, std::function<void()> changed) {
+        if (!store) return;
+        for (auto signal : {&ShelfStore::loadIssueChanged, &ShelfStore::lastSaveErrorChanged,
+                            &ShelfStore::lastReturnFailureChanged})
+            QObject::connect(store, signal, context, changed);
+    };
+    return s;
+}
+
+std::function<std::optional<int>()> shelfReturnFailures(ShelfStore& shelf) {
+    return [store = QPointer<ShelfStore>(&shelf)]() -> std::optional<int> {
+        return store ? store->lastReturnFailure() : std::nullopt;
+    };
 }
 
 std::optional<QString> StorageIssuesButton::returnFailureMessage(std::optional<int> count) {

@@ -23,6 +23,7 @@ namespace velto {
 class ActivityCenter;
 class AppCommands;
 class SettingsStore;
+class ShelfStore;
 
 // The stores whose problems the warning reports, in the order it lists them.
 struct StorageIssueSources {
@@ -49,6 +50,9 @@ struct StorageIssueSources {
 // (the settings window shows it too); dismissing only hides it here.
 StorageIssueSources::Store storageIssueSource(ActivityCenter& activity);
 StorageIssueSources::Store storageIssueSource(const SettingsStore& settings);
+// The shelf's file problems, and its count of files that could not go back.
+StorageIssueSources::Store storageIssueSource(ShelfStore& shelf);
+std::function<std::optional<int>()> shelfReturnFailures(ShelfStore& shelf);
 
 class StorageIssuesButton : public QAbstractButton {
     Q_OBJECT

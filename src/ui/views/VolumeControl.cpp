@@ -6,6 +6,7 @@
 #include "ui/kit/NotchPalette.h"
 #include "ui/kit/Shapes.h"
 #include "ui/kit/Stack.h"
+#include "ui/kit/WhiteGlow.h"
 #include "ui/kit/SymbolView.h"
 #include "ui/kit/Text.h"
 
