@@ -6,6 +6,7 @@
 #include "core/files/JobCenter.h"
 #include "core/files/ShelfStore.h"
 #include "core/settings/SettingsStore.h"
+#include "core/timers/TimerCenter.h"
 #include "platform/AudioOutput.h"
 #include "platform/CaptureUse.h"
 #include "platform/DeviceState.h"
@@ -58,7 +59,7 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     Q_ASSERT(m_platform.hotKeys && m_platform.desktop && m_platform.workspace && m_platform.audio &&
              m_platform.mediaKeys && m_platform.devices && m_platform.network && m_platform.capture &&
              m_platform.notifier && m_platform.loginItem && m_platform.trust && m_platform.pasteboard &&
-             m_platform.players && m_platform.cameras);
+             m_platform.players && m_platform.cameras && m_platform.sounds);
     m_volumeHUD = std::make_unique<VolumeHUDState>(clock);
     m_mediaKeys = std::make_unique<MediaKeyInterceptor>(*m_platform.mediaKeys, clock);
     m_updater = std::make_unique<AppUpdater>();
@@ -80,6 +81,9 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     m_hotKeyCenter = std::make_unique<GlobalHotKeyCenter>(*m_platform.hotKeys);
     // Nothing is registered until start-up applies the settings.
     m_hotKeys = std::make_unique<HotKeyController>(*m_settings, *m_hotKeyCenter);
+    // Never sealed: the timers file stays plain whatever data protection says.
+    m_timers = std::make_unique<TimerCenter>(TimerCenter::Store(location(StoreFile::timers), std::nullopt, clock),
+                                             m_activity.get(), clock);
     m_audio = std::make_unique<AudioService>(*m_platform.audio, clock);
     // Follows the players once the service wiring starts it.
     m_artwork = std::make_unique<ArtworkFetcher>();

@@ -38,6 +38,7 @@ class MediaService;
 class ModuleRegistry;
 class SettingsStore;
 class ShelfStore;
+class TimerCenter;
 class VolumeHUDState;
 struct NotchDependencies;
 
@@ -57,6 +58,7 @@ public:
     DesktopPreferences& desktop() const { return *m_platform.desktop; }
     Workspace& workspace() const { return *m_platform.workspace; }
     Pasteboard& pasteboard() const { return *m_platform.pasteboard; }
+    SoundPlayer& sounds() const { return *m_platform.sounds; }
     const DataProtectionStatus& dataProtection() const { return m_dataProtection; }
     Clock& clock() const { return m_clock; }
 
@@ -67,6 +69,7 @@ public:
     HotKeyController& hotKeys() const { return *m_hotKeys; }
     VolumeHUDState& volumeHUD() const { return *m_volumeHUD; }
     AppUpdater& updater() const { return *m_updater; }
+    TimerCenter& timers() const { return *m_timers; }
     JobCenter& jobs() const { return *m_jobs; }
     ShelfStore& shelf() const { return *m_shelf; }
     PermissionsCenter& permissions() const { return *m_permissions; }
@@ -125,6 +128,7 @@ private:
     std::unique_ptr<ActionCatalog> m_actions;
     std::unique_ptr<GlobalHotKeyCenter> m_hotKeyCenter;
     std::unique_ptr<HotKeyController> m_hotKeys;
+    std::unique_ptr<TimerCenter> m_timers;
     std::unique_ptr<AudioService> m_audio;
     std::unique_ptr<ArtworkFetcher> m_artwork;
     std::unique_ptr<MediaService> m_media;

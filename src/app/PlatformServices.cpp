@@ -1,5 +1,6 @@
 #include "app/PlatformServices.h"
 
+#include "platform/linux/CanberraSoundPlayer.h"
 #include "platform/linux/FreedesktopNotifier.h"
 #include "platform/linux/LinuxCaptureUse.h"
 #include "platform/linux/LinuxDesktopPreferences.h"
@@ -23,6 +24,7 @@ PlatformServices PlatformServices::linuxDesktop() {
     p.desktop = std::make_unique<LinuxDesktopPreferences>();
     p.workspace = std::make_unique<LinuxWorkspace>();
     p.pasteboard = std::make_unique<LinuxPasteboard>();
+    p.sounds = std::make_unique<CanberraSoundPlayer>();
     p.audio = std::make_unique<PulseAudioOutput>();
     p.mediaKeys = std::make_unique<X11MediaKeyTap>();
     p.devices = std::make_unique<LinuxDeviceState>();

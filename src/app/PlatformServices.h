@@ -6,6 +6,7 @@
 #include "platform/DesktopPreferences.h"
 #include "platform/DeviceState.h"
 #include "platform/HotKeyGrabber.h"
+#include "platform/SoundPlayer.h"
 #include "platform/LoginItem.h"
 #include "platform/MediaKeyTap.h"
 #include "platform/NetworkPath.h"
@@ -28,6 +29,7 @@ struct PlatformServices {
     std::unique_ptr<DesktopPreferences> desktop;   // colour scheme, reduced motion
     std::unique_ptr<Workspace> workspace;          // file manager, default applications, Trash
     std::unique_ptr<Pasteboard> pasteboard;        // the clipboard
+    std::unique_ptr<SoundPlayer> sounds;           // the desktop's named sounds
     std::unique_ptr<AudioOutput> audio;            // the sound server's output and input
     std::unique_ptr<MediaKeyTap> mediaKeys;        // the volume keys
     std::unique_ptr<DeviceState> devices;          // battery, accessories, Wi-Fi, Bluetooth

@@ -18,6 +18,7 @@
 #include "platform/memory/MemoryMediaKeyTap.h"
 #include "platform/memory/MemoryNotifier.h"
 #include "platform/memory/MemoryPlayerBridge.h"
+#include "platform/memory/MemorySoundPlayer.h"
 #include "platform/memory/MemoryTrustProbe.h"
 #include "platform/memory/MemoryWorkspace.h"
 
@@ -29,6 +30,7 @@ struct MemoryPlatform {
     MemoryDesktopPreferences* desktop = nullptr;
     MemoryWorkspace* workspace = nullptr;
     MemoryPasteboard* pasteboard = nullptr;
+    MemorySoundPlayer* sounds = nullptr;
     // A sound server whose default output is "Alto-falantes" at half volume.
     MemoryAudioOutput* audio = nullptr;
     MemoryMediaKeyTap* mediaKeys = nullptr;
@@ -66,6 +68,7 @@ struct MemoryPlatform {
         p.trust = keep(trust, std::make_unique<MemoryTrustProbe>());
         p.players = keep(players, std::make_unique<MemoryPlayerBridge>());
         p.cameras = keep(cameras, std::make_unique<MemoryCameraDevices>());
+        p.sounds = keep(sounds, std::make_unique<MemorySoundPlayer>());
         return p;
     }
 
