@@ -26,7 +26,7 @@
 #include "ui/modules/notes/NotesListing.h"
 #include "ui/modules/notes/NotesModule.h"
 #include "ui/modules/notes/NotesPane.h"
-#include "ui/modules/notes/NotesRootView.h"
+#include "ui/modules/notes/NotesView.h"
 #include "ui/modules/notes/TagChip.h"
 #include "ui/modules/notes/TaskRow.h"
 #include "ui/modules/notes/TasksPane.h"

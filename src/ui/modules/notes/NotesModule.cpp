@@ -1,7 +1,7 @@
 #include "ui/modules/notes/NotesModule.h"
 
 #include "ui/modules/notes/NotesListing.h"
-#include "ui/modules/notes/NotesRootView.h"
+#include "ui/modules/notes/NotesView.h"
 
 namespace velto {
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// The Notes module's content: the "Notas" / "Tarefas · N" switch over the notes tab or the tasks
-// tab, only one of them alive at a time (the other's state starts afresh when it comes back).
+// The Notes module's view (NotesRootView): the "Notas" / "Tarefas · N" switch over the notes tab
+// or the tasks tab, only one of them alive at a time (the other's state starts afresh when it
+// comes back).
 // A compose request to the store brings the notes tab up, whichever tab is showing.
 //
 //   auto* view = new NotesRootView(store, clock, workspace);   // the palette of its parent

@@ -1,4 +1,4 @@
-#include "ui/modules/notes/NotesRootView.h"
+#include "ui/modules/notes/NotesView.h"
 
 #include "core/notes/NotesStore.h"
 #include "ui/kit/Stack.h"
