@@ -12,6 +12,7 @@
 #include "core/files/ShelfStore.h"
 #include "core/files/WorkFolder.h"
 #include "core/logging/Log.h"
+#include "core/notes/NotesStore.h"
 #include "core/persistence/AppPaths.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
@@ -27,7 +28,8 @@
 #include "ui/modules/activity/ActivityModule.h"
 #include "ui/modules/camera/CameraModule.h"
 #include "ui/modules/clipboard/ClipboardModule.h"
-#include "ui/modules/media/MediaModule.h"
+#include "ui/modules/notes/NotesModule.h"
+#include "ui/views/MediaWidgets.h"
 #include "ui/modules/system/SystemModule.h"
 #include "ui/modules/timers/TimersModule.h"
 #include "ui/notch/ModuleRegistry.h"
@@ -220,6 +222,8 @@ void AppDelegate::registerModules() {
     modules.registerModule(std::make_unique<ClipboardModule>(m_services->clipboard(), m_services->clipboardMonitor(),
                                                              m_services->settings(), m_services->activity(),
                                                              m_services->workspace(), m_clock));
+    modules.registerModule(
+        std::make_unique<NotesModule>(m_services->notes(), m_clock, m_services->workspace()));
     modules.registerModule(std::make_unique<TimersModule>(m_services->timers(), m_services->settings(), m_clock));
     modules.registerModule(std::make_unique<SystemModule>(m_services->audio(), m_services->connectivity(),
                                                           m_services->power(), m_services->accessories(),
@@ -238,6 +242,7 @@ NotchRootView::Hooks AppDelegate::rootViewHooks() const {
     hooks.storage.shelfReturnFailures = shelfReturnFailures(m_services->shelf());
     hooks.storage.clipboard = storageIssueSource(m_services->clipboard());
     hooks.storage.timers = storageIssueSource(m_services->timers());
+    hooks.storage.notes = storageIssueSource(m_services->notes());
     // The media widgets over the container's media service, which outlives every notch view.
     MediaService& media = m_services->media();
     hooks.mediaArtworkEar = [&media] { return media_widgets::artworkEar(media); };
@@ -248,19 +253,18 @@ NotchRootView::Hooks AppDelegate::rootViewHooks() const {
 
 void AppDelegate::bindHotKeys() {
     QPointer<AppDelegate> self(this);
-    const auto notYet = [](HotKeyAction action, const char* what) {
-        return [action, what] {
-            Log::info(Log::input(), QStringLiteral("Atalho %1: %2 ainda não está disponível")
-                                        .arg(hotKeyAction::rawValue(action), QString::fromUtf8(what)));
-        };
-    };
     m_services->hotKeys().setHandlers({
         {HotKeyAction::toggle,
          [self] {
              if (self && self->m_notch) self->m_notch->toggleFromHotKey();
          }},
-        // Shortcuts whose module is not built say so in the log instead of doing nothing.
-        {HotKeyAction::newNote, notYet(HotKeyAction::newNote, "o módulo Notas")},
+        // The Notes module takes the request when it comes up, on its notes tab.
+        {HotKeyAction::newNote,
+         [self] {
+             if (!self || !self->m_services) return;
+             self->m_services->notes().requestCompose();
+             self->m_services->commands().openModule(NotesModule::moduleID);
+         }},
         {HotKeyAction::clipboard,
          [self] {
              if (self && self->m_services) self->m_services->commands().openModule(ClipboardModule::moduleID);

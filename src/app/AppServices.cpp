@@ -6,6 +6,7 @@
 #include "core/clipboard/ClipboardStore.h"
 #include "core/files/JobCenter.h"
 #include "core/files/ShelfStore.h"
+#include "core/notes/NotesStore.h"
 #include "core/settings/SettingsStore.h"
 #include "core/timers/TimerCenter.h"
 #include "platform/AudioOutput.h"
@@ -87,6 +88,7 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     // Never sealed: the timers file stays plain whatever data protection says.
     m_timers = std::make_unique<TimerCenter>(TimerCenter::Store(location(StoreFile::timers), std::nullopt, clock),
                                              m_activity.get(), clock);
+    m_notes = std::make_unique<NotesStore>(location(StoreFile::notes), cipherFor(StoreFile::notes), clock);
     m_clipboard = std::make_unique<ClipboardStore>(location(StoreFile::clipboard), cipherFor(StoreFile::clipboard), clock);
     // Reads the settings afresh at every change; started by the service wiring.
     SettingsStore* settings = m_settings.get();
@@ -154,6 +156,7 @@ void AppServices::flush() {
     // history, notes, clipboard.
     m_settings->flush();
     m_activity->flush();
+    m_notes->flush();
     m_clipboard->flush();
 }
 

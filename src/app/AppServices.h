@@ -38,6 +38,7 @@ class HotKeyController;
 class JobCenter;
 class MediaService;
 class ModuleRegistry;
+class NotesStore;
 class SettingsStore;
 class ShelfStore;
 class TimerCenter;
@@ -76,6 +77,7 @@ public:
     ClipboardStore& clipboard() const { return *m_clipboard; }
     ClipboardMonitor& clipboardMonitor() const { return *m_clipboardMonitor; }
     JobCenter& jobs() const { return *m_jobs; }
+    NotesStore& notes() const { return *m_notes; }
     ShelfStore& shelf() const { return *m_shelf; }
     PermissionsCenter& permissions() const { return *m_permissions; }
     SystemNotifier& notifier() const { return *m_notifier; }
@@ -109,7 +111,7 @@ public:
     // Nothing is created.
     QString capturesFolder() const;
 
-    // Writes the pending saves now, in the order settings, activity history, clipboard.
+    // Writes the pending saves now, in the order settings, activity history, notes, clipboard.
     void flush();
 
     // A profile id handed from the Tools module to the Dazez Adezu pane; emptied by the pane.
@@ -134,6 +136,7 @@ private:
     std::unique_ptr<GlobalHotKeyCenter> m_hotKeyCenter;
     std::unique_ptr<HotKeyController> m_hotKeys;
     std::unique_ptr<TimerCenter> m_timers;
+    std::unique_ptr<NotesStore> m_notes;
     std::unique_ptr<ClipboardStore> m_clipboard;
     std::unique_ptr<ClipboardMonitor> m_clipboardMonitor;
     std::unique_ptr<AudioService> m_audio;
