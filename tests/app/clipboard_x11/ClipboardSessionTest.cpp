@@ -6,11 +6,13 @@
 // on its shortcut and sealing what it keeps at quit.
 
 #include "app/AppServices.h"
+#include "core/activity/ActivityCenter.h"
 #include "core/clipboard/ClipboardStore.h"
 #include "core/persistence/DataCipher.h"
 #include "core/persistence/JSONFileStore.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/linux/X11WindowList.h"
+#include "support/ClipboardFixtures.h"
 #include "support/SessionApplication.h"
 #include "support/TestEnvironment.h"
 #include "support/VeltoMachine.h"
@@ -21,8 +23,8 @@
 #include "ui/kit/NotchIconButton.h"
 #include "ui/modules/clipboard/ClipCard.h"
 #include "ui/modules/clipboard/ClipboardView.h"
+#include "ui/modules/clipboard/NewCollectionPrompt.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -32,6 +34,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRasterWindow>
+#include <QTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -46,17 +49,6 @@ QImage screenshot(const QString& name) {
     QImage img = test::screenshot(QStringLiteral("clipboard_x11"), name);
     EXPECT_FALSE(img.isNull()) << name.toStdString();
     return img;
-}
-
-// Another application copying `bytes` (xclip keeps offering them until another copy).
-std::unique_ptr<QProcess> xclip(const QByteArray& bytes, const char* type = nullptr) {
-    auto p = std::make_unique<QProcess>();
-    QStringList args{"-i", "-selection", "clipboard"};
-    if (type) args << "-t" << type;
-    p->start("xclip", args);
-    p->write(bytes);
-    p->closeWriteChannel();
-    return p;
 }
 
 QByteArray readClipboard() {
@@ -78,13 +70,7 @@ bool showsColour(const QImage& img, const QColor& colour) {
     return false;
 }
 
-QByteArray png(const QImage& image) {
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return out;
-}
+QByteArray png(const QImage& image) { return test::encodedPicture(image, "PNG"); }
 
 QImage sample(int w, int h) {
     QImage image(w, h, QImage::Format_RGB32);
@@ -153,7 +139,7 @@ TEST(ClipboardSession, CopiesOfOtherApplicationsJoinTheSealedHistory) {
 
     // A text, with its signature over its own bytes.
     quint64 count = services.pasteboard().changeCount();
-    auto other = xclip("texto copiado no terminal");
+    auto other = test::xclipCopy("texto copiado no terminal");
     ASSERT_TRUE(test::waitFor([&] { return history.items().size() == 1; }, 10000));
     const ClipItem text = history.items().front();
     EXPECT_EQ(text.text, "texto copiado no terminal");
@@ -162,7 +148,7 @@ TEST(ClipboardSession, CopiesOfOtherApplicationsJoinTheSealedHistory) {
 
     // A picture, kept sealed.
     const QByteArray picture = png(sample(640, 480));
-    other = xclip(picture, "image/png");
+    other = test::xclipCopy(picture, "image/png");
     ASSERT_TRUE(test::waitFor([&] { return history.items().size() == 2; }, 10000));
     const ClipItem image = history.items().front();
     EXPECT_EQ(image.kind, ClipKind::image);
@@ -187,7 +173,7 @@ TEST(ClipboardSession, CopiesOfOtherApplicationsJoinTheSealedHistory) {
     X11WindowList windows;
     ASSERT_TRUE(test::waitFor([&] { return windows.activeWindow() == managerWindow; }, 10000));
     count = services.pasteboard().changeCount();
-    other = xclip("copiado com o cofre na frente");
+    other = test::xclipCopy("copiado com o cofre na frente");
     settle(services, count);
     EXPECT_EQ(history.items().size(), 2);
     manager->kill();
@@ -195,12 +181,17 @@ TEST(ClipboardSession, CopiesOfOtherApplicationsJoinTheSealedHistory) {
     secret->kill();
     secret->waitForFinished();
 
+    // With the password manager gone, copies are recorded again.
+    other = test::xclipCopy("copiado depois de fechar o cofre");
+    ASSERT_TRUE(test::waitFor([&] { return history.items().size() == 3; }, 10000));
+    EXPECT_EQ(history.items().front().text, "copiado depois de fechar o cofre");
+
     // Copied back: another application reads it, and it is not recorded again.
     count = services.pasteboard().changeCount();
     services.clipboardMonitor().copy(text);
     EXPECT_EQ(readClipboard(), "texto copiado no terminal");
     settle(services, count);
-    ASSERT_EQ(history.items().size(), 2);
+    ASSERT_EQ(history.items().size(), 3);
     EXPECT_EQ(history.items().front().id, text.id);
 
     // The history file is sealed and opens with the key into the same entries; no secret in it.
@@ -210,7 +201,7 @@ TEST(ClipboardSession, CopiesOfOtherApplicationsJoinTheSealedHistory) {
     JSONFileStore<ClipboardSnapshot> stored(file, services.dataProtection().cipher());
     auto loaded = stored.load();
     ASSERT_TRUE(loaded.value);
-    ASSERT_EQ(loaded.value->items.size(), 2u);
+    ASSERT_EQ(loaded.value->items.size(), 3u);
     for (const ClipItem& item : loaded.value->items) {
         EXPECT_NE(item.text, "senha-secreta-123");
         EXPECT_NE(item.text, "copiado com o cofre na frente");
@@ -265,7 +256,7 @@ TEST_P(ClipboardInNotch, TheModuleOnItsShortcutInTheTheme) {
     std::unique_ptr<QProcess> other;
     for (const auto& [bytes, type] : copies) {
         const auto before = services.clipboard().items().size();
-        other = xclip(bytes, type);
+        other = test::xclipCopy(bytes, type);
         ASSERT_TRUE(test::waitFor([&] { return services.clipboard().items().size() == before + 1; }, 10000));
     }
     // The file list pinned and favoured (its marks in the footer, and its menu below).
@@ -296,6 +287,8 @@ TEST_P(ClipboardInNotch, TheModuleOnItsShortcutInTheTheme) {
     test::SessionApplication::click(link);
     ASSERT_TRUE(test::waitFor([&] { return readClipboard() == "https://www.exemplo.com.br/artigos/notch"; }, 5000));
     EXPECT_EQ(services.clipboard().items().size(), 5);
+    ASSERT_TRUE(services.activity().feedback());
+    EXPECT_EQ(services.activity().feedback()->title, "Copiado");
 
     // The card's menu on a secondary click.
     ClipCard* files = nullptr;
@@ -320,13 +313,52 @@ TEST_P(ClipboardInNotch, TheModuleOnItsShortcutInTheTheme) {
     ASSERT_TRUE(test::waitFor([] { return QApplication::activePopupWidget() == nullptr; }));
     EXPECT_TRUE(services.commands().isPanelOpen());
 
-    // Switched off in the settings.
+    // "Nova coleção…" from the collections menu: a dialog above the open panel takes the name
+    // typed on the keyboard; the panel stays open on the new, empty collection.
+    bool prompted = false;
+    QTimer answer;
+    answer.setInterval(100);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* prompt = qobject_cast<NewCollectionPrompt*>(QApplication::activeModalWidget());
+        if (prompted || !prompt || !prompt->isVisible() || !prompt->isActiveWindow()) return;
+        prompted = true;
+        answer.stop();
+        QTest::qWait(300);
+        screenshot(theme + "-5-new-collection");
+        test::run("xdotool", {"type", "--delay", "20", "Projeto Notch"});
+        test::run("xdotool", {"key", "Return"});
+    });
+    answer.start();
+    test::SessionApplication::click(view->collectionsButton());
+    QMenu* collections = nullptr;
+    ASSERT_TRUE(test::waitFor([&] {
+        collections = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return collections && collections->isVisible();
+    }));
+    QAction* create = nullptr;
+    for (QAction* a : collections->actions())
+        if (a->text() == "Nova coleção…") create = a;
+    ASSERT_NE(create, nullptr);
+    const QPoint entry = collections->mapToGlobal(collections->actionGeometry(create).center());
+    test::SessionApplication::pointerTo(entry.x(), entry.y());
+    QTest::qWait(150);
+    ASSERT_EQ(test::run("xdotool", {"click", "1"}), 0);
+    ASSERT_TRUE(test::waitFor([&] { return services.clipboard().collections().size() == 1; }, 15000));
+    EXPECT_TRUE(prompted);
+    EXPECT_EQ(services.clipboard().collections().front().name, "Projeto Notch");
+    EXPECT_EQ(view->collectionsButtonLabel(), "Projeto Notch");
+    ASSERT_TRUE(view->notice());
+    EXPECT_EQ(view->notice()->title, "Nada encontrado");
+    EXPECT_TRUE(services.commands().isPanelOpen());
+
+    // Switched off in the settings (the toast's time has passed).
+    services.activity().dismissFeedback(std::nullopt);
     services.settings().update([](AppSettings& s) { s.clipboardEnabled = false; });
     ASSERT_TRUE(view->notice());
     EXPECT_EQ(view->notice()->title, "Histórico desativado");
     EXPECT_FALSE(services.clipboardMonitor().isRunning());
     QTest::qWait(300);
-    screenshot(theme + "-5-disabled");
+    screenshot(theme + "-6-disabled");
     other->kill();
     other->waitForFinished();
 }
@@ -344,9 +376,9 @@ TEST(ClipboardBinary, RecordsOpensOnItsShortcutAndSealsWhatItKeeps) {
     ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
 
     const QByteArray copied = "anotação copiada no binário";
-    auto other = xclip(copied);
+    auto other = test::xclipCopy(copied);
     QTest::qWait(1500);
-    other = xclip(png(sample(300, 200)), "image/png");
+    other = test::xclipCopy(png(sample(300, 200)), "image/png");
     QTest::qWait(1500);
     ASSERT_EQ(test::run("xdotool", {"key", "ctrl+alt+v"}), 0);
     // The panel opened on the history: the picture's card shows its yellow quarter near the top.

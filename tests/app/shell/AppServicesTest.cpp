@@ -93,7 +93,8 @@ TEST_F(Services, TheNotesAreSealedInNotesJsonAndFlushedThirdAfterSettingsAndHist
     EXPECT_EQ(json::parse(cipher.open(sealed).value())["notes"][0]["text"], "segredo");
     EXPECT_EQ(make(DataProtectionStatus::enabled(cipher, false))->notes().notes().size(), 1);
 
-    // The order shows where every write fails: a support folder that cannot be written.
+    // The order shows where every write fails: a support folder that cannot be written (the
+    // clipboard history comes last).
     QFile::remove(paths.support + "/notes.json");
     auto services = make(DataProtectionStatus::disabled());
     services->settings().update([](AppSettings& s) { s.activityRetentionDays = 9; });
@@ -111,7 +112,7 @@ TEST_F(Services, TheNotesAreSealedInNotesJsonAndFlushedThirdAfterSettingsAndHist
         if (e.message.startsWith("Falha ao salvar")) failures << e.message.section(':', 0, 0);
     EXPECT_EQ(failures, (QStringList{QString::fromUtf8("Falha ao salvar configurações"),
                                      QString::fromUtf8("Falha ao salvar histórico de atividade"),
-                                     "Falha ao salvar notas"}));
+                                     "Falha ao salvar notas", "Falha ao salvar o clipboard"}));
     EXPECT_TRUE(services->notes().lastSaveError());
 }
 

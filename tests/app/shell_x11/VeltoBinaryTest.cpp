@@ -370,9 +370,10 @@ TEST(VeltoBinary, OddItemsAtTheDataPathsNeitherHoldUpTheStartNorAreTouched) {
         }
         EXPECT_EQ(test::fingerprint(settings, false), settingsBefore);
         EXPECT_EQ(test::fingerprint(history, false), historyBefore);
-        // Nothing was set aside or written beside them; the notes are written at quit, as always.
+        // Nothing was set aside or written beside them; the notes and the clipboard history are
+        // written at quit, as always.
         EXPECT_EQ(test::entriesIn(machine.support()),
-                  (QStringList{"activity-history.json", "notes.json", "settings.json"}));
+                  (QStringList{"Clipboard", "activity-history.json", "notes.json", "settings.json"}));
 
         // The user puts normal files in their place.
         for (const QString& path : {settings, history}) {

@@ -4,9 +4,9 @@
 
 #include "platform/linux/LinuxPasteboard.h"
 #include "platform/linux/X11WindowList.h"
+#include "support/ClipboardFixtures.h"
 #include "support/X11Client.h"
 
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFuture>
 #include <QProcess>
@@ -19,16 +19,7 @@ using namespace velto;
 
 namespace {
 
-// Another application copying `bytes` as `type` (xclip serves it until another copy replaces it).
-std::unique_ptr<QProcess> xclipCopy(const QByteArray& bytes, const char* type = nullptr) {
-    auto p = std::make_unique<QProcess>();
-    QStringList args{"-i", "-selection", "clipboard"};
-    if (type) args << "-t" << type;
-    p->start("xclip", args);
-    p->write(bytes);
-    p->closeWriteChannel();
-    return p;
-}
+using test::xclipCopy;
 
 // A read on a worker thread while this thread serves its own clipboard, as the application does.
 template <typename F>
@@ -99,10 +90,7 @@ TEST(PasteboardX11, OwnWritesCountAtOnceAndOfferFilesToFileManagers) {
     // Another client reads our picture.
     QImage image(20, 10, QImage::Format_RGB32);
     image.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    const QByteArray png = test::encodedPicture(image, "PNG");
     Pasteboard::Content picture;
     picture.png = png;
     pasteboard.write(picture);

@@ -7,12 +7,12 @@
 #include "platform/memory/MemoryAppCatalog.h"
 #include "platform/memory/MemoryPasteboard.h"
 #include "platform/memory/MemoryWindowList.h"
+#include "support/ClipboardFixtures.h"
 #include "support/TestEnvironment.h"
 #include "system/apps/FrontApplication.h"
 #include "system/clipboard/ClipboardCapture.h"
 #include "system/clipboard/ClipboardMonitor.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -82,21 +82,9 @@ struct Desk {
     }
 };
 
-QByteArray jpeg(const QImage& image) {
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 90);
-    return out;
-}
+QByteArray jpeg(const QImage& image) { return test::encodedPicture(image, "JPEG", 90); }
 
-QByteArray png(const QImage& image) {
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return out;
-}
+QByteArray png(const QImage& image) { return test::encodedPicture(image, "PNG"); }
 
 // A JPEG whose EXIF block says its stored pixels are turned a quarter to the left: shown upright
 // it is rotated clockwise (orientation 6).
