@@ -1,7 +1,8 @@
 // The clipboard history in the running application over this desktop session's X server: copies
 // made by other applications (xclip, a program marking a password, a copy made while a password
 // manager's window is in front), the sealed history and pictures, copying back; the Clipboard module
-// reached with Ctrl+Alt+V in the dark and light themes, its notices, strip and menu (the pictures
+// reached with its tab and with Ctrl+Alt+V in the dark and light themes, its notices, strip, menu and
+// new-collection dialog (the pictures
 // are written beside the test binary, tests/clipboard_x11/); and the real binary recording, opening
 // on its shortcut and sealing what it keeps at quit.
 
@@ -22,6 +23,7 @@
 #include "ui/kit/ModuleMessage.h"
 #include "ui/kit/NotchIconButton.h"
 #include "ui/modules/clipboard/ClipCard.h"
+#include "ui/modules/clipboard/ClipboardModule.h"
 #include "ui/modules/clipboard/ClipboardView.h"
 #include "ui/modules/clipboard/NewCollectionPrompt.h"
 
@@ -206,6 +208,12 @@ TEST(ClipboardSession, CopiesOfOtherApplicationsJoinTheSealedHistory) {
         EXPECT_NE(item.text, "senha-secreta-123");
         EXPECT_NE(item.text, "copiado com o cofre na frente");
     }
+
+    // The Clipboard tab of the open panel shows what was kept.
+    ClipboardView* view = app.openModule<ClipboardView>(ClipboardModule::moduleID);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(test::waitFor([&] { return view->cards().size() == 3; }));
+    EXPECT_EQ(view->cards().front()->item().id, text.id);
     other->kill();
     other->waitForFinished();
 }
