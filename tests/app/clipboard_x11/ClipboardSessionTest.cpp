@@ -2,9 +2,8 @@
 // made by other applications (xclip, a program marking a password, a copy made while a password
 // manager's window is in front), the sealed history and pictures, copying back; the Clipboard module
 // reached with its tab and with Ctrl+Alt+V in the dark and light themes, its notices, strip, menu and
-// new-collection dialog (the pictures
-// are written beside the test binary, tests/clipboard_x11/); and the real binary recording, opening
-// on its shortcut and sealing what it keeps at quit.
+// new-collection dialog (the pictures are written beside the test binary, tests/clipboard_x11/); and
+// the real binary recording, opening on its shortcut and sealing what it keeps at quit.
 
 #include "app/AppServices.h"
 #include "core/activity/ActivityCenter.h"
