@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/ResumeEvents.h"
+
+namespace velto {
+
+// Waking from logind's PrepareForSleep(false) on the system bus; the network from Qt's network
+// information (NetworkManager's backend), usable unless it reports no connection.
+class LinuxResumeEvents final : public ResumeEvents {
+    Q_OBJECT
+public:
+    explicit LinuxResumeEvents(QObject* parent = nullptr);
+    void start() override;
+
+private Q_SLOTS:
+    void prepareForSleep(bool sleeping);
+
+private:
+    bool m_started = false;
+};
+
+}  // namespace velto
