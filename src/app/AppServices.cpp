@@ -4,10 +4,12 @@
 #include "core/activity/ActivityCenter.h"
 #include "core/audio/VolumeHUDState.h"
 #include "core/files/JobCenter.h"
+#include "core/mail/MailBannerState.h"
 #include "core/settings/SettingsStore.h"
 #include "system/AppUpdater.h"
 #include "system/hotkeys/GlobalHotKeyCenter.h"
 #include "system/hotkeys/HotKeyController.h"
+#include "system/mail/MailService.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchViewModel.h"
 
@@ -36,9 +38,11 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     // notes, clipboard and its monitor, calendar, audio, media, camera, connectivity, profiles,
     // jobs, shelf, captures, screen recorder, mail and studio. A new service takes its place in
     // that order.
-    Q_ASSERT(m_platform.hotKeys && m_platform.desktop && m_platform.workspace);
+    Q_ASSERT(m_platform.hotKeys && m_platform.desktop && m_platform.workspace && m_platform.secrets &&
+             m_platform.tls && m_platform.sleeper && m_platform.resume && m_platform.sounds);
     m_volumeHUD = std::make_unique<VolumeHUDState>(clock);
     m_updater = std::make_unique<AppUpdater>();
+    m_mailBanner = std::make_unique<MailBannerState>(clock);
     m_commands = std::make_unique<AppCommandCenter>();
 
     m_settings = std::make_unique<SettingsStore>(location(StoreFile::settings), 0.3, clock);
@@ -51,6 +55,14 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     // Nothing is registered until start-up applies the settings.
     m_hotKeys = std::make_unique<HotKeyController>(*m_settings, *m_hotKeyCenter);
     m_jobs = std::make_unique<JobCenter>(*m_activity, clock);
+    MailService::Environment mail;
+    mail.secrets = m_platform.secrets.get();
+    mail.tls = m_platform.tls;
+    mail.sleeper = m_platform.sleeper.get();
+    mail.resume = m_platform.resume.get();
+    mail.clock = &clock;
+    m_mail = std::make_unique<MailService>(
+        MailService::Store(location(StoreFile::mailAccounts), cipherFor(StoreFile::mailAccounts), clock), mail);
     m_notchFolder = notchFolderFor(m_paths.support, QDir::homePath());
 
     // The observer holds the activity center, not the container.
@@ -104,6 +116,9 @@ NotchDependencies AppServices::notchDependencies() const {
     d.modules = m_modules.get();
     d.activity = m_activity.get();
     d.volumeHUD = m_volumeHUD.get();
+    MailBannerState* banner = m_mailBanner.get();
+    d.mailBanner = banner;
+    d.mailBannerHasMessage = [banner] { return banner->current().has_value(); };
     d.hotKeys = m_hotKeys.get();
     d.commands = m_commands.get();
     d.desktop = m_platform.desktop.get();

@@ -23,6 +23,8 @@ class Clock;
 class GlobalHotKeyCenter;
 class HotKeyController;
 class JobCenter;
+class MailBannerState;
+class MailService;
 class ModuleRegistry;
 class SettingsStore;
 class VolumeHUDState;
@@ -43,6 +45,7 @@ public:
     const AppPaths& paths() const { return m_paths; }
     DesktopPreferences& desktop() const { return *m_platform.desktop; }
     Workspace& workspace() const { return *m_platform.workspace; }
+    SoundPlayer& sounds() const { return *m_platform.sounds; }
     const DataProtectionStatus& dataProtection() const { return m_dataProtection; }
     Clock& clock() const { return m_clock; }
 
@@ -54,6 +57,8 @@ public:
     VolumeHUDState& volumeHUD() const { return *m_volumeHUD; }
     AppUpdater& updater() const { return *m_updater; }
     JobCenter& jobs() const { return *m_jobs; }
+    MailService& mail() const { return *m_mail; }
+    MailBannerState& mailBanner() const { return *m_mailBanner; }
     // The application's commands; start-up and the service wiring bind them.
     AppCommandCenter& commands() const { return *m_commands; }
 
@@ -87,6 +92,7 @@ private:
     PlatformServices m_platform;
     std::unique_ptr<VolumeHUDState> m_volumeHUD;
     std::unique_ptr<AppUpdater> m_updater;
+    std::unique_ptr<MailBannerState> m_mailBanner;
     std::unique_ptr<AppCommandCenter> m_commands;
     std::unique_ptr<SettingsStore> m_settings;
     std::unique_ptr<ActivityCenter> m_activity;
@@ -95,6 +101,7 @@ private:
     std::unique_ptr<GlobalHotKeyCenter> m_hotKeyCenter;
     std::unique_ptr<HotKeyController> m_hotKeys;
     std::unique_ptr<JobCenter> m_jobs;
+    std::unique_ptr<MailService> m_mail;
     std::optional<QString> m_notchFolder;
     QUuid m_retentionObserver;
 };

@@ -19,6 +19,11 @@ public:
     ServiceWiring() = delete;
 
     static void start(AppServices& services);
+
+private:
+    // New mail to the banner (and its sound), failed mail actions to the activity feed; then the
+    // mail service starts.
+    static void wireMail(AppServices& services);
 };
 
 }  // namespace velto

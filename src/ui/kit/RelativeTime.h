@@ -27,10 +27,16 @@ struct RelativeSpan {
 
 RelativeSpan relativeSpan(const QDateTime& date, const QDateTime& now);
 
-// The span in `locale`'s words, numeric and with narrow units.
-QString relativeTimeText(const RelativeSpan& span, const QLocale& locale);
-inline QString relativeTimeText(const QDateTime& date, const QDateTime& now, const QLocale& locale) {
-    return relativeTimeText(relativeSpan(date, now), locale);
+// How a span is told: numeric with narrow units ("há 5 min."), or in words where the language has
+// them ("ontem", "agora") and otherwise with wide units ("há 3 minutos").
+enum class RelativeStyle { narrowNumeric, wideNamed };
+
+// The span in `locale`'s words.
+QString relativeTimeText(const RelativeSpan& span, const QLocale& locale,
+                         RelativeStyle style = RelativeStyle::narrowNumeric);
+inline QString relativeTimeText(const QDateTime& date, const QDateTime& now, const QLocale& locale,
+                                RelativeStyle style = RelativeStyle::narrowNumeric) {
+    return relativeTimeText(relativeSpan(date, now), locale, style);
 }
 
 }  // namespace velto::kit

@@ -2,6 +2,7 @@
 
 #include "core/activity/ActivityCenter.h"
 #include "core/audio/VolumeHUDState.h"
+#include "core/mail/MailBannerState.h"
 #include "core/settings/SettingsStore.h"
 #include "core/state/NotchStateMachine.h"
 #include "core/support/Clock.h"
@@ -56,6 +57,7 @@ NotchViewModel::NotchViewModel(quint32 displayID, const NotchMetrics& metrics, N
         connect(m_deps.volumeHUD, &VolumeHUDState::isVisibleChanged, this, relayout);
         connect(m_deps.volumeHUD, &VolumeHUDState::isLargeChanged, this, relayout);
     }
+    if (m_deps.mailBanner) connect(m_deps.mailBanner, &MailBannerState::currentChanged, this, relayout);
 }
 
 NotchViewModel::~NotchViewModel() {

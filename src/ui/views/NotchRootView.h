@@ -10,6 +10,7 @@
 // It owns no state of the notch: it reads the view model and sends it events.
 
 #include "core/geometry/NotchLayout.h"
+#include "core/mail/MailMessage.h"
 #include "ui/kit/Motion.h"
 #include "ui/kit/Palette.h"
 #include "ui/notch/NotchOutlineSource.h"
@@ -50,6 +51,8 @@ public:
         // The drop tray, dragging or showing the dropped items.
         std::function<QWidget*(NotchViewModel* model, bool dragging)> makeDropTray;
         std::function<std::optional<PreviewEvent>(const QDateTime&)> nextEvent;
+        // The new-mail banner for the message the banner state holds (none: no banner is drawn).
+        std::function<QWidget*(const MailMessage& message, qint64 extra)> makeMailBanner;
         // Whether the window's see-through parts are blended (none: ask the window system).
         std::optional<bool> composited;
     };
@@ -96,6 +99,8 @@ private:
     void place();
     void refreshPalette();
     void refreshRim();
+    // Hands the banner state's message to the collapsed content (none: it draws none).
+    void refreshMailBanner();
     void switchContent();
     QWidget* makeContent(const NotchPresentation& presentation);
     void clicked();
