@@ -8,6 +8,7 @@
 #include "app/ServiceWiring.h"
 #include "app/SingleInstance.h"
 #include "core/activity/ActivityCenter.h"
+#include "core/files/ShelfStore.h"
 #include "core/files/WorkFolder.h"
 #include "core/logging/Log.h"
 #include "core/persistence/AppPaths.h"
@@ -24,6 +25,7 @@
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchPlatform.h"
+#include "ui/views/FileDragSource.h"
 #include "ui/views/NotchRootView.h"
 
 #include <QCoreApplication>
@@ -35,6 +37,28 @@
 #include <cstdio>
 
 namespace velto {
+
+namespace {
+
+// The shelf's problems for the panel's storage warning.
+StorageIssueSources::Store shelfIssues(ShelfStore& shelf) {
+    QPointer<ShelfStore> s(&shelf);
+    StorageIssueSources::Store source;
+    source.loadIssue = [s] { return s ? s->loadIssue() : std::nullopt; };
+    source.lastSaveError = [s] { return s ? s->lastSaveError() : std::nullopt; };
+    source.dismissIssues = [s] {
+        if (s) s->dismissIssues();
+    };
+    source.observe = [s](QObject* context, std::function<void()> changed) {
+        if (!s) return;
+        for (auto signal : {&ShelfStore::loadIssueChanged, &ShelfStore::lastSaveErrorChanged,
+                            &ShelfStore::lastReturnFailureChanged})
+            QObject::connect(s, signal, context, changed);
+    };
+    return source;
+}
+
+}  // namespace
 
 AppDelegate::AppDelegate(LaunchEnvironment environment, QObject* parent)
     : QObject(parent), m_env(std::move(environment)), m_clock(m_env.clock ? *m_env.clock : Clock::system()) {
@@ -94,7 +118,14 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     QPointer<AppDelegate> self(this);
     m_notchPlatform = std::make_unique<NotchPlatform>();
     NotchCoordinatorEnvironment notchEnvironment = m_notchPlatform->environment();
-    notchEnvironment.makeRootView = NotchRootView::factory({});
+    NotchRootView::Hooks rootHooks;
+    rootHooks.storage.shelf = shelfIssues(m_services->shelf());
+    rootHooks.storage.shelfReturnFailures = [shelf = QPointer<ShelfStore>(&m_services->shelf())] {
+        return shelf ? shelf->lastReturnFailure() : std::nullopt;
+    };
+    notchEnvironment.makeRootView = NotchRootView::factory(rootHooks);
+    // Dragging a shelf or tray file out of the panel must not open the panel's own drop target.
+    notchEnvironment.isDragSourceActive = [] { return FileDragSource::isActive(); };
     m_notch = std::make_unique<NotchCoordinator>(m_services->notchDependencies(), std::move(notchEnvironment));
 
     // The commands reach the notch and the settings window from now on, both held weakly.

@@ -4,6 +4,7 @@
 #include "core/activity/ActivityCenter.h"
 #include "core/audio/VolumeHUDState.h"
 #include "core/files/JobCenter.h"
+#include "core/files/ShelfStore.h"
 #include "core/mail/MailBannerState.h"
 #include "core/settings/SettingsStore.h"
 #include "system/AppUpdater.h"
@@ -38,8 +39,8 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     // notes, clipboard and its monitor, calendar, audio, media, camera, connectivity, profiles,
     // jobs, shelf, captures, screen recorder, mail and studio. A new service takes its place in
     // that order.
-    Q_ASSERT(m_platform.hotKeys && m_platform.desktop && m_platform.workspace && m_platform.secrets &&
-             m_platform.tls && m_platform.sleeper && m_platform.resume && m_platform.sounds);
+    Q_ASSERT(m_platform.hotKeys && m_platform.desktop && m_platform.workspace && m_platform.pasteboard &&
+             m_platform.secrets && m_platform.tls && m_platform.sleeper && m_platform.resume && m_platform.sounds);
     m_volumeHUD = std::make_unique<VolumeHUDState>(clock);
     m_updater = std::make_unique<AppUpdater>();
     m_mailBanner = std::make_unique<MailBannerState>(clock);
@@ -64,6 +65,12 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     m_mail = std::make_unique<MailService>(
         MailService::Store(location(StoreFile::mailAccounts), cipherFor(StoreFile::mailAccounts), clock), mail);
     m_notchFolder = notchFolderFor(m_paths.support, QDir::homePath());
+    m_shelf = std::make_unique<ShelfStore>(location(StoreFile::shelf), cipherFor(StoreFile::shelf), m_notchFolder, clock);
+    // Copies leave the shelf through the desktop's Trash, the one every part of the application uses.
+    m_shelf->setTrash([workspace = m_platform.workspace.get()](const QString& path) -> std::expected<void, QString> {
+        if (auto trashed = workspace->trash(path); !trashed) return std::unexpected(trashed.error());
+        return {};
+    });
 
     // The observer holds the activity center, not the container.
     ActivityCenter* activity = m_activity.get();
@@ -123,6 +130,16 @@ NotchDependencies AppServices::notchDependencies() const {
     d.commands = m_commands.get();
     d.desktop = m_platform.desktop.get();
     d.workspace = m_platform.workspace.get();
+    // The notch zone of the drop target: files move into the notch folder, links and texts join
+    // the shelf.
+    ShelfStore* shelf = m_shelf.get();
+    d.moveIntoNotchFolder = [shelf](const QUrl& file) -> std::expected<QUrl, QString> {
+        auto moved = shelf->moveIn(file.toLocalFile());
+        if (!moved) return std::unexpected(moved.error().description);
+        return QUrl::fromLocalFile(*moved);
+    };
+    d.shelveLink = [shelf](const QUrl& link) { shelf->addLink(link); };
+    d.shelveText = [shelf](const QString& text) { shelf->addText(text); };
     return d;
 }
 

@@ -27,6 +27,7 @@ class MailBannerState;
 class MailService;
 class ModuleRegistry;
 class SettingsStore;
+class ShelfStore;
 class VolumeHUDState;
 struct NotchDependencies;
 
@@ -46,6 +47,7 @@ public:
     DesktopPreferences& desktop() const { return *m_platform.desktop; }
     Workspace& workspace() const { return *m_platform.workspace; }
     SoundPlayer& sounds() const { return *m_platform.sounds; }
+    Pasteboard& pasteboard() const { return *m_platform.pasteboard; }
     const DataProtectionStatus& dataProtection() const { return m_dataProtection; }
     Clock& clock() const { return m_clock; }
 
@@ -59,6 +61,7 @@ public:
     JobCenter& jobs() const { return *m_jobs; }
     MailService& mail() const { return *m_mail; }
     MailBannerState& mailBanner() const { return *m_mailBanner; }
+    ShelfStore& shelf() const { return *m_shelf; }
     // The application's commands; start-up and the service wiring bind them.
     AppCommandCenter& commands() const { return *m_commands; }
 
@@ -103,6 +106,7 @@ private:
     std::unique_ptr<JobCenter> m_jobs;
     std::unique_ptr<MailService> m_mail;
     std::optional<QString> m_notchFolder;
+    std::unique_ptr<ShelfStore> m_shelf;
     QUuid m_retentionObserver;
 };
 

@@ -4,6 +4,7 @@
 #include "platform/linux/CanberraSoundPlayer.h"
 #include "platform/linux/KeychainSecretStore.h"
 #include "platform/linux/LinuxDesktopPreferences.h"
+#include "platform/linux/LinuxPasteboard.h"
 #include "platform/linux/LinuxResumeEvents.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/OpenSslTlsStream.h"
@@ -21,6 +22,7 @@ PlatformServices PlatformServices::linuxDesktop() {
     p.sleeper = std::make_unique<BootClockSleeper>();
     p.resume = std::make_unique<LinuxResumeEvents>();
     p.sounds = std::make_unique<CanberraSoundPlayer>();
+    p.pasteboard = std::make_unique<LinuxPasteboard>();
     return p;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/Sleeper.h"
 #include "platform/SoundPlayer.h"
 #include "platform/TlsStream.h"
+#include "platform/Pasteboard.h"
 #include "platform/Workspace.h"
 
 #include <memory>
@@ -20,7 +21,8 @@ namespace velto {
 struct PlatformServices {
     std::unique_ptr<HotKeyGrabber> hotKeys;        // global shortcuts
     std::unique_ptr<DesktopPreferences> desktop;   // colour scheme, reduced motion
-    std::unique_ptr<Workspace> workspace;          // file manager, default applications
+    std::unique_ptr<Workspace> workspace;          // file manager, default applications, Trash
+    std::unique_ptr<Pasteboard> pasteboard;        // the clipboard
     std::unique_ptr<SecretStore> secrets;          // the mail passwords
     TlsStreamFactory tls;                          // the mail servers' connections
     std::unique_ptr<Sleeper> sleeper;              // the mail workers' pauses
@@ -28,7 +30,7 @@ struct PlatformServices {
     std::unique_ptr<SoundPlayer> sounds;           // named system sounds
 
     // X11 key grabs, the settings portal and GNOME's settings, the file manager over D-Bus, the
-    // Secret Service, OpenSSL, logind and NetworkManager, libcanberra.
+    // X11 clipboard, the Secret Service, OpenSSL, logind and NetworkManager, libcanberra.
     static PlatformServices linuxDesktop();
 };
 

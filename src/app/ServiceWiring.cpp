@@ -2,9 +2,19 @@
 
 #include "app/AppServices.h"
 #include "core/activity/ActivityCenter.h"
+#include "core/files/JobCenter.h"
+#include "core/files/ShelfStore.h"
+#include "core/logging/Log.h"
 #include "core/mail/MailBannerState.h"
 #include "core/settings/SettingsStore.h"
+#include "core/support/Clock.h"
 #include "system/mail/MailService.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
 
 namespace velto {
 
@@ -14,7 +24,9 @@ void ServiceWiring::start(AppServices& services) {
     // front application, the shelf and the job outputs, timers, task reminders, calendar, mail,
     // the clipboard settings and the settings observer, the shelf clean-up, the volume indicator
     // and keys, and last the media players. A step is added at its place in that order.
+    wireShelf(services);
     wireMail(services);
+    scheduleShelfCleaning(services);
 }
 
 void ServiceWiring::wireMail(AppServices& services) {
@@ -35,6 +47,52 @@ void ServiceWiring::wireMail(AppServices& services) {
                            ActivityCenter::Presentation::transientOnly);
     };
     mail.start();
+}
+
+void ServiceWiring::wireShelf(AppServices& services) {
+    ShelfStore& shelf = services.shelf();
+    const int migrated = shelf.migrateIntoNotchFolder();
+    shelf.forgetMissingFiles();
+    if (migrated >= 1)
+        Log::info(Log::storage(), QStringLiteral("Mesa: %1 itens movidos para a pasta No Notch").arg(migrated));
+
+    QPointer<ShelfStore> alive(&shelf);
+    services.jobs().setOnOutputs([alive](const QList<QUrl>& outputs) {
+        if (!alive) return;
+        QStringList paths;
+        for (const QUrl& url : outputs)
+            if (url.isLocalFile()) paths << url.toLocalFile();
+        alive->adoptOutputs(paths);
+    });
+}
+
+void ServiceWiring::cleanShelf(AppServices& services) {
+    const std::int64_t days = services.settings().settings().shelfAutoCleanDays;
+    const int clamped = static_cast<int>(std::clamp<std::int64_t>(days, 0, std::numeric_limits<int>::max()));
+    const int removed = services.shelf().autoClean(clamped, services.clock().now());
+    if (removed >= 1)
+        Log::info(Log::storage(), QStringLiteral("Prateleira: %1 itens antigos removidos").arg(removed));
+}
+
+void ServiceWiring::scheduleShelfCleaning(AppServices& services) {
+    cleanShelf(services);
+    // Each look re-arms the next; the chain ends with the shelf, so it never reaches a container
+    // that is gone.
+    QPointer<ShelfStore> alive(&services.shelf());
+    auto due = std::make_shared<QDateTime>(services.clock().now().addSecs(qint64(shelfCleanInterval)));
+    auto look = std::make_shared<std::function<void()>>();
+    *look = [&services, alive, due, self = std::weak_ptr<std::function<void()>>(look)] {
+        if (!alive) return;
+        const QDateTime now = services.clock().now();
+        if (now >= *due) {
+            cleanShelf(services);
+            *due = now.addSecs(qint64(shelfCleanInterval));
+        } else if (now.secsTo(*due) > qint64(shelfCleanInterval)) {
+            *due = now.addSecs(qint64(shelfCleanInterval));  // the clock was set back
+        }
+        if (auto again = self.lock()) services.clock().schedule(shelfCleanCheck, [again] { (*again)(); });
+    };
+    services.clock().schedule(shelfCleanCheck, [look] { (*look)(); });
 }
 
 }  // namespace velto

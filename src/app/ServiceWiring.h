@@ -20,10 +20,20 @@ public:
 
     static void start(AppServices& services);
 
+    // The shelf's clean-up runs at start-up and then every six hours, looked at every ten minutes
+    // so that it is never later than that (also after the machine slept).
+    static constexpr double shelfCleanInterval = 6 * 3600;
+    static constexpr double shelfCleanCheck = 600;
+
 private:
     // New mail to the banner (and its sound), failed mail actions to the activity feed; then the
     // mail service starts.
     static void wireMail(AppServices& services);
+    // The notch folder's migration, the forgetting of vanished files, and job outputs to the shelf.
+    static void wireShelf(AppServices& services);
+    // One clean-up now, then the repeating one.
+    static void scheduleShelfCleaning(AppServices& services);
+    static void cleanShelf(AppServices& services);
 };
 
 }  // namespace velto

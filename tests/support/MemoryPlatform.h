@@ -9,6 +9,7 @@
 #include "app/PlatformServices.h"
 #include "platform/memory/MemoryDesktopPreferences.h"
 #include "platform/memory/MemoryHotKeyGrabber.h"
+#include "platform/memory/MemoryPasteboard.h"
 #include "platform/memory/MemoryResumeEvents.h"
 #include "platform/memory/MemorySecretStore.h"
 #include "platform/memory/MemorySoundPlayer.h"
@@ -22,6 +23,7 @@ struct MemoryPlatform {
     MemoryHotKeyGrabber* hotKeys = nullptr;
     MemoryDesktopPreferences* desktop = nullptr;
     MemoryWorkspace* workspace = nullptr;
+    MemoryPasteboard* pasteboard = nullptr;
     MemorySecretStore* secrets = nullptr;
     RecordingSleeper* sleeper = nullptr;
     MemoryResumeEvents* resume = nullptr;
@@ -33,6 +35,7 @@ struct MemoryPlatform {
         p.hotKeys = keep(hotKeys, std::make_unique<MemoryHotKeyGrabber>());
         p.desktop = keep(desktop, std::make_unique<MemoryDesktopPreferences>());
         p.workspace = keep(workspace, std::make_unique<MemoryWorkspace>());
+        p.pasteboard = keep(pasteboard, std::make_unique<MemoryPasteboard>());
         p.secrets = keep(secrets, std::make_unique<MemorySecretStore>());
         p.sleeper = keep(sleeper, std::make_unique<RecordingSleeper>());
         // A worker that keeps failing waits for the test's stop instead of spinning.

@@ -121,6 +121,19 @@ QString uniqueURL(const QString& path, const ExistsTest& exists) {
     }
 }
 
+QString numberedFromTwo(const QString& path, const ExistsTest& exists) {
+    if (!exists(path)) return path;
+    const QString folder = folderOf(path);
+    const QString extension = extensionOf(path);
+    const QString base = baseNameOf(path);
+    for (std::int64_t n = 2;; ++n) {
+        QString name = base + QLatin1Char(' ') + QString::number(n);
+        if (!extension.isEmpty()) name += QLatin1Char('.') + extension;
+        const QString candidate = join(folder, name);
+        if (!exists(candidate)) return candidate;
+    }
+}
+
 QString output(const QString& source, const std::optional<QString>& folder, const std::optional<QString>& suffix,
                const std::optional<QString>& extension) {
     QString name = baseNameOf(source);

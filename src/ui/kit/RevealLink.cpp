@@ -19,7 +19,7 @@ constexpr double kSymbolPoints = 10.5;
 constexpr int kPadding = 8;
 constexpr int kSpacing = 4;
 const char* const kFolderSymbol = "folder";
-QString linkTitle() { return QStringLiteral("Mostrar no Finder"); }
+QString linkTitle() { return QStringLiteral("Mostrar no gerenciador de arquivos"); }
 }  // namespace
 
 
@@ -38,8 +38,9 @@ void RevealInFinderLink::setUrls(const QList<QUrl>& urls) {
 }
 
 QString RevealInFinderLink::tooltip(const QList<QUrl>& urls) {
-    if (urls.size() == 1) return QStringLiteral("Mostrar ") + urls.constFirst().fileName() + QStringLiteral(" no Finder");
-    return QStringLiteral("Mostrar ") + QString::number(urls.size()) + QStringLiteral(" arquivos no Finder");
+    const QString where = QStringLiteral(" no gerenciador de arquivos");
+    if (urls.size() == 1) return QStringLiteral("Mostrar ") + urls.constFirst().fileName() + where;
+    return QStringLiteral("Mostrar ") + QString::number(urls.size()) + QStringLiteral(" arquivos") + where;
 }
 
 QSize RevealInFinderLink::sizeHint() const {

@@ -40,7 +40,8 @@ public:
     QColor fillColor() const;
     QColor inkColor() const;
 
-    // "Mostrar <name> no Finder" for one file, "Mostrar <n> arquivos no Finder" otherwise.
+    // "Mostrar <name> no gerenciador de arquivos" for one file, "Mostrar <n> arquivos no
+    // gerenciador de arquivos" otherwise.
     static QString tooltip(const QList<QUrl>& urls);
     static constexpr int kHeight = 22;
     QSize sizeHint() const override;

@@ -6,6 +6,7 @@
 #include "core/activity/ActivityCenter.h"
 #include "core/files/JobCenter.h"
 #include "platform/linux/LinuxDesktopPreferences.h"
+#include "platform/linux/LinuxPasteboard.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/memory/MemoryHotKeyGrabber.h"
 #include "platform/memory/MemorySecretStore.h"
@@ -69,6 +70,7 @@ TEST(JobInNotch, EarAndRowWhileRunningThenTheResultLine) {
         p.hotKeys = std::make_unique<MemoryHotKeyGrabber>();
         p.desktop = std::make_unique<LinuxDesktopPreferences>();
         p.workspace = std::make_unique<LinuxWorkspace>();
+        p.pasteboard = std::make_unique<LinuxPasteboard>();
         return p;
     };
     env.singleInstance = false;

@@ -235,10 +235,10 @@ TEST(Buttons, LinkButtonRunsItsActionEvenWithoutTitle) {
 
 TEST(RevealLink, Tooltip) {
     EXPECT_EQ(kit::RevealInFinderLink::tooltip({QUrl::fromLocalFile("/tmp/a/Relatório.pdf")}),
-              QStringLiteral("Mostrar Relatório.pdf no Finder"));
+              QStringLiteral("Mostrar Relatório.pdf no gerenciador de arquivos"));
     EXPECT_EQ(kit::RevealInFinderLink::tooltip({QUrl::fromLocalFile("/a"), QUrl::fromLocalFile("/b"), QUrl::fromLocalFile("/c")}),
-              QStringLiteral("Mostrar 3 arquivos no Finder"));
-    EXPECT_EQ(kit::RevealInFinderLink::tooltip({}), QStringLiteral("Mostrar 0 arquivos no Finder"));
+              QStringLiteral("Mostrar 3 arquivos no gerenciador de arquivos"));
+    EXPECT_EQ(kit::RevealInFinderLink::tooltip({}), QStringLiteral("Mostrar 0 arquivos no gerenciador de arquivos"));
 }
 
 TEST(RevealLink, CompactHoverAndClick) {
@@ -309,7 +309,7 @@ TEST(FeedbackToast, ExistingFilesAndLayout) {
                          FeedbackStyle::success, QList<QUrl>{gone, kept}));
     EXPECT_TRUE(toast.revealLink()->isVisibleTo(&toast));
     EXPECT_EQ(toast.revealLink()->urls(), QList<QUrl>{kept});
-    EXPECT_EQ(toast.revealLink()->toolTip(), QStringLiteral("Mostrar kept.txt no Finder"));
+    EXPECT_EQ(toast.revealLink()->toolTip(), QStringLiteral("Mostrar kept.txt no gerenciador de arquivos"));
     EXPECT_EQ(toast.pillRect().height(), 30);
 }
 

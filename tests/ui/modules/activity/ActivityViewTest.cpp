@@ -204,7 +204,7 @@ TEST_F(ActivityViewTest, ResultRowsShowWhatTheEventCarries) {
     EXPECT_EQ(withFiles->detailText()->text(), "3 arquivos");
     EXPECT_TRUE(withFiles->detailText()->isVisible());
     ASSERT_TRUE(withFiles->revealButton()->isVisible());
-    EXPECT_EQ(withFiles->revealButton()->toolTip(), "Mostrar no Finder");
+    EXPECT_EQ(withFiles->revealButton()->toolTip(), "Mostrar no gerenciador de arquivos");
 
     // One of the three files went away since: the other two are revealed.
     ASSERT_TRUE(QFile::remove(dir.file("b.pdf")));
