@@ -22,6 +22,10 @@
 #include "ui/kit/Kit.h"
 #include "ui/menubar/StatusItemController.h"
 #include "ui/modules/activity/ActivityModule.h"
+#include "ui/modules/mail/MailModule.h"
+#include "ui/views/MailBannerView.h"
+#include "system/mail/MailService.h"
+#include "core/mail/MailBannerState.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchPlatform.h"
@@ -122,6 +126,17 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     rootHooks.storage.shelf = shelfIssues(m_services->shelf());
     rootHooks.storage.shelfReturnFailures = [shelf = QPointer<ShelfStore>(&m_services->shelf())] {
         return shelf ? shelf->lastReturnFailure() : std::nullopt;
+    };
+    rootHooks.makeMailBanner = [services = m_services.get()](const MailMessage& message, qint64 extra) -> QWidget* {
+        MailBannerView::Sources in;
+        in.mail = &services->mail();
+        in.state = &services->mailBanner();
+        in.settings = &services->settings();
+        in.workspace = &services->workspace();
+        in.pasteboard = &services->pasteboard();
+        in.commands = &services->commands();
+        in.clock = &services->clock();
+        return new MailBannerView(in, message, extra);
     };
     notchEnvironment.makeRootView = NotchRootView::factory(rootHooks);
     // Dragging a shelf or tray file out of the panel must not open the panel's own drop target.
@@ -231,6 +246,18 @@ void AppDelegate::registerModules() {
     // calendar, mail, notes, timers, captures, system, camera, activity. A module joins at its
     // place, built with the stores and services it reads.
     ModuleRegistry& modules = m_services->modules();
+    MailViewSources mail;
+    mail.mail = &m_services->mail();
+    mail.banner = &m_services->mailBanner();
+    mail.settings = &m_services->settings();
+    mail.activity = &m_services->activity();
+    mail.workspace = &m_services->workspace();
+    mail.pasteboard = &m_services->pasteboard();
+    mail.clock = &m_clock;
+    modules.registerModule(std::make_unique<MailModule>(mail));
+    // The form asks for its own width until the first account exists.
+    QObject::connect(&m_services->mail(), &MailService::accountsChanged, &modules,
+                     &ModuleRegistry::contentWidthsChanged);
     modules.registerModule(
         std::make_unique<ActivityModule>(m_services->activity(), m_clock, m_services->workspace()));
 }

@@ -197,8 +197,6 @@ MailBannerView::MailBannerView(const Sources& sources, const MailMessage& messag
     if (message.code) {
         m_code = new QLabel(MailFormat::spaced(*message.code));
         QFont digits = kit::systemFont(22, kit::Weight::bold, kit::Design::rounded);
-        digits.setStyleHint(QFont::TypeWriter);
-        digits.setFeature(QFont::Tag("tnum"), 1);
         m_code->setFont(digits);
         QPalette pal = m_code->palette();
         pal.setColor(QPalette::WindowText, Qt::white);

@@ -186,12 +186,10 @@ void MailInboxView::refreshList() {
     m_emptyHolder->setVisible(empty);
     if (empty) {
         const auto state = mail_listing::emptyState(mail.status());
-        const bool same = m_empty && m_empty->property("state").toStringList() ==
-                                         QStringList{state.symbol, state.title, state.message};
-        if (!same) {
+        if (!m_empty || m_emptyShown != state) {
             delete m_empty;
             m_empty = new kit::ModuleMessage(state.symbol, state.title, state.message);
-            m_empty->setProperty("state", QStringList{state.symbol, state.title, state.message});
+            m_emptyShown = state;
             m_emptyHolder->layout()->addWidget(m_empty);
         }
     }

@@ -8,6 +8,7 @@
 
 #include "core/mail/MailAccount.h"
 #include "system/mail/MailService.h"
+#include "ui/modules/mail/MailListing.h"
 #include "ui/modules/mail/MailViewSources.h"
 
 #include <QDateTime>
@@ -83,6 +84,7 @@ private:
     kit::KeyedList* m_strip;
     kit::KeyedList* m_list;
     kit::ModuleMessage* m_empty = nullptr;
+    mail_listing::EmptyState m_emptyShown;
     QWidget* m_emptyHolder;
     kit::TimelineClock* m_stripClock;
     QDateTime m_stripNow;

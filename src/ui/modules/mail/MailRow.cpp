@@ -70,7 +70,6 @@ protected:
 
 QFont codeFont(double points) {
     QFont f = kit::systemFont(points, kit::Weight::bold, kit::Design::rounded);
-    f.setFeature(QFont::Tag("tnum"), 1);
     return f;
 }
 
