@@ -254,7 +254,7 @@ MailBannerView::MailBannerView(const Sources& sources, const MailMessage& messag
                                       .add(third)
                                       .add(kit::container(actions))
                                       .spring());
-    kit::Stack::horizontal(11).padding(18, 9, 18, 12).crossAlignment(Qt::AlignTop).add(avatarBox).stretch(column).install(this);
+    kit::Stack::horizontal(11).padding(18, 9, 18, 12).crossAlignment(Qt::AlignTop).add(avatarBox).add(column).stretch(column).install(this);
 
     setAccessibleName(QStringLiteral("E-mail de ") + sender + QStringLiteral(": ") + message.subject);
     setExtra(extra);

@@ -66,11 +66,8 @@ TEST(JobInNotch, EarAndRowWhileRunningThenTheResultLine) {
     env.trustProbe = [] { return std::make_unique<MemoryTrustProbe>(TrustReport{false, true, true}); };
     // The desktop's own preferences and file manager; shortcuts stay in memory.
     env.platform = [] {
-        PlatformServices p;
+        PlatformServices p = PlatformServices::linuxDesktop();
         p.hotKeys = std::make_unique<MemoryHotKeyGrabber>();
-        p.desktop = std::make_unique<LinuxDesktopPreferences>();
-        p.workspace = std::make_unique<LinuxWorkspace>();
-        p.pasteboard = std::make_unique<LinuxPasteboard>();
         return p;
     };
     env.singleInstance = false;

@@ -42,11 +42,8 @@ struct App {
         env.secrets = [] { return std::make_unique<MemorySecretStore>(); };
         env.trustProbe = [] { return std::make_unique<MemoryTrustProbe>(TrustReport{false, true, true}); };
         env.platform = [] {
-            PlatformServices p;
+            PlatformServices p = PlatformServices::linuxDesktop();
             p.hotKeys = std::make_unique<MemoryHotKeyGrabber>();
-            p.desktop = std::make_unique<LinuxDesktopPreferences>();
-            p.workspace = std::make_unique<LinuxWorkspace>();
-            p.pasteboard = std::make_unique<LinuxPasteboard>();
             return p;
         };
         env.singleInstance = false;

@@ -2,7 +2,7 @@
 // its own, and a failure undoes this action alone and reaches onError. Adding and removing
 // accounts, and the addresses a message opens.
 
-#include "MailServiceFixture.h"
+#include "support/MailFixture.h"
 
 #include "support/QtPrinters.h"
 

@@ -2,7 +2,7 @@
 // UIDVALIDITY starts over, read or old mail is listed but not announced, 25 per account by date,
 // and one sign-in card per code.
 
-#include "MailServiceFixture.h"
+#include "support/MailFixture.h"
 
 #include "support/QtPrinters.h"
 

@@ -2,7 +2,7 @@
 // pauses after failures, a dropped session, the password read before each attempt, polling
 // without IDLE, refresh, and restarts on wake and on the network's return.
 
-#include "MailServiceFixture.h"
+#include "support/MailFixture.h"
 
 #include "support/QtPrinters.h"
 

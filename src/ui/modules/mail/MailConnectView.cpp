@@ -43,12 +43,12 @@ MailConnectView::MailConnectView(const MailViewSources& sources, bool canCancel,
     m_passwordField->editor()->setEchoMode(QLineEdit::Password);
     m_passwordField->editor()->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
     auto* credentials =
-        kit::container(kit::Stack::horizontal(8).stretch(m_emailField).stretch(m_passwordField));
+        kit::container(kit::Stack::horizontal(8).add(m_emailField).stretch(m_emailField).add(m_passwordField).stretch(m_passwordField));
 
     m_hostField = new kit::NotchTextField(QString(), kit::Binding<QString>::to(m_host), QStringLiteral("server.rack"));
     m_portField = new kit::NotchTextField(mail_texts::portPlaceholder, kit::Binding<QString>::to(m_port));
     m_portField->setFixedWidth(70);
-    m_serverRow = kit::container(kit::Stack::horizontal(8).stretch(m_hostField).add(m_portField));
+    m_serverRow = kit::container(kit::Stack::horizontal(8).add(m_hostField).stretch(m_hostField).add(m_portField));
 
     auto* key = new kit::SymbolView(QStringLiteral("key.fill"), 10);
     key->setRole(kit::PaletteRole::secondary);

@@ -118,8 +118,8 @@ MailInboxView::MailInboxView(const MailViewSources& sources, std::function<void(
         .crossAlignment(Qt::Alignment())
         .add(header)
         .add(m_strip)
-        .stretch(m_list)
-        .stretch(m_emptyHolder)
+        .add(m_list).stretch(m_list)
+        .add(m_emptyHolder).stretch(m_emptyHolder)
         .install(this);
 
     MailService* mail = m_in.mail;

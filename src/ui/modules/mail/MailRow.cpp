@@ -100,7 +100,7 @@ MailRow::MailRow(const MailViewSources& sources, const MailMessage& message, QWi
     auto* senderLine = kit::container(kit::Stack::horizontal(6).add(m_sender).add(m_chip).spring().add(m_time));
     auto* column = kit::container(
         kit::Stack::vertical(1).crossAlignment(Qt::Alignment()).add(senderLine).add(m_subject).add(m_snippet));
-    kit::Stack::horizontal(9).padding(8, 5, 8, 5).add(m_dot).add(m_avatar).stretch(column).add(m_actions).install(this);
+    kit::Stack::horizontal(9).padding(8, 5, 8, 5).add(m_dot).add(m_avatar).add(column).stretch(column).add(m_actions).install(this);
     rebuild();
     refresh(m_in.clock->now());
 }

@@ -3,7 +3,7 @@
 // A mail service over in-memory secrets, scripted servers, a recording sleeper and a manual
 // clock, with accounts written to its file before it loads them.
 
-#include "ImapScript.h"
+#include "support/ImapScript.h"
 
 #include "core/support/Clock.h"
 #include "platform/memory/MemoryResumeEvents.h"
