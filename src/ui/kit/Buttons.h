@@ -6,6 +6,7 @@
 //   auto* close = new NotchIconButton("xmark", "Fechar (Esc)", 22, [this] { dismiss(); });
 //   auto* retry = new NotchActionButton("Tentar novamente", "arrow.clockwise", false, false, retry);
 //   retry->setBusy(true);                    // spinner instead of the symbol, clicks ignored
+//   retry->setEnabled(false);                // drawn at half strength, clicks ignored
 //   auto* link = new NotchLinkButton("Abrir câmera", [this] { open(); });
 
 #include "ui/kit/HoverButton.h"

@@ -181,7 +181,7 @@ MailBannerView::MailBannerView(const Sources& sources, const MailMessage& messag
     m_badgeText = text(QString(), 10.5, kit::Weight::bold, white(0.75));
     m_badge = new CountBadge(m_badgeText);
     header.add(m_badge);
-    const QString time = QLocale().toString(message.date.toLocalTime().time(), QLocale::ShortFormat);
+    const QString time = MailFormat::hourMinute(message.date);
     header.add(text(time, 10.5, kit::Weight::medium, white(0.45)));
     QPointer<MailBannerState> state(m_in.state);
     m_close = new BannerIcon(QStringLiteral("xmark"), QStringLiteral("Fechar"), [state] {

@@ -3,6 +3,7 @@
 #include "platform/Pasteboard.h"
 
 #include <QList>
+#include <QRegularExpression>
 
 namespace velto::MailFormat {
 
@@ -20,6 +21,13 @@ QString spaced(const QString& code) {
         out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&scalars[i]), 1);
     }
     return out;
+}
+
+QString hourMinute(const QDateTime& when, const QLocale& locale) {
+    static const QRegularExpression seconds(QStringLiteral("[:.]ss?"));
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    format.remove(seconds);
+    return locale.toString(when.toLocalTime().time(), format);
 }
 
 void copy(Pasteboard& pasteboard, const QString& text) {

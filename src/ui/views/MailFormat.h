@@ -5,6 +5,8 @@
 //   codeText->setText(MailFormat::spaced(code));     // "482 913"
 //   MailFormat::copy(pasteboard, code);              // the code as detected, marked secret
 
+#include <QDateTime>
+#include <QLocale>
 #include <QString>
 
 namespace velto {
@@ -17,6 +19,9 @@ namespace MailFormat {
 // 7 7. A code with anything but numbers, of 5 characters or fewer, or of an odd length that is not
 // a multiple of three is returned as it is.
 QString spaced(const QString& code);
+
+// Hour and minute in the locale's short form, without seconds (some locales' short form has them).
+QString hourMinute(const QDateTime& when, const QLocale& locale = QLocale());
 
 // Replaces the clipboard with the text, marked concealed so that clipboard managers (and this
 // application's own history) leave it out.

@@ -11,7 +11,6 @@
 #include "ui/kit/TextField.h"
 #include "ui/modules/mail/MailListing.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -32,9 +31,10 @@ MailConnectView::MailConnectView(const MailViewSources& sources, bool canCancel,
         });
         heading.add(m_cancel);
     }
-    auto* intro = new kit::Text(mail_texts::connectIntro, 11);
-    intro->setRole(kit::PaletteRole::secondary);
-    intro->setWrapWidth(600);
+    m_intro = new kit::Text(mail_texts::connectIntro, 11);
+    m_intro->setRole(kit::PaletteRole::secondary);
+    m_intro->setWrapWidth(600);
+    m_intro->setLineLimit(2);
 
     m_emailField = new kit::NotchTextField(mail_texts::emailPlaceholder, kit::Binding<QString>::to(m_email),
                                            QStringLiteral("at"));
@@ -71,14 +71,15 @@ MailConnectView::MailConnectView(const MailViewSources& sources, bool canCancel,
     m_errorRow = kit::container(kit::Stack::horizontal(6).add(warning).add(m_errorText));
     m_connect = new kit::NotchActionButton(mail_texts::connect, QStringLiteral("arrow.right"), true, false,
                                            [this] { connectAccount(); });
-    m_connect->setGraphicsEffect(new QGraphicsOpacityEffect(m_connect));
     auto* bottom = kit::container(kit::Stack::horizontal(8).add(m_errorRow).spring().add(m_connect));
 
-    kit::Stack::vertical(8)
+    // Rows 6 points apart: with a server row and a two-line hint the form still fits the panel's
+    // height, its button included.
+    kit::Stack::vertical(6)
         .padding(4, 0, 4, 0)
         .crossAlignment(Qt::Alignment())
         .add(kit::container(heading))
-        .add(intro)
+        .add(m_intro)
         .add(credentials)
         .add(m_serverRow)
         .add(m_hintRow)
@@ -96,7 +97,10 @@ MailProvider MailConnectView::provider() const { return mailProvider::detect(m_e
 void MailConnectView::refresh() {
     const MailProvider p = provider();
     const bool valid = mail_listing::looksValid(m_email);
-    m_serverRow->setVisible(valid && p == MailProvider::other);
+    const bool server = valid && p == MailProvider::other;
+    m_serverRow->setVisible(server);
+    // The introduction steps aside for the server row, which needs its room.
+    m_intro->setVisible(!server);
     m_hostField->editor()->setPlaceholderText(mailProvider::guessHost(m_email));
     m_hintRow->setVisible(valid);
     m_hint->setText(mail_listing::hintLine(p));
@@ -107,7 +111,6 @@ void MailConnectView::refresh() {
     m_connect->setBusy(m_busy);
     const bool enabled = valid && !m_password.isEmpty();
     m_connect->setEnabled(enabled);
-    static_cast<QGraphicsOpacityEffect*>(m_connect->graphicsEffect())->setOpacity(enabled ? 1.0 : 0.5);
 }
 
 void MailConnectView::connectAccount() {

@@ -44,6 +44,7 @@ public:
     kit::NotchTextField* hostField() const { return m_hostField; }
     kit::NotchTextField* portField() const { return m_portField; }
     QWidget* serverRow() const { return m_serverRow; }
+    kit::Text* introText() const { return m_intro; }
     QWidget* hintRow() const { return m_hintRow; }
     kit::Text* hintText() const { return m_hint; }
     kit::NotchLinkButton* createPasswordLink() const { return m_createLink; }
@@ -65,6 +66,7 @@ private:
     std::optional<QString> m_error;
 
     kit::NotchIconButton* m_cancel = nullptr;
+    kit::Text* m_intro;
     kit::NotchTextField* m_emailField;
     kit::NotchTextField* m_passwordField;
     kit::NotchTextField* m_hostField;

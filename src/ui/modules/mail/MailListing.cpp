@@ -1,5 +1,7 @@
 #include "ui/modules/mail/MailListing.h"
 
+#include "ui/views/MailFormat.h"
+
 #include <QRegularExpression>
 
 namespace velto::mail_listing {
@@ -34,7 +36,7 @@ AccountDot accountDot(const MailAccount& account, const std::optional<MailServic
 QString rowTime(const QDateTime& date, const QDateTime& now, const QLocale& locale) {
     const QDate day = date.toLocalTime().date();
     const QDate today = now.toLocalTime().date();
-    if (day == today) return locale.toString(date.toLocalTime().time(), QLocale::ShortFormat);
+    if (day == today) return MailFormat::hourMinute(date, locale);
     if (day == today.addDays(-1)) return mail_texts::yesterday;
     const qint64 days = day.daysTo(today);
     if (days > 6) return locale.toString(day, QStringLiteral("d MMM"));

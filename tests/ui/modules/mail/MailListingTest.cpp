@@ -49,8 +49,9 @@ TEST(MailListing, AccountDots) {
 TEST(MailListing, RowTimes) {
     const QLocale c = QLocale::c();
     const QDateTime now(QDate(2026, 3, 12), QTime(15, 0));  // a Thursday, local time
-    EXPECT_EQ(mail_listing::rowTime(QDateTime(QDate(2026, 3, 12), QTime(9, 5)), now, c),
-              c.toString(QTime(9, 5), QLocale::ShortFormat));
+    EXPECT_EQ(mail_listing::rowTime(QDateTime(QDate(2026, 3, 12), QTime(9, 5, 41)), now, c), "09:05");
+    EXPECT_EQ(mail_listing::rowTime(QDateTime(QDate(2026, 3, 12), QTime(9, 5)), now, QLocale("pt_BR")), "09:05");
+    EXPECT_EQ(mail_listing::rowTime(QDateTime(QDate(2026, 3, 12), QTime(21, 5)), now, QLocale("en_US")), "9:05 PM");
     EXPECT_EQ(mail_listing::rowTime(QDateTime(QDate(2026, 3, 11), QTime(23, 59)), now, c), "Ontem");
     EXPECT_EQ(mail_listing::rowTime(QDateTime(QDate(2026, 3, 9), QTime(8, 0)), now, c), "Mon");
     EXPECT_EQ(mail_listing::rowTime(QDateTime(QDate(2026, 3, 6), QTime(8, 0)), now, c), "Fri") << "six days";
