@@ -21,16 +21,21 @@
 #include "system/security/DataProtectionStatus.h"
 #include "ui/kit/Kit.h"
 #include "ui/menubar/StatusItemController.h"
+#include "system/devices/DeviceServices.h"
 #include "ui/modules/activity/ActivityModule.h"
-#include "ui/modules/mail/MailModule.h"
-#include "ui/views/MailBannerView.h"
-#include "system/mail/MailService.h"
 #include "core/mail/MailBannerState.h"
+#include "system/mail/MailService.h"
+#include "ui/modules/camera/CameraModule.h"
+#include "ui/modules/mail/MailModule.h"
+#include "ui/modules/media/MediaModule.h"
+#include "ui/modules/system/SystemModule.h"
+#include "ui/views/MailBannerView.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchPlatform.h"
 #include "ui/views/FileDragSource.h"
 #include "ui/views/NotchRootView.h"
+#include "ui/views/StorageIssuesButton.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,28 +46,6 @@
 #include <cstdio>
 
 namespace velto {
-
-namespace {
-
-// The shelf's problems for the panel's storage warning.
-StorageIssueSources::Store shelfIssues(ShelfStore& shelf) {
-    QPointer<ShelfStore> s(&shelf);
-    StorageIssueSources::Store source;
-    source.loadIssue = [s] { return s ? s->loadIssue() : std::nullopt; };
-    source.lastSaveError = [s] { return s ? s->lastSaveError() : std::nullopt; };
-    source.dismissIssues = [s] {
-        if (s) s->dismissIssues();
-    };
-    source.observe = [s](QObject* context, std::function<void()> changed) {
-        if (!s) return;
-        for (auto signal : {&ShelfStore::loadIssueChanged, &ShelfStore::lastSaveErrorChanged,
-                            &ShelfStore::lastReturnFailureChanged})
-            QObject::connect(s, signal, context, changed);
-    };
-    return source;
-}
-
-}  // namespace
 
 AppDelegate::AppDelegate(LaunchEnvironment environment, QObject* parent)
     : QObject(parent), m_env(std::move(environment)), m_clock(m_env.clock ? *m_env.clock : Clock::system()) {
@@ -122,23 +105,7 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     QPointer<AppDelegate> self(this);
     m_notchPlatform = std::make_unique<NotchPlatform>();
     NotchCoordinatorEnvironment notchEnvironment = m_notchPlatform->environment();
-    NotchRootView::Hooks rootHooks;
-    rootHooks.storage.shelf = shelfIssues(m_services->shelf());
-    rootHooks.storage.shelfReturnFailures = [shelf = QPointer<ShelfStore>(&m_services->shelf())] {
-        return shelf ? shelf->lastReturnFailure() : std::nullopt;
-    };
-    rootHooks.makeMailBanner = [services = m_services.get()](const MailMessage& message, qint64 extra) -> QWidget* {
-        MailBannerView::Sources in;
-        in.mail = &services->mail();
-        in.state = &services->mailBanner();
-        in.settings = &services->settings();
-        in.workspace = &services->workspace();
-        in.pasteboard = &services->pasteboard();
-        in.commands = &services->commands();
-        in.clock = &services->clock();
-        return new MailBannerView(in, message, extra);
-    };
-    notchEnvironment.makeRootView = NotchRootView::factory(rootHooks);
+    notchEnvironment.makeRootView = NotchRootView::factory(rootViewHooks());
     // Dragging a shelf or tray file out of the panel must not open the panel's own drop target.
     notchEnvironment.isDragSourceActive = [] { return FileDragSource::isActive(); };
     m_notch = std::make_unique<NotchCoordinator>(m_services->notchDependencies(), std::move(notchEnvironment));
@@ -237,7 +204,8 @@ bool AppDelegate::applicationShouldHandleReopen() {
 
 void AppDelegate::showSettings() {
     if (!m_services) return;  // a self-check run
-    // The settings window joins here; until then the request is only noted.
+    // Without a settings window the request is logged, so that a shortcut or an entry that asks
+    // for it is seen to arrive rather than lost.
     Log::info(Log::app(), QStringLiteral("Ajustes pedidos: a janela de ajustes ainda não existe"));
 }
 
@@ -258,8 +226,39 @@ void AppDelegate::registerModules() {
     // The form asks for its own width until the first account exists.
     QObject::connect(&m_services->mail(), &MailService::accountsChanged, &modules,
                      &ModuleRegistry::contentWidthsChanged);
+    modules.registerModule(std::make_unique<SystemModule>(m_services->audio(), m_services->connectivity(),
+                                                          m_services->power(), m_services->accessories(),
+                                                          m_services->captureActivity(), m_clock));
+    modules.registerModule(std::make_unique<CameraModule>(m_services->camera(), m_services->activity(), m_clock));
     modules.registerModule(
         std::make_unique<ActivityModule>(m_services->activity(), m_clock, m_services->workspace()));
+}
+
+NotchRootView::Hooks AppDelegate::rootViewHooks() const {
+    NotchRootView::Hooks hooks;
+    // Data files that could not be read stay in place, and the panel's warning says so.
+    hooks.storage.activity = storageIssueSource(m_services->activity());
+    hooks.storage.settings = storageIssueSource(m_services->settings());
+    hooks.storage.shelf = storageIssueSource(m_services->shelf());
+    hooks.storage.shelfReturnFailures = shelfReturnFailures(m_services->shelf());
+    // The media widgets over the container's media service, which outlives every notch view.
+    MediaService& media = m_services->media();
+    hooks.mediaArtworkEar = [&media] { return media_widgets::artworkEar(media); };
+    hooks.mediaIndicatorEar = [&media] { return media_widgets::barsEar(media); };
+    hooks.nowPlaying = [&media] { return media_widgets::nowPlaying(media); };
+    // The new-mail banner over the container's mail service and banner state.
+    hooks.makeMailBanner = [services = m_services.get()](const MailMessage& message, qint64 extra) -> QWidget* {
+        MailBannerView::Sources in;
+        in.mail = &services->mail();
+        in.state = &services->mailBanner();
+        in.settings = &services->settings();
+        in.workspace = &services->workspace();
+        in.pasteboard = &services->pasteboard();
+        in.commands = &services->commands();
+        in.clock = &services->clock();
+        return new MailBannerView(in, message, extra);
+    };
+    return hooks;
 }
 
 void AppDelegate::bindHotKeys() {
@@ -275,9 +274,8 @@ void AppDelegate::bindHotKeys() {
          [self] {
              if (self && self->m_notch) self->m_notch->toggleFromHotKey();
          }},
-        // A new note in the notes store, then the Notes module, join here.
+        // Shortcuts whose module is not built say so in the log instead of doing nothing.
         {HotKeyAction::newNote, notYet(HotKeyAction::newNote, "o módulo Notas")},
-        // The Clipboard module joins here.
         {HotKeyAction::clipboard, notYet(HotKeyAction::clipboard, "o módulo Clipboard")},
         // Whatever opens the search at the moment of the press: the floating search once wired.
         {HotKeyAction::search,

@@ -7,7 +7,25 @@
 #include "core/files/ShelfStore.h"
 #include "core/mail/MailBannerState.h"
 #include "core/settings/SettingsStore.h"
+#include "platform/AudioOutput.h"
+#include "platform/CaptureUse.h"
+#include "platform/DeviceState.h"
+#include "platform/LoginItem.h"
+#include "platform/MediaKeyTap.h"
+#include "platform/NetworkPath.h"
+#include "platform/Notifier.h"
+#include "platform/TrustProbe.h"
 #include "system/AppUpdater.h"
+#include "system/audio/AudioService.h"
+#include "system/camera/CameraService.h"
+#include "system/devices/ConnectivityService.h"
+#include "system/devices/DeviceServices.h"
+#include "system/hotkeys/MediaKeyInterceptor.h"
+#include "system/login/LaunchAtLoginService.h"
+#include "system/media/ArtworkFetcher.h"
+#include "system/media/MediaService.h"
+#include "system/notifications/SystemNotifier.h"
+#include "system/permissions/PermissionsCenter.h"
 #include "system/hotkeys/GlobalHotKeyCenter.h"
 #include "system/hotkeys/HotKeyController.h"
 #include "system/mail/MailService.h"
@@ -39,9 +57,13 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     // notes, clipboard and its monitor, calendar, audio, media, camera, connectivity, profiles,
     // jobs, shelf, captures, screen recorder, mail and studio. A new service takes its place in
     // that order.
-    Q_ASSERT(m_platform.hotKeys && m_platform.desktop && m_platform.workspace && m_platform.pasteboard &&
-             m_platform.secrets && m_platform.tls && m_platform.sleeper && m_platform.resume && m_platform.sounds);
+    Q_ASSERT(m_platform.hotKeys && m_platform.desktop && m_platform.workspace && m_platform.audio &&
+             m_platform.mediaKeys && m_platform.devices && m_platform.network && m_platform.capture &&
+             m_platform.notifier && m_platform.loginItem && m_platform.trust && m_platform.pasteboard &&
+             m_platform.players && m_platform.cameras && m_platform.secrets && m_platform.tls &&
+             m_platform.sleeper && m_platform.resume && m_platform.sounds);
     m_volumeHUD = std::make_unique<VolumeHUDState>(clock);
+    m_mediaKeys = std::make_unique<MediaKeyInterceptor>(*m_platform.mediaKeys, clock);
     m_updater = std::make_unique<AppUpdater>();
     m_mailBanner = std::make_unique<MailBannerState>(clock);
     m_commands = std::make_unique<AppCommandCenter>();
@@ -50,17 +72,35 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     m_activity = std::make_unique<ActivityCenter>(
         ActivityCenter::Store(location(StoreFile::activityHistory), cipherFor(StoreFile::activityHistory), clock),
         retentionDaysOf(m_settings->settings().activityRetentionDays), clock);
+    m_permissions = std::make_unique<PermissionsCenter>(PermissionsCenter::Sources{
+        m_platform.notifier.get(), m_platform.audio.get(), m_platform.devices.get(), m_platform.capture.get(),
+        m_platform.trust.get()});
+    m_notifier = std::make_unique<SystemNotifier>(*m_permissions, *m_platform.notifier, clock,
+                                                  location(StoreFile::notifications),
+                                                  cipherFor(StoreFile::notifications));
+    m_launchAtLogin = std::make_unique<LaunchAtLoginService>(*m_platform.loginItem);
     m_modules = std::make_unique<ModuleRegistry>();
     m_actions = std::make_unique<ActionCatalog>();
     m_hotKeyCenter = std::make_unique<GlobalHotKeyCenter>(*m_platform.hotKeys);
     // Nothing is registered until start-up applies the settings.
     m_hotKeys = std::make_unique<HotKeyController>(*m_settings, *m_hotKeyCenter);
+    m_audio = std::make_unique<AudioService>(*m_platform.audio, clock);
+    // Follows the players once the service wiring starts it.
+    m_artwork = std::make_unique<ArtworkFetcher>();
+    m_media = std::make_unique<MediaService>(*m_platform.players, *m_artwork, clock);
+    // Touches no camera until the Camera module is shown.
+    m_camera = std::make_unique<CameraService>(*m_platform.cameras, *m_platform.capture, clock);
+    m_connectivity = std::make_unique<ConnectivityService>(*m_platform.network, *m_platform.devices);
+    m_power = std::make_unique<PowerInfo>(*m_platform.devices);
+    m_accessories = std::make_unique<Accessories>(*m_platform.devices);
+    m_captureActivity = std::make_unique<CaptureDeviceActivity>(*m_platform.capture);
     m_jobs = std::make_unique<JobCenter>(*m_activity, clock);
     MailService::Environment mail;
     mail.secrets = m_platform.secrets.get();
     mail.tls = m_platform.tls;
     mail.sleeper = m_platform.sleeper.get();
     mail.resume = m_platform.resume.get();
+    mail.network = m_platform.network.get();
     mail.clock = &clock;
     m_mail = std::make_unique<MailService>(
         MailService::Store(location(StoreFile::mailAccounts), cipherFor(StoreFile::mailAccounts), clock), mail);
@@ -123,6 +163,7 @@ NotchDependencies AppServices::notchDependencies() const {
     d.modules = m_modules.get();
     d.activity = m_activity.get();
     d.volumeHUD = m_volumeHUD.get();
+    d.media = m_media.get();
     MailBannerState* banner = m_mailBanner.get();
     d.mailBanner = banner;
     d.mailBannerHasMessage = [banner] { return banner->current().has_value(); };
@@ -140,6 +181,7 @@ NotchDependencies AppServices::notchDependencies() const {
     };
     d.shelveLink = [shelf](const QUrl& link) { shelf->addLink(link); };
     d.shelveText = [shelf](const QString& text) { shelf->addText(text); };
+    d.battery = [power = m_power.get()] { return power->battery(); };
     return d;
 }
 

@@ -16,15 +16,27 @@
 
 namespace velto {
 
+class Accessories;
 class ActionCatalog;
 class ActivityCenter;
+class AudioService;
+class CaptureDeviceActivity;
+class ConnectivityService;
+class LaunchAtLoginService;
+class MediaKeyInterceptor;
+class PermissionsCenter;
+class PowerInfo;
+class SystemNotifier;
 class AppUpdater;
+class ArtworkFetcher;
+class CameraService;
 class Clock;
 class GlobalHotKeyCenter;
 class HotKeyController;
 class JobCenter;
 class MailBannerState;
 class MailService;
+class MediaService;
 class ModuleRegistry;
 class SettingsStore;
 class ShelfStore;
@@ -62,6 +74,18 @@ public:
     MailService& mail() const { return *m_mail; }
     MailBannerState& mailBanner() const { return *m_mailBanner; }
     ShelfStore& shelf() const { return *m_shelf; }
+    PermissionsCenter& permissions() const { return *m_permissions; }
+    SystemNotifier& notifier() const { return *m_notifier; }
+    LaunchAtLoginService& launchAtLogin() const { return *m_launchAtLogin; }
+    AudioService& audio() const { return *m_audio; }
+    MediaService& media() const { return *m_media; }
+    CameraService& camera() const { return *m_camera; }
+    ConnectivityService& connectivity() const { return *m_connectivity; }
+    MediaKeyInterceptor& mediaKeys() const { return *m_mediaKeys; }
+    // The readers the panel polls: the internal battery, accessories, recording and cameras.
+    PowerInfo& power() const { return *m_power; }
+    Accessories& accessories() const { return *m_accessories; }
+    CaptureDeviceActivity& captureActivity() const { return *m_captureActivity; }
     // The application's commands; start-up and the service wiring bind them.
     AppCommandCenter& commands() const { return *m_commands; }
 
@@ -94,15 +118,27 @@ private:
     const DataProtectionStatus m_dataProtection;
     PlatformServices m_platform;
     std::unique_ptr<VolumeHUDState> m_volumeHUD;
+    std::unique_ptr<MediaKeyInterceptor> m_mediaKeys;
     std::unique_ptr<AppUpdater> m_updater;
     std::unique_ptr<MailBannerState> m_mailBanner;
     std::unique_ptr<AppCommandCenter> m_commands;
     std::unique_ptr<SettingsStore> m_settings;
     std::unique_ptr<ActivityCenter> m_activity;
+    std::unique_ptr<PermissionsCenter> m_permissions;
+    std::unique_ptr<SystemNotifier> m_notifier;
+    std::unique_ptr<LaunchAtLoginService> m_launchAtLogin;
     std::unique_ptr<ModuleRegistry> m_modules;
     std::unique_ptr<ActionCatalog> m_actions;
     std::unique_ptr<GlobalHotKeyCenter> m_hotKeyCenter;
     std::unique_ptr<HotKeyController> m_hotKeys;
+    std::unique_ptr<AudioService> m_audio;
+    std::unique_ptr<ArtworkFetcher> m_artwork;
+    std::unique_ptr<MediaService> m_media;
+    std::unique_ptr<CameraService> m_camera;
+    std::unique_ptr<ConnectivityService> m_connectivity;
+    std::unique_ptr<PowerInfo> m_power;
+    std::unique_ptr<Accessories> m_accessories;
+    std::unique_ptr<CaptureDeviceActivity> m_captureActivity;
     std::unique_ptr<JobCenter> m_jobs;
     std::unique_ptr<MailService> m_mail;
     std::optional<QString> m_notchFolder;

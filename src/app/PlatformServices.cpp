@@ -2,13 +2,23 @@
 
 #include "platform/linux/BootClockSleeper.h"
 #include "platform/linux/CanberraSoundPlayer.h"
+#include "platform/linux/FreedesktopNotifier.h"
 #include "platform/linux/KeychainSecretStore.h"
+#include "platform/linux/LinuxCaptureUse.h"
 #include "platform/linux/LinuxDesktopPreferences.h"
+#include "platform/linux/LinuxDeviceState.h"
+#include "platform/linux/LinuxNetworkPath.h"
 #include "platform/linux/LinuxPasteboard.h"
 #include "platform/linux/LinuxResumeEvents.h"
+#include "platform/linux/LinuxTrustProbe.h"
 #include "platform/linux/LinuxWorkspace.h"
+#include "platform/linux/MprisPlayerBridge.h"
 #include "platform/linux/OpenSslTlsStream.h"
+#include "platform/linux/PulseAudioOutput.h"
+#include "platform/linux/V4L2CameraDevices.h"
 #include "platform/linux/X11HotKeyGrabber.h"
+#include "platform/linux/X11MediaKeyTap.h"
+#include "platform/linux/XdgAutostartItem.h"
 
 namespace velto {
 
@@ -23,6 +33,19 @@ PlatformServices PlatformServices::linuxDesktop() {
     p.resume = std::make_unique<LinuxResumeEvents>();
     p.sounds = std::make_unique<CanberraSoundPlayer>();
     p.pasteboard = std::make_unique<LinuxPasteboard>();
+    p.audio = std::make_unique<PulseAudioOutput>();
+    p.mediaKeys = std::make_unique<X11MediaKeyTap>();
+    p.devices = std::make_unique<LinuxDeviceState>();
+    p.network = std::make_unique<LinuxNetworkPath>();
+    p.capture = std::make_unique<LinuxCaptureUse>();
+    p.notifier = std::make_unique<FreedesktopNotifier>();
+    // Declared after the workspace, so it goes first.
+    p.loginItem = std::make_unique<XdgAutostartItem>(QString(), p.workspace.get());
+    // The permissions are read while the settings window opens: the accessibility bus gets a
+    // moment, not seconds.
+    p.trust = std::make_unique<LinuxTrustProbe>(std::chrono::milliseconds(250));
+    p.players = std::make_unique<MprisPlayerBridge>();
+    p.cameras = std::make_unique<V4L2CameraDevices>();
     return p;
 }
 

@@ -1,13 +1,23 @@
 #pragma once
 
+#include "platform/AudioOutput.h"
+#include "platform/CameraDevices.h"
+#include "platform/CaptureUse.h"
 #include "platform/DesktopPreferences.h"
+#include "platform/DeviceState.h"
 #include "platform/HotKeyGrabber.h"
+#include "platform/LoginItem.h"
+#include "platform/MediaKeyTap.h"
+#include "platform/NetworkPath.h"
+#include "platform/Notifier.h"
 #include "platform/ResumeEvents.h"
 #include "platform/SecretStore.h"
 #include "platform/Sleeper.h"
 #include "platform/SoundPlayer.h"
 #include "platform/TlsStream.h"
 #include "platform/Pasteboard.h"
+#include "platform/PlayerBridge.h"
+#include "platform/TrustProbe.h"
 #include "platform/Workspace.h"
 
 #include <memory>
@@ -23,14 +33,26 @@ struct PlatformServices {
     std::unique_ptr<DesktopPreferences> desktop;   // colour scheme, reduced motion
     std::unique_ptr<Workspace> workspace;          // file manager, default applications, Trash
     std::unique_ptr<Pasteboard> pasteboard;        // the clipboard
+    std::unique_ptr<AudioOutput> audio;            // the sound server's output and input
+    std::unique_ptr<MediaKeyTap> mediaKeys;        // the volume keys
+    std::unique_ptr<DeviceState> devices;          // battery, accessories, Wi-Fi, Bluetooth
+    std::unique_ptr<NetworkPath> network;          // the network link
+    std::unique_ptr<CaptureUse> capture;           // sound recording and cameras in use
+    std::unique_ptr<Notifier> notifier;            // the notification server
+    std::unique_ptr<LoginItem> loginItem;          // starting at login
+    std::unique_ptr<TrustProbe> trust;             // screen and accessibility, for the permissions
+    std::unique_ptr<PlayerBridge> players;         // the music players
+    std::unique_ptr<CameraDevices> cameras;        // the cameras
     std::unique_ptr<SecretStore> secrets;          // the mail passwords
     TlsStreamFactory tls;                          // the mail servers' connections
     std::unique_ptr<Sleeper> sleeper;              // the mail workers' pauses
-    std::unique_ptr<ResumeEvents> resume;          // waking from sleep, the network's return
+    std::unique_ptr<ResumeEvents> resume;          // waking from sleep
     std::unique_ptr<SoundPlayer> sounds;           // named system sounds
 
-    // X11 key grabs, the settings portal and GNOME's settings, the file manager over D-Bus, the
-    // X11 clipboard, the Secret Service, OpenSSL, logind and NetworkManager, libcanberra.
+    // X11 key grabs, the settings portal and GNOME's settings, the file manager over D-Bus,
+    // PulseAudio (or PipeWire's service), UPower, BlueZ, NetworkManager, /proc, the desktop's
+    // notification server, an XDG autostart entry, the X11 clipboard, the MPRIS players on the
+    // session bus, the V4L2 cameras, the Secret Service, OpenSSL, logind and libcanberra.
     static PlatformServices linuxDesktop();
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MediaKeyTap.h"
+
 namespace velto {
 
 class AppServices;
@@ -20,6 +22,20 @@ public:
 
     static void start(AppServices& services);
 
+    // The volume settings rule: with the indicator on, the audio service runs and the volume keys
+    // are taken when the user lets the application replace the desktop's indicator (given back
+    // otherwise); with it off, the keys are given back and the audio service keeps running.
+    static void applyVolumeSettings(AppServices& services);
+
+    // The volume indicator's rules, also run by the tests.
+    // A change of the output: the row when a volume key was pressed just before, else the large
+    // indicator for what looks like one or two steps or a mute switch, when the user allows it.
+    static void showVolumeChange(AppServices& services);
+    // A volume key: one step (fine with Shift+Alt), or the mute switch shown at once.
+    static bool handleVolumeKey(AppServices& services, MediaKey key, bool fine);
+    // A change counts as made by a key this soon after the key.
+    static constexpr double keyPressWindow = 0.35;
+
     // The shelf's clean-up runs at start-up and then every six hours, looked at every ten minutes
     // so that it is never later than that (also after the machine slept).
     static constexpr double shelfCleanInterval = 6 * 3600;
@@ -34,6 +50,9 @@ private:
     // One clean-up now, then the repeating one.
     static void scheduleShelfCleaning(AppServices& services);
     static void cleanShelf(AppServices& services);
+    static void wireVolume(AppServices& services);
+    // The media service follows the players from launch.
+    static void startMedia(AppServices& services);
 };
 
 }  // namespace velto

@@ -5,7 +5,7 @@
 namespace velto {
 
 // When connections kept open for a long time are worth making anew: the computer woke from
-// sleep, or the network came back. Nothing is reported before start(). Main thread.
+// sleep. (The network's return is NetworkPath's.) Nothing is reported before start(). Main thread.
 class ResumeEvents : public QObject {
     Q_OBJECT
 public:
@@ -18,8 +18,6 @@ public:
 Q_SIGNALS:
     // The computer has woken from sleep.
     void woke();
-    // Whether the network can be used now, at each change the desktop reports.
-    void networkChanged(bool usable);
 };
 
 }  // namespace velto

@@ -6,6 +6,7 @@
 #include "support/ImapScript.h"
 
 #include "core/support/Clock.h"
+#include "platform/memory/MemoryDeviceState.h"
 #include "platform/memory/MemoryResumeEvents.h"
 #include "platform/memory/MemorySecretStore.h"
 #include "platform/memory/RecordingSleeper.h"
@@ -26,13 +27,17 @@ struct MailFixture {
     MemorySecretStore secrets;
     RecordingSleeper sleeper;
     MemoryResumeEvents resume;
+    MemoryNetworkPath network;
     StreamQueue servers;
     std::unique_ptr<MailService> service;
     QList<QList<MailMessage>> announced;
     QStringList errors;
 
     // A worker that fails waits for the test instead of trying again at once.
-    MailFixture() { sleeper.holdAfter(0); }
+    MailFixture() {
+        sleeper.holdAfter(0);
+        network.setLink(NetworkLink::wifi);
+    }
 
     std::optional<QString> storeOverride;
     QString storePath() const { return storeOverride.value_or(dir.file(QStringLiteral("mail-accounts.json"))); }
@@ -48,6 +53,7 @@ struct MailFixture {
         env.tls = servers.factory();
         env.sleeper = &sleeper;
         env.resume = &resume;
+        env.network = &network;
         env.clock = &clock;
         service = std::make_unique<MailService>(withStore ? std::optional(MailService::Store(storePath())) : std::nullopt,
                                                 env);

@@ -7,12 +7,21 @@
 //   platform.desktop->setColorScheme(ColorScheme::light);
 
 #include "app/PlatformServices.h"
+#include "platform/memory/MemoryAudioOutput.h"
+#include "platform/memory/MemoryCameraDevices.h"
+#include "platform/memory/MemoryCaptureUse.h"
 #include "platform/memory/MemoryDesktopPreferences.h"
+#include "platform/memory/MemoryDeviceState.h"
 #include "platform/memory/MemoryHotKeyGrabber.h"
 #include "platform/memory/MemoryPasteboard.h"
+#include "platform/memory/MemoryLoginItem.h"
+#include "platform/memory/MemoryMediaKeyTap.h"
+#include "platform/memory/MemoryNotifier.h"
+#include "platform/memory/MemoryPlayerBridge.h"
 #include "platform/memory/MemoryResumeEvents.h"
 #include "platform/memory/MemorySecretStore.h"
 #include "platform/memory/MemorySoundPlayer.h"
+#include "platform/memory/MemoryTrustProbe.h"
 #include "platform/memory/MemoryWorkspace.h"
 #include "platform/memory/RecordingSleeper.h"
 
@@ -24,6 +33,17 @@ struct MemoryPlatform {
     MemoryDesktopPreferences* desktop = nullptr;
     MemoryWorkspace* workspace = nullptr;
     MemoryPasteboard* pasteboard = nullptr;
+    // A sound server whose default output is "Alto-falantes" at half volume.
+    MemoryAudioOutput* audio = nullptr;
+    MemoryMediaKeyTap* mediaKeys = nullptr;
+    MemoryDeviceState* devices = nullptr;
+    MemoryNetworkPath* network = nullptr;
+    MemoryCaptureUse* capture = nullptr;
+    MemoryNotifier* notifier = nullptr;
+    MemoryLoginItem* loginItem = nullptr;
+    MemoryTrustProbe* trust = nullptr;
+    MemoryPlayerBridge* players = nullptr;
+    MemoryCameraDevices* cameras = nullptr;
     MemorySecretStore* secrets = nullptr;
     RecordingSleeper* sleeper = nullptr;
     MemoryResumeEvents* resume = nullptr;
@@ -36,6 +56,17 @@ struct MemoryPlatform {
         p.desktop = keep(desktop, std::make_unique<MemoryDesktopPreferences>());
         p.workspace = keep(workspace, std::make_unique<MemoryWorkspace>());
         p.pasteboard = keep(pasteboard, std::make_unique<MemoryPasteboard>());
+        p.audio = keep(audio, std::make_unique<MemoryAudioOutput>());
+        audio->switchOutput(AudioOutputDevice{1, QStringLiteral("Alto-falantes"), 0.5f, false, true});
+        p.mediaKeys = keep(mediaKeys, std::make_unique<MemoryMediaKeyTap>());
+        p.devices = keep(devices, std::make_unique<MemoryDeviceState>());
+        p.network = keep(network, std::make_unique<MemoryNetworkPath>());
+        p.capture = keep(capture, std::make_unique<MemoryCaptureUse>());
+        p.notifier = keep(notifier, std::make_unique<MemoryNotifier>());
+        p.loginItem = keep(loginItem, std::make_unique<MemoryLoginItem>());
+        p.trust = keep(trust, std::make_unique<MemoryTrustProbe>());
+        p.players = keep(players, std::make_unique<MemoryPlayerBridge>());
+        p.cameras = keep(cameras, std::make_unique<MemoryCameraDevices>());
         p.secrets = keep(secrets, std::make_unique<MemorySecretStore>());
         p.sleeper = keep(sleeper, std::make_unique<RecordingSleeper>());
         // A worker that keeps failing waits for the test's stop instead of spinning.

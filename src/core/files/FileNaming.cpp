@@ -1,5 +1,7 @@
 #include "core/files/FileNaming.h"
 
+#include "core/support/Trimming.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
@@ -28,15 +30,6 @@ QString join(const QString& folder, const QString& name) {
     if (folder.isEmpty()) return name;
     if (folder.endsWith(QLatin1Char('/'))) return folder + name;
     return folder + QLatin1Char('/') + name;
-}
-
-bool isTrimmable(QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; }
-
-QString trimmedSpaces(const QString& text) {
-    qsizetype from = 0, to = text.size();
-    while (from < to && isTrimmable(text[from])) ++from;
-    while (to > from && isTrimmable(text[to - 1])) --to;
-    return text.mid(from, to - from);
 }
 
 qsizetype graphemeCount(const QString& text) {

@@ -5,6 +5,7 @@
 #include "core/logging/Log.h"
 #include "core/persistence/FileTree.h"
 #include "core/support/Clock.h"
+#include "core/support/Trimming.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,15 +80,6 @@ bool isLineBreak(char32_t c) {
 }
 
 // Spaces, tabs and the other space characters; line breaks stay.
-bool isTrimmable(QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; }
-
-QString trimmedSpaces(const QString& text) {
-    qsizetype from = 0, to = text.size();
-    while (from < to && isTrimmable(text[from])) ++from;
-    while (to > from && isTrimmable(text[to - 1])) --to;
-    return text.mid(from, to - from);
-}
-
 // The first `count` characters as the user sees them (grapheme clusters).
 QString firstGraphemes(const QString& text, int count) {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);

@@ -4,8 +4,8 @@
 
 namespace velto {
 
-const std::array<StoreFileEntry, 11>& storeFileTable() {
-    static const std::array<StoreFileEntry, 11> table{{
+const std::array<StoreFileEntry, 12>& storeFileTable() {
+    static const std::array<StoreFileEntry, 12> table{{
         {StoreFile::settings, "settings.json", false, false},
         {StoreFile::activityHistory, "activity-history.json", false, true},
         {StoreFile::timers, "timers.json", false, false},
@@ -17,6 +17,8 @@ const std::array<StoreFileEntry, 11>& storeFileTable() {
         {StoreFile::captures, "captures.json", false, true},
         {StoreFile::mailAccounts, "mail-accounts.json", false, true},
         {StoreFile::studio, "studio.json", false, true},
+        // Notifications waiting for their date (reminders and alerts name the user's tasks and events).
+        {StoreFile::notifications, "notifications.json", false, true},
     }};
     return table;
 }

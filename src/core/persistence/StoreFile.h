@@ -17,6 +17,7 @@ enum class StoreFile {
     captures,
     mailAccounts,
     studio,
+    notifications,
 };
 
 struct StoreFileEntry {
@@ -28,7 +29,7 @@ struct StoreFileEntry {
 
 // The application's on-disk layout, in one place: each store's name in the support folder and
 // whether it is sealed.
-const std::array<StoreFileEntry, 11>& storeFileTable();
+const std::array<StoreFileEntry, 12>& storeFileTable();
 const StoreFileEntry& storeFileEntry(StoreFile file);
 
 }  // namespace velto

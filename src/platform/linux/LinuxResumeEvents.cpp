@@ -1,7 +1,6 @@
 #include "platform/linux/LinuxResumeEvents.h"
 
 #include <QDBusConnection>
-#include <QNetworkInformation>
 
 namespace velto {
 
@@ -15,13 +14,6 @@ void LinuxResumeEvents::start() {
         bus.connect(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
                     QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), this,
                     SLOT(prepareForSleep(bool)));
-    if (!QNetworkInformation::instance() &&
-        !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
-        return;
-    connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
-            [this](QNetworkInformation::Reachability reachability) {
-                Q_EMIT networkChanged(reachability != QNetworkInformation::Reachability::Disconnected);
-            });
 }
 
 void LinuxResumeEvents::prepareForSleep(bool sleeping) {

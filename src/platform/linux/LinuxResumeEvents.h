@@ -4,8 +4,7 @@
 
 namespace velto {
 
-// Waking from logind's PrepareForSleep(false) on the system bus; the network from Qt's network
-// information (NetworkManager's backend), usable unless it reports no connection.
+// Waking from logind's PrepareForSleep(false) on the system bus.
 class LinuxResumeEvents final : public ResumeEvents {
     Q_OBJECT
 public:

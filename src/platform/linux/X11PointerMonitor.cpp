@@ -14,8 +14,6 @@
 namespace velto {
 
 namespace {
-// The selection belongs to the shared connection: it stays while any monitor runs.
-int g_running = 0;
 constexpr uint32_t rawEvents = XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
                                XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
 }  // namespace
@@ -34,20 +32,11 @@ X11PointerMonitor::~X11PointerMonitor() { stop(); }
 
 bool X11PointerMonitor::isAvailable() const { return m_available; }
 
-void X11PointerMonitor::select(uint32_t mask) {
-    struct {
-        xcb_input_event_mask_t head;
-        uint32_t mask;
-    } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, mask};
-    xcb_input_xi_select_events(m_x->get(), m_x->root(), 1, &selection.head);
-    m_x->flush();
-}
-
 bool X11PointerMonitor::start() {
     if (!m_available) return false;
     if (m_token) return true;
     m_token = m_x->subscribe([this](const xcb_generic_event_t* e) { handle(e); });
-    if (g_running++ == 0) select(rawEvents);
+    m_x->selectXiRootEvents(this, rawEvents);
     bool held = false;
     ownWindowUnderPointer(&held);
     m_leftHeld = held;
@@ -59,7 +48,7 @@ void X11PointerMonitor::stop() {
     m_x->unsubscribe(m_token);
     m_token = 0;
     m_motionPending = false;
-    if (--g_running == 0) select(0);
+    m_x->selectXiRootEvents(this, 0);
 }
 
 std::optional<QPointF> X11PointerMonitor::pointerLocation() const {

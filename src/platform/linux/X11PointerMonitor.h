@@ -25,7 +25,6 @@ public:
 private:
     void handle(const void* event);
     void flushMotion();
-    void select(uint32_t mask);
     QWindow* ownWindowUnderPointer(bool* leftHeld) const;
 
     std::shared_ptr<XcbConnection> m_x;

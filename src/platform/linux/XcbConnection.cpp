@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QSocketNotifier>
 
+#include <xcb/xinput.h>
+
 #include <cstdlib>
 #include <vector>
 
@@ -80,6 +82,21 @@ void XcbConnection::selectRootEvents(uint32_t mask) {
     if ((m_rootMask | mask) == m_rootMask) return;
     m_rootMask |= mask;
     xcb_change_window_attributes(m_connection, root(), XCB_CW_EVENT_MASK, &m_rootMask);
+    flush();
+}
+
+void XcbConnection::selectXiRootEvents(const void* user, uint32_t mask) {
+    if (mask) m_xiMasks[user] = mask;
+    else m_xiMasks.erase(user);
+    uint32_t all = 0;
+    for (const auto& [who, wanted] : m_xiMasks) all |= wanted;
+    if (all == m_xiSelected) return;
+    m_xiSelected = all;
+    struct {
+        xcb_input_event_mask_t head;
+        uint32_t mask;
+    } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, all};
+    xcb_input_xi_select_events(m_connection, root(), 1, &selection.head);
     flush();
 }
 

@@ -41,6 +41,10 @@ public:
 
     // Adds to the events this connection takes from the root window (the masks of all users).
     void selectRootEvents(uint32_t mask);
+    // The XInput 2 events of the master devices that `user` wants from the root window; the
+    // connection selects what all users want together (a new selection replaces the old one).
+    // A mask of 0 withdraws the user's wish.
+    void selectXiRootEvents(const void* user, uint32_t mask);
 
     int subscribe(Handler handler);
     void unsubscribe(int token);
@@ -61,6 +65,8 @@ private:
     std::map<int, std::shared_ptr<Handler>> m_handlers;
     int m_nextToken = 1;
     uint32_t m_rootMask = 0;
+    std::map<const void*, uint32_t> m_xiMasks;
+    uint32_t m_xiSelected = 0;
     bool m_drainPosted = false;
 };
 

@@ -11,7 +11,6 @@ public:
     using ResumeEvents::ResumeEvents;
     void start() override { ++starts; }
     void wake() { Q_EMIT woke(); }
-    void setNetwork(bool usable) { Q_EMIT networkChanged(usable); }
     int starts = 0;
 };
 

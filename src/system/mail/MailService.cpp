@@ -233,13 +233,17 @@ void MailService::start() {
     m_listening = true;
     if (auto* resume = m_env.resume) {
         connect(resume, &ResumeEvents::woke, this, &MailService::restart);
-        connect(resume, &ResumeEvents::networkChanged, this, &MailService::onPath);
         resume->start();
+    }
+    if (auto* network = m_env.network) {
+        connect(network, &NetworkPath::linkChanged, this, &MailService::onPath);
+        network->start();
     }
 }
 
-void MailService::onPath(bool usable) {
+void MailService::onPath(NetworkLink link) {
     // Only a return from an unusable network restarts; the first report of a usable one does not.
+    const bool usable = link != NetworkLink::offline;
     if (usable && !m_lastPathUsable) restart();
     m_lastPathUsable = usable;
 }

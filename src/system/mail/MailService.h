@@ -25,6 +25,7 @@
 #include "core/mail/MailAccount.h"
 #include "core/mail/MailMessage.h"
 #include "core/persistence/JSONFileStore.h"
+#include "platform/NetworkPath.h"
 #include "platform/ResumeEvents.h"
 #include "platform/SecretStore.h"
 #include "platform/Sleeper.h"
@@ -76,12 +77,14 @@ public:
         bool operator==(const Status&) const = default;
     };
 
-    // What the service works over. Every pointer must outlive the service; `resume` may be none.
+    // What the service works over. Every pointer must outlive the service; `resume` and `network`
+    // may be none (no restarts on waking, or on the network's return).
     struct Environment {
         SecretStore* secrets = nullptr;
         TlsStreamFactory tls;
         Sleeper* sleeper = nullptr;
         ResumeEvents* resume = nullptr;
+        NetworkPath* network = nullptr;
         Clock* clock = nullptr;
         IMAPTimeouts timeouts;
     };
@@ -220,7 +223,7 @@ private:
     void setLive(const QUuid& accountID, const std::shared_ptr<WorkerControl>& owner,
                  const std::shared_ptr<IMAPConnection>& connection);
     void dropLive(const QUuid& accountID, const std::shared_ptr<WorkerControl>& owner);
-    void onPath(bool usable);
+    void onPath(NetworkLink link);
 
     void replace(const QUuid& accountID, QList<MailMessage> accountMessages);
     void announce(QList<MailMessage> fresh);

@@ -3,14 +3,19 @@
 #include "core/activity/ActivityCenter.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
-#include "ui/kit/Buttons.h"
+#include "ui/kit/EmptyModulesView.h"
 #include "ui/kit/FeedbackToast.h"
-#include "ui/kit/MessagePanels.h"
+#include "ui/kit/ModuleFailureView.h"
+#include "ui/kit/NotchActionButton.h"
+#include "ui/kit/NotchIconButton.h"
+#include "ui/kit/NotchLinkButton.h"
 #include "ui/kit/Stack.h"
 #include "ui/kit/Transition.h"
 #include "ui/notch/ModuleContext.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchModule.h"
+#include "ui/views/BatteryBadge.h"
+#include "ui/views/ModuleOverflowButton.h"
 #include "ui/views/ModuleTab.h"
 #include "ui/views/NotchTopBand.h"
 
@@ -114,12 +119,13 @@ ExpandedContent::ExpandedContent(Inputs inputs, QWidget* parent) : QWidget(paren
         if (m_in.dismiss) m_in.dismiss();
         later(0.15, [commands] { commands->openSearch(); });
     });
+    m_battery = new BatteryBadge(m_in.battery, m_in.clock);
     m_settingsButton = new kit::NotchIconButton(QStringLiteral("gearshape.fill"), QStringLiteral("Ajustes (⌘,)"), 24, [this] {
         if (m_in.dismiss) m_in.dismiss();
         m_in.commands->openSettings(std::nullopt);
     });
     auto* buttons =
-        kit::container(kit::Stack::horizontal(6).add(m_storage).add(m_radial).add(m_search).add(m_settingsButton));
+        kit::container(kit::Stack::horizontal(6).add(m_storage).add(m_radial).add(m_search).add(m_battery).add(m_settingsButton));
     auto trailing = kit::Stack::horizontal(2).add(m_rightRow).add(m_overflow).space(8).spring().add(buttons);
     m_trailing = kit::container(trailing);
     m_trailing->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -182,6 +188,7 @@ void ExpandedContent::refreshButtons() {
     m_radial->setVisible(s.radialEnabled);
     m_radial->setToolTip(radialTooltip(s.radialTrigger));
     m_search->setToolTip(searchTooltip(m_in.searchHotKey ? m_in.searchHotKey() : std::nullopt));
+    m_battery->refresh();
     m_storage->refresh();
 }
 

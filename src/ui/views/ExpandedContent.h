@@ -10,6 +10,7 @@
 //   panel->refresh();                           // after the selection or the search changed
 
 #include "core/radial/RadialOptions.h"
+#include "platform/DeviceState.h"
 #include "ui/support/AppCommands.h"
 #include "ui/views/StorageIssuesButton.h"
 
@@ -25,21 +26,20 @@
 namespace velto {
 
 class ActivityCenter;
+class BatteryBadge;
 class Clock;
-namespace kit {
-class FeedbackToast;
-}  // namespace kit
+class ModuleContext;
 class ModuleOverflowButton;
 class ModuleRegistry;
-class ModuleContext;
 class ModuleTab;
-namespace kit {
-class NotchIconButton;
-}  // namespace kit
 class NotchModule;
 class NotchTopBand;
 class SettingsStore;
 class Workspace;
+namespace kit {
+class FeedbackToast;
+class NotchIconButton;
+}  // namespace kit
 
 class ExpandedContent : public QWidget {
     Q_OBJECT
@@ -63,6 +63,8 @@ public:
         // The in-panel search; none until that view exists.
         std::function<QWidget*()> makeSearchPanel;
         StorageIssueSources storage;
+        // The machine's battery for the header's badge (none: no badge).
+        std::function<std::optional<BatteryInfo>()> battery;
     };
 
     explicit ExpandedContent(Inputs inputs, QWidget* parent = nullptr);
@@ -100,6 +102,7 @@ public:
     kit::NotchIconButton* radialButton() const { return m_radial; }
     kit::NotchIconButton* searchButton() const { return m_search; }
     kit::NotchIconButton* settingsButton() const { return m_settingsButton; }
+    BatteryBadge* batteryBadge() const { return m_battery; }
     NotchTopBand* header() const { return m_band; }
     ContentKind currentContent() const { return m_contentKind; }
     QWidget* contentView() const { return m_content; }
@@ -135,6 +138,7 @@ private:
     kit::NotchIconButton* m_radial;
     kit::NotchIconButton* m_search;
     kit::NotchIconButton* m_settingsButton;
+    BatteryBadge* m_battery;
     QHash<QString, QPointer<ModuleTab>> m_tabWidgets;
     TabLayout m_tabs;
 

@@ -2,10 +2,11 @@
 
 #include "core/support/Clock.h"
 #include "core/timers/TimerFormat.h"
-#include "ui/kit/Clocks.h"
 #include "ui/kit/ProgressRing.h"
 #include "ui/kit/Stack.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/kit/Text.h"
+#include "ui/kit/TimelineClock.h"
 
 #include <cmath>
 

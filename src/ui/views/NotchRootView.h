@@ -11,8 +11,8 @@
 
 #include "core/geometry/NotchLayout.h"
 #include "core/mail/MailMessage.h"
-#include "ui/kit/Motion.h"
-#include "ui/kit/Palette.h"
+#include "ui/kit/Animation.h"
+#include "ui/kit/NotchPalette.h"
 #include "ui/notch/NotchOutlineSource.h"
 #include "ui/views/PreviewContent.h"
 #include "ui/views/StorageIssuesButton.h"
@@ -51,6 +51,11 @@ public:
         // The drop tray, dragging or showing the dropped items.
         std::function<QWidget*(NotchViewModel* model, bool dragging)> makeDropTray;
         std::function<std::optional<PreviewEvent>(const QDateTime&)> nextEvent;
+        // The media widgets over the dependencies' media service: the artwork and the indicator
+        // beside the collapsed notch, and the preview's item for the track (none: no media shown).
+        std::function<QWidget*()> mediaArtworkEar;
+        std::function<QWidget*()> mediaIndicatorEar;
+        std::function<QWidget*()> nowPlaying;
         // The new-mail banner for the message the banner state holds (none: no banner is drawn).
         std::function<QWidget*(const MailMessage& message, qint64 extra)> makeMailBanner;
         // Whether the window's see-through parts are blended (none: ask the window system).

@@ -7,8 +7,8 @@
 //   auto* number = new NumericText(kit::systemFont(34, kit::Weight::bold), Qt::white, Qt::AlignRight);
 //   number->setText("43%", 43, kit::Animation::spring(0.2, 0.85));
 
-#include "ui/kit/Motion.h"
-#include "ui/views/Glow.h"
+#include "ui/kit/Animation.h"
+#include "ui/views/GlowLayer.h"
 
 #include <QFont>
 #include <QWidget>

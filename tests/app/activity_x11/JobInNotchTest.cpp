@@ -3,30 +3,28 @@
 // ends. The pictures are written beside the test binary (tests/activity_x11/).
 
 #include "app/AppDelegate.h"
+#include "app/AppServices.h"
 #include "core/activity/ActivityCenter.h"
 #include "core/files/JobCenter.h"
-#include "platform/linux/LinuxDesktopPreferences.h"
-#include "platform/linux/LinuxPasteboard.h"
-#include "platform/linux/LinuxWorkspace.h"
-#include "platform/memory/MemoryHotKeyGrabber.h"
-#include "platform/memory/MemorySecretStore.h"
-#include "platform/memory/MemoryTrustProbe.h"
+#include "support/DesktopLaunch.h"
 #include "support/TestEnvironment.h"
 #include "support/X11Client.h"
+#include "ui/kit/KeyedList.h"
 #include "ui/kit/ProgressRing.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/kit/Text.h"
 #include "ui/modules/activity/ActivityModule.h"
-#include "ui/kit/KeyedList.h"
 #include "ui/modules/activity/ActivityView.h"
 #include "ui/modules/activity/LiveActivityRow.h"
 #include "ui/modules/activity/RevealFilesButton.h"
+#include "ui/notch/NotchContainerView.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchPanel.h"
 #include "ui/notch/NotchWindowController.h"
-#include "app/AppServices.h"
 #include "ui/views/CollapsedContent.h"
+#include "ui/views/FeedbackLine.h"
 #include "ui/views/LiveActivityChip.h"
-#include "ui/views/LiveActivityViews.h"
+#include "ui/views/LiveEar.h"
 #include "ui/views/NotchRootView.h"
 
 #include <QCoreApplication>
@@ -61,17 +59,7 @@ TEST(JobInNotch, EarAndRowWhileRunningThenTheResultLine) {
                        QStringLiteral("/Velto Deck/settings.json"),
                    R"({"hasCompletedOnboarding": true})");
     ASSERT_EQ(test::run("xdotool", {"mousemove", "300", "600"}), 0);
-    LaunchEnvironment env;
-    env.secrets = [] { return std::make_unique<MemorySecretStore>(); };
-    env.trustProbe = [] { return std::make_unique<MemoryTrustProbe>(TrustReport{false, true, true}); };
-    // The desktop's own preferences and file manager; shortcuts stay in memory.
-    env.platform = [] {
-        PlatformServices p = PlatformServices::linuxDesktop();
-        p.hotKeys = std::make_unique<MemoryHotKeyGrabber>();
-        return p;
-    };
-    env.singleInstance = false;
-    AppDelegate delegate(env);
+    AppDelegate delegate(test::desktopLaunch());
     ASSERT_EQ(delegate.applicationDidFinishLaunching({QStringLiteral("/usr/bin/velto")}), std::nullopt);
     AppServices& services = *delegate.services();
     NotchCoordinator& notch = *delegate.notch();

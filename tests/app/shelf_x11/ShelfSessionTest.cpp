@@ -6,12 +6,7 @@
 #include "app/AppServices.h"
 #include "core/files/ShelfStore.h"
 #include "core/persistence/JSONFileStore.h"
-#include "platform/linux/LinuxDesktopPreferences.h"
-#include "platform/linux/LinuxPasteboard.h"
-#include "platform/linux/LinuxWorkspace.h"
-#include "platform/memory/MemoryHotKeyGrabber.h"
-#include "platform/memory/MemorySecretStore.h"
-#include "platform/memory/MemoryTrustProbe.h"
+#include "support/DesktopLaunch.h"
 #include "support/TestEnvironment.h"
 #include "support/X11Client.h"
 #include "support/X11Drag.h"
@@ -38,16 +33,7 @@ struct App {
         test::writeAll(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                            QStringLiteral("/Velto Deck/settings.json"),
                        R"({"hasCompletedOnboarding": true})");
-        LaunchEnvironment env;
-        env.secrets = [] { return std::make_unique<MemorySecretStore>(); };
-        env.trustProbe = [] { return std::make_unique<MemoryTrustProbe>(TrustReport{false, true, true}); };
-        env.platform = [] {
-            PlatformServices p = PlatformServices::linuxDesktop();
-            p.hotKeys = std::make_unique<MemoryHotKeyGrabber>();
-            return p;
-        };
-        env.singleInstance = false;
-        delegate = std::make_unique<AppDelegate>(env);
+        delegate = std::make_unique<AppDelegate>(test::desktopLaunch());
         EXPECT_EQ(delegate->applicationDidFinishLaunching({QStringLiteral("/usr/bin/velto")}), std::nullopt);
     }
     AppServices& services() { return *delegate->services(); }

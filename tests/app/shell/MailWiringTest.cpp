@@ -16,6 +16,7 @@
 #include "system/mail/MailService.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchCoordinator.h"
+#include "ui/notch/NotchContainerView.h"
 #include "ui/notch/NotchPanel.h"
 #include "ui/notch/NotchWindowController.h"
 #include "ui/views/CollapsedContent.h"

@@ -1,9 +1,12 @@
 // Runs the real `velto` inside the private desktop session, each run on a "machine" of its own: a
 // private HOME and XDG folders, never the user's.
 
+#include "core/activity/ActivityEvent.h"
 #include "core/persistence/DataCipher.h"
+#include "core/persistence/DataFileReader.h"
 #include "core/persistence/JsonCoding.h"
 #include "platform/linux/KeychainSecretStore.h"
+#include "support/OddFiles.h"
 #include "support/TestEnvironment.h"
 #include "support/X11Client.h"
 #include "system/security/KeychainKeyStore.h"
@@ -14,6 +17,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <X11/keysym.h>
 #include <xcb/xcb_keysyms.h>
@@ -62,9 +69,16 @@ private:
 
 class VeltoRun {
 public:
-    VeltoRun(const Machine& machine, const QStringList& arguments, QProcessEnvironment env = {}) {
-        m_process.setProgram(test::veltoBinary());
-        m_process.setArguments(arguments);
+    // `launcher` runs the binary (for example setpriv with its options); empty: run it directly.
+    VeltoRun(const Machine& machine, const QStringList& arguments, QProcessEnvironment env = {},
+             const QStringList& launcher = {}) {
+        if (launcher.isEmpty()) {
+            m_process.setProgram(test::veltoBinary());
+            m_process.setArguments(arguments);
+        } else {
+            m_process.setProgram(launcher.first());
+            m_process.setArguments(launcher.mid(1) + QStringList{test::veltoBinary()} + arguments);
+        }
         m_process.setProcessEnvironment(env.isEmpty() ? machine.environment() : env);
         m_process.setWorkingDirectory(machine.path());
         m_process.start();
@@ -84,6 +98,8 @@ public:
     bool waitForLog(const QString& text, int ms = 20000) {
         return QTest::qWaitFor([&] { return log().contains(text); }, ms);
     }
+    void signal(int number) { ::kill(m_process.processId(), number); }
+    bool waitForEnd(int ms) { return m_process.waitForFinished(ms); }
     // Ends the run with SIGTERM; true when it exited normally with status 0.
     bool terminate() {
         m_process.terminate();
@@ -103,6 +119,33 @@ private:
 };
 
 bool inPrivateSession() { return !qEnvironmentVariableIsEmpty("VELTO_DESKTOP_SESSION"); }
+
+// A session bus address where nothing answers: no Secret Service, so data files stay plain.
+QProcessEnvironment withoutSecretService(const Machine& machine) {
+    QProcessEnvironment env = machine.environment();
+    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + machine.path("/run/no-bus-here"));
+    return env;
+}
+
+// The machine's own session bus (run by `bus`), which can start the desktop keyring; no keyring was
+// ever unlocked there, so the keyring waits for a password prompt that nobody answers.
+QProcessEnvironment withUnansweredKeyring(const Machine& machine, QProcess& bus) {
+    bus.setProcessEnvironment(machine.environment());
+    bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+    EXPECT_TRUE(bus.waitForStarted(10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bus.canReadLine(); }, 10000));
+    const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+    EXPECT_FALSE(address.isEmpty());
+    QProcessEnvironment env = machine.environment();
+    env.insert("DBUS_SESSION_BUS_ADDRESS", address);
+    return env;
+}
+
+// As root, file modes bind nobody: the capabilities that bypass them are taken from the run.
+QStringList obeyingFileModes() {
+    if (::geteuid() != 0) return {};
+    return {"setpriv", "--inh-caps=-all", "--bounding-set=-dac_override,-dac_read_search,-fowner", "--"};
+}
 
 const QRegularExpression trustLine(QStringLiteral("^acessibilidade=(true|false) tela=(true|false) teclado=(true|false)$"));
 
@@ -206,10 +249,10 @@ TEST(VeltoBinary, WithoutASecretServiceStoresArePlainAndSealedFilesAreLeftAlone)
     EXPECT_EQ(json::parse(test::readAll(machine.support() + "/activity-history.json")), Json::array());
     EXPECT_NO_THROW(json::parse(test::readAll(machine.support() + "/settings.json")));
     // No key anywhere: our files are the stores' plain JSON and empty lock files (the desktop's
-    // settings library keeps its own file in the runtime folder).
+    // settings library keeps its own file in the runtime folder, the sound client its cookie).
     for (const QString& item : machine.tree()) {
         const QFileInfo info(machine.path(item));
-        if (info.isDir() || item.startsWith("/run/dconf/")) continue;
+        if (info.isDir() || item.startsWith("/run/dconf/") || item.startsWith("/home/.config/pulse/")) continue;
         SCOPED_TRACE(item.toStdString());
         if (info.suffix() == "lock")
             EXPECT_EQ(info.size(), 0);
@@ -236,15 +279,8 @@ TEST(VeltoBinary, AKeyringThatNeverAnswersDoesNotHoldUpTheStart) {
     if (!inPrivateSession()) GTEST_SKIP() << "needs scripts/desktop-session";
     Machine machine;
     QProcess bus;
-    bus.setProcessEnvironment(machine.environment());
-    bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-    ASSERT_TRUE(bus.waitForStarted(10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bus.canReadLine(); }, 10000));
-    const QString address = QString::fromUtf8(bus.readLine()).trimmed();
-    ASSERT_FALSE(address.isEmpty());
-
-    QProcessEnvironment env = machine.environment();
-    env.insert("DBUS_SESSION_BUS_ADDRESS", address);
+    const QProcessEnvironment env = withUnansweredKeyring(machine, bus);
+    ASSERT_FALSE(testing::Test::HasFailure());
     {
         VeltoRun velto(machine, {}, env);
         ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado", 30000)) << velto.log().toStdString();
@@ -255,6 +291,37 @@ TEST(VeltoBinary, AKeyringThatNeverAnswersDoesNotHoldUpTheStart) {
         EXPECT_TRUE(velto.terminate());
     }
     EXPECT_EQ(json::parse(test::readAll(machine.support() + "/activity-history.json")), Json::array());
+    bus.terminate();
+    bus.waitForFinished(5000);
+}
+
+// A termination signal that arrives while the start waits on that keyring ends the process within
+// seconds, never "after the start" that is still to come, and the data files stay whole.
+TEST(VeltoBinary, ASignalWhileTheStartWaitsEndsItPromptlyWithTheDataIntact) {
+    if (!inPrivateSession()) GTEST_SKIP() << "needs scripts/desktop-session";
+    Machine machine;
+    QProcess bus;
+    const QProcessEnvironment env = withUnansweredKeyring(machine, bus);
+    ASSERT_FALSE(testing::Test::HasFailure());
+
+    const QByteArray settings = R"({"panelSize":"large"})";
+    test::writeAll(machine.support() + "/settings.json", settings);
+    {
+        VeltoRun velto(machine, {}, env);
+        ASSERT_TRUE(velto.started());
+        QTest::qWait(300);  // into the wait for the keyring
+        EXPECT_FALSE(velto.log().contains("Velto Deck iniciado"));
+        QElapsedTimer clock;
+        clock.start();
+        velto.signal(SIGTERM);
+        ASSERT_TRUE(velto.waitForEnd(10000)) << velto.log().toStdString();
+        EXPECT_LT(clock.elapsed(), 5000);
+    }
+    // Whole: as it was, or rewritten in full by the normal quit.
+    const Json kept = json::parse(test::readAll(machine.support() + "/settings.json"));
+    EXPECT_EQ(kept["panelSize"], "large");
+    for (const QString& item : test::entriesIn(machine.support()))
+        EXPECT_FALSE(item.startsWith('.')) << item.toStdString();
     bus.terminate();
     bus.waitForFinished(5000);
 }
@@ -302,4 +369,149 @@ TEST(VeltoBinary, TheToggleShortcutOpensAndClosesThePanelAndATakenOneIsReported)
     EXPECT_EQ(count(opened), 2) << velto.log().toStdString();
     EXPECT_EQ(count(closed), 1);
     EXPECT_FALSE(velto.log().contains("Atalho newNote:"));
+}
+
+namespace {
+// The raw volume of the session's null sink (first channel), as pactl reports it.
+int nullSinkVolume() {
+    QProcess p;
+    p.start(QStringLiteral("pactl"), {"get-sink-volume", "velto_null"});
+    p.waitForFinished(5000);
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    return text.section(':', 2).trimmed().section(' ', 0, 0).toInt();
+}
+}  // namespace
+
+// With the desktop's indicator replaced, the volume key steps the real sound output: from 30 %
+// one sixteenth up on the grid of sixteenths, 37.5 %.
+TEST(VeltoBinary, TheVolumeKeyStepsTheSoundOutput) {
+    ASSERT_EQ(test::run("pactl", {"set-sink-mute", "velto_null", "0"}), 0);
+    ASSERT_EQ(test::run("pactl", {"set-sink-volume", "velto_null", "30%"}), 0);
+    Machine machine;
+    test::writeAll(machine.support() + "/settings.json",
+                   R"({"hasCompletedOnboarding": true, "replaceSystemVolumeHUD": true})");
+    VeltoRun velto(machine, {});
+    ASSERT_TRUE(velto.started());
+    ASSERT_TRUE(velto.waitForLog("Teclas de volume interceptadas")) << velto.log().toStdString();
+    ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
+    ASSERT_EQ(nullSinkVolume(), 19660);
+    ASSERT_EQ(test::run("xdotool", {"key", "XF86AudioRaiseVolume"}), 0);
+    EXPECT_TRUE(QTest::qWaitFor([] { return nullSinkVolume() == 24576; }, 5000)) << nullSinkVolume();
+    EXPECT_TRUE(velto.waitForLog("Volume ajustado pelo Velto Deck: 37%")) << velto.log().toStdString();
+    // The row indicator beside the notch, once it has come in (it stays 1.6 s).
+    QTest::qWait(700);
+    test::screenshot(QStringLiteral("shell_x11"), QStringLiteral("volume-row"));
+    EXPECT_TRUE(velto.terminate()) << velto.log().toStdString();
+}
+
+// The desktop's media-key service holds the mute key: the application takes none of the three
+// and leaves the volume to the desktop.
+TEST(VeltoBinary, KeysHeldByTheDesktopAreLeftToIt) {
+    test::XClient desktop;
+    ASSERT_TRUE(desktop.grabKey(0x1008FF12, 0));  // XF86AudioMute
+    ASSERT_EQ(test::run("pactl", {"set-sink-volume", "velto_null", "30%"}), 0);
+    Machine machine;
+    test::writeAll(machine.support() + "/settings.json",
+                   R"({"hasCompletedOnboarding": true, "replaceSystemVolumeHUD": true})");
+    VeltoRun velto(machine, {});
+    ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
+    EXPECT_FALSE(velto.log().contains("Teclas de volume interceptadas"));
+    ASSERT_EQ(test::run("xdotool", {"key", "XF86AudioRaiseVolume"}), 0);
+    QTest::qWait(500);
+    EXPECT_EQ(nullSinkVolume(), 19660);
+    EXPECT_TRUE(velto.terminate()) << velto.log().toStdString();
+}
+
+// Whatever lies at the settings path and at a store's path, start-up finishes at once, the item is
+// left as it is and named in the log, and a normal file put there afterwards loads.
+TEST(VeltoBinary, OddItemsAtTheDataPathsNeitherHoldUpTheStartNorAreTouched) {
+    for (const auto kind : test::allOddFiles()) {
+        SCOPED_TRACE(test::oddFileName(kind));
+        Machine machine;
+        QDir().mkpath(machine.support());
+        const QString settings = machine.support() + "/settings.json";
+        const QString history = machine.support() + "/activity-history.json";
+        test::makeOddFile(kind, settings, DataFileReader::defaultSizeLimit);
+        test::makeOddFile(kind, history, DataFileReader::defaultSizeLimit);
+        const QString settingsBefore = test::fingerprint(settings, false);
+        const QString historyBefore = test::fingerprint(history, false);
+        {
+            QElapsedTimer clock;
+            clock.start();
+            VeltoRun velto(machine, {}, withoutSecretService(machine), obeyingFileModes());
+            ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado", 15000)) << velto.log().toStdString();
+            EXPECT_LT(clock.elapsed(), 10000);
+            EXPECT_EQ(velto.log().count("Falha ao ler configurações: "), 1) << velto.log().toStdString();
+            EXPECT_EQ(velto.log().count("Arquivo de dados ilegível (activity-history.json): "), 1);
+            if (kind != test::OddFile::unreadable) {
+                EXPECT_TRUE(velto.log().contains("settings.json não é um arquivo comum") ||
+                            velto.log().contains("settings.json tem "));
+                EXPECT_TRUE(velto.log().contains("activity-history.json não é um arquivo comum") ||
+                            velto.log().contains("activity-history.json tem "));
+            }
+            EXPECT_TRUE(velto.terminate()) << velto.log().toStdString();
+        }
+        EXPECT_EQ(test::fingerprint(settings, false), settingsBefore);
+        EXPECT_EQ(test::fingerprint(history, false), historyBefore);
+        // Nothing was set aside or written beside them.
+        EXPECT_EQ(test::entriesIn(machine.support()), (QStringList{"activity-history.json", "settings.json"}));
+
+        // The user puts normal files in their place.
+        for (const QString& path : {settings, history}) {
+            ::chmod(QFile::encodeName(path).constData(), 0700);
+            if (kind == test::OddFile::folder) ASSERT_TRUE(QDir(path).removeRecursively());
+            else ASSERT_TRUE(QFile::remove(path));
+        }
+        test::writeAll(settings, R"({"panelSize":"large"})");
+        const ActivityEvent event(QUuid::createUuid(), QDateTime::currentDateTimeUtc(), "checkmark", "Pronto",
+                                  std::nullopt, FeedbackStyle::success, "test");
+        test::writeAll(history, QByteArray::fromStdString(json::dumpCompact(Json::array({toJson(event)}))));
+        {
+            VeltoRun velto(machine, {}, withoutSecretService(machine));
+            ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado", 15000)) << velto.log().toStdString();
+            EXPECT_TRUE(velto.terminate());
+            EXPECT_FALSE(velto.log().contains("Falha ao ler configurações"));
+        }
+        EXPECT_EQ(json::parse(test::readAll(settings))["panelSize"], "large");
+        const Json kept = json::parse(test::readAll(history));
+        ASSERT_TRUE(kept.is_array());
+        ASSERT_FALSE(kept.empty());
+        EXPECT_EQ(QUuid::fromString(QString::fromStdString(kept.back()["id"].get<std::string>())), event.id);
+    }
+}
+
+// Without a Secret Service nothing is sealed, so the folder's modes are all that keeps other local
+// users out: after a start, `stat` shows 0700 on every folder and 0600 on every file, also on those
+// an earlier version left open.
+TEST(VeltoBinary, WithoutASecretServiceTheDataFolderAndEveryFileInItArePrivate) {
+    Machine machine;
+    const QString support = machine.support();
+    test::writeAll(support + "/notes.json", "{}");
+    test::writeAll(support + "/Clipboard/images/one.png", "png");
+    for (const auto& [path, mode] : std::vector<std::pair<QString, mode_t>>{
+             {support + "/notes.json", 0644}, {support + "/Clipboard/images/one.png", 0644},
+             {support + "/Clipboard/images", 0755}, {support + "/Clipboard", 0755}, {support, 0755}})
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+    {
+        VeltoRun velto(machine, {}, withoutSecretService(machine));
+        ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
+        EXPECT_TRUE(velto.terminate());
+    }
+    QProcess stat;
+    QStringList items;
+    QDirIterator it(support, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) items << it.next();
+    items.sort();
+    ASSERT_TRUE(items.contains(support + "/settings.json"));
+    ASSERT_TRUE(items.contains(support + "/activity-history.json"));
+    stat.start("stat", QStringList{"--format=%F %a %n", support} + items);
+    ASSERT_TRUE(stat.waitForFinished(10000));
+    const QStringList lines = QString::fromUtf8(stat.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), items.size() + 1);
+    for (const QString& line : lines) {
+        SCOPED_TRACE(line.toStdString());
+        if (line.startsWith("directory ")) EXPECT_TRUE(line.startsWith("directory 700 "));
+        else EXPECT_TRUE(line.startsWith("regular file 600 ") || line.startsWith("regular empty file 600 "));
+    }
 }

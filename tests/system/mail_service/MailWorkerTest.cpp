@@ -216,12 +216,13 @@ TEST(MailWorker, WakeAndTheNetworksReturnRestartTheWorkers) {
     mail.start();  // a second start adds nothing
     EXPECT_EQ(f.resume.starts, 1);
     ASSERT_TRUE(f.waitFor([&] { return idling == 1; }));
-    // A first report of a usable network restarts nothing; a return from an unusable one does.
-    f.resume.setNetwork(true);
+    // The first report of a usable network (at start) restarts nothing; a return from no network does.
+    EXPECT_TRUE(f.network.isStarted());
+    f.network.setLink(NetworkLink::ethernet);
     QTest::qWait(20);
     EXPECT_EQ(f.servers.made(), 1);
-    f.resume.setNetwork(false);
-    f.resume.setNetwork(true);
+    f.network.setLink(NetworkLink::offline);
+    f.network.setLink(NetworkLink::wifi);
     ASSERT_TRUE(f.waitFor([&] { return idling == 2; }));
     EXPECT_TRUE(f.servers.stream(0).wasCancelled()) << "the old connection was closed";
     f.resume.wake();

@@ -4,11 +4,14 @@
 #include "core/support/Clock.h"
 #include "platform/Workspace.h"
 #include "system/mail/MailService.h"
-#include "ui/kit/Buttons.h"
-#include "ui/kit/Palette.h"
+#include "ui/kit/NotchActionButton.h"
+#include "ui/kit/NotchIconButton.h"
+#include "ui/kit/NotchLinkButton.h"
+#include "ui/kit/NotchPalette.h"
 #include "ui/kit/Stack.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/kit/Text.h"
-#include "ui/kit/TextField.h"
+#include "ui/kit/NotchTextField.h"
 #include "ui/modules/mail/MailListing.h"
 
 #include <QLineEdit>

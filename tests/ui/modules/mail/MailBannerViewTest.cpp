@@ -4,6 +4,7 @@
 #include "MailViewFixture.h"
 
 #include "support/QtPrinters.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/kit/Text.h"
 
 #include <QLabel>

@@ -11,8 +11,8 @@
 #include "core/settings/SettingsStore.h"
 #include "platform/memory/MemoryPasteboard.h"
 #include "platform/memory/MemoryWorkspace.h"
-#include "ui/kit/Motion.h"
-#include "ui/kit/Palette.h"
+#include "ui/kit/Animation.h"
+#include "ui/kit/NotchPalette.h"
 #include "ui/modules/mail/MailViewSources.h"
 #include "ui/views/MailBannerView.h"
 

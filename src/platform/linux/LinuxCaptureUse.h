@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/CaptureUse.h"
+
+#include <memory>
+
+namespace velto {
+
+class PulseConnection;
+
+// Recording streams of the sound server; cameras from the open files of the user's processes.
+class LinuxCaptureUse final : public CaptureUse {
+public:
+    LinuxCaptureUse();
+    ~LinuxCaptureUse() override;
+
+    QStringList processesCapturingInput() override;
+    bool isAnyCameraInUse() override;
+    CameraAccess cameraAccess() override;
+
+private:
+    std::shared_ptr<PulseConnection> m_pulse;
+};
+
+}  // namespace velto

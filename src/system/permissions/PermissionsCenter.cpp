@@ -1,0 +1,109 @@
+#include "system/permissions/PermissionsCenter.h"
+
+#include "core/logging/Log.h"
+#include "platform/AudioOutput.h"
+#include "platform/CaptureUse.h"
+#include "platform/DeviceState.h"
+#include "platform/Notifier.h"
+#include "platform/TrustProbe.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace velto {
+
+PermissionsCenter::PermissionsCenter(Sources sources, QObject* parent) : QObject(parent), m_sources(sources) {
+    launch = [](const QString& program, const QStringList& arguments) {
+        QProcess::startDetached(program, arguments);
+    };
+    settingsTool = []() -> std::optional<QString> {
+        const QString found = QStandardPaths::findExecutable(QStringLiteral("gnome-control-center"));
+        if (found.isEmpty()) return std::nullopt;
+        return found;
+    };
+}
+
+PermissionStatus PermissionsCenter::status(PermissionKind kind) const {
+    const auto found = m_statuses.find(kind);
+    return found == m_statuses.end() ? PermissionStatus::notDetermined() : found->second;
+}
+
+bool PermissionsCenter::hasNotificationService() const {
+    return m_sources.notifier && m_sources.notifier->isAvailable();
+}
+
+void PermissionsCenter::refreshAll() {
+    for (PermissionKind kind : allPermissionKinds) refresh(kind);
+}
+
+void PermissionsCenter::refresh(PermissionKind kind) { store(kind, read(kind)); }
+
+PermissionStatus PermissionsCenter::request(PermissionKind kind) {
+    Log::info(Log::permissions(), QStringLiteral("Solicitando permissão: %1").arg(id(kind)));
+    switch (kind) {
+    case PermissionKind::screenRecording:
+        if (!read(kind).isGranted()) openSystemSettings(kind);
+        break;
+    case PermissionKind::automation:
+    case PermissionKind::bluetooth: openSystemSettings(kind); break;
+    default: break;  // nothing to ask: the answer is what the system allows now
+    }
+    const PermissionStatus now = read(kind);
+    store(kind, now);
+    return now;
+}
+
+QString PermissionsCenter::settingsPanel(PermissionKind kind) {
+    switch (kind) {
+    case PermissionKind::notifications: return QStringLiteral("notifications");
+    case PermissionKind::calendar:
+    case PermissionKind::reminders: return QStringLiteral("online-accounts");
+    case PermissionKind::camera: return QStringLiteral("camera");
+    case PermissionKind::microphone: return QStringLiteral("microphone");
+    case PermissionKind::screenRecording:
+    case PermissionKind::automation: return QStringLiteral("applications");
+    case PermissionKind::accessibility: return QStringLiteral("universal-access");
+    case PermissionKind::bluetooth: return QStringLiteral("bluetooth");
+    }
+    return {};
+}
+
+void PermissionsCenter::openSystemSettings(PermissionKind kind) {
+    const auto tool = settingsTool ? settingsTool() : std::nullopt;
+    if (!tool || !launch) return;
+    launch(*tool, {settingsPanel(kind)});
+}
+
+PermissionStatus PermissionsCenter::read(PermissionKind kind) {
+    auto answered = [](bool yes) { return yes ? PermissionStatus::granted() : PermissionStatus::restricted(); };
+    auto trusted = [](bool yes) { return yes ? PermissionStatus::granted() : PermissionStatus::notGranted(); };
+    switch (kind) {
+    case PermissionKind::notifications:
+        if (!hasNotificationService()) return PermissionStatus::restricted();
+        return answered(m_sources.notifier->serverAnswers());
+    case PermissionKind::calendar:
+    case PermissionKind::reminders: return PermissionStatus::granted();
+    case PermissionKind::camera: {
+        if (!m_sources.capture) return PermissionStatus::restricted();
+        switch (m_sources.capture->cameraAccess()) {
+        case CaptureUse::CameraAccess::granted: return PermissionStatus::granted();
+        case CaptureUse::CameraAccess::denied: return PermissionStatus::denied();
+        case CaptureUse::CameraAccess::none: return PermissionStatus::restricted();
+        }
+        return PermissionStatus::restricted();
+    }
+    case PermissionKind::microphone: return answered(m_sources.audio && m_sources.audio->serverAnswers());
+    case PermissionKind::screenRecording: return trusted(m_sources.trust && m_sources.trust->check().screen);
+    case PermissionKind::accessibility: return trusted(m_sources.trust && m_sources.trust->check().accessibility);
+    case PermissionKind::automation: return PermissionStatus::perApp();
+    case PermissionKind::bluetooth: return answered(m_sources.devices && m_sources.devices->isBluetoothAvailable());
+    }
+    return PermissionStatus::notDetermined();
+}
+
+void PermissionsCenter::store(PermissionKind kind, const PermissionStatus& status) {
+    m_statuses.insert_or_assign(kind, status);
+    Q_EMIT statusesChanged();
+}
+
+}  // namespace velto

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "core/permissions/PermissionKind.h"
+#include "core/permissions/PermissionStatus.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace velto {
+
+class AudioOutput;
+class CaptureUse;
+class DeviceState;
+class Notifier;
+class TrustProbe;
+
+// The program's one view of its nine privacy permissions. Linux asks no questions: a permission
+// is what the system lets us do right now, so requesting one only reads it again (and, for a few,
+// opens the desktop's settings). Reads are short and never prompt. Main thread.
+//
+//   notifications  granted when a notification server answers, else restricted
+//   microphone     granted when the sound server answers, else restricted
+//   bluetooth      granted when BlueZ answers, else restricted
+//   camera         granted when a camera node may be opened, denied when none may, restricted
+//                  without a camera
+//   screen, accessibility   from the trust probe: granted or not granted
+//   calendar, reminders     always granted (the desktop's calendars are the user's own)
+//   automation              per application
+class PermissionsCenter : public QObject {
+    Q_OBJECT
+public:
+    struct Sources {
+        Notifier* notifier = nullptr;
+        AudioOutput* audio = nullptr;
+        DeviceState* devices = nullptr;
+        CaptureUse* capture = nullptr;
+        TrustProbe* trust = nullptr;
+    };
+
+    explicit PermissionsCenter(Sources sources, QObject* parent = nullptr);
+
+    // The last status read per kind; empty at creation.
+    const std::map<PermissionKind, PermissionStatus>& statuses() const { return m_statuses; }
+    // The stored status; notDetermined for a kind never read. Never reads the system.
+    PermissionStatus status(PermissionKind kind) const;
+    // Whether the desktop's notification service can be reached at all (a session bus exists).
+    bool hasNotificationService() const;
+
+    // Reads the nine kinds in order, storing each as soon as it is read.
+    void refreshAll();
+    void refresh(PermissionKind kind);
+    // Reads the kind again after opening its settings where that is the only way to change it;
+    // returns what was read.
+    PermissionStatus request(PermissionKind kind);
+    // Opens the desktop's settings page for the kind, when the desktop has a settings tool.
+    void openSystemSettings(PermissionKind kind);
+
+    // The panel of GNOME's settings tool for a kind.
+    static QString settingsPanel(PermissionKind kind);
+    // Starts a program with arguments (no shell); tests replace it.
+    std::function<void(const QString& program, const QStringList& arguments)> launch;
+    // Where the settings tool is; none without one. Tests replace it.
+    std::function<std::optional<QString>()> settingsTool;
+
+Q_SIGNALS:
+    // After every write of a status.
+    void statusesChanged();
+
+private:
+    PermissionStatus read(PermissionKind kind);
+    void store(PermissionKind kind, const PermissionStatus& status);
+
+    Sources m_sources;
+    std::map<PermissionKind, PermissionStatus> m_statuses;
+};
+
+}  // namespace velto
