@@ -152,7 +152,7 @@ TEST_F(Delegate, TheMediaServiceFollowsThePlayersFromLaunchAndTheCameraTabStands
     EXPECT_EQ(players->starts, 1) << "the service wiring started the media service";
     QStringList ids;
     for (NotchModule* m : delegate->services()->modules().modules()) ids << m->id();
-    EXPECT_EQ(ids, QStringList({"system", "camera", "activity"}));
+    EXPECT_EQ(ids, QStringList({"mail", "system", "camera", "activity"}));
     // What plays reaches the notch: the dependencies carry the media service.
     EXPECT_EQ(delegate->services()->notchDependencies().media, &delegate->services()->media());
 }
