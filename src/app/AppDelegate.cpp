@@ -214,15 +214,7 @@ void AppDelegate::registerModules() {
     // calendar, mail, notes, timers, captures, system, camera, activity. A module joins at its
     // place, built with the stores and services it reads.
     ModuleRegistry& modules = m_services->modules();
-    MailViewSources mail;
-    mail.mail = &m_services->mail();
-    mail.banner = &m_services->mailBanner();
-    mail.settings = &m_services->settings();
-    mail.activity = &m_services->activity();
-    mail.workspace = &m_services->workspace();
-    mail.pasteboard = &m_services->pasteboard();
-    mail.clock = &m_clock;
-    modules.registerModule(std::make_unique<MailModule>(mail));
+    modules.registerModule(std::make_unique<MailModule>(mailViewSources()));
     // The form asks for its own width until the first account exists.
     QObject::connect(&m_services->mail(), &MailService::accountsChanged, &modules,
                      &ModuleRegistry::contentWidthsChanged);
@@ -232,6 +224,19 @@ void AppDelegate::registerModules() {
     modules.registerModule(std::make_unique<CameraModule>(m_services->camera(), m_services->activity(), m_clock));
     modules.registerModule(
         std::make_unique<ActivityModule>(m_services->activity(), m_clock, m_services->workspace()));
+}
+
+MailViewSources AppDelegate::mailViewSources() const {
+    MailViewSources in;
+    in.mail = &m_services->mail();
+    in.banner = &m_services->mailBanner();
+    in.settings = &m_services->settings();
+    in.activity = &m_services->activity();
+    in.workspace = &m_services->workspace();
+    in.pasteboard = &m_services->pasteboard();
+    in.commands = &m_services->commands();
+    in.clock = &m_clock;
+    return in;
 }
 
 NotchRootView::Hooks AppDelegate::rootViewHooks() const {
@@ -247,15 +252,7 @@ NotchRootView::Hooks AppDelegate::rootViewHooks() const {
     hooks.mediaIndicatorEar = [&media] { return media_widgets::barsEar(media); };
     hooks.nowPlaying = [&media] { return media_widgets::nowPlaying(media); };
     // The new-mail banner over the container's mail service and banner state.
-    hooks.makeMailBanner = [services = m_services.get()](const MailMessage& message, qint64 extra) -> QWidget* {
-        MailBannerView::Sources in;
-        in.mail = &services->mail();
-        in.state = &services->mailBanner();
-        in.settings = &services->settings();
-        in.workspace = &services->workspace();
-        in.pasteboard = &services->pasteboard();
-        in.commands = &services->commands();
-        in.clock = &services->clock();
+    hooks.makeMailBanner = [in = mailViewSources()](const MailMessage& message, qint64 extra) -> QWidget* {
         return new MailBannerView(in, message, extra);
     };
     return hooks;

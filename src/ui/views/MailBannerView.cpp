@@ -159,7 +159,7 @@ QString MailBannerView::extraTooltip(qint64 extra) {
 
 MailBannerView::MailBannerView(const Sources& sources, const MailMessage& message, qint64 extra, QWidget* parent)
     : QWidget(parent), m_in(sources), m_message(message) {
-    Q_ASSERT(m_in.mail && m_in.state && m_in.settings && m_in.workspace && m_in.pasteboard && m_in.commands && m_in.clock);
+    Q_ASSERT(m_in.mail && m_in.banner && m_in.settings && m_in.workspace && m_in.pasteboard && m_in.commands && m_in.clock);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_Hover);
     setFixedHeight(kHeight);
@@ -184,7 +184,7 @@ MailBannerView::MailBannerView(const Sources& sources, const MailMessage& messag
     header.add(m_badge);
     const QString time = MailFormat::hourMinute(message.date);
     header.add(text(time, 10.5, kit::Weight::medium, white(0.45)));
-    QPointer<MailBannerState> state(m_in.state);
+    QPointer<MailBannerState> state(m_in.banner);
     m_close = new BannerIcon(QStringLiteral("xmark"), QStringLiteral("Fechar"), [state] {
         if (state) state->dismiss();
     });
@@ -260,9 +260,9 @@ MailBannerView::MailBannerView(const Sources& sources, const MailMessage& messag
     setAccessibleName(QStringLiteral("E-mail de ") + sender + QStringLiteral(": ") + message.subject);
     setExtra(extra);
     // The same message shown again with a larger batch keeps this banner and counts anew.
-    connect(m_in.state, &MailBannerState::extraChanged, this, [this] {
-        const auto& current = m_in.state->current();
-        if (current && current->id() == m_message.id()) setExtra(m_in.state->extra());
+    connect(m_in.banner, &MailBannerState::extraChanged, this, [this] {
+        const auto& current = m_in.banner->current();
+        if (current && current->id() == m_message.id()) setExtra(m_in.banner->extra());
     });
 }
 
@@ -280,15 +280,15 @@ void MailBannerView::setExtra(qint64 extra) {
 
 void MailBannerView::act(const std::function<void()>& action) {
     // The banner closes at once; the server's answer comes later, through the service.
-    QPointer<MailBannerState> state(m_in.state);
+    QPointer<MailBannerState> state(m_in.banner);
     action();
     if (state) state->dismiss();
 }
 
 void MailBannerView::open(const QUrl& url) { m_in.workspace->open(url); }
 
-void MailBannerView::enterEvent(QEnterEvent*) { m_in.state->setHovering(true); }
-void MailBannerView::leaveEvent(QEvent*) { m_in.state->setHovering(false); }
+void MailBannerView::enterEvent(QEnterEvent*) { m_in.banner->setHovering(true); }
+void MailBannerView::leaveEvent(QEvent*) { m_in.banner->setHovering(false); }
 
 void MailBannerView::mousePressEvent(QMouseEvent* e) {
     m_pressed = e->button() == Qt::LeftButton;
@@ -301,7 +301,7 @@ void MailBannerView::mouseReleaseEvent(QMouseEvent* e) {
     e->accept();
     if (!click) return;
     AppCommands* commands = m_in.commands;
-    m_in.state->dismiss();
+    m_in.banner->dismiss();
     commands->openModule(QStringLiteral("mail"));
 }
 

@@ -10,6 +10,7 @@
 #include "core/mail/MailMessage.h"
 #include "ui/kit/HoverButton.h"
 #include "ui/kit/Observable.h"
+#include "ui/views/MailViewSources.h"
 
 #include <QList>
 #include <QPointer>
@@ -96,16 +97,8 @@ private:
 class MailBannerView : public QWidget {
     Q_OBJECT
 public:
-    // What the banner reads and acts on; every member is required.
-    struct Sources {
-        MailService* mail = nullptr;
-        MailBannerState* state = nullptr;
-        SettingsStore* settings = nullptr;
-        Workspace* workspace = nullptr;
-        Pasteboard* pasteboard = nullptr;
-        AppCommands* commands = nullptr;
-        Clock* clock = nullptr;
-    };
+    // What the banner reads and acts on: every member but `activity`.
+    using Sources = MailViewSources;
 
     // After a copy the banner waits this long, so "Copiado" is seen, before it closes.
     static constexpr double kCloseAfterCopy = 0.9;

@@ -9,7 +9,7 @@
 #include "core/mail/MailAccount.h"
 #include "system/mail/MailService.h"
 #include "ui/modules/mail/MailListing.h"
-#include "ui/modules/mail/MailViewSources.h"
+#include "ui/views/MailViewSources.h"
 
 #include <QDateTime>
 #include <QWidget>

@@ -13,7 +13,7 @@
 #include "platform/memory/MemoryWorkspace.h"
 #include "ui/kit/Animation.h"
 #include "ui/kit/NotchPalette.h"
-#include "ui/modules/mail/MailViewSources.h"
+#include "ui/views/MailViewSources.h"
 #include "ui/views/MailBannerView.h"
 
 #include <QTest>
@@ -36,16 +36,6 @@ struct MailViews : MailFixture {
         in.banner = &banner;
         in.settings = &settings;
         in.activity = &activity;
-        in.workspace = &workspace;
-        in.pasteboard = &pasteboard;
-        in.clock = &clock;
-        return in;
-    }
-    MailBannerView::Sources bannerSources() {
-        MailBannerView::Sources in;
-        in.mail = service.get();
-        in.state = &banner;
-        in.settings = &settings;
         in.workspace = &workspace;
         in.pasteboard = &pasteboard;
         in.commands = &commands;
