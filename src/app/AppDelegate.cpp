@@ -15,6 +15,7 @@
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
 #include "platform/linux/KeychainSecretStore.h"
+#include "platform/linux/LinuxClock.h"
 #include "platform/linux/LinuxTrustProbe.h"
 #include "system/AppUpdater.h"
 #include "system/hotkeys/HotKeyController.h"
@@ -29,6 +30,7 @@
 #include "ui/modules/mail/MailModule.h"
 #include "ui/modules/media/MediaModule.h"
 #include "ui/modules/system/SystemModule.h"
+#include "ui/modules/timers/TimersModule.h"
 #include "ui/views/MailBannerView.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchCoordinator.h"
@@ -48,7 +50,7 @@
 namespace velto {
 
 AppDelegate::AppDelegate(LaunchEnvironment environment, QObject* parent)
-    : QObject(parent), m_env(std::move(environment)), m_clock(m_env.clock ? *m_env.clock : Clock::system()) {
+    : QObject(parent), m_env(std::move(environment)), m_clock(m_env.clock ? *m_env.clock : LinuxClock::shared()) {
     if (!m_env.secrets)
         m_env.secrets = [] {
             return std::make_unique<KeychainSecretStore>(std::chrono::milliseconds(secretServiceTimeoutMs));
@@ -218,6 +220,7 @@ void AppDelegate::registerModules() {
     // The form asks for its own width until the first account exists.
     QObject::connect(&m_services->mail(), &MailService::accountsChanged, &modules,
                      &ModuleRegistry::contentWidthsChanged);
+    modules.registerModule(std::make_unique<TimersModule>(m_services->timers(), m_services->settings(), m_clock));
     modules.registerModule(std::make_unique<SystemModule>(m_services->audio(), m_services->connectivity(),
                                                           m_services->power(), m_services->accessories(),
                                                           m_services->captureActivity(), m_clock));
@@ -246,6 +249,7 @@ NotchRootView::Hooks AppDelegate::rootViewHooks() const {
     hooks.storage.settings = storageIssueSource(m_services->settings());
     hooks.storage.shelf = storageIssueSource(m_services->shelf());
     hooks.storage.shelfReturnFailures = shelfReturnFailures(m_services->shelf());
+    hooks.storage.timers = storageIssueSource(m_services->timers());
     // The media widgets over the container's media service, which outlives every notch view.
     MediaService& media = m_services->media();
     hooks.mediaArtworkEar = [&media] { return media_widgets::artworkEar(media); };

@@ -27,7 +27,7 @@ struct ProbeLaunch;
 
 // What the delegate takes from the system; tests replace them.
 struct LaunchEnvironment {
-    Clock* clock = nullptr;                                    // the system clock when null
+    Clock* clock = nullptr;                                    // LinuxClock::shared() when null
     std::function<std::unique_ptr<SecretStore>()> secrets;     // the Secret Service, time-boxed
     std::function<std::unique_ptr<TrustProbe>()> trustProbe;  // the X11 and AT-SPI checks
     std::function<PlatformServices()> platform;                // this desktop's (linuxDesktop())

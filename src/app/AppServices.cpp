@@ -7,6 +7,7 @@
 #include "core/files/ShelfStore.h"
 #include "core/mail/MailBannerState.h"
 #include "core/settings/SettingsStore.h"
+#include "core/timers/TimerCenter.h"
 #include "platform/AudioOutput.h"
 #include "platform/CaptureUse.h"
 #include "platform/DeviceState.h"
@@ -84,6 +85,9 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     m_hotKeyCenter = std::make_unique<GlobalHotKeyCenter>(*m_platform.hotKeys);
     // Nothing is registered until start-up applies the settings.
     m_hotKeys = std::make_unique<HotKeyController>(*m_settings, *m_hotKeyCenter);
+    // Never sealed: the timers file stays plain whatever data protection says.
+    m_timers = std::make_unique<TimerCenter>(TimerCenter::Store(location(StoreFile::timers), std::nullopt, clock),
+                                             m_activity.get(), clock);
     m_audio = std::make_unique<AudioService>(*m_platform.audio, clock);
     // Follows the players once the service wiring starts it.
     m_artwork = std::make_unique<ArtworkFetcher>();

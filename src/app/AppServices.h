@@ -40,6 +40,7 @@ class MediaService;
 class ModuleRegistry;
 class SettingsStore;
 class ShelfStore;
+class TimerCenter;
 class VolumeHUDState;
 struct NotchDependencies;
 
@@ -70,6 +71,7 @@ public:
     HotKeyController& hotKeys() const { return *m_hotKeys; }
     VolumeHUDState& volumeHUD() const { return *m_volumeHUD; }
     AppUpdater& updater() const { return *m_updater; }
+    TimerCenter& timers() const { return *m_timers; }
     JobCenter& jobs() const { return *m_jobs; }
     MailService& mail() const { return *m_mail; }
     MailBannerState& mailBanner() const { return *m_mailBanner; }
@@ -131,6 +133,7 @@ private:
     std::unique_ptr<ActionCatalog> m_actions;
     std::unique_ptr<GlobalHotKeyCenter> m_hotKeyCenter;
     std::unique_ptr<HotKeyController> m_hotKeys;
+    std::unique_ptr<TimerCenter> m_timers;
     std::unique_ptr<AudioService> m_audio;
     std::unique_ptr<ArtworkFetcher> m_artwork;
     std::unique_ptr<MediaService> m_media;

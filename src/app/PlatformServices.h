@@ -6,6 +6,7 @@
 #include "platform/DesktopPreferences.h"
 #include "platform/DeviceState.h"
 #include "platform/HotKeyGrabber.h"
+#include "platform/SoundPlayer.h"
 #include "platform/LoginItem.h"
 #include "platform/MediaKeyTap.h"
 #include "platform/NetworkPath.h"
@@ -13,7 +14,6 @@
 #include "platform/ResumeEvents.h"
 #include "platform/SecretStore.h"
 #include "platform/Sleeper.h"
-#include "platform/SoundPlayer.h"
 #include "platform/TlsStream.h"
 #include "platform/Pasteboard.h"
 #include "platform/PlayerBridge.h"
@@ -33,6 +33,7 @@ struct PlatformServices {
     std::unique_ptr<DesktopPreferences> desktop;   // colour scheme, reduced motion
     std::unique_ptr<Workspace> workspace;          // file manager, default applications, Trash
     std::unique_ptr<Pasteboard> pasteboard;        // the clipboard
+    std::unique_ptr<SoundPlayer> sounds;           // the desktop's named sounds
     std::unique_ptr<AudioOutput> audio;            // the sound server's output and input
     std::unique_ptr<MediaKeyTap> mediaKeys;        // the volume keys
     std::unique_ptr<DeviceState> devices;          // battery, accessories, Wi-Fi, Bluetooth
@@ -47,7 +48,6 @@ struct PlatformServices {
     TlsStreamFactory tls;                          // the mail servers' connections
     std::unique_ptr<Sleeper> sleeper;              // the mail workers' pauses
     std::unique_ptr<ResumeEvents> resume;          // waking from sleep
-    std::unique_ptr<SoundPlayer> sounds;           // named system sounds
 
     // X11 key grabs, the settings portal and GNOME's settings, the file manager over D-Bus,
     // PulseAudio (or PipeWire's service), UPower, BlueZ, NetworkManager, /proc, the desktop's

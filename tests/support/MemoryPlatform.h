@@ -33,6 +33,7 @@ struct MemoryPlatform {
     MemoryDesktopPreferences* desktop = nullptr;
     MemoryWorkspace* workspace = nullptr;
     MemoryPasteboard* pasteboard = nullptr;
+    MemorySoundPlayer* sounds = nullptr;
     // A sound server whose default output is "Alto-falantes" at half volume.
     MemoryAudioOutput* audio = nullptr;
     MemoryMediaKeyTap* mediaKeys = nullptr;
@@ -47,7 +48,6 @@ struct MemoryPlatform {
     MemorySecretStore* secrets = nullptr;
     RecordingSleeper* sleeper = nullptr;
     MemoryResumeEvents* resume = nullptr;
-    MemorySoundPlayer* sounds = nullptr;
 
     // Connections fail as a server that cannot be reached would, unless a test gives a maker.
     PlatformServices take(TlsStreamFactory tls = {}) {

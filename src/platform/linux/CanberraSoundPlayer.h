@@ -2,33 +2,30 @@
 
 #include "platform/SoundPlayer.h"
 
-#include <QString>
+#include <QObject>
 
-#include <optional>
-
-struct ca_context;
+#include <memory>
 
 namespace velto {
 
-// The desktop's sound theme through libcanberra (PulseAudio or PipeWire underneath): each named
-// sound is an event of the freedesktop sound theme. The context is made on the first sound, so
-// a run that plays nothing never connects to the sound server.
-class CanberraSoundPlayer final : public SoundPlayer {
+// Named sounds through libcanberra (to PulseAudio, or PipeWire's PulseAudio service) from the
+// desktop's sound theme, falling back to the freedesktop theme. The system's names map to the
+// theme's events: "Glass" → "complete", "Tink" → "message-new-email". A name without an entry is
+// taken as an event id.
+class CanberraSoundPlayer final : public QObject, public SoundPlayer {
+    Q_OBJECT
 public:
-    CanberraSoundPlayer();
+    explicit CanberraSoundPlayer(QObject* parent = nullptr);
     ~CanberraSoundPlayer() override;
-    CanberraSoundPlayer(const CanberraSoundPlayer&) = delete;
-    CanberraSoundPlayer& operator=(const CanberraSoundPlayer&) = delete;
 
-    void play(const QString& name) override;
+    void play(const QString& name, std::function<void(bool played)> done = {}) override;
 
-    // The theme event of a named sound: "Tink" is "message-new-email", "Glass" is "complete";
-    // none for any other name.
-    static std::optional<QString> eventFor(const QString& name);
+    // The sound theme's event for a named sound.
+    static QString eventID(const QString& name);
 
 private:
-    ca_context* m_context = nullptr;
-    bool m_failed = false;
+    struct Impl;
+    std::shared_ptr<Impl> d;
 };
 
 }  // namespace velto

@@ -6,10 +6,14 @@
 
 namespace velto {
 
-// Notes the sounds asked for.
+// Notes every sound asked for; each counts as played.
 class MemorySoundPlayer final : public SoundPlayer {
 public:
-    void play(const QString& name) override { played.append(name); }
+    void play(const QString& name, std::function<void(bool)> done = {}) override {
+        played << name;
+        if (done) done(true);
+    }
+
     QStringList played;
 };
 

@@ -36,6 +36,8 @@ public:
     void setSymbol(const QString& symbol);
     void setProminent(bool prominent);
     void setBusy(bool busy);
+    QString title() const { return m_title; }
+    QString symbol() const { return m_symbol; }
     bool isProminent() const { return m_prominent; }
     bool isBusy() const { return m_busy; }
     bool isPressed() const { return m_pressed; }

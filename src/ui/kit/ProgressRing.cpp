@@ -24,14 +24,15 @@ double ProgressRing::shownFraction(double progress) {
     return std::max(std::min(progress, 1.0), 0.02);
 }
 
-void ProgressRing::setProgress(std::optional<double> progress) {
+void ProgressRing::setProgress(std::optional<double> progress, bool animated) {
     const bool changed = progress.has_value() != m_progress.has_value() ||
                          (progress && m_progress && !(*progress == *m_progress));
     m_progress = progress;
     if (progress) {
         // Only a turning arc needs frames; a determinate ring repaints on changes alone.
         m_spin->stop();
-        if (changed) m_fraction.animateTo(shownFraction(*progress), kit::Animation::easeOut(0.25));
+        if (changed && animated) m_fraction.animateTo(shownFraction(*progress), kit::Animation::easeOut(0.25));
+        else if (changed) m_fraction.setImmediately(shownFraction(*progress));
     } else {
         m_spin->start();
     }

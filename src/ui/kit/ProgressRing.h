@@ -22,9 +22,12 @@ public:
     ProgressRing(std::optional<double> progress, double lineWidth, const QColor& tint, QWidget* parent = nullptr);
     ~ProgressRing() override;
 
-    void setProgress(std::optional<double> progress);
+    // A change of a determinate ring eases to its new length; a clock's steady tick (a countdown's
+    // second) passes `animated` false and lands at once, so that no frames run between ticks.
+    void setProgress(std::optional<double> progress, bool animated = true);
     std::optional<double> progress() const { return m_progress; }
     void setTint(const QColor& tint);
+    QColor tint() const { return m_tint; }
     // The arc's current length as a fraction of the circle (animating towards shownFraction).
     double drawnFraction() const { return m_fraction.value(); }
     bool isSpinning() const;

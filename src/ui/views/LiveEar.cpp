@@ -102,7 +102,8 @@ void LiveEar::tick() {
     switch (m_mode) {
     case Mode::elapsed: m_elapsed->setText(TimerFormat::format(seconds(*m_activity.startedAt, now))); break;
     case Mode::progress: m_ring->setProgress(m_activity.progress); break;
-    case Mode::countdown: m_ring->setProgress(m_activity.progressAt(now)); break;
+    // A countdown's ring moves by its ticks alone: nothing runs between them.
+    case Mode::countdown: m_ring->setProgress(m_activity.progressAt(now), false); break;
     }
 }
 

@@ -26,6 +26,8 @@ public:
     void setText(const QString& text, double value, const kit::Animation& animation);
     QString text() const { return m_text; }
     void setGlow(std::optional<views::GlowLayer> glow);
+    void setColor(const QColor& color);
+    QColor color() const { return m_color; }
     // Every change rolls as a count upwards, whichever way the value went.
     void setCountsUp(bool countsUp) { m_countsUp = countsUp; }
     bool isRising() const { return m_rising; }
