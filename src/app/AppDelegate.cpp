@@ -28,7 +28,7 @@
 #include "system/mail/MailService.h"
 #include "ui/modules/camera/CameraModule.h"
 #include "ui/modules/mail/MailModule.h"
-#include "ui/modules/media/MediaModule.h"
+#include "ui/views/MediaWidgets.h"
 #include "ui/modules/system/SystemModule.h"
 #include "ui/modules/timers/TimersModule.h"
 #include "ui/views/MailBannerView.h"

@@ -25,7 +25,7 @@
 #include "ui/kit/NotchTextField.h"
 #include "ui/modules/mail/MailConnectView.h"
 #include "ui/modules/mail/MailInboxView.h"
-#include "ui/modules/mail/MailRootView.h"
+#include "ui/modules/mail/MailView.h"
 #include "ui/modules/mail/MailRow.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchContainerView.h"

@@ -2,7 +2,7 @@
 
 #include "system/mail/MailService.h"
 #include "ui/modules/mail/MailListing.h"
-#include "ui/modules/mail/MailRootView.h"
+#include "ui/modules/mail/MailView.h"
 
 namespace velto {
 
@@ -15,7 +15,7 @@ MailModule::MailModule(const MailViewSources& sources) : m_in(sources) {
 QString MailModule::title() const { return mail_texts::title; }
 QString MailModule::symbol() const { return mail_texts::symbol; }
 
-QWidget* MailModule::makeView(const ModuleContext&) { return new MailRootView(m_in); }
+QWidget* MailModule::makeView(const ModuleContext&) { return new MailView(m_in); }
 
 std::optional<double> MailModule::contentWidth() const {
     if (m_in.mail->isConnected()) return std::nullopt;

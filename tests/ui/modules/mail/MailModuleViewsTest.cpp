@@ -16,7 +16,7 @@
 #include "ui/modules/mail/MailConnectView.h"
 #include "ui/modules/mail/MailInboxView.h"
 #include "ui/modules/mail/MailModule.h"
-#include "ui/modules/mail/MailRootView.h"
+#include "ui/modules/mail/MailView.h"
 #include "ui/modules/mail/MailRow.h"
 #include "ui/notch/ModuleContext.h"
 
@@ -52,7 +52,7 @@ TEST(MailRoot, WithoutAccountsTheFormAsksForItsWidthAndTheFirstAccountBringsTheI
     EXPECT_EQ(module.symbol(), "envelope");
     EXPECT_EQ(module.contentWidth(), 600.0);
     std::unique_ptr<QWidget> view(module.makeView(ModuleContext({}, {}, f.commands)));
-    auto* root = qobject_cast<MailRootView*>(view.get());
+    auto* root = qobject_cast<MailView*>(view.get());
     f.host(root, {600, 172});
     ASSERT_TRUE(root->connectView());
     EXPECT_FALSE(root->connectView()->cancelButton());

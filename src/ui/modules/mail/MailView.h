@@ -14,10 +14,10 @@ namespace velto {
 class MailConnectView;
 class MailInboxView;
 
-class MailRootView : public QWidget {
+class MailView : public QWidget {
     Q_OBJECT
 public:
-    explicit MailRootView(const MailViewSources& sources, QWidget* parent = nullptr);
+    explicit MailView(const MailViewSources& sources, QWidget* parent = nullptr);
 
     bool isAdding() const { return m_adding; }
     // The inbox's "+": the form, with a cancel button.

@@ -1,4 +1,4 @@
-#include "ui/modules/mail/MailRootView.h"
+#include "ui/modules/mail/MailView.h"
 
 #include "core/mail/MailBannerState.h"
 #include "system/mail/MailService.h"
@@ -8,26 +8,26 @@
 
 namespace velto {
 
-MailRootView::MailRootView(const MailViewSources& sources, QWidget* parent) : QWidget(parent), m_in(sources) {
+MailView::MailView(const MailViewSources& sources, QWidget* parent) : QWidget(parent), m_in(sources) {
     kit::Stack::vertical().crossAlignment(Qt::Alignment()).install(this);
     // The first account added switches to the inbox by itself; removing the last brings the form.
-    connect(m_in.mail, &MailService::accountsChanged, this, &MailRootView::refresh);
+    connect(m_in.mail, &MailService::accountsChanged, this, &MailView::refresh);
     refresh();
 }
 
-MailConnectView* MailRootView::connectView() const { return qobject_cast<MailConnectView*>(m_screen.data()); }
-MailInboxView* MailRootView::inboxView() const { return qobject_cast<MailInboxView*>(m_screen.data()); }
+MailConnectView* MailView::connectView() const { return qobject_cast<MailConnectView*>(m_screen.data()); }
+MailInboxView* MailView::inboxView() const { return qobject_cast<MailInboxView*>(m_screen.data()); }
 
-void MailRootView::startAdding() {
+void MailView::startAdding() {
     m_adding = true;
     refresh();
 }
 
-void MailRootView::refresh() {
+void MailView::refresh() {
     const bool inbox = m_in.mail->isConnected() && !m_adding;
     if (inbox ? inboxView() != nullptr : connectView() != nullptr) return;
     delete m_screen;
-    QPointer<MailRootView> self(this);
+    QPointer<MailView> self(this);
     if (inbox) {
         m_in.banner->dismiss();
         m_in.mail->refresh();
