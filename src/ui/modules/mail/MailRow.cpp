@@ -280,7 +280,7 @@ SignInCard::SignInCard(const MailViewSources& sources, const MailMessage& messag
 
 void SignInCard::setNow(const QDateTime& now) {
     setToolTip(QStringLiteral("Recebido ") +
-               kit::relativeTimeText(m_message.date, now, QLocale(), kit::RelativeStyle::wideNamed));
+               kit::relativeTimeText(m_message.date, now, QLocale(), kit::RelativeStyle::named));
 }
 
 void SignInCard::paintEvent(QPaintEvent*) {
