@@ -11,8 +11,7 @@
 #include "core/persistence/JsonCoding.h"
 #include "core/persistence/ProtectedFile.h"
 #include "core/settings/SettingsStore.h"
-#include "platform/memory/MemoryHotKeyGrabber.h"
-#include "platform/memory/MemoryTrustProbe.h"
+#include "support/DesktopLaunch.h"
 #include "support/DovecotServer.h"
 #include "support/TestEnvironment.h"
 #include "support/X11Client.h"
@@ -111,15 +110,9 @@ struct Session {
         test::writeAll(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                            QStringLiteral("/Velto Deck/settings.json"),
                        R"({"hasCompletedOnboarding": true})");
-        LaunchEnvironment env;
         // The data key and the passwords in the session's keyring, OpenSSL, the X11 clipboard.
-        env.trustProbe = [] { return std::make_unique<MemoryTrustProbe>(TrustReport{false, true, true}); };
-        env.platform = [] {
-            PlatformServices p = PlatformServices::linuxDesktop();
-            p.hotKeys = std::make_unique<MemoryHotKeyGrabber>();
-            return p;
-        };
-        env.singleInstance = false;
+        LaunchEnvironment env = test::desktopLaunch();
+        env.secrets = nullptr;
         delegate = std::make_unique<AppDelegate>(env);
         EXPECT_EQ(delegate->applicationDidFinishLaunching({QStringLiteral("/usr/bin/velto")}), std::nullopt);
         // Counts the batches on their way to the banner.
