@@ -15,7 +15,6 @@ void ModuleRegistry::registerModule(std::unique_ptr<NotchModule> module) {
     const QString id = module->id();
     for (const auto& existing : m_modules)
         if (existing->id() == id) qFatal("Module registered twice: %s", qPrintable(id));
-    module->setContentWidthObserver([this] { Q_EMIT contentWidthChanged(); });
     m_modules.push_back(std::move(module));
     Q_EMIT modulesChanged();
 }

@@ -43,9 +43,9 @@ public:
 
 Q_SIGNALS:
     void modulesChanged();
+    // A module's preferred width may have changed (its content did).
+    void contentWidthsChanged();
     void failuresChanged();
-    // A module's contentWidth() may answer differently.
-    void contentWidthChanged();
 
 private:
     void setFailure(const QString& id, const QString& text);

@@ -3,7 +3,6 @@
 #include <QString>
 
 #include <expected>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -38,18 +37,6 @@ public:
 
     // The width the content prefers, or none to leave it to the panel.
     virtual std::optional<double> contentWidth() const { return std::nullopt; }
-
-    // Set by the registry: the open panel takes the module's width again when it is called.
-    void setContentWidthObserver(std::function<void()> observer) { m_contentWidthObserver = std::move(observer); }
-
-protected:
-    // A module whose contentWidth() follows its data calls this when that data changed.
-    void contentWidthMayHaveChanged() const {
-        if (m_contentWidthObserver) m_contentWidthObserver();
-    }
-
-private:
-    std::function<void()> m_contentWidthObserver;
 };
 
 }  // namespace velto

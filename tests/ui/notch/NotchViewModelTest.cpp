@@ -282,10 +282,6 @@ public:
         ++asked;
         return width;
     }
-    void grow(double to) {
-        width = to;
-        contentWidthMayHaveChanged();
-    }
     double width = 600.4;
     mutable int asked = 0;
 };
@@ -306,7 +302,8 @@ TEST(ViewModelWidth, TheSelectedModulesWidthShapesTheExpandedPanel) {
     // A module whose width follows its data reshapes the open panel when the data changes.
     int relayouts = 0;
     QObject::connect(&model, &NotchViewModel::layoutContextChanged, [&] { ++relayouts; });
-    wide->grow(782);
+    wide->width = 782;
+    Q_EMIT env.modules.contentWidthsChanged();
     EXPECT_EQ(relayouts, 1);
     EXPECT_EQ(model.layoutContext().expandedContentWidth, 802);
 

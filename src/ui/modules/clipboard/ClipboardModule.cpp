@@ -12,16 +12,7 @@ const QString ClipboardModule::moduleID = QStringLiteral("clipboard");
 ClipboardModule::ClipboardModule(ClipboardStore& store, ClipboardMonitor& monitor, SettingsStore& settings,
                                  ActivityCenter& activity, Workspace& workspace, Clock& clock)
     : m_store(store), m_monitor(monitor), m_settings(settings), m_activity(activity), m_workspace(workspace),
-      m_clock(clock) {
-    // The panel widens as entries arrive while it is open.
-    QObject::connect(&store, &ClipboardStore::itemsChanged, &m_context, [this] {
-        const auto count = m_store.items().size();
-        if (count == m_shownCount) return;
-        m_shownCount = count;
-        contentWidthMayHaveChanged();
-    });
-    m_shownCount = store.items().size();
-}
+      m_clock(clock) {}
 
 QString ClipboardModule::title() const { return clipboard_texts::title; }
 QString ClipboardModule::symbol() const { return clipboard_texts::symbol; }

@@ -2,8 +2,6 @@
 
 #include "ui/notch/NotchModule.h"
 
-#include <QObject>
-
 namespace velto {
 
 class ActivityCenter;
@@ -36,8 +34,6 @@ private:
     ActivityCenter& m_activity;
     Workspace& m_workspace;
     Clock& m_clock;
-    QObject m_context;  // ends the store connection with the module
-    qsizetype m_shownCount = 0;
 };
 
 }  // namespace velto
