@@ -17,9 +17,11 @@
 #include "ui/notch/NotchPanel.h"
 #include "ui/notch/NotchWindowController.h"
 #include "ui/views/ExpandedContent.h"
+#include "ui/views/ModuleOverflowButton.h"
 #include "ui/views/ModuleTab.h"
 #include "ui/views/NotchRootView.h"
 
+#include <QMenu>
 #include <QStandardPaths>
 
 #include <xcb/xtest.h>
@@ -96,15 +98,31 @@ struct Application {
         ExpandedContent* panel = nullptr;
         if (!waitFor([&] { return (panel = find<ExpandedContent>(root())) != nullptr; })) return false;
         ModuleTab* tab = nullptr;
+        ModuleOverflowButton* more = nullptr;
         if (!waitFor([&] {
                 for (const auto& side : {panel->leftTabs(), panel->rightTabs()})
                     for (ModuleTab* t : side)
                         if (t->module()->id() == id && t->isVisible()) tab = t;
-                return tab != nullptr;
+                if (ModuleOverflowButton* b = panel->overflowButton(); b && b->isVisible())
+                    for (NotchModule* m : b->modules())
+                        if (m->id() == id) more = b;
+                return tab != nullptr || more != nullptr;
             }))
             return false;
         QTest::qWait(400);
-        click(tab);
+        if (tab) {
+            click(tab);
+        } else {
+            // A module whose tab found no room is chosen in the header's overflow menu.
+            click(more);
+            if (!waitFor([&] { return more->menu()->isVisible(); })) return false;
+            QAction* entry = more->menu()->findChild<QAction*>(id);
+            if (!entry) return false;
+            const QPoint at = more->menu()->mapToGlobal(more->menu()->actionGeometry(entry).center());
+            pointerTo(at.x(), at.y());
+            QTest::qWait(150);
+            EXPECT_EQ(run("xdotool", {"click", "1"}), 0);
+        }
         // The panel takes the module's width: the pointer stays over it, not where the tab was.
         pointerTo(960, 60);
         return waitFor([&] { return window()->model().selectedModuleID() == id; });
