@@ -10,6 +10,7 @@
 #include "platform/NetworkPath.h"
 #include "platform/Notifier.h"
 #include "platform/Pasteboard.h"
+#include "platform/Share.h"
 #include "platform/TrustProbe.h"
 #include "platform/Workspace.h"
 
@@ -26,6 +27,7 @@ struct PlatformServices {
     std::unique_ptr<DesktopPreferences> desktop;   // colour scheme, reduced motion
     std::unique_ptr<Workspace> workspace;          // file manager, default applications, Trash
     std::unique_ptr<Pasteboard> pasteboard;        // the clipboard
+    std::unique_ptr<Share> share;                  // sending items on by e-mail
     std::unique_ptr<AudioOutput> audio;            // the sound server's output and input
     std::unique_ptr<MediaKeyTap> mediaKeys;        // the volume keys
     std::unique_ptr<DeviceState> devices;          // battery, accessories, Wi-Fi, Bluetooth
@@ -37,7 +39,8 @@ struct PlatformServices {
 
     // X11 key grabs, the settings portal and GNOME's settings, the file manager over D-Bus,
     // PulseAudio (or PipeWire's service), UPower, BlueZ, NetworkManager, /proc, the desktop's
-    // notification server, an XDG autostart entry and the X11 clipboard.
+    // notification server, an XDG autostart entry, the X11 clipboard
+    // and xdg-email.
     static PlatformServices linuxDesktop();
 };
 
