@@ -35,7 +35,8 @@ public:
         update();
     }
     QSize sizeHint() const override {
-        return {14 + 5 + QFontMetrics(kit::systemFont(10.5, kit::Weight::semibold)).horizontalAdvance(text) + 5 + 12, 16};
+        // A few points more than the text needs: rounding must never cut a short name.
+        return {14 + 5 + QFontMetrics(kit::systemFont(10.5, kit::Weight::semibold)).horizontalAdvance(text) + 4 + 5 + 12, 16};
     }
 
 protected:
@@ -47,7 +48,7 @@ protected:
         kit::drawSymbol(p, QRectF(0, 0, 14, height()), symbol, 10, ink);
         p.setFont(kit::systemFont(10.5, kit::Weight::semibold));
         p.setPen(ink);
-        const int textWidth = width() - 14 - 5 - 5 - 12;
+        const int textWidth = width() - 14 - 5 - 5 - 12;  // the 4 spare points stay with the text
         p.drawText(QRectF(19, 0, textWidth, height()), Qt::AlignLeft | Qt::AlignVCenter,
                    QFontMetrics(p.font()).elidedText(text, Qt::ElideMiddle, textWidth));
         QColor arrow = ink;
