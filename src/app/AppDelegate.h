@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/PlatformServices.h"
+#include "ui/views/NotchRootView.h"
 #include "ui/views/tray/TrayActions.h"
 
 #include <QObject>
@@ -27,7 +28,7 @@ struct ProbeLaunch;
 
 // What the delegate takes from the system; tests replace them.
 struct LaunchEnvironment {
-    Clock* clock = nullptr;                                    // the system clock when null
+    Clock* clock = nullptr;                                    // LinuxClock::shared() when null
     std::function<std::unique_ptr<SecretStore>()> secrets;     // the Secret Service, time-boxed
     std::function<std::unique_ptr<TrustProbe>()> trustProbe;  // the X11 and AT-SPI checks
     std::function<PlatformServices()> platform;                // this desktop's (linuxDesktop())
@@ -82,6 +83,8 @@ private:
     void registerModules();
     void registerDropActions();
     TrayActions::Services trayServices() const;
+    // The parts the notch's views show of other subsystems.
+    NotchRootView::Hooks rootViewHooks() const;
     void bindHotKeys();
     void armDriveSwitches(const QStringList& arguments);
     void quit();

@@ -6,6 +6,7 @@
 #include "core/files/JobCenter.h"
 #include "core/files/ShelfStore.h"
 #include "core/settings/SettingsStore.h"
+#include "core/timers/TimerCenter.h"
 #include "platform/AudioOutput.h"
 #include "platform/CaptureUse.h"
 #include "platform/DeviceState.h"
@@ -16,10 +17,13 @@
 #include "platform/TrustProbe.h"
 #include "system/AppUpdater.h"
 #include "system/audio/AudioService.h"
+#include "system/camera/CameraService.h"
 #include "system/devices/ConnectivityService.h"
 #include "system/devices/DeviceServices.h"
 #include "system/hotkeys/MediaKeyInterceptor.h"
 #include "system/login/LaunchAtLoginService.h"
+#include "system/media/ArtworkFetcher.h"
+#include "system/media/MediaService.h"
 #include "system/notifications/SystemNotifier.h"
 #include "system/permissions/PermissionsCenter.h"
 #include "system/hotkeys/GlobalHotKeyCenter.h"
@@ -55,6 +59,7 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     Q_ASSERT(m_platform.hotKeys && m_platform.desktop && m_platform.workspace && m_platform.audio &&
              m_platform.mediaKeys && m_platform.devices && m_platform.network && m_platform.capture &&
              m_platform.notifier && m_platform.loginItem && m_platform.trust && m_platform.pasteboard &&
+             m_platform.players && m_platform.cameras && m_platform.sounds &&
              m_platform.share);
     m_volumeHUD = std::make_unique<VolumeHUDState>(clock);
     m_mediaKeys = std::make_unique<MediaKeyInterceptor>(*m_platform.mediaKeys, clock);
@@ -77,7 +82,15 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     m_hotKeyCenter = std::make_unique<GlobalHotKeyCenter>(*m_platform.hotKeys);
     // Nothing is registered until start-up applies the settings.
     m_hotKeys = std::make_unique<HotKeyController>(*m_settings, *m_hotKeyCenter);
+    // Never sealed: the timers file stays plain whatever data protection says.
+    m_timers = std::make_unique<TimerCenter>(TimerCenter::Store(location(StoreFile::timers), std::nullopt, clock),
+                                             m_activity.get(), clock);
     m_audio = std::make_unique<AudioService>(*m_platform.audio, clock);
+    // Follows the players once the service wiring starts it.
+    m_artwork = std::make_unique<ArtworkFetcher>();
+    m_media = std::make_unique<MediaService>(*m_platform.players, *m_artwork, clock);
+    // Touches no camera until the Camera module is shown.
+    m_camera = std::make_unique<CameraService>(*m_platform.cameras, *m_platform.capture, clock);
     m_connectivity = std::make_unique<ConnectivityService>(*m_platform.network, *m_platform.devices);
     m_power = std::make_unique<PowerInfo>(*m_platform.devices);
     m_accessories = std::make_unique<Accessories>(*m_platform.devices);
@@ -142,6 +155,7 @@ NotchDependencies AppServices::notchDependencies() const {
     d.modules = m_modules.get();
     d.activity = m_activity.get();
     d.volumeHUD = m_volumeHUD.get();
+    d.media = m_media.get();
     d.hotKeys = m_hotKeys.get();
     d.commands = m_commands.get();
     d.desktop = m_platform.desktop.get();

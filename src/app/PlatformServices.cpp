@@ -1,5 +1,6 @@
 #include "app/PlatformServices.h"
 
+#include "platform/linux/CanberraSoundPlayer.h"
 #include "platform/linux/FreedesktopNotifier.h"
 #include "platform/linux/LinuxCaptureUse.h"
 #include "platform/linux/LinuxDesktopPreferences.h"
@@ -9,7 +10,9 @@
 #include "platform/linux/XdgShare.h"
 #include "platform/linux/LinuxTrustProbe.h"
 #include "platform/linux/LinuxWorkspace.h"
+#include "platform/linux/MprisPlayerBridge.h"
 #include "platform/linux/PulseAudioOutput.h"
+#include "platform/linux/V4L2CameraDevices.h"
 #include "platform/linux/X11HotKeyGrabber.h"
 #include "platform/linux/X11MediaKeyTap.h"
 #include "platform/linux/XdgAutostartItem.h"
@@ -23,6 +26,7 @@ PlatformServices PlatformServices::linuxDesktop() {
     p.workspace = std::make_unique<LinuxWorkspace>();
     p.pasteboard = std::make_unique<LinuxPasteboard>();
     p.share = std::make_unique<XdgShare>();
+    p.sounds = std::make_unique<CanberraSoundPlayer>();
     p.audio = std::make_unique<PulseAudioOutput>();
     p.mediaKeys = std::make_unique<X11MediaKeyTap>();
     p.devices = std::make_unique<LinuxDeviceState>();
@@ -34,6 +38,8 @@ PlatformServices PlatformServices::linuxDesktop() {
     // The permissions are read while the settings window opens: the accessibility bus gets a
     // moment, not seconds.
     p.trust = std::make_unique<LinuxTrustProbe>(std::chrono::milliseconds(250));
+    p.players = std::make_unique<MprisPlayerBridge>();
+    p.cameras = std::make_unique<V4L2CameraDevices>();
     return p;
 }
 

@@ -6,15 +6,21 @@
 #include "core/files/ShelfStore.h"
 #include "core/logging/Log.h"
 #include "core/settings/SettingsStore.h"
+#include "core/activity/ActivityCenter.h"
 #include "core/support/Clock.h"
+#include "platform/SoundPlayer.h"
 #include "system/audio/AudioService.h"
 #include "system/hotkeys/MediaKeyInterceptor.h"
+#include "system/media/MediaService.h"
 
 #include <QPointer>
 
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include "system/notifications/SystemNotifier.h"
+
+#include <QUuid>
 
 namespace velto {
 
@@ -26,7 +32,9 @@ void ServiceWiring::start(AppServices& services) {
     // and keys, and last the media players. A step is added at its place in that order.
     wireShelf(services);
     scheduleShelfCleaning(services);
+    wireTimers(services);
     wireVolume(services);
+    startMedia(services);
 }
 
 void ServiceWiring::wireShelf(AppServices& services) {
@@ -73,6 +81,36 @@ void ServiceWiring::scheduleShelfCleaning(AppServices& services) {
         if (auto again = self.lock()) services.clock().schedule(shelfCleanCheck, [again] { (*again)(); });
     };
     services.clock().schedule(shelfCleanCheck, [look] { (*look)(); });
+}
+
+void ServiceWiring::wireTimers(AppServices& services) {
+    // Changed pomodoro settings apply to the next phase that starts, with nothing more to wire.
+    SettingsStore& settings = services.settings();
+    services.timers().setConfig([&settings] { return settings.settings().pomodoro; });
+    services.timers().setOnCompletion(
+        [&services](const TimerCenter::Completion& completion) { announceTimerCompletion(services, completion); });
+    // What ran out while the application was closed finishes now, through the rule above.
+    services.timers().evaluate();
+}
+
+ServiceWiring::TimerNotice ServiceWiring::timerNotice(const TimerCenter::Completion& completion) {
+    if (const auto* done = std::get_if<TimerCenter::CountdownCompletion>(&completion))
+        return {QStringLiteral("Timer concluído"), done->timer.label, QStringLiteral("timer")};
+    const auto& phase = std::get<TimerCenter::PomodoroCompletion>(completion);
+    const QString detail = QStringLiteral("Próxima etapa: ") + pomodoroPhase::title(phase.next);
+    if (phase.finished == PomodoroPhase::focus)
+        return {QStringLiteral("Foco concluído"), detail, QStringLiteral("checkmark.circle.fill")};
+    return {pomodoroPhase::title(phase.finished) + QStringLiteral(" concluída"), detail,
+            QStringLiteral("brain.head.profile")};
+}
+
+void ServiceWiring::announceTimerCompletion(AppServices& services, const TimerCenter::Completion& completion) {
+    const TimerNotice notice = timerNotice(completion);
+    services.activity().post(ActivityEvent::make(services.clock(), notice.symbol, notice.title, FeedbackStyle::success,
+                                                 TimerCenter::activitySource, notice.detail));
+    if (services.settings().settings().timerSoundEnabled) services.sounds().play(QStringLiteral("Glass"));
+    // Each notification stands on its own: a fresh identifier, so none replaces another.
+    services.notifier().send(notice.title, notice.detail, QUuid::createUuid().toString(QUuid::WithoutBraces));
 }
 
 void ServiceWiring::wireVolume(AppServices& services) {
@@ -127,5 +165,7 @@ bool ServiceWiring::handleVolumeKey(AppServices& services, MediaKey key, bool fi
     }
     return true;
 }
+
+void ServiceWiring::startMedia(AppServices& services) { services.media().start(); }
 
 }  // namespace velto

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/timers/TimerCenter.h"
 #include "platform/MediaKeyTap.h"
+
+#include <QString>
 
 namespace velto {
 
@@ -21,6 +24,19 @@ public:
     ServiceWiring() = delete;
 
     static void start(AppServices& services);
+
+    // What a finished countdown or pomodoro phase says, in the feed and in the notification.
+    struct TimerNotice {
+        QString title;
+        QString detail;
+        QString symbol;
+        bool operator==(const TimerNotice&) const = default;
+    };
+    static TimerNotice timerNotice(const TimerCenter::Completion& completion);
+    // The timer-completion rule: the notice as a success in the feed (source "timers"), the
+    // sound "Glass" when the settings ask for it, and a desktop notification with a fresh
+    // identifier, its answer unused.
+    static void announceTimerCompletion(AppServices& services, const TimerCenter::Completion& completion);
 
     // The volume settings rule: with the indicator on, the audio service runs and the volume keys
     // are taken when the user lets the application replace the desktop's indicator (given back
@@ -47,7 +63,10 @@ private:
     // One clean-up now, then the repeating one.
     static void scheduleShelfCleaning(AppServices& services);
     static void cleanShelf(AppServices& services);
+    static void wireTimers(AppServices& services);
     static void wireVolume(AppServices& services);
+    // The media service follows the players from launch.
+    static void startMedia(AppServices& services);
 };
 
 }  // namespace velto

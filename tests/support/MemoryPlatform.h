@@ -8,6 +8,7 @@
 
 #include "app/PlatformServices.h"
 #include "platform/memory/MemoryAudioOutput.h"
+#include "platform/memory/MemoryCameraDevices.h"
 #include "platform/memory/MemoryCaptureUse.h"
 #include "platform/memory/MemoryDesktopPreferences.h"
 #include "platform/memory/MemoryDeviceState.h"
@@ -17,6 +18,8 @@
 #include "platform/memory/MemoryLoginItem.h"
 #include "platform/memory/MemoryMediaKeyTap.h"
 #include "platform/memory/MemoryNotifier.h"
+#include "platform/memory/MemoryPlayerBridge.h"
+#include "platform/memory/MemorySoundPlayer.h"
 #include "platform/memory/MemoryTrustProbe.h"
 #include "platform/memory/MemoryWorkspace.h"
 
@@ -29,6 +32,7 @@ struct MemoryPlatform {
     MemoryWorkspace* workspace = nullptr;
     MemoryPasteboard* pasteboard = nullptr;
     MemoryShare* share = nullptr;
+    MemorySoundPlayer* sounds = nullptr;
     // A sound server whose default output is "Alto-falantes" at half volume.
     MemoryAudioOutput* audio = nullptr;
     MemoryMediaKeyTap* mediaKeys = nullptr;
@@ -38,6 +42,8 @@ struct MemoryPlatform {
     MemoryNotifier* notifier = nullptr;
     MemoryLoginItem* loginItem = nullptr;
     MemoryTrustProbe* trust = nullptr;
+    MemoryPlayerBridge* players = nullptr;
+    MemoryCameraDevices* cameras = nullptr;
 
     PlatformServices take() {
         PlatformServices p;
@@ -63,6 +69,9 @@ struct MemoryPlatform {
         p.notifier = keep(notifier, std::make_unique<MemoryNotifier>());
         p.loginItem = keep(loginItem, std::make_unique<MemoryLoginItem>());
         p.trust = keep(trust, std::make_unique<MemoryTrustProbe>());
+        p.players = keep(players, std::make_unique<MemoryPlayerBridge>());
+        p.cameras = keep(cameras, std::make_unique<MemoryCameraDevices>());
+        p.sounds = keep(sounds, std::make_unique<MemorySoundPlayer>());
         return p;
     }
 

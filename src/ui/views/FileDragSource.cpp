@@ -1,5 +1,6 @@
 #include "ui/views/FileDragSource.h"
 
+#include "ui/kit/FileIconView.h"
 #include "ui/kit/ProgressRing.h"
 #include "ui/views/InternalDropTargets.h"
 

@@ -3,7 +3,8 @@
 #include "core/activity/ActivityCenter.h"
 #include "core/files/ShelfStore.h"
 #include "core/settings/SettingsStore.h"
-#include "ui/kit/Palette.h"
+#include "core/timers/TimerCenter.h"
+#include "ui/kit/NotchPalette.h"
 #include "ui/kit/SymbolCatalog.h"
 #include "ui/support/AppCommands.h"
 
@@ -29,19 +30,27 @@ std::array<const std::optional<StorageIssueSources::Store>*, 6> allStores(const 
 }
 }  // namespace
 
-StorageIssueSources::Store storageIssueSource(ActivityCenter& activity) {
+namespace {
+// A store that reports its own load and save problems and tells when they change.
+template <class Center>
+StorageIssueSources::Store issuesOf(Center& store) {
     StorageIssueSources::Store s;
-    QPointer<ActivityCenter> center(&activity);
+    QPointer<Center> center(&store);
     s.loadIssue = [center]() -> std::optional<QString> { return center ? center->loadIssue() : std::nullopt; };
     s.lastSaveError = [center]() -> std::optional<QString> { return center ? center->lastSaveError() : std::nullopt; };
     s.dismissIssues = [center] {
         if (center) center->dismissIssues();
     };
     s.observe = [center](QObject* context, std::function<void()> changed) {
-        if (center) QObject::connect(center, &ActivityCenter::issuesChanged, context, std::move(changed));
+        if (center) QObject::connect(center, &Center::issuesChanged, context, std::move(changed));
     };
     return s;
 }
+}  // namespace
+
+StorageIssueSources::Store storageIssueSource(ActivityCenter& activity) { return issuesOf(activity); }
+
+StorageIssueSources::Store storageIssueSource(TimerCenter& timers) { return issuesOf(timers); }
 
 StorageIssueSources::Store storageIssueSource(const SettingsStore& settings) {
     StorageIssueSources::Store s;

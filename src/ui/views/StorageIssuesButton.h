@@ -24,6 +24,7 @@ class ActivityCenter;
 class AppCommands;
 class SettingsStore;
 class ShelfStore;
+class TimerCenter;
 
 // The stores whose problems the warning reports, in the order it lists them.
 struct StorageIssueSources {
@@ -46,13 +47,14 @@ struct StorageIssueSources {
     std::function<std::optional<int>()> shelfReturnFailures;
 };
 
-// The sources of the two stores that exist from the start. The settings' notice never changes
-// (the settings window shows it too); dismissing only hides it here.
+// The sources of the stores. The settings' notice never changes (the settings window shows it
+// too); dismissing only hides it here.
 StorageIssueSources::Store storageIssueSource(ActivityCenter& activity);
 StorageIssueSources::Store storageIssueSource(const SettingsStore& settings);
 // The shelf's file problems, and its count of files that could not go back.
 StorageIssueSources::Store storageIssueSource(ShelfStore& shelf);
 std::function<std::optional<int>()> shelfReturnFailures(ShelfStore& shelf);
+StorageIssueSources::Store storageIssueSource(TimerCenter& timers);
 
 class StorageIssuesButton : public QAbstractButton {
     Q_OBJECT

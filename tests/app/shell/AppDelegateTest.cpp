@@ -16,6 +16,7 @@
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchModule.h"
+#include "ui/notch/NotchViewModel.h"
 #include "app/AppServices.h"
 
 #include <QAction>
@@ -86,6 +87,7 @@ protected:
             test::MemoryPlatform platform;
             PlatformServices made = platform.take();
             grabber = platform.hotKeys;
+            players = platform.players;
             return made;
         };
         env.singleInstance = false;
@@ -105,6 +107,7 @@ protected:
     TrustReport trust{false, true, true};
     int quits = 0;
     MemoryHotKeyGrabber* grabber = nullptr;  // owned by the delegate's container
+    MemoryPlayerBridge* players = nullptr;    // likewise
     test::ScratchDir scratch;
 };
 
@@ -146,16 +149,34 @@ TEST_F(Delegate, ANormalStartBuildsTheApplicationAndAnnouncesItOnce) {
 TEST_F(Delegate, TheShelfModuleAndTheFourDropActionsTakeTheirPlaces) {
     auto delegate = make();
     ASSERT_EQ(delegate->applicationDidFinishLaunching(args()), std::nullopt);
-    QStringList modules;
-    for (NotchModule* m : delegate->services()->modules().modules()) modules << m->id();
-    EXPECT_EQ(modules.mid(0, 2), (QStringList{"shelf", "system"}));
-    NotchModule* shelf = delegate->services()->modules().modules().front();
+    NotchModule* shelf = nullptr;
+    for (NotchModule* m : delegate->services()->modules().modules())
+        if (m->id() == "shelf") shelf = m;
+    ASSERT_TRUE(shelf);
     EXPECT_EQ(shelf->title(), "Mesa");
     EXPECT_EQ(shelf->symbol(), "tray.full");
     QStringList actions;
     for (const auto& a : delegate->services()->actions().actions()) actions << a->id();
     EXPECT_EQ(actions, (QStringList{"files.open", "files.reveal", "files.copyPath", "content.copy"}));
     ASSERT_TRUE(delegate->trayTools());
+}
+
+TEST_F(Delegate, TheMediaServiceFollowsThePlayersFromLaunchAndTheCameraTabStandsBetweenSystemAndActivity) {
+    auto delegate = make();
+    ASSERT_EQ(delegate->applicationDidFinishLaunching(args()), std::nullopt);
+    ASSERT_TRUE(players);
+    EXPECT_EQ(players->starts, 1) << "the service wiring started the media service";
+    QStringList ids;
+    for (NotchModule* m : delegate->services()->modules().modules()) ids << m->id();
+    // The modules built so far, in the fixed order of the panel.
+    const QStringList order{"home", "tools", "shelf", "clipboard", "calendar", "mail", "notes", "timers", "captures",
+                            "system", "camera", "activity"};
+    QStringList expected = order;
+    expected.removeIf([&](const QString& id) { return !ids.contains(id); });
+    EXPECT_EQ(ids, expected);
+    EXPECT_TRUE(ids.contains("camera") && ids.contains("system") && ids.contains("activity"));
+    // What plays reaches the notch: the dependencies carry the media service.
+    EXPECT_EQ(delegate->services()->notchDependencies().media, &delegate->services()->media());
 }
 
 TEST_F(Delegate, TheGlobalShortcutsAreRegisteredAtStartAndReachTheirHandlers) {

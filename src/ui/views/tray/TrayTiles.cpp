@@ -1,9 +1,9 @@
 #include "ui/views/tray/TrayTiles.h"
 
 #include "ui/kit/Fonts.h"
-#include "ui/kit/Palette.h"
-#include "ui/kit/ProgressRing.h"
-#include "ui/kit/Surfaces.h"
+#include "ui/kit/NotchPalette.h"
+#include "ui/kit/FileIconView.h"
+#include "ui/kit/Shapes.h"
 #include "ui/kit/SymbolCatalog.h"
 #include "ui/views/FileDragSource.h"
 #include "ui/views/tray/TrayListing.h"

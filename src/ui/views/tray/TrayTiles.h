@@ -7,7 +7,7 @@
 
 #include "core/actions/DroppedItem.h"
 #include "ui/kit/HoverButton.h"
-#include "ui/kit/Motion.h"
+#include "ui/kit/Animation.h"
 
 #include <QString>
 #include <QWidget>

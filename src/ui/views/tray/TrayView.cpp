@@ -2,12 +2,14 @@
 
 #include "core/activity/ActivityCenter.h"
 #include "core/files/ShelfStore.h"
-#include "ui/kit/Buttons.h"
+#include "ui/kit/NotchIconButton.h"
 #include "ui/kit/FeedbackToast.h"
-#include "ui/kit/Palette.h"
+#include "ui/kit/NotchPalette.h"
 #include "ui/kit/Stack.h"
-#include "ui/kit/Surfaces.h"
+#include "ui/kit/Shapes.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/kit/Text.h"
+#include "ui/notch/DropIntake.h"
 #include "ui/notch/NotchViewModel.h"
 #include "ui/views/InternalDropTargets.h"
 #include "ui/views/NotchTopBand.h"
@@ -86,7 +88,7 @@ TrayView* TrayView::forNotch(NotchViewModel& model, bool dragging, TrayActions::
     TrayActions::Host host;
     host.droppedItems = [m] { return m ? m->droppedItems() : QList<DroppedItem>(); };
     host.removeDroppedItem = [m](const DroppedItem& item) {
-        if (m) m->removeDroppedItem(item);
+        if (m) m->drops().remove(item);
     };
     host.dismiss = [m] {
         if (m) m->send(NotchEvent::dismiss);
