@@ -12,6 +12,7 @@
 #include "support/DesktopLaunch.h"
 #include "support/TestEnvironment.h"
 #include "ui/notch/NotchCoordinator.h"
+#include "ui/notch/NotchContainerView.h"
 #include "ui/notch/NotchPanel.h"
 #include "ui/notch/NotchWindowController.h"
 #include "ui/views/NotchRootView.h"
