@@ -105,9 +105,10 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     m_services = std::make_unique<AppServices>(paths, std::move(protection), m_clock, m_env.platform());
 
     m_trayTools = std::make_unique<TrayTools>();
-    m_trayTools->createNote = [notes = &m_services->notes()](const QString& text) { notes->createNote(text); };
     registerModules();
     registerDropActions();
+    // The tray's "Salvar como nota" appends to the notes store.
+    m_trayTools->createNote = [notes = &m_services->notes()](const QString& text) { notes->createNote(text); };
 
     // The notch coordinator; every notch window draws its presentations through the root view.
     QPointer<AppDelegate> self(this);
