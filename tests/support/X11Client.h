@@ -116,6 +116,14 @@ public:
         return ia >= 0 && ib >= 0 && ia > ib;
     }
 
+    // Sets a UTF8_STRING property of a window (an application id, as toolkits set it) and waits
+    // for the server to have it.
+    void setText(xcb_window_t window, const char* property, const QByteArray& value) const {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(property), atom("UTF8_STRING"), 8,
+                            uint32_t(value.size()), value.constData());
+        sync();
+    }
+
     // Waits for the server to have handled every request sent so far.
     void sync() const { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
 

@@ -118,11 +118,7 @@ TEST(Helper, PasswordManagerWindow) {
     window.resize(300, 200);
     window.show();
     test::waitFor([&] { return window.isExposed(); });
-    test::XClient x;
-    const QByteArray id = "org.keepassxc.KeePassXC";
-    xcb_change_property(x.c, XCB_PROP_MODE_REPLACE, xcb_window_t(window.winId()), x.atom("_GTK_APPLICATION_ID"),
-                        x.atom("UTF8_STRING"), 8, uint32_t(id.size()), id.constData());
-    x.sync();
+    test::XClient().setText(xcb_window_t(window.winId()), "_GTK_APPLICATION_ID", "org.keepassxc.KeePassXC");
     window.requestActivate();
     std::printf("ready %llu\n", static_cast<unsigned long long>(window.winId()));
     std::fflush(stdout);

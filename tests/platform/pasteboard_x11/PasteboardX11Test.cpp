@@ -125,11 +125,7 @@ TEST(PasteboardX11, TheActiveWindowNamesItsApplication) {
     window.resize(200, 100);
     window.show();
     ASSERT_TRUE(test::waitFor([&] { return window.isExposed(); }));
-    test::XClient x;
-    const QByteArray id = "org.keepassxc.KeePassXC";
-    xcb_change_property(x.c, XCB_PROP_MODE_REPLACE, xcb_window_t(window.winId()), x.atom("_GTK_APPLICATION_ID"),
-                        x.atom("UTF8_STRING"), 8, uint32_t(id.size()), id.constData());
-    x.sync();
+    test::XClient().setText(xcb_window_t(window.winId()), "_GTK_APPLICATION_ID", "org.keepassxc.KeePassXC");
     window.requestActivate();
     ASSERT_TRUE(test::waitFor([&] { return windows.activeWindow() == quint32(window.winId()); }, 10000));
     const auto info = windows.window(*windows.activeWindow());
