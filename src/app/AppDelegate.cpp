@@ -16,12 +16,14 @@
 #include "platform/linux/KeychainSecretStore.h"
 #include "platform/linux/LinuxTrustProbe.h"
 #include "system/AppUpdater.h"
+#include "system/calendar/CalendarService.h"
 #include "system/hotkeys/HotKeyController.h"
 #include "system/security/DataProtectionStatus.h"
 #include "ui/kit/Kit.h"
 #include "ui/menubar/StatusItemController.h"
 #include "system/devices/DeviceServices.h"
 #include "ui/modules/activity/ActivityModule.h"
+#include "ui/modules/calendar/CalendarModule.h"
 #include "ui/modules/system/SystemModule.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchCoordinator.h"
@@ -96,7 +98,7 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     QPointer<AppDelegate> self(this);
     m_notchPlatform = std::make_unique<NotchPlatform>();
     NotchCoordinatorEnvironment notchEnvironment = m_notchPlatform->environment();
-    notchEnvironment.makeRootView = NotchRootView::factory({});
+    notchEnvironment.makeRootView = NotchRootView::factory(rootHooks());
     m_notch = std::make_unique<NotchCoordinator>(m_services->notchDependencies(), std::move(notchEnvironment));
 
     // The commands reach the notch and the settings window from now on, both held weakly.
@@ -202,11 +204,31 @@ void AppDelegate::registerModules() {
     // calendar, mail, notes, timers, captures, system, camera, activity. A module joins at its
     // place, built with the stores and services it reads.
     ModuleRegistry& modules = m_services->modules();
+    modules.registerModule(
+        std::make_unique<CalendarModule>(m_services->calendar(), m_services->permissions(), m_clock));
+    // The Agenda asks for the connection view's width only while it has nothing to read.
+    for (auto signal : {&CalendarService::accessChanged, &CalendarService::subscriptionsChanged})
+        connect(&m_services->calendar(), signal, &modules, &ModuleRegistry::noteContentWidthChanged);
     modules.registerModule(std::make_unique<SystemModule>(m_services->audio(), m_services->connectivity(),
                                                           m_services->power(), m_services->accessories(),
                                                           m_services->captureActivity(), m_clock));
     modules.registerModule(
         std::make_unique<ActivityModule>(m_services->activity(), m_clock, m_services->workspace()));
+}
+
+NotchRootView::Hooks AppDelegate::rootHooks() const {
+    NotchRootView::Hooks hooks;
+    // The hover preview's next meeting, looked at again at every change of the agenda.
+    CalendarService* calendar = &m_services->calendar();
+    hooks.nextEvent = [calendar](const QDateTime& now) -> std::optional<PreviewEvent> {
+        const auto next = calendar->nextEvent(now);
+        if (!next) return std::nullopt;
+        return PreviewEvent{next->title, next->start, QColor::fromRgbF(float(next->color.r), float(next->color.g), float(next->color.b))};
+    };
+    hooks.watchNextEvent = [calendar](QObject* receiver, std::function<void()> refresh) {
+        QObject::connect(calendar, &CalendarService::refreshed, receiver, refresh);
+    };
+    return hooks;
 }
 
 void AppDelegate::bindHotKeys() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/PlatformServices.h"
+#include "ui/views/NotchRootView.h"
 
 #include <QObject>
 #include <QStringList>
@@ -75,6 +76,8 @@ private:
     std::optional<int> runProbe(const ProbeLaunch& launch);
     void installMainMenu();
     void registerModules();
+    // What the notch windows host of the container: the hover preview's next meeting.
+    NotchRootView::Hooks rootHooks() const;
     void bindHotKeys();
     void armDriveSwitches(const QStringList& arguments);
     void quit();

@@ -15,6 +15,8 @@
 #include "platform/TrustProbe.h"
 #include "system/AppUpdater.h"
 #include "system/audio/AudioService.h"
+#include "system/calendar/CalendarService.h"
+#include "system/context/MeetingActions.h"
 #include "system/devices/ConnectivityService.h"
 #include "system/devices/DeviceServices.h"
 #include "system/hotkeys/MediaKeyInterceptor.h"
@@ -53,7 +55,7 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     // that order.
     Q_ASSERT(m_platform.hotKeys && m_platform.desktop && m_platform.workspace && m_platform.audio &&
              m_platform.mediaKeys && m_platform.devices && m_platform.network && m_platform.capture &&
-             m_platform.notifier && m_platform.loginItem && m_platform.trust);
+             m_platform.notifier && m_platform.loginItem && m_platform.trust && m_platform.calendar);
     m_volumeHUD = std::make_unique<VolumeHUDState>(clock);
     m_mediaKeys = std::make_unique<MediaKeyInterceptor>(*m_platform.mediaKeys, clock);
     m_updater = std::make_unique<AppUpdater>();
@@ -65,7 +67,7 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
         retentionDaysOf(m_settings->settings().activityRetentionDays), clock);
     m_permissions = std::make_unique<PermissionsCenter>(PermissionsCenter::Sources{
         m_platform.notifier.get(), m_platform.audio.get(), m_platform.devices.get(), m_platform.capture.get(),
-        m_platform.trust.get()});
+        m_platform.trust.get(), m_platform.calendar.get()});
     m_notifier = std::make_unique<SystemNotifier>(*m_permissions, *m_platform.notifier, clock,
                                                   location(StoreFile::notifications),
                                                   cipherFor(StoreFile::notifications));
@@ -75,6 +77,12 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     m_hotKeyCenter = std::make_unique<GlobalHotKeyCenter>(*m_platform.hotKeys);
     // Nothing is registered until start-up applies the settings.
     m_hotKeys = std::make_unique<HotKeyController>(*m_settings, *m_hotKeyCenter);
+    m_calendar = std::make_unique<CalendarService>(
+        *m_platform.calendar,
+        CalendarService::Subscriptions(location(StoreFile::calendarSubscriptions),
+                                       cipherFor(StoreFile::calendarSubscriptions), clock),
+        CalendarService::networkFetch(clock), clock);
+    m_meetings = std::make_unique<MeetingActions>(*m_activity, *m_platform.workspace, clock);
     m_audio = std::make_unique<AudioService>(*m_platform.audio, clock);
     m_connectivity = std::make_unique<ConnectivityService>(*m_platform.network, *m_platform.devices);
     m_power = std::make_unique<PowerInfo>(*m_platform.devices);

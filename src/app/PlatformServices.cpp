@@ -1,5 +1,7 @@
 #include "app/PlatformServices.h"
 
+#include "core/support/Clock.h"
+#include "platform/linux/EdsCalendarStore.h"
 #include "platform/linux/FreedesktopNotifier.h"
 #include "platform/linux/LinuxCaptureUse.h"
 #include "platform/linux/LinuxDesktopPreferences.h"
@@ -30,6 +32,8 @@ PlatformServices PlatformServices::linuxDesktop() {
     // The permissions are read while the settings window opens: the accessibility bus gets a
     // moment, not seconds.
     p.trust = std::make_unique<LinuxTrustProbe>(std::chrono::milliseconds(250));
+    // Reaches for the registry at once: it answers after a moment (started on demand).
+    p.calendar = std::make_unique<EdsCalendarStore>(Clock::system());
     return p;
 }
 

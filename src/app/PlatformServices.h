@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AudioOutput.h"
+#include "platform/CalendarStore.h"
 #include "platform/CaptureUse.h"
 #include "platform/DesktopPreferences.h"
 #include "platform/DeviceState.h"
@@ -32,10 +33,11 @@ struct PlatformServices {
     std::unique_ptr<Notifier> notifier;            // the notification server
     std::unique_ptr<LoginItem> loginItem;          // starting at login
     std::unique_ptr<TrustProbe> trust;             // screen and accessibility, for the permissions
+    std::unique_ptr<CalendarStore> calendar;       // the desktop's calendars
 
     // X11 key grabs, the settings portal and GNOME's settings, the file manager over D-Bus,
     // PulseAudio (or PipeWire's service), UPower, BlueZ, NetworkManager, /proc, the desktop's
-    // notification server and an XDG autostart entry.
+    // notification server, an XDG autostart entry and Evolution Data Server's calendars.
     static PlatformServices linuxDesktop();
 };
 

@@ -2,6 +2,10 @@
 
 #include "platform/MediaKeyTap.h"
 
+#include <QString>
+
+#include <cstdint>
+
 namespace velto {
 
 class AppServices;
@@ -36,7 +40,17 @@ public:
     // A change counts as made by a key this soon after the key.
     static constexpr double keyPressWindow = 0.35;
 
+    // The calendar alerts, rebuilt whole: every waiting "event." notification is withdrawn, then
+    // each timed event of the agenda that starts within a day gets one `eventAlertMinutes`
+    // before it ("Começa em 5 min · Zoom"), when that moment is still ahead. Nothing when the
+    // setting is below 1 or the calendar is not connected.
+    static void scheduleEventAlerts(AppServices& services);
+    static QString eventAlertBody(std::int64_t minutes, const struct CalendarEvent& event);
+    static constexpr double eventAlertHorizon = 86400;
+
 private:
+    static void wireMeetings(AppServices& services);
+    static void wireCalendar(AppServices& services);
     static void wireVolume(AppServices& services);
 };
 

@@ -8,6 +8,7 @@
 
 #include "app/PlatformServices.h"
 #include "platform/memory/MemoryAudioOutput.h"
+#include "platform/memory/MemoryCalendarStore.h"
 #include "platform/memory/MemoryCaptureUse.h"
 #include "platform/memory/MemoryDesktopPreferences.h"
 #include "platform/memory/MemoryDeviceState.h"
@@ -34,6 +35,8 @@ struct MemoryPlatform {
     MemoryNotifier* notifier = nullptr;
     MemoryLoginItem* loginItem = nullptr;
     MemoryTrustProbe* trust = nullptr;
+    // Granted, with no calendar and no event.
+    MemoryCalendarStore* calendar = nullptr;
 
     PlatformServices take() {
         PlatformServices p;
@@ -55,6 +58,7 @@ struct MemoryPlatform {
         p.notifier = keep(notifier, std::make_unique<MemoryNotifier>());
         p.loginItem = keep(loginItem, std::make_unique<MemoryLoginItem>());
         p.trust = keep(trust, std::make_unique<MemoryTrustProbe>());
+        p.calendar = keep(calendar, std::make_unique<MemoryCalendarStore>());
         return p;
     }
 

@@ -1,9 +1,13 @@
 #include "core/support/Clock.h"
 
 #include <QElapsedTimer>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <cmath>
+
+#include <sys/timerfd.h>
+#include <unistd.h>
 
 namespace velto {
 
@@ -17,11 +21,26 @@ struct SystemClock::Impl {
     QObject context;
     TimerId next = 1;
     std::map<TimerId, QTimer*> timers;
+    struct Continuous {
+        int fd;
+        QSocketNotifier* notifier;
+    };
+    std::map<TimerId, Continuous> continuous;
+
+    void drop(std::map<TimerId, Continuous>::iterator it) {
+        it->second.notifier->setEnabled(false);
+        it->second.notifier->deleteLater();
+        ::close(it->second.fd);
+        continuous.erase(it);
+    }
 };
 
 SystemClock::SystemClock() : d(new Impl) { d->monotonic.start(); }
 
-SystemClock::~SystemClock() { delete d; }
+SystemClock::~SystemClock() {
+    while (!d->continuous.empty()) d->drop(d->continuous.begin());
+    delete d;
+}
 
 QDateTime SystemClock::now() const { return QDateTime::currentDateTimeUtc(); }
 
@@ -43,11 +62,40 @@ Clock::TimerId SystemClock::schedule(double seconds, std::function<void()> actio
 }
 
 void SystemClock::cancel(TimerId id) {
+    if (auto c = d->continuous.find(id); c != d->continuous.end()) {
+        d->drop(c);
+        return;
+    }
     auto it = d->timers.find(id);
     if (it == d->timers.end()) return;
     it->second->stop();
     it->second->deleteLater();
     d->timers.erase(it);
+}
+
+Clock::TimerId SystemClock::scheduleContinuous(double seconds, std::function<void()> action) {
+    const int fd = ::timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (fd < 0) return schedule(seconds, std::move(action));
+    const double wait = std::max(0.0, seconds);
+    itimerspec spec{};
+    spec.it_value.tv_sec = static_cast<time_t>(wait);
+    spec.it_value.tv_nsec = static_cast<long>(std::llround((wait - std::floor(wait)) * 1e9)) % 1000000000L;
+    // A zero value would disarm the timer.
+    if (spec.it_value.tv_sec == 0 && spec.it_value.tv_nsec == 0) spec.it_value.tv_nsec = 1;
+    if (::timerfd_settime(fd, 0, &spec, nullptr) != 0) {
+        ::close(fd);
+        return schedule(seconds, std::move(action));
+    }
+    const TimerId id = d->next++;
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, &d->context);
+    d->continuous.emplace(id, Impl::Continuous{fd, notifier});
+    QObject::connect(notifier, &QSocketNotifier::activated, &d->context, [this, id, action = std::move(action)] {
+        auto it = d->continuous.find(id);
+        if (it == d->continuous.end()) return;
+        d->drop(it);
+        action();
+    });
+    return id;
 }
 
 ManualClock::ManualClock(QDateTime start) : m_start(std::move(start)) {}

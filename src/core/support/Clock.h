@@ -23,6 +23,11 @@ public:
     virtual TimerId schedule(double seconds, std::function<void()> action) = 0;
     // Cancelling an id that already fired or was cancelled does nothing.
     virtual void cancel(TimerId id) = 0;
+    // Like schedule(), but the wait also counts the time the machine spends suspended, so that a
+    // long wait ends on time after a resume. Cancelled with cancel().
+    virtual TimerId scheduleContinuous(double seconds, std::function<void()> action) {
+        return schedule(seconds, std::move(action));
+    }
 
     // The process's real clock (QTimer based, main thread).
     static Clock& system();
@@ -36,6 +41,8 @@ public:
     double elapsed() const override;
     TimerId schedule(double seconds, std::function<void()> action) override;
     void cancel(TimerId id) override;
+    // A timer on CLOCK_BOOTTIME.
+    TimerId scheduleContinuous(double seconds, std::function<void()> action) override;
 
 private:
     struct Impl;

@@ -48,6 +48,7 @@ NotchViewModel::NotchViewModel(quint32 displayID, const NotchMetrics& metrics, N
         connect(this, signal, this, relayout);
     connect(m_deps.settings, &SettingsStore::settingsChanged, this, relayout);
     connect(m_deps.modules, &ModuleRegistry::modulesChanged, this, relayout);
+    connect(m_deps.modules, &ModuleRegistry::contentWidthChanged, this, relayout);
     if (m_deps.activity) {
         connect(m_deps.activity, &ActivityCenter::liveChanged, this, relayout);
         connect(m_deps.activity, &ActivityCenter::feedbackChanged, this, relayout);

@@ -401,6 +401,7 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
         in.activity = deps.activity;
         in.toggleHotKey = hotKeyText(m_hooks.toggleHotKey, deps.hotKeys, HotKeyAction::toggle);
         in.nextEvent = m_hooks.nextEvent;
+        in.watchNextEvent = m_hooks.watchNextEvent;
         auto* view = new PreviewContent(in);
         view->setNotchHeight(m_model->metrics().notchSize.height);
         return view;

@@ -50,6 +50,7 @@ public:
         // The drop tray, dragging or showing the dropped items.
         std::function<QWidget*(NotchViewModel* model, bool dragging)> makeDropTray;
         std::function<std::optional<PreviewEvent>(const QDateTime&)> nextEvent;
+        std::function<void(QObject* receiver, std::function<void()> refresh)> watchNextEvent;
         // Whether the window's see-through parts are blended (none: ask the window system).
         std::optional<bool> composited;
     };

@@ -1,0 +1,59 @@
+#include "ui/modules/calendar/DayCell.h"
+
+#include "ui/kit/Fonts.h"
+#include "ui/kit/Palette.h"
+#include "ui/modules/calendar/CalendarListing.h"
+
+#include <QLocale>
+#include <QPainter>
+
+namespace velto {
+
+DayCell::DayCell(const Look& look, std::function<void()> action, QWidget* parent)
+    : HoverButton(std::move(action), parent), m_look(look) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(kHeight);
+}
+
+void DayCell::setLook(const Look& look) {
+    if (look == m_look) return;
+    m_look = look;
+    update();
+}
+
+QColor DayCell::numberColor() const {
+    const kit::NotchPalette& pal = kit::paletteOf(this);
+    // Today's number stands on the primary circle: dark on the dark theme's light circle.
+    if (m_look.isToday) return pal.isDark ? QColor(Qt::black) : QColor(Qt::white);
+    return m_look.inMonth ? pal.primary : pal.tertiary;
+}
+
+std::optional<QColor> DayCell::circleColor() const {
+    const kit::NotchPalette& pal = kit::paletteOf(this);
+    if (m_look.isToday) return pal.primary;
+    if (m_look.selected) return pal.surfaceHover;
+    return std::nullopt;
+}
+
+void DayCell::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    // The number's 19 × 17 frame, then the dot's 3 points.
+    const QRectF frame((width() - 19) / 2.0, 0, 19, 17);
+    if (const auto circle = circleColor()) {
+        const double side = 17;
+        p.setPen(Qt::NoPen);
+        p.setBrush(*circle);
+        p.drawEllipse(QRectF(frame.center().x() - side / 2, frame.top(), side, side));
+    }
+    p.setFont(kit::systemFont(10.5, m_look.isToday ? kit::Weight::bold : kit::Weight::medium));
+    p.setPen(numberColor());
+    p.drawText(frame, Qt::AlignCenter, QLocale().toString(m_look.day.day()));
+    if (m_look.busy) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(calendar_colors::agendaBlue());
+        p.drawEllipse(QRectF(frame.center().x() - 1.5, 17, 3, 3));
+    }
+}
+
+}  // namespace velto
