@@ -376,7 +376,9 @@ void CalendarService::addSubscription(const QString& urlText, const QString& nam
     });
 }
 
-void CalendarService::removeSubscription(const QUuid& id) {
+void CalendarService::removeSubscription(const QUuid& which) {
+    // A copy: the caller's id may live in the list this erases from.
+    const QUuid id = which;
     const auto removed = std::erase_if(m_subscriptions, [&](const CalendarSubscription& s) { return s.id == id; });
     m_feeds.erase(id);
     auto errors = m_subscriptionErrors;

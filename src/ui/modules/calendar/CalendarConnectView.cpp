@@ -27,6 +27,7 @@ CalendarConnectView::CalendarConnectView(CalendarService& calendar, PermissionsC
     text->setRole(kit::PaletteRole::secondary);
     text->setAlignment(Qt::AlignHCenter);
     text->setWrapWidth(kTextWidth);
+    text->setFixedWidth(kTextWidth);
     m_access = new kit::NotchActionButton(connect_texts::desktop, QStringLiteral("calendar"), true, false, [this] {
         const PermissionStatus::Case access = m_calendar.access().which();
         if (access == PermissionStatus::Case::denied || access == PermissionStatus::Case::restricted) {
@@ -39,7 +40,7 @@ CalendarConnectView::CalendarConnectView(CalendarService& calendar, PermissionsC
     m_google = new kit::NotchActionButton(connect_texts::google, QStringLiteral("g.circle"), false, false, [this] {
         GoogleCalendarWindow::open(m_calendar, kit::paletteOf(this).isDark);
     });
-    auto buttons = kit::Stack::horizontal(8).add(m_access).add(m_google);
+    auto buttons = kit::Stack::horizontal(8).spring().add(m_access).add(m_google).spring();
     auto column = kit::Stack::vertical(8).add(m_heading).add(text).space(4).add(buttons.layout());
     kit::Stack::vertical().spring().add(column.layout()).spring().install(this);
     column.layout()->setAlignment(Qt::AlignHCenter);

@@ -133,7 +133,7 @@ std::vector<std::pair<int, QString>> durationOptions(int current) {
         options.emplace_back(minutes, durationText(minutes));
         listed = listed || minutes == current;
     }
-    if (!listed) options.emplace_back(current, QLocale().toString(current) + QStringLiteral(" min"));
+    if (!listed) options.emplace_back(current, QString::number(current) + QStringLiteral(" min"));
     return options;
 }
 

@@ -38,7 +38,9 @@ AgendaView::AgendaView(CalendarService& calendar, Clock& clock, QWidget* parent)
     list.stretch(m_day);
     list.install(m_list);
     m_right = new QWidget;
-    kit::Stack::vertical(6).crossAlignment(Qt::Alignment()).add(m_list).install(m_right);
+    auto right = kit::Stack::vertical(6).crossAlignment(Qt::Alignment()).add(m_list);
+    right.stretch(m_list);
+    right.install(m_right);
 
     auto columns = kit::Stack::horizontal(kColumnSpacing).add(m_left, Qt::AlignTop).add(m_right, Qt::Alignment());
     columns.stretch(m_right);
@@ -100,7 +102,7 @@ void AgendaView::setEditing(std::optional<EventDraft> draft) {
     }
     if (m_editing) {
         m_editor = new EventEditor(*m_editing, m_calendar, [this] { setEditing(std::nullopt); });
-        m_right->layout()->addWidget(m_editor);
+        static_cast<QBoxLayout*>(m_right->layout())->addWidget(m_editor, 1);
     }
     m_list->setVisible(!m_editing);
     // While a draft is open no second one can start.

@@ -56,7 +56,7 @@ EventRow::EventRow(const CalendarEvent& event, const QDateTime& now, AgendaCalen
                                    kit::Ink(calendar_colors::agendaBlue()), QSize(20, 20), [this] { m_actions.join(m_event); });
     auto* texts = kit::container(kit::Stack::vertical(0).crossAlignment(Qt::AlignLeft).add(m_title).add(m_time));
     texts->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto row = kit::Stack::horizontal(8).padding(6, 6, 6, 6).add(m_bar, Qt::Alignment()).add(texts);
+    auto row = kit::Stack::horizontal(8).padding(6, 0, 6, 0).add(m_bar, Qt::Alignment()).add(texts);
     row.stretch(texts).add(m_join);
     row.install(this);
     setEvent(event, now);
@@ -114,7 +114,6 @@ DayAgenda::DayAgenda(CalendarService& service, const QDate& day, Clock& clock, A
     m_empty = new kit::Text(calendar_texts::noEvents, 12);
     m_empty->setRole(kit::PaletteRole::secondary);
     m_list = new kit::KeyedList(Qt::Vertical, 3);
-    m_list->setEdgeFade(true);
     auto column = kit::Stack::vertical(4).crossAlignment(Qt::Alignment()).add(m_title).add(m_empty).add(m_list);
     column.stretch(m_list);
     column.spring(0);

@@ -11,8 +11,9 @@ namespace velto {
 
 DayCell::DayCell(const Look& look, std::function<void()> action, QWidget* parent)
     : HoverButton(std::move(action), parent), m_look(look) {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(kHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setMinimumHeight(kMinimumHeight);
+    setMaximumHeight(kHeight);
 }
 
 void DayCell::setLook(const Look& look) {
@@ -38,21 +39,26 @@ std::optional<QColor> DayCell::circleColor() const {
 void DayCell::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    // The number's 19 × 17 frame, then the dot's 3 points.
-    const QRectF frame((width() - 19) / 2.0, 0, 19, 17);
+    // The number's 19 × 17 frame, the dot's 3 points below it and 1 to the next row. In a row
+    // too short for that the number keeps what it needs and the dot sits at the row's foot.
+    const double row = std::min<double>(height(), kHeight);
+    const double dot = row >= 18 ? 3 : 2;
+    const double frameHeight = row >= kHeight ? 17.0 : std::min(17.0, row - 1);
+    const QRectF frame((width() - 19) / 2.0, 0, 19, frameHeight);
+    const double dotTop = std::min(frame.bottom(), row - dot);
     if (const auto circle = circleColor()) {
-        const double side = 17;
+        const double side = frameHeight;
         p.setPen(Qt::NoPen);
         p.setBrush(*circle);
         p.drawEllipse(QRectF(frame.center().x() - side / 2, frame.top(), side, side));
     }
-    p.setFont(kit::systemFont(10.5, m_look.isToday ? kit::Weight::bold : kit::Weight::medium));
+    p.setFont(kit::systemFont(frameHeight >= 16 ? 10.5 : 10, m_look.isToday ? kit::Weight::bold : kit::Weight::medium));
     p.setPen(numberColor());
     p.drawText(frame, Qt::AlignCenter, QLocale().toString(m_look.day.day()));
     if (m_look.busy) {
         p.setPen(Qt::NoPen);
         p.setBrush(calendar_colors::agendaBlue());
-        p.drawEllipse(QRectF(frame.center().x() - 1.5, 17, 3, 3));
+        p.drawEllipse(QRectF(frame.center().x() - dot / 2, dotTop, dot, dot));
     }
 }
 

@@ -32,9 +32,12 @@ public:
     QColor numberColor() const;
     std::optional<QColor> circleColor() const;
 
-    static constexpr int kHeight = 20;
+    // 17 for the number, 3 for the dot, 1 to the next week; a panel too short for six such rows
+    // gets shorter ones, down to kMinimumHeight.
+    static constexpr int kHeight = 21;
+    static constexpr int kMinimumHeight = 13;
     QSize sizeHint() const override { return {19, kHeight}; }
-    QSize minimumSizeHint() const override { return {10, kHeight}; }
+    QSize minimumSizeHint() const override { return {10, kMinimumHeight}; }
 
 protected:
     void paintEvent(QPaintEvent*) override;

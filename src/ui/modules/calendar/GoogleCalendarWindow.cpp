@@ -84,8 +84,8 @@ QPointer<GoogleCalendarView>& openWindow() {
 
 }  // namespace
 
-PlainTextButton::PlainTextButton(const QString& title, QColor color, std::function<void()> action, QWidget* parent)
-    : QWidget(parent), m_title(title), m_color(color), m_action(std::move(action)) {
+PlainTextButton::PlainTextButton(const QString& title, std::function<void()> action, QWidget* parent)
+    : QWidget(parent), m_title(title), m_action(std::move(action)) {
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(title);
     setFixedSize(sizeHint());
@@ -105,7 +105,7 @@ void PlainTextButton::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     if (m_hover) p.fillPath(kit::roundedRect(QRectF(rect()), 6), kit::paletteOf(this).surfaceHover);
     p.setFont(kit::systemFont(12, kit::Weight::medium));
-    p.setPen(m_color);
+    p.setPen(red(this));
     p.drawText(rect(), Qt::AlignCenter, m_title);
 }
 
@@ -134,6 +134,19 @@ SubscriptionList::SubscriptionList(CalendarService& calendar, QWidget* parent) :
     refresh();
 }
 
+bool SubscriptionList::event(QEvent* e) {
+    // The reds of the dark and the light form differ; the rows stay (this runs while the
+    // palette's news goes through them).
+    if (e->type() == kit::paletteChangeEvent() && m_rowsHost) recolor();
+    return QWidget::event(e);
+}
+
+void SubscriptionList::recolor() {
+    m_saveError->setColor(red(this));
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        if (m_failed[i]) m_rows[i].caption->setColor(red(this));
+}
+
 void SubscriptionList::refresh() {
     const auto& saveError = m_calendar.subscriptionSaveError();
     m_saveError->setText(saveError.value_or(QString()));
@@ -144,12 +157,14 @@ void SubscriptionList::refresh() {
     delete m_rowsHost->layout();
     for (Row& row : m_rows) delete row.widget;
     m_rows.clear();
+    m_failed.clear();
     auto column = kit::Stack::vertical(8).crossAlignment(Qt::Alignment());
     for (const CalendarSubscription& s : m_calendar.subscriptions()) {
         Row row;
         row.name = new kit::Text(s.name, 12.5, kit::Weight::medium);
         row.name->setLineLimit(1);
         const auto error = m_calendar.subscriptionErrors().find(s.id);
+        m_failed.push_back(error != m_calendar.subscriptionErrors().end());
         if (error != m_calendar.subscriptionErrors().end()) {
             row.caption = new kit::Text(error->second, 10.5);
             row.caption->setColor(red(this));
@@ -161,7 +176,7 @@ void SubscriptionList::refresh() {
         }
         const QUuid id = s.id;
         CalendarService* calendar = &m_calendar;
-        row.remove = new PlainTextButton(google_texts::remove, red(this), [calendar, id] { calendar->removeSubscription(id); });
+        row.remove = new PlainTextButton(google_texts::remove, [calendar, id] { calendar->removeSubscription(id); });
         auto* texts = kit::container(kit::Stack::vertical(2).crossAlignment(Qt::AlignLeft).add(row.name).add(row.caption));
         texts->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         auto line = kit::Stack::horizontal(8).add(texts);
@@ -230,21 +245,23 @@ GoogleCalendarView::GoogleCalendarView(CalendarService& calendar, QWidget* paren
                                                 .add(new FormSection(kit::Stack::vertical().add(m_list, Qt::Alignment()))));
 
     auto* content = new QWidget;
-    kit::Stack::vertical(14)
-        .padding(20, 20, 20, 20)
+    kit::Stack::vertical(12)
+        .padding(18, 16, 18, 16)
         .crossAlignment(Qt::Alignment())
         .add(new FormSection(recommended))
         .add(new FormSection(secret))
         .add(m_subscriptionsSection)
         .spring()
         .install(content);
-    auto* scroll = new QScrollArea;
+    auto* scroll = m_scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    // The window paints its own background under the form (setWidget turns filling on).
+    scroll->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
-    scroll->setWidget(content);
     kit::Stack::vertical().crossAlignment(Qt::Alignment()).add(scroll, Qt::Alignment()).install(this);
     setFixedSize(kWidth, kMinimumHeight);
 
@@ -259,6 +276,13 @@ void GoogleCalendarView::paintEvent(QPaintEvent*) {
     const kit::NotchPalette& pal = kit::paletteOf(this);
     p.fillRect(rect(), pal.isDark ? QColor(30, 30, 32) : QColor(242, 242, 247));
 }
+
+bool GoogleCalendarView::event(QEvent* e) {
+    if (e->type() == kit::paletteChangeEvent() && m_list) refresh();
+    return QWidget::event(e);
+}
+
+void GoogleCalendarView::showSubscriptions() { m_scroll->ensureWidgetVisible(m_subscriptionsSection, 0, 0); }
 
 void GoogleCalendarView::setAddress(const QString& text) {
     m_address = text;
@@ -326,6 +350,9 @@ void GoogleCalendarWindow::open(CalendarService& calendar, bool dark) {
     if (!window) {
         window = new GoogleCalendarView(calendar);
         window->setAttribute(Qt::WA_DeleteOnClose);
+        // The window reads the service: it goes with it.
+        GoogleCalendarView* made = window.data();
+        QObject::connect(&calendar, &QObject::destroyed, made, [made] { delete made; });
         window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         kit::installPalette(window, dark ? kit::NotchPalette::dark() : kit::NotchPalette::light());
         if (QScreen* screen = QGuiApplication::primaryScreen()) {

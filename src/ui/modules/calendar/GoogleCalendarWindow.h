@@ -11,6 +11,8 @@
 
 #include <map>
 
+class QScrollArea;
+
 namespace velto {
 
 class CalendarService;
@@ -38,11 +40,17 @@ public:
     const std::vector<Row>& rows() const { return m_rows; }
     kit::Text* saveError() const { return m_saveError; }
 
+protected:
+    bool event(QEvent* e) override;
+
 private:
+    void recolor();
+
     CalendarService& m_calendar;
-    kit::Text* m_saveError;
-    QWidget* m_rowsHost;
+    kit::Text* m_saveError = nullptr;
+    QWidget* m_rowsHost = nullptr;
     std::vector<Row> m_rows;
+    std::vector<bool> m_failed;
 };
 
 class GoogleCalendarView : public QWidget {
@@ -71,31 +79,36 @@ public:
     static constexpr int kWidth = 560;
     static constexpr int kMinimumHeight = 470;
 
+    // Scrolls the form so that the list of feeds shows.
+    void showSubscriptions();
+
 protected:
     void paintEvent(QPaintEvent*) override;
+    bool event(QEvent* e) override;
 
 private:
     void refresh();
 
     CalendarService& m_calendar;
+    QScrollArea* m_scroll = nullptr;
     QString m_address;
     QString m_name;
     bool m_busy = false;
-    kit::NotchTextField* m_addressField;
-    kit::NotchTextField* m_nameField;
-    kit::NotchActionButton* m_add;
-    kit::Text* m_errorText;
-    QWidget* m_granted;
-    kit::NotchActionButton* m_allow;
-    QWidget* m_subscriptionsSection;
-    SubscriptionList* m_list;
+    kit::NotchTextField* m_addressField = nullptr;
+    kit::NotchTextField* m_nameField = nullptr;
+    kit::NotchActionButton* m_add = nullptr;
+    kit::Text* m_errorText = nullptr;
+    QWidget* m_granted = nullptr;
+    kit::NotchActionButton* m_allow = nullptr;
+    QWidget* m_subscriptionsSection = nullptr;
+    SubscriptionList* m_list = nullptr;
 };
 
-// A text button: the destructive "Remover".
+// A text button in red: the destructive "Remover".
 class PlainTextButton : public QWidget {
     Q_OBJECT
 public:
-    PlainTextButton(const QString& title, QColor color, std::function<void()> action, QWidget* parent = nullptr);
+    PlainTextButton(const QString& title, std::function<void()> action, QWidget* parent = nullptr);
     void click();
     QString title() const { return m_title; }
     QSize sizeHint() const override;
@@ -108,7 +121,6 @@ protected:
 
 private:
     QString m_title;
-    QColor m_color;
     std::function<void()> m_action;
     bool m_hover = false;
 };

@@ -38,7 +38,7 @@ MonthGrid::MonthGrid(CalendarService& service, kit::Binding<QDate> selectedDay, 
     auto* grid = new QGridLayout;
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(0);
-    grid->setVerticalSpacing(1);
+    grid->setVerticalSpacing(0);  // the cells keep their own point below
     const QStringList symbols = m_calendar.veryShortWeekdaySymbols(m_calendar.firstWeekday);
     for (int column = 0; column < 7; ++column) {
         auto* symbol = new kit::Text(symbols.value(column), 9, kit::Weight::semibold);

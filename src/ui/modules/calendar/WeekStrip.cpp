@@ -15,8 +15,9 @@
 namespace velto {
 
 WeekDayRow::WeekDayRow(std::function<void()> action, QWidget* parent) : HoverButton(std::move(action), parent) {
-    setFixedHeight(kHeight);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setMinimumHeight(kMinimumHeight);
+    setMaximumHeight(kHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
 void WeekDayRow::setLook(const Look& look) {
@@ -29,9 +30,11 @@ void WeekDayRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const kit::NotchPalette& pal = kit::paletteOf(this);
-    if (m_look.selected) p.fillPath(kit::roundedRect(QRectF(rect()), 5), pal.surfaceHover);
+    // The row proper, up to 18 points, over the gap to the next row.
+    const QRectF row(0, 0, width(), std::min(18, std::max(kMinimumHeight, height() - 4)));
+    if (m_look.selected) p.fillPath(kit::roundedRect(row, 5), pal.surfaceHover);
     p.setPen(m_look.selected ? pal.primary : pal.secondary);
-    const QRectF inner = QRectF(rect()).adjusted(8, 0, -8, 0);
+    const QRectF inner = row.adjusted(8, 0, -8, 0);
     p.setFont(kit::systemFont(11, m_look.isToday ? kit::Weight::bold : kit::Weight::medium));
     p.drawText(inner, Qt::AlignVCenter | Qt::AlignLeft, m_look.text);
     if (m_look.count >= 1) {
@@ -50,8 +53,9 @@ WeekStrip::WeekStrip(CalendarService& service, kit::Binding<QDate> selectedDay, 
     m_next = new PlainSymbolButton(QStringLiteral("chevron.right"), 10, kit::Weight::bold,
                                    kit::Ink(kit::PaletteRole::secondary), QSize(18, 18), [move] { move(7); });
     m_title = new kit::Text(QString(), 12, kit::Weight::semibold);
-    auto column = kit::Stack::vertical(4).crossAlignment(Qt::Alignment());
+    auto column = kit::Stack::vertical(0).crossAlignment(Qt::Alignment());
     column.add(kit::container(kit::Stack::horizontal().add(m_previous).spring().add(m_title).spring().add(m_next)));
+    column.space(4);
     for (int i = 0; i < 7; ++i) {
         auto* row = new WeekDayRow({});
         row->setAction([this, row] { m_selected.set(row->look().day); });

@@ -33,7 +33,12 @@ public:
     explicit WeekDayRow(std::function<void()> action, QWidget* parent = nullptr);
     void setLook(const Look& look);
     const Look& look() const { return m_look; }
-    static constexpr int kHeight = 18;
+    // 18 for the row and the 4 to the next one; shorter, down to kMinimumHeight, in a panel too
+    // short for seven such rows.
+    static constexpr int kHeight = 22;
+    static constexpr int kMinimumHeight = 13;
+    QSize sizeHint() const override { return {196, kHeight}; }
+    QSize minimumSizeHint() const override { return {40, kMinimumHeight}; }
 
 protected:
     void paintEvent(QPaintEvent*) override;

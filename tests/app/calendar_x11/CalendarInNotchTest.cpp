@@ -1,0 +1,317 @@
+// The Agenda in the running application, reached as a user reaches it (a click on the notch,
+// then on its tab). The pictures (written beside the test binary, tests/calendar_x11/) use an
+// in-memory calendar store, so that they show the same agenda on every run; the desktop's own
+// calendars are Evolution Data Server, started on demand in the session, with python3-gi and
+// ECal as the other program that writes and reads them; the alert goes to python3-dbusmock's
+// notification server; the feed comes from a server on the loopback interface.
+
+#include "app/AppDelegate.h"
+#include "app/AppServices.h"
+#include "core/settings/SettingsStore.h"
+#include "core/support/Clock.h"
+#include "platform/memory/MemoryCalendarStore.h"
+#include "support/DBusMock.h"
+#include "support/DesktopLaunch.h"
+#include "support/TestEnvironment.h"
+#include "support/X11Client.h"
+#include "system/calendar/CalendarService.h"
+#include "ui/kit/Buttons.h"
+#include "ui/kit/Segmented.h"
+#include "ui/kit/Text.h"
+#include "ui/kit/TextField.h"
+#include "ui/modules/calendar/CalendarConnectView.h"
+#include "ui/modules/calendar/CalendarView.h"
+#include "ui/modules/calendar/DayAgenda.h"
+#include "ui/modules/calendar/DayCell.h"
+#include "ui/modules/calendar/EventEditor.h"
+#include "ui/modules/calendar/GoogleCalendarWindow.h"
+#include "ui/modules/calendar/MonthGrid.h"
+#include "ui/modules/calendar/NextEventBanner.h"
+#include "ui/modules/calendar/WeekStrip.h"
+#include "ui/notch/NotchCoordinator.h"
+#include "ui/notch/ModuleRegistry.h"
+#include "ui/notch/NotchModule.h"
+#include "ui/notch/NotchPanel.h"
+#include "ui/notch/NotchWindowController.h"
+#include "ui/views/ExpandedContent.h"
+#include "ui/views/ModuleTab.h"
+#include "ui/views/NotchRootView.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUuid>
+
+#include <xcb/xtest.h>
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+
+namespace {
+
+QImage screenshot(const QString& name) {
+    QImage img = test::screenshot(QStringLiteral("calendar_x11"), name);
+    EXPECT_FALSE(img.isNull()) << name.toStdString();
+    return img;
+}
+
+template <typename T>
+T* find(QWidget* root) {
+    return root ? root->findChild<T*>() : nullptr;
+}
+
+void pointerTo(int x, int y) {
+    test::XClient client;
+    xcb_test_fake_input(client.c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, client.root(), int16_t(x), int16_t(y), 0);
+    client.sync();
+}
+
+void click(QWidget* widget, QPoint at = {-1, -1}) {
+    const QPoint local = at.x() < 0 ? widget->rect().center() : at;
+    const QPoint global = widget->mapToGlobal(local);
+    pointerTo(global.x(), global.y());
+    QTest::qWait(150);
+    ASSERT_EQ(test::run("xdotool", {"click", "1"}), 0);
+}
+
+QString supportFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Velto Deck");
+}
+
+struct Application {
+    std::unique_ptr<AppDelegate> delegate;
+    MemoryCalendarStore* memory = nullptr;
+
+    // `inMemory`: an in-memory calendar store instead of the desktop's.
+    Application(const QString& theme, bool inMemory, Clock* clock = nullptr) {
+        // The user of these pictures reads Brazilian Portuguese.
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        test::writeAll(supportFolder() + QStringLiteral("/settings.json"),
+                       QStringLiteral(R"({"hasCompletedOnboarding": true, "theme": "%1"})").arg(theme).toUtf8());
+        LaunchEnvironment env = test::desktopLaunch();
+        env.clock = clock;
+        if (inMemory) {
+            env.platform = [this] {
+                PlatformServices p = test::desktopLaunch().platform();
+                auto store = std::make_unique<MemoryCalendarStore>();
+                memory = store.get();
+                p.calendar = std::move(store);
+                return p;
+            };
+        }
+        delegate = std::make_unique<AppDelegate>(env);
+        EXPECT_EQ(delegate->applicationDidFinishLaunching({QStringLiteral("/usr/bin/velto")}), std::nullopt);
+    }
+    ~Application() {
+        delete GoogleCalendarWindow::current();
+        delegate->applicationWillTerminate();
+    }
+
+    CalendarService& calendar() { return delegate->services()->calendar(); }
+    NotchWindowController* window() {
+        const auto controllers = delegate->notch()->controllers();
+        return controllers.empty() ? nullptr : controllers.front();
+    }
+    NotchRootView* root() { return window() ? qobject_cast<NotchRootView*>(window()->container().rootView()) : nullptr; }
+
+    // Opens the panel with a click on the notch, then the Agenda with a click on its tab.
+    CalendarRootView* openAgenda() {
+        EXPECT_TRUE(test::waitFor([&] { return root() && window()->panel().isVisible(); }));
+        pointerTo(960, 5);
+        EXPECT_TRUE(test::waitFor([&] { return !window()->panel().ignoresMouseEvents(); }));
+        EXPECT_EQ(test::run("xdotool", {"click", "1"}), 0);
+        ExpandedContent* panel = nullptr;
+        EXPECT_TRUE(test::waitFor([&] { return (panel = find<ExpandedContent>(root())) != nullptr; }));
+        if (!panel) return nullptr;
+        ModuleTab* tab = nullptr;
+        EXPECT_TRUE(test::waitFor([&] {
+            for (const auto& side : {panel->leftTabs(), panel->rightTabs()})
+                for (ModuleTab* t : side)
+                    if (t->module()->id() == QLatin1String("calendar") && t->isVisible()) tab = t;
+            return tab != nullptr;
+        }));
+        if (!tab) return nullptr;
+        QTest::qWait(400);
+        click(tab);
+        CalendarRootView* view = nullptr;
+        EXPECT_TRUE(test::waitFor([&] { return (view = find<CalendarRootView>(root())) && view->isVisible(); }));
+        settle();
+        return view;
+    }
+    void settle() {
+        EXPECT_TRUE(test::waitFor([&] { return root() && !root()->isShapeAnimating(); }));
+        QTest::qWait(600);
+    }
+};
+
+CalendarStore::Event memoryEvent(const QString& id, const QString& title, const QDateTime& start, int minutes,
+                                 std::optional<QString> location = {}, std::optional<QString> url = {}) {
+    CalendarStore::Event e;
+    e.id = id;
+    e.calendarID = "home";
+    e.title = title;
+    e.start = start;
+    e.end = start.addSecs(60 * minutes);
+    e.location = std::move(location);
+    e.url = std::move(url);
+    return e;
+}
+
+// A feed server on the loopback interface that writes the headers of every request it gets.
+class FeedServer {
+public:
+    explicit FeedServer(const QString& body) {
+        m_log = m_dir.file("requests.log");
+        test::writeAll(m_dir.file("feed.ics"), body.toUtf8());
+        m_process.setProgram(QStringLiteral("/usr/bin/python3"));
+        m_process.setArguments({test::sourceDir() + "/tests/app/calendar_x11/feed-server.py", m_dir.file("feed.ics"), m_log});
+        m_process.start();
+        if (!m_process.waitForReadyRead(10000)) return;
+        m_port = m_process.readAllStandardOutput().trimmed().toInt();
+    }
+    ~FeedServer() { stop(); }
+    void stop() {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/feed.ics").arg(m_port); }
+    QString requests() const { return QString::fromUtf8(test::readAll(m_log)); }
+
+private:
+    test::ScratchDir m_dir;
+    QString m_log;
+    QProcess m_process;
+    int m_port = 0;
+};
+
+QString feedText() {
+    const QDateTime start = QDate::currentDate().addDays(1).startOfDay().addSecs(11 * 3600).toUTC();
+    return QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nX-WR-CALNAME:Equipe\r\nBEGIN:VEVENT\r\nUID:feed-1\r\n"
+                          "SUMMARY:Retrospectiva\r\nDTSTART:%1\r\nDTEND:%2\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
+        .arg(start.toString("yyyyMMdd'T'HHmmss'Z'"), start.addSecs(3600).toString("yyyyMMdd'T'HHmmss'Z'"));
+}
+
+}  // namespace
+
+class AgendaInNotch : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(AgendaInNotch, FromTheConnectionViewToTheAgendaItsEditorAndTheConnectionWindow) {
+    const QString theme = QString::fromLatin1(GetParam());
+    ASSERT_EQ(test::run("xdotool", {"mousemove", "300", "600"}), 0);
+    Application app(theme, true);
+    ASSERT_NE(app.memory, nullptr);
+    app.memory->setAccess(PermissionStatus::notDetermined());
+    app.memory->setCalendars({{"home", "Pessoal", std::array<double, 3>{0.35, 0.55, 0.95}, true},
+                              {"holidays", "Feriados", std::array<double, 3>{0.2, 0.66, 0.33}, false}});
+    app.memory->defaultCalendarID = "home";
+
+    // Nothing to read: the connection view, 640 points wide.
+    CalendarRootView* root = app.openAgenda();
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(root->connectView(), nullptr);
+    NotchModule* module = nullptr;
+    for (NotchModule* m : app.delegate->services()->modules().modules())
+        if (m->id() == "calendar") module = m;
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->contentWidth(), 640.0);
+    EXPECT_EQ(root->connectView()->accessButton()->isVisible(), true);
+    screenshot(theme + "-1-connect");
+
+    // Access granted while the panel stays open: the agenda, at the panel's own width.
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate today = now.date();
+    app.memory->addEvent(memoryEvent("past", "Stand-up", now.addSecs(-3 * 3600), 15, QStringLiteral("Sala 2")));
+    app.memory->addEvent(memoryEvent("zoom", "Revisão do projeto", now.addSecs(25 * 60), 45, QString(),
+                                     QStringLiteral("https://acme.zoom.us/j/123456789")));
+    app.memory->addEvent(memoryEvent("later", "Almoço com a equipe", now.addSecs(3 * 3600), 60, QStringLiteral("Cantina")));
+    CalendarStore::Event holiday = memoryEvent("h", "Aniversário da cidade", today.addDays(3).startOfDay(), 24 * 60);
+    holiday.isAllDay = true;
+    holiday.calendarID = "holidays";
+    app.memory->addEvent(holiday);
+    app.memory->setAccess(PermissionStatus::granted());
+    ASSERT_TRUE(test::waitFor([&] { return root->agenda() != nullptr; }));
+    EXPECT_EQ(module->contentWidth(), std::nullopt);
+    AgendaView* agenda = root->agenda();
+    ASSERT_TRUE(test::waitFor([&] { return agenda->dayAgenda()->rows().size() == 3; }));
+    app.settle();
+    NextEventBanner* banner = agenda->banner();
+    ASSERT_TRUE(banner->isShown());
+    EXPECT_EQ(banner->titleText()->text(), "Revisão do projeto");
+    EXPECT_TRUE(banner->statusText()->text().startsWith("em 2"));
+    EXPECT_TRUE(banner->joinButton()->isVisible());
+    EXPECT_EQ(agenda->selectedDay(), today);
+    EXPECT_TRUE(agenda->dayAgenda()->rows().front()->isDimmed());
+    screenshot(theme + "-2-month-banner");
+
+    // The week, with the same day.
+    click(agenda->scopePicker(), agenda->scopePicker()->segmentRect(1).center().toPoint());
+    ASSERT_TRUE(test::waitFor([&] { return agenda->weekStrip() != nullptr; }));
+    EXPECT_EQ(agenda->selectedDay(), today);
+    QTest::qWait(400);
+    screenshot(theme + "-3-week");
+
+    // A day without events: a click on a week row with no count.
+    WeekDayRow* empty = nullptr;
+    for (WeekDayRow* row : agenda->weekStrip()->rows())
+        if (row->look().count == 0 && row->look().day != today) empty = row;
+    ASSERT_NE(empty, nullptr);
+    click(empty);
+    ASSERT_TRUE(test::waitFor([&] { return agenda->selectedDay() == empty->look().day; }));
+    EXPECT_TRUE(agenda->dayAgenda()->emptyText()->isVisible());
+    EXPECT_EQ(agenda->dayAgenda()->emptyText()->text(), "Nenhum compromisso.");
+    QTest::qWait(300);
+    screenshot(theme + "-4-empty-day");
+
+    // The editor: a blank title is refused with its line; the corner buttons are hidden.
+    click(agenda->newEventButton());
+    ASSERT_TRUE(test::waitFor([&] { return agenda->editor() != nullptr && agenda->editor()->isVisible(); }));
+    EventEditor* editor = agenda->editor();
+    EXPECT_FALSE(agenda->cornerButtons()->isVisible());
+    EXPECT_EQ(editor->heading()->text(), "Novo compromisso");
+    EXPECT_EQ(editor->calendarLine()->text(), "Calendário: Pessoal");
+    editor->titleField()->editor()->setText("   ");
+    click(editor->saveButton());
+    ASSERT_TRUE(test::waitFor([&] { return editor->errorText()->isVisible(); }));
+    EXPECT_EQ(editor->errorText()->text(), "Dê um título ao compromisso.");
+    QTest::qWait(300);
+    screenshot(theme + "-5-editor-error");
+    click(editor->cancelButton());
+    ASSERT_TRUE(test::waitFor([&] { return agenda->editor() == nullptr && agenda->cornerButtons()->isVisible(); }));
+
+    // The connection window with a feed that no longer answers, and a list that could not be
+    // saved (the file's place is taken by a folder).
+    FeedServer server(feedText());
+    std::optional<CalendarService::AddResult> added;
+    app.calendar().addSubscription(server.url(), QString(), [&](CalendarService::AddResult r) { added = r; });
+    ASSERT_TRUE(test::waitFor([&] { return added.has_value(); }, 10000));
+    ASSERT_TRUE(*added);
+    server.stop();
+    bool reloaded = false;
+    app.calendar().reloadSubscriptions([&] { reloaded = true; });
+    ASSERT_TRUE(test::waitFor([&] { return reloaded; }, 25000));
+    ASSERT_EQ(app.calendar().subscriptionErrors().size(), 1u);
+    const QString file = supportFolder() + "/calendar-subscriptions.json";
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkpath(file));
+    app.calendar().removeSubscription(QUuid::createUuid());  // saves the list again
+    ASSERT_TRUE(app.calendar().subscriptionSaveError().has_value());
+
+    GoogleCalendarWindow::open(app.calendar(), theme == "dark");
+    GoogleCalendarView* window = GoogleCalendarWindow::current();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_EQ(window->subscriptionList()->rows().size(), 1u);
+    EXPECT_EQ(window->subscriptionList()->rows().front().name->text(), "Equipe");
+    EXPECT_EQ(window->subscriptionList()->rows().front().caption->text(), app.calendar().subscriptionErrors().begin()->second);
+    EXPECT_TRUE(window->subscriptionList()->saveError()->isVisible());
+    window->showSubscriptions();
+    QTest::qWait(500);
+    screenshot(theme + "-6-connection-window");
+    QDir(file).removeRecursively();
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, AgendaInNotch, ::testing::Values("dark", "light"));
