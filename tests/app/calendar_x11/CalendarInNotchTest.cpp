@@ -42,6 +42,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUuid>
 
@@ -273,7 +274,7 @@ TEST_P(AgendaInNotch, FromTheConnectionViewToTheAgendaItsEditorAndTheConnectionW
     EXPECT_FALSE(agenda->cornerButtons()->isVisible());
     EXPECT_EQ(editor->heading()->text(), "Novo compromisso");
     EXPECT_EQ(editor->calendarLine()->text(), "Calendário: Pessoal");
-    editor->titleField()->editor()->setText("   ");
+    QTest::keyClicks(editor->titleField()->editor(), "   ");
     click(editor->saveButton());
     ASSERT_TRUE(test::waitFor([&] { return editor->errorText()->isVisible(); }));
     EXPECT_EQ(editor->errorText()->text(), "Dê um título ao compromisso.");
@@ -315,3 +316,160 @@ TEST_P(AgendaInNotch, FromTheConnectionViewToTheAgendaItsEditorAndTheConnectionW
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, AgendaInNotch, ::testing::Values("dark", "light"));
+
+namespace {
+
+// The other program on the desktop's calendars.
+QString edsClient(const QStringList& arguments) {
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), QStringList{test::sourceDir() + "/tests/app/calendar_x11/eds-client.py"} + arguments);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "eds-client " << arguments.join(' ').toStdString() << ": " << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString icalTime(const QDateTime& at) { return at.toUTC().toString("yyyyMMdd'T'HHmmss'Z'"); }
+
+bool listed(CalendarService& calendar, const QString& title) {
+    for (const CalendarEvent& e : calendar.upcoming())
+        if (e.title == title) return true;
+    return false;
+}
+
+// Waits until the desktop's calendars answered and every one of them is open.
+bool desktopCalendarsReady(Application& app) {
+    return test::waitFor([&] { return app.calendar().isAuthorized() && app.calendar().defaultCalendarName(); }, 30000);
+}
+
+}  // namespace
+
+TEST(DesktopCalendars, AnEventAnotherProgramCreatesAppearsInTheAgendaWithoutARestart) {
+    Application app("dark", false);
+    ASSERT_TRUE(desktopCalendarsReady(app));
+    const QString title = "Reunião externa " + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
+    const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(2 * 3600);
+    edsClient({"create", uid, title, icalTime(start), icalTime(start.addSecs(1800))});
+    ASSERT_TRUE(test::waitFor([&] { return listed(app.calendar(), title); }, 15000));
+    for (const CalendarEvent& e : app.calendar().upcoming()) {
+        if (e.title != title) continue;
+        EXPECT_FALSE(e.id.startsWith("ics:"));
+        EXPECT_TRUE(e.canEdit);
+        EXPECT_EQ(e.start, start.addMSecs(-start.time().msec()));
+    }
+    edsClient({"remove", uid});
+    EXPECT_TRUE(test::waitFor([&] { return !listed(app.calendar(), title); }, 15000));
+}
+
+TEST(DesktopCalendars, AnEventSavedInTheEditorLandsInTheDefaultCalendarForTheOtherProgram) {
+    ASSERT_EQ(test::run("xdotool", {"mousemove", "300", "600"}), 0);
+    Application app("dark", false);
+    ASSERT_TRUE(desktopCalendarsReady(app));
+    CalendarRootView* root = app.openAgenda();
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(test::waitFor([&] { return root->agenda() != nullptr; }));
+    AgendaView* agenda = root->agenda();
+    click(agenda->newEventButton());
+    ASSERT_TRUE(test::waitFor([&] { return agenda->editor() != nullptr && agenda->editor()->isVisible(); }));
+    EventEditor* editor = agenda->editor();
+    EXPECT_TRUE(editor->calendarLine()->text().startsWith("Calendário: "));
+    // Typed (the test's keyboard has no accented letters).
+    const QString title = "Revisao " + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
+    QTest::keyClicks(editor->titleField()->editor(), "  " + title + "  ");
+    const QDateTime start = editor->draft().start;
+    click(editor->saveButton());
+    ASSERT_TRUE(test::waitFor([&] { return agenda->editor() == nullptr; }, 15000))
+        << (agenda->editor() ? agenda->editor()->error().value_or("no error").toStdString() : "");
+
+    const QString found = edsClient({"instances", QString::number(start.toSecsSinceEpoch() - 60),
+                                     QString::number(start.toSecsSinceEpoch() + 60)});
+    QString uid;
+    for (const QString& line : found.split('\n', Qt::SkipEmptyParts)) {
+        const QStringList parts = line.split('|');
+        if (parts.value(1) == title) {
+            uid = parts.value(0);
+            EXPECT_EQ(parts.value(2), icalTime(start));
+        }
+    }
+    EXPECT_FALSE(uid.isEmpty()) << found.toStdString();
+    if (!uid.isEmpty()) edsClient({"remove", uid});
+}
+
+TEST(DesktopCalendars, DeletingOneOccurrenceLeavesTheOthers) {
+    Application app("dark", false);
+    ASSERT_TRUE(desktopCalendarsReady(app));
+    const QString title = "Plantão " + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
+    const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QDateTime first = QDate::currentDate().addDays(1).startOfDay().addSecs(10 * 3600).toUTC();
+    edsClient({"create", uid, title, icalTime(first), icalTime(first.addSecs(3600)), "FREQ=DAILY;COUNT=3"});
+    auto occurrences = [&] {
+        QList<CalendarEvent> out;
+        for (const CalendarEvent& e : app.calendar().events(first.addDays(-1), first.addDays(4)))
+            if (e.title == title) out << e;
+        return out;
+    };
+    ASSERT_TRUE(test::waitFor([&] { return occurrences().size() == 3; }, 15000));
+    const QList<CalendarEvent> three = occurrences();
+    EXPECT_NE(three[0].id, three[1].id);
+
+    std::optional<CalendarService::EditResult> removed;
+    app.calendar().deleteEvent(three[1].id, [&](CalendarService::EditResult r) { removed = r; });
+    ASSERT_TRUE(test::waitFor([&] { return removed.has_value(); }, 15000));
+    ASSERT_TRUE(*removed) << removed->error().description().toStdString();
+    ASSERT_TRUE(test::waitFor([&] { return occurrences().size() == 2; }, 15000));
+    EXPECT_EQ(occurrences()[0].start, three[0].start);
+    EXPECT_EQ(occurrences()[1].start, three[2].start);
+
+    const QStringList other = edsClient({"instances", QString::number(first.toSecsSinceEpoch() - 60),
+                                         QString::number(first.addDays(4).toSecsSinceEpoch())})
+                                  .split('\n', Qt::SkipEmptyParts)
+                                  .filter(uid);
+    EXPECT_EQ(other.size(), 2) << other.join(' ').toStdString();
+    edsClient({"remove", uid});
+}
+
+TEST(DesktopCalendars, AnEventStartingInFiveMinutesAndTwentySecondsIsAnnouncedTwentySecondsLater) {
+    test::DBusMock notifications("notification_daemon");
+    QDateTime start = QDateTime::currentDateTimeUtc();
+    start.setTime(QTime(start.time().hour(), start.time().minute(), start.time().second()));
+    ManualClock clock(start);
+    Application app("dark", false, &clock);
+    ASSERT_TRUE(desktopCalendarsReady(app));
+    const QString title = "Planejamento " + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
+    const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    edsClient({"create", uid, title, icalTime(start.addSecs(320)), icalTime(start.addSecs(320 + 1800))});
+    ASSERT_TRUE(test::waitFor([&] { return listed(app.calendar(), title); }, 15000));
+    QTest::qWait(300);  // the alerts are rebuilt after the agenda changed
+
+    auto notified = [&] {
+        for (const QVariantList& args : notifications.methodCalls("/org/freedesktop/Notifications", "Notify"))
+            if (args.value(3).toString() == title) return args.value(4).toString();
+        return QString();
+    };
+    clock.advance(19);
+    QTest::qWait(500);
+    EXPECT_TRUE(notified().isEmpty());
+    clock.advance(1);
+    ASSERT_TRUE(test::waitFor([&] { return !notified().isEmpty(); }, 10000));
+    EXPECT_EQ(notified(), "Começa em 5 min");
+    edsClient({"remove", uid});
+}
+
+TEST(DesktopCalendars, AFeedIsFetchedAtStartWithTheCalendarTypeAndNoConditionalHeaders) {
+    FeedServer server(feedText());
+    QJsonArray list{QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()},
+                                {"name", "Equipe"},
+                                {"url", server.url()}}};
+    test::writeAll(supportFolder() + "/calendar-subscriptions.json", QJsonDocument(list).toJson(QJsonDocument::Compact));
+    Application app("dark", true);
+    ASSERT_TRUE(test::waitFor([&] { return listed(app.calendar(), "Retrospectiva"); }, 15000));
+    const QString requests = server.requests();
+    EXPECT_TRUE(requests.startsWith("GET /feed.ics HTTP/1.1\n")) << requests.toStdString();
+    EXPECT_TRUE(requests.contains(QRegularExpression("(?im)^Accept: text/calendar$"))) << requests.toStdString();
+    EXPECT_FALSE(requests.contains(QRegularExpression("(?im)^If-(None-Match|Modified-Since|Match|Unmodified-Since|Range):")))
+        << requests.toStdString();
+    EXPECT_EQ(requests.count("GET "), 1) << "one download at start";
+    QFile::remove(supportFolder() + "/calendar-subscriptions.json");
+}
