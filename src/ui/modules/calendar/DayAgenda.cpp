@@ -83,11 +83,13 @@ void EventRow::setEvent(const CalendarEvent& event, const QDateTime& now) {
 }
 
 QMenu* EventRow::makeMenu() {
-    auto* menu = new QMenu(this);
+    // Not the row's child: the agenda may drop the row while its menu is open.
+    auto* menu = new QMenu;
     for (const RowMenuItem& item : rowMenu(m_event)) {
         QAction* action = menu->addAction(item.title);
         const RowMenuItem::Action what = item.action;
-        connect(action, &QAction::triggered, this, [this, what] { m_actions.perform(what, m_event); });
+        connect(action, &QAction::triggered, menu,
+                [actions = m_actions, event = m_event, what] { actions.perform(what, event); });
         if (what == RowMenuItem::Action::remove) action->setProperty("destructive", true);
     }
     return menu;
