@@ -1,5 +1,7 @@
 #include "core/support/Clock.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace velto;
@@ -49,4 +51,24 @@ TEST(Debouncer, TenTriggersWithinTheDelayRunOnceAndFlushRunsPendingWork) {
     EXPECT_EQ(runs, 2);
     clock.advance(1);
     EXPECT_EQ(runs, 2);
+}
+
+TEST(SystemClock, AContinuousWaitFiresOnceAndCanBeCancelled) {
+    // A few milliseconds of the real clock: the timer counts on CLOCK_BOOTTIME.
+    SystemClock clock;
+    int fired = 0, cancelledFired = 0;
+    const double start = clock.elapsed();
+    clock.scheduleContinuous(0.02, [&] { ++fired; });
+    const auto cancelled = clock.scheduleContinuous(0.01, [&] { ++cancelledFired; });
+    clock.cancel(cancelled);
+    clock.cancel(cancelled);  // twice does nothing
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fired > 0; }, 2000));
+    EXPECT_GE(clock.elapsed() - start, 0.019);
+    QTest::qWait(30);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(cancelledFired, 0);
+    // Pending waits go with the clock.
+    { SystemClock other; other.scheduleContinuous(0.01, [&] { ++cancelledFired; }); }
+    QTest::qWait(30);
+    EXPECT_EQ(cancelledFired, 0);
 }
