@@ -430,6 +430,41 @@ TEST(DesktopCalendars, DeletingOneOccurrenceLeavesTheOthers) {
     edsClient({"remove", uid});
 }
 
+TEST(DesktopCalendars, AnAllDayEventChangedInTheAgendaStaysAllDay) {
+    Application app("dark", false);
+    ASSERT_TRUE(desktopCalendarsReady(app));
+    const QString title = "Congresso " + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
+    const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QDate day = QDate::currentDate().addDays(2);
+    edsClient({"create", uid, title, day.toString("yyyyMMdd"), day.addDays(1).toString("yyyyMMdd")});
+    const QDateTime from = day.addDays(-1).startOfDay(), to = day.addDays(5).startOfDay();
+    auto found = [&](const QString& name) -> std::optional<CalendarEvent> {
+        for (const CalendarEvent& e : app.calendar().events(from, to))
+            if (e.title == name) return e;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(test::waitFor([&] { return found(title).has_value(); }, 15000));
+    const CalendarEvent event = *found(title);
+    EXPECT_TRUE(event.isAllDay);
+    EXPECT_EQ(event.start, day.startOfDay());
+    EXPECT_EQ(event.end, day.addDays(1).startOfDay());
+
+    // Moved a day on and made two days long, with a new title: still dates, not times.
+    std::optional<CalendarService::EditResult> updated;
+    app.calendar().update(event.id, title + " 2", day.addDays(1).startOfDay(), 2 * 86400,
+                          [&](CalendarService::EditResult r) { updated = r; });
+    ASSERT_TRUE(test::waitFor([&] { return updated.has_value(); }, 15000));
+    ASSERT_TRUE(*updated) << updated->error().description().toStdString();
+    ASSERT_TRUE(test::waitFor([&] { return found(title + " 2").has_value(); }, 15000));
+    const CalendarEvent moved = *found(title + " 2");
+    EXPECT_TRUE(moved.isAllDay);
+    EXPECT_EQ(moved.start, day.addDays(1).startOfDay());
+    EXPECT_EQ(moved.end, day.addDays(3).startOfDay());
+    const QString other = edsClient({"instances", QString::number(from.toSecsSinceEpoch()), QString::number(to.toSecsSinceEpoch())});
+    EXPECT_TRUE(other.contains(uid + "|" + title + " 2|" + day.addDays(1).toString("yyyyMMdd") + "\n")) << other.toStdString();
+    edsClient({"remove", uid});
+}
+
 TEST(DesktopCalendars, AnEventStartingInFiveMinutesAndTwentySecondsIsAnnouncedTwentySecondsLater) {
     test::DBusMock notifications("notification_daemon");
     QDateTime start = QDateTime::currentDateTimeUtc();

@@ -2,7 +2,7 @@
 """Another program on the desktop's calendars, for the calendar tests: writes and reads the
 default calendar of Evolution Data Server through its own client library (python3-gi, ECal).
 
-  eds-client.py create UID SUMMARY START END [RRULE]   times as 20260105T120000Z
+  eds-client.py create UID SUMMARY START END [RRULE]   times as 20260105T120000Z, dates as 20260105
   eds-client.py instances FROM TO                      unix times; prints "UID|SUMMARY|START" lines
   eds-client.py remove UID                             the whole event, every instance
 """
@@ -25,8 +25,11 @@ command = sys.argv[1]
 if command == "create":
     uid, summary, start, end = sys.argv[2:6]
     rule = f"RRULE:{sys.argv[6]}\r\n" if len(sys.argv) > 6 else ""
+    # Eight digits are a date: an all-day event.
+    kind = ";VALUE=DATE" if len(start) == 8 else ""
     comp = ICalGLib.Component.new_from_string(
-        f"BEGIN:VEVENT\r\nUID:{uid}\r\nSUMMARY:{summary}\r\nDTSTART:{start}\r\nDTEND:{end}\r\n{rule}END:VEVENT\r\n")
+        f"BEGIN:VEVENT\r\nUID:{uid}\r\nSUMMARY:{summary}\r\nDTSTART{kind}:{start}\r\nDTEND{kind}:{end}\r\n"
+        f"{rule}END:VEVENT\r\n")
     client.create_object_sync(comp, ECal.OperationFlags.NONE, None)
 elif command == "instances":
     begin, finish = int(sys.argv[2]), int(sys.argv[3])

@@ -22,6 +22,7 @@
 #include "ui/modules/calendar/DayAgenda.h"
 #include "ui/modules/calendar/DayCell.h"
 #include "ui/modules/calendar/EventEditor.h"
+#include "ui/modules/calendar/GoogleCalendarWindow.h"
 #include "ui/modules/calendar/MonthGrid.h"
 #include "ui/modules/calendar/NextEventBanner.h"
 #include "ui/modules/calendar/WeekStrip.h"
@@ -323,4 +324,91 @@ TEST_F(AgendaTest, AnIdleAgendaKeepsOnlyItsBannersMinuteTick) {
     EXPECT_TRUE(view->banner()->minuteTick()->isRunning());
     EXPECT_FALSE(kit::AnimationDriver::shared().isTicking());
     for (QTimer* timer : view->findChildren<QTimer*>()) EXPECT_FALSE(timer->isActive()) << timer->objectName().toStdString();
+}
+
+namespace {
+
+// A connection window over a service whose downloads a test answers.
+struct WindowTest : AgendaTest {
+    std::map<QString, CalendarService::DownloadResult> answers;
+
+    WindowTest() {
+        service = std::make_unique<CalendarService>(
+            store, std::nullopt,
+            [this](const QUrl& url, QObject* context, std::function<void(CalendarService::DownloadResult)> done) {
+                const auto found = answers.find(url.toString());
+                CalendarService::DownloadResult result =
+                    found != answers.end() ? found->second
+                                           : CalendarService::DownloadResult(
+                                                 std::unexpected(CalendarService::DownloadError{"Connection refused"}));
+                QTimer::singleShot(0, context, [done, result] { done(result); });
+            },
+            clock);
+    }
+    ~WindowTest() override { delete GoogleCalendarWindow::current(); }
+};
+
+}  // namespace
+
+TEST_F(WindowTest, OneWindowAtATimeAndANewOneStartsEmpty) {
+    GoogleCalendarWindow::open(*service, true);
+    GoogleCalendarView* window = GoogleCalendarWindow::current();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "Conectar Google Agenda");
+    EXPECT_EQ(window->size(), QSize(560, 470));
+    window->setAddress("https://example.com/a.ics");
+    GoogleCalendarWindow::open(*service, true);
+    EXPECT_EQ(GoogleCalendarWindow::current(), window);
+    EXPECT_EQ(window->address(), "https://example.com/a.ics");
+
+    window->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return GoogleCalendarWindow::current() == nullptr; }, 2000));
+    GoogleCalendarWindow::open(*service, false);
+    ASSERT_NE(GoogleCalendarWindow::current(), nullptr);
+    EXPECT_TRUE(GoogleCalendarWindow::current()->address().isEmpty());
+}
+
+TEST_F(WindowTest, AddingClearsTheFormOnSuccessAndKeepsItWithTheReasonOnAFailure) {
+    GoogleCalendarWindow::open(*service, true);
+    GoogleCalendarView* window = GoogleCalendarWindow::current();
+    EXPECT_TRUE(window->subscriptionsSection()->isHidden());
+    EXPECT_FALSE(window->accessButton()->isHidden() && window->accessGranted()->isHidden());
+    EXPECT_FALSE(window->accessGranted()->isHidden()) << "the in-memory store answers";
+
+    window->setAddress(" \t ");
+    EXPECT_FALSE(window->canAdd());
+    EXPECT_FALSE(window->addButton()->isEnabled());
+
+    window->setAddress("  https://example.com/down.ics ");
+    window->setName("Trabalho");
+    EXPECT_TRUE(window->canAdd());
+    window->add();
+    EXPECT_TRUE(window->isBusy());
+    EXPECT_FALSE(window->canAdd()) << "adds do not overlap";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isBusy(); }, 2000));
+    EXPECT_EQ(window->errorText()->text(), "Connection refused");
+    EXPECT_EQ(window->address(), "  https://example.com/down.ics ");
+    EXPECT_EQ(window->name(), "Trabalho");
+
+    answers["https://example.com/team.ics"] = QStringLiteral("BEGIN:VCALENDAR\r\nX-WR-CALNAME:Equipe\r\nEND:VCALENDAR\r\n");
+    window->setAddress("webcal://example.com/team.ics");
+    window->setName("");
+    window->add();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isBusy(); }, 2000));
+    EXPECT_TRUE(window->address().isEmpty());
+    EXPECT_TRUE(window->errorText()->isHidden());
+    EXPECT_FALSE(window->subscriptionsSection()->isHidden());
+    ASSERT_EQ(window->subscriptionList()->rows().size(), 1u);
+    EXPECT_EQ(window->subscriptionList()->rows().front().name->text(), "Equipe");
+    EXPECT_EQ(window->subscriptionList()->rows().front().caption->text(), "example.com");
+
+    // A feed whose refresh fails shows the reason in place of its host; "Remover" takes it away.
+    answers.erase("https://example.com/team.ics");
+    bool done = false;
+    service->reloadSubscriptions([&] { done = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 2000));
+    EXPECT_EQ(window->subscriptionList()->rows().front().caption->text(), "Connection refused");
+    window->subscriptionList()->rows().front().remove->click();
+    EXPECT_TRUE(service->subscriptions().empty());
+    EXPECT_TRUE(window->subscriptionsSection()->isHidden());
 }
