@@ -30,12 +30,17 @@ class PermissionsCenter;
 class PowerInfo;
 class SystemNotifier;
 class AppUpdater;
+class ArtworkFetcher;
+class CameraService;
 class Clock;
 class GlobalHotKeyCenter;
 class HotKeyController;
 class JobCenter;
+class MediaService;
 class ModuleRegistry;
 class SettingsStore;
+class ShelfStore;
+class TimerCenter;
 class VolumeHUDState;
 struct NotchDependencies;
 
@@ -54,6 +59,8 @@ public:
     const AppPaths& paths() const { return m_paths; }
     DesktopPreferences& desktop() const { return *m_platform.desktop; }
     Workspace& workspace() const { return *m_platform.workspace; }
+    Pasteboard& pasteboard() const { return *m_platform.pasteboard; }
+    SoundPlayer& sounds() const { return *m_platform.sounds; }
     const DataProtectionStatus& dataProtection() const { return m_dataProtection; }
     Clock& clock() const { return m_clock; }
 
@@ -64,11 +71,15 @@ public:
     HotKeyController& hotKeys() const { return *m_hotKeys; }
     VolumeHUDState& volumeHUD() const { return *m_volumeHUD; }
     AppUpdater& updater() const { return *m_updater; }
+    TimerCenter& timers() const { return *m_timers; }
     JobCenter& jobs() const { return *m_jobs; }
+    ShelfStore& shelf() const { return *m_shelf; }
     PermissionsCenter& permissions() const { return *m_permissions; }
     SystemNotifier& notifier() const { return *m_notifier; }
     LaunchAtLoginService& launchAtLogin() const { return *m_launchAtLogin; }
     AudioService& audio() const { return *m_audio; }
+    MediaService& media() const { return *m_media; }
+    CameraService& camera() const { return *m_camera; }
     ConnectivityService& connectivity() const { return *m_connectivity; }
     MediaKeyInterceptor& mediaKeys() const { return *m_mediaKeys; }
     // The readers the panel polls: the internal battery, accessories, recording and cameras.
@@ -122,15 +133,20 @@ private:
     std::unique_ptr<ActionCatalog> m_actions;
     std::unique_ptr<GlobalHotKeyCenter> m_hotKeyCenter;
     std::unique_ptr<HotKeyController> m_hotKeys;
+    std::unique_ptr<TimerCenter> m_timers;
     std::unique_ptr<CalendarService> m_calendar;
     std::unique_ptr<MeetingActions> m_meetings;
     std::unique_ptr<AudioService> m_audio;
+    std::unique_ptr<ArtworkFetcher> m_artwork;
+    std::unique_ptr<MediaService> m_media;
+    std::unique_ptr<CameraService> m_camera;
     std::unique_ptr<ConnectivityService> m_connectivity;
     std::unique_ptr<PowerInfo> m_power;
     std::unique_ptr<Accessories> m_accessories;
     std::unique_ptr<CaptureDeviceActivity> m_captureActivity;
     std::unique_ptr<JobCenter> m_jobs;
     std::optional<QString> m_notchFolder;
+    std::unique_ptr<ShelfStore> m_shelf;
     QUuid m_retentionObserver;
 };
 

@@ -3,27 +3,85 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace velto {
 
 namespace {
-int g_pipe[2] = {-1, -1};
+int g_pipe[2] = {-1, -1};   // to the event loop
+int g_watch[2] = {-1, -1};  // to the watchdog; a zero byte tells it to stop
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-void onSignal(int) {
+void onSignal(int signal) {
     const int saved = errno;
-    const char byte = 1;
-    [[maybe_unused]] const auto written = ::write(g_pipe[1], &byte, 1);
+    const char byte = static_cast<char>(signal);
+    [[maybe_unused]] auto toLoop = ::write(g_pipe[1], &byte, 1);
+    [[maybe_unused]] auto toWatchdog = ::write(g_watch[1], &byte, 1);
     errno = saved;
+}
+
+// The next byte from the watchdog's pipe: -1 when `timeoutMs` (negative: none) passed first.
+int nextByte(int fd, int timeoutMs) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+    for (;;) {
+        int wait = -1;
+        if (timeoutMs >= 0)
+            wait = int(std::max<long long>(
+                0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count()));
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, wait);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return timeoutMs >= 0 && ready == 0 ? -1 : 0;
+        unsigned char byte = 0;
+        const ssize_t n = ::read(fd, &byte, 1);
+        if (n == 1) return byte;
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        return 0;  // the pipe is gone: stop
+    }
+}
+
+[[noreturn]] void endBySignal(int signal) {
+    char text[160];
+    const int length = std::snprintf(text, sizeof text,
+                                     "Velto Deck: encerrado pelo sinal %d sem concluir o encerramento normal.\n", signal);
+    if (length > 0) [[maybe_unused]] auto written = ::write(STDERR_FILENO, text, size_t(length));
+    ::signal(signal, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    ::kill(::getpid(), signal);
+    // The default action of these signals ends the process; should it not, end it anyway.
+    ::_exit(128 + signal);
+}
+
+void watch(int fd, int graceMs) {
+    const int first = nextByte(fd, -1);
+    if (first <= 0) return;
+    const int next = nextByte(fd, graceMs);
+    if (next == 0) return;  // stopped: the application ended by itself
+    endBySignal(first);
 }
 }  // namespace
 
-TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
+TerminationSignals::TerminationSignals(QObject* parent, int graceMs) : QObject(parent) {
     if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    if (::pipe2(g_watch, O_CLOEXEC | O_NONBLOCK) != 0) {
+        ::close(g_pipe[0]);
+        ::close(g_pipe[1]);
+        g_pipe[0] = g_pipe[1] = -1;
+        return;
+    }
+    m_watchdog = std::thread(watch, g_watch[0], graceMs);
     m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::drain);
     struct sigaction action {};
@@ -56,10 +114,15 @@ void TerminationSignals::quitIfRequested() const {
 TerminationSignals::~TerminationSignals() {
     if (!m_notifier) return;
     for (const int signal : m_handled) ::signal(signal, SIG_DFL);
+    const char stop = 0;
+    [[maybe_unused]] auto written = ::write(g_watch[1], &stop, 1);
+    m_watchdog.join();
     delete m_notifier;
-    ::close(g_pipe[0]);
-    ::close(g_pipe[1]);
-    g_pipe[0] = g_pipe[1] = -1;
+    for (int* fds : {g_pipe, g_watch}) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        fds[0] = fds[1] = -1;
+    }
 }
 
 }  // namespace velto

@@ -65,12 +65,22 @@ public:
     void clearHistory();
     // Writes the history now when a store is set, cancelling a pending delayed save.
     void flush();
+
+    // The user's name for the history in problem texts.
+    static QString storeLabel() { return QStringLiteral("Atividade"); }
+    // What went wrong loading or last saving the history file, as the user reads it; none when
+    // all is well. The storage warning of the panel lists them.
+    const std::optional<QString>& loadIssue() const { return m_loadIssue; }
+    const std::optional<QString>& lastSaveError() const { return m_lastSaveError; }
+    // Forgets both texts (the history itself is untouched).
+    void dismissIssues();
     bool isSavePending() const { return m_save.isPending(); }
 
 Q_SIGNALS:
     void liveChanged();
     void feedbackChanged();
     void historyChanged();
+    void issuesChanged();
 
 private:
     void scheduleSave();
@@ -86,6 +96,8 @@ private:
     std::map<QString, std::function<void()>> m_cancelHandlers;
     Clock::TimerId m_feedbackTimer = 0;
     Debouncer m_save;
+    std::optional<QString> m_loadIssue;
+    std::optional<QString> m_lastSaveError;
 };
 
 }  // namespace velto

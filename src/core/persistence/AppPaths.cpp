@@ -102,9 +102,22 @@ void AppPaths::migrate(const QString& from, const QString& to, MoveFolder move) 
     }
 }
 
+namespace {
+// The folder itself may be a link (a migration that could not move the old folder leaves one).
+void makeTreePrivate(const QString& folder) {
+    const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    filetree::makePrivate(fd);
+    ::close(fd);
+}
+}  // namespace
+
 std::expected<void, FileError> AppPaths::ensureExists() const {
     if (auto made = AtomicFile::makeFolder(support); !made) return made;
+    // Earlier versions made folders 0755 and files 0644: readable by every local user.
+    makeTreePrivate(support);
     if (auto made = AtomicFile::makeFolder(caches); !made) return made;
+    makeTreePrivate(caches);
     return makePrivateFolder(temporary);
 }
 

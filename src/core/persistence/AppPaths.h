@@ -28,7 +28,10 @@ struct AppPaths {
     static AppPaths standard(const QString& appName, const std::optional<QString>& legacyName = std::nullopt);
 
     // Creates support, caches and temporary in this order, stopping at the first failure. The
-    // temporary folder is made private: a real folder of this user with mode 0700.
+    // temporary folder is made private: a real folder of this user with mode 0700. What the
+    // support and caches folders hold, written by any version, is made private too: group and
+    // other access are taken from every folder and data file below them (folders 0700, files
+    // 0600 at most; filetree::makePrivate), and the leftovers of writes a crash interrupted go.
     std::expected<void, FileError> ensureExists() const;
 
     // Removes everything inside the temporary folder, hidden items included, without ever

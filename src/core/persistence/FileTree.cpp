@@ -56,6 +56,37 @@ void purgeInside(int dirFd) {
         for (const auto& name : *entries) removeEntry(dirFd, name.c_str());
 }
 
+namespace {
+// Deep enough for any tree of ours; a deeper one is left as it is rather than run out of descriptors.
+constexpr int kMaxDepth = 32;
+
+void makePrivateBelow(int dirFd, int depth) {
+    struct stat self {};
+    if (::fstat(dirFd, &self) == 0 && (self.st_mode & 077) != 0) ::fchmod(dirFd, self.st_mode & 0700);
+    if (depth >= kMaxDepth) return;
+    const auto entries = names(dirFd);
+    if (!entries) return;
+    for (const auto& name : *entries) {
+        struct stat st {};
+        if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISREG(st.st_mode)) {
+            if (AtomicFile::isLeftover(QByteArrayView(name.data(), qsizetype(name.size())))) {
+                ::unlinkat(dirFd, name.c_str(), 0);
+            } else if ((st.st_mode & 0177) != 0) {
+                ::fchmodat(dirFd, name.c_str(), st.st_mode & 0600, AT_SYMLINK_NOFOLLOW);
+            }
+        } else if (S_ISDIR(st.st_mode)) {
+            const int child = ::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (child < 0) continue;
+            makePrivateBelow(child, depth + 1);
+            ::close(child);
+        }
+    }
+}
+}  // namespace
+
+void makePrivate(int dirFd) { makePrivateBelow(dirFd, 0); }
+
 std::expected<void, FileError> remove(const QString& path) {
     const QByteArray native = QFile::encodeName(path);
     const qsizetype slash = native.lastIndexOf('/');

@@ -25,6 +25,13 @@ void purgeInside(int dirFd);
 // 0 when it is gone, else the errno of the first failure.
 int removeEntry(int dirFd, const char* name);
 
+// Makes what lies below the folder open at `dirFd`, and the folder itself, private to its owner:
+// group and other access are taken from folders (at most 0700) and from regular files, whose
+// execute bits go too (at most 0600); no permission is ever added. The hidden leftovers of
+// interrupted atomic writes (AtomicFile::isLeftover) are removed. Links are never followed and,
+// like pipes, sockets and devices, left as they are. Failures are skipped.
+void makePrivate(int dirFd);
+
 // Removes the file, link or whole folder at `path`.
 std::expected<void, FileError> remove(const QString& path);
 

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,16 +25,25 @@ JSONFileStoreCore::Failure JSONFileStoreCore::fail(const StorageError& error) {
     const QString name = fileName(m_url);
     if (error.is<ProtectedFileError>()) {
         Log::error(Log::storage(), QStringLiteral("Arquivo criptografado sem chave: %1").arg(name));
-        return {LoadKind::locked, std::nullopt};
+        return {LoadKind::locked, std::nullopt, std::nullopt};
     }
     if (const auto* cipher = error.as<CipherError>(); cipher && *cipher == CipherError::unreadable) {
         Log::error(Log::storage(), QStringLiteral("Arquivo criptografado com outra chave: %1").arg(name));
-        return {LoadKind::locked, std::nullopt};
+        return {LoadKind::locked, std::nullopt, std::nullopt};
     }
     Log::error(Log::storage(), QStringLiteral("Arquivo de dados ilegível (%1): %2").arg(name, error.description()));
+    // What was never read is never moved: a refused item or an unreadable file stays as it is.
+    if (error.is<RefusedFile>()) {
+        m_keptInPlace = error;
+        return {LoadKind::recovered, std::nullopt, error};
+    }
+    if (error.is<FileError>()) {
+        m_keptInPlace = StorageError(UnreadableFileError::inPlace);
+        return {LoadKind::recovered, std::nullopt, error};
+    }
     auto moved = AtomicFile::quarantine(m_url, m_clock->now());
-    m_keepsUnreadableFile = !moved;
-    return {LoadKind::recovered, moved};
+    if (!moved) m_keptInPlace = StorageError(UnreadableFileError::inPlace);
+    return {LoadKind::recovered, moved, std::nullopt};
 }
 
 void JSONFileStoreCore::reportSealedAtLoad(const std::expected<void, StorageError>& saved) const {
@@ -45,14 +55,15 @@ void JSONFileStoreCore::reportSealedAtLoad(const std::expected<void, StorageErro
 }
 
 std::optional<StorageError> JSONFileStoreCore::refusal() {
-    if (!m_keepsUnreadableFile) return std::nullopt;
+    if (!m_keptInPlace) return std::nullopt;
     struct stat st {};
-    // Once the file is gone (the user moved or removed it) saving is safe again.
+    // Once the file is gone (the user moved or removed it) saving is safe again; anything else
+    // at the url has not been read either.
     if (::lstat(QFile::encodeName(m_url).constData(), &st) != 0 && errno == ENOENT) {
-        m_keepsUnreadableFile = false;
+        m_keptInPlace.reset();
         return std::nullopt;
     }
-    return StorageError(UnreadableFileError::inPlace);
+    return m_keptInPlace;
 }
 
 std::expected<void, StorageError> JSONFileStoreCore::writeJson(const Json& value) {
@@ -60,7 +71,10 @@ std::expected<void, StorageError> JSONFileStoreCore::writeJson(const Json& value
     return m_file.write(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())), m_url);
 }
 
-std::optional<QString> loadIssue(LoadKind kind, const std::optional<QString>& quarantinedAt, const QString& label) {
+std::optional<QString> loadIssue(LoadKind kind, const std::optional<QString>& quarantinedAt,
+                                 const std::optional<StorageError>& keptInPlace, const QString& label) {
+    static const QString kStartedEmpty =
+        QStringLiteral(" A lista recomeçou vazia; nada será gravado enquanto ele estiver no lugar.");
     switch (kind) {
     case LoadKind::loaded:
     case LoadKind::missing: return std::nullopt;
@@ -68,6 +82,19 @@ std::optional<QString> loadIssue(LoadKind kind, const std::optional<QString>& qu
         if (quarantinedAt)
             return label + QStringLiteral(": os dados salvos estavam ilegíveis e foram isolados em ") +
                    fileName(*quarantinedAt) + QStringLiteral(". A lista recomeçou vazia.");
+        if (keptInPlace) {
+            if (const auto* refused = keptInPlace->as<RefusedFile>())
+                return label + QStringLiteral(": ") + refused->description() + kStartedEmpty;
+            if (const auto* file = keptInPlace->as<FileError>()) {
+                if (file->code != 0 && !file->path.isEmpty())
+                    return label +
+                           QStringLiteral(": não foi possível ler %1 (%2).")
+                               .arg(fileName(file->path), QString::fromLocal8Bit(std::strerror(file->code))) +
+                           kStartedEmpty;
+                return label + QStringLiteral(": não foi possível ler os dados salvos (%1).").arg(file->description) +
+                       kStartedEmpty;
+            }
+        }
         // The file is still in place: say so, and that it will not be written over.
         return label + QStringLiteral(": os dados salvos estão ilegíveis e não puderam ser isolados. "
                                       "A lista recomeçou vazia; nada será gravado enquanto o arquivo "

@@ -123,7 +123,33 @@ std::string dumpPretty(const Json& j) {
     return escapeSolidus(std::move(out));
 }
 
+namespace {
+// Brackets outside strings, counted before the parser builds anything.
+bool nestsTooDeeply(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxNesting) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+}  // namespace
+
 Json parse(std::string_view text) {
+    if (nestsTooDeeply(text))
+        throw CodingError("The given data was not valid JSON. Nested more than " + std::to_string(kMaxNesting) +
+                          " levels deep.");
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const nlohmann::json::parse_error& e) {

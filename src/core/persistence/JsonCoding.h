@@ -138,7 +138,12 @@ std::pair<std::string, const Json*> singleCase(const Json& j, std::initializer_l
 std::string dumpCompact(const Json& j);
 // Pretty: two-space indentation, "key" : value, sorted keys, "/" written as "\/".
 std::string dumpPretty(const Json& j);
-// Parses bytes; invalid JSON throws CodingError.
+// Deepest nesting of arrays and objects that parse() accepts. Stored records nest a few levels;
+// the limit keeps the recursive walks over a parsed value (copy, compare, encode) off the end
+// of the stack whatever a file holds.
+inline constexpr int kMaxNesting = 512;
+
+// Throws CodingError for text that is not JSON or nests deeper than kMaxNesting.
 Json parse(const QByteArray& bytes);
 Json parse(std::string_view text);
 inline Json parse(const char* text) { return parse(std::string_view(text)); }

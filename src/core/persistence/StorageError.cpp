@@ -1,5 +1,9 @@
 #include "core/persistence/StorageError.h"
 
+#include "core/support/ByteCount.h"
+
+#include <QFileInfo>
+
 namespace velto {
 
 QString description(CipherError error) {
@@ -28,12 +32,40 @@ QString description(UnreadableFileError error) {
     return {};
 }
 
+namespace {
+QString kindText(FileKind kind) {
+    switch (kind) {
+    case FileKind::folder: return QStringLiteral("uma pasta");
+    case FileKind::pipe: return QStringLiteral("um pipe nomeado");
+    case FileKind::socket: return QStringLiteral("um socket");
+    case FileKind::characterDevice: return QStringLiteral("um dispositivo de caracteres");
+    case FileKind::blockDevice: return QStringLiteral("um dispositivo de blocos");
+    case FileKind::other: break;
+    }
+    return QStringLiteral("um item de tipo desconhecido");
+}
+}  // namespace
+
+QString RefusedFile::description() const {
+    const QString name = QFileInfo(path).fileName();
+    switch (reason) {
+    case Reason::notRegularFile:
+        return QStringLiteral("%1 não é um arquivo comum (é %2) e não foi aberto.").arg(name, kindText(kind));
+    case Reason::tooLarge:
+        return QStringLiteral("%1 tem %2, acima do limite de %3 para arquivos de dados, e não foi lido.")
+            .arg(name, byteCountText(size), byteCountText(limit));
+    }
+    return {};
+}
+
 QString StorageError::description() const {
     return std::visit(
         [](const auto& e) -> QString {
             using E = std::decay_t<decltype(e)>;
             if constexpr (std::is_enum_v<E>)
                 return velto::description(e);
+            else if constexpr (std::is_same_v<E, RefusedFile>)
+                return e.description();
             else
                 return e.description;
         },

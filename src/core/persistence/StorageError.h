@@ -32,11 +32,29 @@ struct CodingFailure {
 enum class UnreadableFileError { inPlace };
 QString description(UnreadableFileError error);
 
+// What stands at a data file's path when it is not a regular file.
+enum class FileKind { folder, pipe, socket, characterDevice, blockDevice, other };
+
+// A data file that the reader leaves exactly as it is, without opening it: something other than
+// a regular file (a link to a regular file is fine), or a file larger than the reader's cap. Its
+// store treats it like an unreadable file: it starts empty, shows the issue and never writes over it.
+struct RefusedFile {
+    enum class Reason { notRegularFile, tooLarge };
+    Reason reason = Reason::notRegularFile;
+    QString path;
+    FileKind kind = FileKind::other;  // notRegularFile
+    qint64 size = 0;                  // tooLarge: the size found
+    qint64 limit = 0;                 // tooLarge: the cap it passed
+
+    // Names the file (its last path component) and why it was left alone, in Portuguese.
+    QString description() const;
+};
+
 // Every failure of a protected read or write and of a store's save, with the text the user sees.
 class StorageError {
 public:
     using Cause = std::variant<FileError, ProtectedFileError, CipherError, CryptoLibraryError, CodingFailure,
-                               UnreadableFileError>;
+                               UnreadableFileError, RefusedFile>;
 
     // Every cause converts implicitly, so that `std::unexpected(cause)` returns a StorageError.
     template <class E>
@@ -52,9 +70,9 @@ public:
     bool is() const {
         return std::holds_alternative<E>(m_cause);
     }
-    // Refusals that protect a file the store could not use (locked data, an unreadable file left
-    // in place): the load issue already tells the user about them.
-    bool isRefusal() const { return is<ProtectedFileError>() || is<UnreadableFileError>(); }
+    // Refusals that protect a file the store could not use (locked data, an unreadable or refused
+    // file left in place): the load issue already tells the user about them.
+    bool isRefusal() const { return is<ProtectedFileError>() || is<UnreadableFileError>() || is<RefusedFile>(); }
 
     QString description() const;
 

@@ -1,10 +1,13 @@
 #include "core/settings/SettingsStore.h"
 
 #include "core/logging/Log.h"
+#include "core/persistence/DataFileReader.h"
 #include "core/settings/SettingsCoder.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <cstring>
 
 namespace velto {
 
@@ -12,16 +15,6 @@ namespace {
 
 const QString kKeptForSession =
     QStringLiteral(" As alterações não serão salvas nesta sessão para não sobrescrever o arquivo.");
-
-std::expected<QByteArray, FileError> readFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::unexpected(FileError{QStringLiteral("%1: %2").arg(path, file.errorString()), 0});
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::unexpected(FileError{QStringLiteral("%1: %2").arg(path, file.errorString()), 0});
-    return bytes;
-}
 
 QString joined(const std::vector<QString>& keys) {
     QStringList list(keys.begin(), keys.end());
@@ -39,6 +32,7 @@ QString SettingsStore::description(ImportError error) {
 
 QString SettingsStore::description(const ImportFailure& failure) {
     if (const auto* read = std::get_if<FileError>(&failure)) return read->description;
+    if (const auto* refused = std::get_if<RefusedFile>(&failure)) return refused->description();
     return description(std::get<ImportError>(failure));
 }
 
@@ -50,14 +44,21 @@ SettingsStore::SettingsStore(QString filePath, double saveDelay, Clock& clock, Q
 SettingsStore::~SettingsStore() = default;
 
 void SettingsStore::load(Clock& clock) {
-    if (!QFileInfo::exists(m_filePath)) return;
-
-    auto bytes = readFile(m_filePath);
+    auto bytes = DataFileReader::read(m_filePath);
     if (!bytes) {
-        Log::error(Log::settings(), QStringLiteral("Falha ao ler configurações: %1").arg(bytes.error().description));
+        if (DataFileReader::isMissing(bytes.error())) return;
+        const StorageError& error = bytes.error();
+        Log::error(Log::settings(), QStringLiteral("Falha ao ler configurações: %1").arg(error.description()));
         // The file stays where it is, and nothing may replace it while its content is unknown.
         m_savingEnabled = false;
-        m_loadIssue = QStringLiteral("Não foi possível ler as configurações salvas.") + kKeptForSession;
+        QString reason;
+        if (const auto* refused = error.as<RefusedFile>())
+            reason = refused->description();
+        else if (const auto* file = error.as<FileError>())
+            reason = QStringLiteral("%1: %2.").arg(QFileInfo(m_filePath).fileName(),
+                                                   file->code ? QString::fromLocal8Bit(std::strerror(file->code))
+                                                              : file->description);
+        m_loadIssue = QStringLiteral("Não foi possível ler as configurações salvas. ") + reason + kKeptForSession;
         return;
     }
 
@@ -135,12 +136,17 @@ void SettingsStore::flush() {
 }
 
 std::expected<void, FileError> SettingsStore::exportTo(const QString& path) const {
-    return AtomicFile::write(SettingsCoder::encode(m_settings), path);
+    return AtomicFile::write(SettingsCoder::encode(m_settings), path, AtomicFile::Access::userDocument);
 }
 
 std::expected<std::vector<QString>, SettingsStore::ImportFailure> SettingsStore::importSettings(const QString& path) {
-    auto bytes = readFile(path);
-    if (!bytes) return std::unexpected(ImportFailure{bytes.error()});
+    // The user's pick goes through the same reader: a pipe or a huge file cannot hang the window.
+    auto bytes = DataFileReader::read(path);
+    if (!bytes) {
+        if (const auto* refused = bytes.error().as<RefusedFile>()) return std::unexpected(ImportFailure{*refused});
+        if (const auto* file = bytes.error().as<FileError>()) return std::unexpected(ImportFailure{*file});
+        return std::unexpected(ImportFailure{FileError{bytes.error().description(), 0, path}});
+    }
     auto result = SettingsCoder::decode(*bytes);
     if (result.wasUnreadable) return std::unexpected(ImportFailure{ImportError::unreadable});
     result.settings.hasCompletedOnboarding = m_settings.hasCompletedOnboarding;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/persistence/AtomicFile.h"
+#include "core/persistence/StorageError.h"
 #include "core/settings/AppSettings.h"
 #include "core/support/Clock.h"
 
@@ -27,14 +28,17 @@ public:
     // An imported file that holds no settings record at all.
     enum class ImportError { unreadable };
     static QString description(ImportError error);
-    // Either the file could not be read, or it held no settings.
-    using ImportFailure = std::variant<FileError, ImportError>;
+    // The file could not be read, the reader refused it (not a regular file, or too large), or it
+    // held no settings.
+    using ImportFailure = std::variant<FileError, ImportError, RefusedFile>;
     static QString description(const ImportFailure& failure);
 
     using Observer = std::function<void(const AppSettings& oldSettings, const AppSettings& newSettings)>;
 
     // Loads the file (tolerantly; never fails) without writing it: a repaired or migrated record
-    // reaches the disk at the next save or flush.
+    // reaches the disk at the next save or flush. The file is read through DataFileReader: a
+    // file that is refused (not a regular file, over the size cap) or cannot be read is left in
+    // place, named in loadIssue, and never written over in this session.
     SettingsStore(QString filePath, double saveDelay, Clock& clock = Clock::system(), QObject* parent = nullptr);
     ~SettingsStore() override;
 

@@ -439,7 +439,9 @@ void CalendarService::feedPass(quint64 loop) {
     reloadSubscriptions([this, loop] {
         // Removing the last feed ended this loop; a later add starts a new one.
         if (m_feedLoop != loop) return;
-        m_feedTimer = m_clock.scheduleContinuous(feedPeriod, [this, loop] {
+        // Aimed at a moment, so that time the machine spends asleep counts (the platform's clock
+        // waits on CLOCK_BOOTTIME).
+        m_feedTimer = m_clock.scheduleAt(m_clock.now().addMSecs(qint64(feedPeriod * 1000)), [this, loop] {
             m_feedTimer = 0;
             if (m_feedLoop == loop) feedPass(loop);
         });

@@ -53,7 +53,8 @@ void MeetingActions::startTimer(const CalendarEvent& event) {
     if (!std::isfinite(wait) || !event.end.isValid()) wait = shortestRun;
     wait = std::max(wait, shortestRun);
     auto id = std::make_shared<quint64>(0);
-    *id = m_clock.scheduleContinuous(wait, [this, id, startedAt = now] {
+    // Aimed at a moment: a meeting that ended while the machine slept ends its timer on waking.
+    *id = m_clock.scheduleAt(now.addMSecs(static_cast<qint64>(wait * 1000)), [this, id, startedAt = now] {
         std::erase(m_ends, *id);
         // A timer cancelled meanwhile, or replaced by a later one, is left alone.
         for (const LiveActivity& a : m_activity.live())

@@ -17,7 +17,7 @@
 // Rows are laid out one after another with the list's spacing: a column's rows take its width
 // and their height for that width, a row's cards take their preferred width and its height.
 
-#include "ui/kit/Motion.h"
+#include "ui/kit/Animation.h"
 #include "ui/kit/Transition.h"
 
 #include <QScrollArea>

@@ -22,6 +22,7 @@ namespace velto {
 
 class ActivityCenter;
 class Clock;
+class MediaService;
 namespace kit {
 class Text;
 class TimelineClock;
@@ -47,8 +48,10 @@ public:
         // the calendar's changes: it connects `refresh` for as long as `receiver` lives.
         std::function<std::optional<PreviewEvent>(const QDateTime&)> nextEvent;
         std::function<void(QObject* receiver, std::function<void()> refresh)> watchNextEvent;
-        // The player's current track as an item; none while no track is known.
+        // The player's current track as an item; none while no track is known. The item follows
+        // the player itself; the preview asks again when the track changes.
         std::function<QWidget*()> nowPlaying;
+        MediaService* media = nullptr;
         QLocale locale = QLocale();
     };
 

@@ -1,11 +1,19 @@
 #include "ui/views/StorageIssuesButton.h"
 
-#include "ui/kit/Palette.h"
+#include "core/activity/ActivityCenter.h"
+#include "core/files/ShelfStore.h"
+#include "core/settings/SettingsStore.h"
+#include "core/timers/TimerCenter.h"
+#include "ui/kit/NotchPalette.h"
 #include "ui/kit/SymbolCatalog.h"
 #include "ui/support/AppCommands.h"
 
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
+
+#include <array>
+#include <memory>
 
 #include <cmath>
 
@@ -15,7 +23,69 @@ namespace {
 constexpr double kSymbolPoints = 12;
 // The system orange.
 QColor warningColor() { return kit::srgb(1.0, 0.624, 0.039, 0.9); }
+
+// In the order the problems are listed.
+std::array<const std::optional<StorageIssueSources::Store>*, 6> allStores(const StorageIssueSources& s) {
+    return {&s.shelf, &s.clipboard, &s.captures, &s.timers, &s.activity, &s.settings};
+}
 }  // namespace
+
+namespace {
+// A store that reports its own load and save problems and tells when they change.
+template <class Center>
+StorageIssueSources::Store issuesOf(Center& store) {
+    StorageIssueSources::Store s;
+    QPointer<Center> center(&store);
+    s.loadIssue = [center]() -> std::optional<QString> { return center ? center->loadIssue() : std::nullopt; };
+    s.lastSaveError = [center]() -> std::optional<QString> { return center ? center->lastSaveError() : std::nullopt; };
+    s.dismissIssues = [center] {
+        if (center) center->dismissIssues();
+    };
+    s.observe = [center](QObject* context, std::function<void()> changed) {
+        if (center) QObject::connect(center, &Center::issuesChanged, context, std::move(changed));
+    };
+    return s;
+}
+}  // namespace
+
+StorageIssueSources::Store storageIssueSource(ActivityCenter& activity) { return issuesOf(activity); }
+
+StorageIssueSources::Store storageIssueSource(TimerCenter& timers) { return issuesOf(timers); }
+
+StorageIssueSources::Store storageIssueSource(const SettingsStore& settings) {
+    StorageIssueSources::Store s;
+    const std::optional<QString> notice = settings.loadIssue();
+    auto dismissed = std::make_shared<bool>(false);
+    s.loadIssue = [notice, dismissed]() -> std::optional<QString> {
+        if (*dismissed) return std::nullopt;
+        return notice;
+    };
+    s.dismissIssues = [dismissed] { *dismissed = true; };
+    return s;
+}
+
+StorageIssueSources::Store storageIssueSource(ShelfStore& shelf) {
+    StorageIssueSources::Store s;
+    QPointer<ShelfStore> store(&shelf);
+    s.loadIssue = [store]() -> std::optional<QString> { return store ? store->loadIssue() : std::nullopt; };
+    s.lastSaveError = [store]() -> std::optional<QString> { return store ? store->lastSaveError() : std::nullopt; };
+    s.dismissIssues = [store] {
+        if (store) store->dismissIssues();
+    };
+    s.observe = [store](QObject* context, std::function<void()> changed) {
+        if (!store) return;
+        for (auto signal : {&ShelfStore::loadIssueChanged, &ShelfStore::lastSaveErrorChanged,
+                            &ShelfStore::lastReturnFailureChanged})
+            QObject::connect(store, signal, context, changed);
+    };
+    return s;
+}
+
+std::function<std::optional<int>()> shelfReturnFailures(ShelfStore& shelf) {
+    return [store = QPointer<ShelfStore>(&shelf)]() -> std::optional<int> {
+        return store ? store->lastReturnFailure() : std::nullopt;
+    };
+}
 
 std::optional<QString> StorageIssuesButton::returnFailureMessage(std::optional<int> count) {
     if (!count || *count < 1) return std::nullopt;
@@ -29,7 +99,7 @@ QStringList StorageIssuesButton::messages(const StorageIssueSources& s) {
         if (!read) return;
         if (auto text = read()) out << *text;
     };
-    for (const auto* store : {&s.shelf, &s.clipboard, &s.captures, &s.timers}) {
+    for (const auto* store : allStores(s)) {
         if (!*store) continue;
         take((*store)->loadIssue);
         take((*store)->lastSaveError);
@@ -45,7 +115,7 @@ StorageIssuesButton::StorageIssuesButton(StorageIssueSources sources, AppCommand
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::ArrowCursor);
     setAccessibleName(QStringLiteral("Avisos de armazenamento"));
-    for (const auto* store : {&m_sources.shelf, &m_sources.clipboard, &m_sources.captures, &m_sources.timers})
+    for (const auto* store : allStores(m_sources))
         if (*store && (*store)->observe) (*store)->observe(this, [this] { refresh(); });
     connect(this, &QAbstractButton::clicked, this, [this] {
         m_menu->popup(mapToGlobal(QPoint(0, height())));
@@ -81,7 +151,7 @@ void StorageIssuesButton::rebuildMenu() {
 }
 
 void StorageIssuesButton::dismissAll() {
-    for (const auto* store : {&m_sources.shelf, &m_sources.clipboard, &m_sources.captures, &m_sources.timers})
+    for (const auto* store : allStores(m_sources))
         if (*store && (*store)->dismissIssues) (*store)->dismissIssues();
     refresh();
 }

@@ -20,7 +20,11 @@ class QMenu;
 
 namespace velto {
 
+class ActivityCenter;
 class AppCommands;
+class SettingsStore;
+class ShelfStore;
+class TimerCenter;
 
 // The stores whose problems the warning reports, in the order it lists them.
 struct StorageIssueSources {
@@ -35,9 +39,22 @@ struct StorageIssueSources {
     std::optional<Store> clipboard;
     std::optional<Store> captures;
     std::optional<Store> timers;
+    // The activity history and the settings file: a file there that could not be read, or that
+    // the reader refused, is left in place and reported here too.
+    std::optional<Store> activity;
+    std::optional<Store> settings;
     // Files of the shelf that failed to go back to their folders (the shelf's last count).
     std::function<std::optional<int>()> shelfReturnFailures;
 };
+
+// The sources of the stores. The settings' notice never changes (the settings window shows it
+// too); dismissing only hides it here.
+StorageIssueSources::Store storageIssueSource(ActivityCenter& activity);
+StorageIssueSources::Store storageIssueSource(const SettingsStore& settings);
+// The shelf's file problems, and its count of files that could not go back.
+StorageIssueSources::Store storageIssueSource(ShelfStore& shelf);
+std::function<std::optional<int>()> shelfReturnFailures(ShelfStore& shelf);
+StorageIssueSources::Store storageIssueSource(TimerCenter& timers);
 
 class StorageIssuesButton : public QAbstractButton {
     Q_OBJECT

@@ -12,7 +12,10 @@
 #include "system/hotkeys/HotKeyController.h"
 #include "system/security/KeychainKeyStore.h"
 #include "ui/menubar/StatusItemController.h"
+#include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchCoordinator.h"
+#include "ui/notch/NotchModule.h"
+#include "ui/notch/NotchViewModel.h"
 #include "app/AppServices.h"
 
 #include <QAction>
@@ -83,6 +86,7 @@ protected:
             test::MemoryPlatform platform;
             PlatformServices made = platform.take();
             grabber = platform.hotKeys;
+            players = platform.players;
             return made;
         };
         env.singleInstance = false;
@@ -102,6 +106,7 @@ protected:
     TrustReport trust{false, true, true};
     int quits = 0;
     MemoryHotKeyGrabber* grabber = nullptr;  // owned by the delegate's container
+    MemoryPlayerBridge* players = nullptr;    // likewise
     test::ScratchDir scratch;
 };
 
@@ -138,6 +143,18 @@ TEST_F(Delegate, ANormalStartBuildsTheApplicationAndAnnouncesItOnce) {
     EXPECT_FALSE(again->services()->dataProtection().keyCreated());
     EXPECT_EQ(again->services()->activity().history().size(), 1);
     EXPECT_EQ(secrets.writes(), 1);
+}
+
+TEST_F(Delegate, TheMediaServiceFollowsThePlayersFromLaunchAndTheCameraTabStandsBetweenSystemAndActivity) {
+    auto delegate = make();
+    ASSERT_EQ(delegate->applicationDidFinishLaunching(args()), std::nullopt);
+    ASSERT_TRUE(players);
+    EXPECT_EQ(players->starts, 1) << "the service wiring started the media service";
+    QStringList ids;
+    for (NotchModule* m : delegate->services()->modules().modules()) ids << m->id();
+    EXPECT_EQ(ids, QStringList({"system", "camera", "activity"}));
+    // What plays reaches the notch: the dependencies carry the media service.
+    EXPECT_EQ(delegate->services()->notchDependencies().media, &delegate->services()->media());
 }
 
 TEST_F(Delegate, TheGlobalShortcutsAreRegisteredAtStartAndReachTheirHandlers) {

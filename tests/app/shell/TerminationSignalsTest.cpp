@@ -1,9 +1,13 @@
 #include "app/TerminationSignals.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -57,4 +61,56 @@ TEST(TerminationSignals, WithoutASignalTheLoopRunsOn) {
     QTimer::singleShot(0, [] { QCoreApplication::exit(7); });
     EXPECT_EQ(QCoreApplication::exec(), 7);
     EXPECT_FALSE(signals.requested());
+}
+
+namespace {
+// What a start-up stuck in a system call looks like: the main thread never returns to any loop.
+[[noreturn]] void blockedStartUp(std::vector<int> signals, int graceMs) {
+    TerminationSignals handler(nullptr, graceMs);
+    std::thread([signals] {
+        for (const int signal : signals) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            ::kill(::getpid(), signal);
+        }
+    }).detach();
+    for (;;) ::pause();
+}
+}  // namespace
+
+// The kept signal must not turn into "never": a start-up that cannot reach its loop is ended by
+// the signal itself once the grace period is over.
+TEST(TerminationSignalsDeathTest, ASignalEndsAStartUpBlockedForEverAfterTheGracePeriod) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EXIT(blockedStartUp({signal}, 300), testing::KilledBySignal(signal),
+                    "encerrado pelo sinal [0-9]+ sem concluir o encerramento normal");
+        // A fresh test process starts, waits 50 ms, then the grace period: nowhere near "for ever".
+        EXPECT_LT(clock.elapsed(), 10000);
+    }
+}
+
+TEST(TerminationSignalsDeathTest, ASecondSignalEndsItAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QElapsedTimer clock;
+    clock.start();
+    // With an hour of grace, only the second signal can end it in time.
+    EXPECT_EXIT(blockedStartUp({SIGTERM, SIGTERM}, 3600 * 1000), testing::KilledBySignal(SIGTERM), "");
+    EXPECT_LT(clock.elapsed(), 10000);
+}
+
+// An application that ends by itself within the grace period is never cut short afterwards: its
+// normal end (the handler going away) calls the watchdog off.
+TEST(TerminationSignals, ANormalEndWithinTheGracePeriodCallsTheWatchdogOff) {
+    {
+        TerminationSignals signals(nullptr, 100);
+        ASSERT_EQ(::raise(SIGTERM), 0);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(signals.requested());
+    }
+    // This process is still alive well past the grace period.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    SUCCEED();
 }

@@ -1,10 +1,14 @@
 // Runs the real `velto` inside the private desktop session, each run on a "machine" of its own: a
 // private HOME and XDG folders, never the user's.
 
+#include "core/activity/ActivityEvent.h"
 #include "core/persistence/DataCipher.h"
+#include "core/persistence/DataFileReader.h"
 #include "core/persistence/JsonCoding.h"
 #include "platform/linux/KeychainSecretStore.h"
+#include "support/OddFiles.h"
 #include "support/TestEnvironment.h"
+#include "support/VeltoMachine.h"
 #include "support/X11Client.h"
 #include "system/security/KeychainKeyStore.h"
 
@@ -15,94 +19,49 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <X11/keysym.h>
 #include <xcb/xcb_keysyms.h>
 
 #include <gtest/gtest.h>
 
 using namespace velto;
+using velto::test::Machine;
+using velto::test::VeltoRun;
 
 namespace {
 
-class Machine {
-public:
-    Machine() {
-        for (const char* sub : {"/home", "/home/.local/share", "/home/.cache", "/home/.config", "/run"})
-            QDir().mkpath(m_root.path() + sub);
-        QFile::setPermissions(m_root.path() + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                          QFileDevice::ExeOwner);
-    }
-    QString path(const QString& sub = {}) const { return m_root.path() + sub; }
-    QString support() const { return path("/home/.local/share/Velto Deck"); }
-
-    QProcessEnvironment environment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", path("/home"));
-        env.insert("XDG_DATA_HOME", path("/home/.local/share"));
-        env.insert("XDG_CACHE_HOME", path("/home/.cache"));
-        env.insert("XDG_CONFIG_HOME", path("/home/.config"));
-        env.insert("XDG_RUNTIME_DIR", path("/run"));
-        env.remove("QT_QPA_PLATFORM");
-        return env;
-    }
-
-    // Every file and folder under the machine's root, relative to it.
-    QStringList tree() const {
-        QStringList items;
-        QDirIterator it(m_root.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) items.append(it.next().mid(m_root.path().size()));
-        items.sort();
-        return items;
-    }
-
-private:
-    QTemporaryDir m_root{QDir::tempPath() + "/velto-machine-XXXXXX"};
-};
-
-class VeltoRun {
-public:
-    VeltoRun(const Machine& machine, const QStringList& arguments, QProcessEnvironment env = {}) {
-        m_process.setProgram(test::veltoBinary());
-        m_process.setArguments(arguments);
-        m_process.setProcessEnvironment(env.isEmpty() ? machine.environment() : env);
-        m_process.setWorkingDirectory(machine.path());
-        m_process.start();
-        m_started = m_process.waitForStarted(10000);
-    }
-    ~VeltoRun() {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    bool started() const { return m_started; }
-    QString log() {
-        m_log += QString::fromUtf8(m_process.readAllStandardError());
-        return m_log;
-    }
-    bool waitForLog(const QString& text, int ms = 20000) {
-        return QTest::qWaitFor([&] { return log().contains(text); }, ms);
-    }
-    // Ends the run with SIGTERM; true when it exited normally with status 0.
-    bool terminate() {
-        m_process.terminate();
-        return finished(20000);
-    }
-    // True when the run ended by itself within `ms` with this status.
-    bool finished(int ms, int status = 0) {
-        if (!m_process.waitForFinished(ms)) return false;
-        log();
-        return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == status;
-    }
-
-private:
-    QProcess m_process;
-    bool m_started = false;
-    QString m_log;
-};
-
 bool inPrivateSession() { return !qEnvironmentVariableIsEmpty("VELTO_DESKTOP_SESSION"); }
+
+// A session bus address where nothing answers: no Secret Service, so data files stay plain.
+QProcessEnvironment withoutSecretService(const Machine& machine) {
+    QProcessEnvironment env = machine.environment();
+    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + machine.path("/run/no-bus-here"));
+    return env;
+}
+
+// The machine's own session bus (run by `bus`), which can start the desktop keyring; no keyring was
+// ever unlocked there, so the keyring waits for a password prompt that nobody answers.
+QProcessEnvironment withUnansweredKeyring(const Machine& machine, QProcess& bus) {
+    bus.setProcessEnvironment(machine.environment());
+    bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+    EXPECT_TRUE(bus.waitForStarted(10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bus.canReadLine(); }, 10000));
+    const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+    EXPECT_FALSE(address.isEmpty());
+    QProcessEnvironment env = machine.environment();
+    env.insert("DBUS_SESSION_BUS_ADDRESS", address);
+    return env;
+}
+
+// As root, file modes bind nobody: the capabilities that bypass them are taken from the run.
+QStringList obeyingFileModes() {
+    if (::geteuid() != 0) return {};
+    return {"setpriv", "--inh-caps=-all", "--bounding-set=-dac_override,-dac_read_search,-fowner", "--"};
+}
 
 const QRegularExpression trustLine(QStringLiteral("^acessibilidade=(true|false) tela=(true|false) teclado=(true|false)$"));
 
@@ -236,15 +195,8 @@ TEST(VeltoBinary, AKeyringThatNeverAnswersDoesNotHoldUpTheStart) {
     if (!inPrivateSession()) GTEST_SKIP() << "needs scripts/desktop-session";
     Machine machine;
     QProcess bus;
-    bus.setProcessEnvironment(machine.environment());
-    bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-    ASSERT_TRUE(bus.waitForStarted(10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bus.canReadLine(); }, 10000));
-    const QString address = QString::fromUtf8(bus.readLine()).trimmed();
-    ASSERT_FALSE(address.isEmpty());
-
-    QProcessEnvironment env = machine.environment();
-    env.insert("DBUS_SESSION_BUS_ADDRESS", address);
+    const QProcessEnvironment env = withUnansweredKeyring(machine, bus);
+    ASSERT_FALSE(testing::Test::HasFailure());
     {
         VeltoRun velto(machine, {}, env);
         ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado", 30000)) << velto.log().toStdString();
@@ -255,6 +207,37 @@ TEST(VeltoBinary, AKeyringThatNeverAnswersDoesNotHoldUpTheStart) {
         EXPECT_TRUE(velto.terminate());
     }
     EXPECT_EQ(json::parse(test::readAll(machine.support() + "/activity-history.json")), Json::array());
+    bus.terminate();
+    bus.waitForFinished(5000);
+}
+
+// A termination signal that arrives while the start waits on that keyring ends the process within
+// seconds, never "after the start" that is still to come, and the data files stay whole.
+TEST(VeltoBinary, ASignalWhileTheStartWaitsEndsItPromptlyWithTheDataIntact) {
+    if (!inPrivateSession()) GTEST_SKIP() << "needs scripts/desktop-session";
+    Machine machine;
+    QProcess bus;
+    const QProcessEnvironment env = withUnansweredKeyring(machine, bus);
+    ASSERT_FALSE(testing::Test::HasFailure());
+
+    const QByteArray settings = R"({"panelSize":"large"})";
+    test::writeAll(machine.support() + "/settings.json", settings);
+    {
+        VeltoRun velto(machine, {}, env);
+        ASSERT_TRUE(velto.started());
+        QTest::qWait(300);  // into the wait for the keyring
+        EXPECT_FALSE(velto.log().contains("Velto Deck iniciado"));
+        QElapsedTimer clock;
+        clock.start();
+        velto.signal(SIGTERM);
+        ASSERT_TRUE(velto.waitForEnd(10000)) << velto.log().toStdString();
+        EXPECT_LT(clock.elapsed(), 5000);
+    }
+    // Whole: as it was, or rewritten in full by the normal quit.
+    const Json kept = json::parse(test::readAll(machine.support() + "/settings.json"));
+    EXPECT_EQ(kept["panelSize"], "large");
+    for (const QString& item : test::entriesIn(machine.support()))
+        EXPECT_FALSE(item.startsWith('.')) << item.toStdString();
     bus.terminate();
     bus.waitForFinished(5000);
 }
@@ -353,4 +336,98 @@ TEST(VeltoBinary, KeysHeldByTheDesktopAreLeftToIt) {
     QTest::qWait(500);
     EXPECT_EQ(nullSinkVolume(), 19660);
     EXPECT_TRUE(velto.terminate()) << velto.log().toStdString();
+}
+
+// Whatever lies at the settings path and at a store's path, start-up finishes at once, the item is
+// left as it is and named in the log, and a normal file put there afterwards loads.
+TEST(VeltoBinary, OddItemsAtTheDataPathsNeitherHoldUpTheStartNorAreTouched) {
+    for (const auto kind : test::allOddFiles()) {
+        SCOPED_TRACE(test::oddFileName(kind));
+        Machine machine;
+        QDir().mkpath(machine.support());
+        const QString settings = machine.support() + "/settings.json";
+        const QString history = machine.support() + "/activity-history.json";
+        test::makeOddFile(kind, settings, DataFileReader::defaultSizeLimit);
+        test::makeOddFile(kind, history, DataFileReader::defaultSizeLimit);
+        const QString settingsBefore = test::fingerprint(settings, false);
+        const QString historyBefore = test::fingerprint(history, false);
+        {
+            QElapsedTimer clock;
+            clock.start();
+            VeltoRun velto(machine, {}, withoutSecretService(machine), obeyingFileModes());
+            ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado", 15000)) << velto.log().toStdString();
+            EXPECT_LT(clock.elapsed(), 10000);
+            EXPECT_EQ(velto.log().count("Falha ao ler configurações: "), 1) << velto.log().toStdString();
+            EXPECT_EQ(velto.log().count("Arquivo de dados ilegível (activity-history.json): "), 1);
+            if (kind != test::OddFile::unreadable) {
+                EXPECT_TRUE(velto.log().contains("settings.json não é um arquivo comum") ||
+                            velto.log().contains("settings.json tem "));
+                EXPECT_TRUE(velto.log().contains("activity-history.json não é um arquivo comum") ||
+                            velto.log().contains("activity-history.json tem "));
+            }
+            EXPECT_TRUE(velto.terminate()) << velto.log().toStdString();
+        }
+        EXPECT_EQ(test::fingerprint(settings, false), settingsBefore);
+        EXPECT_EQ(test::fingerprint(history, false), historyBefore);
+        // Nothing was set aside or written beside them.
+        EXPECT_EQ(test::entriesIn(machine.support()), (QStringList{"activity-history.json", "settings.json"}));
+
+        // The user puts normal files in their place.
+        for (const QString& path : {settings, history}) {
+            ::chmod(QFile::encodeName(path).constData(), 0700);
+            if (kind == test::OddFile::folder) ASSERT_TRUE(QDir(path).removeRecursively());
+            else ASSERT_TRUE(QFile::remove(path));
+        }
+        test::writeAll(settings, R"({"panelSize":"large"})");
+        const ActivityEvent event(QUuid::createUuid(), QDateTime::currentDateTimeUtc(), "checkmark", "Pronto",
+                                  std::nullopt, FeedbackStyle::success, "test");
+        test::writeAll(history, QByteArray::fromStdString(json::dumpCompact(Json::array({toJson(event)}))));
+        {
+            VeltoRun velto(machine, {}, withoutSecretService(machine));
+            ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado", 15000)) << velto.log().toStdString();
+            EXPECT_TRUE(velto.terminate());
+            EXPECT_FALSE(velto.log().contains("Falha ao ler configurações"));
+        }
+        EXPECT_EQ(json::parse(test::readAll(settings))["panelSize"], "large");
+        const Json kept = json::parse(test::readAll(history));
+        ASSERT_TRUE(kept.is_array());
+        ASSERT_FALSE(kept.empty());
+        EXPECT_EQ(QUuid::fromString(QString::fromStdString(kept.back()["id"].get<std::string>())), event.id);
+    }
+}
+
+// Without a Secret Service nothing is sealed, so the folder's modes are all that keeps other local
+// users out: after a start, `stat` shows 0700 on every folder and 0600 on every file, also on those
+// an earlier version left open.
+TEST(VeltoBinary, WithoutASecretServiceTheDataFolderAndEveryFileInItArePrivate) {
+    Machine machine;
+    const QString support = machine.support();
+    test::writeAll(support + "/notes.json", "{}");
+    test::writeAll(support + "/Clipboard/images/one.png", "png");
+    for (const auto& [path, mode] : std::vector<std::pair<QString, mode_t>>{
+             {support + "/notes.json", 0644}, {support + "/Clipboard/images/one.png", 0644},
+             {support + "/Clipboard/images", 0755}, {support + "/Clipboard", 0755}, {support, 0755}})
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+    {
+        VeltoRun velto(machine, {}, withoutSecretService(machine));
+        ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
+        EXPECT_TRUE(velto.terminate());
+    }
+    QProcess stat;
+    QStringList items;
+    QDirIterator it(support, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) items << it.next();
+    items.sort();
+    ASSERT_TRUE(items.contains(support + "/settings.json"));
+    ASSERT_TRUE(items.contains(support + "/activity-history.json"));
+    stat.start("stat", QStringList{"--format=%F %a %n", support} + items);
+    ASSERT_TRUE(stat.waitForFinished(10000));
+    const QStringList lines = QString::fromUtf8(stat.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), items.size() + 1);
+    for (const QString& line : lines) {
+        SCOPED_TRACE(line.toStdString());
+        if (line.startsWith("directory ")) EXPECT_TRUE(line.startsWith("directory 700 "));
+        else EXPECT_TRUE(line.startsWith("regular file 600 ") || line.startsWith("regular empty file 600 "));
+    }
 }

@@ -247,6 +247,51 @@ TEST_F(AppPathsTest, EnsureExistsCreatesThePrivateTemporaryFolder) {
     EXPECT_EQ(modeOf(fallback.temporary), 0700u);
 }
 
+// Files an earlier version left readable by every local user become private at the next start;
+// nothing is made more open, no link is followed, and what the user put there otherwise stays.
+TEST_F(AppPathsTest, EnsureExistsMakesEverythingAlreadyStoredPrivate) {
+    const AppPaths paths(dir.file("support"), dir.file("caches"), dir.file("temporary"));
+    const QString outside = dir.file("dotfiles/settings.json");
+    test::writeAll(outside, "{}");
+    struct Item {
+        QString path;
+        bool folder;
+        mode_t before;
+        mode_t after;
+    };
+    const std::vector<Item> items = {
+        {paths.support, true, 0755, 0700},
+        {paths.support + "/activity-history.json", false, 0644, 0600},
+        {paths.support + "/Shelf", true, 0775, 0700},
+        {paths.support + "/Shelf/Copies", true, 0777, 0700},
+        {paths.support + "/Shelf/Copies/photo.jpg", false, 0755, 0600},
+        {paths.support + "/Clipboard/images/a.png", false, 0666, 0600},
+        {paths.support + "/notes.json", false, 0400, 0400},    // never more open than it was
+        {paths.support + "/locked", true, 0500, 0500},
+        {paths.caches, true, 0755, 0700},
+        {paths.caches + "/data-key.lock", false, 0644, 0600},
+    };
+    for (const auto& item : items) {
+        if (item.folder) QDir().mkpath(item.path);
+        else test::writeAll(item.path, "x");
+    }
+    for (auto it = items.rbegin(); it != items.rend(); ++it) ::chmod(native(it->path).constData(), it->before);
+    // A link to the user's dotfile, a pipe, and the leftover of a write a crash interrupted.
+    ::chmod(native(outside).constData(), 0644);
+    ASSERT_EQ(::symlink(native(outside).constData(), native(paths.support + "/settings.json").constData()), 0);
+    ASSERT_EQ(::mkfifo(native(paths.support + "/pipe").constData(), 0666), 0);
+    ::chmod(native(paths.support + "/pipe").constData(), 0666);
+    test::writeAll(paths.support + "/.notes.json.tmp-Ab12Cd", "half");
+
+    ASSERT_TRUE(paths.ensureExists());
+    for (const auto& item : items) EXPECT_EQ(modeOf(item.path), item.after) << item.path.toStdString();
+    EXPECT_EQ(modeOf(outside), 0644u);
+    EXPECT_TRUE(isLink(paths.support + "/settings.json"));
+    EXPECT_EQ(modeOf(paths.support + "/pipe"), 0666u);
+    EXPECT_TRUE(nothingAt(paths.support + "/.notes.json.tmp-Ab12Cd"));
+    ::chmod(native(paths.support + "/locked").constData(), 0700);
+}
+
 TEST_F(AppPathsTest, EnsureExistsStopsAtTheFirstFailure) {
     test::writeAll(dir.file("blocker"), "x");
     const AppPaths paths(dir.file("support"), dir.file("blocker/caches"), dir.file("temporary"));

@@ -1,4 +1,5 @@
 #include "core/persistence/AtomicFile.h"
+#include "support/OddFiles.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -6,6 +7,9 @@
 #include <QtConcurrent>
 
 #include <atomic>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +44,91 @@ TEST(AtomicFile, AReaderNeverSeesHalfAFile) {
     stop = true;
     reader.waitForFinished();
     EXPECT_EQ(torn.load(), 0);
+}
+
+namespace {
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 07777;
+}
+
+// Sets the process's file-creation mask for a scope.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : m_old(::umask(mask)) {}
+    ~Umask() { ::umask(m_old); }
+
+private:
+    mode_t m_old;
+};
+}  // namespace
+
+// The user's data stays the user's: whatever the process's mask, and whatever mode an older
+// file had, what is written is 0600 and the folders made for it 0700.
+TEST(AtomicFile, FilesArePrivateAndNewFoldersToo) {
+    Umask open(0);
+    ScratchDir dir;
+    const QString target = dir.file("support/Shelf/shelf.json");
+    ASSERT_TRUE(AtomicFile::write("one", target));
+    EXPECT_EQ(modeOf(target), 0600u);
+    EXPECT_EQ(modeOf(dir.file("support/Shelf")), 0700u);
+    EXPECT_EQ(modeOf(dir.file("support")), 0700u);
+
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0666), 0);
+    ASSERT_TRUE(AtomicFile::write("two", target));
+    EXPECT_EQ(modeOf(target), 0600u);
+
+    // A file the user keeps elsewhere (an export) is an ordinary document.
+    const QString exported = dir.file("Documents/VeltoDeck-configuracoes.json");
+    ASSERT_TRUE(AtomicFile::write("{}", exported, AtomicFile::Access::userDocument));
+    EXPECT_EQ(modeOf(exported), 0644u);
+}
+
+// Users keep dotfiles as links into a repository: the link stays and its target is replaced.
+TEST(AtomicFile, ALinkIsWrittenThroughAndStaysALink) {
+    ScratchDir dir;
+    const QString real = dir.file("dotfiles/velto/settings.json");
+    test::writeAll(real, "old");
+    const QString link = dir.file("support/settings.json");
+    QDir().mkpath(dir.file("support"));
+    // Relative, as `ln -s ../dotfiles/...` makes it; and a link to that link.
+    ASSERT_EQ(::symlink("../dotfiles/velto/settings.json", QFile::encodeName(link).constData()), 0);
+    const QString second = dir.file("support/second.json");
+    ASSERT_EQ(::symlink("settings.json", QFile::encodeName(second).constData()), 0);
+
+    ASSERT_TRUE(AtomicFile::write("new", link));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(test::readAll(real), "new");
+    ASSERT_TRUE(AtomicFile::write("newer", second));
+    EXPECT_TRUE(QFileInfo(second).isSymLink());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(test::readAll(real), "newer");
+    EXPECT_EQ(test::entriesIn(dir.file("dotfiles/velto")), QStringList{"settings.json"});
+    EXPECT_EQ(test::entriesIn(dir.file("support")), (QStringList{"second.json", "settings.json"}));
+}
+
+TEST(AtomicFile, WhatIsNoRegularFileIsNeverReplaced) {
+    for (const auto kind : {test::OddFile::pipe, test::OddFile::socket, test::OddFile::deviceLink, test::OddFile::folder}) {
+        SCOPED_TRACE(test::oddFileName(kind));
+        ScratchDir dir;
+        const QString path = dir.file("settings.json");
+        test::makeOddFile(kind, path, 0);
+        const QString before = test::fingerprint(path);
+        const auto written = AtomicFile::write("{}", path);
+        ASSERT_FALSE(written);
+        EXPECT_TRUE(written.error().description.startsWith("settings.json não é um arquivo comum"))
+            << written.error().description.toStdString();
+        EXPECT_EQ(test::fingerprint(path), before);
+        EXPECT_EQ(test::entriesIn(dir.path()), QStringList{"settings.json"});
+    }
+}
+
+TEST(AtomicFile, LeftoversOfAnInterruptedWriteAreKnownByTheirName) {
+    for (const char* name : {".settings.json.tmp-a8Kd3Z", ".shelf.json.tmp-000000", ".x.tmp-abcdef"})
+        EXPECT_TRUE(AtomicFile::isLeftover(name)) << name;
+    for (const char* name : {"settings.json", ".settings.json", "settings.json.tmp-a8Kd3Z", ".settings.json.tmp-a8Kd3",
+                             ".tmp-a8Kd3Z", ".settings.json.tmp-a8Kd3Z.json"})
+        EXPECT_FALSE(AtomicFile::isLeftover(name)) << name;
 }
 
 TEST(AtomicFile, WriteFailsWhenAFileBlocksTheFolderChain) {

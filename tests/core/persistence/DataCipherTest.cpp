@@ -147,15 +147,14 @@ TEST(DataCipher, SealedFilesAreRecognisedByTheirFirstFiveBytes) {
     EXPECT_FALSE(DataCipher::isSealedFile(dir.file("missing")));
     EXPECT_FALSE(DataCipher::isSealedFile(dir.path()));
 
-    // Through a pipe, what is left unread shows how much was read.
+    // A pipe is no file, whatever it would yield: nothing is read from it.
     const QByteArray pipe = QFile::encodeName(dir.file("pipe"));
     ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
     const int fd = ::open(pipe.constData(), O_RDWR | O_NONBLOCK);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::write(fd, "VLTO1rest", 9), 9);
-    EXPECT_TRUE(DataCipher::isSealedFile(dir.file("pipe")));
+    EXPECT_FALSE(DataCipher::isSealedFile(dir.file("pipe")));
     char left[16];
-    EXPECT_EQ(::read(fd, left, sizeof left), 4);
-    EXPECT_EQ(QByteArray(left, 4), "rest");
+    EXPECT_EQ(::read(fd, left, sizeof left), 9);
     ::close(fd);
 }

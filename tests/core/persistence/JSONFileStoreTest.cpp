@@ -1,9 +1,12 @@
 #include "core/persistence/JSONFileStore.h"
 #include "support/ObeyFilePermissions.h"
+#include "support/OddFiles.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <map>
 
 #include <sys/stat.h>
 
@@ -246,6 +249,61 @@ TEST(JSONFileStore, AnUnreadableFileThatCannotBeSetAsideIsNeverWrittenOver) {
     ASSERT_TRUE(store.save(kFixtureNote));
     EXPECT_EQ(test::readAll(url), fixtureBytes("note.json"));
     EXPECT_EQ(test::readAll(folder + "/kept.json"), original);
+}
+
+// What no reader may read (or read whole) is left exactly where it is, named in the issue, and
+// never written over; once the user has put a normal file there, it loads.
+TEST(JSONFileStore, AnOddEntryAtTheUrlIsLeftAloneNamedAndNeverWrittenOver) {
+    const qint64 cap = 4096;
+    const QString tail = " A lista recomeçou vazia; nada será gravado enquanto ele estiver no lugar.";
+    const std::map<test::OddFile, QString> issues = {
+        {test::OddFile::pipe, "Notas: notes.json não é um arquivo comum (é um pipe nomeado) e não foi aberto." + tail},
+        {test::OddFile::socket, "Notas: notes.json não é um arquivo comum (é um socket) e não foi aberto." + tail},
+        {test::OddFile::deviceLink,
+         "Notas: notes.json não é um arquivo comum (é um dispositivo de caracteres) e não foi aberto." + tail},
+        {test::OddFile::folder, "Notas: notes.json não é um arquivo comum (é uma pasta) e não foi aberto." + tail},
+        {test::OddFile::oversized,
+         "Notas: notes.json tem 4 KB, acima do limite de 4 KB para arquivos de dados, e não foi lido." + tail},
+        {test::OddFile::unreadable, "Notas: não foi possível ler notes.json (Permission denied)." + tail},
+    };
+    ManualClock clock(kNow);
+    for (const auto kind : test::allOddFiles()) {
+        for (const auto& cipher : {std::optional<DataCipher>(), std::optional<DataCipher>(fixtureKey())}) {
+            SCOPED_TRACE(test::oddFileName(kind));
+            ScratchDir dir;
+            const QString url = dir.file("notes.json");
+            test::makeOddFile(kind, url, cap);
+            const QString before = test::fingerprint(url);
+            test::LogCapture log;
+
+            Store store(url, cipher, clock, cap);
+            Store::LoadResult result;
+            std::expected<void, StorageError> saved;
+            {
+                test::ObeyFilePermissions obey;
+                result = store.load();
+                saved = store.save(kFixtureNote);
+            }
+            ASSERT_EQ(result.kind, Kind::recovered);
+            EXPECT_FALSE(result.value);
+            EXPECT_EQ(result.quarantinedAt, std::nullopt);
+            EXPECT_EQ(result.issue("Notas"), issues.at(kind));
+            EXPECT_EQ(log.count("Arquivo de dados ilegível (notes.json): "), 1);
+
+            ASSERT_FALSE(saved);
+            EXPECT_TRUE(saved.error().isRefusal());
+            EXPECT_EQ(Store::saveIssue(saved.error(), "Notas", result.issue("Notas")), std::nullopt);
+            EXPECT_EQ(test::fingerprint(url), before);
+            EXPECT_EQ(test::entriesIn(dir.path()), QStringList{"notes.json"});
+
+            // The user puts a normal file in its place.
+            ASSERT_EQ(::chmod(QFile::encodeName(url).constData(), 0700), 0);
+            if (kind == test::OddFile::folder) ASSERT_TRUE(QDir(url).removeRecursively());
+            else ASSERT_TRUE(QFile::remove(url));
+            test::writeAll(url, fixtureBytes("note.json"));
+            EXPECT_EQ(Store(url, cipher, clock, cap).load().value, kFixtureNote);
+        }
+    }
 }
 
 TEST(JSONFileStore, IssueTextsOfEveryOutcome) {

@@ -75,3 +75,20 @@ TEST(JsonCoding, EnumerationsAndOptionalsRoundTrip) {
     EXPECT_EQ(json::decode<std::vector<Fruit>>(json::parse(R"(["pear","apple"])")),
               (std::vector<Fruit>{Fruit::pear, Fruit::apple}));
 }
+
+// Copying, comparing and encoding a parsed value recurse: nesting deeper than any record is
+// refused at the parse, so a hostile file cannot run them off the end of the stack.
+TEST(JsonCoding, NestingBeyondTheLimitIsNoJson) {
+    const auto nested = [](int depth, char open, char close) {
+        return std::string(size_t(depth), open) + std::string(size_t(depth), close);
+    };
+    EXPECT_NO_THROW(json::parse(nested(json::kMaxNesting, '[', ']')));
+    EXPECT_THROW(json::parse(nested(json::kMaxNesting + 1, '[', ']')), json::CodingError);
+    // Brackets inside strings are text, escaped quotes included.
+    const std::string quoted = "[\"" + std::string(2000, '[') + "\\\"" + std::string(2000, '{') + "\"]";
+    EXPECT_NO_THROW(json::parse(quoted));
+    std::string objects;
+    for (int i = 0; i < 100000; ++i) objects += "{\"a\":";
+    objects += "1" + std::string(100000, '}');
+    EXPECT_THROW(json::parse(objects), json::CodingError);
+}

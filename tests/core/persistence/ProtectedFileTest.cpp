@@ -1,6 +1,9 @@
 #include "core/persistence/ProtectedFile.h"
 #include "support/ObeyFilePermissions.h"
+#include "support/OddFiles.h"
 #include "support/TestEnvironment.h"
+
+#include <QFileInfo>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,11 +26,6 @@ const DataCipher kKey = cipherFor(1);
 const DataCipher kOtherKey = cipherFor(100);
 
 QByteArray sealedBy(const DataCipher& cipher, const QByteArray& text) { return *cipher.seal(text); }
-
-bool isFifo(const QString& path) {
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
-}
 
 }  // namespace
 
@@ -119,22 +117,58 @@ TEST(ProtectedFile, WriteFollowsTheTableAndNeverReplacesSealedDataItCannotOpen) 
 }
 
 TEST(ProtectedFile, ASealedFileWhoseRestCannotBeReadIsNotOverwritten) {
-    // A pipe that yields the magic and then nothing more: the file reads as sealed, but its
-    // content cannot be read back to prove that this key opens it.
+    // Sealed, but larger than the cap: its content cannot be read back to prove that this key
+    // opens it.
     ScratchDir dir;
     const QString path = dir.file("data.json");
-    const QByteArray native = QFile::encodeName(path);
-    ASSERT_EQ(::mkfifo(native.constData(), 0600), 0);
-    const int fd = ::open(native.constData(), O_RDWR | O_NONBLOCK);
-    ASSERT_GE(fd, 0);
-    const QByteArray sealed = sealedBy(kKey, "old");
-    ASSERT_EQ(::write(fd, sealed.constData(), 10), 10);
+    const QByteArray sealed = sealedBy(kKey, QByteArray(64, 'x'));
+    test::writeAll(path, sealed);
+    const ProtectedFile file(kKey, 40);
+    const auto read = file.read(path);
+    ASSERT_FALSE(read);
+    ASSERT_TRUE(read.error().is<RefusedFile>());
+    EXPECT_EQ(read.error().as<RefusedFile>()->reason, RefusedFile::Reason::tooLarge);
 
-    const auto written = ProtectedFile(kKey).write("new", path);
-    ::close(fd);
+    const auto written = file.write("new", path);
     ASSERT_FALSE(written);
     EXPECT_EQ(*written.error().as<ProtectedFileError>(), ProtectedFileError::locked);
-    EXPECT_TRUE(isFifo(path));
+    EXPECT_EQ(test::readAll(path), sealed);
+}
+
+// Whatever else stands at a data path is neither read nor replaced, with or without a key.
+TEST(ProtectedFile, AnEntryThatIsNoRegularFileIsNeitherReadNorReplaced) {
+    for (const auto kind : {test::OddFile::pipe, test::OddFile::socket, test::OddFile::deviceLink, test::OddFile::folder}) {
+        for (const auto& cipher : {std::optional<DataCipher>(), std::optional<DataCipher>(kKey)}) {
+            SCOPED_TRACE(test::oddFileName(kind));
+            ScratchDir dir;
+            const QString path = dir.file("clipboard.json");
+            test::makeOddFile(kind, path, 0);
+            const QString before = test::fingerprint(path);
+            const ProtectedFile file(cipher);
+            const auto read = file.read(path);
+            ASSERT_FALSE(read);
+            EXPECT_TRUE(read.error().is<RefusedFile>());
+            const auto written = file.write("new", path);
+            ASSERT_FALSE(written);
+            EXPECT_TRUE(written.error().is<RefusedFile>());
+            EXPECT_TRUE(written.error().isRefusal());
+            EXPECT_EQ(test::fingerprint(path), before);
+        }
+    }
+}
+
+TEST(ProtectedFile, ALinkToARegularFileIsReadAndSealedThrough) {
+    ScratchDir dir;
+    const QString real = dir.file("elsewhere/notes.json");
+    test::writeAll(real, "plain");
+    const QString link = dir.file("notes.json");
+    ASSERT_EQ(::symlink(QFile::encodeName(real).constData(), QFile::encodeName(link).constData()), 0);
+    const ProtectedFile file(kKey);
+    EXPECT_EQ(file.read(link)->data, QByteArray("plain"));
+    ASSERT_TRUE(file.write("sealed now", link));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(kKey.open(test::readAll(real)), QByteArray("sealed now"));
+    EXPECT_EQ(file.read(link)->data, QByteArray("sealed now"));
 }
 
 TEST(ProtectedFile, AFileThatCannotBeReadAtAllIsNotOverwritten) {

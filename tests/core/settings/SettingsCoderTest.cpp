@@ -139,3 +139,12 @@ TEST(SettingsCoder, MigratesOlderRecordsToTheCurrentSchema) {
     EXPECT_TRUE(r.settings.hiddenHomeCards.empty());
     EXPECT_EQ(r.settings.schemaVersion, 5);
 }
+
+// A value nested a million deep under a known key (a 2 MB file) is copied into the merged record
+// recursively, which ran off the end of the stack at every start: such data counts as no JSON.
+TEST(SettingsCoder, AValueNestedTooDeeplyMakesTheDataUnreadable) {
+    const QByteArray deep = "{\"theme\": " + QByteArray(1000000, '[') + QByteArray(1000000, ']') + "}";
+    const auto r = SettingsCoder::decode(deep);
+    EXPECT_TRUE(r.wasUnreadable);
+    EXPECT_EQ(r.settings, AppSettings());
+}

@@ -1,10 +1,16 @@
 #include "core/settings/SettingsCoder.h"
 #include "core/settings/SettingsStore.h"
 #include "SortedKeys.h"
+#include "core/persistence/DataFileReader.h"
+#include "support/ObeyFilePermissions.h"
+#include "support/OddFiles.h"
 #include "support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -34,11 +40,6 @@ struct Fixture {
     bool exists() const { return QFileInfo::exists(path); }
     Json written() const { return json::parse(test::readAll(path)); }
 };
-
-bool isSocket(const QString& path) {
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISSOCK(st.st_mode);
-}
 
 }  // namespace
 
@@ -139,38 +140,72 @@ TEST(SettingsStore, AFileThatCannotBeSetAsideIsNeverOverwritten) {
     EXPECT_EQ(store->settings().theme, ThemePreference::light);
 }
 
-TEST(SettingsStore, AnUnreadableFileIsLeftInPlaceAndNeverOverwritten) {
+// A settings file that cannot be read, or that the reader refuses, is left exactly as it is, named
+// in the notice, and never replaced in this session; a normal file put there later loads.
+TEST(SettingsStore, AnUnreadableOrRefusedFileIsLeftInPlaceAndNeverOverwritten) {
+    const QString head = "Não foi possível ler as configurações salvas. ";
+    const QString tail = " As alterações não serão salvas nesta sessão para não sobrescrever o arquivo.";
+    const std::map<test::OddFile, QString> notices = {
+        {test::OddFile::pipe, head + "settings.json não é um arquivo comum (é um pipe nomeado) e não foi aberto." + tail},
+        {test::OddFile::socket, head + "settings.json não é um arquivo comum (é um socket) e não foi aberto." + tail},
+        {test::OddFile::deviceLink,
+         head + "settings.json não é um arquivo comum (é um dispositivo de caracteres) e não foi aberto." + tail},
+        {test::OddFile::folder, head + "settings.json não é um arquivo comum (é uma pasta) e não foi aberto." + tail},
+        {test::OddFile::oversized,
+         head + "settings.json tem 256 MB, acima do limite de 256 MB para arquivos de dados, e não foi lido." + tail},
+        {test::OddFile::unreadable, head + "settings.json: Permission denied." + tail},
+    };
+    for (const auto kind : test::allOddFiles()) {
+        SCOPED_TRACE(test::oddFileName(kind));
+        Fixture f;
+        ASSERT_TRUE(AtomicFile::makeFolder(f.dir.file("support")));
+        test::makeOddFile(kind, f.path, DataFileReader::defaultSizeLimit);
+        const QString before = test::fingerprint(f.path);
+
+        test::LogCapture log;
+        std::unique_ptr<SettingsStore> store;
+        {
+            test::ObeyFilePermissions obey;
+            store = f.open();
+            EXPECT_EQ(store->loadIssue(), notices.at(kind));
+            EXPECT_FALSE(store->isSavingEnabled());
+            EXPECT_EQ(log.count("Falha ao ler configurações: "), 1);
+            EXPECT_EQ(store->settings(), AppSettings());
+
+            store->update([](AppSettings& s) { s.panelSize = PanelSize::compact; });
+            f.clock.advance(1);
+            store->flush();
+            store.reset();
+        }
+        EXPECT_EQ(test::fingerprint(f.path), before);
+        EXPECT_FALSE(log.contains("Falha ao salvar configurações"));
+        // Nothing was set aside either: the folder holds the unread entry alone.
+        EXPECT_EQ(test::entriesIn(f.dir.file("support")), QStringList{"settings.json"});
+
+        ASSERT_EQ(::chmod(QFile::encodeName(f.path).constData(), 0700), 0);
+        if (kind == test::OddFile::folder) ASSERT_TRUE(QDir(f.path).removeRecursively());
+        else ASSERT_TRUE(QFile::remove(f.path));
+        test::writeAll(f.path, R"({"panelSize": "large"})");
+        store = f.open();
+        EXPECT_EQ(store->loadIssue(), std::nullopt);
+        EXPECT_EQ(store->settings().panelSize, PanelSize::large);
+    }
+}
+
+TEST(SettingsStore, ImportNeverWaitsOnAPipeNorLoadsAHugeFile) {
     Fixture f;
-    ASSERT_TRUE(AtomicFile::makeFolder(f.dir.file("support")));
-    // Root reads any regular file, so the unreadable entry is a socket: opening it fails for
-    // everyone, while a rename would still replace it.
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    const QByteArray native = QFile::encodeName(f.path);
-    ASSERT_LT(static_cast<size_t>(native.size()), sizeof(addr.sun_path));
-    std::memcpy(addr.sun_path, native.constData(), static_cast<size_t>(native.size()));
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
-    ::close(fd);
-    ASSERT_TRUE(isSocket(f.path));
-
-    test::LogCapture log;
     auto store = f.open();
-    EXPECT_EQ(store->loadIssue(), "Não foi possível ler as configurações salvas."
-                                  " As alterações não serão salvas nesta sessão para não sobrescrever o arquivo.");
-    EXPECT_TRUE(log.contains("Falha ao ler configurações: "));
-    EXPECT_EQ(store->settings(), AppSettings());
-
-    store->update([](AppSettings& s) { s.panelSize = PanelSize::compact; });
-    f.clock.advance(1);
-    store->flush();
-    store.reset();
-    EXPECT_TRUE(isSocket(f.path));
-    EXPECT_FALSE(log.contains("Falha ao salvar configurações"));
-    // Nothing was set aside either: the folder holds the unread entry alone.
-    EXPECT_EQ(QDir(f.dir.file("support")).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{"settings.json"});
+    const AppSettings before = store->settings();
+    for (const auto kind : {test::OddFile::pipe, test::OddFile::deviceLink, test::OddFile::oversized}) {
+        SCOPED_TRACE(test::oddFileName(kind));
+        const QString path = f.dir.file(QStringLiteral("import-%1.json").arg(test::oddFileName(kind)));
+        test::makeOddFile(kind, path, DataFileReader::defaultSizeLimit);
+        const auto imported = store->importSettings(path);
+        ASSERT_FALSE(imported);
+        ASSERT_TRUE(std::holds_alternative<RefusedFile>(imported.error()));
+        EXPECT_TRUE(SettingsStore::description(imported.error()).startsWith(QFileInfo(path).fileName()));
+        EXPECT_EQ(store->settings(), before);
+    }
 }
 
 TEST(SettingsStore, ABurstOfChangesEndsInOneWriteAfterTheLast) {

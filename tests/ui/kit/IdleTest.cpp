@@ -1,7 +1,7 @@
 #include "Gallery.h"
 #include "KitTestSupport.h"
 
-#include "ui/kit/Motion.h"
+#include "ui/kit/Animation.h"
 #include "ui/kit/ProgressRing.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/support/Clock.h"
-#include "ui/kit/Motion.h"
+#include "ui/kit/Animation.h"
 
 #include <QColor>
 #include <QImage>

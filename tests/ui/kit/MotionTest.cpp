@@ -1,7 +1,8 @@
 #include "KitTestSupport.h"
 
-#include "ui/kit/Clocks.h"
-#include "ui/kit/Motion.h"
+#include "ui/kit/Animation.h"
+#include "ui/kit/RepeatingClock.h"
+#include "ui/kit/TimelineClock.h"
 
 #include <QWidget>
 

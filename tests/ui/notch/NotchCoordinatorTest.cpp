@@ -5,7 +5,8 @@
 #include "platform/memory/MemoryScreenList.h"
 #include "platform/memory/MemoryWindowList.h"
 #include "system/display/FullscreenDetector.h"
-#include "ui/kit/Palette.h"
+#include "ui/kit/NotchPalette.h"
+#include "ui/notch/NotchContainerView.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchPanel.h"
 

@@ -1,6 +1,8 @@
 #include "NotchTestSupport.h"
 
+#include "ui/notch/NotchContainerView.h"
 #include "ui/notch/NotchOutlineView.h"
+#include "ui/notch/DropReader.h"
 #include "ui/notch/NotchPanel.h"
 
 #include <QDragEnterEvent>

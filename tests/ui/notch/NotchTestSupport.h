@@ -1,7 +1,7 @@
 #pragma once
 
 // A notch's surroundings for headless tests: manual clock, settings in a scratch folder, a
-// registry of plain modules, the activity feed and the volume indicator.
+// registry of plain modules, the activity feed, the volume indicator and a player run by hand.
 
 #include "core/activity/ActivityCenter.h"
 #include "core/audio/VolumeHUDState.h"
@@ -10,6 +10,9 @@
 #include "core/support/Clock.h"
 #include "platform/memory/MemoryDesktopPreferences.h"
 #include "platform/memory/MemoryWorkspace.h"
+#include "platform/memory/MemoryPlayerBridge.h"
+#include "system/media/ArtworkFetcher.h"
+#include "system/media/MediaService.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchModule.h"
 #include "ui/notch/NotchViewModel.h"
@@ -60,12 +63,14 @@ struct NotchSurroundings {
     ModuleRegistry modules;
     ActivityCenter activity{std::nullopt, 7, clock};
     VolumeHUDState volumeHUD{clock};
+    MemoryPlayerBridge players;
+    ArtworkFetcher artwork;
+    MediaService media{players, artwork, clock};
     std::map<QString, PlainModule*> byId;
 
     std::optional<std::vector<QString>> stripItems;  // the smart context's keys, none: no context
     MemoryDesktopPreferences desktop;
     MemoryWorkspace workspace;
-    bool mediaHasTrack = false;
     bool mailMessage = false;
 
     QList<QUrl> favorites;
@@ -80,6 +85,16 @@ struct NotchSurroundings {
             byId[id] = module.get();
             modules.registerModule(std::move(module));
         }
+        media.start();
+    }
+
+    // A player plays a track (or stops).
+    void setMediaPlaying(bool playing, const QString& title = QStringLiteral("Canção")) {
+        const Player player{QStringLiteral("org.mpris.MediaPlayer2.teste"), QStringLiteral("Teste")};
+        PlayerInfo info;
+        info.strings[PlayerInfo::state] = playing ? QStringLiteral("Playing") : QStringLiteral("Stopped");
+        info.strings[PlayerInfo::title] = title;
+        players.notify(player, info);
     }
 
     NotchDependencies dependencies() {
@@ -89,7 +104,7 @@ struct NotchSurroundings {
         d.modules = &modules;
         d.activity = &activity;
         d.volumeHUD = &volumeHUD;
-        d.mediaHasTrack = [this] { return mediaHasTrack; };
+        d.media = &media;
         d.mailBannerHasMessage = [this] { return mailMessage; };
         d.smartStripItems = [this] { return stripItems; };
         d.desktop = &desktop;

@@ -1,5 +1,6 @@
 #include "NotchTestSupport.h"
 
+#include "ui/notch/DropIntake.h"
 #include "ui/notch/ModuleContext.h"
 
 #include <QSignalSpy>
@@ -53,7 +54,7 @@ TEST_F(ViewModelTest, AnEventThatChangesNothingLeavesEveryFieldAndCallbackAlone)
 TEST_F(ViewModelTest, DragEnteredEmptiesTheDropResultOnlyWhenTheStateChanges) {
     model->send(NotchEvent::dragEntered);
     model->setDropZone(NotchViewModel::DropZone::notch);
-    model->receiveDrop({DroppedItem::text(QStringLiteral("olá"))});
+    model->drops().receive({DroppedItem::text(QStringLiteral("olá"))});
     ASSERT_EQ(model->presentation(), P::dropResult());
     ASSERT_EQ(model->droppedItems().size(), 1);
 
@@ -189,7 +190,7 @@ TEST_F(ViewModelTest, CollapsedSidesFollowTheContextKeys) {
             for (int i = 0; i < *c.keys; ++i) env.stripItems->push_back(QStringLiteral("k%1").arg(i));
         }
         env.change([&](AppSettings& s) { s.dazezAdezuSides = c.sides; });
-        env.mediaHasTrack = c.live;
+        env.setMediaPlaying(c.live);
         model->setSideToolsOpen(c.open);
         EXPECT_EQ(model->collapsedSides(), c.expected);
         EXPECT_EQ(model->layoutContext().collapsedSides, c.expected);
@@ -212,7 +213,7 @@ TEST_F(ViewModelTest, LayoutContextGathersTheNotchSurroundings) {
         s.showMediaWhenCollapsed = false;
     });
     env.mailMessage = true;
-    env.mediaHasTrack = true;
+    env.setMediaPlaying(true);
     env.volumeHUD.show(0.5f, false, QStringLiteral("Alto-falantes"), true);
     env.activity.post(ActivityEvent::make(env.clock, "checkmark", "Feito", FeedbackStyle::success, "test"),
                       ActivityCenter::Presentation::transientOnly);

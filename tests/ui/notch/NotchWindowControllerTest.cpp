@@ -5,6 +5,7 @@
 #include "support/RecordingCommands.h"
 #include "ui/notch/MenuTracker.h"
 #include "ui/notch/NotchCoordinates.h"
+#include "ui/notch/NotchContainerView.h"
 #include "ui/notch/NotchPanel.h"
 #include "ui/notch/NotchWindowController.h"
 

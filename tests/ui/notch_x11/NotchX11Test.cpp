@@ -3,7 +3,9 @@
 
 #include "support/TestEnvironment.h"
 #include "support/X11Client.h"
+#include "support/X11Drag.h"
 #include "support/X11Notch.h"
+#include "ui/notch/NotchContainerView.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchModule.h"
 #include "ui/notch/NotchOutlineView.h"
@@ -247,36 +249,8 @@ TEST(NotchX11, AFullScreenWindowHidesTheNotch) {
 
 // Another application: a window that starts a drag of one file when pressed.
 TEST(NotchX11DragSource, Serve) {
-    const QString file = qEnvironmentVariable("VELTO_DRAG_FILE");
-    if (file.isEmpty()) GTEST_SKIP() << "run by the drag test as another application";
-    struct Source : QWidget {
-        QString path;
-        bool done = false;
-        void mousePressEvent(QMouseEvent*) override {
-            auto* data = new QMimeData;
-            // As a file manager offers a file: more than three types, so they are listed up front.
-            data->setUrls({QUrl::fromLocalFile(path)});
-            data->setText(path);
-            data->setData(QStringLiteral("application/x-kde4-urilist"), QUrl::fromLocalFile(path).toEncoded());
-            data->setData(QStringLiteral("text/x-moz-url"), QUrl::fromLocalFile(path).toEncoded());
-            auto* drag = new QDrag(this);
-            drag->setMimeData(data);
-            const Qt::DropAction result = drag->exec(Qt::CopyAction);
-            std::printf("dropped %d\n", int(result));
-            std::fflush(stdout);
-            done = true;
-        }
-        void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(200, 120, 40)); }
-    } source;
-    source.path = file;
-    source.setGeometry(200, 400, 200, 200);
-    source.show();
-    ASSERT_TRUE(test::waitFor([&] { return source.windowHandle()->isExposed(); }));
-    std::printf("ready\n");
-    std::fflush(stdout);
-    ASSERT_TRUE(test::waitFor([&] { return source.done; }, 30000));
-    // The target asks for the data after the drag has ended here: keep answering until told to go.
-    test::waitFor([] { return false; }, 10000);
+    if (!test::isHelper("NotchX11DragSource.Serve")) GTEST_SKIP() << "run by the drag test as another application";
+    test::serveDragSource(QRect(200, 400, 200, 200));
 }
 
 TEST(NotchX11, AFileDraggedOntoTheNotchOpensTheDropTargetAndIsDropped) {
@@ -294,12 +268,9 @@ TEST(NotchX11, AFileDraggedOntoTheNotchOpensTheDropTargetAndIsDropped) {
         previous(from, to, e);
     };
 
-    QProcess source;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VELTO_DRAG_FILE"), file);
-    source.setProcessEnvironment(env);
-    source.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=NotchX11DragSource.Serve"});
-    ASSERT_TRUE(test::waitFor([&] { return source.readAllStandardOutput().contains("ready"); }, 15000));
+    auto source = test::startHelper("NotchX11DragSource.Serve", {{"VELTO_DRAG_URLS", QUrl::fromLocalFile(file).toString()}});
+    QByteArray said;
+    ASSERT_TRUE(test::waitForLine(*source, "ready", said));
 
     // Each step gives both applications time to answer the drag's messages.
     auto step = [](int x, int y) {
@@ -320,8 +291,8 @@ TEST(NotchX11, AFileDraggedOntoTheNotchOpensTheDropTargetAndIsDropped) {
     EXPECT_EQ(c.model().droppedItems(), QList<DroppedItem>{DroppedItem::file(QUrl::fromLocalFile(file))});
     EXPECT_FALSE(c.model().isDropTargeted());
     EXPECT_TRUE(std::find(seen.begin(), seen.end(), P::dropTarget()) != seen.end());
-    EXPECT_TRUE(source.readAllStandardOutput().contains("dropped 1"));
-    source.terminate();
-    source.waitForFinished(5000);
+    EXPECT_TRUE(test::waitForLine(*source, "dropped 1", said));
+    source->terminate();
+    source->waitForFinished(5000);
 }
 

@@ -3,12 +3,15 @@
 #include "ViewsTestSupport.h"
 
 #include "ui/kit/ProgressRing.h"
-#include "ui/kit/RevealLink.h"
+#include "ui/kit/RevealInFinderLink.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/kit/Text.h"
 #include "ui/views/CollapsedContent.h"
+#include "ui/views/FeedbackLine.h"
 #include "ui/views/LargeVolumeHUD.h"
-#include "ui/views/LiveActivityViews.h"
+#include "ui/views/LiveEar.h"
 #include "ui/views/NumericText.h"
+#include "ui/views/PulsingDot.h"
 #include "ui/views/VolumeHUDRow.h"
 #include "ui/views/VolumeWheel.h"
 

@@ -3,11 +3,12 @@
 
 #include "ViewsTestSupport.h"
 
-#include "ui/kit/Clocks.h"
-#include "ui/kit/Motion.h"
 #include "core/geometry/NotchLayout.h"
+#include "ui/kit/Animation.h"
+#include "ui/kit/RepeatingClock.h"
+#include "ui/kit/TimelineClock.h"
 #include "ui/views/CollapsedContent.h"
-#include "ui/views/LiveActivityViews.h"
+#include "ui/views/LiveEar.h"
 #include "ui/views/NotchRootView.h"
 
 #include <QTest>

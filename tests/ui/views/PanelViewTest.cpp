@@ -3,19 +3,26 @@
 #include "ViewsTestSupport.h"
 
 #include "support/RecordingCommands.h"
-#include "ui/kit/Buttons.h"
+#include "ui/kit/EmptyModulesView.h"
 #include "ui/kit/FeedbackToast.h"
 #include "ui/kit/KeyCap.h"
-#include "ui/kit/MessagePanels.h"
+#include "ui/kit/ModuleFailureView.h"
+#include "ui/kit/NotchActionButton.h"
+#include "ui/kit/NotchIconButton.h"
 #include "ui/kit/ProgressRing.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/kit/Text.h"
 #include "ui/views/ExpandedContent.h"
 #include "ui/views/LiveActivityChip.h"
-#include "ui/views/LiveActivityViews.h"
+#include "ui/views/LiveEar.h"
+#include "ui/views/ModuleOverflowButton.h"
 #include "ui/views/ModuleTab.h"
 #include "ui/views/NotchTopBand.h"
 #include "ui/views/PreviewContent.h"
 #include "ui/views/StorageIssuesButton.h"
+#include "core/activity/ActivityCenter.h"
+#include "core/settings/SettingsStore.h"
+#include "support/OddFiles.h"
 
 #include "ui/kit/Observable.h"
 
@@ -337,4 +344,43 @@ TEST(StorageIssues, ShownWhileAStoreReportsAndDismissedInOrder) {
     button.menu()->actions()[3]->trigger();
     EXPECT_EQ(dismissed, (std::vector<QString>{"shelf", "clipboard", "captures", "timers"}));
     EXPECT_TRUE(button.isHidden());
+}
+
+// A data file the reader refuses is reported in the panel's warning by name, for the activity
+// history and for the settings alike; dismissing hides both, and nothing is written over.
+TEST(StorageIssues, RefusedFilesOfTheHistoryAndTheSettingsAreListed) {
+    test::ScratchDir dir;
+    ManualClock clock(QDateTime::fromSecsSinceEpoch(1767225600, Qt::UTC));
+    const QString history = dir.file("activity-history.json");
+    const QString settingsFile = dir.file("settings.json");
+    test::makeOddFile(test::OddFile::pipe, history, 0);
+    test::makeOddFile(test::OddFile::deviceLink, settingsFile, 0);
+
+    ActivityCenter activity(ActivityCenter::Store(history), 30, clock);
+    SettingsStore settings(settingsFile, 0.3, clock);
+    StorageIssueSources sources;
+    sources.activity = storageIssueSource(activity);
+    sources.settings = storageIssueSource(settings);
+    test::RecordingCommands commands;
+    StorageIssuesButton button(sources, commands);
+    const QStringList expected = {
+        "Atividade: activity-history.json não é um arquivo comum (é um pipe nomeado) e não foi aberto. A lista "
+        "recomeçou vazia; nada será gravado enquanto ele estiver no lugar.",
+        "Não foi possível ler as configurações salvas. settings.json não é um arquivo comum (é um dispositivo de "
+        "caracteres) e não foi aberto. As alterações não serão salvas nesta sessão para não sobrescrever o arquivo.",
+    };
+    EXPECT_EQ(button.currentMessages(), expected);
+    EXPECT_FALSE(button.isHidden());
+
+    // A refused save is what the load issue already tells: no second line.
+    activity.post(ActivityEvent::make(clock, "checkmark", "Pronto", FeedbackStyle::success, "test"));
+    activity.flush();
+    EXPECT_EQ(activity.lastSaveError(), std::nullopt);
+    EXPECT_EQ(button.currentMessages(), expected);
+
+    button.dismissAll();
+    EXPECT_TRUE(button.currentMessages().isEmpty());
+    EXPECT_TRUE(button.isHidden());
+    EXPECT_TRUE(QFileInfo(settingsFile).isSymLink());
+    EXPECT_EQ(QFileInfo(history).isFile(), false);
 }

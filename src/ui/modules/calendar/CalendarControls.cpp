@@ -1,9 +1,10 @@
 #include "ui/modules/calendar/CalendarControls.h"
 
-#include "ui/kit/Buttons.h"
+#include "ui/kit/NotchActionButton.h"
+#include "ui/kit/NotchIconButton.h"
 #include "ui/kit/Fonts.h"
-#include "ui/kit/Palette.h"
-#include "ui/kit/Surfaces.h"
+#include "ui/kit/NotchPalette.h"
+#include "ui/kit/Shapes.h"
 #include "ui/kit/SymbolCatalog.h"
 #include "ui/modules/calendar/CalendarListing.h"
 

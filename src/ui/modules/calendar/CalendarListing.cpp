@@ -1,6 +1,6 @@
 #include "ui/modules/calendar/CalendarListing.h"
 
-#include "ui/kit/Palette.h"
+#include "ui/kit/NotchPalette.h"
 #include "ui/views/ClockText.h"
 
 #include <unicode/calendar.h>

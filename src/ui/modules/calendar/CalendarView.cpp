@@ -2,8 +2,9 @@
 
 #include "core/support/Clock.h"
 #include "system/calendar/CalendarService.h"
-#include "ui/kit/Buttons.h"
-#include "ui/kit/Segmented.h"
+#include "ui/kit/NotchActionButton.h"
+#include "ui/kit/NotchIconButton.h"
+#include "ui/kit/NotchSegmented.h"
 #include "ui/kit/Stack.h"
 #include "ui/modules/calendar/CalendarConnectView.h"
 #include "ui/modules/calendar/DayAgenda.h"

@@ -1,7 +1,7 @@
 #include "ui/modules/calendar/DayCell.h"
 
 #include "ui/kit/Fonts.h"
-#include "ui/kit/Palette.h"
+#include "ui/kit/NotchPalette.h"
 #include "ui/modules/calendar/CalendarListing.h"
 
 #include <QLocale>

@@ -1,12 +1,13 @@
 #include "ui/modules/calendar/EventEditor.h"
 
 #include "system/calendar/CalendarService.h"
-#include "ui/kit/Buttons.h"
+#include "ui/kit/NotchActionButton.h"
+#include "ui/kit/NotchIconButton.h"
 #include "ui/kit/Fonts.h"
-#include "ui/kit/Palette.h"
+#include "ui/kit/NotchPalette.h"
 #include "ui/kit/Stack.h"
 #include "ui/kit/Text.h"
-#include "ui/kit/TextField.h"
+#include "ui/kit/NotchTextField.h"
 #include "ui/modules/calendar/CalendarControls.h"
 
 #include <QDateTimeEdit>

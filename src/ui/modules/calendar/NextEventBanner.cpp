@@ -2,10 +2,11 @@
 
 #include "core/support/Clock.h"
 #include "system/calendar/CalendarService.h"
-#include "ui/kit/Buttons.h"
-#include "ui/kit/Clocks.h"
+#include "ui/kit/NotchActionButton.h"
+#include "ui/kit/NotchIconButton.h"
+#include "ui/kit/TimelineClock.h"
 #include "ui/kit/Stack.h"
-#include "ui/kit/Surfaces.h"
+#include "ui/kit/Shapes.h"
 #include "ui/kit/Text.h"
 
 #include <QPainter>

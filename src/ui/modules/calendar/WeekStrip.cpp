@@ -3,9 +3,9 @@
 #include "core/support/Clock.h"
 #include "system/calendar/CalendarService.h"
 #include "ui/kit/Fonts.h"
-#include "ui/kit/Palette.h"
+#include "ui/kit/NotchPalette.h"
 #include "ui/kit/Stack.h"
-#include "ui/kit/Surfaces.h"
+#include "ui/kit/Shapes.h"
 #include "ui/kit/Text.h"
 #include "ui/modules/calendar/CalendarControls.h"
 

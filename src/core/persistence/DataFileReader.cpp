@@ -1,0 +1,96 @@
+#include "core/persistence/DataFileReader.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <limits>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velto {
+
+namespace {
+
+FileKind kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return FileKind::folder;
+    if (S_ISFIFO(mode)) return FileKind::pipe;
+    if (S_ISSOCK(mode)) return FileKind::socket;
+    if (S_ISCHR(mode)) return FileKind::characterDevice;
+    if (S_ISBLK(mode)) return FileKind::blockDevice;
+    return FileKind::other;
+}
+
+// Refuses what is not a regular file, or is larger than `limit` (negative: no cap).
+std::optional<RefusedFile> refusal(const struct stat& st, const QString& path, qint64 limit) {
+    if (!S_ISREG(st.st_mode)) return RefusedFile{RefusedFile::Reason::notRegularFile, path, kindOf(st.st_mode), 0, 0};
+    if (limit >= 0 && st.st_size > limit)
+        return RefusedFile{RefusedFile::Reason::tooLarge, path, FileKind::other, qint64(st.st_size), limit};
+    return std::nullopt;
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// `limit` caps the whole file (negative: none); `want` is how much to return at most.
+std::expected<QByteArray, StorageError> readChecked(const QString& path, qint64 limit, qint64 want) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    // Judged before opening: opening a device or a pipe can have effects of its own.
+    if (::stat(native.constData(), &st) != 0) return std::unexpected(FileError::fromErrno(errno, path));
+    if (auto refused = refusal(st, path, limit)) return std::unexpected(*refused);
+
+    Descriptor fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0) return std::unexpected(FileError::fromErrno(errno, path));
+    // What was opened may not be what was judged: judge it again.
+    if (::fstat(fd.get(), &st) != 0) return std::unexpected(FileError::fromErrno(errno, path));
+    if (auto refused = refusal(st, path, limit)) return std::unexpected(*refused);
+
+    // Reads one byte past the cap, so that a file that grew meanwhile is caught.
+    const qint64 stop = limit >= 0 ? std::min(want, limit + 1) : want;
+    QByteArray data;
+    data.reserve(qsizetype(std::min<qint64>(stop, st.st_size)));
+    char buffer[64 * 1024];
+    while (data.size() < stop) {
+        const auto chunk = size_t(std::min<qint64>(qint64(sizeof buffer), stop - data.size()));
+        const ssize_t n = ::read(fd.get(), buffer, chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::unexpected(FileError::fromErrno(errno, path));
+        }
+        if (n == 0) break;
+        data.append(buffer, n);
+    }
+    if (limit >= 0 && data.size() > limit)
+        return std::unexpected(RefusedFile{RefusedFile::Reason::tooLarge, path, FileKind::other, qint64(data.size()), limit});
+    return data;
+}
+
+}  // namespace
+
+std::expected<QByteArray, StorageError> DataFileReader::read(const QString& path, qint64 sizeLimit) {
+    return readChecked(path, std::max<qint64>(0, sizeLimit), std::numeric_limits<qint64>::max());
+}
+
+std::expected<QByteArray, StorageError> DataFileReader::readHead(const QString& path, qint64 count) {
+    return readChecked(path, -1, std::max<qint64>(0, count));
+}
+
+bool DataFileReader::isMissing(const StorageError& error) {
+    const auto* file = error.as<FileError>();
+    return file && (file->code == ENOENT || file->code == ENOTDIR);
+}
+
+}  // namespace velto
