@@ -332,6 +332,65 @@ struct EdsCalendarStore::Private {
             Log::info(Log::modules(), QStringLiteral("Agenda %1 sem avisos de mudança: %2").arg(uid, started.message()));
     }
 
+    // What a write hands on: the event's UID and recurrence id as libecal takes them.
+    using Key = EdsCalendarStore::WriteKey;
+    using Write = std::function<void(ECalClient* client, ICalComponent* comp, const Key& key, Done done)>;
+
+    static WriteFailure failureOf(const Failure& failure) {
+        return failure.notFound() ? WriteFailure{WriteError::notFound, {}}
+                                  : WriteFailure{WriteError::failed, failure.message()};
+    }
+
+    // `done` on the next turn of the event loop, like every answer of the store.
+    void answer(Done done, WriteFailure failure) {
+        QMetaObject::invokeMethod(q, [done = std::move(done), failure] {
+            if (done) done(std::unexpected(failure));
+        }, Qt::QueuedConnection);
+    }
+
+    // Looks the event (or the instance) up first, so that one deleted meanwhile reads as not
+    // found before its calendar's read-only flag; then hands it to `write`.
+    void withWritableEvent(const QString& eventID, Done done, Write write) {
+        const auto id = eventKey(eventID);
+        ECalClient* found = id ? client(id->calendar) : nullptr;
+        if (!found) return answer(std::move(done), {WriteError::notFound, {}});
+        const Key key{id->uid.toUtf8(), id->rid.toUtf8()};
+        QPointer<EdsCalendarStore> self(q);
+        e_cal_client_get_object(
+            found, key.uid.constData(), key.rid.isEmpty() ? nullptr : key.rid.constData(), cancellable, finishTrampoline,
+            closure([self, done = std::move(done), write = std::move(write), key](GObject* source, GAsyncResult* result) mutable {
+                Failure failure;
+                ICalComponent* comp = nullptr;
+                e_cal_client_get_object_finish(E_CAL_CLIENT(source), result, &comp, failure.out());
+                GPtr<ICalComponent> held = adopt(comp);
+                if (!self || failure.cancelled()) return;
+                auto* client = E_CAL_CLIENT(source);
+                if (!held) {
+                    if (done) done(std::unexpected(failureOf(failure)));
+                } else if (e_client_is_readonly(E_CLIENT(client))) {
+                    if (done) done(std::unexpected(WriteFailure{WriteError::readOnly, {}}));
+                } else {
+                    write(client, held.get(), key, std::move(done));
+                }
+            }));
+    }
+
+    // The completion of a modify or remove: a change of the store, or the store's refusal.
+    gpointer written(Done done, gboolean (*finish)(ECalClient*, GAsyncResult*, GError**)) {
+        QPointer<EdsCalendarStore> self(q);
+        return closure([self, done = std::move(done), finish](GObject* source, GAsyncResult* result) {
+            Failure failure;
+            const bool ok = finish(E_CAL_CLIENT(source), result, failure.out());
+            if (!self || failure.cancelled()) return;
+            if (!ok) {
+                if (done) done(std::unexpected(failureOf(failure)));
+                return;
+            }
+            self->noteChange();
+            if (done) done({});
+        });
+    }
+
     ECalClient* client(const QString& uid) const {
         const auto it = connections.find(uid);
         return it == connections.end() ? nullptr : it->second.client.get();
@@ -470,11 +529,7 @@ void EdsCalendarStore::readDone(const QDateTime& from, const QDateTime& to, quin
 void EdsCalendarStore::create(const Change& event, Done done) {
     const auto calendar = defaultCalendar();
     ECalClient* client = calendar ? d->client(calendar->id) : nullptr;
-    if (!client) {
-        QMetaObject::invokeMethod(this, [done] { if (done) done(std::unexpected(WriteFailure{WriteError::noCalendar, {}})); },
-                                  Qt::QueuedConnection);
-        return;
-    }
+    if (!client) return d->answer(std::move(done), {WriteError::noCalendar, {}});
     GPtr<ICalComponent> comp = adopt(i_cal_component_new_vevent());
     gchar* uid = e_util_generate_uid();
     i_cal_component_set_uid(comp.get(), uid);
@@ -496,7 +551,7 @@ void EdsCalendarStore::create(const Change& event, Done done) {
                                    g_free(made);
                                    if (!self || failure.cancelled()) return;
                                    if (!ok) {
-                                       if (done) done(std::unexpected(WriteFailure{WriteError::failed, failure.message()}));
+                                       if (done) done(std::unexpected(Private::failureOf(failure)));
                                        return;
                                    }
                                    self->noteChange();
@@ -505,102 +560,19 @@ void EdsCalendarStore::create(const Change& event, Done done) {
 }
 
 void EdsCalendarStore::update(const QString& eventID, const Change& change, Done done) {
-    const auto key = eventKey(eventID);
-    ECalClient* client = key ? d->client(key->calendar) : nullptr;
-    auto fail = [this, done](WriteFailure failure) {
-        QMetaObject::invokeMethod(this, [done, failure] { if (done) done(std::unexpected(failure)); }, Qt::QueuedConnection);
-    };
-    if (!client) return fail({WriteError::notFound, {}});
-    QPointer<EdsCalendarStore> self(this);
-    const QByteArray uid = key->uid.toUtf8();
-    const QByteArray rid = key->rid.toUtf8();
-    e_cal_client_get_object(
-        client, uid.constData(), rid.isEmpty() ? nullptr : rid.constData(), d->cancellable, finishTrampoline,
-        closure([self, done, change](GObject* source, GAsyncResult* result) {
-            Failure failure;
-            ICalComponent* found = nullptr;
-            e_cal_client_get_object_finish(E_CAL_CLIENT(source), result, &found, failure.out());
-            GPtr<ICalComponent> comp = adopt(found);
-            if (!self || failure.cancelled()) return;
-            auto* client = E_CAL_CLIENT(source);
-            if (!comp) {
-                if (done)
-                    done(std::unexpected(failure.notFound() ? WriteFailure{WriteError::notFound, {}}
-                                                            : WriteFailure{WriteError::failed, failure.message()}));
-                return;
-            }
-            if (e_client_is_readonly(E_CLIENT(client))) {
-                if (done) done(std::unexpected(WriteFailure{WriteError::readOnly, {}}));
-                return;
-            }
-            apply(comp.get(), change, client);
-            e_cal_client_modify_object(
-                client, comp.get(), E_CAL_OBJ_MOD_THIS, E_CAL_OPERATION_FLAG_NONE, self->d->cancellable,
-                finishTrampoline, closure([self, done](GObject* source, GAsyncResult* result) {
-                    Failure failure;
-                    const bool ok = e_cal_client_modify_object_finish(E_CAL_CLIENT(source), result, failure.out());
-                    if (!self || failure.cancelled()) return;
-                    if (!ok) {
-                        if (done)
-                            done(std::unexpected(failure.notFound() ? WriteFailure{WriteError::notFound, {}}
-                                                                    : WriteFailure{WriteError::failed, failure.message()}));
-                        return;
-                    }
-                    self->noteChange();
-                    if (done) done({});
-                }));
-        }));
+    d->withWritableEvent(eventID, std::move(done), [this, change](ECalClient* client, ICalComponent* comp, const WriteKey&, Done done) {
+        apply(comp, change, client);
+        e_cal_client_modify_object(client, comp, E_CAL_OBJ_MOD_THIS, E_CAL_OPERATION_FLAG_NONE, d->cancellable,
+                                   finishTrampoline, d->written(std::move(done), e_cal_client_modify_object_finish));
+    });
 }
 
 void EdsCalendarStore::remove(const QString& eventID, Done done) {
-    const auto key = eventKey(eventID);
-    ECalClient* client = key ? d->client(key->calendar) : nullptr;
-    if (!client) {
-        QMetaObject::invokeMethod(this, [done] { if (done) done(std::unexpected(WriteFailure{WriteError::notFound, {}})); },
-                                  Qt::QueuedConnection);
-        return;
-    }
-    QPointer<EdsCalendarStore> self(this);
-    const QByteArray uid = key->uid.toUtf8();
-    const QByteArray rid = key->rid.toUtf8();
-    // Looked up first, so that an event deleted meanwhile reads as not found, before the
-    // calendar's read-only flag.
-    e_cal_client_get_object(
-        client, uid.constData(), rid.isEmpty() ? nullptr : rid.constData(), d->cancellable, finishTrampoline,
-        closure([self, done, uid, rid](GObject* source, GAsyncResult* result) {
-            Failure failure;
-            ICalComponent* found = nullptr;
-            e_cal_client_get_object_finish(E_CAL_CLIENT(source), result, &found, failure.out());
-            GPtr<ICalComponent> comp = adopt(found);
-            if (!self || failure.cancelled()) return;
-            auto* client = E_CAL_CLIENT(source);
-            if (!comp) {
-                if (done)
-                    done(std::unexpected(failure.notFound() ? WriteFailure{WriteError::notFound, {}}
-                                                            : WriteFailure{WriteError::failed, failure.message()}));
-                return;
-            }
-            if (e_client_is_readonly(E_CLIENT(client))) {
-                if (done) done(std::unexpected(WriteFailure{WriteError::readOnly, {}}));
-                return;
-            }
-            e_cal_client_remove_object(
-                client, uid.constData(), rid.isEmpty() ? nullptr : rid.constData(), E_CAL_OBJ_MOD_THIS,
-                E_CAL_OPERATION_FLAG_NONE, self->d->cancellable, finishTrampoline,
-                closure([self, done](GObject* source, GAsyncResult* result) {
-                    Failure failure;
-                    const bool ok = e_cal_client_remove_object_finish(E_CAL_CLIENT(source), result, failure.out());
-                    if (!self || failure.cancelled()) return;
-                    if (!ok) {
-                        if (done)
-                            done(std::unexpected(failure.notFound() ? WriteFailure{WriteError::notFound, {}}
-                                                                    : WriteFailure{WriteError::failed, failure.message()}));
-                        return;
-                    }
-                    self->noteChange();
-                    if (done) done({});
-                }));
-        }));
+    d->withWritableEvent(eventID, std::move(done), [this](ECalClient* client, ICalComponent*, const WriteKey& key, Done done) {
+        e_cal_client_remove_object(client, key.uid.constData(), key.rid.isEmpty() ? nullptr : key.rid.constData(),
+                                   E_CAL_OBJ_MOD_THIS, E_CAL_OPERATION_FLAG_NONE, d->cancellable, finishTrampoline,
+                                   d->written(std::move(done), e_cal_client_remove_object_finish));
+    });
 }
 
 void EdsCalendarStore::openInternetAccounts() {

@@ -50,6 +50,10 @@ public:
     };
     static QString eventID(const EventKey& key);
     static std::optional<EventKey> eventKey(const QString& id);
+    struct WriteKey {
+        QByteArray uid;
+        QByteArray rid;  // empty for a single event
+    };
 
     // Whether every enabled calendar has been connected (or failed to), for tests.
     bool isSettled() const;

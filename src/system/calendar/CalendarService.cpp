@@ -463,6 +463,19 @@ void CalendarService::saveSubscriptions() {
 
 // Editing -------------------------------------------------------------------------------------
 
+CalendarStore::Done CalendarService::written(std::function<void(EditResult)> done) {
+    QPointer<CalendarService> self(this);
+    return [self, done = std::move(done)](CalendarStore::WriteResult result) {
+        if (!self) return;
+        if (!result) {
+            if (done) done(std::unexpected(failureOf(result.error())));
+            return;
+        }
+        self->refresh();
+        if (done) done({});
+    };
+}
+
 std::optional<QString> CalendarService::defaultCalendarName() const {
     if (const auto calendar = m_store.defaultCalendar()) return calendar->title;
     return std::nullopt;
@@ -474,17 +487,8 @@ void CalendarService::create(const QString& title, const QDateTime& start, doubl
         if (done) done(std::unexpected(EditFailure{EditError::noCalendar, {}}));
         return;
     }
-    QPointer<CalendarService> self(this);
     const QDateTime end = start.addMSecs(static_cast<qint64>(std::llround(duration * 1000)));
-    m_store.create({title, start, end}, [self, done = std::move(done)](CalendarStore::WriteResult written) {
-        if (!self) return;
-        if (!written) {
-            if (done) done(std::unexpected(failureOf(written.error())));
-            return;
-        }
-        self->refresh();
-        if (done) done({});
-    });
+    m_store.create({title, start, end}, written(std::move(done)));
 }
 
 void CalendarService::update(const QString& id, const QString& title, const QDateTime& start, double duration,
@@ -493,17 +497,8 @@ void CalendarService::update(const QString& id, const QString& title, const QDat
         if (done) done(std::unexpected(EditFailure{EditError::readOnly, {}}));
         return;
     }
-    QPointer<CalendarService> self(this);
     const QDateTime end = start.addMSecs(static_cast<qint64>(std::llround(duration * 1000)));
-    m_store.update(id, {title, start, end}, [self, done = std::move(done)](CalendarStore::WriteResult written) {
-        if (!self) return;
-        if (!written) {
-            if (done) done(std::unexpected(failureOf(written.error())));
-            return;
-        }
-        self->refresh();
-        if (done) done({});
-    });
+    m_store.update(id, {title, start, end}, written(std::move(done)));
 }
 
 void CalendarService::deleteEvent(const QString& id, std::function<void(EditResult)> done) {
@@ -511,16 +506,7 @@ void CalendarService::deleteEvent(const QString& id, std::function<void(EditResu
         if (done) done(std::unexpected(EditFailure{EditError::readOnly, {}}));
         return;
     }
-    QPointer<CalendarService> self(this);
-    m_store.remove(id, [self, done = std::move(done)](CalendarStore::WriteResult written) {
-        if (!self) return;
-        if (!written) {
-            if (done) done(std::unexpected(failureOf(written.error())));
-            return;
-        }
-        self->refresh();
-        if (done) done({});
-    });
+    m_store.remove(id, written(std::move(done)));
 }
 
 QString description(CalendarService::SubscriptionError error) {

@@ -19,6 +19,7 @@
 #include "core/permissions/PermissionStatus.h"
 #include "core/persistence/JSONFileStore.h"
 #include "core/support/Clock.h"
+#include "platform/CalendarStore.h"
 #include "system/calendar/CalendarEvent.h"
 
 #include <QList>
@@ -36,8 +37,6 @@
 #include <vector>
 
 namespace velto {
-
-class CalendarStore;
 
 struct FeedDownloadLimits {
     int idleTimeoutMs = 20000;     // no data for this long ends the download (Qt's time-out)
@@ -182,6 +181,8 @@ private:
     void setSubscriptionErrors(std::map<QUuid, QString> errors);
     void keepFeed(const QUuid& id, const QString& text);
     void saveSubscriptions();
+    // A write's answer: the store's refusal as an edit failure, or a refresh, then `done`.
+    CalendarStore::Done written(std::function<void(EditResult)> done);
     void startFeeds();
     void feedPass(quint64 loop);
     void reloadNext(std::shared_ptr<std::vector<CalendarSubscription>> list, size_t index, std::function<void()> done);

@@ -5,6 +5,7 @@
 #include "system/calendar/CalendarService.h"
 
 #include "core/calendar/CalendarSubscription.h"
+#include "core/calendar/CalendarTestSupport.h"
 #include "platform/memory/MemoryCalendarStore.h"
 #include "support/TestEnvironment.h"
 
@@ -21,31 +22,8 @@ using namespace velto;
 
 namespace {
 
-// Sets TZ for the life of the object.
-class Zone {
-public:
-    explicit Zone(const char* id) : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ")) {
-        qputenv("TZ", id);
-        tzset();
-    }
-    ~Zone() {
-        if (m_had) qputenv("TZ", m_old);
-        else qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray m_old;
-    bool m_had;
-};
-
-QDateTime utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
-    return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC);
-}
-
-QString feed(const QString& events, const QString& header = {}) {
-    return QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n") + header + events + QStringLiteral("END:VCALENDAR\r\n");
-}
+using test::feed;
+using test::utc;
 
 QString vevent(const QString& uid, const QString& summary, const QString& start, const QString& end,
                const QString& extra = {}) {
@@ -107,7 +85,7 @@ CalendarStore::Event storeEvent(const QString& id, const QString& cal, const QSt
 
 class CalendarServiceTest : public ::testing::Test {
 protected:
-    Zone zone{"America/Sao_Paulo"};
+    test::SystemZone zone{"America/Sao_Paulo"};
     test::ScratchDir dir;
     ManualClock clock{utc(2026, 3, 10, 13, 0)};  // 10:00 in São Paulo
     MemoryCalendarStore store;

@@ -14,6 +14,24 @@
 
 namespace velto {
 
+ColourBar::ColourBar(std::optional<int> height, QWidget* parent) : QWidget(parent) {
+    setFixedWidth(3);
+    if (height) setFixedHeight(*height);
+    else setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+}
+
+void ColourBar::setColor(const QColor& color) {
+    if (color == m_color) return;
+    m_color = color;
+    update();
+}
+
+void ColourBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillPath(kit::roundedRect(QRectF(rect()), 2), m_color);
+}
+
 PlainSymbolButton::PlainSymbolButton(const QString& symbol, double points, kit::Weight weight, kit::Ink ink,
                                      QSize size, std::function<void()> action, QWidget* parent)
     : HoverButton(std::move(action), parent), m_symbol(symbol), m_points(points), m_weight(weight), m_ink(ink),

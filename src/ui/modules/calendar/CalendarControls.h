@@ -1,15 +1,32 @@
 #pragma once
 
-// Small controls of the agenda: a plain symbol button and the duration picker.
+// Small controls of the agenda: the calendar's colour bar, a plain symbol button and the
+// duration picker.
 
 #include "ui/kit/HoverButton.h"
 #include "ui/kit/Text.h"
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
 namespace velto {
+
+// A calendar's colour as a thin upright bar, 3 points wide: the height of its row, or a fixed one.
+class ColourBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit ColourBar(std::optional<int> height = std::nullopt, QWidget* parent = nullptr);
+    void setColor(const QColor& color);
+    QColor color() const { return m_color; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QColor m_color;
+};
 
 // A symbol without a background (the month's chevrons, the row's join icon); brighter under the
 // pointer.

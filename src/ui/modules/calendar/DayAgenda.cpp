@@ -16,32 +16,6 @@
 
 namespace velto {
 
-namespace {
-// The calendar's colour as a thin upright bar.
-class ColourBar : public QWidget {
-public:
-    ColourBar() {
-        setFixedWidth(3);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    }
-    void setColor(const QColor& color) {
-        if (color == m_color) return;
-        m_color = color;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.fillPath(kit::roundedRect(QRectF(rect()), 2), m_color);
-    }
-
-private:
-    QColor m_color;
-};
-}  // namespace
-
 EventRow::EventRow(const CalendarEvent& event, const QDateTime& now, AgendaCalendar calendar, AgendaActions actions,
                    QWidget* parent)
     : QWidget(parent), m_calendar(std::move(calendar)), m_actions(std::move(actions)) {
@@ -64,7 +38,7 @@ EventRow::EventRow(const CalendarEvent& event, const QDateTime& now, AgendaCalen
 
 void EventRow::setEvent(const CalendarEvent& event, const QDateTime& now) {
     m_event = event;
-    static_cast<ColourBar*>(m_bar)->setColor(calendar_colors::of(event.color));
+    m_bar->setColor(calendar_colors::of(event.color));
     m_title->setText(event.title);
     m_time->setText(eventTimeLine(event, m_calendar));
     m_join->setVisible(rowShowsJoin(event));

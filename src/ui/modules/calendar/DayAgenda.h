@@ -14,6 +14,7 @@ namespace velto {
 
 class CalendarService;
 class Clock;
+class ColourBar;
 class PlainSymbolButton;
 namespace kit {
 class KeyedList;
@@ -50,7 +51,7 @@ private:
     AgendaCalendar m_calendar;
     AgendaActions m_actions;
     bool m_dimmed = false;
-    QWidget* m_bar;
+    ColourBar* m_bar;
     kit::Text* m_title;
     kit::Text* m_time;
     PlainSymbolButton* m_join;

@@ -6,31 +6,15 @@
 #include "ui/kit/NotchIconButton.h"
 #include "ui/kit/TimelineClock.h"
 #include "ui/kit/Stack.h"
-#include "ui/kit/Shapes.h"
 #include "ui/kit/Text.h"
+#include "ui/modules/calendar/CalendarControls.h"
 
-#include <QPainter>
 
 namespace velto {
 
-namespace {
-class BannerBar : public QWidget {
-public:
-    BannerBar() { setFixedSize(3, 26); }
-    QColor color;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.fillPath(kit::roundedRect(QRectF(rect()), 2), color);
-    }
-};
-}  // namespace
-
 NextEventBanner::NextEventBanner(CalendarService& service, Clock& clock, AgendaActions actions, QWidget* parent)
     : QWidget(parent), m_service(service), m_clock(clock), m_actions(std::move(actions)) {
-    m_bar = new BannerBar;
+    m_bar = new ColourBar(26);
     m_status = new kit::Text(QString(), 10.5, kit::Weight::semibold);
     m_status->setColor(calendar_colors::agendaBlue());
     m_title = new kit::Text(QString(), 12, kit::Weight::semibold);
@@ -67,8 +51,7 @@ void NextEventBanner::refresh() {
     m_look = bannerLook(m_service.nextEvent(now), now);
     m_content->setVisible(m_look.has_value());
     if (!m_look) return;
-    static_cast<BannerBar*>(m_bar)->color = calendar_colors::of(m_look->event.color);
-    m_bar->update();
+    m_bar->setColor(calendar_colors::of(m_look->event.color));
     m_status->setText(m_look->status);
     m_title->setText(m_look->event.title);
     m_joinButton->setVisible(m_look->button == BannerLook::Button::join);

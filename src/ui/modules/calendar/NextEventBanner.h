@@ -11,6 +11,7 @@ namespace velto {
 
 class CalendarService;
 class Clock;
+class ColourBar;
 namespace kit {
 class NotchActionButton;
 class NotchIconButton;
@@ -49,7 +50,7 @@ private:
     AgendaActions m_actions;
     std::optional<BannerLook> m_look;
     QWidget* m_content;
-    QWidget* m_bar;
+    ColourBar* m_bar;
     kit::Text* m_status;
     kit::Text* m_title;
     kit::NotchIconButton* m_note;

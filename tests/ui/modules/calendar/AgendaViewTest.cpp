@@ -3,6 +3,7 @@
 // idle agenda that only keeps its banner's minute tick.
 
 #include "core/activity/ActivityCenter.h"
+#include "core/calendar/CalendarTestSupport.h"
 #include "core/support/Clock.h"
 #include "platform/memory/MemoryCalendarStore.h"
 #include "platform/memory/MemoryWorkspace.h"
@@ -44,27 +45,10 @@ using namespace velto;
 
 namespace {
 
-class Zone {
-public:
-    explicit Zone(const char* id) : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ")) {
-        qputenv("TZ", id);
-        tzset();
-    }
-    ~Zone() {
-        if (m_had) qputenv("TZ", m_old);
-        else qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray m_old;
-    bool m_had;
-};
-
 QDateTime local(int y, int mo, int d, int h, int mi = 0) { return QDateTime(QDate(y, mo, d), QTime(h, mi)); }
 
 struct AgendaTest : ::testing::Test {
-    Zone zone{"America/Sao_Paulo"};
+    test::SystemZone zone{"America/Sao_Paulo"};
     QLocale previousLocale;
     ManualClock clock{local(2026, 3, 10, 10, 0).toUTC()};
     MemoryCalendarStore store;

@@ -3,6 +3,8 @@
 
 #include "ui/modules/calendar/CalendarListing.h"
 
+#include "core/calendar/CalendarTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -10,23 +12,6 @@
 using namespace velto;
 
 namespace {
-
-class Zone {
-public:
-    explicit Zone(const char* id) : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ")) {
-        qputenv("TZ", id);
-        tzset();
-    }
-    ~Zone() {
-        if (m_had) qputenv("TZ", m_old);
-        else qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray m_old;
-    bool m_had;
-};
 
 QDateTime local(int y, int mo, int d, int h, int mi, int s = 0) { return QDateTime(QDate(y, mo, d), QTime(h, mi, s)); }
 
@@ -47,7 +32,7 @@ AgendaCalendar brazil() {
 }  // namespace
 
 TEST(EventDraft, ANewEventStartsAtTheNextHalfHourTodayAndAtHalfPastNineOtherDays) {
-    Zone zone("America/Sao_Paulo");
+    test::SystemZone zone("America/Sao_Paulo");
     struct Case {
         QDateTime now;
         QDate day;
@@ -193,7 +178,7 @@ TEST(NextEventBanner, ShowsTheNextEventWithinTwelveHoursWithItsStatusAndButton) 
 }
 
 TEST(EventRow, TimeLinesMenusAndDimming) {
-    Zone zone("America/Sao_Paulo");
+    test::SystemZone zone("America/Sao_Paulo");
     const AgendaCalendar c = brazil();
     CalendarEvent e = timed(local(2026, 3, 10, 14, 0).toUTC(), 90, "Revisão");
     EXPECT_EQ(eventTimeLine(e, c), "14:00 – 15:30");
@@ -225,7 +210,7 @@ TEST(EventRow, TimeLinesMenusAndDimming) {
 }
 
 TEST(MonthGrid, OnlyTheDayAnEventStartsIsBusyAndCountsAreByStart) {
-    Zone zone("America/Sao_Paulo");
+    test::SystemZone zone("America/Sao_Paulo");
     const QList<CalendarEvent> events = {timed(local(2026, 3, 10, 23, 0).toUTC(), 120, "Virada"),
                                          timed(local(2026, 3, 12, 9, 0).toUTC(), 30, "A"),
                                          timed(local(2026, 3, 12, 10, 0).toUTC(), 30, "B"),
