@@ -13,6 +13,7 @@
 #include "support/TestEnvironment.h"
 #include "support/X11Client.h"
 #include "ui/notch/NotchCoordinator.h"
+#include "ui/notch/NotchContainerView.h"
 #include "ui/notch/NotchModule.h"
 #include "ui/notch/NotchPanel.h"
 #include "ui/notch/NotchWindowController.h"

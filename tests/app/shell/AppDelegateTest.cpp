@@ -152,7 +152,13 @@ TEST_F(Delegate, TheMediaServiceFollowsThePlayersFromLaunchAndTheCameraTabStands
     EXPECT_EQ(players->starts, 1) << "the service wiring started the media service";
     QStringList ids;
     for (NotchModule* m : delegate->services()->modules().modules()) ids << m->id();
-    EXPECT_EQ(ids, QStringList({"system", "camera", "activity"}));
+    // The modules built so far, in the fixed order of the panel.
+    const QStringList order{"home", "tools", "shelf", "clipboard", "calendar", "mail", "notes", "timers", "captures",
+                            "system", "camera", "activity"};
+    QStringList expected = order;
+    expected.removeIf([&](const QString& id) { return !ids.contains(id); });
+    EXPECT_EQ(ids, expected);
+    EXPECT_TRUE(ids.contains("camera") && ids.contains("system") && ids.contains("activity"));
     // What plays reaches the notch: the dependencies carry the media service.
     EXPECT_EQ(delegate->services()->notchDependencies().media, &delegate->services()->media());
 }

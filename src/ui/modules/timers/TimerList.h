@@ -8,6 +8,7 @@
 // Alt here, is held); its context menu's "Salvar como predefinição" does both whatever is held.
 // A chip starts a countdown of its length; its context menu removes it.
 
+#include "ui/kit/NotchLinkButton.h"
 #include "ui/kit/HoverButton.h"
 
 #include <QList>

@@ -2,7 +2,7 @@
 
 #include "core/timers/TimerFormat.h"
 #include "core/timers/TimerMath.h"
-#include "ui/kit/Palette.h"
+#include "ui/kit/NotchPalette.h"
 
 #include <QRegularExpression>
 

@@ -7,7 +7,7 @@
 //   auto* view = new TimersView(center, settings, clock);                     // the parent's palette
 //   auto* view = new TimersView(center, settings, clock, kit::NotchPalette::light());
 
-#include "ui/kit/Palette.h"
+#include "ui/kit/NotchPalette.h"
 
 #include <QWidget>
 
