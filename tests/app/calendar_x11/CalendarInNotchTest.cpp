@@ -12,6 +12,7 @@
 #include "platform/memory/MemoryCalendarStore.h"
 #include "support/DBusMock.h"
 #include "support/DesktopLaunch.h"
+#include "support/SessionApplication.h"
 #include "support/TestEnvironment.h"
 #include "support/X11Client.h"
 #include "system/calendar/CalendarService.h"
@@ -61,21 +62,10 @@ QImage screenshot(const QString& name) {
     return img;
 }
 
-template <typename T>
-T* find(QWidget* root) {
-    return root ? root->findChild<T*>() : nullptr;
-}
-
-void pointerTo(int x, int y) {
-    test::XClient client;
-    xcb_test_fake_input(client.c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, client.root(), int16_t(x), int16_t(y), 0);
-    client.sync();
-}
-
+// A click at a point of a widget (its centre when none is given).
 void click(QWidget* widget, QPoint at = {-1, -1}) {
-    const QPoint local = at.x() < 0 ? widget->rect().center() : at;
-    const QPoint global = widget->mapToGlobal(local);
-    pointerTo(global.x(), global.y());
+    const QPoint global = widget->mapToGlobal(at.x() < 0 ? widget->rect().center() : at);
+    test::SessionApplication::pointerTo(global.x(), global.y());
     QTest::qWait(150);
     ASSERT_EQ(test::run("xdotool", {"click", "1"}), 0);
 }
@@ -84,16 +74,14 @@ QString supportFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Velto Deck");
 }
 
+// The application in Brazilian Portuguese, over the desktop's calendars or an in-memory store.
 struct Application {
-    std::unique_ptr<AppDelegate> delegate;
     MemoryCalendarStore* memory = nullptr;
+    std::unique_ptr<test::SessionApplication> session;
+    AppDelegate* delegate = nullptr;
 
-    // `inMemory`: an in-memory calendar store instead of the desktop's.
     Application(const QString& theme, bool inMemory, Clock* clock = nullptr) {
-        // The user of these pictures reads Brazilian Portuguese.
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        test::writeAll(supportFolder() + QStringLiteral("/settings.json"),
-                       QStringLiteral(R"({"hasCompletedOnboarding": true, "theme": "%1"})").arg(theme).toUtf8());
         LaunchEnvironment env = test::desktopLaunch();
         env.clock = clock;
         if (inMemory) {
@@ -105,47 +93,15 @@ struct Application {
                 return p;
             };
         }
-        delegate = std::make_unique<AppDelegate>(env);
-        EXPECT_EQ(delegate->applicationDidFinishLaunching({QStringLiteral("/usr/bin/velto")}), std::nullopt);
+        session = std::make_unique<test::SessionApplication>(theme, QString(), env);
+        delegate = session->delegate.get();
     }
-    ~Application() {
-        delete GoogleCalendarWindow::current();
-        delegate->applicationWillTerminate();
-    }
+    ~Application() { delete GoogleCalendarWindow::current(); }
 
     CalendarService& calendar() { return delegate->services()->calendar(); }
-    NotchWindowController* window() {
-        const auto controllers = delegate->notch()->controllers();
-        return controllers.empty() ? nullptr : controllers.front();
-    }
-    NotchRootView* root() { return window() ? qobject_cast<NotchRootView*>(window()->container().rootView()) : nullptr; }
-
-    // Opens the panel with a click on the notch, then the Agenda with a click on its tab.
-    CalendarRootView* openAgenda() {
-        EXPECT_TRUE(test::waitFor([&] { return root() && window()->panel().isVisible(); }));
-        pointerTo(960, 5);
-        EXPECT_TRUE(test::waitFor([&] { return !window()->panel().ignoresMouseEvents(); }));
-        EXPECT_EQ(test::run("xdotool", {"click", "1"}), 0);
-        ExpandedContent* panel = nullptr;
-        EXPECT_TRUE(test::waitFor([&] { return (panel = find<ExpandedContent>(root())) != nullptr; }));
-        if (!panel) return nullptr;
-        ModuleTab* tab = nullptr;
-        EXPECT_TRUE(test::waitFor([&] {
-            for (const auto& side : {panel->leftTabs(), panel->rightTabs()})
-                for (ModuleTab* t : side)
-                    if (t->module()->id() == QLatin1String("calendar") && t->isVisible()) tab = t;
-            return tab != nullptr;
-        }));
-        if (!tab) return nullptr;
-        QTest::qWait(400);
-        click(tab);
-        CalendarRootView* view = nullptr;
-        EXPECT_TRUE(test::waitFor([&] { return (view = find<CalendarRootView>(root())) && view->isVisible(); }));
-        settle();
-        return view;
-    }
+    CalendarRootView* openAgenda() { return session->openModule<CalendarRootView>(QStringLiteral("calendar")); }
     void settle() {
-        EXPECT_TRUE(test::waitFor([&] { return root() && !root()->isShapeAnimating(); }));
+        EXPECT_TRUE(test::waitFor([&] { return session->root() && !session->root()->isShapeAnimating(); }));
         QTest::qWait(600);
     }
 };
