@@ -1,10 +1,10 @@
 #include "app/PlatformServices.h"
 
-#include "core/support/Clock.h"
 #include "platform/linux/CanberraSoundPlayer.h"
 #include "platform/linux/EdsCalendarStore.h"
 #include "platform/linux/FreedesktopNotifier.h"
 #include "platform/linux/LinuxCaptureUse.h"
+#include "platform/linux/LinuxClock.h"
 #include "platform/linux/LinuxDesktopPreferences.h"
 #include "platform/linux/LinuxDeviceState.h"
 #include "platform/linux/LinuxNetworkPath.h"
@@ -41,7 +41,7 @@ PlatformServices PlatformServices::linuxDesktop() {
     p.players = std::make_unique<MprisPlayerBridge>();
     p.cameras = std::make_unique<V4L2CameraDevices>();
     // Reaches for the registry at once: it answers after a moment (started on demand).
-    p.calendar = std::make_unique<EdsCalendarStore>(Clock::system());
+    p.calendar = std::make_unique<EdsCalendarStore>(LinuxClock::shared());
     return p;
 }
 

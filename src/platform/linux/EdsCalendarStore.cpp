@@ -165,7 +165,6 @@ struct EdsCalendarStore::Private {
         GPtr<ESource> source;
         GPtr<ECalClient> client;  // none while connecting, or when connecting failed
         GPtr<ECalClientView> view;
-        bool settled = false;
         std::vector<std::pair<gpointer, gulong>> handlers;
 
         void disconnect() {
@@ -200,7 +199,7 @@ struct EdsCalendarStore::Private {
         e_source_registry_new(cancellable, finishTrampoline, closure([self](GObject*, GAsyncResult* result) {
                                   Failure failure;
                                   ESourceRegistry* made = e_source_registry_new_finish(result, failure.out());
-                                  if (!self) {
+                                  if (!live(self)) {
                                       if (made) g_object_unref(made);
                                       return;
                                   }
@@ -268,7 +267,7 @@ struct EdsCalendarStore::Private {
                              finishTrampoline, closure([self, uid](GObject*, GAsyncResult* result) {
                                  Failure failure;
                                  EClient* client = e_cal_client_connect_finish(result, failure.out());
-                                 if (!self) {
+                                 if (!live(self)) {
                                      if (client) g_object_unref(client);
                                      return;
                                  }
@@ -283,7 +282,6 @@ struct EdsCalendarStore::Private {
             return;
         }
         Connection& c = it->second;
-        c.settled = true;
         if (!client) {
             if (!failure.cancelled())
                 Log::info(Log::modules(), QStringLiteral("Agenda %1 não abriu: %2").arg(uid, failure.message()));
@@ -300,7 +298,7 @@ struct EdsCalendarStore::Private {
                                   Failure failure;
                                   ECalClientView* view = nullptr;
                                   e_cal_client_get_view_finish(E_CAL_CLIENT(source), result, &view, failure.out());
-                                  if (!self) {
+                                  if (!live(self)) {
                                       if (view) g_object_unref(view);
                                       return;
                                   }
@@ -319,17 +317,35 @@ struct EdsCalendarStore::Private {
         }
         Connection& c = it->second;
         c.view = adopt(view);
-        // Only later changes matter, and only that something changed.
-        e_cal_client_view_set_flags(view, E_CAL_CLIENT_VIEW_FLAGS_NONE, nullptr);
-        GSList fields{const_cast<char*>("UID"), nullptr};
-        e_cal_client_view_set_fields_of_interest(view, &fields, nullptr);
         auto objects = +[](ECalClientView*, gpointer, gpointer data) { static_cast<Private*>(data)->q->noteChange(); };
         for (const char* signal : {"objects-added", "objects-modified", "objects-removed"})
             c.handlers.emplace_back(view, g_signal_connect(view, signal, G_CALLBACK(objects), this));
-        Failure started;
-        e_cal_client_view_start(view, started.out());
-        if (started.error)
-            Log::info(Log::modules(), QStringLiteral("Agenda %1 sem avisos de mudança: %2").arg(uid, started.message()));
+        // Setting the view up are calls that wait for the calendar's process: off the main thread.
+        // The signals still come on the main thread's context, the view's own.
+        auto* held = static_cast<ECalClientView*>(g_object_ref(view));
+        EdsCalendarStore* store = q;
+        q->m_readers->start([held, uid, store] {
+            // Only later changes matter, and only that something changed.
+            e_cal_client_view_set_flags(held, E_CAL_CLIENT_VIEW_FLAGS_NONE, nullptr);
+            GSList fields{const_cast<char*>("UID"), nullptr};
+            e_cal_client_view_set_fields_of_interest(held, &fields, nullptr);
+            Failure started;
+            e_cal_client_view_start(held, started.out());
+            g_object_unref(held);
+            const QString problem = started.error ? started.message() : QString();
+            QMetaObject::invokeMethod(store, [store, uid, problem] {
+                if (store->d) store->d->viewStarted(uid, problem);
+            },
+                                      Qt::QueuedConnection);
+        });
+    }
+
+    void viewStarted(const QString& uid, const QString& problem) {
+        if (!problem.isEmpty())
+            Log::info(Log::modules(), QStringLiteral("Agenda %1 sem avisos de mudança: %2").arg(uid, problem));
+        if (!connections.contains(uid)) return;
+        // A change made while the view was being set up went unannounced.
+        q->noteChange();
     }
 
     // What a write hands on: the event's UID and recurrence id as libecal takes them.
@@ -363,7 +379,7 @@ struct EdsCalendarStore::Private {
                 ICalComponent* comp = nullptr;
                 e_cal_client_get_object_finish(E_CAL_CLIENT(source), result, &comp, failure.out());
                 GPtr<ICalComponent> held = adopt(comp);
-                if (!self || failure.cancelled()) return;
+                if (!live(self) || failure.cancelled()) return;
                 auto* client = E_CAL_CLIENT(source);
                 if (!held) {
                     if (done) done(std::unexpected(failureOf(failure)));
@@ -381,7 +397,7 @@ struct EdsCalendarStore::Private {
         return closure([self, done = std::move(done), finish](GObject* source, GAsyncResult* result) {
             Failure failure;
             const bool ok = finish(E_CAL_CLIENT(source), result, failure.out());
-            if (!self || failure.cancelled()) return;
+            if (!live(self) || failure.cancelled()) return;
             if (!ok) {
                 if (done) done(std::unexpected(failureOf(failure)));
                 return;
@@ -426,8 +442,12 @@ EdsCalendarStore::EdsCalendarStore(Clock& clock, double accessTimeout, QObject* 
 EdsCalendarStore::~EdsCalendarStore() {
     g_cancellable_cancel(d->cancellable);
     m_readers->waitForDone();
+    // Letting go of the registry turns the main context over once more: the completions that
+    // then run find the store closing (no `d`) and do nothing.
     d.reset();
 }
+
+bool EdsCalendarStore::live(const QPointer<EdsCalendarStore>& store) { return store && store->d; }
 
 PermissionStatus EdsCalendarStore::access() const {
     return d->registry ? PermissionStatus::granted() : PermissionStatus::notDetermined();
@@ -463,13 +483,6 @@ std::optional<CalendarStore::Calendar> EdsCalendarStore::defaultCalendar() const
     const auto it = d->connections.find(text(e_source_get_uid(source.get())));
     if (it == d->connections.end()) return std::nullopt;
     return d->calendar(it->first, it->second);
-}
-
-bool EdsCalendarStore::isSettled() const {
-    if (!d->registry) return false;
-    for (const auto& [uid, c] : d->connections)
-        if (!c.settled || (c.client && !c.view)) return false;
-    return true;
 }
 
 void EdsCalendarStore::noteChange() {
@@ -519,6 +532,7 @@ std::optional<std::vector<CalendarStore::Event>> EdsCalendarStore::events(const 
 
 void EdsCalendarStore::readDone(const QDateTime& from, const QDateTime& to, quint64 generation,
                                 std::optional<std::vector<Event>> events) {
+    if (!d) return;  // closing
     if (!events) {
         m_cache.failed(from, to, generation);
         return;
@@ -549,7 +563,7 @@ void EdsCalendarStore::create(const Change& event, Done done) {
                                    const bool ok = e_cal_client_create_object_finish(E_CAL_CLIENT(source), result, &made,
                                                                                      failure.out());
                                    g_free(made);
-                                   if (!self || failure.cancelled()) return;
+                                   if (!live(self) || failure.cancelled()) return;
                                    if (!ok) {
                                        if (done) done(std::unexpected(Private::failureOf(failure)));
                                        return;

@@ -3,6 +3,7 @@
 #include "platform/CalendarStore.h"
 #include "platform/CalendarWindowCache.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <map>
@@ -55,13 +56,12 @@ public:
         QByteArray rid;  // empty for a single event
     };
 
-    // Whether every enabled calendar has been connected (or failed to), for tests.
-    bool isSettled() const;
-
     struct Private;
 
 private:
     friend struct Private;
+    // The store still exists and is not closing.
+    static bool live(const QPointer<EdsCalendarStore>& store);
     void noteChange();
     void readDone(const QDateTime& from, const QDateTime& to, quint64 generation, std::optional<std::vector<Event>> events);
 
