@@ -11,6 +11,7 @@
 #include "core/files/ShelfStore.h"
 #include "core/files/WorkFolder.h"
 #include "core/logging/Log.h"
+#include "core/notes/NotesStore.h"
 #include "core/persistence/AppPaths.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
@@ -27,7 +28,8 @@
 #include "ui/modules/activity/ActivityModule.h"
 #include "ui/modules/calendar/CalendarModule.h"
 #include "ui/modules/camera/CameraModule.h"
-#include "ui/modules/media/MediaModule.h"
+#include "ui/modules/notes/NotesModule.h"
+#include "ui/views/MediaWidgets.h"
 #include "ui/modules/system/SystemModule.h"
 #include "ui/modules/timers/TimersModule.h"
 #include "ui/notch/ModuleRegistry.h"
@@ -219,6 +221,8 @@ void AppDelegate::registerModules() {
     // The Agenda asks for the connection view's width only while it has nothing to read.
     for (auto signal : {&CalendarService::accessChanged, &CalendarService::subscriptionsChanged})
         connect(&m_services->calendar(), signal, &modules, &ModuleRegistry::noteContentWidthChanged);
+    modules.registerModule(
+        std::make_unique<NotesModule>(m_services->notes(), m_clock, m_services->workspace()));
     modules.registerModule(std::make_unique<TimersModule>(m_services->timers(), m_services->settings(), m_clock));
     modules.registerModule(std::make_unique<SystemModule>(m_services->audio(), m_services->connectivity(),
                                                           m_services->power(), m_services->accessories(),
@@ -236,6 +240,7 @@ NotchRootView::Hooks AppDelegate::rootViewHooks() const {
     hooks.storage.shelf = storageIssueSource(m_services->shelf());
     hooks.storage.shelfReturnFailures = shelfReturnFailures(m_services->shelf());
     hooks.storage.timers = storageIssueSource(m_services->timers());
+    hooks.storage.notes = storageIssueSource(m_services->notes());
     // The media widgets over the container's media service, which outlives every notch view.
     MediaService& media = m_services->media();
     hooks.mediaArtworkEar = [&media] { return media_widgets::artworkEar(media); };
@@ -268,8 +273,14 @@ void AppDelegate::bindHotKeys() {
          [self] {
              if (self && self->m_notch) self->m_notch->toggleFromHotKey();
          }},
+        // The Notes module takes the request when it comes up, on its notes tab.
+        {HotKeyAction::newNote,
+         [self] {
+             if (!self || !self->m_services) return;
+             self->m_services->notes().requestCompose();
+             self->m_services->commands().openModule(NotesModule::moduleID);
+         }},
         // Shortcuts whose module is not built say so in the log instead of doing nothing.
-        {HotKeyAction::newNote, notYet(HotKeyAction::newNote, "o módulo Notas")},
         {HotKeyAction::clipboard, notYet(HotKeyAction::clipboard, "o módulo Clipboard")},
         // Whatever opens the search at the moment of the press: the floating search once wired.
         {HotKeyAction::search,

@@ -38,6 +38,7 @@ class HotKeyController;
 class JobCenter;
 class MediaService;
 class ModuleRegistry;
+class NotesStore;
 class SettingsStore;
 class ShelfStore;
 class TimerCenter;
@@ -73,6 +74,7 @@ public:
     AppUpdater& updater() const { return *m_updater; }
     TimerCenter& timers() const { return *m_timers; }
     JobCenter& jobs() const { return *m_jobs; }
+    NotesStore& notes() const { return *m_notes; }
     ShelfStore& shelf() const { return *m_shelf; }
     PermissionsCenter& permissions() const { return *m_permissions; }
     SystemNotifier& notifier() const { return *m_notifier; }
@@ -109,7 +111,7 @@ public:
     // Nothing is created.
     QString capturesFolder() const;
 
-    // Writes the pending saves now, in the order settings, activity history.
+    // Writes the pending saves now, in the order settings, activity history, notes.
     void flush();
 
     // A profile id handed from the Tools module to the Dazez Adezu pane; emptied by the pane.
@@ -136,6 +138,7 @@ private:
     std::unique_ptr<TimerCenter> m_timers;
     std::unique_ptr<CalendarService> m_calendar;
     std::unique_ptr<MeetingActions> m_meetings;
+    std::unique_ptr<NotesStore> m_notes;
     std::unique_ptr<AudioService> m_audio;
     std::unique_ptr<ArtworkFetcher> m_artwork;
     std::unique_ptr<MediaService> m_media;

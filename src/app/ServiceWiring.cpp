@@ -5,6 +5,7 @@
 #include "core/files/JobCenter.h"
 #include "core/files/ShelfStore.h"
 #include "core/logging/Log.h"
+#include "core/notes/NotesStore.h"
 #include "core/settings/SettingsStore.h"
 #include "core/activity/ActivityCenter.h"
 #include "core/support/Clock.h"
@@ -14,13 +15,13 @@
 #include "system/context/MeetingActions.h"
 #include "system/hotkeys/MediaKeyInterceptor.h"
 #include "system/media/MediaService.h"
+#include "system/notifications/SystemNotifier.h"
 
 #include <QPointer>
 
 #include <algorithm>
 #include <limits>
 #include <memory>
-#include "system/notifications/SystemNotifier.h"
 
 #include <QUuid>
 
@@ -34,9 +35,10 @@ void ServiceWiring::start(AppServices& services) {
     // and keys, and last the media players. A step is added at its place in that order.
     wireMeetings(services);
     wireShelf(services);
-    scheduleShelfCleaning(services);
     wireTimers(services);
+    wireTaskReminders(services);
     wireCalendar(services);
+    scheduleShelfCleaning(services);
     wireVolume(services);
     startMedia(services);
 }
@@ -87,6 +89,25 @@ void ServiceWiring::scheduleShelfCleaning(AppServices& services) {
     services.clock().schedule(shelfCleanCheck, [look] { (*look)(); });
 }
 
+void ServiceWiring::wireTaskReminders(AppServices& services) {
+    services.notes().onTaskReminderChanged = [&services](const TaskItem& task) {
+        taskReminderChanged(services, task);
+    };
+}
+
+QString ServiceWiring::taskReminderIdentifier(const QUuid& taskID) {
+    return QStringLiteral("task.") + taskID.toString(QUuid::WithoutBraces).toUpper();
+}
+
+void ServiceWiring::taskReminderChanged(AppServices& services, const TaskItem& task) {
+    const QString identifier = taskReminderIdentifier(task.id);
+    SystemNotifier& notifier = services.notifier();
+    notifier.cancel({identifier});
+    if (!task.due || task.isDone || !(*task.due > services.clock().now())) return;
+    // Refused or failed requests change nothing the user could act on here.
+    notifier.schedule(identifier, QStringLiteral("Lembrete"), task.title, *task.due);
+}
+
 void ServiceWiring::wireTimers(AppServices& services) {
     // Changed pomodoro settings apply to the next phase that starts, with nothing more to wire.
     SettingsStore& settings = services.settings();
@@ -120,6 +141,7 @@ void ServiceWiring::announceTimerCompletion(AppServices& services, const TimerCe
 void ServiceWiring::wireMeetings(AppServices& services) {
     MeetingActions::setShared(&services.meetings());
     services.meetings().openModule = [&services](const QString& id) { services.commands().openModule(id); };
+    services.meetings().notes = &services.notes();
 }
 
 void ServiceWiring::wireCalendar(AppServices& services) {

@@ -2,6 +2,7 @@
 
 #include "core/activity/ActivityCenter.h"
 #include "core/logging/Log.h"
+#include "core/notes/NotesStore.h"
 #include "core/support/Clock.h"
 #include "core/timers/TimerFormat.h"
 #include "platform/Workspace.h"
@@ -82,10 +83,14 @@ void MeetingActions::join(const CalendarEvent& event) {
     startTimer(event);
 }
 
-void MeetingActions::meetingNote(const CalendarEvent&) {
-    // The notes join here: the event's note (made when missing), selected for the Notes module,
-    // which openModule("notes") then shows.
-    Log::info(Log::modules(), QStringLiteral("Nota da reunião: as notas ainda não estão disponíveis"));
+void MeetingActions::meetingNote(const CalendarEvent& event) {
+    if (!notes) {
+        Log::info(Log::modules(), QStringLiteral("Nota da reunião: as notas não estão disponíveis"));
+        return;
+    }
+    const Note note = notes->meetingNote(event.id, event.title, event.start, event.end);
+    notes->requestSelection(note.id);
+    if (openModule) openModule(QStringLiteral("notes"));
 }
 
 }  // namespace velto

@@ -22,6 +22,7 @@ namespace velto {
 
 class ActivityCenter;
 class Clock;
+class NotesStore;
 class Workspace;
 
 class MeetingActions : public QObject {
@@ -46,11 +47,12 @@ public:
     bool isTiming() const;
     // Opens the meeting's address (when it has one), then times the meeting.
     void join(const CalendarEvent& event);
-    // The event's note in the notes, selected, and the Notes module opened.
+    // The event's note in the notes (made when missing), selected, and the Notes module opened.
     void meetingNote(const CalendarEvent& event);
 
-    // Opens a module of the panel; set by the service wiring.
+    // Opens a module of the panel, and the notes the meeting notes go to; set by the service wiring.
     std::function<void(const QString& moduleID)> openModule;
+    QPointer<NotesStore> notes;
 
 private:
     ActivityCenter& m_activity;

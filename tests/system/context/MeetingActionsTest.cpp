@@ -5,10 +5,15 @@
 #include "system/context/MeetingActions.h"
 
 #include "core/activity/ActivityCenter.h"
+#include "core/notes/NotesStore.h"
 #include "core/support/Clock.h"
 #include "platform/memory/MemoryWorkspace.h"
 
 #include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <tuple>
 
 using namespace velto;
 
@@ -110,4 +115,31 @@ TEST(MeetingActions, JoiningOpensTheMeetingThenTimesIt) {
     f.meetings.join(f.event("Sem link", 900));
     EXPECT_EQ(f.workspace.opened.size(), 1u);
     EXPECT_EQ(f.timer()->title, "Sem link");
+}
+
+TEST(MeetingActions, AMeetingNoteIsMadeOnceSelectedAndTheNotesOpened) {
+    Fixture f;
+    QStringList opened;
+    f.meetings.openModule = [&opened](const QString& id) { opened << id; };
+    const CalendarEvent event = f.event("Planejamento", 1800);
+
+    f.meetings.meetingNote(event);  // no notes wired yet: nothing made, nothing opened
+    EXPECT_TRUE(opened.isEmpty());
+
+    NotesStore notes(std::nullopt, std::nullopt, f.clock);
+    f.meetings.notes = &notes;
+    f.meetings.meetingNote(event);
+    ASSERT_EQ(notes.notes().size(), 1);
+    const Note note = notes.notes().front();
+    EXPECT_EQ(note.eventID, event.id);
+    EXPECT_TRUE(note.text.startsWith("Reunião: Planejamento\n"));
+    EXPECT_EQ(notes.pendingSelection(), note.id);
+    EXPECT_EQ(opened, QStringList{"notes"});
+
+    // The same event again finds its note rather than making a second.
+    std::ignore = notes.consumeSelectionRequest();
+    f.meetings.meetingNote(event);
+    EXPECT_EQ(notes.notes().size(), 1);
+    EXPECT_EQ(notes.pendingSelection(), note.id);
+    EXPECT_EQ(opened, (QStringList{"notes", "notes"}));
 }
