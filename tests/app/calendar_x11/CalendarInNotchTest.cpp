@@ -14,6 +14,7 @@
 #include "support/DesktopLaunch.h"
 #include "support/SessionApplication.h"
 #include "support/TestEnvironment.h"
+#include "support/VeltoMachine.h"
 #include "support/X11Client.h"
 #include "system/calendar/CalendarService.h"
 #include "ui/kit/NotchActionButton.h"
@@ -465,3 +466,73 @@ TEST(DesktopCalendars, AFeedIsFetchedAtStartWithTheCalendarTypeAndNoConditionalH
     EXPECT_EQ(requests.count("GET "), 1) << "one download at start";
     QFile::remove(supportFolder() + "/calendar-subscriptions.json");
 }
+
+namespace {
+
+// Pixels of the top of the screen (where the panel opens) within a small distance of a colour.
+int pixelsNear(const QImage& image, QColor colour) {
+    int count = 0;
+    const QImage top = image.copy(0, 0, image.width(), 260).convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < top.height(); ++y)
+        for (int x = 0; x < top.width(); ++x) {
+            const QColor c = top.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                    std::abs(c.blue() - colour.blue()) < 40)
+                ++count;
+        }
+    return count;
+}
+
+}  // namespace
+
+// The real `velto` on a machine of its own, over the desktop's calendars: a click on the notch
+// opens the panel, the module shortcut (Ctrl and the tab's number in the user's order) brings the
+// Agenda, and the event another program wrote shows there with its calendar's colour.
+class RealBinaryAgenda : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RealBinaryAgenda, TheShortcutBringsTheAgendaWithTheDesktopCalendarsEvent) {
+    const QString theme = QString::fromLatin1(GetParam());
+    ASSERT_EQ(test::run("xdotool", {"mousemove", "300", "600"}), 0);
+    // A colour no view of the panel uses, so that it can only come from the calendar.
+    const QString oldColour = edsClient({"colour", "#ff00ff"}).trimmed();
+    const QString title = "Reuniao do time " + QUuid::createUuid().toString(QUuid::WithoutBraces).left(6);
+    const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QDateTime start = QDateTime::currentDateTimeUtc().addSecs(15 * 60);
+    start.setTime(QTime(start.time().hour(), start.time().minute()));
+    edsClient({"create", uid, title, icalTime(start), icalTime(start.addSecs(1800))});
+
+    test::Machine machine;
+    // The Agenda third in the user's order: Ctrl+3 reaches it.
+    test::writeAll(machine.support() + "/settings.json",
+                   QStringLiteral(R"({"hasCompletedOnboarding": true, "theme": "%1", "moduleOrder": ["timers", "notes", "calendar"]})")
+                       .arg(theme)
+                       .toUtf8());
+    test::VeltoRun velto(machine, {});
+    ASSERT_TRUE(velto.started());
+    ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
+    QTest::qWait(1500);
+    const QImage before = screenshot("binary-" + theme + "-0-closed");
+    EXPECT_EQ(pixelsNear(before, QColor(255, 0, 255)), 0);
+
+    test::SessionApplication::pointerTo(960, 5);
+    QTest::qWait(600);
+    ASSERT_EQ(test::run("xdotool", {"click", "1"}), 0);
+    QTest::qWait(1200);
+    const QImage opened = screenshot("binary-" + theme + "-1-first-tab");
+    EXPECT_EQ(pixelsNear(opened, QColor(255, 0, 255)), 0) << "the Timers come first";
+
+    ASSERT_EQ(test::run("xdotool", {"key", "ctrl+3"}), 0);
+    // The agenda fills in once the desktop's calendars answered.
+    QImage agenda;
+    EXPECT_TRUE(test::waitFor([&] {
+        QTest::qWait(500);
+        agenda = screenshot("binary-" + theme + "-2-agenda");
+        return pixelsNear(agenda, QColor(255, 0, 255)) >= 20;
+    }, 20000)) << velto.log().toStdString();
+
+    EXPECT_TRUE(velto.terminate()) << velto.log().toStdString();
+    edsClient({"remove", uid});
+    edsClient({"colour", oldColour.isEmpty() ? QStringLiteral("#becedd") : oldColour});
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, RealBinaryAgenda, ::testing::Values("dark", "light"));

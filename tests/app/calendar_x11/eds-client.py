@@ -5,6 +5,7 @@ default calendar of Evolution Data Server through its own client library (python
   eds-client.py create UID SUMMARY START END [RRULE]   times as 20260105T120000Z, dates as 20260105
   eds-client.py instances FROM TO                      unix times; prints "UID|SUMMARY|START" lines
   eds-client.py remove UID                             the whole event, every instance
+  eds-client.py colour SPEC                            sets the default calendar's colour, prints the old one
 """
 
 import sys
@@ -43,3 +44,8 @@ elif command == "instances":
     print("\n".join(lines))
 elif command == "remove":
     client.remove_object_sync(sys.argv[2], None, ECal.ObjModType.ALL, ECal.OperationFlags.NONE, None)
+elif command == "colour":
+    calendar = source.get_extension(EDataServer.SOURCE_EXTENSION_CALENDAR)
+    print(calendar.get_color() or "")
+    calendar.set_color(sys.argv[2])
+    source.write_sync(None)
