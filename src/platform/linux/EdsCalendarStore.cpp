@@ -189,6 +189,20 @@ struct EdsCalendarStore::Private {
         for (auto& [uid, c] : connections) c.disconnect();
         if (registry)
             for (gulong id : registryHandlers) g_signal_handler_disconnect(registry.get(), id);
+        // Letting go of the registry (and of a calendar's client) turns the main context over,
+        // which runs Qt's posted events too: here, in the middle of whatever destroys the store
+        // (the application's services at exit), they could reach objects already gone. The last
+        // references are dropped on a later turn of the loop instead, from a clean stack; at exit
+        // that turn never comes and the process takes them along.
+        auto* leftovers = new std::pair<GPtr<ESourceRegistry>, std::map<QString, Connection>>(std::move(registry),
+                                                                                            std::move(connections));
+        g_idle_add_full(
+            G_PRIORITY_DEFAULT_IDLE,
+            +[](gpointer data) -> gboolean {
+                delete static_cast<std::pair<GPtr<ESourceRegistry>, std::map<QString, Connection>>*>(data);
+                return G_SOURCE_REMOVE;
+            },
+            leftovers, nullptr);
         g_object_unref(cancellable);
     }
 
@@ -442,8 +456,7 @@ EdsCalendarStore::EdsCalendarStore(Clock& clock, double accessTimeout, QObject* 
 EdsCalendarStore::~EdsCalendarStore() {
     g_cancellable_cancel(d->cancellable);
     m_readers->waitForDone();
-    // Letting go of the registry turns the main context over once more: the completions that
-    // then run find the store closing (no `d`) and do nothing.
+    // Completions that still come find the store closing (no `d`) and do nothing.
     d.reset();
 }
 
