@@ -27,11 +27,15 @@
 #include "system/devices/DeviceServices.h"
 #include "ui/modules/activity/ActivityModule.h"
 #include "ui/modules/calendar/CalendarModule.h"
+#include "core/mail/MailBannerState.h"
+#include "system/mail/MailService.h"
 #include "ui/modules/camera/CameraModule.h"
+#include "ui/modules/mail/MailModule.h"
 #include "ui/modules/notes/NotesModule.h"
 #include "ui/views/MediaWidgets.h"
 #include "ui/modules/system/SystemModule.h"
 #include "ui/modules/timers/TimersModule.h"
+#include "ui/views/MailBannerView.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchPlatform.h"
@@ -220,7 +224,11 @@ void AppDelegate::registerModules() {
         std::make_unique<CalendarModule>(m_services->calendar(), m_services->permissions(), m_clock));
     // The Agenda asks for the connection view's width only while it has nothing to read.
     for (auto signal : {&CalendarService::accessChanged, &CalendarService::subscriptionsChanged})
-        connect(&m_services->calendar(), signal, &modules, &ModuleRegistry::noteContentWidthChanged);
+        connect(&m_services->calendar(), signal, &modules, &ModuleRegistry::contentWidthsChanged);
+    modules.registerModule(std::make_unique<MailModule>(mailViewSources()));
+    // The form asks for its own width until the first account exists.
+    QObject::connect(&m_services->mail(), &MailService::accountsChanged, &modules,
+                     &ModuleRegistry::contentWidthsChanged);
     modules.registerModule(
         std::make_unique<NotesModule>(m_services->notes(), m_clock, m_services->workspace()));
     modules.registerModule(std::make_unique<TimersModule>(m_services->timers(), m_services->settings(), m_clock));
@@ -230,6 +238,19 @@ void AppDelegate::registerModules() {
     modules.registerModule(std::make_unique<CameraModule>(m_services->camera(), m_services->activity(), m_clock));
     modules.registerModule(
         std::make_unique<ActivityModule>(m_services->activity(), m_clock, m_services->workspace()));
+}
+
+MailViewSources AppDelegate::mailViewSources() const {
+    MailViewSources in;
+    in.mail = &m_services->mail();
+    in.banner = &m_services->mailBanner();
+    in.settings = &m_services->settings();
+    in.activity = &m_services->activity();
+    in.workspace = &m_services->workspace();
+    in.pasteboard = &m_services->pasteboard();
+    in.commands = &m_services->commands();
+    in.clock = &m_clock;
+    return in;
 }
 
 NotchRootView::Hooks AppDelegate::rootViewHooks() const {
@@ -256,6 +277,10 @@ NotchRootView::Hooks AppDelegate::rootViewHooks() const {
     };
     hooks.watchNextEvent = [calendar](QObject* receiver, std::function<void()> refresh) {
         QObject::connect(calendar, &CalendarService::refreshed, receiver, refresh);
+    };
+    // The new-mail banner over the container's mail service and banner state.
+    hooks.makeMailBanner = [in = mailViewSources()](const MailMessage& message, qint64 extra) -> QWidget* {
+        return new MailBannerView(in, message, extra);
     };
     return hooks;
 }

@@ -40,13 +40,12 @@ public:
     void activateIfNeeded(NotchModule& module);
     // Clears the module's failure and tries again; an unknown id only clears the failure.
     void retry(const QString& id);
-    // A module's preferred content width may have changed (the panel asks again).
-    void noteContentWidthChanged() { Q_EMIT contentWidthChanged(); }
 
 Q_SIGNALS:
     void modulesChanged();
+    // A module's preferred width may have changed (its content did).
+    void contentWidthsChanged();
     void failuresChanged();
-    void contentWidthChanged();
 
 private:
     void setFailure(const QString& id, const QString& text);
