@@ -507,7 +507,10 @@ TEST_P(RealBinaryAgenda, TheShortcutBringsTheAgendaWithTheDesktopCalendarsEvent)
                    QStringLiteral(R"({"hasCompletedOnboarding": true, "theme": "%1", "moduleOrder": ["timers", "notes", "calendar"]})")
                        .arg(theme)
                        .toUtf8());
-    test::VeltoRun velto(machine, {});
+    // A Brazilian user's session (Qt reads the language from the environment).
+    QProcessEnvironment env = machine.environment();
+    env.insert("LANG", "pt_BR.UTF-8");
+    test::VeltoRun velto(machine, {}, env);
     ASSERT_TRUE(velto.started());
     ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
     QTest::qWait(1500);
