@@ -152,8 +152,7 @@ TEST_P(CameraInNotch, TheTestSourceLiveThenAPhotoCopiedAndSaved) {
     QTest::qWait(500);
     test::shot(theme + "-7-camera-saved");
 
-    // Leaving the tab stops the camera (for a tab beside it: with every module registered the
-    // last ones go to the overflow menu at the camera's width).
+    // Leaving the tab stops the camera (for a tab that stays in the bar however many modules join).
     ASSERT_TRUE(app.openModule(QStringLiteral("timers")));
     EXPECT_TRUE(test::waitFor([&] { return !camera.isRunning() && !camera.holdsCamera(); }));
 }
