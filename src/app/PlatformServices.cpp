@@ -2,9 +2,11 @@
 
 #include "platform/linux/BootClockSleeper.h"
 #include "platform/linux/CanberraSoundPlayer.h"
+#include "platform/linux/EdsCalendarStore.h"
 #include "platform/linux/FreedesktopNotifier.h"
 #include "platform/linux/KeychainSecretStore.h"
 #include "platform/linux/LinuxCaptureUse.h"
+#include "platform/linux/LinuxClock.h"
 #include "platform/linux/LinuxDesktopPreferences.h"
 #include "platform/linux/LinuxDeviceState.h"
 #include "platform/linux/LinuxNetworkPath.h"
@@ -52,6 +54,8 @@ PlatformServices PlatformServices::linuxDesktop() {
     p.cameras = std::make_unique<V4L2CameraDevices>();
     p.windows = std::make_unique<X11WindowList>();
     p.apps = std::make_unique<XdgAppCatalog>();
+    // Reaches for the registry at once: it answers after a moment (started on demand).
+    p.calendar = std::make_unique<EdsCalendarStore>(LinuxClock::shared());
     return p;
 }
 

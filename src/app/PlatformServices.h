@@ -2,6 +2,7 @@
 
 #include "platform/AppCatalog.h"
 #include "platform/AudioOutput.h"
+#include "platform/CalendarStore.h"
 #include "platform/CameraDevices.h"
 #include "platform/CaptureUse.h"
 #include "platform/DesktopPreferences.h"
@@ -50,6 +51,7 @@ struct PlatformServices {
     std::unique_ptr<CameraDevices> cameras;        // the cameras
     std::unique_ptr<WindowList> windows;           // the application windows, the active one
     std::unique_ptr<AppCatalog> apps;              // the installed applications
+    std::unique_ptr<CalendarStore> calendar;       // the desktop's calendars
     std::unique_ptr<SecretStore> secrets;          // the mail passwords
     TlsStreamFactory tls;                          // the mail servers' connections
     std::unique_ptr<Sleeper> sleeper;              // the mail workers' pauses
@@ -59,7 +61,7 @@ struct PlatformServices {
     // PulseAudio (or PipeWire's service), UPower, BlueZ, NetworkManager, /proc, the desktop's
     // notification server, an XDG autostart entry, the X11 clipboard, the MPRIS players on the
     // session bus, the V4L2 cameras, the window manager's client list, the desktop entries, the
-    // Secret Service, OpenSSL, logind, libcanberra and xdg-email.
+    // Secret Service, OpenSSL, logind, libcanberra, xdg-email and Evolution Data Server's calendars.
     static PlatformServices linuxDesktop();
 };
 
