@@ -216,7 +216,8 @@ TEST(MailInbox, TheEmptyStateSaysWhy) {
     ASSERT_TRUE(f.waitFor([&] {
         return f.view->emptyState()->messageText()->text() == "Sem conexão com o servidor (servidor inalcançável).";
     }));
-    EXPECT_EQ(f.view->dots()[1]->color(), QColor(255, 149, 0));
+    // The second account goes offline on its own time.
+    EXPECT_TRUE(f.waitFor([&] { return f.view->dots()[1]->color() == QColor(255, 149, 0); }));
 }
 
 TEST(MailInbox, TheStripOffersOneCardPerCodeUntilItIsUsedOrOld) {
