@@ -1,0 +1,184 @@
+#include "ui/views/forms/FormControls.h"
+
+#include "ui/kit/Fonts.h"
+#include "ui/kit/Text.h"
+
+#include <QAbstractItemView>
+#include <QEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleOptionSlider>
+
+#include <cmath>
+
+namespace velto {
+
+namespace {
+
+// Re-applies the notch palette to one control whenever it may have changed.
+class PaletteFollower : public QObject {
+public:
+    PaletteFollower(QWidget* control, kit::PaletteRole text) : QObject(control), m_control(control), m_text(text) {
+        control->installEventFilter(this);
+        apply();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == m_control && (e->type() == kit::paletteChangeEvent() || e->type() == QEvent::ParentChange ||
+                                     e->type() == QEvent::Show || e->type() == QEvent::Polish))
+            apply();
+        return false;
+    }
+
+    void apply() {
+        const kit::NotchPalette& pal = kit::paletteOf(m_control);
+        QPalette qp = m_control->palette();
+        const QColor text = pal.color(m_text);
+        // The style's fields and buttons sit on the notch's inset surface; nothing paints opaque.
+        qp.setColor(QPalette::WindowText, text);
+        qp.setColor(QPalette::Text, text);
+        qp.setColor(QPalette::ButtonText, text);
+        qp.setColor(QPalette::PlaceholderText, pal.tertiary);
+        qp.setColor(QPalette::Base, pal.surface);
+        qp.setColor(QPalette::AlternateBase, pal.surfaceHover);
+        qp.setColor(QPalette::Button, pal.surface);
+        qp.setColor(QPalette::Window, pal.isDark ? kit::srgb(0.12, 0.12, 0.13) : kit::srgb(0.97, 0.97, 0.98));
+        qp.setColor(QPalette::Light, pal.surfaceHover);
+        qp.setColor(QPalette::Midlight, pal.surfaceHover);
+        qp.setColor(QPalette::Mid, pal.separator);
+        qp.setColor(QPalette::Dark, pal.separator);
+        qp.setColor(QPalette::Shadow, kit::black(0.3));
+        qp.setColor(QPalette::Highlight, pal.accent);
+        qp.setColor(QPalette::HighlightedText, pal.onAccent);
+        for (const auto group : {QPalette::Disabled}) {
+            QColor dim = text;
+            dim.setAlphaF(text.alphaF() * 0.5f);
+            qp.setColor(group, QPalette::WindowText, dim);
+            qp.setColor(group, QPalette::Text, dim);
+            qp.setColor(group, QPalette::ButtonText, dim);
+        }
+        if (qp != m_control->palette()) m_control->setPalette(qp);
+    }
+
+private:
+    QWidget* m_control;
+    kit::PaletteRole m_text;
+};
+
+}  // namespace
+
+void followNotchPalette(QWidget* control, kit::PaletteRole text) {
+    control->setFont(kit::systemFont(11));
+    new PaletteFollower(control, text);
+}
+
+kit::Text* formText(const QString& text, double points, kit::Weight weight, const kit::Ink& ink, bool wraps) {
+    auto* t = new kit::Text(text, points, weight);
+    t->setInk(ink);
+    if (wraps) t->setWrapWidth(4000);
+    else t->setLineLimit(1);
+    return t;
+}
+
+QLineEdit* formLineEdit(const QString& placeholder, int width, std::function<void(const QString&)> changed) {
+    auto* edit = new QLineEdit;
+    edit->setPlaceholderText(placeholder);
+    edit->setAccessibleName(placeholder);
+    edit->setFixedSize(width, 22);
+    edit->setFocusPolicy(Qt::ClickFocus);
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [changed = std::move(changed)](const QString& t) {
+        if (changed) changed(t);
+    });
+    followNotchPalette(edit);
+    return edit;
+}
+
+// ---- slider -------------------------------------------------------------------------------------
+
+FormSlider::FormSlider(double minimum, double maximum, double value, std::function<void(double)> changed,
+                       QWidget* parent)
+    : QSlider(Qt::Horizontal, parent), m_changed(std::move(changed)) {
+    setRange(int(std::lround(minimum * 100)), int(std::lround(maximum * 100)));
+    setFraction(value);
+    setFocusPolicy(Qt::NoFocus);
+    connect(this, &QSlider::valueChanged, this, [this](int v) {
+        if (m_changed) m_changed(v / 100.0);
+    });
+    followNotchPalette(this);
+}
+
+void FormSlider::setFraction(double v) {
+    const QSignalBlocker quiet(this);
+    setValue(int(std::lround(v * 100)));
+    update();
+}
+
+QSize FormSlider::sizeHint() const { return QSize(170, 16); }
+
+void FormSlider::paintEvent(QPaintEvent*) {
+    const kit::NotchPalette& pal = kit::paletteOf(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled()) p.setOpacity(0.5);
+    constexpr double knob = 12;
+    const QRectF track(knob / 2, height() / 2.0 - 1.5, width() - knob, 3);
+    const double span = std::max(1, maximum() - minimum());
+    const double t = double(value() - minimum()) / span;
+    const double x = track.left() + t * track.width();
+    QPainterPath full;
+    full.addRoundedRect(track, 1.5, 1.5);
+    p.fillPath(full, pal.separator);
+    QPainterPath done;
+    done.addRoundedRect(QRectF(track.left(), track.top(), x - track.left(), track.height()), 1.5, 1.5);
+    p.fillPath(done, pal.primary);
+    const QRectF k(x - knob / 2, height() / 2.0 - knob / 2, knob, knob);
+    p.setPen(QPen(kit::black(0.25), 0.5));
+    p.setBrush(pal.isDark ? kit::srgb(0.92, 0.92, 0.93) : kit::srgb(1, 1, 1));
+    p.drawEllipse(k);
+}
+
+// ---- stepper, check box, picker -----------------------------------------------------------------
+
+FormStepper::FormStepper(int minimum, int maximum, int value, std::function<void(int)> changed, kit::PaletteRole text,
+                         QWidget* parent)
+    : QSpinBox(parent) {
+    setRange(minimum, maximum);
+    setValue(value);
+    setFocusPolicy(Qt::ClickFocus);
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setFixedHeight(22);
+    connect(this, &QSpinBox::valueChanged, this, [changed = std::move(changed)](int v) {
+        if (changed) changed(v);
+    });
+    followNotchPalette(this, text);
+}
+
+FormCheckBox::FormCheckBox(const QString& title, bool checked, std::function<void(bool)> changed, kit::PaletteRole text,
+                           QWidget* parent)
+    : QCheckBox(title, parent) {
+    setChecked(checked);
+    setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(title);
+    connect(this, &QCheckBox::toggled, this, [changed = std::move(changed)](bool on) {
+        if (changed) changed(on);
+    });
+    followNotchPalette(this, text);
+}
+
+FormPicker::FormPicker(const QString& label, const QStringList& titles, int selected, std::function<void(int)> changed,
+                       QWidget* parent)
+    : QComboBox(parent) {
+    addItems(titles);
+    setCurrentIndex(selected);
+    setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(label);
+    setFixedHeight(22);
+    connect(this, &QComboBox::currentIndexChanged, this, [changed = std::move(changed)](int i) {
+        if (changed && i >= 0) changed(i);
+    });
+    followNotchPalette(this);
+}
+
+}  // namespace velto

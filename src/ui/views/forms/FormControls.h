@@ -1,0 +1,85 @@
+#pragma once
+
+// Qt's own controls as the tool forms use them, drawn in the notch palette's colours and at the
+// forms' small size: the quality slider, the steppers (spin boxes), the preset picker (a combo box)
+// and the check boxes. Each carries its visible title as its accessible name.
+//
+//   auto* strip = new FormCheckBox("Remover (EXIF, localização)", false, [&](bool on) { ... });
+//   auto* perPart = new FormStepper(1, 10, 1, [&](int n) { ... });
+//   perPart->setPrefix("a partir de ");
+
+#include "ui/kit/Fonts.h"
+#include "ui/kit/Ink.h"
+#include "ui/kit/NotchPalette.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSlider>
+#include <QSpinBox>
+
+#include <functional>
+
+class QLineEdit;
+
+namespace velto {
+
+namespace kit {
+class Text;
+}
+
+// Brings a Qt control's own palette in line with the notch palette above it, now and whenever that
+// changes, so that the style draws its frame, text and marks in the notch's colours. `text` is the
+// role of its text.
+void followNotchPalette(QWidget* control, kit::PaletteRole text = kit::PaletteRole::primary);
+
+// A text of the forms: one line when `wraps` is off, else wrapped to the room the form gives.
+kit::Text* formText(const QString& text, double points, kit::Weight weight, const kit::Ink& ink, bool wraps = false);
+
+// A small rounded text field in the notch palette's colours, `width` points wide; `changed` gets
+// every edit. Its placeholder names it for assistive technology.
+QLineEdit* formLineEdit(const QString& placeholder, int width, std::function<void(const QString&)> changed);
+
+// A continuous slider over 0…1 in hundredths, drawn as a thin track, the part below the value in
+// the palette's primary colour, and a round knob.
+class FormSlider : public QSlider {
+    Q_OBJECT
+public:
+    // `minimum` and `maximum` in 0…1.
+    FormSlider(double minimum, double maximum, double value, std::function<void(double)> changed,
+               QWidget* parent = nullptr);
+    double fraction() const { return value() / 100.0; }
+    void setFraction(double value);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    std::function<void(double)> m_changed;
+};
+
+// A stepper over whole numbers: the value (with an optional prefix) and the two step buttons.
+class FormStepper : public QSpinBox {
+    Q_OBJECT
+public:
+    FormStepper(int minimum, int maximum, int value, std::function<void(int)> changed,
+                kit::PaletteRole text = kit::PaletteRole::primary, QWidget* parent = nullptr);
+};
+
+class FormCheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    FormCheckBox(const QString& title, bool checked, std::function<void(bool)> changed,
+                 kit::PaletteRole text = kit::PaletteRole::secondary, QWidget* parent = nullptr);
+};
+
+// A picker of one of several titled values by index; its own label names it for assistive
+// technology and is not shown.
+class FormPicker : public QComboBox {
+    Q_OBJECT
+public:
+    FormPicker(const QString& label, const QStringList& titles, int selected, std::function<void(int)> changed,
+               QWidget* parent = nullptr);
+};
+
+}  // namespace velto
