@@ -1,9 +1,12 @@
 #include "ui/views/forms/FormControls.h"
 
 #include "ui/kit/Fonts.h"
+#include "ui/kit/NotchActionButton.h"
+#include "ui/kit/RepeatingClock.h"
 #include "ui/kit/Text.h"
 
 #include <QAbstractItemView>
+#include <QFontMetricsF>
 #include <QEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -82,6 +85,58 @@ kit::Text* formText(const QString& text, double points, kit::Weight weight, cons
     return t;
 }
 
+namespace {
+
+class FadedInk : public QObject {
+public:
+    FadedInk(kit::Text* text, kit::PaletteRole role, double opacity)
+        : QObject(text), m_text(text), m_role(role), m_opacity(opacity) {
+        text->installEventFilter(this);
+        apply();
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == m_text && (e->type() == kit::paletteChangeEvent() || e->type() == QEvent::ParentChange ||
+                                  e->type() == QEvent::Show))
+            apply();
+        return false;
+    }
+
+private:
+    void apply() {
+        QColor c = kit::paletteOf(m_text).color(m_role);
+        c.setAlphaF(float(c.alphaF() * m_opacity));
+        if (c != m_text->color()) m_text->setColor(c);
+    }
+    kit::Text* m_text;
+    kit::PaletteRole m_role;
+    double m_opacity;
+};
+
+}  // namespace
+
+MiddleElidedText::MiddleElidedText(const QString& text, double points, kit::PaletteRole role, QWidget* parent)
+    : QWidget(parent), m_text(text), m_font(kit::systemFont(points)), m_role(role) {
+    setAccessibleName(text);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QSize MiddleElidedText::sizeHint() const {
+    const QFontMetricsF fm(m_font);
+    return QSize(int(std::ceil(fm.horizontalAdvance(m_text))) + 1, int(std::ceil(fm.height())));
+}
+
+QSize MiddleElidedText::minimumSizeHint() const { return QSize(20, sizeHint().height()); }
+
+void MiddleElidedText::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setFont(m_font);
+    p.setPen(kit::paletteOf(this).color(m_role));
+    const QFontMetricsF fm(m_font);
+    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(m_text, Qt::ElideMiddle, width()));
+}
+
+void fadeRole(kit::Text* text, kit::PaletteRole role, double opacity) { new FadedInk(text, role, opacity); }
+
 QLineEdit* formLineEdit(const QString& placeholder, int width, std::function<void(const QString&)> changed) {
     auto* edit = new QLineEdit;
     edit->setPlaceholderText(placeholder);
@@ -93,6 +148,18 @@ QLineEdit* formLineEdit(const QString& placeholder, int width, std::function<voi
     });
     followNotchPalette(edit);
     return edit;
+}
+
+FormSpinner::FormSpinner(QWidget* parent) : QWidget(parent), m_spin(new kit::RepeatingClock(this, 1.0)) {
+    setFixedSize(16, 16);
+    setAccessibleName(QStringLiteral("Carregando"));
+    static_cast<kit::RepeatingClock*>(m_spin)->start();
+}
+
+void FormSpinner::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    kit::drawSpinner(p, QRectF(rect()), static_cast<kit::RepeatingClock*>(m_spin)->phase(),
+                     kit::paletteOf(this).secondary);
 }
 
 // ---- slider -------------------------------------------------------------------------------------

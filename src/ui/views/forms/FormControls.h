@@ -35,9 +35,44 @@ void followNotchPalette(QWidget* control, kit::PaletteRole text = kit::PaletteRo
 // A text of the forms: one line when `wraps` is off, else wrapped to the room the form gives.
 kit::Text* formText(const QString& text, double points, kit::Weight weight, const kit::Ink& ink, bool wraps = false);
 
+// One line of text shortened in the middle when it does not fit (long paths keep both ends).
+class MiddleElidedText : public QWidget {
+    Q_OBJECT
+public:
+    MiddleElidedText(const QString& text, double points, kit::PaletteRole role, QWidget* parent = nullptr);
+    QString text() const { return m_text; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString m_text;
+    QFont m_font;
+    kit::PaletteRole m_role;
+};
+
+// Draws `text` in a palette role at an opacity, following the palette when it changes.
+void fadeRole(kit::Text* text, kit::PaletteRole role, double opacity);
+
 // A small rounded text field in the notch palette's colours, `width` points wide; `changed` gets
 // every edit. Its placeholder names it for assistive technology.
 QLineEdit* formLineEdit(const QString& placeholder, int width, std::function<void(const QString&)> changed);
+
+// The small spinning indicator of work under way, in the palette's secondary colour.
+class FormSpinner : public QWidget {
+    Q_OBJECT
+public:
+    explicit FormSpinner(QWidget* parent = nullptr);
+    QSize sizeHint() const override { return QSize(16, 16); }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QObject* m_spin;
+};
 
 // A continuous slider over 0…1 in hundredths, drawn as a thin track, the part below the value in
 // the palette's primary colour, and a round knob.

@@ -105,11 +105,10 @@ inline const QString copyText = QStringLiteral("Copiar texto");
 inline const QString preset = QStringLiteral("Predefinição");
 }  // namespace form_texts
 
-// The tools' forms (the tray's tool, by the form it opens). `none` for the tools the tray carries
-// out itself.
+// The forms of the tray's tools, one per tool that has a form, named after its tool.
 enum class ToolFormKind {
-    none, image, simple, ocr, compressPDF, mergePDF, splitPDF, extractPages, pdfInfo, convertPDF,
-    extract, listArchive, video, zip, rename, batchRename,
+    convertImage, resizeImage, compressImage, imagesToPDF, ocr, compressPDF, mergePDF, splitPDF, extractPages,
+    pdfInfo, convertPDF, documentToPDF, extract, listArchive, convertVideo, zip, rename, batchRename, organize,
 };
 
 enum class ImageFormMode { convert, resize, compress };
