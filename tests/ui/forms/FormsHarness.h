@@ -136,6 +136,20 @@ inline void writePdf(const QString& path, int pages, bool photos = false) {
     }
 }
 
+// Runs a command-line tool; its exit code.
+inline int tool(const QString& program, const QStringList& arguments, const QString& folder = {});
+
+// A one-page text PDF stored as compactly as a re-write could store it: no compression makes it
+// smaller.
+inline void writeCompactPdf(const QString& path) {
+    const QString loose = path + QStringLiteral(".loose");
+    writePdf(loose, 1);
+    ASSERT_EQ(tool(QStringLiteral("qpdf"), {"--object-streams=generate", "--recompress-flate", "--compression-level=9",
+                                             loose, path}),
+              0);
+    QFile::remove(loose);
+}
+
 inline void writeImage(const QString& path, int w, int h, QColor colour = Qt::darkCyan) {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(colour);
@@ -145,8 +159,7 @@ inline void writeImage(const QString& path, int w, int h, QColor colour = Qt::da
     ASSERT_TRUE(image.save(path));
 }
 
-// Runs a command-line tool; its exit code.
-inline int tool(const QString& program, const QStringList& arguments, const QString& folder = {}) {
+inline int tool(const QString& program, const QStringList& arguments, const QString& folder) {
     QProcess process;
     if (!folder.isEmpty()) process.setWorkingDirectory(folder);
     process.start(program, arguments);
