@@ -78,7 +78,7 @@ void ArchiveListView::show(std::expected<QList<ArchiveEntry>, ArchiveError> list
         symbol->setRole(kit::PaletteRole::tertiary);
         auto* path = new MiddleElidedText(e.path, 11, kit::PaletteRole::primary);
         path->setToolTip(e.path);
-        auto row = kit::Stack::horizontal(6).add(symbol).stretch(path);
+        auto row = kit::Stack::horizontal(6).add(symbol).add(path).stretch(path);
         if (!e.isDirectory) {
             auto* size = formText(StorageInspector::format(e.size), 10.5, kit::Weight::regular, kit::PaletteRole::tertiary);
             size->setFont(kit::systemFont(10.5, kit::Weight::regular, kit::Design::monospaced));

@@ -30,7 +30,7 @@ BatchRenameForm::BatchRenameForm(ToolContext context, QWidget* parent)
     m_field->editor()->setAccessibleName(form_texts::pattern);
     m_stepper = new FormStepper(0, 9999, int(m_start), [this](int n) { setStart(n); }, kit::PaletteRole::secondary);
     m_stepper->setPrefix(QStringLiteral("a partir de "));
-    m_stepper->setAccessibleName(ToolFormListing::batchStartTitle(m_start));
+    m_stepper->setName(ToolFormListing::batchStartTitle(m_start));
     auto* markers = formText(form_texts::markers, 10.5, kit::Weight::regular, kit::PaletteRole::tertiary, true);
     m_preview = formText({}, 11, kit::Weight::regular, kit::PaletteRole::secondary);
     m_button = new kit::NotchActionButton(ToolFormListing::batchRunTitle(m_context.urls.size()), QStringLiteral("checkmark"),
@@ -55,7 +55,7 @@ void BatchRenameForm::setPattern(const QString& pattern) {
 void BatchRenameForm::setStart(std::int64_t start) {
     m_start = std::clamp<std::int64_t>(start, 0, 9999);
     if (m_stepper->value() != int(m_start)) m_stepper->setValue(int(m_start));
-    m_stepper->setAccessibleName(ToolFormListing::batchStartTitle(m_start));
+    m_stepper->setName(ToolFormListing::batchStartTitle(m_start));
     refresh();
 }
 

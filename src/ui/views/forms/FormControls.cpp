@@ -222,6 +222,11 @@ FormStepper::FormStepper(int minimum, int maximum, int value, std::function<void
     followNotchPalette(this, text);
 }
 
+void FormStepper::setName(const QString& name) {
+    setAccessibleName(name);
+    lineEdit()->setAccessibleName(name);
+}
+
 FormCheckBox::FormCheckBox(const QString& title, bool checked, std::function<void(bool)> changed, kit::PaletteRole text,
                            QWidget* parent)
     : QCheckBox(title, parent) {

@@ -99,6 +99,8 @@ class FormStepper : public QSpinBox {
 public:
     FormStepper(int minimum, int maximum, int value, std::function<void(int)> changed,
                 kit::PaletteRole text = kit::PaletteRole::primary, QWidget* parent = nullptr);
+    // The name assistive technology reads, for the stepper and its value field.
+    void setName(const QString& name);
 };
 
 class FormCheckBox : public QCheckBox {

@@ -95,7 +95,7 @@ void MergePDFForm::rebuildRows() {
         down->setObjectName(QStringLiteral("down"));
         name->setObjectName(QStringLiteral("name"));
         position->setObjectName(QStringLiteral("position"));
-        auto* row = kit::container(kit::Stack::horizontal(6).add(position).stretch(name).add(up).add(down));
+        auto* row = kit::container(kit::Stack::horizontal(6).add(position).add(name).stretch(name).add(up).add(down));
         column->addWidget(row);
         m_rowWidgets.append(row);
     }

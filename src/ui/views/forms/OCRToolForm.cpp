@@ -61,9 +61,11 @@ OCRToolForm::OCRToolForm(ToolContext context, QWidget* parent) : QWidget(parent)
                                         [this] { saveAsNote(); });
     m_copy = new kit::NotchActionButton(form_texts::copyText, QStringLiteral("doc.on.doc"), true, false,
                                         [this] { copyText(); });
+    auto* box = new ResultBox(m_box);
     m_done = kit::container(kit::Stack::vertical(6)
                                 .crossAlignment(Qt::Alignment())
-                                .stretch(new ResultBox(m_box))
+                                .add(box)
+                                .stretch(box)
                                 .add(kit::container(kit::Stack::horizontal(8).spring().add(m_save).add(m_copy))));
 
     auto* column = new QVBoxLayout(this);

@@ -18,7 +18,7 @@ SplitPDFForm::SplitPDFForm(ToolContext context, QWidget* parent) : QWidget(paren
         if (const auto info = PDFProcessor::info(m_context.urls.constFirst().toLocalFile())) m_pageCount = info->pageCount;
     }
     m_stepper = new FormStepper(1, ToolFormListing::splitMaximum(m_pageCount), m_perPart, [this](int n) { setPerPart(n); });
-    m_stepper->setAccessibleName(form_texts::pagesPerPart);
+    m_stepper->setName(form_texts::pagesPerPart);
     m_countLine = formText(ToolFormListing::splitCountLine(m_pageCount, m_perPart), 11, kit::Weight::regular,
                            kit::PaletteRole::secondary);
 
