@@ -25,7 +25,7 @@
 #include "system/devices/DeviceServices.h"
 #include "ui/modules/activity/ActivityModule.h"
 #include "ui/modules/camera/CameraModule.h"
-#include "ui/modules/media/MediaModule.h"
+#include "ui/views/MediaWidgets.h"
 #include "ui/modules/system/SystemModule.h"
 #include "ui/modules/timers/TimersModule.h"
 #include "ui/notch/ModuleRegistry.h"

@@ -132,15 +132,17 @@ AnimationDriver::Override::~Override() { g_override = m_previous; }
 
 double AnimationDriver::now() const { return m_clock.elapsed(); }
 
-AnimationDriver::Id AnimationDriver::add(Step step) {
+AnimationDriver::Id AnimationDriver::add(Step step, bool repeating) {
     const Id id = m_next++;
     m_steps.emplace(id, std::move(step));
+    if (repeating) m_repeating.insert(id);
     if (!m_timer->isActive()) m_timer->start();
     return id;
 }
 
 void AnimationDriver::remove(Id id) {
     m_steps.erase(id);
+    m_repeating.erase(id);
     if (m_steps.empty()) m_timer->stop();
 }
 
@@ -153,7 +155,10 @@ void AnimationDriver::tick() {
         auto it = m_steps.find(id);  // an earlier step may have removed it
         if (it == m_steps.end()) continue;
         Step step = it->second;  // a copy: the step may remove itself while it runs
-        if (!step(t)) m_steps.erase(id);
+        if (!step(t)) {
+            m_steps.erase(id);
+            m_repeating.erase(id);
+        }
     }
     if (m_steps.empty()) m_timer->stop();
 }

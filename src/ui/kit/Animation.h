@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -110,12 +111,16 @@ public:
     };
 
     double now() const;
-    Id add(Step step);
+    // A repeating step (a spinner, a pulse) runs until removed and does not keep the driver from
+    // counting as settled.
+    Id add(Step step, bool repeating = false);
     void remove(Id id);
     // Runs every registered step at the clock's current time (the timer calls this per frame).
     void tick();
     bool isTicking() const;
     int runningCount() const { return static_cast<int>(m_steps.size()); }
+    // No animation with an end is running (repeating ones may go on).
+    bool isSettled() const { return m_steps.size() == m_repeating.size(); }
 
     // With animations off every change lands at once.
     void setAnimationsEnabled(bool enabled) { m_enabled = enabled; }
@@ -127,6 +132,7 @@ private:
     Clock& m_clock;
     std::unique_ptr<QTimer> m_timer;
     std::map<Id, Step> m_steps;
+    std::set<Id> m_repeating;
     Id m_next = 1;
     bool m_enabled = true;
 };

@@ -41,10 +41,12 @@ void RepeatingClock::sync() {
     const bool want = m_started && m_owner->isVisible();
     if (want && !m_id) {
         m_driver = &AnimationDriver::shared();
-        m_id = m_driver->add([this](double) {
-            m_owner->update();
-            return true;
-        });
+        m_id = m_driver->add(
+            [this](double) {
+                m_owner->update();
+                return true;
+            },
+            true);
     } else if (!want && m_id) {
         m_driver->remove(m_id);
         m_id = 0;

@@ -6,6 +6,7 @@
 #include "ui/kit/Stack.h"
 #include "ui/kit/SymbolView.h"
 #include "ui/kit/Text.h"
+#include "ui/kit/TimelineClock.h"
 
 namespace velto {
 

@@ -15,7 +15,10 @@
 #include "ui/kit/Text.h"
 #include "ui/modules/camera/CameraPreview.h"
 #include "ui/modules/camera/CameraView.h"
-#include "ui/modules/media/MediaModule.h"
+#include "ui/views/Artwork.h"
+#include "ui/views/EqualizerBars.h"
+#include "ui/views/MediaWidgets.h"
+#include "ui/views/NowPlayingItem.h"
 #include "ui/views/CollapsedContent.h"
 #include "ui/views/PreviewContent.h"
 

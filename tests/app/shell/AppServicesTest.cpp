@@ -5,9 +5,10 @@
 #include "core/persistence/DataCipher.h"
 #include "core/persistence/JsonCoding.h"
 #include "core/settings/SettingsStore.h"
+#include "support/DataKeys.h"
 #include "support/MemoryPlatform.h"
 #include "support/TestEnvironment.h"
-#include "ui/notch/NotchTestSupport.h"
+#include "support/NotchWorld.h"
 #include "ui/notch/NotchViewModel.h"
 
 #include <QDir>
@@ -21,7 +22,7 @@ using namespace velto;
 
 namespace {
 
-DataCipher freshCipher() { return DataCipher::create(*DataCipher::generateKeyData()).value(); }
+using test::freshCipher;
 
 class Services : public ::testing::Test {
 protected:

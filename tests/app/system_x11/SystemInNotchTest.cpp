@@ -12,6 +12,7 @@
 #include "support/DesktopLaunch.h"
 #include "support/TestEnvironment.h"
 #include "support/X11Client.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/kit/Text.h"
 #include "ui/modules/system/SystemView.h"
 #include "ui/notch/NotchContainerView.h"

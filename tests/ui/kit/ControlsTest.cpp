@@ -1,4 +1,5 @@
-#include "KitTestSupport.h"
+#include "support/ManualMotion.h"
+#include "support/Pixels.h"
 #include "platform/memory/MemoryWorkspace.h"
 
 #include "support/TestEnvironment.h"

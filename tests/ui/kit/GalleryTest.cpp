@@ -1,5 +1,6 @@
 #include "Gallery.h"
-#include "KitTestSupport.h"
+#include "support/ManualMotion.h"
+#include "support/Pixels.h"
 
 #include "ui/kit/FeedbackToast.h"
 #include "ui/kit/KeyCap.h"

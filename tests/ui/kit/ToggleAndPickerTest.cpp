@@ -1,6 +1,7 @@
 // The kit's switch and pop-up picker: they report what the user asks and show what they are told.
 
-#include "ui/kit/KitTestSupport.h"
+#include "support/ManualMotion.h"
+#include "support/Pixels.h"
 #include "ui/kit/PopUpPicker.h"
 #include "ui/kit/ToggleSwitch.h"
 

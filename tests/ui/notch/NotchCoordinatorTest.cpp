@@ -1,4 +1,4 @@
-#include "NotchTestSupport.h"
+#include "support/NotchWorld.h"
 
 #include "platform/memory/MemoryDragMonitor.h"
 #include "platform/memory/MemoryPointerMonitor.h"
@@ -44,7 +44,7 @@ WindowInfo fullOn(const ScreenInfo& s) {
 }
 
 struct CoordinatorTest : ::testing::Test {
-    test::NotchSurroundings env;
+    test::NotchWorld env;
     MemoryScreenList screens;
     MemoryPointerMonitor pointer;
     MemoryDragMonitor drag;

@@ -1,4 +1,4 @@
-#include "NotchTestSupport.h"
+#include "support/NotchWorld.h"
 
 #include "ui/notch/DropIntake.h"
 
@@ -26,7 +26,7 @@ void settleThumbnails() {
 DroppedItem file(const QString& path) { return DroppedItem::file(QUrl::fromLocalFile(path)); }
 
 struct DropTest : ::testing::Test {
-    test::NotchSurroundings env;
+    test::NotchWorld env;
     NotchViewModel model{7, NotchGeometry::metrics(test::plainScreen()), env.dependencies()};
 
     // A drag over the drop target, released on `zone`.
@@ -244,7 +244,7 @@ TEST(DropThumbnail, OnlyImagesWithinTheLimitsGetOne) {
 }
 
 TEST(DropThumbnail, APictureFliesAsItsThumbnailAndAnythingElseAsItsIcon) {
-    test::NotchSurroundings env;
+    test::NotchWorld env;
     NotchViewModel model(7, NotchGeometry::metrics(test::plainScreen()), env.dependencies());
     QImage picture(320, 320, QImage::Format_RGB32);
     picture.fill(Qt::green);

@@ -1,4 +1,4 @@
-#include "NotchTestSupport.h"
+#include "support/NotchWorld.h"
 
 #include "ui/notch/NotchContainerView.h"
 #include "ui/notch/NotchOutlineView.h"
@@ -155,7 +155,7 @@ TEST(NotchPanel, AFreshPanelLetsThePointerThroughAndCannotTakeTheKeyboard) {
 }
 
 TEST(NotchOutline, TheOutlineFollowsThePresentationAndTheClickTaps) {
-    test::NotchSurroundings env;
+    test::NotchWorld env;
     kit::AnimationDriver driver(env.clock);
     kit::AnimationDriver::Override useDriver(driver);
     NotchViewModel model(7, NotchGeometry::metrics(test::plainScreen()), env.dependencies());

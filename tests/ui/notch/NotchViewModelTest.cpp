@@ -1,4 +1,4 @@
-#include "NotchTestSupport.h"
+#include "support/NotchWorld.h"
 
 #include "ui/notch/DropIntake.h"
 #include "ui/notch/ModuleContext.h"
@@ -18,7 +18,7 @@ struct Transition {
 };
 
 struct ViewModelTest : ::testing::Test {
-    test::NotchSurroundings env;
+    test::NotchWorld env;
     std::unique_ptr<NotchViewModel> model;
     std::vector<Transition> transitions;
 
@@ -130,7 +130,7 @@ TEST_F(ViewModelTest, ACollapsedShapeChangeEasesInOnlyOnceTheClosingIsOver) {
 TEST(ViewModelModules, SelectionWrapsAndIgnoresIndicesOutsideTheVisibleModules) {
     QStringList twelve;
     for (int i = 0; i < 12; ++i) twelve << QStringLiteral("m%1").arg(i);
-    test::NotchSurroundings env(twelve);
+    test::NotchWorld env(twelve);
     NotchViewModel model(1, NotchGeometry::metrics(test::plainScreen()), env.dependencies());
 
     EXPECT_EQ(model.selectedModule()->id(), "m0");  // nothing chosen yet: the first visible
@@ -156,7 +156,7 @@ TEST(ViewModelModules, SelectionWrapsAndIgnoresIndicesOutsideTheVisibleModules) 
     model.selectModule(QStringLiteral("m2"));
     EXPECT_FALSE(model.isSearching());
 
-    test::NotchSurroundings empty(QStringList{});
+    test::NotchWorld empty(QStringList{});
     NotchViewModel none(2, NotchGeometry::metrics(test::plainScreen()), empty.dependencies());
     none.selectAdjacentModule(1);
     none.selectModule(0);
@@ -287,7 +287,7 @@ public:
 }  // namespace
 
 TEST(ViewModelWidth, TheSelectedModulesWidthShapesTheExpandedPanel) {
-    test::NotchSurroundings env(QStringList{});
+    test::NotchWorld env(QStringList{});
     auto module = std::make_unique<WideModule>();
     WideModule* wide = module.get();
     env.modules.registerModule(std::move(module));

@@ -1,4 +1,4 @@
-#include "NotchTestSupport.h"
+#include "support/NotchWorld.h"
 
 #include "platform/memory/MemoryFixedSpace.h"
 #include "platform/memory/MemoryPointerMonitor.h"
@@ -26,7 +26,7 @@ class SettingsPopover : public QWidget {
 };
 
 struct ControllerTest : ::testing::Test {
-    test::NotchSurroundings env;
+    test::NotchWorld env;
     MemoryPointerMonitor pointer;
     MemoryFixedSpace fixedSpace{false};
     MenuTracker menus;

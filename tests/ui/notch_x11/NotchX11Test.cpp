@@ -7,7 +7,8 @@
 #include "support/X11Notch.h"
 #include "ui/notch/NotchContainerView.h"
 #include "ui/notch/NotchCoordinator.h"
-#include "ui/notch/NotchModule.h"
+#include "support/AnimationSettle.h"
+#include "support/FakeModule.h"
 #include "ui/notch/NotchOutlineView.h"
 #include "ui/notch/NotchPanel.h"
 
@@ -33,17 +34,6 @@ using P = NotchPresentation;
 
 namespace {
 
-class Module final : public NotchModule {
-public:
-    explicit Module(QString id) : m_id(std::move(id)) {}
-    QString id() const override { return m_id; }
-    QString title() const override { return m_id; }
-    QString symbol() const override { return QStringLiteral("square"); }
-    QWidget* makeView(const ModuleContext&) override { return new QWidget; }
-
-private:
-    QString m_id;
-};
 
 class ClickCounter : public QRasterWindow {
 public:
@@ -69,8 +59,8 @@ struct Notch : test::X11Notch {
 
     static std::vector<std::unique_ptr<NotchModule>> plainModules() {
         std::vector<std::unique_ptr<NotchModule>> list;
-        list.push_back(std::make_unique<Module>(QStringLiteral("home")));
-        list.push_back(std::make_unique<Module>(QStringLiteral("shelf")));
+        list.push_back(std::make_unique<test::FakeModule>(QStringLiteral("home"), QStringLiteral("square"), QStringLiteral("home")));
+        list.push_back(std::make_unique<test::FakeModule>(QStringLiteral("shelf"), QStringLiteral("square"), QStringLiteral("shelf")));
         return list;
     }
 };
@@ -112,8 +102,7 @@ xcb_get_geometry_reply_t geometry(test::XClient& x, xcb_window_t window) {
 void screenshot(const QString& name) {
     const QString folder = qEnvironmentVariable("VELTO_SCREENSHOTS");
     if (folder.isEmpty()) return;
-    QCoreApplication::processEvents();
-    QTest::qWait(300);
+    test::waitForAnimationsToSettle();
     test::run(QStringLiteral("import"), {"-window", "root", folder + "/" + name + ".png"});
 }
 
@@ -188,8 +177,9 @@ TEST(NotchX11, ClicksBesideTheNotchReachTheWindowBelow) {
     below.setGeometry(200, 40, 400, 150);
     below.show();
     ASSERT_TRUE(test::waitFor([&] { return below.isExposed() && notch.first().panel().isVisible(); }));
-    notch.first().showPanel();  // in front of the new window
-    QTest::qWait(200);
+    notch.first().showPanel();  // in front of the new window, once the window manager restacks
+    test::XClient x;
+    ASSERT_TRUE(test::waitFor([&] { return x.isStackedAbove(notch.first().panel().winId(), below.winId()); }));
 
     pointerTo(300, 100);  // under the notch's canvas, far from the pill
     xdotool({"click", "1"});

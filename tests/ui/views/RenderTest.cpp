@@ -142,7 +142,7 @@ TEST(Render, FeedbackLine) {
 TEST(Render, SmallAndLargeVolumeIndicators) {
     Scene s;
     s.settings.update([](AppSettings& a) { a.accent = AccentChoice::orange; });
-    s.hud.show(0.62f, false, QStringLiteral("Alto-falantes internos"), false);
+    s.volumeHUD.show(0.62f, false, QStringLiteral("Alto-falantes internos"), false);
     QImage img = s.shot("volume-row");
     QRect outline = s.drawnOutline(img);
     EXPECT_NEAR(outline.width(), 500, 1);
@@ -159,7 +159,7 @@ TEST(Render, SmallAndLargeVolumeIndicators) {
     EXPECT_NE(row->wheel(), nullptr);
 
     s.settings.update([](AppSettings& a) { a.volumeHUDStyle = VolumeHUDStyle::bars; });
-    s.hud.show(0.62f, false, QStringLiteral("AirPods Pro de Ana"), true);
+    s.volumeHUD.show(0.62f, false, QStringLiteral("AirPods Pro de Ana"), true);
     img = s.shot("volume-large");
     outline = s.drawnOutline(img);
     EXPECT_NEAR(outline.width(), 420, 1);

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/support/Clock.h"
-#include "ui/kit/Animation.h"
+// Drawing a widget off screen and reading its pixels.
 
 #include <QColor>
 #include <QImage>
@@ -11,24 +10,6 @@
 #include <cmath>
 
 namespace velto::test {
-
-// Animations on a clock the test moves: advance() steps time and runs one frame.
-struct ManualMotion {
-    ManualClock clock;
-    kit::AnimationDriver driver{clock};
-    kit::AnimationDriver::Override use{driver};
-
-    void advance(double seconds, double frame = 1.0 / 60) {
-        // Frame by frame, as the real timer would, so springs are sampled along their way.
-        double left = seconds;
-        while (left > 1e-9) {
-            const double step = std::min(frame, left);
-            clock.advance(step);
-            driver.tick();
-            left -= step;
-        }
-    }
-};
 
 // Lays the widget out (at `size`, else at its preferred size) and renders it at scale 1 over
 // `background`.

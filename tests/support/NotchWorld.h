@@ -1,7 +1,13 @@
 #pragma once
 
-// A notch's surroundings for headless tests: manual clock, settings in a scratch folder, a
-// registry of plain modules, the activity feed, the volume indicator and a player run by hand.
+// Everything one notch reads, for headless tests: settings in a scratch folder on a clock the
+// test moves, plain modules, the activity feed, the volume indicator, a player run by hand, the
+// desktop's preferences and workspace in memory, recorded commands, and the drop's destinations
+// as lists the test reads. dependencies() builds the NotchDependencies of a view model over them.
+//
+//   test::NotchWorld world;                                  // modules home, shelf, tools
+//   NotchViewModel model(7, NotchGeometry::metrics(test::plainScreen()), world.dependencies());
+//   world.change([](AppSettings& s) { s.panelSize = PanelSize::compact; });
 
 #include "core/activity/ActivityCenter.h"
 #include "core/audio/VolumeHUDState.h"
@@ -9,41 +15,26 @@
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
 #include "platform/memory/MemoryDesktopPreferences.h"
-#include "platform/memory/MemoryWorkspace.h"
 #include "platform/memory/MemoryPlayerBridge.h"
+#include "platform/memory/MemoryWorkspace.h"
+#include "support/FakeModule.h"
+#include "support/Printers.h"
+#include "support/RecordingCommands.h"
+#include "support/TestEnvironment.h"
 #include "system/media/ArtworkFetcher.h"
 #include "system/media/MediaService.h"
 #include "ui/notch/ModuleRegistry.h"
-#include "ui/notch/NotchModule.h"
 #include "ui/notch/NotchViewModel.h"
-
-#include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QWidget>
+#include <QImage>
 
+#include <functional>
 #include <map>
 #include <memory>
 
 namespace velto::test {
-
-class PlainModule final : public NotchModule {
-public:
-    explicit PlainModule(QString id) : m_id(std::move(id)) {}
-    QString id() const override { return m_id; }
-    QString title() const override { return m_id; }
-    QString symbol() const override { return QStringLiteral("square"); }
-    std::expected<void, QString> activate() override {
-        ++activations;
-        return {};
-    }
-    QWidget* makeView(const ModuleContext&) override { return new QWidget; }
-    int activations = 0;
-
-private:
-    QString m_id;
-};
 
 // A 1920 x 1080 screen without a hardware notch, its top edge at y = 1080.
 inline ScreenDescriptor plainScreen(quint32 id = 7, double x = 0) {
@@ -56,46 +47,41 @@ inline ScreenDescriptor plainScreen(quint32 id = 7, double x = 0) {
     return s;
 }
 
-struct NotchSurroundings {
-    ScratchDir dir;
-    ManualClock clock;
-    SettingsStore settings{dir.file(QStringLiteral("settings.json")), 0.3, clock};
-    ModuleRegistry modules;
-    ActivityCenter activity{std::nullopt, 7, clock};
-    VolumeHUDState volumeHUD{clock};
-    MemoryPlayerBridge players;
-    ArtworkFetcher artwork;
-    MediaService media{players, artwork, clock};
-    std::map<QString, PlainModule*> byId;
-
-    std::optional<std::vector<QString>> stripItems;  // the smart context's keys, none: no context
-    MemoryDesktopPreferences desktop;
-    MemoryWorkspace workspace;
-    bool mailMessage = false;
-
-    QList<QUrl> favorites;
-    QList<QUrl> linksShelved;
-    QStringList textsShelved;
-    QStringList unmovable;  // file names whose move into the notch folder fails
-
-    explicit NotchSurroundings(const QStringList& moduleIDs = {QStringLiteral("home"), QStringLiteral("shelf"),
-                                                               QStringLiteral("tools")}) {
+struct NotchWorld {
+    explicit NotchWorld(const QStringList& moduleIDs = {QStringLiteral("home"), QStringLiteral("shelf"),
+                                                         QStringLiteral("tools")},
+                        QDateTime start = {}, int retentionDays = 7)
+        : clock(start.isValid() ? start : QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC)),
+          activity{std::nullopt, retentionDays, clock} {
         for (const auto& id : moduleIDs) {
-            auto module = std::make_unique<PlainModule>(id);
+            auto module = std::make_unique<FakeModule>(id, QStringLiteral("square"), id);
             byId[id] = module.get();
             modules.registerModule(std::move(module));
         }
         media.start();
     }
 
-    // A player plays a track (or stops).
-    void setMediaPlaying(bool playing, const QString& title = QStringLiteral("Canção")) {
-        const Player player{QStringLiteral("org.mpris.MediaPlayer2.teste"), QStringLiteral("Teste")};
-        PlayerInfo info;
-        info.strings[PlayerInfo::state] = playing ? QStringLiteral("Playing") : QStringLiteral("Stopped");
-        info.strings[PlayerInfo::title] = title;
-        players.notify(player, info);
-    }
+    ScratchDir dir;
+    ManualClock clock;
+    SettingsStore settings{dir.file(QStringLiteral("settings.json")), 0.3, clock};
+    ModuleRegistry modules;
+    ActivityCenter activity;
+    VolumeHUDState volumeHUD{clock};
+    MemoryPlayerBridge players;
+    ArtworkFetcher artwork;
+    MediaService media{players, artwork, clock};
+    MemoryDesktopPreferences desktop;
+    MemoryWorkspace workspace;
+    RecordingCommands commands;
+    std::map<QString, FakeModule*> byId;
+
+    std::optional<std::vector<QString>> stripItems;  // the smart context's keys, none: no context
+    bool mailMessage = false;
+
+    QList<QUrl> favorites;
+    QList<QUrl> linksShelved;
+    QStringList textsShelved;
+    QStringList unmovable;  // file names whose move into the notch folder fails
 
     NotchDependencies dependencies() {
         NotchDependencies d;
@@ -104,11 +90,12 @@ struct NotchSurroundings {
         d.modules = &modules;
         d.activity = &activity;
         d.volumeHUD = &volumeHUD;
+        d.desktop = &desktop;
+        d.workspace = &workspace;
+        d.commands = &commands;
         d.media = &media;
         d.mailBannerHasMessage = [this] { return mailMessage; };
         d.smartStripItems = [this] { return stripItems; };
-        d.desktop = &desktop;
-        d.workspace = &workspace;
         d.addFavoriteApps = [this](const QList<QUrl>& apps) { favorites << apps; };
         d.moveIntoNotchFolder = [this](const QUrl& file) -> std::expected<QUrl, QString> {
             const QString name = QFileInfo(QDir::cleanPath(file.path())).fileName();
@@ -126,6 +113,15 @@ struct NotchSurroundings {
     }
 
     void change(const std::function<void(AppSettings&)>& edit) { settings.update(edit); }
+
+    // A player plays a track (or stops).
+    void setMediaPlaying(bool playing, const QString& title = QStringLiteral("Canção")) {
+        const Player player{QStringLiteral("org.mpris.MediaPlayer2.teste"), QStringLiteral("Teste")};
+        PlayerInfo info;
+        info.strings[PlayerInfo::state] = playing ? QStringLiteral("Playing") : QStringLiteral("Stopped");
+        info.strings[PlayerInfo::title] = title;
+        players.notify(player, info);
+    }
 };
 
 }  // namespace velto::test
