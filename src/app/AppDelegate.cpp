@@ -8,6 +8,7 @@
 #include "app/ServiceWiring.h"
 #include "app/SingleInstance.h"
 #include "core/activity/ActivityCenter.h"
+#include "core/actions/ActionCatalog.h"
 #include "core/files/ShelfStore.h"
 #include "core/files/WorkFolder.h"
 #include "core/logging/Log.h"
@@ -19,12 +20,14 @@
 #include "platform/linux/LinuxTrustProbe.h"
 #include "system/AppUpdater.h"
 #include "system/hotkeys/HotKeyController.h"
+#include "system/fileactions/FileActions.h"
 #include "system/security/DataProtectionStatus.h"
 #include "ui/kit/Kit.h"
 #include "ui/menubar/StatusItemController.h"
 #include "system/devices/DeviceServices.h"
 #include "ui/modules/activity/ActivityModule.h"
 #include "ui/modules/camera/CameraModule.h"
+#include "ui/modules/shelf/ShelfModule.h"
 #include "ui/views/MediaWidgets.h"
 #include "ui/modules/system/SystemModule.h"
 #include "ui/modules/timers/TimersModule.h"
@@ -33,6 +36,8 @@
 #include "ui/notch/NotchPlatform.h"
 #include "ui/views/FileDragSource.h"
 #include "ui/views/NotchRootView.h"
+#include "ui/views/tray/TrayTools.h"
+#include "ui/views/tray/TrayView.h"
 #include "ui/views/StorageIssuesButton.h"
 
 #include <QCoreApplication>
@@ -97,7 +102,9 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     // The container: every store loads its file here.
     m_services = std::make_unique<AppServices>(paths, std::move(protection), m_clock, m_env.platform());
 
+    m_trayTools = std::make_unique<TrayTools>();
     registerModules();
+    registerDropActions();
 
     // The notch coordinator; every notch window draws its presentations through the root view.
     QPointer<AppDelegate> self(this);
@@ -212,6 +219,7 @@ void AppDelegate::registerModules() {
     // calendar, mail, notes, timers, captures, system, camera, activity. A module joins at its
     // place, built with the stores and services it reads.
     ModuleRegistry& modules = m_services->modules();
+    modules.registerModule(std::make_unique<ShelfModule>(trayServices()));
     modules.registerModule(std::make_unique<TimersModule>(m_services->timers(), m_services->settings(), m_clock));
     modules.registerModule(std::make_unique<SystemModule>(m_services->audio(), m_services->connectivity(),
                                                           m_services->power(), m_services->accessories(),
@@ -234,7 +242,31 @@ NotchRootView::Hooks AppDelegate::rootViewHooks() const {
     hooks.mediaArtworkEar = [&media] { return media_widgets::artworkEar(media); };
     hooks.mediaIndicatorEar = [&media] { return media_widgets::barsEar(media); };
     hooks.nowPlaying = [&media] { return media_widgets::nowPlaying(media); };
+    // The drop tray: the zones while a drag hovers the notch, the items after a drop on "Ações".
+    hooks.makeDropTray = [services = trayServices()](NotchViewModel* model, bool dragging) -> QWidget* {
+        return model ? TrayView::forNotch(*model, dragging, services) : nullptr;
+    };
     return hooks;
+}
+
+TrayActions::Services AppDelegate::trayServices() const {
+    TrayActions::Services s;
+    s.shelf = &m_services->shelf();
+    s.activity = &m_services->activity();
+    s.workspace = &m_services->workspace();
+    s.share = &m_services->share();
+    s.clock = &m_clock;
+    s.tools = m_trayTools.get();
+    return s;
+}
+
+void AppDelegate::registerDropActions() {
+    // In this order: open, reveal, copy paths, copy content.
+    ActionCatalog& actions = m_services->actions();
+    actions.registerAction(std::make_shared<OpenItemAction>(m_services->workspace()));
+    actions.registerAction(std::make_shared<RevealInFinderAction>(m_services->workspace()));
+    actions.registerAction(std::make_shared<CopyPathAction>(m_services->pasteboard()));
+    actions.registerAction(std::make_shared<CopyContentAction>(m_services->pasteboard()));
 }
 
 void AppDelegate::bindHotKeys() {

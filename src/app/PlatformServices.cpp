@@ -7,6 +7,7 @@
 #include "platform/linux/LinuxDeviceState.h"
 #include "platform/linux/LinuxNetworkPath.h"
 #include "platform/linux/LinuxPasteboard.h"
+#include "platform/linux/XdgShare.h"
 #include "platform/linux/LinuxTrustProbe.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/MprisPlayerBridge.h"
@@ -24,6 +25,7 @@ PlatformServices PlatformServices::linuxDesktop() {
     p.desktop = std::make_unique<LinuxDesktopPreferences>();
     p.workspace = std::make_unique<LinuxWorkspace>();
     p.pasteboard = std::make_unique<LinuxPasteboard>();
+    p.share = std::make_unique<XdgShare>();
     p.sounds = std::make_unique<CanberraSoundPlayer>();
     p.audio = std::make_unique<PulseAudioOutput>();
     p.mediaKeys = std::make_unique<X11MediaKeyTap>();

@@ -14,6 +14,7 @@
 #include "platform/memory/MemoryDeviceState.h"
 #include "platform/memory/MemoryHotKeyGrabber.h"
 #include "platform/memory/MemoryPasteboard.h"
+#include "platform/memory/MemoryShare.h"
 #include "platform/memory/MemoryLoginItem.h"
 #include "platform/memory/MemoryMediaKeyTap.h"
 #include "platform/memory/MemoryNotifier.h"
@@ -30,6 +31,7 @@ struct MemoryPlatform {
     MemoryDesktopPreferences* desktop = nullptr;
     MemoryWorkspace* workspace = nullptr;
     MemoryPasteboard* pasteboard = nullptr;
+    MemoryShare* share = nullptr;
     MemorySoundPlayer* sounds = nullptr;
     // A sound server whose default output is "Alto-falantes" at half volume.
     MemoryAudioOutput* audio = nullptr;
@@ -57,6 +59,7 @@ struct MemoryPlatform {
         p.desktop = std::move(preferences);
         p.workspace = std::move(files);
         p.pasteboard = std::move(clipboard);
+        p.share = keep(share, std::make_unique<MemoryShare>());
         p.audio = keep(audio, std::make_unique<MemoryAudioOutput>());
         audio->switchOutput(AudioOutputDevice{1, QStringLiteral("Alto-falantes"), 0.5f, false, true});
         p.mediaKeys = keep(mediaKeys, std::make_unique<MemoryMediaKeyTap>());
