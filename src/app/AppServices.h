@@ -58,6 +58,8 @@ public:
     DesktopPreferences& desktop() const { return *m_platform.desktop; }
     Workspace& workspace() const { return *m_platform.workspace; }
     Pasteboard& pasteboard() const { return *m_platform.pasteboard; }
+    // None in a container built without one.
+    TextRecognizer* textRecognizer() const { return m_platform.textRecognizer.get(); }
     Share& share() const { return *m_platform.share; }
     SoundPlayer& sounds() const { return *m_platform.sounds; }
     const DataProtectionStatus& dataProtection() const { return m_dataProtection; }

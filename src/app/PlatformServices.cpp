@@ -12,6 +12,7 @@
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/MprisPlayerBridge.h"
 #include "platform/linux/PulseAudioOutput.h"
+#include "platform/linux/TesseractTextRecognizer.h"
 #include "platform/linux/V4L2CameraDevices.h"
 #include "platform/linux/X11HotKeyGrabber.h"
 #include "platform/linux/X11MediaKeyTap.h"
@@ -40,6 +41,7 @@ PlatformServices PlatformServices::linuxDesktop() {
     p.trust = std::make_unique<LinuxTrustProbe>(std::chrono::milliseconds(250));
     p.players = std::make_unique<MprisPlayerBridge>();
     p.cameras = std::make_unique<V4L2CameraDevices>();
+    p.textRecognizer = std::make_unique<TesseractTextRecognizer>();
     return p;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/DeviceState.h"
 #include "platform/HotKeyGrabber.h"
 #include "platform/SoundPlayer.h"
+#include "platform/TextRecognizer.h"
 #include "platform/LoginItem.h"
 #include "platform/MediaKeyTap.h"
 #include "platform/NetworkPath.h"
@@ -42,11 +43,12 @@ struct PlatformServices {
     std::unique_ptr<TrustProbe> trust;             // screen and accessibility, for the permissions
     std::unique_ptr<PlayerBridge> players;         // the music players
     std::unique_ptr<CameraDevices> cameras;        // the cameras
+    std::unique_ptr<TextRecognizer> textRecognizer;  // text in pictures (the OCR tool, PDF export)
 
     // X11 key grabs, the settings portal and GNOME's settings, the file manager over D-Bus,
     // PulseAudio (or PipeWire's service), UPower, BlueZ, NetworkManager, /proc, the desktop's
     // notification server, an XDG autostart entry, the X11 clipboard, the MPRIS players on the
-    // session bus, the V4L2 cameras and xdg-email.
+    // session bus, the V4L2 cameras, xdg-email and tesseract.
     static PlatformServices linuxDesktop();
 };
 

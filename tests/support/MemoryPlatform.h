@@ -20,6 +20,7 @@
 #include "platform/memory/MemoryNotifier.h"
 #include "platform/memory/MemoryPlayerBridge.h"
 #include "platform/memory/MemorySoundPlayer.h"
+#include "platform/memory/MemoryTextRecognizer.h"
 #include "platform/memory/MemoryTrustProbe.h"
 #include "platform/memory/MemoryWorkspace.h"
 
@@ -44,6 +45,7 @@ struct MemoryPlatform {
     MemoryTrustProbe* trust = nullptr;
     MemoryPlayerBridge* players = nullptr;
     MemoryCameraDevices* cameras = nullptr;
+    MemoryTextRecognizer* textRecognizer = nullptr;
 
     PlatformServices take() {
         PlatformServices p;
@@ -72,6 +74,7 @@ struct MemoryPlatform {
         p.players = keep(players, std::make_unique<MemoryPlayerBridge>());
         p.cameras = keep(cameras, std::make_unique<MemoryCameraDevices>());
         p.sounds = keep(sounds, std::make_unique<MemorySoundPlayer>());
+        p.textRecognizer = keep(textRecognizer, std::make_unique<MemoryTextRecognizer>());
         return p;
     }
 

@@ -17,6 +17,30 @@ QUrl file(const QString& path) { return QUrl::fromLocalFile(path); }
 
 }  // namespace
 
+TEST(ToolFormListing, EveryToolOpensItsForm) {
+    using K = ToolFormKind;
+    const std::vector<std::pair<SmartTool, std::optional<K>>> table{
+        {SmartTool::convertImage, K::convertImage}, {SmartTool::resizeImage, K::resizeImage},
+        {SmartTool::compressImage, K::compressImage}, {SmartTool::imagesToPDF, K::imagesToPDF},
+        {SmartTool::ocr, K::ocr}, {SmartTool::editImage, std::nullopt},
+        {SmartTool::compressPDF, K::compressPDF}, {SmartTool::mergePDF, K::mergePDF},
+        {SmartTool::splitPDF, K::splitPDF}, {SmartTool::extractPages, K::extractPages},
+        {SmartTool::organizePDF, std::nullopt}, {SmartTool::pdfInfo, K::pdfInfo},
+        {SmartTool::convertPDF, K::convertPDF}, {SmartTool::documentToPDF, K::documentToPDF},
+        {SmartTool::extract, K::extract}, {SmartTool::listArchive, K::listArchive},
+        {SmartTool::convertVideo, K::convertVideo}, {SmartTool::zip, K::zip},
+        {SmartTool::rename, K::rename}, {SmartTool::batchRename, K::batchRename},
+        {SmartTool::organize, K::organize}, {SmartTool::duplicate, std::nullopt},
+        {SmartTool::move, std::nullopt}, {SmartTool::saveNote, std::nullopt},
+    };
+    ASSERT_EQ(table.size(), smartTool::allCases().size());
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        SCOPED_TRACE(smartTool::rawValue(table[i].first).toStdString());
+        EXPECT_EQ(table[i].first, smartTool::allCases()[i]);
+        EXPECT_EQ(L::formKind(table[i].first), table[i].second);
+    }
+}
+
 TEST(ToolFormListing, GathersTheFilesThatStillExist) {
     const auto exists = [](const QString& p) { return !p.contains("apagado"); };
     const QList<DroppedItem> drop{DroppedItem::file(file("/a/um.pdf")), DroppedItem::link(QUrl("https://x.org")),

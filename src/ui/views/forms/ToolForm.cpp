@@ -59,6 +59,10 @@ bool exists(const QString& path) { return QFileInfo::exists(path); }
 
 }  // namespace
 
+ToolForm::ToolForm(SmartTool tool, ToolModel model, std::optional<QList<QUrl>> targets, std::function<void()> back,
+                   QWidget* parent)
+    : ToolForm(ToolFormListing::formKind(tool), std::move(model), std::move(targets), std::move(back), parent) {}
+
 ToolForm::ToolForm(std::optional<ToolFormKind> kind, ToolModel model, std::optional<QList<QUrl>> targets,
                    std::function<void()> back, QWidget* parent)
     : QWidget(parent), m_kind(kind), m_model(std::move(model)), m_targets(std::move(targets)), m_back(std::move(back)) {

@@ -5,7 +5,7 @@
 // them, or "O arquivo não está mais aqui" with "Voltar" when none is left. The files are gathered
 // again each time the form is shown; a file gone meanwhile drops out.
 //
-//   auto* form = new ToolForm(ToolFormKind::compressPDF, model, targets, [tray] { tray->showTiles(); });
+//   auto* form = new ToolForm(SmartTool::compressPDF, model, targets, [tray] { tray->showTiles(); });
 
 #include "ui/views/forms/ToolContext.h"
 #include "ui/views/forms/ToolFormListing.h"
@@ -22,6 +22,9 @@ namespace velto {
 class ToolForm : public QWidget {
     Q_OBJECT
 public:
+    // The one entry of the tray: the form of `tool` (nothing for a tool the tray carries out).
+    ToolForm(SmartTool tool, ToolModel model, std::optional<QList<QUrl>> targets, std::function<void()> back,
+             QWidget* parent = nullptr);
     // `kind` none: a tool without a form (saveNote): nothing shows, also without files.
     ToolForm(std::optional<ToolFormKind> kind, ToolModel model, std::optional<QList<QUrl>> targets,
              std::function<void()> back, QWidget* parent = nullptr);

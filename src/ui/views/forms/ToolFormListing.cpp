@@ -35,6 +35,36 @@ std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
 
 // ---- the frame ----------------------------------------------------------------------------------
 
+std::optional<ToolFormKind> formKind(SmartTool tool) {
+    switch (tool) {
+    case SmartTool::convertImage: return ToolFormKind::convertImage;
+    case SmartTool::resizeImage: return ToolFormKind::resizeImage;
+    case SmartTool::compressImage: return ToolFormKind::compressImage;
+    case SmartTool::imagesToPDF: return ToolFormKind::imagesToPDF;
+    case SmartTool::ocr: return ToolFormKind::ocr;
+    case SmartTool::compressPDF: return ToolFormKind::compressPDF;
+    case SmartTool::mergePDF: return ToolFormKind::mergePDF;
+    case SmartTool::splitPDF: return ToolFormKind::splitPDF;
+    case SmartTool::extractPages: return ToolFormKind::extractPages;
+    case SmartTool::pdfInfo: return ToolFormKind::pdfInfo;
+    case SmartTool::convertPDF: return ToolFormKind::convertPDF;
+    case SmartTool::documentToPDF: return ToolFormKind::documentToPDF;
+    case SmartTool::extract: return ToolFormKind::extract;
+    case SmartTool::listArchive: return ToolFormKind::listArchive;
+    case SmartTool::convertVideo: return ToolFormKind::convertVideo;
+    case SmartTool::zip: return ToolFormKind::zip;
+    case SmartTool::rename: return ToolFormKind::rename;
+    case SmartTool::batchRename: return ToolFormKind::batchRename;
+    case SmartTool::organize: return ToolFormKind::organize;
+    case SmartTool::editImage:
+    case SmartTool::organizePDF:
+    case SmartTool::duplicate:
+    case SmartTool::move:
+    case SmartTool::saveNote: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 QList<QUrl> gather(const std::optional<QList<QUrl>>& targets, const QList<DroppedItem>& dropped,
                    const ExistsTest& exists) {
     QList<QUrl> candidates;

@@ -11,6 +11,7 @@
 #include "system/fileprocessing/PDFCompression.h"
 #include "system/fileprocessing/PDFExportFormat.h"
 #include "system/fileprocessing/PDFInfo.h"
+#include "ui/views/tray/SmartTool.h"
 
 #include <QDateTime>
 #include <QList>
@@ -117,6 +118,10 @@ enum class ResizeChoice { original, half, quarter, custom };
 namespace ToolFormListing {
 
 // ---- the frame ----------------------------------------------------------------------------------
+
+// The form a tool opens; none for the tools the tray carries out itself (editImage, organizePDF,
+// duplicate, move, saveNote).
+std::optional<ToolFormKind> formKind(SmartTool tool);
 
 using ExistsTest = std::function<bool(const QString& path)>;
 
