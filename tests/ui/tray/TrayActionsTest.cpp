@@ -9,6 +9,7 @@
 #include "platform/memory/MemoryWorkspace.h"
 #include "support/ObeyFilePermissions.h"
 #include "support/TestEnvironment.h"
+#include "TrayFixture.h"
 #include "system/fileprocessing/FileOperations.h"
 #include "ui/views/tray/TrayActions.h"
 #include "ui/views/tray/TrayTools.h"
@@ -30,55 +31,7 @@ using namespace velto;
 
 namespace {
 
-// A tray over in-memory services (the real Trash when asked), a scratch folder, and what it
-// asked of the notch and the other parts.
-struct Tray {
-    test::ScratchDir dir;
-    ManualClock clock;
-    ActivityCenter activity{std::nullopt, 7, clock};
-    ShelfStore shelf{dir.file("Shelf"), std::nullopt, dir.file("No Notch"), clock};
-    MemoryWorkspace memoryWorkspace;
-    LinuxWorkspace desktopWorkspace;
-    MemoryShare share;
-    TrayTools tools;
-    QList<DroppedItem> dropped;
-    int dismissals = 0;
-    std::vector<bool> presenting;
-    std::vector<TrayToolForm> forms;
-    QStringList notes;
-    QList<QUrl> annotated;
-    std::unique_ptr<TrayActions> actions;
-
-    explicit Tray(TrayListing::Mode mode = TrayListing::Mode::result, bool realTrash = false) {
-        tools.form = [this](const TrayToolForm& request) -> QWidget* {
-            forms.push_back(request);
-            return nullptr;
-        };
-        tools.annotate = [this](const QUrl& image) {
-            EXPECT_EQ(dismissals, 1) << "the notch closes first";
-            annotated << image;
-        };
-        tools.createNote = [this](const QString& text) { notes << text; };
-        TrayActions::Services s{&shelf, &activity, realTrash ? static_cast<Workspace*>(&desktopWorkspace) : &memoryWorkspace,
-                                &share, &clock, &tools};
-        TrayActions::Host host;
-        host.droppedItems = [this] { return dropped; };
-        host.removeDroppedItem = [this](const DroppedItem& item) { dropped.removeAll(item); };
-        host.dismiss = [this] { ++dismissals; };
-        host.presentingSystemUI = [this](bool up) { presenting.push_back(up); };
-        actions = std::make_unique<TrayActions>(mode, s, host);
-        actions->desktopFolder = [this]() -> std::optional<QString> { return dir.file("Área de Trabalho"); };
-        actions->chooseFolder = [](const QString&) -> std::optional<QString> { return std::nullopt; };
-        QDir().mkpath(dir.file("Área de Trabalho"));
-    }
-    DroppedItem file(const QString& name, const QByteArray& content = "x") {
-        const QString path = dir.file(name);
-        QDir().mkpath(QFileInfo(path).path());
-        test::writeAll(path, content);
-        return DroppedItem::file(QUrl::fromLocalFile(path));
-    }
-    std::optional<ActivityEvent> last() const { return activity.feedback(); }
-};
+using Tray = test::TrayFixture;
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "platform/memory/MemoryShare.h"
 #include "platform/memory/MemoryWorkspace.h"
 #include "support/TestEnvironment.h"
+#include "TrayFixture.h"
 #include "ui/views/tray/FolderChooser.h"
 #include "ui/views/tray/SmartTool.h"
 #include "ui/views/tray/TrayActions.h"
@@ -50,25 +51,7 @@ QStringList titlesOf(const TrayMenuSection& section) {
     return out;
 }
 
-// A tray over in-memory services, with the shelf in a scratch folder.
-struct Tray {
-    test::ScratchDir dir;
-    ManualClock clock;
-    ActivityCenter activity{std::nullopt, 7, clock};
-    ShelfStore shelf{dir.file("Shelf"), std::nullopt, dir.file("No Notch"), clock};
-    MemoryWorkspace workspace;
-    MemoryShare share;
-    TrayTools tools;
-    QList<DroppedItem> dropped;
-    std::unique_ptr<TrayActions> actions;
-
-    explicit Tray(TrayListing::Mode mode = TrayListing::Mode::result) {
-        TrayActions::Services s{&shelf, &activity, &workspace, &share, &clock, &tools};
-        TrayActions::Host host;
-        host.droppedItems = [this] { return dropped; };
-        actions = std::make_unique<TrayActions>(mode, s, host);
-    }
-};
+using Tray = test::TrayFixture;
 
 }  // namespace
 
@@ -246,7 +229,7 @@ TEST(TrayMenus, AnItemsMenuAndTheColumn) {
     EXPECT_EQ(titlesOf(menu[0]), (QStringList{"Abrir", "Mostrar no gerenciador de arquivos"}));
     EXPECT_EQ(menu.size(), 4u);  // open/reveal, tools, file, trash: no shelf entry outside the Shelf module
     menu[0].entries[1].action();
-    ASSERT_EQ(result.workspace.revealed.size(), 1u);
+    ASSERT_EQ(result.memoryWorkspace.revealed.size(), 1u);
 
     // In the Shelf module the last entry takes the item off the shelf, by its storage.
     Tray shelf(TrayListing::Mode::shelf);

@@ -6,6 +6,7 @@
 #include "platform/memory/MemoryShare.h"
 #include "platform/memory/MemoryWorkspace.h"
 #include "support/TestEnvironment.h"
+#include "TrayFixture.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/KeyedList.h"
 #include "ui/kit/Text.h"
@@ -22,15 +23,7 @@ using namespace velto;
 
 namespace {
 
-struct Views {
-    test::ScratchDir dir;
-    ManualClock clock;
-    ActivityCenter activity{std::nullopt, 7, clock};
-    ShelfStore shelf{dir.file("Shelf"), std::nullopt, dir.file("No Notch"), clock};
-    MemoryWorkspace workspace;
-    MemoryShare share;
-    TrayTools tools;
-    QList<DroppedItem> dropped;
+struct Views : test::TrayFixture {
     QPointer<QWidget> lastForm;
     Views() {
         kit::initialize();
@@ -40,9 +33,7 @@ struct Views {
         };
     }
     TrayView* make(TrayListing::Mode mode) {
-        TrayActions::Host host;
-        host.droppedItems = [this] { return dropped; };
-        auto* view = new TrayView(mode, {&shelf, &activity, &workspace, &share, &clock, &tools}, host, nullptr);
+        auto* view = new TrayView(mode, services(), host(), nullptr);
         view->resize(1100, 180);
         view->show();
         QCoreApplication::processEvents();

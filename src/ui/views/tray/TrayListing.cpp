@@ -1,12 +1,12 @@
 #include "ui/views/tray/TrayListing.h"
 
 #include "core/files/ShelfStore.h"
+#include "core/support/Graphemes.h"
 #include "system/storage/StorageInspector.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <set>
@@ -20,17 +20,6 @@ std::vector<QString> filePaths(const std::vector<DroppedItem>& items) {
     for (const DroppedItem& item : items)
         if (auto url = item.fileURL()) out.push_back(url->toLocalFile());
     return out;
-}
-
-QString firstGraphemes(const QString& text, int count) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (int i = 0; i < count; ++i) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0) return text;
-        end = next;
-    }
-    return text.left(end);
 }
 
 QString linkName(const QUrl& url) {

@@ -5,6 +5,7 @@
 #include "ui/kit/NotchIconButton.h"
 #include "ui/kit/FeedbackToast.h"
 #include "ui/kit/NotchPalette.h"
+#include "ui/kit/SharingAnchor.h"
 #include "ui/kit/Stack.h"
 #include "ui/kit/Shapes.h"
 #include "ui/kit/SymbolView.h"
@@ -22,6 +23,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace velto {
 
@@ -81,7 +83,8 @@ TrayView::TrayView(Mode mode, TrayActions::Services services, TrayActions::Host 
     refreshToast();
 }
 
-TrayView::~TrayView() = default;
+// Menus still open go first, while everything their closing reports to still exists.
+TrayView::~TrayView() { qDeleteAll(findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)); }
 
 TrayView* TrayView::forNotch(NotchViewModel& model, bool dragging, TrayActions::Services services) {
     QPointer<NotchViewModel> m(&model);
@@ -284,8 +287,8 @@ void TrayView::refreshColumn() {
         }
         case TrayColumnRow::Kind::action: layout->addWidget(new MoreActionRow(row.title, row.symbol, row.action)); break;
         case TrayColumnRow::Kind::share: {
-            auto* share = new MoreActionRow(row.title, row.symbol, {});
-            share->setAction([this, share] { showShareMenu(share); });
+            auto* share = new MoreActionRow(row.title, row.symbol, [this] { showShareMenu(); });
+            new kit::SharingAnchorView(&m_sharing, share);
             layout->addWidget(share);
             break;
         }
@@ -357,12 +360,31 @@ void TrayView::showActionsMenu() {
     menu->popup(m_actionsTile->mapToGlobal(QPoint(0, m_actionsTile->height())));
 }
 
-void TrayView::showShareMenu(QWidget* anchor) {
+void TrayView::showShareMenu() {
     m_actions->beginSharing();
+    // The notch may close again once the menu is gone, whether a service was chosen or not.
+    m_sharing.onClose = [actions = QPointer<TrayActions>(m_actions)] {
+        if (actions) actions->endSharing();
+    };
+    QWidget* anchor = m_sharing.view;
+    if (!anchor) {
+        // Nowhere to show it: nothing shows, and nothing keeps the notch open.
+        m_sharing.pickerDidChoose(std::nullopt);
+        return;
+    }
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    // The notch may close again once the menu is gone, chosen or not.
-    connect(menu, &QMenu::aboutToHide, m_actions, &TrayActions::endSharing);
+    auto chosen = std::make_shared<std::optional<QString>>();
+    auto reported = std::make_shared<bool>(false);
+    const auto report = [this, chosen, reported] {
+        if (*reported) return;
+        *reported = true;
+        m_sharing.pickerDidChoose(*chosen);
+    };
+    // A choice is triggered just after the menu hides: the report waits for it. A menu that goes
+    // with the tray reports as it goes.
+    connect(menu, &QMenu::aboutToHide, this, [this, report] { QTimer::singleShot(0, this, report); });
+    connect(menu, &QObject::destroyed, this, report);
     const QList<Share::Service> services = m_actions->shareServices();
     if (services.isEmpty()) {
         QAction* none = menu->addAction(tray_texts::noShareService);
@@ -370,7 +392,10 @@ void TrayView::showShareMenu(QWidget* anchor) {
     }
     for (const Share::Service& service : services) {
         QAction* action = menu->addAction(service.title);
-        connect(action, &QAction::triggered, m_actions, [actions = m_actions, id = service.id] { actions->share(id); });
+        connect(action, &QAction::triggered, m_actions, [actions = m_actions, chosen, id = service.id] {
+            *chosen = id;
+            actions->share(id);
+        });
     }
     menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
 }

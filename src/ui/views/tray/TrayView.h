@@ -10,6 +10,7 @@
 //
 // What it does is TrayActions'; the tools' forms and windows come from TrayTools.
 
+#include "ui/kit/SharingAnchor.h"
 #include "ui/views/tray/TrayActions.h"
 
 #include <QPointer>
@@ -57,7 +58,7 @@ public:
     kit::FeedbackToast* toast() const { return m_toast; }
     // Opens the Actions tile's menu and the share menu as a click does.
     void showActionsMenu();
-    void showShareMenu(QWidget* anchor);
+    void showShareMenu();
 
 protected:
     void resizeEvent(QResizeEvent*) override;
@@ -96,6 +97,8 @@ private:
     QWidget* m_form = nullptr;
     std::optional<SmartTool> m_formTool;
     kit::FeedbackToast* m_toast = nullptr;
+    // Where the share menu points: the "Compartilhar…" row.
+    kit::SharingAnchor m_sharing;
 };
 
 }  // namespace velto
