@@ -12,6 +12,7 @@
 #include "core/files/ShelfStore.h"
 #include "core/files/WorkFolder.h"
 #include "core/logging/Log.h"
+#include "core/notes/NotesStore.h"
 #include "core/persistence/AppPaths.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
@@ -29,6 +30,7 @@
 #include "ui/modules/activity/ActivityModule.h"
 #include "ui/modules/camera/CameraModule.h"
 #include "ui/modules/shelf/ShelfModule.h"
+#include "ui/modules/notes/NotesModule.h"
 #include "ui/views/MediaWidgets.h"
 #include "ui/modules/system/SystemModule.h"
 #include "ui/modules/timers/TimersModule.h"
@@ -226,6 +228,8 @@ void AppDelegate::registerModules() {
     // place, built with the stores and services it reads.
     ModuleRegistry& modules = m_services->modules();
     modules.registerModule(std::make_unique<ShelfModule>(trayServices()));
+    modules.registerModule(
+        std::make_unique<NotesModule>(m_services->notes(), m_clock, m_services->workspace()));
     modules.registerModule(std::make_unique<TimersModule>(m_services->timers(), m_services->settings(), m_clock));
     modules.registerModule(std::make_unique<SystemModule>(m_services->audio(), m_services->connectivity(),
                                                           m_services->power(), m_services->accessories(),
@@ -243,6 +247,7 @@ NotchRootView::Hooks AppDelegate::rootViewHooks() const {
     hooks.storage.shelf = storageIssueSource(m_services->shelf());
     hooks.storage.shelfReturnFailures = shelfReturnFailures(m_services->shelf());
     hooks.storage.timers = storageIssueSource(m_services->timers());
+    hooks.storage.notes = storageIssueSource(m_services->notes());
     // The media widgets over the container's media service, which outlives every notch view.
     MediaService& media = m_services->media();
     hooks.mediaArtworkEar = [&media] { return media_widgets::artworkEar(media); };
@@ -282,8 +287,7 @@ void AppDelegate::fillToolForms() {
     tools.askPassword = [](const ToolServices::Presenting& presenting, const QString& fileName, bool wrong) {
         return FolderChooser::askPassword(presenting, fileName, wrong);
     };
-    // "Salvar como nota" waits for the notes store: until it is in the container, tools.createNote
-    // stays empty and the OCR form's button with it.
+    tools.createNote = [services = m_services.get()](const QString& text) { services->notes().createNote(text); };
     m_trayTools->form = [&tools](const TrayToolForm& request) -> QWidget* {
         ToolModel model;
         model.services = &tools;
@@ -325,8 +329,14 @@ void AppDelegate::bindHotKeys() {
          [self] {
              if (self && self->m_notch) self->m_notch->toggleFromHotKey();
          }},
+        // The Notes module takes the request when it comes up, on its notes tab.
+        {HotKeyAction::newNote,
+         [self] {
+             if (!self || !self->m_services) return;
+             self->m_services->notes().requestCompose();
+             self->m_services->commands().openModule(NotesModule::moduleID);
+         }},
         // Shortcuts whose module is not built say so in the log instead of doing nothing.
-        {HotKeyAction::newNote, notYet(HotKeyAction::newNote, "o módulo Notas")},
         {HotKeyAction::clipboard, notYet(HotKeyAction::clipboard, "o módulo Clipboard")},
         // Whatever opens the search at the moment of the press: the floating search once wired.
         {HotKeyAction::search,

@@ -5,6 +5,7 @@
 #include "core/audio/VolumeHUDState.h"
 #include "core/files/JobCenter.h"
 #include "core/files/ShelfStore.h"
+#include "core/notes/NotesStore.h"
 #include "core/settings/SettingsStore.h"
 #include "core/timers/TimerCenter.h"
 #include "platform/AudioOutput.h"
@@ -85,6 +86,7 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     // Never sealed: the timers file stays plain whatever data protection says.
     m_timers = std::make_unique<TimerCenter>(TimerCenter::Store(location(StoreFile::timers), std::nullopt, clock),
                                              m_activity.get(), clock);
+    m_notes = std::make_unique<NotesStore>(location(StoreFile::notes), cipherFor(StoreFile::notes), clock);
     m_audio = std::make_unique<AudioService>(*m_platform.audio, clock);
     // Follows the players once the service wiring starts it.
     m_artwork = std::make_unique<ArtworkFetcher>();
@@ -146,6 +148,7 @@ void AppServices::flush() {
     // history, notes, clipboard.
     m_settings->flush();
     m_activity->flush();
+    m_notes->flush();
 }
 
 NotchDependencies AppServices::notchDependencies() const {

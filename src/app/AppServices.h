@@ -36,6 +36,7 @@ class HotKeyController;
 class JobCenter;
 class MediaService;
 class ModuleRegistry;
+class NotesStore;
 class SettingsStore;
 class ShelfStore;
 class TimerCenter;
@@ -74,6 +75,7 @@ public:
     AppUpdater& updater() const { return *m_updater; }
     TimerCenter& timers() const { return *m_timers; }
     JobCenter& jobs() const { return *m_jobs; }
+    NotesStore& notes() const { return *m_notes; }
     ShelfStore& shelf() const { return *m_shelf; }
     PermissionsCenter& permissions() const { return *m_permissions; }
     SystemNotifier& notifier() const { return *m_notifier; }
@@ -107,7 +109,7 @@ public:
     // Nothing is created.
     QString capturesFolder() const;
 
-    // Writes the pending saves now, in the order settings, activity history.
+    // Writes the pending saves now, in the order settings, activity history, notes.
     void flush();
 
     // A profile id handed from the Tools module to the Dazez Adezu pane; emptied by the pane.
@@ -132,6 +134,7 @@ private:
     std::unique_ptr<GlobalHotKeyCenter> m_hotKeyCenter;
     std::unique_ptr<HotKeyController> m_hotKeys;
     std::unique_ptr<TimerCenter> m_timers;
+    std::unique_ptr<NotesStore> m_notes;
     std::unique_ptr<AudioService> m_audio;
     std::unique_ptr<ArtworkFetcher> m_artwork;
     std::unique_ptr<MediaService> m_media;

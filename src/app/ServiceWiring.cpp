@@ -5,6 +5,7 @@
 #include "core/files/JobCenter.h"
 #include "core/files/ShelfStore.h"
 #include "core/logging/Log.h"
+#include "core/notes/NotesStore.h"
 #include "core/settings/SettingsStore.h"
 #include "core/activity/ActivityCenter.h"
 #include "core/support/Clock.h"
@@ -12,13 +13,13 @@
 #include "system/audio/AudioService.h"
 #include "system/hotkeys/MediaKeyInterceptor.h"
 #include "system/media/MediaService.h"
+#include "system/notifications/SystemNotifier.h"
 
 #include <QPointer>
 
 #include <algorithm>
 #include <limits>
 #include <memory>
-#include "system/notifications/SystemNotifier.h"
 
 #include <QUuid>
 
@@ -31,8 +32,9 @@ void ServiceWiring::start(AppServices& services) {
     // the clipboard settings and the settings observer, the shelf clean-up, the volume indicator
     // and keys, and last the media players. A step is added at its place in that order.
     wireShelf(services);
-    scheduleShelfCleaning(services);
     wireTimers(services);
+    wireTaskReminders(services);
+    scheduleShelfCleaning(services);
     wireVolume(services);
     startMedia(services);
 }
@@ -81,6 +83,25 @@ void ServiceWiring::scheduleShelfCleaning(AppServices& services) {
         if (auto again = self.lock()) services.clock().schedule(shelfCleanCheck, [again] { (*again)(); });
     };
     services.clock().schedule(shelfCleanCheck, [look] { (*look)(); });
+}
+
+void ServiceWiring::wireTaskReminders(AppServices& services) {
+    services.notes().onTaskReminderChanged = [&services](const TaskItem& task) {
+        taskReminderChanged(services, task);
+    };
+}
+
+QString ServiceWiring::taskReminderIdentifier(const QUuid& taskID) {
+    return QStringLiteral("task.") + taskID.toString(QUuid::WithoutBraces).toUpper();
+}
+
+void ServiceWiring::taskReminderChanged(AppServices& services, const TaskItem& task) {
+    const QString identifier = taskReminderIdentifier(task.id);
+    SystemNotifier& notifier = services.notifier();
+    notifier.cancel({identifier});
+    if (!task.due || task.isDone || !(*task.due > services.clock().now())) return;
+    // Refused or failed requests change nothing the user could act on here.
+    notifier.schedule(identifier, QStringLiteral("Lembrete"), task.title, *task.due);
 }
 
 void ServiceWiring::wireTimers(AppServices& services) {

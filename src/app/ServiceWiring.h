@@ -4,10 +4,12 @@
 #include "platform/MediaKeyTap.h"
 
 #include <QString>
+#include <QUuid>
 
 namespace velto {
 
 class AppServices;
+struct TaskItem;
 
 // Connects the container's services to each other, once, at start-up: after the container, the
 // modules, the notch and the commands exist, and before the updater, the notch windows and the
@@ -52,6 +54,13 @@ public:
     // A change counts as made by a key this soon after the key.
     static constexpr double keyPressWindow = 0.35;
 
+    // The task-reminder rule, run for every task whose reminder may have changed: its pending
+    // notification is withdrawn, and an open task due later than now gets "Lembrete" with its
+    // title at its due time. The notifier keeps it across restarts.
+    static void taskReminderChanged(AppServices& services, const TaskItem& task);
+    // "task." and the task's id: the notification of a task's reminder.
+    static QString taskReminderIdentifier(const QUuid& taskID);
+
     // The shelf's clean-up runs at start-up and then every six hours, looked at every ten minutes
     // so that it is never later than that (also after the machine slept).
     static constexpr double shelfCleanInterval = 6 * 3600;
@@ -63,6 +72,7 @@ private:
     // One clean-up now, then the repeating one.
     static void scheduleShelfCleaning(AppServices& services);
     static void cleanShelf(AppServices& services);
+    static void wireTaskReminders(AppServices& services);
     static void wireTimers(AppServices& services);
     static void wireVolume(AppServices& services);
     // The media service follows the players from launch.

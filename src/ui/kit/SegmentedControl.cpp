@@ -66,6 +66,15 @@ QSize SegmentedControl::sizeHint() const {
     return {static_cast<int>(std::ceil(w)), kHeight};
 }
 
+void SegmentedControl::setTitle(int index, const QString& title) {
+    Segment& segment = m_segments.at(static_cast<std::size_t>(index));
+    if (segment.title == title) return;
+    segment.title = title;
+    if (m_selected >= 0) m_highlight.setImmediately(segmentRect(m_selected));
+    updateGeometry();
+    update();
+}
+
 QRectF SegmentedControl::highlightRect() const { return m_selected >= 0 ? m_highlight.value() : QRectF(); }
 
 QColor SegmentedControl::labelColor(int index) const {

@@ -28,6 +28,9 @@ public:
     // Moves the highlight to `index` (-1: none), at once or with `animation`.
     void select(int index, const kit::Animation& animation = kit::Animation::none());
     int selectedIndex() const { return m_selected; }
+    // Renames a segment (a title that carries a count); the control takes its new width at once.
+    void setTitle(int index, const QString& title);
+    QString title(int index) const { return m_segments.at(static_cast<std::size_t>(index)).title; }
     // The segments' frames in the control, for tests and hit testing.
     QRectF segmentRect(int index) const;
     QRectF highlightRect() const;

@@ -23,6 +23,7 @@ public:
     void setText(const QString& text);
     QString text() const { return m_text; }
     void setFont(const QFont& font);
+    const QFont& textFont() const { return m_font; }
     void setInk(const Ink& ink);
     void setRole(PaletteRole role) { setInk(Ink(role)); }
     void setColor(const QColor& color) { setInk(Ink(color)); }

@@ -2,6 +2,7 @@
 
 #include "core/activity/ActivityCenter.h"
 #include "core/files/ShelfStore.h"
+#include "core/notes/NotesStore.h"
 #include "core/settings/SettingsStore.h"
 #include "core/timers/TimerCenter.h"
 #include "ui/kit/NotchPalette.h"
@@ -25,8 +26,8 @@ constexpr double kSymbolPoints = 12;
 QColor warningColor() { return kit::srgb(1.0, 0.624, 0.039, 0.9); }
 
 // In the order the problems are listed.
-std::array<const std::optional<StorageIssueSources::Store>*, 6> allStores(const StorageIssueSources& s) {
-    return {&s.shelf, &s.clipboard, &s.captures, &s.timers, &s.activity, &s.settings};
+std::array<const std::optional<StorageIssueSources::Store>*, 7> allStores(const StorageIssueSources& s) {
+    return {&s.shelf, &s.clipboard, &s.captures, &s.timers, &s.notes, &s.activity, &s.settings};
 }
 }  // namespace
 
@@ -91,6 +92,20 @@ std::optional<QString> StorageIssuesButton::returnFailureMessage(std::optional<i
     if (!count || *count < 1) return std::nullopt;
     if (*count == 1) return QStringLiteral("Mesa: 1 arquivo não pôde voltar à pasta de origem e continua na Mesa.");
     return QStringLiteral("Mesa: %1 arquivos não puderam voltar à pasta de origem e continuam na Mesa.").arg(*count);
+}
+
+StorageIssueSources::Store storageIssueSource(NotesStore& notes) {
+    StorageIssueSources::Store s;
+    QPointer<NotesStore> store(&notes);
+    s.loadIssue = [store]() -> std::optional<QString> { return store ? store->loadIssue() : std::nullopt; };
+    s.lastSaveError = [store]() -> std::optional<QString> { return store ? store->lastSaveError() : std::nullopt; };
+    s.dismissIssues = [store] {
+        if (store) store->dismissIssues();
+    };
+    s.observe = [store](QObject* context, std::function<void()> changed) {
+        if (store) QObject::connect(store, &NotesStore::issuesChanged, context, std::move(changed));
+    };
+    return s;
 }
 
 QStringList StorageIssuesButton::messages(const StorageIssueSources& s) {

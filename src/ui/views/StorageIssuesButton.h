@@ -22,6 +22,7 @@ namespace velto {
 
 class ActivityCenter;
 class AppCommands;
+class NotesStore;
 class SettingsStore;
 class ShelfStore;
 class TimerCenter;
@@ -39,6 +40,7 @@ struct StorageIssueSources {
     std::optional<Store> clipboard;
     std::optional<Store> captures;
     std::optional<Store> timers;
+    std::optional<Store> notes;
     // The activity history and the settings file: a file there that could not be read, or that
     // the reader refused, is left in place and reported here too.
     std::optional<Store> activity;
@@ -48,9 +50,10 @@ struct StorageIssueSources {
 };
 
 // The sources of the stores. The settings' notice never changes (the settings window shows it
-// too); dismissing only hides it here.
+// too); dismissing only hides it here. The notes' load and save problems are dismissed together.
 StorageIssueSources::Store storageIssueSource(ActivityCenter& activity);
 StorageIssueSources::Store storageIssueSource(const SettingsStore& settings);
+StorageIssueSources::Store storageIssueSource(NotesStore& notes);
 // The shelf's file problems, and its count of files that could not go back.
 StorageIssueSources::Store storageIssueSource(ShelfStore& shelf);
 std::function<std::optional<int>()> shelfReturnFailures(ShelfStore& shelf);

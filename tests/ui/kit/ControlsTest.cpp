@@ -407,6 +407,15 @@ TEST(Segmented, WidthsSelectionAndSlide) {
     EXPECT_EQ(picker.highlightRect(), picker.segmentRect(2));
     EXPECT_FALSE(motion.driver.isTicking());
 
+    // A renamed segment takes its new width; the ones after it and the highlight move with it.
+    const double weekWidth = picker.segmentRect(1).width();
+    const int hint = picker.sizeHint().width();
+    picker.setTitle(1, QStringLiteral("Semana · 12"));
+    EXPECT_EQ(picker.title(1), QStringLiteral("Semana · 12"));
+    EXPECT_GT(picker.segmentRect(1).width(), weekWidth);
+    EXPECT_EQ(picker.sizeHint().width() - hint, static_cast<int>(picker.segmentRect(1).width() - weekWidth));
+    EXPECT_EQ(picker.highlightRect(), picker.segmentRect(2));
+
     // The selected segment clicked again writes the binding again.
     int writes = 0;
     kit::NotchSegmented<int> counter({{1, QStringLiteral("Um"), std::nullopt}},

@@ -45,7 +45,7 @@ struct ToolServices {
     std::function<std::optional<QString>(const Presenting&, const QString& prompt)> chooseFolder;
     // The archive password prompt ("Senha incorreta" when `wrong`); none when cancelled or empty.
     std::function<std::optional<QString>(const Presenting&, const QString& fileName, bool wrong)> askPassword;
-    // Appends a note with the text; none while the notes store is not part of the application.
+    // Appends a note with the text; none: the OCR form offers no "Salvar como nota".
     std::function<void(const QString& text)> createNote;
     // The user's Downloads folder; none when the desktop names none. Default: QStandardPaths'.
     std::function<std::optional<QString>()> downloadsFolder;
