@@ -156,6 +156,8 @@ FormSpinner::FormSpinner(QWidget* parent) : QWidget(parent), m_spin(new kit::Rep
     static_cast<kit::RepeatingClock*>(m_spin)->start();
 }
 
+FormSpinner::~FormSpinner() { delete m_spin; }
+
 void FormSpinner::paintEvent(QPaintEvent*) {
     QPainter p(this);
     kit::drawSpinner(p, QRectF(rect()), static_cast<kit::RepeatingClock*>(m_spin)->phase(),

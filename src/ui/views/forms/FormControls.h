@@ -65,6 +65,8 @@ class FormSpinner : public QWidget {
     Q_OBJECT
 public:
     explicit FormSpinner(QWidget* parent = nullptr);
+    // The clock goes with the spinner: left behind, it would keep asking a deleted widget to paint.
+    ~FormSpinner() override;
     QSize sizeHint() const override { return QSize(16, 16); }
 
 protected:
