@@ -406,3 +406,26 @@ TEST(FormViews, TheArchiveListShowsAtMost300RowsButCountsAll) {
     EXPECT_EQ(real.rowCount(), 2);
     EXPECT_EQ(real.header(), "2 arquivos · " + StorageInspector::format(3) + " descompactados");
 }
+
+// A description longer than its row wraps and gets the height of all its lines, in a form of the
+// tray's width and in a narrow one.
+TEST(FormViews, WrappedDescriptionsGetAllTheirLines) {
+    FormsHarness h;
+    const QString zip = h.dir.file("fotos.zip");
+    writeAll(zip, "PK");
+    for (const int width : {1100, 620}) {
+        SCOPED_TRACE(width);
+        ToolForm form(ToolFormKind::extract, h.model(), QList<QUrl>{QUrl::fromLocalFile(zip)}, {});
+        form.resize(width, 180);
+        form.show();
+        QCoreApplication::processEvents();
+        int wrapped = 0;
+        for (kit::Text* text : form.findChildren<kit::Text*>()) {
+            if (!text->isVisible() || !text->hasHeightForWidth()) continue;
+            EXPECT_GE(text->height(), text->heightForWidth(text->width())) << text->text().toStdString();
+            const QFontMetricsF fm(text->font());
+            if (fm.horizontalAdvance(text->text()) > text->width()) ++wrapped;
+        }
+        EXPECT_GE(wrapped, 1);  // the extraction's description does not fit one line
+    }
+}

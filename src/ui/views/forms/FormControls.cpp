@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionSlider>
+#include <QStyleOptionSpinBox>
 
 #include <cmath>
 
@@ -224,6 +225,36 @@ FormStepper::FormStepper(int minimum, int maximum, int value, std::function<void
     followNotchPalette(this, text);
 }
 
+void FormStepper::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const kit::NotchPalette& pal = kit::paletteOf(this);
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    p.setPen(QPen(pal.separator, 1));
+    p.setBrush(pal.surface);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    // The arrows lie where the style takes the clicks.
+    const QRect up = style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, this);
+    const QRect down = style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxDown, this);
+    p.drawLine(QPointF(up.left() + 0.5, 3), QPointF(up.left() + 0.5, height() - 3));
+    const auto arrow = [&](const QRect& r, bool pointsUp, bool enabled) {
+        QColor c = enabled && isEnabled() ? pal.secondary : pal.tertiary;
+        const QPointF centre = QRectF(r).center();
+        const double w = 3.5, h = 2.0 * (pointsUp ? -1 : 1);
+        QPainterPath path;
+        path.moveTo(centre.x() - w, centre.y() - h / 2);
+        path.lineTo(centre.x() + w, centre.y() - h / 2);
+        path.lineTo(centre.x(), centre.y() + h / 2);
+        path.closeSubpath();
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawPath(path);
+    };
+    arrow(up, true, value() < maximum());
+    arrow(down, false, value() > minimum());
+}
+
 void FormStepper::setName(const QString& name) {
     setAccessibleName(name);
     lineEdit()->setAccessibleName(name);
@@ -253,6 +284,27 @@ FormPicker::FormPicker(const QString& label, const QStringList& titles, int sele
         if (changed && i >= 0) changed(i);
     });
     followNotchPalette(this);
+}
+
+void FormPicker::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const kit::NotchPalette& pal = kit::paletteOf(this);
+    p.setPen(QPen(pal.separator, 1));
+    p.setBrush(pal.surface);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    const QColor ink = isEnabled() ? pal.primary : pal.tertiary;
+    const QRectF text = QRectF(rect()).adjusted(8, 0, -22, 0);
+    p.setPen(ink);
+    p.setFont(font());
+    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetricsF(font()).elidedText(currentText(), Qt::ElideRight, text.width()));
+    // Up and down chevrons: a menu of values opens here.
+    const QPointF c(width() - 12, height() / 2.0);
+    p.setPen(QPen(isEnabled() ? pal.secondary : pal.tertiary, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF{c + QPointF(-3, -2), c + QPointF(0, -5), c + QPointF(3, -2)});
+    p.drawPolyline(QPolygonF{c + QPointF(-3, 2), c + QPointF(0, 5), c + QPointF(3, 2)});
 }
 
 }  // namespace velto

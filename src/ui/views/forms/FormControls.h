@@ -103,6 +103,11 @@ public:
                 kit::PaletteRole text = kit::PaletteRole::primary, QWidget* parent = nullptr);
     // The name assistive technology reads, for the stepper and its value field.
     void setName(const QString& name);
+
+protected:
+    // The field and its two arrows in the notch's colours: the style fills the arrow buttons with
+    // the translucent surface made opaque, a white (or black) block with no arrow to be seen.
+    void paintEvent(QPaintEvent*) override;
 };
 
 class FormCheckBox : public QCheckBox {
@@ -119,6 +124,11 @@ class FormPicker : public QComboBox {
 public:
     FormPicker(const QString& label, const QStringList& titles, int selected, std::function<void(int)> changed,
                QWidget* parent = nullptr);
+
+protected:
+    // The chosen title and the chevrons over the notch's surface: the style paints the translucent
+    // surface opaque, hiding the title in a block of its own colour.
+    void paintEvent(QPaintEvent*) override;
 };
 
 }  // namespace velto

@@ -107,8 +107,12 @@ void ToolFormStack::setGeometry(const QRect& rect) {
     const Arrangement a = arrange(double(rect.width()), double(rect.height()), m_spacing, measures(items));
     for (std::size_t i = 0; i < items.size(); ++i) {
         const QRectF f = a.frames[i].translated(rect.topLeft());
-        items[i]->setGeometry(QRect(int(std::round(f.x())), int(std::round(f.y())), int(std::round(f.width())),
-                                    int(std::round(f.height()))));
+        const QRect frame(int(std::round(f.x())), int(std::round(f.y())), int(std::round(f.width())),
+                          int(std::round(f.height())));
+        // A widget gets its frame as measured: the item would cap a wrapping text of fixed
+        // vertical policy at its one-line size hint, cutting its other lines.
+        if (QWidget* w = items[i]->widget()) w->setGeometry(frame);
+        else items[i]->setGeometry(frame);
     }
 }
 
