@@ -113,6 +113,8 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     fillToolForms();
     registerModules();
     registerDropActions();
+    // The tray's "Salvar como nota" appends to the notes store.
+    m_trayTools->createNote = [notes = &m_services->notes()](const QString& text) { notes->createNote(text); };
 
     // The notch coordinator; every notch window draws its presentations through the root view.
     QPointer<AppDelegate> self(this);

@@ -20,6 +20,7 @@
 #include "ui/notch/NotchModule.h"
 #include "ui/notch/NotchWindowController.h"
 #include "ui/notch/NotchViewModel.h"
+#include "ui/views/tray/TrayTools.h"
 #include "app/AppServices.h"
 
 #include <QAction>
@@ -162,6 +163,12 @@ TEST_F(Delegate, TheShelfModuleAndTheFourDropActionsTakeTheirPlaces) {
     for (const auto& a : delegate->services()->actions().actions()) actions << a->id();
     EXPECT_EQ(actions, (QStringList{"files.open", "files.reveal", "files.copyPath", "content.copy"}));
     ASSERT_TRUE(delegate->trayTools());
+    // "Salvar como nota" reaches the notes store.
+    ASSERT_TRUE(delegate->trayTools()->createNote);
+    const auto before = delegate->services()->notes().notes().size();
+    delegate->trayTools()->createNote("abc\n\ndef");
+    ASSERT_EQ(delegate->services()->notes().notes().size(), before + 1);
+    EXPECT_EQ(delegate->services()->notes().notes().back().text, "abc\n\ndef");
 }
 
 TEST_F(Delegate, TheMediaServiceFollowsThePlayersFromLaunchAndTheCameraTabStandsBetweenSystemAndActivity) {

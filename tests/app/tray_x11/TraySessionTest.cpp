@@ -169,7 +169,8 @@ TEST(TraySession, TheZonesWhileDraggingThenThePDFsToolsMenuAndShare) {
     menu->actions().front()->trigger();
     menu->close();
     ASSERT_TRUE(test::waitFor([&] { return QFile::exists(dir.file("xdg-email.args")); }));
-    EXPECT_FALSE(app.window().model().isPresentingSystemUI());
+    // The menu reports its closing on the next turn of the loop, which the mail program may beat.
+    EXPECT_TRUE(test::waitFor([&] { return !app.window().model().isPresentingSystemUI(); }));
     EXPECT_EQ(test::readAll(dir.file("xdg-email.args")), "--utf8\n--attach\n" + pdf.toUtf8() + "\n");
 
     // Duplicate from the column: the copy beside it, the result in the feed.

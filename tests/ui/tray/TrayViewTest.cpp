@@ -10,12 +10,20 @@
 #include "ui/kit/Kit.h"
 #include "ui/kit/KeyedList.h"
 #include "ui/kit/Text.h"
+#include "ui/views/InternalDropTargets.h"
 #include "ui/views/tray/DroppedFilesArea.h"
+#include "ui/views/tray/FolderChooser.h"
 #include "ui/views/tray/TrayTiles.h"
 #include "ui/views/tray/TrayTools.h"
 #include "ui/views/tray/TrayView.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -98,4 +106,111 @@ TEST(TrayView, TheResultHeaderAndTheDraggingTiles) {
     dragging->actionsTile()->click();
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_EQ(dragging->actionsTile()->accessibleName(), "Ações");
+}
+
+// The share menu always lets the notch close again: when nothing can be shown, when it closes
+// without a choice and when a service was chosen (reported once).
+TEST(TrayView, SharingNeverLeavesTheNotchHeldOpen) {
+    enum class Ending { noAnchor, dismissed, chosen };
+    for (Ending ending : {Ending::noAnchor, Ending::dismissed, Ending::chosen}) {
+        SCOPED_TRACE(int(ending));
+        Views v;
+        v.dropped = {DroppedItem::text("olá")};
+        std::unique_ptr<TrayView> tray(v.make(TrayListing::Mode::result));
+        if (ending == Ending::noAnchor) delete tray->findChild<kit::SharingAnchorView*>();
+        tray->showShareMenu();
+        QCoreApplication::processEvents();
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (ending == Ending::noAnchor) {
+            EXPECT_EQ(menu, nullptr);
+        } else {
+            ASSERT_TRUE(menu);
+            EXPECT_EQ(v.presenting, std::vector<bool>{true});
+            ASSERT_EQ(menu->actions().size(), 1);
+            EXPECT_EQ(menu->actions().front()->text(), "E-mail");
+            if (ending == Ending::chosen) menu->actions().front()->trigger();
+            menu->close();
+            QTest::qWait(20);
+        }
+        EXPECT_EQ(v.presenting, (std::vector<bool>{true, false}));
+        EXPECT_EQ(v.share.performed.size(), ending == Ending::chosen ? 1u : 0u);
+    }
+}
+
+// A tile dragged inside the panel onto "Ações" becomes the selection; onto "AirDrop" it is sent
+// there, which this desktop answers with "AirDrop indisponível". The hovered target lights its tile.
+TEST(TrayView, ItemsDraggedInsideThePanelOntoTheTiles) {
+    Views v;
+    const DroppedItem a = v.file("a.pdf"), b = v.file("b.pdf");
+    v.dropped = {a, b};
+    std::unique_ptr<TrayView> tray(v.make(TrayListing::Mode::result));
+    InternalDropTargets& targets = InternalDropTargets::shared();
+    const auto at = [&](QWidget* tile) { return targets.target(tile->mapToGlobal(tile->rect().center())); };
+
+    auto actions = at(tray->actionsTile());
+    ASSERT_TRUE(actions);
+    EXPECT_EQ(actions->first, "tray.actions");
+    targets.setHovered(actions->first);
+    EXPECT_TRUE(tray->actionsTile()->isHighlighted());
+    EXPECT_FALSE(tray->airDropTile()->isHighlighted());
+    actions->second.action({b.url()});
+    EXPECT_EQ(tray->actions().selected(), b.url());
+    EXPECT_EQ(tray->actions().targetFiles(), QList<QUrl>{b.url()});
+    EXPECT_EQ(tray->actionsTile()->subtitle(), "PDF");
+
+    auto airDrop = at(tray->airDropTile());
+    ASSERT_TRUE(airDrop);
+    EXPECT_EQ(airDrop->first, "tray.airdrop");
+    targets.setHovered(airDrop->first);
+    EXPECT_TRUE(tray->airDropTile()->isHighlighted());
+    EXPECT_FALSE(tray->actionsTile()->isHighlighted());
+    airDrop->second.action({a.url()});
+    ASSERT_TRUE(v.last());
+    EXPECT_EQ(v.last()->title, "AirDrop indisponível");
+    EXPECT_EQ(v.last()->style, FeedbackStyle::error);
+    EXPECT_EQ(v.dropped.size(), 2) << "nothing left the tray";
+    targets.setHovered(std::nullopt);
+    EXPECT_FALSE(tray->airDropTile()->isHighlighted());
+}
+
+// The archive password prompt, answered as a user would: its message, what comes back, and the
+// notch's flag set while it is up and cleared however it closes.
+TEST(FolderChooser, ThePasswordPromptAnswers) {
+    kit::initialize();
+    struct Case {
+        bool wrong;
+        QString typed;
+        QString button;
+        QString message;
+        std::optional<QString> answer;
+    };
+    const std::vector<Case> cases{
+        {false, " s3nha ", "Extrair", "\u201cFotos.zip\u201d está protegido", " s3nha "},
+        {true, "", "Extrair", "Senha incorreta", std::nullopt},
+        {false, "s3nha", "Cancelar", "\u201cFotos.zip\u201d está protegido", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString() + " / " + c.button.toStdString());
+        QStringList labels;
+        QTimer user;
+        user.setInterval(10);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* field = modal ? modal->findChild<QLineEdit*>() : nullptr;
+            if (!field) return;
+            user.stop();
+            for (auto* label : modal->findChildren<QLabel*>()) labels << label->text();
+            EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+            EXPECT_EQ(field->size(), QSize(240, 24));
+            field->setText(c.typed);
+            for (auto* button : modal->findChildren<QPushButton*>())
+                if (button->text() == c.button) button->click();
+        });
+        user.start();
+        std::vector<bool> flags;
+        const auto answer = FolderChooser::askPassword([&](bool up) { flags.push_back(up); }, "Fotos.zip", c.wrong);
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(labels, (QStringList{c.message, FolderChooser::kPasswordInfo}));
+        EXPECT_EQ(flags, (std::vector<bool>{true, false}));
+    }
 }
