@@ -289,7 +289,10 @@ void AppDelegate::fillToolForms() {
     tools.askPassword = [](const ToolServices::Presenting& presenting, const QString& fileName, bool wrong) {
         return FolderChooser::askPassword(presenting, fileName, wrong);
     };
-    tools.createNote = [services = m_services.get()](const QString& text) { services->notes().createNote(text); };
+    // The tray's own note entry, the one way into the notes store.
+    tools.createNote = [tray = m_trayTools.get()](const QString& text) {
+        if (tray->createNote) tray->createNote(text);
+    };
     m_trayTools->form = [&tools](const TrayToolForm& request) -> QWidget* {
         ToolModel model;
         model.services = &tools;
