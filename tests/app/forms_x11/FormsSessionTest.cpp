@@ -8,6 +8,7 @@
 #include "core/settings/SettingsStore.h"
 #include "support/AccessibilityBus.h"
 #include "support/RunningApp.h"
+#include "support/VeltoMachine.h"
 #include "support/X11Client.h"
 #include "support/X11Drag.h"
 #include "ui/editor/PDFOrganizerWindow.h"
@@ -85,32 +86,20 @@ TEST(FormsSession, ADropIsConvertedByTheFormsRunButton) {
         actions = test::zoneCentre(probe.window(), Zone::actions, 40);
     }
     QTest::qWait(300);
-    test::ScratchDir machine;
-    for (const char* sub : {"/home/fotos", "/home/.local/share", "/home/.cache", "/home/.config", "/run"})
-        QDir().mkpath(machine.path() + sub);
-    QFile::setPermissions(machine.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    test::writeAll(machine.path() + "/home/.local/share/Velto Deck/settings.json", R"({"hasCompletedOnboarding": true})");
-    const QString folder = machine.path() + "/home/fotos/";
+    test::Machine machine;
+    test::writeAll(machine.support() + "/settings.json", R"({"hasCompletedOnboarding": true})");
+    const QString folder = machine.path("/home/fotos/");
+    QDir().mkpath(folder);
     test::writeImage(folder + "praia.png", 640, 480);
     test::writeImage(folder + "serra.png", 320, 200, Qt::darkGreen);
     test::writeAll(folder + "serra.jpg", "já estava aqui");
 
-    QProcess velto;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", machine.path() + "/home");
-    env.insert("XDG_DATA_HOME", machine.path() + "/home/.local/share");
-    env.insert("XDG_CACHE_HOME", machine.path() + "/home/.cache");
-    env.insert("XDG_CONFIG_HOME", machine.path() + "/home/.config");
-    env.insert("XDG_RUNTIME_DIR", machine.path() + "/run");
+    QProcessEnvironment env = machine.environment();
     env.insert("VELTO_DEBUG", "1");
     // Joins the session's accessibility bus as it does when a screen reader runs.
     env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-    env.remove("QT_QPA_PLATFORM");
-    velto.setProcessEnvironment(env);
-    velto.setProcessChannelMode(QProcess::MergedChannels);
-    velto.start(test::veltoBinary(), {});
-    QByteArray log;
-    ASSERT_TRUE(test::waitForLine(velto, "Velto Deck iniciado", log, 30000)) << log.toStdString();
+    test::VeltoRun velto(machine, {}, env);
+    ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado", 30000)) << velto.log().toStdString();
 
     auto source = test::startHelper(
         "Helper.DragSource",
@@ -122,11 +111,11 @@ TEST(FormsSession, ADropIsConvertedByTheFormsRunButton) {
     hand.step(kSource.center());
     hand.press();
     for (QPoint p : {kSource.center() + QPoint(12, -12), QPoint(700, 350), QPoint(900, 80), QPoint(940, 30)}) hand.step(p);
-    ASSERT_TRUE(test::waitForLine(velto, "contextual(dropTarget)", log)) << log.toStdString();
+    ASSERT_TRUE(velto.waitForLog("contextual(dropTarget)")) << velto.log().toStdString();
     hand.step(actions + QPoint(-4, 0), 300);
     hand.step(actions, 300);
     hand.release();
-    ASSERT_TRUE(test::waitForLine(velto, "contextual(dropResult)", log)) << log.toStdString();
+    ASSERT_TRUE(velto.waitForLog("→ contextual(dropResult)")) << velto.log().toStdString();
     source->waitForFinished(8000);
 
     test::AccessibilityBus bus;
@@ -139,7 +128,7 @@ TEST(FormsSession, ADropIsConvertedByTheFormsRunButton) {
     shot("01-binary-form");
     ASSERT_TRUE(bus.press(*run));
     // The notch closes as the job starts, before it has written anything it reports.
-    ASSERT_TRUE(test::waitForLine(velto, "contextual(dropResult) → collapsed", log)) << log.toStdString();
+    ASSERT_TRUE(velto.waitForLog("contextual(dropResult) → collapsed")) << velto.log().toStdString();
     ASSERT_TRUE(test::waitFor([&] { return QFile::exists(folder + "praia.jpg") && QFile::exists(folder + "serra 2.jpg"); },
                               30000))
         << QDir(folder).entryList(QDir::Files).join(", ").toStdString();
@@ -150,8 +139,7 @@ TEST(FormsSession, ADropIsConvertedByTheFormsRunButton) {
     // The feed's toast names the result under the notch.
     EXPECT_TRUE(bus.find(QStringLiteral("2 imagens prontas"), {}, 10000).has_value());
     shot("02-binary-done");
-    velto.terminate();
-    velto.waitForFinished(10000);
+    EXPECT_TRUE(velto.terminate());
 }
 
 // Every form, as the tray shows it for the files it takes, and the page organiser, in the dark

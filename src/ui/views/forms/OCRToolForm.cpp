@@ -135,7 +135,8 @@ void OCRToolForm::finish(std::expected<QString, QString> result) {
 void OCRToolForm::post(const QString& symbol, const QString& title) {
     const ToolServices* s = m_context.model.services;
     if (!s || !s->activity || !s->clock) return;
-    s->activity->post(ActivityEvent::make(*s->clock, symbol, title, FeedbackStyle::success, QStringLiteral("ocr")),
+    const QString source = QStringLiteral("ocr");
+    s->activity->post(ActivityEvent::make(*s->clock, symbol, title, FeedbackStyle::success, source),
                       ActivityCenter::Presentation::transientOnly);
 }
 

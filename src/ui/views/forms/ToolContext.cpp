@@ -29,8 +29,9 @@ bool ToolContext::inNotch() const {
 }
 
 void runJob(const ToolModel& model, const QString& title, const QString& symbol, JobCenter::Work work) {
-    if (model.services && model.services->jobs)
-        model.services->jobs->run(title, symbol, QStringLiteral("smartdrop"), std::move(work));
+    // The shelf takes the outputs of this source that lie in the notch.
+    const QString source = QStringLiteral("smartdrop");
+    if (model.services && model.services->jobs) model.services->jobs->run(title, symbol, source, std::move(work));
     model.close();
 }
 
