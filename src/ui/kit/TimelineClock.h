@@ -24,6 +24,7 @@ class TimelineClock : public QObject {
 public:
     // Fires `onTick` (default: repaint the owner) at every multiple of `period` seconds of the
     // clock's wall time while the owner is visible; uses the system clock when none is given.
+    // The owner is also the parent: a clock left armed never outlives the view it ticks for.
     TimelineClock(QWidget* owner, double period, std::function<void()> onTick = {}, Clock* clock = nullptr);
     ~TimelineClock() override;
 

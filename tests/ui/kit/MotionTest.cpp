@@ -5,6 +5,7 @@
 #include "ui/kit/RepeatingClock.h"
 #include "ui/kit/TimelineClock.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -165,4 +166,23 @@ TEST(Motion, TimelineClockFiresOnWholeSecondsWhileShown) {
     EXPECT_EQ(clock.pendingCount(), 0);
     clock.advance(5);
     EXPECT_EQ(ticks, afterShow + 4);
+}
+
+// A clock made with `new` for a view goes with the view, armed or not: the view's own ticks
+// must never reach it after it is gone.
+TEST(Motion, TimelineClockGoesWithItsView) {
+    ManualClock clock(QDateTime(QDate(2026, 1, 1), QTime(12, 0, 0, 400), Qt::UTC));
+    QWidget window;
+    window.show();
+    auto* view = new QWidget(&window);
+    view->show();
+    int ticks = 0;
+    QPointer<TimelineClock> seconds = new TimelineClock(view, 1.0, [&] { ++ticks; }, &clock);
+    ASSERT_TRUE(seconds->isRunning());
+    delete view;
+    EXPECT_TRUE(seconds.isNull());
+    EXPECT_EQ(clock.pendingCount(), 0);
+    const int before = ticks;
+    clock.advance(3);
+    EXPECT_EQ(ticks, before);
 }
