@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/PlatformServices.h"
+#include "ui/views/MailViewSources.h"
 #include "ui/views/NotchRootView.h"
 #include "ui/views/tray/TrayActions.h"
 
@@ -88,6 +89,8 @@ private:
     void fillToolForms();
     // The parts the notch's views show of other subsystems.
     NotchRootView::Hooks rootViewHooks() const;
+    // What the mail views read, from the container.
+    MailViewSources mailViewSources() const;
     void bindHotKeys();
     void armDriveSwitches(const QStringList& arguments);
     void quit();

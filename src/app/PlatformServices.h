@@ -12,6 +12,10 @@
 #include "platform/MediaKeyTap.h"
 #include "platform/NetworkPath.h"
 #include "platform/Notifier.h"
+#include "platform/ResumeEvents.h"
+#include "platform/SecretStore.h"
+#include "platform/Sleeper.h"
+#include "platform/TlsStream.h"
 #include "platform/Pasteboard.h"
 #include "platform/PlayerBridge.h"
 #include "platform/Share.h"
@@ -44,11 +48,16 @@ struct PlatformServices {
     std::unique_ptr<PlayerBridge> players;         // the music players
     std::unique_ptr<CameraDevices> cameras;        // the cameras
     std::unique_ptr<TextRecognizer> textRecognizer;  // text in pictures (the OCR tool, PDF export)
+    std::unique_ptr<SecretStore> secrets;          // the mail passwords
+    TlsStreamFactory tls;                          // the mail servers' connections
+    std::unique_ptr<Sleeper> sleeper;              // the mail workers' pauses
+    std::unique_ptr<ResumeEvents> resume;          // waking from sleep
 
     // X11 key grabs, the settings portal and GNOME's settings, the file manager over D-Bus,
     // PulseAudio (or PipeWire's service), UPower, BlueZ, NetworkManager, /proc, the desktop's
     // notification server, an XDG autostart entry, the X11 clipboard, the MPRIS players on the
-    // session bus, the V4L2 cameras, xdg-email and tesseract.
+    // session bus, the V4L2 cameras, xdg-email, tesseract, the Secret Service, OpenSSL, logind and
+    // libcanberra.
     static PlatformServices linuxDesktop();
 };
 

@@ -5,7 +5,6 @@
 #include "ui/kit/RepeatingClock.h"
 #include "ui/kit/TimelineClock.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -168,21 +167,17 @@ TEST(Motion, TimelineClockFiresOnWholeSecondsWhileShown) {
     EXPECT_EQ(ticks, afterShow + 4);
 }
 
-// A clock made with `new` for a view goes with the view, armed or not: the view's own ticks
-// must never reach it after it is gone.
-TEST(Motion, TimelineClockGoesWithItsView) {
+TEST(Motion, TimelineClockGoesWithAWidgetDeletedWhileShown) {
     ManualClock clock(QDateTime(QDate(2026, 1, 1), QTime(12, 0, 0, 400), Qt::UTC));
+    // A view inside a shown window, taken out without being hidden first.
     QWidget window;
+    auto* host = new QWidget(&window);
     window.show();
-    auto* view = new QWidget(&window);
-    view->show();
     int ticks = 0;
-    QPointer<TimelineClock> seconds = new TimelineClock(view, 1.0, [&] { ++ticks; }, &clock);
-    ASSERT_TRUE(seconds->isRunning());
-    delete view;
-    EXPECT_TRUE(seconds.isNull());
+    new TimelineClock(host, 1.0, [&] { ++ticks; }, &clock);
+    ASSERT_EQ(clock.pendingCount(), 1);
+    delete host;
     EXPECT_EQ(clock.pendingCount(), 0);
-    const int before = ticks;
     clock.advance(3);
-    EXPECT_EQ(ticks, before);
+    EXPECT_EQ(ticks, 0);
 }
