@@ -9,8 +9,8 @@
 #include "platform/linux/LinuxDeviceState.h"
 #include "platform/linux/LinuxNetworkPath.h"
 #include "platform/linux/LinuxPasteboard.h"
-#include "platform/linux/XdgShare.h"
 #include "platform/linux/LinuxResumeEvents.h"
+#include "platform/linux/XdgShare.h"
 #include "platform/linux/LinuxTrustProbe.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/MprisPlayerBridge.h"
@@ -29,11 +29,11 @@ PlatformServices PlatformServices::linuxDesktop() {
     p.hotKeys = std::make_unique<X11HotKeyGrabber>();
     p.desktop = std::make_unique<LinuxDesktopPreferences>();
     p.workspace = std::make_unique<LinuxWorkspace>();
-    p.share = std::make_unique<XdgShare>();
     p.secrets = std::make_unique<KeychainSecretStore>();
     p.tls = [] { return std::make_unique<OpenSslTlsStream>(); };
     p.sleeper = std::make_unique<BootClockSleeper>();
     p.resume = std::make_unique<LinuxResumeEvents>();
+    p.share = std::make_unique<XdgShare>();
     p.sounds = std::make_unique<CanberraSoundPlayer>();
     p.pasteboard = std::make_unique<LinuxPasteboard>();
     p.audio = std::make_unique<PulseAudioOutput>();

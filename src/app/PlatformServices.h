@@ -56,8 +56,8 @@ struct PlatformServices {
     // X11 key grabs, the settings portal and GNOME's settings, the file manager over D-Bus,
     // PulseAudio (or PipeWire's service), UPower, BlueZ, NetworkManager, /proc, the desktop's
     // notification server, an XDG autostart entry, the X11 clipboard, the MPRIS players on the
-    // session bus, the V4L2 cameras, xdg-email, tesseract, the Secret Service, OpenSSL, logind and
-    // libcanberra.
+    // session bus, the V4L2 cameras, the Secret Service, OpenSSL, logind, libcanberra, xdg-email and
+    // tesseract.
     static PlatformServices linuxDesktop();
 };
 

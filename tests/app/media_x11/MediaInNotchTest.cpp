@@ -152,10 +152,8 @@ TEST_P(CameraInNotch, TheTestSourceLiveThenAPhotoCopiedAndSaved) {
     QTest::qWait(500);
     test::shot(theme + "-7-camera-saved");
 
-    // Leaving the tab stops the camera. With many modules on, the Activity tab may sit past the
-    // tabs the panel has room for: the module is opened as its shortcut and menu entry open it.
-    app.services().commands().openModule(QStringLiteral("activity"));
-    EXPECT_TRUE(test::waitFor([&] { return app.window()->model().selectedModuleID() == "activity"; }));
+    // Leaving the tab stops the camera (for a tab that stays in the bar however many modules join).
+    ASSERT_TRUE(app.openModule(QStringLiteral("timers")));
     EXPECT_TRUE(test::waitFor([&] { return !camera.isRunning() && !camera.holdsCamera(); }));
 }
 
