@@ -108,9 +108,7 @@ TEST(FormsSession, ADropIsConvertedByTheFormsRunButton) {
     QByteArray said;
     ASSERT_TRUE(test::waitForLine(*source, "ready", said));
     test::Hand hand;
-    hand.step(kSource.center());
-    hand.press();
-    for (QPoint p : {kSource.center() + QPoint(12, -12), QPoint(700, 350), QPoint(900, 80), QPoint(940, 30)}) hand.step(p);
+    hand.pressAndWalkToNotch(kSource);
     ASSERT_TRUE(velto.waitForLog("contextual(dropTarget)")) << velto.log().toStdString();
     hand.step(actions + QPoint(-4, 0), 300);
     hand.step(actions, 300);
