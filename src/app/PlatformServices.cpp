@@ -18,6 +18,7 @@
 #include "platform/linux/MprisPlayerBridge.h"
 #include "platform/linux/OpenSslTlsStream.h"
 #include "platform/linux/PulseAudioOutput.h"
+#include "platform/linux/TesseractTextRecognizer.h"
 #include "platform/linux/V4L2CameraDevices.h"
 #include "platform/linux/X11WindowList.h"
 #include "platform/linux/XdgAppCatalog.h"
@@ -54,6 +55,7 @@ PlatformServices PlatformServices::linuxDesktop() {
     p.cameras = std::make_unique<V4L2CameraDevices>();
     p.windows = std::make_unique<X11WindowList>();
     p.apps = std::make_unique<XdgAppCatalog>();
+    p.textRecognizer = std::make_unique<TesseractTextRecognizer>();
     // Reaches for the registry at once: it answers after a moment (started on demand).
     p.calendar = std::make_unique<EdsCalendarStore>(LinuxClock::shared());
     return p;

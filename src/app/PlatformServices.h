@@ -9,6 +9,7 @@
 #include "platform/DeviceState.h"
 #include "platform/HotKeyGrabber.h"
 #include "platform/SoundPlayer.h"
+#include "platform/TextRecognizer.h"
 #include "platform/LoginItem.h"
 #include "platform/MediaKeyTap.h"
 #include "platform/NetworkPath.h"
@@ -51,6 +52,7 @@ struct PlatformServices {
     std::unique_ptr<CameraDevices> cameras;        // the cameras
     std::unique_ptr<WindowList> windows;           // the application windows, the active one
     std::unique_ptr<AppCatalog> apps;              // the installed applications
+    std::unique_ptr<TextRecognizer> textRecognizer;  // text in pictures (the OCR tool, PDF export)
     std::unique_ptr<CalendarStore> calendar;       // the desktop's calendars
     std::unique_ptr<SecretStore> secrets;          // the mail passwords
     TlsStreamFactory tls;                          // the mail servers' connections
@@ -61,7 +63,8 @@ struct PlatformServices {
     // PulseAudio (or PipeWire's service), UPower, BlueZ, NetworkManager, /proc, the desktop's
     // notification server, an XDG autostart entry, the X11 clipboard, the MPRIS players on the
     // session bus, the V4L2 cameras, the window manager's client list, the desktop entries, the
-    // Secret Service, OpenSSL, logind, libcanberra, xdg-email and Evolution Data Server's calendars.
+    // Secret Service, OpenSSL, logind, libcanberra, xdg-email, tesseract and Evolution Data Server's
+    // calendars.
     static PlatformServices linuxDesktop();
 };
 

@@ -24,6 +24,7 @@
 #include "platform/memory/MemoryResumeEvents.h"
 #include "platform/memory/MemorySecretStore.h"
 #include "platform/memory/MemorySoundPlayer.h"
+#include "platform/memory/MemoryTextRecognizer.h"
 #include "platform/memory/MemoryTrustProbe.h"
 #include "platform/memory/MemoryWindowList.h"
 #include "platform/memory/MemoryWorkspace.h"
@@ -54,6 +55,7 @@ struct MemoryPlatform {
     MemoryCameraDevices* cameras = nullptr;
     MemoryWindowList* windows = nullptr;
     MemoryAppCatalog* apps = nullptr;
+    MemoryTextRecognizer* textRecognizer = nullptr;
     MemorySecretStore* secrets = nullptr;
     RecordingSleeper* sleeper = nullptr;
     MemoryResumeEvents* resume = nullptr;
@@ -86,6 +88,7 @@ struct MemoryPlatform {
         p.sounds = keep(sounds, std::make_unique<MemorySoundPlayer>());
         p.windows = keep(windows, std::make_unique<MemoryWindowList>());
         p.apps = keep(apps, std::make_unique<MemoryAppCatalog>());
+        p.textRecognizer = keep(textRecognizer, std::make_unique<MemoryTextRecognizer>());
         p.tls = tls ? std::move(tls) : unreachable();
         return p;
     }
