@@ -6,6 +6,7 @@
 // A repeat-forever phase (a turning arc, a pulsing dot), read while painting:
 //   kit::RepeatingClock spin{this, 0.9};          // member; spin.start() once
 //   painter.rotate(360 * spin.phase());           // 0...1, advancing evenly, one turn per 0.9 s
+//   kit::RepeatingClock glide{this, 16, [this] { update(litRegion()); }};   // repaints a part
 //
 // A periodic timeline (a running time that shows whole seconds):
 //   kit::TimelineClock seconds{this, 1.0};        // repaints on each whole second
@@ -28,7 +29,8 @@ class AnimationDriver;
 class RepeatingClock : public QObject {
     Q_OBJECT
 public:
-    RepeatingClock(QWidget* owner, double period);
+    // Calls `onFrame` on every frame while it runs (default: repaint the whole owner).
+    RepeatingClock(QWidget* owner, double period, std::function<void()> onFrame = {});
     ~RepeatingClock() override;
 
     // Starts the phase at 0 now; it then runs whenever the owner is visible.
@@ -48,6 +50,7 @@ private:
 
     QWidget* m_owner;
     double m_period;
+    std::function<void()> m_onFrame;
     double m_origin = 0;
     bool m_started = false;
     quint64 m_id = 0;

@@ -146,6 +146,7 @@ void AnimationDriver::remove(Id id) {
 
 void AnimationDriver::tick() {
     const double t = now();
+    m_inTick = true;
     std::vector<Id> ids;
     ids.reserve(m_steps.size());
     for (const auto& [id, _] : m_steps) ids.push_back(id);
@@ -155,7 +156,14 @@ void AnimationDriver::tick() {
         Step step = it->second;  // a copy: the step may remove itself while it runs
         if (!step(t)) m_steps.erase(id);
     }
+    m_inTick = false;
+    for (auto& work : std::exchange(m_frameEnd, {})) work();
     if (m_steps.empty()) m_timer->stop();
+}
+
+void AnimationDriver::atFrameEnd(std::function<void()> work) {
+    if (m_inTick) m_frameEnd.push_back(std::move(work));
+    else work();
 }
 
 bool AnimationDriver::isTicking() const { return m_timer->isActive(); }

@@ -10,6 +10,7 @@
 #include "ui/views/CollapsedContent.h"
 #include "ui/views/DropViews.h"
 #include "ui/views/ExpandedContent.h"
+#include "ui/views/OutlineClip.h"
 #include "ui/views/RimLight.h"
 #include "platform/OverlayWindow.h"
 #include "system/hotkeys/HotKeyController.h"
@@ -31,41 +32,6 @@ namespace velto {
 using kit::Animation;
 
 namespace views {
-
-// Draws its widget only inside the notch outline (antialiased).
-class ShapeClip : public QGraphicsEffect {
-public:
-    explicit ShapeClip(std::function<QPainterPath()> path) : m_path(std::move(path)) {}
-
-protected:
-    void draw(QPainter* painter) override {
-        QPoint offset;
-        const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
-        if (source.isNull()) return;
-        const QPainterPath device = painter->worldTransform().map(m_path());
-        if (source.cacheKey() != m_sourceKey || device != m_devicePath) {
-            m_clipped = source.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            m_clipped.setDevicePixelRatio(1);
-            QPainter cp(&m_clipped);
-            cp.setRenderHint(QPainter::Antialiasing);
-            cp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            cp.translate(-offset);
-            cp.fillPath(device, Qt::black);
-            m_sourceKey = source.cacheKey();
-            m_devicePath = device;
-        }
-        const QTransform restore = painter->worldTransform();
-        painter->setWorldTransform(QTransform());
-        painter->drawImage(offset, m_clipped);
-        painter->setWorldTransform(restore);
-    }
-
-private:
-    std::function<QPainterPath()> m_path;
-    QImage m_clipped;
-    qint64 m_sourceKey = 0;
-    QPainterPath m_devicePath;
-};
 
 // Stretches its widget about a point: the gulp of a swallowed item.
 class Stretch : public QGraphicsEffect {
@@ -109,15 +75,18 @@ public:
         setAttribute(Qt::WA_TranslucentBackground);
         setAccessibleName(QStringLiteral("Velto Deck"));
         setFocusPolicy(Qt::NoFocus);
-        setGraphicsEffect(new ShapeClip([this] { return outline(); }));
+        // The content is clipped to the outline; only the outline's edge pays for it.
+        m_clip = new OutlineClip(this);
     }
     QPainterPath outline() const { return kit::NotchShape{m_top, m_bottom}.path(QRectF(rect())); }
     void setRadii(double top, double bottom) {
         if (top == m_top && bottom == m_bottom) return;
         m_top = top;
         m_bottom = bottom;
+        m_clip->setOutline(outline());
         update();
     }
+    const OutlineClip* clip() const { return m_clip; }
     void setFill(const QColor& fill) {
         if (fill == m_fill) return;
         m_fill = fill;
@@ -130,6 +99,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.fillPath(outline(), m_fill);
     }
+    void resizeEvent(QResizeEvent*) override { m_clip->setOutline(outline()); }
     void mousePressEvent(QMouseEvent* e) override {
         // Only the outline reacts, not the clear room beside its curved corners.
         m_pressed = e->button() == Qt::LeftButton && outline().contains(e->position());
@@ -153,6 +123,7 @@ private:
     double m_bottom = 12;
     QColor m_fill = Qt::black;
     bool m_pressed = false;
+    OutlineClip* m_clip;
 };
 
 }  // namespace views
@@ -179,8 +150,8 @@ std::function<QWidget*(NotchViewModel&)> NotchRootView::factory(Hooks hooks) {
 
 NotchRootView::NotchRootView(NotchViewModel& model, Hooks hooks, QWidget* parent)
     : QWidget(parent), m_model(&model), m_hooks(std::move(hooks)),
-      m_core(QSizeF(), [this] { place(); }), m_radii(QSizeF(), [this] { place(); }),
-      m_offset(0.0, [this] { place(); }), m_visibility(1.0, [this] { place(); }),
+      m_core(QSizeF(), [this] { placeAtFrameEnd(); }), m_radii(QSizeF(), [this] { placeAtFrameEnd(); }),
+      m_offset(0.0, [this] { placeAtFrameEnd(); }), m_visibility(1.0, [this] { placeAtFrameEnd(); }),
       m_bounce(GulpBounce::kDuration, [this] {
           if (m_notch->graphicsEffect()) m_notch->graphicsEffect()->update();
       }) {
@@ -326,6 +297,30 @@ bool NotchRootView::event(QEvent* e) {
     return QWidget::event(e);
 }
 
+// The outline's four values move on one frame: they are applied together once all have moved.
+void NotchRootView::placeAtFrameEnd() {
+    if (m_placeQueued) return;
+    m_placeQueued = true;
+    QPointer<NotchRootView> self(this);
+    kit::AnimationDriver::shared().atFrameEnd([self] {
+        if (!self) return;
+        self->m_placeQueued = false;
+        self->place();
+    });
+}
+
+QRect NotchRootView::drawnRect(const Drawn& drawn) const {
+    if (drawn.visibility <= 0.001 || drawn.outline.isEmpty()) return {};
+    // The cut window's solid fill reaches a pixel past the outline; the shadow much further.
+    QRectF r = drawn.outline.adjusted(-2, -2, 2, 2);
+    if (m_composited && drawn.open) {
+        const double scale = 0.5;
+        const double lead = 2 * kit::blurPadding(kShadowRadius / 2 * scale) / scale + 2;
+        r |= drawn.outline.adjusted(-lead, kShadowOffset - lead, lead, kShadowOffset + lead);
+    }
+    return r.toAlignedRect();
+}
+
 void NotchRootView::place() {
     const QRectF outline = outlineRect();
     const QRect frame = outline.toAlignedRect();
@@ -355,8 +350,18 @@ void NotchRootView::place() {
     // A hidden virtual notch keeps its place but shows nothing.
     m_notch->setVisible(m_visibility.value() > 0.001 || m_visibility.target() > 0);
     if (m_droplet) m_droplet->setGeometry(rect());
-    update();
-    if (onOutlineChanged) onOutlineChanged(currentOutline());
+    // What this view draws itself under the notch: repainted where it was and where it is now.
+    const Drawn drawn{outline, m_radii.value(), palette().background, m_visibility.value(), m_open};
+    if (drawn == m_drawn) return;
+    const bool outlineMoved = drawn.outline != m_drawn.outline || drawn.radii != m_drawn.radii ||
+                              (drawn.visibility <= 0.001) != (m_drawn.visibility <= 0.001) || !m_outlineReported;
+    update(drawnRect(m_drawn) | drawnRect(drawn));
+    m_drawn = drawn;
+    // The window's shape follows the outline, and nothing else.
+    if (outlineMoved && onOutlineChanged) {
+        m_outlineReported = true;
+        onOutlineChanged(currentOutline());
+    }
 }
 
 void NotchRootView::refreshPalette() {

@@ -94,6 +94,7 @@ private:
     void onDroplet();
     void applyShape(bool animated);
     void place();
+    void placeAtFrameEnd();
     void refreshPalette();
     void refreshRim();
     void switchContent();
@@ -126,6 +127,19 @@ private:
     QImage m_shadow;
     QSizeF m_shadowFor;
     QSizeF m_shadowRadii;
+    bool m_placeQueued = false;
+    // What this view last drew itself (the outline's fill or shadow), to repaint only that.
+    struct Drawn {
+        QRectF outline;
+        QSizeF radii;
+        QColor fill;
+        double visibility = 0;
+        bool open = false;
+        bool operator==(const Drawn&) const = default;
+    };
+    QRect drawnRect(const Drawn& drawn) const;
+    Drawn m_drawn;
+    bool m_outlineReported = false;
 };
 
 }  // namespace velto

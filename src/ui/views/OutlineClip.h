@@ -1,0 +1,59 @@
+#pragma once
+
+// Clips what a widget's children draw to an outline (antialiased), at the price of the outline's
+// edge instead of the widget's area. The widget's own drawing (the outline's fill) is left as is.
+//
+//   auto* clip = new OutlineClip(body);          // owned by the body
+//   clip->setOutline(shape.path(body->rect()));   // again whenever the outline or the size changes
+//
+// Where the outline covers a pixel wholly, the clip changes nothing, so the children draw there
+// themselves and a repaint of a small part costs that part. The pixels the outline covers in
+// part or not at all are drawn by a few patches just above the widget: each composes there
+// exactly what a clipped drawing shows (what lies under the widget, the widget's own drawing,
+// then its children kept by the outline's coverage). The patches are opaque to the window system, so
+// nothing under them is painted twice. What lies under the widget is its chain of parents, up to
+// the window or the nearest one drawn through an effect (siblings below it are not part of it).
+
+#include <QObject>
+#include <QPainterPath>
+#include <QPointer>
+#include <QRegion>
+#include <QSize>
+
+#include <array>
+
+class QWidget;
+
+namespace velto::views {
+
+class OutlinePatch;
+
+class OutlineClip : public QObject {
+    Q_OBJECT
+public:
+    explicit OutlineClip(QWidget* clipped);
+    ~OutlineClip() override;
+
+    // The outline in the clipped widget's coordinates.
+    void setOutline(const QPainterPath& outline);
+    const QPainterPath& outline() const { return m_outline; }
+    // The pixels the outline does not wholly cover (the clipped widget's coordinates).
+    const QRegion& edge() const { return m_edge; }
+
+    // The pixels of a widget-sized image that a path leaves uncovered in part or in whole.
+    static QRegion partlyCovered(const QPainterPath& path, QSize size, double dpr);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void refresh();
+
+    QWidget* m_clipped;
+    QPainterPath m_outline;
+    QSize m_size;
+    QRegion m_edge;
+    std::array<QPointer<OutlinePatch>, 4> m_patches;  // one per quarter of the widget
+};
+
+}  // namespace velto::views
