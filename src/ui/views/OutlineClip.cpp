@@ -11,12 +11,13 @@
 
 namespace velto::views {
 
-// One patch of the edge: an opaque widget masked to its pixels, drawing them as the clip would.
+// One patch of the edge, drawing its pixels as the clip would. It is not opaque to the window
+// system: whatever changes under it (the content, the outline, the parents) repaints it too.
 class OutlinePatch : public QWidget {
 public:
     OutlinePatch(QWidget* clipped, const OutlineClip* clip)
         : QWidget(clipped->parentWidget()), m_clipped(clipped), m_clip(clip) {
-        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_TranslucentBackground);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
     }
@@ -42,7 +43,11 @@ protected:
             const QRegion there = region.translated(mapTo(w, QPoint()));
             const bool background = w->autoFillBackground() ||
                                     (w->isWindow() && !w->testAttribute(Qt::WA_TranslucentBackground));
-            w->render(&under, QPoint(), there, background ? QWidget::DrawWindowBackground : QWidget::RenderFlags());
+            // A window cut to a shape still paints what lies outside it, as the window system
+            // repaints nothing when the shape grows.
+            QWidget::RenderFlags flags = QWidget::IgnoreMask;
+            if (background) flags |= QWidget::DrawWindowBackground;
+            w->render(&under, QPoint(), there, flags);
         }
         // The clipped widget and its children, kept by the outline's coverage.
         // The clipped widget is a sibling: its coordinates are this one's moved by the two places.
@@ -78,9 +83,11 @@ protected:
             QPainter u(&under);
             u.drawImage(QPoint(), layer);
         }
-        // Nothing was drawn here before (the patch is opaque to the window system): over what
-        // the surface holds, which is the window's clear background or the target of a render.
+        // In place of the unclipped drawing under it. The surface held nothing before its parents
+        // drew: a window's clear background, or a window's own background drawn above.
         QPainter p(this);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.setClipRegion(region);
         p.drawImage(box.topLeft(), under);
     }
 
@@ -91,26 +98,52 @@ private:
 
 OutlineClip::OutlineClip(QWidget* clipped) : QObject(clipped), m_clipped(clipped) {
     clipped->installEventFilter(this);
-    QWidget* parent = clipped->parentWidget();
-    Q_ASSERT(parent);
-    // The patches go just above the clipped widget: whatever stood above it stays above them.
-    QList<QWidget*> above;
-    bool found = false;
-    for (QObject* child : parent->children()) {
-        auto* w = qobject_cast<QWidget*>(child);
-        if (!w) continue;
-        if (found) above << w;
-        if (w == clipped) found = true;
-    }
-    for (auto& patch : m_patches) {
-        patch = new OutlinePatch(clipped, this);
-        patch->hide();
-    }
-    for (QWidget* w : above) w->raise();
+    Q_ASSERT(clipped->parentWidget());
 }
 
 OutlineClip::~OutlineClip() {
     for (auto& patch : m_patches) delete patch.data();
+}
+
+// Rectangles over the edge: squares of the grid that hold any of it, joined into columns, then
+// neighbouring columns of the same height into one. Plain rectangles keep the window system's
+// bookkeeping of what covers what simple.
+std::vector<QRect> OutlineClip::cover(const QRegion& edge, QSize size) {
+    constexpr int cell = 16;
+    const int columns = (size.width() + cell - 1) / cell, rows = (size.height() + cell - 1) / cell;
+    std::vector<char> marked(static_cast<std::size_t>(columns) * rows, 0);
+    for (const QRect& r : edge)
+        for (int cy = r.top() / cell; cy <= r.bottom() / cell && cy < rows; ++cy)
+            for (int cx = r.left() / cell; cx <= r.right() / cell && cx < columns; ++cx) marked[cy * columns + cx] = 1;
+    std::vector<QRect> runs;
+    for (int cx = 0; cx < columns; ++cx)
+        for (int cy = 0; cy < rows;) {
+            if (!marked[cy * columns + cx]) {
+                ++cy;
+                continue;
+            }
+            int end = cy;
+            while (end < rows && marked[end * columns + cx]) ++end;
+            runs.emplace_back(cx * cell, cy * cell, cell, (end - cy) * cell);
+            cy = end;
+        }
+    std::vector<QRect> joined;
+    for (const QRect& r : runs) {
+        if (!joined.empty() && joined.back().top() == r.top() && joined.back().height() == r.height() &&
+            joined.back().right() + 1 == r.left())
+            joined.back().setRight(r.right());
+        else
+            joined.push_back(r);
+    }
+    const QRect whole(QPoint(), size);
+    for (QRect& r : joined) r &= whole;
+    return joined;
+}
+
+int OutlineClip::patchCount() const {
+    int n = 0;
+    for (const auto& patch : m_patches) n += patch && !patch->isHidden();
+    return n;
 }
 
 void OutlineClip::setOutline(const QPainterPath& outline) {
@@ -178,25 +211,36 @@ QRegion OutlineClip::partlyCovered(const QPainterPath& path, QSize size, double 
 void OutlineClip::refresh() {
     QWidget* parent = m_clipped->parentWidget();
     if (!parent) return;
-    const QRect whole(QPoint(), m_size);
-    const QPoint mid = whole.center() + QPoint(1, 1);
-    const std::array<QRect, 4> quarters{QRect(QPoint(0, 0), QPoint(mid.x() - 1, mid.y() - 1)),
-                                        QRect(QPoint(mid.x(), 0), QPoint(whole.right(), mid.y() - 1)),
-                                        QRect(QPoint(0, mid.y()), QPoint(mid.x() - 1, whole.bottom())),
-                                        QRect(QPoint(mid.x(), mid.y()), whole.bottomRight())};
+    const std::vector<QRect> boxes = m_clipped->isVisible() ? cover(m_edge, m_size) : std::vector<QRect>();
+    bool added = false;
+    while (m_patches.size() < boxes.size()) {
+        auto* patch = new OutlinePatch(m_clipped, this);
+        m_patches.emplace_back(patch);
+        added = true;
+    }
+    // New patches start on top: whatever else stood above the clipped widget goes back above them.
+    if (added) {
+        QList<QWidget*> above;
+        bool found = false;
+        for (QObject* child : parent->children()) {
+            auto* w = qobject_cast<QWidget*>(child);
+            if (!w) continue;
+            if (found && !dynamic_cast<OutlinePatch*>(w)) above << w;
+            if (w == m_clipped) found = true;
+        }
+        for (QWidget* w : above) w->raise();
+    }
     const QPoint at = m_clipped->pos();
     for (std::size_t i = 0; i < m_patches.size(); ++i) {
         OutlinePatch* patch = m_patches[i];
         if (!patch) continue;
-        const QRegion part = m_edge & quarters[i];
-        if (part.isEmpty() || !m_clipped->isVisible()) {
+        if (i >= boxes.size()) {
             patch->hide();
             continue;
         }
-        const QRect box = part.boundingRect();
-        patch->setGeometry(box.translated(at));
-        patch->setMask(part.translated(-box.topLeft()));
+        patch->setGeometry(boxes[i].translated(at));
         patch->show();
+        patch->update();  // the outline's coverage changed under it
     }
 }
 

@@ -8,11 +8,12 @@
 //
 // Where the outline covers a pixel wholly, the clip changes nothing, so the children draw there
 // themselves and a repaint of a small part costs that part. The pixels the outline covers in
-// part or not at all are drawn by a few patches just above the widget: each composes there
-// exactly what a clipped drawing shows (what lies under the widget, the widget's own drawing,
-// then its children kept by the outline's coverage). The patches are opaque to the window system, so
-// nothing under them is painted twice. What lies under the widget is its chain of parents, up to
-// the window or the nearest one drawn through an effect (siblings below it are not part of it).
+// part or not at all are drawn by a few rectangular patches just above the widget: each composes
+// there exactly what a clipped drawing shows (what lies under the widget, the widget's own
+// drawing, then its children kept by the outline's coverage) in place of what was drawn under it.
+// What lies under the widget is its chain of parents, up to the window or the nearest one drawn
+// through an effect (siblings below it are not part of it); the surface is taken to hold nothing
+// before them, as a window's surface does (render a translucent root onto a clear image).
 
 #include <QObject>
 #include <QPainterPath>
@@ -20,7 +21,7 @@
 #include <QRegion>
 #include <QSize>
 
-#include <array>
+#include <vector>
 
 class QWidget;
 
@@ -42,6 +43,9 @@ public:
 
     // The pixels of a widget-sized image that a path leaves uncovered in part or in whole.
     static QRegion partlyCovered(const QPainterPath& path, QSize size, double dpr);
+    // A few rectangles that cover `edge`.
+    static std::vector<QRect> cover(const QRegion& edge, QSize size);
+    int patchCount() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -53,7 +57,7 @@ private:
     QPainterPath m_outline;
     QSize m_size;
     QRegion m_edge;
-    std::array<QPointer<OutlinePatch>, 4> m_patches;  // one per quarter of the widget
+    std::vector<QPointer<OutlinePatch>> m_patches;
 };
 
 }  // namespace velto::views
