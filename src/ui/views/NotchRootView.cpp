@@ -95,9 +95,22 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        if (OutlineClip::drawingChildrenOf(this)) return;
+        // The fill is drawn once per outline and colour; a repaint of a part copies that part.
+        const double dpr = std::max(1.0, devicePixelRatioF());
+        if (m_filled.size() != size() * dpr || m_filledTop != m_top || m_filledBottom != m_bottom || m_filledWith != m_fill) {
+            m_filled = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+            m_filled.setDevicePixelRatio(dpr);
+            m_filled.fill(Qt::transparent);
+            QPainter f(&m_filled);
+            f.setRenderHint(QPainter::Antialiasing);
+            f.fillPath(outline(), m_fill);
+            m_filledTop = m_top;
+            m_filledBottom = m_bottom;
+            m_filledWith = m_fill;
+        }
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.fillPath(outline(), m_fill);
+        p.drawImage(QPoint(), m_filled);
     }
     void resizeEvent(QResizeEvent*) override { m_clip->setOutline(outline()); }
     void mousePressEvent(QMouseEvent* e) override {
@@ -124,6 +137,9 @@ private:
     QColor m_fill = Qt::black;
     bool m_pressed = false;
     OutlineClip* m_clip;
+    QImage m_filled;
+    double m_filledTop = -1, m_filledBottom = -1;
+    QColor m_filledWith;
 };
 
 }  // namespace views
@@ -530,20 +546,39 @@ void NotchRootView::populateContextMenu(QMenu* menu) {
 
 void NotchRootView::paintEvent(QPaintEvent*) {
     if (m_visibility.value() <= 0.001) return;
+    if (m_composited && !m_open) return;
+    // Drawn once per outline into an image; a repaint of a part copies that part.
+    const Drawn now{outlineRect(), m_radii.value(), palette().background, 1.0, m_open};
+    const double dpr = std::max(1.0, devicePixelRatioF());
+    if (m_under.isNull() || !(now == m_underFor) || m_under.devicePixelRatio() != dpr) {
+        m_underFor = now;
+        drawUnder(dpr);
+    }
+    QPainter p(this);
+    if (m_composited) p.setOpacity(std::clamp(m_visibility.value(), 0.0, 1.0));
+    p.drawImage(m_underAt, m_under);
+}
+
+// What lies under the notch: without a compositor the window is cut to the outline without
+// blending, so the outline is filled solid, its soft edge never showing the window's own
+// background; with one, the open notch's soft shadow below and around it.
+void NotchRootView::drawUnder(double dpr) {
+    const QRectF outline = m_underFor.outline;
+    const QSizeF radii = m_underFor.radii;
+    const QRect area = drawnRect(m_underFor).adjusted(-1, -1, 1, 1);
+    m_underAt = area.topLeft();
+    m_under = QImage(area.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    m_under.setDevicePixelRatio(dpr);
+    m_under.fill(Qt::transparent);
+    QPainter p(&m_under);
+    p.translate(-m_underAt);  // whole pixels: the same pixels as drawn in place
     if (!m_composited) {
-        // The window is cut to the outline without blending: fill it solid underneath, so the
-        // outline's soft edge never shows the window's own background.
-        QPainter p(this);
-        const QPainterPath outline = currentOutline();
-        const QColor fill = palette().background;
-        p.fillPath(outline, fill);
-        p.strokePath(outline, QPen(fill, 2));  // the cut's staircase edge lies within a pixel
+        const QPainterPath path = kit::NotchShape{radii.width(), radii.height()}.path(outline);
+        const QColor fill = m_underFor.fill;
+        p.fillPath(path, fill);
+        p.strokePath(path, QPen(fill, 2));  // the cut's staircase edge lies within a pixel
         return;
     }
-    if (!m_open) return;
-    // The open notch's soft shadow, below and around the outline.
-    const QRectF outline = outlineRect();
-    const QSizeF radii = m_radii.value();
     const double scale = 0.5;  // blurred at half size: nobody sees the difference in a shadow
     if (m_shadow.isNull() || m_shadowFor != outline.size() || m_shadowRadii != radii) {
         const double sigma = kShadowRadius / 2 * scale;
@@ -561,9 +596,7 @@ void NotchRootView::paintEvent(QPaintEvent*) {
         m_shadowFor = outline.size();
         m_shadowRadii = radii;
     }
-    QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.setOpacity(std::clamp(m_visibility.value(), 0.0, 1.0));
     // The image has the blur's margin twice: room for the shape's spread and the blur's own.
     const double lead = 2 * kit::blurPadding(kShadowRadius / 2 * scale) / scale;
     const QRectF target(outline.left() - lead, outline.top() + kShadowOffset - lead, m_shadow.width() / scale,

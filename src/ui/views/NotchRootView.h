@@ -138,7 +138,12 @@ private:
         bool operator==(const Drawn&) const = default;
     };
     QRect drawnRect(const Drawn& drawn) const;
+    void drawUnder(double dpr);
     Drawn m_drawn;
+    // What this view draws, drawn once per outline.
+    QImage m_under;
+    QPoint m_underAt;
+    Drawn m_underFor;
     bool m_outlineReported = false;
 };
 

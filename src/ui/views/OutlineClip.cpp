@@ -1,5 +1,6 @@
 #include "ui/views/OutlineClip.h"
 
+#include <QChildEvent>
 #include <QEvent>
 #include <QGraphicsEffect>
 #include <QImage>
@@ -10,6 +11,12 @@
 #include <vector>
 
 namespace velto::views {
+
+namespace {
+const QWidget* g_drawingChildrenOf = nullptr;
+}
+
+bool OutlineClip::drawingChildrenOf(const QWidget* widget) { return widget && widget == g_drawingChildrenOf; }
 
 // One patch of the edge, drawing its pixels as the clip would. It is not opaque to the window
 // system: whatever changes under it (the content, the outline, the parents) repaints it too.
@@ -62,9 +69,14 @@ protected:
         bool drawn = false;
         for (QObject* object : m_clipped->children()) {
             auto* child = qobject_cast<QWidget*>(object);
-            if (!child || child->isHidden() || child->isWindow()) continue;
-            child->render(&layer, QPoint(), inClipped.translated(-child->pos()), QWidget::DrawChildren);
-            drawn = true;
+            drawn = drawn || (child && !child->isHidden() && !child->isWindow());
+        }
+        if (drawn) {
+            // The widget with its children, without its own drawing (it is under them already).
+            // Its children draw through their effects this way, as they do on screen.
+            const QWidget* previous = std::exchange(g_drawingChildrenOf, m_clipped);
+            m_clipped->render(&layer, QPoint(), inClipped, QWidget::DrawChildren);
+            g_drawingChildrenOf = previous;
         }
         if (drawn) {
             QImage coverage(layer.size(), QImage::Format_ARGB32_Premultiplied);
@@ -99,6 +111,8 @@ private:
 OutlineClip::OutlineClip(QWidget* clipped) : QObject(clipped), m_clipped(clipped) {
     clipped->installEventFilter(this);
     Q_ASSERT(clipped->parentWidget());
+    for (QObject* child : clipped->children())
+        if (auto* w = qobject_cast<QWidget*>(child)) w->installEventFilter(this);
 }
 
 OutlineClip::~OutlineClip() {
@@ -151,8 +165,39 @@ void OutlineClip::setOutline(const QPainterPath& outline) {
     m_outline = outline;
     m_size = m_clipped->size();
     m_edge = partlyCovered(outline, m_size, std::max(1.0, m_clipped->devicePixelRatioF()));
+    m_boxes.clear();  // every patch repaints: the coverage under it changed
     refresh();
-    // The pixels wholly inside changed with the outline too: the widget repaints itself.
+}
+
+// Only where a child can draw does the edge need a patch: a child's own area, or all of the
+// widget while an effect (a transition) draws it beyond its area.
+QRegion OutlineClip::childrenArea() {
+    const QRect whole(QPoint(), m_size);
+    QRegion area;
+    for (QObject* object : m_clipped->children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (!child || child->isHidden() || child->isWindow()) continue;
+        if (child->graphicsEffect()) {
+            m_withEffect.insert(child);
+            area = whole;
+        } else {
+            m_withEffect.remove(child);
+            area += child->geometry();
+        }
+    }
+    return area & whole;
+}
+
+void OutlineClip::refreshLater() {
+    if (m_refreshQueued) return;
+    m_refreshQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_refreshQueued = false;
+            refresh();
+        },
+        Qt::QueuedConnection);
 }
 
 QRegion OutlineClip::partlyCovered(const QPainterPath& path, QSize size, double dpr) {
@@ -211,7 +256,12 @@ QRegion OutlineClip::partlyCovered(const QPainterPath& path, QSize size, double 
 void OutlineClip::refresh() {
     QWidget* parent = m_clipped->parentWidget();
     if (!parent) return;
-    const std::vector<QRect> boxes = m_clipped->isVisible() ? cover(m_edge, m_size) : std::vector<QRect>();
+    const std::vector<QRect> boxes =
+        m_clipped->isVisible() ? cover(m_edge & childrenArea(), m_size) : std::vector<QRect>();
+    const QPoint at = m_clipped->pos();
+    if (boxes == m_boxes && at == m_at) return;
+    m_boxes = boxes;
+    m_at = at;
     bool added = false;
     while (m_patches.size() < boxes.size()) {
         auto* patch = new OutlinePatch(m_clipped, this);
@@ -230,7 +280,6 @@ void OutlineClip::refresh() {
         }
         for (QWidget* w : above) w->raise();
     }
-    const QPoint at = m_clipped->pos();
     for (std::size_t i = 0; i < m_patches.size(); ++i) {
         OutlinePatch* patch = m_patches[i];
         if (!patch) continue;
@@ -240,17 +289,33 @@ void OutlineClip::refresh() {
         }
         patch->setGeometry(boxes[i].translated(at));
         patch->show();
-        patch->update();  // the outline's coverage changed under it
+        patch->update();
     }
 }
 
 bool OutlineClip::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
     if (watched == m_clipped) {
-        if (event->type() == QEvent::Move || event->type() == QEvent::Show) refresh();
+        if (type == QEvent::Move || type == QEvent::Show) refresh();
         // Hide arrives while the widget still reports itself visible.
-        if (event->type() == QEvent::Hide)
+        if (type == QEvent::Hide) {
             for (auto& patch : m_patches)
                 if (patch) patch->hide();
+            m_boxes.clear();
+        }
+        if (type == QEvent::ChildAdded || type == QEvent::ChildRemoved) {
+            auto* child = static_cast<QChildEvent*>(event)->child();
+            if (type == QEvent::ChildAdded && child->isWidgetType()) child->installEventFilter(this);
+            refreshLater();
+        }
+    } else if (watched->parent() == m_clipped) {
+        // A child moved, appeared or went; a transition started or ended on it.
+        if (type == QEvent::Move || type == QEvent::Resize) refresh();
+        if (type == QEvent::Show || type == QEvent::Hide || type == QEvent::ChildAdded || type == QEvent::ChildRemoved)
+            refreshLater();
+        // An effect set or taken away announces itself only by the drawing it causes.
+        auto* child = static_cast<QWidget*>(watched);
+        if (type == QEvent::Paint && (child->graphicsEffect() != nullptr) != m_withEffect.contains(child)) refreshLater();
     }
     return false;
 }

@@ -5,10 +5,12 @@
 //
 //   auto* clip = new OutlineClip(body);          // owned by the body
 //   clip->setOutline(shape.path(body->rect()));   // again whenever the outline or the size changes
+//   ... body's paintEvent: if (OutlineClip::drawingChildrenOf(this)) return;
 //
 // Where the outline covers a pixel wholly, the clip changes nothing, so the children draw there
 // themselves and a repaint of a small part costs that part. The pixels the outline covers in
-// part or not at all are drawn by a few rectangular patches just above the widget: each composes
+// part or not at all, where a child can draw (its area, or anywhere while an effect such as a
+// transition draws it), are drawn by a few rectangular patches just above the widget: each composes
 // there exactly what a clipped drawing shows (what lies under the widget, the widget's own
 // drawing, then its children kept by the outline's coverage) in place of what was drawn under it.
 // What lies under the widget is its chain of parents, up to the window or the nearest one drawn
@@ -19,6 +21,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QRegion>
+#include <QSet>
 #include <QSize>
 
 #include <vector>
@@ -43,6 +46,10 @@ public:
 
     // The pixels of a widget-sized image that a path leaves uncovered in part or in whole.
     static QRegion partlyCovered(const QPainterPath& path, QSize size, double dpr);
+    // True while a patch draws the children of `widget` on their own: the clipped widget's
+    // paintEvent then draws nothing of its own.
+    static bool drawingChildrenOf(const QWidget* widget);
+
     // A few rectangles that cover `edge`.
     static std::vector<QRect> cover(const QRegion& edge, QSize size);
     int patchCount() const;
@@ -52,12 +59,18 @@ protected:
 
 private:
     void refresh();
+    void refreshLater();
+    QRegion childrenArea();
 
     QWidget* m_clipped;
     QPainterPath m_outline;
     QSize m_size;
     QRegion m_edge;
     std::vector<QPointer<OutlinePatch>> m_patches;
+    std::vector<QRect> m_boxes;  // where the patches stand now (the clipped widget's coordinates)
+    QPoint m_at;
+    bool m_refreshQueued = false;
+    QSet<const QWidget*> m_withEffect;  // the children last seen drawn through an effect
 };
 
 }  // namespace velto::views

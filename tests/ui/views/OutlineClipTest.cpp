@@ -6,6 +6,7 @@
 #include "ui/kit/NotchShape.h"
 #include "ui/views/OutlineClip.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
@@ -26,9 +27,12 @@ public:
         setAttribute(Qt::WA_TranslucentBackground);
     }
     QRegion painted;
+    bool own = true;
 
 protected:
     void paintEvent(QPaintEvent* e) override {
+        // The clip draws the children of the widget it clips alone.
+        if (!own || OutlineClip::drawingChildrenOf(this)) return;
         painted += e->region();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -72,9 +76,11 @@ struct Scene {
         setOutline();
         window.show();
     }
+    // A new outline: the widget draws it anew, the clip follows.
     void setOutline() {
         if (!clip) clip = new OutlineClip(clipped);
         clip->setOutline(shape.path(QRectF(clipped->rect())));
+        clipped->update();
     }
 
     // What clipping the children shows: the ancestors and the widget itself, then the children
@@ -85,7 +91,9 @@ struct Scene {
         child->show();
         QImage layer(clipped->size(), QImage::Format_ARGB32_Premultiplied);
         layer.fill(Qt::transparent);
-        child->render(&layer, child->pos());
+        clipped->own = false;
+        clipped->render(&layer, QPoint(), QRegion(), QWidget::DrawChildren);
+        clipped->own = true;
         QImage coverage(clipped->size(), QImage::Format_ARGB32_Premultiplied);
         coverage.fill(Qt::transparent);
         {
@@ -137,13 +145,34 @@ TEST(OutlineClip, PatchesComposeExactlyWhatAClipShows) {
     // A new outline and a new size: the patches follow.
     s.shape = kit::NotchShape{6, 30};
     s.clipped->setGeometry(2, 8, 120, 70);
-    s.clip->setOutline(s.shape.path(QRectF(s.clipped->rect())));
+    s.setOutline();
     EXPECT_EQ(differingPixels(s.shown(), s.expected()), 0);
 
     // Fractional radii leave whole columns in part covered: still exact.
     s.shape = kit::NotchShape{7.4, 18.6};
-    s.clip->setOutline(s.shape.path(QRectF(s.clipped->rect())));
+    s.setOutline();
     EXPECT_EQ(differingPixels(s.shown(), s.expected()), 0);
+}
+
+TEST(OutlineClip, PatchesStandOnlyWhereAChildCanDraw) {
+    Scene s;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.window));
+    EXPECT_GT(s.clip->patchCount(), 0);
+    // Inside the outline, away from its curves: nothing to clip.
+    s.child->setGeometry(20, 10, 80, 30);
+    EXPECT_EQ(s.clip->patchCount(), 0);
+    EXPECT_EQ(differingPixels(s.shown(), s.expected()), 0);
+    // An effect may draw the child anywhere in the widget: the whole edge is patched again.
+    s.child->setGraphicsEffect(new QGraphicsOpacityEffect);
+    QTest::qWait(50);
+    EXPECT_GT(s.clip->patchCount(), 0);
+    s.child->setGeometry(-6, 40, 140, 50);
+    QTest::qWait(50);
+    EXPECT_EQ(differingPixels(s.shown(), s.expected()), 0);
+    s.child->setGraphicsEffect(nullptr);
+    s.child->setGeometry(20, 10, 80, 30);
+    QTest::qWait(50);
+    EXPECT_EQ(s.clip->patchCount(), 0);
 }
 
 TEST(OutlineClip, TheEdgeIsWhatTheOutlineLeavesUncovered) {
@@ -172,3 +201,4 @@ TEST(OutlineClip, ARepaintInsideCostsOnlyThatPart) {
     EXPECT_TRUE((s.clipped->painted - QRegion(inside.translated(s.child->pos()))).isEmpty());
     EXPECT_TRUE((s.under->painted - QRegion(inside.translated(s.child->mapTo(s.under, QPoint())))).isEmpty());
 }
+
