@@ -31,6 +31,21 @@ namespace velto {
 
 using kit::Animation;
 
+namespace {
+// Copies the parts of an image that lie in a region, rectangle by rectangle: a whole large image
+// drawn under a small clip is split across the raster engine's threads for nothing.
+void copyParts(QPainter& p, const QRegion& region, QPoint at, const QImage& image) {
+    const double dpr = image.devicePixelRatio();
+    const QRect bounds(at, (QSizeF(image.size()) / dpr).toSize());
+    for (const QRect& r : region) {
+        const QRect part = r & bounds;
+        if (part.isEmpty()) continue;
+        const QRectF source(QPointF(part.topLeft() - at) * dpr, QSizeF(part.size()) * dpr);
+        p.drawImage(QRectF(part), image, source);
+    }
+}
+}  // namespace
+
 namespace views {
 
 // Stretches its widget about a point: the gulp of a swallowed item.
@@ -94,7 +109,7 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* event) override {
         if (OutlineClip::drawingChildrenOf(this)) return;
         // The fill is drawn once per outline and colour; a repaint of a part copies that part.
         const double dpr = std::max(1.0, devicePixelRatioF());
@@ -110,7 +125,7 @@ protected:
             m_filledWith = m_fill;
         }
         QPainter p(this);
-        p.drawImage(QPoint(), m_filled);
+        copyParts(p, event->region(), QPoint(), m_filled);
     }
     void resizeEvent(QResizeEvent*) override { m_clip->setOutline(outline()); }
     void mousePressEvent(QMouseEvent* e) override {
@@ -544,7 +559,7 @@ void NotchRootView::populateContextMenu(QMenu* menu) {
     });
 }
 
-void NotchRootView::paintEvent(QPaintEvent*) {
+void NotchRootView::paintEvent(QPaintEvent* event) {
     if (m_visibility.value() <= 0.001) return;
     if (m_composited && !m_open) return;
     // Drawn once per outline into an image; a repaint of a part copies that part.
@@ -556,7 +571,7 @@ void NotchRootView::paintEvent(QPaintEvent*) {
     }
     QPainter p(this);
     if (m_composited) p.setOpacity(std::clamp(m_visibility.value(), 0.0, 1.0));
-    p.drawImage(m_underAt, m_under);
+    copyParts(p, event->region(), m_underAt, m_under);
 }
 
 // What lies under the notch: without a compositor the window is cut to the outline without

@@ -99,8 +99,9 @@ protected:
         // drew: a window's clear background, or a window's own background drawn above.
         QPainter p(this);
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.setClipRegion(region);
-        p.drawImage(box.topLeft(), under);
+        // Rectangle by rectangle: the raster engine would split a whole image across threads.
+        for (const QRect& r : region)
+            p.drawImage(QRectF(r), under, QRectF(QPointF(r.topLeft() - box.topLeft()) * dpr, QSizeF(r.size()) * dpr));
     }
 
 private:
