@@ -32,17 +32,12 @@ namespace velto {
 using kit::Animation;
 
 namespace {
-// Copies the parts of an image that lie in a region, rectangle by rectangle: a whole large image
-// drawn under a small clip is split across the raster engine's threads for nothing.
+// Copies the parts of an image that lie in a region.
 void copyParts(QPainter& p, const QRegion& region, QPoint at, const QImage& image) {
     const double dpr = image.devicePixelRatio();
-    const QRect bounds(at, (QSizeF(image.size()) / dpr).toSize());
-    for (const QRect& r : region) {
-        const QRect part = r & bounds;
-        if (part.isEmpty()) continue;
-        const QRectF source(QPointF(part.topLeft() - at) * dpr, QSizeF(part.size()) * dpr);
-        p.drawImage(QRectF(part), image, source);
-    }
+    views::forEachStrip(region & QRect(at, (QSizeF(image.size()) / dpr).toSize()), [&](const QRect& part) {
+        p.drawImage(QRectF(part), image, QRectF(QPointF(part.topLeft() - at) * dpr, QSizeF(part.size()) * dpr));
+    });
 }
 }  // namespace
 

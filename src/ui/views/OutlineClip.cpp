@@ -18,6 +18,13 @@ const QWidget* g_drawingChildrenOf = nullptr;
 
 bool OutlineClip::drawingChildrenOf(const QWidget* widget) { return widget && widget == g_drawingChildrenOf; }
 
+void forEachStrip(const QRegion& region, const std::function<void(const QRect&)>& draw) {
+    constexpr int rows = 32;
+    for (const QRect& r : region)
+        for (int top = r.top(); top <= r.bottom(); top += rows)
+            draw(QRect(r.left(), top, r.width(), std::min(rows, r.bottom() + 1 - top)));
+}
+
 // One patch of the edge, drawing its pixels as the clip would. It is not opaque to the window
 // system: whatever changes under it (the content, the outline, the parents) repaints it too.
 class OutlinePatch : public QWidget {
@@ -99,9 +106,9 @@ protected:
         // drew: a window's clear background, or a window's own background drawn above.
         QPainter p(this);
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        // Rectangle by rectangle: the raster engine would split a whole image across threads.
-        for (const QRect& r : region)
+        forEachStrip(region, [&](const QRect& r) {
             p.drawImage(QRectF(r), under, QRectF(QPointF(r.topLeft() - box.topLeft()) * dpr, QSizeF(r.size()) * dpr));
+        });
     }
 
 private:

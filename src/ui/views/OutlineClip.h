@@ -24,6 +24,7 @@
 #include <QSet>
 #include <QSize>
 
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -31,6 +32,11 @@ class QWidget;
 namespace velto::views {
 
 class OutlinePatch;
+
+// Calls `draw` for the rectangles of a region, cut into strips at most 32 rows high. The raster
+// engine spreads a taller copy over its threads, however narrow or clipped it is; a repaint of a
+// thin line then costs more in thread wake-ups than in pixels.
+void forEachStrip(const QRegion& region, const std::function<void(const QRect&)>& draw);
 
 class OutlineClip : public QObject {
     Q_OBJECT

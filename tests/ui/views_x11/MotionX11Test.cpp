@@ -143,7 +143,6 @@ TEST(MotionX11, TheOpenStillPanelRepaintsOnlyTheRimsBand) {
     PaintRecorder recorder(window);
     QTest::qWait(1000);
 
-    { std::map<std::string, std::pair<int,int>> st; for (const auto& p : recorder.paints) { auto& e = st[p.widget.toStdString()]; e.first++; e.second += area(p.region); } for (auto& [k, v] : st) fprintf(stderr, "STAT %s paints=%d area=%d\n", k.c_str(), v.first, v.second); fprintf(stderr, "STAT band=%d\n", area(band)); }
     // The light glides: it is drawn again and again, and nothing but its band is.
     EXPECT_GT(recorder.count(rim), 20);
     EXPECT_TRUE((recorder.all() - band).isEmpty()) << describe(recorder.paints, band);
