@@ -108,6 +108,7 @@ private:
     QPoint m_snapshotOffset;
     QImage m_blurred;
     double m_blurredSigma = -1;
+    double m_blurredScale = 1;  // the blur's size against the snapshot's
 };
 
 

@@ -89,11 +89,15 @@ public:
         m_clip = new OutlineClip(this);
     }
     QPainterPath outline() const { return kit::NotchShape{m_top, m_bottom}.path(QRectF(rect())); }
-    void setRadii(double top, double bottom) {
-        if (top == m_top && bottom == m_bottom) return;
+    // Size and radii together, so that a frame that changes both measures the outline's edge once
+    // (in the resize event, with the new radii already in place).
+    void setShape(const QRect& geometry, double top, double bottom) {
+        const bool radii = top != m_top || bottom != m_bottom;
         m_top = top;
         m_bottom = bottom;
-        m_clip->setOutline(outline());
+        setGeometry(geometry);
+        if (!radii) return;
+        m_clip->setOutline(outline());  // nothing to do when the resize already measured it
         update();
     }
     const OutlineClip* clip() const { return m_clip; }
@@ -351,8 +355,7 @@ void NotchRootView::place() {
     const QRectF outline = outlineRect();
     const QRect frame = outline.toAlignedRect();
     m_notch->setGeometry(frame.adjusted(-kMargin, -kMargin, kMargin, kMargin));
-    m_body->setGeometry(QRect(QPoint(kMargin, kMargin), frame.size()));
-    m_body->setRadii(m_radii.value().width(), m_radii.value().height());
+    m_body->setShape(QRect(QPoint(kMargin, kMargin), frame.size()), m_radii.value().width(), m_radii.value().height());
     QColor fill = palette().background;
     fill.setAlphaF(static_cast<float>(fill.alphaF() * std::clamp(m_visibility.value(), 0.0, 1.0)));
     m_body->setFill(fill);

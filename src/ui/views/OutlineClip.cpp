@@ -226,21 +226,25 @@ QRegion OutlineClip::partlyCovered(const QPainterPath& path, QSize size, double 
         for (const auto& [x0, x1] : previous) rects.emplace_back(x0, bandTop, x1 - x0, bottom - bandTop);
     };
     const int width = size.width(), height = size.height();
+    // The device pixels of each logical column, worked out once.
+    std::vector<int> dx0(static_cast<std::size_t>(width)), dx1(static_cast<std::size_t>(width));
+    for (int x = 0; x < width; ++x) {
+        dx0[static_cast<std::size_t>(x)] = static_cast<int>(x * dpr);
+        dx1[static_cast<std::size_t>(x)] = std::min(coverage.width(), static_cast<int>((x + 1) * dpr));
+    }
+    std::vector<const QRgb*> lines;
     for (int y = 0; y < height; ++y) {
         runs.clear();
         // Any device pixel in part uncovered makes its logical pixel part of the edge.
         const int dy0 = static_cast<int>(y * dpr), dy1 = std::min(coverage.height(), static_cast<int>((y + 1) * dpr));
+        lines.clear();
+        for (int dy = dy0; dy < dy1; ++dy) lines.push_back(reinterpret_cast<const QRgb*>(coverage.constScanLine(dy)));
         int start = -1;
         for (int x = 0; x < width; ++x) {
-            const int dx0 = static_cast<int>(x * dpr), dx1 = std::min(coverage.width(), static_cast<int>((x + 1) * dpr));
             bool partial = false;
-            for (int dy = dy0; dy < dy1 && !partial; ++dy) {
-                const auto* row = reinterpret_cast<const QRgb*>(coverage.constScanLine(dy));
-                for (int dx = dx0; dx < dx1; ++dx)
-                    if (qAlpha(row[dx]) != 255) {
-                        partial = true;
-                        break;
-                    }
+            for (const QRgb* row : lines) {
+                for (int dx = dx0[static_cast<std::size_t>(x)]; dx < dx1[static_cast<std::size_t>(x)]; ++dx)
+                    partial |= qAlpha(row[dx]) != 255;
             }
             if (partial && start < 0) start = x;
             if (!partial && start >= 0) {
