@@ -8,12 +8,15 @@
 #include "app/ServiceWiring.h"
 #include "app/SingleInstance.h"
 #include "core/activity/ActivityCenter.h"
+#include "core/files/ShelfStore.h"
 #include "core/files/WorkFolder.h"
 #include "core/logging/Log.h"
+#include "core/notes/NotesStore.h"
 #include "core/persistence/AppPaths.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
 #include "platform/linux/KeychainSecretStore.h"
+#include "platform/linux/LinuxClock.h"
 #include "platform/linux/LinuxTrustProbe.h"
 #include "system/AppUpdater.h"
 #include "system/hotkeys/HotKeyController.h"
@@ -22,10 +25,15 @@
 #include "ui/menubar/StatusItemController.h"
 #include "system/devices/DeviceServices.h"
 #include "ui/modules/activity/ActivityModule.h"
+#include "ui/modules/camera/CameraModule.h"
+#include "ui/modules/notes/NotesModule.h"
+#include "ui/views/MediaWidgets.h"
 #include "ui/modules/system/SystemModule.h"
+#include "ui/modules/timers/TimersModule.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchPlatform.h"
+#include "ui/views/FileDragSource.h"
 #include "ui/views/NotchRootView.h"
 #include "ui/views/StorageIssuesButton.h"
 
@@ -40,7 +48,7 @@
 namespace velto {
 
 AppDelegate::AppDelegate(LaunchEnvironment environment, QObject* parent)
-    : QObject(parent), m_env(std::move(environment)), m_clock(m_env.clock ? *m_env.clock : Clock::system()) {
+    : QObject(parent), m_env(std::move(environment)), m_clock(m_env.clock ? *m_env.clock : LinuxClock::shared()) {
     if (!m_env.secrets)
         m_env.secrets = [] {
             return std::make_unique<KeychainSecretStore>(std::chrono::milliseconds(secretServiceTimeoutMs));
@@ -97,11 +105,9 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     QPointer<AppDelegate> self(this);
     m_notchPlatform = std::make_unique<NotchPlatform>();
     NotchCoordinatorEnvironment notchEnvironment = m_notchPlatform->environment();
-    NotchRootView::Hooks rootHooks;
-    // Data files that could not be read stay in place, and the panel's warning says so.
-    rootHooks.storage.activity = storageIssueSource(m_services->activity());
-    rootHooks.storage.settings = storageIssueSource(m_services->settings());
-    notchEnvironment.makeRootView = NotchRootView::factory(std::move(rootHooks));
+    notchEnvironment.makeRootView = NotchRootView::factory(rootViewHooks());
+    // Dragging a shelf or tray file out of the panel must not open the panel's own drop target.
+    notchEnvironment.isDragSourceActive = [] { return FileDragSource::isActive(); };
     m_notch = std::make_unique<NotchCoordinator>(m_services->notchDependencies(), std::move(notchEnvironment));
 
     // The commands reach the notch and the settings window from now on, both held weakly.
@@ -198,7 +204,8 @@ bool AppDelegate::applicationShouldHandleReopen() {
 
 void AppDelegate::showSettings() {
     if (!m_services) return;  // a self-check run
-    // The settings window joins here; until then the request is only noted.
+    // Without a settings window the request is logged, so that a shortcut or an entry that asks
+    // for it is seen to arrive rather than lost.
     Log::info(Log::app(), QStringLiteral("Ajustes pedidos: a janela de ajustes ainda não existe"));
 }
 
@@ -207,11 +214,32 @@ void AppDelegate::registerModules() {
     // calendar, mail, notes, timers, captures, system, camera, activity. A module joins at its
     // place, built with the stores and services it reads.
     ModuleRegistry& modules = m_services->modules();
+    modules.registerModule(
+        std::make_unique<NotesModule>(m_services->notes(), m_clock, m_services->workspace()));
+    modules.registerModule(std::make_unique<TimersModule>(m_services->timers(), m_services->settings(), m_clock));
     modules.registerModule(std::make_unique<SystemModule>(m_services->audio(), m_services->connectivity(),
                                                           m_services->power(), m_services->accessories(),
                                                           m_services->captureActivity(), m_clock));
+    modules.registerModule(std::make_unique<CameraModule>(m_services->camera(), m_services->activity(), m_clock));
     modules.registerModule(
         std::make_unique<ActivityModule>(m_services->activity(), m_clock, m_services->workspace()));
+}
+
+NotchRootView::Hooks AppDelegate::rootViewHooks() const {
+    NotchRootView::Hooks hooks;
+    // Data files that could not be read stay in place, and the panel's warning says so.
+    hooks.storage.activity = storageIssueSource(m_services->activity());
+    hooks.storage.settings = storageIssueSource(m_services->settings());
+    hooks.storage.shelf = storageIssueSource(m_services->shelf());
+    hooks.storage.shelfReturnFailures = shelfReturnFailures(m_services->shelf());
+    hooks.storage.timers = storageIssueSource(m_services->timers());
+    hooks.storage.notes = storageIssueSource(m_services->notes());
+    // The media widgets over the container's media service, which outlives every notch view.
+    MediaService& media = m_services->media();
+    hooks.mediaArtworkEar = [&media] { return media_widgets::artworkEar(media); };
+    hooks.mediaIndicatorEar = [&media] { return media_widgets::barsEar(media); };
+    hooks.nowPlaying = [&media] { return media_widgets::nowPlaying(media); };
+    return hooks;
 }
 
 void AppDelegate::bindHotKeys() {
@@ -227,9 +255,14 @@ void AppDelegate::bindHotKeys() {
          [self] {
              if (self && self->m_notch) self->m_notch->toggleFromHotKey();
          }},
-        // A new note in the notes store, then the Notes module, join here.
-        {HotKeyAction::newNote, notYet(HotKeyAction::newNote, "o módulo Notas")},
-        // The Clipboard module joins here.
+        // The Notes module takes the request when it comes up, on its notes tab.
+        {HotKeyAction::newNote,
+         [self] {
+             if (!self || !self->m_services) return;
+             self->m_services->notes().requestCompose();
+             self->m_services->commands().openModule(NotesModule::moduleID);
+         }},
+        // Shortcuts whose module is not built say so in the log instead of doing nothing.
         {HotKeyAction::clipboard, notYet(HotKeyAction::clipboard, "o módulo Clipboard")},
         // Whatever opens the search at the moment of the press: the floating search once wired.
         {HotKeyAction::search,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/PlatformServices.h"
+#include "ui/views/NotchRootView.h"
 
 #include <QObject>
 #include <QStringList>
@@ -25,7 +26,7 @@ struct ProbeLaunch;
 
 // What the delegate takes from the system; tests replace them.
 struct LaunchEnvironment {
-    Clock* clock = nullptr;                                    // the system clock when null
+    Clock* clock = nullptr;                                    // LinuxClock::shared() when null
     std::function<std::unique_ptr<SecretStore>()> secrets;     // the Secret Service, time-boxed
     std::function<std::unique_ptr<TrustProbe>()> trustProbe;  // the X11 and AT-SPI checks
     std::function<PlatformServices()> platform;                // this desktop's (linuxDesktop())
@@ -75,6 +76,8 @@ private:
     std::optional<int> runProbe(const ProbeLaunch& launch);
     void installMainMenu();
     void registerModules();
+    // The parts the notch's views show of other subsystems.
+    NotchRootView::Hooks rootViewHooks() const;
     void bindHotKeys();
     void armDriveSwitches(const QStringList& arguments);
     void quit();

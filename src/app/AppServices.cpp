@@ -4,7 +4,10 @@
 #include "core/activity/ActivityCenter.h"
 #include "core/audio/VolumeHUDState.h"
 #include "core/files/JobCenter.h"
+#include "core/files/ShelfStore.h"
+#include "core/notes/NotesStore.h"
 #include "core/settings/SettingsStore.h"
+#include "core/timers/TimerCenter.h"
 #include "platform/AudioOutput.h"
 #include "platform/CaptureUse.h"
 #include "platform/DeviceState.h"
@@ -15,10 +18,13 @@
 #include "platform/TrustProbe.h"
 #include "system/AppUpdater.h"
 #include "system/audio/AudioService.h"
+#include "system/camera/CameraService.h"
 #include "system/devices/ConnectivityService.h"
 #include "system/devices/DeviceServices.h"
 #include "system/hotkeys/MediaKeyInterceptor.h"
 #include "system/login/LaunchAtLoginService.h"
+#include "system/media/ArtworkFetcher.h"
+#include "system/media/MediaService.h"
 #include "system/notifications/SystemNotifier.h"
 #include "system/permissions/PermissionsCenter.h"
 #include "system/hotkeys/GlobalHotKeyCenter.h"
@@ -53,7 +59,8 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     // that order.
     Q_ASSERT(m_platform.hotKeys && m_platform.desktop && m_platform.workspace && m_platform.audio &&
              m_platform.mediaKeys && m_platform.devices && m_platform.network && m_platform.capture &&
-             m_platform.notifier && m_platform.loginItem && m_platform.trust);
+             m_platform.notifier && m_platform.loginItem && m_platform.trust && m_platform.pasteboard &&
+             m_platform.players && m_platform.cameras && m_platform.sounds);
     m_volumeHUD = std::make_unique<VolumeHUDState>(clock);
     m_mediaKeys = std::make_unique<MediaKeyInterceptor>(*m_platform.mediaKeys, clock);
     m_updater = std::make_unique<AppUpdater>();
@@ -75,13 +82,28 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     m_hotKeyCenter = std::make_unique<GlobalHotKeyCenter>(*m_platform.hotKeys);
     // Nothing is registered until start-up applies the settings.
     m_hotKeys = std::make_unique<HotKeyController>(*m_settings, *m_hotKeyCenter);
+    // Never sealed: the timers file stays plain whatever data protection says.
+    m_timers = std::make_unique<TimerCenter>(TimerCenter::Store(location(StoreFile::timers), std::nullopt, clock),
+                                             m_activity.get(), clock);
+    m_notes = std::make_unique<NotesStore>(location(StoreFile::notes), cipherFor(StoreFile::notes), clock);
     m_audio = std::make_unique<AudioService>(*m_platform.audio, clock);
+    // Follows the players once the service wiring starts it.
+    m_artwork = std::make_unique<ArtworkFetcher>();
+    m_media = std::make_unique<MediaService>(*m_platform.players, *m_artwork, clock);
+    // Touches no camera until the Camera module is shown.
+    m_camera = std::make_unique<CameraService>(*m_platform.cameras, *m_platform.capture, clock);
     m_connectivity = std::make_unique<ConnectivityService>(*m_platform.network, *m_platform.devices);
     m_power = std::make_unique<PowerInfo>(*m_platform.devices);
     m_accessories = std::make_unique<Accessories>(*m_platform.devices);
     m_captureActivity = std::make_unique<CaptureDeviceActivity>(*m_platform.capture);
     m_jobs = std::make_unique<JobCenter>(*m_activity, clock);
     m_notchFolder = notchFolderFor(m_paths.support, QDir::homePath());
+    m_shelf = std::make_unique<ShelfStore>(location(StoreFile::shelf), cipherFor(StoreFile::shelf), m_notchFolder, clock);
+    // Copies leave the shelf through the desktop's Trash, the one every part of the application uses.
+    m_shelf->setTrash([workspace = m_platform.workspace.get()](const QString& path) -> std::expected<void, QString> {
+        if (auto trashed = workspace->trash(path); !trashed) return std::unexpected(trashed.error());
+        return {};
+    });
 
     // The observer holds the activity center, not the container.
     ActivityCenter* activity = m_activity.get();
@@ -125,6 +147,7 @@ void AppServices::flush() {
     // history, notes, clipboard.
     m_settings->flush();
     m_activity->flush();
+    m_notes->flush();
 }
 
 NotchDependencies AppServices::notchDependencies() const {
@@ -134,10 +157,21 @@ NotchDependencies AppServices::notchDependencies() const {
     d.modules = m_modules.get();
     d.activity = m_activity.get();
     d.volumeHUD = m_volumeHUD.get();
+    d.media = m_media.get();
     d.hotKeys = m_hotKeys.get();
     d.commands = m_commands.get();
     d.desktop = m_platform.desktop.get();
     d.workspace = m_platform.workspace.get();
+    // The notch zone of the drop target: files move into the notch folder, links and texts join
+    // the shelf.
+    ShelfStore* shelf = m_shelf.get();
+    d.moveIntoNotchFolder = [shelf](const QUrl& file) -> std::expected<QUrl, QString> {
+        auto moved = shelf->moveIn(file.toLocalFile());
+        if (!moved) return std::unexpected(moved.error().description);
+        return QUrl::fromLocalFile(*moved);
+    };
+    d.shelveLink = [shelf](const QUrl& link) { shelf->addLink(link); };
+    d.shelveText = [shelf](const QString& text) { shelf->addText(text); };
     d.battery = [power = m_power.get()] { return power->battery(); };
     return d;
 }

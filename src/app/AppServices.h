@@ -28,12 +28,18 @@ class PermissionsCenter;
 class PowerInfo;
 class SystemNotifier;
 class AppUpdater;
+class ArtworkFetcher;
+class CameraService;
 class Clock;
 class GlobalHotKeyCenter;
 class HotKeyController;
 class JobCenter;
+class MediaService;
 class ModuleRegistry;
+class NotesStore;
 class SettingsStore;
+class ShelfStore;
+class TimerCenter;
 class VolumeHUDState;
 struct NotchDependencies;
 
@@ -52,6 +58,8 @@ public:
     const AppPaths& paths() const { return m_paths; }
     DesktopPreferences& desktop() const { return *m_platform.desktop; }
     Workspace& workspace() const { return *m_platform.workspace; }
+    Pasteboard& pasteboard() const { return *m_platform.pasteboard; }
+    SoundPlayer& sounds() const { return *m_platform.sounds; }
     const DataProtectionStatus& dataProtection() const { return m_dataProtection; }
     Clock& clock() const { return m_clock; }
 
@@ -62,11 +70,16 @@ public:
     HotKeyController& hotKeys() const { return *m_hotKeys; }
     VolumeHUDState& volumeHUD() const { return *m_volumeHUD; }
     AppUpdater& updater() const { return *m_updater; }
+    TimerCenter& timers() const { return *m_timers; }
     JobCenter& jobs() const { return *m_jobs; }
+    NotesStore& notes() const { return *m_notes; }
+    ShelfStore& shelf() const { return *m_shelf; }
     PermissionsCenter& permissions() const { return *m_permissions; }
     SystemNotifier& notifier() const { return *m_notifier; }
     LaunchAtLoginService& launchAtLogin() const { return *m_launchAtLogin; }
     AudioService& audio() const { return *m_audio; }
+    MediaService& media() const { return *m_media; }
+    CameraService& camera() const { return *m_camera; }
     ConnectivityService& connectivity() const { return *m_connectivity; }
     MediaKeyInterceptor& mediaKeys() const { return *m_mediaKeys; }
     // The readers the panel polls: the internal battery, accessories, recording and cameras.
@@ -93,7 +106,7 @@ public:
     // Nothing is created.
     QString capturesFolder() const;
 
-    // Writes the pending saves now, in the order settings, activity history.
+    // Writes the pending saves now, in the order settings, activity history, notes.
     void flush();
 
     // A profile id handed from the Tools module to the Dazez Adezu pane; emptied by the pane.
@@ -117,13 +130,19 @@ private:
     std::unique_ptr<ActionCatalog> m_actions;
     std::unique_ptr<GlobalHotKeyCenter> m_hotKeyCenter;
     std::unique_ptr<HotKeyController> m_hotKeys;
+    std::unique_ptr<TimerCenter> m_timers;
+    std::unique_ptr<NotesStore> m_notes;
     std::unique_ptr<AudioService> m_audio;
+    std::unique_ptr<ArtworkFetcher> m_artwork;
+    std::unique_ptr<MediaService> m_media;
+    std::unique_ptr<CameraService> m_camera;
     std::unique_ptr<ConnectivityService> m_connectivity;
     std::unique_ptr<PowerInfo> m_power;
     std::unique_ptr<Accessories> m_accessories;
     std::unique_ptr<CaptureDeviceActivity> m_captureActivity;
     std::unique_ptr<JobCenter> m_jobs;
     std::optional<QString> m_notchFolder;
+    std::unique_ptr<ShelfStore> m_shelf;
     QUuid m_retentionObserver;
 };
 

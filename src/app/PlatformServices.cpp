@@ -1,13 +1,17 @@
 #include "app/PlatformServices.h"
 
+#include "platform/linux/CanberraSoundPlayer.h"
 #include "platform/linux/FreedesktopNotifier.h"
 #include "platform/linux/LinuxCaptureUse.h"
 #include "platform/linux/LinuxDesktopPreferences.h"
 #include "platform/linux/LinuxDeviceState.h"
 #include "platform/linux/LinuxNetworkPath.h"
+#include "platform/linux/LinuxPasteboard.h"
 #include "platform/linux/LinuxTrustProbe.h"
 #include "platform/linux/LinuxWorkspace.h"
+#include "platform/linux/MprisPlayerBridge.h"
 #include "platform/linux/PulseAudioOutput.h"
+#include "platform/linux/V4L2CameraDevices.h"
 #include "platform/linux/X11HotKeyGrabber.h"
 #include "platform/linux/X11MediaKeyTap.h"
 #include "platform/linux/XdgAutostartItem.h"
@@ -19,6 +23,8 @@ PlatformServices PlatformServices::linuxDesktop() {
     p.hotKeys = std::make_unique<X11HotKeyGrabber>();
     p.desktop = std::make_unique<LinuxDesktopPreferences>();
     p.workspace = std::make_unique<LinuxWorkspace>();
+    p.pasteboard = std::make_unique<LinuxPasteboard>();
+    p.sounds = std::make_unique<CanberraSoundPlayer>();
     p.audio = std::make_unique<PulseAudioOutput>();
     p.mediaKeys = std::make_unique<X11MediaKeyTap>();
     p.devices = std::make_unique<LinuxDeviceState>();
@@ -30,6 +36,8 @@ PlatformServices PlatformServices::linuxDesktop() {
     // The permissions are read while the settings window opens: the accessibility bus gets a
     // moment, not seconds.
     p.trust = std::make_unique<LinuxTrustProbe>(std::chrono::milliseconds(250));
+    p.players = std::make_unique<MprisPlayerBridge>();
+    p.cameras = std::make_unique<V4L2CameraDevices>();
     return p;
 }
 

@@ -1,14 +1,18 @@
 #pragma once
 
 #include "platform/AudioOutput.h"
+#include "platform/CameraDevices.h"
 #include "platform/CaptureUse.h"
 #include "platform/DesktopPreferences.h"
 #include "platform/DeviceState.h"
 #include "platform/HotKeyGrabber.h"
+#include "platform/SoundPlayer.h"
 #include "platform/LoginItem.h"
 #include "platform/MediaKeyTap.h"
 #include "platform/NetworkPath.h"
 #include "platform/Notifier.h"
+#include "platform/Pasteboard.h"
+#include "platform/PlayerBridge.h"
 #include "platform/TrustProbe.h"
 #include "platform/Workspace.h"
 
@@ -23,7 +27,9 @@ namespace velto {
 struct PlatformServices {
     std::unique_ptr<HotKeyGrabber> hotKeys;        // global shortcuts
     std::unique_ptr<DesktopPreferences> desktop;   // colour scheme, reduced motion
-    std::unique_ptr<Workspace> workspace;          // file manager, default applications
+    std::unique_ptr<Workspace> workspace;          // file manager, default applications, Trash
+    std::unique_ptr<Pasteboard> pasteboard;        // the clipboard
+    std::unique_ptr<SoundPlayer> sounds;           // the desktop's named sounds
     std::unique_ptr<AudioOutput> audio;            // the sound server's output and input
     std::unique_ptr<MediaKeyTap> mediaKeys;        // the volume keys
     std::unique_ptr<DeviceState> devices;          // battery, accessories, Wi-Fi, Bluetooth
@@ -32,10 +38,13 @@ struct PlatformServices {
     std::unique_ptr<Notifier> notifier;            // the notification server
     std::unique_ptr<LoginItem> loginItem;          // starting at login
     std::unique_ptr<TrustProbe> trust;             // screen and accessibility, for the permissions
+    std::unique_ptr<PlayerBridge> players;         // the music players
+    std::unique_ptr<CameraDevices> cameras;        // the cameras
 
     // X11 key grabs, the settings portal and GNOME's settings, the file manager over D-Bus,
     // PulseAudio (or PipeWire's service), UPower, BlueZ, NetworkManager, /proc, the desktop's
-    // notification server and an XDG autostart entry.
+    // notification server, an XDG autostart entry, the X11 clipboard, the MPRIS players on the
+    // session bus and the V4L2 cameras.
     static PlatformServices linuxDesktop();
 };
 

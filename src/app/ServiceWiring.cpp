@@ -2,10 +2,26 @@
 
 #include "app/AppServices.h"
 #include "core/audio/VolumeHUDState.h"
+#include "core/files/JobCenter.h"
+#include "core/files/ShelfStore.h"
+#include "core/logging/Log.h"
+#include "core/notes/NotesStore.h"
 #include "core/settings/SettingsStore.h"
+#include "core/activity/ActivityCenter.h"
 #include "core/support/Clock.h"
+#include "platform/SoundPlayer.h"
 #include "system/audio/AudioService.h"
 #include "system/hotkeys/MediaKeyInterceptor.h"
+#include "system/media/MediaService.h"
+#include "system/notifications/SystemNotifier.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+
+#include <QUuid>
 
 namespace velto {
 
@@ -15,7 +31,107 @@ void ServiceWiring::start(AppServices& services) {
     // front application, the shelf and the job outputs, timers, task reminders, calendar, mail,
     // the clipboard settings and the settings observer, the shelf clean-up, the volume indicator
     // and keys, and last the media players. A step is added at its place in that order.
+    wireShelf(services);
+    wireTimers(services);
+    wireTaskReminders(services);
+    scheduleShelfCleaning(services);
     wireVolume(services);
+    startMedia(services);
+}
+
+void ServiceWiring::wireShelf(AppServices& services) {
+    ShelfStore& shelf = services.shelf();
+    const int migrated = shelf.migrateIntoNotchFolder();
+    shelf.forgetMissingFiles();
+    if (migrated >= 1)
+        Log::info(Log::storage(), QStringLiteral("Mesa: %1 itens movidos para a pasta No Notch").arg(migrated));
+
+    QPointer<ShelfStore> alive(&shelf);
+    services.jobs().setOnOutputs([alive](const QList<QUrl>& outputs) {
+        if (!alive) return;
+        QStringList paths;
+        for (const QUrl& url : outputs)
+            if (url.isLocalFile()) paths << url.toLocalFile();
+        alive->adoptOutputs(paths);
+    });
+}
+
+void ServiceWiring::cleanShelf(AppServices& services) {
+    const std::int64_t days = services.settings().settings().shelfAutoCleanDays;
+    const int clamped = static_cast<int>(std::clamp<std::int64_t>(days, 0, std::numeric_limits<int>::max()));
+    const int removed = services.shelf().autoClean(clamped, services.clock().now());
+    if (removed >= 1)
+        Log::info(Log::storage(), QStringLiteral("Prateleira: %1 itens antigos removidos").arg(removed));
+}
+
+void ServiceWiring::scheduleShelfCleaning(AppServices& services) {
+    cleanShelf(services);
+    // Each look re-arms the next; the chain ends with the shelf, so it never reaches a container
+    // that is gone.
+    QPointer<ShelfStore> alive(&services.shelf());
+    auto due = std::make_shared<QDateTime>(services.clock().now().addSecs(qint64(shelfCleanInterval)));
+    auto look = std::make_shared<std::function<void()>>();
+    *look = [&services, alive, due, self = std::weak_ptr<std::function<void()>>(look)] {
+        if (!alive) return;
+        const QDateTime now = services.clock().now();
+        if (now >= *due) {
+            cleanShelf(services);
+            *due = now.addSecs(qint64(shelfCleanInterval));
+        } else if (now.secsTo(*due) > qint64(shelfCleanInterval)) {
+            *due = now.addSecs(qint64(shelfCleanInterval));  // the clock was set back
+        }
+        if (auto again = self.lock()) services.clock().schedule(shelfCleanCheck, [again] { (*again)(); });
+    };
+    services.clock().schedule(shelfCleanCheck, [look] { (*look)(); });
+}
+
+void ServiceWiring::wireTaskReminders(AppServices& services) {
+    services.notes().onTaskReminderChanged = [&services](const TaskItem& task) {
+        taskReminderChanged(services, task);
+    };
+}
+
+QString ServiceWiring::taskReminderIdentifier(const QUuid& taskID) {
+    return QStringLiteral("task.") + taskID.toString(QUuid::WithoutBraces).toUpper();
+}
+
+void ServiceWiring::taskReminderChanged(AppServices& services, const TaskItem& task) {
+    const QString identifier = taskReminderIdentifier(task.id);
+    SystemNotifier& notifier = services.notifier();
+    notifier.cancel({identifier});
+    if (!task.due || task.isDone || !(*task.due > services.clock().now())) return;
+    // Refused or failed requests change nothing the user could act on here.
+    notifier.schedule(identifier, QStringLiteral("Lembrete"), task.title, *task.due);
+}
+
+void ServiceWiring::wireTimers(AppServices& services) {
+    // Changed pomodoro settings apply to the next phase that starts, with nothing more to wire.
+    SettingsStore& settings = services.settings();
+    services.timers().setConfig([&settings] { return settings.settings().pomodoro; });
+    services.timers().setOnCompletion(
+        [&services](const TimerCenter::Completion& completion) { announceTimerCompletion(services, completion); });
+    // What ran out while the application was closed finishes now, through the rule above.
+    services.timers().evaluate();
+}
+
+ServiceWiring::TimerNotice ServiceWiring::timerNotice(const TimerCenter::Completion& completion) {
+    if (const auto* done = std::get_if<TimerCenter::CountdownCompletion>(&completion))
+        return {QStringLiteral("Timer concluído"), done->timer.label, QStringLiteral("timer")};
+    const auto& phase = std::get<TimerCenter::PomodoroCompletion>(completion);
+    const QString detail = QStringLiteral("Próxima etapa: ") + pomodoroPhase::title(phase.next);
+    if (phase.finished == PomodoroPhase::focus)
+        return {QStringLiteral("Foco concluído"), detail, QStringLiteral("checkmark.circle.fill")};
+    return {pomodoroPhase::title(phase.finished) + QStringLiteral(" concluída"), detail,
+            QStringLiteral("brain.head.profile")};
+}
+
+void ServiceWiring::announceTimerCompletion(AppServices& services, const TimerCenter::Completion& completion) {
+    const TimerNotice notice = timerNotice(completion);
+    services.activity().post(ActivityEvent::make(services.clock(), notice.symbol, notice.title, FeedbackStyle::success,
+                                                 TimerCenter::activitySource, notice.detail));
+    if (services.settings().settings().timerSoundEnabled) services.sounds().play(QStringLiteral("Glass"));
+    // Each notification stands on its own: a fresh identifier, so none replaces another.
+    services.notifier().send(notice.title, notice.detail, QUuid::createUuid().toString(QUuid::WithoutBraces));
 }
 
 void ServiceWiring::wireVolume(AppServices& services) {
@@ -70,5 +186,7 @@ bool ServiceWiring::handleVolumeKey(AppServices& services, MediaKey key, bool fi
     }
     return true;
 }
+
+void ServiceWiring::startMedia(AppServices& services) { services.media().start(); }
 
 }  // namespace velto

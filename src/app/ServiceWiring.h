@@ -1,10 +1,15 @@
 #pragma once
 
+#include "core/timers/TimerCenter.h"
 #include "platform/MediaKeyTap.h"
+
+#include <QString>
+#include <QUuid>
 
 namespace velto {
 
 class AppServices;
+struct TaskItem;
 
 // Connects the container's services to each other, once, at start-up: after the container, the
 // modules, the notch and the commands exist, and before the updater, the notch windows and the
@@ -22,6 +27,19 @@ public:
 
     static void start(AppServices& services);
 
+    // What a finished countdown or pomodoro phase says, in the feed and in the notification.
+    struct TimerNotice {
+        QString title;
+        QString detail;
+        QString symbol;
+        bool operator==(const TimerNotice&) const = default;
+    };
+    static TimerNotice timerNotice(const TimerCenter::Completion& completion);
+    // The timer-completion rule: the notice as a success in the feed (source "timers"), the
+    // sound "Glass" when the settings ask for it, and a desktop notification with a fresh
+    // identifier, its answer unused.
+    static void announceTimerCompletion(AppServices& services, const TimerCenter::Completion& completion);
+
     // The volume settings rule: with the indicator on, the audio service runs and the volume keys
     // are taken when the user lets the application replace the desktop's indicator (given back
     // otherwise); with it off, the keys are given back and the audio service keeps running.
@@ -36,8 +54,29 @@ public:
     // A change counts as made by a key this soon after the key.
     static constexpr double keyPressWindow = 0.35;
 
+    // The task-reminder rule, run for every task whose reminder may have changed: its pending
+    // notification is withdrawn, and an open task due later than now gets "Lembrete" with its
+    // title at its due time. The notifier keeps it across restarts.
+    static void taskReminderChanged(AppServices& services, const TaskItem& task);
+    // "task." and the task's id: the notification of a task's reminder.
+    static QString taskReminderIdentifier(const QUuid& taskID);
+
+    // The shelf's clean-up runs at start-up and then every six hours, looked at every ten minutes
+    // so that it is never later than that (also after the machine slept).
+    static constexpr double shelfCleanInterval = 6 * 3600;
+    static constexpr double shelfCleanCheck = 600;
+
 private:
+    // The notch folder's migration, the forgetting of vanished files, and job outputs to the shelf.
+    static void wireShelf(AppServices& services);
+    // One clean-up now, then the repeating one.
+    static void scheduleShelfCleaning(AppServices& services);
+    static void cleanShelf(AppServices& services);
+    static void wireTaskReminders(AppServices& services);
+    static void wireTimers(AppServices& services);
     static void wireVolume(AppServices& services);
+    // The media service follows the players from launch.
+    static void startMedia(AppServices& services);
 };
 
 }  // namespace velto

@@ -1,16 +1,18 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 #include <QStringList>
 #include <QUrl>
 
+#include <expected>
 #include <optional>
 
 namespace velto {
 
 // What the desktop does with files and addresses on the application's behalf: show files in the
-// file manager, open a file in its application or an address in the browser or mail program.
-// Neither call waits for the program it starts. Main thread.
+// file manager, open a file in its application or an address in the browser or mail program, and
+// move files to the Trash. Neither reveal nor open waits for the program it starts. Main thread.
 class Workspace {
 public:
     virtual ~Workspace() = default;
@@ -21,6 +23,10 @@ public:
     // Opens a file of this machine in its default application, or an http, https or mailto
     // address; anything else is refused with false.
     virtual bool open(const QUrl& fileOrAddress) = 0;
+    // Moves a file or folder (a link as the link) to the desktop's Trash and returns where it now
+    // lies there; the system's reason otherwise, and then it stays where it was. Nothing is ever
+    // deleted, also when no Trash can take it (another volume without a Trash of its own).
+    virtual std::expected<QString, QString> trash(const QString& path) = 0;
 };
 
 // The part of a reveal every desktop shares: the files of this machine among `items`, as

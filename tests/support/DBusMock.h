@@ -1,12 +1,15 @@
 #pragma once
 
 // A stand-in for a system service on the desktop session's buses: python3-dbusmock with one of its
-// templates (upower, networkmanager, bluez5, notification_daemon), started for one test and ended
-// with it. The system-bus ones go on the session's second bus (DBUS_SYSTEM_BUS_ADDRESS, set by
-// scripts/desktop-session), never on the machine's own.
+// templates (upower, networkmanager, bluez5, notification_daemon), or a bare object the test
+// builds through the mock interface, started for one test and ended with it. The system-bus ones
+// go on the session's second bus (DBUS_SYSTEM_BUS_ADDRESS, set by scripts/desktop-session), never
+// on the machine's own.
 //
 //   test::DBusMock upower("upower");
 //   upower.mock("/org/freedesktop/UPower", "AddDischargingBattery", {"bat0", "Bateria", 47.0, qint64(3600)});
+//   test::DBusMock player(test::DBusMock::Object{"org.mpris.MediaPlayer2.x", "/org/mpris/MediaPlayer2",
+//                                                "org.mpris.MediaPlayer2"});
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -46,20 +49,21 @@ public:
 
     // `parameters` is the template's parameters as JSON, e.g. R"({"OnBattery": true})".
     explicit DBusMock(const QString& templateName, const QString& parameters = {})
-        : m_template(describe(templateName)) {
+        : m_template(describe(templateName)), m_busName(QString::fromLatin1(m_template.busName)) {
         QStringList args{"-m", "dbusmock", m_template.systemBus ? "--system" : "--session", "--template",
                          templateName};
         if (!parameters.isEmpty()) args << "--parameters" << parameters;
-        // Debian's python3 with its dbusmock package, whatever python3 comes first in PATH.
-        m_process.setProgram(QStringLiteral("/usr/bin/python3"));
-        m_process.setArguments(args);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        // A test that crashes or times out takes its stand-in with it, so that the next test can
-        // own the bus name.
-        m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-        m_process.start();
-        const bool up = QTest::qWaitFor([&] { return owned(); }, 15000);
-        EXPECT_TRUE(up) << "dbusmock " << templateName.toStdString() << " did not start";
+        launch(args);
+    }
+
+    // A bare object on the session bus: the name serving `path`, `interface` its main interface.
+    struct Object {
+        QString busName;
+        QString path;
+        QString interface;
+    };
+    explicit DBusMock(const Object& object) : m_template{"", "", false}, m_busName(object.busName) {
+        launch({"-m", "dbusmock", "--session", object.busName, object.path, object.interface});
     }
     ~DBusMock() { stop(); }
     DBusMock(const DBusMock&) = delete;
@@ -79,15 +83,14 @@ public:
     bool owned() const {
         const QDBusMessage reply = bus().call(QDBusMessage::createMethodCall(
             "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner")
-                                                  << QString::fromLatin1(m_template.busName));
+                                                  << m_busName);
         return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
     }
 
     // A method of any interface of the stand-in; the reply's arguments (the test fails on an error).
     QVariantList call(const QString& path, const QString& interface, const QString& method,
                       const QVariantList& args = {}) {
-        QDBusMessage message =
-            QDBusMessage::createMethodCall(QString::fromLatin1(m_template.busName), path, interface, method);
+        QDBusMessage message = QDBusMessage::createMethodCall(m_busName, path, interface, method);
         message.setArguments(args);
         const QDBusMessage reply = bus().call(message, QDBus::Block, 5000);
         EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage)
@@ -126,7 +129,21 @@ public:
     }
 
 private:
+    void launch(const QStringList& args) {
+        // Debian's python3 with its dbusmock package, whatever python3 comes first in PATH.
+        m_process.setProgram(QStringLiteral("/usr/bin/python3"));
+        m_process.setArguments(args);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // A test that crashes or times out takes its stand-in with it, so that the next test can
+        // own the bus name.
+        m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        m_process.start();
+        const bool up = QTest::qWaitFor([&] { return owned(); }, 15000);
+        EXPECT_TRUE(up) << "dbusmock " << m_busName.toStdString() << " did not start";
+    }
+
     Template m_template;
+    QString m_busName;
     QProcess m_process;
 };
 

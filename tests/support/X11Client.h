@@ -90,6 +90,32 @@ public:
         return found;
     }
 
+    // Whether `upper` shows above `lower`: their top-level windows (the window manager's frames)
+    // in the root's stacking order, bottom to top.
+    bool isStackedAbove(xcb_window_t upper, xcb_window_t lower) const {
+        auto topLevel = [this](xcb_window_t w) {
+            for (;;) {
+                auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+                if (!tree) return xcb_window_t(XCB_NONE);
+                const xcb_window_t parent = tree->parent;
+                std::free(tree);
+                if (parent == root() || parent == XCB_NONE) return w;
+                w = parent;
+            }
+        };
+        const xcb_window_t a = topLevel(upper), b = topLevel(lower);
+        auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root()), nullptr);
+        if (!tree) return false;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        int ia = -1, ib = -1;
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            if (children[i] == a) ia = i;
+            if (children[i] == b) ib = i;
+        }
+        std::free(tree);
+        return ia >= 0 && ib >= 0 && ia > ib;
+    }
+
     // Waits for the server to have handled every request sent so far.
     void sync() const { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
 

@@ -23,7 +23,7 @@ QString DropAction::id() const {
 QString DropAction::title() const {
     switch (m_kind) {
     case Kind::open: return QStringLiteral("Abrir");
-    case Kind::reveal: return QStringLiteral("Mostrar no Finder");
+    case Kind::reveal: return QStringLiteral("Mostrar no gerenciador de arquivos");
     case Kind::copyPath: return QStringLiteral("Copiar caminho");
     case Kind::copyContent: return QStringLiteral("Copiar");
     }

@@ -16,6 +16,11 @@ std::optional<QUrl> DroppedItem::fileURL() const {
     return std::nullopt;
 }
 
+QVariant DroppedItem::shareable() const {
+    if (m_kind == Kind::text) return m_text;
+    return m_url;
+}
+
 size_t qHash(const DroppedItem& item, size_t seed) {
     // The case first, then the payload.
     seed = qHashMulti(seed, static_cast<int>(item.kind()));

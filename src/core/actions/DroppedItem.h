@@ -3,6 +3,7 @@
 #include <QHashFunctions>
 #include <QString>
 #include <QUrl>
+#include <QVariant>
 
 #include <optional>
 
@@ -27,6 +28,9 @@ public:
     // stable within one run only; nothing stores these ids.
     QString id() const;
     std::optional<QUrl> fileURL() const;
+    // What a sharing service receives for the item: the address of a file or link (QUrl), the
+    // text itself (QString).
+    QVariant shareable() const;
 
     bool operator==(const DroppedItem& other) const {
         return m_kind == other.m_kind && m_url == other.m_url && m_text == other.m_text;

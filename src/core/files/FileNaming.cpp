@@ -1,5 +1,7 @@
 #include "core/files/FileNaming.h"
 
+#include "core/support/Trimming.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
@@ -28,15 +30,6 @@ QString join(const QString& folder, const QString& name) {
     if (folder.isEmpty()) return name;
     if (folder.endsWith(QLatin1Char('/'))) return folder + name;
     return folder + QLatin1Char('/') + name;
-}
-
-bool isTrimmable(QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; }
-
-QString trimmedSpaces(const QString& text) {
-    qsizetype from = 0, to = text.size();
-    while (from < to && isTrimmable(text[from])) ++from;
-    while (to > from && isTrimmable(text[to - 1])) --to;
-    return text.mid(from, to - from);
 }
 
 qsizetype graphemeCount(const QString& text) {
@@ -114,6 +107,19 @@ QString uniqueURL(const QString& path, const ExistsTest& exists) {
         }
     }
     for (;; ++n) {
+        QString name = base + QLatin1Char(' ') + QString::number(n);
+        if (!extension.isEmpty()) name += QLatin1Char('.') + extension;
+        const QString candidate = join(folder, name);
+        if (!exists(candidate)) return candidate;
+    }
+}
+
+QString numberedFromTwo(const QString& path, const ExistsTest& exists) {
+    if (!exists(path)) return path;
+    const QString folder = folderOf(path);
+    const QString extension = extensionOf(path);
+    const QString base = baseNameOf(path);
+    for (std::int64_t n = 2;; ++n) {
         QString name = base + QLatin1Char(' ') + QString::number(n);
         if (!extension.isEmpty()) name += QLatin1Char('.') + extension;
         const QString candidate = join(folder, name);

@@ -30,6 +30,14 @@ QString baseNameOf(const QString& path);
 // extension. A base that already ends in a space and a number continues that number.
 QString uniqueURL(const QString& path, const ExistsTest& exists = FileNaming::exists);
 
+// The location itself when free; else the base name, a space and a number counting from 2, then
+// the extension, whatever the base ends in ("a 2.png" gives "a 2 2.png"). A file going back to
+// its folder keeps its whole name this way.
+QString numberedFromTwo(const QString& path, const ExistsTest& exists = FileNaming::exists);
+
+// How a free name is chosen from a wanted one: uniqueURL or numberedFromTwo.
+using NameRule = QString (*)(const QString& path, const ExistsTest& exists);
+
 // A free location for an output made from `source`: its base name, a space and the suffix, with the
 // given extension (else the source's), in the given folder (else the source's).
 QString output(const QString& source, const std::optional<QString>& folder = std::nullopt,

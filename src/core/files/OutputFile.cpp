@@ -4,9 +4,12 @@
 
 #include <QFile>
 #include <QSet>
+#include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -18,21 +21,31 @@ namespace {
 // Enough for any real folder; only a folder that keeps filling as fast as we look ends the search.
 constexpr int kMaxAttempts = 10000;
 
-enum class Attempt { done, taken, failed };
+// `otherFileSystem`: a rename that would have to cross file systems (EXDEV).
+enum class Attempt { done, taken, failed, otherFileSystem };
 
-// Walks the free names from `path`; a name that turned out taken is skipped even when the
-// existence test still calls it free. An attempt that fails fills `error`.
+using Options = OutputFile::Options;
+
+Options withExists(const FileNaming::ExistsTest& exists) {
+    Options options;
+    options.exists = exists;
+    return options;
+}
+
+// Walks the free names from `path` by the options' rule; a name that turned out taken is skipped
+// even when the existence test still calls it free. An attempt that fails fills `error`.
 template <class Try>
-std::expected<QString, FileError> claimFreeName(const QString& path, const FileNaming::ExistsTest& exists, Try attempt) {
+std::expected<QString, FileError> claimFreeName(const QString& path, const Options& options, Try attempt) {
     QSet<QString> taken;
-    const FileNaming::ExistsTest isTaken = [&](const QString& p) { return taken.contains(p) || exists(p); };
+    const FileNaming::ExistsTest isTaken = [&](const QString& p) { return taken.contains(p) || options.exists(p); };
     for (int i = 0; i < kMaxAttempts; ++i) {
-        const QString candidate = FileNaming::uniqueURL(path, isTaken);
+        const QString candidate = options.naming(path, isTaken);
         FileError error;
         switch (attempt(candidate, error)) {
         case Attempt::done: return candidate;
         case Attempt::taken: taken.insert(candidate); break;
-        case Attempt::failed: return std::unexpected(error);
+        case Attempt::failed:
+        case Attempt::otherFileSystem: return std::unexpected(error);
         }
     }
     return std::unexpected(FileError::fromErrno(EEXIST, path));
@@ -71,19 +84,46 @@ std::expected<Parent, int> openParent(const QString& path) {
     return Parent{std::move(fd), std::move(name)};
 }
 
-// Copies regular data from `in` to `out`; extents are shared where the file system can.
-int copyData(int in, int out) {
-    bool plain = false;
+// Copies regular data from `in` to `out`: extents shared where the file system can
+// (copy_file_range), else copied inside the kernel (sendfile), else read and written. With
+// `writeBack`, each piece is handed to the disk as soon as it is written and the piece before it
+// is waited for, so the flush at the end has little left to do and the dirty pages stay few.
+int copyData(int in, int out, const std::function<int(qint64)>* fault, bool writeBack) {
+    enum class Way { share, kernel, plain } way = Way::share;
     std::vector<char> buffer;
+    qint64 written = 0;
+    qint64 handedOver = 0;  // the end of the pieces already handed to the disk
+    // A test's fault sees the data in pieces it can fail between.
+    const bool injected = fault && *fault;
+    const size_t piece = injected ? size_t(1) << 20 : writeBack ? size_t(1) << 23 : size_t(1) << 30;
+    const auto wrote = [&](ssize_t n) {
+        written += n;
+        if (!writeBack || written - handedOver < qint64(piece)) return;
+        if (handedOver > 0)
+            ::sync_file_range(out, 0, handedOver,
+                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+        ::sync_file_range(out, handedOver, written - handedOver, SYNC_FILE_RANGE_WRITE);
+        handedOver = written;
+    };
+    const auto fallsBack = [](int error) {
+        return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+    };
     for (;;) {
-        if (!plain) {
-            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
-            if (n > 0) continue;
+        if (injected)
+            if (const int error = (*fault)(written)) return error;
+        if (way != Way::plain) {
+            const ssize_t n = way == Way::share ? ::copy_file_range(in, nullptr, out, nullptr, piece, 0)
+                                                : ::sendfile(out, in, nullptr, piece);
+            if (n > 0) {
+                wrote(n);
+                continue;
+            }
             if (n == 0) return 0;
             if (errno == EINTR) continue;
-            if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
-            plain = true;
-            buffer.resize(1 << 20);
+            if (!fallsBack(errno)) return errno;
+            way = way == Way::share ? Way::kernel : Way::plain;
+            if (way == Way::plain) buffer.resize(std::min(piece, size_t(1) << 23));
+            continue;
         }
         const ssize_t got = ::read(in, buffer.data(), buffer.size());
         if (got == 0) return 0;
@@ -99,12 +139,17 @@ int copyData(int in, int out) {
             }
             done += put;
         }
+        wrote(got);
     }
 }
 
 // Copies one entry of an open folder into another, links as links, never following one.
 class TreeCopy {
 public:
+    // `durable`: every regular file is flushed to disk before it is closed.
+    explicit TreeCopy(const std::function<int(qint64)>* fault = nullptr, bool durable = false)
+        : m_fault(fault), m_durable(durable) {}
+
     // The entry's own status, read without following it.
     int copy(int srcDir, const char* srcName, int dstDir, const char* dstName, const struct stat& st) {
         m_top = true;
@@ -143,9 +188,10 @@ private:
             const int out = ::openat(dstDir, dstName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
             if (out < 0) return errno;
             created();
-            int error = copyData(in.get(), out);
+            int error = copyData(in.get(), out, m_fault, m_durable);
             if (!error && ::fchmod(out, keptMode(st)) != 0) error = errno;
             if (!error && ::futimens(out, times) != 0) error = errno;
+            if (!error && m_durable && ::fdatasync(out) != 0) error = errno;
             if (::close(out) != 0 && !error) error = errno;
             return error;
         }
@@ -214,6 +260,8 @@ private:
         return 0;
     }
 
+    const std::function<int(qint64)>* m_fault;
+    const bool m_durable;
     const uid_t m_self = ::geteuid();
     bool m_top = true;
     bool m_madeTop = false;
@@ -239,16 +287,15 @@ std::expected<Source, FileError> openSource(const QString& path) {
 
 // Copies `source` to exactly `candidate`; EEXIST at the top means the name is taken. A failed copy
 // leaves nothing of itself behind.
-Attempt copyOnce(const Source& source, const QString& candidate, FileError& error, bool sync) {
+Attempt copyOnce(const Source& source, const QString& candidate, const Options& options, FileError& error) {
     auto target = openParent(candidate);
     if (!target) {
         error = FileError::fromErrno(target.error(), candidate);
         return Attempt::failed;
     }
-    TreeCopy copy;
-    int code = copy.copy(source.parent.fd.get(), source.parent.name.constData(), target->fd.get(),
-                         target->name.constData(), source.st);
-    if (code == 0 && sync && ::syncfs(target->fd.get()) != 0) code = errno;
+    TreeCopy copy(&options.copyFault);
+    const int code = copy.copy(source.parent.fd.get(), source.parent.name.constData(), target->fd.get(),
+                               target->name.constData(), source.st);
     if (code == 0) return Attempt::done;
     if (copy.madeTop()) filetree::removeEntry(target->fd.get(), target->name.constData());
     else if (code == EEXIST) return Attempt::taken;
@@ -256,14 +303,13 @@ Attempt copyOnce(const Source& source, const QString& candidate, FileError& erro
     return Attempt::failed;
 }
 
-// One try at moving `source` to exactly `candidate` without replacing anything there.
-Attempt moveOnce(const Source& source, const QString& candidate, FileError& error) {
-    const QByteArray from = QFile::encodeName(source.path);
+// One try at renaming `from` to exactly `candidate` without replacing anything there.
+Attempt renameOnce(const QString& fromPath, bool folder, const QString& candidate, FileError& error) {
+    const QByteArray from = QFile::encodeName(fromPath);
     const QByteArray to = QFile::encodeName(candidate);
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return Attempt::done;
     int code = errno;
     if (code == EEXIST) return Attempt::taken;
-    const bool folder = S_ISDIR(source.st.st_mode);
     if (code == EINVAL || code == ENOSYS) {
         // A file system without no-replace renames. A hard link claims a name just as exclusively;
         // a folder may replace an empty folder, so an exclusive mkdir claims the name first (if
@@ -284,34 +330,62 @@ Attempt moveOnce(const Source& source, const QString& candidate, FileError& erro
             if (code == EEXIST) return Attempt::taken;
         }
     }
-    if (code != EXDEV) {
-        error = FileError::fromErrno(code, code == ENOENT ? source.path : candidate);
-        return Attempt::failed;
+    if (code == EXDEV) return Attempt::otherFileSystem;
+    error = FileError::fromErrno(code, code == ENOENT ? fromPath : candidate);
+    return Attempt::failed;
+}
+
+// Moves `source` across file systems into the folder of `target`: a whole copy under a hidden
+// name, flushed, then put at a name that `claim` finds free (by renaming the hidden copy), and only
+// then the source goes. Returns where the copy was put.
+template <class Claim>
+std::expected<QString, FileError> moveAcross(const Source& source, const QString& target, const Options& options,
+                                             Claim claim) {
+    auto folder = openParent(target);
+    if (!folder) return std::unexpected(FileError::fromErrno(folder.error(), target));
+    const QByteArray hiddenName =
+        ".velto-move-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toLatin1();
+    const QString hidden = FileNaming::folderOf(target) + QLatin1Char('/') + QString::fromLatin1(hiddenName);
+    const int dirFd = folder->fd.get();
+    const bool isFolder = S_ISDIR(source.st.st_mode);
+
+    // Each file of a single-file move is flushed as it is written; a folder's many files are
+    // flushed together at the end.
+    TreeCopy copy(&options.copyFault, !isFolder);
+    int code = copy.copy(source.parent.fd.get(), source.parent.name.constData(), dirFd, hiddenName.constData(),
+                         source.st);
+    if (code == 0 && isFolder && ::syncfs(dirFd) != 0) code = errno;
+    if (code != 0) {
+        if (copy.madeTop()) filetree::removeEntry(dirFd, hiddenName.constData());
+        return std::unexpected(FileError::fromErrno(code, copy.sourceFailed() ? source.path : target));
     }
 
-    // Another file system: a complete, flushed copy first, then the source goes.
-    const Attempt copied = copyOnce(source, candidate, error, true);
-    if (copied != Attempt::done) return copied;
-    const int dirFd = source.parent.fd.get();
+    auto placed = claim(hidden, isFolder);
+    if (!placed) {
+        filetree::removeEntry(dirFd, hiddenName.constData());
+        return placed;
+    }
+    // The new name reaches the disk before the source goes.
+    ::fsync(dirFd);
+
+    const int sourceDir = source.parent.fd.get();
     const char* name = source.parent.name.constData();
-    if (!folder) {
-        if (::unlinkat(dirFd, name, 0) == 0) return Attempt::done;
+    if (!isFolder) {
+        if (::unlinkat(sourceDir, name, 0) == 0) return placed;
         // The source stays whole, so the copy goes and nothing is doubled.
-        error = FileError::fromErrno(errno, source.path);
-        filetree::remove(candidate);
-        return Attempt::failed;
+        const FileError failed = FileError::fromErrno(errno, source.path);
+        filetree::remove(*placed);
+        return std::unexpected(failed);
     }
-    if (const int failure = filetree::removeEntry(dirFd, name); failure != 0 && failure != ENOENT) {
-        error = FileError::fromErrno(failure, source.path);
-        return Attempt::failed;
-    }
-    return Attempt::done;
+    if (const int failure = filetree::removeEntry(sourceDir, name); failure != 0 && failure != ENOENT)
+        return std::unexpected(FileError::fromErrno(failure, source.path));
+    return placed;
 }
 
 }  // namespace
 
 std::expected<QString, FileError> OutputFile::create(const QString& path, const FileNaming::ExistsTest& exists) {
-    return claimFreeName(path, exists, [](const QString& candidate, FileError& error) {
+    return claimFreeName(path, withExists(exists), [](const QString& candidate, FileError& error) {
         const int fd = ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             ::close(fd);
@@ -324,7 +398,7 @@ std::expected<QString, FileError> OutputFile::create(const QString& path, const 
 }
 
 std::expected<QString, FileError> OutputFile::makeFolder(const QString& path, const FileNaming::ExistsTest& exists) {
-    return claimFreeName(path, exists, [](const QString& candidate, FileError& error) {
+    return claimFreeName(path, withExists(exists), [](const QString& candidate, FileError& error) {
         if (::mkdir(QFile::encodeName(candidate).constData(), 0777) == 0) return Attempt::done;
         if (errno == EEXIST) return Attempt::taken;
         error = FileError::fromErrno(errno, candidate);
@@ -334,30 +408,58 @@ std::expected<QString, FileError> OutputFile::makeFolder(const QString& path, co
 
 std::expected<QString, FileError> OutputFile::moveToFreeName(const QString& source, const QString& target,
                                                              const FileNaming::ExistsTest& exists) {
+    return moveToFreeName(source, target, withExists(exists));
+}
+
+std::expected<QString, FileError> OutputFile::moveToFreeName(const QString& source, const QString& target,
+                                                             const Options& options) {
     auto from = openSource(source);
     if (!from) return std::unexpected(from.error());
-    return claimFreeName(target, exists,
-                         [&](const QString& candidate, FileError& error) { return moveOnce(*from, candidate, error); });
+    const bool folder = S_ISDIR(from->st.st_mode);
+    bool across = false;
+    auto moved = claimFreeName(target, options, [&](const QString& candidate, FileError& error) {
+        const Attempt attempt = renameOnce(source, folder, candidate, error);
+        across = attempt == Attempt::otherFileSystem;
+        return attempt;
+    });
+    if (!across) return moved;
+    return moveAcross(*from, target, options, [&](const QString& hidden, bool isFolder) {
+        return claimFreeName(target, options, [&](const QString& candidate, FileError& error) {
+            return renameOnce(hidden, isFolder, candidate, error);
+        });
+    });
 }
 
 std::expected<void, FileError> OutputFile::moveTo(const QString& source, const QString& target) {
     auto from = openSource(source);
     if (!from) return std::unexpected(from.error());
-    FileError error;
-    switch (moveOnce(*from, target, error)) {
-    case Attempt::done: return {};
-    case Attempt::taken: return std::unexpected(FileError::fromErrno(EEXIST, target));
-    case Attempt::failed: break;
-    }
-    return std::unexpected(error);
+    const auto once = [&](const QString& from, bool folder) -> std::expected<QString, FileError> {
+        FileError error;
+        switch (renameOnce(from, folder, target, error)) {
+        case Attempt::done: return target;
+        case Attempt::taken: return std::unexpected(FileError::fromErrno(EEXIST, target));
+        case Attempt::otherFileSystem: return std::unexpected(FileError::fromErrno(EXDEV, target));
+        case Attempt::failed: break;
+        }
+        return std::unexpected(error);
+    };
+    auto moved = once(source, S_ISDIR(from->st.st_mode));
+    if (!moved && moved.error().code == EXDEV) moved = moveAcross(*from, target, Options{}, once);
+    if (!moved) return std::unexpected(moved.error());
+    return {};
 }
 
 std::expected<QString, FileError> OutputFile::copyToFreeName(const QString& source, const QString& target,
                                                              const FileNaming::ExistsTest& exists) {
+    return copyToFreeName(source, target, withExists(exists));
+}
+
+std::expected<QString, FileError> OutputFile::copyToFreeName(const QString& source, const QString& target,
+                                                             const Options& options) {
     auto from = openSource(source);
     if (!from) return std::unexpected(from.error());
-    return claimFreeName(target, exists, [&](const QString& candidate, FileError& error) {
-        return copyOnce(*from, candidate, error, false);
+    return claimFreeName(target, options, [&](const QString& candidate, FileError& error) {
+        return copyOnce(*from, candidate, options, error);
     });
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <expected>
+#include <functional>
 
 namespace velto {
 
@@ -17,6 +18,17 @@ namespace velto {
 // calls a taken name free costs one more attempt, never a replaced file. Any thread.
 class OutputFile {
 public:
+    // What a call may change beyond its defaults.
+    struct Options {
+        // Proposes names; the claim is exclusive whatever it answers.
+        FileNaming::ExistsTest exists = FileNaming::exists;
+        // Makes the next free name from the wanted one.
+        FileNaming::NameRule naming = FileNaming::uniqueURL;
+        // Stands in for a failing disk in tests: called before each piece of regular data a copy
+        // writes, with the bytes of that file written so far; a non-zero errno fails the copy there.
+        std::function<int(qint64 written)> copyFault;
+    };
+
     // Creates an empty file (O_CREAT | O_EXCL) at `path` or the next free name and returns where.
     // The caller then owns that name and writes its content there.
     static std::expected<QString, FileError> create(const QString& path,
@@ -30,12 +42,17 @@ public:
     // Moves a file, link or folder to `target` or the next free name and returns where.
     // Same file system: renameat2 with RENAME_NOREPLACE (where the file system lacks it, a hard
     // link for a file or link, an exclusive mkdir replaced by the folder for a folder).
-    // Across file systems: a copy as copyToFreeName makes it; the source is removed only after the
-    // whole copy is written and flushed to disk (syncfs). A failed copy removes only its own
-    // partial copy and keeps the source whole. When the copy is complete but the source cannot be
-    // removed entirely, the error names the source; the copy stays.
+    // Across file systems: a whole copy (links as links, modes and times kept) is written under a
+    // hidden ".velto-move-<UUID>" name in the target folder and flushed to disk, then renamed to
+    // the free name without replacing; the source is removed only after that. A failed copy
+    // removes only its own partial copy and keeps the source whole, and an interrupted one never
+    // leaves a file under the target's name. When the copy is complete but the source cannot be
+    // removed entirely, the error names the source (a file's copy is then taken back, a folder's
+    // copy stays).
     static std::expected<QString, FileError> moveToFreeName(const QString& source, const QString& target,
                                                             const FileNaming::ExistsTest& exists = FileNaming::exists);
+    static std::expected<QString, FileError> moveToFreeName(const QString& source, const QString& target,
+                                                            const Options& options);
 
     // Moves as moveToFreeName does, but to exactly `target`: fails with EEXIST (and touches
     // nothing) when anything is there.
@@ -49,6 +66,8 @@ public:
     // made is removed (without following links) and the source is untouched.
     static std::expected<QString, FileError> copyToFreeName(const QString& source, const QString& target,
                                                             const FileNaming::ExistsTest& exists = FileNaming::exists);
+    static std::expected<QString, FileError> copyToFreeName(const QString& source, const QString& target,
+                                                            const Options& options);
 };
 
 }  // namespace velto

@@ -1,5 +1,7 @@
 #include "core/files/PageRanges.h"
 
+#include "core/support/Trimming.h"
+
 #include <QStringList>
 
 #include <optional>
@@ -8,15 +10,6 @@
 namespace velto::PageRanges {
 
 namespace {
-
-bool isTrimmable(QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; }
-
-QString trimmed(const QString& text) {
-    qsizetype from = 0, to = text.size();
-    while (from < to && isTrimmable(text[from])) ++from;
-    while (to > from && isTrimmable(text[to - 1])) --to;
-    return text.mid(from, to - from);
-}
 
 // A decimal integer: an optional sign and ASCII digits only.
 std::optional<std::int64_t> readNumber(const QString& text) {
@@ -37,16 +30,16 @@ std::expected<std::vector<int>, ParseError> parse(const QString& text, int pageC
     std::vector<int> result;
     std::unordered_set<int> seen;
     for (const QString& piece : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QString item = trimmed(piece);
+        const QString item = trimmedSpaces(piece);
         if (item.isEmpty()) continue;
         const QStringList parts = item.split(QLatin1Char('-'), Qt::KeepEmptyParts);
         std::int64_t start = 0, end = 0;
         if (parts.size() == 1) {
-            const auto page = readNumber(trimmed(parts[0]));
+            const auto page = readNumber(trimmedSpaces(parts[0]));
             if (!page) return std::unexpected(ParseError::invalid(item));
             start = end = *page;
         } else if (parts.size() == 2) {
-            const QString first = trimmed(parts[0]), second = trimmed(parts[1]);
+            const QString first = trimmedSpaces(parts[0]), second = trimmedSpaces(parts[1]);
             const auto from = first.isEmpty() ? std::optional<std::int64_t>(1) : readNumber(first);
             const auto to = second.isEmpty() ? std::optional<std::int64_t>(pageCount) : readNumber(second);
             if (!from || !to || *to < *from) return std::unexpected(ParseError::invalid(item));

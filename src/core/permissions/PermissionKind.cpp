@@ -69,7 +69,7 @@ QString explanation(PermissionKind kind) {
     case PermissionKind::screenRecording:
         return QStringLiteral("Capturas de tela e gravações iniciadas por você. Nada é capturado em segundo plano.");
     case PermissionKind::accessibility:
-        return QStringLiteral("Receber as teclas de volume para mostrar o volume no notch no lugar do indicador do macOS. "
+        return QStringLiteral("Receber as teclas de volume para mostrar o volume no notch no lugar do indicador do sistema. "
                               "Só é pedida se você ativar essa opção.");
     case PermissionKind::automation:
         return QStringLiteral("Controlar Música e Spotify (tocar, pausar, avançar) e ler a capa. "

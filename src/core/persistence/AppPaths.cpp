@@ -58,7 +58,7 @@ std::expected<void, FileError> makePrivateFolder(const QString& path) {
         if (::fstat(fd, &st) != 0)
             failure = FileError::fromErrno(errno, path);
         else if (st.st_uid != ::geteuid())
-            failure = FileError{path + QStringLiteral(": owned by another user"), EPERM};
+            failure = FileError{path + QStringLiteral(": owned by another user"), EPERM, {}};
         else if ((st.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0)
             failure = FileError::fromErrno(errno, path);
         ::close(fd);

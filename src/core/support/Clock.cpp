@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace velto {
@@ -10,6 +12,10 @@ namespace velto {
 Clock& Clock::system() {
     static SystemClock clock;
     return clock;
+}
+
+Clock::TimerId Clock::scheduleAt(const QDateTime& when, std::function<void()> action) {
+    return schedule(std::max(0.0, static_cast<double>(now().msecsTo(when)) / 1000.0), std::move(action));
 }
 
 struct SystemClock::Impl {
@@ -62,21 +68,47 @@ Clock::TimerId ManualClock::schedule(double seconds, std::function<void()> actio
     return id;
 }
 
-void ManualClock::cancel(TimerId id) { m_timers.erase(id); }
+Clock::TimerId ManualClock::scheduleAt(const QDateTime& when, std::function<void()> action) {
+    const TimerId id = m_next++;
+    m_alarms.emplace(id, Alarm{when, std::move(action)});
+    return id;
+}
+
+void ManualClock::cancel(TimerId id) {
+    m_timers.erase(id);
+    m_alarms.erase(id);
+}
+
+double ManualClock::elapsedAt(const QDateTime& when) const {
+    return static_cast<double>(m_start.msecsTo(when)) / 1000.0 - m_wallOffset;
+}
 
 void ManualClock::advance(double seconds) {
     const double target = m_elapsed + seconds;
     for (;;) {
-        // The earliest due timer, ties broken by scheduling order.
-        auto best = m_timers.end();
-        for (auto it = m_timers.begin(); it != m_timers.end(); ++it)
-            if (it->second.due <= target + 1e-9 &&
-                (best == m_timers.end() || it->second.due < best->second.due - 1e-12))
-                best = it;
-        if (best == m_timers.end()) break;
-        m_elapsed = std::max(m_elapsed, best->second.due);
-        auto action = std::move(best->second.action);
-        m_timers.erase(best);
+        // The earliest due timer of either kind, ties broken by scheduling order.
+        TimerId best = 0;
+        double bestDue = 0;
+        auto consider = [&](TimerId id, double due) {
+            if (due > target + 1e-9) return;
+            if (best == 0 || due < bestDue - 1e-12 || (std::abs(due - bestDue) <= 1e-12 && id < best)) {
+                best = id;
+                bestDue = due;
+            }
+        };
+        for (const auto& [id, t] : m_timers) consider(id, t.due);
+        for (const auto& [id, a] : m_alarms) consider(id, elapsedAt(a.when));
+        if (best == 0) break;
+        m_elapsed = std::max(m_elapsed, bestDue);
+        std::function<void()> action;
+        if (auto t = m_timers.find(best); t != m_timers.end()) {
+            action = std::move(t->second.action);
+            m_timers.erase(t);
+        } else {
+            auto a = m_alarms.find(best);
+            action = std::move(a->second.action);
+            m_alarms.erase(a);
+        }
         action();
     }
     m_elapsed = target;
@@ -84,6 +116,25 @@ void ManualClock::advance(double seconds) {
 
 void ManualClock::setNow(const QDateTime& when) {
     m_wallOffset = static_cast<double>(m_start.msecsTo(when)) / 1000.0 - m_elapsed;
+    fireReachedAlarms();
+}
+
+void ManualClock::jump(double seconds) {
+    m_wallOffset += seconds;
+    fireReachedAlarms();
+}
+
+void ManualClock::fireReachedAlarms() {
+    for (;;) {
+        auto best = m_alarms.end();
+        for (auto it = m_alarms.begin(); it != m_alarms.end(); ++it)
+            if (it->second.when <= now() && (best == m_alarms.end() || it->second.when < best->second.when))
+                best = it;
+        if (best == m_alarms.end()) return;
+        auto action = std::move(best->second.action);
+        m_alarms.erase(best);
+        action();
+    }
 }
 
 Debouncer::Debouncer(Clock& clock, double delaySeconds, std::function<void()> action)

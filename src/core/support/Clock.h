@@ -21,6 +21,11 @@ public:
     virtual double elapsed() const = 0;
     // Runs `action` once after `seconds`; the returned id cancels it. Ids are never 0.
     virtual TimerId schedule(double seconds, std::function<void()> action) = 0;
+    // Runs `action` once when the wall clock reaches `when`: also when the wall clock is set
+    // forward past it, or the machine slept through it, in a clock that can tell (the platform's
+    // and ManualClock). The base aims a delay measured now, which neither notices. The returned
+    // id cancels it like a delay's. Never runs inside this call, even for a past date.
+    virtual TimerId scheduleAt(const QDateTime& when, std::function<void()> action);
     // Cancelling an id that already fired or was cancelled does nothing.
     virtual void cancel(TimerId id) = 0;
 
@@ -43,17 +48,23 @@ private:
 };
 
 // A clock that moves only when told to; timers due within an advance fire in time order.
+// Its wall time can also jump without monotonic time passing (a clock set by hand or by NTP):
+// then only the timers aimed at a date that the jump reached fire.
 class ManualClock final : public Clock {
 public:
     explicit ManualClock(QDateTime start = QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC));
     QDateTime now() const override;
     double elapsed() const override { return m_elapsed; }
     TimerId schedule(double seconds, std::function<void()> action) override;
+    TimerId scheduleAt(const QDateTime& when, std::function<void()> action) override;
     void cancel(TimerId id) override;
 
     void advance(double seconds);
+    // Sets the wall time; monotonic time stands still.
     void setNow(const QDateTime& when);
-    int pendingCount() const { return static_cast<int>(m_timers.size()); }
+    // Moves the wall time by `seconds` (either way); monotonic time stands still.
+    void jump(double seconds);
+    int pendingCount() const { return static_cast<int>(m_timers.size() + m_alarms.size()); }
 
 private:
     struct Pending {
@@ -61,11 +72,21 @@ private:
         TimerId id;
         std::function<void()> action;
     };
+    struct Alarm {
+        QDateTime when;
+        std::function<void()> action;
+    };
+    // The monotonic time at which the wall clock reaches `when`, with the present offset.
+    double elapsedAt(const QDateTime& when) const;
+    // Fires the date timers the wall clock has reached, earliest first.
+    void fireReachedAlarms();
+
     QDateTime m_start;
     double m_elapsed = 0;
     double m_wallOffset = 0;
     TimerId m_next = 1;
     std::map<TimerId, Pending> m_timers;
+    std::map<TimerId, Alarm> m_alarms;
 };
 
 // A restartable delay: every trigger() pushes the action back by the delay; flush() runs a

@@ -1,6 +1,28 @@
 #include "core/timers/PomodoroConfig.h"
 
+#include "core/timers/TimerMath.h"
+
+#include <algorithm>
+
 namespace velto {
+
+namespace pomodoroPhase {
+QString title(PomodoroPhase phase) {
+    switch (phase) {
+    case PomodoroPhase::focus: return QStringLiteral("Foco");
+    case PomodoroPhase::shortBreak: return QStringLiteral("Pausa curta");
+    case PomodoroPhase::longBreak: return QStringLiteral("Pausa longa");
+    }
+    return {};
+}
+}  // namespace pomodoroPhase
+
+double PomodoroConfig::duration(PomodoroPhase phase) const {
+    std::int64_t minutes = focusMinutes;
+    if (phase == PomodoroPhase::shortBreak) minutes = shortBreakMinutes;
+    if (phase == PomodoroPhase::longBreak) minutes = longBreakMinutes;
+    return static_cast<double>(timer_math::multiplied(std::max<std::int64_t>(minutes, 1), 60));
+}
 
 Json toJson(const PomodoroConfig& c) {
     return Json{{"focusMinutes", c.focusMinutes},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/persistence/JsonCoding.h"
+#include "core/timers/PomodoroPhase.h"
 
 #include <cstdint>
 
@@ -13,6 +14,10 @@ struct PomodoroConfig {
     std::int64_t longBreakMinutes = 15;
     std::int64_t cyclesBeforeLongBreak = 4;
     bool autoAdvance = true;
+
+    // The phase's length in seconds: its minutes, at least 1, × 60 (a count of minutes too large
+    // for 64 bits of seconds gives the largest one).
+    double duration(PomodoroPhase phase) const;
 
     bool operator==(const PomodoroConfig&) const = default;
 };

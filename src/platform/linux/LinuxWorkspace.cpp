@@ -4,6 +4,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
+#include <QFile>
 
 namespace velto {
 
@@ -29,6 +30,13 @@ bool LinuxWorkspace::reveal(const QList<QUrl>& items) {
 bool LinuxWorkspace::open(const QUrl& fileOrAddress) {
     if (!isOpenable(fileOrAddress)) return false;
     return QDesktopServices::openUrl(fileOrAddress);
+}
+
+std::expected<QString, QString> LinuxWorkspace::trash(const QString& path) {
+    QFile file(path);
+    // Afterwards the object names the file in the Trash.
+    if (file.moveToTrash()) return file.fileName();
+    return std::unexpected(file.errorString());
 }
 
 }  // namespace velto

@@ -6,11 +6,13 @@ namespace velto {
 
 // The file manager through org.freedesktop.FileManager1.ShowItems on the session bus (the
 // folder of the first file opened instead when no file manager answers), and files and
-// addresses through the desktop's default applications (xdg-open's choices).
+// addresses through the desktop's default applications (xdg-open's choices), and the freedesktop
+// Trash (files/ and info/<name>.trashinfo in the Trash of the item's volume, the home Trash first).
 class LinuxWorkspace final : public Workspace {
 public:
     bool reveal(const QList<QUrl>& items) override;
     bool open(const QUrl& fileOrAddress) override;
+    std::expected<QString, QString> trash(const QString& path) override;
 };
 
 }  // namespace velto

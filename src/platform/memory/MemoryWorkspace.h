@@ -2,11 +2,14 @@
 
 #include "platform/Workspace.h"
 
+#include <QSet>
+
 #include <vector>
 
 namespace velto {
 
-// Notes what would be shown and opened, under the same rules as the desktop's.
+// Notes what would be shown, opened and trashed, under the same rules as the desktop's. Trashing
+// touches no file: it answers a place in a Trash of its own, or the refusal the test set.
 class MemoryWorkspace final : public Workspace {
 public:
     bool reveal(const QList<QUrl>& items) override {
@@ -19,9 +22,18 @@ public:
         return true;
     }
 
+    std::expected<QString, QString> trash(const QString& path) override {
+        if (refuseTrash.contains(path)) return std::unexpected(QStringLiteral("Lixo indisponível"));
+        trashed.push_back(path);
+        return QStringLiteral("/memory-trash/files/") + path.section(QLatin1Char('/'), -1);
+    }
+
     // Every reveal asked for, as asked (also those that show nothing).
     std::vector<QList<QUrl>> revealed;
     std::vector<QUrl> opened;
+    std::vector<QString> trashed;
+    // Paths whose trashing fails.
+    QSet<QString> refuseTrash;
 };
 
 }  // namespace velto

@@ -9,6 +9,15 @@ namespace velto::CodecModule {
 // reason is logged). Modules stay loaded until the process ends. Any thread.
 void* entry(const QString& name, const char* symbol);
 
+// The object the module's entry point `symbol` makes (a function returning T*), or none when the
+// module cannot be loaded. The module is loaded once; the entry point answers the same object.
+template <class T>
+T* load(const QString& name, const char* symbol) {
+    using Entry = T* (*)();
+    const auto made = reinterpret_cast<Entry>(entry(name, symbol));
+    return made ? made() : nullptr;
+}
+
 // The build folder the modules are written to (generated at configure time).
 QString buildFolder();
 

@@ -5,9 +5,7 @@
 namespace velto {
 
 DocumentCodecs* DocumentCodecs::instance() {
-    using Entry = DocumentCodecs* (*)();
-    static const auto entry = reinterpret_cast<Entry>(CodecModule::entry(QStringLiteral("documents"), "velto_document_codecs"));
-    return entry ? entry() : nullptr;
+    return CodecModule::load<DocumentCodecs>(QStringLiteral("documents"), "velto_document_codecs");
 }
 
 }  // namespace velto

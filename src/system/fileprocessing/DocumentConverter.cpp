@@ -63,7 +63,7 @@ std::expected<QByteArray, FileError> readWhole(const QString& path) {
     if (!info.isFile()) return std::unexpected(FileError::fromErrno(info.exists() ? EINVAL : ENOENT, path));
     if (info.size() > kMaxDocumentBytes) return std::unexpected(FileError::fromErrno(EFBIG, path));
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::unexpected(FileError{file.errorString(), EIO});
+    if (!file.open(QIODevice::ReadOnly)) return std::unexpected(FileError{file.errorString(), EIO, {}});
     return file.readAll();
 }
 
@@ -169,7 +169,7 @@ std::expected<void, DocumentJobError> readPlainText(const QString& path, QTextDo
     if (utf8.hasError())
         return std::unexpected(FileError{QStringLiteral("O arquivo “%1” não pôde ser aberto porque o texto não está em UTF-8.")
                                              .arg(nameOf(path)),
-                                         EILSEQ});
+                                         EILSEQ, {}});
     document.setDefaultFont(plainFont());
     QTextCursor cursor(&document);
     QTextCharFormat black;

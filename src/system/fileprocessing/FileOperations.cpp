@@ -57,7 +57,7 @@ OperationError batchFailure(const FileError& error, const QList<Tracked>& items,
     for (const Tracked& item : stuck)
         text += QStringLiteral("\nNão foi possível devolver o nome de “%1”: ele ficou como “%2”.")
                     .arg(FileNaming::fileNameOf(item.original), FileNaming::fileNameOf(item.current));
-    return OperationError::fileSystem(FileError{text, error.code});
+    return OperationError::fileSystem(FileError{text, error.code, {}});
 }
 
 }  // namespace

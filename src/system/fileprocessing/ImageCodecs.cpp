@@ -5,12 +5,7 @@
 namespace velto {
 
 ImageCodecs* ImageCodecs::instance() {
-    using Entry = ImageCodecs* (*)();
-    static ImageCodecs* codecs = [] {
-        auto entry = reinterpret_cast<Entry>(CodecModule::entry(QStringLiteral("image-codecs"), "velto_image_codecs"));
-        return entry ? entry() : nullptr;
-    }();
-    return codecs;
+    return CodecModule::load<ImageCodecs>(QStringLiteral("image-codecs"), "velto_image_codecs");
 }
 
 }  // namespace velto

@@ -168,7 +168,7 @@ std::expected<QString, FileError> writeOutput(const QString& planned, const QByt
     file.close();
     if (!ok) {
         QFile::remove(*created);
-        return std::unexpected(FileError{*created + QStringLiteral(": ") + reason, 0});
+        return std::unexpected(FileError{*created + QStringLiteral(": ") + reason, 0, {}});
     }
     return *created;
 }

@@ -5,13 +5,7 @@
 namespace velto {
 
 VideoTranscoder* VideoTranscoder::instance() {
-    using Entry = VideoTranscoder* (*)();
-    static VideoTranscoder* transcoder = [] {
-        auto entry =
-            reinterpret_cast<Entry>(CodecModule::entry(QStringLiteral("video-codecs"), "velto_video_transcoder"));
-        return entry ? entry() : nullptr;
-    }();
-    return transcoder;
+    return CodecModule::load<VideoTranscoder>(QStringLiteral("video-codecs"), "velto_video_transcoder");
 }
 
 }  // namespace velto

@@ -41,7 +41,7 @@ DataProtectionStatus::Presentation DataProtectionStatus::presentation() const {
                 Tint::standard};
     case Kind::unavailable:
         return {QStringLiteral("exclamationmark.lock.fill"), QStringLiteral("Chave de criptografia indisponível"),
-                QStringLiteral("O Keychain não liberou a chave (") + m_text +
+                QStringLiteral("O chaveiro do sistema não liberou a chave (") + m_text +
                     QStringLiteral("). Os dados já criptografados foram mantidos intactos e não serão "
                                    "sobrescritos; reinicie o Velto Deck depois de desbloquear o Keychain."),
                 Tint::warning};

@@ -20,12 +20,12 @@ const QString KeychainKeyStore::label = QStringLiteral("Velto Deck — chave dos
 
 QString KeychainError::description() const {
     switch (kind) {
-    case Kind::invalidItem: return QStringLiteral("O item da chave no Keychain está inválido.");
+    case Kind::invalidItem: return QStringLiteral("O item da chave no chaveiro do sistema está inválido.");
     case Kind::lock: return file.description;
     case Kind::status: break;
     }
     if (!secret.message.isEmpty()) return secret.message;
-    return QStringLiteral("Erro do Keychain %1.").arg(secret.code);
+    return QStringLiteral("Erro do chaveiro do sistema %1.").arg(secret.code);
 }
 
 namespace {

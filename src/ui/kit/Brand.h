@@ -4,12 +4,10 @@
 //
 //   QImage glyph = Brand::notchSymbol(18, devicePixelRatio);   // 18 × 12 points, black on clear
 //   QIcon icon(QPixmap::fromImage(glyph)); icon.setIsMask(true);
-//   layout->addWidget(new BrandLogo(20));                      // logo, or the name in bold
 
 #include <QImage>
 #include <QSizeF>
 #include <QString>
-#include <QWidget>
 
 class QSvgRenderer;
 class QPainterPath;
@@ -34,27 +32,6 @@ public:
     static QPainterPath notchSymbolPath(const QRectF& image, double width);
     // The glyph filled with opaque black on a transparent image, to be used as a mask (template).
     static QImage notchSymbol(double width, double devicePixelRatio = 1.0);
-};
-
-// The logo at a height, in the palette's primary colour; the name in bold when there is no logo.
-class BrandLogo : public QWidget {
-    Q_OBJECT
-public:
-    explicit BrandLogo(double height, QWidget* parent = nullptr);
-    // For a logo other than the bundled one; null shows the name.
-    BrandLogo(double height, QSvgRenderer* logo, QWidget* parent);
-
-    bool showsName() const { return m_logo == nullptr; }
-    QSize sizeHint() const override;
-    // The logo's width over its height, with the height taken as at least 1.
-    static double aspectRatio(QSizeF logoSize);
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    double m_height;
-    QSvgRenderer* m_logo;
 };
 
 }  // namespace velto::kit

@@ -22,13 +22,15 @@ void EdgeFade::setActive(bool active) {
 }
 
 void EdgeFade::draw(QPainter* painter) {
-    if (!m_active) {
-        drawSource(painter);
-        return;
-    }
+    // Inactive, the source is still drawn through its pixmap: drawn straight onto the window, a
+    // scroll area's rows that were shown after others went stayed unpainted.
     QPoint offset;
     QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::PadToEffectiveBoundingRect);
     if (pixmap.isNull()) return;
+    if (!m_active) {
+        painter->drawPixmap(offset, pixmap);
+        return;
+    }
 
     const qreal ratio = pixmap.devicePixelRatio();
     const qreal logicalWidth = pixmap.width() / ratio;

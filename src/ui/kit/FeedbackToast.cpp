@@ -1,9 +1,12 @@
 #include "ui/kit/FeedbackToast.h"
 
 #include "ui/kit/Blur.h"
-#include "ui/kit/RevealLink.h"
+#include "ui/kit/GlassCard.h"
+#include "ui/kit/NotchCard.h"
+#include "ui/kit/RevealInFinderLink.h"
+#include "ui/kit/Shapes.h"
 #include "ui/kit/Stack.h"
-#include "ui/kit/Surfaces.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/kit/Text.h"
 
 #include <QFileInfo>

@@ -9,7 +9,7 @@
 // The widget is the pill plus room for its shadow: place it by pillRect() (margins()).
 
 #include "core/activity/ActivityEvent.h"
-#include "ui/kit/Palette.h"
+#include "ui/kit/NotchPalette.h"
 
 #include <QList>
 #include <QUrl>

@@ -1,8 +1,10 @@
 #include "ui/kit/KeyCap.h"
 
 #include "ui/kit/Fonts.h"
-#include "ui/kit/Palette.h"
-#include "ui/kit/Surfaces.h"
+#include "ui/kit/GlassCard.h"
+#include "ui/kit/NotchCard.h"
+#include "ui/kit/NotchPalette.h"
+#include "ui/kit/Shapes.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

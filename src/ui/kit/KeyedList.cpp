@@ -7,7 +7,6 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <set>
 
 namespace velto::kit {
 
@@ -83,7 +82,8 @@ QWidget* KeyedList::row(const QString& key) const {
 
 std::vector<QWidget*> KeyedList::rows() const {
     std::vector<QWidget*> list;
-    for (const QString& key : m_keys) list.push_back(m_entries.at(key).row);
+    list.reserve(m_order.size());
+    for (const Entry* entry : m_order) list.push_back(entry->row);
     return list;
 }
 
@@ -94,27 +94,37 @@ std::optional<QRect> KeyedList::placeOf(const QString& key) const {
 }
 
 void KeyedList::setKeys(const std::vector<QString>& keys, const Factory& make) {
-    Q_ASSERT(std::set<QString>(keys.begin(), keys.end()).size() == keys.size());
-    const std::set<QString> listed(keys.begin(), keys.end());
+    // One lookup per key: each listed entry is stamped with this round, and what is not stamped
+    // afterwards has left.
+    const quint64 round = ++m_round;
+    std::vector<Entry*> order;
+    order.reserve(keys.size());
+    std::vector<QWidget*> entering;
+    for (const QString& key : keys) {
+        auto [it, added] = m_entries.try_emplace(key);
+        Entry& entry = it->second;
+        Q_ASSERT(entry.listedIn != round);  // keys are unique
+        entry.listedIn = round;
+        if (added) {
+            const auto kept = m_kept.find(key);
+            QWidget* row = kept != m_kept.end() ? kept->second : make(key);
+            Q_ASSERT(row);
+            row->setParent(m_content);
+            entry.row = row;
+            entering.push_back(row);
+        }
+        order.push_back(&entry);
+    }
     for (auto it = m_entries.begin(); it != m_entries.end();) {
-        if (listed.contains(it->first)) {
+        if (it->second.listedIn == round) {
             ++it;
             continue;
         }
         retire(it->second.row, m_kept.contains(it->first));
         it = m_entries.erase(it);
     }
-    std::vector<QWidget*> entering;
-    for (const QString& key : keys) {
-        if (m_entries.contains(key)) continue;
-        const auto kept = m_kept.find(key);
-        QWidget* row = kept != m_kept.end() ? kept->second : make(key);
-        Q_ASSERT(row);
-        row->setParent(m_content);
-        m_entries[key].row = row;
-        entering.push_back(row);
-    }
     m_keys = keys;
+    m_order = std::move(order);
     relayout(true);
     for (QWidget* row : entering) {
         if (m_transition)
@@ -143,8 +153,8 @@ void KeyedList::relayout(bool animated) {
     m_laying = true;
     const bool vertical = m_orientation == Qt::Vertical;
     int at = 0;
-    for (const QString& key : m_keys) {
-        Entry& entry = m_entries.at(key);
+    for (Entry* listed : m_order) {
+        Entry& entry = *listed;
         QWidget* row = entry.row;
         QRect place;
         if (vertical) {
@@ -170,6 +180,8 @@ void KeyedList::relayout(bool animated) {
 
 void KeyedList::placeRow(Entry& entry, const QRect& place, bool animated) {
     QWidget* row = entry.row;
+    // Most rows of a long list stay where they are when one row moves: nothing to do for them.
+    if (place == entry.place && row->geometry() == place && !(entry.shown && entry.shown->isRunning())) return;
     const bool slides = animated && m_move.kind() != Animation::Kind::none && !entry.place.isNull() &&
                         place.topLeft() != entry.place.topLeft() && row->isVisible();
     entry.place = place;

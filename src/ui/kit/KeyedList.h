@@ -17,16 +17,16 @@
 // Rows are laid out one after another with the list's spacing: a column's rows take its width
 // and their height for that width, a row's cards take their preferred width and its height.
 
-#include "ui/kit/Motion.h"
+#include "ui/kit/Animation.h"
 #include "ui/kit/Transition.h"
 
 #include <QScrollArea>
 #include <QString>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace velto::kit {
@@ -76,6 +76,7 @@ private:
         QWidget* row = nullptr;
         QRect place;                                 // where it goes
         std::unique_ptr<Animated<QPointF>> shown;    // where it is while it slides
+        quint64 listedIn = 0;                        // the last setKeys() that listed it
     };
     class Content;
 
@@ -93,8 +94,12 @@ private:
     Content* m_content;
     EdgeFade* m_edge = nullptr;
     std::vector<QString> m_keys;
-    std::map<QString, Entry> m_entries;
-    std::map<QString, QWidget*> m_kept;
+    // Looked up by key for every row at each change: hashed, so that long lists stay quick. The
+    // entries keep their places in the map while others come and go.
+    std::unordered_map<QString, Entry> m_entries;
+    std::vector<Entry*> m_order;  // the entries of m_keys, in order
+    quint64 m_round = 0;
+    std::unordered_map<QString, QWidget*> m_kept;
 };
 
 }  // namespace velto::kit

@@ -2,8 +2,16 @@
 
 #include "ui/kit/SymbolCatalog.h"
 
+#include <QIcon>
+
 namespace velto::kit {
 
-void initialize() { SymbolCatalog::loadFont(); }
+void initialize() {
+    SymbolCatalog::loadFont();
+    // Outside a desktop that names its icon theme (a bare X session) Qt looks only in hicolor,
+    // which has no file-type icons: every file would show the same generic page.
+    if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QLatin1String("hicolor"))
+        QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+}
 
 }  // namespace velto::kit

@@ -1,13 +1,10 @@
 #include "ui/kit/ProgressRing.h"
 
-#include "ui/kit/Clocks.h"
+#include "ui/kit/FileIconView.h"
+#include "ui/kit/RepeatingClock.h"
+#include "ui/kit/TimelineClock.h"
 
-#include <QFileIconProvider>
-#include <QFileInfo>
-#include <QIcon>
-#include <QMimeDatabase>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <cmath>
 
@@ -27,14 +24,15 @@ double ProgressRing::shownFraction(double progress) {
     return std::max(std::min(progress, 1.0), 0.02);
 }
 
-void ProgressRing::setProgress(std::optional<double> progress) {
+void ProgressRing::setProgress(std::optional<double> progress, bool animated) {
     const bool changed = progress.has_value() != m_progress.has_value() ||
                          (progress && m_progress && !(*progress == *m_progress));
     m_progress = progress;
     if (progress) {
         // Only a turning arc needs frames; a determinate ring repaints on changes alone.
         m_spin->stop();
-        if (changed) m_fraction.animateTo(shownFraction(*progress), kit::Animation::easeOut(0.25));
+        if (changed && animated) m_fraction.animateTo(shownFraction(*progress), kit::Animation::easeOut(0.25));
+        else if (changed) m_fraction.setImmediately(shownFraction(*progress));
     } else {
         m_spin->start();
     }
@@ -72,61 +70,6 @@ void ProgressRing::paintEvent(QPaintEvent*) {
         p.drawArc(circle, -static_cast<int>(std::lround(turned * 16)),
                   -static_cast<int>(std::lround(kIndeterminateArc * 360 * 16)));
     }
-}
-
-FileIconView::FileIconView(const QUrl& url, double size, QWidget* parent) : QWidget(parent), m_url(url), m_size(size) {
-    const int side = static_cast<int>(std::lround(size));
-    setFixedSize(side, side);
-}
-
-void FileIconView::setUrl(const QUrl& url) {
-    m_url = url;
-    update();
-}
-
-QIcon FileIconView::iconFor(const QString& path) {
-    const QFileInfo info(path);
-    if (info.exists()) {
-        if (info.isDir()) {
-            QIcon folder = QIcon::fromTheme(QStringLiteral("folder"));
-            if (!folder.isNull()) return folder;
-        } else {
-            const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
-            QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
-            if (!icon.isNull()) return icon;
-        }
-        QIcon provided = QFileIconProvider().icon(info);
-        if (!provided.isNull()) return provided;
-    }
-    QIcon generic = QIcon::fromTheme(QStringLiteral("text-x-generic"));
-    if (!generic.isNull()) return generic;
-    return QFileIconProvider().icon(QFileIconProvider::File);
-}
-
-void FileIconView::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    // Looked up on every paint: the icon follows the file without any cache of ours.
-    const QIcon icon = iconFor(m_url.toLocalFile());
-    const QPixmap pm = icon.pixmap(size(), devicePixelRatioF());
-    if (!pm.isNull()) {
-        p.drawPixmap(rect(), pm);  // stretched to the square, as the icon is meant to fill it
-        return;
-    }
-    // No icon theme and no style icon: a plain sheet with a folded corner.
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(m_size * 0.18, m_size * 0.08, -m_size * 0.18, -m_size * 0.08);
-    const double fold = r.width() * 0.3;
-    QPainterPath sheet;
-    sheet.moveTo(r.topLeft());
-    sheet.lineTo(r.right() - fold, r.top());
-    sheet.lineTo(r.right(), r.top() + fold);
-    sheet.lineTo(r.bottomRight());
-    sheet.lineTo(r.bottomLeft());
-    sheet.closeSubpath();
-    p.fillPath(sheet, QColor(236, 236, 236));
-    p.setPen(QPen(QColor(150, 150, 150), 1));
-    p.drawPath(sheet);
 }
 
 }  // namespace velto::kit

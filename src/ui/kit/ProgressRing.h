@@ -1,16 +1,13 @@
 #pragma once
 
-// A circular progress indicator and a file's icon.
+// A circular progress indicator.
 //
 //   auto* ring = new ProgressRing(0.4, 2, tint);     // determinate: an arc from twelve o'clock
 //   ring->setProgress(std::nullopt);                 // indeterminate: a 0.3 arc turning every 0.9 s
 //   kit::frame(ring, 16, 16);                        // the caller gives it a square
-//
-//   auto* icon = new FileIconView(QUrl::fromLocalFile(path), 32);
 
-#include "ui/kit/Motion.h"
+#include "ui/kit/Animation.h"
 
-#include <QUrl>
 #include <QWidget>
 
 #include <optional>
@@ -25,9 +22,12 @@ public:
     ProgressRing(std::optional<double> progress, double lineWidth, const QColor& tint, QWidget* parent = nullptr);
     ~ProgressRing() override;
 
-    void setProgress(std::optional<double> progress);
+    // A change of a determinate ring eases to its new length; a clock's steady tick (a countdown's
+    // second) passes `animated` false and lands at once, so that no frames run between ticks.
+    void setProgress(std::optional<double> progress, bool animated = true);
     std::optional<double> progress() const { return m_progress; }
     void setTint(const QColor& tint);
+    QColor tint() const { return m_tint; }
     // The arc's current length as a fraction of the circle (animating towards shownFraction).
     double drawnFraction() const { return m_fraction.value(); }
     bool isSpinning() const;
@@ -48,23 +48,6 @@ private:
     QColor m_tint;
     kit::Animated<double> m_fraction;
     kit::RepeatingClock* m_spin;
-};
-
-class FileIconView : public QWidget {
-    Q_OBJECT
-public:
-    FileIconView(const QUrl& url, double size, QWidget* parent = nullptr);
-    void setUrl(const QUrl& url);
-    QUrl url() const { return m_url; }
-    // The desktop's icon for a path: its type's icon, the folder icon, or a generic one.
-    static QIcon iconFor(const QString& path);
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    QUrl m_url;
-    double m_size;
 };
 
 }  // namespace velto::kit

@@ -59,25 +59,34 @@ RelativeSpan relativeSpan(const QDateTime& date, const QDateTime& now) {
     return {RelativeUnit::second, signedValue(seconds), future};
 }
 
-QString relativeTimeText(const RelativeSpan& span, const QLocale& locale) {
-    // Views ask for many rows at once in one locale: the last formatter is kept (main thread).
-    static QByteArray lastName;
-    static std::unique_ptr<URelativeDateTimeFormatter, FormatterCloser> formatter;
+QString relativeTimeText(const RelativeSpan& span, const QLocale& locale, RelativeStyle style) {
+    // Views ask for many rows at once in one locale: the last formatter of each style is kept
+    // (main thread).
+    struct Cached {
+        QByteArray name;
+        std::unique_ptr<URelativeDateTimeFormatter, FormatterCloser> formatter;
+    };
+    static std::array<Cached, 2> cache;
+    const bool named = style == RelativeStyle::named;
+    Cached& cached = cache[named ? 1 : 0];
     UErrorCode status = U_ZERO_ERROR;
     const QByteArray name = locale.name().toLatin1();
-    if (!formatter || name != lastName) {
-        formatter.reset(ureldatefmt_open(name.constData(), nullptr, UDAT_STYLE_NARROW, UDISPCTX_CAPITALIZATION_NONE,
-                                         &status));
-        lastName = name;
-        if (U_FAILURE(status)) formatter.reset();
+    if (!cached.formatter || name != cached.name) {
+        cached.formatter.reset(ureldatefmt_open(name.constData(), nullptr, named ? UDAT_STYLE_LONG : UDAT_STYLE_NARROW,
+                                                UDISPCTX_CAPITALIZATION_NONE, &status));
+        cached.name = name;
+        if (U_FAILURE(status)) cached.formatter.reset();
     }
-    if (!formatter) return {};
+    if (!cached.formatter) return {};
     // A negative zero keeps "0 seconds ago" in the past.
     const double value = span.value == 0 ? (span.isFuture ? 0.0 : -0.0) : static_cast<double>(span.value);
     std::array<UChar, 128> buffer{};
     status = U_ZERO_ERROR;
     const int32_t length =
-        ureldatefmt_formatNumeric(formatter.get(), value, icuUnit(span.unit), buffer.data(), buffer.size(), &status);
+        named ? ureldatefmt_format(cached.formatter.get(), value, icuUnit(span.unit), buffer.data(), buffer.size(),
+                                   &status)
+              : ureldatefmt_formatNumeric(cached.formatter.get(), value, icuUnit(span.unit), buffer.data(),
+                                          buffer.size(), &status);
     if (U_FAILURE(status)) return {};
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer.data()), length);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
-// A moment told relative to now in the user's language, numeric with narrow unit names
-// ("há 5 min.", "há 2 h", "em 3 dias"), the way the desktop's own relative dates read.
+// A moment told relative to now in the user's language, in one of two styles: numeric with
+// narrow unit names ("há 5 min.", "há 2 h", "em 3 dias"), the way the desktop's own relative
+// dates read, or named with the unit names written out ("agora", "há 5 minutos", "ontem").
 //
 //   label->setText(relativeTimeText(event.date, clock.now(), QLocale()));
+//   label->setText(relativeTimeText(note.updated, clock.now(), QLocale(), RelativeStyle::named));
 
 #include <QDateTime>
 #include <QLocale>
@@ -27,10 +29,17 @@ struct RelativeSpan {
 
 RelativeSpan relativeSpan(const QDateTime& date, const QDateTime& now);
 
-// The span in `locale`'s words, numeric and with narrow units.
-QString relativeTimeText(const RelativeSpan& span, const QLocale& locale);
-inline QString relativeTimeText(const QDateTime& date, const QDateTime& now, const QLocale& locale) {
-    return relativeTimeText(relativeSpan(date, now), locale);
+enum class RelativeStyle {
+    numericNarrow,  // "há 1 dia", "há 5 min."
+    named,          // "ontem", "há 5 minutos": a word where the language has one, units written out
+};
+
+// The span in `locale`'s words.
+QString relativeTimeText(const RelativeSpan& span, const QLocale& locale,
+                         RelativeStyle style = RelativeStyle::numericNarrow);
+inline QString relativeTimeText(const QDateTime& date, const QDateTime& now, const QLocale& locale,
+                                RelativeStyle style = RelativeStyle::numericNarrow) {
+    return relativeTimeText(relativeSpan(date, now), locale, style);
 }
 
 }  // namespace velto::kit

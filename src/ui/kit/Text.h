@@ -1,36 +1,19 @@
 #pragma once
 
-// Text and symbols that take their colour from the palette (or a fixed colour).
+// Text that takes its colour from the palette (or a fixed colour).
 //
 //   auto* title = new kit::Text("Tentar novamente", 12, kit::Weight::medium);   // primary
 //   title->setRole(PaletteRole::secondary);
 //   title->setLineLimit(1);                 // one line, cut at the end with an ellipsis
 //   title->setWrapWidth(360);               // wraps at 360 points (or narrower), lines centred:
 //   title->setAlignment(Qt::AlignHCenter);
-//
-//   auto* icon = new kit::SymbolView("folder", 10.5);   // a glyph box of the symbol's size
-//   icon->setColor(white(0.9));                          // a fixed colour instead of a role
 
 #include "ui/kit/Fonts.h"
-#include "ui/kit/Palette.h"
+#include "ui/kit/Ink.h"
 
 #include <QWidget>
 
-#include <optional>
-
 namespace velto::kit {
-
-// A colour that is either a palette role or fixed.
-class Ink {
-public:
-    Ink(PaletteRole role = PaletteRole::primary) : m_role(role) {}
-    Ink(const QColor& color) : m_color(color) {}
-    QColor resolve(const QWidget* widget) const { return m_color ? *m_color : paletteOf(widget).color(m_role); }
-
-private:
-    PaletteRole m_role = PaletteRole::primary;
-    std::optional<QColor> m_color;
-};
 
 class Text : public QWidget {
     Q_OBJECT
@@ -40,6 +23,7 @@ public:
     void setText(const QString& text);
     QString text() const { return m_text; }
     void setFont(const QFont& font);
+    const QFont& textFont() const { return m_font; }
     void setInk(const Ink& ink);
     void setRole(PaletteRole role) { setInk(Ink(role)); }
     void setColor(const QColor& color) { setInk(Ink(color)); }
@@ -70,30 +54,6 @@ private:
     int m_lineLimit = 0;
     int m_wrapWidth = 0;
     Qt::Alignment m_alignment = Qt::AlignLeft;
-};
-
-class SymbolView : public QWidget {
-    Q_OBJECT
-public:
-    SymbolView(const QString& name, double points, QWidget* parent = nullptr);
-
-    void setName(const QString& name);
-    QString name() const { return m_name; }
-    void setPoints(double points);
-    void setInk(const Ink& ink);
-    void setRole(PaletteRole role) { setInk(Ink(role)); }
-    void setColor(const QColor& color) { setInk(Ink(color)); }
-    QColor color() const { return m_ink.resolve(this); }
-
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    QString m_name;
-    double m_points;
-    Ink m_ink;
 };
 
 }  // namespace velto::kit

@@ -11,7 +11,7 @@
 //
 // Amount 0 is the widget as it is; amount 1 is fully transitioned out.
 
-#include "ui/kit/Motion.h"
+#include "ui/kit/Animation.h"
 
 #include <QGraphicsEffect>
 #include <QImage>
@@ -24,7 +24,6 @@
 class QWidget;
 
 namespace velto::kit {
-
 
 // What a transition does to a widget's drawing at one amount.
 struct TransitionLook {
@@ -110,7 +109,6 @@ private:
     double m_blurredSigma = -1;
     double m_blurredScale = 1;  // the blur's size against the snapshot's
 };
-
 
 // The transition of every content of the notch panel: enters with the blur-fade from 1 to 0 on
 // a spring (0.42 s, 0.82) after 0.1 s, leaves from 0 to 1 ease-in over 0.1 s.

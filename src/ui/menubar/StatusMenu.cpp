@@ -20,8 +20,8 @@ auto text(const char* t) {
 }
 const Row separator{{}, {}, "", "", std::nullopt};
 
-// One row per entry, in menu order. Entries of recording, captures and settings join here as
-// their features land.
+// One row per entry, in menu order: the table is the menu, so that each entry's place, condition
+// and action read together.
 const std::vector<Row>& rows() {
     static const std::vector<Row> table{
         {always,

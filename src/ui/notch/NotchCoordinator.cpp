@@ -11,7 +11,9 @@
 #include "platform/WindowList.h"
 #include "system/display/DragSessionWatcher.h"
 #include "system/display/FullscreenDetector.h"
-#include "ui/kit/Palette.h"
+#include "ui/kit/NotchPalette.h"
+#include "ui/notch/DropIntake.h"
+#include "ui/notch/DropReader.h"
 #include "ui/notch/NotchPanel.h"
 
 #include <QApplication>
@@ -241,7 +243,7 @@ void NotchCoordinator::openFiles(const QList<QUrl>& files) {
     if (!c) return;
     c->model().send(NotchEvent::dragEntered);
     c->model().setDropZone(NotchViewModel::DropZone::actions);
-    c->model().receiveDrop(items);
+    c->model().drops().receive(items);
 }
 
 void NotchCoordinator::toggleFromHotKey() {
@@ -256,7 +258,7 @@ void NotchCoordinator::debugDropAnimation(const QUrl& file, QPointF at) {
     auto* c = preferredController();
     if (!c) return;
     c->model().send(NotchEvent::dragEntered);
-    c->model().startDroplet(at, {DroppedItem::file(file)});
+    c->model().drops().startDroplet(at, {DroppedItem::file(file)});
     QPointer<NotchViewModel> model(&c->model());
     schedule(0.05, [model] {
         if (model) model->send(NotchEvent::dismiss);

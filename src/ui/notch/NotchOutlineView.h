@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/geometry/Rect.h"
-#include "ui/kit/Motion.h"
+#include "ui/kit/Animation.h"
 
 #include <QPainterPath>
 #include <QPointer>

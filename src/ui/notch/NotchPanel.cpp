@@ -2,11 +2,6 @@
 
 #include "platform/OverlayWindow.h"
 
-#include <QDragEnterEvent>
-#include <QMimeData>
-#include <QMouseEvent>
-#include <QRegularExpression>
-#include <QSysInfo>
 #include <QWindow>
 
 namespace velto {
@@ -97,126 +92,6 @@ bool NotchPanel::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::WinIdChange || event->type() == QEvent::Show) applyInputArea();
     return handled;
-}
-
-NotchContainerView::NotchContainerView(QWidget* parent) : QWidget(parent) {
-    setAcceptDrops(true);
-    setMouseTracking(true);
-}
-
-void NotchContainerView::setRootView(QWidget* view) {
-    if (m_root == view) return;
-    delete m_root;
-    m_root = view;
-    if (!view) return;
-    view->setParent(this);
-    view->setGeometry(rect());
-    view->show();
-}
-
-void NotchContainerView::resizeEvent(QResizeEvent*) {
-    if (m_root) m_root->setGeometry(rect());
-}
-
-void NotchContainerView::mouseMoveEvent(QMouseEvent* event) {
-    if (onMouseMoved) onMouseMoved();
-    QWidget::mouseMoveEvent(event);
-}
-
-void NotchContainerView::leaveEvent(QEvent* event) {
-    if (onMouseMoved) onMouseMoved();
-    QWidget::leaveEvent(event);
-}
-
-// Drags that begin in this application (an item dragged out of the panel) are never taken.
-void NotchContainerView::dragEnterEvent(QDragEnterEvent* event) {
-    // Only files, links and text make the notch a drop target: a picture alone does not.
-    if (event->source() || !DropReader::offersContent(event->mimeData())) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    if (onDragTargetChanged) onDragTargetChanged(true);
-    if (onDragMoved) onDragMoved(event->position());
-}
-
-void NotchContainerView::dragMoveEvent(QDragMoveEvent* event) {
-    if (event->source() || !DropReader::offersContent(event->mimeData())) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    if (onDragMoved) onDragMoved(event->position());
-}
-
-void NotchContainerView::dragLeaveEvent(QDragLeaveEvent* event) {
-    event->accept();
-    if (onDragTargetChanged) onDragTargetChanged(false);
-}
-
-void NotchContainerView::dropEvent(QDropEvent* event) {
-    if (event->source()) {
-        event->ignore();
-        return;
-    }
-    const QList<DroppedItem> items = DropReader::items(event->mimeData());
-    if (items.isEmpty()) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    if (onDrop) onDrop(items, event->position());
-}
-
-// A dropped file address is taken only when it names a path on this machine exactly as written:
-// absolute, no other host, no NUL that would cut the path short where the file system reads it.
-std::optional<QUrl> DropReader::localFile(const QUrl& url) {
-    if (!url.isValid() || !url.isLocalFile()) return std::nullopt;
-    // Some applications name this machine in their file addresses.
-    const QString host = url.host();
-    if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0 &&
-        host.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) != 0)
-        return std::nullopt;
-    const QString path = url.path(QUrl::FullyDecoded);
-    if (!path.startsWith(QLatin1Char('/')) || path.contains(QChar(0))) return std::nullopt;
-    return QUrl::fromLocalFile(path);
-}
-
-bool DropReader::offersContent(const QMimeData* data) {
-    return data && (data->hasUrls() || data->hasText());
-}
-
-// Files first, else addresses, else the text: the first reading that finds anything decides.
-QList<DroppedItem> DropReader::items(const QMimeData* data) {
-    QList<DroppedItem> items;
-    if (!data) return items;
-    const QList<QUrl> urls = data->urls();
-    for (const QUrl& url : urls)
-        if (auto file = localFile(url)) items << DroppedItem::file(*file);
-    if (!items.isEmpty()) return items;
-
-    if (!urls.isEmpty()) {
-        for (const QUrl& url : urls)
-            if (url.isValid() && !url.scheme().isEmpty() && !url.isLocalFile()) items << DroppedItem::link(url);
-        return items;
-    }
-
-    if (!data->hasText()) return items;
-    const QString text = data->text().trimmed();
-    if (text.isEmpty()) return items;
-    // Only a web address written in lower case becomes a link; anything else stays text.
-    if (text.startsWith(QLatin1String("http:")) || text.startsWith(QLatin1String("https:"))) {
-        const QUrl url(text, QUrl::StrictMode);
-        if (url.isValid() && !text.contains(QRegularExpression(QStringLiteral("\\s")))) {
-            items << DroppedItem::link(url);
-            return items;
-        }
-    }
-    items << DroppedItem::text(text);
-    return items;
 }
 
 }  // namespace velto

@@ -5,6 +5,8 @@
 #include "core/settings/SettingsStore.h"
 #include "core/state/NotchStateMachine.h"
 #include "core/support/Clock.h"
+#include "system/media/MediaService.h"
+#include "ui/notch/DropIntake.h"
 #include "ui/notch/ModuleRegistry.h"
 
 #include <cmath>
@@ -39,7 +41,8 @@ std::optional<NotchViewModel::DropZone> NotchViewModel::dropZone(int rawValue) {
 
 NotchViewModel::NotchViewModel(quint32 displayID, const NotchMetrics& metrics, NotchDependencies dependencies,
                                QObject* parent)
-    : QObject(parent), m_displayID(displayID), m_metrics(metrics), m_deps(std::move(dependencies)) {
+    : QObject(parent), m_displayID(displayID), m_metrics(metrics), m_deps(std::move(dependencies)),
+      m_drops(std::make_unique<DropIntake>(*this)) {
     Q_ASSERT(m_deps.clock && m_deps.settings && m_deps.modules);
     auto relayout = [this] { Q_EMIT layoutContextChanged(); };
     for (auto signal : {&NotchViewModel::stateChanged, &NotchViewModel::metricsChanged,
@@ -56,10 +59,17 @@ NotchViewModel::NotchViewModel(quint32 displayID, const NotchMetrics& metrics, N
         connect(m_deps.volumeHUD, &VolumeHUDState::isVisibleChanged, this, relayout);
         connect(m_deps.volumeHUD, &VolumeHUDState::isLargeChanged, this, relayout);
     }
+    if (m_deps.media) {
+        connect(m_deps.media, &MediaService::isPlayingChanged, this, relayout);
+        connect(m_deps.media, &MediaService::trackChanged, this, relayout);
+    }
 }
 
-NotchViewModel::~NotchViewModel() {
-    for (auto id : m_timers) m_deps.clock->cancel(id);
+NotchViewModel::~NotchViewModel() = default;
+
+void NotchViewModel::gulp() {
+    ++m_gulpSerial;
+    Q_EMIT gulpSerialChanged();
 }
 
 Clock& NotchViewModel::clock() const { return *m_deps.clock; }
@@ -213,7 +223,8 @@ void NotchViewModel::requestHomePage(int direction) {
 }
 
 bool NotchViewModel::showsMediaWhenCollapsed() const {
-    return settings().showMediaWhenCollapsed && m_deps.mediaHasTrack && m_deps.mediaHasTrack();
+    return settings().showMediaWhenCollapsed && m_deps.media && m_deps.media->isPlaying() &&
+           m_deps.media->track().has_value();
 }
 
 std::optional<NotchViewModel::SideTools> NotchViewModel::sideTools() const {

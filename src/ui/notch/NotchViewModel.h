@@ -6,7 +6,7 @@
 #include "core/state/NotchState.h"
 #include "platform/DeviceState.h"
 #include "platform/DesktopPreferences.h"
-#include "ui/kit/Motion.h"
+#include "ui/kit/Animation.h"
 #include "ui/support/AppCommands.h"
 
 #include <QImage>
@@ -19,16 +19,18 @@
 
 #include <expected>
 #include <functional>
+#include <memory>
 #include <optional>
-#include <set>
 #include <vector>
 
 namespace velto {
 
 class ActivityCenter;
+class DropIntake;
 class Workspace;
 class Clock;
 class HotKeyController;
+class MediaService;
 class ModuleRegistry;
 class NotchModule;
 class SettingsStore;
@@ -48,8 +50,9 @@ struct NotchDependencies {
     HotKeyController* hotKeys = nullptr;   // the shortcuts the panel's hints name
     AppCommands* commands = &noAppCommands();  // settings, search, radial menu; handed to modules
 
-    // The media service is playing and knows the current track (none: false).
-    std::function<bool()> mediaHasTrack;
+    // What plays; media shows beside the collapsed notch while it plays a known track (none:
+    // never).
+    MediaService* media = nullptr;
     // The new-mail banner holds a message (none: false).
     std::function<bool()> mailBannerHasMessage;
     // The keys the front application's smart context offers beside the notch, by id; none when
@@ -173,18 +176,8 @@ public:
     bool prefersReducedMotion() const;
     kit::Animation shapeAnimation() const;
 
-    // Drops: where the items go, the droplet and the removal of items from the drop result.
-    void receiveDrop(const QList<DroppedItem>& items);
-    void removeDroppedItem(const DroppedItem& item);
-    void startDroplet(QPointF start, const QList<DroppedItem>& items);
-
-    // A thumbnail of an image file, at most 160 pixels on its longer side; none for anything that
-    // is not an image, a file of 20,000,000 bytes or more, or an image that does not decode within
-    // the limits. Safe to call off the main thread.
-    static std::optional<QImage> thumbnail(const QUrl& file);
-    // Drop routing tests: an application is a dropped application bundle or desktop entry.
-    static bool isApplication(const DroppedItem& item);
-    static QList<QUrl> shareableFiles(const QList<DroppedItem>& items);
+    // What happens to dropped items, and the droplet's flight.
+    DropIntake& drops() { return *m_drops; }
 
     // The textual form of a presentation in the log.
     static QString describe(const NotchPresentation& presentation);
@@ -209,13 +202,12 @@ Q_SIGNALS:
 
 private:
     const AppSettings& settings() const;
+    // The drop intake sets the dropped items and the droplet and counts the gulps.
+    friend class DropIntake;
     void setDroppedItems(QList<DroppedItem> items);
     void setDroplet(std::optional<Droplet> droplet);
+    void gulp();
     void activateSelected();
-    void moveIntoNotch(const QList<DroppedItem>& items);
-    void post(const ActivityEvent& event);
-    QImage dropletImage(const DroppedItem& item);
-    void loadThumbnail(QUuid droplet, const QUrl& file);
     Clock& clock() const;
 
     quint32 m_displayID;
@@ -239,7 +231,8 @@ private:
     int m_homePageDirection = 0;
     bool m_sideToolsOpen = false;
     std::optional<double> m_presentationChangedAt;
-    std::set<quint64> m_timers;
+    // Last, so that it goes first: it reads the dependencies and the state above until then.
+    std::unique_ptr<DropIntake> m_drops;
 };
 
 }  // namespace velto

@@ -6,7 +6,9 @@
 #include "core/settings/SettingsStore.h"
 #include "platform/FixedSpace.h"
 #include "platform/PointerMonitor.h"
+#include "ui/notch/DropIntake.h"
 #include "ui/notch/MenuTracker.h"
+#include "ui/notch/NotchContainerView.h"
 #include "ui/notch/NotchCoordinates.h"
 #include "ui/notch/NotchOutlineSource.h"
 #include "ui/notch/NotchOutlineView.h"
@@ -79,8 +81,8 @@ NotchWindowController::NotchWindowController(const ScreenDescriptor& screen, Not
         }
     };
     m_container->onDrop = [this](const QList<DroppedItem>& items, QPointF point) {
-        m_model->startDroplet(point, items);
-        m_model->receiveDrop(items);
+        m_model->drops().startDroplet(point, items);
+        m_model->drops().receive(items);
     };
     m_container->onDragMoved = [this](QPointF point) {
         const NotchViewModel::DropZone zone =

@@ -1,9 +1,12 @@
 #include "ui/views/BatteryBadge.h"
 
-#include "ui/kit/Clocks.h"
-#include "ui/kit/Palette.h"
+#include "ui/kit/RepeatingClock.h"
+#include "ui/kit/TimelineClock.h"
+#include "ui/kit/NotchPalette.h"
 #include "ui/kit/Stack.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/kit/Text.h"
+#include "ui/kit/TimelineClock.h"
 
 namespace velto {
 

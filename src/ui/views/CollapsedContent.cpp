@@ -4,13 +4,16 @@
 #include "core/audio/VolumeHUDState.h"
 #include "core/settings/SettingsStore.h"
 #include "ui/kit/FeedbackToast.h"
-#include "ui/kit/Palette.h"
-#include "ui/kit/RevealLink.h"
+#include "ui/kit/NotchPalette.h"
+#include "ui/kit/RevealInFinderLink.h"
 #include "ui/kit/Stack.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/kit/Text.h"
 #include "ui/kit/Transition.h"
+#include "ui/views/FeedbackLine.h"
 #include "ui/views/LargeVolumeHUD.h"
-#include "ui/views/LiveActivityViews.h"
+#include "ui/views/LiveEar.h"
+#include "ui/views/PulsingDot.h"
 #include "ui/views/VolumeHUDRow.h"
 
 #include <cmath>
@@ -20,39 +23,6 @@ namespace velto {
 using kit::Transition;
 
 // --- FeedbackLine ---
-
-FeedbackLine::FeedbackLine(const ActivityEvent& event, Workspace* workspace, QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_TranslucentBackground);
-    m_symbol = new kit::SymbolView(QString(), 12);
-    m_title = new kit::Text(QString(), 12, kit::Weight::medium);
-    m_title->setColor(kit::white(0.92));
-    m_title->setLineLimit(1);
-    m_link = new kit::RevealInFinderLink({}, true, workspace);
-    m_row = kit::container(kit::Stack::horizontal(7).padding(14, 0, 14, 0).add(m_symbol).add(m_title).add(m_link));
-    kit::Stack::horizontal().spring().add(m_row).spring().install(this);
-    setFixedHeight(kHeight);
-    setEvent(event);
-}
-
-void FeedbackLine::setEvent(const ActivityEvent& event) {
-    m_event = event;
-    m_symbol->setName(event.symbol);
-    m_symbol->setColor(kit::FeedbackToast::styleColor(event.style));
-    m_title->setText(event.title);
-    // One element for assistive technology; the detail is not shown here.
-    setAccessibleName(event.title);
-    refreshFiles();
-}
-
-void FeedbackLine::refreshFiles() {
-    const auto files = kit::existingFiles(m_event);
-    m_link->setUrls(files.value_or(QList<QUrl>{}));
-    m_link->setVisible(files.has_value());
-}
-
-void FeedbackLine::showEvent(QShowEvent*) { refreshFiles(); }
-
-QRect FeedbackLine::contentRect() const { return m_row->geometry(); }
 
 // --- rules ---
 
@@ -128,8 +98,18 @@ CollapsedContent::CollapsedContent(const Sources& sources, QWidget* parent) : QW
 
 CollapsedContent::~CollapsedContent() = default;
 
-kit::SymbolView* CollapsedContent::leftEar() const { return m_leftEar; }
-LiveEar* CollapsedContent::rightEar() const { return m_rightEar; }
+kit::SymbolView* CollapsedContent::leftEar() const {
+    return m_earsKind == Ears::liveActivity ? qobject_cast<kit::SymbolView*>(m_leftEar.data()) : nullptr;
+}
+LiveEar* CollapsedContent::rightEar() const {
+    return m_earsKind == Ears::liveActivity ? qobject_cast<LiveEar*>(m_rightEar.data()) : nullptr;
+}
+
+CollapsedContent::Ears CollapsedContent::ears(bool hasLiveActivity, bool showsMedia) {
+    if (hasLiveActivity) return Ears::liveActivity;
+    if (showsMedia) return Ears::media;
+    return Ears::none;
+}
 
 void CollapsedContent::setNotchSize(const QSizeF& size) {
     if (size == m_notch) return;
@@ -169,27 +149,70 @@ void CollapsedContent::retire(QWidget* view, const Transition& transition) {
 void CollapsedContent::refreshEars() {
     const LiveActivity* first = nullptr;
     if (m_sources.activity && !m_sources.activity->live().isEmpty()) first = &m_sources.activity->live().front();
-    if (!first) {
+    const bool media = m_sources.showsMedia && m_sources.showsMedia() && m_sources.makeMediaArtwork &&
+                       m_sources.makeMediaIndicator;
+    const Ears next = ears(first != nullptr, media);
+    const bool chevron = next == Ears::media && m_sources.hasSmartContext && m_sources.hasSmartContext();
+
+    if (next == m_earsKind && m_leftEar && m_rightEar) {
+        if (next == Ears::liveActivity) {
+            auto* symbol = qobject_cast<kit::SymbolView*>(m_leftEar.data());
+            symbol->setName(first->symbol);
+            symbol->setColor(earSymbolColor(first->source));
+            qobject_cast<LiveEar*>(m_rightEar.data())->setActivity(*first);
+            place();
+            return;
+        }
+        // The media widgets follow the player themselves; only the chevron comes and goes.
+        if (next == Ears::media && chevron == m_earChevron) return;
+    }
+    if (next != m_earsKind || !m_leftEar) {
         retire(m_leftEar, earTransition());
-        retire(m_rightEar, earTransition());
         m_leftEar = nullptr;
-        m_rightEar = nullptr;
-        return;
     }
-    if (m_leftEar && m_rightEar) {
-        m_leftEar->setName(first->symbol);
-        m_leftEar->setColor(earSymbolColor(first->source));
-        m_rightEar->setActivity(*first);
-        place();
-        return;
+    retire(m_rightEar, earTransition());
+    m_rightEar = nullptr;
+    m_earsKind = next;
+    m_earChevron = chevron;
+
+    switch (next) {
+    case Ears::none: return;
+    case Ears::liveActivity: {
+        auto* symbol = new kit::SymbolView(first->symbol, 14, this);
+        symbol->setColor(earSymbolColor(first->source));
+        m_leftEar = symbol;
+        m_rightEar = new LiveEar(*first, *m_sources.clock, this);
+        break;
     }
-    m_leftEar = new kit::SymbolView(first->symbol, 14, this);
-    m_leftEar->setColor(earSymbolColor(first->source));
+    case Ears::media:
+        if (!m_leftEar) {
+            m_leftEar = m_sources.makeMediaArtwork();
+            if (m_leftEar) m_leftEar->setParent(this);
+            else m_leftEar = new QWidget(this);
+        }
+        m_rightEar = makeMediaRightEar();
+        break;
+    }
     m_leftEar->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_rightEar = new LiveEar(*first, *m_sources.clock, this);
+    m_rightEar->setAttribute(Qt::WA_TransparentForMouseEvents);
     place();
-    kit::insert(m_leftEar, earTransition(), animation());
+    if (!m_leftEar->isVisible()) {
+        m_leftEar->show();
+        kit::insert(m_leftEar, earTransition(), animation());
+    }
+    m_rightEar->show();
     kit::insert(m_rightEar, earTransition(), animation());
+}
+
+QWidget* CollapsedContent::makeMediaRightEar() {
+    auto row = kit::Stack::horizontal(3);
+    if (QWidget* indicator = m_sources.makeMediaIndicator()) row.add(indicator);
+    if (m_earChevron) {
+        auto* chevron = new kit::SymbolView(QStringLiteral("chevron.right"), 7);
+        chevron->setColor(kit::white(0.55));
+        row.add(chevron);
+    }
+    return kit::container(row, this);
 }
 
 void CollapsedContent::refreshElement() {

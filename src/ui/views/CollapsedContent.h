@@ -1,15 +1,16 @@
 #pragma once
 
 // What the collapsed notch shows: a band as tall as the notch with an ear on each side while a
-// live activity runs, and under it at most one element: the large volume indicator, the volume
-// row, the new-mail banner or the one-line feedback, in that order of precedence.
+// live activity runs or music plays (the activity wins both ears), and under it at most one
+// element: the large volume indicator, the volume row, the new-mail banner or the one-line
+// feedback, in that order of precedence.
 //
 //   auto* content = new CollapsedContent({&clock, &activity, &hud, &settings, &workspace});
 //   content->setNotchSize({190, 32});
 //   content->resize(coreSize);                 // the root view sizes it to the outline's core
 
 #include "core/activity/ActivityEvent.h"
-#include "ui/kit/Motion.h"
+#include "ui/kit/Animation.h"
 
 #include <QPointer>
 #include <QSizeF>
@@ -23,46 +24,15 @@ namespace velto {
 class ActivityCenter;
 class Clock;
 class LiveEar;
-namespace kit {
-class RevealInFinderLink;
-}  // namespace kit
 class SettingsStore;
 class VolumeHUDState;
 class Workspace;
 namespace kit {
+class RevealInFinderLink;
 class SymbolView;
 class Text;
 class Transition;
 }  // namespace kit
-
-// One result under the collapsed notch: symbol in the style's colour, title, reveal link.
-class FeedbackLine : public QWidget {
-    Q_OBJECT
-public:
-    // Its link reveals the result's files through `workspace`.
-    FeedbackLine(const ActivityEvent& event, Workspace* workspace, QWidget* parent = nullptr);
-    void setEvent(const ActivityEvent& event);
-    const ActivityEvent& event() const { return m_event; }
-    kit::SymbolView* symbolView() const { return m_symbol; }
-    kit::Text* titleText() const { return m_title; }
-    kit::RevealInFinderLink* revealLink() const { return m_link; }
-    // The row's own width (symbol, title, link and padding), which the caller centres.
-    QRect contentRect() const;
-
-    static constexpr int kHeight = 30;
-
-protected:
-    void showEvent(QShowEvent*) override;
-
-private:
-    void refreshFiles();
-
-    ActivityEvent m_event;
-    kit::SymbolView* m_symbol;
-    kit::Text* m_title;
-    kit::RevealInFinderLink* m_link;
-    QWidget* m_row;
-};
 
 class CollapsedContent : public QWidget {
     Q_OBJECT
@@ -74,6 +44,13 @@ public:
         VolumeHUDState* volumeHUD = nullptr;
         SettingsStore* settings = nullptr;
         Workspace* workspace = nullptr;  // where the feedback's files are revealed
+        // Whether music shows in the ears, and the media widgets' makers: the artwork for the
+        // left ear and the indicator for the right one (none: no media ears).
+        std::function<bool()> showsMedia;
+        std::function<QWidget*()> makeMediaArtwork;
+        std::function<QWidget*()> makeMediaIndicator;
+        // The front application offers its context keys: the media ear points to them.
+        std::function<bool()> hasSmartContext;
     };
     // The new-mail banner's place, held by the mail subsystem: its message's identity and its view.
     struct MailBanner {
@@ -101,11 +78,22 @@ public:
     static QColor earSymbolColor(const QString& source);
     static constexpr int kEarWidth = 40;
 
+    // What the ears show: the first live activity, else the music, else nothing.
+    enum class Ears { none, liveActivity, media };
+    static Ears ears(bool hasLiveActivity, bool showsMedia);
+
     Element currentElement() const { return m_elementKind; }
+    Ears currentEars() const { return m_earsKind; }
     // The element's view (none while nothing is shown); removed views finish their transition apart.
     QWidget* elementView() const { return m_element; }
+    // The live activity's ears (none otherwise).
     kit::SymbolView* leftEar() const;
     LiveEar* rightEar() const;
+    // The ears' views, whatever they show (none while they show nothing).
+    QWidget* leftEarView() const { return m_leftEar; }
+    QWidget* rightEarView() const { return m_rightEar; }
+    // Follows a change of what the ears may show (the music, the front application).
+    void refreshEars();
 
 protected:
     void resizeEvent(QResizeEvent*) override;
@@ -113,8 +101,8 @@ protected:
 
 private:
     void refresh();
-    void refreshEars();
     void refreshElement();
+    QWidget* makeMediaRightEar();
     void place();
     QColor accent() const;
     std::optional<kit::Animation> animation() const;
@@ -125,8 +113,10 @@ private:
     std::optional<MailBanner> m_mail;
     std::function<kit::Animation()> m_animation;
 
-    QPointer<kit::SymbolView> m_leftEar;
-    QPointer<LiveEar> m_rightEar;
+    QPointer<QWidget> m_leftEar;
+    QPointer<QWidget> m_rightEar;
+    Ears m_earsKind = Ears::none;
+    bool m_earChevron = false;
     Element m_elementKind = Element::none;
     QString m_elementIdentity;
     QPointer<QWidget> m_element;

@@ -28,20 +28,18 @@ namespace velto {
 class ActivityCenter;
 class BatteryBadge;
 class Clock;
-namespace kit {
-class FeedbackToast;
-}  // namespace kit
+class ModuleContext;
 class ModuleOverflowButton;
 class ModuleRegistry;
-class ModuleContext;
 class ModuleTab;
-namespace kit {
-class NotchIconButton;
-}  // namespace kit
 class NotchModule;
 class NotchTopBand;
 class SettingsStore;
 class Workspace;
+namespace kit {
+class FeedbackToast;
+class NotchIconButton;
+}  // namespace kit
 
 class ExpandedContent : public QWidget {
     Q_OBJECT

@@ -1,9 +1,11 @@
 #include "ui/views/LargeVolumeHUD.h"
 
 #include "core/audio/VolumeHUDState.h"
-#include "ui/kit/Palette.h"
+#include "ui/kit/GlassCard.h"
+#include "ui/kit/NotchCard.h"
+#include "ui/kit/NotchPalette.h"
 #include "ui/kit/Stack.h"
-#include "ui/kit/Surfaces.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/kit/Text.h"
 #include "ui/views/NumericText.h"
 #include "ui/views/VolumeHUDRow.h"

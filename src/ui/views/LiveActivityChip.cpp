@@ -2,10 +2,11 @@
 
 #include "core/support/Clock.h"
 #include "core/timers/TimerFormat.h"
-#include "ui/kit/Clocks.h"
 #include "ui/kit/ProgressRing.h"
 #include "ui/kit/Stack.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/kit/Text.h"
+#include "ui/kit/TimelineClock.h"
 
 #include <cmath>
 
@@ -56,7 +57,8 @@ void LiveActivityChip::setActivity(const LiveActivity& activity) {
 
 void LiveActivityChip::refresh() {
     const QDateTime now = m_clock.now();
-    m_ring->setProgress(m_activity.progressAt(now));
+    // A countdown's ring moves by the second's tick alone; a reported progress eases.
+    m_ring->setProgress(m_activity.progressAt(now), !m_activity.countdown);
     const auto status = chipStatus(m_activity, now, QLocale());
     m_status->setVisible(status.has_value());
     if (!status) return;

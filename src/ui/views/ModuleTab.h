@@ -1,19 +1,12 @@
 #pragma once
 
-// The tab of one panel module in the expanded panel's header, and the overflow button that
-// offers the modules that found no room.
+// The tab of one panel module in the expanded panel's header.
 //
 //   auto* tab = new ModuleTab(module, index, selected, [=] { model->selectModule(module->id()); });
-//   auto* more = new ModuleOverflowButton(hiddenModules, [=](const QString& id) { select(id); });
 
 #include "ui/kit/HoverButton.h"
 
-#include <QAbstractButton>
-
 #include <functional>
-#include <vector>
-
-class QMenu;
 
 namespace velto {
 
@@ -51,30 +44,5 @@ private:
     int m_index;
     bool m_selected;
 };
-
-class ModuleOverflowButton : public QAbstractButton {
-    Q_OBJECT
-public:
-    ModuleOverflowButton(std::vector<NotchModule*> modules, std::function<void(const QString& id)> select,
-                         QWidget* parent = nullptr);
-    void setModules(std::vector<NotchModule*> modules);
-    const std::vector<NotchModule*>& modules() const { return m_modules; }
-    QMenu* menu() const { return m_menu; }
-    QSize sizeHint() const override { return {34, 26}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-    bool hitButton(const QPoint& pos) const override;
-
-private:
-    void rebuildMenu();
-
-    std::vector<NotchModule*> m_modules;
-    std::function<void(const QString&)> m_select;
-    QMenu* m_menu;
-};
-
-// A menu icon of a system symbol, drawn in the menu's text colour.
-QIcon symbolIcon(const QString& symbol, const QColor& color, double points = 13);
 
 }  // namespace velto

@@ -3,18 +3,21 @@
 #include "core/activity/ActivityCenter.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
+#include "platform/OverlayWindow.h"
+#include "system/hotkeys/HotKeyController.h"
 #include "ui/kit/Blur.h"
 #include "ui/kit/NotchShape.h"
 #include "ui/kit/Transition.h"
 #include "ui/notch/NotchViewModel.h"
-#include "ui/views/CollapsedContent.h"
-#include "ui/views/DropViews.h"
-#include "ui/views/ExpandedContent.h"
-#include "ui/views/OutlineClip.h"
-#include "ui/views/RimLight.h"
-#include "platform/OverlayWindow.h"
-#include "system/hotkeys/HotKeyController.h"
 #include "ui/support/AppCommands.h"
+#include "ui/views/CollapsedContent.h"
+#include "ui/views/DropTargetContent.h"
+#include "ui/views/DropletView.h"
+#include "ui/views/ExpandedContent.h"
+#include "ui/views/FeedbackLine.h"
+#include "ui/views/LightPulse.h"
+#include "ui/views/MovingRim.h"
+#include "ui/views/OutlineClip.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -281,7 +284,11 @@ void NotchRootView::onStateChanged() {
     applyShape(true);
 }
 
-void NotchRootView::onShapeInputsChanged() { applyShape(true); }
+void NotchRootView::onShapeInputsChanged() {
+    applyShape(true);
+    // The ears follow what may show in them: the music, its setting, the front application.
+    if (auto* collapsed = qobject_cast<CollapsedContent*>(m_content.data())) collapsed->refreshEars();
+}
 
 void NotchRootView::applyShape(bool animated) {
     const NotchShapeSpec s = targetShape();
@@ -424,7 +431,17 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
     const NotchDependencies& deps = m_model->dependencies();
     switch (presentation.kind()) {
     case NotchPresentation::Kind::collapsed: {
-        auto* view = new CollapsedContent({deps.clock, deps.activity, deps.volumeHUD, deps.settings, deps.workspace});
+        CollapsedContent::Sources in;
+        in.clock = deps.clock;
+        in.activity = deps.activity;
+        in.volumeHUD = deps.volumeHUD;
+        in.settings = deps.settings;
+        in.workspace = deps.workspace;
+        in.showsMedia = [this] { return m_model->showsMediaWhenCollapsed(); };
+        in.makeMediaArtwork = m_hooks.mediaArtworkEar;
+        in.makeMediaIndicator = m_hooks.mediaIndicatorEar;
+        in.hasSmartContext = [smart = deps.smartStripItems] { return smart && smart().has_value(); };
+        auto* view = new CollapsedContent(in);
         view->setNotchSize({m_model->metrics().notchSize.width, m_model->metrics().notchSize.height});
         view->setAnimation([this] { return m_model->shapeAnimation(); });
         return view;
@@ -435,6 +452,8 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
         in.activity = deps.activity;
         in.toggleHotKey = hotKeyText(m_hooks.toggleHotKey, deps.hotKeys, HotKeyAction::toggle);
         in.nextEvent = m_hooks.nextEvent;
+        in.nowPlaying = m_hooks.nowPlaying;
+        in.media = deps.media;
         auto* view = new PreviewContent(in);
         view->setNotchHeight(m_model->metrics().notchSize.height);
         return view;

@@ -10,8 +10,8 @@
 // It owns no state of the notch: it reads the view model and sends it events.
 
 #include "core/geometry/NotchLayout.h"
-#include "ui/kit/Motion.h"
-#include "ui/kit/Palette.h"
+#include "ui/kit/Animation.h"
+#include "ui/kit/NotchPalette.h"
 #include "ui/notch/NotchOutlineSource.h"
 #include "ui/views/PreviewContent.h"
 #include "ui/views/StorageIssuesButton.h"
@@ -50,6 +50,11 @@ public:
         // The drop tray, dragging or showing the dropped items.
         std::function<QWidget*(NotchViewModel* model, bool dragging)> makeDropTray;
         std::function<std::optional<PreviewEvent>(const QDateTime&)> nextEvent;
+        // The media widgets over the dependencies' media service: the artwork and the indicator
+        // beside the collapsed notch, and the preview's item for the track (none: no media shown).
+        std::function<QWidget*()> mediaArtworkEar;
+        std::function<QWidget*()> mediaIndicatorEar;
+        std::function<QWidget*()> nowPlaying;
         // Whether the window's see-through parts are blended (none: ask the window system).
         std::optional<bool> composited;
     };

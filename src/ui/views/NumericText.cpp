@@ -33,6 +33,12 @@ void NumericText::setText(const QString& text, double value, const kit::Animatio
     m_progress.animateTo(1.0, animation);
 }
 
+void NumericText::setColor(const QColor& color) {
+    if (color == m_color) return;
+    m_color = color;
+    update();
+}
+
 void NumericText::setGlow(std::optional<views::GlowLayer> glow) {
     m_glow = glow;
     update();

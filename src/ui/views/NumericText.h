@@ -7,8 +7,8 @@
 //   auto* number = new NumericText(kit::systemFont(34, kit::Weight::bold), Qt::white, Qt::AlignRight);
 //   number->setText("43%", 43, kit::Animation::spring(0.2, 0.85));
 
-#include "ui/kit/Motion.h"
-#include "ui/views/Glow.h"
+#include "ui/kit/Animation.h"
+#include "ui/views/GlowLayer.h"
 
 #include <QFont>
 #include <QWidget>
@@ -26,6 +26,8 @@ public:
     void setText(const QString& text, double value, const kit::Animation& animation);
     QString text() const { return m_text; }
     void setGlow(std::optional<views::GlowLayer> glow);
+    void setColor(const QColor& color);
+    QColor color() const { return m_color; }
     // Every change rolls as a count upwards, whichever way the value went.
     void setCountsUp(bool countsUp) { m_countsUp = countsUp; }
     bool isRising() const { return m_rising; }

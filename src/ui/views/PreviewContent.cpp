@@ -2,15 +2,21 @@
 
 #include "core/activity/ActivityCenter.h"
 #include "core/support/Clock.h"
-#include "ui/kit/Clocks.h"
+#include "system/media/MediaService.h"
+#include "ui/kit/GlassCard.h"
 #include "ui/kit/KeyCap.h"
-#include "ui/kit/Palette.h"
+#include "ui/kit/NotchCard.h"
+#include "ui/kit/NotchPalette.h"
+#include "ui/kit/RepeatingClock.h"
+#include "ui/kit/Shapes.h"
 #include "ui/kit/Stack.h"
-#include "ui/kit/Surfaces.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/kit/Text.h"
+#include "ui/kit/TimelineClock.h"
 #include "ui/views/ClockText.h"
 #include "ui/views/LiveActivityChip.h"
-#include "ui/views/LiveActivityViews.h"
+#include "ui/views/LiveEar.h"
+#include "ui/views/PulsingDot.h"
 
 #include <QPainter>
 
@@ -66,6 +72,7 @@ PreviewContent::PreviewContent(Sources sources, QWidget* parent) : QWidget(paren
     m_clock = kit::container(kit::Stack::vertical(1).crossAlignment(Qt::AlignLeft).add(m_time).add(m_date), this);
     m_minutes = new kit::TimelineClock(m_clock, 60, [this] { tickClock(); }, m_in.clock);
     if (m_in.activity) connect(m_in.activity, &ActivityCenter::liveChanged, this, &PreviewContent::refresh);
+    if (m_in.media) connect(m_in.media, &MediaService::trackChanged, this, &PreviewContent::refresh);
     tickClock();
     refresh();
 }
@@ -119,11 +126,18 @@ void PreviewContent::refresh() {
     if (event) toEvent = static_cast<double>(now.msecsTo(event->start)) / 1000.0;
     const Item next = item(live, playing != nullptr, toEvent);
 
-    // A running activity's chip updates in place; everything else is rebuilt.
+    // A running activity's chip updates in place, the track's item follows the player itself;
+    // everything else is rebuilt.
     if (next == Item::liveActivity && m_itemKind == next && m_item) {
         if (auto* chip = qobject_cast<LiveActivityChip*>(m_item.data())) chip->setActivity(m_in.activity->live().front());
         return;
     }
+    if (next == Item::nowPlaying && m_itemKind == next && m_item) {
+        delete playing;
+        place();
+        return;
+    }
+
     delete m_item.data();
     m_itemKind = next;
     switch (next) {

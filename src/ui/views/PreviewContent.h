@@ -22,6 +22,7 @@ namespace velto {
 
 class ActivityCenter;
 class Clock;
+class MediaService;
 namespace kit {
 class Text;
 class TimelineClock;
@@ -45,8 +46,10 @@ public:
         std::function<std::optional<QString>()> toggleHotKey;
         // The calendar's next event after a moment (none without a calendar).
         std::function<std::optional<PreviewEvent>(const QDateTime&)> nextEvent;
-        // The player's current track as an item; none while no track is known.
+        // The player's current track as an item; none while no track is known. The item follows
+        // the player itself; the preview asks again when the track changes.
         std::function<QWidget*()> nowPlaying;
+        MediaService* media = nullptr;
         QLocale locale = QLocale();
     };
 

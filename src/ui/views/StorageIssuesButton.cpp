@@ -1,8 +1,11 @@
 #include "ui/views/StorageIssuesButton.h"
 
 #include "core/activity/ActivityCenter.h"
+#include "core/files/ShelfStore.h"
+#include "core/notes/NotesStore.h"
 #include "core/settings/SettingsStore.h"
-#include "ui/kit/Palette.h"
+#include "core/timers/TimerCenter.h"
+#include "ui/kit/NotchPalette.h"
 #include "ui/kit/SymbolCatalog.h"
 #include "ui/support/AppCommands.h"
 
@@ -23,24 +26,32 @@ constexpr double kSymbolPoints = 12;
 QColor warningColor() { return kit::srgb(1.0, 0.624, 0.039, 0.9); }
 
 // In the order the problems are listed.
-std::array<const std::optional<StorageIssueSources::Store>*, 6> allStores(const StorageIssueSources& s) {
-    return {&s.shelf, &s.clipboard, &s.captures, &s.timers, &s.activity, &s.settings};
+std::array<const std::optional<StorageIssueSources::Store>*, 7> allStores(const StorageIssueSources& s) {
+    return {&s.shelf, &s.clipboard, &s.captures, &s.timers, &s.notes, &s.activity, &s.settings};
 }
 }  // namespace
 
-StorageIssueSources::Store storageIssueSource(ActivityCenter& activity) {
+namespace {
+// A store that reports its own load and save problems and tells when they change.
+template <class Center>
+StorageIssueSources::Store issuesOf(Center& store) {
     StorageIssueSources::Store s;
-    QPointer<ActivityCenter> center(&activity);
+    QPointer<Center> center(&store);
     s.loadIssue = [center]() -> std::optional<QString> { return center ? center->loadIssue() : std::nullopt; };
     s.lastSaveError = [center]() -> std::optional<QString> { return center ? center->lastSaveError() : std::nullopt; };
     s.dismissIssues = [center] {
         if (center) center->dismissIssues();
     };
     s.observe = [center](QObject* context, std::function<void()> changed) {
-        if (center) QObject::connect(center, &ActivityCenter::issuesChanged, context, std::move(changed));
+        if (center) QObject::connect(center, &Center::issuesChanged, context, std::move(changed));
     };
     return s;
 }
+}  // namespace
+
+StorageIssueSources::Store storageIssueSource(ActivityCenter& activity) { return issuesOf(activity); }
+
+StorageIssueSources::Store storageIssueSource(TimerCenter& timers) { return issuesOf(timers); }
 
 StorageIssueSources::Store storageIssueSource(const SettingsStore& settings) {
     StorageIssueSources::Store s;
@@ -54,10 +65,47 @@ StorageIssueSources::Store storageIssueSource(const SettingsStore& settings) {
     return s;
 }
 
+StorageIssueSources::Store storageIssueSource(ShelfStore& shelf) {
+    StorageIssueSources::Store s;
+    QPointer<ShelfStore> store(&shelf);
+    s.loadIssue = [store]() -> std::optional<QString> { return store ? store->loadIssue() : std::nullopt; };
+    s.lastSaveError = [store]() -> std::optional<QString> { return store ? store->lastSaveError() : std::nullopt; };
+    s.dismissIssues = [store] {
+        if (store) store->dismissIssues();
+    };
+    s.observe = [store](QObject* context, std::function<void()> changed) {
+        if (!store) return;
+        for (auto signal : {&ShelfStore::loadIssueChanged, &ShelfStore::lastSaveErrorChanged,
+                            &ShelfStore::lastReturnFailureChanged})
+            QObject::connect(store, signal, context, changed);
+    };
+    return s;
+}
+
+std::function<std::optional<int>()> shelfReturnFailures(ShelfStore& shelf) {
+    return [store = QPointer<ShelfStore>(&shelf)]() -> std::optional<int> {
+        return store ? store->lastReturnFailure() : std::nullopt;
+    };
+}
+
 std::optional<QString> StorageIssuesButton::returnFailureMessage(std::optional<int> count) {
     if (!count || *count < 1) return std::nullopt;
     if (*count == 1) return QStringLiteral("Mesa: 1 arquivo não pôde voltar à pasta de origem e continua na Mesa.");
     return QStringLiteral("Mesa: %1 arquivos não puderam voltar à pasta de origem e continuam na Mesa.").arg(*count);
+}
+
+StorageIssueSources::Store storageIssueSource(NotesStore& notes) {
+    StorageIssueSources::Store s;
+    QPointer<NotesStore> store(&notes);
+    s.loadIssue = [store]() -> std::optional<QString> { return store ? store->loadIssue() : std::nullopt; };
+    s.lastSaveError = [store]() -> std::optional<QString> { return store ? store->lastSaveError() : std::nullopt; };
+    s.dismissIssues = [store] {
+        if (store) store->dismissIssues();
+    };
+    s.observe = [store](QObject* context, std::function<void()> changed) {
+        if (store) QObject::connect(store, &NotesStore::issuesChanged, context, std::move(changed));
+    };
+    return s;
 }
 
 QStringList StorageIssuesButton::messages(const StorageIssueSources& s) {

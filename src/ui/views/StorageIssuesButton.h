@@ -22,7 +22,10 @@ namespace velto {
 
 class ActivityCenter;
 class AppCommands;
+class NotesStore;
 class SettingsStore;
+class ShelfStore;
+class TimerCenter;
 
 // The stores whose problems the warning reports, in the order it lists them.
 struct StorageIssueSources {
@@ -37,6 +40,7 @@ struct StorageIssueSources {
     std::optional<Store> clipboard;
     std::optional<Store> captures;
     std::optional<Store> timers;
+    std::optional<Store> notes;
     // The activity history and the settings file: a file there that could not be read, or that
     // the reader refused, is left in place and reported here too.
     std::optional<Store> activity;
@@ -45,10 +49,15 @@ struct StorageIssueSources {
     std::function<std::optional<int>()> shelfReturnFailures;
 };
 
-// The sources of the two stores that exist from the start. The settings' notice never changes
-// (the settings window shows it too); dismissing only hides it here.
+// The sources of the stores. The settings' notice never changes (the settings window shows it
+// too); dismissing only hides it here. The notes' load and save problems are dismissed together.
 StorageIssueSources::Store storageIssueSource(ActivityCenter& activity);
 StorageIssueSources::Store storageIssueSource(const SettingsStore& settings);
+StorageIssueSources::Store storageIssueSource(NotesStore& notes);
+// The shelf's file problems, and its count of files that could not go back.
+StorageIssueSources::Store storageIssueSource(ShelfStore& shelf);
+std::function<std::optional<int>()> shelfReturnFailures(ShelfStore& shelf);
+StorageIssueSources::Store storageIssueSource(TimerCenter& timers);
 
 class StorageIssuesButton : public QAbstractButton {
     Q_OBJECT

@@ -1,9 +1,13 @@
 #include "ui/views/VolumeControl.h"
 
 #include "system/audio/AudioService.h"
-#include "ui/kit/Palette.h"
+#include "ui/kit/GlassCard.h"
+#include "ui/kit/NotchCard.h"
+#include "ui/kit/NotchPalette.h"
+#include "ui/kit/Shapes.h"
 #include "ui/kit/Stack.h"
-#include "ui/kit/Surfaces.h"
+#include "ui/kit/WhiteGlow.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/kit/Text.h"
 
 #include <QMouseEvent>

@@ -10,7 +10,7 @@
 
 #include "core/settings/SettingsEnums.h"
 #include "core/support/Clock.h"
-#include "ui/kit/Motion.h"
+#include "ui/kit/Animation.h"
 
 #include <QColor>
 #include <QPointer>

@@ -1,8 +1,10 @@
 #include "ui/views/VolumeWheel.h"
 
-#include "ui/kit/Palette.h"
-#include "ui/kit/Surfaces.h"
-#include "ui/views/Glow.h"
+#include "ui/kit/GlassCard.h"
+#include "ui/kit/NotchCard.h"
+#include "ui/kit/NotchPalette.h"
+#include "ui/kit/Shapes.h"
+#include "ui/views/GlowLayer.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -3,25 +3,29 @@
 // ends. The pictures are written beside the test binary (tests/activity_x11/).
 
 #include "app/AppDelegate.h"
+#include "app/AppServices.h"
 #include "core/activity/ActivityCenter.h"
 #include "core/files/JobCenter.h"
+#include "support/AnimationSettle.h"
 #include "support/DesktopLaunch.h"
 #include "support/TestEnvironment.h"
 #include "support/X11Client.h"
+#include "ui/kit/KeyedList.h"
 #include "ui/kit/ProgressRing.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/kit/Text.h"
 #include "ui/modules/activity/ActivityModule.h"
-#include "ui/kit/KeyedList.h"
 #include "ui/modules/activity/ActivityView.h"
 #include "ui/modules/activity/LiveActivityRow.h"
 #include "ui/modules/activity/RevealFilesButton.h"
+#include "ui/notch/NotchContainerView.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchPanel.h"
 #include "ui/notch/NotchWindowController.h"
-#include "app/AppServices.h"
 #include "ui/views/CollapsedContent.h"
+#include "ui/views/FeedbackLine.h"
 #include "ui/views/LiveActivityChip.h"
-#include "ui/views/LiveActivityViews.h"
+#include "ui/views/LiveEar.h"
 #include "ui/views/NotchRootView.h"
 
 #include <QCoreApplication>
@@ -88,7 +92,7 @@ TEST(JobInNotch, EarAndRowWhileRunningThenTheResultLine) {
     ASSERT_TRUE(test::waitFor([&] { return reported && ear() && ear()->ring() && ear()->ring()->progress() == 0.5; }));
     EXPECT_EQ(ear()->mode(), LiveEar::Mode::progress);
     ASSERT_TRUE(test::waitFor([&] { return !root()->isShapeAnimating(); }));
-    QTest::qWait(600);
+    ASSERT_TRUE(test::waitForAnimationsToSettle());
     QImage img = screenshot(QStringLiteral("1-job-ear"));
     EXPECT_TRUE(lit(img, QRect(960 - 135, 0, 40, nH)));  // the job's symbol
     EXPECT_TRUE(lit(img, QRect(960 + 95, 0, 40, nH)));   // the ring
@@ -102,7 +106,7 @@ TEST(JobInNotch, EarAndRowWhileRunningThenTheResultLine) {
     EXPECT_EQ(row->chip()->titleText()->text(), "Exportando");
     EXPECT_EQ(row->chip()->statusText()->text(), "50%");
     EXPECT_NE(row->cancelButton(), nullptr);
-    QTest::qWait(700);
+    ASSERT_TRUE(test::waitForAnimationsToSettle());
     screenshot(QStringLiteral("2-job-row"));
 
     // Closed again, the job ends: the ear goes and the result's line comes under the notch.
@@ -117,7 +121,7 @@ TEST(JobInNotch, EarAndRowWhileRunningThenTheResultLine) {
     }));
     EXPECT_EQ(line->titleText()->text(), "Exportado");
     ASSERT_TRUE(test::waitFor([&] { return !root()->isShapeAnimating(); }));
-    QTest::qWait(600);
+    ASSERT_TRUE(test::waitForAnimationsToSettle());
     img = screenshot(QStringLiteral("3-job-result"));
     EXPECT_TRUE(lit(img, QRect(960 - 150, nH, 300, FeedbackLine::kHeight)));
     ASSERT_EQ(services.activity().history().size(), 1);

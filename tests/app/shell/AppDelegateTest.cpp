@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 #include "app/SingleInstance.h"
 #include "core/activity/ActivityCenter.h"
+#include "core/notes/NotesStore.h"
 #include "core/persistence/DataCipher.h"
 #include "core/persistence/JsonCoding.h"
 #include "core/settings/SettingsStore.h"
@@ -12,7 +13,12 @@
 #include "system/hotkeys/HotKeyController.h"
 #include "system/security/KeychainKeyStore.h"
 #include "ui/menubar/StatusItemController.h"
+#include "ui/modules/notes/NotesModule.h"
+#include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchCoordinator.h"
+#include "ui/notch/NotchModule.h"
+#include "ui/notch/NotchWindowController.h"
+#include "ui/notch/NotchViewModel.h"
 #include "app/AppServices.h"
 
 #include <QAction>
@@ -21,6 +27,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QVBoxLayout>
@@ -83,6 +90,7 @@ protected:
             test::MemoryPlatform platform;
             PlatformServices made = platform.take();
             grabber = platform.hotKeys;
+            players = platform.players;
             return made;
         };
         env.singleInstance = false;
@@ -102,6 +110,7 @@ protected:
     TrustReport trust{false, true, true};
     int quits = 0;
     MemoryHotKeyGrabber* grabber = nullptr;  // owned by the delegate's container
+    MemoryPlayerBridge* players = nullptr;    // likewise
     test::ScratchDir scratch;
 };
 
@@ -122,7 +131,6 @@ TEST_F(Delegate, ANormalStartBuildsTheApplicationAndAnnouncesItOnce) {
     EXPECT_EQ(protection.kind(), DataProtectionStatus::Kind::enabled);
     EXPECT_TRUE(protection.keyCreated());
     EXPECT_EQ(secrets.count(), 1);
-
     // Quitting writes the stores: the history sealed, the settings plain.
     delegate->services()->activity().post(
         ActivityEvent::make(clock, "doc", "Feito", FeedbackStyle::success, "tests"),
@@ -138,6 +146,24 @@ TEST_F(Delegate, ANormalStartBuildsTheApplicationAndAnnouncesItOnce) {
     EXPECT_FALSE(again->services()->dataProtection().keyCreated());
     EXPECT_EQ(again->services()->activity().history().size(), 1);
     EXPECT_EQ(secrets.writes(), 1);
+}
+
+TEST_F(Delegate, TheMediaServiceFollowsThePlayersFromLaunchAndTheCameraTabStandsBetweenSystemAndActivity) {
+    auto delegate = make();
+    ASSERT_EQ(delegate->applicationDidFinishLaunching(args()), std::nullopt);
+    ASSERT_TRUE(players);
+    EXPECT_EQ(players->starts, 1) << "the service wiring started the media service";
+    QStringList ids;
+    for (NotchModule* m : delegate->services()->modules().modules()) ids << m->id();
+    // The modules built so far, in the fixed order of the panel.
+    const QStringList order{"home", "tools", "shelf", "clipboard", "calendar", "mail", "notes", "timers", "captures",
+                            "system", "camera", "activity"};
+    QStringList expected = order;
+    expected.removeIf([&](const QString& id) { return !ids.contains(id); });
+    EXPECT_EQ(ids, expected);
+    EXPECT_TRUE(ids.contains("notes") && ids.contains("camera") && ids.contains("system") && ids.contains("activity"));
+    // What plays reaches the notch: the dependencies carry the media service.
+    EXPECT_EQ(delegate->services()->notchDependencies().media, &delegate->services()->media());
 }
 
 TEST_F(Delegate, TheGlobalShortcutsAreRegisteredAtStartAndReachTheirHandlers) {
@@ -165,15 +191,17 @@ TEST_F(Delegate, TheGlobalShortcutsAreRegisteredAtStartAndReachTheirHandlers) {
     EXPECT_TRUE(grabber->press(45, controlOption));
     EXPECT_FALSE(delegate->services()->commands().isPanelOpen());
 
-    // Until the notes store exists, the new-note shortcut only says so.
-    test::LogCapture log;
+    // The new-note shortcut asks the notes store for a new note, then opens the Notes module,
+    // which takes the request: one empty note.
+    NotesStore& notes = delegate->services()->notes();
+    QSignalSpy composeRequests(&notes, &NotesStore::pendingComposeChanged);
     EXPECT_TRUE(grabber->press(46, controlOption));
-    ASSERT_EQ(log.count("Atalho newNote: o módulo Notas ainda não está disponível"), 1);
-    for (const auto& e : log.entries()) {
-        if (!e.message.startsWith("Atalho")) continue;
-        EXPECT_EQ(e.category, "app.veltodeck.VeltoDeck.input");
-        EXPECT_EQ(e.type, QtInfoMsg);
-    }
+    ASSERT_GE(composeRequests.count(), 1);
+    EXPECT_TRUE(delegate->services()->commands().isPanelOpen());
+    EXPECT_EQ(delegate->notch()->controllers().front()->model().selectedModule()->id(), NotesModule::moduleID);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notes.pendingCompose(); }, 5000));
+    ASSERT_EQ(notes.notes().size(), 1);
+    EXPECT_TRUE(notes.notes().front().text.isEmpty());
 
     // A handler that runs after the delegate is gone does nothing.
     const auto search = delegate->services()->hotKeys().handlers().at(HotKeyAction::search);

@@ -2,12 +2,15 @@
 #include "core/activity/ActivityCenter.h"
 #include "core/audio/VolumeHUDState.h"
 #include "core/geometry/NotchGeometry.h"
+#include "core/notes/NotesStore.h"
 #include "core/persistence/DataCipher.h"
 #include "core/persistence/JsonCoding.h"
 #include "core/settings/SettingsStore.h"
+#include "support/DataKeys.h"
 #include "support/MemoryPlatform.h"
+#include "support/ObeyFilePermissions.h"
 #include "support/TestEnvironment.h"
-#include "ui/notch/NotchTestSupport.h"
+#include "support/NotchWorld.h"
 #include "ui/notch/NotchViewModel.h"
 
 #include <QDir>
@@ -21,7 +24,7 @@ using namespace velto;
 
 namespace {
 
-DataCipher freshCipher() { return DataCipher::create(*DataCipher::generateKeyData()).value(); }
+using test::freshCipher;
 
 class Services : public ::testing::Test {
 protected:
@@ -73,6 +76,43 @@ TEST_F(Services, FlushWritesSealedHistoryAndPlainSettings) {
     EXPECT_TRUE(DataCipher::isSealedFile(paths.support + "/activity-history.json"));
     EXPECT_FALSE(DataCipher::isSealedFile(paths.support + "/settings.json"));
     EXPECT_NO_THROW(json::parse(test::readAll(paths.support + "/settings.json")));
+}
+
+TEST_F(Services, TheNotesAreSealedInNotesJsonAndFlushedThirdAfterSettingsAndHistory) {
+    const DataCipher cipher = freshCipher();
+    {
+        auto services = make(DataProtectionStatus::enabled(cipher, true));
+        services->notes().createNote("segredo");
+        EXPECT_TRUE(services->notes().isSavePending());
+        services->flush();
+        EXPECT_FALSE(services->notes().isSavePending());
+    }
+    const QByteArray sealed = test::readAll(paths.support + "/notes.json");
+    ASSERT_TRUE(DataCipher::isSealed(sealed));
+    EXPECT_FALSE(sealed.contains("segredo"));
+    EXPECT_EQ(json::parse(cipher.open(sealed).value())["notes"][0]["text"], "segredo");
+    EXPECT_EQ(make(DataProtectionStatus::enabled(cipher, false))->notes().notes().size(), 1);
+
+    // The order shows where every write fails: a support folder that cannot be written.
+    QFile::remove(paths.support + "/notes.json");
+    auto services = make(DataProtectionStatus::disabled());
+    services->settings().update([](AppSettings& s) { s.activityRetentionDays = 9; });
+    postEvent(*services, 1);
+    services->notes().createNote("x");
+    QFile::setPermissions(paths.support, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    test::LogCapture log;
+    {
+        test::ObeyFilePermissions obey;
+        services->flush();
+    }
+    QFile::setPermissions(paths.support, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QStringList failures;
+    for (const auto& e : log.entries())
+        if (e.message.startsWith("Falha ao salvar")) failures << e.message.section(':', 0, 0);
+    EXPECT_EQ(failures, (QStringList{QString::fromUtf8("Falha ao salvar configurações"),
+                                     QString::fromUtf8("Falha ao salvar histórico de atividade"),
+                                     "Falha ao salvar notas"}));
+    EXPECT_TRUE(services->notes().lastSaveError());
 }
 
 TEST_F(Services, WithoutTheKeyStoresWritePlainAndSealedFilesStayUntouched) {
@@ -199,6 +239,8 @@ TEST(NotchFolder, OnlyASupportFolderInsideTheHomeFolderGetsOne) {
 }
 
 TEST_F(Services, TheNotchFolderFollowsWhereTheSupportFolderLies) {
+    // Tests of this binary that start the whole application leave the folder their shelf made.
+    QDir(QDir::homePath() + "/No Notch").removeRecursively();
     auto inTemp = make(DataProtectionStatus::disabled());
     EXPECT_FALSE(inTemp->notchFolder());
 

@@ -74,7 +74,7 @@ TEST_F(DataKey, AnItemThatIsNoKeyIsReportedAndLeftAlone) {
     secrets.seed(service, account, QByteArray(16, 'k'));
     const auto loaded = KeychainKeyStore(secrets, lockFile()).loadOrCreate();
     ASSERT_FALSE(loaded);
-    EXPECT_EQ(loaded.error().description(), "O item da chave no Keychain está inválido.");
+    EXPECT_EQ(loaded.error().description(), "O item da chave no chaveiro do sistema está inválido.");
     EXPECT_EQ(secrets.writes(), 0);
     EXPECT_EQ(secrets.secret(service, account), QByteArray(16, 'k'));
 }
@@ -121,7 +121,7 @@ TEST_F(DataKey, NoKeyIsCreatedWhileAnotherStartHoldsTheLock) {
 TEST(KeychainErrorText, IsTheServiceMessageOrTheCode) {
     EXPECT_EQ(KeychainError::status({SecretError::Kind::denied, 3, QStringLiteral("Acesso negado")}).description(),
               "Acesso negado");
-    EXPECT_EQ(KeychainError::status({SecretError::Kind::failed, -25300, {}}).description(), "Erro do Keychain -25300.");
+    EXPECT_EQ(KeychainError::status({SecretError::Kind::failed, -25300, {}}).description(), "Erro do chaveiro do sistema -25300.");
 }
 
 TEST_F(DataKey, ProtectionIsEnabledWithTheSameKeyAtEveryStart) {
@@ -149,7 +149,7 @@ TEST_F(DataKey, ASecretServiceThatFailsMakesProtectionUnavailableWithItsText) {
     EXPECT_EQ(log.count("Chave de criptografia indisponível: O serviço de segredos não respondeu a tempo."), 1);
     const auto shown = status.presentation();
     EXPECT_EQ(shown.title, "Chave de criptografia indisponível");
-    EXPECT_TRUE(shown.text->startsWith("O Keychain não liberou a chave (O serviço de segredos não respondeu a tempo.). "));
+    EXPECT_TRUE(shown.text->startsWith("O chaveiro do sistema não liberou a chave (O serviço de segredos não respondeu a tempo.). "));
     EXPECT_EQ(shown.tint, DataProtectionStatus::Tint::warning);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/linux/KeychainSecretStore.h"
 #include "support/OddFiles.h"
 #include "support/TestEnvironment.h"
+#include "support/VeltoMachine.h"
 #include "support/X11Client.h"
 #include "system/security/KeychainKeyStore.h"
 
@@ -16,6 +17,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 
 #include <csignal>
@@ -28,95 +30,10 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using velto::test::Machine;
+using velto::test::VeltoRun;
 
 namespace {
-
-class Machine {
-public:
-    Machine() {
-        for (const char* sub : {"/home", "/home/.local/share", "/home/.cache", "/home/.config", "/run"})
-            QDir().mkpath(m_root.path() + sub);
-        QFile::setPermissions(m_root.path() + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                          QFileDevice::ExeOwner);
-    }
-    QString path(const QString& sub = {}) const { return m_root.path() + sub; }
-    QString support() const { return path("/home/.local/share/Velto Deck"); }
-
-    QProcessEnvironment environment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", path("/home"));
-        env.insert("XDG_DATA_HOME", path("/home/.local/share"));
-        env.insert("XDG_CACHE_HOME", path("/home/.cache"));
-        env.insert("XDG_CONFIG_HOME", path("/home/.config"));
-        env.insert("XDG_RUNTIME_DIR", path("/run"));
-        env.remove("QT_QPA_PLATFORM");
-        return env;
-    }
-
-    // Every file and folder under the machine's root, relative to it.
-    QStringList tree() const {
-        QStringList items;
-        QDirIterator it(m_root.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) items.append(it.next().mid(m_root.path().size()));
-        items.sort();
-        return items;
-    }
-
-private:
-    QTemporaryDir m_root{QDir::tempPath() + "/velto-machine-XXXXXX"};
-};
-
-class VeltoRun {
-public:
-    // `launcher` runs the binary (for example setpriv with its options); empty: run it directly.
-    VeltoRun(const Machine& machine, const QStringList& arguments, QProcessEnvironment env = {},
-             const QStringList& launcher = {}) {
-        if (launcher.isEmpty()) {
-            m_process.setProgram(test::veltoBinary());
-            m_process.setArguments(arguments);
-        } else {
-            m_process.setProgram(launcher.first());
-            m_process.setArguments(launcher.mid(1) + QStringList{test::veltoBinary()} + arguments);
-        }
-        m_process.setProcessEnvironment(env.isEmpty() ? machine.environment() : env);
-        m_process.setWorkingDirectory(machine.path());
-        m_process.start();
-        m_started = m_process.waitForStarted(10000);
-    }
-    ~VeltoRun() {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    bool started() const { return m_started; }
-    QString log() {
-        m_log += QString::fromUtf8(m_process.readAllStandardError());
-        return m_log;
-    }
-    bool waitForLog(const QString& text, int ms = 20000) {
-        return QTest::qWaitFor([&] { return log().contains(text); }, ms);
-    }
-    void signal(int number) { ::kill(m_process.processId(), number); }
-    bool waitForEnd(int ms) { return m_process.waitForFinished(ms); }
-    // Ends the run with SIGTERM; true when it exited normally with status 0.
-    bool terminate() {
-        m_process.terminate();
-        return finished(20000);
-    }
-    // True when the run ended by itself within `ms` with this status.
-    bool finished(int ms, int status = 0) {
-        if (!m_process.waitForFinished(ms)) return false;
-        log();
-        return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == status;
-    }
-
-private:
-    QProcess m_process;
-    bool m_started = false;
-    QString m_log;
-};
 
 bool inPrivateSession() { return !qEnvironmentVariableIsEmpty("VELTO_DESKTOP_SESSION"); }
 
@@ -453,8 +370,9 @@ TEST(VeltoBinary, OddItemsAtTheDataPathsNeitherHoldUpTheStartNorAreTouched) {
         }
         EXPECT_EQ(test::fingerprint(settings, false), settingsBefore);
         EXPECT_EQ(test::fingerprint(history, false), historyBefore);
-        // Nothing was set aside or written beside them.
-        EXPECT_EQ(test::entriesIn(machine.support()), (QStringList{"activity-history.json", "settings.json"}));
+        // Nothing was set aside or written beside them; the notes are written at quit, as always.
+        EXPECT_EQ(test::entriesIn(machine.support()),
+                  (QStringList{"activity-history.json", "notes.json", "settings.json"}));
 
         // The user puts normal files in their place.
         for (const QString& path : {settings, history}) {
@@ -514,4 +432,66 @@ TEST(VeltoBinary, WithoutASecretServiceTheDataFolderAndEveryFileInItArePrivate) 
         if (line.startsWith("directory ")) EXPECT_TRUE(line.startsWith("directory 700 "));
         else EXPECT_TRUE(line.startsWith("regular file 600 ") || line.startsWith("regular empty file 600 "));
     }
+}
+
+// The new-note shortcut of the real application, pressed with xdotool: the note it starts takes
+// the keys; the typed text reaches notes.json once, about 0.4 s after the last key, sealed with the
+// keyring's key; text typed just before SIGTERM is in the file after the exit.
+TEST(VeltoBinary, TheNewNoteShortcutStartsANoteWhoseTextIsWrittenSealedOnceAfterTheLastKey) {
+    if (!inPrivateSession()) GTEST_SKIP() << "needs scripts/desktop-session";
+    Machine machine;
+    test::writeAll(machine.support() + "/settings.json", R"({"hasCompletedOnboarding": true})");
+    QProcessEnvironment env = machine.environment();
+    env.insert("VELTO_DEBUG", "1");
+    VeltoRun velto(machine, {}, env);
+    ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
+    ASSERT_FALSE(velto.log().contains("Atalho newNote não registrado")) << velto.log().toStdString();
+
+    const QString file = machine.support() + "/notes.json";
+    ASSERT_EQ(test::run("xdotool", {"key", "ctrl+alt+m"}), 0);
+    ASSERT_TRUE(velto.waitForLog("collapsed → expanded", 10000)) << velto.log().toStdString();
+    // The new, empty note is written 0.4 s after it was started.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(file); }, 10000)) << velto.log().toStdString();
+
+    KeychainSecretStore keyring;
+    const auto key = keyring.read(KeychainKeyStore::service, KeychainKeyStore::account);
+    ASSERT_TRUE(key && *key);
+    const DataCipher cipher = DataCipher::create(**key).value();
+    const auto stored = [&] {
+        const QByteArray bytes = test::readAll(file);
+        EXPECT_TRUE(DataCipher::isSealed(bytes));
+        return json::parse(cipher.open(bytes).value());
+    };
+    ASSERT_EQ(stored()["notes"].size(), 1u);
+    EXPECT_EQ(stored()["notes"][0]["text"], "");
+
+    // Each write replaces the file: a new inode.
+    const auto inode = [&]() -> ino_t {
+        struct stat st {};
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_ino : 0;
+    };
+    const ino_t before = inode();
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(test::run("xdotool", {"type", "--delay", "40", "Ideia para amanha #teste"}), 0);
+    const qint64 lastKey = clock.elapsed();
+    std::vector<qint64> writes;
+    ino_t seen = before;
+    while (clock.elapsed() < lastKey + 2500) {
+        const ino_t now = inode();
+        if (now != seen) {
+            writes.push_back(clock.elapsed() - lastKey);
+            seen = now;
+        }
+        QThread::msleep(5);
+    }
+    ASSERT_EQ(writes.size(), 1u) << velto.log().toStdString();
+    EXPECT_GE(writes[0], 300);
+    EXPECT_LE(writes[0], 1500);
+    EXPECT_EQ(stored()["notes"][0]["text"], "Ideia para amanha #teste");
+
+    // Typed and at once ended: the exit writes it.
+    ASSERT_EQ(test::run("xdotool", {"type", "--delay", "10", " ok"}), 0);
+    EXPECT_TRUE(velto.terminate()) << velto.log().toStdString();
+    EXPECT_EQ(stored()["notes"][0]["text"], "Ideia para amanha #teste ok");
 }

@@ -8,11 +8,14 @@
 #include "app/AppServices.h"
 #include "core/settings/SettingsStore.h"
 #include "support/DBusMock.h"
+#include "support/SessionApplication.h"
 #include "support/DesktopLaunch.h"
 #include "support/TestEnvironment.h"
 #include "support/X11Client.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/kit/Text.h"
 #include "ui/modules/system/SystemView.h"
+#include "ui/notch/NotchContainerView.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchModule.h"
 #include "ui/notch/NotchPanel.h"
@@ -42,26 +45,6 @@ QImage screenshot(const QString& name) {
     QImage img = test::screenshot(QStringLiteral("system_x11"), name);
     EXPECT_FALSE(img.isNull()) << name.toStdString();
     return img;
-}
-
-template <typename T>
-T* find(QWidget* root) {
-    return root ? root->findChild<T*>() : nullptr;
-}
-
-// Moves the pointer as a mouse does, through the XTest device (a warp is no device motion, and
-// the notch follows the device).
-void pointerTo(int x, int y) {
-    test::XClient client;
-    xcb_test_fake_input(client.c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, client.root(), int16_t(x), int16_t(y), 0);
-    client.sync();
-}
-
-void click(QWidget* widget) {
-    const QPoint at = widget->mapToGlobal(widget->rect().center());
-    pointerTo(at.x(), at.y());
-    QTest::qWait(150);
-    ASSERT_EQ(test::run("xdotool", {"click", "1"}), 0);
 }
 
 // A machine with a battery, Wi-Fi, Bluetooth with a headset, and a mouse that reports its level.
@@ -103,52 +86,6 @@ struct Devices {
     void noBattery() { upower.mock(upowerPath, "RemoveDevice", {QVariant::fromValue(QDBusObjectPath(battery))}); }
 };
 
-struct Application {
-    std::unique_ptr<AppDelegate> delegate;
-
-    explicit Application(const QString& theme) {
-        test::writeAll(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                           QStringLiteral("/Velto Deck/settings.json"),
-                       QStringLiteral(R"({"hasCompletedOnboarding": true, "theme": "%1"})").arg(theme).toUtf8());
-        delegate = std::make_unique<AppDelegate>(test::desktopLaunch());
-        EXPECT_EQ(delegate->applicationDidFinishLaunching({QStringLiteral("/usr/bin/velto")}), std::nullopt);
-    }
-    ~Application() { delegate->applicationWillTerminate(); }
-
-    NotchWindowController* window() {
-        const auto controllers = delegate->notch()->controllers();
-        return controllers.empty() ? nullptr : controllers.front();
-    }
-    NotchRootView* root() {
-        return window() ? qobject_cast<NotchRootView*>(window()->container().rootView()) : nullptr;
-    }
-    // Opens the panel with a click on the notch, then the System module with a click on its tab.
-    SystemView* openSystem() {
-        EXPECT_TRUE(test::waitFor([&] { return root() && window()->panel().isVisible(); }));
-        pointerTo(960, 5);
-        EXPECT_TRUE(test::waitFor([&] { return !window()->panel().ignoresMouseEvents(); }));
-        EXPECT_EQ(test::run("xdotool", {"click", "1"}), 0);
-        ExpandedContent* panel = nullptr;
-        EXPECT_TRUE(test::waitFor([&] { return (panel = find<ExpandedContent>(root())) != nullptr; }));
-        if (!panel) return nullptr;
-        ModuleTab* tab = nullptr;
-        EXPECT_TRUE(test::waitFor([&] {
-            for (const auto& side : {panel->leftTabs(), panel->rightTabs()})
-                for (ModuleTab* t : side)
-                    if (t->module()->id() == QLatin1String("system") && t->isVisible()) tab = t;
-            return tab != nullptr;
-        }));
-        if (!tab) return nullptr;
-        QTest::qWait(400);
-        click(tab);
-        SystemView* view = nullptr;
-        EXPECT_TRUE(test::waitFor([&] { return (view = find<SystemView>(root())) && view->isVisible(); }));
-        EXPECT_TRUE(test::waitFor([&] { return !root()->isShapeAnimating(); }));
-        QTest::qWait(700);
-        return view;
-    }
-};
-
 void pactl(const QStringList& args) { ASSERT_EQ(test::run("pactl", args), 0); }
 
 }  // namespace
@@ -161,8 +98,8 @@ TEST_P(SystemInNotch, TheMachinesStateInTheThemeWithEachBatteryState) {
     pactl({"set-sink-volume", "velto_null", "60%"});
     pactl({"set-sink-mute", "velto_null", "0"});
     Devices devices;
-    Application app(theme);
-    SystemView* view = app.openSystem();
+    test::SessionApplication app(theme);
+    SystemView* view = app.openModule<SystemView>(QStringLiteral("system"));
     ASSERT_NE(view, nullptr);
 
     // The tiles over the real components.
@@ -181,7 +118,7 @@ TEST_P(SystemInNotch, TheMachinesStateInTheThemeWithEachBatteryState) {
     EXPECT_EQ(view->cameraTile()->tile().subtitle, QStringLiteral("Livre"));
 
     // The header's badge: low, in the warning colour.
-    auto* panel = find<ExpandedContent>(app.root());
+    auto* panel = test::findIn<ExpandedContent>(app.root());
     ASSERT_TRUE(panel && panel->batteryBadge() && panel->batteryBadge()->current());
     EXPECT_TRUE(panel->batteryBadge()->isVisible());
     EXPECT_EQ(panel->batteryBadge()->current()->text, QStringLiteral("15%"));
@@ -201,11 +138,11 @@ TEST_P(SystemInNotch, TheMachinesStateInTheThemeWithEachBatteryState) {
     // The badge reads the battery when the panel opens (and each minute while open).
     ASSERT_EQ(test::run("xdotool", {"key", "Escape"}), 0);
     ASSERT_TRUE(test::waitFor([&] { return !app.delegate->services()->commands().isPanelOpen(); }));
-    pointerTo(300, 600);
+    test::SessionApplication::pointerTo(300, 600);
     QTest::qWait(300);
-    view = app.openSystem();
+    view = app.openModule<SystemView>(QStringLiteral("system"));
     ASSERT_NE(view, nullptr);
-    panel = find<ExpandedContent>(app.root());
+    panel = test::findIn<ExpandedContent>(app.root());
     ASSERT_TRUE(panel && panel->batteryBadge() && panel->batteryBadge()->current());
     EXPECT_EQ(panel->batteryBadge()->current()->symbol, QStringLiteral("battery.100percent.bolt"));
     EXPECT_EQ(panel->batteryBadge()->toolTip(), QStringLiteral("Carregando"));

@@ -72,7 +72,7 @@ TEST(ActionCatalog, StandardActionsCarryTheirTitlesAndSymbols) {
         titles << a->title();
         symbols << a->symbol();
     }
-    EXPECT_EQ(titles, (QStringList{"Abrir", "Mostrar no Finder", "Copiar caminho", "Copiar"}));
+    EXPECT_EQ(titles, (QStringList{"Abrir", "Mostrar no gerenciador de arquivos", "Copiar caminho", "Copiar"}));
     EXPECT_EQ(symbols, (QStringList{"arrow.up.forward.app", "folder", "doc.on.clipboard", "doc.on.doc"}));
 }
 

@@ -1,5 +1,6 @@
 #include "core/activity/ActivityCenter.h"
 #include "core/persistence/DataCipher.h"
+#include "support/DataKeys.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -15,7 +16,7 @@ ActivityEvent event(const Clock& clock, const QString& title) {
     return ActivityEvent::make(clock, "doc.on.clipboard.fill", title, FeedbackStyle::success, "clipboard");
 }
 
-DataCipher cipher(char fill) { return *DataCipher::create(QByteArray(DataCipher::keyLength, fill)); }
+DataCipher cipher(char first) { return test::cipherFor(first); }
 
 struct HistoryFile : ::testing::Test {
     test::ScratchDir dir;

@@ -59,6 +59,18 @@ TEST(FileNaming, UniqueURLExamples) {
         EXPECT_EQ(FileNaming::uniqueURL(c.path, present(c.taken)), c.expected) << c.path.toStdString();
 }
 
+TEST(FileNaming, NumberedFromTwoKeepsTheWholeName) {
+    const std::vector<std::tuple<QString, QStringList, QString>> cases{
+        {"/d/a.png", {}, "/d/a.png"},
+        {"/d/a.png", {"a.png"}, "/d/a 2.png"},
+        {"/d/a 2.png", {"a 2.png"}, "/d/a 2 2.png"},
+        {"/d/a 2.png", {"a 2.png", "a 2 2.png"}, "/d/a 2 3.png"},
+        {"/d/Notas 3", {"Notas 3"}, "/d/Notas 3 2"},
+    };
+    for (const auto& [path, taken, expected] : cases)
+        EXPECT_EQ(FileNaming::numberedFromTwo(path, present(taken)), expected) << path.toStdString();
+}
+
 TEST(FileNaming, UniqueURLAndOutputOnTheRealFileSystem) {
     test::ScratchDir dir;
     test::writeAll(dir.file("Viagem.mov"), "v");

@@ -3,6 +3,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -263,4 +264,102 @@ TEST(OutputFile, ExactMovesAndNewFoldersNeverReuseATakenName) {
     ASSERT_TRUE(folder);
     EXPECT_EQ(*folder, dir.file("Resultado 2"));
     EXPECT_TRUE(QDir(*folder).isEmpty());
+}
+
+TEST(OutputFile, AMoveAcrossFileSystemsNeverShowsAPartialFileUnderItsName) {
+    test::ScratchDir dir;
+    const QString other = otherFileSystem(dir.path());
+    if (other.isEmpty()) GTEST_SKIP() << "no second file system";
+    QTemporaryDir away(other + "/velto-move-XXXXXX");
+    const QByteArray data(3 << 20, 'd');
+    test::writeAll(away.filePath("grande.bin"), data);
+    test::writeAll(dir.file("grande.bin"), "already here");
+
+    // While the data is written, only a hidden name holds it; the target's free name does not exist.
+    OutputFile::Options watch;
+    int looks = 0;
+    watch.copyFault = [&](qint64) {
+        const QStringList seen = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(seen.size(), 2) << seen.join(", ").toStdString();
+        EXPECT_TRUE(seen.contains("grande.bin"));
+        EXPECT_FALSE(seen.contains("grande 2.bin"));
+        EXPECT_EQ(seen.filter(QRegularExpression("^\\.velto-move-[0-9A-F-]{36}$")).size(), 1);
+        ++looks;
+        return 0;
+    };
+    const auto moved = OutputFile::moveToFreeName(away.filePath("grande.bin"), dir.file("grande.bin"), watch);
+    ASSERT_TRUE(moved) << moved.error().description.toStdString();
+    EXPECT_GE(looks, 3);
+    EXPECT_EQ(*moved, dir.file("grande 2.bin"));
+    EXPECT_EQ(test::readAll(*moved), data);
+    EXPECT_EQ(test::readAll(dir.file("grande.bin")), "already here");
+    EXPECT_FALSE(QFile::exists(away.filePath("grande.bin")));
+}
+
+TEST(OutputFile, ACopyFailingMidwayLeavesTheSourceWholeAndNoPartialFile) {
+    test::ScratchDir dir;
+    const QString other = otherFileSystem(dir.path());
+    QTemporaryDir away((other.isEmpty() ? dir.path() : other) + "/velto-fault-XXXXXX");
+    const QByteArray data(3 << 20, 'x');
+    OutputFile::Options failing;
+    failing.copyFault = [](qint64 written) { return written >= (1 << 20) ? EIO : 0; };
+
+    // A file and a folder whose second file fails, moved across file systems and copied.
+    test::writeAll(away.filePath("um.bin"), data);
+    QDir(away.path()).mkpath("Pasta/sub");
+    test::writeAll(away.filePath("Pasta/a.bin"), "pequeno");
+    test::writeAll(away.filePath("Pasta/sub/b.bin"), data);
+    struct Case {
+        const char* name;
+        std::function<std::expected<QString, FileError>()> run;
+    };
+    const std::vector<Case> cases = {
+        {"move file", [&] { return OutputFile::moveToFreeName(away.filePath("um.bin"), dir.file("um.bin"), failing); }},
+        {"move folder", [&] { return OutputFile::moveToFreeName(away.filePath("Pasta"), dir.file("Pasta"), failing); }},
+        {"copy file", [&] { return OutputFile::copyToFreeName(away.filePath("um.bin"), dir.file("um.bin"), failing); }},
+        {"copy folder", [&] { return OutputFile::copyToFreeName(away.filePath("Pasta"), dir.file("Pasta"), failing); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (other.isEmpty() && QString(c.name).startsWith("move")) continue;  // a rename copies nothing
+        const auto result = c.run();
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().code, EIO);
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+        EXPECT_EQ(test::readAll(away.filePath("um.bin")), data);
+        EXPECT_EQ(test::readAll(away.filePath("Pasta/a.bin")), "pequeno");
+        EXPECT_EQ(test::readAll(away.filePath("Pasta/sub/b.bin")), data);
+    }
+}
+
+TEST(OutputFile, MoversRacingAcrossFileSystemsForOneNameNeverOverwrite) {
+    test::ScratchDir dir;
+    const QString other = otherFileSystem(dir.path());
+    if (other.isEmpty()) GTEST_SKIP() << "no second file system";
+    QTemporaryDir away(other + "/velto-race-XXXXXX");
+    constexpr int kMovers = 6;
+    for (int round = 0; round < 5; ++round) {
+        std::vector<QString> results(kMovers);
+        std::barrier start(kMovers);
+        std::vector<std::thread> movers;
+        for (int m = 0; m < kMovers; ++m) {
+            const QString source = away.filePath(QStringLiteral("%1-%2/foto.png").arg(round).arg(m));
+            QDir().mkpath(QFileInfo(source).path());
+            test::writeAll(source, QByteArray::number(round * 100 + m).repeated(50'000));
+            movers.emplace_back([&, m, source] {
+                start.arrive_and_wait();
+                // A return's naming: "foto 2.png", "foto 3.png", ...
+                OutputFile::Options options;
+                options.naming = FileNaming::numberedFromTwo;
+                if (auto moved = OutputFile::moveToFreeName(source, dir.file("foto.png"), options)) results[m] = *moved;
+            });
+        }
+        for (auto& t : movers) t.join();
+        QSet<QString> distinct(results.begin(), results.end());
+        EXPECT_EQ(distinct.size(), kMovers);
+        for (int m = 0; m < kMovers; ++m)
+            EXPECT_EQ(test::readAll(results[m]), QByteArray::number(round * 100 + m).repeated(50'000));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), kMovers);
+        for (const QString& r : results) QFile::remove(r);
+    }
 }

@@ -47,7 +47,7 @@ TEST(PermissionKind, ExplanationsAreTheExactTexts) {
     EXPECT_EQ(explanation(PermissionKind::bluetooth),
               "Mostrar se o Bluetooth está ligado. Pedida apenas ao tocar em “Verificar” no módulo Sistema.");
     EXPECT_EQ(explanation(PermissionKind::accessibility),
-              "Receber as teclas de volume para mostrar o volume no notch no lugar do indicador do macOS. "
+              "Receber as teclas de volume para mostrar o volume no notch no lugar do indicador do sistema. "
               "Só é pedida se você ativar essa opção.");
     EXPECT_EQ(explanation(PermissionKind::automation),
               "Controlar Música e Spotify (tocar, pausar, avançar) e ler a capa. Pedida por player no primeiro controle.");

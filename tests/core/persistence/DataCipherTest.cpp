@@ -1,4 +1,5 @@
 #include "core/persistence/DataCipher.h"
+#include "support/DataKeys.h"
 #include "support/TestEnvironment.h"
 
 #include <openssl/evp.h>
@@ -14,13 +15,8 @@ using velto::test::ScratchDir;
 
 namespace {
 
-QByteArray keyBytes(char first) {
-    QByteArray key(32, Qt::Uninitialized);
-    for (int i = 0; i < 32; ++i) key[i] = static_cast<char>(first + i);
-    return key;
-}
-
-DataCipher cipherFor(char first) { return *DataCipher::create(keyBytes(first)); }
+using test::cipherFor;
+using test::keyBytes;
 
 // AES-256-GCM straight through OpenSSL's EVP interface, to check the format against.
 QByteArray evpSeal(const QByteArray& key, const QByteArray& nonce, const QByteArray& plain) {

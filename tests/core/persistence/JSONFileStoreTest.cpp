@@ -1,4 +1,5 @@
 #include "core/persistence/JSONFileStore.h"
+#include "support/DataKeys.h"
 #include "support/ObeyFilePermissions.h"
 #include "support/OddFiles.h"
 #include "support/TestEnvironment.h"
@@ -42,17 +43,9 @@ using Kind = Store::LoadResult::Kind;
 
 namespace {
 
-DataCipher fixtureKey() {
-    QByteArray key(32, Qt::Uninitialized);
-    for (int i = 0; i < 32; ++i) key[i] = static_cast<char>(i);
-    return *DataCipher::create(key);
-}
-
-DataCipher otherKey() {
-    QByteArray key(32, Qt::Uninitialized);
-    for (int i = 0; i < 32; ++i) key[i] = static_cast<char>(32 + i);
-    return *DataCipher::create(key);
-}
+// The key the sealed fixtures were made with, and another.
+DataCipher fixtureKey() { return test::cipherFor(0); }
+DataCipher otherKey() { return test::cipherFor(32); }
 
 QByteArray fixtureBytes(const QString& name) { return test::readAll(test::fixture("persistence/" + name)); }
 

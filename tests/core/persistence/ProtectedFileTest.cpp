@@ -1,4 +1,5 @@
 #include "core/persistence/ProtectedFile.h"
+#include "support/DataKeys.h"
 #include "support/ObeyFilePermissions.h"
 #include "support/OddFiles.h"
 #include "support/TestEnvironment.h"
@@ -16,11 +17,7 @@ using velto::test::ScratchDir;
 
 namespace {
 
-DataCipher cipherFor(char first) {
-    QByteArray key(32, Qt::Uninitialized);
-    for (int i = 0; i < 32; ++i) key[i] = static_cast<char>(first + i);
-    return *DataCipher::create(key);
-}
+using test::cipherFor;
 
 const DataCipher kKey = cipherFor(1);
 const DataCipher kOtherKey = cipherFor(100);

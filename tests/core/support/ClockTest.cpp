@@ -50,3 +50,41 @@ TEST(Debouncer, TenTriggersWithinTheDelayRunOnceAndFlushRunsPendingWork) {
     clock.advance(1);
     EXPECT_EQ(runs, 2);
 }
+
+TEST(ManualClock, DateTimersFollowTheWallClockThroughAdvancesAndJumps) {
+    ManualClock clock;
+    const QDateTime start = clock.now();
+    std::vector<int> fired;
+    clock.scheduleAt(start.addSecs(60), [&] { fired.push_back(60); });
+    clock.scheduleAt(start.addSecs(30), [&] { fired.push_back(30); });
+    clock.schedule(45, [&] { fired.push_back(45); });
+    const auto cancelled = clock.scheduleAt(start.addSecs(40), [&] { fired.push_back(99); });
+    clock.cancel(cancelled);
+    EXPECT_EQ(clock.pendingCount(), 3);
+
+    // Dates and delays fire in time order within one advance.
+    clock.advance(50);
+    EXPECT_EQ(fired, std::vector<int>({30, 45}));
+
+    // A wall clock set forward reaches the date at once, and moves no delay.
+    const auto delay = clock.schedule(100, [&] { fired.push_back(100); });
+    clock.jump(20);
+    EXPECT_EQ(fired, std::vector<int>({30, 45, 60}));
+    EXPECT_NEAR(clock.elapsed(), 50, 1e-9);
+    clock.cancel(delay);
+
+    // Set back, a date waits for the wall clock to come round again.
+    clock.scheduleAt(clock.now().addSecs(10), [&] { fired.push_back(10); });
+    clock.setNow(clock.now().addSecs(-3600));
+    clock.advance(3600);
+    EXPECT_EQ(fired.size(), 3u);
+    clock.advance(10);
+    EXPECT_EQ(fired.back(), 10);
+    EXPECT_EQ(clock.pendingCount(), 0);
+
+    // A date already passed fires on the next advance, never inside the call.
+    clock.scheduleAt(start, [&] { fired.push_back(0); });
+    EXPECT_EQ(fired.back(), 10);
+    clock.advance(0);
+    EXPECT_EQ(fired.back(), 0);
+}

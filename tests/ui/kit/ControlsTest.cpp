@@ -1,19 +1,30 @@
-#include "KitTestSupport.h"
+#include "support/ManualMotion.h"
+#include "support/Pixels.h"
 #include "platform/memory/MemoryWorkspace.h"
 
 #include "support/TestEnvironment.h"
 #include "ui/kit/Brand.h"
-#include "ui/kit/Buttons.h"
+#include "ui/kit/BrandLogo.h"
 #include "ui/kit/FeedbackToast.h"
+#include "ui/kit/FileIconView.h"
+#include "ui/kit/GlassCard.h"
 #include "ui/kit/KeyCap.h"
-#include "ui/kit/MessagePanels.h"
+#include "ui/kit/ModuleFailureView.h"
+#include "ui/kit/ModuleMessage.h"
+#include "ui/kit/NotchActionButton.h"
+#include "ui/kit/NotchCard.h"
+#include "ui/kit/NotchIconButton.h"
+#include "ui/kit/NotchLinkButton.h"
+#include "ui/kit/NotchSegmented.h"
+#include "ui/kit/NotchTextField.h"
 #include "ui/kit/ProgressRing.h"
-#include "ui/kit/RevealLink.h"
-#include "ui/kit/Segmented.h"
-#include "ui/kit/Surfaces.h"
+#include "ui/kit/RevealInFinderLink.h"
+#include "ui/kit/SegmentedControl.h"
+#include "ui/kit/SharingAnchor.h"
 #include "ui/kit/SymbolCatalog.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/kit/Text.h"
-#include "ui/kit/TextField.h"
+#include "ui/kit/WhiteGlow.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -235,10 +246,10 @@ TEST(Buttons, LinkButtonRunsItsActionEvenWithoutTitle) {
 
 TEST(RevealLink, Tooltip) {
     EXPECT_EQ(kit::RevealInFinderLink::tooltip({QUrl::fromLocalFile("/tmp/a/Relatório.pdf")}),
-              QStringLiteral("Mostrar Relatório.pdf no Finder"));
+              QStringLiteral("Mostrar Relatório.pdf no gerenciador de arquivos"));
     EXPECT_EQ(kit::RevealInFinderLink::tooltip({QUrl::fromLocalFile("/a"), QUrl::fromLocalFile("/b"), QUrl::fromLocalFile("/c")}),
-              QStringLiteral("Mostrar 3 arquivos no Finder"));
-    EXPECT_EQ(kit::RevealInFinderLink::tooltip({}), QStringLiteral("Mostrar 0 arquivos no Finder"));
+              QStringLiteral("Mostrar 3 arquivos no gerenciador de arquivos"));
+    EXPECT_EQ(kit::RevealInFinderLink::tooltip({}), QStringLiteral("Mostrar 0 arquivos no gerenciador de arquivos"));
 }
 
 TEST(RevealLink, CompactHoverAndClick) {
@@ -309,7 +320,7 @@ TEST(FeedbackToast, ExistingFilesAndLayout) {
                          FeedbackStyle::success, QList<QUrl>{gone, kept}));
     EXPECT_TRUE(toast.revealLink()->isVisibleTo(&toast));
     EXPECT_EQ(toast.revealLink()->urls(), QList<QUrl>{kept});
-    EXPECT_EQ(toast.revealLink()->toolTip(), QStringLiteral("Mostrar kept.txt no Finder"));
+    EXPECT_EQ(toast.revealLink()->toolTip(), QStringLiteral("Mostrar kept.txt no gerenciador de arquivos"));
     EXPECT_EQ(toast.pillRect().height(), 30);
 }
 
@@ -395,6 +406,15 @@ TEST(Segmented, WidthsSelectionAndSlide) {
     picker.refresh();
     EXPECT_EQ(picker.highlightRect(), picker.segmentRect(2));
     EXPECT_FALSE(motion.driver.isTicking());
+
+    // A renamed segment takes its new width; the ones after it and the highlight move with it.
+    const double weekWidth = picker.segmentRect(1).width();
+    const int hint = picker.sizeHint().width();
+    picker.setTitle(1, QStringLiteral("Semana · 12"));
+    EXPECT_EQ(picker.title(1), QStringLiteral("Semana · 12"));
+    EXPECT_GT(picker.segmentRect(1).width(), weekWidth);
+    EXPECT_EQ(picker.sizeHint().width() - hint, static_cast<int>(picker.segmentRect(1).width() - weekWidth));
+    EXPECT_EQ(picker.highlightRect(), picker.segmentRect(2));
 
     // The selected segment clicked again writes the binding again.
     int writes = 0;

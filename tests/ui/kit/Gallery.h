@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/kit/Palette.h"
+#include "ui/kit/NotchPalette.h"
 
 #include <QImage>
 #include <QWidget>

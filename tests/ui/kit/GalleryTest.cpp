@@ -1,12 +1,13 @@
 #include "Gallery.h"
-#include "KitTestSupport.h"
+#include "support/ManualMotion.h"
+#include "support/Pixels.h"
 
-#include "ui/kit/Buttons.h"
 #include "ui/kit/FeedbackToast.h"
 #include "ui/kit/KeyCap.h"
-#include "ui/kit/RevealLink.h"
-#include "ui/kit/Segmented.h"
-#include "ui/kit/Surfaces.h"
+#include "ui/kit/NotchIconButton.h"
+#include "ui/kit/RevealInFinderLink.h"
+#include "ui/kit/SegmentedControl.h"
+#include "ui/kit/Shapes.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,9 @@
 #include "Gallery.h"
-#include "KitTestSupport.h"
+#include "support/PaintCounter.h"
+#include "support/ManualMotion.h"
+#include "support/Pixels.h"
 
-#include "ui/kit/Motion.h"
+#include "ui/kit/Animation.h"
 #include "ui/kit/ProgressRing.h"
 
 #include <QCoreApplication>
@@ -14,22 +16,6 @@
 using namespace velto;
 
 namespace {
-// Counts paint events on a widget and everything below it.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* root) {
-        root->installEventFilter(this);
-        for (QWidget* w : root->findChildren<QWidget*>()) w->installEventFilter(this);
-    }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
-
 void settle() {
     for (int i = 0; i < 5; ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -64,7 +50,7 @@ TEST(Idle, AnIdleViewGetsNoPaintEvents) {
     motion.advance(1);   // the rings' last progress change runs out
     settle();
     ASSERT_FALSE(motion.driver.isTicking());
-    PaintCounter counter(board.get());
+    test::PaintCounter counter(board.get());
     settle();
     EXPECT_EQ(counter.paints, 0);
     EXPECT_FALSE(motion.driver.isTicking());

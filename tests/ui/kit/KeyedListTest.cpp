@@ -1,4 +1,5 @@
-#include "KitTestSupport.h"
+#include "support/ManualMotion.h"
+#include "support/Pixels.h"
 
 #include "ui/kit/EdgeFade.h"
 #include "ui/kit/KeyedList.h"

@@ -1,7 +1,9 @@
-#include "KitTestSupport.h"
+#include "support/ManualMotion.h"
+#include "support/Pixels.h"
 
-#include "ui/kit/Clocks.h"
-#include "ui/kit/Motion.h"
+#include "ui/kit/Animation.h"
+#include "ui/kit/RepeatingClock.h"
+#include "ui/kit/TimelineClock.h"
 
 #include <QWidget>
 
@@ -128,7 +130,14 @@ TEST(Motion, RepeatingClockTicksOnlyWhileShown) {
     EXPECT_FALSE(motion.driver.isTicking());
     host.show();
     EXPECT_TRUE(spin.isRunning());
-    motion.clock.advance(0.45);
+    EXPECT_TRUE(motion.driver.isSettled());  // it never ends, so it keeps nothing from settling
+    Animated<double> v(0.0, [] {});
+    v.animateTo(1, Animation::linear(0.2));
+    EXPECT_FALSE(motion.driver.isSettled());
+    motion.advance(0.3);
+    EXPECT_TRUE(motion.driver.isSettled());
+    EXPECT_TRUE(motion.driver.isTicking());
+    motion.clock.advance(0.45 - 0.3);
     EXPECT_NEAR(spin.phase(), 0.5, 1e-9);
     motion.clock.advance(0.9);
     EXPECT_NEAR(spin.phase(), 0.5, 1e-9);    // evenly, without pause

@@ -1,4 +1,4 @@
-#include "ui/kit/Palette.h"
+#include "ui/kit/NotchPalette.h"
 
 #include <QWidget>
 

@@ -54,3 +54,30 @@ TEST(RelativeTime, NarrowNumericWordsOfTheLocale) {
     for (const Case& c : cases) EXPECT_EQ(kit::relativeTimeText(c.date, kNow, br), QString::fromUtf8(c.text));
     EXPECT_EQ(kit::relativeTimeText(kNow.addSecs(-300), kNow, QLocale(QLocale::English, QLocale::UnitedStates)), "5m ago");
 }
+
+TEST(RelativeTime, NamedWideWordsOfTheLocale) {
+    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    struct Case {
+        QDateTime date;
+        const char* text;
+    };
+    const std::vector<Case> cases{
+        {kNow, "agora"},
+        {kNow.addSecs(-5), "há 5 segundos"},
+        {kNow.addSecs(-60), "há 1 minuto"},
+        {kNow.addSecs(-300), "há 5 minutos"},
+        {kNow.addSecs(-7200), "há 2 horas"},
+        {kNow.addDays(-1), "ontem"},
+        {kNow.addDays(-2), "anteontem"},
+        {kNow.addDays(-3), "há 3 dias"},
+        {kNow.addDays(-7), "semana passada"},
+        {kNow.addDays(1), "amanhã"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kit::relativeTimeText(c.date, kNow, br, kit::RelativeStyle::named), QString::fromUtf8(c.text));
+    // Each style keeps its own formatter: asking for one does not change the other.
+    EXPECT_EQ(kit::relativeTimeText(kNow.addSecs(-300), kNow, br), QString::fromUtf8("há 5 min."));
+    EXPECT_EQ(kit::relativeTimeText(kNow.addDays(-1), kNow, QLocale(QLocale::English, QLocale::UnitedStates),
+                                    kit::RelativeStyle::named),
+              "yesterday");
+}

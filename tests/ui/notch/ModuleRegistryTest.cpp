@@ -1,4 +1,4 @@
-#include "ui/notch/ModuleContext.h"
+#include "support/FakeModule.h"
 #include "ui/notch/ModuleRegistry.h"
 
 #include "support/TestEnvironment.h"
@@ -13,38 +13,17 @@ using namespace velto;
 
 namespace {
 
-class FakeModule final : public NotchModule {
-public:
-    explicit FakeModule(QString id) : m_id(std::move(id)) {}
-    QString id() const override { return m_id; }
-    QString title() const override { return m_id.toUpper(); }
-    QString symbol() const override { return QStringLiteral("square"); }
-    std::expected<void, QString> activate() override {
-        ++activations;
-        if (outcomes.empty()) return {};
-        auto next = outcomes.front();
-        outcomes.pop_front();
-        if (next.isEmpty()) return {};
-        return std::unexpected(next);
-    }
-    QWidget* makeView(const ModuleContext&) override { return new QWidget; }
-
-    int activations = 0;
-    std::deque<QString> outcomes;  // an empty text succeeds, any other fails with it
-
-private:
-    QString m_id;
-};
+using test::FakeModule;
 
 const QStringList table{"home", "tools", "shelf", "clipboard", "calendar", "mail",
                         "notes", "timers", "captures", "system", "camera", "activity"};
 
 struct Fixture {
     ModuleRegistry registry;
-    std::map<QString, FakeModule*> byId;
+    std::map<QString, test::FakeModule*> byId;
     Fixture() {
         for (const auto& id : table) {
-            auto module = std::make_unique<FakeModule>(id);
+            auto module = std::make_unique<test::FakeModule>(id, QStringLiteral("square"), id.toUpper());
             byId[id] = module.get();
             registry.registerModule(std::move(module));
         }

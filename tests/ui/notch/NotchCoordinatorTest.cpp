@@ -1,11 +1,12 @@
-#include "NotchTestSupport.h"
+#include "support/NotchWorld.h"
 
 #include "platform/memory/MemoryDragMonitor.h"
 #include "platform/memory/MemoryPointerMonitor.h"
 #include "platform/memory/MemoryScreenList.h"
 #include "platform/memory/MemoryWindowList.h"
 #include "system/display/FullscreenDetector.h"
-#include "ui/kit/Palette.h"
+#include "ui/kit/NotchPalette.h"
+#include "ui/notch/NotchContainerView.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchPanel.h"
 
@@ -43,7 +44,7 @@ WindowInfo fullOn(const ScreenInfo& s) {
 }
 
 struct CoordinatorTest : ::testing::Test {
-    test::NotchSurroundings env;
+    test::NotchWorld env;
     MemoryScreenList screens;
     MemoryPointerMonitor pointer;
     MemoryDragMonitor drag;

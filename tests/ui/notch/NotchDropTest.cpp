@@ -1,4 +1,6 @@
-#include "NotchTestSupport.h"
+#include "support/NotchWorld.h"
+
+#include "ui/notch/DropIntake.h"
 
 #include <QImageWriter>
 #include <QRandomGenerator>
@@ -24,7 +26,7 @@ void settleThumbnails() {
 DroppedItem file(const QString& path) { return DroppedItem::file(QUrl::fromLocalFile(path)); }
 
 struct DropTest : ::testing::Test {
-    test::NotchSurroundings env;
+    test::NotchWorld env;
     NotchViewModel model{7, NotchGeometry::metrics(test::plainScreen()), env.dependencies()};
 
     // A drag over the drop target, released on `zone`.
@@ -32,13 +34,13 @@ struct DropTest : ::testing::Test {
         model.send(NotchEvent::dragEntered);
         model.setDropTargeted(true);
         model.setDropZone(zone);
-        model.receiveDrop(items);
+        model.drops().receive(items);
     }
     // What the coordinator does with files handed over by other parts.
     void handOver(const QList<DroppedItem>& items) {
         model.send(NotchEvent::dragEntered);
         model.setDropZone(Zone::actions);
-        model.receiveDrop(items);
+        model.drops().receive(items);
     }
     const ActivityEvent* lastEvent() const {
         return env.activity.history().isEmpty() ? nullptr : &env.activity.history().first();
@@ -63,7 +65,7 @@ TEST_F(DropTest, ApplicationsAloneBecomeFavouritesAndOpenHome) {
 
 TEST_F(DropTest, TheAirDropZoneIsUnavailableForFilesAndSharesNoLinks) {
     const QList<DroppedItem> mixed{file("/Applications/Notas.app"), file("/tmp/relatório.pdf")};
-    EXPECT_EQ(NotchViewModel::shareableFiles(mixed), QList<QUrl>{QUrl::fromLocalFile("/tmp/relatório.pdf")});
+    EXPECT_EQ(DropIntake::shareableFiles(mixed), QList<QUrl>{QUrl::fromLocalFile("/tmp/relatório.pdf")});
 
     dropOn(Zone::airdrop, mixed);
     EXPECT_EQ(model.presentation(), P::collapsed());
@@ -116,7 +118,7 @@ TEST_F(DropTest, WithoutANotchFolderEveryFileStaysWhereItWas) {
     NotchViewModel bare(8, NotchGeometry::metrics(test::plainScreen()), deps);
     bare.send(NotchEvent::dragEntered);
     bare.setDropZone(Zone::notch);
-    bare.receiveDrop({file("/tmp/a.pdf")});
+    bare.drops().receive({file("/tmp/a.pdf")});
     EXPECT_EQ(bare.droppedItems(), QList<DroppedItem>{file("/tmp/a.pdf")});
     ASSERT_TRUE(lastEvent());
     EXPECT_EQ(lastEvent()->detail, QString("a.pdf"));
@@ -131,29 +133,29 @@ TEST_F(DropTest, HandedOverFilesLandInTheTrayWhateverZoneWasLit) {
 
     // A drop that arrives when the drop target is not up goes to the tray too.
     model.send(NotchEvent::escape);
-    model.receiveDrop({DroppedItem::text("solto")});
+    model.drops().receive({DroppedItem::text("solto")});
     EXPECT_EQ(model.presentation(), P::dropResult());
     EXPECT_EQ(model.droppedItems(), QList<DroppedItem>{DroppedItem::text("solto")});
 
-    model.receiveDrop({});
+    model.drops().receive({});
     EXPECT_EQ(model.droppedItems().size(), 1);
 }
 
 TEST_F(DropTest, RemovingTheLastItemOfTheResultCollapses) {
     handOver({file("/tmp/a.pdf"), DroppedItem::text("t")});
     QSignalSpy items(&model, &NotchViewModel::droppedItemsChanged);
-    model.removeDroppedItem(DroppedItem::text("outro"));
+    model.drops().remove(DroppedItem::text("outro"));
     EXPECT_EQ(items.count(), 0);
-    model.removeDroppedItem(file("/tmp/a.pdf"));
+    model.drops().remove(file("/tmp/a.pdf"));
     EXPECT_EQ(model.presentation(), P::dropResult());
-    model.removeDroppedItem(DroppedItem::text("t"));
+    model.drops().remove(DroppedItem::text("t"));
     EXPECT_TRUE(model.droppedItems().isEmpty());
     EXPECT_EQ(model.presentation(), P::collapsed());
 }
 
 TEST_F(DropTest, DropletsReachTheNotchAndClearOnlyThemselves) {
     QSignalSpy gulps(&model, &NotchViewModel::gulpSerialChanged);
-    model.startDroplet({100, 20}, {DroppedItem::link(QUrl("https://a.org"))});
+    model.drops().startDroplet({100, 20}, {DroppedItem::link(QUrl("https://a.org"))});
     ASSERT_TRUE(model.droppedItems().isEmpty());
     ASSERT_TRUE(model.droplet());
     const QUuid first = model.droplet()->id;
@@ -161,7 +163,7 @@ TEST_F(DropTest, DropletsReachTheNotchAndClearOnlyThemselves) {
     EXPECT_FALSE(model.droplet()->image.isNull());
 
     env.clock.advance(0.3);
-    model.startDroplet({300, 40}, {DroppedItem::text("b")});
+    model.drops().startDroplet({300, 40}, {DroppedItem::text("b")});
     const QUuid second = model.droplet()->id;
     EXPECT_NE(first, second);
 
@@ -178,8 +180,8 @@ TEST_F(DropTest, DropletsReachTheNotchAndClearOnlyThemselves) {
     // Animations off: no droplet, yet the drop is still routed.
     env.change([](AppSettings& s) { s.animationsEnabled = false; });
     const int pending = env.clock.pendingCount();  // the settings' own save
-    model.startDroplet({1, 1}, {file("/tmp/x.pdf")});
-    model.receiveDrop({file("/tmp/x.pdf")});
+    model.drops().startDroplet({1, 1}, {file("/tmp/x.pdf")});
+    model.drops().receive({file("/tmp/x.pdf")});
     EXPECT_FALSE(model.droplet());
     EXPECT_EQ(model.presentation(), P::dropResult());
     EXPECT_EQ(env.clock.pendingCount(), pending);
@@ -198,7 +200,7 @@ TEST(DropThumbnail, OnlyImagesWithinTheLimitsGetOne) {
     const QString png = dir.file("foto.png");
     ASSERT_TRUE(noise.save(png));
     ASSERT_GT(QFileInfo(png).size(), 1'000'000);
-    const auto thumb = NotchViewModel::thumbnail(QUrl::fromLocalFile(png));
+    const auto thumb = DropIntake::thumbnail(QUrl::fromLocalFile(png));
     ASSERT_TRUE(thumb);
     EXPECT_EQ(thumb->width(), 160);
     EXPECT_EQ(thumb->height(), 124);  // 700 / 900 × 160, rounded
@@ -207,7 +209,7 @@ TEST(DropThumbnail, OnlyImagesWithinTheLimitsGetOne) {
     QImage small(40, 30, QImage::Format_RGB32);
     small.fill(Qt::red);
     ASSERT_TRUE(small.save(dir.file("mini.jpg")));
-    EXPECT_EQ(NotchViewModel::thumbnail(QUrl::fromLocalFile(dir.file("mini.jpg")))->size(), QSize(40, 30));
+    EXPECT_EQ(DropIntake::thumbnail(QUrl::fromLocalFile(dir.file("mini.jpg")))->size(), QSize(40, 30));
 
     // 25 MB is too large to read, whatever it holds.
     QFile big(dir.file("grande.jpg"));
@@ -215,48 +217,48 @@ TEST(DropThumbnail, OnlyImagesWithinTheLimitsGetOne) {
     big.write(test::readAll(dir.file("mini.jpg")));
     ASSERT_TRUE(big.resize(25'000'000));
     big.close();
-    EXPECT_FALSE(NotchViewModel::thumbnail(QUrl::fromLocalFile(big.fileName())));
+    EXPECT_FALSE(DropIntake::thumbnail(QUrl::fromLocalFile(big.fileName())));
 
     // A tiny file that unpacks into 50 million pixels is refused before decoding.
     QImage huge(10000, 5000, QImage::Format_Mono);
     huge.fill(0);
     ASSERT_TRUE(huge.save(dir.file("bomba.png")));
     ASSERT_LT(QFileInfo(dir.file("bomba.png")).size(), 1'000'000);
-    EXPECT_FALSE(NotchViewModel::thumbnail(QUrl::fromLocalFile(dir.file("bomba.png"))));
+    EXPECT_FALSE(DropIntake::thumbnail(QUrl::fromLocalFile(dir.file("bomba.png"))));
 
     // Not an image by its name, or not there at all.
     test::writeAll(dir.file("notas.txt"), "texto");
-    EXPECT_FALSE(NotchViewModel::thumbnail(QUrl::fromLocalFile(dir.file("notas.txt"))));
+    EXPECT_FALSE(DropIntake::thumbnail(QUrl::fromLocalFile(dir.file("notas.txt"))));
     QFile::copy(png, dir.file("foto.pdf"));
-    EXPECT_FALSE(NotchViewModel::thumbnail(QUrl::fromLocalFile(dir.file("foto.pdf"))));
-    EXPECT_FALSE(NotchViewModel::thumbnail(QUrl::fromLocalFile(dir.file("nada.png"))));
+    EXPECT_FALSE(DropIntake::thumbnail(QUrl::fromLocalFile(dir.file("foto.pdf"))));
+    EXPECT_FALSE(DropIntake::thumbnail(QUrl::fromLocalFile(dir.file("nada.png"))));
 
     // Only regular files are read: a pipe named like a picture would block the reader for good.
     ASSERT_EQ(::mkfifo(QFile::encodeName(dir.file("cano.png")).constData(), 0600), 0);
-    EXPECT_FALSE(NotchViewModel::thumbnail(QUrl::fromLocalFile(dir.file("cano.png"))));
+    EXPECT_FALSE(DropIntake::thumbnail(QUrl::fromLocalFile(dir.file("cano.png"))));
     ASSERT_TRUE(QFile::link(dir.file("cano.png"), dir.file("atalho.png")));
-    EXPECT_FALSE(NotchViewModel::thumbnail(QUrl::fromLocalFile(dir.file("atalho.png"))));
+    EXPECT_FALSE(DropIntake::thumbnail(QUrl::fromLocalFile(dir.file("atalho.png"))));
     // A link to a picture is that picture.
     ASSERT_TRUE(QFile::link(dir.file("mini.jpg"), dir.file("atalho.jpg")));
-    EXPECT_TRUE(NotchViewModel::thumbnail(QUrl::fromLocalFile(dir.file("atalho.jpg"))));
+    EXPECT_TRUE(DropIntake::thumbnail(QUrl::fromLocalFile(dir.file("atalho.jpg"))));
 }
 
 TEST(DropThumbnail, APictureFliesAsItsThumbnailAndAnythingElseAsItsIcon) {
-    test::NotchSurroundings env;
+    test::NotchWorld env;
     NotchViewModel model(7, NotchGeometry::metrics(test::plainScreen()), env.dependencies());
     QImage picture(320, 320, QImage::Format_RGB32);
     picture.fill(Qt::green);
     const QString path = env.dir.file("verde.png");
     ASSERT_TRUE(picture.save(path));
 
-    model.startDroplet({0, 0}, {DroppedItem::file(QUrl::fromLocalFile(path))});
+    model.drops().startDroplet({0, 0}, {DroppedItem::file(QUrl::fromLocalFile(path))});
     EXPECT_EQ(model.droplet()->image.size(), QSize(8, 8));  // the icon first
     settleThumbnails();
     ASSERT_EQ(model.droplet()->image.size(), QSize(160, 160));
     EXPECT_EQ(QColor(model.droplet()->image.pixel(80, 80)), QColor(Qt::green));
 
     test::writeAll(env.dir.file("leia.txt"), "x");
-    model.startDroplet({0, 0}, {DroppedItem::file(QUrl::fromLocalFile(env.dir.file("leia.txt")))});
+    model.drops().startDroplet({0, 0}, {DroppedItem::file(QUrl::fromLocalFile(env.dir.file("leia.txt")))});
     settleThumbnails();
     EXPECT_EQ(model.droplet()->image.size(), QSize(8, 8));
 
@@ -265,7 +267,7 @@ TEST(DropThumbnail, APictureFliesAsItsThumbnailAndAnythingElseAsItsIcon) {
     deps.fileIcon = nullptr;
     NotchViewModel themed(8, NotchGeometry::metrics(test::plainScreen()), deps);
     ASSERT_EQ(::mkfifo(QFile::encodeName(env.dir.file("cano.png")).constData(), 0600), 0);
-    themed.startDroplet({0, 0}, {DroppedItem::file(QUrl::fromLocalFile(env.dir.file("cano.png")))});
+    themed.drops().startDroplet({0, 0}, {DroppedItem::file(QUrl::fromLocalFile(env.dir.file("cano.png")))});
     settleThumbnails();
     EXPECT_TRUE(themed.droplet());
 }

@@ -1,6 +1,8 @@
-#include "NotchTestSupport.h"
+#include "support/NotchWorld.h"
 
+#include "ui/notch/NotchContainerView.h"
 #include "ui/notch/NotchOutlineView.h"
+#include "ui/notch/DropReader.h"
 #include "ui/notch/NotchPanel.h"
 
 #include <QDragEnterEvent>
@@ -153,7 +155,7 @@ TEST(NotchPanel, AFreshPanelLetsThePointerThroughAndCannotTakeTheKeyboard) {
 }
 
 TEST(NotchOutline, TheOutlineFollowsThePresentationAndTheClickTaps) {
-    test::NotchSurroundings env;
+    test::NotchWorld env;
     kit::AnimationDriver driver(env.clock);
     kit::AnimationDriver::Override useDriver(driver);
     NotchViewModel model(7, NotchGeometry::metrics(test::plainScreen()), env.dependencies());

@@ -1,5 +1,6 @@
-#include "NotchTestSupport.h"
+#include "support/NotchWorld.h"
 
+#include "ui/notch/DropIntake.h"
 #include "ui/notch/ModuleContext.h"
 
 #include <QSignalSpy>
@@ -17,7 +18,7 @@ struct Transition {
 };
 
 struct ViewModelTest : ::testing::Test {
-    test::NotchSurroundings env;
+    test::NotchWorld env;
     std::unique_ptr<NotchViewModel> model;
     std::vector<Transition> transitions;
 
@@ -53,7 +54,7 @@ TEST_F(ViewModelTest, AnEventThatChangesNothingLeavesEveryFieldAndCallbackAlone)
 TEST_F(ViewModelTest, DragEnteredEmptiesTheDropResultOnlyWhenTheStateChanges) {
     model->send(NotchEvent::dragEntered);
     model->setDropZone(NotchViewModel::DropZone::notch);
-    model->receiveDrop({DroppedItem::text(QStringLiteral("olá"))});
+    model->drops().receive({DroppedItem::text(QStringLiteral("olá"))});
     ASSERT_EQ(model->presentation(), P::dropResult());
     ASSERT_EQ(model->droppedItems().size(), 1);
 
@@ -129,7 +130,7 @@ TEST_F(ViewModelTest, ACollapsedShapeChangeEasesInOnlyOnceTheClosingIsOver) {
 TEST(ViewModelModules, SelectionWrapsAndIgnoresIndicesOutsideTheVisibleModules) {
     QStringList twelve;
     for (int i = 0; i < 12; ++i) twelve << QStringLiteral("m%1").arg(i);
-    test::NotchSurroundings env(twelve);
+    test::NotchWorld env(twelve);
     NotchViewModel model(1, NotchGeometry::metrics(test::plainScreen()), env.dependencies());
 
     EXPECT_EQ(model.selectedModule()->id(), "m0");  // nothing chosen yet: the first visible
@@ -155,7 +156,7 @@ TEST(ViewModelModules, SelectionWrapsAndIgnoresIndicesOutsideTheVisibleModules) 
     model.selectModule(QStringLiteral("m2"));
     EXPECT_FALSE(model.isSearching());
 
-    test::NotchSurroundings empty(QStringList{});
+    test::NotchWorld empty(QStringList{});
     NotchViewModel none(2, NotchGeometry::metrics(test::plainScreen()), empty.dependencies());
     none.selectAdjacentModule(1);
     none.selectModule(0);
@@ -189,7 +190,7 @@ TEST_F(ViewModelTest, CollapsedSidesFollowTheContextKeys) {
             for (int i = 0; i < *c.keys; ++i) env.stripItems->push_back(QStringLiteral("k%1").arg(i));
         }
         env.change([&](AppSettings& s) { s.dazezAdezuSides = c.sides; });
-        env.mediaHasTrack = c.live;
+        env.setMediaPlaying(c.live);
         model->setSideToolsOpen(c.open);
         EXPECT_EQ(model->collapsedSides(), c.expected);
         EXPECT_EQ(model->layoutContext().collapsedSides, c.expected);
@@ -212,7 +213,7 @@ TEST_F(ViewModelTest, LayoutContextGathersTheNotchSurroundings) {
         s.showMediaWhenCollapsed = false;
     });
     env.mailMessage = true;
-    env.mediaHasTrack = true;
+    env.setMediaPlaying(true);
     env.volumeHUD.show(0.5f, false, QStringLiteral("Alto-falantes"), true);
     env.activity.post(ActivityEvent::make(env.clock, "checkmark", "Feito", FeedbackStyle::success, "test"),
                       ActivityCenter::Presentation::transientOnly);
@@ -286,7 +287,7 @@ public:
 }  // namespace
 
 TEST(ViewModelWidth, TheSelectedModulesWidthShapesTheExpandedPanel) {
-    test::NotchSurroundings env(QStringList{});
+    test::NotchWorld env(QStringList{});
     auto module = std::make_unique<WideModule>();
     WideModule* wide = module.get();
     env.modules.registerModule(std::move(module));

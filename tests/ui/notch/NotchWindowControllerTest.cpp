@@ -1,10 +1,11 @@
-#include "NotchTestSupport.h"
+#include "support/NotchWorld.h"
 
 #include "platform/memory/MemoryFixedSpace.h"
 #include "platform/memory/MemoryPointerMonitor.h"
 #include "support/RecordingCommands.h"
 #include "ui/notch/MenuTracker.h"
 #include "ui/notch/NotchCoordinates.h"
+#include "ui/notch/NotchContainerView.h"
 #include "ui/notch/NotchPanel.h"
 #include "ui/notch/NotchWindowController.h"
 
@@ -25,7 +26,7 @@ class SettingsPopover : public QWidget {
 };
 
 struct ControllerTest : ::testing::Test {
-    test::NotchSurroundings env;
+    test::NotchWorld env;
     MemoryPointerMonitor pointer;
     MemoryFixedSpace fixedSpace{false};
     MenuTracker menus;

@@ -3,9 +3,12 @@
 
 #include "support/TestEnvironment.h"
 #include "support/X11Client.h"
+#include "support/X11Drag.h"
 #include "support/X11Notch.h"
+#include "ui/notch/NotchContainerView.h"
 #include "ui/notch/NotchCoordinator.h"
-#include "ui/notch/NotchModule.h"
+#include "support/AnimationSettle.h"
+#include "support/FakeModule.h"
 #include "ui/notch/NotchOutlineView.h"
 #include "ui/notch/NotchPanel.h"
 
@@ -31,17 +34,6 @@ using P = NotchPresentation;
 
 namespace {
 
-class Module final : public NotchModule {
-public:
-    explicit Module(QString id) : m_id(std::move(id)) {}
-    QString id() const override { return m_id; }
-    QString title() const override { return m_id; }
-    QString symbol() const override { return QStringLiteral("square"); }
-    QWidget* makeView(const ModuleContext&) override { return new QWidget; }
-
-private:
-    QString m_id;
-};
 
 class ClickCounter : public QRasterWindow {
 public:
@@ -67,8 +59,8 @@ struct Notch : test::X11Notch {
 
     static std::vector<std::unique_ptr<NotchModule>> plainModules() {
         std::vector<std::unique_ptr<NotchModule>> list;
-        list.push_back(std::make_unique<Module>(QStringLiteral("home")));
-        list.push_back(std::make_unique<Module>(QStringLiteral("shelf")));
+        list.push_back(std::make_unique<test::FakeModule>(QStringLiteral("home"), QStringLiteral("square"), QStringLiteral("home")));
+        list.push_back(std::make_unique<test::FakeModule>(QStringLiteral("shelf"), QStringLiteral("square"), QStringLiteral("shelf")));
         return list;
     }
 };
@@ -110,8 +102,7 @@ xcb_get_geometry_reply_t geometry(test::XClient& x, xcb_window_t window) {
 void screenshot(const QString& name) {
     const QString folder = qEnvironmentVariable("VELTO_SCREENSHOTS");
     if (folder.isEmpty()) return;
-    QCoreApplication::processEvents();
-    QTest::qWait(300);
+    test::waitForAnimationsToSettle();
     test::run(QStringLiteral("import"), {"-window", "root", folder + "/" + name + ".png"});
 }
 
@@ -186,8 +177,9 @@ TEST(NotchX11, ClicksBesideTheNotchReachTheWindowBelow) {
     below.setGeometry(200, 40, 400, 150);
     below.show();
     ASSERT_TRUE(test::waitFor([&] { return below.isExposed() && notch.first().panel().isVisible(); }));
-    notch.first().showPanel();  // in front of the new window
-    QTest::qWait(200);
+    notch.first().showPanel();  // in front of the new window, once the window manager restacks
+    test::XClient x;
+    ASSERT_TRUE(test::waitFor([&] { return x.isStackedAbove(notch.first().panel().winId(), below.winId()); }));
 
     pointerTo(300, 100);  // under the notch's canvas, far from the pill
     xdotool({"click", "1"});
@@ -247,36 +239,8 @@ TEST(NotchX11, AFullScreenWindowHidesTheNotch) {
 
 // Another application: a window that starts a drag of one file when pressed.
 TEST(NotchX11DragSource, Serve) {
-    const QString file = qEnvironmentVariable("VELTO_DRAG_FILE");
-    if (file.isEmpty()) GTEST_SKIP() << "run by the drag test as another application";
-    struct Source : QWidget {
-        QString path;
-        bool done = false;
-        void mousePressEvent(QMouseEvent*) override {
-            auto* data = new QMimeData;
-            // As a file manager offers a file: more than three types, so they are listed up front.
-            data->setUrls({QUrl::fromLocalFile(path)});
-            data->setText(path);
-            data->setData(QStringLiteral("application/x-kde4-urilist"), QUrl::fromLocalFile(path).toEncoded());
-            data->setData(QStringLiteral("text/x-moz-url"), QUrl::fromLocalFile(path).toEncoded());
-            auto* drag = new QDrag(this);
-            drag->setMimeData(data);
-            const Qt::DropAction result = drag->exec(Qt::CopyAction);
-            std::printf("dropped %d\n", int(result));
-            std::fflush(stdout);
-            done = true;
-        }
-        void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(200, 120, 40)); }
-    } source;
-    source.path = file;
-    source.setGeometry(200, 400, 200, 200);
-    source.show();
-    ASSERT_TRUE(test::waitFor([&] { return source.windowHandle()->isExposed(); }));
-    std::printf("ready\n");
-    std::fflush(stdout);
-    ASSERT_TRUE(test::waitFor([&] { return source.done; }, 30000));
-    // The target asks for the data after the drag has ended here: keep answering until told to go.
-    test::waitFor([] { return false; }, 10000);
+    if (!test::isHelper("NotchX11DragSource.Serve")) GTEST_SKIP() << "run by the drag test as another application";
+    test::serveDragSource(QRect(200, 400, 200, 200));
 }
 
 TEST(NotchX11, AFileDraggedOntoTheNotchOpensTheDropTargetAndIsDropped) {
@@ -294,12 +258,9 @@ TEST(NotchX11, AFileDraggedOntoTheNotchOpensTheDropTargetAndIsDropped) {
         previous(from, to, e);
     };
 
-    QProcess source;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VELTO_DRAG_FILE"), file);
-    source.setProcessEnvironment(env);
-    source.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=NotchX11DragSource.Serve"});
-    ASSERT_TRUE(test::waitFor([&] { return source.readAllStandardOutput().contains("ready"); }, 15000));
+    auto source = test::startHelper("NotchX11DragSource.Serve", {{"VELTO_DRAG_URLS", QUrl::fromLocalFile(file).toString()}});
+    QByteArray said;
+    ASSERT_TRUE(test::waitForLine(*source, "ready", said));
 
     // Each step gives both applications time to answer the drag's messages.
     auto step = [](int x, int y) {
@@ -320,8 +281,8 @@ TEST(NotchX11, AFileDraggedOntoTheNotchOpensTheDropTargetAndIsDropped) {
     EXPECT_EQ(c.model().droppedItems(), QList<DroppedItem>{DroppedItem::file(QUrl::fromLocalFile(file))});
     EXPECT_FALSE(c.model().isDropTargeted());
     EXPECT_TRUE(std::find(seen.begin(), seen.end(), P::dropTarget()) != seen.end());
-    EXPECT_TRUE(source.readAllStandardOutput().contains("dropped 1"));
-    source.terminate();
-    source.waitForFinished(5000);
+    EXPECT_TRUE(test::waitForLine(*source, "dropped 1", said));
+    source->terminate();
+    source->waitForFinished(5000);
 }
 

@@ -3,12 +3,15 @@
 #include "ViewsTestSupport.h"
 
 #include "ui/kit/ProgressRing.h"
-#include "ui/kit/RevealLink.h"
+#include "ui/kit/RevealInFinderLink.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/kit/Text.h"
 #include "ui/views/CollapsedContent.h"
+#include "ui/views/FeedbackLine.h"
 #include "ui/views/LargeVolumeHUD.h"
-#include "ui/views/LiveActivityViews.h"
+#include "ui/views/LiveEar.h"
 #include "ui/views/NumericText.h"
+#include "ui/views/PulsingDot.h"
 #include "ui/views/VolumeHUDRow.h"
 #include "ui/views/VolumeWheel.h"
 
@@ -27,7 +30,7 @@ constexpr QSize kNotch{190, 32};
 struct Collapsed : test::ViewWorld {
     std::unique_ptr<CollapsedContent> view;
     Collapsed() {
-        view = std::make_unique<CollapsedContent>(CollapsedContent::Sources{&clock, &activity, &hud, &settings});
+        view = std::make_unique<CollapsedContent>(CollapsedContent::Sources{&clock, &activity, &volumeHUD, &settings});
         view->setNotchSize(kNotch);
         resize(kNotch.width(), kNotch.height());
         view->show();
@@ -144,12 +147,12 @@ TEST(CollapsedView, ElementFollowsThePrecedenceAndItsFrame) {
     c.settle();
 
     // The volume row outranks both; the large indicator outranks the row.
-    c.hud.show(0.5f, false, QStringLiteral("Alto-falantes"), false);
+    c.volumeHUD.show(0.5f, false, QStringLiteral("Alto-falantes"), false);
     c.settle();
     EXPECT_EQ(c.view->currentElement(), Element::volume);
     EXPECT_NE(qobject_cast<VolumeHUDRow*>(c.view->elementView()), nullptr);
     EXPECT_EQ(c.view->elementView()->geometry(), QRect(0, kNotch.height(), 500, 52));
-    c.hud.show(0.5f, false, QStringLiteral("Alto-falantes"), true);
+    c.volumeHUD.show(0.5f, false, QStringLiteral("Alto-falantes"), true);
     c.settle();
     EXPECT_EQ(c.view->currentElement(), Element::largeVolume);
     EXPECT_EQ(c.view->elementView()->geometry(), QRect(0, kNotch.height(), 500, 166));
@@ -200,16 +203,16 @@ TEST(CollapsedView, FeedbackLineShowsTitleAndRevealLinkOnlyForExistingFiles) {
 
 TEST(VolumeRow, BarsStepOneSegmentAtATimeAndRetarget) {
     test::ViewWorld w;
-    w.hud.show(0.25f, false, QStringLiteral("Fones"), false);
+    w.volumeHUD.show(0.25f, false, QStringLiteral("Fones"), false);
     const QColor accent = kit::NotchPalette::forScheme(ColorScheme::dark, AccentChoice::blue).accent;
-    VolumeHUDRow row(&w.hud, accent, VolumeHUDStyle::bars, true, 40, 6, w.clock);
+    VolumeHUDRow row(&w.volumeHUD, accent, VolumeHUDStyle::bars, true, 40, 6, w.clock);
     row.resize(500, VolumeHUDRow::kHeight);
     row.show();
     // On screen at once at the level, no sweep from 0.
     EXPECT_EQ(row.shown(), 10);
     EXPECT_FALSE(row.isStepping());
 
-    w.hud.show(1.0f, false, QStringLiteral("Fones"), false);
+    w.volumeHUD.show(1.0f, false, QStringLiteral("Fones"), false);
     EXPECT_EQ(row.shown(), 11);  // the first step comes at once
     std::vector<int> seen{row.shown()};
     for (int i = 0; i < 12; ++i) {
@@ -220,7 +223,7 @@ TEST(VolumeRow, BarsStepOneSegmentAtATimeAndRetarget) {
     EXPECT_GT(mid, 13);
     EXPECT_LT(mid, 40);
     // Back to 20 mid-sweep: the old task stops, the new one goes on from where the bars are.
-    w.hud.show(0.5f, false, QStringLiteral("Fones"), false);
+    w.volumeHUD.show(0.5f, false, QStringLiteral("Fones"), false);
     seen.push_back(row.shown());
     for (int i = 0; i < 400 && row.isStepping(); ++i) {
         w.clock.advance(0.001);
@@ -230,7 +233,7 @@ TEST(VolumeRow, BarsStepOneSegmentAtATimeAndRetarget) {
     for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_LE(std::abs(seen[i] - seen[i - 1]), 1) << i;
 
     // Muted: down to none lit.
-    w.hud.show(0.5f, true, QStringLiteral("Fones"), false);
+    w.volumeHUD.show(0.5f, true, QStringLiteral("Fones"), false);
     w.clock.advance(2);
     EXPECT_EQ(row.shown(), 0);
     EXPECT_EQ(row.accessibleName(), "Volume sem som");
@@ -239,8 +242,8 @@ TEST(VolumeRow, BarsStepOneSegmentAtATimeAndRetarget) {
 
 TEST(VolumeRow, PercentageRollsInAsACountUpwards) {
     test::ViewWorld w;
-    w.hud.show(0.42f, false, QString(), false);
-    VolumeHUDRow row(&w.hud, kit::NotchPalette::dark().accent, VolumeHUDStyle::bars, true, 40, 6, w.clock);
+    w.volumeHUD.show(0.42f, false, QString(), false);
+    VolumeHUDRow row(&w.volumeHUD, kit::NotchPalette::dark().accent, VolumeHUDStyle::bars, true, 40, 6, w.clock);
     row.resize(500, 52);
     row.show();
     ASSERT_NE(row.percentView(), nullptr);
@@ -248,25 +251,25 @@ TEST(VolumeRow, PercentageRollsInAsACountUpwards) {
     EXPECT_FALSE(row.percentView()->isRolling());  // the first number stands at once
 
     // Down to 30: the new number still rolls in from below, like a count upwards.
-    w.hud.show(0.3f, false, QString(), false);
+    w.volumeHUD.show(0.3f, false, QString(), false);
     EXPECT_EQ(row.percentView()->text(), "30%");
     EXPECT_TRUE(row.percentView()->isRolling());
     EXPECT_TRUE(row.percentView()->isRising());
     w.motion.advance(2);
     EXPECT_FALSE(row.percentView()->isRolling());
-    w.hud.show(0.3f, true, QString(), false);
+    w.volumeHUD.show(0.3f, true, QString(), false);
     EXPECT_EQ(row.percentView()->text(), "Mudo");
 
-    VolumeHUDRow bare(&w.hud, kit::NotchPalette::dark().accent, VolumeHUDStyle::bars, false, 40, 6, w.clock);
+    VolumeHUDRow bare(&w.volumeHUD, kit::NotchPalette::dark().accent, VolumeHUDStyle::bars, false, 40, 6, w.clock);
     EXPECT_EQ(bare.percentView(), nullptr);
 }
 
 TEST(VolumeRow, SizesOfTheRowAndItsMeter) {
     test::ViewWorld w;
-    w.hud.show(0.5f, false, QString(), false);
+    w.volumeHUD.show(0.5f, false, QString(), false);
     const QColor silver = kit::NotchPalette::dark().accent;
-    VolumeHUDRow withPercent(&w.hud, silver, VolumeHUDStyle::bars, true, 40, 6, w.clock);
-    VolumeHUDRow bare(&w.hud, silver, VolumeHUDStyle::bars, false, 40, 6, w.clock);
+    VolumeHUDRow withPercent(&w.volumeHUD, silver, VolumeHUDStyle::bars, true, 40, 6, w.clock);
+    VolumeHUDRow bare(&w.volumeHUD, silver, VolumeHUDStyle::bars, false, 40, 6, w.clock);
     EXPECT_EQ(withPercent.sizeHint(), QSize(18 + 22 + 12 + 317 + 12 + 42 + 18, 52));
     EXPECT_EQ(bare.sizeHint(), QSize(18 + 22 + 12 + 317 + 18, 52));
     withPercent.resize(500, 52);
@@ -287,15 +290,15 @@ TEST(VolumeRow, SizesOfTheRowAndItsMeter) {
 
 TEST(VolumeRow, WheelSpringsToTheLevel) {
     test::ViewWorld w;
-    w.hud.show(0.2f, false, QString(), false);
-    VolumeHUDRow row(&w.hud, kit::NotchPalette::dark().accent, VolumeHUDStyle::wheel, true, 40, 6, w.clock);
+    w.volumeHUD.show(0.2f, false, QString(), false);
+    VolumeHUDRow row(&w.volumeHUD, kit::NotchPalette::dark().accent, VolumeHUDStyle::wheel, true, 40, 6, w.clock);
     row.resize(500, 52);
     row.show();
     ASSERT_NE(row.wheel(), nullptr);
     EXPECT_DOUBLE_EQ(row.wheelLevel(), 0.2f);
     EXPECT_EQ(row.wheel()->height(), 22);
     EXPECT_EQ(row.wheel()->width(), 500 - 18 - 22 - 12 - 12 - 42 - 18);
-    w.hud.show(0.8f, false, QString(), false);
+    w.volumeHUD.show(0.8f, false, QString(), false);
     w.motion.advance(0.1);
     EXPECT_GT(row.wheelLevel(), 0.25);
     EXPECT_LT(row.wheelLevel(), 0.8);
@@ -312,8 +315,8 @@ TEST(VolumeRow, WheelSpringsToTheLevel) {
 
 TEST(LargeVolume, HeaderAndMeter) {
     test::ViewWorld w;
-    w.hud.show(0.8f, true, QString(), true);
-    LargeVolumeHUD large(&w.hud, kit::NotchPalette::dark().accent, VolumeHUDStyle::bars, w.clock);
+    w.volumeHUD.show(0.8f, true, QString(), true);
+    LargeVolumeHUD large(&w.volumeHUD, kit::NotchPalette::dark().accent, VolumeHUDStyle::bars, w.clock);
     large.resize(420, LargeVolumeHUD::kHeight);
     large.show();
     w.settle();
@@ -326,7 +329,7 @@ TEST(LargeVolume, HeaderAndMeter) {
     EXPECT_EQ(large.row()->height(), 52);
     EXPECT_EQ(large.row()->findChildren<QWidget*>().size() >= 1, true);
 
-    w.hud.show(0.43f, false, QStringLiteral("AirPods Pro de Ana"), true);
+    w.volumeHUD.show(0.43f, false, QStringLiteral("AirPods Pro de Ana"), true);
     EXPECT_EQ(large.nameText()->text(), "AirPods Pro de Ana");
     EXPECT_EQ(large.statusText()->text(), "Volume");
     EXPECT_EQ(large.percentText()->text(), "43%");
@@ -348,8 +351,8 @@ TEST(LargeVolume, HeaderAndMeter) {
 TEST(LargeVolume, ALongNameIsCutAndTheNumberStaysWhole) {
     test::ViewWorld w;
     const QString name = QStringLiteral("Alto-falantes externos da sala de estar com um nome muito comprido");
-    w.hud.show(0.43f, false, name, true);
-    LargeVolumeHUD large(&w.hud, kit::NotchPalette::dark().accent, VolumeHUDStyle::bars, w.clock);
+    w.volumeHUD.show(0.43f, false, name, true);
+    LargeVolumeHUD large(&w.volumeHUD, kit::NotchPalette::dark().accent, VolumeHUDStyle::bars, w.clock);
     large.resize(420, LargeVolumeHUD::kHeight);
     large.show();
     w.settle();

@@ -3,11 +3,11 @@
 
 #include "ViewsTestSupport.h"
 
-#include "ui/kit/Clocks.h"
-#include "ui/kit/Motion.h"
 #include "core/geometry/NotchLayout.h"
+#include "support/PaintCounter.h"
+#include "ui/kit/Animation.h"
 #include "ui/views/CollapsedContent.h"
-#include "ui/views/LiveActivityViews.h"
+#include "ui/views/LiveEar.h"
 #include "ui/views/NotchRootView.h"
 
 #include <QTest>
@@ -17,58 +17,32 @@
 using namespace velto;
 
 namespace {
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* root) : m_root(root) { watch(); }
-    // Also watches what was added below the root since.
-    void watch() {
-        m_root->installEventFilter(this);
-        for (QWidget* w : m_root->findChildren<QWidget*>()) w->installEventFilter(this);
-    }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-
-private:
-    QWidget* m_root;
-};
-
-// Runs the event loop for real time, as an idle desktop would.
-void idle(int ms) { QTest::qWait(ms); }
+// Delivers what the event loop holds: posted events, layouts and paints.
+void flush() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
 }  // namespace
 
 TEST(CollapsedIdle, NoClockRunsAndNothingRepaints) {
-    // The real clocks and the application's animation driver: nothing is faked here.
-    test::ScratchDir dir;
-    Clock& clock = Clock::system();
-    SettingsStore settings(dir.file("settings.json"), 0.5, clock);
-    ActivityCenter activity(std::nullopt, 30, clock);
-    VolumeHUDState hud(clock);
-    ModuleRegistry modules;
-    NotchDependencies deps;
-    deps.clock = &clock;
-    deps.settings = &settings;
-    deps.modules = &modules;
-    deps.activity = &activity;
-    deps.volumeHUD = &hud;
-    NotchViewModel model(7, NotchGeometry::metrics(test::plainScreen()), deps);
+    // Time moves only when the test moves it: the notch's clock and the animations' driver.
+    test::ViewWorld w;
+    NotchViewModel model(7, NotchGeometry::metrics(test::plainScreen()), w.dependencies());
     NotchRootView root(model);
     const Size canvas = NotchLayout::canvasSize(model.layoutContext());
     root.resize(static_cast<int>(canvas.width), static_cast<int>(canvas.height));
     root.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
-    idle(800);  // the first paint and the content's entrance
+    w.settle();  // the first paint and the content's entrance
 
     auto* view = qobject_cast<CollapsedContent*>(root.content());
     ASSERT_NE(view, nullptr);
-    PaintCounter counter(&root);
-    idle(2500);
+    flush();
+    test::PaintCounter counter(&root);
+    w.clock.advance(2.5);
+    w.settle(2.5);
     EXPECT_EQ(counter.paints, 0);
-    EXPECT_FALSE(kit::AnimationDriver::shared().isTicking());
+    EXPECT_FALSE(w.motion.driver.isTicking());
     EXPECT_EQ(view->rightEar(), nullptr);
 
     // The counter does see paints: a running item brings ears that tick; when it ends, they go
@@ -78,22 +52,30 @@ TEST(CollapsedIdle, NoClockRunsAndNothingRepaints) {
     job.source = "captures";
     job.symbol = "record.circle";
     job.title = "Gravando";
-    job.startedAt = clock.now();
-    activity.upsert(job);
-    idle(200);
+    job.startedAt = w.clock.now();
+    w.activity.upsert(job);
+    w.settle(0.2);
     counter.watch();
-    idle(1200);
+    w.clock.advance(1.2);
+    w.settle(1.2);
     EXPECT_GT(counter.paints, 0);
     ASSERT_NE(view->rightEar(), nullptr);
     EXPECT_TRUE(view->rightEar()->hasTimeline());
-    EXPECT_TRUE(kit::AnimationDriver::shared().isTicking());  // the pulsing dot
+    EXPECT_TRUE(w.motion.driver.isTicking());  // the pulsing dot
 
-    activity.finish("rec");
-    idle(1500);  // the ears' exit and the outline's return to the pill
+    w.activity.finish("rec");
+    w.settle();  // the ears' exit and the outline's return to the pill
     EXPECT_EQ(view->rightEar(), nullptr);
     EXPECT_TRUE(view->findChildren<LiveEar*>().isEmpty());
-    EXPECT_FALSE(kit::AnimationDriver::shared().isTicking());
+    EXPECT_FALSE(w.motion.driver.isTicking());
+
+    // Idle: time passes on both clocks and, once, for real (a timer of Qt's own would fire in
+    // it); nothing repaints.
+    flush();
     counter.paints = 0;
-    idle(2000);
+    w.clock.advance(5);
+    w.settle(5);
+    QTest::qWait(300);
     EXPECT_EQ(counter.paints, 0);
+    EXPECT_FALSE(w.motion.driver.isTicking());
 }

@@ -1,5 +1,6 @@
 #include "core/support/Clock.h"
 #include "ui/kit/ProgressRing.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/kit/Text.h"
 #include "ui/views/LiveActivityChip.h"
 

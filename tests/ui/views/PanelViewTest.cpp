@@ -3,20 +3,26 @@
 #include "ViewsTestSupport.h"
 
 #include "support/RecordingCommands.h"
-#include "ui/kit/Buttons.h"
+#include "ui/kit/EmptyModulesView.h"
 #include "ui/kit/FeedbackToast.h"
 #include "ui/kit/KeyCap.h"
-#include "ui/kit/MessagePanels.h"
+#include "ui/kit/ModuleFailureView.h"
+#include "ui/kit/NotchActionButton.h"
+#include "ui/kit/NotchIconButton.h"
 #include "ui/kit/ProgressRing.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/kit/Text.h"
 #include "ui/views/ExpandedContent.h"
 #include "ui/views/LiveActivityChip.h"
-#include "ui/views/LiveActivityViews.h"
+#include "ui/views/LiveEar.h"
+#include "ui/views/ModuleOverflowButton.h"
 #include "ui/views/ModuleTab.h"
 #include "ui/views/NotchTopBand.h"
 #include "ui/views/PreviewContent.h"
 #include "ui/views/StorageIssuesButton.h"
 #include "core/activity/ActivityCenter.h"
+#include "core/notes/NotesStore.h"
+#include "core/persistence/DataCipher.h"
 #include "core/settings/SettingsStore.h"
 #include "support/OddFiles.h"
 
@@ -367,4 +373,33 @@ TEST(StorageIssues, RefusedFilesOfTheHistoryAndTheSettingsAreListed) {
     EXPECT_TRUE(button.isHidden());
     EXPECT_TRUE(QFileInfo(settingsFile).isSymLink());
     EXPECT_EQ(QFileInfo(history).isFile(), false);
+}
+
+// Notes sealed under a key this run lacks: the warning says so and the file stays as it is; once
+// dismissed, the next save that cannot be made says so again.
+TEST(StorageIssues, NotesThatCannotBeReadOrWrittenAreListedAfterTheTimers) {
+    test::ScratchDir dir;
+    ManualClock clock(QDateTime::fromSecsSinceEpoch(1767225600, Qt::UTC));
+    const QString file = dir.file("notes.json");
+    const QByteArray sealed =
+        DataCipher::create(QByteArray(DataCipher::keyLength, 'a'))->seal(R"({"notes":[],"tasks":[]})").value();
+    test::writeAll(file, sealed);
+    NotesStore notes(file, DataCipher::create(QByteArray(DataCipher::keyLength, 'b')).value(), clock);
+    StorageIssueSources sources;
+    sources.notes = storageIssueSource(notes);
+    test::RecordingCommands commands;
+    StorageIssuesButton button(sources, commands);
+    EXPECT_EQ(button.currentMessages(),
+              QStringList{"Notas: os dados estão criptografados e a chave não está disponível. Nada foi alterado nem "
+                          "será gravado."});
+
+    button.dismissAll();
+    EXPECT_TRUE(button.isHidden());
+    notes.createNote("nesta sessão");
+    notes.flush();
+    EXPECT_EQ(button.currentMessages(),
+              QStringList{"Notas: não foi possível salvar (Os dados estão criptografados e a chave não está "
+                          "disponível. Nada foi alterado.)."});
+    EXPECT_FALSE(button.isHidden());
+    EXPECT_EQ(test::readAll(file), sealed);
 }

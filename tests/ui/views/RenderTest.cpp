@@ -5,16 +5,19 @@
 #include "ViewsTestSupport.h"
 
 #include "core/geometry/NotchLayout.h"
-#include "ui/kit/Palette.h"
+#include "ui/kit/NotchPalette.h"
 #include "ui/kit/ProgressRing.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/kit/Text.h"
 #include "ui/views/CollapsedContent.h"
 #include "ui/views/ExpandedContent.h"
+#include "ui/views/FeedbackLine.h"
 #include "ui/views/LargeVolumeHUD.h"
-#include "ui/views/LiveActivityViews.h"
+#include "ui/views/LiveEar.h"
+#include "ui/views/ModuleOverflowButton.h"
 #include "ui/views/ModuleTab.h"
-#include "ui/views/NumericText.h"
 #include "ui/views/NotchRootView.h"
+#include "ui/views/NumericText.h"
 #include "ui/views/PreviewContent.h"
 #include "ui/views/VolumeHUDRow.h"
 
@@ -146,7 +149,7 @@ TEST(Render, FeedbackLine) {
 TEST(Render, SmallAndLargeVolumeIndicators) {
     Scene s;
     s.settings.update([](AppSettings& a) { a.accent = AccentChoice::orange; });
-    s.hud.show(0.62f, false, QStringLiteral("Alto-falantes internos"), false);
+    s.volumeHUD.show(0.62f, false, QStringLiteral("Alto-falantes internos"), false);
     QImage img = s.shot("volume-row");
     QRect outline = s.drawnOutline(img);
     EXPECT_NEAR(outline.width(), 500, 1);
@@ -163,7 +166,7 @@ TEST(Render, SmallAndLargeVolumeIndicators) {
     EXPECT_NE(row->wheel(), nullptr);
 
     s.settings.update([](AppSettings& a) { a.volumeHUDStyle = VolumeHUDStyle::bars; });
-    s.hud.show(0.62f, false, QStringLiteral("AirPods Pro de Ana"), true);
+    s.volumeHUD.show(0.62f, false, QStringLiteral("AirPods Pro de Ana"), true);
     img = s.shot("volume-large");
     outline = s.drawnOutline(img);
     EXPECT_NEAR(outline.width(), 420, 1);

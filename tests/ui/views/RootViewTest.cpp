@@ -4,19 +4,23 @@
 #include "ViewsTestSupport.h"
 
 #include "core/geometry/NotchLayout.h"
-#include "ui/kit/Transition.h"
-#include "ui/views/CollapsedContent.h"
-#include "ui/views/DropViews.h"
-#include "ui/views/ExpandedContent.h"
-#include "ui/views/NotchRootView.h"
-#include "ui/views/PreviewContent.h"
-#include "ui/views/RimLight.h"
 #include "platform/memory/MemoryHotKeyGrabber.h"
 #include "support/RecordingCommands.h"
 #include "system/hotkeys/GlobalHotKeyCenter.h"
 #include "system/hotkeys/HotKeyController.h"
-#include "ui/kit/Buttons.h"
 #include "ui/kit/KeyCap.h"
+#include "ui/kit/NotchIconButton.h"
+#include "ui/kit/Transition.h"
+#include "ui/notch/DropIntake.h"
+#include "ui/views/CollapsedContent.h"
+#include "ui/views/DropFrame.h"
+#include "ui/views/DropTargetContent.h"
+#include "ui/views/DropletView.h"
+#include "ui/views/ExpandedContent.h"
+#include "ui/views/LightPulse.h"
+#include "ui/views/MovingRim.h"
+#include "ui/views/NotchRootView.h"
+#include "ui/views/PreviewContent.h"
 
 #include <QMenu>
 #include <QTest>
@@ -181,7 +185,7 @@ TEST(RootView, GulpPulsesAndBouncesEachTime) {
     Root r;
     EXPECT_EQ(r.root->pulse(), nullptr);
     EXPECT_FALSE(r.root->isBouncing());
-    r.model->startDroplet(QPointF(900, 300), {});
+    r.model->drops().startDroplet(QPointF(900, 300), {});
     ASSERT_NE(r.root->droplet(), nullptr);
     EXPECT_TRUE(r.root->droplet()->isFlying());
     EXPECT_EQ(r.root->droplet()->geometry(), r.root->rect());
@@ -189,7 +193,7 @@ TEST(RootView, GulpPulsesAndBouncesEachTime) {
 
     // A second drop replaces the flight.
     r.clock.advance(0.3);
-    r.model->startDroplet(QPointF(700, 200), {});
+    r.model->drops().startDroplet(QPointF(700, 200), {});
     EXPECT_TRUE(first.isNull());
     ASSERT_NE(r.root->droplet(), nullptr);
 
@@ -223,7 +227,7 @@ TEST(RootView, DropletProgressEasesInAndOut) {
 TEST(RootView, DropletFliesToTheNotchsBottomCentre) {
     const QImage none;
     Root r;
-    r.model->startDroplet(QPointF(900, 300), {});
+    r.model->drops().startDroplet(QPointF(900, 300), {});
     r.motion.advance(DropletView::kDuration + 0.01);
     EXPECT_EQ(r.root->droplet()->progress(), 1.0);
     const NotchShapeSpec s = r.root->targetShape();

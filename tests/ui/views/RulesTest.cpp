@@ -3,17 +3,21 @@
 #include "ViewsTestSupport.h"
 
 #include "core/timers/TimerFormat.h"
-#include "ui/kit/Palette.h"
+#include "ui/kit/NotchPalette.h"
 #include "ui/views/ClockText.h"
 #include "ui/views/CollapsedContent.h"
-#include "ui/views/DropViews.h"
+#include "ui/views/DropFrame.h"
+#include "ui/views/DropletView.h"
 #include "ui/views/ExpandedContent.h"
+#include "ui/views/FeedbackLine.h"
 #include "ui/views/LargeVolumeHUD.h"
-#include "ui/views/LiveActivityViews.h"
+#include "ui/views/LightPulse.h"
+#include "ui/views/LiveEar.h"
 #include "ui/views/ModuleTab.h"
+#include "ui/views/MovingRim.h"
 #include "ui/views/NotchTopBand.h"
 #include "ui/views/PreviewContent.h"
-#include "ui/views/RimLight.h"
+#include "ui/views/PulsingDot.h"
 #include "ui/views/StorageIssuesButton.h"
 #include "ui/views/VolumeHUDRow.h"
 #include "ui/views/VolumeWheel.h"
@@ -335,6 +339,7 @@ TEST(StorageIssueRules, MessagesInStoreOrder) {
 
     StorageIssueSources all;
     all.timers = store("T1", "T2");
+    all.notes = store("N1", "N2");
     all.captures = store("C1", std::nullopt);
     all.clipboard = store(std::nullopt, "B2");
     all.shelf = store("S1", "S2");
@@ -343,10 +348,10 @@ TEST(StorageIssueRules, MessagesInStoreOrder) {
     int failures = 2;
     all.shelfReturnFailures = [&failures] { return std::optional<int>(failures); };
     EXPECT_EQ(StorageIssuesButton::messages(all),
-              QStringList({"S1", "S2", "B2", "C1", "T1", "T2", "A1", "A2", "E1",
+              QStringList({"S1", "S2", "B2", "C1", "T1", "T2", "N1", "N2", "A1", "A2", "E1",
                            "Mesa: 2 arquivos não puderam voltar à pasta de origem e continuam na Mesa."}));
     failures = 0;
-    EXPECT_EQ(StorageIssuesButton::messages(all).size(), 9);
+    EXPECT_EQ(StorageIssuesButton::messages(all).size(), 11);
 
     EXPECT_EQ(StorageIssuesButton::returnFailureMessage(1),
               "Mesa: 1 arquivo não pôde voltar à pasta de origem e continua na Mesa.");

@@ -2,18 +2,20 @@
 // every frame repaints only the band of the outline's line; the pointer moving over the panel
 // adds only the control under it.
 
+#include "support/FakeModule.h"
 #include "support/TestEnvironment.h"
 #include "support/X11Client.h"
 #include "support/X11Notch.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/Text.h"
+#include "ui/notch/NotchContainerView.h"
 #include "ui/notch/NotchModule.h"
 #include "ui/notch/NotchPanel.h"
 #include "ui/notch/NotchWindowController.h"
 #include "ui/views/ExpandedContent.h"
 #include "ui/views/ModuleTab.h"
 #include "ui/views/NotchRootView.h"
-#include "ui/views/RimLight.h"
+#include "ui/views/MovingRim.h"
 
 #include <QPaintEvent>
 
@@ -28,20 +30,6 @@ using P = NotchPresentation;
 
 namespace {
 
-class Module final : public NotchModule {
-public:
-    Module(QString id, QString title, QString symbol) : m_id(std::move(id)), m_title(std::move(title)), m_symbol(std::move(symbol)) {}
-    QString id() const override { return m_id; }
-    QString title() const override { return m_title; }
-    QString symbol() const override { return m_symbol; }
-    QWidget* makeView(const ModuleContext&) override {
-        return new kit::Text(m_title + QStringLiteral(": conteúdo do módulo"), 13, kit::Weight::medium);
-    }
-
-private:
-    QString m_id, m_title, m_symbol;
-};
-
 struct Notch : test::X11Notch {
     Notch() : X11Notch(modules(), [](NotchDependencies&, NotchCoordinatorEnvironment& e) {
                   e.makeRootView = NotchRootView::factory({});
@@ -49,9 +37,9 @@ struct Notch : test::X11Notch {
     static std::vector<std::unique_ptr<NotchModule>> modules() {
         kit::initialize();
         std::vector<std::unique_ptr<NotchModule>> list;
-        list.push_back(std::make_unique<Module>("home", QStringLiteral("Início"), "house.fill"));
-        list.push_back(std::make_unique<Module>("shelf", QStringLiteral("Mesa"), "tray.full"));
-        list.push_back(std::make_unique<Module>("notes", QStringLiteral("Notas"), "note.text"));
+        list.push_back(std::make_unique<test::FakeModule>("home", "house.fill", QStringLiteral("Início")));
+        list.push_back(std::make_unique<test::FakeModule>("shelf", "tray.full", QStringLiteral("Mesa")));
+        list.push_back(std::make_unique<test::FakeModule>("notes", "note.text", QStringLiteral("Notas")));
         return list;
     }
     NotchRootView* root() { return qobject_cast<NotchRootView*>(first().container().rootView()); }

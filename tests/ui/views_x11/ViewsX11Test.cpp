@@ -6,9 +6,12 @@
 #include "support/X11Client.h"
 #include "support/X11Notch.h"
 #include "ui/kit/Kit.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/kit/Text.h"
+#include "ui/notch/NotchContainerView.h"
 #include "ui/notch/NotchCoordinator.h"
-#include "ui/notch/NotchModule.h"
+#include "support/AnimationSettle.h"
+#include "support/FakeModule.h"
 #include "ui/notch/NotchPanel.h"
 #include "ui/notch/NotchWindowController.h"
 #include "ui/views/CollapsedContent.h"
@@ -29,21 +32,6 @@ using P = NotchPresentation;
 
 namespace {
 
-class Module final : public NotchModule {
-public:
-    Module(QString id, QString title, QString symbol) : m_id(std::move(id)), m_title(std::move(title)), m_symbol(std::move(symbol)) {}
-    QString id() const override { return m_id; }
-    QString title() const override { return m_title; }
-    QString symbol() const override { return m_symbol; }
-    QWidget* makeView(const ModuleContext&) override {
-        auto* view = new kit::Text(m_title + QStringLiteral(": conteúdo do módulo"), 13, kit::Weight::medium);
-        view->setRole(kit::PaletteRole::secondary);
-        return view;
-    }
-
-private:
-    QString m_id, m_title, m_symbol;
-};
 
 // The notch as the application builds it, with six modules and the views as its root.
 struct Notch : test::X11Notch {
@@ -63,8 +51,11 @@ struct Notch : test::X11Notch {
                                                      {"notes", "Notas", "note.text"},
                                                      {"timers", "Timers", "timer"}};
         std::vector<std::unique_ptr<NotchModule>> modules;
-        for (const auto& [id, title, symbol] : list)
-            modules.push_back(std::make_unique<Module>(id, QString::fromUtf8(title), symbol));
+        for (const auto& [id, title, symbol] : list) {
+            auto module = std::make_unique<test::FakeModule>(id, symbol, QString::fromUtf8(title));
+            module->viewRole = kit::PaletteRole::secondary;
+            modules.push_back(std::move(module));
+        }
         return modules;
     }
 
@@ -72,7 +63,7 @@ struct Notch : test::X11Notch {
     // Waits for the outline to reach its shape and the content to come in.
     void settle() {
         ASSERT_TRUE(test::waitFor([&] { return root() && !root()->isShapeAnimating(); }));
-        QTest::qWait(700);
+        ASSERT_TRUE(test::waitForAnimationsToSettle());
     }
 };
 

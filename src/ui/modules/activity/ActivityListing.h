@@ -54,7 +54,7 @@ inline const QString runningTitle = QStringLiteral("Em andamento");
 inline const QString recentTitle = QStringLiteral("Recentes");
 inline const QString clear = QStringLiteral("Limpar");
 inline const QString cancel = QStringLiteral("Cancelar");
-inline const QString reveal = QStringLiteral("Mostrar no Finder");
+inline const QString reveal = QStringLiteral("Mostrar no gerenciador de arquivos");
 }  // namespace activity_texts
 
 // The content of one past result's row. A compact row leaves out the detail and the reveal.

@@ -2,6 +2,7 @@
 
 #include "platform/Workspace.h"
 #include "ui/kit/Stack.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/kit/Text.h"
 #include "ui/modules/activity/ActivityListing.h"
 #include "ui/modules/activity/RevealFilesButton.h"

@@ -7,7 +7,7 @@
 //   auto* view = new ActivityView(center, clock, workspace);   // the palette of its parent
 //   auto* view = new ActivityView(center, clock, workspace, kit::NotchPalette::light());
 
-#include "ui/kit/Palette.h"
+#include "ui/kit/NotchPalette.h"
 #include "ui/modules/activity/ActivityRow.h"
 
 #include <QList>

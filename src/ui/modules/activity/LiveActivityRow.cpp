@@ -1,6 +1,6 @@
 #include "ui/modules/activity/LiveActivityRow.h"
 
-#include "ui/kit/Buttons.h"
+#include "ui/kit/NotchIconButton.h"
 #include "ui/kit/Stack.h"
 #include "ui/modules/activity/ActivityListing.h"
 #include "ui/views/LiveActivityChip.h"

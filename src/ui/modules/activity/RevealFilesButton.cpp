@@ -1,6 +1,6 @@
 #include "ui/modules/activity/RevealFilesButton.h"
 
-#include "ui/kit/Palette.h"
+#include "ui/kit/NotchPalette.h"
 #include "ui/kit/SymbolCatalog.h"
 #include "ui/modules/activity/ActivityListing.h"
 

@@ -1,6 +1,6 @@
 #include "ui/modules/activity/SymbolDisc.h"
 
-#include "ui/kit/Palette.h"
+#include "ui/kit/NotchPalette.h"
 #include "ui/kit/Stack.h"
 #include "ui/kit/SymbolCatalog.h"
 

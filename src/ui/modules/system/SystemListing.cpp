@@ -1,6 +1,6 @@
 #include "ui/modules/system/SystemListing.h"
 
-#include "ui/kit/Palette.h"
+#include "ui/kit/NotchPalette.h"
 
 #include <QLocale>
 

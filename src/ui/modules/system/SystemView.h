@@ -8,7 +8,7 @@
 //   auto* view = new SystemView({&audio, &connectivity, &power, &accessories, &capture, &clock});
 
 #include "ui/kit/HoverButton.h"
-#include "ui/kit/Palette.h"
+#include "ui/kit/NotchPalette.h"
 #include "ui/modules/system/SystemListing.h"
 
 #include <QWidget>

@@ -2,17 +2,19 @@
 // and checks the few colours that tell a wrong palette or a lost background at once.
 
 #include "core/activity/ActivityCenter.h"
-#include "ui/kit/Buttons.h"
+#include "platform/memory/MemoryWorkspace.h"
 #include "ui/kit/FeedbackToast.h"
-#include "ui/kit/MessagePanels.h"
+#include "ui/kit/KeyedList.h"
+#include "support/ManualMotion.h"
+#include "support/Pixels.h"
+#include "ui/kit/ModuleFailureView.h"
+#include "ui/kit/ModuleMessage.h"
+#include "ui/kit/NotchIconButton.h"
 #include "ui/kit/SymbolCatalog.h"
 #include "ui/kit/Text.h"
-#include "ui/kit/KeyedList.h"
-#include "platform/memory/MemoryWorkspace.h"
 #include "ui/modules/activity/ActivityView.h"
 #include "ui/modules/activity/LiveActivityRow.h"
 #include "ui/modules/activity/RevealFilesButton.h"
-#include "ui/kit/KitTestSupport.h"
 
 #include "support/TestEnvironment.h"
 

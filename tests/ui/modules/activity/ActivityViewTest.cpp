@@ -1,13 +1,16 @@
 #include "core/activity/ActivityCenter.h"
-#include "ui/kit/Buttons.h"
+#include "platform/memory/MemoryWorkspace.h"
 #include "ui/kit/FeedbackToast.h"
-#include "ui/kit/MessagePanels.h"
+#include "ui/kit/KeyedList.h"
+#include "ui/kit/ModuleFailureView.h"
+#include "ui/kit/ModuleMessage.h"
+#include "ui/kit/NotchIconButton.h"
+#include "ui/kit/NotchLinkButton.h"
 #include "ui/kit/ProgressRing.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/kit/Text.h"
 #include "ui/modules/activity/ActivityListing.h"
 #include "ui/modules/activity/ActivityModule.h"
-#include "ui/kit/KeyedList.h"
-#include "platform/memory/MemoryWorkspace.h"
 #include "ui/modules/activity/ActivityView.h"
 #include "ui/modules/activity/LiveActivityRow.h"
 #include "ui/modules/activity/RevealFilesButton.h"
@@ -204,7 +207,7 @@ TEST_F(ActivityViewTest, ResultRowsShowWhatTheEventCarries) {
     EXPECT_EQ(withFiles->detailText()->text(), "3 arquivos");
     EXPECT_TRUE(withFiles->detailText()->isVisible());
     ASSERT_TRUE(withFiles->revealButton()->isVisible());
-    EXPECT_EQ(withFiles->revealButton()->toolTip(), "Mostrar no Finder");
+    EXPECT_EQ(withFiles->revealButton()->toolTip(), "Mostrar no gerenciador de arquivos");
 
     // One of the three files went away since: the other two are revealed.
     ASSERT_TRUE(QFile::remove(dir.file("b.pdf")));

@@ -1,0 +1,153 @@
+#pragma once
+
+#include "core/files/ShelfItem.h"
+#include "core/persistence/DataCipher.h"
+#include "core/persistence/JSONFileStore.h"
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QUuid>
+
+#include <expected>
+#include <functional>
+#include <optional>
+
+namespace velto {
+
+class Clock;
+
+// The shelf ("Mesa"): files, links and texts kept in the notch, newest first, in shelf.json
+// (sealed when the store has a cipher), written whole and at once after every change.
+//
+// Besides files it only points to, the shelf keeps files of its own: files moved into the notch
+// (they go back to their folder, or to Downloads, when their entry is removed) and copies made for
+// it (they go to the Trash). They lie in the notch folder ("No Notch" in the home folder) or,
+// without one, in "Copies/Mesa" inside the shelf folder. Nothing here ever replaces a file: every
+// move and copy claims its name exclusively and takes the next free name when it is taken.
+//
+// A QObject whose change signals fire only when a value really changed (operations that edit the
+// list in place always signal). Main thread only; file work runs synchronously inside each call.
+class ShelfStore : public QObject {
+    Q_OBJECT
+public:
+    using Snapshot = ShelfSnapshot;
+    using Store = JSONFileStore<ShelfSnapshot>;
+    // Discards a managed copy; the text of the failure otherwise.
+    using Trash = std::function<std::expected<void, QString>(const QString& path)>;
+
+    static constexpr const char* kLabel = "Mesa";
+
+    // Reads <directory>/shelf.json, then keeps one entry per file. Without a directory the shelf
+    // lives in memory only and has no copies area. Creates no folder.
+    ShelfStore(std::optional<QString> directory, std::optional<DataCipher> cipher, std::optional<QString> notchFolder,
+               Clock& clock, QObject* parent = nullptr);
+    ~ShelfStore() override;
+
+    const QList<ShelfItem>& items() const { return m_items; }
+    const std::optional<QString>& loadIssue() const { return m_loadIssue; }
+    const std::optional<QString>& lastSaveError() const { return m_lastSaveError; }
+    // How many moved files could not go back at the last removal that had such failures.
+    const std::optional<int>& lastReturnFailure() const { return m_lastReturnFailure; }
+    void dismissIssues();
+
+    // The default moves the file to the desktop's Trash (the freedesktop Trash of its volume).
+    void setTrash(Trash trash) { m_trash = std::move(trash); }
+    static std::expected<void, QString> moveToTrash(const QString& path);
+
+    // Adds files by reference, each at the front, skipping a path already referenced (also one
+    // given twice). Always writes.
+    void addReferences(const QStringList& paths, const std::optional<QString>& group = std::nullopt);
+    // Adds an entry for a copy the shelf owns (copyIn's step).
+    void addCopy(const QString& path, const QString& originalName, const std::optional<QString>& group = std::nullopt);
+    // Named by the host, or by the whole address when it has none.
+    void addLink(const QUrl& url, const std::optional<QString>& group = std::nullopt);
+    // Named by its first non-empty line, cut to 80 characters as the user sees them.
+    void addText(const QString& text, const std::optional<QString>& group = std::nullopt);
+
+    // Entries whose name or group contains the trimmed query (case-insensitive), in the group when
+    // one is given; pinned ones first.
+    QList<ShelfItem> items(const QString& query, const std::optional<QString>& group = std::nullopt) const;
+    // The group names in use, each once, in plain character order.
+    QStringList groups() const;
+    void togglePin(const QUuid& id);
+    // A group of spaces only, or none, clears the group. Always writes.
+    void setGroup(const std::optional<QString>& group, const QSet<QUuid>& ids);
+
+    // Takes entries off: a moved file goes back to its folder (the entry stays when it cannot,
+    // counted in lastReturnFailure), a copy goes to the Trash (a failed trash is logged, the copy
+    // stays on disk, the entry goes). A referenced file is never touched. Always writes.
+    void remove(const QSet<QUuid>& ids);
+    // Keeps one entry per path: a moved entry before a copy before a reference, the first of
+    // equals, each in its place. Writes when it dropped something; returns how many.
+    int removeDuplicateFiles();
+    // Drops copies and moved files whose file is gone (references stay).
+    void forgetMissingFiles();
+    // Removes unpinned entries added before now minus `days` days, except moved files. Returns how
+    // many; days below 1 remove nothing.
+    int autoClean(int days, const QDateTime& now);
+    // Where the entry's file is now: its path while something is there; none for a link, a text,
+    // or a file that is gone (a renamed referenced file is not followed).
+    std::optional<QString> resolve(const ShelfItem& item) const;
+
+    // The notch folder and the copies area.
+    const std::optional<QString>& copiesDirectory() const { return m_copiesDirectory; }
+    const std::optional<QString>& notchFolder() const { return m_notchFolder; }
+    // Where moveIn and copyIn put files: the notch folder, else "Mesa" in the copies area.
+    std::optional<QString> mesaDirectory() const;
+
+    // Moves a file into the notch under a free name and adds it as `moved`, remembering its folder.
+    // Returns where it went; the file system's error otherwise (ENOENT without a place to go), and
+    // then nothing changed.
+    std::expected<QString, FileError> moveIn(const QString& path, const std::optional<QString>& group = std::nullopt);
+    // Copies a file into the notch under a free name and adds it as `copy`.
+    std::expected<QString, FileError> copyIn(const QString& path);
+    // Adds job outputs that lie in the notch, exist and are not on the shelf yet, as moved files
+    // without an original folder. Writes only when it added something.
+    void adoptOutputs(const QStringList& paths);
+    // Moves the copies area's files into the notch folder (entries follow; stray files are
+    // adopted) and removes emptied folders. Returns how many files moved; 0 without both folders.
+    int migrateIntoNotchFolder();
+    // Whether the path lies inside the notch folder or the copies area (not the folder itself).
+    bool isInNotch(const QString& path) const;
+    // Where a moved file of the entry goes back: its original folder while that is a folder,
+    // else Downloads.
+    QString returnFolder(const ShelfItem& item) const;
+    // A fresh per-file folder name in the copies area; creates nothing.
+    std::optional<QString> newCopyFolder() const;
+
+    // The user's Downloads folder (the desktop's, else ~/Downloads); made when a file goes there.
+    static QString downloadsFolder();
+
+Q_SIGNALS:
+    void itemsChanged();
+    void loadIssueChanged();
+    void lastSaveErrorChanged();
+    void lastReturnFailureChanged();
+
+private:
+    void insertFront(ShelfItem item);
+    void setItems(QList<ShelfItem> items);
+    void setLastSaveError(std::optional<QString> error);
+    void setLastReturnFailure(std::optional<int> count);
+    void save();
+    // The steps of removal.
+    bool returnMovedFile(const ShelfItem& item);
+    void deleteManagedCopy(const ShelfItem& item);
+    void removeEmptyCopyFolder(const ShelfItem& item);
+
+    Clock& m_clock;
+    std::optional<Store> m_store;
+    std::optional<QString> m_copiesDirectory;
+    std::optional<QString> m_notchFolder;
+    Trash m_trash;
+    QList<ShelfItem> m_items;
+    std::optional<QString> m_loadIssue;
+    std::optional<QString> m_lastSaveError;
+    std::optional<int> m_lastReturnFailure;
+};
+
+}  // namespace velto

@@ -1,0 +1,69 @@
+#include "ui/kit/FileIconView.h"
+
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMimeDatabase>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace velto::kit {
+
+FileIconView::FileIconView(const QUrl& url, double size, QWidget* parent) : QWidget(parent), m_url(url), m_size(size) {
+    const int side = static_cast<int>(std::lround(size));
+    setFixedSize(side, side);
+}
+
+void FileIconView::setUrl(const QUrl& url) {
+    m_url = url;
+    update();
+}
+
+QIcon FileIconView::iconFor(const QString& path) {
+    const QFileInfo info(path);
+    if (info.exists()) {
+        if (info.isDir()) {
+            QIcon folder = QIcon::fromTheme(QStringLiteral("folder"));
+            if (!folder.isNull()) return folder;
+        } else {
+            const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
+            QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
+            if (!icon.isNull()) return icon;
+        }
+        QIcon provided = QFileIconProvider().icon(info);
+        if (!provided.isNull()) return provided;
+    }
+    QIcon generic = QIcon::fromTheme(QStringLiteral("text-x-generic"));
+    if (!generic.isNull()) return generic;
+    return QFileIconProvider().icon(QFileIconProvider::File);
+}
+
+void FileIconView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Looked up on every paint: the icon follows the file without any cache of ours.
+    const QIcon icon = iconFor(m_url.toLocalFile());
+    const QPixmap pm = icon.pixmap(size(), devicePixelRatioF());
+    if (!pm.isNull()) {
+        p.drawPixmap(rect(), pm);  // stretched to the square, as the icon is meant to fill it
+        return;
+    }
+    // No icon theme and no style icon: a plain sheet with a folded corner.
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(m_size * 0.18, m_size * 0.08, -m_size * 0.18, -m_size * 0.08);
+    const double fold = r.width() * 0.3;
+    QPainterPath sheet;
+    sheet.moveTo(r.topLeft());
+    sheet.lineTo(r.right() - fold, r.top());
+    sheet.lineTo(r.right(), r.top() + fold);
+    sheet.lineTo(r.bottomRight());
+    sheet.lineTo(r.bottomLeft());
+    sheet.closeSubpath();
+    p.fillPath(sheet, QColor(236, 236, 236));
+    p.setPen(QPen(QColor(150, 150, 150), 1));
+    p.drawPath(sheet);
+}
+
+}  // namespace velto::kit

@@ -1,0 +1,33 @@
+#pragma once
+
+// The parts every message panel of a module is made of (ModuleMessage, ModuleFailureView,
+// EmptyModulesView): a big symbol, a headline, an explanation, and the column holding them
+// centred in all the room the module's area offers.
+//
+//   auto column = kit::Stack::vertical(7);
+//   column.add(kit::messageSymbol("tray", PaletteRole::tertiary)).add(kit::messageHeadline(title));
+//   kit::centreMessage(this, column);
+
+#include "ui/kit/SymbolView.h"
+#include "ui/kit/Text.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace velto::kit {
+
+class Stack;
+class SymbolView;
+
+// Wide enough never to wrap by itself: the container's width decides.
+constexpr int kNoWrapLimit = 1 << 20;
+
+SymbolView* messageSymbol(const QString& name, const Ink& ink);
+Text* messageHeadline(const QString& text);
+// Secondary, centred, wrapped at `wrapWidth` points.
+Text* messageExplanation(const QString& text, int wrapWidth);
+// Installs `column` in `host`, centred in all the room it is given.
+void centreMessage(QWidget* host, Stack& column);
+
+}  // namespace velto::kit

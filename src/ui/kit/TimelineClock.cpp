@@ -1,0 +1,52 @@
+#include "ui/kit/TimelineClock.h"
+
+#include "core/support/Clock.h"
+
+#include <QEvent>
+#include <QWidget>
+
+#include <cmath>
+
+namespace velto::kit {
+
+TimelineClock::TimelineClock(QWidget* owner, double period, std::function<void()> onTick, Clock* clock)
+    : m_owner(owner), m_period(std::max(period, 1e-3)), m_onTick(std::move(onTick)),
+      m_clock(clock ? *clock : Clock::system()) {
+    if (!m_onTick) m_onTick = [owner] { owner->update(); };
+    owner->installEventFilter(this);
+    if (owner->isVisible()) arm();
+}
+
+TimelineClock::~TimelineClock() { disarm(); }
+
+void TimelineClock::arm() {
+    if (m_timer) return;
+    // The next whole multiple of the period on the wall clock, so every view's seconds turn together.
+    const double nowS = static_cast<double>(m_clock.now().toMSecsSinceEpoch()) / 1000.0;
+    double wait = (std::floor(nowS / m_period) + 1) * m_period - nowS;
+    if (wait < 1e-3) wait += m_period;
+    m_timer = m_clock.schedule(wait, [this] {
+        m_timer = 0;
+        m_onTick();
+        if (m_owner->isVisible()) arm();
+    });
+}
+
+void TimelineClock::disarm() {
+    if (m_timer) m_clock.cancel(m_timer);
+    m_timer = 0;
+}
+
+bool TimelineClock::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_owner) {
+        if (event->type() == QEvent::Show) {
+            m_onTick();  // catch up on what changed while hidden
+            arm();
+        } else if (event->type() == QEvent::Hide) {
+            disarm();
+        }
+    }
+    return false;
+}
+
+}  // namespace velto::kit

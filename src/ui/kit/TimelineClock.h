@@ -1,0 +1,46 @@
+#pragma once
+
+// A periodic timeline for a view that shows a running time: it fires at every whole multiple
+// of its period on the wall clock (so every view's seconds turn together), only while its
+// widget is visible.
+//
+//   kit::TimelineClock seconds{this, 1.0};                          // repaints each whole second
+//   kit::TimelineClock seconds{this, 1.0, [this] { refreshText(); }};
+
+#include <QObject>
+
+#include <functional>
+
+class QWidget;
+
+namespace velto {
+class Clock;
+}  // namespace velto
+
+namespace velto::kit {
+
+class TimelineClock : public QObject {
+    Q_OBJECT
+public:
+    // Fires `onTick` (default: repaint the owner) at every multiple of `period` seconds of the
+    // clock's wall time while the owner is visible; uses the system clock when none is given.
+    TimelineClock(QWidget* owner, double period, std::function<void()> onTick = {}, Clock* clock = nullptr);
+    ~TimelineClock() override;
+
+    bool isRunning() const { return m_timer != 0; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void arm();
+    void disarm();
+
+    QWidget* m_owner;
+    double m_period;
+    std::function<void()> m_onTick;
+    Clock& m_clock;
+    quint64 m_timer = 0;
+};
+
+}  // namespace velto::kit

@@ -1,0 +1,236 @@
+// What the notch does with dropped items: favourites, AirDrop, the notch folder and the shelf,
+// or the drop tray; the droplet that flies into the notch and its thumbnail.
+
+#include "ui/notch/DropIntake.h"
+
+#include "core/activity/ActivityCenter.h"
+#include "core/settings/SettingsStore.h"
+#include "core/support/Clock.h"
+#include "ui/kit/SymbolCatalog.h"
+#include "ui/notch/NotchViewModel.h"
+
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QImageReader>
+#include <QMimeDatabase>
+#include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <mutex>
+
+namespace velto {
+
+namespace {
+
+constexpr int thumbnailSide = 160;
+constexpr qint64 largestThumbnailFile = 19'999'999;
+// Decoding a picture larger than this is refused before any pixel is read (160 MB as RGBA).
+constexpr qint64 largestThumbnailPixels = 40'000'000;
+constexpr int decodeAllocationLimitMB = 256;
+
+// The name a file is shown by: a folder's address may end in a slash.
+QString lastComponent(const QUrl& url) {
+    QString path = url.path();
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
+    return QFileInfo(path).fileName();
+}
+
+QImage symbolImage(const QString& name) {
+    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    kit::drawSymbol(painter, QRectF(0, 0, 64, 64), name, 40, Qt::white);
+    return image;
+}
+
+QImage themeIcon(const QString& path) {
+    const QIcon icon = QFileIconProvider().icon(QFileInfo(path));
+    return icon.pixmap(64, 64).toImage();
+}
+
+}  // namespace
+
+DropIntake::DropIntake(NotchViewModel& model) : m_model(model) {}
+
+DropIntake::~DropIntake() {
+    for (auto id : m_timers) deps().clock->cancel(id);
+}
+
+const NotchDependencies& DropIntake::deps() const { return m_model.dependencies(); }
+
+bool DropIntake::isApplication(const DroppedItem& item) {
+    if (item.kind() != DroppedItem::Kind::file) return false;
+    // Application bundles, and the desktop entries that stand for applications here.
+    const QString suffix = QFileInfo(lastComponent(item.url())).suffix().toLower();
+    return suffix == QLatin1String("app") || suffix == QLatin1String("desktop");
+}
+
+QList<QUrl> DropIntake::shareableFiles(const QList<DroppedItem>& items) {
+    QList<QUrl> files;
+    for (const auto& item : items)
+        if (item.kind() == DroppedItem::Kind::file && !isApplication(item)) files << item.url();
+    return files;
+}
+
+void DropIntake::post(const ActivityEvent& event) {
+    if (deps().activity) deps().activity->post(event, ActivityCenter::Presentation::standard);
+}
+
+void DropIntake::receive(const QList<DroppedItem>& items) {
+    if (items.isEmpty()) return;
+    QList<QUrl> files;
+    for (const auto& item : items)
+        if (item.kind() == DroppedItem::Kind::file) files << item.url();
+
+    if (std::all_of(items.begin(), items.end(), [](const DroppedItem& i) { return isApplication(i); })) {
+        m_model.setDropTargeted(false);
+        if (deps().addFavoriteApps) deps().addFavoriteApps(files);
+        m_model.selectModule(QStringLiteral("home"));
+        m_model.send(NotchEvent::dismiss);
+        m_model.send(NotchEvent::openRequested);
+        return;
+    }
+
+    if (m_model.presentation().is(ContextKind::dropTarget)) {
+        m_model.setDropTargeted(false);
+        const NotchViewModel::DropZone zone = m_model.currentDropZone();
+        m_model.setDropZone(NotchViewModel::DropZone::actions);
+        if (zone == NotchViewModel::DropZone::airdrop && !shareableFiles(items).isEmpty()) {
+            m_model.send(NotchEvent::dismiss);
+            // No AirDrop on this system: the sharing service is always missing.
+            post(ActivityEvent::make(*deps().clock, QStringLiteral("dot.radiowaves.up.forward"),
+                                     QStringLiteral("AirDrop indisponível"), FeedbackStyle::error,
+                                     QStringLiteral("smartdrop"), QStringLiteral("Ative o Wi\u2011Fi e o Bluetooth.")));
+            return;
+        }
+        if (zone == NotchViewModel::DropZone::notch) {
+            moveIntoNotch(items);
+            return;
+        }
+    }
+
+    m_model.setDroppedItems(items);
+    m_model.setDropTargeted(false);
+    m_model.send(NotchEvent::dropCompleted);
+}
+
+void DropIntake::moveIntoNotch(const QList<DroppedItem>& items) {
+    QList<DroppedItem> result;
+    QStringList failures;
+    for (const auto& item : items) {
+        switch (item.kind()) {
+        case DroppedItem::Kind::text:
+            if (deps().shelveText) deps().shelveText(item.text());
+            result << item;
+            break;
+        case DroppedItem::Kind::link:
+            if (deps().shelveLink) deps().shelveLink(item.url());
+            result << item;
+            break;
+        case DroppedItem::Kind::file: {
+            if (isApplication(item)) {
+                result << item;
+                break;
+            }
+            std::expected<QUrl, QString> moved = std::unexpected(QString());
+            if (deps().moveIntoNotchFolder) moved = deps().moveIntoNotchFolder(item.url());
+            if (moved) {
+                result << DroppedItem::file(*moved);
+            } else {
+                result << item;
+                failures << lastComponent(item.url());
+            }
+            break;
+        }
+        }
+    }
+    if (!failures.isEmpty())
+        post(ActivityEvent::make(*deps().clock, QStringLiteral("exclamationmark.triangle.fill"),
+                                 QStringLiteral("Não foi possível mover"), FeedbackStyle::error, QStringLiteral("shelf"),
+                                 failures.join(QStringLiteral(", "))));
+    m_model.setDroppedItems(result);
+    m_model.send(NotchEvent::dropCompleted);
+}
+
+void DropIntake::remove(const DroppedItem& item) {
+    if (!m_model.droppedItems().contains(item)) return;
+    QList<DroppedItem> remaining = m_model.droppedItems();
+    remaining.removeAll(item);
+    m_model.setDroppedItems(remaining);
+    if (m_model.droppedItems().isEmpty() && m_model.presentation().is(ContextKind::dropResult)) m_model.send(NotchEvent::dismiss);
+}
+
+QImage DropIntake::dropletImage(const DroppedItem& item) {
+    switch (item.kind()) {
+    case DroppedItem::Kind::file: {
+        const QString path = item.url().toLocalFile();
+        return deps().fileIcon ? deps().fileIcon(path) : themeIcon(path);
+    }
+    case DroppedItem::Kind::link: return symbolImage(QStringLiteral("link"));
+    case DroppedItem::Kind::text: return symbolImage(QStringLiteral("text.alignleft"));
+    }
+    return {};
+}
+
+void DropIntake::startDroplet(QPointF start, const QList<DroppedItem>& items) {
+    if (!deps().settings->settings().animationsEnabled) return;
+    NotchViewModel::Droplet droplet{QUuid::createUuid(), start, items.isEmpty() ? QImage() : dropletImage(items.first())};
+    const QUuid id = droplet.id;
+    m_model.setDroplet(droplet);
+    // The icon flies at once; a picture's own thumbnail replaces it when it is decoded.
+    if (!items.isEmpty() && items.first().kind() == DroppedItem::Kind::file) loadThumbnail(id, items.first().url());
+
+    auto gulp = std::make_shared<quint64>(0);
+    *gulp = deps().clock->schedule(0.56, [this, id, gulp] {
+        m_timers.erase(*gulp);
+        m_model.gulp();
+        auto clear = std::make_shared<quint64>(0);
+        *clear = deps().clock->schedule(0.26, [this, id, clear] {
+            m_timers.erase(*clear);
+            if (m_model.droplet() && m_model.droplet()->id == id) m_model.setDroplet(std::nullopt);
+        });
+        m_timers.insert(*clear);
+    });
+    m_timers.insert(*gulp);
+}
+
+void DropIntake::loadThumbnail(QUuid droplet, const QUrl& file) {
+    auto* watcher = new QFutureWatcher<std::optional<QImage>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, droplet] {
+        watcher->deleteLater();
+        const std::optional<QImage> image = watcher->result();
+        if (image && m_model.droplet() && m_model.droplet()->id == droplet) m_model.setDroplet(NotchViewModel::Droplet{droplet, m_model.droplet()->start, *image});
+    });
+    watcher->setFuture(QtConcurrent::run([file] { return thumbnail(file); }));
+}
+
+std::optional<QImage> DropIntake::thumbnail(const QUrl& file) {
+    if (!file.isLocalFile()) return std::nullopt;
+    const QString path = file.toLocalFile();
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+    if (!type.isValid() || !type.name().startsWith(QLatin1String("image/"))) return std::nullopt;
+    const QFileInfo info(path);
+    // Only a regular file has a size to read; a pipe or a device would block or never end.
+    if (!info.isFile() || info.size() > largestThumbnailFile) return std::nullopt;
+
+    static std::once_flag limitSet;
+    std::call_once(limitSet, [] { QImageReader::setAllocationLimit(decodeAllocationLimitMB); });
+
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > largestThumbnailPixels)
+        return std::nullopt;
+    if (std::max(size.width(), size.height()) > thumbnailSide)
+        reader.setScaledSize(size.scaled(thumbnailSide, thumbnailSide, Qt::KeepAspectRatio));
+    QImage image = reader.read();
+    if (image.isNull()) return std::nullopt;
+    // Some formats ignore the scaled size.
+    if (std::max(image.width(), image.height()) > thumbnailSide)
+        image = image.scaled(thumbnailSide, thumbnailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+}  // namespace velto

@@ -1,0 +1,63 @@
+#pragma once
+
+// What the notch does with what is dropped on it, and the flight of a dropped item into it.
+// Applications become Home favourites; files dropped on the AirDrop zone are refused (there is
+// no AirDrop here); the notch zone moves files into the notch folder and puts links and texts on
+// the shelf; anything else opens the drop tray with the items. It changes the notch only through
+// its view model, which keeps the presentation and the dropped items.
+//
+//   model.drops().startDroplet(point, items);   // the icon flies, the notch gulps
+//   model.drops().receive(items);
+
+#include "core/actions/DroppedItem.h"
+
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <QUrl>
+#include <QUuid>
+
+#include <optional>
+#include <set>
+
+namespace velto {
+
+class NotchViewModel;
+struct ActivityEvent;
+struct NotchDependencies;
+
+class DropIntake : public QObject {
+    Q_OBJECT
+public:
+    explicit DropIntake(NotchViewModel& model);
+    ~DropIntake() override;
+
+    // Where the items go, by the drop target's zone under the pointer.
+    void receive(const QList<DroppedItem>& items);
+    // Takes one item out of the drop result; the last one closes it.
+    void remove(const DroppedItem& item);
+    // The first item flies from `start` (panel coordinates, y down) into the notch, which gulps
+    // 0.56 s later; nothing flies with animations off.
+    void startDroplet(QPointF start, const QList<DroppedItem>& items);
+
+    // A thumbnail of an image file, at most 160 pixels on its longer side; none for anything that
+    // is not an image, a file of 20,000,000 bytes or more, or an image that does not decode within
+    // the limits. Safe to call off the main thread.
+    static std::optional<QImage> thumbnail(const QUrl& file);
+    // An application is a dropped application bundle or desktop entry.
+    static bool isApplication(const DroppedItem& item);
+    static QList<QUrl> shareableFiles(const QList<DroppedItem>& items);
+
+private:
+    const NotchDependencies& deps() const;
+    void moveIntoNotch(const QList<DroppedItem>& items);
+    void post(const ActivityEvent& event);
+    QImage dropletImage(const DroppedItem& item);
+    void loadThumbnail(QUuid droplet, const QUrl& file);
+
+    NotchViewModel& m_model;
+    std::set<quint64> m_timers;
+};
+
+}  // namespace velto

@@ -1,0 +1,114 @@
+#pragma once
+
+// The running application in the desktop session, for the media and camera tests: the session's
+// launch (the desktop's own services, the players on the session's bus) with the cameras a test
+// gives; plus the ways a user reaches the notch.
+
+#include "app/AppDelegate.h"
+#include "app/AppServices.h"
+#include "app/PlatformServices.h"
+#include "platform/memory/MemoryCameraDevices.h"
+#include "support/DesktopLaunch.h"
+#include "support/TestEnvironment.h"
+#include "support/X11Client.h"
+#include "ui/notch/NotchContainerView.h"
+#include "ui/notch/NotchCoordinator.h"
+#include "ui/notch/NotchModule.h"
+#include "ui/notch/NotchPanel.h"
+#include "ui/notch/NotchWindowController.h"
+#include "ui/views/ExpandedContent.h"
+#include "ui/views/ModuleTab.h"
+#include "ui/views/NotchRootView.h"
+
+#include <QStandardPaths>
+
+#include <xcb/xtest.h>
+
+#include <gtest/gtest.h>
+
+namespace velto::test {
+
+inline QImage shot(const QString& name) {
+    QImage img = screenshot(QStringLiteral("media_x11"), name);
+    EXPECT_FALSE(img.isNull()) << name.toStdString();
+    return img;
+}
+
+template <typename T>
+T* find(QWidget* root) {
+    return root ? root->findChild<T*>() : nullptr;
+}
+
+// Moves the pointer as a mouse does, through the XTest device.
+inline void pointerTo(int x, int y) {
+    XClient client;
+    xcb_test_fake_input(client.c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, client.root(), int16_t(x), int16_t(y), 0);
+    client.sync();
+}
+
+inline void click(QWidget* widget) {
+    const QPoint at = widget->mapToGlobal(widget->rect().center());
+    pointerTo(at.x(), at.y());
+    QTest::qWait(150);
+    ASSERT_EQ(run("xdotool", {"click", "1"}), 0);
+}
+
+struct Application {
+    std::unique_ptr<AppDelegate> delegate;
+
+    Application(const QString& theme, std::vector<CameraDevice> cameras) {
+        writeAll(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                     QStringLiteral("/Velto Deck/settings.json"),
+                 QStringLiteral(R"({"hasCompletedOnboarding": true, "theme": "%1", "hoverBehavior": "preview",
+                                    "schemaVersion": 5})")
+                     .arg(theme)
+                     .toUtf8());
+        LaunchEnvironment env = desktopLaunch();
+        // The desktop's own pieces, the cameras the test gives.
+        env.platform = [cameras] {
+            PlatformServices p = desktopLaunch().platform();
+            p.cameras = std::make_unique<MemoryCameraDevices>(cameras);
+            return p;
+        };
+        delegate = std::make_unique<AppDelegate>(env);
+        EXPECT_EQ(delegate->applicationDidFinishLaunching({QStringLiteral("/usr/bin/velto")}), std::nullopt);
+        EXPECT_TRUE(waitFor([&] { return root() && window()->panel().isVisible(); }));
+    }
+    ~Application() { delegate->applicationWillTerminate(); }
+
+    AppServices& services() { return *delegate->services(); }
+    NotchWindowController* window() {
+        const auto controllers = delegate->notch()->controllers();
+        return controllers.empty() ? nullptr : controllers.front();
+    }
+    NotchRootView* root() { return window() ? qobject_cast<NotchRootView*>(window()->container().rootView()) : nullptr; }
+    QSize notchSize() {
+        const auto size = window()->model().metrics().notchSize;
+        return {int(size.width), int(size.height)};
+    }
+    bool settled() { return root() && !root()->isShapeAnimating(); }
+
+    // Opens the panel with a click on the notch, then a module with a click on its tab.
+    bool openModule(const QString& id) {
+        pointerTo(960, 5);
+        EXPECT_TRUE(waitFor([&] { return !window()->panel().ignoresMouseEvents(); }));
+        EXPECT_EQ(run("xdotool", {"click", "1"}), 0);
+        ExpandedContent* panel = nullptr;
+        if (!waitFor([&] { return (panel = find<ExpandedContent>(root())) != nullptr; })) return false;
+        ModuleTab* tab = nullptr;
+        if (!waitFor([&] {
+                for (const auto& side : {panel->leftTabs(), panel->rightTabs()})
+                    for (ModuleTab* t : side)
+                        if (t->module()->id() == id && t->isVisible()) tab = t;
+                return tab != nullptr;
+            }))
+            return false;
+        QTest::qWait(400);
+        click(tab);
+        // The panel takes the module's width: the pointer stays over it, not where the tab was.
+        pointerTo(960, 60);
+        return waitFor([&] { return window()->model().selectedModuleID() == id; });
+    }
+};
+
+}  // namespace velto::test

@@ -1,0 +1,127 @@
+#pragma once
+
+// Everything one notch reads, for headless tests: settings in a scratch folder on a clock the
+// test moves, plain modules, the activity feed, the volume indicator, a player run by hand, the
+// desktop's preferences and workspace in memory, recorded commands, and the drop's destinations
+// as lists the test reads. dependencies() builds the NotchDependencies of a view model over them.
+//
+//   test::NotchWorld world;                                  // modules home, shelf, tools
+//   NotchViewModel model(7, NotchGeometry::metrics(test::plainScreen()), world.dependencies());
+//   world.change([](AppSettings& s) { s.panelSize = PanelSize::compact; });
+
+#include "core/activity/ActivityCenter.h"
+#include "core/audio/VolumeHUDState.h"
+#include "core/geometry/NotchGeometry.h"
+#include "core/settings/SettingsStore.h"
+#include "core/support/Clock.h"
+#include "platform/memory/MemoryDesktopPreferences.h"
+#include "platform/memory/MemoryPlayerBridge.h"
+#include "platform/memory/MemoryWorkspace.h"
+#include "support/FakeModule.h"
+#include "support/Printers.h"
+#include "support/RecordingCommands.h"
+#include "support/TestEnvironment.h"
+#include "system/media/ArtworkFetcher.h"
+#include "system/media/MediaService.h"
+#include "ui/notch/ModuleRegistry.h"
+#include "ui/notch/NotchViewModel.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace velto::test {
+
+// A 1920 x 1080 screen without a hardware notch, its top edge at y = 1080.
+inline ScreenDescriptor plainScreen(quint32 id = 7, double x = 0) {
+    ScreenDescriptor s;
+    s.displayID = id;
+    s.name = QStringLiteral("Tela");
+    s.frame = {x, 0, 1920, 1080};
+    s.visibleFrame = {x, 0, 1920, 1080};
+    s.isPrimary = x == 0;
+    return s;
+}
+
+struct NotchWorld {
+    explicit NotchWorld(const QStringList& moduleIDs = {QStringLiteral("home"), QStringLiteral("shelf"),
+                                                         QStringLiteral("tools")},
+                        QDateTime start = {}, int retentionDays = 7)
+        : clock(start.isValid() ? start : QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC)),
+          activity{std::nullopt, retentionDays, clock} {
+        for (const auto& id : moduleIDs) {
+            auto module = std::make_unique<FakeModule>(id, QStringLiteral("square"), id);
+            byId[id] = module.get();
+            modules.registerModule(std::move(module));
+        }
+        media.start();
+    }
+
+    ScratchDir dir;
+    ManualClock clock;
+    SettingsStore settings{dir.file(QStringLiteral("settings.json")), 0.3, clock};
+    ModuleRegistry modules;
+    ActivityCenter activity;
+    VolumeHUDState volumeHUD{clock};
+    MemoryPlayerBridge players;
+    ArtworkFetcher artwork;
+    MediaService media{players, artwork, clock};
+    MemoryDesktopPreferences desktop;
+    MemoryWorkspace workspace;
+    RecordingCommands commands;
+    std::map<QString, FakeModule*> byId;
+
+    std::optional<std::vector<QString>> stripItems;  // the smart context's keys, none: no context
+    bool mailMessage = false;
+
+    QList<QUrl> favorites;
+    QList<QUrl> linksShelved;
+    QStringList textsShelved;
+    QStringList unmovable;  // file names whose move into the notch folder fails
+
+    NotchDependencies dependencies() {
+        NotchDependencies d;
+        d.clock = &clock;
+        d.settings = &settings;
+        d.modules = &modules;
+        d.activity = &activity;
+        d.volumeHUD = &volumeHUD;
+        d.desktop = &desktop;
+        d.workspace = &workspace;
+        d.commands = &commands;
+        d.media = &media;
+        d.mailBannerHasMessage = [this] { return mailMessage; };
+        d.smartStripItems = [this] { return stripItems; };
+        d.addFavoriteApps = [this](const QList<QUrl>& apps) { favorites << apps; };
+        d.moveIntoNotchFolder = [this](const QUrl& file) -> std::expected<QUrl, QString> {
+            const QString name = QFileInfo(QDir::cleanPath(file.path())).fileName();
+            if (unmovable.contains(name)) return std::unexpected(QStringLiteral("sem permissão"));
+            return QUrl::fromLocalFile(QStringLiteral("/home/u/No Notch/") + name);
+        };
+        d.shelveLink = [this](const QUrl& link) { linksShelved << link; };
+        d.shelveText = [this](const QString& text) { textsShelved << text; };
+        d.fileIcon = [](const QString&) {
+            QImage icon(8, 8, QImage::Format_ARGB32);
+            icon.fill(Qt::blue);
+            return icon;
+        };
+        return d;
+    }
+
+    void change(const std::function<void(AppSettings&)>& edit) { settings.update(edit); }
+
+    // A player plays a track (or stops).
+    void setMediaPlaying(bool playing, const QString& title = QStringLiteral("Canção")) {
+        const Player player{QStringLiteral("org.mpris.MediaPlayer2.teste"), QStringLiteral("Teste")};
+        PlayerInfo info;
+        info.strings[PlayerInfo::state] = playing ? QStringLiteral("Playing") : QStringLiteral("Stopped");
+        info.strings[PlayerInfo::title] = title;
+        players.notify(player, info);
+    }
+};
+
+}  // namespace velto::test

@@ -1,0 +1,138 @@
+// Artwork from where players point: an https server on the loopback interface that the test's CA
+// vouches for, and local files. Whatever goes wrong gives no picture, and nothing waits on a
+// writer that never comes.
+
+#include "support/LoopbackHttps.h"
+#include "support/TestEnvironment.h"
+#include "system/media/ArtworkFetcher.h"
+
+#include <QBuffer>
+#include <QTest>
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+
+namespace {
+
+QByteArray png(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(QColor(30, 120, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The picture a fetch gives, or a null image; fails the test when no answer comes.
+QImage fetched(ArtworkFetcher& fetcher, const QUrl& url) {
+    bool done = false;
+    QImage result;
+    fetcher.fetch(url, [&](QImage image) {
+        EXPECT_FALSE(done) << "answered twice";
+        done = true;
+        result = std::move(image);
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 15000)) << url.toString().toStdString();
+    return result;
+}
+
+struct ArtworkHttps : ::testing::Test {
+    static inline test::ScratchDir* scratch = nullptr;
+    static inline test::TestCertificates certs;
+
+    static void SetUpTestSuite() {
+        scratch = new test::ScratchDir;
+        certs = test::TestCertificates::make(scratch->path());
+        certs.trust();
+    }
+    static void TearDownTestSuite() { delete scratch; }
+};
+
+}  // namespace
+
+TEST_F(ArtworkHttps, OnlyAWholeSmallPictureInAnOkAnswerIsShown) {
+    ASSERT_TRUE(certs.valid);
+    test::LoopbackHttps server(certs);
+    const QByteArray big(6 * 1024 * 1024, 'x');
+    server.routes["/capa.png"] = {200, png(40, 30), "image/png"};
+    server.routes["/grande.png"] = {200, png(2000, 1000), "image/png"};
+    server.routes["/erro.png"] = {500, png(40, 30), "image/png"};
+    server.routes["/pesada"] = {200, big, "image/png"};
+    server.routes["/pesada-sem-tamanho"] = {200, big, "image/png", {}, false};
+    server.routes["/texto"] = {200, "não é imagem", "text/plain"};
+    server.routes["/para-http"] = {302, {}, "text/plain", server.url("/capa.png").toString().replace("https:", "http:").toUtf8()};
+    server.routes["/para-https"] = {302, {}, "text/plain", server.url("/capa.png").toEncoded()};
+    ArtworkFetcher fetcher;
+
+    struct Case {
+        QString path;
+        QSize size;  // empty: no picture
+    };
+    const std::vector<Case> cases = {
+        {"/capa.png", {40, 30}}, {"/grande.png", {512, 256}}, {"/para-https", {40, 30}},
+        {"/ausente.png", {}},    {"/erro.png", {}},           {"/pesada", {}},
+        {"/pesada-sem-tamanho", {}}, {"/texto", {}},          {"/para-http", {}},
+    };
+    for (const Case& c : cases) {
+        const QImage image = fetched(fetcher, server.url(c.path));
+        EXPECT_EQ(image.isNull() ? QSize() : image.size(), c.size) << c.path.toStdString();
+    }
+}
+
+TEST_F(ArtworkHttps, AServerNoTrustedAuthorityVouchesForGivesNothing) {
+    test::ScratchDir other;
+    const test::TestCertificates stranger = test::TestCertificates::make(other.path(), "estranho");
+    ASSERT_TRUE(stranger.valid);
+    test::LoopbackHttps server(stranger);
+    server.routes["/capa.png"] = {200, png(40, 30), "image/png"};
+    ArtworkFetcher fetcher;
+    EXPECT_TRUE(fetched(fetcher, server.url("/capa.png")).isNull());
+}
+
+TEST(ArtworkFetcher, OnlyHttpsAndLocalFilesAreTried) {
+    const std::vector<std::pair<QString, bool>> cases = {
+        {"https://art.example/a.jpg", true},  {"file:///tmp/a.jpg", true},   {"file://localhost/tmp/a.jpg", true},
+        {"http://art.example/a.jpg", false},  {"file://server/a.jpg", false}, {"ftp://art.example/a.jpg", false},
+        {"data:image/png;base64,AAAA", false}, {"https:///a.jpg", false},     {"", false},
+    };
+    for (const auto& [url, fetchable] : cases)
+        EXPECT_EQ(ArtworkFetcher::isFetchable(QUrl(url)), fetchable) << url.toStdString();
+    ArtworkFetcher fetcher;
+    EXPECT_TRUE(fetched(fetcher, QUrl("http://127.0.0.1:9/a.png")).isNull());
+}
+
+TEST(ArtworkFetcher, LocalFilesMustBeSmallRegularFiles) {
+    test::ScratchDir dir;
+    test::writeAll(dir.file("capa.png"), png(64, 64));
+    test::writeAll(dir.file("pesada.png"), QByteArray(5 * 1024 * 1024 + 1, 'x'));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.file("fila")).constData(), 0600), 0);
+    QFile::link(dir.file("capa.png"), dir.file("atalho.png"));
+
+    ArtworkFetcher fetcher;
+    struct Case {
+        QString path;
+        bool shown;
+    };
+    // A FIFO that nobody writes to must not hold anything up: the answer still comes.
+    const std::vector<Case> cases = {
+        {dir.file("capa.png"), true}, {dir.file("atalho.png"), true}, {dir.file("fila"), false},
+        {dir.file("pesada.png"), false}, {dir.path(), false},          {"/dev/zero", false},
+        {dir.file("ausente.png"), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(!fetched(fetcher, QUrl::fromLocalFile(c.path)).isNull(), c.shown) << c.path.toStdString();
+}
+
+TEST(ArtworkFetcher, PicturesDeclaringTooManyPixelsAreNotDecoded) {
+    // The cap is judged on the size the header declares, before any pixel is decoded.
+    ArtworkLimits small;
+    small.maxSourcePixels = 300 * 100 - 1;
+    EXPECT_TRUE(ArtworkFetcher::decode(png(300, 100), small).isNull());
+    EXPECT_EQ(ArtworkFetcher::decode(png(300, 100), {}).size(), QSize(300, 100));
+    EXPECT_EQ(ArtworkFetcher::decode(png(300, 1200), {}).size(), QSize(128, 512));
+    EXPECT_TRUE(ArtworkFetcher::decode("GIF89a garbage", {}).isNull());
+}
