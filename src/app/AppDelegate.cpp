@@ -25,11 +25,15 @@
 #include "ui/menubar/StatusItemController.h"
 #include "system/devices/DeviceServices.h"
 #include "ui/modules/activity/ActivityModule.h"
+#include "core/mail/MailBannerState.h"
+#include "system/mail/MailService.h"
 #include "ui/modules/camera/CameraModule.h"
+#include "ui/modules/mail/MailModule.h"
 #include "ui/modules/notes/NotesModule.h"
 #include "ui/views/MediaWidgets.h"
 #include "ui/modules/system/SystemModule.h"
 #include "ui/modules/timers/TimersModule.h"
+#include "ui/views/MailBannerView.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchPlatform.h"
@@ -214,6 +218,10 @@ void AppDelegate::registerModules() {
     // calendar, mail, notes, timers, captures, system, camera, activity. A module joins at its
     // place, built with the stores and services it reads.
     ModuleRegistry& modules = m_services->modules();
+    modules.registerModule(std::make_unique<MailModule>(mailViewSources()));
+    // The form asks for its own width until the first account exists.
+    QObject::connect(&m_services->mail(), &MailService::accountsChanged, &modules,
+                     &ModuleRegistry::contentWidthsChanged);
     modules.registerModule(
         std::make_unique<NotesModule>(m_services->notes(), m_clock, m_services->workspace()));
     modules.registerModule(std::make_unique<TimersModule>(m_services->timers(), m_services->settings(), m_clock));
@@ -223,6 +231,19 @@ void AppDelegate::registerModules() {
     modules.registerModule(std::make_unique<CameraModule>(m_services->camera(), m_services->activity(), m_clock));
     modules.registerModule(
         std::make_unique<ActivityModule>(m_services->activity(), m_clock, m_services->workspace()));
+}
+
+MailViewSources AppDelegate::mailViewSources() const {
+    MailViewSources in;
+    in.mail = &m_services->mail();
+    in.banner = &m_services->mailBanner();
+    in.settings = &m_services->settings();
+    in.activity = &m_services->activity();
+    in.workspace = &m_services->workspace();
+    in.pasteboard = &m_services->pasteboard();
+    in.commands = &m_services->commands();
+    in.clock = &m_clock;
+    return in;
 }
 
 NotchRootView::Hooks AppDelegate::rootViewHooks() const {
@@ -239,6 +260,10 @@ NotchRootView::Hooks AppDelegate::rootViewHooks() const {
     hooks.mediaArtworkEar = [&media] { return media_widgets::artworkEar(media); };
     hooks.mediaIndicatorEar = [&media] { return media_widgets::barsEar(media); };
     hooks.nowPlaying = [&media] { return media_widgets::nowPlaying(media); };
+    // The new-mail banner over the container's mail service and banner state.
+    hooks.makeMailBanner = [in = mailViewSources()](const MailMessage& message, qint64 extra) -> QWidget* {
+        return new MailBannerView(in, message, extra);
+    };
     return hooks;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/PlatformServices.h"
+#include "ui/views/MailViewSources.h"
 #include "ui/views/NotchRootView.h"
 
 #include <QObject>
@@ -78,6 +79,8 @@ private:
     void registerModules();
     // The parts the notch's views show of other subsystems.
     NotchRootView::Hooks rootViewHooks() const;
+    // What the mail views read, from the container.
+    MailViewSources mailViewSources() const;
     void bindHotKeys();
     void armDriveSwitches(const QStringList& arguments);
     void quit();

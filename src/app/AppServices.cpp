@@ -5,6 +5,7 @@
 #include "core/audio/VolumeHUDState.h"
 #include "core/files/JobCenter.h"
 #include "core/files/ShelfStore.h"
+#include "core/mail/MailBannerState.h"
 #include "core/notes/NotesStore.h"
 #include "core/settings/SettingsStore.h"
 #include "core/timers/TimerCenter.h"
@@ -29,6 +30,7 @@
 #include "system/permissions/PermissionsCenter.h"
 #include "system/hotkeys/GlobalHotKeyCenter.h"
 #include "system/hotkeys/HotKeyController.h"
+#include "system/mail/MailService.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchViewModel.h"
 
@@ -60,10 +62,12 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     Q_ASSERT(m_platform.hotKeys && m_platform.desktop && m_platform.workspace && m_platform.audio &&
              m_platform.mediaKeys && m_platform.devices && m_platform.network && m_platform.capture &&
              m_platform.notifier && m_platform.loginItem && m_platform.trust && m_platform.pasteboard &&
-             m_platform.players && m_platform.cameras && m_platform.sounds);
+             m_platform.players && m_platform.cameras && m_platform.secrets && m_platform.tls &&
+             m_platform.sleeper && m_platform.resume && m_platform.sounds);
     m_volumeHUD = std::make_unique<VolumeHUDState>(clock);
     m_mediaKeys = std::make_unique<MediaKeyInterceptor>(*m_platform.mediaKeys, clock);
     m_updater = std::make_unique<AppUpdater>();
+    m_mailBanner = std::make_unique<MailBannerState>(clock);
     m_commands = std::make_unique<AppCommandCenter>();
 
     m_settings = std::make_unique<SettingsStore>(location(StoreFile::settings), 0.3, clock);
@@ -97,6 +101,15 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     m_accessories = std::make_unique<Accessories>(*m_platform.devices);
     m_captureActivity = std::make_unique<CaptureDeviceActivity>(*m_platform.capture);
     m_jobs = std::make_unique<JobCenter>(*m_activity, clock);
+    MailService::Environment mail;
+    mail.secrets = m_platform.secrets.get();
+    mail.tls = m_platform.tls;
+    mail.sleeper = m_platform.sleeper.get();
+    mail.resume = m_platform.resume.get();
+    mail.network = m_platform.network.get();
+    mail.clock = &clock;
+    m_mail = std::make_unique<MailService>(
+        MailService::Store(location(StoreFile::mailAccounts), cipherFor(StoreFile::mailAccounts), clock), mail);
     m_notchFolder = notchFolderFor(m_paths.support, QDir::homePath());
     m_shelf = std::make_unique<ShelfStore>(location(StoreFile::shelf), cipherFor(StoreFile::shelf), m_notchFolder, clock);
     // Copies leave the shelf through the desktop's Trash, the one every part of the application uses.
@@ -158,6 +171,9 @@ NotchDependencies AppServices::notchDependencies() const {
     d.activity = m_activity.get();
     d.volumeHUD = m_volumeHUD.get();
     d.media = m_media.get();
+    MailBannerState* banner = m_mailBanner.get();
+    d.mailBanner = banner;
+    d.mailBannerHasMessage = [banner] { return banner->current().has_value(); };
     d.hotKeys = m_hotKeys.get();
     d.commands = m_commands.get();
     d.desktop = m_platform.desktop.get();

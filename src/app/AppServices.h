@@ -34,6 +34,8 @@ class Clock;
 class GlobalHotKeyCenter;
 class HotKeyController;
 class JobCenter;
+class MailBannerState;
+class MailService;
 class MediaService;
 class ModuleRegistry;
 class NotesStore;
@@ -58,8 +60,8 @@ public:
     const AppPaths& paths() const { return m_paths; }
     DesktopPreferences& desktop() const { return *m_platform.desktop; }
     Workspace& workspace() const { return *m_platform.workspace; }
-    Pasteboard& pasteboard() const { return *m_platform.pasteboard; }
     SoundPlayer& sounds() const { return *m_platform.sounds; }
+    Pasteboard& pasteboard() const { return *m_platform.pasteboard; }
     const DataProtectionStatus& dataProtection() const { return m_dataProtection; }
     Clock& clock() const { return m_clock; }
 
@@ -72,6 +74,8 @@ public:
     AppUpdater& updater() const { return *m_updater; }
     TimerCenter& timers() const { return *m_timers; }
     JobCenter& jobs() const { return *m_jobs; }
+    MailService& mail() const { return *m_mail; }
+    MailBannerState& mailBanner() const { return *m_mailBanner; }
     NotesStore& notes() const { return *m_notes; }
     ShelfStore& shelf() const { return *m_shelf; }
     PermissionsCenter& permissions() const { return *m_permissions; }
@@ -120,6 +124,7 @@ private:
     std::unique_ptr<VolumeHUDState> m_volumeHUD;
     std::unique_ptr<MediaKeyInterceptor> m_mediaKeys;
     std::unique_ptr<AppUpdater> m_updater;
+    std::unique_ptr<MailBannerState> m_mailBanner;
     std::unique_ptr<AppCommandCenter> m_commands;
     std::unique_ptr<SettingsStore> m_settings;
     std::unique_ptr<ActivityCenter> m_activity;
@@ -141,6 +146,7 @@ private:
     std::unique_ptr<Accessories> m_accessories;
     std::unique_ptr<CaptureDeviceActivity> m_captureActivity;
     std::unique_ptr<JobCenter> m_jobs;
+    std::unique_ptr<MailService> m_mail;
     std::optional<QString> m_notchFolder;
     std::unique_ptr<ShelfStore> m_shelf;
     QUuid m_retentionObserver;

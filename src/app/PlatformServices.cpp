@@ -1,15 +1,19 @@
 #include "app/PlatformServices.h"
 
+#include "platform/linux/BootClockSleeper.h"
 #include "platform/linux/CanberraSoundPlayer.h"
 #include "platform/linux/FreedesktopNotifier.h"
+#include "platform/linux/KeychainSecretStore.h"
 #include "platform/linux/LinuxCaptureUse.h"
 #include "platform/linux/LinuxDesktopPreferences.h"
 #include "platform/linux/LinuxDeviceState.h"
 #include "platform/linux/LinuxNetworkPath.h"
 #include "platform/linux/LinuxPasteboard.h"
+#include "platform/linux/LinuxResumeEvents.h"
 #include "platform/linux/LinuxTrustProbe.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/MprisPlayerBridge.h"
+#include "platform/linux/OpenSslTlsStream.h"
 #include "platform/linux/PulseAudioOutput.h"
 #include "platform/linux/V4L2CameraDevices.h"
 #include "platform/linux/X11HotKeyGrabber.h"
@@ -23,8 +27,12 @@ PlatformServices PlatformServices::linuxDesktop() {
     p.hotKeys = std::make_unique<X11HotKeyGrabber>();
     p.desktop = std::make_unique<LinuxDesktopPreferences>();
     p.workspace = std::make_unique<LinuxWorkspace>();
-    p.pasteboard = std::make_unique<LinuxPasteboard>();
+    p.secrets = std::make_unique<KeychainSecretStore>();
+    p.tls = [] { return std::make_unique<OpenSslTlsStream>(); };
+    p.sleeper = std::make_unique<BootClockSleeper>();
+    p.resume = std::make_unique<LinuxResumeEvents>();
     p.sounds = std::make_unique<CanberraSoundPlayer>();
+    p.pasteboard = std::make_unique<LinuxPasteboard>();
     p.audio = std::make_unique<PulseAudioOutput>();
     p.mediaKeys = std::make_unique<X11MediaKeyTap>();
     p.devices = std::make_unique<LinuxDeviceState>();

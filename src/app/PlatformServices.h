@@ -11,6 +11,10 @@
 #include "platform/MediaKeyTap.h"
 #include "platform/NetworkPath.h"
 #include "platform/Notifier.h"
+#include "platform/ResumeEvents.h"
+#include "platform/SecretStore.h"
+#include "platform/Sleeper.h"
+#include "platform/TlsStream.h"
 #include "platform/Pasteboard.h"
 #include "platform/PlayerBridge.h"
 #include "platform/TrustProbe.h"
@@ -40,11 +44,15 @@ struct PlatformServices {
     std::unique_ptr<TrustProbe> trust;             // screen and accessibility, for the permissions
     std::unique_ptr<PlayerBridge> players;         // the music players
     std::unique_ptr<CameraDevices> cameras;        // the cameras
+    std::unique_ptr<SecretStore> secrets;          // the mail passwords
+    TlsStreamFactory tls;                          // the mail servers' connections
+    std::unique_ptr<Sleeper> sleeper;              // the mail workers' pauses
+    std::unique_ptr<ResumeEvents> resume;          // waking from sleep
 
     // X11 key grabs, the settings portal and GNOME's settings, the file manager over D-Bus,
     // PulseAudio (or PipeWire's service), UPower, BlueZ, NetworkManager, /proc, the desktop's
     // notification server, an XDG autostart entry, the X11 clipboard, the MPRIS players on the
-    // session bus and the V4L2 cameras.
+    // session bus, the V4L2 cameras, the Secret Service, OpenSSL, logind and libcanberra.
     static PlatformServices linuxDesktop();
 };
 

@@ -1,10 +1,12 @@
 #include "app/ServiceWiring.h"
 
 #include "app/AppServices.h"
+#include "core/activity/ActivityCenter.h"
 #include "core/audio/VolumeHUDState.h"
 #include "core/files/JobCenter.h"
 #include "core/files/ShelfStore.h"
 #include "core/logging/Log.h"
+#include "core/mail/MailBannerState.h"
 #include "core/notes/NotesStore.h"
 #include "core/settings/SettingsStore.h"
 #include "core/activity/ActivityCenter.h"
@@ -12,6 +14,7 @@
 #include "platform/SoundPlayer.h"
 #include "system/audio/AudioService.h"
 #include "system/hotkeys/MediaKeyInterceptor.h"
+#include "system/mail/MailService.h"
 #include "system/media/MediaService.h"
 #include "system/notifications/SystemNotifier.h"
 
@@ -34,9 +37,30 @@ void ServiceWiring::start(AppServices& services) {
     wireShelf(services);
     wireTimers(services);
     wireTaskReminders(services);
+    wireMail(services);
     scheduleShelfCleaning(services);
     wireVolume(services);
     startMedia(services);
+}
+
+void ServiceWiring::wireMail(AppServices& services) {
+    // The container owns the mail service, so it outlives the service's callbacks.
+    AppServices* s = &services;
+    MailService& mail = services.mail();
+    mail.onNewMail = [s](const QList<MailMessage>& batch) {
+        // A batch that finds a panel open, or notifications off, is not kept for later.
+        const AppSettings& settings = s->settings().settings();
+        if (!settings.mailNotifications || s->commands().isPanelOpen()) return;
+        s->mailBanner().show(batch);
+        if (settings.mailSound) s->sounds().play(QStringLiteral("Tink"));
+    };
+    mail.onError = [s](const QString& text) {
+        s->activity().post(ActivityEvent::make(s->clock(), QStringLiteral("envelope.badge.shield.half.filled"),
+                                               QStringLiteral("E-mail: não deu certo"), FeedbackStyle::error,
+                                               QStringLiteral("mail"), text),
+                           ActivityCenter::Presentation::transientOnly);
+    };
+    mail.start();
 }
 
 void ServiceWiring::wireShelf(AppServices& services) {

@@ -67,6 +67,9 @@ public:
     static constexpr double shelfCleanCheck = 600;
 
 private:
+    // New mail to the banner (and its sound), failed mail actions to the activity feed; then the
+    // mail service starts.
+    static void wireMail(AppServices& services);
     // The notch folder's migration, the forgetting of vanished files, and job outputs to the shelf.
     static void wireShelf(AppServices& services);
     // One clean-up now, then the repeating one.

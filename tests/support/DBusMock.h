@@ -1,7 +1,7 @@
 #pragma once
 
 // A stand-in for a system service on the desktop session's buses: python3-dbusmock with one of its
-// templates (upower, networkmanager, bluez5, notification_daemon), or a bare object the test
+// templates (upower, networkmanager, bluez5, logind, notification_daemon), or a bare object the test
 // builds through the mock interface, started for one test and ended with it. The system-bus ones
 // go on the session's second bus (DBUS_SYSTEM_BUS_ADDRESS, set by scripts/desktop-session), never
 // on the machine's own.
@@ -39,6 +39,7 @@ public:
             {"upower", "org.freedesktop.UPower", true},
             {"networkmanager", "org.freedesktop.NetworkManager", true},
             {"bluez5", "org.bluez", true},
+            {"logind", "org.freedesktop.login1", true},
             {"notification_daemon", "org.freedesktop.Notifications", false},
         };
         for (const Template& t : known)

@@ -18,9 +18,12 @@
 #include "platform/memory/MemoryMediaKeyTap.h"
 #include "platform/memory/MemoryNotifier.h"
 #include "platform/memory/MemoryPlayerBridge.h"
+#include "platform/memory/MemoryResumeEvents.h"
+#include "platform/memory/MemorySecretStore.h"
 #include "platform/memory/MemorySoundPlayer.h"
 #include "platform/memory/MemoryTrustProbe.h"
 #include "platform/memory/MemoryWorkspace.h"
+#include "platform/memory/RecordingSleeper.h"
 
 namespace velto::test {
 
@@ -42,21 +45,17 @@ struct MemoryPlatform {
     MemoryTrustProbe* trust = nullptr;
     MemoryPlayerBridge* players = nullptr;
     MemoryCameraDevices* cameras = nullptr;
+    MemorySecretStore* secrets = nullptr;
+    RecordingSleeper* sleeper = nullptr;
+    MemoryResumeEvents* resume = nullptr;
 
-    PlatformServices take() {
+    // Connections fail as a server that cannot be reached would, unless a test gives a maker.
+    PlatformServices take(TlsStreamFactory tls = {}) {
         PlatformServices p;
-        auto grabber = std::make_unique<MemoryHotKeyGrabber>();
-        auto preferences = std::make_unique<MemoryDesktopPreferences>();
-        auto files = std::make_unique<MemoryWorkspace>();
-        auto clipboard = std::make_unique<MemoryPasteboard>();
-        hotKeys = grabber.get();
-        desktop = preferences.get();
-        workspace = files.get();
-        pasteboard = clipboard.get();
-        p.hotKeys = std::move(grabber);
-        p.desktop = std::move(preferences);
-        p.workspace = std::move(files);
-        p.pasteboard = std::move(clipboard);
+        p.hotKeys = keep(hotKeys, std::make_unique<MemoryHotKeyGrabber>());
+        p.desktop = keep(desktop, std::make_unique<MemoryDesktopPreferences>());
+        p.workspace = keep(workspace, std::make_unique<MemoryWorkspace>());
+        p.pasteboard = keep(pasteboard, std::make_unique<MemoryPasteboard>());
         p.audio = keep(audio, std::make_unique<MemoryAudioOutput>());
         audio->switchOutput(AudioOutputDevice{1, QStringLiteral("Alto-falantes"), 0.5f, false, true});
         p.mediaKeys = keep(mediaKeys, std::make_unique<MemoryMediaKeyTap>());
@@ -68,9 +67,17 @@ struct MemoryPlatform {
         p.trust = keep(trust, std::make_unique<MemoryTrustProbe>());
         p.players = keep(players, std::make_unique<MemoryPlayerBridge>());
         p.cameras = keep(cameras, std::make_unique<MemoryCameraDevices>());
+        p.secrets = keep(secrets, std::make_unique<MemorySecretStore>());
+        p.sleeper = keep(sleeper, std::make_unique<RecordingSleeper>());
+        // A worker that keeps failing waits for the test's stop instead of spinning.
+        sleeper->holdAfter(0);
+        p.resume = keep(resume, std::make_unique<MemoryResumeEvents>());
         p.sounds = keep(sounds, std::make_unique<MemorySoundPlayer>());
+        p.tls = tls ? std::move(tls) : unreachable();
         return p;
     }
+
+    static TlsStreamFactory unreachable();
 
 private:
     template <class T>

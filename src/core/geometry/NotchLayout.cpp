@@ -157,9 +157,11 @@ Rect hoverZone(const NotchPresentation& presentation, const NotchLayoutContext& 
 
 Rect hoverTriggerZone(const NotchPresentation& presentation, const NotchLayoutContext& c) {
     const Rect hover = hoverZone(presentation, c);
-    if (presentation.kind() != P::Kind::collapsed || !c.metrics.hasHardwareNotch ||
-        (!c.collapsedSides && !c.hasMailBanner))
-        return hover;
+    if (presentation.kind() != P::Kind::collapsed) return hover;
+    // Beside a housing the pointer rests on side content without opening the panel. The banner
+    // hangs below every notch, the virtual one too: pointing at its buttons must not open it.
+    const bool besideHousing = c.metrics.hasHardwareNotch && c.collapsedSides;
+    if (!besideHousing && !c.hasMailBanner) return hover;
     const double N = notchWidth(c), H = notchHeight(c);
     Rect trigger{c.metrics.centerX - (N + 8) / 2, hover.y, N + 8, hover.height};
     if (c.hasMailBanner) {

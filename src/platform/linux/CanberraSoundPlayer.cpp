@@ -63,6 +63,7 @@ CanberraSoundPlayer::~CanberraSoundPlayer() = default;
 
 QString CanberraSoundPlayer::eventID(const QString& name) {
     if (name == QLatin1String("Glass")) return QStringLiteral("complete");
+    if (name == QLatin1String("Tink")) return QStringLiteral("message-new-email");
     return name;
 }
 

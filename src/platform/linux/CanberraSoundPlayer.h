@@ -10,7 +10,8 @@ namespace velto {
 
 // Named sounds through libcanberra (to PulseAudio, or PipeWire's PulseAudio service) from the
 // desktop's sound theme, falling back to the freedesktop theme. The system's names map to the
-// theme's events: "Glass" → "complete". A name without an entry is taken as an event id.
+// theme's events: "Glass" → "complete", "Tink" → "message-new-email". A name without an entry is
+// taken as an event id.
 class CanberraSoundPlayer final : public QObject, public SoundPlayer {
     Q_OBJECT
 public:

@@ -25,6 +25,11 @@ ScriptedTlsStream& ScriptedTlsStream::run(std::function<void()> action) {
     return *this;
 }
 
+ScriptedTlsStream& ScriptedTlsStream::awaitWake() {
+    m_steps.push_back({Step::Kind::awaitWake, {}, 0, {}, {}});
+    return *this;
+}
+
 ScriptedTlsStream& ScriptedTlsStream::closeConnection() {
     m_steps.push_back({Step::Kind::close, {}, 0, {}, {}});
     return *this;
@@ -94,6 +99,10 @@ TlsStream::Result ScriptedTlsStream::read(char* buffer, qsizetype max, Time dead
         case Step::Kind::close:
             m_steps.pop_front();
             return {Status::closed, 0, {}};
+        case Step::Kind::awaitWake:
+            while (!m_wake && !m_cancelled) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            m_steps.pop_front();
+            continue;
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <deque>
 #include <functional>
+#include <thread>
 
 namespace velto {
 
@@ -32,6 +33,9 @@ public:
     ScriptedTlsStream& run(std::function<void()> action);
     // The server closes the connection.
     ScriptedTlsStream& closeConnection();
+    // The server waits, in real time, until the client calls wake() or cancel() from another
+    // thread (a client idling until it is interrupted).
+    ScriptedTlsStream& awaitWake();
     // connect() fails with this text.
     void failConnect(const QString& error) { m_connectError = error; }
 
@@ -44,18 +48,22 @@ public:
     bool scriptDone() const { return m_steps.empty(); }
     bool wasCancelled() const { return m_cancelled; }
     double elapsedSeconds() const { return std::chrono::duration<double>(m_now).count(); }
+    int wakeCount() const { return m_wakes; }
 
     // ---- TlsStream ----
     Time now() const override { return m_now; }
     Result connect(const QString& host, quint16 port, Time deadline) override;
     Result read(char* buffer, qsizetype max, Time deadline) override;
     Result write(const char* data, qsizetype size, Time deadline) override;
-    void wake() override { m_wake = true; }
+    void wake() override {
+        ++m_wakes;
+        m_wake = true;
+    }
     void cancel() override { m_cancelled = true; }
 
 private:
     struct Step {
-        enum class Kind { data, awaitLine, pause, action, close } kind;
+        enum class Kind { data, awaitLine, pause, action, close, awaitWake } kind;
         QByteArray bytes;
         qsizetype chunk = 0;
         Time pause{};
@@ -68,6 +76,7 @@ private:
     Time m_now{std::chrono::seconds(1000)};
     std::atomic<bool> m_wake{false};
     std::atomic<bool> m_cancelled{false};
+    std::atomic<int> m_wakes{0};
     QString m_connectError;
     QString m_host;
     quint16 m_port = 0;

@@ -120,6 +120,8 @@ void NotchActionButton::paintEvent(QPaintEvent*) {
     const NotchPalette& pal = paletteOf(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    // A button that cannot be used now is drawn at half strength.
+    if (!isEnabled()) p.setOpacity(0.5);
     const QRectF r = rect();
     const double s = m_scale.value();
     p.translate(r.center());

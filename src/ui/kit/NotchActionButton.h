@@ -6,6 +6,7 @@
 //
 //   auto* retry = new kit::NotchActionButton("Tentar novamente", "arrow.clockwise", false, false, retry);
 //   retry->setBusy(true);
+//   retry->setEnabled(false);                // drawn at half strength, clicks ignored
 
 #include "ui/kit/Animation.h"
 #include "ui/kit/HoverButton.h"

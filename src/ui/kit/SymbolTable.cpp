@@ -285,6 +285,7 @@ const SymbolCatalog::Entry kSymbolTable[] = {
     {"timer", "timer", 0xe425},
     {"transform.scale.y", "height", 0xea16},
     {"trash", "delete", 0xe872},
+    {"tray", "inbox", 0xe156},
     {"tray.and.arrow.down", "move_to_inbox", 0xe168},
     {"tray.and.arrow.down.fill", "move_to_inbox", 0xe168},
     {"tray.fill", "inbox", 0xe156},

@@ -10,7 +10,7 @@
 namespace velto::kit {
 
 TimelineClock::TimelineClock(QWidget* owner, double period, std::function<void()> onTick, Clock* clock)
-    : m_owner(owner), m_period(std::max(period, 1e-3)), m_onTick(std::move(onTick)),
+    : QObject(owner), m_owner(owner), m_period(std::max(period, 1e-3)), m_onTick(std::move(onTick)),
       m_clock(clock ? *clock : Clock::system()) {
     if (!m_onTick) m_onTick = [owner] { owner->update(); };
     owner->installEventFilter(this);

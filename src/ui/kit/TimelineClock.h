@@ -24,6 +24,8 @@ class TimelineClock : public QObject {
 public:
     // Fires `onTick` (default: repaint the owner) at every multiple of `period` seconds of the
     // clock's wall time while the owner is visible; uses the system clock when none is given.
+    // The owner is its parent: a timeline made with new goes with its widget, even one deleted
+    // while shown (which gets no hide event).
     TimelineClock(QWidget* owner, double period, std::function<void()> onTick = {}, Clock* clock = nullptr);
     ~TimelineClock() override;
 

@@ -43,6 +43,8 @@ public:
 
 Q_SIGNALS:
     void modulesChanged();
+    // A module's preferred width may have changed (its content did).
+    void contentWidthsChanged();
     void failuresChanged();
 
 private:

@@ -2,6 +2,7 @@
 
 #include "core/activity/ActivityCenter.h"
 #include "core/audio/VolumeHUDState.h"
+#include "core/mail/MailBannerState.h"
 #include "core/settings/SettingsStore.h"
 #include "core/state/NotchStateMachine.h"
 #include "core/support/Clock.h"
@@ -51,6 +52,7 @@ NotchViewModel::NotchViewModel(quint32 displayID, const NotchMetrics& metrics, N
         connect(this, signal, this, relayout);
     connect(m_deps.settings, &SettingsStore::settingsChanged, this, relayout);
     connect(m_deps.modules, &ModuleRegistry::modulesChanged, this, relayout);
+    connect(m_deps.modules, &ModuleRegistry::contentWidthsChanged, this, relayout);
     if (m_deps.activity) {
         connect(m_deps.activity, &ActivityCenter::liveChanged, this, relayout);
         connect(m_deps.activity, &ActivityCenter::feedbackChanged, this, relayout);
@@ -63,6 +65,7 @@ NotchViewModel::NotchViewModel(quint32 displayID, const NotchMetrics& metrics, N
         connect(m_deps.media, &MediaService::isPlayingChanged, this, relayout);
         connect(m_deps.media, &MediaService::trackChanged, this, relayout);
     }
+    if (m_deps.mailBanner) connect(m_deps.mailBanner, &MailBannerState::currentChanged, this, relayout);
 }
 
 NotchViewModel::~NotchViewModel() = default;

@@ -35,6 +35,7 @@ class ModuleRegistry;
 class NotchModule;
 class SettingsStore;
 class VolumeHUDState;
+class MailBannerState;
 struct ActivityEvent;
 struct AppSettings;
 
@@ -55,6 +56,8 @@ struct NotchDependencies {
     MediaService* media = nullptr;
     // The new-mail banner holds a message (none: false).
     std::function<bool()> mailBannerHasMessage;
+    // The banner's state: its changes relayout the notch, and the collapsed content draws it.
+    MailBannerState* mailBanner = nullptr;
     // The keys the front application's smart context offers beside the notch, by id; none when
     // there is no smart context (none: never a context).
     std::function<std::optional<std::vector<QString>>()> smartStripItems;

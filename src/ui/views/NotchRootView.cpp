@@ -9,6 +9,7 @@
 #include "ui/kit/NotchShape.h"
 #include "ui/kit/Transition.h"
 #include "ui/notch/NotchViewModel.h"
+#include "core/mail/MailBannerState.h"
 #include "ui/support/AppCommands.h"
 #include "ui/views/CollapsedContent.h"
 #include "ui/views/DropTargetContent.h"
@@ -217,6 +218,8 @@ NotchRootView::NotchRootView(NotchViewModel& model, Hooks hooks, QWidget* parent
             refreshPalette();
             refreshRim();
         });
+    if (MailBannerState* banner = vm->dependencies().mailBanner)
+        connect(banner, &MailBannerState::currentChanged, this, &NotchRootView::refreshMailBanner);
     // A shortcut that failed to register (or registers again) changes the texts that name it.
     if (HotKeyController* hotKeys = vm->dependencies().hotKeys)
         connect(hotKeys, &HotKeyController::errorsChanged, this, [this] {
@@ -427,6 +430,22 @@ void NotchRootView::refreshRim() {
     }
 }
 
+void NotchRootView::refreshMailBanner() {
+    auto* collapsed = qobject_cast<CollapsedContent*>(m_content.data());
+    if (!collapsed) return;
+    const MailBannerState* state = m_model->dependencies().mailBanner;
+    if (!state || !state->current() || !m_hooks.makeMailBanner) {
+        collapsed->setMailBanner(std::nullopt);
+        return;
+    }
+    // A banner is made for one message; another message makes a new one.
+    const MailMessage message = *state->current();
+    auto make = m_hooks.makeMailBanner;
+    const MailBannerState* source = state;
+    collapsed->setMailBanner(CollapsedContent::MailBanner{
+        message.id(), [make, message, source] { return make(message, source->extra()); }});
+}
+
 QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
     const NotchDependencies& deps = m_model->dependencies();
     switch (presentation.kind()) {
@@ -444,6 +463,8 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
         auto* view = new CollapsedContent(in);
         view->setNotchSize({m_model->metrics().notchSize.width, m_model->metrics().notchSize.height});
         view->setAnimation([this] { return m_model->shapeAnimation(); });
+        m_content = view;
+        refreshMailBanner();
         return view;
     }
     case NotchPresentation::Kind::preview: {

@@ -10,6 +10,7 @@
 // It owns no state of the notch: it reads the view model and sends it events.
 
 #include "core/geometry/NotchLayout.h"
+#include "core/mail/MailMessage.h"
 #include "ui/kit/Animation.h"
 #include "ui/kit/NotchPalette.h"
 #include "ui/notch/NotchOutlineSource.h"
@@ -55,6 +56,8 @@ public:
         std::function<QWidget*()> mediaArtworkEar;
         std::function<QWidget*()> mediaIndicatorEar;
         std::function<QWidget*()> nowPlaying;
+        // The new-mail banner for the message the banner state holds (none: no banner is drawn).
+        std::function<QWidget*(const MailMessage& message, qint64 extra)> makeMailBanner;
         // Whether the window's see-through parts are blended (none: ask the window system).
         std::optional<bool> composited;
     };
@@ -102,6 +105,8 @@ private:
     void placeAtFrameEnd();
     void refreshPalette();
     void refreshRim();
+    // Hands the banner state's message to the collapsed content (none: it draws none).
+    void refreshMailBanner();
     void switchContent();
     QWidget* makeContent(const NotchPresentation& presentation);
     void clicked();

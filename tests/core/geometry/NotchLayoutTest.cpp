@@ -242,10 +242,19 @@ TEST(NotchLayout, TriggerZoneNarrowsToTheHousingBesideSideContentOrTheBanner) {
     EXPECT_EQ(NotchLayout::hoverZone(P::collapsed(), banner), (Rect{486, 818, 548, 164}));
     EXPECT_EQ(NotchLayout::hoverTriggerZone(P::collapsed(), banner), (Rect{596, 944, 328, 38}));
 
-    // Other presentations, and screens without a housing, trigger over the whole hover zone.
+    // Other presentations trigger over the whole hover zone, and so does side content on a screen
+    // without a housing.
     for (const auto& presentation : {P::preview(), P::expanded(), P::dropTarget(), P::dropResult()})
         EXPECT_EQ(NotchLayout::hoverTriggerZone(presentation, banner), NotchLayout::hoverZone(presentation, banner)) << name(presentation);
-    auto virtualSides = context(wide).withMailBanner(true);
+    auto virtualSides = context(wide);
     virtualSides.collapsedSides = CollapsedSides{40, 40};
     EXPECT_EQ(NotchLayout::hoverTriggerZone(P::collapsed(), virtualSides), NotchLayout::hoverZone(P::collapsed(), virtualSides));
+    // The banner under the virtual notch leaves only the notch's band to open the panel.
+    const double H = wide.notchSize.height;
+    for (bool sides : {false, true}) {
+        auto virtualBanner = context(wide).withMailBanner(true);
+        if (sides) virtualBanner.collapsedSides = CollapsedSides{40, 40};
+        EXPECT_EQ(NotchLayout::hoverTriggerZone(P::collapsed(), virtualBanner), (Rect{861, 1080 - H - 6, 198, H + 6}));
+        EXPECT_GT(NotchLayout::hoverZone(P::collapsed(), virtualBanner).height, 126);
+    }
 }

@@ -1,9 +1,10 @@
-// The device readers against stand-ins of UPower, BlueZ and NetworkManager (python3-dbusmock) on
-// the desktop session's second bus.
+// The device readers against stand-ins of UPower, BlueZ, NetworkManager and logind
+// (python3-dbusmock) on the desktop session's second bus.
 
 #include "platform/linux/FreedesktopNotifier.h"
 #include "platform/linux/LinuxDeviceState.h"
 #include "platform/linux/LinuxNetworkPath.h"
+#include "platform/linux/LinuxResumeEvents.h"
 #include "support/DBusMock.h"
 #include "support/X11Client.h"
 
@@ -120,4 +121,29 @@ TEST(DevicesX11, TheLinkAndTheWiFiRadioFromNetworkManager) {
 
     nm.mock(nmPath, "SetGlobalConnectionState", {20u});  // disconnected
     ASSERT_TRUE(test::waitFor([&] { return path.link() == NetworkLink::offline; }));
+}
+
+TEST(DevicesX11, WakingIsLogindsPrepareForSleepEnding) {
+    {
+        LinuxResumeEvents absent;
+        absent.start();  // no logind: listening, and nothing ever comes
+    }
+    test::DBusMock logind("logind");
+    LinuxResumeEvents events;
+    QSignalSpy woke(&events, &ResumeEvents::woke);
+    const QString path = QStringLiteral("/org/freedesktop/login1");
+    auto prepare = [&](bool sleeping) {
+        logind.mock(path, "EmitSignal", {"org.freedesktop.login1.Manager", "PrepareForSleep", "b", QVariantList{sleeping}});
+    };
+    prepare(false);  // before start(): not heard
+    events.start();
+    events.start();  // once: a second start does not double the reports
+    prepare(true);
+    prepare(false);
+    ASSERT_TRUE(test::waitFor([&] { return woke.size() >= 1; }));
+    // One more signal as a marker: whatever the bus still held has arrived with it.
+    prepare(false);
+    ASSERT_TRUE(test::waitFor([&] { return woke.size() >= 2; }));
+    QTest::qWait(100);
+    EXPECT_EQ(woke.size(), 2) << "going to sleep is no wake, and each wake is told once";
 }

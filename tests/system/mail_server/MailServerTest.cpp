@@ -1,6 +1,6 @@
 // The IMAP connection against a real Dovecot on loopback, over verified TLS.
 
-#include "DovecotServer.h"
+#include "support/DovecotServer.h"
 #include "platform/linux/OpenSslTlsStream.h"
 #include "system/mail/IMAPConnection.h"
 

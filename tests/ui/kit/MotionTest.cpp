@@ -166,3 +166,18 @@ TEST(Motion, TimelineClockFiresOnWholeSecondsWhileShown) {
     clock.advance(5);
     EXPECT_EQ(ticks, afterShow + 4);
 }
+
+TEST(Motion, TimelineClockGoesWithAWidgetDeletedWhileShown) {
+    ManualClock clock(QDateTime(QDate(2026, 1, 1), QTime(12, 0, 0, 400), Qt::UTC));
+    // A view inside a shown window, taken out without being hidden first.
+    QWidget window;
+    auto* host = new QWidget(&window);
+    window.show();
+    int ticks = 0;
+    new TimelineClock(host, 1.0, [&] { ++ticks; }, &clock);
+    ASSERT_EQ(clock.pendingCount(), 1);
+    delete host;
+    EXPECT_EQ(clock.pendingCount(), 0);
+    clock.advance(3);
+    EXPECT_EQ(ticks, 0);
+}

@@ -1,4 +1,4 @@
-#include "DovecotServer.h"
+#include "support/DovecotServer.h"
 
 #include "platform/linux/OpenSslTlsStream.h"
 
@@ -20,7 +20,8 @@ namespace velto::test {
 
 namespace {
 
-const QStringList kUsers{"ana", "bia", "caio", "duda", "edu", "fabi", "gil", "hugo"};
+// The last two log in with whole addresses, as mail accounts do.
+const QStringList kUsers{"ana", "bia", "caio", "duda", "edu", "fabi", "gil", "hugo", "leo@velto.test", "rui@gmail.com"};
 
 quint16 freePort() {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
