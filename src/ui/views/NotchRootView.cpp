@@ -532,8 +532,7 @@ void NotchRootView::onGulp() {
     if (serial < 1) return;
     if (!m_pulse) {
         m_pulse = new LightPulse(kit::NotchShape{m_radii.value().width(), m_radii.value().height()}, m_notch);
-        m_pulse->raise();
-        m_pulse->show();
+        m_pulse->raise();  // shown while it pulses
         place();
     }
     m_pulse->setTrigger(serial);
