@@ -2,11 +2,13 @@
 //   bench_shelf move <file> <support> <notch>   moves one file into the notch (ShelfStore::moveIn)
 //   bench_shelf fill <support> <count>          writes a sealed shelf of <count> entries
 //   bench_shelf start <support>                 opens that shelf as start-up does; prints milliseconds
+//   bench_shelf duplicate <path>                duplicates a file or folder beside itself, as the tray does
 
 #include "core/files/ShelfStore.h"
 #include "core/persistence/DataCipher.h"
 #include "core/persistence/JSONFileStore.h"
 #include "core/support/Clock.h"
+#include "system/fileprocessing/FileOperations.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -93,5 +95,9 @@ int main(int argc, char** argv) {
         std::printf("%.1f %lld\n", ms, static_cast<long long>(shelf.items().size()));
         return 0;
     }
-    return fail(QStringLiteral("usage: move <file> <support> <notch> | fill <support> <count> | start <support>"));
+    if (args.size() == 2 && args[0] == "duplicate") {
+        auto copies = FileOperations::duplicate({args[1]});
+        return copies ? 0 : fail(copies.error().description());
+    }
+    return fail(QStringLiteral("usage: duplicate <path> | move <file> <support> <notch> | fill <support> <count> | start <support>"));
 }

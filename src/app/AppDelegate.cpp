@@ -8,6 +8,7 @@
 #include "app/ServiceWiring.h"
 #include "app/SingleInstance.h"
 #include "core/activity/ActivityCenter.h"
+#include "core/actions/ActionCatalog.h"
 #include "core/files/ShelfStore.h"
 #include "core/files/WorkFolder.h"
 #include "core/logging/Log.h"
@@ -20,6 +21,7 @@
 #include "platform/linux/LinuxTrustProbe.h"
 #include "system/AppUpdater.h"
 #include "system/hotkeys/HotKeyController.h"
+#include "system/fileactions/FileActions.h"
 #include "system/security/DataProtectionStatus.h"
 #include "ui/kit/Kit.h"
 #include "ui/menubar/StatusItemController.h"
@@ -28,6 +30,7 @@
 #include "core/mail/MailBannerState.h"
 #include "system/mail/MailService.h"
 #include "ui/modules/camera/CameraModule.h"
+#include "ui/modules/shelf/ShelfModule.h"
 #include "ui/modules/mail/MailModule.h"
 #include "ui/modules/notes/NotesModule.h"
 #include "ui/views/MediaWidgets.h"
@@ -39,6 +42,8 @@
 #include "ui/notch/NotchPlatform.h"
 #include "ui/views/FileDragSource.h"
 #include "ui/views/NotchRootView.h"
+#include "ui/views/tray/TrayTools.h"
+#include "ui/views/tray/TrayView.h"
 #include "ui/views/StorageIssuesButton.h"
 
 #include <QCoreApplication>
@@ -103,7 +108,11 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     // The container: every store loads its file here.
     m_services = std::make_unique<AppServices>(paths, std::move(protection), m_clock, m_env.platform());
 
+    m_trayTools = std::make_unique<TrayTools>();
     registerModules();
+    registerDropActions();
+    // The tray's "Salvar como nota" appends to the notes store.
+    m_trayTools->createNote = [notes = &m_services->notes()](const QString& text) { notes->createNote(text); };
 
     // The notch coordinator; every notch window draws its presentations through the root view.
     QPointer<AppDelegate> self(this);
@@ -218,6 +227,7 @@ void AppDelegate::registerModules() {
     // calendar, mail, notes, timers, captures, system, camera, activity. A module joins at its
     // place, built with the stores and services it reads.
     ModuleRegistry& modules = m_services->modules();
+    modules.registerModule(std::make_unique<ShelfModule>(trayServices()));
     modules.registerModule(std::make_unique<MailModule>(mailViewSources()));
     // The form asks for its own width until the first account exists.
     QObject::connect(&m_services->mail(), &MailService::accountsChanged, &modules,
@@ -260,11 +270,35 @@ NotchRootView::Hooks AppDelegate::rootViewHooks() const {
     hooks.mediaArtworkEar = [&media] { return media_widgets::artworkEar(media); };
     hooks.mediaIndicatorEar = [&media] { return media_widgets::barsEar(media); };
     hooks.nowPlaying = [&media] { return media_widgets::nowPlaying(media); };
+    // The drop tray: the zones while a drag hovers the notch, the items after a drop on "Ações".
+    hooks.makeDropTray = [services = trayServices()](NotchViewModel* model, bool dragging) -> QWidget* {
+        return model ? TrayView::forNotch(*model, dragging, services) : nullptr;
+    };
     // The new-mail banner over the container's mail service and banner state.
     hooks.makeMailBanner = [in = mailViewSources()](const MailMessage& message, qint64 extra) -> QWidget* {
         return new MailBannerView(in, message, extra);
     };
     return hooks;
+}
+
+TrayActions::Services AppDelegate::trayServices() const {
+    TrayActions::Services s;
+    s.shelf = &m_services->shelf();
+    s.activity = &m_services->activity();
+    s.workspace = &m_services->workspace();
+    s.share = &m_services->share();
+    s.clock = &m_clock;
+    s.tools = m_trayTools.get();
+    return s;
+}
+
+void AppDelegate::registerDropActions() {
+    // In this order: open, reveal, copy paths, copy content.
+    ActionCatalog& actions = m_services->actions();
+    actions.registerAction(std::make_shared<OpenItemAction>(m_services->workspace()));
+    actions.registerAction(std::make_shared<RevealInFinderAction>(m_services->workspace()));
+    actions.registerAction(std::make_shared<CopyPathAction>(m_services->pasteboard()));
+    actions.registerAction(std::make_shared<CopyContentAction>(m_services->pasteboard()));
 }
 
 void AppDelegate::bindHotKeys() {

@@ -3,6 +3,7 @@
 #include "app/PlatformServices.h"
 #include "ui/views/MailViewSources.h"
 #include "ui/views/NotchRootView.h"
+#include "ui/views/tray/TrayActions.h"
 
 #include <QObject>
 #include <QStringList>
@@ -23,6 +24,7 @@ class SecretStore;
 class SingleInstance;
 class StatusItemController;
 class TrustProbe;
+struct TrayTools;
 struct ProbeLaunch;
 
 // What the delegate takes from the system; tests replace them.
@@ -72,11 +74,16 @@ public:
     StatusItemController* statusItem() const { return m_statusItem.get(); }
     // The commands with their shortcuts, for the application's windows to carry.
     QMenu* mainMenu() const { return m_mainMenu.get(); }
+    // What the drop tray opens of other parts (tool forms, editors, notes); each part fills its
+    // member at start-up, before the notch is built.
+    TrayTools* trayTools() const { return m_trayTools.get(); }
 
 private:
     std::optional<int> runProbe(const ProbeLaunch& launch);
     void installMainMenu();
     void registerModules();
+    void registerDropActions();
+    TrayActions::Services trayServices() const;
     // The parts the notch's views show of other subsystems.
     NotchRootView::Hooks rootViewHooks() const;
     // What the mail views read, from the container.
@@ -89,6 +96,7 @@ private:
     Clock& m_clock;
     SingleInstance* m_instance = nullptr;
     std::unique_ptr<AppServices> m_services;
+    std::unique_ptr<TrayTools> m_trayTools;
     // Destroyed in reverse: the notch and the status item go before the container whose stores
     // they read.
     std::unique_ptr<NotchPlatform> m_notchPlatform;

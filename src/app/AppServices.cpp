@@ -63,7 +63,8 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
              m_platform.mediaKeys && m_platform.devices && m_platform.network && m_platform.capture &&
              m_platform.notifier && m_platform.loginItem && m_platform.trust && m_platform.pasteboard &&
              m_platform.players && m_platform.cameras && m_platform.secrets && m_platform.tls &&
-             m_platform.sleeper && m_platform.resume && m_platform.sounds);
+             m_platform.sleeper && m_platform.resume && m_platform.sounds &&
+             m_platform.share);
     m_volumeHUD = std::make_unique<VolumeHUDState>(clock);
     m_mediaKeys = std::make_unique<MediaKeyInterceptor>(*m_platform.mediaKeys, clock);
     m_updater = std::make_unique<AppUpdater>();

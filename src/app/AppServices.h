@@ -60,6 +60,7 @@ public:
     const AppPaths& paths() const { return m_paths; }
     DesktopPreferences& desktop() const { return *m_platform.desktop; }
     Workspace& workspace() const { return *m_platform.workspace; }
+    Share& share() const { return *m_platform.share; }
     SoundPlayer& sounds() const { return *m_platform.sounds; }
     Pasteboard& pasteboard() const { return *m_platform.pasteboard; }
     const DataProtectionStatus& dataProtection() const { return m_dataProtection; }

@@ -10,6 +10,7 @@
 #include "platform/linux/LinuxNetworkPath.h"
 #include "platform/linux/LinuxPasteboard.h"
 #include "platform/linux/LinuxResumeEvents.h"
+#include "platform/linux/XdgShare.h"
 #include "platform/linux/LinuxTrustProbe.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/MprisPlayerBridge.h"
@@ -31,6 +32,7 @@ PlatformServices PlatformServices::linuxDesktop() {
     p.tls = [] { return std::make_unique<OpenSslTlsStream>(); };
     p.sleeper = std::make_unique<BootClockSleeper>();
     p.resume = std::make_unique<LinuxResumeEvents>();
+    p.share = std::make_unique<XdgShare>();
     p.sounds = std::make_unique<CanberraSoundPlayer>();
     p.pasteboard = std::make_unique<LinuxPasteboard>();
     p.audio = std::make_unique<PulseAudioOutput>();

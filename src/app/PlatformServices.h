@@ -17,6 +17,7 @@
 #include "platform/TlsStream.h"
 #include "platform/Pasteboard.h"
 #include "platform/PlayerBridge.h"
+#include "platform/Share.h"
 #include "platform/TrustProbe.h"
 #include "platform/Workspace.h"
 
@@ -33,6 +34,7 @@ struct PlatformServices {
     std::unique_ptr<DesktopPreferences> desktop;   // colour scheme, reduced motion
     std::unique_ptr<Workspace> workspace;          // file manager, default applications, Trash
     std::unique_ptr<Pasteboard> pasteboard;        // the clipboard
+    std::unique_ptr<Share> share;                  // sending items on by e-mail
     std::unique_ptr<SoundPlayer> sounds;           // the desktop's named sounds
     std::unique_ptr<AudioOutput> audio;            // the sound server's output and input
     std::unique_ptr<MediaKeyTap> mediaKeys;        // the volume keys
@@ -52,7 +54,7 @@ struct PlatformServices {
     // X11 key grabs, the settings portal and GNOME's settings, the file manager over D-Bus,
     // PulseAudio (or PipeWire's service), UPower, BlueZ, NetworkManager, /proc, the desktop's
     // notification server, an XDG autostart entry, the X11 clipboard, the MPRIS players on the
-    // session bus, the V4L2 cameras, the Secret Service, OpenSSL, logind and libcanberra.
+    // session bus, the V4L2 cameras, the Secret Service, OpenSSL, logind, libcanberra and xdg-email.
     static PlatformServices linuxDesktop();
 };
 

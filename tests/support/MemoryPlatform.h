@@ -14,6 +14,7 @@
 #include "platform/memory/MemoryDeviceState.h"
 #include "platform/memory/MemoryHotKeyGrabber.h"
 #include "platform/memory/MemoryPasteboard.h"
+#include "platform/memory/MemoryShare.h"
 #include "platform/memory/MemoryLoginItem.h"
 #include "platform/memory/MemoryMediaKeyTap.h"
 #include "platform/memory/MemoryNotifier.h"
@@ -33,6 +34,7 @@ struct MemoryPlatform {
     MemoryDesktopPreferences* desktop = nullptr;
     MemoryWorkspace* workspace = nullptr;
     MemoryPasteboard* pasteboard = nullptr;
+    MemoryShare* share = nullptr;
     MemorySoundPlayer* sounds = nullptr;
     // A sound server whose default output is "Alto-falantes" at half volume.
     MemoryAudioOutput* audio = nullptr;
@@ -56,6 +58,7 @@ struct MemoryPlatform {
         p.desktop = keep(desktop, std::make_unique<MemoryDesktopPreferences>());
         p.workspace = keep(workspace, std::make_unique<MemoryWorkspace>());
         p.pasteboard = keep(pasteboard, std::make_unique<MemoryPasteboard>());
+        p.share = keep(share, std::make_unique<MemoryShare>());
         p.audio = keep(audio, std::make_unique<MemoryAudioOutput>());
         audio->switchOutput(AudioOutputDevice{1, QStringLiteral("Alto-falantes"), 0.5f, false, true});
         p.mediaKeys = keep(mediaKeys, std::make_unique<MemoryMediaKeyTap>());

@@ -78,6 +78,39 @@ private:
     std::thread m_thread;
 };
 
+// A hand the test moves step by step through the XTest device, for drags another application
+// started (this process's event loop keeps running between the steps).
+class Hand {
+public:
+    void moveTo(QPoint p) {
+        xcb_test_fake_input(m_x.c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_x.root(), int16_t(p.x()), int16_t(p.y()), 0);
+        m_x.sync();
+    }
+    void press(int button = 1) {
+        xcb_test_fake_input(m_x.c, XCB_BUTTON_PRESS, uint8_t(button), XCB_CURRENT_TIME, m_x.root(), 0, 0, 0);
+        m_x.sync();
+    }
+    void release(int button = 1) {
+        xcb_test_fake_input(m_x.c, XCB_BUTTON_RELEASE, uint8_t(button), XCB_CURRENT_TIME, m_x.root(), 0, 0, 0);
+        m_x.sync();
+    }
+    // Moves there and waits `ms`, serving the event loop.
+    void step(QPoint p, int ms = 120) {
+        moveTo(p);
+        QTest::qWait(ms);
+    }
+    void click(QPoint p, int button = 1) {
+        step(p, 80);
+        press(button);
+        QTest::qWait(60);
+        release(button);
+        QTest::qWait(150);
+    }
+
+private:
+    XClient m_x;
+};
+
 // Starts this test binary again as another application running only `filter`, with `env` added.
 inline std::unique_ptr<QProcess> startHelper(const QString& filter, const QList<std::pair<QString, QString>>& env) {
     auto p = std::make_unique<QProcess>();

@@ -1,10 +1,10 @@
 #include "core/files/FileNaming.h"
 
+#include "core/support/Graphemes.h"
 #include "core/support/Trimming.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QTextBoundaryFinder>
 
 #include <limits>
 #include <sys/stat.h>
@@ -30,13 +30,6 @@ QString join(const QString& folder, const QString& name) {
     if (folder.isEmpty()) return name;
     if (folder.endsWith(QLatin1Char('/'))) return folder + name;
     return folder + QLatin1Char('/') + name;
-}
-
-qsizetype graphemeCount(const QString& text) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1) ++count;
-    return count;
 }
 
 // N written in decimal, its digits zero-padded to `width`, a minus sign in front.

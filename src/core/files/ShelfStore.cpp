@@ -5,6 +5,7 @@
 #include "core/logging/Log.h"
 #include "core/persistence/FileTree.h"
 #include "core/support/Clock.h"
+#include "core/support/Graphemes.h"
 #include "core/support/Trimming.h"
 
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QStandardPaths>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -80,18 +80,6 @@ bool isLineBreak(char32_t c) {
 }
 
 // Spaces, tabs and the other space characters; line breaks stay.
-// The first `count` characters as the user sees them (grapheme clusters).
-QString firstGraphemes(const QString& text, int count) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (int i = 0; i < count; ++i) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0) return text;
-        end = next;
-    }
-    return text.left(end);
-}
-
 QString textName(const QString& text) {
     // The first piece between line breaks that is not empty; a "\r\n" counts as one break.
     qsizetype start = 0;

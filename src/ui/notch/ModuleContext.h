@@ -14,8 +14,9 @@ class AppCommands;
 class ModuleContext {
 public:
     ModuleContext(std::function<void()> close, std::function<void(const QString& moduleID)> select,
-                  AppCommands& commands)
-        : m_close(std::move(close)), m_select(std::move(select)), m_commands(&commands) {}
+                  AppCommands& commands, std::function<void(bool)> presentingSystemUI = {})
+        : m_close(std::move(close)), m_select(std::move(select)), m_commands(&commands),
+          m_presenting(std::move(presentingSystemUI)) {}
 
     // Closes the panel exactly as the `dismiss` event does.
     void close() const {
@@ -26,11 +27,18 @@ public:
         if (m_select) m_select(moduleID);
     }
     AppCommands& commands() const { return *m_commands; }
+    // Keeps the panel open while a window of the system that the module opened (a folder chooser,
+    // a prompt) is up: true before it shows, false once it closed.
+    void setPresentingSystemUI(bool presenting) const {
+        if (m_presenting) m_presenting(presenting);
+    }
+    const std::function<void(bool)>& presentingSystemUI() const { return m_presenting; }
 
 private:
     std::function<void()> m_close;
     std::function<void(const QString&)> m_select;
     AppCommands* m_commands;
+    std::function<void(bool)> m_presenting;
 };
 
 }  // namespace velto

@@ -166,7 +166,7 @@ void ExpandedContent::later(double seconds, std::function<void()> action) {
 }
 
 ModuleContext ExpandedContent::moduleContext() const {
-    return ModuleContext(m_in.dismiss, m_in.selectModule, *m_in.commands);
+    return ModuleContext(m_in.dismiss, m_in.selectModule, *m_in.commands, m_in.presentingSystemUI);
 }
 
 std::vector<NotchModule*> ExpandedContent::visibleModules() const {

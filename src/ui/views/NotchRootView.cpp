@@ -490,6 +490,9 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
         in.selectModule = [this](const QString& id) { m_model->selectModule(id); };
         in.isSearching = [this] { return m_model->isSearching(); };
         in.dismiss = [this] { m_model->send(NotchEvent::dismiss); };
+        in.presentingSystemUI = [model = QPointer<NotchViewModel>(m_model)](bool presenting) {
+            if (model) model->setPresentingSystemUI(presenting);
+        };
         in.commands = deps.commands;
         in.searchHotKey = hotKeyText(m_hooks.searchHotKey, deps.hotKeys, HotKeyAction::search);
         in.makeSearchPanel = m_hooks.makeSearchPanel;

@@ -152,8 +152,8 @@ TEST_P(CameraInNotch, TheTestSourceLiveThenAPhotoCopiedAndSaved) {
     QTest::qWait(500);
     test::shot(theme + "-7-camera-saved");
 
-    // Leaving the tab stops the camera.
-    ASSERT_TRUE(app.openModule(QStringLiteral("activity")) || true);
+    // Leaving the tab stops the camera (for a tab that stays in the bar however many modules join).
+    ASSERT_TRUE(app.openModule(QStringLiteral("timers")));
     EXPECT_TRUE(test::waitFor([&] { return !camera.isRunning() && !camera.holdsCamera(); }));
 }
 

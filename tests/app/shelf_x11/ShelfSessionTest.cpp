@@ -6,7 +6,7 @@
 #include "app/AppServices.h"
 #include "core/files/ShelfStore.h"
 #include "core/persistence/JSONFileStore.h"
-#include "support/DesktopLaunch.h"
+#include "support/RunningApp.h"
 #include "support/TestEnvironment.h"
 #include "support/X11Client.h"
 #include "support/X11Drag.h"
@@ -27,31 +27,9 @@ namespace {
 
 const QRect kSource(300, 500, 200, 200);
 
-struct App {
-    std::unique_ptr<AppDelegate> delegate;
-    App() {
-        test::writeAll(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                           QStringLiteral("/Velto Deck/settings.json"),
-                       R"({"hasCompletedOnboarding": true})");
-        delegate = std::make_unique<AppDelegate>(test::desktopLaunch());
-        EXPECT_EQ(delegate->applicationDidFinishLaunching({QStringLiteral("/usr/bin/velto")}), std::nullopt);
-    }
-    AppServices& services() { return *delegate->services(); }
-    NotchWindowController& window() { return *delegate->notch()->controllers().front(); }
-};
+using App = test::RunningApp;
 
-// The middle of the drop target's "No notch" zone on the screen.
-QPoint notchZone(NotchWindowController& window) {
-    int first = -1, last = -1;
-    for (int x = 0; x < 1920; ++x) {
-        const auto zone = NotchWindowController::dropZoneAt(Point{double(x), 1000}, window.model().layoutContext());
-        if (zone != NotchViewModel::DropZone::notch) continue;
-        if (first < 0) first = x;
-        last = x;
-    }
-    EXPECT_GE(first, 0);
-    return QPoint((first + last) / 2, 30);
-}
+QPoint notchZone(NotchWindowController& window) { return test::zoneCentre(window, NotchViewModel::DropZone::notch); }
 
 // Another application drags what `env` names from its window onto the notch's "No notch" zone.
 void dragOntoNotchZone(App& app, const QList<std::pair<QString, QString>>& env) {

@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/SingleInstance.h"
+#include "core/actions/ActionCatalog.h"
 #include "core/activity/ActivityCenter.h"
 #include "core/notes/NotesStore.h"
 #include "core/persistence/DataCipher.h"
@@ -19,6 +20,7 @@
 #include "ui/notch/NotchModule.h"
 #include "ui/notch/NotchWindowController.h"
 #include "ui/notch/NotchViewModel.h"
+#include "ui/views/tray/TrayTools.h"
 #include "app/AppServices.h"
 
 #include <QAction>
@@ -146,6 +148,27 @@ TEST_F(Delegate, ANormalStartBuildsTheApplicationAndAnnouncesItOnce) {
     EXPECT_FALSE(again->services()->dataProtection().keyCreated());
     EXPECT_EQ(again->services()->activity().history().size(), 1);
     EXPECT_EQ(secrets.writes(), 1);
+}
+
+TEST_F(Delegate, TheShelfModuleAndTheFourDropActionsTakeTheirPlaces) {
+    auto delegate = make();
+    ASSERT_EQ(delegate->applicationDidFinishLaunching(args()), std::nullopt);
+    NotchModule* shelf = nullptr;
+    for (NotchModule* m : delegate->services()->modules().modules())
+        if (m->id() == "shelf") shelf = m;
+    ASSERT_TRUE(shelf);
+    EXPECT_EQ(shelf->title(), "Mesa");
+    EXPECT_EQ(shelf->symbol(), "tray.full");
+    QStringList actions;
+    for (const auto& a : delegate->services()->actions().actions()) actions << a->id();
+    EXPECT_EQ(actions, (QStringList{"files.open", "files.reveal", "files.copyPath", "content.copy"}));
+    ASSERT_TRUE(delegate->trayTools());
+    // "Salvar como nota" reaches the notes store.
+    ASSERT_TRUE(delegate->trayTools()->createNote);
+    const auto before = delegate->services()->notes().notes().size();
+    delegate->trayTools()->createNote("abc\n\ndef");
+    ASSERT_EQ(delegate->services()->notes().notes().size(), before + 1);
+    EXPECT_EQ(delegate->services()->notes().notes().back().text, "abc\n\ndef");
 }
 
 TEST_F(Delegate, TheMediaServiceFollowsThePlayersFromLaunchAndTheCameraTabStandsBetweenSystemAndActivity) {

@@ -1,0 +1,339 @@
+// The drop tray in the running application, over this desktop's services: the three zones while
+// another application drags a PDF over the notch, the result for the PDF and for a link, an item's
+// menu, sharing by e-mail through xdg-email, the Shelf module empty and full in both palettes, the
+// archive password prompt, and the real binary showing the result of a drop on "Ações". The
+// pictures are written beside the test binary (tests/tray_x11/).
+
+#include "core/activity/ActivityCenter.h"
+#include "core/files/ShelfStore.h"
+#include "core/settings/SettingsStore.h"
+#include "support/RunningApp.h"
+#include "support/X11Client.h"
+#include "support/X11Drag.h"
+#include "ui/modules/shelf/ShelfModule.h"
+#include "ui/modules/shelf/ShelfView.h"
+#include "ui/notch/NotchPanel.h"
+#include "ui/views/tray/DroppedFilesArea.h"
+#include "ui/views/tray/FolderChooser.h"
+#include "ui/views/tray/TrayTiles.h"
+#include "ui/views/tray/TrayView.h"
+#include "ui/kit/KeyedList.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollArea>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+using P = NotchPresentation;
+using Zone = NotchViewModel::DropZone;
+
+namespace {
+
+const QRect kSource(300, 600, 200, 200);
+
+QImage shot(const QString& name) {
+    QTest::qWait(450);  // the springs settle
+    QImage img = test::screenshot(QStringLiteral("tray_x11"), name);
+    EXPECT_FALSE(img.isNull()) << name.toStdString();
+    return img;
+}
+
+QStringList titles(const QList<MoreActionRow*>& rows) {
+    QStringList out;
+    for (auto* row : rows) out << row->title();
+    return out;
+}
+
+QStringList menuTexts(QMenu* menu) {
+    QStringList out;
+    for (QAction* a : menu->actions()) out << (a->isSeparator() ? (a->text().isEmpty() ? "—" : "[" + a->text() + "]") : a->text());
+    return out;
+}
+
+QMenu* openMenu() {
+    QMenu* menu = nullptr;
+    test::waitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; });
+    return menu;
+}
+
+// Presses on the other application's window and walks up to the notch, as a hand dragging from it.
+void pressAndWalkToNotch(test::Hand& hand) {
+    hand.step(kSource.center());
+    hand.press();
+    for (QPoint p : {kSource.center() + QPoint(12, -12), QPoint(700, 350), QPoint(900, 80), QPoint(940, 30)}) hand.step(p);
+}
+
+// Another application drags `env`'s items onto the notch, lingering over each of `zones`, and
+// releases over the last one. `atZone` runs while the pointer rests over each zone.
+void dragThroughZones(test::RunningApp& app, const QList<std::pair<QString, QString>>& env, const std::vector<Zone>& zones,
+                      const std::function<void(Zone)>& atZone = {}) {
+    auto source = test::startHelper("Helper.DragSource", env);
+    QByteArray said;
+    ASSERT_TRUE(test::waitForLine(*source, "ready", said));
+    test::Hand hand;
+    pressAndWalkToNotch(hand);
+    ASSERT_TRUE(test::waitFor([&] { return app.window().model().presentation() == P::dropTarget(); }));
+    for (Zone zone : zones) {
+        const QPoint at = test::zoneCentre(app.window(), zone);
+        hand.step(at + QPoint(-3, 0));
+        hand.step(at);
+        EXPECT_TRUE(test::waitFor([&] { return app.window().model().currentDropZone() == zone; }));
+        if (atZone) atZone(zone);
+    }
+    hand.release();
+    ASSERT_TRUE(test::waitForLine(*source, "dropped", said));
+    source->waitForFinished(8000);
+}
+
+}  // namespace
+
+TEST(Helper, DragSource) {
+    if (!test::isHelper("Helper.DragSource")) GTEST_SKIP() << "another application for the drop tests";
+    test::serveDragSource(kSource);
+}
+
+TEST(TraySession, TheZonesWhileDraggingThenThePDFsToolsMenuAndShare) {
+    test::ScratchDir dir;
+    const QString pdf = dir.file("relatório anual.pdf");
+    test::writeAll(pdf, "%PDF-1.4\n" + QByteArray(151'000, 'x'));
+    // xdg-email stands in for the mail program: it notes its arguments.
+    const QString bin = dir.file("bin");
+    QDir().mkpath(bin);
+    test::writeAll(bin + "/xdg-email", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
+                                           dir.file("xdg-email.args").toUtf8() + "\"\n");
+    QFile::setPermissions(bin + "/xdg-email", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.toUtf8() + ":" + path);
+
+    test::RunningApp app;
+    ASSERT_TRUE(test::waitFor([&] { return app.window().panel().isVisible(); }));
+    const std::map<Zone, QString> names{{Zone::airdrop, "1-dragging-airdrop"}, {Zone::notch, "2-dragging-notch"},
+                                        {Zone::actions, "3-dragging-actions"}};
+    dragThroughZones(app, {{"VELTO_DRAG_URLS", QUrl::fromLocalFile(pdf).toString()}},
+                     {Zone::airdrop, Zone::notch, Zone::actions}, [&](Zone zone) {
+                         TrayView* tray = app.find<TrayView>();
+                         ASSERT_TRUE(tray);
+                         EXPECT_EQ(tray->mode(), TrayListing::Mode::dragging);
+                         EXPECT_EQ(tray->airDropTile()->isHighlighted(), zone == Zone::airdrop);
+                         EXPECT_EQ(tray->actionsTile()->isHighlighted(), zone == Zone::actions);
+                         EXPECT_EQ(tray->filesArea()->isHighlighted(), zone == Zone::notch);
+                         shot(names.at(zone));
+                     });
+
+    // The result: one PDF with its tools, the actions column and the file in place.
+    ASSERT_TRUE(test::waitFor([&] { return app.window().model().presentation() == P::dropResult(); }));
+    TrayView* tray = nullptr;
+    ASSERT_TRUE(test::waitFor([&] { return (tray = app.find<TrayView>()) && tray->mode() == TrayListing::Mode::result; }));
+    EXPECT_TRUE(tray->headerTitle().startsWith("1 PDF · ")) << tray->headerTitle().toStdString();
+    EXPECT_EQ(tray->actionsTile()->subtitle(), "PDF");
+    EXPECT_EQ(titles(tray->columnRows()),
+              (QStringList{"Converter PDF", "Comprimir", "Extrair páginas", "Dividir", "Reorganizar", "Informações",
+                           "Compactar em ZIP", "Renomear", "Duplicar", "Mover para…", "Mover para a Mesa do computador",
+                           "Mover para o Lixo", "Compartilhar…"}));
+    EXPECT_EQ(tray->filesArea()->placeText(), "Em " + QFileInfo(dir.path()).fileName());
+    EXPECT_TRUE(QFile::exists(pdf));
+    shot("4-result-pdf");
+
+    // The file's menu, by a right click on its tile.
+    auto* tile = tray->filesArea()->list()->rowAs<DroppedFileTile>(DroppedItem::file(QUrl::fromLocalFile(pdf)).id());
+    ASSERT_TRUE(tile);
+    test::Hand hand;
+    hand.click(tile->mapToGlobal(tile->rect().center()), 3);
+    QMenu* menu = openMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menuTexts(menu).mid(0, 3), (QStringList{"Abrir", "Mostrar no gerenciador de arquivos", "[PDF]"}));
+    EXPECT_TRUE(menuTexts(menu).contains("Mover para o Lixo"));
+    shot("5-item-menu");
+    menu->close();
+    QTest::qWait(200);
+
+    // "Compartilhar…" lists the desktop's e-mail and keeps the notch open while its menu is up.
+    // The column scrolls: its last rows are reached as a user scrolls down to them.
+    MoreActionRow* share = tray->columnRows().back();
+    QScrollArea* column = nullptr;
+    for (QWidget* w = share; w && !column; w = w->parentWidget()) column = qobject_cast<QScrollArea*>(w);
+    ASSERT_TRUE(column);
+    column->ensureWidgetVisible(share);
+    QTest::qWait(100);
+    hand.click(share->mapToGlobal(share->rect().center()));
+    menu = openMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(app.window().model().isPresentingSystemUI());
+    ASSERT_EQ(menuTexts(menu), QStringList{"E-mail"});
+    shot("6-share-menu");
+    menu->actions().front()->trigger();
+    menu->close();
+    ASSERT_TRUE(test::waitFor([&] { return QFile::exists(dir.file("xdg-email.args")); }));
+    // The menu reports its closing on the next turn of the loop, which the mail program may beat.
+    EXPECT_TRUE(test::waitFor([&] { return !app.window().model().isPresentingSystemUI(); }));
+    EXPECT_EQ(test::readAll(dir.file("xdg-email.args")), "--utf8\n--attach\n" + pdf.toUtf8() + "\n");
+
+    // Duplicate from the column: the copy beside it, the result in the feed.
+    MoreActionRow* duplicate = tray->columnRows()[8];
+    ASSERT_EQ(duplicate->title(), "Duplicar");
+    column->ensureWidgetVisible(duplicate);
+    QTest::qWait(100);
+    hand.click(duplicate->mapToGlobal(duplicate->rect().center()));
+    ASSERT_TRUE(test::waitFor([&] { return QFile::exists(dir.file("relatório anual cópia.pdf")); }));
+    EXPECT_EQ(app.services().activity().feedback()->title, "Duplicado");
+    shot("7-result-duplicated");
+    qputenv("PATH", path);
+}
+
+TEST(TraySession, ALinkDroppedOnActions) {
+    test::RunningApp app;
+    ASSERT_TRUE(test::waitFor([&] { return app.window().panel().isVisible(); }));
+    dragThroughZones(app, {{"VELTO_DRAG_URLS", "https://exemplo.com.br/artigo"}}, {Zone::actions});
+    TrayView* tray = nullptr;
+    ASSERT_TRUE(test::waitFor([&] { return (tray = app.find<TrayView>()) && tray->mode() == TrayListing::Mode::result; }));
+    EXPECT_EQ(tray->headerTitle(), "Link");
+    EXPECT_FALSE(tray->airDropTile()->isEnabled());
+    EXPECT_TRUE(tray->actionsTile()->isEnabled());
+    EXPECT_EQ(tray->actionsTile()->subtitle(), "Itens");
+    EXPECT_EQ(titles(tray->columnRows()), QStringList{"Compartilhar…"});
+    shot("8-result-link");
+}
+
+TEST(TraySession, TheShelfModuleEmptyAndFullInBothPalettes) {
+    test::RunningApp app;
+    ASSERT_TRUE(test::waitFor([&] { return app.window().panel().isVisible(); }));
+    const auto look = [&](const char* name, bool light) {
+        app.services().settings().update([light](AppSettings& s) { s.theme = light ? ThemePreference::light : ThemePreference::dark; });
+        ShelfView* view = nullptr;
+        EXPECT_TRUE(test::waitFor([&] { return (view = app.find<ShelfView>()) != nullptr && view->isVisible(); }));
+        EXPECT_TRUE(test::waitFor([&] { return !app.root()->isShapeAnimating(); }));
+        QTest::qWait(500);
+        shot(name);
+        return view;
+    };
+    app.services().commands().openModule(ShelfModule::moduleID);
+    ShelfView* view = look("9-shelf-empty-dark", false);
+    ASSERT_TRUE(view);
+    EXPECT_FALSE(view->tray()->airDropTile()->isEnabled());
+    EXPECT_FALSE(view->tray()->actionsTile()->isEnabled());
+    EXPECT_EQ(view->tray()->actionsTile()->subtitle(), "Escolha um arquivo");
+    look("10-shelf-empty-light", true);
+
+    test::ScratchDir dir;
+    ShelfStore& shelf = app.services().shelf();
+    for (const char* name : {"foto das férias.png", "contrato.pdf"}) {
+        test::writeAll(dir.file(name), QByteArray(40'000, 'p'));
+        ASSERT_TRUE(shelf.moveIn(dir.file(name)));
+    }
+    shelf.addLink(QUrl("https://exemplo.com.br/receita"));
+    shelf.addText("Lista de compras\nleite, pão, café");
+    view = look("11-shelf-full-light", true);
+    EXPECT_EQ(view->tray()->filesArea()->list()->keys().size(), 4u);
+    EXPECT_EQ(view->tray()->filesArea()->placeText(), "No notch");
+    look("12-shelf-full-dark", false);
+}
+
+TEST(TraySession, TheArchivePasswordPrompt) {
+    test::RunningApp app;
+    ASSERT_TRUE(test::waitFor([&] { return app.window().panel().isVisible(); }));
+    NotchViewModel& model = app.window().model();
+    std::vector<bool> flags;
+    // The prompt runs its own loop: this timer, running inside it, plays the user.
+    int stage = 0;
+    bool sawItRight = false;
+    bool clicked = false;
+    test::Hand hand;
+    QElapsedTimer waited;
+    waited.start();
+    QTimer user;
+    user.setInterval(50);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        QLineEdit* field = modal ? modal->findChild<QLineEdit*>() : nullptr;
+        if (!field) return;
+        // A prompt nobody can answer ends the test instead of holding it up.
+        if (waited.elapsed() > 20000) {
+            modal->close();
+            return;
+        }
+        // The window manager gives the keyboard to a window the user clicks.
+        if (stage == 0 && !field->hasFocus() && !clicked && field->isVisible()) {
+            clicked = true;
+            hand.click(field->mapToGlobal(field->rect().center()));
+            return;
+        }
+        if (stage == 0 && field->hasFocus()) {
+            sawItRight = field->echoMode() == QLineEdit::Password && field->size() == QSize(240, 24) &&
+                         model.isPresentingSystemUI();
+            stage = 1;
+            QProcess::startDetached("xdotool", {"type", "--delay", "20", " s3nha "});
+        } else if (stage == 1 && field->text() == " s3nha ") {
+            stage = 2;
+            test::screenshot(QStringLiteral("tray_x11"), QStringLiteral("13-password"));
+            QProcess::startDetached("xdotool", {"key", "Return"});
+        }
+    });
+    user.start();
+    const std::optional<QString> answer = FolderChooser::askPassword(
+        [&](bool up) {
+            flags.push_back(up);
+            model.setPresentingSystemUI(up);
+        },
+        "Fotos.zip", false);
+    user.stop();
+    EXPECT_EQ(stage, 2);
+    EXPECT_TRUE(sawItRight);
+    EXPECT_EQ(answer, " s3nha ");
+    EXPECT_EQ(flags, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(model.isPresentingSystemUI());
+}
+
+// The real binary: a file dragged by another application onto "Ações" shows the result tray.
+TEST(TraySession, TheApplicationShowsTheResultOfADropOnActions) {
+    // Where "Ações" lies for a notch on this screen, learnt from one built here.
+    QPoint actions;
+    {
+        test::RunningApp probe;
+        ASSERT_TRUE(test::waitFor([&] { return probe.window().panel().isVisible(); }));
+        actions = test::zoneCentre(probe.window(), Zone::actions, 40);
+    }
+    QTest::qWait(300);
+    test::ScratchDir machine;
+    for (const char* sub : {"/home", "/home/.local/share", "/home/.cache", "/home/.config", "/run"})
+        QDir().mkpath(machine.path() + sub);
+    QFile::setPermissions(machine.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    test::writeAll(machine.path() + "/home/.local/share/Velto Deck/settings.json", R"({"hasCompletedOnboarding": true})");
+    const QString pdf = machine.path() + "/home/contrato.pdf";
+    test::writeAll(pdf, "%PDF-1.4\n");
+    QProcess velto;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", machine.path() + "/home");
+    env.insert("XDG_DATA_HOME", machine.path() + "/home/.local/share");
+    env.insert("XDG_CACHE_HOME", machine.path() + "/home/.cache");
+    env.insert("XDG_CONFIG_HOME", machine.path() + "/home/.config");
+    env.insert("XDG_RUNTIME_DIR", machine.path() + "/run");
+    env.insert("VELTO_DEBUG", "1");
+    env.remove("QT_QPA_PLATFORM");
+    velto.setProcessEnvironment(env);
+    velto.setProcessChannelMode(QProcess::MergedChannels);
+    velto.start(test::veltoBinary(), {});
+    QByteArray log;
+    ASSERT_TRUE(test::waitForLine(velto, "Velto Deck iniciado", log, 30000)) << log.toStdString();
+
+    auto source = test::startHelper("Helper.DragSource", {{"VELTO_DRAG_URLS", QUrl::fromLocalFile(pdf).toString()}});
+    QByteArray said;
+    ASSERT_TRUE(test::waitForLine(*source, "ready", said));
+    test::Hand hand;
+    pressAndWalkToNotch(hand);
+    ASSERT_TRUE(test::waitForLine(velto, "contextual(dropTarget)", log)) << log.toStdString();
+    hand.step(actions + QPoint(-4, 0), 300);
+    hand.step(actions, 300);
+    hand.release();
+    ASSERT_TRUE(test::waitForLine(velto, "contextual(dropResult)", log)) << log.toStdString();
+    QTest::qWait(900);  // the dropped file's flight into the notch
+    const QImage img = shot("14-binary-result");
+    EXPECT_TRUE(test::lit(img, QRect(960 - 300, 60, 600, 100)));
+    source->waitForFinished(8000);
+    velto.terminate();
+    velto.waitForFinished(10000);
+}
