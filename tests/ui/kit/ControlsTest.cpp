@@ -2,6 +2,7 @@
 #include "support/Pixels.h"
 #include "platform/memory/MemoryWorkspace.h"
 
+#include "support/PartialPaint.h"
 #include "support/TestEnvironment.h"
 #include "ui/kit/Brand.h"
 #include "ui/kit/BrandLogo.h"
@@ -482,15 +483,6 @@ TEST(Text, APartialRepaintDrawsWhatAWholeOneDoes) {
         if (c.wrapWidth) text.setWrapWidth(c.wrapWidth);
         const QImage whole = test::render(&text, c.size);
         ASSERT_NE(whole, QImage(whole.size(), whole.format()));  // something is drawn
-        // Thin rows and thin columns, as the rim light's band or an edge would repaint.
-        std::vector<QRect> parts;
-        for (int y = 0; y < c.size.height(); y += 3) parts.emplace_back(0, y, c.size.width(), 3);
-        for (int x = 0; x < c.size.width(); x += 5) parts.emplace_back(x, 0, 5, c.size.height());
-        for (const QRect& part : parts) {
-            QImage img(whole.size(), QImage::Format_ARGB32_Premultiplied);
-            img.fill(Qt::transparent);
-            text.render(&img, part.topLeft(), QRegion(part), QWidget::DrawChildren);
-            ASSERT_EQ(img.copy(part), whole.copy(part)) << "part at " << part.x() << "," << part.y();
-        }
+        EXPECT_EQ(test::partialPaintMismatch(&text), std::nullopt);
     }
 }
