@@ -116,10 +116,14 @@ void DropActionTile::paintEvent(QPaintEvent* event) {
     } else {
         // The dashes as an outline of their own: a stroke under a clip starts its dashes where
         // the clip does, so a repaint of part of the border would shift them there.
-        QPainterPathStroker dashes;
-        dashes.setWidth(1.5);
-        dashes.setDashPattern(QList<qreal>{6 / 1.5, 4 / 1.5});
-        p.fillPath(dashes.createStroke(shape), border);
+        if (m_dashesFor != bounds) {
+            QPainterPathStroker dashes;
+            dashes.setWidth(1.5);
+            dashes.setDashPattern(QList<qreal>{6 / 1.5, 4 / 1.5});
+            m_dashes = dashes.createStroke(shape);
+            m_dashesFor = bounds;
+        }
+        p.fillPath(m_dashes, border);
     }
 
     // The circle with the symbol, then the title and subtitle below it.
