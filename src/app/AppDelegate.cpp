@@ -20,6 +20,7 @@
 #include "platform/linux/LinuxClock.h"
 #include "platform/linux/LinuxTrustProbe.h"
 #include "system/AppUpdater.h"
+#include "system/calendar/CalendarService.h"
 #include "system/hotkeys/HotKeyController.h"
 #include "system/fileactions/FileActions.h"
 #include "system/security/DataProtectionStatus.h"
@@ -27,6 +28,7 @@
 #include "ui/menubar/StatusItemController.h"
 #include "system/devices/DeviceServices.h"
 #include "ui/modules/activity/ActivityModule.h"
+#include "ui/modules/calendar/CalendarModule.h"
 #include "core/mail/MailBannerState.h"
 #include "system/mail/MailService.h"
 #include "ui/modules/camera/CameraModule.h"
@@ -228,6 +230,11 @@ void AppDelegate::registerModules() {
     // place, built with the stores and services it reads.
     ModuleRegistry& modules = m_services->modules();
     modules.registerModule(std::make_unique<ShelfModule>(trayServices()));
+    modules.registerModule(
+        std::make_unique<CalendarModule>(m_services->calendar(), m_services->permissions(), m_clock));
+    // The Agenda asks for the connection view's width only while it has nothing to read.
+    for (auto signal : {&CalendarService::accessChanged, &CalendarService::subscriptionsChanged})
+        connect(&m_services->calendar(), signal, &modules, &ModuleRegistry::contentWidthsChanged);
     modules.registerModule(std::make_unique<MailModule>(mailViewSources()));
     // The form asks for its own width until the first account exists.
     QObject::connect(&m_services->mail(), &MailService::accountsChanged, &modules,
@@ -270,6 +277,17 @@ NotchRootView::Hooks AppDelegate::rootViewHooks() const {
     hooks.mediaArtworkEar = [&media] { return media_widgets::artworkEar(media); };
     hooks.mediaIndicatorEar = [&media] { return media_widgets::barsEar(media); };
     hooks.nowPlaying = [&media] { return media_widgets::nowPlaying(media); };
+    // The hover preview's next meeting, looked at again at every change of the agenda.
+    CalendarService* calendar = &m_services->calendar();
+    hooks.nextEvent = [calendar](const QDateTime& now) -> std::optional<PreviewEvent> {
+        const auto next = calendar->nextEvent(now);
+        if (!next) return std::nullopt;
+        return PreviewEvent{next->title, next->start,
+                            QColor::fromRgbF(float(next->color.r), float(next->color.g), float(next->color.b))};
+    };
+    hooks.watchNextEvent = [calendar](QObject* receiver, std::function<void()> refresh) {
+        QObject::connect(calendar, &CalendarService::refreshed, receiver, refresh);
+    };
     // The drop tray: the zones while a drag hovers the notch, the items after a drop on "Ações".
     hooks.makeDropTray = [services = trayServices()](NotchViewModel* model, bool dragging) -> QWidget* {
         return model ? TrayView::forNotch(*model, dragging, services) : nullptr;

@@ -19,6 +19,8 @@
 #include "platform/TrustProbe.h"
 #include "system/AppUpdater.h"
 #include "system/audio/AudioService.h"
+#include "system/calendar/CalendarService.h"
+#include "system/context/MeetingActions.h"
 #include "system/camera/CameraService.h"
 #include "system/devices/ConnectivityService.h"
 #include "system/devices/DeviceServices.h"
@@ -64,7 +66,7 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
              m_platform.notifier && m_platform.loginItem && m_platform.trust && m_platform.pasteboard &&
              m_platform.players && m_platform.cameras && m_platform.secrets && m_platform.tls &&
              m_platform.sleeper && m_platform.resume && m_platform.sounds &&
-             m_platform.share);
+             m_platform.calendar && m_platform.share);
     m_volumeHUD = std::make_unique<VolumeHUDState>(clock);
     m_mediaKeys = std::make_unique<MediaKeyInterceptor>(*m_platform.mediaKeys, clock);
     m_updater = std::make_unique<AppUpdater>();
@@ -77,7 +79,7 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
         retentionDaysOf(m_settings->settings().activityRetentionDays), clock);
     m_permissions = std::make_unique<PermissionsCenter>(PermissionsCenter::Sources{
         m_platform.notifier.get(), m_platform.audio.get(), m_platform.devices.get(), m_platform.capture.get(),
-        m_platform.trust.get()});
+        m_platform.trust.get(), m_platform.calendar.get()});
     m_notifier = std::make_unique<SystemNotifier>(*m_permissions, *m_platform.notifier, clock,
                                                   location(StoreFile::notifications),
                                                   cipherFor(StoreFile::notifications));
@@ -90,6 +92,12 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     // Never sealed: the timers file stays plain whatever data protection says.
     m_timers = std::make_unique<TimerCenter>(TimerCenter::Store(location(StoreFile::timers), std::nullopt, clock),
                                              m_activity.get(), clock);
+    m_calendar = std::make_unique<CalendarService>(
+        *m_platform.calendar,
+        CalendarService::Subscriptions(location(StoreFile::calendarSubscriptions),
+                                       cipherFor(StoreFile::calendarSubscriptions), clock),
+        CalendarService::networkFetch(clock), clock);
+    m_meetings = std::make_unique<MeetingActions>(*m_activity, *m_platform.workspace, clock);
     m_notes = std::make_unique<NotesStore>(location(StoreFile::notes), cipherFor(StoreFile::notes), clock);
     m_audio = std::make_unique<AudioService>(*m_platform.audio, clock);
     // Follows the players once the service wiring starts it.

@@ -20,10 +20,12 @@ class Accessories;
 class ActionCatalog;
 class ActivityCenter;
 class AudioService;
+class CalendarService;
 class CaptureDeviceActivity;
 class ConnectivityService;
 class LaunchAtLoginService;
 class MediaKeyInterceptor;
+class MeetingActions;
 class PermissionsCenter;
 class PowerInfo;
 class SystemNotifier;
@@ -91,6 +93,9 @@ public:
     PowerInfo& power() const { return *m_power; }
     Accessories& accessories() const { return *m_accessories; }
     CaptureDeviceActivity& captureActivity() const { return *m_captureActivity; }
+    // The agenda: the desktop's calendars and the subscribed feeds; the meeting timer.
+    CalendarService& calendar() const { return *m_calendar; }
+    MeetingActions& meetings() const { return *m_meetings; }
     // The application's commands; start-up and the service wiring bind them.
     AppCommandCenter& commands() const { return *m_commands; }
 
@@ -137,6 +142,8 @@ private:
     std::unique_ptr<GlobalHotKeyCenter> m_hotKeyCenter;
     std::unique_ptr<HotKeyController> m_hotKeys;
     std::unique_ptr<TimerCenter> m_timers;
+    std::unique_ptr<CalendarService> m_calendar;
+    std::unique_ptr<MeetingActions> m_meetings;
     std::unique_ptr<NotesStore> m_notes;
     std::unique_ptr<AudioService> m_audio;
     std::unique_ptr<ArtworkFetcher> m_artwork;

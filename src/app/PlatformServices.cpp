@@ -2,9 +2,11 @@
 
 #include "platform/linux/BootClockSleeper.h"
 #include "platform/linux/CanberraSoundPlayer.h"
+#include "platform/linux/EdsCalendarStore.h"
 #include "platform/linux/FreedesktopNotifier.h"
 #include "platform/linux/KeychainSecretStore.h"
 #include "platform/linux/LinuxCaptureUse.h"
+#include "platform/linux/LinuxClock.h"
 #include "platform/linux/LinuxDesktopPreferences.h"
 #include "platform/linux/LinuxDeviceState.h"
 #include "platform/linux/LinuxNetworkPath.h"
@@ -48,6 +50,8 @@ PlatformServices PlatformServices::linuxDesktop() {
     p.trust = std::make_unique<LinuxTrustProbe>(std::chrono::milliseconds(250));
     p.players = std::make_unique<MprisPlayerBridge>();
     p.cameras = std::make_unique<V4L2CameraDevices>();
+    // Reaches for the registry at once: it answers after a moment (started on demand).
+    p.calendar = std::make_unique<EdsCalendarStore>(LinuxClock::shared());
     return p;
 }
 

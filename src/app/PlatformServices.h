@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AudioOutput.h"
+#include "platform/CalendarStore.h"
 #include "platform/CameraDevices.h"
 #include "platform/CaptureUse.h"
 #include "platform/DesktopPreferences.h"
@@ -46,6 +47,7 @@ struct PlatformServices {
     std::unique_ptr<TrustProbe> trust;             // screen and accessibility, for the permissions
     std::unique_ptr<PlayerBridge> players;         // the music players
     std::unique_ptr<CameraDevices> cameras;        // the cameras
+    std::unique_ptr<CalendarStore> calendar;       // the desktop's calendars
     std::unique_ptr<SecretStore> secrets;          // the mail passwords
     TlsStreamFactory tls;                          // the mail servers' connections
     std::unique_ptr<Sleeper> sleeper;              // the mail workers' pauses
@@ -54,7 +56,8 @@ struct PlatformServices {
     // X11 key grabs, the settings portal and GNOME's settings, the file manager over D-Bus,
     // PulseAudio (or PipeWire's service), UPower, BlueZ, NetworkManager, /proc, the desktop's
     // notification server, an XDG autostart entry, the X11 clipboard, the MPRIS players on the
-    // session bus, the V4L2 cameras, the Secret Service, OpenSSL, logind, libcanberra and xdg-email.
+    // session bus, the V4L2 cameras, the Secret Service, OpenSSL, logind, libcanberra, xdg-email and
+    // Evolution Data Server's calendars.
     static PlatformServices linuxDesktop();
 };
 

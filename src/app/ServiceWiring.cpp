@@ -13,6 +13,8 @@
 #include "core/support/Clock.h"
 #include "platform/SoundPlayer.h"
 #include "system/audio/AudioService.h"
+#include "system/calendar/CalendarService.h"
+#include "system/context/MeetingActions.h"
 #include "system/hotkeys/MediaKeyInterceptor.h"
 #include "system/mail/MailService.h"
 #include "system/media/MediaService.h"
@@ -34,9 +36,11 @@ void ServiceWiring::start(AppServices& services) {
     // front application, the shelf and the job outputs, timers, task reminders, calendar, mail,
     // the clipboard settings and the settings observer, the shelf clean-up, the volume indicator
     // and keys, and last the media players. A step is added at its place in that order.
+    wireMeetings(services);
     wireShelf(services);
     wireTimers(services);
     wireTaskReminders(services);
+    wireCalendar(services);
     wireMail(services);
     scheduleShelfCleaning(services);
     wireVolume(services);
@@ -156,6 +160,50 @@ void ServiceWiring::announceTimerCompletion(AppServices& services, const TimerCe
     if (services.settings().settings().timerSoundEnabled) services.sounds().play(QStringLiteral("Glass"));
     // Each notification stands on its own: a fresh identifier, so none replaces another.
     services.notifier().send(notice.title, notice.detail, QUuid::createUuid().toString(QUuid::WithoutBraces));
+}
+
+void ServiceWiring::wireMeetings(AppServices& services) {
+    MeetingActions::setShared(&services.meetings());
+    services.meetings().openModule = [&services](const QString& id) { services.commands().openModule(id); };
+    services.meetings().notes = &services.notes();
+}
+
+void ServiceWiring::wireCalendar(AppServices& services) {
+    CalendarService& calendar = services.calendar();
+    calendar.onChange = [&services] { scheduleEventAlerts(services); };
+    if (calendar.isConnected()) calendar.start();
+    // The desktop's calendar store answers a moment after start-up (it is started on demand):
+    // the service starts then.
+    QObject::connect(&calendar, &CalendarService::accessChanged, &calendar, [&calendar] {
+        if (calendar.isAuthorized()) calendar.start();
+    });
+    services.settings().observe([&services](const AppSettings& before, const AppSettings& after) {
+        if (before.eventAlertMinutes != after.eventAlertMinutes) scheduleEventAlerts(services);
+    });
+}
+
+QString ServiceWiring::eventAlertBody(std::int64_t minutes, const CalendarEvent& event) {
+    QString body = QStringLiteral("Começa em %1 min").arg(minutes);
+    if (event.meeting) body += QStringLiteral(" · ") + MeetingLink::rawValue(event.meeting->provider);
+    return body;
+}
+
+void ServiceWiring::scheduleEventAlerts(AppServices& services) {
+    services.notifier().cancelPending(QStringLiteral("event."), [&services] {
+        const std::int64_t minutes = services.settings().settings().eventAlertMinutes;
+        if (minutes < 1) return;
+        CalendarService& calendar = services.calendar();
+        if (!calendar.isConnected()) return;
+        const QDateTime now = services.clock().now();
+        const QDateTime horizon = now.addSecs(static_cast<qint64>(eventAlertHorizon));
+        for (const CalendarEvent& event : calendar.upcoming()) {
+            if (event.isAllDay || !(event.start < horizon)) continue;
+            const QDateTime fire = event.start.addSecs(-60 * minutes);
+            if (fire <= now) continue;
+            services.notifier().schedule(QStringLiteral("event.") + event.id, event.title,
+                                         eventAlertBody(minutes, event), fire);
+        }
+    });
 }
 
 void ServiceWiring::wireVolume(AppServices& services) {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <cstdint>
+
 namespace velto {
 
 class AppServices;
@@ -54,6 +56,14 @@ public:
     // A change counts as made by a key this soon after the key.
     static constexpr double keyPressWindow = 0.35;
 
+    // The calendar alerts, rebuilt whole: every waiting "event." notification is withdrawn, then
+    // each timed event of the agenda that starts within a day gets one `eventAlertMinutes`
+    // before it ("Começa em 5 min · Zoom"), when that moment is still ahead. Nothing when the
+    // setting is below 1 or the calendar is not connected.
+    static void scheduleEventAlerts(AppServices& services);
+    static QString eventAlertBody(std::int64_t minutes, const struct CalendarEvent& event);
+    static constexpr double eventAlertHorizon = 86400;
+
     // The task-reminder rule, run for every task whose reminder may have changed: its pending
     // notification is withdrawn, and an open task due later than now gets "Lembrete" with its
     // title at its due time. The notifier keeps it across restarts.
@@ -67,6 +77,7 @@ public:
     static constexpr double shelfCleanCheck = 600;
 
 private:
+    static void wireMeetings(AppServices& services);
     // New mail to the banner (and its sound), failed mail actions to the activity feed; then the
     // mail service starts.
     static void wireMail(AppServices& services);
@@ -77,6 +88,7 @@ private:
     static void cleanShelf(AppServices& services);
     static void wireTaskReminders(AppServices& services);
     static void wireTimers(AppServices& services);
+    static void wireCalendar(AppServices& services);
     static void wireVolume(AppServices& services);
     // The media service follows the players from launch.
     static void startMedia(AppServices& services);

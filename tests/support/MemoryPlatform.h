@@ -8,6 +8,7 @@
 
 #include "app/PlatformServices.h"
 #include "platform/memory/MemoryAudioOutput.h"
+#include "platform/memory/MemoryCalendarStore.h"
 #include "platform/memory/MemoryCameraDevices.h"
 #include "platform/memory/MemoryCaptureUse.h"
 #include "platform/memory/MemoryDesktopPreferences.h"
@@ -45,6 +46,8 @@ struct MemoryPlatform {
     MemoryNotifier* notifier = nullptr;
     MemoryLoginItem* loginItem = nullptr;
     MemoryTrustProbe* trust = nullptr;
+    // Granted, with no calendar and no event.
+    MemoryCalendarStore* calendar = nullptr;
     MemoryPlayerBridge* players = nullptr;
     MemoryCameraDevices* cameras = nullptr;
     MemorySecretStore* secrets = nullptr;
@@ -68,6 +71,7 @@ struct MemoryPlatform {
         p.notifier = keep(notifier, std::make_unique<MemoryNotifier>());
         p.loginItem = keep(loginItem, std::make_unique<MemoryLoginItem>());
         p.trust = keep(trust, std::make_unique<MemoryTrustProbe>());
+        p.calendar = keep(calendar, std::make_unique<MemoryCalendarStore>());
         p.players = keep(players, std::make_unique<MemoryPlayerBridge>());
         p.cameras = keep(cameras, std::make_unique<MemoryCameraDevices>());
         p.secrets = keep(secrets, std::make_unique<MemorySecretStore>());

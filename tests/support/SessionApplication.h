@@ -97,6 +97,8 @@ struct SessionApplication {
         if (!tab) return nullptr;
         QTest::qWait(400);
         click(tab);
+        // The panel takes the module's width: the pointer stays over it, not where the tab was.
+        pointerTo(960, 60);
         View* view = nullptr;
         EXPECT_TRUE(waitFor([&] { return (view = findIn<View>(root())) && view->isVisible(); }));
         EXPECT_TRUE(waitFor([&] { return !root()->isShapeAnimating(); }));

@@ -6,6 +6,8 @@
 #include "platform/Notifier.h"
 #include "system/permissions/PermissionsCenter.h"
 
+#include <QPointer>
+
 #include <algorithm>
 
 namespace velto {
@@ -101,8 +103,11 @@ void SystemNotifier::schedule(const QString& identifier, const QString& title, c
 
 void SystemNotifier::deliver(const QString& identifier, const QString& title, const QString& body, Done done) {
     const quint32 replaces = m_shown.value(identifier, 0);
-    m_notifier.notify(title, body, replaces, [this, identifier, done = std::move(done)](Notifier::Result result) {
-        if (result) m_shown.insert(identifier, *result);
+    // The desktop's notifier may outlive this one and answer after it is gone.
+    QPointer<SystemNotifier> self(this);
+    m_notifier.notify(title, body, replaces, [self, identifier, done = std::move(done)](Notifier::Result result) {
+        if (!self) return;
+        if (result) self->m_shown.insert(identifier, *result);
         if (!done) return;
         done(result ? SendResult::delivered() : SendResult::failed(result.error()));
     });

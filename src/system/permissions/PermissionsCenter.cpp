@@ -2,6 +2,7 @@
 
 #include "core/logging/Log.h"
 #include "platform/AudioOutput.h"
+#include "platform/CalendarStore.h"
 #include "platform/CaptureUse.h"
 #include "platform/DeviceState.h"
 #include "platform/Notifier.h"
@@ -82,6 +83,7 @@ PermissionStatus PermissionsCenter::read(PermissionKind kind) {
         if (!hasNotificationService()) return PermissionStatus::restricted();
         return answered(m_sources.notifier->serverAnswers());
     case PermissionKind::calendar:
+        return m_sources.calendar ? m_sources.calendar->access() : PermissionStatus::notDetermined();
     case PermissionKind::reminders: return PermissionStatus::granted();
     case PermissionKind::camera: {
         if (!m_sources.capture) return PermissionStatus::restricted();

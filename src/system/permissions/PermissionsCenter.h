@@ -13,6 +13,7 @@
 namespace velto {
 
 class AudioOutput;
+class CalendarStore;
 class CaptureUse;
 class DeviceState;
 class Notifier;
@@ -28,7 +29,9 @@ class TrustProbe;
 //   camera         granted when a camera node may be opened, denied when none may, restricted
 //                  without a camera
 //   screen, accessibility   from the trust probe: granted or not granted
-//   calendar, reminders     always granted (the desktop's calendars are the user's own)
+//   calendar                granted once the desktop's calendar store answers, else not
+//                           determined (no per-application permission on Linux)
+//   reminders               always granted (the desktop's lists are the user's own)
 //   automation              per application
 class PermissionsCenter : public QObject {
     Q_OBJECT
@@ -39,6 +42,7 @@ public:
         DeviceState* devices = nullptr;
         CaptureUse* capture = nullptr;
         TrustProbe* trust = nullptr;
+        CalendarStore* calendar = nullptr;
     };
 
     explicit PermissionsCenter(Sources sources, QObject* parent = nullptr);

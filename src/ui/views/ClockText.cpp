@@ -33,7 +33,8 @@ QString formatWith(std::unique_ptr<icu::DateFormat> format, const QDateTime& at)
     return fromIcu(out);
 }
 
-// The locale's best pattern for a set of fields.
+}  // namespace
+
 QString withSkeleton(const char* skeleton, const QDateTime& at, const QLocale& locale) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale loc = icuLocale(locale);
@@ -45,8 +46,6 @@ QString withSkeleton(const char* skeleton, const QDateTime& at, const QLocale& l
     if (U_FAILURE(status)) return at.toString(Qt::ISODate);
     return formatWith(std::move(format), at);
 }
-
-}  // namespace
 
 QString hourMinute(const QDateTime& at, const QLocale& locale) { return withSkeleton("jmm", at, locale); }
 

@@ -16,6 +16,10 @@ QString weekdayDayMonth(const QDateTime& at, const QLocale& locale = QLocale());
 // The locale's short time style, without the date.
 QString shortTime(const QDateTime& at, const QLocale& locale = QLocale());
 
+// The locale's best pattern for a set of date fields (an ICU skeleton: "MMMMy" gives
+// "janeiro de 2026", "EEEd" gives "seg., 5").
+QString withSkeleton(const char* skeleton, const QDateTime& at, const QLocale& locale = QLocale());
+
 // The locale's abbreviated date ("5 de jan. de 2026"), and the same with its short time.
 QString abbreviatedDate(const QDateTime& at, const QLocale& locale = QLocale());
 QString abbreviatedDateShortTime(const QDateTime& at, const QLocale& locale = QLocale());

@@ -473,6 +473,7 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
         in.activity = deps.activity;
         in.toggleHotKey = hotKeyText(m_hooks.toggleHotKey, deps.hotKeys, HotKeyAction::toggle);
         in.nextEvent = m_hooks.nextEvent;
+        in.watchNextEvent = m_hooks.watchNextEvent;
         in.nowPlaying = m_hooks.nowPlaying;
         in.media = deps.media;
         auto* view = new PreviewContent(in);

@@ -51,6 +51,7 @@ public:
         // The drop tray, dragging or showing the dropped items.
         std::function<QWidget*(NotchViewModel* model, bool dragging)> makeDropTray;
         std::function<std::optional<PreviewEvent>(const QDateTime&)> nextEvent;
+        std::function<void(QObject* receiver, std::function<void()> refresh)> watchNextEvent;
         // The media widgets over the dependencies' media service: the artwork and the indicator
         // beside the collapsed notch, and the preview's item for the track (none: no media shown).
         std::function<QWidget*()> mediaArtworkEar;

@@ -44,8 +44,10 @@ public:
         ActivityCenter* activity = nullptr;
         // The toggle hot key's text; none when it is off or failed to register.
         std::function<std::optional<QString>()> toggleHotKey;
-        // The calendar's next event after a moment (none without a calendar).
+        // The calendar's next event after a moment (none without a calendar), and how to hear of
+        // the calendar's changes: it connects `refresh` for as long as `receiver` lives.
         std::function<std::optional<PreviewEvent>(const QDateTime&)> nextEvent;
+        std::function<void(QObject* receiver, std::function<void()> refresh)> watchNextEvent;
         // The player's current track as an item; none while no track is known. The item follows
         // the player itself; the preview asks again when the track changes.
         std::function<QWidget*()> nowPlaying;

@@ -152,8 +152,13 @@ TEST_P(CameraInNotch, TheTestSourceLiveThenAPhotoCopiedAndSaved) {
     QTest::qWait(500);
     test::shot(theme + "-7-camera-saved");
 
-    // Leaving the tab stops the camera (for a tab that stays in the bar however many modules join).
-    ASSERT_TRUE(app.openModule(QStringLiteral("timers")));
+    // Leaving the tab stops the camera: for the bar's first tab, which stays in the bar however
+    // many modules join (the later ones go to the overflow menu at the camera's width).
+    auto* bar = test::find<ExpandedContent>(app.root());
+    ASSERT_TRUE(bar && !bar->leftTabs().empty());
+    const QString first = bar->leftTabs().front()->module()->id();
+    ASSERT_NE(first, "camera");
+    ASSERT_TRUE(app.openModule(first));
     EXPECT_TRUE(test::waitFor([&] { return !camera.isRunning() && !camera.holdsCamera(); }));
 }
 

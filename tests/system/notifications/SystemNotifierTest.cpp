@@ -191,3 +191,13 @@ TEST(SystemNotifier, SendReadsAnUndecidedPermissionFirst) {
     EXPECT_EQ(f.answer([&](auto done) { f.notifier->send("T", "B", "j", done); }), SendResult::delivered());
     EXPECT_EQ(f.server.probes, 1);
 }
+
+TEST(SystemNotifier, AnAnswerThatComesAfterTheNotifierIsGoneIsDropped) {
+    Fixture f;
+    bool answered = false;
+    f.notifier->send("Timer concluído", "Chá", "t1", [&](SendResult) { answered = true; });
+    ASSERT_EQ(f.server.shown.size(), 1u);  // asked; the server answers on the next turn
+    f.notifier.reset();
+    QTest::qWait(50);  // the server's answer arrives for a notifier no longer there
+    EXPECT_FALSE(answered);
+}

@@ -1,4 +1,5 @@
 #include "platform/memory/MemoryAudioOutput.h"
+#include "platform/memory/MemoryCalendarStore.h"
 #include "platform/memory/MemoryCaptureUse.h"
 #include "platform/memory/MemoryDeviceState.h"
 #include "platform/memory/MemoryNotifier.h"
@@ -19,7 +20,8 @@ struct Fixture {
     MemoryDeviceState devices;
     MemoryCaptureUse capture;
     MemoryTrustProbe trust{TrustReport{true, false, true}};
-    PermissionsCenter center{{&notifier, &audio, &devices, &capture, &trust}};
+    MemoryCalendarStore calendar;
+    PermissionsCenter center{{&notifier, &audio, &devices, &capture, &trust, &calendar}};
     std::vector<QStringList> launched;
 
     Fixture() {
@@ -64,7 +66,9 @@ TEST(PermissionsCenter, ReadsWhatTheSystemAllowsNow) {
          PermissionKind::camera, PermissionStatus::granted()},
         {"accessibility bus", [](Fixture&) {}, PermissionKind::accessibility, PermissionStatus::granted()},
         {"screen unreadable", [](Fixture&) {}, PermissionKind::screenRecording, PermissionStatus::notGranted()},
-        {"calendar", [](Fixture&) {}, PermissionKind::calendar, PermissionStatus::granted()},
+        {"calendar store answers", [](Fixture&) {}, PermissionKind::calendar, PermissionStatus::granted()},
+        {"calendar store silent", [](Fixture& f) { f.calendar.setAccess(PermissionStatus::notDetermined()); },
+         PermissionKind::calendar, PermissionStatus::notDetermined()},
         {"reminders", [](Fixture&) {}, PermissionKind::reminders, PermissionStatus::granted()},
         {"automation", [](Fixture&) {}, PermissionKind::automation, PermissionStatus::perApp()},
     };

@@ -26,6 +26,8 @@
 #include "core/settings/SettingsStore.h"
 #include "support/OddFiles.h"
 
+#include "ui/kit/Observable.h"
+
 #include <QMenu>
 #include <QTest>
 
@@ -40,6 +42,8 @@ constexpr QSizeF kNotch{190, 32};
 struct Preview : test::ViewWorld {
     std::optional<QString> hotKey = QStringLiteral("⌥⌘N");
     std::optional<PreviewEvent> event;
+    // Stands for the calendar's change notice.
+    kit::ObservableSignal calendarChanged;
     std::unique_ptr<PreviewContent> view;
     Preview() {
         PreviewContent::Sources in;
@@ -47,6 +51,9 @@ struct Preview : test::ViewWorld {
         in.activity = &activity;
         in.toggleHotKey = [this] { return hotKey; };
         in.nextEvent = [this](const QDateTime&) { return event; };
+        in.watchNextEvent = [this](QObject* receiver, std::function<void()> refresh) {
+            QObject::connect(&calendarChanged, &kit::ObservableSignal::changed, receiver, refresh);
+        };
         in.locale = QLocale(QLocale::Portuguese, QLocale::Brazil);
         view = std::make_unique<PreviewContent>(in);
         view->setNotchHeight(kNotch.height());
@@ -98,6 +105,11 @@ TEST(PreviewView, NextEventWithinTwoHoursThenLiveActivityFirst) {
     p.event->start = p.clock.now().addSecs(7200);
     p.view->refresh();
     EXPECT_EQ(p.view->currentItem(), PreviewContent::Item::hint);
+
+    // A change of the calendar is seen without anything else happening.
+    p.event->start = p.clock.now().addSecs(600);
+    Q_EMIT p.calendarChanged.changed();
+    EXPECT_EQ(p.view->currentItem(), PreviewContent::Item::event);
 
     auto job = p.live("job");
     job.progress = 0.5;
