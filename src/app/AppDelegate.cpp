@@ -25,6 +25,7 @@
 #include "system/fileactions/FileActions.h"
 #include "system/security/DataProtectionStatus.h"
 #include "ui/kit/Kit.h"
+#include "ui/kit/NotchPalette.h"
 #include "ui/menubar/StatusItemController.h"
 #include "system/devices/DeviceServices.h"
 #include "ui/modules/activity/ActivityModule.h"
@@ -44,6 +45,10 @@
 #include "ui/notch/NotchPlatform.h"
 #include "ui/views/FileDragSource.h"
 #include "ui/views/NotchRootView.h"
+#include "ui/editor/PDFOrganizerWindow.h"
+#include "ui/views/forms/ToolContext.h"
+#include "ui/views/forms/ToolForm.h"
+#include "ui/views/tray/FolderChooser.h"
 #include "ui/views/tray/TrayTools.h"
 #include "ui/views/tray/TrayView.h"
 #include "ui/views/StorageIssuesButton.h"
@@ -111,6 +116,7 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     m_services = std::make_unique<AppServices>(paths, std::move(protection), m_clock, m_env.platform());
 
     m_trayTools = std::make_unique<TrayTools>();
+    fillToolForms();
     registerModules();
     registerDropActions();
     // The tray's "Salvar como nota" appends to the notes store.
@@ -308,6 +314,45 @@ TrayActions::Services AppDelegate::trayServices() const {
     s.clock = &m_clock;
     s.tools = m_trayTools.get();
     return s;
+}
+
+void AppDelegate::fillToolForms() {
+    m_toolServices = std::make_unique<ToolServices>();
+    ToolServices& tools = *m_toolServices;
+    tools.jobs = &m_services->jobs();
+    tools.activity = &m_services->activity();
+    tools.shelf = &m_services->shelf();
+    tools.workspace = &m_services->workspace();
+    tools.pasteboard = &m_services->pasteboard();
+    tools.clock = &m_clock;
+    tools.textRecognizer = m_services->textRecognizer();
+    tools.chooseFolder = [](const ToolServices::Presenting& presenting, const QString& prompt) {
+        return FolderChooser::choose(presenting, prompt);
+    };
+    tools.askPassword = [](const ToolServices::Presenting& presenting, const QString& fileName, bool wrong) {
+        return FolderChooser::askPassword(presenting, fileName, wrong);
+    };
+    // The tray's own note entry, the one way into the notes store.
+    tools.createNote = [tray = m_trayTools.get()](const QString& text) {
+        if (tray->createNote) tray->createNote(text);
+    };
+    m_trayTools->form = [&tools](const TrayToolForm& request) -> QWidget* {
+        ToolModel model;
+        model.services = &tools;
+        model.dismiss = request.dismiss;
+        model.presentingSystemUI = request.presentingSystemUI;
+        return new ToolForm(request.tool, std::move(model), request.targets, request.back);
+    };
+    m_trayTools->organizePDF = [this](const QUrl& pdf) {
+        PDFOrganizerServices organizer;
+        organizer.activity = &m_services->activity();
+        organizer.clock = &m_clock;
+        organizer.isDark = [services = m_services.get()] {
+            return kit::colorScheme(services->settings().settings().theme, services->desktop().colorScheme()) ==
+                   ColorScheme::dark;
+        };
+        PDFOrganizerWindow::open(pdf.toLocalFile(), organizer);
+    };
 }
 
 void AppDelegate::registerDropActions() {

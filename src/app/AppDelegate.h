@@ -24,6 +24,7 @@ class SecretStore;
 class SingleInstance;
 class StatusItemController;
 class TrustProbe;
+struct ToolServices;
 struct TrayTools;
 struct ProbeLaunch;
 
@@ -84,6 +85,8 @@ private:
     void registerModules();
     void registerDropActions();
     TrayActions::Services trayServices() const;
+    // The tool forms and the page organiser in the tray's tools.
+    void fillToolForms();
     // The parts the notch's views show of other subsystems.
     NotchRootView::Hooks rootViewHooks() const;
     // What the mail views read, from the container.
@@ -97,6 +100,8 @@ private:
     SingleInstance* m_instance = nullptr;
     std::unique_ptr<AppServices> m_services;
     std::unique_ptr<TrayTools> m_trayTools;
+    // What the tool forms and their jobs reach of the container.
+    std::unique_ptr<ToolServices> m_toolServices;
     // Destroyed in reverse: the notch and the status item go before the container whose stores
     // they read.
     std::unique_ptr<NotchPlatform> m_notchPlatform;

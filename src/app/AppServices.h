@@ -62,6 +62,8 @@ public:
     const AppPaths& paths() const { return m_paths; }
     DesktopPreferences& desktop() const { return *m_platform.desktop; }
     Workspace& workspace() const { return *m_platform.workspace; }
+    // None in a container built without one.
+    TextRecognizer* textRecognizer() const { return m_platform.textRecognizer.get(); }
     Share& share() const { return *m_platform.share; }
     SoundPlayer& sounds() const { return *m_platform.sounds; }
     Pasteboard& pasteboard() const { return *m_platform.pasteboard; }

@@ -18,6 +18,7 @@
 #include "platform/linux/MprisPlayerBridge.h"
 #include "platform/linux/OpenSslTlsStream.h"
 #include "platform/linux/PulseAudioOutput.h"
+#include "platform/linux/TesseractTextRecognizer.h"
 #include "platform/linux/V4L2CameraDevices.h"
 #include "platform/linux/X11HotKeyGrabber.h"
 #include "platform/linux/X11MediaKeyTap.h"
@@ -50,6 +51,7 @@ PlatformServices PlatformServices::linuxDesktop() {
     p.trust = std::make_unique<LinuxTrustProbe>(std::chrono::milliseconds(250));
     p.players = std::make_unique<MprisPlayerBridge>();
     p.cameras = std::make_unique<V4L2CameraDevices>();
+    p.textRecognizer = std::make_unique<TesseractTextRecognizer>();
     // Reaches for the registry at once: it answers after a moment (started on demand).
     p.calendar = std::make_unique<EdsCalendarStore>(LinuxClock::shared());
     return p;

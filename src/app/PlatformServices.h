@@ -8,6 +8,7 @@
 #include "platform/DeviceState.h"
 #include "platform/HotKeyGrabber.h"
 #include "platform/SoundPlayer.h"
+#include "platform/TextRecognizer.h"
 #include "platform/LoginItem.h"
 #include "platform/MediaKeyTap.h"
 #include "platform/NetworkPath.h"
@@ -47,6 +48,7 @@ struct PlatformServices {
     std::unique_ptr<TrustProbe> trust;             // screen and accessibility, for the permissions
     std::unique_ptr<PlayerBridge> players;         // the music players
     std::unique_ptr<CameraDevices> cameras;        // the cameras
+    std::unique_ptr<TextRecognizer> textRecognizer;  // text in pictures (the OCR tool, PDF export)
     std::unique_ptr<CalendarStore> calendar;       // the desktop's calendars
     std::unique_ptr<SecretStore> secrets;          // the mail passwords
     TlsStreamFactory tls;                          // the mail servers' connections
@@ -56,8 +58,8 @@ struct PlatformServices {
     // X11 key grabs, the settings portal and GNOME's settings, the file manager over D-Bus,
     // PulseAudio (or PipeWire's service), UPower, BlueZ, NetworkManager, /proc, the desktop's
     // notification server, an XDG autostart entry, the X11 clipboard, the MPRIS players on the
-    // session bus, the V4L2 cameras, the Secret Service, OpenSSL, logind, libcanberra, xdg-email and
-    // Evolution Data Server's calendars.
+    // session bus, the V4L2 cameras, the Secret Service, OpenSSL, logind, libcanberra, xdg-email,
+    // tesseract and Evolution Data Server's calendars.
     static PlatformServices linuxDesktop();
 };
 

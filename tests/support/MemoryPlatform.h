@@ -23,6 +23,7 @@
 #include "platform/memory/MemoryResumeEvents.h"
 #include "platform/memory/MemorySecretStore.h"
 #include "platform/memory/MemorySoundPlayer.h"
+#include "platform/memory/MemoryTextRecognizer.h"
 #include "platform/memory/MemoryTrustProbe.h"
 #include "platform/memory/MemoryWorkspace.h"
 #include "platform/memory/RecordingSleeper.h"
@@ -50,6 +51,7 @@ struct MemoryPlatform {
     MemoryCalendarStore* calendar = nullptr;
     MemoryPlayerBridge* players = nullptr;
     MemoryCameraDevices* cameras = nullptr;
+    MemoryTextRecognizer* textRecognizer = nullptr;
     MemorySecretStore* secrets = nullptr;
     RecordingSleeper* sleeper = nullptr;
     MemoryResumeEvents* resume = nullptr;
@@ -80,6 +82,7 @@ struct MemoryPlatform {
         sleeper->holdAfter(0);
         p.resume = keep(resume, std::make_unique<MemoryResumeEvents>());
         p.sounds = keep(sounds, std::make_unique<MemorySoundPlayer>());
+        p.textRecognizer = keep(textRecognizer, std::make_unique<MemoryTextRecognizer>());
         p.tls = tls ? std::move(tls) : unreachable();
         return p;
     }

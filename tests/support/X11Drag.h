@@ -106,6 +106,13 @@ public:
         release(button);
         QTest::qWait(150);
     }
+    // Presses on another application's window at `source` and walks up to the notch at the top
+    // centre of a 1920-wide screen, as a hand dragging from it; the button stays down.
+    void pressAndWalkToNotch(QRect source) {
+        step(source.center());
+        press();
+        for (QPoint p : {source.center() + QPoint(12, -12), QPoint(700, 350), QPoint(900, 80), QPoint(940, 30)}) step(p);
+    }
 
 private:
     XClient m_x;

@@ -55,6 +55,7 @@ NotchActionButton::NotchActionButton(const QString& title, const QString& symbol
     : HoverButton(std::move(action), parent), m_title(title), m_symbol(symbol), m_prominent(isProminent),
       m_busy(false), m_spin(new kit::RepeatingClock(this, 1.0)) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(m_title);
     setBusy(isBusy);
 }
 
@@ -63,6 +64,7 @@ NotchActionButton::~NotchActionButton() { delete m_spin; }
 void NotchActionButton::setTitle(const QString& title) {
     if (title == m_title) return;
     m_title = title;
+    setAccessibleName(m_title);
     updateGeometry();
     update();
 }

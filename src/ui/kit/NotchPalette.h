@@ -63,6 +63,8 @@ struct NotchPalette {
 QColor srgb(double red, double green, double blue, double alpha = 1.0);
 QColor white(double opacity);
 QColor black(double opacity);
+// The red of error texts in both schemes.
+QColor errorRed();
 
 // The colour scheme a window shows for a theme preference; `system` follows the desktop.
 ColorScheme colorScheme(ThemePreference theme, ColorScheme desktop);

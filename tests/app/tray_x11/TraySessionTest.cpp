@@ -61,13 +61,6 @@ QMenu* openMenu() {
     return menu;
 }
 
-// Presses on the other application's window and walks up to the notch, as a hand dragging from it.
-void pressAndWalkToNotch(test::Hand& hand) {
-    hand.step(kSource.center());
-    hand.press();
-    for (QPoint p : {kSource.center() + QPoint(12, -12), QPoint(700, 350), QPoint(900, 80), QPoint(940, 30)}) hand.step(p);
-}
-
 // Another application drags `env`'s items onto the notch, lingering over each of `zones`, and
 // releases over the last one. `atZone` runs while the pointer rests over each zone.
 void dragThroughZones(test::RunningApp& app, const QList<std::pair<QString, QString>>& env, const std::vector<Zone>& zones,
@@ -76,7 +69,7 @@ void dragThroughZones(test::RunningApp& app, const QList<std::pair<QString, QStr
     QByteArray said;
     ASSERT_TRUE(test::waitForLine(*source, "ready", said));
     test::Hand hand;
-    pressAndWalkToNotch(hand);
+    hand.pressAndWalkToNotch(kSource);
     ASSERT_TRUE(test::waitFor([&] { return app.window().model().presentation() == P::dropTarget(); }));
     for (Zone zone : zones) {
         const QPoint at = test::zoneCentre(app.window(), zone);
@@ -324,7 +317,7 @@ TEST(TraySession, TheApplicationShowsTheResultOfADropOnActions) {
     QByteArray said;
     ASSERT_TRUE(test::waitForLine(*source, "ready", said));
     test::Hand hand;
-    pressAndWalkToNotch(hand);
+    hand.pressAndWalkToNotch(kSource);
     ASSERT_TRUE(test::waitForLine(velto, "contextual(dropTarget)", log)) << log.toStdString();
     hand.step(actions + QPoint(-4, 0), 300);
     hand.step(actions, 300);

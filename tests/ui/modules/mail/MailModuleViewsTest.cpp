@@ -216,7 +216,10 @@ TEST(MailInbox, TheEmptyStateSaysWhy) {
     ASSERT_TRUE(f.waitFor([&] {
         return f.view->emptyState()->messageText()->text() == "Sem conexão com o servidor (servidor inalcançável).";
     }));
-    EXPECT_EQ(f.view->dots()[1]->color(), QColor(255, 149, 0));
+    // The two accounts fail on workers of their own: the second dot turns orange when its own
+    // attempt ends, which may come after the first one's text.
+    EXPECT_TRUE(f.waitFor([&] { return f.view->dots()[1]->color() == QColor(255, 149, 0); }))
+        << f.view->dots()[1]->color().name().toStdString();
 }
 
 TEST(MailInbox, TheStripOffersOneCardPerCodeUntilItIsUsedOrOld) {

@@ -1,0 +1,70 @@
+#include "ui/editor/PDFOrganizerWindow.h"
+
+#include "core/activity/ActivityCenter.h"
+#include "system/fileprocessing/PDFProcessor.h"
+
+#include <QEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace velto::PDFOrganizerWindow {
+
+namespace {
+
+QList<QPointer<QWidget>>& open_() {
+    static QList<QPointer<QWidget>> list;
+    return list;
+}
+
+// The window leaves the list as it closes.
+class OrganizerWindow : public QWidget {
+public:
+    OrganizerWindow() : QWidget(nullptr, Qt::Window) { setAttribute(Qt::WA_DeleteOnClose); }
+    ~OrganizerWindow() override { open_().removeAll(QPointer<QWidget>(this)); }
+};
+
+}  // namespace
+
+QWidget* open(const QString& path, const PDFOrganizerServices& services) {
+    auto document = PDFProcessor::open(path);
+    if (!document) {
+        if (services.activity && services.clock)
+            services.activity->post(ActivityEvent::make(*services.clock, QStringLiteral("exclamationmark.triangle.fill"),
+                                                        QStringLiteral("Não foi possível abrir o PDF"),
+                                                        FeedbackStyle::error, QStringLiteral("pdf"),
+                                                        QStringLiteral("Ele pode estar protegido por senha.")));
+        return nullptr;
+    }
+    auto* window = new OrganizerWindow;
+    window->setWindowTitle(QStringLiteral("Reorganizar — ") + QFileInfo(path).fileName());
+    window->setMinimumSize(640, 480);
+    QPointer<QWidget> weak(window);
+    auto* view = new PDFOrganizerView(path, std::move(*document), services, [weak] {
+        if (weak) weak->close();
+    });
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+    window->resize(860, 620);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        window->move(area.center() - QPoint(430, 310));
+    }
+    open_().append(window);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+QList<QWidget*> windows() {
+    QList<QWidget*> out;
+    for (const QPointer<QWidget>& w : open_())
+        if (w) out.append(w);
+    return out;
+}
+
+}  // namespace velto::PDFOrganizerWindow
