@@ -148,6 +148,7 @@ void AnimationDriver::remove(Id id) {
 
 void AnimationDriver::tick() {
     const double t = now();
+    m_inTick = true;
     std::vector<Id> ids;
     ids.reserve(m_steps.size());
     for (const auto& [id, _] : m_steps) ids.push_back(id);
@@ -160,7 +161,14 @@ void AnimationDriver::tick() {
             m_repeating.erase(id);
         }
     }
+    m_inTick = false;
+    for (auto& work : std::exchange(m_frameEnd, {})) work();
     if (m_steps.empty()) m_timer->stop();
+}
+
+void AnimationDriver::atFrameEnd(std::function<void()> work) {
+    if (m_inTick) m_frameEnd.push_back(std::move(work));
+    else work();
 }
 
 bool AnimationDriver::isTicking() const { return m_timer->isActive(); }

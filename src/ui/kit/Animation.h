@@ -117,6 +117,9 @@ public:
     void remove(Id id);
     // Runs every registered step at the clock's current time (the timer calls this per frame).
     void tick();
+    // Runs `work` once every step of the frame being ticked has run (at once outside a tick), so
+    // that several values moving together are applied in one go.
+    void atFrameEnd(std::function<void()> work);
     bool isTicking() const;
     int runningCount() const { return static_cast<int>(m_steps.size()); }
     // No animation with an end is running (repeating ones may go on).
@@ -132,6 +135,8 @@ private:
     Clock& m_clock;
     std::unique_ptr<QTimer> m_timer;
     std::map<Id, Step> m_steps;
+    std::vector<std::function<void()>> m_frameEnd;
+    bool m_inTick = false;
     std::set<Id> m_repeating;
     Id m_next = 1;
     bool m_enabled = true;

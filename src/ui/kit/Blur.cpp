@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -24,28 +25,70 @@ std::array<int, 3> boxesFor(double sigma) {
     return out;
 }
 
-// One running-sum box pass along rows (stride 1) or columns, over premultiplied pixels.
-void boxPass(const quint32* src, quint32* dst, int count, int lines, int lineStride, int step, int radius) {
-    const int width = 2 * radius + 1;
-    for (int line = 0; line < lines; ++line) {
-        const quint32* s = src + line * lineStride;
-        quint32* d = dst + line * lineStride;
-        std::array<qint64, 4> sum{0, 0, 0, 0};
-        auto add = [&](int i, int sign) {
-            if (i < 0 || i >= count) return;  // transparent outside
-            const quint32 p = s[i * step];
-            sum[0] += sign * static_cast<qint64>((p >> 24) & 0xff);
-            sum[1] += sign * static_cast<qint64>((p >> 16) & 0xff);
-            sum[2] += sign * static_cast<qint64>((p >> 8) & 0xff);
-            sum[3] += sign * static_cast<qint64>(p & 0xff);
-        };
-        for (int i = -radius; i < radius; ++i) add(i, 1);
-        for (int i = 0; i < count; ++i) {
-            add(i + radius, 1);
-            const auto ch = [&](int k) { return static_cast<quint32>((sum[static_cast<std::size_t>(k)] + width / 2) / width); };
-            d[i * step] = (ch(0) << 24) | (ch(1) << 16) | (ch(2) << 8) | ch(3);
-            add(i - radius, -1);
+// The mean of a box from its sum, rounded, for every sum a box of premultiplied bytes can reach:
+// a table look-up in place of four divisions a pixel.
+std::vector<quint8> meansFor(int width) {
+    std::vector<quint8> means(static_cast<std::size_t>(255 * width + 1));
+    for (std::size_t sum = 0; sum < means.size(); ++sum)
+        means[sum] = static_cast<quint8>((static_cast<int>(sum) + width / 2) / width);
+    return means;
+}
+
+quint32 pack(const quint8* means, const int* sum) {
+    return (quint32(means[sum[0]]) << 24) | (quint32(means[sum[1]]) << 16) | (quint32(means[sum[2]]) << 8) |
+           quint32(means[sum[3]]);
+}
+
+void add(int* sum, quint32 p) {
+    sum[0] += int(p >> 24);
+    sum[1] += int((p >> 16) & 0xff);
+    sum[2] += int((p >> 8) & 0xff);
+    sum[3] += int(p & 0xff);
+}
+
+void subtract(int* sum, quint32 p) {
+    sum[0] -= int(p >> 24);
+    sum[1] -= int((p >> 16) & 0xff);
+    sum[2] -= int((p >> 8) & 0xff);
+    sum[3] -= int(p & 0xff);
+}
+
+// One running-sum box pass along each row, in place (pixels outside are transparent).
+void rowPass(quint32* px, int w, int h, int stride, int radius, const quint8* means, std::vector<quint32>& line) {
+    line.resize(static_cast<std::size_t>(w));
+    for (int y = 0; y < h; ++y) {
+        quint32* row = px + static_cast<std::ptrdiff_t>(y) * stride;
+        std::copy(row, row + w, line.begin());
+        int sum[4] = {0, 0, 0, 0};
+        for (int i = 0; i < std::min(radius, w); ++i) add(sum, line[static_cast<std::size_t>(i)]);
+        for (int i = 0; i < w; ++i) {
+            if (i + radius < w) add(sum, line[static_cast<std::size_t>(i + radius)]);
+            row[i] = pack(means, sum);
+            if (i - radius >= 0) subtract(sum, line[static_cast<std::size_t>(i - radius)]);
         }
+    }
+}
+
+// The same along each column, row by row with a running sum per column, so that memory is read
+// in order (a column walk misses the cache on every pixel of a wide image).
+void columnPass(quint32* px, int w, int h, int stride, int radius, const quint8* means, std::vector<quint32>& copy,
+                std::vector<int>& sums) {
+    copy.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        const quint32* row = px + static_cast<std::ptrdiff_t>(y) * stride;
+        std::copy(row, row + w, copy.begin() + static_cast<std::ptrdiff_t>(y) * w);
+    }
+    sums.assign(static_cast<std::size_t>(4 * w), 0);
+    auto source = [&](int y) { return copy.data() + static_cast<std::ptrdiff_t>(y) * w; };
+    for (int y = 0; y < std::min(radius, h); ++y)
+        for (int x = 0; x < w; ++x) add(&sums[static_cast<std::size_t>(4 * x)], source(y)[x]);
+    for (int y = 0; y < h; ++y) {
+        if (y + radius < h)
+            for (int x = 0; x < w; ++x) add(&sums[static_cast<std::size_t>(4 * x)], source(y + radius)[x]);
+        quint32* row = px + static_cast<std::ptrdiff_t>(y) * stride;
+        for (int x = 0; x < w; ++x) row[x] = pack(means, &sums[static_cast<std::size_t>(4 * x)]);
+        if (y - radius >= 0)
+            for (int x = 0; x < w; ++x) subtract(&sums[static_cast<std::size_t>(4 * x)], source(y - radius)[x]);
     }
 }
 }  // namespace
@@ -66,21 +109,16 @@ QImage gaussianBlur(const QImage& source, double sigma) {
         return img;
     }
     const int w = img.width(), h = img.height();
-    std::vector<quint32> tmp(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     auto* px = reinterpret_cast<quint32*>(img.bits());
     const int stride = static_cast<int>(img.bytesPerLine() / 4);
+    std::vector<quint32> line, copy;
+    std::vector<int> sums;
     for (int box : boxesFor(sigma)) {
         const int r = (box - 1) / 2;
         if (r <= 0) continue;
-        // rows into tmp (packed), then columns back into the image
-        for (int y = 0; y < h; ++y) std::copy(px + y * stride, px + y * stride + w, tmp.data() + y * w);
-        boxPass(tmp.data(), px, w, h, w, 1, r);
-        for (int y = 0; y < h; ++y) {
-            std::copy(px + y * stride, px + y * stride + w, tmp.data() + y * w);
-        }
-        std::vector<quint32> col(tmp.size());
-        boxPass(tmp.data(), col.data(), h, w, 1, w, r);
-        for (int y = 0; y < h; ++y) std::copy(col.data() + y * w, col.data() + y * w + w, px + y * stride);
+        const std::vector<quint8> means = meansFor(2 * r + 1);
+        rowPass(px, w, h, stride, r, means.data(), line);
+        columnPass(px, w, h, stride, r, means.data(), copy, sums);
     }
     img.setDevicePixelRatio(source.devicePixelRatio());
     return img;

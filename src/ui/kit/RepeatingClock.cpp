@@ -10,8 +10,9 @@
 
 namespace velto::kit {
 
-RepeatingClock::RepeatingClock(QWidget* owner, double period)
-    : m_owner(owner), m_period(std::max(period, 1e-3)) {
+RepeatingClock::RepeatingClock(QWidget* owner, double period, std::function<void()> onFrame)
+    : m_owner(owner), m_period(std::max(period, 1e-3)), m_onFrame(std::move(onFrame)) {
+    if (!m_onFrame) m_onFrame = [owner] { owner->update(); };
     owner->installEventFilter(this);
 }
 
@@ -43,7 +44,7 @@ void RepeatingClock::sync() {
         m_driver = &AnimationDriver::shared();
         m_id = m_driver->add(
             [this](double) {
-                m_owner->update();
+                m_onFrame();
                 return true;
             },
             true);

@@ -6,8 +6,11 @@
 //
 //   kit::RepeatingClock spin{this, 0.9};          // member; spin.start() once
 //   painter.rotate(360 * spin.phase());           // 0...1, advancing evenly, one turn per 0.9 s
+//   kit::RepeatingClock glide{this, 16, [this] { update(litRegion()); }};   // repaints a part
 
 #include <QObject>
+
+#include <functional>
 
 class QWidget;
 
@@ -22,7 +25,8 @@ class AnimationDriver;
 class RepeatingClock : public QObject {
     Q_OBJECT
 public:
-    RepeatingClock(QWidget* owner, double period);
+    // Calls `onFrame` on every frame while it runs (default: repaint the whole owner).
+    RepeatingClock(QWidget* owner, double period, std::function<void()> onFrame = {});
     ~RepeatingClock() override;
 
     // Starts the phase at 0 now; it then runs whenever the owner is visible.
@@ -42,6 +46,7 @@ private:
 
     QWidget* m_owner;
     double m_period;
+    std::function<void()> m_onFrame;
     double m_origin = 0;
     bool m_started = false;
     quint64 m_id = 0;

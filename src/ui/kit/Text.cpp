@@ -4,7 +4,9 @@
 #include "ui/kit/SymbolView.h"
 
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QStyle>
 
 #include <cmath>
 
@@ -25,6 +27,23 @@ void Text::setText(const QString& text) {
 void Text::setFont(const QFont& font) {
     m_font = font;
     refresh();
+}
+
+// Where the text's glyphs can fall in the widget, kept until the text, its font or the width it
+// wraps at changes, so that a repaint beside the text costs this test and no layout of the text.
+QRect Text::inkRect() const {
+    const bool wraps = m_wrapWidth > 0 && m_lineLimit != 1;
+    const int wrapAt = wraps ? std::max(1, width()) : 0;  // the painting wraps at the widget's width
+    if (!m_inkSize || m_inkWrapAt != wrapAt) {
+        const QFontMetricsF fm(m_font);
+        const QRectF bounds = fm.boundingRect(QRectF(0, 0, wraps ? wrapAt : 1e6, 1e6),
+                                              wraps ? Qt::TextWordWrap : Qt::TextSingleLine, m_text);
+        m_inkSize = QSizeF(bounds.width(), std::max(bounds.height(), fm.height()));
+        m_inkWrapAt = wrapAt;
+    }
+    const QSize size = m_inkSize->toSize().boundedTo(this->size()) + QSize(1, 1);
+    const QRect at = QStyle::alignedRect(layoutDirection(), m_alignment | Qt::AlignVCenter, size, rect());
+    return at.adjusted(-2, -2, 2, 2);  // antialiasing and overhanging glyphs
 }
 
 void Text::setInk(const Ink& ink) {
@@ -48,6 +67,7 @@ void Text::setAlignment(Qt::Alignment alignment) {
 }
 
 void Text::refresh() {
+    m_inkSize.reset();
     const bool wraps = m_wrapWidth > 0 && m_lineLimit != 1;
     QSizePolicy policy(m_lineLimit == 1 ? QSizePolicy::Preferred : QSizePolicy::Fixed, QSizePolicy::Fixed);
     if (wraps) policy.setHorizontalPolicy(QSizePolicy::Preferred);
@@ -86,7 +106,8 @@ int Text::heightForWidth(int width) const {
     return static_cast<int>(std::ceil(std::max(h, fm.height())));
 }
 
-void Text::paintEvent(QPaintEvent*) {
+void Text::paintEvent(QPaintEvent* event) {
+    if (!event->region().intersects(inkRect())) return;
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setFont(m_font);

@@ -44,9 +44,12 @@ protected:
 
 private:
     void refresh();
+    QRect inkRect() const;
 
     QString m_text;
     QFont m_font;
+    mutable std::optional<QSizeF> m_inkSize;
+    mutable int m_inkWrapAt = 0;
     Ink m_ink;
     int m_lineLimit = 0;
     int m_wrapWidth = 0;

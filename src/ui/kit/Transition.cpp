@@ -166,6 +166,11 @@ void TransitionEffect::drawLive(QPainter* painter) {
     if (!now.isNull()) painter->drawPixmap(offset, now);
 }
 
+namespace {
+// The blur, in device pixels, from which it is worked out at half size.
+constexpr double kHalfSizeBlur = 4;
+}  // namespace
+
 void TransitionEffect::draw(QPainter* painter) {
     if (m_snapshot.isNull()) {
         if (m_amount == 0) {  // nothing to change yet: draw live until the first real frame
@@ -198,11 +203,23 @@ void TransitionEffect::draw(QPainter* painter) {
         // Blurring is the costly part: reuse the last result while the radius barely moves.
         if (m_blurred.isNull() || std::abs(sigma - m_blurredSigma) > 0.2) {
             QImage src = m_snapshot.toImage();
-            m_blurred = gaussianBlur(src, sigma);
+            // A wide blur leaves no detail of two pixels: it is worked out at half size, a quarter
+            // of the pixels, and drawn back at full size.
+            m_blurredScale = sigma >= kHalfSizeBlur ? 0.5 : 1;
+            if (m_blurredScale < 1)
+                src = src.scaled((QSizeF(src.size()) * m_blurredScale).toSize().expandedTo(QSize(1, 1)),
+                                 Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            m_blurred = gaussianBlur(src, sigma * m_blurredScale);
             m_blurredSigma = sigma;
         }
-        const double pad = blurPadding(m_blurredSigma) / dpr;
-        painter->drawImage(origin - QPointF(pad, pad), m_blurred);
+        if (m_blurredScale < 1) {
+            const double pad = blurPadding(m_blurredSigma * m_blurredScale) / m_blurredScale / dpr;
+            painter->drawImage(QRectF(origin - QPointF(pad, pad), size + QSizeF(2 * pad, 2 * pad)), m_blurred,
+                               QRectF(m_blurred.rect()));
+        } else {
+            const double pad = blurPadding(m_blurredSigma) / dpr;
+            painter->drawImage(origin - QPointF(pad, pad), m_blurred);
+        }
     } else {
         painter->drawPixmap(origin, m_snapshot);
     }

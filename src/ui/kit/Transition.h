@@ -107,6 +107,7 @@ private:
     QPoint m_snapshotOffset;
     QImage m_blurred;
     double m_blurredSigma = -1;
+    double m_blurredScale = 1;  // the blur's size against the snapshot's
 };
 
 // The transition of every content of the notch panel: enters with the blur-fade from 1 to 0 on

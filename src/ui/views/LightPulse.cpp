@@ -25,23 +25,43 @@ double LightPulse::valueAt(double s) {
 }
 
 LightPulse::LightPulse(const kit::NotchShape& shape, QWidget* parent)
-    : QWidget(parent), m_shape(shape), m_time(this, kDuration) {
+    : QWidget(parent), m_shape(shape), m_time(kDuration, [this] { update(litRegion()); }) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
+    // Hidden between pulses: the outline moves and resizes it on every frame of a transition, and
+    // a shown widget there, clear as it is, repaints everything under it.
+    hide();
 }
 
 void LightPulse::setShape(const kit::NotchShape& shape) {
     if (shape == m_shape) return;
+    const QRegion before = litRegion();
     m_shape = shape;
-    update();
+    if (isRunning()) update(before + litRegion());
 }
 
 void LightPulse::setTrigger(int trigger) {
     if (trigger == m_trigger) return;
     m_trigger = trigger;
     // Replayed at once, also while the last one is still fading.
+    m_time.onFinished([this] { hide(); });
     m_time.setImmediately(0);
     m_time.animateTo(kDuration, kit::Animation::linear(kDuration));
+    setVisible(m_time.isRunning());  // with animations off it is over at once
+}
+
+QRegion LightPulse::litRegion() const {
+    const QRectF r = QRectF(QPointF(), QSizeF(size())).adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    if (r.isEmpty()) return {};
+    // The line's glow reaches kMargin from the line, which lies within the two radii of the
+    // outline's frame: deeper inside, only the glow under the bottom edge's centre draws.
+    const auto radii = m_shape.effectiveRadii(r);
+    const double inset = kMargin + radii.top + radii.bottom + 2;
+    QRegion region(rect());
+    const QRect inner = r.adjusted(inset, inset, -inset, -inset).toRect().adjusted(1, 1, -1, -1);
+    if (inner.isValid()) region -= inner;
+    const QRectF under(r.center().x() - kGlowRadius, r.bottom() - kGlowRadius, 2 * kGlowRadius, kGlowRadius);
+    return region + (under & r).toAlignedRect().adjusted(-1, -1, 1, 1);
 }
 
 void LightPulse::paintEvent(QPaintEvent*) {
@@ -62,7 +82,7 @@ void LightPulse::paintEvent(QPaintEvent*) {
     views::paintGlowing(p, QRectF(QPointF(), QSizeF(size())), {{kit::white(0.9), 4 + 10 * v}, {kit::white(0.5), 24 * v}},
                         [&](QPainter& g) { g.strokePath(outline, pen); });
 
-    QRadialGradient glow(QPointF(r.center().x(), r.bottom()), 220);
+    QRadialGradient glow(QPointF(r.center().x(), r.bottom()), kGlowRadius);
     glow.setColorAt(0, kit::white(0.28));
     glow.setColorAt(1, kit::white(0));
     p.fillPath(outline, glow);

@@ -9,6 +9,7 @@
 #include "ui/kit/Animation.h"
 #include "ui/kit/NotchShape.h"
 
+#include <QRegion>
 #include <QWidget>
 
 namespace velto {
@@ -30,11 +31,16 @@ public:
     static constexpr double kDuration = 0.87;
     // The pulse widget is larger than the outline by this much on every side, for its glow.
     static constexpr int kMargin = 40;
+    // Where a frame can draw (what each frame repaints): the outline's line with its glow, and
+    // the glow under the bottom edge's centre.
+    QRegion litRegion() const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    static constexpr double kGlowRadius = 220;  // of the light under the bottom edge
+
     kit::NotchShape m_shape;
     int m_trigger = 0;
     kit::Animated<double> m_time;

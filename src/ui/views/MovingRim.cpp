@@ -6,6 +6,7 @@
 #include "ui/views/LightPulse.h"
 
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRadialGradient>
 
@@ -36,9 +37,30 @@ QPointF position(double phase, QSizeF size, double topInset) {
 
 // --- MovingRim ---
 
+namespace {
+// Side of the squares the outline's line is cut into: small enough that a frame repaints little
+// more than the line, large enough that a frame handles few pieces.
+constexpr int kPieceSize = 32;
+
+// The light's opacity at a fraction of its radius: white at the centre, 0.55 halfway, clear at
+// the rim (three evenly spaced stops).
+double lightAt(double t) {
+    if (t < 0.5) return 1 - 0.9 * t;
+    if (t < 1) return 1.1 * (1 - t);
+    return 0;
+}
+
+double distanceTo(QPointF p, const QRect& rect) {
+    const QRectF r(rect);
+    const double dx = std::max({r.left() - p.x(), 0.0, p.x() - r.right()});
+    const double dy = std::max({r.top() - p.y(), 0.0, p.y() - r.bottom()});
+    return std::hypot(dx, dy);
+}
+}  // namespace
+
 MovingRim::MovingRim(const kit::NotchShape& shape, double topInset, double period, bool reduceMotion, QWidget* parent)
     : QWidget(parent), m_shape(shape), m_topInset(topInset), m_reduceMotion(reduceMotion),
-      m_travel(new kit::RepeatingClock(this, period)) {
+      m_travel(new kit::RepeatingClock(this, period, [this] { advance(); })) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
     // With reduced motion the light rests at the bottom centre.
@@ -50,42 +72,63 @@ MovingRim::~MovingRim() { delete m_travel; }
 void MovingRim::setShape(const kit::NotchShape& shape) {
     if (shape == m_shape) return;
     m_shape = shape;
-    update();
+    invalidatePieces();
 }
 
 void MovingRim::setTopInset(double inset) {
     if (inset == m_topInset) return;
     m_topInset = inset;
+    invalidatePieces();
+}
+
+void MovingRim::resizeEvent(QResizeEvent*) { invalidatePieces(); }
+
+void MovingRim::invalidatePieces() {
+    m_piecesValid = false;
     update();
 }
 
 double MovingRim::phase() const { return m_reduceMotion ? 0.25 : m_travel->phase(); }
 bool MovingRim::isMoving() const { return m_travel->isRunning(); }
 
+QPointF MovingRim::lightCentre() const { return RimTravel::position(phase(), QSizeF(size()), m_topInset); }
+
 double MovingRim::fadeStart(double topInset, double height) {
     const double f = height >= 1 ? (topInset + 8) / height : topInset + 8;
     return std::min(f, 0.9);
 }
 
-void MovingRim::paintEvent(QPaintEvent*) {
+QRegion MovingRim::band() const {
+    ensurePieces();
+    return m_band;
+}
+
+QRegion MovingRim::reach(QPointF centre) const {
+    ensurePieces();
+    const double r = lightRadius(QSizeF(size()));
+    QRegion region;
+    for (const Piece& piece : m_pieces)
+        if (distanceTo(centre, piece.rect) < r) region += piece.rect;
+    return region;
+}
+
+// The outline's line stroked once (1.5 points, butt caps, miter joins), faded out in the band
+// of the camera housing, and cut into the pieces that hold any of it.
+void MovingRim::ensurePieces() const {
+    if (m_piecesValid) return;
+    m_piecesValid = true;
+    m_pieces.clear();
+    m_band = QRegion();
     const QSizeF size = QSizeF(this->size());
     if (size.isEmpty()) return;
     const double dpr = std::max(1.0, devicePixelRatioF());
-    const QSize pixels = (size * dpr).toSize();
-    if (m_buffer.size() != pixels) m_buffer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    m_buffer.setDevicePixelRatio(dpr);
-    m_buffer.fill(Qt::transparent);
+    QImage line((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    line.setDevicePixelRatio(dpr);
+    line.fill(Qt::transparent);
     {
-        QPainter b(&m_buffer);
+        QPainter b(&line);
         b.setRenderHint(QPainter::Antialiasing);
-        const double r = lightRadius(size);
-        const QPointF centre = RimTravel::position(phase(), size, m_topInset);
-        QRadialGradient light(centre, r);
-        light.setColorAt(0, kit::white(1));
-        light.setColorAt(0.5, kit::white(0.55));
-        light.setColorAt(1, kit::white(0));
-        // Only the outline's line shows the light.
-        QPen pen(QBrush(light), 1.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        QPen pen(Qt::white, 1.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
         pen.setMiterLimit(10);
         b.strokePath(m_shape.path(QRectF(QPointF(), size)), pen);
         // Never in the band of the camera housing: clear to the fade start, then fading in.
@@ -98,8 +141,92 @@ void MovingRim::paintEvent(QPaintEvent*) {
         b.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         b.fillRect(QRectF(QPointF(), size), fade);
     }
+    const QRect whole(QPoint(), this->size());
+    for (int top = 0; top < line.height(); top += kPieceSize) {
+        for (int left = 0; left < line.width(); left += kPieceSize) {
+            // The tight bounds of the line within this square.
+            const int right = std::min(left + kPieceSize, line.width());
+            const int bottom = std::min(top + kPieceSize, line.height());
+            int x0 = right, x1 = -1, y0 = bottom, y1 = -1;
+            for (int y = top; y < bottom; ++y) {
+                const auto* row = reinterpret_cast<const QRgb*>(line.constScanLine(y));
+                for (int x = left; x < right; ++x) {
+                    if (!qAlpha(row[x])) continue;
+                    x0 = std::min(x0, x);
+                    x1 = std::max(x1, x);
+                    y0 = std::min(y0, y);
+                    y1 = std::max(y1, y);
+                }
+            }
+            if (x1 < 0) continue;
+            Piece piece;
+            piece.rect = QRectF(x0 / dpr, y0 / dpr, (x1 + 1 - x0) / dpr, (y1 + 1 - y0) / dpr).toAlignedRect() & whole;
+            const QRect pixels(QPoint(qRound(piece.rect.left() * dpr), qRound(piece.rect.top() * dpr)),
+                               QSize(qRound(piece.rect.width() * dpr), qRound(piece.rect.height() * dpr)));
+            piece.coverage = QImage(pixels.size(), QImage::Format_Alpha8);
+            piece.coverage.setDevicePixelRatio(dpr);
+            for (int y = 0; y < pixels.height(); ++y) {
+                uchar* out = piece.coverage.scanLine(y);
+                const int sy = pixels.top() + y;
+                const auto* row = sy < line.height() ? reinterpret_cast<const QRgb*>(line.constScanLine(sy)) : nullptr;
+                for (int x = 0; x < pixels.width(); ++x) {
+                    const int sx = pixels.left() + x;
+                    out[x] = row && sx < line.width() ? static_cast<uchar>(qAlpha(row[sx])) : 0;
+                }
+            }
+            piece.lit = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+            piece.lit.setDevicePixelRatio(dpr);
+            m_band += piece.rect;
+            m_pieces.push_back(std::move(piece));
+        }
+    }
+}
+
+// A frame repaints the pieces the light reaches now, and those it lit in the last frame drawn.
+void MovingRim::advance() {
+    const QPointF centre = lightCentre();
+    const double r = lightRadius(QSizeF(size()));
+    ensurePieces();
+    QRegion dirty;
+    for (const Piece& piece : m_pieces)
+        if (piece.shown || distanceTo(centre, piece.rect) < r) dirty += piece.rect;
+    if (!dirty.isEmpty()) update(dirty);
+}
+
+void MovingRim::paintEvent(QPaintEvent* event) {
+    ensurePieces();
+    const QSizeF size = QSizeF(this->size());
+    const double r = lightRadius(size);
+    if (m_pieces.empty() || r <= 0) return;
+    const QPointF centre = lightCentre();
+    const QRegion& region = event->region();
     QPainter p(this);
-    p.drawImage(QPointF(), m_buffer);
+    for (Piece& piece : m_pieces) {
+        if (!region.intersects(piece.rect)) continue;
+        const bool reached = distanceTo(centre, piece.rect) < r;
+        // A piece repainted only in part may still show some of the last frame.
+        const bool whole = (QRegion(piece.rect) - region).isEmpty();
+        piece.shown = reached || (piece.shown && !whole);
+        if (!reached) continue;
+        // The light's opacity at each pixel, times the line's coverage there.
+        const double dpr = piece.coverage.devicePixelRatio();
+        const QPointF origin = QPointF(piece.rect.topLeft()) - centre;
+        for (int y = 0; y < piece.coverage.height(); ++y) {
+            const uchar* coverage = piece.coverage.constScanLine(y);
+            auto* out = reinterpret_cast<QRgb*>(piece.lit.scanLine(y));
+            const double dy = origin.y() + (y + 0.5) / dpr;
+            for (int x = 0; x < piece.coverage.width(); ++x) {
+                if (!coverage[x]) {
+                    out[x] = 0;
+                    continue;
+                }
+                const double dx = origin.x() + (x + 0.5) / dpr;
+                const int a = static_cast<int>(lightAt(std::sqrt(dx * dx + dy * dy) / r) * coverage[x] + 0.5);
+                out[x] = qRgba(a, a, a, a);  // white, premultiplied
+            }
+        }
+        p.drawImage(piece.rect.topLeft(), piece.lit);
+    }
 }
 
 // --- LightPulse ---

@@ -9,8 +9,11 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QRegion>
 #include <QSizeF>
 #include <QWidget>
+
+#include <vector>
 
 namespace velto {
 
@@ -36,19 +39,43 @@ public:
     double phase() const;
     bool isMoving() const;
 
+    // Where the light can ever show: the outline's line below the fade start, as small
+    // rectangles. A frame repaints only the part of it within the light's reach.
+    QRegion band() const;
+    // The part of the band the light covers with its centre at `centre`.
+    QRegion reach(QPointF centre) const;
+    // The light's centre now.
+    QPointF lightCentre() const;
+
     // Where the light starts to show, as a fraction of the height (capped at 0.9).
     static double fadeStart(double topInset, double height);
     static double lightRadius(QSizeF size) { return 0.42 * std::max(size.width(), size.height()); }
 
 protected:
-    void paintEvent(QPaintEvent*) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent*) override;
 
 private:
+    // A piece of the outline's line: where it lies and how much of each pixel it covers (the
+    // line's coverage times the fade, in device pixels), and the frame drawn from it.
+    struct Piece {
+        QRect rect;
+        QImage coverage;
+        QImage lit;
+        bool shown = false;  // whether some of the light may show on it now
+    };
+    void advance();
+    void ensurePieces() const;
+    void invalidatePieces();
+
     kit::NotchShape m_shape;
     double m_topInset;
     bool m_reduceMotion;
     kit::RepeatingClock* m_travel;
-    QImage m_buffer;
+    // Built once per size, shape and inset; the light only masks them.
+    mutable std::vector<Piece> m_pieces;
+    mutable QRegion m_band;
+    mutable bool m_piecesValid = false;
 };
 
 }  // namespace velto

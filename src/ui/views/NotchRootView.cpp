@@ -18,6 +18,7 @@
 #include "ui/views/FeedbackLine.h"
 #include "ui/views/LightPulse.h"
 #include "ui/views/MovingRim.h"
+#include "ui/views/OutlineClip.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -34,42 +35,17 @@ namespace velto {
 
 using kit::Animation;
 
+namespace {
+// Copies the parts of an image that lie in a region.
+void copyParts(QPainter& p, const QRegion& region, QPoint at, const QImage& image) {
+    const double dpr = image.devicePixelRatio();
+    views::forEachStrip(region & QRect(at, (QSizeF(image.size()) / dpr).toSize()), [&](const QRect& part) {
+        p.drawImage(QRectF(part), image, QRectF(QPointF(part.topLeft() - at) * dpr, QSizeF(part.size()) * dpr));
+    });
+}
+}  // namespace
+
 namespace views {
-
-// Draws its widget only inside the notch outline (antialiased).
-class ShapeClip : public QGraphicsEffect {
-public:
-    explicit ShapeClip(std::function<QPainterPath()> path) : m_path(std::move(path)) {}
-
-protected:
-    void draw(QPainter* painter) override {
-        QPoint offset;
-        const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
-        if (source.isNull()) return;
-        const QPainterPath device = painter->worldTransform().map(m_path());
-        if (source.cacheKey() != m_sourceKey || device != m_devicePath) {
-            m_clipped = source.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            m_clipped.setDevicePixelRatio(1);
-            QPainter cp(&m_clipped);
-            cp.setRenderHint(QPainter::Antialiasing);
-            cp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            cp.translate(-offset);
-            cp.fillPath(device, Qt::black);
-            m_sourceKey = source.cacheKey();
-            m_devicePath = device;
-        }
-        const QTransform restore = painter->worldTransform();
-        painter->setWorldTransform(QTransform());
-        painter->drawImage(offset, m_clipped);
-        painter->setWorldTransform(restore);
-    }
-
-private:
-    std::function<QPainterPath()> m_path;
-    QImage m_clipped;
-    qint64 m_sourceKey = 0;
-    QPainterPath m_devicePath;
-};
 
 // Stretches its widget about a point: the gulp of a swallowed item.
 class Stretch : public QGraphicsEffect {
@@ -113,15 +89,22 @@ public:
         setAttribute(Qt::WA_TranslucentBackground);
         setAccessibleName(QStringLiteral("Velto Deck"));
         setFocusPolicy(Qt::NoFocus);
-        setGraphicsEffect(new ShapeClip([this] { return outline(); }));
+        // The content is clipped to the outline; only the outline's edge pays for it.
+        m_clip = new OutlineClip(this);
     }
     QPainterPath outline() const { return kit::NotchShape{m_top, m_bottom}.path(QRectF(rect())); }
-    void setRadii(double top, double bottom) {
-        if (top == m_top && bottom == m_bottom) return;
+    // Size and radii together, so that a frame that changes both measures the outline's edge once
+    // (in the resize event, with the new radii already in place).
+    void setShape(const QRect& geometry, double top, double bottom) {
+        const bool radii = top != m_top || bottom != m_bottom;
         m_top = top;
         m_bottom = bottom;
+        setGeometry(geometry);
+        if (!radii) return;
+        m_clip->setOutline(outline());  // nothing to do when the resize already measured it
         update();
     }
+    const OutlineClip* clip() const { return m_clip; }
     void setFill(const QColor& fill) {
         if (fill == m_fill) return;
         m_fill = fill;
@@ -129,11 +112,25 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* event) override {
+        if (OutlineClip::drawingChildrenOf(this)) return;
+        // The fill is drawn once per outline and colour; a repaint of a part copies that part.
+        const double dpr = std::max(1.0, devicePixelRatioF());
+        if (m_filled.size() != size() * dpr || m_filledTop != m_top || m_filledBottom != m_bottom || m_filledWith != m_fill) {
+            m_filled = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+            m_filled.setDevicePixelRatio(dpr);
+            m_filled.fill(Qt::transparent);
+            QPainter f(&m_filled);
+            f.setRenderHint(QPainter::Antialiasing);
+            f.fillPath(outline(), m_fill);
+            m_filledTop = m_top;
+            m_filledBottom = m_bottom;
+            m_filledWith = m_fill;
+        }
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.fillPath(outline(), m_fill);
+        copyParts(p, event->region(), QPoint(), m_filled);
     }
+    void resizeEvent(QResizeEvent*) override { m_clip->setOutline(outline()); }
     void mousePressEvent(QMouseEvent* e) override {
         // Only the outline reacts, not the clear room beside its curved corners.
         m_pressed = e->button() == Qt::LeftButton && outline().contains(e->position());
@@ -157,6 +154,10 @@ private:
     double m_bottom = 12;
     QColor m_fill = Qt::black;
     bool m_pressed = false;
+    OutlineClip* m_clip;
+    QImage m_filled;
+    double m_filledTop = -1, m_filledBottom = -1;
+    QColor m_filledWith;
 };
 
 }  // namespace views
@@ -183,8 +184,8 @@ std::function<QWidget*(NotchViewModel&)> NotchRootView::factory(Hooks hooks) {
 
 NotchRootView::NotchRootView(NotchViewModel& model, Hooks hooks, QWidget* parent)
     : QWidget(parent), m_model(&model), m_hooks(std::move(hooks)),
-      m_core(QSizeF(), [this] { place(); }), m_radii(QSizeF(), [this] { place(); }),
-      m_offset(0.0, [this] { place(); }), m_visibility(1.0, [this] { place(); }),
+      m_core(QSizeF(), [this] { placeAtFrameEnd(); }), m_radii(QSizeF(), [this] { placeAtFrameEnd(); }),
+      m_offset(0.0, [this] { placeAtFrameEnd(); }), m_visibility(1.0, [this] { placeAtFrameEnd(); }),
       m_bounce(GulpBounce::kDuration, [this] {
           if (m_notch->graphicsEffect()) m_notch->graphicsEffect()->update();
       }) {
@@ -336,12 +337,35 @@ bool NotchRootView::event(QEvent* e) {
     return QWidget::event(e);
 }
 
+// The outline's four values move on one frame: they are applied together once all have moved.
+void NotchRootView::placeAtFrameEnd() {
+    if (m_placeQueued) return;
+    m_placeQueued = true;
+    QPointer<NotchRootView> self(this);
+    kit::AnimationDriver::shared().atFrameEnd([self] {
+        if (!self) return;
+        self->m_placeQueued = false;
+        self->place();
+    });
+}
+
+QRect NotchRootView::drawnRect(const Drawn& drawn) const {
+    if (drawn.visibility <= 0.001 || drawn.outline.isEmpty()) return {};
+    // The cut window's solid fill reaches a pixel past the outline; the shadow much further.
+    QRectF r = drawn.outline.adjusted(-2, -2, 2, 2);
+    if (m_composited && drawn.open) {
+        const double scale = 0.5;
+        const double lead = 2 * kit::blurPadding(kShadowRadius / 2 * scale) / scale + 2;
+        r |= drawn.outline.adjusted(-lead, kShadowOffset - lead, lead, kShadowOffset + lead);
+    }
+    return r.toAlignedRect();
+}
+
 void NotchRootView::place() {
     const QRectF outline = outlineRect();
     const QRect frame = outline.toAlignedRect();
     m_notch->setGeometry(frame.adjusted(-kMargin, -kMargin, kMargin, kMargin));
-    m_body->setGeometry(QRect(QPoint(kMargin, kMargin), frame.size()));
-    m_body->setRadii(m_radii.value().width(), m_radii.value().height());
+    m_body->setShape(QRect(QPoint(kMargin, kMargin), frame.size()), m_radii.value().width(), m_radii.value().height());
     QColor fill = palette().background;
     fill.setAlphaF(static_cast<float>(fill.alphaF() * std::clamp(m_visibility.value(), 0.0, 1.0)));
     m_body->setFill(fill);
@@ -365,8 +389,18 @@ void NotchRootView::place() {
     // A hidden virtual notch keeps its place but shows nothing.
     m_notch->setVisible(m_visibility.value() > 0.001 || m_visibility.target() > 0);
     if (m_droplet) m_droplet->setGeometry(rect());
-    update();
-    if (onOutlineChanged) onOutlineChanged(currentOutline());
+    // What this view draws itself under the notch: repainted where it was and where it is now.
+    const Drawn drawn{outline, m_radii.value(), palette().background, m_visibility.value(), m_open};
+    if (drawn == m_drawn) return;
+    const bool outlineMoved = drawn.outline != m_drawn.outline || drawn.radii != m_drawn.radii ||
+                              (drawn.visibility <= 0.001) != (m_drawn.visibility <= 0.001) || !m_outlineReported;
+    update(drawnRect(m_drawn) | drawnRect(drawn));
+    m_drawn = drawn;
+    // The window's shape follows the outline, and nothing else.
+    if (outlineMoved && onOutlineChanged) {
+        m_outlineReported = true;
+        onOutlineChanged(currentOutline());
+    }
 }
 
 void NotchRootView::refreshPalette() {
@@ -502,8 +536,7 @@ void NotchRootView::onGulp() {
     if (serial < 1) return;
     if (!m_pulse) {
         m_pulse = new LightPulse(kit::NotchShape{m_radii.value().width(), m_radii.value().height()}, m_notch);
-        m_pulse->raise();
-        m_pulse->show();
+        m_pulse->raise();  // shown while it pulses
         place();
     }
     m_pulse->setTrigger(serial);
@@ -567,22 +600,41 @@ void NotchRootView::populateContextMenu(QMenu* menu) {
     });
 }
 
-void NotchRootView::paintEvent(QPaintEvent*) {
+void NotchRootView::paintEvent(QPaintEvent* event) {
     if (m_visibility.value() <= 0.001) return;
+    if (m_composited && !m_open) return;
+    // Drawn once per outline into an image; a repaint of a part copies that part.
+    const Drawn now{outlineRect(), m_radii.value(), palette().background, 1.0, m_open};
+    const double dpr = std::max(1.0, devicePixelRatioF());
+    if (m_under.isNull() || !(now == m_underFor) || m_under.devicePixelRatio() != dpr) {
+        m_underFor = now;
+        drawUnder(dpr);
+    }
+    QPainter p(this);
+    if (m_composited) p.setOpacity(std::clamp(m_visibility.value(), 0.0, 1.0));
+    copyParts(p, event->region(), m_underAt, m_under);
+}
+
+// What lies under the notch: without a compositor the window is cut to the outline without
+// blending, so the outline is filled solid, its soft edge never showing the window's own
+// background; with one, the open notch's soft shadow below and around it.
+void NotchRootView::drawUnder(double dpr) {
+    const QRectF outline = m_underFor.outline;
+    const QSizeF radii = m_underFor.radii;
+    const QRect area = drawnRect(m_underFor).adjusted(-1, -1, 1, 1);
+    m_underAt = area.topLeft();
+    m_under = QImage(area.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    m_under.setDevicePixelRatio(dpr);
+    m_under.fill(Qt::transparent);
+    QPainter p(&m_under);
+    p.translate(-m_underAt);  // whole pixels: the same pixels as drawn in place
     if (!m_composited) {
-        // The window is cut to the outline without blending: fill it solid underneath, so the
-        // outline's soft edge never shows the window's own background.
-        QPainter p(this);
-        const QPainterPath outline = currentOutline();
-        const QColor fill = palette().background;
-        p.fillPath(outline, fill);
-        p.strokePath(outline, QPen(fill, 2));  // the cut's staircase edge lies within a pixel
+        const QPainterPath path = kit::NotchShape{radii.width(), radii.height()}.path(outline);
+        const QColor fill = m_underFor.fill;
+        p.fillPath(path, fill);
+        p.strokePath(path, QPen(fill, 2));  // the cut's staircase edge lies within a pixel
         return;
     }
-    if (!m_open) return;
-    // The open notch's soft shadow, below and around the outline.
-    const QRectF outline = outlineRect();
-    const QSizeF radii = m_radii.value();
     const double scale = 0.5;  // blurred at half size: nobody sees the difference in a shadow
     if (m_shadow.isNull() || m_shadowFor != outline.size() || m_shadowRadii != radii) {
         const double sigma = kShadowRadius / 2 * scale;
@@ -600,9 +652,7 @@ void NotchRootView::paintEvent(QPaintEvent*) {
         m_shadowFor = outline.size();
         m_shadowRadii = radii;
     }
-    QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.setOpacity(std::clamp(m_visibility.value(), 0.0, 1.0));
     // The image has the blur's margin twice: room for the shape's spread and the blur's own.
     const double lead = 2 * kit::blurPadding(kShadowRadius / 2 * scale) / scale;
     const QRectF target(outline.left() - lead, outline.top() + kShadowOffset - lead, m_shadow.width() / scale,

@@ -103,6 +103,7 @@ private:
     void onDroplet();
     void applyShape(bool animated);
     void place();
+    void placeAtFrameEnd();
     void refreshPalette();
     void refreshRim();
     // Hands the banner state's message to the collapsed content (none: it draws none).
@@ -137,6 +138,24 @@ private:
     QImage m_shadow;
     QSizeF m_shadowFor;
     QSizeF m_shadowRadii;
+    bool m_placeQueued = false;
+    // What this view last drew itself (the outline's fill or shadow), to repaint only that.
+    struct Drawn {
+        QRectF outline;
+        QSizeF radii;
+        QColor fill;
+        double visibility = 0;
+        bool open = false;
+        bool operator==(const Drawn&) const = default;
+    };
+    QRect drawnRect(const Drawn& drawn) const;
+    void drawUnder(double dpr);
+    Drawn m_drawn;
+    // What this view draws, drawn once per outline.
+    QImage m_under;
+    QPoint m_underAt;
+    Drawn m_underFor;
+    bool m_outlineReported = false;
 };
 
 }  // namespace velto

@@ -2,6 +2,7 @@
 #include "support/Pixels.h"
 #include "platform/memory/MemoryWorkspace.h"
 
+#include "support/PartialPaint.h"
 #include "support/TestEnvironment.h"
 #include "ui/kit/Brand.h"
 #include "ui/kit/BrandLogo.h"
@@ -455,4 +456,33 @@ TEST(MessagePanels, ButtonsAndTexts) {
     kit::ModuleFailureView failure(QStringLiteral("Agenda"), longText, [] {});
     test::render(&failure, QSize(800, 300));
     EXPECT_GT(failure.messageText()->width(), 600);
+}
+
+// A repaint of part of a text (a line passing over it, a neighbour's edge) draws in that part
+// exactly what a whole repaint draws there, however the text is set.
+TEST(Text, APartialRepaintDrawsWhatAWholeOneDoes) {
+    const QString words = QString(QStringLiteral("palavra longa ")).repeated(12);
+    struct Case {
+        const char* name;
+        QString text;
+        Qt::Alignment alignment;
+        int lineLimit, wrapWidth;
+        QSize size;
+    } cases[] = {
+        {"one line, left", QStringLiteral("Início"), Qt::AlignLeft, 0, 0, {200, 40}},
+        {"one line, centred", QStringLiteral("Início"), Qt::AlignHCenter, 0, 0, {200, 40}},
+        {"cut at the end", words, Qt::AlignLeft, 1, 0, {150, 30}},
+        {"wrapped narrower than its wrap width", words, Qt::AlignHCenter, 0, 400, {120, 300}},
+        {"wrapped at its wrap width", words, Qt::AlignLeft, 0, 200, {200, 220}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kit::Text text(c.text, 13);
+        text.setAlignment(c.alignment);
+        if (c.lineLimit) text.setLineLimit(c.lineLimit);
+        if (c.wrapWidth) text.setWrapWidth(c.wrapWidth);
+        const QImage whole = test::render(&text, c.size);
+        ASSERT_NE(whole, QImage(whole.size(), whole.format()));  // something is drawn
+        EXPECT_EQ(test::partialPaintMismatch(&text), std::nullopt);
+    }
 }

@@ -1,9 +1,11 @@
 #include "support/ManualMotion.h"
 #include "support/Pixels.h"
 
+#include "ui/kit/Blur.h"
 #include "ui/kit/Transition.h"
 
 #include <QCoreApplication>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -161,4 +163,62 @@ TEST(Transition, StaggeredItemEntersOnceOnly) {
     list.show();
     EXPECT_EQ(item->graphicsEffect(), nullptr);
     EXPECT_FALSE(motion.driver.isTicking());
+}
+
+namespace {
+// Text and shapes with sharp edges, the hardest case for a blur worked out at a smaller size.
+class Sharp : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::white);
+        for (int i = 0; i < 6; ++i) p.drawText(10, 20 + i * 20, QStringLiteral("Início: conteúdo do módulo 12:45"));
+        p.fillRect(260, 10, 90, 50, QColor(40, 120, 255));
+        p.drawEllipse(QPointF(300, 100), 25, 25);
+    }
+};
+}  // namespace
+
+// A blurred frame of a transition shows what the content blurred at its own size shows, within
+// a few levels of a channel, however wide the blur (a wide one is worked out at a smaller size).
+TEST(Transition, ABlurredFrameLooksLikeTheContentBlurred) {
+    for (double blur : {2.0, 5.0, 10.0}) {
+        SCOPED_TRACE(blur);
+        QWidget host;
+        host.resize(440, 200);
+        auto* content = new Sharp;
+        content->setParent(&host);
+        content->setGeometry(40, 30, 360, 140);
+        QImage plain(content->size(), QImage::Format_ARGB32_Premultiplied);
+        plain.fill(Qt::transparent);
+        content->render(&plain, QPoint(), QRegion(), QWidget::DrawChildren);  // no background
+        const QImage blurred = kit::gaussianBlur(plain, blur);
+        QImage expected(host.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        {
+            QPainter p(&expected);
+            const int pad = kit::blurPadding(blur);
+            p.drawImage(content->pos() - QPoint(pad, pad), blurred);
+        }
+
+        content->setGraphicsEffect(new TransitionEffect(
+            [blur](double, QSizeF) {
+                TransitionLook l;
+                l.blur = blur;
+                return l;
+            },
+            1));
+        QImage frame(host.size(), QImage::Format_ARGB32_Premultiplied);
+        frame.fill(Qt::transparent);
+        host.render(&frame, QPoint(), QRegion(), QWidget::DrawChildren);
+        int worst = 0;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x) {
+                const QRgb a = frame.pixel(x, y), b = expected.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        EXPECT_LE(worst, 6);
+    }
 }

@@ -5,6 +5,7 @@
 #include "core/support/Clock.h"
 #include "platform/memory/MemoryShare.h"
 #include "platform/memory/MemoryWorkspace.h"
+#include "support/PartialPaint.h"
 #include "support/TestEnvironment.h"
 #include "TrayFixture.h"
 #include "ui/kit/Kit.h"
@@ -212,5 +213,19 @@ TEST(FolderChooser, ThePasswordPromptAnswers) {
         EXPECT_EQ(answer, c.answer);
         EXPECT_EQ(labels, (QStringList{c.message, FolderChooser::kPasswordInfo}));
         EXPECT_EQ(flags, (std::vector<bool>{true, false}));
+    }
+}
+
+// A tile repainted in part (the panel's rim light gliding over its border) draws there what a
+// whole repaint draws, plain and highlighted.
+TEST(TrayTiles, AnActionTileRepaintedInPartDrawsWhatAWholeRepaintDoes) {
+    kit::initialize();
+    for (bool highlighted : {false, true}) {
+        SCOPED_TRACE(highlighted);
+        DropActionTile tile(QStringLiteral("Ações"), QStringLiteral("Compartilhar e converter"),
+                            QStringLiteral("square.and.arrow.up"), [] {});
+        tile.setHighlighted(highlighted);
+        tile.resize(DropActionTile::kWidth, 120);
+        EXPECT_EQ(test::partialPaintMismatch(&tile), std::nullopt);
     }
 }

@@ -22,6 +22,7 @@
 #include "ui/views/VolumeHUDRow.h"
 
 #include <QDir>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,13 @@ struct Scene : test::ViewWorld {
     // The outline as drawn, in the view, after everything settled; and its image.
     QImage shot(const QString& name) {
         settle();
-        const QImage img = test::render(root.get(), root->size(), kDesktop);
+        // Drawn on a clear surface as the window's is, then shown over the desktop.
+        QImage img(root->size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(kDesktop);
+        {
+            QPainter p(&img);
+            p.drawImage(0, 0, test::render(root.get(), root->size()));
+        }
         const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/views");
         QDir().mkpath(dir);
         // Only the part around the notch, twice the size.

@@ -201,6 +201,7 @@ TEST(RootView, GulpPulsesAndBouncesEachTime) {
     ASSERT_NE(r.root->pulse(), nullptr);
     EXPECT_EQ(r.root->pulse()->trigger(), r.model->gulpSerial());
     EXPECT_TRUE(r.root->pulse()->isRunning());
+    EXPECT_FALSE(r.root->pulse()->isHidden());
     EXPECT_TRUE(r.root->isBouncing());
     r.motion.advance(0.17);
     EXPECT_NEAR(r.root->pulse()->value(), 1, 0.05);
@@ -209,6 +210,7 @@ TEST(RootView, GulpPulsesAndBouncesEachTime) {
     r.settle(1);
     EXPECT_FALSE(r.root->isBouncing());
     EXPECT_FALSE(r.root->pulse()->isRunning());
+    EXPECT_TRUE(r.root->pulse()->isHidden());  // nothing to repaint under it until the next
     EXPECT_EQ(r.root->findChildren<DropletView*>().size(), 0);
 }
 

@@ -1,6 +1,7 @@
 // The views' rules that are computed without drawing.
 
 #include "ViewsTestSupport.h"
+#include "support/ManualMotion.h"
 
 #include "core/timers/TimerFormat.h"
 #include "ui/kit/NotchPalette.h"
@@ -389,6 +390,53 @@ TEST(EffectRules, PulseAndBounceShapes) {
     for (double t = 0.12; t < GulpBounce::kDuration; t += 0.01) lowest = std::min(lowest, GulpBounce::valueAt(t));
     EXPECT_LT(lowest, 1.0);  // settles with a small bounce
     EXPECT_GT(lowest, 0.98);
+}
+
+// A frame of the pulse, at its brightest (its glow widest), draws nothing outside the part of
+// it that each frame repaints, around a closed and an open outline; between pulses it is hidden,
+// so that the outline moving it repaints nothing under it.
+TEST(EffectRules, APulseDrawsOnlyWhereItRepaints) {
+    struct Case {
+        const char* name;
+        kit::NotchShape shape;
+        QSize outline;
+    } cases[] = {
+        {"closed", {6, 10}, {200, 32}},
+        {"open", {12, 28}, {680, 260}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ManualMotion motion;
+        LightPulse pulse(c.shape);
+        pulse.resize(c.outline + QSize(2 * LightPulse::kMargin, 2 * LightPulse::kMargin));
+        EXPECT_TRUE(pulse.isHidden());
+        pulse.setTrigger(1);
+        EXPECT_FALSE(pulse.isHidden());
+        motion.advance(0.17);
+        ASSERT_NEAR(pulse.value(), 1, 0.05);
+        QImage frame(pulse.size(), QImage::Format_ARGB32_Premultiplied);
+        frame.fill(Qt::transparent);
+        pulse.render(&frame);
+        const QRegion lit = pulse.litRegion();
+        int outside = 0, drawn = 0;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x) {
+                if (qAlpha(frame.pixel(x, y)) == 0) continue;
+                ++drawn;
+                if (!lit.contains(QPoint(x, y))) ++outside;
+            }
+        EXPECT_GT(drawn, 0);
+        EXPECT_EQ(outside, 0);
+        motion.advance(1);
+        EXPECT_FALSE(pulse.isRunning());
+        EXPECT_TRUE(pulse.isHidden());
+    }
+    // Inside a wide panel, away from its line and beside the light under its bottom edge's
+    // centre, a frame repaints nothing.
+    LightPulse wide(kit::NotchShape{12, 28});
+    wide.resize(QSize(1000, 260) + QSize(2 * LightPulse::kMargin, 2 * LightPulse::kMargin));
+    EXPECT_FALSE(wide.litRegion().contains(QPoint(LightPulse::kMargin + 150, LightPulse::kMargin + 130)));
+    EXPECT_TRUE(wide.litRegion().contains(QPoint(LightPulse::kMargin + 500, LightPulse::kMargin + 130)));
 }
 
 TEST(EffectRules, DropFlightTiming) {

@@ -11,7 +11,9 @@
 #include <QContextMenuEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPainterPathStroker>
 #include <QTextOption>
 
 namespace velto {
@@ -96,7 +98,7 @@ void DropActionTile::animateScale() {
     m_scale.animateTo(active ? 1.03 : 1.0, kit::Animation::spring(0.25, 0.7));
 }
 
-void DropActionTile::paintEvent(QPaintEvent*) {
+void DropActionTile::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (!isEnabled()) p.setOpacity(0.45);
@@ -108,13 +110,28 @@ void DropActionTile::paintEvent(QPaintEvent*) {
 
     const QPainterPath shape = kit::roundedRect(bounds, 14);
     if (m_highlighted) p.fillPath(shape, ink(this, 0.1));
-    QPen border(ink(this, m_highlighted ? 0.7 : isHovering() ? 0.35 : 0.14), 1.5);
-    if (!m_highlighted) border.setDashPattern({6 / 1.5, 4 / 1.5});
-    p.strokePath(shape, border);
+    const QColor border = ink(this, m_highlighted ? 0.7 : isHovering() ? 0.35 : 0.14);
+    if (m_highlighted) {
+        p.strokePath(shape, QPen(border, 1.5));
+    } else {
+        // The dashes as an outline of their own: a stroke under a clip starts its dashes where
+        // the clip does, so a repaint of part of the border would shift them there.
+        if (m_dashesFor != bounds) {
+            QPainterPathStroker dashes;
+            dashes.setWidth(1.5);
+            dashes.setDashPattern(QList<qreal>{6 / 1.5, 4 / 1.5});
+            m_dashes = dashes.createStroke(shape);
+            m_dashesFor = bounds;
+        }
+        p.fillPath(m_dashes, border);
+    }
 
     // The circle with the symbol, then the title and subtitle below it.
     const double blockHeight = 46 + 6 + 15 + 1 + 12;
     const double top = bounds.center().y() - blockHeight / 2;
+    // A repaint of the border alone (a light gliding along the panel's edge) leaves the middle.
+    const QRectF block(0, top - 4, width(), blockHeight + 12);  // with the glyphs past their lines
+    if (!event->region().intersects(p.transform().mapRect(block).toAlignedRect().adjusted(-2, -2, 2, 2))) return;
     const QRectF circle(bounds.center().x() - 23, top, 46, 46);
     p.setPen(Qt::NoPen);
     p.setBrush(ink(this, active ? 0.16 : 0.08));

@@ -9,6 +9,8 @@
 #include "ui/kit/HoverButton.h"
 #include "ui/kit/Animation.h"
 
+#include <QPainterPath>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 
@@ -45,6 +47,9 @@ private:
     QString m_title, m_subtitle, m_symbol;
     bool m_highlighted = false;
     kit::Animated<double> m_scale{this, 1.0};
+    // The dashed border's outline, for the bounds it was made for.
+    QPainterPath m_dashes;
+    QRectF m_dashesFor;
 };
 
 // A row of the actions column: symbol and title, lit with the accent gradient under the pointer.

@@ -1,0 +1,335 @@
+#include "ui/views/OutlineClip.h"
+
+#include <QChildEvent>
+#include <QEvent>
+#include <QGraphicsEffect>
+#include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWidget>
+
+#include <vector>
+
+namespace velto::views {
+
+namespace {
+const QWidget* g_drawingChildrenOf = nullptr;
+}
+
+bool OutlineClip::drawingChildrenOf(const QWidget* widget) { return widget && widget == g_drawingChildrenOf; }
+
+void forEachStrip(const QRegion& region, const std::function<void(const QRect&)>& draw) {
+    constexpr int rows = 32;
+    for (const QRect& r : region)
+        for (int top = r.top(); top <= r.bottom(); top += rows)
+            draw(QRect(r.left(), top, r.width(), std::min(rows, r.bottom() + 1 - top)));
+}
+
+// One patch of the edge, drawing its pixels as the clip would. It is not opaque to the window
+// system: whatever changes under it (the content, the outline, the parents) repaints it too.
+class OutlinePatch : public QWidget {
+public:
+    OutlinePatch(QWidget* clipped, const OutlineClip* clip)
+        : QWidget(clipped->parentWidget()), m_clipped(clipped), m_clip(clip) {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        const QRegion region = event->region();
+        const QRect box = region.boundingRect();
+        if (box.isEmpty()) return;
+        const double dpr = std::max(1.0, devicePixelRatioF());
+        QImage under(box.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        under.setDevicePixelRatio(dpr);
+        under.fill(Qt::transparent);
+        // What lies under the clipped widget, each parent alone, outermost first.
+        std::vector<QWidget*> chain;
+        for (QWidget* w = m_clipped->parentWidget(); w; w = w->parentWidget()) {
+            chain.push_back(w);
+            // A window, or a widget drawn through an effect, starts the surface this is drawn on.
+            if (w->isWindow() || w->graphicsEffect()) break;
+        }
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            QWidget* w = *it;
+            const QRegion there = region.translated(mapTo(w, QPoint()));
+            const bool background = w->autoFillBackground() ||
+                                    (w->isWindow() && !w->testAttribute(Qt::WA_TranslucentBackground));
+            // A window cut to a shape still paints what lies outside it, as the window system
+            // repaints nothing when the shape grows.
+            QWidget::RenderFlags flags = QWidget::IgnoreMask;
+            if (background) flags |= QWidget::DrawWindowBackground;
+            w->render(&under, QPoint(), there, flags);
+        }
+        // The clipped widget and its children, kept by the outline's coverage.
+        // The clipped widget is a sibling: its coordinates are this one's moved by the two places.
+        const QPoint toClipped = pos() - m_clipped->pos();
+        const QRegion inClipped = region.translated(toClipped);
+        // The clipped widget's own drawing, as it is.
+        m_clipped->render(&under, QPoint(), inClipped, QWidget::RenderFlags());
+        // Its children, in their order, kept by the outline's coverage (none where it is 0).
+        QImage layer(box.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        layer.setDevicePixelRatio(dpr);
+        layer.fill(Qt::transparent);
+        bool drawn = false;
+        for (QObject* object : m_clipped->children()) {
+            auto* child = qobject_cast<QWidget*>(object);
+            drawn = drawn || (child && !child->isHidden() && !child->isWindow());
+        }
+        if (drawn) {
+            // The widget with its children, without its own drawing (it is under them already).
+            // Its children draw through their effects this way, as they do on screen.
+            const QWidget* previous = std::exchange(g_drawingChildrenOf, m_clipped);
+            m_clipped->render(&layer, QPoint(), inClipped, QWidget::DrawChildren);
+            g_drawingChildrenOf = previous;
+        }
+        if (drawn) {
+            QImage coverage(layer.size(), QImage::Format_ARGB32_Premultiplied);
+            coverage.setDevicePixelRatio(dpr);
+            coverage.fill(Qt::transparent);
+            {
+                QPainter c(&coverage);
+                c.setRenderHint(QPainter::Antialiasing);
+                c.translate(-(box.topLeft() + toClipped));
+                c.fillPath(m_clip->outline(), Qt::black);
+            }
+            QPainter l(&layer);
+            l.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            l.drawImage(QPoint(), coverage);
+            l.end();
+            QPainter u(&under);
+            u.drawImage(QPoint(), layer);
+        }
+        // In place of the unclipped drawing under it. The surface held nothing before its parents
+        // drew: a window's clear background, or a window's own background drawn above.
+        QPainter p(this);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        forEachStrip(region, [&](const QRect& r) {
+            p.drawImage(QRectF(r), under, QRectF(QPointF(r.topLeft() - box.topLeft()) * dpr, QSizeF(r.size()) * dpr));
+        });
+    }
+
+private:
+    QWidget* m_clipped;
+    const OutlineClip* m_clip;
+};
+
+OutlineClip::OutlineClip(QWidget* clipped) : QObject(clipped), m_clipped(clipped) {
+    clipped->installEventFilter(this);
+    Q_ASSERT(clipped->parentWidget());
+    for (QObject* child : clipped->children())
+        if (auto* w = qobject_cast<QWidget*>(child)) w->installEventFilter(this);
+}
+
+OutlineClip::~OutlineClip() {
+    for (auto& patch : m_patches) delete patch.data();
+}
+
+// Rectangles over the edge: squares of the grid that hold any of it, joined into columns, then
+// neighbouring columns of the same height into one. Plain rectangles keep the window system's
+// bookkeeping of what covers what simple.
+std::vector<QRect> OutlineClip::cover(const QRegion& edge, QSize size) {
+    constexpr int cell = 16;
+    const int columns = (size.width() + cell - 1) / cell, rows = (size.height() + cell - 1) / cell;
+    std::vector<char> marked(static_cast<std::size_t>(columns) * rows, 0);
+    for (const QRect& r : edge)
+        for (int cy = r.top() / cell; cy <= r.bottom() / cell && cy < rows; ++cy)
+            for (int cx = r.left() / cell; cx <= r.right() / cell && cx < columns; ++cx) marked[cy * columns + cx] = 1;
+    std::vector<QRect> runs;
+    for (int cx = 0; cx < columns; ++cx)
+        for (int cy = 0; cy < rows;) {
+            if (!marked[cy * columns + cx]) {
+                ++cy;
+                continue;
+            }
+            int end = cy;
+            while (end < rows && marked[end * columns + cx]) ++end;
+            runs.emplace_back(cx * cell, cy * cell, cell, (end - cy) * cell);
+            cy = end;
+        }
+    std::vector<QRect> joined;
+    for (const QRect& r : runs) {
+        if (!joined.empty() && joined.back().top() == r.top() && joined.back().height() == r.height() &&
+            joined.back().right() + 1 == r.left())
+            joined.back().setRight(r.right());
+        else
+            joined.push_back(r);
+    }
+    const QRect whole(QPoint(), size);
+    for (QRect& r : joined) r &= whole;
+    return joined;
+}
+
+int OutlineClip::patchCount() const {
+    int n = 0;
+    for (const auto& patch : m_patches) n += patch && !patch->isHidden();
+    return n;
+}
+
+void OutlineClip::setOutline(const QPainterPath& outline) {
+    if (outline == m_outline && m_clipped->size() == m_size) return;
+    m_outline = outline;
+    m_size = m_clipped->size();
+    m_edge = partlyCovered(outline, m_size, std::max(1.0, m_clipped->devicePixelRatioF()));
+    m_boxes.clear();  // every patch repaints: the coverage under it changed
+    refresh();
+}
+
+// Only where a child can draw does the edge need a patch: a child's own area, or all of the
+// widget while an effect (a transition) draws it beyond its area.
+QRegion OutlineClip::childrenArea() {
+    const QRect whole(QPoint(), m_size);
+    QRegion area;
+    for (QObject* object : m_clipped->children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (!child || child->isHidden() || child->isWindow()) continue;
+        if (child->graphicsEffect()) {
+            m_withEffect.insert(child);
+            area = whole;
+        } else {
+            m_withEffect.remove(child);
+            area += child->geometry();
+        }
+    }
+    return area & whole;
+}
+
+void OutlineClip::refreshLater() {
+    if (m_refreshQueued) return;
+    m_refreshQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_refreshQueued = false;
+            refresh();
+        },
+        Qt::QueuedConnection);
+}
+
+QRegion OutlineClip::partlyCovered(const QPainterPath& path, QSize size, double dpr) {
+    if (size.isEmpty()) return {};
+    QImage coverage((QSizeF(size) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    coverage.setDevicePixelRatio(dpr);
+    coverage.fill(Qt::transparent);
+    {
+        QPainter c(&coverage);
+        c.setRenderHint(QPainter::Antialiasing);
+        c.fillPath(path, Qt::black);
+    }
+    // Runs of pixels not wholly covered, row by row; rows with the same runs form one band.
+    std::vector<QRect> rects;
+    std::vector<std::pair<int, int>> runs, previous;
+    int bandTop = 0;
+    auto closeBand = [&](int bottom) {
+        for (const auto& [x0, x1] : previous) rects.emplace_back(x0, bandTop, x1 - x0, bottom - bandTop);
+    };
+    const int width = size.width(), height = size.height();
+    // The device pixels of each logical column, worked out once.
+    std::vector<int> dx0(static_cast<std::size_t>(width)), dx1(static_cast<std::size_t>(width));
+    for (int x = 0; x < width; ++x) {
+        dx0[static_cast<std::size_t>(x)] = static_cast<int>(x * dpr);
+        dx1[static_cast<std::size_t>(x)] = std::min(coverage.width(), static_cast<int>((x + 1) * dpr));
+    }
+    std::vector<const QRgb*> lines;
+    for (int y = 0; y < height; ++y) {
+        runs.clear();
+        // Any device pixel in part uncovered makes its logical pixel part of the edge.
+        const int dy0 = static_cast<int>(y * dpr), dy1 = std::min(coverage.height(), static_cast<int>((y + 1) * dpr));
+        lines.clear();
+        for (int dy = dy0; dy < dy1; ++dy) lines.push_back(reinterpret_cast<const QRgb*>(coverage.constScanLine(dy)));
+        int start = -1;
+        for (int x = 0; x < width; ++x) {
+            bool partial = false;
+            for (const QRgb* row : lines) {
+                for (int dx = dx0[static_cast<std::size_t>(x)]; dx < dx1[static_cast<std::size_t>(x)]; ++dx)
+                    partial |= qAlpha(row[dx]) != 255;
+            }
+            if (partial && start < 0) start = x;
+            if (!partial && start >= 0) {
+                runs.emplace_back(start, x);
+                start = -1;
+            }
+        }
+        if (start >= 0) runs.emplace_back(start, width);
+        if (runs != previous) {
+            closeBand(y);
+            previous = runs;
+            bandTop = y;
+        }
+    }
+    closeBand(height);
+    QRegion region;
+    region.setRects(rects.data(), static_cast<int>(rects.size()));
+    return region;
+}
+
+void OutlineClip::refresh() {
+    QWidget* parent = m_clipped->parentWidget();
+    if (!parent) return;
+    const std::vector<QRect> boxes =
+        m_clipped->isVisible() ? cover(m_edge & childrenArea(), m_size) : std::vector<QRect>();
+    const QPoint at = m_clipped->pos();
+    if (boxes == m_boxes && at == m_at) return;
+    m_boxes = boxes;
+    m_at = at;
+    bool added = false;
+    while (m_patches.size() < boxes.size()) {
+        auto* patch = new OutlinePatch(m_clipped, this);
+        m_patches.emplace_back(patch);
+        added = true;
+    }
+    // New patches start on top: whatever else stood above the clipped widget goes back above them.
+    if (added) {
+        QList<QWidget*> above;
+        bool found = false;
+        for (QObject* child : parent->children()) {
+            auto* w = qobject_cast<QWidget*>(child);
+            if (!w) continue;
+            if (found && !dynamic_cast<OutlinePatch*>(w)) above << w;
+            if (w == m_clipped) found = true;
+        }
+        for (QWidget* w : above) w->raise();
+    }
+    for (std::size_t i = 0; i < m_patches.size(); ++i) {
+        OutlinePatch* patch = m_patches[i];
+        if (!patch) continue;
+        if (i >= boxes.size()) {
+            patch->hide();
+            continue;
+        }
+        patch->setGeometry(boxes[i].translated(at));
+        patch->show();
+        patch->update();
+    }
+}
+
+bool OutlineClip::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (watched == m_clipped) {
+        if (type == QEvent::Move || type == QEvent::Show) refresh();
+        // Hide arrives while the widget still reports itself visible.
+        if (type == QEvent::Hide) {
+            for (auto& patch : m_patches)
+                if (patch) patch->hide();
+            m_boxes.clear();
+        }
+        if (type == QEvent::ChildAdded || type == QEvent::ChildRemoved) {
+            auto* child = static_cast<QChildEvent*>(event)->child();
+            if (type == QEvent::ChildAdded && child->isWidgetType()) child->installEventFilter(this);
+            refreshLater();
+        }
+    } else if (watched->parent() == m_clipped) {
+        // A child moved, appeared or went; a transition started or ended on it.
+        if (type == QEvent::Move || type == QEvent::Resize) refresh();
+        if (type == QEvent::Show || type == QEvent::Hide || type == QEvent::ChildAdded || type == QEvent::ChildRemoved)
+            refreshLater();
+        // An effect set or taken away announces itself only by the drawing it causes.
+        auto* child = static_cast<QWidget*>(watched);
+        if (type == QEvent::Paint && (child->graphicsEffect() != nullptr) != m_withEffect.contains(child)) refreshLater();
+    }
+    return false;
+}
+
+}  // namespace velto::views

@@ -1,0 +1,82 @@
+#pragma once
+
+// Clips what a widget's children draw to an outline (antialiased), at the price of the outline's
+// edge instead of the widget's area. The widget's own drawing (the outline's fill) is left as is.
+//
+//   auto* clip = new OutlineClip(body);          // owned by the body
+//   clip->setOutline(shape.path(body->rect()));   // again whenever the outline or the size changes
+//   ... body's paintEvent: if (OutlineClip::drawingChildrenOf(this)) return;
+//
+// Where the outline covers a pixel wholly, the clip changes nothing, so the children draw there
+// themselves and a repaint of a small part costs that part. The pixels the outline covers in
+// part or not at all, where a child can draw (its area, or anywhere while an effect such as a
+// transition draws it), are drawn by a few rectangular patches just above the widget: each composes
+// there exactly what a clipped drawing shows (what lies under the widget, the widget's own
+// drawing, then its children kept by the outline's coverage) in place of what was drawn under it.
+// What lies under the widget is its chain of parents, up to the window or the nearest one drawn
+// through an effect (siblings below it are not part of it); the surface is taken to hold nothing
+// before them, as a window's surface does (render a translucent root onto a clear image).
+
+#include <QObject>
+#include <QPainterPath>
+#include <QPointer>
+#include <QRegion>
+#include <QSet>
+#include <QSize>
+
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace velto::views {
+
+class OutlinePatch;
+
+// Calls `draw` for the rectangles of a region, cut into strips at most 32 rows high. The raster
+// engine spreads a taller copy over its threads, however narrow or clipped it is; a repaint of a
+// thin line then costs more in thread wake-ups than in pixels.
+void forEachStrip(const QRegion& region, const std::function<void(const QRect&)>& draw);
+
+class OutlineClip : public QObject {
+    Q_OBJECT
+public:
+    explicit OutlineClip(QWidget* clipped);
+    ~OutlineClip() override;
+
+    // The outline in the clipped widget's coordinates.
+    void setOutline(const QPainterPath& outline);
+    const QPainterPath& outline() const { return m_outline; }
+    // The pixels the outline does not wholly cover (the clipped widget's coordinates).
+    const QRegion& edge() const { return m_edge; }
+
+    // The pixels of a widget-sized image that a path leaves uncovered in part or in whole.
+    static QRegion partlyCovered(const QPainterPath& path, QSize size, double dpr);
+    // True while a patch draws the children of `widget` on their own: the clipped widget's
+    // paintEvent then draws nothing of its own.
+    static bool drawingChildrenOf(const QWidget* widget);
+
+    // A few rectangles that cover `edge`.
+    static std::vector<QRect> cover(const QRegion& edge, QSize size);
+    int patchCount() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void refresh();
+    void refreshLater();
+    QRegion childrenArea();
+
+    QWidget* m_clipped;
+    QPainterPath m_outline;
+    QSize m_size;
+    QRegion m_edge;
+    std::vector<QPointer<OutlinePatch>> m_patches;
+    std::vector<QRect> m_boxes;  // where the patches stand now (the clipped widget's coordinates)
+    QPoint m_at;
+    bool m_refreshQueued = false;
+    QSet<const QWidget*> m_withEffect;  // the children last seen drawn through an effect
+};
+
+}  // namespace velto::views

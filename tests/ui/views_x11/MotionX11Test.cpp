@@ -1,0 +1,166 @@
+// What the open notch repaints on a real window system: with nothing moving but the rim light,
+// every frame repaints only the band of the outline's line; the pointer moving over the panel
+// adds only the control under it.
+
+#include "support/FakeModule.h"
+#include "support/TestEnvironment.h"
+#include "support/X11Client.h"
+#include "support/X11Notch.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/Text.h"
+#include "ui/notch/NotchContainerView.h"
+#include "ui/notch/NotchModule.h"
+#include "ui/notch/NotchPanel.h"
+#include "ui/notch/NotchWindowController.h"
+#include "ui/views/ExpandedContent.h"
+#include "ui/views/ModuleTab.h"
+#include "ui/views/NotchRootView.h"
+#include "ui/views/MovingRim.h"
+
+#include <QPaintEvent>
+
+#include <xcb/xtest.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace velto;
+using P = NotchPresentation;
+
+namespace {
+
+struct Notch : test::X11Notch {
+    Notch() : X11Notch(modules(), [](NotchDependencies&, NotchCoordinatorEnvironment& e) {
+                  e.makeRootView = NotchRootView::factory({});
+              }) {}
+    static std::vector<std::unique_ptr<NotchModule>> modules() {
+        kit::initialize();
+        std::vector<std::unique_ptr<NotchModule>> list;
+        list.push_back(std::make_unique<test::FakeModule>("home", "house.fill", QStringLiteral("Início")));
+        list.push_back(std::make_unique<test::FakeModule>("shelf", "tray.full", QStringLiteral("Mesa")));
+        list.push_back(std::make_unique<test::FakeModule>("notes", "note.text", QStringLiteral("Notas")));
+        return list;
+    }
+    NotchRootView* root() { return qobject_cast<NotchRootView*>(first().container().rootView()); }
+};
+
+// Every paint event under a window, as regions of the window, by the widget that got it.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget* window) : m_window(window) {
+        window->installEventFilter(this);
+        for (QWidget* w : window->findChildren<QWidget*>()) w->installEventFilter(this);
+    }
+    struct Paint {
+        QString widget;
+        QRegion region;  // window coordinates
+    };
+    std::vector<Paint> paints;
+    QRegion all() const {
+        QRegion r;
+        for (const auto& p : paints) r += p.region;
+        return r;
+    }
+    int count(const QWidget* w) const { return m_counts.count(w) ? m_counts.at(w) : 0; }
+    void clear() {
+        paints.clear();
+        m_counts.clear();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::Paint) return false;
+        auto* w = static_cast<QWidget*>(watched);
+        const QPoint at = w == m_window ? QPoint() : w->mapTo(m_window, QPoint());
+        paints.push_back({QString::fromLatin1(w->metaObject()->className()),
+                          static_cast<QPaintEvent*>(e)->region().translated(at)});
+        ++m_counts[w];
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    std::map<const QWidget*, int> m_counts;
+};
+
+// Moves the pointer as a mouse does, through the XTest device (a warp is no device motion).
+void pointerTo(QPoint p) {
+    test::XClient client;
+    xcb_test_fake_input(client.c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, client.root(), int16_t(p.x()), int16_t(p.y()), 0);
+    client.sync();
+}
+
+std::string describe(const std::vector<PaintRecorder::Paint>& paints, const QRegion& allowed) {
+    std::string out;
+    int shown = 0;
+    for (const auto& p : paints) {
+        const QRegion outside = p.region - allowed;
+        if (outside.isEmpty() || ++shown > 8) continue;
+        const QRect b = outside.boundingRect();
+        out += p.widget.toStdString() + " painted " + std::to_string(b.width()) + "x" + std::to_string(b.height()) +
+               " at " + std::to_string(b.x()) + "," + std::to_string(b.y()) + " outside; ";
+    }
+    return out;
+}
+
+int area(const QRegion& r) {
+    int a = 0;
+    for (const QRect& rect : r) a += rect.width() * rect.height();
+    return a;
+}
+
+}  // namespace
+
+TEST(MotionX11, TheOpenStillPanelRepaintsOnlyTheRimsBand) {
+    pointerTo({300, 700});
+    Notch notch;
+    ASSERT_TRUE(test::waitFor([&] { return !notch.coordinator->controllers().empty(); }));
+    ASSERT_TRUE(test::waitFor([&] { return notch.first().panel().isVisible() && notch.root(); }));
+    notch.first().model().send(NotchEvent::openRequested);
+    ASSERT_EQ(notch.presentation(), P::expanded());
+    ASSERT_TRUE(test::waitFor([&] { return !notch.root()->isShapeAnimating(); }));
+    QTest::qWait(1000);  // the content's entrance and the rim's fade-in
+    MovingRim* rim = notch.root()->rim();
+    ASSERT_NE(rim, nullptr);
+    ASSERT_TRUE(rim->isMoving());
+
+    QWidget* window = &notch.first().panel();
+    const QRegion band = rim->band().translated(rim->mapTo(window, QPoint()));
+    ASSERT_FALSE(band.isEmpty());
+    PaintRecorder recorder(window);
+    QTest::qWait(1000);
+
+    // The light glides: it is drawn again and again, and nothing but its band is.
+    EXPECT_GT(recorder.count(rim), 20);
+    EXPECT_TRUE((recorder.all() - band).isEmpty()) << describe(recorder.paints, band);
+    for (const auto& p : recorder.paints) EXPECT_LE(area(p.region), area(band)) << p.widget.toStdString();
+    // The band is a thin line, a few per cent of the panel.
+    const QRect panel = notch.root()->outlineRect().toAlignedRect();
+    EXPECT_LT(area(band), panel.width() * panel.height() / 20);
+
+    // The pointer moving over the content, away from any control, repaints nothing more.
+    const QPoint content = panel.topLeft() + QPoint(panel.width() / 2, panel.height() * 2 / 3);
+    pointerTo(content);
+    QTest::qWait(200);
+    recorder.clear();
+    for (int i = 0; i < 30; ++i) {
+        pointerTo(content + QPoint((i % 10) * 12 - 60, (i % 3) * 8));
+        QTest::qWait(16);
+    }
+    QTest::qWait(100);
+    EXPECT_TRUE((recorder.all() - band).isEmpty()) << describe(recorder.paints, band);
+    EXPECT_EQ(notch.presentation(), P::expanded());
+
+    // Over a tab: its highlight, and only its own rectangle.
+    auto* panelView = qobject_cast<ExpandedContent*>(notch.root()->content());
+    ASSERT_NE(panelView, nullptr);
+    ASSERT_FALSE(panelView->leftTabs().empty());
+    QWidget* tab = panelView->leftTabs().back();
+    const QRect tabRect(tab->mapTo(window, QPoint()), tab->size());
+    recorder.clear();
+    pointerTo(window->mapToGlobal(tabRect.center()));
+    QTest::qWait(200);
+    EXPECT_GT(recorder.count(tab), 0);
+    EXPECT_TRUE((recorder.all() - band - QRegion(tabRect)).isEmpty()) << describe(recorder.paints, band + tabRect);
+}
