@@ -231,13 +231,14 @@ TEST(TrayTiles, AnActionTileRepaintedInPartDrawsWhatAWholeRepaintDoes) {
 }
 
 // The border at rest is drawn once and copied after: a tile whose look changed since (size,
-// palette, highlight come and gone) draws what a tile made in that state draws.
+// palette, enabled state, highlight come and gone) draws what a tile made in that state draws.
 TEST(TrayTiles, AnActionTileDrawsItsNewLookAfterAChange) {
     kit::initialize();
-    auto made = [](QSize size, bool light) {
+    auto made = [](QSize size, bool light, bool enabled = true) {
         auto tile = std::make_unique<DropActionTile>(QStringLiteral("Ações"), QStringLiteral("Compartilhar e converter"),
                                                      QStringLiteral("square.and.arrow.up"), [] {});
         if (light) kit::installPalette(tile.get(), kit::NotchPalette::light());
+        tile->setEnabled(enabled);
         tile->resize(size);
         return tile;
     };
@@ -252,10 +253,12 @@ TEST(TrayTiles, AnActionTileDrawsItsNewLookAfterAChange) {
         std::function<void(DropActionTile&)> apply;
         QSize size;
         bool light;
+        bool enabled = true;
     } cases[] = {
         {"resized", [](DropActionTile& t) { t.resize(DropActionTile::kWidth, 150); }, {DropActionTile::kWidth, 150}, false},
         {"light palette", [](DropActionTile& t) { kit::installPalette(&t, kit::NotchPalette::light()); },
          {DropActionTile::kWidth, 120}, true},
+        {"disabled", [](DropActionTile& t) { t.setEnabled(false); }, {DropActionTile::kWidth, 120}, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.change);
@@ -264,7 +267,7 @@ TEST(TrayTiles, AnActionTileDrawsItsNewLookAfterAChange) {
         c.apply(*tile);
         const QImage after = drawn(tile.get());
         EXPECT_NE(after, before);
-        EXPECT_EQ(after, drawn(made(c.size, c.light).get()));
+        EXPECT_EQ(after, drawn(made(c.size, c.light, c.enabled).get()));
     }
     // Highlighted for a while, then back at rest: the rest look returns whole.
     auto tile = made({DropActionTile::kWidth, 120}, false);

@@ -128,19 +128,25 @@ void DropActionTile::paintEvent(QPaintEvent* event) {
         // it every frame, and filling the whole dashed outline costs far more than its pixels.
         // Filled on a clear image then laid over, they blend to the very pixels a direct fill gives.
         const double dpr = std::max(1.0, devicePixelRatioF());
-        if (p.opacity() == 1.0 && p.transform().isIdentity()) {
-            if (m_border.isNull() || m_borderColour != border || m_border.devicePixelRatio() != dpr ||
-                m_border.size() != (QSizeF(size()) * dpr).toSize()) {
+        // The opacity (a disabled tile) is filled in as the direct fill would apply it.
+        if (p.transform().isIdentity()) {
+            if (m_border.isNull() || m_borderColour != border || m_borderOpacity != p.opacity() ||
+                m_border.devicePixelRatio() != dpr || m_border.size() != (QSizeF(size()) * dpr).toSize()) {
                 m_border = QImage((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
                 m_border.setDevicePixelRatio(dpr);
                 m_border.fill(Qt::transparent);
                 QPainter b(&m_border);
                 b.setRenderHint(QPainter::Antialiasing);
+                b.setOpacity(p.opacity());
                 b.fillPath(m_dashes, border);
                 m_borderColour = border;
+                m_borderOpacity = p.opacity();
             }
+            p.save();
+            p.setOpacity(1);
             for (const QRect& r : event->region())
                 p.drawImage(QRectF(r), m_border, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
+            p.restore();
         } else {
             p.fillPath(m_dashes, border);
         }

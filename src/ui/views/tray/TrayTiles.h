@@ -53,6 +53,7 @@ private:
     QRectF m_dashesFor;
     QImage m_border;  // the dashes at rest, in m_borderColour
     QColor m_borderColour;
+    double m_borderOpacity = 1;
 };
 
 // A row of the actions column: symbol and title, lit with the accent gradient under the pointer.
