@@ -25,8 +25,10 @@ void forEachStrip(const QRegion& region, const std::function<void(const QRect&)>
             draw(QRect(r.left(), top, r.width(), std::min(rows, r.bottom() + 1 - top)));
 }
 
-// One patch of the edge, drawing its pixels as the clip would. It is not opaque to the window
-// system: whatever changes under it (the content, the outline, the parents) repaints it too.
+// The patch over the edge, drawing its pixels as the clip would. It is one widget, masked to the
+// rectangles over the edge, so a frame composes the parents and children under it once however
+// many places of the edge it touches. It is not opaque to the window system: whatever changes
+// under it (the content, the outline, the parents) repaints it too.
 class OutlinePatch : public QWidget {
 public:
     OutlinePatch(QWidget* clipped, const OutlineClip* clip)
@@ -37,14 +39,29 @@ public:
     }
 
 protected:
+    void resizeEvent(QResizeEvent*) override {
+        // Scratch layers are kept between frames: a frame clears only what it repaints.
+        m_under = QImage();
+        m_layer = QImage();
+    }
+
     void paintEvent(QPaintEvent* event) override {
         const QRegion region = event->region();
         const QRect box = region.boundingRect();
         if (box.isEmpty()) return;
         const double dpr = std::max(1.0, devicePixelRatioF());
-        QImage under(box.size() * dpr, QImage::Format_ARGB32_Premultiplied);
-        under.setDevicePixelRatio(dpr);
-        under.fill(Qt::transparent);
+        const QSize pixels = (QSizeF(size()) * dpr).toSize();
+        auto scratch = [&](QImage& image) {
+            if (image.size() != pixels || image.devicePixelRatio() != dpr) {
+                image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(dpr);
+            }
+            QPainter c(&image);
+            c.setCompositionMode(QPainter::CompositionMode_Source);
+            forEachStrip(region, [&](const QRect& r) { c.fillRect(r, Qt::transparent); });
+        };
+        // Both layers in this widget's coordinates; the renders below are clipped to the region.
+        scratch(m_under);
         // What lies under the clipped widget, each parent alone, outermost first.
         std::vector<QWidget*> chain;
         for (QWidget* w = m_clipped->parentWidget(); w; w = w->parentWidget()) {
@@ -61,59 +78,54 @@ protected:
             // repaints nothing when the shape grows.
             QWidget::RenderFlags flags = QWidget::IgnoreMask;
             if (background) flags |= QWidget::DrawWindowBackground;
-            w->render(&under, QPoint(), there, flags);
+            w->render(&m_under, box.topLeft(), there, flags);
         }
         // The clipped widget and its children, kept by the outline's coverage.
         // The clipped widget is a sibling: its coordinates are this one's moved by the two places.
         const QPoint toClipped = pos() - m_clipped->pos();
         const QRegion inClipped = region.translated(toClipped);
         // The clipped widget's own drawing, as it is.
-        m_clipped->render(&under, QPoint(), inClipped, QWidget::RenderFlags());
+        m_clipped->render(&m_under, box.topLeft(), inClipped, QWidget::RenderFlags());
         // Its children, in their order, kept by the outline's coverage (none where it is 0).
-        QImage layer(box.size() * dpr, QImage::Format_ARGB32_Premultiplied);
-        layer.setDevicePixelRatio(dpr);
-        layer.fill(Qt::transparent);
         bool drawn = false;
         for (QObject* object : m_clipped->children()) {
             auto* child = qobject_cast<QWidget*>(object);
             drawn = drawn || (child && !child->isHidden() && !child->isWindow());
         }
         if (drawn) {
+            scratch(m_layer);
             // The widget with its children, without its own drawing (it is under them already).
             // Its children draw through their effects this way, as they do on screen.
             const QWidget* previous = std::exchange(g_drawingChildrenOf, m_clipped);
-            m_clipped->render(&layer, QPoint(), inClipped, QWidget::DrawChildren);
+            m_clipped->render(&m_layer, box.topLeft(), inClipped, QWidget::DrawChildren);
             g_drawingChildrenOf = previous;
-        }
-        if (drawn) {
-            QImage coverage(layer.size(), QImage::Format_ARGB32_Premultiplied);
-            coverage.setDevicePixelRatio(dpr);
-            coverage.fill(Qt::transparent);
+            // The outline's coverage, drawn once per outline, in the clipped widget's coordinates.
+            const QImage& coverage = m_clip->coverage();
             {
-                QPainter c(&coverage);
-                c.setRenderHint(QPainter::Antialiasing);
-                c.translate(-(box.topLeft() + toClipped));
-                c.fillPath(m_clip->outline(), Qt::black);
+                QPainter l(&m_layer);
+                l.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+                forEachStrip(region, [&](const QRect& r) {
+                    l.drawImage(QRectF(r), coverage, QRectF(QPointF(r.topLeft() + toClipped) * dpr, QSizeF(r.size()) * dpr));
+                });
             }
-            QPainter l(&layer);
-            l.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            l.drawImage(QPoint(), coverage);
-            l.end();
-            QPainter u(&under);
-            u.drawImage(QPoint(), layer);
+            QPainter u(&m_under);
+            forEachStrip(region, [&](const QRect& r) {
+                u.drawImage(QRectF(r), m_layer, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
+            });
         }
         // In place of the unclipped drawing under it. The surface held nothing before its parents
         // drew: a window's clear background, or a window's own background drawn above.
         QPainter p(this);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         forEachStrip(region, [&](const QRect& r) {
-            p.drawImage(QRectF(r), under, QRectF(QPointF(r.topLeft() - box.topLeft()) * dpr, QSizeF(r.size()) * dpr));
+            p.drawImage(QRectF(r), m_under, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
         });
     }
 
 private:
     QWidget* m_clipped;
     const OutlineClip* m_clip;
+    QImage m_under, m_layer;
 };
 
 OutlineClip::OutlineClip(QWidget* clipped) : QObject(clipped), m_clipped(clipped) {
@@ -123,9 +135,7 @@ OutlineClip::OutlineClip(QWidget* clipped) : QObject(clipped), m_clipped(clipped
         if (auto* w = qobject_cast<QWidget*>(child)) w->installEventFilter(this);
 }
 
-OutlineClip::~OutlineClip() {
-    for (auto& patch : m_patches) delete patch.data();
-}
+OutlineClip::~OutlineClip() { delete m_patch.data(); }
 
 // Rectangles over the edge: squares of the grid that hold any of it, joined into columns, then
 // neighbouring columns of the same height into one. Plain rectangles keep the window system's
@@ -162,18 +172,16 @@ std::vector<QRect> OutlineClip::cover(const QRegion& edge, QSize size) {
     return joined;
 }
 
-int OutlineClip::patchCount() const {
-    int n = 0;
-    for (const auto& patch : m_patches) n += patch && !patch->isHidden();
-    return n;
-}
+int OutlineClip::patchCount() const { return m_patch && !m_patch->isHidden() ? static_cast<int>(m_boxes.size()) : 0; }
 
 void OutlineClip::setOutline(const QPainterPath& outline) {
     if (outline == m_outline && m_clipped->size() == m_size) return;
     m_outline = outline;
     m_size = m_clipped->size();
-    m_edge = partlyCovered(outline, m_size, std::max(1.0, m_clipped->devicePixelRatioF()));
-    m_boxes.clear();  // every patch repaints: the coverage under it changed
+    const double dpr = std::max(1.0, m_clipped->devicePixelRatioF());
+    m_coverage = m_size.isEmpty() ? QImage() : coverageOf(outline, m_size, dpr);
+    m_edge = partlyCovered(m_coverage, m_size, dpr);
+    m_boxes.clear();  // the patch repaints: the coverage under it changed
     refresh();
 }
 
@@ -208,16 +216,23 @@ void OutlineClip::refreshLater() {
         Qt::QueuedConnection);
 }
 
-QRegion OutlineClip::partlyCovered(const QPainterPath& path, QSize size, double dpr) {
-    if (size.isEmpty()) return {};
+QImage OutlineClip::coverageOf(const QPainterPath& path, QSize size, double dpr) {
     QImage coverage((QSizeF(size) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
     coverage.setDevicePixelRatio(dpr);
     coverage.fill(Qt::transparent);
-    {
-        QPainter c(&coverage);
-        c.setRenderHint(QPainter::Antialiasing);
-        c.fillPath(path, Qt::black);
-    }
+    QPainter c(&coverage);
+    c.setRenderHint(QPainter::Antialiasing);
+    c.fillPath(path, Qt::black);
+    return coverage;
+}
+
+QRegion OutlineClip::partlyCovered(const QPainterPath& path, QSize size, double dpr) {
+    if (size.isEmpty()) return {};
+    return partlyCovered(coverageOf(path, size, dpr), size, dpr);
+}
+
+QRegion OutlineClip::partlyCovered(const QImage& coverage, QSize size, double dpr) {
+    if (size.isEmpty()) return {};
     // Runs of pixels not wholly covered, row by row; rows with the same runs form one band.
     std::vector<QRect> rects;
     std::vector<std::pair<int, int>> runs, previous;
@@ -274,35 +289,31 @@ void OutlineClip::refresh() {
     if (boxes == m_boxes && at == m_at) return;
     m_boxes = boxes;
     m_at = at;
-    bool added = false;
-    while (m_patches.size() < boxes.size()) {
-        auto* patch = new OutlinePatch(m_clipped, this);
-        m_patches.emplace_back(patch);
-        added = true;
+    if (boxes.empty()) {
+        if (m_patch) m_patch->hide();
+        return;
     }
-    // New patches start on top: whatever else stood above the clipped widget goes back above them.
-    if (added) {
+    if (!m_patch) {
+        m_patch = new OutlinePatch(m_clipped, this);
+        // The patch starts on top: whatever else stood above the clipped widget goes back above it.
         QList<QWidget*> above;
         bool found = false;
         for (QObject* child : parent->children()) {
             auto* w = qobject_cast<QWidget*>(child);
             if (!w) continue;
-            if (found && !dynamic_cast<OutlinePatch*>(w)) above << w;
+            if (found && w != m_patch) above << w;
             if (w == m_clipped) found = true;
         }
         for (QWidget* w : above) w->raise();
     }
-    for (std::size_t i = 0; i < m_patches.size(); ++i) {
-        OutlinePatch* patch = m_patches[i];
-        if (!patch) continue;
-        if (i >= boxes.size()) {
-            patch->hide();
-            continue;
-        }
-        patch->setGeometry(boxes[i].translated(at));
-        patch->show();
-        patch->update();
-    }
+    QRegion mask;
+    for (const QRect& r : boxes) mask += r;  // not in the banded order setRects needs
+    const QRect bounds = mask.boundingRect();
+    mask.translate(-bounds.topLeft());
+    m_patch->setGeometry(bounds.translated(at));
+    m_patch->setMask(mask);
+    m_patch->show();
+    m_patch->update();
 }
 
 bool OutlineClip::eventFilter(QObject* watched, QEvent* event) {
@@ -311,8 +322,7 @@ bool OutlineClip::eventFilter(QObject* watched, QEvent* event) {
         if (type == QEvent::Move || type == QEvent::Show) refresh();
         // Hide arrives while the widget still reports itself visible.
         if (type == QEvent::Hide) {
-            for (auto& patch : m_patches)
-                if (patch) patch->hide();
+            if (m_patch) m_patch->hide();
             m_boxes.clear();
         }
         if (type == QEvent::ChildAdded || type == QEvent::ChildRemoved) {

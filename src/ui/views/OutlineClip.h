@@ -10,14 +10,15 @@
 // Where the outline covers a pixel wholly, the clip changes nothing, so the children draw there
 // themselves and a repaint of a small part costs that part. The pixels the outline covers in
 // part or not at all, where a child can draw (its area, or anywhere while an effect such as a
-// transition draws it), are drawn by a few rectangular patches just above the widget: each composes
-// there exactly what a clipped drawing shows (what lies under the widget, the widget's own
+// transition draws it), are drawn by one patch just above the widget, masked to a few rectangles over
+// the edge: it composes there exactly what a clipped drawing shows (what lies under the widget, the widget's own
 // drawing, then its children kept by the outline's coverage) in place of what was drawn under it.
 // What lies under the widget is its chain of parents, up to the window or the nearest one drawn
 // through an effect (siblings below it are not part of it); the surface is taken to hold nothing
 // before them, as a window's surface does (render a translucent root onto a clear image).
 
 #include <QObject>
+#include <QImage>
 #include <QPainterPath>
 #include <QPointer>
 #include <QRegion>
@@ -52,12 +53,17 @@ public:
 
     // The pixels of a widget-sized image that a path leaves uncovered in part or in whole.
     static QRegion partlyCovered(const QPainterPath& path, QSize size, double dpr);
+    static QRegion partlyCovered(const QImage& coverage, QSize size, double dpr);
+    // The outline drawn in black on a clear widget-sized image (antialiased).
+    static QImage coverageOf(const QPainterPath& path, QSize size, double dpr);
+    const QImage& coverage() const { return m_coverage; }
     // True while a patch draws the children of `widget` on their own: the clipped widget's
     // paintEvent then draws nothing of its own.
     static bool drawingChildrenOf(const QWidget* widget);
 
-    // A few rectangles that cover `edge`.
+    // A few rectangles that cover `edge`; the patch is masked to them.
     static std::vector<QRect> cover(const QRegion& edge, QSize size);
+    // The rectangles the patch stands on now (0 while it is hidden).
     int patchCount() const;
 
 protected:
@@ -72,8 +78,9 @@ private:
     QPainterPath m_outline;
     QSize m_size;
     QRegion m_edge;
-    std::vector<QPointer<OutlinePatch>> m_patches;
-    std::vector<QRect> m_boxes;  // where the patches stand now (the clipped widget's coordinates)
+    QImage m_coverage;
+    QPointer<OutlinePatch> m_patch;
+    std::vector<QRect> m_boxes;  // where the patch stands now (the clipped widget's coordinates)
     QPoint m_at;
     bool m_refreshQueued = false;
     QSet<const QWidget*> m_withEffect;  // the children last seen drawn through an effect

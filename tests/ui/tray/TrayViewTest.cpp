@@ -229,3 +229,51 @@ TEST(TrayTiles, AnActionTileRepaintedInPartDrawsWhatAWholeRepaintDoes) {
         EXPECT_EQ(test::partialPaintMismatch(&tile), std::nullopt);
     }
 }
+
+// The border at rest is drawn once and copied after: a tile whose look changed since (size,
+// palette, enabled state, highlight come and gone) draws what a tile made in that state draws.
+TEST(TrayTiles, AnActionTileDrawsItsNewLookAfterAChange) {
+    kit::initialize();
+    auto made = [](QSize size, bool light, bool enabled = true) {
+        auto tile = std::make_unique<DropActionTile>(QStringLiteral("Ações"), QStringLiteral("Compartilhar e converter"),
+                                                     QStringLiteral("square.and.arrow.up"), [] {});
+        if (light) kit::installPalette(tile.get(), kit::NotchPalette::light());
+        tile->setEnabled(enabled);
+        tile->resize(size);
+        return tile;
+    };
+    auto drawn = [](QWidget* w) {
+        QImage img(w->size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(QColor(30, 30, 30));  // an opaque ground, as in the panel
+        w->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+        return img;
+    };
+    const struct {
+        const char* change;
+        std::function<void(DropActionTile&)> apply;
+        QSize size;
+        bool light;
+        bool enabled = true;
+    } cases[] = {
+        {"resized", [](DropActionTile& t) { t.resize(DropActionTile::kWidth, 150); }, {DropActionTile::kWidth, 150}, false},
+        {"light palette", [](DropActionTile& t) { kit::installPalette(&t, kit::NotchPalette::light()); },
+         {DropActionTile::kWidth, 120}, true},
+        {"disabled", [](DropActionTile& t) { t.setEnabled(false); }, {DropActionTile::kWidth, 120}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        auto tile = made({DropActionTile::kWidth, 120}, false);
+        const QImage before = drawn(tile.get());
+        c.apply(*tile);
+        const QImage after = drawn(tile.get());
+        EXPECT_NE(after, before);
+        EXPECT_EQ(after, drawn(made(c.size, c.light, c.enabled).get()));
+    }
+    // Highlighted for a while, then back at rest: the rest look returns whole.
+    auto tile = made({DropActionTile::kWidth, 120}, false);
+    const QImage rest = drawn(tile.get());
+    tile->setHighlighted(true);
+    EXPECT_NE(drawn(tile.get()), rest);
+    tile->setHighlighted(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return drawn(tile.get()) == rest; }));
+}

@@ -122,8 +122,34 @@ void DropActionTile::paintEvent(QPaintEvent* event) {
             dashes.setDashPattern(QList<qreal>{6 / 1.5, 4 / 1.5});
             m_dashes = dashes.createStroke(shape);
             m_dashesFor = bounds;
+            m_border = QImage();
         }
-        p.fillPath(m_dashes, border);
+        // At rest the dashes are drawn once, then copied: a light gliding over the border repaints
+        // it every frame, and filling the whole dashed outline costs far more than its pixels.
+        // Filled on a clear image then laid over, they blend to the very pixels a direct fill gives.
+        const double dpr = std::max(1.0, devicePixelRatioF());
+        // The opacity (a disabled tile) is filled in as the direct fill would apply it.
+        if (p.transform().isIdentity()) {
+            if (m_border.isNull() || m_borderColour != border || m_borderOpacity != p.opacity() ||
+                m_border.devicePixelRatio() != dpr || m_border.size() != (QSizeF(size()) * dpr).toSize()) {
+                m_border = QImage((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+                m_border.setDevicePixelRatio(dpr);
+                m_border.fill(Qt::transparent);
+                QPainter b(&m_border);
+                b.setRenderHint(QPainter::Antialiasing);
+                b.setOpacity(p.opacity());
+                b.fillPath(m_dashes, border);
+                m_borderColour = border;
+                m_borderOpacity = p.opacity();
+            }
+            p.save();
+            p.setOpacity(1);
+            for (const QRect& r : event->region())
+                p.drawImage(QRectF(r), m_border, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
+            p.restore();
+        } else {
+            p.fillPath(m_dashes, border);
+        }
     }
 
     // The circle with the symbol, then the title and subtitle below it.

@@ -9,6 +9,7 @@
 #include "ui/kit/HoverButton.h"
 #include "ui/kit/Animation.h"
 
+#include <QImage>
 #include <QPainterPath>
 #include <QRectF>
 #include <QString>
@@ -50,6 +51,9 @@ private:
     // The dashed border's outline, for the bounds it was made for.
     QPainterPath m_dashes;
     QRectF m_dashesFor;
+    QImage m_border;  // the dashes at rest, in m_borderColour
+    QColor m_borderColour;
+    double m_borderOpacity = 1;
 };
 
 // A row of the actions column: symbol and title, lit with the accent gradient under the pointer.
