@@ -1,6 +1,6 @@
 #include "system/fileprocessing/ArchiveError.h"
 
-#include "system/storage/StorageInspector.h"
+#include "system/storage/StorageUsage.h"
 
 namespace velto {
 

@@ -6,7 +6,7 @@
 #include "system/fileprocessing/ArchiveLibrary.h"
 #include "system/fileprocessing/ArchiveProcessor.h"
 #include "system/process/ToolProcess.h"
-#include "system/storage/StorageInspector.h"
+#include "system/storage/StorageUsage.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "system/fileprocessing/ArchiveLibrary.h"
 
-#include "system/storage/StorageInspector.h"
+#include "system/storage/StorageUsage.h"
 
 #include <QFile>
 

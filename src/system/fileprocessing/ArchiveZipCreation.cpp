@@ -3,7 +3,7 @@
 #include "core/files/WorkFolder.h"
 #include "system/fileprocessing/ArchiveProcessor.h"
 #include "system/process/ToolProcess.h"
-#include "system/storage/StorageInspector.h"
+#include "system/storage/StorageUsage.h"
 
 #include <QDir>
 #include <QFile>

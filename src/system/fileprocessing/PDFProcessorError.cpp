@@ -1,6 +1,6 @@
 #include "system/fileprocessing/PDFProcessorError.h"
 
-#include "system/storage/StorageInspector.h"
+#include "system/storage/StorageUsage.h"
 
 namespace velto {
 

@@ -2,7 +2,7 @@
 // pressed, the destination menu, the missing-file notice, and the OCR, information and archive
 // views. Offscreen, over the harness's in-memory parts.
 
-#include "system/storage/StorageInspector.h"
+#include "system/storage/StorageUsage.h"
 #include "ui/kit/NotchActionButton.h"
 #include "ui/kit/NotchIconButton.h"
 #include "ui/kit/NotchTextField.h"

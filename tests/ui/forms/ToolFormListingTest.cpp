@@ -1,7 +1,7 @@
 // The tool forms' texts and rules, computed without drawing: the files a form works on, the
 // destination menu's words, validity, run titles and the results of the jobs.
 
-#include "system/storage/StorageInspector.h"
+#include "system/storage/StorageUsage.h"
 #include "ui/views/forms/ToolFormListing.h"
 
 #include <QDateTime>

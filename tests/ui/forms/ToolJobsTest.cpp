@@ -5,7 +5,7 @@
 #include "core/files/JobProgress.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "system/fileprocessing/PDFProcessor.h"
-#include "system/storage/StorageInspector.h"
+#include "system/storage/StorageUsage.h"
 #include "ui/views/forms/BatchRenameForm.h"
 #include "ui/views/forms/CompressPDFForm.h"
 #include "ui/views/forms/ExtractForm.h"

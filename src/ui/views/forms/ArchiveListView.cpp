@@ -1,6 +1,6 @@
 #include "ui/views/forms/ArchiveListView.h"
 
-#include "system/storage/StorageInspector.h"
+#include "system/storage/StorageUsage.h"
 #include "ui/kit/Stack.h"
 #include "ui/kit/SymbolView.h"
 #include "ui/kit/Text.h"

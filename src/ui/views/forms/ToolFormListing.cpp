@@ -2,7 +2,7 @@
 
 #include "core/files/FileNaming.h"
 #include "core/files/PageRanges.h"
-#include "system/storage/StorageInspector.h"
+#include "system/storage/StorageUsage.h"
 
 #include <QDir>
 #include <QFileInfo>

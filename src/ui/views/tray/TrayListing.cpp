@@ -2,7 +2,7 @@
 
 #include "core/files/ShelfStore.h"
 #include "core/support/Graphemes.h"
-#include "system/storage/StorageInspector.h"
+#include "system/storage/StorageUsage.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "system/storage/StorageInspector.h"
+#include "system/storage/StorageUsage.h"
 
 #include "core/persistence/FileTree.h"
 #include "core/support/ByteCount.h"

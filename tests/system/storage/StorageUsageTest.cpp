@@ -1,5 +1,5 @@
 #include "support/TestEnvironment.h"
-#include "system/storage/StorageInspector.h"
+#include "system/storage/StorageUsage.h"
 
 #include <QDir>
 #include <QFile>
