@@ -2,8 +2,6 @@
 
 #include "ui/kit/NotchPalette.h"
 #include "ui/kit/RepeatingClock.h"
-#include "ui/kit/TimelineClock.h"
-#include "ui/views/LightPulse.h"
 
 #include <QLinearGradient>
 #include <QPaintEvent>
@@ -228,8 +226,5 @@ void MovingRim::paintEvent(QPaintEvent* event) {
         p.drawImage(piece.rect.topLeft(), piece.lit);
     }
 }
-
-// --- LightPulse ---
-
 
 }  // namespace velto
