@@ -182,12 +182,9 @@ void MovingRim::ensurePieces() const {
 
 // A frame repaints the pieces the light reaches now, and those it lit in the last frame drawn.
 void MovingRim::advance() {
-    const QPointF centre = lightCentre();
-    const double r = lightRadius(QSizeF(size()));
-    ensurePieces();
-    QRegion dirty;
+    QRegion dirty = reach(lightCentre());
     for (const Piece& piece : m_pieces)
-        if (piece.shown || distanceTo(centre, piece.rect) < r) dirty += piece.rect;
+        if (piece.shown) dirty += piece.rect;
     if (!dirty.isEmpty()) update(dirty);
 }
 
