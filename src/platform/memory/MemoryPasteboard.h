@@ -26,14 +26,7 @@ public:
             if (m_data.contains(QLatin1String(type))) return QString::fromUtf8(m_data.value(QLatin1String(type)));
         return std::nullopt;
     }
-    QList<QUrl> urls() const override {
-        QList<QUrl> out;
-        for (const QByteArray& line : m_data.value(QStringLiteral("text/uri-list")).split('\n')) {
-            const QByteArray l = line.trimmed();
-            if (!l.isEmpty() && !l.startsWith('#')) out << QUrl::fromEncoded(l);
-        }
-        return out;
-    }
+    QList<QUrl> urls() const override { return parseUriList(m_data.value(QStringLiteral("text/uri-list"))); }
 
     void write(const Content& content) override {
         QList<std::pair<QString, QByteArray>> typed;

@@ -15,6 +15,11 @@ constexpr double kMinContentWidth = 560;
 constexpr qsizetype kHelpCharacters = 400;
 // Six lines of the widest card hold far fewer characters than this.
 constexpr qsizetype kPreviewCharacters = 1200;
+
+// The width n cards of the smallest size take side by side.
+double minimalStripWidth(qsizetype cardCount) {
+    return cardCount > 0 ? double(cardCount) * kMinCard + double(cardCount - 1) * kCardSpacing : 0;
+}
 }  // namespace
 
 QString clipboard_texts::deleteCollection(const QString& name) {
@@ -29,8 +34,7 @@ std::vector<ClipFilterOption> clipFilterOptions() {
 }
 
 double clipboardContentWidth(qsizetype itemCount) {
-    const double cards = itemCount > 0 ? double(itemCount) * kMinCard + double(itemCount - 1) * kCardSpacing : 0;
-    return std::max(cards, kMinContentWidth);
+    return std::max(minimalStripWidth(itemCount), kMinContentWidth);
 }
 
 int clipCardWidth(double stripWidth, qsizetype cardCount) {
@@ -42,7 +46,7 @@ int clipCardWidth(double stripWidth, qsizetype cardCount) {
 
 bool clipStripFades(double stripWidth, qsizetype cardCount) {
     if (cardCount <= 0) return false;
-    return stripWidth < double(cardCount) * kMinCard + double(cardCount - 1) * kCardSpacing;
+    return stripWidth < minimalStripWidth(cardCount);
 }
 
 std::optional<ClipboardNotice> clipboardNotice(bool enabled, bool paused, qsizetype storedCount,

@@ -202,9 +202,11 @@ void ClipboardView::sync() {
 
     std::vector<QString> keys;
     keys.reserve(size_t(shown.size()));
-    for (const ClipItem& item : shown) keys.push_back(item.id.toString(QUuid::WithoutBraces));
     QHash<QString, ClipItem> byKey;
-    for (const ClipItem& item : shown) byKey.insert(item.id.toString(QUuid::WithoutBraces), item);
+    for (const ClipItem& item : shown) {
+        keys.push_back(item.id.toString(QUuid::WithoutBraces));
+        byKey.insert(keys.back(), item);
+    }
     m_strip->setKeys(keys, [this, &byKey](const QString& key) -> QWidget* {
         const ClipItem item = byKey.value(key);
         auto* card = new ClipCard(item, m_s.store, m_s.workspace, m_s.clock, {});
