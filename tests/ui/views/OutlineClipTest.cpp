@@ -183,7 +183,7 @@ TEST(OutlineClip, TheEdgeIsWhatTheOutlineLeavesUncovered) {
     EXPECT_TRUE(edge.contains(QPoint(3, 15)));    // beside the left side, under the flare
     EXPECT_FALSE(edge.contains(QPoint(40, 15)));  // inside
     EXPECT_FALSE(edge.contains(QPoint(40, 0)));   // the top edge runs the full width
-    EXPECT_LT(edge.boundingRect().width(), 81);
+    EXPECT_FALSE(edge.contains(QPoint(40, 29)));  // the straight bottom between the curves
 }
 
 TEST(OutlineClip, ARepaintInsideCostsOnlyThatPart) {
