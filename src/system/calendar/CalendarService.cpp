@@ -1,5 +1,6 @@
 #include "system/calendar/CalendarService.h"
 
+#include "core/support/Trimming.h"
 #include "platform/CalendarStore.h"
 
 #include <QNetworkAccessManager>
@@ -108,14 +109,6 @@ namespace {
 QString instantKey(const QDateTime& t) { return QString::number(t.toMSecsSinceEpoch()); }
 
 QString uuidText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
-
-QString trimmedOfBlanks(const QString& text) {
-    qsizetype first = 0, last = text.size();
-    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (first < last && blank(text.at(first))) ++first;
-    while (last > first && blank(text.at(last - 1))) --last;
-    return text.mid(first, last - first);
-}
 
 CalendarService::EditFailure failureOf(const CalendarStore::WriteFailure& failure) {
     switch (failure.error) {
@@ -311,7 +304,7 @@ bool CalendarService::looksLikeCalendar(const QString& text) {
 }
 
 QString CalendarService::subscriptionName(const QString& typed, const QString& feedText, const QUrl& url) {
-    const QString trimmed = trimmedOfBlanks(typed);
+    const QString trimmed = trimmedSpaces(typed);
     if (!trimmed.isEmpty()) return trimmed;
     if (const auto own = ICSParser::calendarName(feedText); own && !own->isEmpty()) return *own;
     const QString host = url.host();
