@@ -110,6 +110,10 @@ QString instantKey(const QDateTime& t) { return QString::number(t.toMSecsSinceEp
 
 QString uuidText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
 
+QString occurrenceKey(const QString& subscription, const QDateTime& from, const QDateTime& to) {
+    return subscription + QLatin1Char('|') + instantKey(from) + QLatin1Char('|') + instantKey(to);
+}
+
 CalendarService::EditFailure failureOf(const CalendarStore::WriteFailure& failure) {
     switch (failure.error) {
     case CalendarStore::WriteError::notFound: return {CalendarService::EditError::notFound, {}};
@@ -234,7 +238,7 @@ QList<CalendarEvent> CalendarService::events(const QDateTime& from, const QDateT
         if (feed == m_feeds.end()) continue;
         const CalendarEvent::Color color = feedColor(static_cast<int>(position));
         const QString id = uuidText(subscription.id);
-        const QString key = id + QLatin1Char('|') + instantKey(from) + QLatin1Char('|') + instantKey(to);
+        const QString key = occurrenceKey(id, from, to);
         const auto cached = m_occurrenceCache.find(key);
         QList<ICSOccurrence> occurrences = cached != m_occurrenceCache.end()
                                                ? cached->second
@@ -320,8 +324,7 @@ std::optional<QString> CalendarService::feedText(const QUuid& id) const {
 }
 
 bool CalendarService::hasOccurrences(const QUuid& subscription, const QDateTime& from, const QDateTime& to) const {
-    return m_occurrenceCache.contains(uuidText(subscription) + QLatin1Char('|') + instantKey(from) +
-                                      QLatin1Char('|') + instantKey(to));
+    return m_occurrenceCache.contains(occurrenceKey(uuidText(subscription), from, to));
 }
 
 void CalendarService::keepFeed(const QUuid& id, const QString& text) {
