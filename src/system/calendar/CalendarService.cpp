@@ -363,7 +363,6 @@ void CalendarService::addSubscription(const QString& urlText, const QString& nam
             m_subscriptions.emplace_back(id, chosen, url);
         }
         keepFeed(id, *downloaded);
-        m_occurrenceCache.clear();
         Q_EMIT subscriptionsChanged();
         saveSubscriptions();
         startFeeds();
