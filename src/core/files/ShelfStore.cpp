@@ -38,6 +38,11 @@ QString lastComponent(const QString& path) { return QFileInfo(standardized(path)
 QString parentOf(const QString& path) { return QFileInfo(standardized(path)).path(); }
 QString join(const QString& folder, const QString& name) { return folder + QLatin1Char('/') + name; }
 
+// Whether the path lies somewhere inside the folder (not the folder itself), both as written.
+bool isInside(const QString& path, const QString& folder) {
+    return standardized(path).startsWith(standardized(folder) + QLatin1Char('/'));
+}
+
 // Anything at the path, a dangling link included: the shelf's own files are moved as they are.
 bool somethingAt(const QString& path) { return FileNaming::exists(path); }
 
@@ -350,9 +355,8 @@ std::optional<QString> ShelfStore::newCopyFolder() const {
 }
 
 bool ShelfStore::isInNotch(const QString& path) const {
-    const QString p = standardized(path);
     for (const auto& root : {mesaDirectory(), m_copiesDirectory})
-        if (root && p.startsWith(standardized(*root) + QLatin1Char('/'))) return true;
+        if (root && isInside(path, *root)) return true;
     return false;
 }
 
@@ -405,7 +409,6 @@ void ShelfStore::adoptOutputs(const QStringList& paths) {
 int ShelfStore::migrateIntoNotchFolder() {
     if (!m_notchFolder || !m_copiesDirectory) return 0;
     makeUserFolder(*m_notchFolder);
-    const QString copies = standardized(*m_copiesDirectory) + QLatin1Char('/');
     int count = 0;
     const auto logFailure = [](const FileError& error) {
         Log::error(Log::storage(), QStringLiteral("Migração da Mesa: %1").arg(error.description));
@@ -416,7 +419,7 @@ int ShelfStore::migrateIntoNotchFolder() {
     for (ShelfItem& item : m_items) {
         ShelfItem::File* file = std::get_if<ShelfItem::File>(&item.content);
         if (!file || file->storage == ShelfItem::Storage::reference) continue;
-        if (!standardized(file->path).startsWith(copies) || !somethingAt(file->path)) continue;
+        if (!isInside(file->path, *m_copiesDirectory) || !somethingAt(file->path)) continue;
         auto target = OutputFile::moveToFreeName(file->path, join(*m_notchFolder, lastComponent(file->path)));
         if (!target) {
             logFailure(target.error());
@@ -487,12 +490,12 @@ void ShelfStore::deleteManagedCopy(const ShelfItem& item) {
     }
     if (!m_copiesDirectory) return;
     const QString parent = parentOf(file->path);
-    if (parent.startsWith(standardized(*m_copiesDirectory) + QLatin1Char('/'))) removeIfOnlyDSStore(parent);
+    if (isInside(parent, *m_copiesDirectory)) removeIfOnlyDSStore(parent);
 }
 
 void ShelfStore::removeEmptyCopyFolder(const ShelfItem& item) {
     if (!item.isFile(ShelfItem::Storage::moved) || !m_copiesDirectory) return;
-    if (!item.file()->path.startsWith(*m_copiesDirectory)) return;
+    if (!isInside(item.file()->path, *m_copiesDirectory)) return;
     const QString folder = parentOf(item.file()->path);
     if (const auto mesa = mesaDirectory(); mesa && folder == standardized(*mesa)) return;
     // rmdir removes only an empty folder, whatever lands in it meanwhile.

@@ -1,5 +1,6 @@
 #include "system/calendar/CalendarService.h"
 
+#include "core/support/Trimming.h"
 #include "platform/CalendarStore.h"
 
 #include <QNetworkAccessManager>
@@ -109,12 +110,8 @@ QString instantKey(const QDateTime& t) { return QString::number(t.toMSecsSinceEp
 
 QString uuidText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
 
-QString trimmedOfBlanks(const QString& text) {
-    qsizetype first = 0, last = text.size();
-    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (first < last && blank(text.at(first))) ++first;
-    while (last > first && blank(text.at(last - 1))) --last;
-    return text.mid(first, last - first);
+QString occurrenceKey(const QString& subscription, const QDateTime& from, const QDateTime& to) {
+    return subscription + QLatin1Char('|') + instantKey(from) + QLatin1Char('|') + instantKey(to);
 }
 
 CalendarService::EditFailure failureOf(const CalendarStore::WriteFailure& failure) {
@@ -241,7 +238,7 @@ QList<CalendarEvent> CalendarService::events(const QDateTime& from, const QDateT
         if (feed == m_feeds.end()) continue;
         const CalendarEvent::Color color = feedColor(static_cast<int>(position));
         const QString id = uuidText(subscription.id);
-        const QString key = id + QLatin1Char('|') + instantKey(from) + QLatin1Char('|') + instantKey(to);
+        const QString key = occurrenceKey(id, from, to);
         const auto cached = m_occurrenceCache.find(key);
         QList<ICSOccurrence> occurrences = cached != m_occurrenceCache.end()
                                                ? cached->second
@@ -311,7 +308,7 @@ bool CalendarService::looksLikeCalendar(const QString& text) {
 }
 
 QString CalendarService::subscriptionName(const QString& typed, const QString& feedText, const QUrl& url) {
-    const QString trimmed = trimmedOfBlanks(typed);
+    const QString trimmed = trimmedSpaces(typed);
     if (!trimmed.isEmpty()) return trimmed;
     if (const auto own = ICSParser::calendarName(feedText); own && !own->isEmpty()) return *own;
     const QString host = url.host();
@@ -327,8 +324,7 @@ std::optional<QString> CalendarService::feedText(const QUuid& id) const {
 }
 
 bool CalendarService::hasOccurrences(const QUuid& subscription, const QDateTime& from, const QDateTime& to) const {
-    return m_occurrenceCache.contains(uuidText(subscription) + QLatin1Char('|') + instantKey(from) +
-                                      QLatin1Char('|') + instantKey(to));
+    return m_occurrenceCache.contains(occurrenceKey(uuidText(subscription), from, to));
 }
 
 void CalendarService::keepFeed(const QUuid& id, const QString& text) {
@@ -367,7 +363,6 @@ void CalendarService::addSubscription(const QString& urlText, const QString& nam
             m_subscriptions.emplace_back(id, chosen, url);
         }
         keepFeed(id, *downloaded);
-        m_occurrenceCache.clear();
         Q_EMIT subscriptionsChanged();
         saveSubscriptions();
         startFeeds();

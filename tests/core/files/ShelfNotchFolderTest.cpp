@@ -153,6 +153,21 @@ TEST(ShelfNotchFolder, AnAdoptedOutputGoesToDownloadsMadeWhenMissing) {
     clearDownloads();
 }
 
+TEST(ShelfNotchFolder, AReturnedFileLeavesItsFolderInANotchFolderNamedLikeTheCopiesArea) {
+    clearDownloads();
+    Notch n;
+    // The notch folder sits beside the copies area, its name beginning with the copies area's.
+    auto store = std::make_unique<ShelfStore>(n.shelfFolder(), std::nullopt, n.copies() + " 2", n.clock);
+    const QString output = n.file("support/Shelf/Copies 2/pasta/a.pdf", "pdf");
+    store->adoptOutputs({output});
+    ASSERT_EQ(store->items().size(), 1);
+    store->remove({store->items().front().id});
+    EXPECT_EQ(test::readAll(downloads() + "/a.pdf"), "pdf");
+    // Only an emptied folder of the copies area itself goes: the user's own folder stays.
+    EXPECT_TRUE(QFileInfo(n.copies() + " 2/pasta").isDir());
+    clearDownloads();
+}
+
 TEST(ShelfNotchFolder, AFailedReturnKeepsTheEntryAndIsCountedUntilDismissed) {
     Notch n;
     auto store = n.open();

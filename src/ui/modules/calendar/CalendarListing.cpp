@@ -137,14 +137,6 @@ std::vector<std::pair<int, QString>> durationOptions(int current) {
     return options;
 }
 
-QString trimmedTitle(const QString& text) {
-    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    qsizetype first = 0, last = text.size();
-    while (first < last && blank(text.at(first))) ++first;
-    while (last > first && blank(text.at(last - 1))) --last;
-    return text.mid(first, last - first);
-}
-
 QString countdown(const QDateTime& to, const QDateTime& from) {
     const qint64 m = from.msecsTo(to) / 60000;  // toward zero
     if (m < 1) return QStringLiteral("menos de 1 min");

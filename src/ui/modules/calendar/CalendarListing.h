@@ -110,8 +110,6 @@ struct EventDraft {
 // The editor's durations: 15 min … 3 h, then the draft's own when it is none of them.
 std::vector<std::pair<int, QString>> durationOptions(int current);
 QString durationText(int minutes);
-// Spaces and tabs off both ends; other white space and line breaks stay.
-QString trimmedTitle(const QString& text);
 
 // "menos de 1 min", "5 min", "2 h 5 min": whole minutes, cut toward zero.
 QString countdown(const QDateTime& to, const QDateTime& from);

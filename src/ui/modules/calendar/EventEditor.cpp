@@ -1,5 +1,6 @@
 #include "ui/modules/calendar/EventEditor.h"
 
+#include "core/support/Trimming.h"
 #include "system/calendar/CalendarService.h"
 #include "ui/kit/NotchActionButton.h"
 #include "ui/kit/NotchIconButton.h"
@@ -87,7 +88,7 @@ void EventEditor::setError(std::optional<QString> text) {
 void EventEditor::save() {
     // One write at a time: the store answers later.
     if (m_saving) return;
-    const QString title = trimmedTitle(m_draft.title);
+    const QString title = trimmedSpaces(m_draft.title);
     if (title.isEmpty()) {
         setError(calendar_texts::needsTitle);
         return;

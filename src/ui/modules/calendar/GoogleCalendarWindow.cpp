@@ -1,5 +1,6 @@
 #include "ui/modules/calendar/GoogleCalendarWindow.h"
 
+#include "core/support/Trimming.h"
 #include "system/calendar/CalendarService.h"
 #include "ui/kit/NotchActionButton.h"
 #include "ui/kit/NotchIconButton.h"
@@ -294,10 +295,7 @@ void GoogleCalendarView::setAddress(const QString& text) {
 void GoogleCalendarView::setName(const QString& text) { m_name = text; }
 
 bool GoogleCalendarView::canAdd() const {
-    QString trimmed = m_address;
-    while (!trimmed.isEmpty() && (trimmed.front() == QLatin1Char(' ') || trimmed.front() == QLatin1Char('\t'))) trimmed.remove(0, 1);
-    while (!trimmed.isEmpty() && (trimmed.back() == QLatin1Char(' ') || trimmed.back() == QLatin1Char('\t'))) trimmed.chop(1);
-    return !m_busy && !trimmed.isEmpty();
+    return !m_busy && !trimmedSpaces(m_address).isEmpty();
 }
 
 void GoogleCalendarView::add() {

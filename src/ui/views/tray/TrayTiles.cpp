@@ -214,6 +214,7 @@ DroppedFileTile::DroppedFileTile(const DroppedItem& item, Callbacks callbacks, Q
     setToolTip(TrayListing::tileTooltip(item));
     setAttribute(Qt::WA_Hover);
     if (item.kind() == DroppedItem::Kind::file) {
+        m_icon = kit::FileIconView::iconFor(item.url().toLocalFile());
         m_drag = new FileDragSource(this);
         const QUrl url = item.url();
         m_drag->urls = [url] { return QList<QUrl>{url}; };
@@ -267,7 +268,7 @@ void DroppedFileTile::paintEvent(QPaintEvent*) {
 
     const QRectF icon((width() - 52) / 2.0, 4, 52, 52);
     switch (m_item.kind()) {
-    case DroppedItem::Kind::file: kit::FileIconView::iconFor(m_item.url().toLocalFile()).paint(&p, icon.toRect()); break;
+    case DroppedItem::Kind::file: m_icon.paint(&p, icon.toRect()); break;
     case DroppedItem::Kind::link: kit::drawSymbol(p, icon, QStringLiteral("link"), 26, kit::paletteOf(this).primary); break;
     case DroppedItem::Kind::text:
         kit::drawSymbol(p, icon, QStringLiteral("text.alignleft"), 26, kit::paletteOf(this).primary);

@@ -9,6 +9,7 @@
 #include "ui/kit/HoverButton.h"
 #include "ui/kit/Animation.h"
 
+#include <QIcon>
 #include <QImage>
 #include <QPainterPath>
 #include <QRectF>
@@ -105,6 +106,8 @@ protected:
 private:
     DroppedItem m_item;
     Callbacks m_callbacks;
+    // A file's icon, looked up once: the lookup reads the file to learn its type.
+    QIcon m_icon;
     FileDragSource* m_drag = nullptr;
     bool m_selected = false;
     bool m_hovering = false;

@@ -3,6 +3,8 @@
 
 #include "ui/modules/calendar/CalendarListing.h"
 
+#include "core/support/Trimming.h"
+
 #include "core/calendar/CalendarTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -88,10 +90,10 @@ TEST(EventDraft, DurationsOfferTheSevenAndTheDraftsOwnAfterThem) {
 }
 
 TEST(EventDraft, TitlesLoseSpacesAndTabsAtTheEndsOnly) {
-    EXPECT_EQ(trimmedTitle(" \t Revisão \t"), "Revisão");
-    EXPECT_EQ(trimmedTitle("   "), "");
-    EXPECT_EQ(trimmedTitle("\nA\n"), "\nA\n") << "line breaks stay";
-    EXPECT_EQ(trimmedTitle(" a  b "), "a  b");
+    EXPECT_EQ(trimmedSpaces(" \t Revisão \t"), "Revisão");
+    EXPECT_EQ(trimmedSpaces("   "), "");
+    EXPECT_EQ(trimmedSpaces("\nA\n"), "\nA\n") << "line breaks stay";
+    EXPECT_EQ(trimmedSpaces(" a  b "), "a  b");
 }
 
 TEST(AgendaCalendar, TheGridHas42DaysFromTheFirstWeekdayOnOrBeforeThe1st) {
