@@ -202,7 +202,6 @@ void MailService::add(const MailAccount& account, const QString& password, AddDo
 
 void MailService::forget(const QUuid& accountID) {
     cancelWorker(accountID);
-    m_workers.erase(accountID);
     m_live.erase(accountID);
     QList<MailMessage> left;
     for (const auto& m : m_messages)
@@ -249,12 +248,7 @@ void MailService::onPath(NetworkLink link) {
 }
 
 void MailService::stop() {
-    for (auto& [id, worker] : m_workers) {
-        worker.thread.request_stop();
-        worker.control->cancel();
-        if (worker.thread.joinable()) m_retired.push_back(std::move(worker.thread));
-    }
-    m_workers.clear();
+    while (!m_workers.empty()) cancelWorker(m_workers.begin()->first);
     for (auto& [id, live] : m_live) live.connection->close();
     m_live.clear();
 }

@@ -235,10 +235,7 @@ void MailInboxView::populateOptions(QMenu* menu) {
     toggle(mail_texts::soundOption, s.mailSound, &AppSettings::mailSound);
     menu->addSeparator();
     MailService* mail = m_in.mail;
-    menu->addAction(mail_texts::reconnect, menu, [mail] {
-        mail->stop();
-        mail->start();
-    });
+    menu->addAction(mail_texts::reconnect, menu, [mail] { mail->restart(); });
     QMenu* remove = menu->addMenu(mail_texts::removeAccount);
     for (const auto& account : mail->accounts()) {
         const QUuid id = account.id;

@@ -257,11 +257,18 @@ TEST(MailInbox, OptionsToggleTheSettingsReconnectAndRemoveAccounts) {
     menu.actions()[2]->trigger();
     EXPECT_TRUE(f.settings.settings().mailSound);
     EXPECT_TRUE(f.settings.settings().mailNotifications);
+    // "Reconectar" starts a worker for every account, each trying its server.
+    EXPECT_FALSE(f.service->hasWorker(f.a.id));
+    menu.actions()[4]->trigger();
+    EXPECT_TRUE(f.service->hasWorker(f.a.id));
+    EXPECT_TRUE(f.service->hasWorker(f.b.id));
+    EXPECT_TRUE(f.waitFor([&] { return f.servers.made() == 2; }));
     QMenu* remove = menu.actions()[5]->menu();
     ASSERT_TRUE(remove);
     EXPECT_EQ(actionTexts(*remove), (QStringList{"ana@example.com", "bia@example.com"}));
     remove->actions()[0]->trigger();
     EXPECT_EQ(f.service->accounts(), std::vector<MailAccount>{f.b});
+    EXPECT_FALSE(f.service->hasWorker(f.a.id));
     EXPECT_EQ(f.view->dots().size(), 1);
 }
 
