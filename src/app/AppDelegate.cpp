@@ -290,6 +290,7 @@ NotchRootView::Hooks AppDelegate::rootViewHooks() const {
     hooks.storage.clipboard = storageIssueSource(m_services->clipboard());
     hooks.storage.timers = storageIssueSource(m_services->timers());
     hooks.storage.notes = storageIssueSource(m_services->notes());
+    hooks.storage.profiles = storageIssueSource(m_services->profiles());
     // The media widgets over the container's media service, which outlives every notch view.
     MediaService& media = m_services->media();
     hooks.mediaArtworkEar = [&media] { return media_widgets::artworkEar(media); };

@@ -4,6 +4,7 @@
 #include "core/activity/ActivityCenter.h"
 #include "core/audio/VolumeHUDState.h"
 #include "core/clipboard/ClipboardStore.h"
+#include "core/context/ProfileStore.h"
 #include "core/files/JobCenter.h"
 #include "core/files/ShelfStore.h"
 #include "core/mail/MailBannerState.h"
@@ -114,6 +115,7 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     // Touches no camera until the Camera module is shown.
     m_camera = std::make_unique<CameraService>(*m_platform.cameras, *m_platform.capture, clock);
     m_connectivity = std::make_unique<ConnectivityService>(*m_platform.network, *m_platform.devices);
+    m_profiles = std::make_unique<ProfileStore>(location(StoreFile::profiles), cipherFor(StoreFile::profiles), clock);
     m_power = std::make_unique<PowerInfo>(*m_platform.devices);
     m_accessories = std::make_unique<Accessories>(*m_platform.devices);
     m_captureActivity = std::make_unique<CaptureDeviceActivity>(*m_platform.capture);

@@ -43,6 +43,7 @@ class MailService;
 class MediaService;
 class ModuleRegistry;
 class NotesStore;
+class ProfileStore;
 class SettingsStore;
 class ShelfStore;
 class TimerCenter;
@@ -95,6 +96,8 @@ public:
     MediaService& media() const { return *m_media; }
     CameraService& camera() const { return *m_camera; }
     ConnectivityService& connectivity() const { return *m_connectivity; }
+    // The user's toolbar profiles and the menu commands learned per application.
+    ProfileStore& profiles() const { return *m_profiles; }
     MediaKeyInterceptor& mediaKeys() const { return *m_mediaKeys; }
     // The readers the panel polls: the internal battery, accessories, recording and cameras.
     PowerInfo& power() const { return *m_power; }
@@ -159,6 +162,7 @@ private:
     std::unique_ptr<MediaService> m_media;
     std::unique_ptr<CameraService> m_camera;
     std::unique_ptr<ConnectivityService> m_connectivity;
+    std::unique_ptr<ProfileStore> m_profiles;
     std::unique_ptr<PowerInfo> m_power;
     std::unique_ptr<Accessories> m_accessories;
     std::unique_ptr<CaptureDeviceActivity> m_captureActivity;

@@ -1,0 +1,105 @@
+#include "core/context/Shortcut.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace velto {
+
+namespace {
+
+struct NamedKey {
+    std::string_view key;
+    const char* shown;
+};
+
+// The names desktops give these keys on their own labels.
+constexpr std::array<NamedKey, 14> namedKeys{{
+    {"space", "Espaço"},
+    {"return", "Enter"},
+    {"tab", "Tab"},
+    {"esc", "Esc"},
+    {"delete", "Backspace"},
+    {"forwardDelete", "Delete"},
+    {"left", "←"},
+    {"right", "→"},
+    {"up", "↑"},
+    {"down", "↓"},
+    {"home", "Home"},
+    {"end", "End"},
+    {"pageUp", "Page Up"},
+    {"pageDown", "Page Down"},
+}};
+
+const NamedKey* namedKey(const QString& key) {
+    for (const NamedKey& named : namedKeys)
+        if (key == QLatin1String(named.key.data(), qsizetype(named.key.size()))) return &named;
+    return nullptr;
+}
+
+// Modifiers and key joined the desktop's way: Ctrl, Alt, Shift, Super, then the key, by "+".
+QString keyText(KeyCombo::Modifiers modifiers, const QString& key) {
+    using M = KeyCombo::Modifiers;
+    QStringList parts;
+    if (modifiers.contains(M::control)) parts << QStringLiteral("Ctrl");
+    if (modifiers.contains(M::option)) parts << QStringLiteral("Alt");
+    if (modifiers.contains(M::shift)) parts << QStringLiteral("Shift");
+    if (modifiers.contains(M::command)) parts << QStringLiteral("Super");
+    if (!key.isEmpty()) parts << key;
+    return parts.join(QLatin1Char('+'));
+}
+
+}  // namespace
+
+std::optional<int> Shortcut::functionKeyNumber(const QString& key) {
+    if (key.size() < 2 || key.front() != QLatin1Char('f')) return std::nullopt;
+    qsizetype i = 1;
+    bool negative = false;
+    if (key[i] == QLatin1Char('+') || key[i] == QLatin1Char('-')) {
+        negative = key[i] == QLatin1Char('-');
+        ++i;
+    }
+    if (i == key.size()) return std::nullopt;
+    int value = 0;
+    for (; i < key.size(); ++i) {
+        const QChar c = key[i];
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+        // Leading zeros may run on; any value above 20 is out whatever follows.
+        value = std::min(value * 10 + (c.unicode() - '0'), 1000);
+    }
+    if (negative || value < 1 || value > 20) return std::nullopt;
+    return value;
+}
+
+bool Shortcut::isNamedKey() const { return namedKey(key) || functionKeyNumber(key); }
+
+QString Shortcut::keyName() const {
+    if (const NamedKey* named = namedKey(key)) return QString::fromUtf8(named->shown);
+    if (auto number = functionKeyNumber(key)) return QStringLiteral("F") + QString::number(*number);
+    return key.toUpper();
+}
+
+KeyCombo::Modifiers Shortcut::sentModifiers() const {
+    using M = KeyCombo::Modifiers;
+    M sent;
+    if (modifiers.contains(M::command) || modifiers.contains(M::control)) sent |= M::control;
+    // Both held: command is the primary key here too, so control moves to Alt.
+    if (modifiers.contains(M::option) || modifiers.contains({M::control, M::command})) sent |= M::option;
+    if (modifiers.contains(M::shift)) sent |= M::shift;
+    return sent;
+}
+
+QString Shortcut::display() const { return keyText(sentModifiers(), keyName()); }
+
+Json toJson(const Shortcut& shortcut) {
+    return Json{{"key", shortcut.key.toStdString()}, {"modifiers", shortcut.modifiers.rawValue()}};
+}
+
+void fromJson(const Json& j, Shortcut& shortcut) {
+    shortcut.key = json::field<QString>(j, "key");
+    shortcut.modifiers = KeyCombo::Modifiers(json::field<std::uint32_t>(j, "modifiers"));
+}
+
+}  // namespace velto
