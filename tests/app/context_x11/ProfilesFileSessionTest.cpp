@@ -28,13 +28,6 @@ namespace {
 
 bool inPrivateSession() { return !qEnvironmentVariableIsEmpty("VELTO_DESKTOP_SESSION"); }
 
-// A session bus address where nothing answers: no Secret Service, no key, nothing sealed.
-QProcessEnvironment withoutSecretService(const Machine& machine) {
-    QProcessEnvironment env = machine.environment();
-    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + machine.path("/run/no-bus-here"));
-    return env;
-}
-
 QStringList filesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
@@ -93,7 +86,7 @@ TEST(ProfilesFile, AnUnreadableFileIsSetAsideByTheSecondAndNothingTakesItsPlace)
     test::writeAll(file, broken);
     const qint64 before = QDateTime::currentSecsSinceEpoch();
     {
-        VeltoRun velto(machine, {}, withoutSecretService(machine));
+        VeltoRun velto(machine, {}, machine.withoutSecretService());
         ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
         EXPECT_EQ(velto.log().count("Arquivo de dados ilegível (profiles.json): "), 1) << velto.log().toStdString();
         EXPECT_TRUE(velto.terminate()) << velto.log().toStdString();

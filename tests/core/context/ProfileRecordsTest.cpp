@@ -3,6 +3,8 @@
 
 #include "core/context/AppProfile.h"
 
+#include "ContextTestSupport.h"
+
 #include <gtest/gtest.h>
 
 using namespace velto;
@@ -13,12 +15,6 @@ using M = KeyCombo::Modifiers;
 
 ProfileItem key(const char* title, const char* k, M modifiers = {}) {
     return ProfileItem(std::nullopt, title, "keyboard", ProfileAction::shortcut(Shortcut(k, modifiers)));
-}
-
-std::vector<QString> ids(const std::vector<ProfileItem>& items) {
-    std::vector<QString> out;
-    for (const ProfileItem& i : items) out.push_back(i.id);
-    return out;
 }
 
 // Three sections of four keys: a1..a4, b1..b4, c1..c4.
@@ -113,7 +109,7 @@ TEST(AppProfile, PinsTheFirstEightWhenNoneAreGivenAndListsPinnedItemsInPinOrder)
     EXPECT_EQ(threeByFour(std::vector<QString>{}).pinned, std::vector<QString>{});
 
     p.pinned = {"c2", "missing", "a1", "c2"};
-    EXPECT_EQ(ids(p.pinnedItems()), (std::vector<QString>{"c2", "a1", "c2"}));
+    EXPECT_EQ(test::itemIDs(p.pinnedItems()), (std::vector<QString>{"c2", "a1", "c2"}));
     // An id in two sections: all items list both, a pin takes the first.
     p.sections[2].items[1].title = "second";
     p.sections[0].items.push_back(p.sections[2].items[1]);
@@ -147,7 +143,7 @@ TEST(AppProfile, RemoveItemTakesEveryCopyItsPinsAndEveryEmptySection) {
     EXPECT_EQ(p.sections[1].title, "b");
     EXPECT_EQ(p.pinned, (std::vector<QString>{"b2", "b2"}));
     p.removeItem("b2");
-    EXPECT_EQ(ids(p.allItems()), (std::vector<QString>{"a1", "a2", "a3", "a4", "b1", "b3", "b4"}));
+    EXPECT_EQ(test::itemIDs(p.allItems()), (std::vector<QString>{"a1", "a2", "a3", "a4", "b1", "b3", "b4"}));
     EXPECT_TRUE(p.pinned.empty());
     const AppProfile before = p;
     p.removeItem("nothing");

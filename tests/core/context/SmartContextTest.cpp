@@ -6,17 +6,13 @@
 #include "core/context/SmartContext.h"
 #include "core/settings/AppSettings.h"
 
+#include "ContextTestSupport.h"
+
 #include <gtest/gtest.h>
 
 using namespace velto;
 
 namespace {
-
-std::vector<QString> ids(const std::vector<ProfileItem>& items) {
-    std::vector<QString> out;
-    for (const ProfileItem& i : items) out.push_back(i.id);
-    return out;
-}
 
 struct Context : ::testing::Test {
     ManualClock clock{QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC)};
@@ -78,14 +74,14 @@ TEST_F(Context, WithoutAProfileTheCategorysToolsAndTheFourMostUsedCommandsFillTh
     EXPECT_FALSE(bare->hasOwnProfile);
     EXPECT_EQ(bare->profile, ProfileCatalog::fallback(AppContextCategory::writing, settings.tools(AppContextCategory::writing)));
     EXPECT_TRUE(bare->learned.empty());
-    EXPECT_EQ(ids(bare->stripItems()), (std::vector<QString>{"t:newNote", "t:clipboard", "t:captureRegion", "t:search"}));
+    EXPECT_EQ(test::itemIDs(bare->stripItems()), (std::vector<QString>{"t:newNote", "t:clipboard", "t:captureRegion", "t:search"}));
 
     use("org.gnome.TextEditor", 8);
     const auto learned = resolve("org.gnome.TextEditor");
     ASSERT_EQ(learned->learned.size(), 6u);
     EXPECT_EQ(learned->learned[0].title, "Comando 7");
     EXPECT_EQ(learned->learned[5].title, "Comando 2");
-    EXPECT_EQ(ids(learned->stripItems()),
+    EXPECT_EQ(test::itemIDs(learned->stripItems()),
               (std::vector<QString>{"t:newNote", "t:clipboard", "t:captureRegion", "t:search",
                                     QString::fromUtf8("m:Menu›Comando 7"), QString::fromUtf8("m:Menu›Comando 6"),
                                     QString::fromUtf8("m:Menu›Comando 5"), QString::fromUtf8("m:Menu›Comando 4")}));
@@ -96,7 +92,7 @@ TEST_F(Context, WithoutAProfileTheCategorysToolsAndTheFourMostUsedCommandsFillTh
     const auto chosen = resolve("org.gnome.TextEditor");
     EXPECT_EQ(chosen->category, AppContextCategory::code);
     EXPECT_EQ(chosen->profile.id, "fallback.code");
-    EXPECT_EQ(ids(chosen->stripItems()).front(), "t:timer");
+    EXPECT_EQ(test::itemIDs(chosen->stripItems()).front(), "t:timer");
     EXPECT_EQ(chosen->stripItems().size(), 5u);
 }
 
