@@ -271,8 +271,9 @@ void NotchCoordinator::route(const PointerEvent& event) {
     case PointerEvent::Kind::moved:
         if (event.leftButtonHeld) {
             if (m_dragStartedInPanel || (m_env.isDragSourceActive && m_env.isDragSourceActive())) return;
-            if (!m_drag->mouseDragged()) return;
-            for (auto* c : controllers()) c->handleDrag(p);
+            const DragOffer offer = m_drag->mouseDragged();
+            if (offer == DragOffer::none) return;
+            for (auto* c : controllers()) c->handleDrag(p, offer == DragOffer::content);
             return;
         }
         for (auto* c : controllers()) c->handleMouseMoved(p);

@@ -77,7 +77,10 @@ public:
     void handleMouseMoved(Point point);
     // `window`: this application's window that took the press, none for other applications.
     void handleMouseDown(Point point, QWindow* window);
-    void handleDrag(Point point);
+    // A drag from another application. With `typesKnown` false (a source whose types could not be
+    // read) the panel only lets the drag find it over the drop zone; the container's enter event
+    // then opens the drop target or refuses the drag, which leaves the notch alone until its end.
+    void handleDrag(Point point, bool typesKnown = true);
     void handleDragEnded();
     // A key pressed in this panel; true when the panel used it.
     bool handleKey(const QKeyEvent& event);
@@ -97,6 +100,7 @@ public:
 
 private:
     void presentationChanged(NotchPresentation from, NotchPresentation to, NotchEvent event);
+    void dragRefused();
     void menuBegan();
     void menuEnded();
     void largeHUDChanged();
@@ -118,6 +122,8 @@ private:
     bool m_pointerInside = false;
     Clock::TimerId m_hoverTask = 0;
     Clock::TimerId m_dragExitTask = 0;
+    bool m_probingDrag = false;  // the panel takes a drag of unknown types so that it can see them
+    bool m_dragRefused = false;  // the container refused the drag under way
     bool m_visible = false;
     int m_menuDepth = 0;
     double m_menuGraceUntil = -1e300;

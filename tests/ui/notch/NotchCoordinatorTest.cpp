@@ -228,6 +228,16 @@ TEST_F(CoordinatorTest, OnlyContentDragsFromOutsideTheNotchReachIt) {
     EXPECT_EQ(model.presentation(), P::collapsed());
     pointer.release(Qt::LeftButton);
 
+    // A source whose types cannot be read: the panel takes the drag to learn them, unopened.
+    pointer.press(Qt::LeftButton);
+    drag.beginDrag({});
+    dragTo(960, 1050);
+    EXPECT_EQ(model.presentation(), P::collapsed());
+    EXPECT_FALSE(at(leftID)->panel().ignoresMouseEvents());
+    pointer.release(Qt::LeftButton);
+    env.clock.advance(0.3);
+    EXPECT_NE(at(leftID)->panel().inputArea(), QRegion(at(leftID)->panel().rect()));
+
     // Files from another application open the drop target; releasing without a drop closes it.
     pointer.moveTo(QPointF(900, 600));
     pointer.press(Qt::LeftButton);

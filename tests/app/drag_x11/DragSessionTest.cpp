@@ -1,0 +1,139 @@
+// Drags from another application over the notch of the real binary, offering what programs
+// offer: a file list alone (Qt's setUrls: three types, so the source need not list them anywhere
+// the notch can read before the drop target is reached), a file list with its text, the long
+// list of a file manager, and pictures, which leave the notch shut. The pictures of the first
+// drop are written beside the test binary (tests/drag_x11/).
+
+#include "support/RunningApp.h"
+#include "support/VeltoProcess.h"
+#include "support/X11Client.h"
+#include "support/X11Drag.h"
+
+#include <QBuffer>
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+using Zone = NotchViewModel::DropZone;
+
+namespace {
+
+const QRect kSource(300, 600, 200, 200);
+
+// What the other application puts on its drag, by VELTO_OFFER.
+QMimeData* offer(const QString& kind, const QList<QUrl>& files) {
+    auto* data = new QMimeData;
+    QStringList lines;
+    for (const QUrl& url : files) lines << url.toString();
+    if (kind == "uris") {
+        data->setUrls(files);
+    } else if (kind == "uris+text") {
+        data->setUrls(files);
+        data->setText(lines.join('\n'));
+    } else if (kind == "file-manager") {
+        // As a GTK file manager offers a selection.
+        data->setData("x-special/gnome-icon-list", lines.join("\r\n").toUtf8());
+        data->setData("text/uri-list", (lines.join("\r\n") + "\r\n").toUtf8());
+        data->setData("text/plain;charset=utf-8", lines.join('\n').toUtf8());
+        data->setData("application/x-kde4-urilist", (lines.join("\r\n") + "\r\n").toUtf8());
+        data->setData("x-special/gnome-copied-files", ("copy\n" + lines.join('\n')).toUtf8());
+    } else if (kind == "png") {
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        data->setData("image/png", png);
+    } else if (kind == "image") {
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        data->setImageData(picture);
+    }
+    return data;
+}
+
+}  // namespace
+
+// Another application: a window that starts a drag of VELTO_OFFER when pressed, with the files of
+// VELTO_DRAG_URLS (one address per line).
+TEST(Helper, OfferingSource) {
+    if (!test::isHelper("Helper.OfferingSource")) GTEST_SKIP() << "another application for the drag tests";
+    test::serveDragSource(kSource, [] {
+        QList<QUrl> files;
+        for (const QString& line : qEnvironmentVariable("VELTO_DRAG_URLS").split('\n', Qt::SkipEmptyParts)) files << QUrl(line);
+        return offer(qEnvironmentVariable("VELTO_OFFER"), files);
+    });
+}
+
+TEST(DragSession, EveryFileDragReachesTheNotchAndPicturesLeaveItShut) {
+    // Where "Ações" lies for a notch on this screen, learnt from one built here.
+    QPoint actions;
+    {
+        test::RunningApp probe;
+        ASSERT_TRUE(test::waitFor([&] { return probe.window().panel().isVisible(); }));
+        actions = test::zoneCentre(probe.window(), Zone::actions, 40);
+    }
+    QTest::qWait(300);
+
+    test::ScratchDir dir;
+    const QStringList pdfs{dir.file("contrato.pdf"), dir.file("anexo técnico.pdf")};
+    QStringList urls;
+    for (const QString& pdf : pdfs) {
+        test::writeAll(pdf, "%PDF-1.4\n");
+        urls << QUrl::fromLocalFile(pdf).toString();
+    }
+
+    struct Case {
+        const char* offer;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"uris", true},          // a file list alone, as QMimeData::setUrls offers it
+        {"uris+text", true},     // the same with a plain-text copy beside it
+        {"file-manager", true},  // a file manager's long list
+        {"png", false},          // one picture type: unknown until the notch's window sees it
+        {"image", false},        // a picture in every format the source can write
+    };
+
+    test::VeltoProcess velto;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offer);
+        const qsizetype from = velto.log.size();
+        auto source = test::startHelper("Helper.OfferingSource", {{"VELTO_OFFER", c.offer}, {"VELTO_DRAG_URLS", urls.join('\n')}});
+        QByteArray said;
+        ASSERT_TRUE(test::waitForLine(*source, "ready", said));
+        test::Hand hand;
+        hand.pressAndWalkToNotch(kSource);
+        hand.step(actions + QPoint(-4, 0), 300);
+        hand.step(actions, 300);
+        if (c.opens) {
+            ASSERT_TRUE(velto.saysAfter(from, "contextual(dropTarget)")) << velto.log.mid(from).toStdString();
+            if (QByteArray(c.offer) == "uris") {
+                const QImage target = test::screenshot("drag_x11", "1-uri-list-only-over-actions");
+                EXPECT_TRUE(test::lit(target, QRect(960 - 400, 10, 800, 120)));
+            }
+        }
+        hand.release();
+        ASSERT_TRUE(test::waitForLine(*source, "dropped", said)) << said.toStdString();
+        if (c.opens) {
+            EXPECT_TRUE(said.contains("dropped 1")) << said.toStdString();
+            ASSERT_TRUE(velto.saysAfter(from, "contextual(dropResult)")) << velto.log.mid(from).toStdString();
+            if (QByteArray(c.offer) == "uris") {
+                QTest::qWait(900);  // the first file's flight into the notch
+                const QImage result = test::screenshot("drag_x11", "2-uri-list-only-result");
+                EXPECT_TRUE(test::lit(result, QRect(960 - 300, 60, 600, 100)));
+            }
+            // A click elsewhere closes the result before the next drag.
+            const qsizetype shown = velto.log.size();
+            hand.click(QPoint(1500, 900));
+            ASSERT_TRUE(velto.saysAfter(shown, "→ collapsed")) << velto.log.mid(shown).toStdString();
+        } else {
+            EXPECT_TRUE(said.contains("dropped 0")) << said.toStdString();
+            QTest::qWait(500);
+            EXPECT_FALSE(velto.since(from).contains("contextual(")) << velto.since(from).toStdString();
+        }
+        source->waitForFinished(8000);
+        for (const QString& pdf : pdfs) EXPECT_TRUE(QFile::exists(pdf));
+    }
+}
