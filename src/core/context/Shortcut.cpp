@@ -1,6 +1,6 @@
 #include "core/context/Shortcut.h"
 
-#include <QStringList>
+#include "core/input/KeyNames.h"
 
 #include <algorithm>
 #include <array>
@@ -12,43 +12,19 @@ namespace {
 
 struct NamedKey {
     std::string_view key;
-    const char* shown;
+    std::uint32_t keyCode;  // the stored virtual key code of the same key
 };
 
-// The names desktops give these keys on their own labels.
 constexpr std::array<NamedKey, 14> namedKeys{{
-    {"space", "Espaço"},
-    {"return", "Enter"},
-    {"tab", "Tab"},
-    {"esc", "Esc"},
-    {"delete", "Backspace"},
-    {"forwardDelete", "Delete"},
-    {"left", "←"},
-    {"right", "→"},
-    {"up", "↑"},
-    {"down", "↓"},
-    {"home", "Home"},
-    {"end", "End"},
-    {"pageUp", "Page Up"},
-    {"pageDown", "Page Down"},
+    {"space", 49}, {"return", 36}, {"tab", 48},   {"esc", 53},  {"delete", 51},  {"forwardDelete", 117},
+    {"left", 123}, {"right", 124}, {"up", 126},   {"down", 125}, {"home", 115},  {"end", 119},
+    {"pageUp", 116}, {"pageDown", 121},
 }};
 
 const NamedKey* namedKey(const QString& key) {
     for (const NamedKey& named : namedKeys)
         if (key == QLatin1String(named.key.data(), qsizetype(named.key.size()))) return &named;
     return nullptr;
-}
-
-// Modifiers and key joined the desktop's way: Ctrl, Alt, Shift, Super, then the key, by "+".
-QString keyText(KeyCombo::Modifiers modifiers, const QString& key) {
-    using M = KeyCombo::Modifiers;
-    QStringList parts;
-    if (modifiers.contains(M::control)) parts << QStringLiteral("Ctrl");
-    if (modifiers.contains(M::option)) parts << QStringLiteral("Alt");
-    if (modifiers.contains(M::shift)) parts << QStringLiteral("Shift");
-    if (modifiers.contains(M::command)) parts << QStringLiteral("Super");
-    if (!key.isEmpty()) parts << key;
-    return parts.join(QLatin1Char('+'));
 }
 
 }  // namespace
@@ -76,7 +52,8 @@ std::optional<int> Shortcut::functionKeyNumber(const QString& key) {
 bool Shortcut::isNamedKey() const { return namedKey(key) || functionKeyNumber(key); }
 
 QString Shortcut::keyName() const {
-    if (const NamedKey* named = namedKey(key)) return QString::fromUtf8(named->shown);
+    // Named as every shortcut of the panel names the same key.
+    if (const NamedKey* named = namedKey(key)) return KeyNames::special(named->keyCode).value_or(key);
     if (auto number = functionKeyNumber(key)) return QStringLiteral("F") + QString::number(*number);
     return key.toUpper();
 }
@@ -91,7 +68,7 @@ KeyCombo::Modifiers Shortcut::sentModifiers() const {
     return sent;
 }
 
-QString Shortcut::display() const { return keyText(sentModifiers(), keyName()); }
+QString Shortcut::display() const { return KeyNames::shortcut(sentModifiers(), keyName()); }
 
 Json toJson(const Shortcut& shortcut) {
     return Json{{"key", shortcut.key.toStdString()}, {"modifiers", shortcut.modifiers.rawValue()}};

@@ -34,12 +34,12 @@ struct Shortcut {
     // and "f+5" are F5) from 1 to 20; none for anything else, "F5" and "f21" included.
     static std::optional<int> functionKeyNumber(const QString& key);
 
-    // The combination as the user sees it, written the desktop's way with the modifiers the
-    // keystroke reaches the application with: command and control are Ctrl, option is Alt,
-    // control held with command adds Alt, shift is Shift ("Ctrl+Alt+F" for control, command and
-    // f). The key: a named key's name ("Espaço", "Enter", "←", ...), "F" and the number of a
-    // function key, else the key in upper case. Parts are joined by "+"; an empty key leaves the
-    // modifiers alone, no modifier the key alone.
+    // The combination as the user sees it, written as every shortcut here (KeyNames::shortcut)
+    // with the modifiers the keystroke reaches the application with: command and control are
+    // Ctrl, control held with command adds Alt, option is Alt, shift is Shift ("Ctrl+Alt+F" for
+    // control, command and f). The key: a named key's name ("Espaço", "Enter", "←", ...), "F" and
+    // the number of a function key, else the key in upper case. An empty key leaves the modifiers
+    // alone, no modifier the key alone.
     QString display() const;
     // The key's part of display().
     QString keyName() const;

@@ -55,7 +55,7 @@ TEST(Shortcut, DisplayWritesTheKeysTheDesktopsWay) {
         {"return", cmd, "Ctrl+Enter"},
         {"delete", cmd, "Ctrl+Backspace"},
         {"forwardDelete", {}, "Delete"},
-        {"pageDown", {}, "Page Down"},
+        {"pageDown", {}, "PgDown"},
         {"Space", {}, "SPACE"},
         {"f5", {}, "F5"},
         {"f05", {}, "F5"},
