@@ -36,9 +36,9 @@ struct PDFProcessorError {
     }
     static PDFProcessorError writeFailed() { return {Kind::writeFailed, {}, 0, 0}; }
     static PDFProcessorError pageless(QString fileName) { return {Kind::pageless, std::move(fileName)}; }
-    static PDFProcessorError damaged() { return {Kind::damaged}; }
-    static PDFProcessorError contentLost() { return {Kind::contentLost}; }
-    static PDFProcessorError tooSlow() { return {Kind::tooSlow}; }
+    static PDFProcessorError damaged() { return {Kind::damaged, {}, 0, 0}; }
+    static PDFProcessorError contentLost() { return {Kind::contentLost, {}, 0, 0}; }
+    static PDFProcessorError tooSlow() { return {Kind::tooSlow, {}, 0, 0}; }
 
     // "Não foi possível abrir “a.pdf” como PDF.", "“a.pdf” está protegido por senha.",
     // "Este PDF já está no menor tamanho com texto selecionável (1,2 MB → 1,3 MB). Tente “Máxima”;

@@ -6,6 +6,7 @@
 #include "core/files/JobProgress.h"
 #include "core/support/Clock.h"
 #include "support/TestEnvironment.h"
+#include "support/ToolRun.h"
 #include "system/fileprocessing/PDFProcessor.h"
 #include "ui/views/forms/ToolFormListing.h"
 
