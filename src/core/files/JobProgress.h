@@ -32,8 +32,6 @@ public:
     void update(std::optional<double> fraction, std::optional<QString> detail = std::nullopt, bool force = false);
 
     bool isCancelled() const { return m_cancelled.load(std::memory_order_acquire); }
-    // The clock the job is timed by.
-    const Clock& clock() const { return m_clock; }
     void requestCancel() { m_cancelled.store(true, std::memory_order_release); }
 
 private:

@@ -32,20 +32,18 @@ std::int64_t sizeOf(const QString& path) {
     return info.exists() ? info.size() : 0;
 }
 
-// The time one operation may take and the job's cancel request, asked between pages, images and
-// objects. Remembers whether the time ran out, so that a stop reads as that rather than a cancel.
+// The time one operation may take, on the monotonic clock, and the job's cancel request, asked
+// between pages, images and objects. Remembers whether the time ran out, so that a stop reads as
+// that rather than a cancel.
 class RunLimit {
 public:
-    RunLimit(const Clock& clock, const JobProgress* progress, const TimeAllowance& allowance, std::int64_t bytes,
-             int pages = 0)
-        : m_clock(clock),
-          m_progress(progress),
-          m_start(clock.elapsed()),
+    RunLimit(const JobProgress* progress, const TimeAllowance& allowance, std::int64_t bytes, int pages = 0)
+        : m_progress(progress),
           m_seconds(allowance.base + allowance.perMegabyte * double(bytes) / 1e6 + allowance.perPage * pages) {}
 
     bool keepGoing() {
         if (m_progress && m_progress->isCancelled()) return false;
-        if (m_clock.elapsed() - m_start >= m_seconds) m_expired = true;
+        if (m_clock.elapsed() >= m_seconds) m_expired = true;
         return !m_expired;
     }
     PdfKeepGoing hook() {
@@ -57,9 +55,8 @@ public:
     }
 
 private:
-    const Clock& m_clock;
+    const SystemClock m_clock;  // counts from the start of the run
     const JobProgress* m_progress;
-    double m_start;
     double m_seconds;
     bool m_expired = false;
 };
@@ -214,7 +211,7 @@ std::expected<QString, PDFJobError> merge(const QStringList& sources, const std:
     for (int i = 0; i < sources.size(); ++i) copies.push_back({i, -1, std::nullopt});
     OutputClaim output([&] { return FileNaming::output(sources.first(), destination, QStringLiteral("(combinado)"), QStringLiteral("pdf")); });
     const int n = int(sources.size());
-    RunLimit limit(progress.clock(), &progress, allowance, totalSize(sources));
+    RunLimit limit(&progress, allowance, totalSize(sources));
     PdfWriteReport report;
     const auto failure = pdf->assemble(
         sources, copies, output.function(),
@@ -244,8 +241,7 @@ std::expected<QString, PDFJobError> pages(const std::vector<int>& indices, const
     }
     OutputClaim output([&] { return FileNaming::output(source, destination, suffix, QStringLiteral("pdf")); });
     // Not cancelled (it is not a job of its own), but timed all the same.
-    const SystemClock clock;
-    RunLimit limit(clock, nullptr, allowance, sizeOf(source));
+    RunLimit limit(nullptr, allowance, sizeOf(source));
     PdfWriteReport report;
     const auto failure = pdf->assemble({source}, copies, output.function(), {}, limit.hook(), &report);
     if (failure) return std::unexpected(output.failure(*failure, {source}, limit));
@@ -281,7 +277,7 @@ std::expected<QStringList, PDFJobError> split(const QString& source, int pagesPe
     const bool single = pagesPerPart < 2;
     QStringList parts;
     OutputClaim output([] { return QString(); });
-    RunLimit limit(progress.clock(), &progress, allowance, sizeOf(source));
+    RunLimit limit(&progress, allowance, sizeOf(source));
     PdfWriteReport report;
     const auto failure = pdf->split(
         source, single ? 1 : pagesPerPart,
@@ -325,7 +321,7 @@ std::expected<QString, PDFJobError> imagesToPDF(const QStringList& images, const
         n == 1 ? images.first() : FileNaming::folderOf(images.first()) + QStringLiteral("/Imagens");
     OutputClaim output([&] { return FileNaming::output(naming, folder, std::nullopt, QStringLiteral("pdf")); });
     const auto failure = pdf->writeImagePages(pages, output.function(), {}, {});
-    if (failure) return std::unexpected(output.failure(*failure, images, RunLimit(progress.clock(), &progress, {}, 0)));
+    if (failure) return std::unexpected(output.failure(*failure, images, RunLimit(&progress, {}, 0)));
     return output.claimed();
 }
 
@@ -346,8 +342,7 @@ bool rasterize(PDFDocument& document, const QString& output, double dpi, double 
     if (!pdf || document.pageCount() == 0) return false;
     auto work = WorkFolder::create(WorkFolder::Kind::pdf);
     if (!work) return false;
-    const SystemClock clock;
-    RunLimit limit(clock, nullptr, {}, sizeOf(document.path()), document.pageCount());
+    RunLimit limit(nullptr, {}, sizeOf(document.path()), document.pageCount());
     const auto drawn = drawPages(document.path(), dpi, quality, work->path(), limit);
     if (!drawn || drawn->empty()) return false;
     std::vector<PdfImagePage> pages;
@@ -367,7 +362,7 @@ std::expected<CompressionResult, PDFJobError> compress(const QString& source, PD
     const std::int64_t original = sizeOf(source);
     // A document without pages has nothing to compress; no candidate could be checked against it.
     if (document->pageCount() == 0) return std::unexpected(PDFProcessorError::writeFailed());
-    RunLimit limit(progress.clock(), &progress, allowance, original, document->pageCount());
+    RunLimit limit(&progress, allowance, original, document->pageCount());
     auto work = WorkFolder::create(WorkFolder::Kind::pdf);
     if (!work) return std::unexpected(work.error());
     const pdfCompression::Settings settings = pdfCompression::settings(level);

@@ -33,8 +33,8 @@ namespace PDFProcessor {
 // drawn.
 inline constexpr std::int64_t kMaxRenderPixels = 64LL * 1024 * 1024;
 
-// How long one operation may run, by the job's clock: `base` seconds and more for each megabyte of
-// its input and each page (where the page count is known before the work starts).
+// How long one operation may run, by the monotonic clock: `base` seconds and more for each megabyte
+// of its input and each page (where the page count is known before the work starts).
 struct TimeAllowance {
     double base = 60;
     double perMegabyte = 10;

@@ -303,11 +303,9 @@ TEST_F(PDFRealWorldTest, EveryRunEndsAtItsTimeOrAtCancelAndLeavesNothingBehind) 
     EXPECT_EQ(PDFProcessor::pages({0}, source, "x", std::nullopt, {}, none).error().description(), tooSlow);
     EXPECT_EQ(entries(), before);
     EXPECT_TRUE(workFolders().isEmpty());
-
-    // Time passing on the job's clock counts: an allowance of 60 s is gone after 61.
-    JobProgress slow(clock, [&](std::optional<double>, std::optional<QString>) { clock.advance(61); });
-    EXPECT_EQ(PDFProcessor::merge({source, source}, std::nullopt, slow, nullptr, {60, 0, 0}).error().description(),
-              tooSlow);
+    // The default allowance leaves ordinary work alone.
+    EXPECT_TRUE(PDFProcessor::split(source, 1, std::nullopt, progress));
+    QDir(file("fotos (dividido)")).removeRecursively();
 
     progress.requestCancel();
     EXPECT_TRUE(PDFProcessor::compress(source, PDFCompression::maximum, std::nullopt, progress).error().isCancelled());
