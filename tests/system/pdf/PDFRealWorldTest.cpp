@@ -85,19 +85,28 @@ TEST_F(PDFRealWorldTest, AFilledFormKeepsItsFieldsThroughMergeSplitAndExtraction
     EXPECT_NE(fields[2].first, QStringLiteral("nome"));
     EXPECT_EQ(fields[2].second, QStringLiteral("u:Maria Silva"));
     EXPECT_EQ(fields[3].second, QStringLiteral("u:Recife"));
-    // Each copy of the page has widgets of its own, and the form keeps its default appearance.
+    // Each copy of the page has widgets of its own, each with its default appearance, and the
+    // form keeps the resources those appearances name.
     const QJsonObject objects = pdfObjects(*merged);
-    int widgets = 0;
-    bool defaultAppearance = false;
+    int widgets = 0, withAppearance = 0;
+    bool resources = false;
     for (auto it = objects.begin(); it != objects.end(); ++it) {
         const QJsonObject value = it.value().toObject().value("value").toObject();
-        if (value.value("/Subtype").toString() == "/Widget") ++widgets;
-        const QJsonObject inlineForm = value.value("/AcroForm").toObject();
-        if (inlineForm.contains("/Fields")) defaultAppearance = inlineForm.contains("/DA");
-        if (value.contains("/Fields") && !value.contains("/Type")) defaultAppearance = value.contains("/DA");
+        if (value.value("/Subtype").toString() == "/Widget") {
+            ++widgets;
+            if (value.contains("/DA")) ++withAppearance;
+        }
+        if (value.contains("/Fields")) {
+            // The resources may be an object of their own.
+            const QJsonValue dr = value.value("/DR");
+            const QJsonObject fonts = dr.isString() ? objects.value("obj:" + dr.toString()).toObject().value("value").toObject()
+                                                    : dr.toObject();
+            resources = fonts.contains("/Font");
+        }
     }
     EXPECT_EQ(widgets, 4);
-    EXPECT_TRUE(defaultAppearance);
+    EXPECT_EQ(withAppearance, 4);
+    EXPECT_TRUE(resources);
 
     // A part and an extraction keep the fields of the page they take.
     auto parts = PDFProcessor::split(*merged, 1, std::nullopt, progress);

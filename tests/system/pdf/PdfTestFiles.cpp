@@ -3,6 +3,7 @@
 #include "support/ToolRun.h"
 #include "system/fileprocessing/PDFProcessor.h"
 
+#include <QFile>
 #include <QFont>
 #include <QJsonArray>
 #include <QJsonDocument>
