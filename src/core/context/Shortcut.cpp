@@ -51,6 +51,16 @@ std::optional<int> Shortcut::functionKeyNumber(const QString& key) {
 
 bool Shortcut::isNamedKey() const { return namedKey(key) || functionKeyNumber(key); }
 
+std::optional<std::uint32_t> Shortcut::namedKeyCode() const {
+    if (const NamedKey* named = namedKey(key)) return named->keyCode;
+    const auto number = functionKeyNumber(key);
+    if (!number) return std::nullopt;
+    if (*number <= 12) return KeyCombo::functionKeyCodes[size_t(*number - 1)];
+    // F13 to F20 where extended keyboards have them.
+    static constexpr std::array<std::uint32_t, 8> upper{105, 107, 113, 106, 64, 79, 80, 90};
+    return upper[size_t(*number - 13)];
+}
+
 QString Shortcut::keyName() const {
     // Named as every shortcut of the panel names the same key.
     if (const NamedKey* named = namedKey(key)) return KeyNames::special(named->keyCode).value_or(key);

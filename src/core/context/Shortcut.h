@@ -30,6 +30,8 @@ struct Shortcut {
 
     // A row of the named keys, or a function key.
     bool isNamedKey() const;
+    // The stored virtual key code of a named key or a function key (F1 to F20); none for others.
+    std::optional<std::uint32_t> namedKeyCode() const;
     // The number of a function key: "f" followed by a decimal integer (a sign allowed, so "f05"
     // and "f+5" are F5) from 1 to 20; none for anything else, "F5" and "f21" included.
     static std::optional<int> functionKeyNumber(const QString& key);
