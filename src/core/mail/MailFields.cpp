@@ -7,7 +7,6 @@
 #include <QTime>
 
 #include <algorithm>
-#include <array>
 #include <vector>
 
 namespace velto::mailFields {
@@ -35,22 +34,6 @@ bool equalsAscii(QByteArrayView a, QByteArrayView b) {
     }
     return true;
 }
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-constexpr std::array<qint8, 256> makeBase64Table() {
-    std::array<qint8, 256> t{};
-    for (auto& v : t) v = -1;
-    const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    for (int i = 0; i < 64; ++i) t[static_cast<unsigned char>(alphabet[i])] = static_cast<qint8>(i);
-    return t;
-}
-constexpr auto kBase64 = makeBase64Table();
 
 QString decodeIn(QByteArrayView bytes, QByteArrayView charset) {
     if (charset.isEmpty()) return mailCharset::decodeUtf8(bytes);
@@ -98,7 +81,7 @@ bool appendBase64Word(QByteArrayView payload, QByteArray& out) {
     quint32 group = 0;
     int have = 0;
     for (qsizetype i = 0; i < letters; ++i) {
-        const int v = kBase64[static_cast<unsigned char>(payload[i])];
+        const int v = mailText::kBase64Values[static_cast<unsigned char>(payload[i])];
         if (v < 0) return false;
         group = (group << 6) | quint32(v);
         if (++have == 4) {
@@ -118,9 +101,9 @@ void appendQWord(QByteArrayView payload, QByteArray& out) {
         const char c = payload[i];
         if (c == '_') {
             out.append(' ');
-        } else if (c == '=' && i + 2 < n && hexValue(payload[i + 1]) >= 0 &&
-                   hexValue(payload[i + 2]) >= 0) {
-            out.append(char(hexValue(payload[i + 1]) << 4 | hexValue(payload[i + 2])));
+        } else if (c == '=' && i + 2 < n && mailText::hexValue(payload[i + 1]) >= 0 &&
+                   mailText::hexValue(payload[i + 2]) >= 0) {
+            out.append(char(mailText::hexValue(payload[i + 1]) << 4 | mailText::hexValue(payload[i + 2])));
             i += 2;
         } else if (c == '=' && i + 1 == n) {
             // A lone "=" at the end ends nothing.
@@ -313,8 +296,8 @@ public:
     QStringView word() {
         skipBlanks();
         const qsizetype start = m_at;
-        while (m_at < m_v.size() && ((m_v[m_at] >= u'a' && m_v[m_at] <= u'z') || (m_v[m_at] >= u'A' && m_v[m_at] <= u'Z')))
-            ++m_at;
+        auto letter = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+        while (m_at < m_v.size() && letter(m_v[m_at])) ++m_at;
         return m_v.mid(start, m_at - start);
     }
     bool peekDigit() {
@@ -375,8 +358,10 @@ void appendPercentDecoded(QStringView text, QByteArray& out) {
     const QByteArray bytes = text.toUtf8();
     const qsizetype n = bytes.size();
     for (qsizetype i = 0; i < n; ++i) {
-        if (bytes[i] == '%' && i + 2 < n && hexValue(bytes[i + 1]) >= 0 && hexValue(bytes[i + 2]) >= 0) {
-            out.append(char(hexValue(bytes[i + 1]) << 4 | hexValue(bytes[i + 2])));
+        const int hi = i + 2 < n ? mailText::hexValue(bytes[i + 1]) : -1;
+        const int lo = i + 2 < n ? mailText::hexValue(bytes[i + 2]) : -1;
+        if (bytes[i] == '%' && hi >= 0 && lo >= 0) {
+            out.append(char(hi << 4 | lo));
             i += 2;
         } else {
             out.append(bytes[i]);
@@ -654,7 +639,8 @@ void joinContinuations(QHash<QString, QString>& params) {
     }
     for (auto it = found.begin(); it != found.end(); ++it) {
         auto& sections = it.value();
-        std::sort(sections.begin(), sections.end(), [](const Section& a, const Section& b) { return a.number < b.number; });
+        std::sort(sections.begin(), sections.end(),
+                  [](const Section& a, const Section& b) { return a.number < b.number; });
         // "name*" alone, else sections 0, 1, 2... as far as they run without a gap.
         const bool single = sections.front().number == -1;
         QByteArray bytes;
@@ -678,7 +664,8 @@ void joinContinuations(QHash<QString, QString>& params) {
             if (single) break;
         }
         if (expected == 0) continue;
-        params.insert(it.key(), charset.isEmpty() ? mailCharset::decodeUtf8(bytes) : mailCharset::decode(bytes, charset));
+        params.insert(it.key(),
+                      charset.isEmpty() ? mailCharset::decodeUtf8(bytes) : mailCharset::decode(bytes, charset));
     }
 }
 

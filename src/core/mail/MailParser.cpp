@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QStringList>
 
-#include <array>
 #include <cstring>
 
 namespace velto {
@@ -41,31 +40,13 @@ const Regex& urls() {
     return re;
 }
 
-// ---- base64 -----------------------------------------------------------------------------------
-
-constexpr std::array<qint8, 256> makeBase64Table() {
-    std::array<qint8, 256> t{};
-    for (auto& v : t) v = -1;
-    const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    for (int i = 0; i < 64; ++i) t[static_cast<unsigned char>(alphabet[i])] = static_cast<qint8>(i);
-    return t;
-}
-constexpr auto kBase64 = makeBase64Table();
-
 bool isAsciiBlank(unsigned char b) { return b == 0x20 || (b >= 0x09 && b <= 0x0D); }
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
 
 // The end of a quoted-printable body fetched only in part: an escape or a soft line break cut
 // short is no text.
 QByteArrayView withoutCutEscape(QByteArrayView body) {
     const qsizetype n = body.size();
-    if (n >= 2 && body[n - 2] == '=' && (body[n - 1] == '\r' || QByteArrayView("0123456789ABCDEFabcdef").contains(body[n - 1])))
+    if (n >= 2 && body[n - 2] == '=' && (body[n - 1] == '\r' || hexValue(body[n - 1]) >= 0))
         return body.first(n - 2);
     return body;
 }
@@ -88,7 +69,8 @@ void textParts(const mailFields::RawHeaders& headers, int depth, QStringView def
             ct.params.value(QStringLiteral("report-type")).compare(u"delivery-status", Qt::CaseInsensitive) == 0)
             found.deliveryReport = true;
         const QStringView childDefault = ct.type == u"multipart/digest" ? u"message/rfc822" : u"text/plain";
-        const auto parts = MailParser::splitMultipart(headers.body, ct.params.value(QStringLiteral("boundary")).toUtf8());
+        const QByteArray boundary = ct.params.value(QStringLiteral("boundary")).toUtf8();
+        const auto parts = MailParser::splitMultipart(headers.body, boundary);
         for (QByteArrayView part : parts) {
             textParts(mailFields::read(part), depth + 1, childDefault, found);
             if (found.plain && found.html) break;
@@ -268,8 +250,8 @@ QByteArray MailParser::decodeBase64Body(QByteArrayView body) {
     for (qsizetype i = 0; i < n; ++i) {
         // Whole groups of four alphabet characters at a time: most of a wrapped body.
         while (have == 0 && i + 4 <= n) {
-            const int a = kBase64[bytes[i]], b2 = kBase64[bytes[i + 1]], c = kBase64[bytes[i + 2]],
-                      d = kBase64[bytes[i + 3]];
+            const int a = kBase64Values[bytes[i]], b2 = kBase64Values[bytes[i + 1]], c = kBase64Values[bytes[i + 2]],
+                      d = kBase64Values[bytes[i + 3]];
             if ((a | b2 | c | d) < 0) break;
             const quint32 g = (quint32(a) << 18) | (quint32(b2) << 12) | (quint32(c) << 6) | quint32(d);
             o[0] = static_cast<char>(g >> 16);
@@ -280,7 +262,7 @@ QByteArray MailParser::decodeBase64Body(QByteArrayView body) {
         }
         if (i >= n) break;
         const auto b = bytes[i];
-        const int v = kBase64[b];
+        const int v = kBase64Values[b];
         if (v >= 0) {
             group = (group << 6) | static_cast<quint32>(v);
             if (++have == 4) {
@@ -472,7 +454,8 @@ ParsedMail MailParser::parse(QByteArrayView raw) {
     ParsedMail mail;
     QByteArray storage;
     mail.from = mailFields::firstMailbox(mailFields::unfold(headers.find("From").value_or(QByteArrayView()), storage));
-    if (auto subject = headers.find("Subject")) mail.subject = mailFields::decodeWords(mailFields::unfold(*subject, storage));
+    if (auto subject = headers.find("Subject"))
+        mail.subject = mailFields::decodeWords(mailFields::unfold(*subject, storage));
     if (auto date = headers.find("Date")) mail.date = mailFields::parseDate(mailFields::text(*date));
     if (auto idValue = headers.find("Message-ID")) {
         const QString id = mailFields::text(*idValue);

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,6 +26,23 @@ QString trimWhite(const QString& text);
 QString trimBlank(const QString& text);
 QString trimWhite(QStringView text);
 QString trimBlank(QStringView text);
+
+// The value of a hexadecimal digit, -1 for any other byte.
+constexpr int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// The six bits a byte of the base64 alphabet stands for, -1 for any other byte.
+inline constexpr auto kBase64Values = [] {
+    std::array<qint8, 256> t{};
+    for (auto& v : t) v = -1;
+    const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int i = 0; i < 64; ++i) t[static_cast<unsigned char>(alphabet[i])] = static_cast<qint8>(i);
+    return t;
+}();
 
 // Strict UTF-8 (no overlongs, no surrogates, nothing above U+10FFFF).
 bool isValidUtf8(const char* data, qsizetype size);

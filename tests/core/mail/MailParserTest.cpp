@@ -178,7 +178,8 @@ TEST(MailParser, Rfc2231ParametersAreJoinedAndDecoded) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
-        EXPECT_EQ(MailParser::parameters(QString::fromUtf8(c.value)).params.value(c.name), QString::fromUtf8(c.expected));
+        EXPECT_EQ(MailParser::parameters(QString::fromUtf8(c.value)).params.value(c.name),
+                  QString::fromUtf8(c.expected));
     }
     const ParsedMail mail = MailParser::parse(message("Content-Type: multipart/alternative;\n boundary*0=\"=_part\";\n"
                                                       " boundary*1=\"_42\"\n",
@@ -191,7 +192,8 @@ TEST(MailParser, MalformedTypesAndOtherStructures) {
     // A type with junk after it is read as its type.
     EXPECT_EQ(MailParser::parameters("text/plain>; charset=utf-8").type, "text/plain");
     EXPECT_EQ(MailParser::parse(message("Content-Type: text/plain>\n", "texto")).text, "texto");
-    EXPECT_EQ(MailParser::parse(message("Content-Type: TEXT/HTML\"; charset=utf-8\n", "<p>Ol\xc3\xa1</p>")).text, "Olá");
+    EXPECT_EQ(MailParser::parse(message("Content-Type: TEXT/HTML\"; charset=utf-8\n", "<p>Ol\xc3\xa1</p>")).text,
+              "Olá");
 
     // UTF-16 without a byte order mark, as Windows writes it.
     const QByteArray utf16("S\0e\0u\0 \0c\0\xf3\0" "d\0i\0g\0o\0", 20);
