@@ -1,8 +1,9 @@
 #pragma once
 
 // Text primitives shared by the message parser and the login-code detector, on ICU: character
-// classes of the mail texts, strict charset decoding, case and diacritic folding, user-perceived
-// character counts, dates in the POSIX English locale, and regular expressions with a work limit.
+// classes of the mail texts, UTF-8 validation, hex and base64 digits, case and diacritic folding,
+// user-perceived character counts, dates in the POSIX English locale, and regular expressions
+// with a work limit. Charsets are mailCharset's.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -46,15 +47,6 @@ inline constexpr auto kBase64Values = [] {
 
 // Strict UTF-8 (no overlongs, no surrogates, nothing above U+10FFFF).
 bool isValidUtf8(const char* data, qsizetype size);
-// UTF-8 with every invalid sequence replaced by U+FFFD.
-QString fromUtf8Lossy(QByteArrayView bytes);
-// Windows-1252; the five bytes it leaves undefined read as their C1 control characters.
-QString fromWindows1252(QByteArrayView bytes);
-
-// The converter for an IANA charset name or alias (case-insensitive), none when unknown.
-// Decoding with it is strict: any byte sequence the charset does not define fails.
-std::optional<QString> decodeStrict(QByteArrayView bytes, const QString& label);
-
 // Case-folded, with the diacritics of Latin letters (and every other non-spacing mark) removed.
 QString fold(const QString& text);
 
