@@ -69,8 +69,9 @@ struct ProcessResult {
 std::expected<ProcessResult, FileError> run(const QString& executable, const QStringList& arguments,
                                             const std::optional<QString>& input = std::nullopt);
 
-// Turns a failed 7zz run (standard output followed by standard error) into an error.
-ArchiveError classify7z(const QString& output, int status, bool passwordGiven);
+// Turns a failed 7zz run (standard output followed by standard error) into an error: the first real
+// reason, with paths in `workFolder` (when given) told relative to the archive.
+ArchiveError classify7z(const QString& output, int status, bool passwordGiven, const QString& workFolder = {});
 // Turns libarchive's (bsdtar's) error text into an error.
 ArchiveError classify(const QString& text, bool passwordGiven);
 
