@@ -257,12 +257,12 @@ std::expected<QString, ArchiveError> extract(const QString& archive, const std::
         declared = declareWith7zz(path, password, *tool);
         if (!declared && declared.error().kind() == ArchiveError::Kind::unsupported) {
             // A format 7zz cannot open (RAR without 7-Zip's RAR codec) may still be one libarchive reads.
-            auto listing = ArchiveLibrary::list(path, password, singleFileName);
+            auto listing = ArchiveLibrary::list(path, password, singleFileName, &progress);
             if (!listing) return std::unexpected(ArchiveEngines::neitherOpens(declared.error(), listing.error(), path));
             tool.reset();
             declared = declaredBy(*listing);
         }
-    } else if (auto listing = ArchiveLibrary::list(path, password, singleFileName)) {
+    } else if (auto listing = ArchiveLibrary::list(path, password, singleFileName, &progress)) {
         declared = declaredBy(*listing);
     } else {
         // What libarchive cannot list at all it cannot extract either.

@@ -181,7 +181,7 @@ std::expected<Content, ArchiveError> probe(const QString& archive) {
 }
 
 std::expected<QList<ArchiveEntry>, ArchiveError> list(const QString& archive, const std::optional<QString>& password,
-                                                      const QString& singleFileName) {
+                                                      const QString& singleFileName, JobProgress* progress) {
     QList<ArchiveEntry> entries;
     QString stopReason;
     RecordReader records([&](char kind, const QList<QByteArrayView>& fields) {
@@ -197,7 +197,7 @@ std::expected<QList<ArchiveEntry>, ArchiveError> list(const QString& archive, co
             entries.push_back(std::move(entry));
         }
     });
-    auto run = runHelper(archive, {QStringLiteral("list"), archive, singleFileName}, passphraseInput(password), nullptr,
+    auto run = runHelper(archive, {QStringLiteral("list"), archive, singleFileName}, passphraseInput(password), progress,
                          &records);
     if (!run) return std::unexpected(run.error());
     if (run->status != protocol::exitDone) return std::unexpected(ArchiveProcessor::classify(stopReason, password.has_value()));

@@ -40,9 +40,10 @@ std::expected<Content, ArchiveError> probe(const QString& archive);
 
 // The members as their headers declare them, names in UTF-8. A compressed single file lists as one
 // member named `singleFileName`. The password (else the dummy one) reaches the helper on its
-// standard input only; failures are classified with ArchiveProcessor::classify.
+// standard input only; failures are classified with ArchiveProcessor::classify. A cancel of
+// `progress`, when given, kills the helper.
 std::expected<QList<ArchiveEntry>, ArchiveError> list(const QString& archive, const std::optional<QString>& password,
-                                                      const QString& singleFileName);
+                                                      const QString& singleFileName, JobProgress* progress = nullptr);
 
 // One member that was not extracted, and libarchive's reason.
 struct Problem {

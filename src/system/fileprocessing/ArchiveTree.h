@@ -81,6 +81,6 @@ std::expected<bool, int> removeFile(int rootFd, const Components& path);
 // (the d_type of readdir, DT_UNKNOWN filled in from fstatat), parents before their content; a
 // false answer for a folder skips its content. Errors: the errno of the first failure.
 std::expected<void, FileError> visit(int rootFd,
-                                     const std::function<bool(const Components& path, unsigned char type)>& visit);
+                                     const std::function<bool(const Components& path, unsigned char type)>& visitor);
 
 }  // namespace velto::ArchiveTree
