@@ -19,6 +19,7 @@
 #include <initializer_list>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/resource.h>
@@ -146,12 +147,30 @@ std::string readPassphrase() {
     return text;
 }
 
-int list(const char* path, const std::string& singleFileName) {
+// The archive to list or extract, with the passphrase from standard input; none after a fatal record.
+struct Opened {
+    Reader reader;
+    bool singleFile = false;
+};
+
+std::optional<Opened> openArchive(const char* path) {
     const std::string passphrase = readPassphrase();
-    const bool singleFile = probe(path) == Content::compressedFile;
+    Opened opened;
+    opened.singleFile = probe(path) == Content::compressedFile;
     std::string error;
-    Reader reader = open(path, singleFile, passphrase, error);
-    if (!reader) return fatal(error);
+    opened.reader = open(path, opened.singleFile, passphrase, error);
+    if (!opened.reader) {
+        fatal(error);
+        return std::nullopt;
+    }
+    return opened;
+}
+
+int list(const char* path, const std::string& singleFileName) {
+    auto opened = openArchive(path);
+    if (!opened) return protocol::exitFailed;
+    const Reader& reader = opened->reader;
+    const bool singleFile = opened->singleFile;
     archive_entry* entry = nullptr;
     for (;;) {
         const int status = archive_read_next_header(reader.get(), &entry);
@@ -183,11 +202,10 @@ bool isUnsafeLinkTarget(std::string_view target) {
 // reported (F) and the rest goes on, as bsdtar does. Device nodes, FIFOs and sockets are skipped
 // like set-id bits: an extraction makes files, folders and links only.
 int extract(const char* path, const char* folder, std::int64_t sizeLimit, const std::string& singleFileName) {
-    const std::string passphrase = readPassphrase();
-    const bool singleFile = probe(path) == Content::compressedFile;
-    std::string error;
-    Reader reader = open(path, singleFile, passphrase, error);
-    if (!reader) return fatal(error);
+    auto opened = openArchive(path);
+    if (!opened) return protocol::exitFailed;
+    const Reader& reader = opened->reader;
+    const bool singleFile = opened->singleFile;
     if (::chdir(folder) != 0) return fatal(std::strerror(errno));
     Writer writer(archive_write_disk_new());
     if (!writer) exhausted();

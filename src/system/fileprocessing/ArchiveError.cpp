@@ -21,6 +21,12 @@ QString problemList(const QString& detail) {
 
 }  // namespace
 
+ArchiveError ArchiveError::nothingExtracted(const QStringList& problems) {
+    const QString text = QStringLiteral("Nenhum item pôde ser extraído do arquivo.");
+    if (problems.isEmpty()) return failed(text);
+    return failed(text.chopped(1) + QStringLiteral(":\n") + problemList(problems.join(QLatin1Char('\n'))));
+}
+
 QString ArchiveError::shortened(const QString& text) {
     constexpr qsizetype head = 60, tail = 100;
     return text.size() <= head + tail ? text : text.left(head) + QStringLiteral("…") + text.right(tail);

@@ -48,6 +48,8 @@ public:
     }
     static ArchiveError cancelled() { return {Kind::cancelled, {}}; }
     static ArchiveError exhausted() { return {Kind::exhausted, {}}; }
+    // Nothing came out of an archive that declares members; `problems` says why, when known.
+    static ArchiveError nothingExtracted(const QStringList& problems);
     static ArchiveError incomplete(QString result, const QStringList& problems) {
         ArchiveError e{Kind::incomplete, problems.join(QLatin1Char('\n'))};
         e.m_result = std::move(result);

@@ -383,9 +383,8 @@ std::expected<QString, ArchiveError> extract(const QString& archive, const std::
     // an empty folder.
     if (entries == 0) {
         if (runFailure) return std::unexpected(*runFailure);
-        if (!problems.isEmpty()) return std::unexpected(ArchiveError::failed(describe(problems, {}).join(QLatin1Char('\n'))));
-        if (members.value_or(0) > 0)
-            return std::unexpected(ArchiveError::failed(QStringLiteral("Nenhum item pôde ser extraído do arquivo.")));
+        if (!problems.isEmpty() || members.value_or(0) > 0)
+            return std::unexpected(ArchiveError::nothingExtracted(describe(problems, {})));
     }
     if (runFailure && problems.isEmpty() && archiveErrors.isEmpty()) archiveErrors << runFailure->description();
 

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
-#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -29,33 +28,20 @@ struct Entry {
     unsigned char type = DT_UNKNOWN;
 };
 
-// The entries of the folder open at `fd`, read through a duplicate so that `fd` stays usable.
+// The entries of the folder open at `fd`, each with its type (looked up where readdir tells none).
 std::expected<std::vector<Entry>, int> readFolder(int fd) {
-    const int listFd = ::dup(fd);
-    if (listFd < 0) return std::unexpected(errno);
-    DIR* dir = ::fdopendir(listFd);
-    if (!dir) {
-        const int error = errno;
-        ::close(listFd);
-        return std::unexpected(error);
-    }
-    // A duplicate shares the read position with `fd`, which an earlier read may have left at the end.
-    ::rewinddir(dir);
+    auto listed = filetree::entries(fd);
+    if (!listed) return std::unexpected(listed.error());
     std::vector<Entry> entries;
-    errno = 0;
-    while (const dirent* found = ::readdir(dir)) {
-        const std::string_view name = found->d_name;
-        if (name == "." || name == "..") continue;
-        entries.push_back({QByteArray(name.data(), qsizetype(name.size())), found->d_type});
-    }
-    const int error = errno;
-    ::closedir(dir);
-    if (error != 0) return std::unexpected(error);
-    for (Entry& entry : entries) {
-        if (entry.type != DT_UNKNOWN) continue;
-        struct stat st {};
-        if (::fstatat(fd, entry.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return std::unexpected(errno);
-        entry.type = IFTODT(st.st_mode);
+    entries.reserve(listed->size());
+    for (const filetree::Entry& found : *listed) {
+        Entry entry{QByteArray::fromStdString(found.name), found.type};
+        if (entry.type == DT_UNKNOWN) {
+            struct stat st {};
+            if (::fstatat(fd, found.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return std::unexpected(errno);
+            entry.type = IFTODT(st.st_mode);
+        }
+        entries.push_back(std::move(entry));
     }
     return entries;
 }
