@@ -27,6 +27,9 @@ namespace velto::ArchiveProcessor {
 namespace {
 
 using ArchiveTree::Components;
+
+// What 7zz may print while it extracts, on top of the data it writes.
+constexpr std::int64_t kConsoleAllowance = 1 << 20;
 using Problem = ArchiveLibrary::Problem;
 
 using ArchiveTree::Folder;
@@ -311,9 +314,11 @@ std::expected<QString, ArchiveError> extract(const QString& archive, const std::
             // What the tool has written, as the kernel counts it: one read instead of a walk over
             // every file so far, which on archives of many small files slowed the tool down.
             // The walk after the tool measures the space taken.
+            // The kernel's count holds the tool's console output too: the watch allows for it, and
+            // the walk after the tool holds the exact limit.
             const auto wrote = ToolProcess::bytesWritten(pid);
             const std::int64_t measured = wrote ? *wrote : StorageInspector::size(items);
-            if (measured > sizeLimit) {
+            if (measured > sizeLimit + kConsoleAllowance) {
                 exceeded = true;
                 return false;
             }
