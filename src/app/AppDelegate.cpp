@@ -211,8 +211,12 @@ std::optional<int> AppDelegate::runProbe(const ProbeLaunch& launch, const QStrin
         return std::nullopt;
     }
     // The context toolbar's self-checks run on the event loop over this desktop's services; the
-    // process ends with their status once the report is written.
-    const auto exit = [](int status) { QCoreApplication::exit(status); };
+    // process ends with their status once the report is written. A check may finish before the
+    // loop runs, when an exit would be lost: it is queued for the loop.
+    const auto exit = [](int status) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [status] { QCoreApplication::exit(status); }, Qt::QueuedConnection);
+    };
     switch (launch.kind) {
     case ProbeKind::smart:
         m_probePlatform = std::make_unique<PlatformServices>(m_env.probePlatform());

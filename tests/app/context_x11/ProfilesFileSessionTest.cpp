@@ -12,6 +12,11 @@
 #include "support/X11Client.h"
 #include "system/security/KeychainKeyStore.h"
 #include "ui/views/StorageIssuesButton.h"
+#include "core/settings/AppSettings.h"
+#include "core/settings/SettingsStore.h"
+
+#include <QMenu>
+#include <QTest>
 
 #include <QDateTime>
 #include <QDir>
@@ -137,4 +142,23 @@ TEST(ProfilesFile, TheStoreStartsEmptyAndThePanelsWarningNamesTheProfiles) {
     ASSERT_TRUE(test::waitFor([&] { return (warning = app.find<StorageIssuesButton>()) != nullptr; }, 8000));
     EXPECT_TRUE(warning->currentMessages().contains(*profiles.loadIssue())) << warning->currentMessages().join('\n').toStdString();
     EXPECT_TRUE(warning->isVisible());
+
+    // Its menu lists the profiles' problem, in both palettes.
+    for (const bool dark : {true, false}) {
+        app.services().settings().update(
+            [dark](AppSettings& s) { s.theme = dark ? ThemePreference::dark : ThemePreference::light; });
+        QTest::qWait(150);
+        QMenu* menu = warning->menu();
+        ASSERT_NE(menu, nullptr);
+        QStringList entries;
+        for (QAction* a : menu->actions()) entries << a->text();
+        EXPECT_TRUE(entries.filter("Perfis: ").size() == 1) << entries.join('\n').toStdString();
+        menu->popup(warning->mapToGlobal(QPoint(0, warning->height())));
+        ASSERT_TRUE(test::waitFor([&] { return menu->isVisible(); }));
+        QTest::qWait(300);
+        const QImage shot = test::screenshot("context_x11", dark ? "profiles-warning-dark" : "profiles-warning-light");
+        EXPECT_FALSE(shot.isNull());
+        menu->hide();
+        QTest::qWait(100);
+    }
 }

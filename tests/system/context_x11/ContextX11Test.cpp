@@ -281,8 +281,15 @@ namespace {
 // The application binary's self-check: its status, its report's lines.
 std::pair<int, QStringList> probe(const QStringList& arguments, const QString& report) {
     QProcess velto;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    velto.setProcessEnvironment(env);
     velto.start(test::veltoBinary(), arguments);
-    if (!velto.waitForFinished(60000)) return {-1, {}};
+    if (!velto.waitForFinished(30000)) {
+        velto.kill();
+        velto.waitForFinished(3000);
+        return {-1, {}};
+    }
     const QString text = QString::fromUtf8(test::readAll(report));
     return {velto.exitStatus() == QProcess::NormalExit ? velto.exitCode() : -1,
             text.split('\n', Qt::SkipEmptyParts)};
@@ -293,7 +300,7 @@ std::pair<int, QStringList> probe(const QStringList& arguments, const QString& r
 TEST(ContextX11Probes, MenusListsEveryCommandWithItsShortcutTheLinuxWayAndAdobeFindsNothingOpen) {
     if (!inSession()) GTEST_SKIP() << "needs scripts/desktop-session";
     test::ScratchDir scratch;
-    Window editor(Toolkit::qt, "org.example.Editor", "Editor");
+    Window editor(Toolkit::gtk, "org.example.Editor", "Editor");
     Desktop d;
     d.readMenus(editor.pid());  // on the bus
     const auto [status, lines] = probe({"--probe-menus", "org.example.Editor", scratch.file("menus.txt")},
