@@ -2,10 +2,13 @@
 // tests/fixtures/context/gtk-window.py: a menu bar ("Arquivo" with "Salvar", Ctrl+S, and "Exportar";
 // "Editar" with "Copiar" in a submenu "Mais"), a button, and a log on standard output of what
 // reached it: keys, menu items triggered, clicks.
-// Usage: velto-qt-window DESKTOP_ID TITLE (run with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)
+// With --big (the benchmarks' tree): fifteen more menus of 100 commands each, and a page of about
+// 40,000 elements (200 groups of 199 labels) with one button "Alvo" as the last of all.
+// Usage: velto-qt-window DESKTOP_ID TITLE [--big] (run with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -62,6 +65,21 @@ int main(int argc, char** argv) {
     layout->addWidget(button);
     layout->addWidget(entry);
     layout->addStretch();
+    if (argc > 3 && QByteArray(argv[3]) == "--big") {
+        for (int m = 0; m < 15; ++m) {
+            QMenu* menu = window.menuBar()->addMenu(QStringLiteral("Menu %1").arg(m));
+            for (int i = 0; i < 100; ++i)
+                menu->addAction(QStringLiteral("Comando %1.%2").arg(m).arg(i))
+                    ->setShortcut(i < 26 ? QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key(Qt::Key_A + i)) : QKeySequence());
+        }
+        auto* page = new QWidget;
+        for (int g = 0; g < 200; ++g) {
+            auto* group = new QWidget(page);
+            for (int i = 0; i < 199; ++i) new QLabel(QStringLiteral("Texto %1.%2").arg(g).arg(i), group);
+        }
+        new QPushButton(QStringLiteral("Alvo"), page);
+        layout->addWidget(page);
+    }
     window.setCentralWidget(central);
     window.resize(640, 420);
     window.move(200, 150);

@@ -184,3 +184,53 @@ TEST(MeetingActionsWeb, ACancelledMeetingStaysUntimed) {
     ASSERT_TRUE(f.timer());
     EXPECT_EQ(f.timer()->detail, "xyz-abcd-efg");
 }
+
+namespace {
+
+QString tabOf(Fixture& f, QString* error = nullptr) {
+    auto tab = f.context.currentTab();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tab.isFinished(); }, 5000));
+    const auto result = tab.result();
+    if (!result) {
+        if (error) *error = result.error().description();
+        return {};
+    }
+    return result->url.toString() + QStringLiteral(" | ") + result->title;
+}
+
+}  // namespace
+
+TEST(ContextService, TheTabIsReadFromTheShownWebDocumentOfTheFrontBrowser) {
+    Fixture f;
+    using A = MemoryAccessibility;
+    const auto app = f.a11y.addApplication(kBrowser, "Firefox");
+    const auto frame = f.a11y.add(app, accessible::frame, "Nova aba", A::shown | accessible::bit(accessible::active));
+    const auto chrome = f.a11y.add(frame, accessible::panel, "");
+    // A tab in the background holds a document too, not showing.
+    const auto hidden = f.a11y.add(chrome, accessible::documentWeb, "Outra aba", A::shown & ~accessible::bit(accessible::showing));
+    f.a11y.edit(hidden, [](A::Node& n) { n.document = QMap<QString, QString>{{"DocURL", "https://outra.example/"}}; });
+    const auto page = f.a11y.add(chrome, accessible::documentWeb, "Relatório");
+    f.a11y.edit(page, [](A::Node& n) { n.document = QMap<QString, QString>{{"DocURL", "https://exemplo.com.br/r?a=1"}}; });
+    EXPECT_EQ(tabOf(f), "https://exemplo.com.br/r?a=1 | Relatório");
+
+    // Chromium's family names the address "URI"; an untitled page takes the host.
+    f.a11y.edit(page, [](A::Node& n) {
+        n.document = QMap<QString, QString>{{"URI", "https://meet.google.com/abc-defg-hij"}};
+        n.name.clear();
+    });
+    EXPECT_EQ(tabOf(f), "https://meet.google.com/abc-defg-hij | meet.google.com");
+
+    QString error;
+    f.a11y.edit(page, [](A::Node& n) { n.document = QMap<QString, QString>{}; });
+    f.a11y.edit(hidden, [](A::Node& n) { n.document = QMap<QString, QString>{}; });
+    EXPECT_EQ(tabOf(f, &error), "");
+    EXPECT_EQ(error, "Nenhuma aba aberta.");
+
+    f.a11y.removeApplication(kBrowser);  // not on the accessibility bus
+    EXPECT_EQ(tabOf(f, &error), "");
+    EXPECT_EQ(error, "Não foi possível ler do Firefox ESR.");
+
+    f.windows.activate(2);
+    EXPECT_EQ(tabOf(f, &error), "");
+    EXPECT_EQ(error, "O Editor de Texto não permite ler a aba atual.");
+}

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -318,4 +319,27 @@ TEST(ContextX11Probes, MenusListsEveryCommandWithItsShortcutTheLinuxWayAndAdobeF
     EXPECT_EQ(adobe, 0);
     ASSERT_EQ(adobeLines.size(), 2);
     for (const QString& line : adobeLines) EXPECT_TRUE(line.endsWith(": não está aberto")) << line.toStdString();
+}
+
+TEST(ContextX11Probes, SmartAndMeetingReportTheBrowserItsMenusAndItsMeeting) {
+    if (!inSession()) GTEST_SKIP() << "needs scripts/desktop-session";
+    test::ScratchDir scratch;
+    Window browser(Toolkit::gtk, "org.mozilla.firefox", "Meet - abc-defg-hij - Mozilla Firefox");
+    Desktop d;
+    d.readMenus(browser.pid());
+    const auto [smart, smartLines] = probe({"--probe-smart", scratch.file("smart.txt")}, scratch.file("smart.txt"));
+    EXPECT_EQ(smart, 0);
+    ASSERT_FALSE(smartLines.isEmpty());
+    EXPECT_EQ(smartLines.front(), "acessibilidade: true");
+    EXPECT_EQ(smartLines.filter(QRegularExpression(
+                  "^menus org\\.mozilla\\.firefox: 3 comandos em \\d+ ms — Arquivo › Salvar \\[Ctrl\\+S\\] \\| "
+                  "Arquivo › Exportar \\| Editar › Mais › Copiar$")).size(), 1)
+        << smartLines.join('\n').toStdString();
+
+    const auto [meeting, meetingLines] = probe({"--probe-meeting", scratch.file("meeting.txt")}, scratch.file("meeting.txt"));
+    EXPECT_EQ(meeting, 0);
+    EXPECT_TRUE(meetingLines.contains("org.mozilla.firefox: “Meet - abc-defg-hij - Mozilla Firefox” → Google Meet abc-defg-hij"))
+        << meetingLines.join('\n').toStdString();
+    EXPECT_TRUE(meetingLines.contains("botão de compartilhar encontrado (sem apertar): Apresentar agora"));
+    EXPECT_TRUE(browser.log().filter("clicked").isEmpty());  // looked at, never pressed
 }
