@@ -3,7 +3,7 @@
 // states, shortcuts) and the search for a labelled button that is the last element of all, beside
 // a pyatspi walk of the same tree doing the same reads (goal: at most half its time).
 //
-// Usage: bench_context <velto-qt-window> (inside scripts/desktop-session)
+// Usage: bench_context <velto-qt-window> <pyatspi-walk.py> (inside scripts/desktop-session)
 
 #include "../BenchTiming.h"
 
@@ -12,8 +12,6 @@
 #include "system/context/WebPageButton.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 
@@ -34,11 +32,12 @@ T await(QFuture<T> future) {
     return future.result();
 }
 
+QString walkScript;
+
 // pyatspi's own time for the same work, and what it found.
 std::pair<double, QString> theirs(const QStringList& arguments) {
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 QStringList{QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath("pyatspi-walk.py")} + arguments);
+    python.start(QStringLiteral("/usr/bin/python3"), QStringList{walkScript} + arguments);
     if (!python.waitForFinished(600000) || python.exitCode() != 0) {
         std::fprintf(stderr, "pyatspi failed: %s\n", python.readAllStandardError().constData());
         std::exit(1);
@@ -50,11 +49,12 @@ std::pair<double, QString> theirs(const QStringList& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_context <velto-qt-window>\n");
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: bench_context <velto-qt-window> <pyatspi-walk.py>\n");
         return 2;
     }
     QApplication app(argc, argv);
+    walkScript = QString::fromLocal8Bit(argv[2]);
     QProcess fixture;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
