@@ -6,13 +6,20 @@
 
 namespace velto {
 
-X11KeyMap::X11KeyMap() : m_keyboard(XkbKeyboard::shared()) {}
+// The keyboard's XKB state is read from the first use on: a program that never types into another
+// one never selects XKB events on the shared connection.
+X11KeyMap::X11KeyMap() = default;
 X11KeyMap::~X11KeyMap() = default;
 
-QString X11KeyMap::layoutID() { return m_keyboard ? m_keyboard->layoutName() : QString(); }
+XkbKeyboard* X11KeyMap::keyboard() {
+    if (!m_keyboard) m_keyboard = XkbKeyboard::shared();
+    return m_keyboard.get();
+}
+
+QString X11KeyMap::layoutID() { return keyboard() ? m_keyboard->layoutName() : QString(); }
 
 QString X11KeyMap::text(quint32 keycode, int level) {
-    if (!m_keyboard) return {};
+    if (!keyboard()) return {};
     const quint32 sym = m_keyboard->keysym(keycode, level);
     if (!sym) return {};
     char utf8[16] = {};
@@ -22,7 +29,7 @@ QString X11KeyMap::text(quint32 keycode, int level) {
 }
 
 std::optional<quint32> X11KeyMap::keycode(quint32 keysym) {
-    if (!m_keyboard || !keysym) return std::nullopt;
+    if (!keysym || !keyboard()) return std::nullopt;
     for (int level = 0; level < 2; ++level)
         for (quint32 code = firstKeycode; code <= lastKeycode; ++code)
             if (m_keyboard->keysym(code, level) == keysym) return code;

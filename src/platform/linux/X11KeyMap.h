@@ -20,6 +20,7 @@ public:
     std::optional<quint32> keycode(quint32 keysym) override;
 
 private:
+    XkbKeyboard* keyboard();
     std::shared_ptr<XkbKeyboard> m_keyboard;
 };
 
