@@ -66,7 +66,7 @@ TEST(Helper, OfferingSource) {
     });
 }
 
-TEST(DragSession, EveryFileDragReachesTheNotchAndPicturesLeaveItShut) {
+TEST(DragSession, EveryFileDragReachesTheNotchAndPicturesAreNotTaken) {
     // Where "Ações" lies for a notch on this screen, learnt from one built here.
     QPoint actions;
     {
@@ -84,42 +84,44 @@ TEST(DragSession, EveryFileDragReachesTheNotchAndPicturesLeaveItShut) {
         urls << QUrl::fromLocalFile(pdf).toString();
     }
 
-    struct Case {
-        const char* offer;
-        bool opens;
+    // What the notch does with the drag.
+    enum class Then {
+        taken,    // the drop target opens and the drop on "Ações" shows the result tray
+        refused,  // it opens (the source listed no types), its own enter event refuses, it closes
+        shut,     // it never opens
     };
-    const Case cases[] = {
-        {"uris", true},          // a file list alone, as QMimeData::setUrls offers it
-        {"uris+text", true},     // the same with a plain-text copy beside it
-        {"file-manager", true},  // a file manager's long list
-        {"png", false},          // one picture type: unknown until the notch's window sees it
-        {"image", false},        // a picture in every format the source can write
+    const std::pair<const char*, Then> cases[] = {
+        {"uris", Then::taken},          // a file list alone, as QMimeData::setUrls offers it
+        {"uris+text", Then::taken},     // the same with a plain-text copy beside it
+        {"file-manager", Then::taken},  // a file manager's long list
+        {"png", Then::refused},         // one picture type, listed nowhere the watcher can read
+        {"image", Then::shut},          // a picture in every format the source can write
     };
 
     test::VeltoProcess velto;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.offer);
+    for (const auto& [kind, then] : cases) {
+        SCOPED_TRACE(kind);
         const qsizetype from = velto.log.size();
-        auto source = test::startHelper("Helper.OfferingSource", {{"VELTO_OFFER", c.offer}, {"VELTO_DRAG_URLS", urls.join('\n')}});
+        auto source = test::startHelper("Helper.OfferingSource", {{"VELTO_OFFER", kind}, {"VELTO_DRAG_URLS", urls.join('\n')}});
         QByteArray said;
         ASSERT_TRUE(test::waitForLine(*source, "ready", said));
         test::Hand hand;
         hand.pressAndWalkToNotch(kSource);
+        if (then != Then::shut) ASSERT_TRUE(velto.saysAfter(from, "contextual(dropTarget)")) << velto.since(from).toStdString();
+        if (then == Then::refused) ASSERT_TRUE(velto.saysAfter(from, "contextual(dropTarget) → collapsed")) << velto.since(from).toStdString();
         hand.step(actions + QPoint(-4, 0), 300);
         hand.step(actions, 300);
-        if (c.opens) {
-            ASSERT_TRUE(velto.saysAfter(from, "contextual(dropTarget)")) << velto.log.mid(from).toStdString();
-            if (QByteArray(c.offer) == "uris") {
-                const QImage target = test::screenshot("drag_x11", "1-uri-list-only-over-actions");
-                EXPECT_TRUE(test::lit(target, QRect(960 - 400, 10, 800, 120)));
-            }
+        if (QByteArray(kind) == "uris") {
+            const QImage target = test::screenshot("drag_x11", "1-uri-list-only-over-actions");
+            EXPECT_TRUE(test::lit(target, QRect(960 - 400, 10, 800, 120)));
         }
+        const qsizetype released = velto.log.size();
         hand.release();
         ASSERT_TRUE(test::waitForLine(*source, "dropped", said)) << said.toStdString();
-        if (c.opens) {
+        if (then == Then::taken) {
             EXPECT_TRUE(said.contains("dropped 1")) << said.toStdString();
-            ASSERT_TRUE(velto.saysAfter(from, "contextual(dropResult)")) << velto.log.mid(from).toStdString();
-            if (QByteArray(c.offer) == "uris") {
+            ASSERT_TRUE(velto.saysAfter(from, "contextual(dropResult)")) << velto.since(from).toStdString();
+            if (QByteArray(kind) == "uris") {
                 QTest::qWait(900);  // the first file's flight into the notch
                 const QImage result = test::screenshot("drag_x11", "2-uri-list-only-result");
                 EXPECT_TRUE(test::lit(result, QRect(960 - 300, 60, 600, 100)));
@@ -127,11 +129,13 @@ TEST(DragSession, EveryFileDragReachesTheNotchAndPicturesLeaveItShut) {
             // A click elsewhere closes the result before the next drag.
             const qsizetype shown = velto.log.size();
             hand.click(QPoint(1500, 900));
-            ASSERT_TRUE(velto.saysAfter(shown, "→ collapsed")) << velto.log.mid(shown).toStdString();
+            ASSERT_TRUE(velto.saysAfter(shown, "→ collapsed")) << velto.since(shown).toStdString();
         } else {
             EXPECT_TRUE(said.contains("dropped 0")) << said.toStdString();
             QTest::qWait(500);
-            EXPECT_FALSE(velto.since(from).contains("contextual(")) << velto.since(from).toStdString();
+            // Nothing opened again, and nothing was taken.
+            EXPECT_FALSE(velto.since(released).contains("contextual(")) << velto.since(from).toStdString();
+            if (then == Then::shut) EXPECT_FALSE(velto.since(from).contains("contextual(")) << velto.since(from).toStdString();
         }
         source->waitForFinished(8000);
         for (const QString& pdf : pdfs) EXPECT_TRUE(QFile::exists(pdf));
