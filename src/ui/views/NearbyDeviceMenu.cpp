@@ -1,5 +1,6 @@
 #include "ui/views/NearbyDeviceMenu.h"
 
+#include <QCursor>
 #include <QMenu>
 #include <QTimer>
 
@@ -30,6 +31,15 @@ QMenu* show(const QList<NearbySend::Device>& devices, QPoint at, std::function<v
     }
     menu->popup(at);
     return menu;
+}
+
+NearbySender::Chooser chooser(std::function<void(bool)> presenting) {
+    return [presenting](const QList<NearbySend::Device>& devices, std::function<void(const NearbySend::Device&)> pick) {
+        if (presenting) presenting(true);
+        show(devices, QCursor::pos(), std::move(pick), [presenting] {
+            if (presenting) presenting(false);
+        });
+    };
 }
 
 }  // namespace velto::NearbyDeviceMenu
