@@ -1,13 +1,19 @@
 // Drags from another application over the notch of the real binary, offering what programs
 // offer: a file list alone (Qt's setUrls: three types, so the source need not list them anywhere
 // the notch can read before the drop target is reached), a file list with its text, the long
-// list of a file manager, and pictures, which leave the notch shut. The pictures of the first
-// drop are written beside the test binary (tests/drag_x11/).
+// list of a file manager, and pictures, which leave the notch shut; and a file dropped on the
+// Bluetooth zone, which reaches the paired device of the bluez5 and obexd stand-ins. The pictures
+// of the first drop are written beside the test binary (tests/drag_x11/).
 
+#include "core/persistence/DataCipher.h"
+#include "platform/linux/KeychainSecretStore.h"
+#include "support/DBusMock.h"
 #include "support/RunningApp.h"
 #include "support/VeltoProcess.h"
 #include "support/X11Client.h"
 #include "support/X11Drag.h"
+
+#include "system/security/KeychainKeyStore.h"
 
 #include <QBuffer>
 
@@ -140,4 +146,61 @@ TEST(DragSession, EveryFileDragReachesTheNotchAndPicturesAreNotTaken) {
         source->waitForFinished(8000);
         for (const QString& pdf : pdfs) EXPECT_TRUE(QFile::exists(pdf));
     }
+}
+
+// The real binary sends a file dropped on the Bluetooth zone to the only paired device: the
+// stand-in's transfer completes, the feed keeps the line, the file stays where it was.
+TEST(DragSession, AFileDroppedOnTheBluetoothZoneReachesThePairedDevice) {
+    QPoint bluetooth;
+    {
+        test::RunningApp probe;
+        ASSERT_TRUE(test::waitFor([&] { return probe.window().panel().isVisible(); }));
+        bluetooth = test::zoneCentre(probe.window(), Zone::airdrop, 40);
+    }
+    QTest::qWait(300);
+
+    test::ScratchDir dir;
+    QDir(dir.path()).mkpath("recebidos");
+    test::DBusMock obex(test::DBusMock::File{"obex_push.py", "org.bluez.obex", false},
+                        QStringLiteral(R"({"Inbox": "%1"})").arg(dir.file("recebidos")));
+    test::DBusMock bluez("bluez5");
+    bluez.mock("/org/bluez", "AddAdapter", {"hci0", "notebook"});
+    bluez.mock("/org/bluez", "AddDevice", {"hci0", "AA:BB:CC:DD:EE:01", "Celular da Ana"});
+    bluez.mock("/org/bluez", "PairDevice", {"hci0", "AA:BB:CC:DD:EE:01", 5898764});
+    const QString pdf = dir.file("contrato.pdf");
+    const QByteArray bytes = "%PDF-1.4\n" + QByteArray(5000, 'c');
+    test::writeAll(pdf, bytes);
+
+    test::VeltoProcess velto;
+    const qsizetype from = velto.log.size();
+    auto source = test::startHelper("Helper.OfferingSource",
+                                    {{"VELTO_OFFER", "uris"}, {"VELTO_DRAG_URLS", QUrl::fromLocalFile(pdf).toString()}});
+    QByteArray said;
+    ASSERT_TRUE(test::waitForLine(*source, "ready", said));
+    test::Hand hand;
+    hand.pressAndWalkToNotch(kSource);
+    ASSERT_TRUE(velto.saysAfter(from, "contextual(dropTarget)")) << velto.since(from).toStdString();
+    hand.step(bluetooth + QPoint(-4, 0), 300);
+    hand.step(bluetooth, 300);
+    hand.release();
+    ASSERT_TRUE(test::waitForLine(*source, "dropped", said)) << said.toStdString();
+    source->waitForFinished(8000);
+
+    ASSERT_TRUE(test::waitFor([&] { return test::readAll(dir.file("recebidos/contrato.pdf")) == bytes; }, 20000))
+        << velto.since(from).toStdString();
+    EXPECT_EQ(test::readAll(pdf), bytes);
+    // The feed's history, sealed with the key the binary keeps in the session's keyring.
+    const QString history = velto.home() + "/.local/share/Velto Deck/activity-history.json";
+    QByteArray lines;
+    const bool kept = test::waitFor([&] {
+        lines = test::readAll(history);
+        if (DataCipher::isSealed(lines)) {
+            const auto key = KeychainSecretStore().read(KeychainKeyStore::service, KeychainKeyStore::account);
+            if (!key || !*key) return false;
+            lines = DataCipher::create(**key)->open(lines).value_or(QByteArray());
+        }
+        return lines.contains("Enviado para Celular da Ana");
+    }, 10000);
+    EXPECT_TRUE(kept) << lines.toStdString();
+    EXPECT_FALSE(velto.since(from).contains("contextual(dropResult)"));
 }
