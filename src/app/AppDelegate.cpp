@@ -42,6 +42,7 @@
 #include "ui/modules/system/SystemModule.h"
 #include "ui/modules/timers/TimersModule.h"
 #include "ui/views/MailBannerView.h"
+#include "ui/views/NearbyDeviceMenu.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchPlatform.h"
@@ -134,7 +135,13 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     notchEnvironment.makeRootView = NotchRootView::factory(rootViewHooks());
     // Dragging a shelf or tray file out of the panel must not open the panel's own drop target.
     notchEnvironment.isDragSourceActive = [] { return FileDragSource::isActive(); };
-    m_notch = std::make_unique<NotchCoordinator>(m_services->notchDependencies(), std::move(notchEnvironment));
+    NotchDependencies notchDependencies = m_services->notchDependencies();
+    // Files dropped on the Bluetooth zone go to the paired device, or to the one picked from the
+    // menu at the pointer.
+    notchDependencies.sendNearby = [nearby = &m_services->nearby()](const QList<QUrl>& files) {
+        nearby->offer(files, NearbyDeviceMenu::chooser());
+    };
+    m_notch = std::make_unique<NotchCoordinator>(std::move(notchDependencies), std::move(notchEnvironment));
 
     // The commands reach the notch and the settings window from now on, both held weakly.
     m_services->commands().bindNotch(m_notch.get());
@@ -325,6 +332,7 @@ TrayActions::Services AppDelegate::trayServices() const {
     s.share = &m_services->share();
     s.clock = &m_clock;
     s.tools = m_trayTools.get();
+    s.nearby = &m_services->nearby();
     return s;
 }
 

@@ -26,6 +26,7 @@
 #include "system/clipboard/ClipboardMonitor.h"
 #include "system/devices/ConnectivityService.h"
 #include "system/devices/DeviceServices.h"
+#include "system/devices/NearbySender.h"
 #include "system/hotkeys/MediaKeyInterceptor.h"
 #include "system/login/LaunchAtLoginService.h"
 #include "system/media/ArtworkFetcher.h"
@@ -61,14 +62,14 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     // new-mail banner and the commands; then the settings, the activity feed, permissions,
     // notifier and login item, the module registry and drop actions, the hot keys, timers,
     // notes, clipboard and its monitor, calendar, audio, media, camera, connectivity, profiles,
-    // jobs, shelf, captures, screen recorder, mail and studio. A new service takes its place in
+    // jobs, nearby sending, shelf, captures, screen recorder, mail and studio. A new service takes its place in
     // that order.
     Q_ASSERT(m_platform.hotKeys && m_platform.desktop && m_platform.workspace && m_platform.audio &&
              m_platform.mediaKeys && m_platform.devices && m_platform.network && m_platform.capture &&
              m_platform.notifier && m_platform.loginItem && m_platform.trust && m_platform.pasteboard &&
              m_platform.players && m_platform.cameras && m_platform.secrets && m_platform.tls &&
              m_platform.sleeper && m_platform.resume && m_platform.sounds && m_platform.calendar &&
-             m_platform.share && m_platform.windows && m_platform.apps);
+             m_platform.share && m_platform.nearby && m_platform.windows && m_platform.apps);
     m_volumeHUD = std::make_unique<VolumeHUDState>(clock);
     m_mediaKeys = std::make_unique<MediaKeyInterceptor>(*m_platform.mediaKeys, clock);
     m_updater = std::make_unique<AppUpdater>();
@@ -118,6 +119,7 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     m_accessories = std::make_unique<Accessories>(*m_platform.devices);
     m_captureActivity = std::make_unique<CaptureDeviceActivity>(*m_platform.capture);
     m_jobs = std::make_unique<JobCenter>(*m_activity, clock);
+    m_nearby = std::make_unique<NearbySender>(*m_platform.nearby, *m_jobs, *m_activity, clock);
     MailService::Environment mail;
     mail.secrets = m_platform.secrets.get();
     mail.tls = m_platform.tls;

@@ -38,6 +38,7 @@ class Clock;
 class GlobalHotKeyCenter;
 class HotKeyController;
 class JobCenter;
+class NearbySender;
 class MailBannerState;
 class MailService;
 class MediaService;
@@ -84,6 +85,8 @@ public:
     ClipboardStore& clipboard() const { return *m_clipboard; }
     ClipboardMonitor& clipboardMonitor() const { return *m_clipboardMonitor; }
     JobCenter& jobs() const { return *m_jobs; }
+    // Files to a nearby device over Bluetooth, as jobs.
+    NearbySender& nearby() const { return *m_nearby; }
     MailService& mail() const { return *m_mail; }
     MailBannerState& mailBanner() const { return *m_mailBanner; }
     NotesStore& notes() const { return *m_notes; }
@@ -163,6 +166,7 @@ private:
     std::unique_ptr<Accessories> m_accessories;
     std::unique_ptr<CaptureDeviceActivity> m_captureActivity;
     std::unique_ptr<JobCenter> m_jobs;
+    std::unique_ptr<NearbySender> m_nearby;
     std::unique_ptr<MailService> m_mail;
     std::optional<QString> m_notchFolder;
     std::unique_ptr<ShelfStore> m_shelf;

@@ -8,6 +8,7 @@
 #include "platform/linux/LinuxCaptureUse.h"
 #include "platform/linux/LinuxClock.h"
 #include "platform/linux/LinuxDesktopPreferences.h"
+#include "platform/linux/BluezNearbySend.h"
 #include "platform/linux/LinuxDeviceState.h"
 #include "platform/linux/LinuxNetworkPath.h"
 #include "platform/linux/LinuxPasteboard.h"
@@ -38,6 +39,7 @@ PlatformServices PlatformServices::linuxDesktop() {
     p.sleeper = std::make_unique<BootClockSleeper>();
     p.resume = std::make_unique<LinuxResumeEvents>();
     p.share = std::make_unique<XdgShare>();
+    p.nearby = std::make_unique<BluezNearbySend>();
     p.sounds = std::make_unique<CanberraSoundPlayer>();
     p.pasteboard = std::make_unique<LinuxPasteboard>();
     p.audio = std::make_unique<PulseAudioOutput>();

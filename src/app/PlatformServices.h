@@ -20,6 +20,7 @@
 #include "platform/TlsStream.h"
 #include "platform/Pasteboard.h"
 #include "platform/PlayerBridge.h"
+#include "platform/NearbySend.h"
 #include "platform/Share.h"
 #include "platform/TrustProbe.h"
 #include "platform/WindowList.h"
@@ -39,6 +40,7 @@ struct PlatformServices {
     std::unique_ptr<Workspace> workspace;          // file manager, default applications, Trash
     std::unique_ptr<Pasteboard> pasteboard;        // the clipboard
     std::unique_ptr<Share> share;                  // sending items on by e-mail
+    std::unique_ptr<NearbySend> nearby;            // files to a nearby device over Bluetooth
     std::unique_ptr<SoundPlayer> sounds;           // the desktop's named sounds
     std::unique_ptr<AudioOutput> audio;            // the sound server's output and input
     std::unique_ptr<MediaKeyTap> mediaKeys;        // the volume keys
@@ -60,7 +62,7 @@ struct PlatformServices {
     std::unique_ptr<ResumeEvents> resume;          // waking from sleep
 
     // X11 key grabs, the settings portal and GNOME's settings, the file manager over D-Bus,
-    // PulseAudio (or PipeWire's service), UPower, BlueZ, NetworkManager, /proc, the desktop's
+    // PulseAudio (or PipeWire's service), UPower, BlueZ and obexd, NetworkManager, /proc, the desktop's
     // notification server, an XDG autostart entry, the X11 clipboard, the MPRIS players on the
     // session bus, the V4L2 cameras, the window manager's client list, the desktop entries, the
     // Secret Service, OpenSSL, logind, libcanberra, xdg-email, tesseract and Evolution Data Server's

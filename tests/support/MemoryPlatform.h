@@ -16,6 +16,7 @@
 #include "platform/memory/MemoryDeviceState.h"
 #include "platform/memory/MemoryHotKeyGrabber.h"
 #include "platform/memory/MemoryPasteboard.h"
+#include "platform/memory/MemoryNearbySend.h"
 #include "platform/memory/MemoryShare.h"
 #include "platform/memory/MemoryLoginItem.h"
 #include "platform/memory/MemoryMediaKeyTap.h"
@@ -39,6 +40,8 @@ struct MemoryPlatform {
     MemoryWorkspace* workspace = nullptr;
     MemoryPasteboard* pasteboard = nullptr;
     MemoryShare* share = nullptr;
+    // No paired device that takes files.
+    MemoryNearbySend* nearby = nullptr;
     MemorySoundPlayer* sounds = nullptr;
     // A sound server whose default output is "Alto-falantes" at half volume.
     MemoryAudioOutput* audio = nullptr;
@@ -68,6 +71,8 @@ struct MemoryPlatform {
         p.workspace = keep(workspace, std::make_unique<MemoryWorkspace>());
         p.pasteboard = keep(pasteboard, std::make_unique<MemoryPasteboard>());
         p.share = keep(share, std::make_unique<MemoryShare>());
+        p.nearby = keep(nearby, std::make_unique<MemoryNearbySend>());
+        nearby->setReceivers(std::unexpected(NearbySend::Unavailable::noReceiver));
         p.audio = keep(audio, std::make_unique<MemoryAudioOutput>());
         audio->switchOutput(AudioOutputDevice{1, QStringLiteral("Alto-falantes"), 0.5f, false, true});
         p.mediaKeys = keep(mediaKeys, std::make_unique<MemoryMediaKeyTap>());

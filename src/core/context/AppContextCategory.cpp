@@ -6,7 +6,7 @@ QString title(AppContextCategory category) {
     switch (category) {
     case AppContextCategory::design: return QStringLiteral("Design");
     case AppContextCategory::browser: return QStringLiteral("Navegador");
-    case AppContextCategory::finder: return QStringLiteral("Finder");
+    case AppContextCategory::finder: return QStringLiteral("Gerenciador de arquivos");
     case AppContextCategory::code: return QStringLiteral("Código");
     case AppContextCategory::meeting: return QStringLiteral("Reunião");
     case AppContextCategory::writing: return QStringLiteral("Escrita");

@@ -271,7 +271,8 @@ void NotchCoordinator::route(const PointerEvent& event) {
     case PointerEvent::Kind::moved:
         if (event.leftButtonHeld) {
             if (m_dragStartedInPanel || (m_env.isDragSourceActive && m_env.isDragSourceActive())) return;
-            if (!m_drag->mouseDragged()) return;
+            // A drag whose types are unknown may carry content: the panel's own enter event decides.
+            if (m_drag->mouseDragged() == DragOffer::none) return;
             for (auto* c : controllers()) c->handleDrag(p);
             return;
         }

@@ -1,6 +1,8 @@
 #include "ui/views/ExpandedContent.h"
 
 #include "core/activity/ActivityCenter.h"
+#include "core/input/KeyNames.h"
+#include "core/radial/RadialOptions.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
 #include "ui/kit/EmptyModulesView.h"
@@ -70,13 +72,10 @@ std::pair<double, double> ExpandedContent::tabCapacities(double half, bool radia
 }
 
 QString ExpandedContent::radialTriggerText(RadialTrigger trigger) {
-    switch (trigger) {
-    case RadialTrigger::fn: return QStringLiteral("Segurar fn (🌐)").toLower();
-    case RadialTrigger::rightOption: return QStringLiteral("Segurar ⌥ direito").toLower();
-    case RadialTrigger::rightCommand: return QStringLiteral("Segurar ⌘ direito").toLower();
-    case RadialTrigger::off: return QStringLiteral("clique para abrir");
-    }
-    return QStringLiteral("clique para abrir");
+    if (trigger == RadialTrigger::off) return QStringLiteral("clique para abrir");
+    // The trigger's title with a small first letter: the key's name keeps its capital.
+    const QString text = velto::title(trigger);
+    return text.left(1).toLower() + text.mid(1);
 }
 
 QString ExpandedContent::radialTooltip(RadialTrigger trigger) {
@@ -84,7 +83,7 @@ QString ExpandedContent::radialTooltip(RadialTrigger trigger) {
 }
 
 QString ExpandedContent::searchTooltip(const std::optional<QString>& hotKey) {
-    return QStringLiteral("Buscar (%1)").arg(hotKey && !hotKey->isEmpty() ? *hotKey : QStringLiteral("⌃⌥K"));
+    return QStringLiteral("Buscar (%1)").arg(hotKey && !hotKey->isEmpty() ? *hotKey : KeyNames::shortcut({KeyCombo::Modifiers::control, KeyCombo::Modifiers::option}, QStringLiteral("K")));
 }
 
 ExpandedContent::ContentKind ExpandedContent::contentKind(bool isSearching, bool hasSelectedModule, bool hasFailure) {
@@ -120,7 +119,7 @@ ExpandedContent::ExpandedContent(Inputs inputs, QWidget* parent) : QWidget(paren
         later(0.15, [commands] { commands->openSearch(); });
     });
     m_battery = new BatteryBadge(m_in.battery, m_in.clock);
-    m_settingsButton = new kit::NotchIconButton(QStringLiteral("gearshape.fill"), QStringLiteral("Ajustes (⌘,)"), 24, [this] {
+    m_settingsButton = new kit::NotchIconButton(QStringLiteral("gearshape.fill"), QStringLiteral("Ajustes (%1)").arg(KeyNames::shortcut(KeyCombo::Modifiers::command, QStringLiteral(","), KeyNames::Command::ctrl)), 24, [this] {
         if (m_in.dismiss) m_in.dismiss();
         m_in.commands->openSettings(std::nullopt);
     });

@@ -42,8 +42,8 @@ TEST(StatusMenu, OffersOnlyWhatThisSystemCanDo) {
          panel + QStringList{"Procurar atualizações…", "---", "Sair do Velto Deck"}},
         {"a waiting version", {true, QStringLiteral("1.2")},
          panel + QStringList{"Instalar a versão 1.2…", "---", "Sair do Velto Deck"}},
-        {"the panel shortcut after four spaces", {false, std::nullopt, QStringLiteral("⌃⌥N")},
-         QStringList{"Abrir painel    ⌃⌥N"} + panel.mid(1) + QStringList{"Sair do Velto Deck"}},
+        {"the panel shortcut after four spaces", {false, std::nullopt, QStringLiteral("Ctrl+Alt+N")},
+         QStringList{"Abrir painel    Ctrl+Alt+N"} + panel.mid(1) + QStringList{"Sair do Velto Deck"}},
         {"a hidden notch is offered back", {false, std::nullopt, std::nullopt, true},
          QStringList{"Abrir painel", "Mostrar o notch"} + panel.mid(2) + QStringList{"Sair do Velto Deck"}},
     };

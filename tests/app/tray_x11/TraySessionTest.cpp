@@ -8,6 +8,7 @@
 #include "core/files/ShelfStore.h"
 #include "core/settings/SettingsStore.h"
 #include "support/RunningApp.h"
+#include "support/VeltoProcess.h"
 #include "support/X11Client.h"
 #include "support/X11Drag.h"
 #include "ui/modules/shelf/ShelfModule.h"
@@ -291,42 +292,23 @@ TEST(TraySession, TheApplicationShowsTheResultOfADropOnActions) {
         actions = test::zoneCentre(probe.window(), Zone::actions, 40);
     }
     QTest::qWait(300);
-    test::ScratchDir machine;
-    for (const char* sub : {"/home", "/home/.local/share", "/home/.cache", "/home/.config", "/run"})
-        QDir().mkpath(machine.path() + sub);
-    QFile::setPermissions(machine.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    test::writeAll(machine.path() + "/home/.local/share/Velto Deck/settings.json", R"({"hasCompletedOnboarding": true})");
-    const QString pdf = machine.path() + "/home/contrato.pdf";
+    test::VeltoProcess velto;
+    const QString pdf = velto.home() + "/contrato.pdf";
     test::writeAll(pdf, "%PDF-1.4\n");
-    QProcess velto;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", machine.path() + "/home");
-    env.insert("XDG_DATA_HOME", machine.path() + "/home/.local/share");
-    env.insert("XDG_CACHE_HOME", machine.path() + "/home/.cache");
-    env.insert("XDG_CONFIG_HOME", machine.path() + "/home/.config");
-    env.insert("XDG_RUNTIME_DIR", machine.path() + "/run");
-    env.insert("VELTO_DEBUG", "1");
-    env.remove("QT_QPA_PLATFORM");
-    velto.setProcessEnvironment(env);
-    velto.setProcessChannelMode(QProcess::MergedChannels);
-    velto.start(test::veltoBinary(), {});
-    QByteArray log;
-    ASSERT_TRUE(test::waitForLine(velto, "Velto Deck iniciado", log, 30000)) << log.toStdString();
+    const qsizetype from = velto.log.size();
 
     auto source = test::startHelper("Helper.DragSource", {{"VELTO_DRAG_URLS", QUrl::fromLocalFile(pdf).toString()}});
     QByteArray said;
     ASSERT_TRUE(test::waitForLine(*source, "ready", said));
     test::Hand hand;
     hand.pressAndWalkToNotch(kSource);
-    ASSERT_TRUE(test::waitForLine(velto, "contextual(dropTarget)", log)) << log.toStdString();
+    ASSERT_TRUE(velto.saysAfter(from, "contextual(dropTarget)")) << velto.since(from).toStdString();
     hand.step(actions + QPoint(-4, 0), 300);
     hand.step(actions, 300);
     hand.release();
-    ASSERT_TRUE(test::waitForLine(velto, "contextual(dropResult)", log)) << log.toStdString();
+    ASSERT_TRUE(velto.saysAfter(from, "contextual(dropResult)")) << velto.since(from).toStdString();
     QTest::qWait(900);  // the dropped file's flight into the notch
     const QImage img = shot("14-binary-result");
     EXPECT_TRUE(test::lit(img, QRect(960 - 300, 60, 600, 100)));
     source->waitForFinished(8000);
-    velto.terminate();
-    velto.waitForFinished(10000);
 }

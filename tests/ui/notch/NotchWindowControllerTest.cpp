@@ -234,6 +234,30 @@ TEST_F(ControllerTest, TheEndOfADragWithoutADropClosesTheTarget) {
     EXPECT_FALSE(model().isDropTargeted());
 }
 
+// The container's enter event sees a drag's real types: a drag it refuses (a picture whose source
+// listed no types) closes the drop target and is left alone until it ends.
+TEST_F(ControllerTest, ADragThePanelRefusesClosesTheDropTargetUntilItEnds) {
+    const QRegion whole(controller->panel().rect());
+    controller->handleDrag({960, 1050});
+    EXPECT_EQ(presentation(), P::dropTarget());
+    EXPECT_EQ(controller->panel().inputArea(), whole);
+    Q_EMIT controller->container().dragRefused();
+    EXPECT_EQ(presentation(), P::collapsed());
+    EXPECT_FALSE(model().isDropTargeted());
+    EXPECT_TRUE(controller->panel().ignoresMouseEvents());  // the drag goes on to the windows below
+    controller->handleDrag({965, 1050});
+    controller->handleDrag({960, 1050});
+    EXPECT_EQ(presentation(), P::collapsed());
+    EXPECT_TRUE(controller->panel().ignoresMouseEvents());
+
+    controller->handleDragEnded();
+    env.clock.advance(0.3);
+    EXPECT_EQ(presentation(), P::collapsed());
+    // The next drag starts afresh.
+    controller->handleDrag({960, 1050});
+    EXPECT_EQ(presentation(), P::dropTarget());
+}
+
 TEST_F(ControllerTest, ContainerCallbacksFeedTheDropTarget) {
     auto& container = controller->container();
     container.onDragTargetChanged(true);

@@ -198,7 +198,7 @@ TEST(TrayActions, TheTrashTakesWhatItCanAndThePartialFailureKeepsTheTray) {
     EXPECT_TRUE(tray.activity.history().isEmpty() || tray.activity.history().front().title != "2 itens no Lixo");
 }
 
-TEST(TrayActions, NotesSharingAndAirDrop) {
+TEST(TrayActions, NotesSharingAndBluetooth) {
     Tray tray;
     tray.dropped = {DroppedItem::text("abc"), tray.file("f.pdf"), DroppedItem::text("def")};
     tray.actions->open(SmartTool::saveNote);
@@ -219,8 +219,26 @@ TEST(TrayActions, NotesSharingAndAirDrop) {
     ASSERT_EQ(tray.share.performed.size(), 1u);
     EXPECT_EQ(tray.share.performed[0].second, (QList<QVariant>{QString("olá"), QUrl("https://a.b")}));
 
-    tray.actions->sendAirDrop({QUrl::fromLocalFile(tray.dir.file("f.pdf"))});
-    EXPECT_EQ(tray.last()->title, "AirDrop indisponível");
-    EXPECT_EQ(tray.last()->detail, "Ative o Wi\u2011Fi e o Bluetooth.");
-    EXPECT_TRUE(tray.presenting.size() == 2);
+    // Bluetooth: with several paired devices the user picks one, and only that one gets the
+    // files; with none the feed says why. The files stay where they were.
+    const NearbySend::Device ana{"/org/bluez/hci0/dev_1", "AA:BB:CC:DD:EE:01", "Celular da Ana"};
+    const NearbySend::Device bia{"/org/bluez/hci0/dev_2", "AA:BB:CC:DD:EE:02", "Bia"};
+    const QUrl pdf = QUrl::fromLocalFile(tray.dir.file("f.pdf"));
+    tray.nearby.setReceivers(QList<NearbySend::Device>{bia, ana});
+    tray.devicePick = "Celular da Ana";
+    tray.actions->sendAirDrop({pdf, QUrl("https://a.b")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tray.last() && tray.last()->title != "Salvo em Notas"; }, 10000));
+    EXPECT_EQ(tray.last()->title, "Enviado para Celular da Ana");
+    EXPECT_EQ(tray.deviceMenus, (QList<QList<NearbySend::Device>>{{bia, ana}}));
+    ASSERT_EQ(tray.nearby.sent().size(), 1);
+    EXPECT_EQ(tray.nearby.sent()[0].device, ana);
+    EXPECT_EQ(tray.nearby.sent()[0].files, QStringList{pdf.toLocalFile()});
+
+    tray.nearby.setReceivers(std::unexpected(NearbySend::Unavailable::poweredOff));
+    tray.actions->sendAirDrop({pdf});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tray.last()->title == "Bluetooth indisponível"; }, 10000));
+    EXPECT_EQ(tray.last()->detail, "Ligue o Bluetooth.");
+    EXPECT_EQ(tray.nearby.sent().size(), 1);
+    EXPECT_TRUE(QFile::exists(pdf.toLocalFile()));
+    EXPECT_EQ(tray.presenting.size(), 2u);
 }

@@ -5,8 +5,10 @@
 
 #include "core/activity/ActivityCenter.h"
 #include "core/files/ShelfStore.h"
+#include "core/files/JobCenter.h"
 #include "core/support/Clock.h"
 #include "platform/linux/LinuxWorkspace.h"
+#include "platform/memory/MemoryNearbySend.h"
 #include "platform/memory/MemoryShare.h"
 #include "platform/memory/MemoryWorkspace.h"
 #include "support/TestEnvironment.h"
@@ -32,6 +34,12 @@ struct TrayFixture {
     LinuxWorkspace desktopWorkspace;
     MemoryShare share;
     TrayTools tools;
+    JobCenter jobs{activity, clock};
+    MemoryNearbySend nearby;
+    NearbySender sender{nearby, jobs, activity, clock};
+    // The devices the tray asked the user to choose from, and the one the test picks (by name).
+    QList<QList<NearbySend::Device>> deviceMenus;
+    QString devicePick;
     QList<DroppedItem> dropped;
     int dismissals = 0;
     std::vector<bool> presenting;
@@ -54,11 +62,16 @@ struct TrayFixture {
         actions = std::make_unique<TrayActions>(mode, services(), host());
         actions->desktopFolder = [this]() -> std::optional<QString> { return dir.file("Área de Trabalho"); };
         actions->chooseFolder = [](const QString&) -> std::optional<QString> { return std::nullopt; };
+        actions->chooseDevice = [this](const QList<NearbySend::Device>& devices, auto pick) {
+            deviceMenus << devices;
+            for (const auto& device : devices)
+                if (device.name == devicePick) pick(device);
+        };
         QDir().mkpath(dir.file("Área de Trabalho"));
     }
     TrayActions::Services services() {
         return {&shelf, &activity, m_realTrash ? static_cast<Workspace*>(&desktopWorkspace) : &memoryWorkspace, &share,
-                &clock, &tools};
+                &clock, &tools, &sender};
     }
     TrayActions::Host host() {
         TrayActions::Host h;

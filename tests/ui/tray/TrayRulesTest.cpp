@@ -191,7 +191,7 @@ TEST(TrayMenus, TheMenuOfEachDrop) {
         QStringList tools;
         QStringList fileSection;  // empty: no file section and no trash
     };
-    const QStringList tail{"Enviar por AirDrop", "Mover para a Mesa do computador"};
+    const QStringList tail{"Enviar por Bluetooth", "Mover para a Mesa do computador"};
     const std::vector<Case> cases = {
         {"one text", {text("oi")}, "Itens", {"Salvar como nota"}, {}},
         {"links only", {link("https://a.b"), link("https://c.d")}, "Itens", {}, {}},

@@ -99,7 +99,7 @@ TEST(TrayView, TheResultHeaderAndTheDraggingTiles) {
     EXPECT_FALSE(result->hintCard());
 
     std::unique_ptr<TrayView> dragging(v.make(TrayListing::Mode::dragging));
-    EXPECT_EQ(dragging->headerTitle(), "Solte em AirDrop, Ações ou No notch (guarda o arquivo aqui)");
+    EXPECT_EQ(dragging->headerTitle(), "Solte em Bluetooth, Ações ou No notch (guarda o arquivo aqui)");
     EXPECT_EQ(dragging->actionsTile()->subtitle(), "Não move");
     EXPECT_TRUE(dragging->airDropTile()->isEnabled());
     EXPECT_TRUE(dragging->hintCard());
@@ -138,13 +138,15 @@ TEST(TrayView, SharingNeverLeavesTheNotchHeldOpen) {
     }
 }
 
-// A tile dragged inside the panel onto "Ações" becomes the selection; onto "AirDrop" it is sent
-// there, which this desktop answers with "AirDrop indisponível". The hovered target lights its tile.
+// A tile dragged inside the panel onto "Ações" becomes the selection; onto "Bluetooth" it is sent
+// to the paired device. The hovered target lights its tile.
 TEST(TrayView, ItemsDraggedInsideThePanelOntoTheTiles) {
     Views v;
     const DroppedItem a = v.file("a.pdf"), b = v.file("b.pdf");
     v.dropped = {a, b};
+    v.nearby.setReceivers(QList<NearbySend::Device>{{"/org/bluez/hci0/dev_1", "AA:BB:CC:DD:EE:01", "Celular da Ana"}});
     std::unique_ptr<TrayView> tray(v.make(TrayListing::Mode::result));
+    EXPECT_EQ(tray->airDropTile()->accessibleName(), "Bluetooth");
     InternalDropTargets& targets = InternalDropTargets::shared();
     const auto at = [&](QWidget* tile) { return targets.target(tile->mapToGlobal(tile->rect().center())); };
 
@@ -166,9 +168,11 @@ TEST(TrayView, ItemsDraggedInsideThePanelOntoTheTiles) {
     EXPECT_TRUE(tray->airDropTile()->isHighlighted());
     EXPECT_FALSE(tray->actionsTile()->isHighlighted());
     airDrop->second.action({a.url()});
-    ASSERT_TRUE(v.last());
-    EXPECT_EQ(v.last()->title, "AirDrop indisponível");
-    EXPECT_EQ(v.last()->style, FeedbackStyle::error);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v.last().has_value(); }, 10000));
+    EXPECT_EQ(v.last()->title, "Enviado para Celular da Ana");
+    EXPECT_EQ(v.last()->detail, "a.pdf");
+    ASSERT_EQ(v.nearby.sent().size(), 1);
+    EXPECT_EQ(v.nearby.sent()[0].files, QStringList{a.url().toLocalFile()});
     EXPECT_EQ(v.dropped.size(), 2) << "nothing left the tray";
     targets.setHovered(std::nullopt);
     EXPECT_FALSE(tray->airDropTile()->isHighlighted());

@@ -40,7 +40,7 @@ namespace {
 constexpr QSizeF kNotch{190, 32};
 
 struct Preview : test::ViewWorld {
-    std::optional<QString> hotKey = QStringLiteral("⌥⌘N");
+    std::optional<QString> hotKey = QStringLiteral("Alt+Super+N");
     std::optional<PreviewEvent> event;
     // Stands for the calendar's change notice.
     kit::ObservableSignal calendarChanged;
@@ -71,7 +71,7 @@ TEST(PreviewView, ClockAndHintBelowTheNotch) {
     EXPECT_EQ(p.view->currentItem(), PreviewContent::Item::hint);
     auto caps = p.view->itemView()->findChildren<kit::KeyCap*>();
     ASSERT_EQ(caps.size(), 1);
-    EXPECT_EQ(caps.front()->text(), "⌥⌘N");
+    EXPECT_EQ(caps.front()->text(), "Alt+Super+N");
 
     // The row lies in the 54 points under the notch, padded 18, the item at the trailing end.
     const QWidget* clock = p.view->timeText()->parentWidget();
@@ -190,7 +190,7 @@ TEST(ExpandedView, TabsSplitAroundTheNotchWithOverflow) {
         EXPECT_EQ(r.top(), 3);  // (32 − 26) / 2
     }
     EXPECT_TRUE(left[0]->isSelected());
-    EXPECT_EQ(left[2]->toolTip(), "M3 (⌘3)");
+    EXPECT_EQ(left[2]->toolTip(), "M3 (Ctrl+3)");
     // Nothing of the header lies over the notch (its width plus 6 each side).
     const int gapLeft = (700 - 190) / 2 - 6, gapRight = (700 + 190) / 2 + 6;
     std::vector<QWidget*> parts{p.view->overflowButton(), p.view->searchButton(), p.view->settingsButton()};
@@ -205,7 +205,7 @@ TEST(ExpandedView, TabsSplitAroundTheNotchWithOverflow) {
     EXPECT_EQ(gear.right() + 1, 700 - 14);
     EXPECT_FALSE(p.view->radialButton()->isVisibleTo(p.view.get()));
     EXPECT_FALSE(p.view->storageButton()->isVisibleTo(p.view.get()));
-    EXPECT_EQ(p.view->searchButton()->toolTip(), "Buscar (⌃⌥K)");
+    EXPECT_EQ(p.view->searchButton()->toolTip(), "Buscar (Ctrl+Alt+K)");
 
     // Choosing a module from the overflow selects it and it takes the last tab's place.
     p.view->overflowButton()->menu()->findChild<QAction*>("m11")->trigger();
@@ -226,8 +226,8 @@ TEST(ExpandedView, TabsSplitAroundTheNotchWithOverflow) {
 TEST(ExpandedView, HeaderButtonsCloseFirstThenCall) {
     Panel p(3, 1160, true);
     EXPECT_TRUE(p.view->radialButton()->isVisibleTo(p.view.get()));
-    EXPECT_EQ(p.view->radialButton()->toolTip(), "Radial Actions — segurar fn (🌐) em qualquer app");
-    EXPECT_EQ(p.view->settingsButton()->toolTip(), "Ajustes (⌘,)");
+    EXPECT_EQ(p.view->radialButton()->toolTip(), "Radial Actions — segurar Ctrl direito em qualquer app");
+    EXPECT_EQ(p.view->settingsButton()->toolTip(), "Ajustes (Ctrl+,)");
     EXPECT_EQ(p.view->leftTabs().size(), 3u);
 
     QTest::mouseClick(p.view->searchButton(), Qt::LeftButton);

@@ -330,8 +330,8 @@ TEST(RootView, ShortcutTextsComeFromTheHotKeysWhenTheHostGivesNone) {
     ASSERT_NE(panel, nullptr);
     const auto search = hotKeys.displayString(HotKeyAction::search);
     ASSERT_TRUE(search);
-    EXPECT_NE(*search, QStringLiteral("⌃⌥K"));
+    EXPECT_NE(*search, QStringLiteral("Ctrl+Alt+K"));
     EXPECT_EQ(panel->searchButton()->toolTip(), QStringLiteral("Buscar (%1)").arg(*search));
     w.settings.update([](AppSettings& a) { a.searchHotKeyEnabled = false; });
-    EXPECT_EQ(panel->searchButton()->toolTip(), QStringLiteral("Buscar (⌃⌥K)"));
+    EXPECT_EQ(panel->searchButton()->toolTip(), QStringLiteral("Buscar (Ctrl+Alt+K)"));
 }

@@ -303,12 +303,12 @@ TEST(TabRules, EdgesOfTheRule) {
 }
 
 TEST(PanelRules, HeaderTextsAndContentChoice) {
-    EXPECT_EQ(ExpandedContent::radialTooltip(RadialTrigger::rightOption), "Radial Actions — segurar ⌥ direito em qualquer app");
-    EXPECT_EQ(ExpandedContent::radialTooltip(RadialTrigger::fn), "Radial Actions — segurar fn (🌐) em qualquer app");
-    EXPECT_EQ(ExpandedContent::radialTooltip(RadialTrigger::rightCommand), "Radial Actions — segurar ⌘ direito em qualquer app");
+    EXPECT_EQ(ExpandedContent::radialTooltip(RadialTrigger::rightOption), "Radial Actions — segurar Alt direito em qualquer app");
+    EXPECT_EQ(ExpandedContent::radialTooltip(RadialTrigger::fn), "Radial Actions — segurar Ctrl direito em qualquer app");
+    EXPECT_EQ(ExpandedContent::radialTooltip(RadialTrigger::rightCommand), "Radial Actions — segurar Super direito em qualquer app");
     EXPECT_EQ(ExpandedContent::radialTooltip(RadialTrigger::off), "Radial Actions — clique para abrir em qualquer app");
-    EXPECT_EQ(ExpandedContent::searchTooltip(QStringLiteral("⌥⌘F")), "Buscar (⌥⌘F)");
-    EXPECT_EQ(ExpandedContent::searchTooltip(std::nullopt), "Buscar (⌃⌥K)");
+    EXPECT_EQ(ExpandedContent::searchTooltip(QStringLiteral("Alt+Super+F")), "Buscar (Alt+Super+F)");
+    EXPECT_EQ(ExpandedContent::searchTooltip(std::nullopt), "Buscar (Ctrl+Alt+K)");
 
     using Kind = ExpandedContent::ContentKind;
     EXPECT_EQ(ExpandedContent::contentKind(true, false, true), Kind::search);
@@ -317,8 +317,8 @@ TEST(PanelRules, HeaderTextsAndContentChoice) {
     EXPECT_EQ(ExpandedContent::contentKind(false, true, true), Kind::failure);
     EXPECT_EQ(ExpandedContent::contentKind(false, true, false), Kind::module);
 
-    EXPECT_EQ(ModuleTab::tooltip("Mesa", 2), "Mesa (⌘3)");
-    EXPECT_EQ(ModuleTab::tooltip("Notas", 8), "Notas (⌘9)");
+    EXPECT_EQ(ModuleTab::tooltip("Mesa", 2), "Mesa (Ctrl+3)");
+    EXPECT_EQ(ModuleTab::tooltip("Notas", 8), "Notas (Ctrl+9)");
     EXPECT_EQ(ModuleTab::tooltip("Câmera", 9), "Câmera");
     EXPECT_DOUBLE_EQ(NotchTopBand::sideWidth(1000, 200), 394);
 }

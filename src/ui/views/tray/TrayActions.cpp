@@ -7,6 +7,7 @@
 #include "core/support/Clock.h"
 #include "platform/Workspace.h"
 #include "system/fileprocessing/FileOperations.h"
+#include "ui/views/NearbyDeviceMenu.h"
 #include "ui/views/tray/FolderChooser.h"
 #include "ui/views/tray/TrayTools.h"
 
@@ -52,6 +53,7 @@ TrayActions::TrayActions(Mode mode, Services services, Host host, QObject* paren
         if (desktop.isEmpty() || !QFileInfo(desktop).isDir()) return std::nullopt;
         return desktop;
     };
+    chooseDevice = NearbyDeviceMenu::chooser(m_host.presentingSystemUI);
     chooseFolder = [this](const QString& prompt) { return FolderChooser::choose(m_host.presentingSystemUI, prompt); };
 }
 
@@ -176,10 +178,8 @@ void TrayActions::saveNote() {
 // ---- quick actions -------------------------------------------------------------------------------
 
 void TrayActions::sendAirDrop(const QList<QUrl>& urls) {
-    // This desktop has no AirDrop: the service is always missing.
-    Q_UNUSED(urls);
-    postEvent(QStringLiteral("dot.radiowaves.up.forward"), QStringLiteral("AirDrop indisponível"), false,
-              QStringLiteral("Ative o Wi\u2011Fi e o Bluetooth."), {});
+    if (!m_services.nearby) return unavailable(QStringLiteral("o envio por Bluetooth"));
+    m_services.nearby->offer(urls, chooseDevice);
 }
 
 void TrayActions::moveToDesktop(const QList<QUrl>& files) {

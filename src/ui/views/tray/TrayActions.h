@@ -1,7 +1,8 @@
 #pragma once
 
 // What the drop tray does: its state (the open tool form, the selected file), what its items and
-// targets are, and every operation its tiles, rows and menus run: tools, AirDrop, sharing, moving
+// targets are, and every operation its tiles, rows and menus run: tools, sending over Bluetooth
+// (this desktop's AirDrop), sharing, moving
 // to the Desktop or the Trash, duplicating, moving to a folder, saving a note, opening, revealing
 // and taking items off the shelf. It reports through the activity feed ("smartdrop") and never
 // draws; the views read it and call it. Main thread.
@@ -9,6 +10,7 @@
 #include "core/actions/DroppedItem.h"
 #include "core/files/ShelfItem.h"
 #include "platform/Share.h"
+#include "system/devices/NearbySender.h"
 #include "ui/views/tray/SmartTool.h"
 #include "ui/views/tray/TrayListing.h"
 
@@ -42,6 +44,7 @@ public:
         Share* share = nullptr;
         Clock* clock = nullptr;
         TrayTools* tools = nullptr;
+        NearbySender* nearby = nullptr;  // files to a paired device over Bluetooth
     };
 
     // The notch the tray lies in (the view model, or the Shelf module's context).
@@ -78,6 +81,8 @@ public:
     // Starts a tool on `urls`, or on the targets: a form, a window, or at once (duplicate, move,
     // save as note).
     void open(SmartTool tool, std::optional<QList<QUrl>> urls = std::nullopt);
+    // Sends the files among `urls` over Bluetooth: straight to the only paired device that takes
+    // files, else to the one chosen from chooseDevice; the sender reports in the feed.
     void sendAirDrop(const QList<QUrl>& urls);
     void moveToDesktop(const QList<QUrl>& urls);
     void moveToTrash(const QList<QUrl>& urls);
@@ -98,6 +103,9 @@ public:
 
     // The Desktop folder; none when it does not exist. Tests give their own.
     std::function<std::optional<QString>()> desktopFolder;
+    // The menu of paired devices when several take files (keeps the notch open while it is up);
+    // tests give their own.
+    NearbySender::Chooser chooseDevice;
     // The folder picker; tests give their own.
     std::function<std::optional<QString>(const QString& prompt)> chooseFolder;
 

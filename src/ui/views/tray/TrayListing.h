@@ -20,10 +20,10 @@ namespace velto {
 class ShelfStore;
 
 namespace tray_texts {
-inline const QString draggingTitle = QStringLiteral("Solte em AirDrop, Ações ou No notch (guarda o arquivo aqui)");
+inline const QString draggingTitle = QStringLiteral("Solte em Bluetooth, Ações ou No notch (guarda o arquivo aqui)");
 inline const QString back = QStringLiteral("Voltar");
 inline const QString close = QStringLiteral("Fechar (Esc)");
-inline const QString airDrop = QStringLiteral("AirDrop");
+inline const QString airDrop = QStringLiteral("Bluetooth");
 inline const QString airDropSubtitle = QStringLiteral("Enviar");
 inline const QString actions = QStringLiteral("Ações");
 inline const QString actionsWhileDragging = QStringLiteral("Não move");
@@ -32,7 +32,7 @@ inline const QString hintDetail = QStringLiteral("Converter, comprimir, extrair�
 inline const QString fileSection = QStringLiteral("Arquivo");
 inline const QString fileSectionColumn = QStringLiteral("ARQUIVO");
 inline const QString zip = QStringLiteral("Compactar em ZIP");
-inline const QString sendAirDrop = QStringLiteral("Enviar por AirDrop");
+inline const QString sendAirDrop = QStringLiteral("Enviar por Bluetooth");
 inline const QString moveToDesktop = QStringLiteral("Mover para a Mesa do computador");
 inline const QString moveToTrash = QStringLiteral("Mover para o Lixo");
 inline const QString share = QStringLiteral("Compartilhar…");

@@ -45,7 +45,7 @@ struct TrayColumnRow {
 namespace TrayMenus {
 
 // The tools offered for the items (without zip) under their kind title; with files, the
-// "Arquivo" section (ZIP, the further tools, AirDrop, the Desktop) and the Trash.
+// "Arquivo" section (ZIP, the further tools, Bluetooth, the Desktop) and the Trash.
 TrayMenu actionsMenuItems(TrayActions& tray, const std::vector<DroppedItem>& items);
 // One item's context menu: open and reveal for a file, the menu above for the item, and in the
 // Shelf module the entry that takes it off the shelf.

@@ -85,7 +85,7 @@ TEST_F(NotesViews, WithNoNotesTheTabInvitesToWriteOne) {
     NotesPane* p = pane();
     EXPECT_TRUE(p->searchField()->isVisible());
     EXPECT_EQ(p->searchField()->editor()->placeholderText(), "Buscar");
-    EXPECT_EQ(p->composeButton()->toolTip(), QString::fromUtf8("Nova nota (⌃⌥M)"));
+    EXPECT_EQ(p->composeButton()->toolTip(), QString::fromUtf8("Nova nota (Ctrl+Alt+M)"));
     EXPECT_TRUE(p->chipList()->isHidden());
     ASSERT_TRUE(p->showsEmptyLine());
     EXPECT_EQ(p->emptyLine()->text(), "Nenhuma nota ainda.");
@@ -93,7 +93,7 @@ TEST_F(NotesViews, WithNoNotesTheTabInvitesToWriteOne) {
     ASSERT_TRUE(p->emptyState()->isVisible());
     ASSERT_NE(p->emptyState()->actionButton(), nullptr);
     EXPECT_EQ(p->emptyState()->messageText()->text(),
-              QString::fromUtf8("Crie uma nota com ⌃⌥M de qualquer app. Use #etiquetas para organizar."));
+              QString::fromUtf8("Crie uma nota com Ctrl+Alt+M de qualquer app. Use #etiquetas para organizar."));
 
     // A search of blanks alone, with nothing to find, is still a search.
     p->setQuery("   ");

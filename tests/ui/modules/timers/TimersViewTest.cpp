@@ -160,7 +160,7 @@ TEST_F(TimersViewTest, ChipsStartCountdownsNamedByTheirLengthAndLeaveByTheirMenu
 
 TEST_F(TimersViewTest, TheMinutesFieldStartsOnReturnAndAddsAPresetWithOption) {
     EXPECT_EQ(list().field()->width(), 70);
-    EXPECT_EQ(list().field()->toolTip(), "Digite os minutos e pressione Enter. ⌥Enter salva como predefinição.");
+    EXPECT_EQ(list().field()->toolTip(), "Digite os minutos e pressione Enter. Alt+Enter salva como predefinição.");
 
     type("1,5");
     pressReturn();
