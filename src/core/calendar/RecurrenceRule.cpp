@@ -577,20 +577,18 @@ struct RecurrenceRule::Expansion {
         case Frequency::secondly: return subDaily(1);
         case Frequency::minutely: return subDaily(60);
         case Frequency::hourly: return subDaily(3600);
-        case Frequency::daily:
-            if (!times.empty()) daily();
-            return;
-        case Frequency::weekly:
-            if (!times.empty()) weekly();
-            return;
-        case Frequency::monthly:
-            if (!times.empty()) monthly();
-            return;
-        case Frequency::yearly:
-            if (!times.empty()) yearly();
-            return;
         case Frequency::none:
         case Frequency::other: return failed();
+        default: break;
+        }
+        // A time part that names no valid time gives no instance.
+        if (times.empty()) return;
+        switch (rule.m_frequency) {
+        case Frequency::daily: return daily();
+        case Frequency::weekly: return weekly();
+        case Frequency::monthly: return monthly();
+        case Frequency::yearly: return yearly();
+        default: return;
         }
     }
 };

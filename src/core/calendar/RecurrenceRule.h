@@ -8,15 +8,17 @@
 // forward by the gap, a repeated time is the earlier instant. Instants that coincide are one
 // instance.
 //
-// Left as the RFC leaves them, the choices made here: a DTSTART the rule does not select is not
-// an instance; a part the RFC does not allow for the frequency (BYWEEKNO outside YEARLY,
-// BYYEARDAY for DAILY to MONTHLY, BYMONTHDAY for WEEKLY) limits, so it never widens the rule; a
-// BYDAY ordinal counts within the month under MONTHLY and under YEARLY with BYMONTH, within the
-// year under YEARLY otherwise, and is not used by the other frequencies; a yearly rule with
-// BYMONTHDAY and no BYMONTH, BYWEEKNO or BYYEARDAY stays in DTSTART's month, as libical reads it.
-// A part whose values are all out of range selects nothing. A rule in another calendar scale
-// (RSCALE other than GREGORIAN, RFC 7529) gives the start alone, since Gregorian dates would be
-// wrong.
+// What the rule leaves open comes from DTSTART: without BYDAY, BYMONTHDAY and BYYEARDAY the day
+// is the start's (in a BYWEEKNO week, the start's weekday). Where the RFC leaves a choice: a
+// DTSTART the rule does not select is not an instance; a part the RFC does not allow for the
+// frequency (BYWEEKNO outside YEARLY, BYYEARDAY for DAILY to MONTHLY, BYMONTHDAY for WEEKLY)
+// limits, so it never widens the rule; a BYDAY ordinal counts within the month under MONTHLY and
+// under YEARLY with BYMONTH, within the year under YEARLY otherwise, and is not used by the other
+// frequencies; a yearly rule with BYMONTHDAY and no BYMONTH, BYWEEKNO or BYYEARDAY stays in
+// DTSTART's month, as libical reads it. A part whose values are all out of range selects
+// nothing. A rule in another calendar scale (RSCALE other than GREGORIAN, RFC 7529) gives the
+// start alone, since Gregorian dates would be wrong; SKIP is not read (invalid dates are left
+// out).
 //
 // Runaway rules are bounded: one expansion examines at most `maxPeriods` periods of DAILY and
 // longer rules, keeps at most `maxInstances` instances and looks at no more than `maxSteps`

@@ -126,9 +126,34 @@ struct Generated {
     std::set<Departure> departures;
 };
 
-class RuleGenerator {
+// Seeded random choices for the rule generators.
+class RandomChoices {
 public:
-    explicit RuleGenerator(unsigned seed) : m_random(seed) {}
+    explicit RandomChoices(unsigned seed) : m_random(seed) {}
+
+    int pick(int n) { return static_cast<int>(m_random() % static_cast<unsigned>(n)); }
+    double uniform() { return m_uniform(m_random); }
+    bool chance(double p) { return uniform() < p; }
+
+protected:
+    // `count` distinct values of [0, range), ascending.
+    std::vector<int> distinct(int count, int range) {
+        std::vector<int> all(range);
+        std::iota(all.begin(), all.end(), 0);
+        std::shuffle(all.begin(), all.end(), m_random);
+        all.resize(std::min(count, range));
+        std::sort(all.begin(), all.end());
+        return all;
+    }
+
+private:
+    std::mt19937 m_random;
+    std::uniform_real_distribution<double> m_uniform{0.0, 1.0};
+};
+
+class RuleGenerator : public RandomChoices {
+public:
+    using RandomChoices::RandomChoices;
 
     Generated next() {
         Generated g;
@@ -190,7 +215,7 @@ public:
             // A position named twice selects one instance.
             both(chance(0.25) ? QStringLiteral("BYSETPOS=%1,%1").arg(p) : QStringLiteral("BYSETPOS=%1").arg(p));
         }
-        const double end = m_uniform(m_random);
+        const double end = uniform();
         m_untilDays = -1;
         if (end < 0.35) {
             both(QStringLiteral("COUNT=%1").arg(1 + pick(40)));
@@ -203,23 +228,10 @@ public:
         return g;
     }
 
-    int pick(int n) { return static_cast<int>(m_random() % static_cast<unsigned>(n)); }
-    bool chance(double p) { return m_uniform(m_random) < p; }
     int untilDays() const { return m_untilDays; }
     bool untilAsDate() const { return m_untilAsDate; }
 
 private:
-    std::vector<int> distinct(int count, int range) {
-        std::vector<int> all(range);
-        std::iota(all.begin(), all.end(), 0);
-        std::shuffle(all.begin(), all.end(), m_random);
-        all.resize(std::min(count, range));
-        std::sort(all.begin(), all.end());
-        return all;
-    }
-
-    std::mt19937 m_random;
-    std::uniform_real_distribution<double> m_uniform{0.0, 1.0};
     int m_untilDays = -1;
     bool m_untilAsDate = false;
 };
@@ -381,9 +393,9 @@ std::optional<QDateTime> libicalFirst(const QString& rule, const QDateTime& star
 }
 
 // Rules of every frequency with every BY part the RFC allows for it, as libical accepts them.
-class FullRuleGenerator {
+class FullRuleGenerator : public RandomChoices {
 public:
-    explicit FullRuleGenerator(unsigned seed) : m_random(seed) {}
+    using RandomChoices::RandomChoices;
 
     struct Rule {
         QString frequency;
@@ -492,27 +504,6 @@ public:
         }
         return {freq, parts.join(';')};
     }
-
-    int pick(int n) { return static_cast<int>(m_random() % static_cast<unsigned>(n)); }
-    bool chance(double p) { return m_uniform(m_random) < p; }
-
-private:
-    std::vector<int> distinct(int count, int range) {
-        std::vector<int> all(range);
-        std::iota(all.begin(), all.end(), 0);
-        std::shuffle(all.begin(), all.end(), m_random);
-        all.resize(std::min(count, range));
-        std::sort(all.begin(), all.end());
-        return all;
-    }
-    QString list(int count, int range, int first) {
-        QStringList values;
-        for (int v : distinct(count, range)) values << QString::number(v + first);
-        return values.join(',');
-    }
-
-    std::mt19937 m_random;
-    std::uniform_real_distribution<double> m_uniform{0.0, 1.0};
 };
 
 // How far a window reaches for each frequency, so that no case lists more than a few thousand.
