@@ -86,10 +86,11 @@ std::optional<qint64> FeedZone::lastOnset(const Observance& o, qint64 utc) const
     qint64 last = o.start;
     if (auto it = std::upper_bound(o.extra.begin(), o.extra.end(), utc); it != o.extra.begin())
         last = std::max(last, *std::prev(it));
-    if (o.rule) {
+    if (o.rule && m_budget > 0) {
         // A rule that ended before `utc` is asked about its end instead.
         const qint64 at = std::min(utc, o.rule->until().value_or(utc));
-        const std::vector<qint64> onsets = o.rule->expand(o.start, *o.frame, at, at + 1);
+        const std::vector<qint64> onsets =
+            o.rule->expand(o.start, *o.frame, at, at + 1, RecurrenceRule::maxInstances, &m_budget);
         for (auto it = onsets.rbegin(); it != onsets.rend(); ++it)
             if (*it <= utc) {
                 last = std::max(last, *it);
@@ -104,7 +105,7 @@ int FeedZone::offsetAt(qint64 utc) const {
     int offset = 0;
     for (const Observance& o : m_observances) {
         const auto onset = lastOnset(o, utc);
-        if (onset && (!latest || *onset >= *latest)) {
+        if (onset && (!latest || *onset > *latest)) {
             latest = onset;
             offset = o.offsetTo;
         }
@@ -118,19 +119,21 @@ int FeedZone::offsetAt(qint64 utc) const {
 
 std::vector<FeedZone::Change> FeedZone::changes(qint64 from, qint64 to) const {
     std::vector<Change> found;
-    const auto add = [&](qint64 at, int offset) {
-        if (at > from && at < to) found.push_back({at, offset});
-    };
     for (const Observance& o : m_observances) {
-        add(o.start, o.offsetTo);
+        int kept = 0;
+        const auto add = [&](qint64 at) {
+            if (at <= from || at >= to || kept >= maxChangesPerYear) return;
+            found.push_back({at, o.offsetTo});
+            ++kept;
+        };
+        add(o.start);
         for (auto it = std::upper_bound(o.extra.begin(), o.extra.end(), from); it != o.extra.end() && *it < to; ++it)
-            add(*it, o.offsetTo);
-        if (o.rule && o.start < to) {
-            const std::vector<qint64> onsets = o.rule->expand(o.start, *o.frame, from, to);
-            for (std::size_t i = 0; i < onsets.size() && i < static_cast<std::size_t>(maxChangesPerYear); ++i)
-                add(onsets[i], o.offsetTo);
-        }
+            add(*it);
+        if (o.rule && o.start < to && m_budget > 0)
+            for (const qint64 onset : o.rule->expand(o.start, *o.frame, from, to, RecurrenceRule::maxInstances, &m_budget))
+                add(onset);
     }
+    // Two observances changing at the same instant: the first in the block counts.
     std::stable_sort(found.begin(), found.end(), [](const Change& a, const Change& b) { return a.at < b.at; });
     found.erase(std::unique(found.begin(), found.end(), [](const Change& a, const Change& b) { return a.at == b.at; }),
                 found.end());

@@ -62,6 +62,9 @@ private:
     std::optional<qint64> lastOnset(const Observance& o, qint64 utc) const;
 
     std::vector<Observance> m_observances;
+    // The steps the observances' rules may still take, all questions together; once spent, only
+    // their DTSTART and RDATE onsets count.
+    mutable qint64 m_budget = RecurrenceRule::maxSteps;
 };
 
 }  // namespace velto

@@ -209,6 +209,8 @@ struct RecurrenceRule::Expansion {
     qint64 start;
     qint64 from;
     qint64 bound;
+    std::size_t keep;
+    qint64 budget;
     qint64 startLocal = 0;
     qint64 startDay = 0;
     qint64 startTime = 0;  // seconds into the day
@@ -228,8 +230,8 @@ struct RecurrenceRule::Expansion {
     std::vector<qint64> days;   // the current period's days
     std::vector<qint64> picks;  // BYSETPOS indexes into the current period
 
-    Expansion(const RecurrenceRule& r, ZoneRules& z, qint64 s, qint64 f, qint64 until)
-        : rule(r), zone(z), start(s), from(f), bound(until) {
+    Expansion(const RecurrenceRule& r, ZoneRules& z, qint64 s, qint64 f, qint64 until, std::size_t k, qint64 b)
+        : rule(r), zone(z), start(s), from(f), bound(until), keep(std::max<std::size_t>(k, 1)), budget(b) {
         if (rule.m_until && *rule.m_until < std::numeric_limits<qint64>::max())
             bound = std::min(bound, *rule.m_until + 1);
     }
@@ -308,10 +310,10 @@ struct RecurrenceRule::Expansion {
         highest = std::max(highest, instant);
         ++emitted;
         result.push_back(instant);
-        return result.size() < static_cast<std::size_t>(maxInstances);
+        return result.size() < keep;
     }
     bool acceptLocal(qint64 local) {
-        if (++steps > maxSteps) return false;
+        if (++steps > budget) return false;
         const auto instant = zone.toUtc(local);
         return !instant || accept(*instant);
     }
@@ -345,7 +347,7 @@ struct RecurrenceRule::Expansion {
         if (!CivilDate::inRange(first)) return false;
         Day d = Day::at(first);
         for (int i = 0; i < length; ++i, d.next()) {
-            if (!CivilDate::inRange(d.number) || ++steps > maxSteps) return false;
+            if (!CivilDate::inRange(d.number) || ++steps > budget) return false;
             if (selects(d)) days.push_back(d.number);
         }
         return true;
@@ -495,7 +497,7 @@ struct RecurrenceRule::Expansion {
 
         for (qint64 day = CivilDate::floorDiv(firstSlot * unit, kDay);; ++day) {
             const auto dayStart = midnight(day);
-            if (!dayStart || *dayStart >= bound || ++steps > maxSteps) break;
+            if (!dayStart || *dayStart >= bound || ++steps > budget) break;
             if (!selects(Day::at(day))) continue;
             const qint64 daySlot = day * slotsPerDay;
             const qint64 lo = std::max(firstSlot, daySlot);
@@ -517,7 +519,7 @@ struct RecurrenceRule::Expansion {
                             if (slot >= lo && (slot - startSlot) % rule.m_interval == 0) slots.push_back(slot);
                         }
             }
-            bool go = steps <= maxSteps;
+            bool go = steps <= budget;
             for (std::size_t i = 0; go && i < slots.size(); ++i) go = period(slots[i]);
             if (!go) break;
         }
@@ -593,10 +595,12 @@ struct RecurrenceRule::Expansion {
     }
 };
 
-std::vector<qint64> RecurrenceRule::expand(qint64 start, ZoneRules& zone, qint64 from, qint64 until) const {
+std::vector<qint64> RecurrenceRule::expand(qint64 start, ZoneRules& zone, qint64 from, qint64 until,
+                                           std::size_t keep, qint64* budget) const {
     if (m_frequency == Frequency::none || m_frequency == Frequency::other) return {start};
-    Expansion expansion(*this, zone, start, from, until);
+    Expansion expansion(*this, zone, start, from, until, keep, budget ? std::min(*budget, maxSteps) : maxSteps);
     expansion.run();
+    if (budget) *budget = std::max<qint64>(0, *budget - expansion.steps);
     if (expansion.unsorted) std::sort(expansion.result.begin(), expansion.result.end());
     return std::move(expansion.result);
 }

@@ -47,8 +47,10 @@ public:
 
     // The instants (seconds since 1970) at or after `start` and before the earlier of `until`
     // and the rule's UNTIL, in ascending order, from about `from` on (from the first one with
-    // COUNT).
-    std::vector<qint64> expand(qint64 start, ZoneRules& zone, qint64 from, qint64 until) const;
+    // COUNT). `keep` may tighten the cap on instances; with `budget`, the steps taken come out of
+    // it (and no more than it holds are taken).
+    std::vector<qint64> expand(qint64 start, ZoneRules& zone, qint64 from, qint64 until,
+                               std::size_t keep = maxInstances, qint64* budget = nullptr) const;
 
     // The instant of UNTIL, when the rule has one that reads.
     std::optional<qint64> until() const { return m_until; }

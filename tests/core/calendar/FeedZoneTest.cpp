@@ -151,3 +151,21 @@ TEST(FeedZones, BrokenBlocksAreReadAsFarAsTheyGo) {
     // "Segundos" changes its offset all the time: any of its two offsets will do.
     EXPECT_TRUE(got[0] == "2024-07-10T06:00:00Z" || got[0] == "2024-07-10T07:00:00Z") << got[0].toStdString();
 }
+
+TEST(FeedZones, ABlockMadeToStallTheReaderCostsBoundedWork) {
+    SystemZone system("UTC");
+    // A thousand observances whose rules never select a second: each costs its step budget once
+    // per year asked, and the zone still reads from their onsets.
+    QString block = "BEGIN:VTIMEZONE\r\nTZID:Pesada\r\n";
+    for (int i = 0; i < 1200; ++i)
+        block += QStringLiteral("BEGIN:STANDARD\r\nDTSTART:%1\r\nRRULE:FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=30;COUNT=9\r\n"
+                                "TZOFFSETFROM:+0400\r\nTZOFFSETTO:+0500\r\nEND:STANDARD\r\n")
+                     .arg(QDate(1601, 1, 1).addDays(i).toString("yyyyMMdd'T'000000"));
+    block += "END:VTIMEZONE\r\n";
+    QString events;
+    for (int year = 2020; year < 2030; ++year)
+        events += timedEvent(QString::number(year), "Pesada", QStringLiteral("%1").arg(year) + "0710T100000");
+    const QStringList got = starts(feed(block + events));
+    ASSERT_EQ(got.size(), 10);
+    for (const QString& s : got) EXPECT_TRUE(s.endsWith("-07-10T05:00:00Z")) << s.toStdString();
+}
