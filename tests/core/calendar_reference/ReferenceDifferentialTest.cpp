@@ -761,17 +761,15 @@ TEST(ReferenceDifferential, TheCalendarsPythonIcalendarShipsAgainstLibical) {
     const QDir folder(QStringLiteral("/usr/lib/python3/dist-packages/icalendar/tests"));
     const QStringList files = folder.entryList({"*.ics"}, QDir::Files, QDir::Name);
     ASSERT_GE(files.size(), 10) << "python3-icalendar's sample calendars are missing";
-    static const QRegularExpression customZone("TZID=\"?custom_([A-Za-z_]+/[A-Za-z_]+)");
     int events = 0;
     int rules = 0;
     for (const QString& name : files) {
         QFile file(folder.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());
-        // Zones the file names only through its own VTIMEZONE ("custom_America/New_York") are
-        // read in the system zone: run the file in that zone, as libical reads the VTIMEZONE.
-        const auto custom = customZone.match(text);
-        SystemZone system(custom.hasMatch() ? custom.captured(1).toUtf8().constData() : "UTC");
+        // In UTC, as libical reads floating times; zones the file names only through its own
+        // VTIMEZONE ("custom_America/New_York") come from that block, whatever the system's zone.
+        SystemZone system("UTC");
         const qint64 from = utc(1990, 1, 1).toSecsSinceEpoch();
         const qint64 to = utc(2030, 1, 1).toSecsSinceEpoch();
         const Instants ours = ourStarts(text, from, to);
