@@ -10,14 +10,14 @@
 #include "support/RunningApp.h"
 #include "support/X11Client.h"
 #include "support/X11Drag.h"
+#include "ui/kit/KeyedList.h"
+#include "ui/modules/shelf/DroppedFilesArea.h"
+#include "ui/modules/shelf/FolderChooser.h"
 #include "ui/modules/shelf/ShelfModule.h"
 #include "ui/modules/shelf/ShelfView.h"
+#include "ui/modules/shelf/TrayTiles.h"
+#include "ui/modules/shelf/TrayView.h"
 #include "ui/notch/NotchPanel.h"
-#include "ui/views/tray/DroppedFilesArea.h"
-#include "ui/views/tray/FolderChooser.h"
-#include "ui/views/tray/TrayTiles.h"
-#include "ui/views/tray/TrayView.h"
-#include "ui/kit/KeyedList.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -111,7 +111,7 @@ TEST(TraySession, TheZonesWhileDraggingThenThePDFsToolsMenuAndShare) {
                      {Zone::airdrop, Zone::notch, Zone::actions}, [&](Zone zone) {
                          TrayView* tray = app.find<TrayView>();
                          ASSERT_TRUE(tray);
-                         EXPECT_EQ(tray->mode(), TrayListing::Mode::dragging);
+                         EXPECT_EQ(tray->mode(), ShelfListing::Mode::dragging);
                          EXPECT_EQ(tray->airDropTile()->isHighlighted(), zone == Zone::airdrop);
                          EXPECT_EQ(tray->actionsTile()->isHighlighted(), zone == Zone::actions);
                          EXPECT_EQ(tray->filesArea()->isHighlighted(), zone == Zone::notch);
@@ -121,7 +121,7 @@ TEST(TraySession, TheZonesWhileDraggingThenThePDFsToolsMenuAndShare) {
     // The result: one PDF with its tools, the actions column and the file in place.
     ASSERT_TRUE(test::waitFor([&] { return app.window().model().presentation() == P::dropResult(); }));
     TrayView* tray = nullptr;
-    ASSERT_TRUE(test::waitFor([&] { return (tray = app.find<TrayView>()) && tray->mode() == TrayListing::Mode::result; }));
+    ASSERT_TRUE(test::waitFor([&] { return (tray = app.find<TrayView>()) && tray->mode() == ShelfListing::Mode::result; }));
     EXPECT_TRUE(tray->headerTitle().startsWith("1 PDF · ")) << tray->headerTitle().toStdString();
     EXPECT_EQ(tray->actionsTile()->subtitle(), "PDF");
     EXPECT_EQ(titles(tray->columnRows()),
@@ -183,7 +183,7 @@ TEST(TraySession, ALinkDroppedOnActions) {
     ASSERT_TRUE(test::waitFor([&] { return app.window().panel().isVisible(); }));
     dragThroughZones(app, {{"VELTO_DRAG_URLS", "https://exemplo.com.br/artigo"}}, {Zone::actions});
     TrayView* tray = nullptr;
-    ASSERT_TRUE(test::waitFor([&] { return (tray = app.find<TrayView>()) && tray->mode() == TrayListing::Mode::result; }));
+    ASSERT_TRUE(test::waitFor([&] { return (tray = app.find<TrayView>()) && tray->mode() == ShelfListing::Mode::result; }));
     EXPECT_EQ(tray->headerTitle(), "Link");
     EXPECT_FALSE(tray->airDropTile()->isEnabled());
     EXPECT_TRUE(tray->actionsTile()->isEnabled());

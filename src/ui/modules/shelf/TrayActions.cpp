@@ -1,0 +1,268 @@
+#include "ui/modules/shelf/TrayActions.h"
+
+#include "core/activity/ActivityCenter.h"
+#include "core/activity/ActivityEvent.h"
+#include "core/files/ShelfStore.h"
+#include "core/logging/Log.h"
+#include "core/support/Clock.h"
+#include "platform/Workspace.h"
+#include "system/fileprocessing/FileOperations.h"
+#include "ui/modules/shelf/FolderChooser.h"
+#include "ui/modules/shelf/TrayTools.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace velto {
+
+namespace {
+
+const QString kWarning = QStringLiteral("exclamationmark.triangle.fill");
+
+QStringList paths(const QList<QUrl>& urls) {
+    QStringList out;
+    for (const QUrl& url : urls) out << url.toLocalFile();
+    return out;
+}
+
+QList<QUrl> urls(const QStringList& paths) {
+    QList<QUrl> out;
+    for (const QString& path : paths) out << QUrl::fromLocalFile(path);
+    return out;
+}
+
+bool isFormTool(SmartTool tool) {
+    switch (tool) {
+    case SmartTool::editImage:
+    case SmartTool::organizePDF:
+    case SmartTool::duplicate:
+    case SmartTool::move:
+    case SmartTool::saveNote: return false;
+    default: return true;
+    }
+}
+
+}  // namespace
+
+TrayActions::TrayActions(Mode mode, Services services, Host host, QObject* parent)
+    : QObject(parent), m_mode(mode), m_services(services), m_host(std::move(host)) {
+    desktopFolder = []() -> std::optional<QString> {
+        const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+        if (desktop.isEmpty() || !QFileInfo(desktop).isDir()) return std::nullopt;
+        return desktop;
+    };
+    chooseFolder = [this](const QString& prompt) { return FolderChooser::choose(m_host.presentingSystemUI, prompt); };
+}
+
+// ---- state -------------------------------------------------------------------------------------
+
+std::vector<DroppedItem> TrayActions::items() const {
+    if (m_mode == Mode::result) {
+        const QList<DroppedItem> dropped = m_host.droppedItems ? m_host.droppedItems() : QList<DroppedItem>();
+        return std::vector<DroppedItem>(dropped.begin(), dropped.end());
+    }
+    return ShelfListing::shelfItems(*m_services.shelf);
+}
+
+std::vector<DroppedItem> TrayActions::targetItems() const { return ShelfListing::targetItems(items(), m_selected); }
+QList<QUrl> TrayActions::targetFiles() const { return ShelfListing::fileURLs(targetItems()); }
+
+void TrayActions::setTool(std::optional<SmartTool> tool) {
+    if (tool == m_tool) return;
+    m_tool = tool;
+    Q_EMIT toolChanged();
+}
+
+void TrayActions::setSelected(std::optional<QUrl> selected) {
+    if (selected == m_selected) return;
+    m_selected = std::move(selected);
+    Q_EMIT selectionChanged();
+}
+
+void TrayActions::dropChanged() {
+    if (m_mode != Mode::result) return;
+    setTool(std::nullopt);
+    setSelected(std::nullopt);
+}
+
+// ---- reporting -----------------------------------------------------------------------------------
+
+void TrayActions::post(const ActivityEvent& event, bool transientOnly) {
+    m_services.activity->post(event, transientOnly ? ActivityCenter::Presentation::transientOnly
+                                                   : ActivityCenter::Presentation::standard);
+}
+
+void TrayActions::postEvent(const QString& symbol, const QString& title, bool success, std::optional<QString> detail,
+                            const QList<QUrl>& files, bool transientOnly) {
+    post(ActivityEvent::make(*m_services.clock, symbol, title, success ? FeedbackStyle::success : FeedbackStyle::error,
+                             shelf_texts::source, std::move(detail), files),
+         transientOnly);
+}
+
+void TrayActions::unavailable(const QString& what) {
+    Log::info(Log::modules(), QStringLiteral("Mesa: %1 ainda não está disponível").arg(what));
+}
+
+// ---- tools -------------------------------------------------------------------------------------
+
+QList<QUrl> TrayActions::targetsFor(const std::optional<QList<QUrl>>& urls) {
+    if (urls) {
+        if (urls->size() == 1) setSelected(urls->constFirst());
+        return *urls;
+    }
+    if (m_selected) return {*m_selected};
+    return ShelfListing::fileURLs(items());
+}
+
+void TrayActions::open(SmartTool tool, std::optional<QList<QUrl>> urls) {
+    const QList<QUrl> targets = targetsFor(urls);
+    if (isFormTool(tool)) {
+        if (!m_services.tools || !m_services.tools->form) return unavailable(QStringLiteral("o formulário de ") + smartTool::rawValue(tool));
+        setTool(tool);
+        return;
+    }
+    switch (tool) {
+    case SmartTool::editImage:
+        if (targets.isEmpty()) return;
+        if (!m_services.tools || !m_services.tools->annotate) return unavailable(QStringLiteral("o editor de anotações"));
+        if (m_host.dismiss) m_host.dismiss();
+        m_services.tools->annotate(targets.constFirst());
+        return;
+    case SmartTool::organizePDF:
+        if (targets.isEmpty()) return;
+        if (!m_services.tools || !m_services.tools->organizePDF) return unavailable(QStringLiteral("o organizador de PDF"));
+        if (m_host.dismiss) m_host.dismiss();
+        m_services.tools->organizePDF(targets.constFirst());
+        return;
+    case SmartTool::duplicate: return duplicate(targets);
+    case SmartTool::move: return moveToChosenFolder(targets);
+    case SmartTool::saveNote: return saveNote();
+    default: return;
+    }
+}
+
+void TrayActions::duplicate(const QList<QUrl>& targets) {
+    auto copies = FileOperations::duplicate(paths(targets));
+    if (!copies) {
+        postEvent(kWarning, QStringLiteral("Não foi possível duplicar"), false, copies.error().description(), {});
+        return;
+    }
+    postEvent(QStringLiteral("plus.square.on.square"), ShelfListing::duplicatedTitle(copies->size()), true, std::nullopt,
+              urls(*copies));
+}
+
+void TrayActions::moveToChosenFolder(const QList<QUrl>& targets) {
+    const std::optional<QString> folder = chooseFolder ? chooseFolder(shelf_texts::moveFolderPrompt) : std::nullopt;
+    if (!folder) return;
+    auto moved = FileOperations::move(paths(targets), *folder);
+    if (!moved) {
+        postEvent(kWarning, QStringLiteral("Não foi possível mover"), false, moved.error().description(), {});
+        return;
+    }
+    postEvent(QStringLiteral("folder"), ShelfListing::movedTitle(moved->size()), true, std::nullopt, urls(*moved));
+    if (m_host.dismiss) m_host.dismiss();
+}
+
+void TrayActions::saveNote() {
+    if (!m_services.tools || !m_services.tools->createNote) return unavailable(QStringLiteral("o módulo Notas"));
+    QStringList texts;
+    for (const DroppedItem& item : items())
+        if (item.kind() == DroppedItem::Kind::text) texts << item.text();
+    m_services.tools->createNote(texts.join(QStringLiteral("\n\n")));
+    postEvent(QStringLiteral("note.text"), QStringLiteral("Salvo em Notas"), true, std::nullopt, {}, true);
+}
+
+// ---- quick actions -------------------------------------------------------------------------------
+
+void TrayActions::sendAirDrop(const QList<QUrl>& urls) {
+    // This desktop has no AirDrop: the service is always missing.
+    Q_UNUSED(urls);
+    postEvent(QStringLiteral("dot.radiowaves.up.forward"), QStringLiteral("AirDrop indisponível"), false,
+              QStringLiteral("Ative o Wi\u2011Fi e o Bluetooth."), {});
+}
+
+void TrayActions::moveToDesktop(const QList<QUrl>& files) {
+    const std::optional<QString> desktop = desktopFolder ? desktopFolder() : std::nullopt;
+    if (!desktop) return;
+    auto moved = FileOperations::move(paths(files), *desktop);
+    if (!moved) {
+        postEvent(kWarning, QStringLiteral("Não foi possível mover"), false, moved.error().description(), {});
+        return;
+    }
+    m_services.shelf->forgetMissingFiles();
+    postEvent(QStringLiteral("menubar.dock.rectangle"), ShelfListing::desktopTitle(moved->size()), true, std::nullopt,
+              urls(*moved));
+    if (m_host.dismiss) m_host.dismiss();
+}
+
+void TrayActions::moveToTrash(const QList<QUrl>& files) {
+    if (files.isEmpty()) return;
+    int reached = 0;
+    std::optional<QString> failure;
+    for (const QUrl& url : files) {
+        auto trashed = m_services.workspace->trash(url.toLocalFile());
+        if (trashed) ++reached;
+        else if (!failure) failure = trashed.error();
+    }
+    // Whatever reached the Trash leaves the shelf, the tray and the selection, also after a failure.
+    m_services.shelf->forgetMissingFiles();
+    const ActivityEvent event =
+        failure ? ActivityEvent::make(*m_services.clock, kWarning, QStringLiteral("Não foi possível mover para o Lixo"),
+                                      FeedbackStyle::error, shelf_texts::source, failure)
+                : ActivityEvent::make(*m_services.clock, QStringLiteral("trash"), ShelfListing::trashTitle(reached),
+                                      FeedbackStyle::success, shelf_texts::source,
+                                      QStringLiteral("Dá para recuperar no Lixo do gerenciador de arquivos"));
+    ActivityCenter* activity = m_services.activity;
+    if (m_selected && !QFileInfo::exists(m_selected->toLocalFile())) setSelected(std::nullopt);
+    // Removing the last dropped item closes the notch, and this tray with it.
+    const auto removeDropped = m_host.removeDroppedItem;
+    for (const QUrl& url : files)
+        if (!QFileInfo::exists(url.toLocalFile()) && removeDropped) removeDropped(DroppedItem::file(url));
+    activity->post(event, failure ? ActivityCenter::Presentation::standard : ActivityCenter::Presentation::transientOnly);
+}
+
+void TrayActions::openFile(const QUrl& file) { m_services.workspace->open(file); }
+void TrayActions::revealFile(const QUrl& file) { m_services.workspace->reveal({file}); }
+
+void TrayActions::revealPlace(const QList<QUrl>& files) {
+    QList<QUrl> present;
+    for (const QUrl& url : files)
+        if (QFileInfo::exists(url.toLocalFile())) present << url;
+    if (!present.isEmpty() && !ShelfListing::allInNotch(present, *m_services.shelf)) {
+        m_services.workspace->reveal(present);
+        return;
+    }
+    const std::optional<QString> folder = m_services.shelf->mesaDirectory();
+    if (!folder) return;
+    QDir().mkpath(*folder);
+    m_services.workspace->open(QUrl::fromLocalFile(*folder));
+}
+
+void TrayActions::takeOffShelf(const ShelfItem& entry) { m_services.shelf->remove({entry.id}); }
+
+// ---- sharing -------------------------------------------------------------------------------------
+
+QList<Share::Service> TrayActions::shareServices() const {
+    if (!m_services.share) return {};
+    QList<QVariant> shared;
+    for (const DroppedItem& item : targetItems()) shared << item.shareable();
+    return m_services.share->services(shared);
+}
+
+void TrayActions::beginSharing() {
+    if (m_host.presentingSystemUI) m_host.presentingSystemUI(true);
+}
+
+void TrayActions::share(const QString& serviceID) {
+    if (!m_services.share) return;
+    QList<QVariant> shared;
+    for (const DroppedItem& item : targetItems()) shared << item.shareable();
+    m_services.share->perform(serviceID, shared);
+}
+
+void TrayActions::endSharing() {
+    if (m_host.presentingSystemUI) m_host.presentingSystemUI(false);
+}
+
+}  // namespace velto
