@@ -11,6 +11,18 @@
 
 namespace velto::CodecModule {
 
+namespace {
+
+// Where modules and helpers are looked for, in order.
+QStringList folders() {
+    QStringList found;
+    if (QCoreApplication::instance()) found << QCoreApplication::applicationDirPath();
+    found << buildFolder();
+    return found;
+}
+
+}  // namespace
+
 void* entry(const QString& name, const char* symbol) {
     static std::mutex lock;
     static std::map<QString, void*> loaded;  // name → entry, null when loading failed
@@ -18,12 +30,9 @@ void* entry(const QString& name, const char* symbol) {
     if (auto it = loaded.find(name); it != loaded.end()) return it->second;
 
     const QString file = QStringLiteral("velto-%1.so").arg(name);
-    QStringList folders;
-    if (QCoreApplication::instance()) folders << QCoreApplication::applicationDirPath();
-    folders << buildFolder();
     void* found = nullptr;
     QString reason = QStringLiteral("não encontrado");
-    for (const QString& folder : folders) {
+    for (const QString& folder : folders()) {
         const QString path = folder + QLatin1Char('/') + file;
         if (!QFileInfo::exists(path)) continue;
         // Never unloaded: the codecs keep threads and static state of their own.
@@ -39,6 +48,15 @@ void* entry(const QString& name, const char* symbol) {
     if (!found) Log::error(Log::app(), QStringLiteral("Módulo %1 indisponível: %2").arg(file, reason));
     loaded[name] = found;
     return found;
+}
+
+std::optional<QString> helper(const QString& name) {
+    for (const QString& folder : folders()) {
+        const QString path = folder + QStringLiteral("/velto-") + name;
+        const QFileInfo info(path);
+        if (info.isFile() && info.isExecutable()) return path;
+    }
+    return std::nullopt;
 }
 
 }  // namespace velto::CodecModule

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace velto::CodecModule {
 
 // Loads the module "velto-<name>.so" (beside the executable, else in the build's own folder)
@@ -17,6 +19,10 @@ T* load(const QString& name, const char* symbol) {
     const auto made = reinterpret_cast<Entry>(entry(name, symbol));
     return made ? made() : nullptr;
 }
+
+// The helper executable "velto-<name>" (beside the executable, else in the build's own folder),
+// or none when neither holds one. Any thread.
+std::optional<QString> helper(const QString& name);
 
 // The build folder the modules are written to (generated at configure time).
 QString buildFolder();

@@ -57,6 +57,20 @@ JobOutcome compression(const CompressionTotals& t) {
     if (t.skipped > 0)
         detail += QStringLiteral(" · ") + QString::number(t.skipped) + QStringLiteral(" já estava") +
                   (t.skipped == 1 ? QString() : QStringLiteral("m")) + QStringLiteral(" no menor tamanho");
+    const qsizetype kept = qsizetype(t.keptPages.size());
+    if (kept == 1 && t.outputs.size() == 1) {
+        detail += QStringLiteral(" · página ") + QString::number(t.keptPages.front()) +
+                  QStringLiteral(" mantida como no original");
+    } else if (kept > 1 && t.outputs.size() == 1) {
+        QStringList numbers;
+        for (int page : t.keptPages) numbers << QString::number(page);
+        detail += QStringLiteral(" · páginas ") + numbers.join(QStringLiteral(", ")) +
+                  QStringLiteral(" mantidas como no original");
+    } else if (kept > 0) {
+        detail += QStringLiteral(" · ") + QString::number(kept) + QStringLiteral(" página") +
+                  (kept == 1 ? QStringLiteral(" mantida") : QStringLiteral("s mantidas")) +
+                  QStringLiteral(" como no original");
+    }
     o.detail = detail;
     o.outputURLs = urlsOf(t.outputs);
     return o;
@@ -70,10 +84,11 @@ JobOutcome conversion(PDFExportFormat format, const QStringList& outputs) {
     return o;
 }
 
-JobOutcome merged(const QString& file) {
+JobOutcome merged(const QString& file, bool encryptionDropped) {
     JobOutcome o;
     o.message = QStringLiteral("PDFs combinados");
     o.detail = name(file);
+    if (encryptionDropped) *o.detail += QStringLiteral(" · sem criptografia: os PDFs tinham proteções diferentes");
     o.outputURLs = {QUrl::fromLocalFile(file)};
     return o;
 }

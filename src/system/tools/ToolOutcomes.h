@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace velto::ToolOutcomes {
 
@@ -28,12 +29,16 @@ struct CompressionTotals {
     std::int64_t result = 0;
     QStringList outputs;
     int skipped = 0;
+    // Pages (one-based) of the outputs kept as they were, in output order.
+    std::vector<int> keptPages;
 };
-// "PDF 67% menor" / "2 PDFs 60% menores", with the sizes and the skip note.
+// "PDF 67% menor" / "2 PDFs 60% menores", with the sizes, the skip note and the pages kept as they
+// were.
 JobOutcome compression(const CompressionTotals& totals);
 
 JobOutcome conversion(PDFExportFormat format, const QStringList& outputs);
-JobOutcome merged(const QString& file);
+// The merged file's name; when the sources' encryption could not be kept, a note that it was not.
+JobOutcome merged(const QString& file, bool encryptionDropped = false);
 JobOutcome split(const QStringList& parts);
 JobOutcome pages(qsizetype selected, const QString& written);
 

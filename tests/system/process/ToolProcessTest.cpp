@@ -130,3 +130,26 @@ TEST(ToolProcess, TheWatchSeesWhatTheToolHasWritten) {
     EXPECT_GE(seen, 100'000);
     EXPECT_EQ(ToolProcess::bytesWritten(999'999'999), std::nullopt);
 }
+
+TEST(ToolProcess, OutputCanBeReadAsItArrives) {
+    // The tool goes on only once the watch has seen its first line (or gives up after 5 s): the
+    // pieces reach the caller while it runs, not at its end.
+    test::ScratchDir dir;
+    const QString seen = dir.file("seen");
+    QByteArray received;
+    ToolProcess::Options options;
+    options.watchInterval = 0.02;
+    options.onOutput = [&](QByteArrayView piece) { received.append(piece); };
+    options.watch = [&](qint64) {
+        if (received == "first\n") test::writeAll(seen, "");
+        return true;
+    };
+    const auto result = ToolProcess::run(
+        kShell, {"-c", "echo first; i=0; while [ ! -e \"$1\" ] && [ $i -lt 500 ]; do sleep 0.01; i=$((i+1)); done; "
+                       "[ -e \"$1\" ] && echo second; echo err >&2", "sh", seen},
+        options);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(received, "first\nsecond\n");
+    EXPECT_TRUE(result->standardOutput.isEmpty());
+    EXPECT_EQ(result->standardError, "err\n");
+}
