@@ -161,7 +161,10 @@ class AgendaInNotch : public ::testing::TestWithParam<const char*> {};
 TEST_P(AgendaInNotch, FromTheConnectionViewToTheAgendaItsEditorAndTheConnectionWindow) {
     const QString theme = QString::fromLatin1(GetParam());
     ASSERT_EQ(test::run("xdotool", {"mousemove", "300", "600"}), 0);
-    Application app(theme, true);
+    // Noon of today, so that events three hours either side still fall on today's page whatever
+    // the hour the test runs.
+    ManualClock clock(QDate::currentDate().startOfDay().addSecs(12 * 3600));
+    Application app(theme, true, &clock);
     ASSERT_NE(app.memory, nullptr);
     app.memory->setAccess(PermissionStatus::notDetermined());
     app.memory->setCalendars({{"home", "Pessoal", std::array<double, 3>{0.35, 0.55, 0.95}, true},
@@ -181,7 +184,7 @@ TEST_P(AgendaInNotch, FromTheConnectionViewToTheAgendaItsEditorAndTheConnectionW
     screenshot(theme + "-1-connect");
 
     // Access granted while the panel stays open: the agenda, at the panel's own width.
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = clock.now();
     const QDate today = now.date();
     app.memory->addEvent(memoryEvent("past", "Stand-up", now.addSecs(-3 * 3600), 15, QStringLiteral("Sala 2")));
     app.memory->addEvent(memoryEvent("zoom", "Revisão do projeto", now.addSecs(25 * 60), 45, QString(),

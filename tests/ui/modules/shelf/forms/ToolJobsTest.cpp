@@ -52,14 +52,17 @@ QString pdfText(const QString& pdf) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// A progress whose cancel request comes with its first report.
+// A progress whose cancel request comes with the job's report that it starts on `file`; the work
+// already under way then stops wherever its engine looks at the request.
 struct CancellingProgress {
     ManualClock clock;
+    QString file;
     JobProgress* self = nullptr;
-    JobProgress progress{clock, [this](std::optional<double>, std::optional<QString>) {
-                             if (self) self->requestCancel();
+    JobProgress progress{clock, [this](std::optional<double>, std::optional<QString> detail) {
+                             clock.advance(1);  // so that the next report is not dropped as too close
+                             if (self && detail == file) self->requestCancel();
                          }};
-    CancellingProgress() { self = &progress; }
+    explicit CancellingProgress(QString atFile) : file(std::move(atFile)) { self = &progress; }
 };
 
 }  // namespace
@@ -146,7 +149,7 @@ TEST(ToolJobs, ACancelledCompressionStopsBeforeTheNextFileAndKeepsWhatItWrote) {
     const QString a = h.dir.file("a.pdf"), b = h.dir.file("b.pdf");
     writePdf(a, 1, true);
     writePdf(b, 1, true);
-    CancellingProgress cancel;
+    CancellingProgress cancel("b.pdf");
     const JobResult result = ToolJobs::compressPDFs({a, b}, PDFCompression::balanced, std::nullopt, cancel.progress);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().kind, JobError::Kind::cancelled);
@@ -168,7 +171,7 @@ TEST(ToolJobs, ACancelledDocumentsToPDFStopsBeforeTheNextFile) {
     const QString a = h.dir.file("carta.txt"), b = h.dir.file("nota.md");
     writeAll(a, "Prezada Ana,\nsegue o relatório.");
     writeAll(b, "# Nota\ntexto");
-    CancellingProgress cancel;
+    CancellingProgress cancel("carta.txt");  // carta is converted whole, nota never starts
     const JobResult result = ToolJobs::documentsToPDF({a, b}, std::nullopt, cancel.progress);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().kind, JobError::Kind::cancelled);
