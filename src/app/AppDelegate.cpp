@@ -325,6 +325,7 @@ TrayActions::Services AppDelegate::trayServices() const {
     s.share = &m_services->share();
     s.clock = &m_clock;
     s.tools = m_trayTools.get();
+    s.jobs = &m_services->jobs();
     return s;
 }
 

@@ -54,6 +54,10 @@ inline const QString tileTooltipTail =
                    "clique duplo para abrir");
 inline const QString moveFolderPrompt = QStringLiteral("Mover para esta pasta");
 inline const QString source = QStringLiteral("smartdrop");
+// The running file work, in Activity and beside the collapsed notch.
+inline const QString duplicating = QStringLiteral("Duplicando");
+inline const QString moving = QStringLiteral("Movendo");
+inline const QString movingToDesktop = QStringLiteral("Movendo para a Mesa");
 }  // namespace shelf_texts
 
 namespace ShelfListing {

@@ -2,6 +2,7 @@
 
 #include "core/activity/ActivityCenter.h"
 #include "core/activity/ActivityEvent.h"
+#include "core/files/JobCenter.h"
 #include "core/files/ShelfStore.h"
 #include "core/logging/Log.h"
 #include "core/support/Clock.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStandardPaths>
 
 namespace velto {
@@ -142,26 +144,55 @@ void TrayActions::open(SmartTool tool, std::optional<QList<QUrl>> urls) {
     }
 }
 
+void TrayActions::runFileJob(const QString& title, const QString& symbol, const QString& failure,
+                             QString (*done)(qsizetype), FileWork work, std::function<void()> succeeded) {
+    if (!m_services.jobs) return unavailable(QStringLiteral("a central de tarefas"));
+    auto job = [symbol, failure, done, work = std::move(work)](JobProgress& progress) -> JobResult {
+        auto result = work(progress);
+        JobOutcome outcome;
+        // The files stay where the user put them: the shelf is not handed them.
+        outcome.offerOutputs = false;
+        if (!result) {
+            if (result.error().kind() == FileOperations::OperationError::Kind::cancelled)
+                return std::unexpected(JobError::cancelled());
+            outcome.message = failure;
+            outcome.detail = result.error().description();
+            outcome.style = FeedbackStyle::error;
+            return outcome;
+        }
+        outcome.message = done(result->size());
+        outcome.symbol = symbol;
+        outcome.outputURLs = urls(*result);
+        return outcome;
+    };
+    m_services.jobs->run(title, symbol, shelf_texts::source, std::move(job),
+                         [succeeded = std::move(succeeded)](const JobResult& result) {
+                             if (result && result->style != FeedbackStyle::error && succeeded) succeeded();
+                         });
+}
+
 void TrayActions::duplicate(const QList<QUrl>& targets) {
-    auto copies = FileOperations::duplicate(paths(targets));
-    if (!copies) {
-        postEvent(kWarning, QStringLiteral("Não foi possível duplicar"), false, copies.error().description(), {});
-        return;
-    }
-    postEvent(QStringLiteral("plus.square.on.square"), ShelfListing::duplicatedTitle(copies->size()), true, std::nullopt,
-              urls(*copies));
+    const QStringList sources = paths(targets);
+    runFileJob(shelf_texts::duplicating, QStringLiteral("plus.square.on.square"), QStringLiteral("Não foi possível duplicar"),
+               ShelfListing::duplicatedTitle,
+               [sources](JobProgress& progress) { return FileOperations::duplicate(sources, progress); }, {});
+}
+
+// Closes the notch once the work is done, if this tray is still there.
+std::function<void()> TrayActions::dismissWhenDone() {
+    return [self = QPointer<TrayActions>(this)] {
+        if (self && self->m_host.dismiss) self->m_host.dismiss();
+    };
 }
 
 void TrayActions::moveToChosenFolder(const QList<QUrl>& targets) {
     const std::optional<QString> folder = chooseFolder ? chooseFolder(shelf_texts::moveFolderPrompt) : std::nullopt;
     if (!folder) return;
-    auto moved = FileOperations::move(paths(targets), *folder);
-    if (!moved) {
-        postEvent(kWarning, QStringLiteral("Não foi possível mover"), false, moved.error().description(), {});
-        return;
-    }
-    postEvent(QStringLiteral("folder"), ShelfListing::movedTitle(moved->size()), true, std::nullopt, urls(*moved));
-    if (m_host.dismiss) m_host.dismiss();
+    const QStringList sources = paths(targets);
+    runFileJob(shelf_texts::moving, QStringLiteral("folder"), QStringLiteral("Não foi possível mover"),
+               ShelfListing::movedTitle,
+               [sources, folder = *folder](JobProgress& progress) { return FileOperations::move(sources, folder, progress); },
+               dismissWhenDone());
 }
 
 void TrayActions::saveNote() {
@@ -185,15 +216,16 @@ void TrayActions::sendAirDrop(const QList<QUrl>& urls) {
 void TrayActions::moveToDesktop(const QList<QUrl>& files) {
     const std::optional<QString> desktop = desktopFolder ? desktopFolder() : std::nullopt;
     if (!desktop) return;
-    auto moved = FileOperations::move(paths(files), *desktop);
-    if (!moved) {
-        postEvent(kWarning, QStringLiteral("Não foi possível mover"), false, moved.error().description(), {});
-        return;
-    }
-    m_services.shelf->forgetMissingFiles();
-    postEvent(QStringLiteral("menubar.dock.rectangle"), ShelfListing::desktopTitle(moved->size()), true, std::nullopt,
-              urls(*moved));
-    if (m_host.dismiss) m_host.dismiss();
+    const QStringList sources = paths(files);
+    runFileJob(shelf_texts::movingToDesktop, QStringLiteral("menubar.dock.rectangle"),
+               QStringLiteral("Não foi possível mover"), ShelfListing::desktopTitle,
+               [sources, desktop = *desktop](JobProgress& progress) {
+                   return FileOperations::move(sources, desktop, progress);
+               },
+               [shelf = QPointer<ShelfStore>(m_services.shelf), close = dismissWhenDone()] {
+                   if (shelf) shelf->forgetMissingFiles();
+                   close();
+               });
 }
 
 void TrayActions::moveToTrash(const QList<QUrl>& files) {

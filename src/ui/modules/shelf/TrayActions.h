@@ -9,6 +9,7 @@
 #include "core/actions/DroppedItem.h"
 #include "core/files/ShelfItem.h"
 #include "platform/Share.h"
+#include "system/fileprocessing/FileOperations.h"
 #include "ui/modules/shelf/ShelfListing.h"
 #include "ui/modules/shelf/SmartTool.h"
 
@@ -16,6 +17,7 @@
 #include <QObject>
 #include <QUrl>
 
+#include <expected>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -24,6 +26,7 @@ namespace velto {
 
 class ActivityCenter;
 class Clock;
+class JobCenter;
 class ShelfStore;
 class Workspace;
 struct ActivityEvent;
@@ -42,6 +45,8 @@ public:
         Share* share = nullptr;
         Clock* clock = nullptr;
         TrayTools* tools = nullptr;
+        // Runs the duplicates and moves, so that long file work never holds the panel.
+        JobCenter* jobs = nullptr;
     };
 
     // The notch the tray lies in (the view model, or the Shelf module's context).
@@ -110,6 +115,13 @@ private:
     void postEvent(const QString& symbol, const QString& title, bool success, std::optional<QString> detail,
                    const QList<QUrl>& files, bool transientOnly = false);
     QList<QUrl> targetsFor(const std::optional<QList<QUrl>>& urls);
+    using FileWork = std::function<std::expected<QStringList, FileOperations::OperationError>(JobProgress&)>;
+    // Runs file work as a job (progress beside the notch, "Cancelar" in Activity) whose result is
+    // the feed's event `done(n)` with `symbol`, or `failure` with the reason; `succeeded` runs on
+    // the main thread after a success.
+    void runFileJob(const QString& title, const QString& symbol, const QString& failure,
+                    QString (*done)(qsizetype), FileWork work, std::function<void()> succeeded);
+    std::function<void()> dismissWhenDone();
     void duplicate(const QList<QUrl>& targets);
     void moveToChosenFolder(const QList<QUrl>& targets);
     void saveNote();

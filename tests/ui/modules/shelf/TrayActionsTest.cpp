@@ -83,10 +83,12 @@ TEST(TrayActions, DuplicatesAndMovesReportByCountAndCloseTheNotchOnlyAfterAMove)
     tray.dropped = {x, DroppedItem::text("t"), y};
 
     tray.actions->open(SmartTool::duplicate, QList<QUrl>{x.url()});
+    tray.settle();
     EXPECT_EQ(tray.last()->title, "Duplicado");
     EXPECT_EQ(tray.last()->fileURLs, QList<QUrl>{QUrl::fromLocalFile(tray.dir.file("x cópia.txt"))});
     tray.actions->setSelected(std::nullopt);
     tray.actions->open(SmartTool::duplicate);
+    tray.settle();
     EXPECT_EQ(tray.last()->title, "2 itens duplicados");
     EXPECT_EQ(test::readAll(tray.dir.file("x cópia 2.txt")), "dados");
     EXPECT_TRUE(QFile::exists(tray.dir.file("y cópia.txt")));
@@ -106,6 +108,7 @@ TEST(TrayActions, DuplicatesAndMovesReportByCountAndCloseTheNotchOnlyAfterAMove)
         return tray.dir.file("Destino");
     };
     tray.actions->open(SmartTool::move);
+    tray.settle();
     EXPECT_EQ(tray.last()->title, "2 itens movidos");
     EXPECT_EQ(test::readAll(tray.dir.file("Destino/x.txt")), "já estava");
     EXPECT_EQ(test::readAll(tray.dir.file("Destino/x 2.txt")), "dados");
@@ -113,6 +116,7 @@ TEST(TrayActions, DuplicatesAndMovesReportByCountAndCloseTheNotchOnlyAfterAMove)
 
     // A failure keeps the notch open and says why.
     tray.actions->open(SmartTool::duplicate, QList<QUrl>{QUrl::fromLocalFile(tray.dir.file("sumiu.txt"))});
+    tray.settle();
     EXPECT_EQ(tray.last()->title, "Não foi possível duplicar");
     EXPECT_EQ(tray.last()->style, FeedbackStyle::error);
     EXPECT_TRUE(tray.last()->detail->contains("sumiu.txt"));
@@ -154,11 +158,13 @@ TEST(TrayActions, TheDesktopKeepsBothFilesAndTheShelfForgetsWhatLeft) {
     tray.shelf.moveIn(tray.file("Docs/m.txt").url().toLocalFile());
     const QString moved = tray.shelf.items().front().file()->path;
     tray.actions->moveToDesktop({a.url()});
+    tray.settle();
     EXPECT_EQ(tray.last()->title, "Movido para a Mesa");
     EXPECT_EQ(test::readAll(tray.dir.file("Área de Trabalho/a.txt")), "antigo");
     EXPECT_EQ(test::readAll(tray.dir.file("Área de Trabalho/a 2.txt")), "novo");
     EXPECT_EQ(tray.dismissals, 1);
     tray.actions->moveToDesktop({b.url(), c.url(), QUrl::fromLocalFile(moved)});
+    tray.settle();
     EXPECT_EQ(tray.last()->title, "3 itens na Mesa");
     EXPECT_TRUE(tray.shelf.items().isEmpty());
 

@@ -4,6 +4,7 @@
 // noting what it asked of the notch and of the other parts.
 
 #include "core/activity/ActivityCenter.h"
+#include "core/files/JobCenter.h"
 #include "core/files/ShelfStore.h"
 #include "core/support/Clock.h"
 #include "platform/linux/LinuxWorkspace.h"
@@ -15,6 +16,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -28,6 +30,7 @@ struct TrayFixture {
     ManualClock clock;
     ActivityCenter activity{std::nullopt, 7, clock};
     ShelfStore shelf{dir.file("Shelf"), std::nullopt, dir.file("No Notch"), clock};
+    JobCenter jobs{activity, clock};
     MemoryWorkspace memoryWorkspace;
     LinuxWorkspace desktopWorkspace;
     MemoryShare share;
@@ -58,7 +61,7 @@ struct TrayFixture {
     }
     TrayActions::Services services() {
         return {&shelf, &activity, m_realTrash ? static_cast<Workspace*>(&desktopWorkspace) : &memoryWorkspace, &share,
-                &clock, &tools};
+                &clock, &tools, &jobs};
     }
     TrayActions::Host host() {
         TrayActions::Host h;
@@ -75,6 +78,8 @@ struct TrayFixture {
         return DroppedItem::file(QUrl::fromLocalFile(path));
     }
     std::optional<ActivityEvent> last() const { return activity.feedback(); }
+    // Waits for the tray's file jobs to end and their results to be posted.
+    void settle() { ASSERT_TRUE(QTest::qWaitFor([this] { return jobs.runningCount() == 0; }, 10000)); }
 
 private:
     bool m_realTrash = false;
