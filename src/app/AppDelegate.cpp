@@ -248,7 +248,8 @@ void AppDelegate::registerModules() {
     QObject::connect(&m_services->clipboard(), &ClipboardStore::itemsChanged, &modules,
                      &ModuleRegistry::contentWidthsChanged);
     modules.registerModule(
-        std::make_unique<CalendarModule>(m_services->calendar(), m_services->permissions(), m_clock));
+        std::make_unique<CalendarModule>(m_services->calendar(), m_services->meetings(), m_services->permissions(),
+                                         m_clock));
     // The Agenda asks for the connection view's width only while it has nothing to read.
     for (auto signal : {&CalendarService::accessChanged, &CalendarService::subscriptionsChanged})
         connect(&m_services->calendar(), signal, &modules, &ModuleRegistry::contentWidthsChanged);
