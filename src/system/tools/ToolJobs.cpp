@@ -126,8 +126,9 @@ JobResult zip(const QStringList& paths, const QString& name, const Destination& 
     return ToolOutcomes::zip(*archive, info.exists() ? std::optional<std::int64_t>(info.size()) : std::nullopt);
 }
 
-JobResult batchRename(const QStringList& paths, const QString& pattern, std::int64_t start, JobProgress& progress) {
-    auto renamed = FileOperations::batchRename(paths, pattern, start, progress, QDateTime::currentDateTime());
+JobResult batchRename(const QStringList& paths, const QString& pattern, std::int64_t start, const QDateTime& date,
+                      JobProgress& progress) {
+    auto renamed = FileOperations::batchRename(paths, pattern, start, progress, date);
     if (!renamed) return std::unexpected(renamed.error().jobError());
     return ToolOutcomes::batchRenamed(*renamed);
 }

@@ -10,6 +10,7 @@
 #include "system/fileprocessing/PDFExportFormat.h"
 #include "system/fileprocessing/VideoPreset.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -60,7 +61,9 @@ JobResult extract(const QString& archive, const Destination& destination, const 
                   const ExtractionSteps& steps, JobProgress& progress);
 
 JobResult zip(const QStringList& paths, const QString& name, const Destination& destination, JobProgress& progress);
-JobResult batchRename(const QStringList& paths, const QString& pattern, std::int64_t start, JobProgress& progress);
+// `date` is the one the form's preview used, so that the names match what it showed.
+JobResult batchRename(const QStringList& paths, const QString& pattern, std::int64_t start, const QDateTime& date,
+                      JobProgress& progress);
 // Each video in turn with the preset; `before` is the sources' total measured at the press.
 JobResult videos(const QStringList& paths, VideoPreset preset, const Destination& destination, std::int64_t before,
                  JobProgress& progress);

@@ -75,8 +75,8 @@ void BatchRenameForm::refresh() {
 void BatchRenameForm::run() {
     if (!isValid()) return;
     runJob(m_context.model, QStringLiteral("Renomeando"), QStringLiteral("character.cursor.ibeam"),
-           [paths = m_context.paths(), pattern = m_pattern, start = m_start](JobProgress& progress) {
-               return ToolJobs::batchRename(paths, pattern, start, progress);
+           [paths = m_context.paths(), pattern = m_pattern, start = m_start, date = now()](JobProgress& progress) {
+               return ToolJobs::batchRename(paths, pattern, start, date, progress);
            });
 }
 
