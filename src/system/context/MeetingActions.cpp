@@ -11,12 +11,6 @@
 
 namespace velto {
 
-namespace {
-QPointer<MeetingActions>& sharedSlot() {
-    static QPointer<MeetingActions> slot;
-    return slot;
-}
-}  // namespace
 
 const QString MeetingActions::timerID = QStringLiteral("meeting.timer");
 
@@ -26,10 +20,6 @@ MeetingActions::MeetingActions(ActivityCenter& activity, Workspace& workspace, C
 MeetingActions::~MeetingActions() {
     for (quint64 id : m_ends) m_clock.cancel(id);
 }
-
-MeetingActions* MeetingActions::shared() { return sharedSlot().data(); }
-
-void MeetingActions::setShared(MeetingActions* actions) { sharedSlot() = actions; }
 
 bool MeetingActions::isTiming() const {
     for (const LiveActivity& a : m_activity.live())

@@ -11,8 +11,8 @@
 #include "support/RunningApp.h"
 #include "support/X11Client.h"
 #include "support/X11Drag.h"
-#include "ui/views/tray/TrayTiles.h"
-#include "ui/views/tray/TrayView.h"
+#include "ui/modules/shelf/TrayTiles.h"
+#include "ui/modules/shelf/TrayView.h"
 
 #include <QApplication>
 #include <QMenu>
