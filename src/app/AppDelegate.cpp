@@ -8,12 +8,13 @@
 #include "app/ProbeSwitches.h"
 #include "app/ServiceWiring.h"
 #include "app/SingleInstance.h"
-#include "core/activity/ActivityCenter.h"
 #include "core/actions/ActionCatalog.h"
+#include "core/activity/ActivityCenter.h"
 #include "core/clipboard/ClipboardStore.h"
 #include "core/files/ShelfStore.h"
 #include "core/files/WorkFolder.h"
 #include "core/logging/Log.h"
+#include "core/mail/MailBannerState.h"
 #include "core/notes/NotesStore.h"
 #include "core/persistence/AppPaths.h"
 #include "core/settings/SettingsStore.h"
@@ -30,37 +31,37 @@
 #include "platform/linux/XdgAppCatalog.h"
 #include "system/AppUpdater.h"
 #include "system/calendar/CalendarService.h"
-#include "system/hotkeys/HotKeyController.h"
+#include "system/devices/DeviceServices.h"
 #include "system/fileactions/FileActions.h"
+#include "system/hotkeys/HotKeyController.h"
+#include "system/mail/MailService.h"
 #include "system/security/DataProtectionStatus.h"
+#include "ui/editor/PDFOrganizerWindow.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/NotchPalette.h"
+#include "ui/mail/MailBannerView.h"
 #include "ui/menubar/StatusItemController.h"
-#include "system/devices/DeviceServices.h"
 #include "ui/modules/activity/ActivityModule.h"
 #include "ui/modules/calendar/CalendarModule.h"
-#include "core/mail/MailBannerState.h"
-#include "system/mail/MailService.h"
 #include "ui/modules/camera/CameraModule.h"
 #include "ui/modules/clipboard/ClipboardModule.h"
-#include "ui/modules/shelf/ShelfModule.h"
 #include "ui/modules/mail/MailModule.h"
 #include "ui/modules/notes/NotesModule.h"
-#include "ui/views/MediaWidgets.h"
+#include "ui/modules/shelf/FolderChooser.h"
+#include "ui/modules/shelf/forms/ToolContext.h"
+#include "ui/modules/shelf/forms/ToolForm.h"
+#include "ui/modules/shelf/ShelfModule.h"
+#include "ui/modules/shelf/TrayTools.h"
+#include "ui/modules/shelf/TrayView.h"
 #include "ui/modules/system/SystemModule.h"
 #include "ui/modules/timers/TimersModule.h"
-#include "ui/views/MailBannerView.h"
+#include "ui/views/NearbyDeviceMenu.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchPlatform.h"
 #include "ui/views/FileDragSource.h"
+#include "ui/views/MediaWidgets.h"
 #include "ui/views/NotchRootView.h"
-#include "ui/editor/PDFOrganizerWindow.h"
-#include "ui/views/forms/ToolContext.h"
-#include "ui/views/forms/ToolForm.h"
-#include "ui/views/tray/FolderChooser.h"
-#include "ui/views/tray/TrayTools.h"
-#include "ui/views/tray/TrayView.h"
 #include "ui/views/StorageIssuesButton.h"
 
 #include <QCoreApplication>
@@ -154,7 +155,13 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     notchEnvironment.makeRootView = NotchRootView::factory(rootViewHooks());
     // Dragging a shelf or tray file out of the panel must not open the panel's own drop target.
     notchEnvironment.isDragSourceActive = [] { return FileDragSource::isActive(); };
-    m_notch = std::make_unique<NotchCoordinator>(m_services->notchDependencies(), std::move(notchEnvironment));
+    NotchDependencies notchDependencies = m_services->notchDependencies();
+    // Files dropped on the Bluetooth zone go to the paired device, or to the one picked from the
+    // menu at the pointer.
+    notchDependencies.sendNearby = [nearby = &m_services->nearby()](const QList<QUrl>& files) {
+        nearby->offer(files, NearbyDeviceMenu::chooser());
+    };
+    m_notch = std::make_unique<NotchCoordinator>(std::move(notchDependencies), std::move(notchEnvironment));
 
     // The commands reach the notch and the settings window from now on, both held weakly.
     m_services->commands().bindNotch(m_notch.get());
@@ -295,7 +302,8 @@ void AppDelegate::registerModules() {
     QObject::connect(&m_services->clipboard(), &ClipboardStore::itemsChanged, &modules,
                      &ModuleRegistry::contentWidthsChanged);
     modules.registerModule(
-        std::make_unique<CalendarModule>(m_services->calendar(), m_services->permissions(), m_clock));
+        std::make_unique<CalendarModule>(m_services->calendar(), m_services->meetings(), m_services->permissions(),
+                                         m_clock));
     // The Agenda asks for the connection view's width only while it has nothing to read.
     for (auto signal : {&CalendarService::accessChanged, &CalendarService::subscriptionsChanged})
         connect(&m_services->calendar(), signal, &modules, &ModuleRegistry::contentWidthsChanged);
@@ -373,6 +381,8 @@ TrayActions::Services AppDelegate::trayServices() const {
     s.share = &m_services->share();
     s.clock = &m_clock;
     s.tools = m_trayTools.get();
+    s.nearby = &m_services->nearby();
+    s.jobs = &m_services->jobs();
     return s;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/PlatformServices.h"
-#include "ui/views/MailViewSources.h"
+#include "ui/mail/MailViewSources.h"
+#include "ui/modules/shelf/TrayActions.h"
 #include "ui/views/NotchRootView.h"
-#include "ui/views/tray/TrayActions.h"
 
 #include <QObject>
 #include <QStringList>

@@ -193,7 +193,6 @@ void ServiceWiring::applyClipboardSettings(AppServices& services) {
 }
 
 void ServiceWiring::wireMeetings(AppServices& services) {
-    MeetingActions::setShared(&services.meetings());
     services.meetings().openModule = [&services](const QString& id) { services.commands().openModule(id); };
     services.meetings().notes = &services.notes();
     services.meetings().watchWebMeetings(services.context(), services.captureActivity());

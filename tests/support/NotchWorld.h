@@ -81,6 +81,7 @@ struct NotchWorld {
     QList<QUrl> favorites;
     QList<QUrl> linksShelved;
     QStringList textsShelved;
+    QList<QList<QUrl>> sentNearby;  // each drop on the Bluetooth zone
     QStringList unmovable;  // file names whose move into the notch folder fails
 
     NotchDependencies dependencies() {
@@ -104,6 +105,7 @@ struct NotchWorld {
         };
         d.shelveLink = [this](const QUrl& link) { linksShelved << link; };
         d.shelveText = [this](const QString& text) { textsShelved << text; };
+        d.sendNearby = [this](const QList<QUrl>& files) { sentNearby << files; };
         d.fileIcon = [](const QString&) {
             QImage icon(8, 8, QImage::Format_ARGB32);
             icon.fill(Qt::blue);

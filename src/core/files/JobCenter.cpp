@@ -30,7 +30,8 @@ JobCenter::JobCenter(ActivityCenter& activity, Clock& clock, QThreadPool* pool, 
 // Running work is not cancelled; its result is dropped when it arrives.
 JobCenter::~JobCenter() = default;
 
-QString JobCenter::run(const QString& title, const QString& symbol, const QString& source, Work work) {
+QString JobCenter::run(const QString& title, const QString& symbol, const QString& source, Work work,
+                       Finished finished) {
     const QString id = QStringLiteral("job.") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     const std::weak_ptr<JobCenter*> weak = m_self;
 
@@ -65,7 +66,7 @@ QString JobCenter::run(const QString& title, const QString& symbol, const QStrin
     setRunningCount(m_runningCount + 1);
     m_tasks.emplace(id, progress);
 
-    m_pool->start([weak, id, title, source, progress, work = std::move(work)] {
+    m_pool->start([weak, id, title, source, progress, work = std::move(work), finished = std::move(finished)] {
         JobResult result = [&]() -> JobResult {
             // A failing work never escapes the job.
             try {
@@ -76,24 +77,26 @@ QString JobCenter::run(const QString& title, const QString& symbol, const QStrin
                 return std::unexpected(JobError::failed(QStringLiteral("Erro desconhecido")));
             }
         }();
-        onMainThread([weak, id, title, source, result = std::move(result)]() mutable {
-            if (const auto self = weak.lock()) (*self)->complete(id, title, source, std::move(result));
+        onMainThread([weak, id, title, source, finished, result = std::move(result)]() mutable {
+            if (const auto self = weak.lock()) (*self)->complete(id, title, source, std::move(result), finished);
         });
     });
     return id;
 }
 
-void JobCenter::complete(const QString& id, const QString& title, const QString& source, JobResult result) {
+void JobCenter::complete(const QString& id, const QString& title, const QString& source, JobResult result,
+                         const Finished& finished) {
     m_tasks.erase(id);
     setRunningCount(m_runningCount - 1);
 
     ActivityEvent event;
     if (result) {
-        m_onOutputs(result->outputURLs);
+        if (result->offerOutputs && m_onOutputs) m_onOutputs(result->outputURLs);
         const bool failed = result->style == FeedbackStyle::error;
         event = ActivityEvent::make(m_clock,
-                                    failed ? QStringLiteral("exclamationmark.triangle.fill")
-                                           : QStringLiteral("checkmark.circle.fill"),
+                                    result->symbol ? *result->symbol
+                                    : failed       ? QStringLiteral("exclamationmark.triangle.fill")
+                                                   : QStringLiteral("checkmark.circle.fill"),
                                     result->message, result->style, source, result->detail, result->outputURLs);
     } else if (result.error().kind == JobError::Kind::cancelled) {
         event = ActivityEvent::make(m_clock, QStringLiteral("xmark.circle"), title + QStringLiteral(": cancelado"),
@@ -104,6 +107,7 @@ void JobCenter::complete(const QString& id, const QString& title, const QString&
                                     result.error().description());
     }
     m_activity.finish(id, std::move(event));
+    if (finished) finished(result);
 }
 
 void JobCenter::setRunningCount(qint64 count) {

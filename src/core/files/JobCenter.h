@@ -27,6 +27,11 @@ struct JobOutcome {
     std::optional<QString> detail;
     QList<QUrl> outputURLs;
     FeedbackStyle style = FeedbackStyle::success;
+    // The feed's symbol; none gives the check mark (the warning sign for an error style).
+    std::optional<QString> symbol;
+    // Whether the outputs go to the outputs handler (the shelf takes those in the notch). Work on
+    // files the user already placed (a duplicate, a move) reports them without handing them over.
+    bool offerOutputs = true;
 };
 
 // Why a job's work stopped without an outcome: it saw its cancel request, or it failed with a user
@@ -53,6 +58,8 @@ class JobCenter : public QObject {
 public:
     using Work = std::function<JobResult(JobProgress& progress)>;
     using OutputsHandler = std::function<void(const QList<QUrl>& outputs)>;
+    // Called on the main thread with the job's result, after its event is posted.
+    using Finished = std::function<void(const JobResult& result)>;
 
     // `pool` defaults to the application's global pool.
     JobCenter(ActivityCenter& activity, Clock& clock, QThreadPool* pool = nullptr, QObject* parent = nullptr);
@@ -60,7 +67,8 @@ public:
 
     // Starts the work and returns the job id. The work is always called, even when a cancel request
     // came first: cancelling only marks the job's JobProgress, which the work checks.
-    QString run(const QString& title, const QString& symbol, const QString& source, Work work);
+    QString run(const QString& title, const QString& symbol, const QString& source, Work work,
+                Finished finished = {});
 
     // Called with the outputs of every job whose work returned an outcome (also an empty list).
     void setOnOutputs(OutputsHandler handler) { m_onOutputs = std::move(handler); }
@@ -75,7 +83,8 @@ Q_SIGNALS:
     void runningCountChanged(qint64 count);
 
 private:
-    void complete(const QString& id, const QString& title, const QString& source, JobResult result);
+    void complete(const QString& id, const QString& title, const QString& source, JobResult result,
+                  const Finished& finished);
     void setRunningCount(qint64 count);
 
     ActivityCenter& m_activity;

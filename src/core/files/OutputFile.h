@@ -24,8 +24,9 @@ public:
         FileNaming::ExistsTest exists = FileNaming::exists;
         // Makes the next free name from the wanted one.
         FileNaming::NameRule naming = FileNaming::uniqueURL;
-        // Stands in for a failing disk in tests: called before each piece of regular data a copy
-        // writes, with the bytes of that file written so far; a non-zero errno fails the copy there.
+        // Called before each piece of regular data a copy writes, with the bytes of that file
+        // written so far; a non-zero errno fails the copy there (a test's failing disk, a job's
+        // cancel as ECANCELED).
         std::function<int(qint64 written)> copyFault;
     };
 

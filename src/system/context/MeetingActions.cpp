@@ -16,12 +16,6 @@
 
 namespace velto {
 
-namespace {
-QPointer<MeetingActions>& sharedSlot() {
-    static QPointer<MeetingActions> slot;
-    return slot;
-}
-}  // namespace
 
 const QString MeetingActions::timerID = QStringLiteral("meeting.timer");
 
@@ -32,10 +26,6 @@ MeetingActions::~MeetingActions() {
     for (quint64 id : m_ends) m_clock.cancel(id);
     m_clock.cancel(m_webTimer);
 }
-
-MeetingActions* MeetingActions::shared() { return sharedSlot().data(); }
-
-void MeetingActions::setShared(MeetingActions* actions) { sharedSlot() = actions; }
 
 bool MeetingActions::isTiming() const {
     for (const LiveActivity& a : m_activity.live())

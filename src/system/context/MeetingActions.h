@@ -6,10 +6,9 @@
 // itself five minutes after the event, or when the user cancels it. A meeting held in a browser tab
 // starts, keeps and ends it through the web watcher. Main thread.
 //
-// The agenda's views reach the one instance through shared(), which the service wiring sets at
-// start-up; before that (and in a view shown on its own) it is empty and their actions do nothing.
+// The container owns the one instance; the Agenda module takes it in its constructor.
 //
-//   if (auto* meetings = MeetingActions::shared()) meetings->join(event);
+//   meetings.join(event);
 
 #include "core/context/WebMeeting.h"
 #include "system/calendar/CalendarEvent.h"
@@ -40,9 +39,6 @@ public:
 
     MeetingActions(ActivityCenter& activity, Workspace& workspace, Clock& clock, QObject* parent = nullptr);
     ~MeetingActions() override;
-
-    static MeetingActions* shared();
-    static void setShared(MeetingActions* actions);
 
     // Shows the timer for the event (replacing any meeting timer) and ends it 300 s after the
     // event's end, at least 60 s from now, unless it was cancelled or replaced by then.

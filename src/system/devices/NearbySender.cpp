@@ -125,8 +125,8 @@ void NearbySender::offer(const QList<QUrl>& items, const Chooser& choose) {
     QPointer<NearbySender> self(this);
     findReceivers([self, files = sorted.files, choose](const Receivers& found) {
         if (!self) return;
-        if (!found) {
-            self->reportUnavailable(found.error());
+        if (!found || found->isEmpty()) {
+            self->reportUnavailable(found ? NearbySend::Unavailable::noReceiver : found.error());
             return;
         }
         if (found->size() == 1) {

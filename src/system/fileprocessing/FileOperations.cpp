@@ -138,24 +138,76 @@ std::expected<QStringList, OperationError> batchRename(const QStringList& paths,
     return results;
 }
 
-std::expected<QStringList, OperationError> duplicate(const QStringList& paths) {
+namespace {
+
+// Options whose copy looks at the job's cancel request before each piece of data and reports the
+// share done: item `index` of `count`, `size` bytes of it (0 for a folder or a link).
+OutputFile::Options watched(JobProgress* progress, qsizetype index, qsizetype count, const QString& path) {
+    OutputFile::Options options;
+    if (!progress) return options;
+    const qint64 size = QFileInfo(path).isFile() ? QFileInfo(path).size() : 0;
+    const QString name = FileNaming::fileNameOf(path);
+    options.copyFault = [progress, index, count, size, name](qint64 written) {
+        if (progress->isCancelled()) return ECANCELED;
+        const double within = size > 0 ? std::min(1.0, double(written) / double(size)) : 0.0;
+        progress->update((double(index) + within) / double(count), name);
+        return 0;
+    };
+    return options;
+}
+
+OperationError failure(const FileError& error) {
+    return error.code == ECANCELED ? OperationError::cancelled() : systemError(error);
+}
+
+std::expected<QStringList, OperationError> duplicateAll(const QStringList& paths, JobProgress* progress) {
     QStringList copies;
-    for (const QString& path : paths) {
-        auto copy = OutputFile::copyToFreeName(path, FileNaming::output(path, std::nullopt, QStringLiteral("cópia")));
-        if (!copy) return std::unexpected(systemError(copy.error()));
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString& path = paths[i];
+        if (progress) {
+            progress->update(double(i) / double(paths.size()), FileNaming::fileNameOf(path));
+            if (progress->isCancelled()) return std::unexpected(OperationError::cancelled());
+        }
+        auto copy = OutputFile::copyToFreeName(path, FileNaming::output(path, std::nullopt, QStringLiteral("cópia")),
+                                               watched(progress, i, paths.size(), path));
+        if (!copy) return std::unexpected(failure(copy.error()));
         copies << *copy;
     }
     return copies;
 }
 
-std::expected<QStringList, OperationError> move(const QStringList& paths, const QString& folder) {
+std::expected<QStringList, OperationError> moveAll(const QStringList& paths, const QString& folder,
+                                                   JobProgress* progress) {
     QStringList moved;
-    for (const QString& path : paths) {
-        auto target = OutputFile::moveToFreeName(path, join(folder, FileNaming::fileNameOf(path)));
-        if (!target) return std::unexpected(systemError(target.error()));
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString& path = paths[i];
+        if (progress) {
+            progress->update(double(i) / double(paths.size()), FileNaming::fileNameOf(path));
+            if (progress->isCancelled()) return std::unexpected(OperationError::cancelled());
+        }
+        auto target = OutputFile::moveToFreeName(path, join(folder, FileNaming::fileNameOf(path)),
+                                                 watched(progress, i, paths.size(), path));
+        if (!target) return std::unexpected(failure(target.error()));
         moved << *target;
     }
     return moved;
+}
+
+}  // namespace
+
+std::expected<QStringList, OperationError> duplicate(const QStringList& paths) { return duplicateAll(paths, nullptr); }
+
+std::expected<QStringList, OperationError> duplicate(const QStringList& paths, JobProgress& progress) {
+    return duplicateAll(paths, &progress);
+}
+
+std::expected<QStringList, OperationError> move(const QStringList& paths, const QString& folder) {
+    return moveAll(paths, folder, nullptr);
+}
+
+std::expected<QStringList, OperationError> move(const QStringList& paths, const QString& folder,
+                                                JobProgress& progress) {
+    return moveAll(paths, folder, &progress);
 }
 
 std::expected<QStringList, OperationError> organizeByExtension(const QStringList& paths, JobProgress& progress) {

@@ -1,4 +1,4 @@
-// What the notch does with dropped items: favourites, AirDrop, the notch folder and the shelf,
+// What the notch does with dropped items: favourites, Bluetooth, the notch folder and the shelf,
 // or the drop tray; the droplet that flies into the notch and its thumbnail.
 
 #include "ui/notch/DropIntake.h"
@@ -97,10 +97,7 @@ void DropIntake::receive(const QList<DroppedItem>& items) {
         m_model.setDropZone(NotchViewModel::DropZone::actions);
         if (zone == NotchViewModel::DropZone::airdrop && !shareableFiles(items).isEmpty()) {
             m_model.send(NotchEvent::dismiss);
-            // No AirDrop on this system: the sharing service is always missing.
-            post(ActivityEvent::make(*deps().clock, QStringLiteral("dot.radiowaves.up.forward"),
-                                     QStringLiteral("AirDrop indisponível"), FeedbackStyle::error,
-                                     QStringLiteral("smartdrop"), QStringLiteral("Ative o Wi\u2011Fi e o Bluetooth.")));
+            if (deps().sendNearby) deps().sendNearby(shareableFiles(items));
             return;
         }
         if (zone == NotchViewModel::DropZone::notch) {

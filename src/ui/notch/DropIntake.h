@@ -1,9 +1,9 @@
 #pragma once
 
 // What the notch does with what is dropped on it, and the flight of a dropped item into it.
-// Applications become Home favourites; files dropped on the AirDrop zone are refused (there is
-// no AirDrop here); the notch zone moves files into the notch folder and puts links and texts on
-// the shelf; anything else opens the drop tray with the items. It changes the notch only through
+// Applications become Home favourites; files dropped on the Bluetooth zone (this desktop's
+// AirDrop) go to a paired device; the notch zone moves files into the notch folder and puts links
+// and texts on the shelf; anything else opens the drop tray with the items. It changes the notch only through
 // its view model, which keeps the presentation and the dropped items.
 //
 //   model.drops().startDroplet(point, items);   // the icon flies, the notch gulps

@@ -271,9 +271,9 @@ void NotchCoordinator::route(const PointerEvent& event) {
     case PointerEvent::Kind::moved:
         if (event.leftButtonHeld) {
             if (m_dragStartedInPanel || (m_env.isDragSourceActive && m_env.isDragSourceActive())) return;
-            const DragOffer offer = m_drag->mouseDragged();
-            if (offer == DragOffer::none) return;
-            for (auto* c : controllers()) c->handleDrag(p, offer == DragOffer::content);
+            // A drag whose types are unknown may carry content: the panel's own enter event decides.
+            if (m_drag->mouseDragged() == DragOffer::none) return;
+            for (auto* c : controllers()) c->handleDrag(p);
             return;
         }
         for (auto* c : controllers()) c->handleMouseMoved(p);

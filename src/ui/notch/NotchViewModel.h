@@ -75,6 +75,9 @@ struct NotchDependencies {
     std::function<std::expected<QUrl, QString>(const QUrl& file)> moveIntoNotchFolder;
     std::function<void(const QUrl& link)> shelveLink;
     std::function<void(const QString& text)> shelveText;
+    // Sends files dropped on the Bluetooth zone to a paired device, reporting in the feed (none:
+    // nothing is sent).
+    std::function<void(const QList<QUrl>& files)> sendNearby;
     // The file manager's icon of a file (none: the icon theme's icon for its type).
     std::function<QImage(const QString& path)> fileIcon;
 };

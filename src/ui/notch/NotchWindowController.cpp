@@ -196,32 +196,25 @@ void NotchWindowController::handleMouseDown(Point point, QWindow* window) {
     m_model->send(NotchEvent::clickOutside);
 }
 
-void NotchWindowController::handleDrag(Point point, bool typesKnown) {
+void NotchWindowController::handleDrag(Point point) {
     if (!m_visible || m_dragRefused) return;
     const P presentation = m_model->presentation();
     if (notchcoords::contains(NotchLayout::dropZone(presentation, m_model->layoutContext()), point)) {
         cancel(m_dragExitTask);
         // The drag must find the window to drop on it, or to tell it its types.
         if (m_panel->ignoresMouseEvents()) updateMousePassthrough(point, true);
-        if (!typesKnown) m_probingDrag = true;
-        else if (!isDropTarget(presentation)) m_model->send(NotchEvent::dragEntered);
-    } else if (isDropTarget(presentation)) {
-        if (m_dragExitTask) return;
+        if (!isDropTarget(presentation)) m_model->send(NotchEvent::dragEntered);
+    } else if (isDropTarget(presentation) && !m_dragExitTask) {
         m_dragExitTask = schedule(dragExitDelay, [this] {
             m_dragExitTask = 0;
-            m_probingDrag = false;
             m_model->send(NotchEvent::dragExited);
             updateMousePassthrough(pointer(), false);
         });
-    } else if (m_probingDrag) {
-        m_probingDrag = false;
-        updateMousePassthrough(point, false);
     }
 }
 
 void NotchWindowController::dragRefused() {
     m_dragRefused = true;
-    m_probingDrag = false;
     cancel(m_dragExitTask);
     m_model->setDropTargeted(false);
     if (isDropTarget(m_model->presentation())) m_model->send(NotchEvent::dragExited);
@@ -231,7 +224,6 @@ void NotchWindowController::dragRefused() {
 
 void NotchWindowController::handleDragEnded() {
     m_dragRefused = false;
-    m_probingDrag = false;
     schedule(dragEndDelay, [this] {
         if (isDropTarget(m_model->presentation())) m_model->send(NotchEvent::dragExited);
         m_model->setDropTargeted(false);

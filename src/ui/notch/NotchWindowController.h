@@ -77,10 +77,11 @@ public:
     void handleMouseMoved(Point point);
     // `window`: this application's window that took the press, none for other applications.
     void handleMouseDown(Point point, QWindow* window);
-    // A drag from another application. With `typesKnown` false (a source whose types could not be
-    // read) the panel only lets the drag find it over the drop zone; the container's enter event
-    // then opens the drop target or refuses the drag, which leaves the notch alone until its end.
-    void handleDrag(Point point, bool typesKnown = true);
+    // A drag from another application that carries, or may carry, files, links or text: over the
+    // drop zone the drop target opens and the panel takes the drag. The container's enter event,
+    // which sees the drag's real types, may refuse it: the drop target then closes and the notch
+    // leaves that drag alone until it ends.
+    void handleDrag(Point point);
     void handleDragEnded();
     // A key pressed in this panel; true when the panel used it.
     bool handleKey(const QKeyEvent& event);
@@ -122,7 +123,6 @@ private:
     bool m_pointerInside = false;
     Clock::TimerId m_hoverTask = 0;
     Clock::TimerId m_dragExitTask = 0;
-    bool m_probingDrag = false;  // the panel takes a drag of unknown types so that it can see them
     bool m_dragRefused = false;  // the container refused the drag under way
     bool m_visible = false;
     int m_menuDepth = 0;

@@ -41,7 +41,7 @@ struct Sender : ::testing::Test {
     }
     // Waits for the feed's next line.
     std::optional<ActivityEvent> next(qsizetype seen) {
-        test::waitFor([&] { return activity.history().size() > seen; }, 10000);
+        QTest::qWaitFor([&] { return activity.history().size() > seen; }, 10000);
         if (activity.history().size() <= seen) return std::nullopt;
         return activity.history().front();
     }
@@ -107,7 +107,7 @@ TEST_F(Sender, SeveralDevicesAreOfferedByNameAndTheChosenOneGetsTheFile) {
     // Nothing chosen: nothing sent, nothing said.
     offered.reset();
     offer({a});
-    ASSERT_TRUE(test::waitFor([&] { return offered.has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return offered.has_value(); }));
     QTest::qWait(100);
     EXPECT_EQ(nearby.sent().size(), 1);
     EXPECT_EQ(activity.history().size(), 1);
@@ -127,7 +127,7 @@ TEST_F(Sender, FoldersAreRefusedAndTheFilesBesideThemStillGo) {
 
     const QUrl a = file("mapa.png", "png");
     offer({folder, a});
-    ASSERT_TRUE(test::waitFor([&] { return activity.history().size() == 3; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return activity.history().size() == 3; }, 10000));
     EXPECT_EQ(activity.history().front().title, "Enviado para Celular da Ana");
     ASSERT_EQ(nearby.sent().size(), 1);
     EXPECT_EQ(nearby.sent()[0].files, QStringList{a.toLocalFile()});
@@ -164,7 +164,7 @@ TEST_F(Sender, AFailedOrCancelledSendIsReportedAndTheFilesStayAsTheyWere) {
     nearby.setHoldUntilCancelled(true);
     const qsizetype seen = activity.history().size();
     const QString id = sender.send(kAna, {a.toLocalFile()});
-    ASSERT_TRUE(test::waitFor([&] {
+    ASSERT_TRUE(QTest::qWaitFor([&] {
         for (const auto& live : activity.live())
             if (live.id == id && live.progress && *live.progress > 0) return true;
         return false;

@@ -322,7 +322,7 @@ TEST_F(DocumentConverterTest, LocalPicturesComeOnlyFromTheDocumentsOwnFolder) {
     document.setBaseUrl(QUrl::fromLocalFile(file("página") + "/"));
     const struct {
         QString source;
-        QSize loaded;  // empty: refused
+        QSize loaded;  // invalid: refused
     } cases[] = {
         {"dentro.png", {41, 29}},
         {"sub/abaixo.png", {43, 31}},
@@ -337,8 +337,8 @@ TEST_F(DocumentConverterTest, LocalPicturesComeOnlyFromTheDocumentsOwnFolder) {
         {"ausente.png", {}},
     };
     for (const auto& c : cases) {
-        const QVariant loaded = document.resource(QTextDocument::ImageResource, QUrl(c.source));
-        EXPECT_EQ(loaded.value<QImage>().size(), c.loaded) << c.source.toStdString();
+        const QImage loaded = document.resource(QTextDocument::ImageResource, QUrl(c.source)).value<QImage>();
+        EXPECT_EQ(loaded.isNull() ? QSize() : loaded.size(), c.loaded) << c.source.toStdString();
     }
     EXPECT_TRUE(document.resource(QTextDocument::StyleSheetResource, QUrl("../estilo.css")).isNull());
 
@@ -346,7 +346,8 @@ TEST_F(DocumentConverterTest, LocalPicturesComeOnlyFromTheDocumentsOwnFolder) {
     OfflineTextDocument loose;
     EXPECT_TRUE(loose.resource(QTextDocument::ImageResource, QUrl(inside)).isNull());
 
-    // The whole conversion: the page's own picture is in the PDF, the user's is not.
+    // The whole conversion: the page's own picture is in the PDF, the user's is not (a refused
+    // picture shows as Qt's missing-image mark, as a browser shows its own).
     writeAll(file("página/página.html"),
              QStringLiteral("<html><body><p>Relatório</p><img src=\"%1\"><img src=\"../segredo.png\">"
                             "<img src=\"atalho-fora.png\"><img src=\"dentro.png\"></body></html>")
@@ -355,9 +356,10 @@ TEST_F(DocumentConverterTest, LocalPicturesComeOnlyFromTheDocumentsOwnFolder) {
     auto out = DocumentConverter::documentToPDF(file("página/página.html"), std::nullopt);
     ASSERT_TRUE(out) << out.error().description().toStdString();
     EXPECT_EQ(textOf(*out), QStringLiteral("Relatório"));
-    const QList<PdfImageFacts> images = pdfImages(*out);
-    ASSERT_EQ(images.size(), 1);
-    EXPECT_EQ(QSize(images[0].width, images[0].height), QSize(41, 29));
+    QList<QSize> sizes;
+    for (const PdfImageFacts& image : pdfImages(*out)) sizes << QSize(image.width, image.height);
+    EXPECT_TRUE(sizes.contains(QSize(41, 29))) << sizes.size();
+    EXPECT_FALSE(sizes.contains(QSize(37, 23)));
 }
 
 // A check of a path's type followed by an open of the path: a pipe swapped in between would hold

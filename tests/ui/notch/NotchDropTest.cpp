@@ -63,27 +63,23 @@ TEST_F(DropTest, ApplicationsAloneBecomeFavouritesAndOpenHome) {
     EXPECT_EQ(model.presentation(), P::expanded());
 }
 
-TEST_F(DropTest, TheAirDropZoneIsUnavailableForFilesAndSharesNoLinks) {
-    const QList<DroppedItem> mixed{file("/Applications/Notas.app"), file("/tmp/relatório.pdf")};
+TEST_F(DropTest, TheBluetoothZoneSendsTheFilesAndLeavesLinksToTheTray) {
+    const QList<DroppedItem> mixed{file("/Applications/Notas.app"), file("/tmp/relatório.pdf"),
+                                   DroppedItem::text("oi")};
     EXPECT_EQ(DropIntake::shareableFiles(mixed), QList<QUrl>{QUrl::fromLocalFile("/tmp/relatório.pdf")});
 
     dropOn(Zone::airdrop, mixed);
     EXPECT_EQ(model.presentation(), P::collapsed());
     EXPECT_EQ(model.currentDropZone(), Zone::actions);
     EXPECT_TRUE(model.droppedItems().isEmpty());
-    ASSERT_TRUE(lastEvent());
-    EXPECT_EQ(lastEvent()->title, QString("AirDrop indisponível"));
-    EXPECT_EQ(lastEvent()->detail, QString("Ative o Wi\u2011Fi e o Bluetooth."));
-    EXPECT_EQ(lastEvent()->symbol, QString("dot.radiowaves.up.forward"));
-    EXPECT_EQ(lastEvent()->style, FeedbackStyle::error);
-    EXPECT_EQ(lastEvent()->source, QString("smartdrop"));
-    EXPECT_FALSE(lastEvent()->fileURLs);
+    EXPECT_EQ(env.sentNearby, QList<QList<QUrl>>{{QUrl::fromLocalFile("/tmp/relatório.pdf")}});
+    EXPECT_TRUE(env.linksShelved.isEmpty());
 
     const QList<DroppedItem> link{DroppedItem::link(QUrl("https://exemplo.com.br"))};
     dropOn(Zone::airdrop, link);
     EXPECT_EQ(model.presentation(), P::dropResult());
     EXPECT_EQ(model.droppedItems(), link);
-    EXPECT_EQ(env.activity.history().size(), 1);
+    EXPECT_EQ(env.sentNearby.size(), 1);
 }
 
 TEST_F(DropTest, TheNotchZoneMovesFilesAndShelvesLinksAndTexts) {

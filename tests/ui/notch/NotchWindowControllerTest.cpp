@@ -234,49 +234,28 @@ TEST_F(ControllerTest, TheEndOfADragWithoutADropClosesTheTarget) {
     EXPECT_FALSE(model().isDropTargeted());
 }
 
-// A drag whose types are unknown: the panel lets it find the window without opening, the
-// container's enter event opens it or refuses the drag; a refused drag is left alone to its end.
-TEST_F(ControllerTest, ADragOfUnknownTypesIsDecidedByThePanelsOwnEnterEvent) {
+// The container's enter event sees a drag's real types: a drag it refuses (a picture whose source
+// listed no types) closes the drop target and is left alone until it ends.
+TEST_F(ControllerTest, ADragThePanelRefusesClosesTheDropTargetUntilItEnds) {
     const QRegion whole(controller->panel().rect());
-    for (const bool accepted : {true, false}) {
-        SCOPED_TRACE(accepted ? "accepted" : "refused");
-        controller->handleDrag({960, 1050}, false);
-        EXPECT_EQ(presentation(), P::collapsed());
-        EXPECT_EQ(controller->panel().inputArea(), whole);
-        if (accepted) {
-            controller->container().onDragTargetChanged(true);
-            EXPECT_EQ(presentation(), P::dropTarget());
-            controller->handleDrag({965, 1050}, false);
-            EXPECT_EQ(presentation(), P::dropTarget());
-        } else {
-            // Opened by a source that listed content, then refused by what it really offers.
-            controller->handleDrag({962, 1050}, true);
-            EXPECT_EQ(presentation(), P::dropTarget());
-            Q_EMIT controller->container().dragRefused();
-            EXPECT_EQ(presentation(), P::collapsed());
-            EXPECT_TRUE(controller->panel().ignoresMouseEvents());
-            controller->handleDrag({965, 1050}, true);
-            controller->handleDrag({960, 1050}, false);
-            EXPECT_EQ(presentation(), P::collapsed());
-            EXPECT_TRUE(controller->panel().ignoresMouseEvents());
-        }
-        controller->handleDragEnded();
-        env.clock.advance(0.3);
-        EXPECT_EQ(presentation(), P::collapsed());
-        EXPECT_NE(controller->panel().inputArea(), whole);
-    }
-    // The next gesture starts afresh.
-    controller->handleDrag({960, 1050}, true);
+    controller->handleDrag({960, 1050});
     EXPECT_EQ(presentation(), P::dropTarget());
-}
-
-// Leaving the drop zone with a drag of unknown types gives the pointer back to the windows below.
-TEST_F(ControllerTest, AnUnknownDragThatPassesByLeavesThePanelAsItWas) {
-    controller->handleDrag({960, 1050}, false);
-    EXPECT_FALSE(controller->panel().ignoresMouseEvents());
-    controller->handleDrag({960, 500}, false);
-    EXPECT_TRUE(controller->panel().ignoresMouseEvents());
+    EXPECT_EQ(controller->panel().inputArea(), whole);
+    Q_EMIT controller->container().dragRefused();
     EXPECT_EQ(presentation(), P::collapsed());
+    EXPECT_FALSE(model().isDropTargeted());
+    EXPECT_TRUE(controller->panel().ignoresMouseEvents());  // the drag goes on to the windows below
+    controller->handleDrag({965, 1050});
+    controller->handleDrag({960, 1050});
+    EXPECT_EQ(presentation(), P::collapsed());
+    EXPECT_TRUE(controller->panel().ignoresMouseEvents());
+
+    controller->handleDragEnded();
+    env.clock.advance(0.3);
+    EXPECT_EQ(presentation(), P::collapsed());
+    // The next drag starts afresh.
+    controller->handleDrag({960, 1050});
+    EXPECT_EQ(presentation(), P::dropTarget());
 }
 
 TEST_F(ControllerTest, ContainerCallbacksFeedTheDropTarget) {
