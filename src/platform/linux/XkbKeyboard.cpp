@@ -59,6 +59,8 @@ void XkbKeyboard::reload() {
     if (m_keymap) xkb_keymap_unref(m_keymap);
     m_keymap = m_context ? xkb_x11_keymap_new_from_device(m_context, m_x->get(), m_device, XKB_KEYMAP_COMPILE_NO_FLAGS)
                          : nullptr;
+    // The keymap's replies may have pulled events into xcb's queue, which the reader must see.
+    m_x->flush();
     m_group.reset();
 }
 
@@ -67,6 +69,7 @@ void XkbKeyboard::readGroup() {
     XcbReply<xcb_xkb_get_state_reply_t> state(
         xcb_xkb_get_state_reply(m_x->get(), xcb_xkb_get_state(m_x->get(), uint16_t(m_device)), nullptr));
     m_group = state ? state->group : 0;
+    m_x->flush();
 }
 
 QString XkbKeyboard::layoutName() {
