@@ -43,4 +43,12 @@ void AppCommandCenter::openRadial() {
     if (m_radial) m_radial();
 }
 
+void AppCommandCenter::closePanel() {
+    if (m_notch) m_notch->closePanels();
+}
+
+SystemWindowHold AppCommandCenter::holdOpenForSystemWindow() {
+    return m_notch ? m_notch->holdOpenPanels() : SystemWindowHold();
+}
+
 }  // namespace velto

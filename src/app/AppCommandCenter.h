@@ -31,6 +31,8 @@ public:
     void openSearch() override;
     void openFilesInNotch(const QList<QUrl>& files) override;
     void openRadial() override;
+    void closePanel() override;
+    SystemWindowHold holdOpenForSystemWindow() override;
 
 private:
     QPointer<NotchCoordinator> m_notch;

@@ -139,7 +139,7 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     // Files dropped on the Bluetooth zone go to the paired device, or to the one picked from the
     // menu at the pointer.
     notchDependencies.sendNearby = [nearby = &m_services->nearby()](const QList<QUrl>& files) {
-        nearby->offer(files, NearbyDeviceMenu::chooser());
+        nearby->offer(files, NearbyDeviceMenu::chooser(noAppCommands()));
     };
     m_notch = std::make_unique<NotchCoordinator>(std::move(notchDependencies), std::move(notchEnvironment));
 
@@ -348,21 +348,15 @@ void AppDelegate::fillToolForms() {
     tools.pasteboard = &m_services->pasteboard();
     tools.clock = &m_clock;
     tools.textRecognizer = m_services->textRecognizer();
-    tools.chooseFolder = [](const ToolServices::Presenting& presenting, const QString& prompt) {
-        return FolderChooser::choose(presenting, prompt);
-    };
-    tools.askPassword = [](const ToolServices::Presenting& presenting, const QString& fileName, bool wrong) {
-        return FolderChooser::askPassword(presenting, fileName, wrong);
-    };
+    tools.chooseFolder = [](const QString& prompt) { return FolderChooser::choose(prompt); };
+    tools.askPassword = [](const QString& fileName, bool wrong) { return FolderChooser::askPassword(fileName, wrong); };
     // The tray's own note entry, the one way into the notes store.
-    tools.createNote = [tray = m_trayTools.get()](const QString& text) {
-        if (tray->createNote) tray->createNote(text);
-    };
+    tools.tray = m_trayTools.get();
+    tools.commands = &m_services->commands();
     m_trayTools->form = [&tools](const TrayToolForm& request) -> QWidget* {
         ToolModel model;
         model.services = &tools;
-        model.dismiss = request.dismiss;
-        model.presentingSystemUI = request.presentingSystemUI;
+        model.commands = request.commands;
         return new ToolForm(request.tool, std::move(model), request.targets, request.back);
     };
     m_trayTools->organizePDF = [this](const QUrl& pdf) {

@@ -146,6 +146,11 @@ public:
 
     bool isPresentingSystemUI() const { return m_presentingSystemUI; }
     void setPresentingSystemUI(bool presenting);
+    // Presents a window of the system until the hold ends; holds may overlap.
+    SystemWindowHold holdOpenForSystemWindow();
+    // The application's commands as a view in this panel gives them: closePanel() sends this
+    // panel the `dismiss` event, a hold keeps this panel open; the rest are the dependencies'.
+    AppCommands& commands();
 
     bool isSearching() const { return m_searching; }
     // Setting false always empties the query.
@@ -228,6 +233,9 @@ private:
     std::optional<QString> m_selectedModuleID;
     kit::Animation m_selectionAnimation;
     bool m_presentingSystemUI = false;
+    int m_systemWindowHolds = 0;
+    class PanelCommands;
+    std::unique_ptr<PanelCommands> m_commands;
     bool m_searching = false;
     std::optional<Droplet> m_droplet;
     int m_gulpSerial = 0;

@@ -490,11 +490,7 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
         in.selectedModule = [this] { return m_model->selectedModule(); };
         in.selectModule = [this](const QString& id) { m_model->selectModule(id); };
         in.isSearching = [this] { return m_model->isSearching(); };
-        in.dismiss = [this] { m_model->send(NotchEvent::dismiss); };
-        in.presentingSystemUI = [model = QPointer<NotchViewModel>(m_model)](bool presenting) {
-            if (model) model->setPresentingSystemUI(presenting);
-        };
-        in.commands = deps.commands;
+        in.commands = &m_model->commands();
         in.searchHotKey = hotKeyText(m_hooks.searchHotKey, deps.hotKeys, HotKeyAction::search);
         in.makeSearchPanel = m_hooks.makeSearchPanel;
         in.storage = m_hooks.storage;

@@ -288,8 +288,21 @@ TEST(RootView, TheModulesContextClosesAndSelectsThroughTheModelAndCarriesTheComm
     EXPECT_EQ(r.model->selectedModule()->id(), "shelf");
     context.commands().openSearch();
     EXPECT_EQ(r.calls.back(), "search");
-    context.close();
+    // Holds are this panel's and overlap: the last one's end lets go, also when moved first.
+    {
+        SystemWindowHold outer = context.commands().holdOpenForSystemWindow();
+        {
+            const SystemWindowHold inner = context.commands().holdOpenForSystemWindow();
+            EXPECT_TRUE(r.model->isPresentingSystemUI());
+        }
+        EXPECT_TRUE(r.model->isPresentingSystemUI());
+        SystemWindowHold moved = std::move(outer);
+        EXPECT_TRUE(r.model->isPresentingSystemUI());
+    }
+    EXPECT_FALSE(r.model->isPresentingSystemUI());
+    context.commands().closePanel();
     EXPECT_EQ(r.presentation(), NotchPresentation::collapsed());
+    EXPECT_EQ(r.calls.back(), "search");  // the panel's own, not the application's
 }
 
 TEST(RootView, ShortcutTextsComeFromTheHotKeysWhenTheHostGivesNone) {
