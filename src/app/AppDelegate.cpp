@@ -52,7 +52,6 @@
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchPlatform.h"
 #include "ui/views/FileDragSource.h"
-#include "ui/views/MediaWidgets.h"
 #include "ui/views/NotchRootView.h"
 #include "ui/views/StorageIssuesButton.h"
 
@@ -147,6 +146,9 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     m_services->commands().bindNotch(m_notch.get());
     m_services->commands().bindSettings([self](std::optional<SettingsPane>) {
         if (self) self->showSettings();
+    });
+    m_services->commands().bindQuit([self] {
+        if (self) self->quit();
     });
 
     // The handlers exist before the wiring and the shortcuts; no key is registered yet.
@@ -298,22 +300,6 @@ NotchRootView::Hooks AppDelegate::rootViewHooks() const {
     hooks.storage.clipboard = storageIssueSource(m_services->clipboard());
     hooks.storage.timers = storageIssueSource(m_services->timers());
     hooks.storage.notes = storageIssueSource(m_services->notes());
-    // The media widgets over the container's media service, which outlives every notch view.
-    MediaService& media = m_services->media();
-    hooks.mediaArtworkEar = [&media] { return media_widgets::artworkEar(media); };
-    hooks.mediaIndicatorEar = [&media] { return media_widgets::barsEar(media); };
-    hooks.nowPlaying = [&media] { return media_widgets::nowPlaying(media); };
-    // The hover preview's next meeting, looked at again at every change of the agenda.
-    CalendarService* calendar = &m_services->calendar();
-    hooks.nextEvent = [calendar](const QDateTime& now) -> std::optional<PreviewEvent> {
-        const auto next = calendar->nextEvent(now);
-        if (!next) return std::nullopt;
-        return PreviewEvent{next->title, next->start,
-                            QColor::fromRgbF(float(next->color.r), float(next->color.g), float(next->color.b))};
-    };
-    hooks.watchNextEvent = [calendar](QObject* receiver, std::function<void()> refresh) {
-        QObject::connect(calendar, &CalendarService::refreshed, receiver, refresh);
-    };
     // The drop tray: the zones while a drag hovers the notch, the items after a drop on "Ações".
     hooks.makeDropTray = [services = trayServices()](NotchViewModel* model, bool dragging) -> QWidget* {
         return model ? TrayView::forNotch(*model, dragging, services) : nullptr;

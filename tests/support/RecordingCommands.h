@@ -1,7 +1,7 @@
 #pragma once
 
 // The application's commands for tests: each call is noted as a line ("settings data",
-// "settings -", "notch", "module home", "search", "files 2", "radial", "close", "hold", "release")
+// "settings -", "notch", "module home", "search", "files 2", "radial", "close", "hold", "release", "quit")
 // in the test's own list, so that it reads in order with the test's other calls.
 //
 //   std::vector<QString> calls;
@@ -47,6 +47,7 @@ public:
     }
     // The holds not yet released.
     int holds = 0;
+    void quit() override { m_calls->push_back(QStringLiteral("quit")); }
 
 private:
     std::vector<QString> m_own;
@@ -68,6 +69,7 @@ public:
     void openFilesInNotch(const QList<QUrl>&) override {}
     void openRadial() override {}
     void closePanel() override { ++*m_closes; }
+    void quit() override {}
     SystemWindowHold holdOpenForSystemWindow() override {
         if (m_holds++ == 0) m_presenting->push_back(true);
         return SystemWindowHold::releasing([this] {

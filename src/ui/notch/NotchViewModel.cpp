@@ -55,6 +55,7 @@ public:
     void openRadial() override { app().openRadial(); }
     void closePanel() override { m_model.send(NotchEvent::dismiss); }
     SystemWindowHold holdOpenForSystemWindow() override { return m_model.holdOpenForSystemWindow(); }
+    void quit() override { app().quit(); }
 
 private:
     AppCommands& app() const { return *m_model.m_deps.commands; }

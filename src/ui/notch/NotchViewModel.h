@@ -26,6 +26,7 @@
 namespace velto {
 
 class ActivityCenter;
+class CalendarService;
 class DropIntake;
 class Workspace;
 class Clock;
@@ -54,6 +55,8 @@ struct NotchDependencies {
     // What plays; media shows beside the collapsed notch while it plays a known track (none:
     // never).
     MediaService* media = nullptr;
+    // The agenda whose next meeting the hover preview names (none: no meeting shown).
+    CalendarService* calendar = nullptr;
     // The new-mail banner holds a message (none: false).
     std::function<bool()> mailBannerHasMessage;
     // The banner's state: its changes relayout the notch, and the collapsed content draws it.

@@ -14,6 +14,7 @@ public:
     void openRadial() override {}
     void closePanel() override {}
     SystemWindowHold holdOpenForSystemWindow() override { return {}; }
+    void quit() override {}
 };
 }  // namespace
 

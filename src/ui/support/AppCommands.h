@@ -79,6 +79,8 @@ public:
     virtual void closePanel() = 0;
     // Keeps the panel open until the hold ends; holds may overlap, the last one's end lets go.
     virtual SystemWindowHold holdOpenForSystemWindow() = 0;
+    // Ends the application.
+    virtual void quit() = 0;
 };
 
 // Commands that do nothing, isPanelOpen answering false: what a view holds until it is given

@@ -46,9 +46,7 @@ struct Root : test::ViewWorld {
         d.commands = &commands;
         model = std::make_unique<NotchViewModel>(7, NotchGeometry::metrics(test::plainScreen()), d);
         model->onTapWhileOpen = [this] { calls.push_back("tapWhileOpen"); };
-        NotchRootView::Hooks hooks;
-        hooks.quit = [this] { calls.push_back("quit"); };
-        root = std::make_unique<NotchRootView>(*model, hooks);
+        root = std::make_unique<NotchRootView>(*model);
         root->onOutlineChanged = [this](const QPainterPath& p) { outlines.push_back(p); };
         const Size canvas = NotchLayout::canvasSize(model->layoutContext());
         root->resize(static_cast<int>(canvas.width), static_cast<int>(canvas.height));
