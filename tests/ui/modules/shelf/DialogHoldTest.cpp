@@ -3,12 +3,8 @@
 // when the pointer leaves, as it does without a dialog. Over a real window controller and view
 // model, with the panel's own commands.
 
-#include "platform/memory/MemoryFixedSpace.h"
-#include "platform/memory/MemoryPointerMonitor.h"
-#include "support/NotchWorld.h"
+#include "support/WindowedNotch.h"
 #include "ui/modules/shelf/forms/DestinationMenu.h"
-#include "ui/notch/MenuTracker.h"
-#include "ui/notch/NotchWindowController.h"
 
 #include "TrayFixture.h"
 #include "forms/FormsHarness.h"
@@ -24,50 +20,11 @@ using P = NotchPresentation;
 
 namespace {
 
-struct Notch {
-    test::NotchWorld env;
-    MemoryPointerMonitor pointer;
-    MemoryFixedSpace fixedSpace{false};
-    MenuTracker menus;
-    std::unique_ptr<NotchWindowController> controller;
-
-    static constexpr Point onNotch{960, 1078};
-    static constexpr Point farAway{300, 500};
-
-    Notch() {
-        pointer.start();
-        NotchWindowEnvironment windowEnv;
-        windowEnv.pointer = &pointer;
-        windowEnv.fixedSpace = &fixedSpace;
-        windowEnv.menus = &menus;
-        windowEnv.primaryGeometry = [] { return QRectF(0, 0, 1920, 1080); };
-        controller = std::make_unique<NotchWindowController>(test::plainScreen(), env.dependencies(), windowEnv);
-        controller->setVisible(true);
-        controller->showPanel();
-    }
-    NotchViewModel& model() { return controller->model(); }
-    P presentation() { return model().presentation(); }
-    void moveTo(Point p) {
-        pointer.moveTo(QPointF(p.x, p.y));
-        controller->handleMouseMoved(p);
-    }
-    void openByHover() {
-        moveTo(farAway);
-        moveTo(onNotch);
-        env.clock.advance(0.12);
-    }
-    // The pointer leaves and stays away long past every close delay.
-    void leave() {
-        moveTo(farAway);
-        env.clock.advance(5);
-    }
-};
-
 enum class Ending { answered, cancelled, thrown };
 
 // What the dialog does when it is up: checks the notch is held open even as the pointer leaves,
 // then ends as the case says.
-std::optional<QString> dialog(Notch& notch, Ending ending, const QString& answer, bool& sawItHeld) {
+std::optional<QString> dialog(test::WindowedNotch& notch, Ending ending, const QString& answer, bool& sawItHeld) {
     notch.leave();
     sawItHeld = notch.model().isPresentingSystemUI() && notch.presentation() == P::expanded();
     switch (ending) {
@@ -91,7 +48,7 @@ TEST(DialogHold, ADialogFromAFormOrTheTrayReleasesTheNotchHoweverItEnds) {
     for (From from : {From::destinationMenu, From::trayMove}) {
         for (Ending ending : {Ending::answered, Ending::cancelled, Ending::thrown}) {
             SCOPED_TRACE(testing::Message() << "from " << int(from) << ", ending " << int(ending));
-            Notch notch;
+            test::WindowedNotch notch;
             notch.openByHover();
             ASSERT_EQ(notch.presentation(), P::expanded());
             bool sawItHeld = false;
@@ -142,7 +99,7 @@ TEST(DialogHold, ADialogFromAFormOrTheTrayReleasesTheNotchHoweverItEnds) {
             if (from == From::trayMove && ending == Ending::answered) continue;  // the move closed it
             // Still open where the dialog left it; the next time the pointer leaves, it closes.
             EXPECT_EQ(notch.presentation(), P::expanded());
-            notch.moveTo(Notch::onNotch);
+            notch.moveTo(test::WindowedNotch::onNotch);
             notch.leave();
             EXPECT_EQ(notch.presentation(), P::collapsed());
         }
