@@ -508,6 +508,7 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
         in.isSearching = [this] { return m_model->isSearching(); };
         in.commands = &m_model->commands();
         in.searchHotKey = hotKeyText(m_hooks.searchHotKey, deps.hotKeys, HotKeyAction::search);
+        in.makeSearchPanel = m_hooks.makeSearchPanel;
         in.storage = m_hooks.storage;
         in.battery = deps.battery;
         auto* view = new ExpandedContent(in);
