@@ -39,21 +39,19 @@ public:
     }
 
 protected:
-    void resizeEvent(QResizeEvent*) override {
-        // Scratch layers are kept between frames: a frame clears only what it repaints.
-        m_under = QImage();
-        m_layer = QImage();
-    }
-
     void paintEvent(QPaintEvent* event) override {
         const QRegion region = event->region();
         const QRect box = region.boundingRect();
         if (box.isEmpty()) return;
         const double dpr = std::max(1.0, devicePixelRatioF());
         const QSize pixels = (QSizeF(size()) * dpr).toSize();
+        // Scratch layers are kept between frames, and across the patch's new sizes while the
+        // outline moves: a frame clears only what it repaints, and a new layer is made only when
+        // the patch outgrows the old one, at the size of the parent it can never outgrow.
+        const QSize room = (QSizeF(parentWidget()->size()) * dpr).toSize().expandedTo(pixels);
         auto scratch = [&](QImage& image) {
-            if (image.size() != pixels || image.devicePixelRatio() != dpr) {
-                image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            if (image.width() < pixels.width() || image.height() < pixels.height() || image.devicePixelRatio() != dpr) {
+                image = QImage(room, QImage::Format_ARGB32_Premultiplied);
                 image.setDevicePixelRatio(dpr);
             }
             QPainter c(&image);
