@@ -123,10 +123,12 @@ void MovingRim::ensurePieces() const {
     if (size.isEmpty()) return;
     const double dpr = std::max(1.0, devicePixelRatioF());
     // The line's scratch image is kept while the outline grows and shrinks (each frame of opening
-    // and closing builds the pieces anew): a new one only when it is outgrown, with room to spare.
+    // and closing builds the pieces anew): a new one only when it is outgrown, made at the size
+    // of the parent the rim stays within.
     const QSize extent = (size * dpr).toSize();
     if (m_line.width() < extent.width() || m_line.height() < extent.height() || m_line.devicePixelRatio() != dpr) {
-        m_line = QImage(extent.expandedTo(m_line.size()) + QSize(kPieceSize, kPieceSize), QImage::Format_ARGB32_Premultiplied);
+        const QSize room = parentWidget() ? (QSizeF(parentWidget()->size()) * dpr).toSize() : QSize();
+        m_line = QImage(extent.expandedTo(room), QImage::Format_ARGB32_Premultiplied);
         m_line.setDevicePixelRatio(dpr);
     }
     QImage& line = m_line;
