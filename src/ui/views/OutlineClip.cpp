@@ -177,7 +177,25 @@ void OutlineClip::setOutline(const QPainterPath& outline) {
     m_outline = outline;
     m_size = m_clipped->size();
     const double dpr = std::max(1.0, m_clipped->devicePixelRatioF());
-    m_coverage = m_size.isEmpty() ? QImage() : coverageOf(outline, m_size, dpr);
+    if (m_size.isEmpty()) {
+        m_coverage = QImage();
+    } else {
+        // The outline moves each frame of opening and closing: its coverage is drawn into the
+        // image kept from the last frame, made anew only when outgrown, at the parent's size.
+        const QSize pixels = (QSizeF(m_size) * dpr).toSize();
+        if (m_coverage.width() < pixels.width() || m_coverage.height() < pixels.height() ||
+            m_coverage.devicePixelRatio() != dpr) {
+            const QSize room = (QSizeF(m_clipped->parentWidget()->size()) * dpr).toSize().expandedTo(pixels);
+            m_coverage = QImage(room, QImage::Format_ARGB32_Premultiplied);
+            m_coverage.setDevicePixelRatio(dpr);
+        }
+        QPainter c(&m_coverage);
+        c.setCompositionMode(QPainter::CompositionMode_Source);
+        c.fillRect(QRectF(QPointF(), QSizeF(m_size)), Qt::transparent);
+        c.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        c.setRenderHint(QPainter::Antialiasing);
+        c.fillPath(outline, Qt::black);
+    }
     m_edge = partlyCovered(m_coverage, m_size, dpr);
     m_boxes.clear();  // the patch repaints: the coverage under it changed
     refresh();
