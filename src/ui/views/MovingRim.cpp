@@ -126,14 +126,38 @@ void MovingRim::ensurePieces() const {
     // and closing builds the pieces anew): a new one only when it is outgrown, made at the size
     // of the parent the rim stays within.
     const QSize extent = (size * dpr).toSize();
-    if (m_line.width() < extent.width() || m_line.height() < extent.height() || m_line.devicePixelRatio() != dpr) {
+    if (m_line.width() < extent.width() || m_line.height() < extent.height()) {
         const QSize room = parentWidget() ? (QSizeF(parentWidget()->size()) * dpr).toSize() : QSize();
         m_line = QImage(extent.expandedTo(room), QImage::Format_ARGB32_Premultiplied);
-        m_line.setDevicePixelRatio(dpr);
+    }
+    // The line lies along the sides and the bottom, within the flare and the corner of each edge
+    // (the top edge is always faded out): only the squares there are drawn and searched.
+    const kit::NotchShape::Radii radii = m_shape.effectiveRadii(QRectF(QPointF(), size));
+    const int margin = static_cast<int>(std::ceil((radii.top + radii.bottom + 3) * dpr));
+    auto lineFree = [&](const QRect& square) {
+        return square.left() >= margin && square.right() < extent.width() - margin &&
+               square.bottom() < extent.height() - margin;
+    };
+    // Whether a pixel lies in a square that is drawn (the others keep an older outline's pixels).
+    auto drawn = [&](int x, int y) {
+        const QRect square = QRect(x - x % kPieceSize, y - y % kPieceSize, kPieceSize, kPieceSize) & QRect(QPoint(), extent);
+        return !lineFree(square);
+    };
+    std::vector<QRect> squares;
+    QRegion work;
+    for (int top = 0; top < extent.height(); top += kPieceSize) {
+        for (int left = 0; left < extent.width(); left += kPieceSize) {
+            const QRect square = QRect(left, top, kPieceSize, kPieceSize) & QRect(QPoint(), extent);
+            if (lineFree(square)) continue;
+            squares.push_back(square);
+            work += square;
+        }
     }
     QImage& line = m_line;
     {
         QPainter b(&line);
+        b.setClipRegion(work);  // in pixels: the image has no pixel ratio of its own
+        b.scale(dpr, dpr);
         b.setCompositionMode(QPainter::CompositionMode_Source);
         b.fillRect(QRectF(QPointF(), size), Qt::transparent);
         b.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -152,11 +176,11 @@ void MovingRim::ensurePieces() const {
         b.fillRect(QRectF(QPointF(), size), fade);
     }
     const QRect whole(QPoint(), this->size());
-    for (int top = 0; top < extent.height(); top += kPieceSize) {
-        for (int left = 0; left < extent.width(); left += kPieceSize) {
+    for (const QRect& square : squares) {
+        {
             // The tight bounds of the line within this square.
-            const int right = std::min(left + kPieceSize, extent.width());
-            const int bottom = std::min(top + kPieceSize, extent.height());
+            const int left = square.left(), top = square.top();
+            const int right = square.right() + 1, bottom = square.bottom() + 1;
             int x0 = right, x1 = -1, y0 = bottom, y1 = -1;
             for (int y = top; y < bottom; ++y) {
                 const auto* row = reinterpret_cast<const QRgb*>(line.constScanLine(y));
@@ -181,7 +205,7 @@ void MovingRim::ensurePieces() const {
                 const auto* row = sy < extent.height() ? reinterpret_cast<const QRgb*>(line.constScanLine(sy)) : nullptr;
                 for (int x = 0; x < pixels.width(); ++x) {
                     const int sx = pixels.left() + x;
-                    out[x] = row && sx < extent.width() ? static_cast<uchar>(qAlpha(row[sx])) : 0;
+                    out[x] = row && sx < extent.width() && drawn(sx, sy) ? static_cast<uchar>(qAlpha(row[sx])) : 0;
                 }
             }
             piece.lit = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
