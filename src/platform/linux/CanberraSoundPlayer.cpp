@@ -1,6 +1,7 @@
 #include "platform/linux/CanberraSoundPlayer.h"
 
 #include "core/logging/Log.h"
+#include "platform/linux/LibrarySymbols.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -25,12 +26,6 @@ struct Canberra {
     bool loaded = false;
 };
 
-template <class F>
-bool resolve(void* library, const char* name, F& function) {
-    function = reinterpret_cast<F>(::dlsym(library, name));
-    return function != nullptr;
-}
-
 const Canberra& canberra() {
     static const Canberra loaded = [] {
         Canberra c;
@@ -40,12 +35,12 @@ const Canberra& canberra() {
             Log::notice(Log::app(), QStringLiteral("libcanberra não encontrada: %1").arg(QString::fromLocal8Bit(::dlerror())));
             return c;
         }
-        c.loaded = resolve(library, "ca_context_create", c.create) && resolve(library, "ca_context_destroy", c.destroy) &&
-                   resolve(library, "ca_context_change_props", c.changeProps) &&
-                   resolve(library, "ca_context_play_full", c.playFull) &&
-                   resolve(library, "ca_proplist_create", c.proplistCreate) &&
-                   resolve(library, "ca_proplist_sets", c.proplistSets) &&
-                   resolve(library, "ca_proplist_destroy", c.proplistDestroy) && resolve(library, "ca_strerror", c.strerror);
+        c.loaded = resolveSymbol(library, "ca_context_create", c.create) && resolveSymbol(library, "ca_context_destroy", c.destroy) &&
+                   resolveSymbol(library, "ca_context_change_props", c.changeProps) &&
+                   resolveSymbol(library, "ca_context_play_full", c.playFull) &&
+                   resolveSymbol(library, "ca_proplist_create", c.proplistCreate) &&
+                   resolveSymbol(library, "ca_proplist_sets", c.proplistSets) &&
+                   resolveSymbol(library, "ca_proplist_destroy", c.proplistDestroy) && resolveSymbol(library, "ca_strerror", c.strerror);
         return c;
     }();
     return loaded;
