@@ -10,6 +10,7 @@
 #include "core/actions/ActionCatalog.h"
 #include "core/activity/ActivityCenter.h"
 #include "core/clipboard/ClipboardStore.h"
+#include "core/files/CaptureStore.h"
 #include "core/files/ShelfStore.h"
 #include "core/files/WorkFolder.h"
 #include "core/logging/Log.h"
@@ -166,7 +167,8 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
 
     m_statusItem = std::make_unique<StatusItemController>(m_services->settings(), m_services->hotKeys(),
                                                           m_services->updater(), m_services->commands(),
-                                                          m_services->desktop(), m_notch.get());
+                                                          m_services->desktop(), m_notch.get(),
+                                                          m_services->captureActions());
 
     armDriveSwitches(arguments);
 
@@ -296,6 +298,7 @@ NotchRootView::Hooks AppDelegate::rootViewHooks() const {
     hooks.storage.shelf = storageIssueSource(m_services->shelf());
     hooks.storage.shelfReturnFailures = shelfReturnFailures(m_services->shelf());
     hooks.storage.clipboard = storageIssueSource(m_services->clipboard());
+    hooks.storage.captures = storageIssueSource(m_services->captures());
     hooks.storage.timers = storageIssueSource(m_services->timers());
     hooks.storage.notes = storageIssueSource(m_services->notes());
     // The media widgets over the container's media service, which outlives every notch view.

@@ -32,6 +32,8 @@ class SystemNotifier;
 class AppUpdater;
 class ArtworkFetcher;
 class CameraService;
+class CaptureActions;
+class CaptureStore;
 class ClipboardMonitor;
 class ClipboardStore;
 class Clock;
@@ -91,6 +93,10 @@ public:
     MailBannerState& mailBanner() const { return *m_mailBanner; }
     NotesStore& notes() const { return *m_notes; }
     ShelfStore& shelf() const { return *m_shelf; }
+    // The screenshots and recordings made, in captures.json.
+    CaptureStore& captures() const { return *m_captures; }
+    // Screenshots, from every surface that offers one.
+    CaptureActions& captureActions() const { return *m_captureActions; }
     PermissionsCenter& permissions() const { return *m_permissions; }
     SystemNotifier& notifier() const { return *m_notifier; }
     LaunchAtLoginService& launchAtLogin() const { return *m_launchAtLogin; }
@@ -170,6 +176,8 @@ private:
     std::unique_ptr<MailService> m_mail;
     std::optional<QString> m_notchFolder;
     std::unique_ptr<ShelfStore> m_shelf;
+    std::unique_ptr<CaptureStore> m_captures;
+    std::unique_ptr<CaptureActions> m_captureActions;
     QUuid m_retentionObserver;
 };
 

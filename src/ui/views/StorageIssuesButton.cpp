@@ -2,6 +2,7 @@
 
 #include "core/activity/ActivityCenter.h"
 #include "core/clipboard/ClipboardStore.h"
+#include "core/files/CaptureStore.h"
 #include "core/files/ShelfStore.h"
 #include "core/notes/NotesStore.h"
 #include "core/settings/SettingsStore.h"
@@ -54,6 +55,7 @@ StorageIssueSources::Store storageIssueSource(ActivityCenter& activity) { return
 
 StorageIssueSources::Store storageIssueSource(TimerCenter& timers) { return issuesOf(timers); }
 StorageIssueSources::Store storageIssueSource(ClipboardStore& clipboard) { return issuesOf(clipboard); }
+StorageIssueSources::Store storageIssueSource(CaptureStore& captures) { return issuesOf(captures); }
 
 StorageIssueSources::Store storageIssueSource(const SettingsStore& settings) {
     StorageIssueSources::Store s;

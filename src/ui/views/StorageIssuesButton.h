@@ -22,6 +22,7 @@ namespace velto {
 
 class ActivityCenter;
 class AppCommands;
+class CaptureStore;
 class ClipboardStore;
 class NotesStore;
 class SettingsStore;
@@ -60,6 +61,7 @@ StorageIssueSources::Store storageIssueSource(ShelfStore& shelf);
 std::function<std::optional<int>()> shelfReturnFailures(ShelfStore& shelf);
 StorageIssueSources::Store storageIssueSource(TimerCenter& timers);
 StorageIssueSources::Store storageIssueSource(ClipboardStore& clipboard);
+StorageIssueSources::Store storageIssueSource(CaptureStore& captures);
 
 class StorageIssuesButton : public QAbstractButton {
     Q_OBJECT
