@@ -24,11 +24,13 @@
 #include "platform/linux/LinuxTrustProbe.h"
 #include "system/AppUpdater.h"
 #include "system/calendar/CalendarService.h"
+#include "system/capture/CaptureActions.h"
 #include "system/devices/DeviceServices.h"
 #include "system/fileactions/FileActions.h"
 #include "system/hotkeys/HotKeyController.h"
 #include "system/mail/MailService.h"
 #include "system/security/DataProtectionStatus.h"
+#include "ui/capture/RegionSelector.h"
 #include "ui/editor/PDFOrganizerWindow.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/NotchPalette.h"
@@ -128,6 +130,8 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     registerDropActions();
     // The tray's "Salvar como nota" appends to the notes store.
     m_trayTools->createNote = [notes = &m_services->notes()](const QString& text) { notes->createNote(text); };
+    m_regionSelector = std::make_unique<RegionSelector>();
+    m_services->captureActions().setRegionChooser(m_regionSelector.get());
 
     // The notch coordinator; every notch window draws its presentations through the root view.
     QPointer<AppDelegate> self(this);
