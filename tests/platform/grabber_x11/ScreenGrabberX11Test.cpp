@@ -47,7 +47,10 @@ TEST(ScreenGrabberX11, AScreenIsGrabbedAsImportReadsIt) {
     window.setGeometry(100, 120, 200, 160);
     window.show();
     ASSERT_TRUE(test::waitFor([&] { return window.painted && window.isExposed(); }));
-    QTest::qWait(300);  // the server has the last paint
+    // Activation redraws the window manager's frame: the screen is still only once it is done.
+    window.requestActivate();
+    test::waitFor([&] { return window.isActive(); });
+    QTest::qWait(500);
 
     XcbScreenGrabber grabber;
     X11ScreenList screens;
