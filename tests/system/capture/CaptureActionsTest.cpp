@@ -10,6 +10,7 @@
 #include "platform/memory/MemoryTextRecognizer.h"
 #include "platform/memory/MemoryTrustProbe.h"
 #include "support/TestEnvironment.h"
+#include "system/fileprocessing/ImageCodecs.h"
 #include "system/permissions/PermissionsCenter.h"
 
 #include <QDir>
@@ -304,4 +305,16 @@ TEST(CaptureActions, ModesAreTitledForEverySurface) {
     EXPECT_EQ(titles, (QStringList{"Tela inteira", "Região", "Janela"}));
     EXPECT_EQ(symbols, (QStringList{"display", "rectangle.dashed", "macwindow"}));
     EXPECT_EQ(ScreenshotService::baseName(QDateTime(QDate(2025, 3, 4), QTime(9, 5, 7))), "Captura 2025-03-04 às 09.05.07");
+}
+
+TEST(CaptureActions, HeicIsEncodedStraightFromThePicture) {
+    ImageCodecs* codecs = ImageCodecs::instance();
+    if (!codecs || !codecs->canEncodeHeic()) GTEST_SKIP() << "no HEVC encoder in libheif here";
+    Fixture f;
+    const auto saved = ScreenshotService::save(desktop(), ScreenshotFileFormat::heic, f.folder(),
+                                               QDateTime(QDate(2025, 3, 4), QTime(10, 20, 30)), codecs);
+    ASSERT_TRUE(saved) << saved.error().toStdString();
+    EXPECT_TRUE(saved->endsWith("Captura 2025-03-04 às 10.20.30.heic"));
+    EXPECT_EQ(test::readAll(*saved).mid(4, 8), "ftypheic");
+    EXPECT_EQ(f.files(), QStringList{"Captura 2025-03-04 às 10.20.30.heic"});  // no PNG on the way
 }
