@@ -2,6 +2,8 @@
 
 #include "ui/notch/NotchCoordinator.h"
 
+#include <QCoreApplication>
+
 namespace velto {
 
 void AppCommandCenter::bindNotch(NotchCoordinator* notch) { m_notch = notch; }
@@ -13,6 +15,8 @@ void AppCommandCenter::bindSettings(std::function<void(std::optional<SettingsPan
 void AppCommandCenter::bindSearch(std::function<void()> open) { m_search = std::move(open); }
 
 void AppCommandCenter::bindRadial(std::function<void()> open) { m_radial = std::move(open); }
+
+void AppCommandCenter::bindQuit(std::function<void()> quit) { m_quit = std::move(quit); }
 
 void AppCommandCenter::openSettings(std::optional<SettingsPane> pane) {
     if (m_settings) m_settings(pane);
@@ -41,6 +45,21 @@ void AppCommandCenter::openFilesInNotch(const QList<QUrl>& files) {
 
 void AppCommandCenter::openRadial() {
     if (m_radial) m_radial();
+}
+
+void AppCommandCenter::closePanel() {
+    if (m_notch) m_notch->closePanels();
+}
+
+void AppCommandCenter::quit() {
+    if (m_quit)
+        m_quit();
+    else
+        QCoreApplication::quit();
+}
+
+SystemWindowHold AppCommandCenter::holdOpenForSystemWindow() {
+    return m_notch ? m_notch->holdOpenPanels() : SystemWindowHold();
 }
 
 }  // namespace velto

@@ -55,7 +55,6 @@
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchPlatform.h"
 #include "ui/views/FileDragSource.h"
-#include "ui/views/MediaWidgets.h"
 #include "ui/views/NotchRootView.h"
 #include "ui/views/StorageIssuesButton.h"
 
@@ -144,7 +143,7 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     // Files dropped on the Bluetooth zone go to the paired device, or to the one picked from the
     // menu at the pointer.
     notchDependencies.sendNearby = [nearby = &m_services->nearby()](const QList<QUrl>& files) {
-        nearby->offer(files, NearbyDeviceMenu::chooser());
+        nearby->offer(files, NearbyDeviceMenu::chooser(noAppCommands()));
     };
     m_notch = std::make_unique<NotchCoordinator>(std::move(notchDependencies), std::move(notchEnvironment));
 
@@ -152,6 +151,9 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     m_services->commands().bindNotch(m_notch.get());
     m_services->commands().bindSettings([self](std::optional<SettingsPane>) {
         if (self) self->showSettings();
+    });
+    m_services->commands().bindQuit([self] {
+        if (self) self->quit();
     });
 
     // The handlers exist before the wiring and the shortcuts; no key is registered yet.
@@ -305,22 +307,6 @@ NotchRootView::Hooks AppDelegate::rootViewHooks() const {
     hooks.storage.captures = storageIssueSource(m_services->captures());
     hooks.storage.timers = storageIssueSource(m_services->timers());
     hooks.storage.notes = storageIssueSource(m_services->notes());
-    // The media widgets over the container's media service, which outlives every notch view.
-    MediaService& media = m_services->media();
-    hooks.mediaArtworkEar = [&media] { return media_widgets::artworkEar(media); };
-    hooks.mediaIndicatorEar = [&media] { return media_widgets::barsEar(media); };
-    hooks.nowPlaying = [&media] { return media_widgets::nowPlaying(media); };
-    // The hover preview's next meeting, looked at again at every change of the agenda.
-    CalendarService* calendar = &m_services->calendar();
-    hooks.nextEvent = [calendar](const QDateTime& now) -> std::optional<PreviewEvent> {
-        const auto next = calendar->nextEvent(now);
-        if (!next) return std::nullopt;
-        return PreviewEvent{next->title, next->start,
-                            QColor::fromRgbF(float(next->color.r), float(next->color.g), float(next->color.b))};
-    };
-    hooks.watchNextEvent = [calendar](QObject* receiver, std::function<void()> refresh) {
-        QObject::connect(calendar, &CalendarService::refreshed, receiver, refresh);
-    };
     // The drop tray: the zones while a drag hovers the notch, the items after a drop on "Ações".
     hooks.makeDropTray = [services = trayServices()](NotchViewModel* model, bool dragging) -> QWidget* {
         return model ? TrayView::forNotch(*model, dragging, services) : nullptr;
@@ -355,21 +341,15 @@ void AppDelegate::fillToolForms() {
     tools.pasteboard = &m_services->pasteboard();
     tools.clock = &m_clock;
     tools.textRecognizer = m_services->textRecognizer();
-    tools.chooseFolder = [](const ToolServices::Presenting& presenting, const QString& prompt) {
-        return FolderChooser::choose(presenting, prompt);
-    };
-    tools.askPassword = [](const ToolServices::Presenting& presenting, const QString& fileName, bool wrong) {
-        return FolderChooser::askPassword(presenting, fileName, wrong);
-    };
+    tools.chooseFolder = [](const QString& prompt) { return FolderChooser::choose(prompt); };
+    tools.askPassword = [](const QString& fileName, bool wrong) { return FolderChooser::askPassword(fileName, wrong); };
     // The tray's own note entry, the one way into the notes store.
-    tools.createNote = [tray = m_trayTools.get()](const QString& text) {
-        if (tray->createNote) tray->createNote(text);
-    };
+    tools.tray = m_trayTools.get();
+    tools.commands = &m_services->commands();
     m_trayTools->form = [&tools](const TrayToolForm& request) -> QWidget* {
         ToolModel model;
         model.services = &tools;
-        model.dismiss = request.dismiss;
-        model.presentingSystemUI = request.presentingSystemUI;
+        model.commands = request.commands;
         return new ToolForm(request.tool, std::move(model), request.targets, request.back);
     };
     m_trayTools->organizePDF = [this](const QUrl& pdf) {

@@ -217,6 +217,7 @@ NotchDependencies AppServices::notchDependencies() const {
     d.activity = m_activity.get();
     d.volumeHUD = m_volumeHUD.get();
     d.media = m_media.get();
+    d.calendar = m_calendar.get();
     MailBannerState* banner = m_mailBanner.get();
     d.mailBanner = banner;
     d.mailBannerHasMessage = [banner] { return banner->current().has_value(); };

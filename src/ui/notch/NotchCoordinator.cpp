@@ -209,6 +209,21 @@ void NotchCoordinator::makeKeyIfOpen(NotchWindowController& c) {
     c.panel().makeKey();
 }
 
+void NotchCoordinator::closePanels() {
+    for (const auto& [id, c] : m_controllers)
+        if (c->model().presentation().isOpen()) c->model().send(NotchEvent::dismiss);
+}
+
+SystemWindowHold NotchCoordinator::holdOpenPanels() {
+    std::vector<SystemWindowHold> holds;
+    for (const auto& [id, c] : m_controllers)
+        if (c->model().presentation().isOpen()) holds.push_back(c->model().holdOpenForSystemWindow());
+    if (holds.empty()) return {};
+    return SystemWindowHold::releasing([holds = std::make_shared<std::vector<SystemWindowHold>>(std::move(holds))] {
+        holds->clear();
+    });
+}
+
 void NotchCoordinator::open() {
     unhide();
     if (auto* c = preferredController()) c->model().send(NotchEvent::openRequested);

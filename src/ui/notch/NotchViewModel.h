@@ -26,6 +26,7 @@
 namespace velto {
 
 class ActivityCenter;
+class CalendarService;
 class DropIntake;
 class Workspace;
 class Clock;
@@ -54,6 +55,8 @@ struct NotchDependencies {
     // What plays; media shows beside the collapsed notch while it plays a known track (none:
     // never).
     MediaService* media = nullptr;
+    // The agenda whose next meeting the hover preview names (none: no meeting shown).
+    CalendarService* calendar = nullptr;
     // The new-mail banner holds a message (none: false).
     std::function<bool()> mailBannerHasMessage;
     // The banner's state: its changes relayout the notch, and the collapsed content draws it.
@@ -146,6 +149,11 @@ public:
 
     bool isPresentingSystemUI() const { return m_presentingSystemUI; }
     void setPresentingSystemUI(bool presenting);
+    // Presents a window of the system until the hold ends; holds may overlap.
+    SystemWindowHold holdOpenForSystemWindow();
+    // The application's commands as a view in this panel gives them: closePanel() sends this
+    // panel the `dismiss` event, a hold keeps this panel open; the rest are the dependencies'.
+    AppCommands& commands();
 
     bool isSearching() const { return m_searching; }
     // Setting false always empties the query.
@@ -228,6 +236,9 @@ private:
     std::optional<QString> m_selectedModuleID;
     kit::Animation m_selectionAnimation;
     bool m_presentingSystemUI = false;
+    int m_systemWindowHolds = 0;
+    class PanelCommands;
+    std::unique_ptr<PanelCommands> m_commands;
     bool m_searching = false;
     std::optional<Droplet> m_droplet;
     int m_gulpSerial = 0;

@@ -12,6 +12,9 @@ public:
     void openSearch() override {}
     void openFilesInNotch(const QList<QUrl>&) override {}
     void openRadial() override {}
+    void closePanel() override {}
+    SystemWindowHold holdOpenForSystemWindow() override { return {}; }
+    void quit() override {}
 };
 }  // namespace
 

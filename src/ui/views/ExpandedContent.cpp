@@ -111,16 +111,16 @@ ExpandedContent::ExpandedContent(Inputs inputs, QWidget* parent) : QWidget(paren
     // The panel closes first; the radial menu and the search open once it has gone.
     AppCommands* commands = m_in.commands;
     m_radial = new kit::NotchIconButton(QStringLiteral("circle.circle"), QString(), 24, [this, commands] {
-        if (m_in.dismiss) m_in.dismiss();
+        m_in.commands->closePanel();
         later(0.18, [commands] { commands->openRadial(); });
     });
     m_search = new kit::NotchIconButton(QStringLiteral("magnifyingglass"), QString(), 24, [this, commands] {
-        if (m_in.dismiss) m_in.dismiss();
+        m_in.commands->closePanel();
         later(0.15, [commands] { commands->openSearch(); });
     });
     m_battery = new BatteryBadge(m_in.battery, m_in.clock);
     m_settingsButton = new kit::NotchIconButton(QStringLiteral("gearshape.fill"), QStringLiteral("Ajustes (%1)").arg(KeyNames::shortcut(KeyCombo::Modifiers::command, QStringLiteral(","), KeyNames::Command::ctrl)), 24, [this] {
-        if (m_in.dismiss) m_in.dismiss();
+        m_in.commands->closePanel();
         m_in.commands->openSettings(std::nullopt);
     });
     auto* buttons =
@@ -165,7 +165,7 @@ void ExpandedContent::later(double seconds, std::function<void()> action) {
 }
 
 ModuleContext ExpandedContent::moduleContext() const {
-    return ModuleContext(m_in.dismiss, m_in.selectModule, *m_in.commands, m_in.presentingSystemUI);
+    return ModuleContext(m_in.selectModule, *m_in.commands);
 }
 
 std::vector<NotchModule*> ExpandedContent::visibleModules() const {

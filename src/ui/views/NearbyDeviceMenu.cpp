@@ -33,12 +33,11 @@ QMenu* show(const QList<NearbySend::Device>& devices, QPoint at, std::function<v
     return menu;
 }
 
-NearbySender::Chooser chooser(std::function<void(bool)> presenting) {
-    return [presenting](const QList<NearbySend::Device>& devices, std::function<void(const NearbySend::Device&)> pick) {
-        if (presenting) presenting(true);
-        show(devices, QCursor::pos(), std::move(pick), [presenting] {
-            if (presenting) presenting(false);
-        });
+NearbySender::Chooser chooser(AppCommands& commands) {
+    return [commands = &commands](const QList<NearbySend::Device>& devices,
+                                  std::function<void(const NearbySend::Device&)> pick) {
+        auto hold = std::make_shared<SystemWindowHold>(commands->holdOpenForSystemWindow());
+        show(devices, QCursor::pos(), std::move(pick), [hold] { hold->release(); });
     };
 }
 

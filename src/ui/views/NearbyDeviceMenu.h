@@ -4,10 +4,11 @@
 // Bluetooth: a menu at a point of the screen (the pointer, after a drop on the notch's Bluetooth
 // zone or a click on the tray's tile or menu entry).
 //
-//   sender.offer(urls, NearbyDeviceMenu::chooser(host.presentingSystemUI));
+//   sender.offer(urls, NearbyDeviceMenu::chooser(commands));
 
 #include "platform/NearbySend.h"
 #include "system/devices/NearbySender.h"
+#include "ui/support/AppCommands.h"
 
 #include <QList>
 #include <QPoint>
@@ -23,8 +24,8 @@ namespace velto::NearbyDeviceMenu {
 QMenu* show(const QList<NearbySend::Device>& devices, QPoint at,
             std::function<void(const NearbySend::Device&)> pick, std::function<void()> closed = {});
 
-// The sender's chooser: the menu at the pointer. `presenting` (when given) is told true while the
-// menu is up and false once it has gone, so that the notch stays open under it.
-NearbySender::Chooser chooser(std::function<void(bool)> presenting = {});
+// The sender's chooser: the menu at the pointer. While it is up it holds the panel of `commands`
+// open, and lets go once it has gone.
+NearbySender::Chooser chooser(AppCommands& commands);
 
 }  // namespace velto::NearbyDeviceMenu

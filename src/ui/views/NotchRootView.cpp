@@ -4,7 +4,9 @@
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
 #include "platform/OverlayWindow.h"
+#include "system/calendar/CalendarService.h"
 #include "system/hotkeys/HotKeyController.h"
+#include "system/media/MediaService.h"
 #include "ui/kit/Blur.h"
 #include "ui/kit/NotchShape.h"
 #include "ui/kit/Transition.h"
@@ -17,6 +19,7 @@
 #include "ui/views/ExpandedContent.h"
 #include "ui/views/FeedbackLine.h"
 #include "ui/views/LightPulse.h"
+#include "ui/views/MediaWidgets.h"
 #include "ui/views/MovingRim.h"
 #include "ui/views/OutlineClip.h"
 
@@ -457,8 +460,11 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
         in.settings = deps.settings;
         in.workspace = deps.workspace;
         in.showsMedia = [this] { return m_model->showsMediaWhenCollapsed(); };
-        in.makeMediaArtwork = m_hooks.mediaArtworkEar;
-        in.makeMediaIndicator = m_hooks.mediaIndicatorEar;
+        // The media widgets over the dependencies' media service, which outlives every view.
+        if (MediaService* media = deps.media) {
+            in.makeMediaArtwork = [media] { return media_widgets::artworkEar(*media); };
+            in.makeMediaIndicator = [media] { return media_widgets::barsEar(*media); };
+        }
         in.hasSmartContext = [smart = deps.smartStripItems] { return smart && smart().has_value(); };
         auto* view = new CollapsedContent(in);
         view->setNotchSize({m_model->metrics().notchSize.width, m_model->metrics().notchSize.height});
@@ -472,9 +478,19 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
         in.clock = deps.clock;
         in.activity = deps.activity;
         in.toggleHotKey = hotKeyText(m_hooks.toggleHotKey, deps.hotKeys, HotKeyAction::toggle);
-        in.nextEvent = m_hooks.nextEvent;
-        in.watchNextEvent = m_hooks.watchNextEvent;
-        in.nowPlaying = m_hooks.nowPlaying;
+        // The next meeting, looked at again at every change of the agenda.
+        if (CalendarService* calendar = deps.calendar) {
+            in.nextEvent = [calendar](const QDateTime& now) -> std::optional<PreviewEvent> {
+                const auto next = calendar->nextEvent(now);
+                if (!next) return std::nullopt;
+                return PreviewEvent{next->title, next->start,
+                                    QColor::fromRgbF(float(next->color.r), float(next->color.g), float(next->color.b))};
+            };
+            in.watchNextEvent = [calendar](QObject* receiver, std::function<void()> refresh) {
+                QObject::connect(calendar, &CalendarService::refreshed, receiver, std::move(refresh));
+            };
+        }
+        if (MediaService* media = deps.media) in.nowPlaying = [media] { return media_widgets::nowPlaying(*media); };
         in.media = deps.media;
         auto* view = new PreviewContent(in);
         view->setNotchHeight(m_model->metrics().notchSize.height);
@@ -490,11 +506,7 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
         in.selectedModule = [this] { return m_model->selectedModule(); };
         in.selectModule = [this](const QString& id) { m_model->selectModule(id); };
         in.isSearching = [this] { return m_model->isSearching(); };
-        in.dismiss = [this] { m_model->send(NotchEvent::dismiss); };
-        in.presentingSystemUI = [model = QPointer<NotchViewModel>(m_model)](bool presenting) {
-            if (model) model->setPresentingSystemUI(presenting);
-        };
-        in.commands = deps.commands;
+        in.commands = &m_model->commands();
         in.searchHotKey = hotKeyText(m_hooks.searchHotKey, deps.hotKeys, HotKeyAction::search);
         in.makeSearchPanel = m_hooks.makeSearchPanel;
         in.storage = m_hooks.storage;
@@ -594,10 +606,8 @@ void NotchRootView::populateContextMenu(QMenu* menu) {
         m_model->send(NotchEvent::dismiss);
         m_model->dependencies().commands->openSettings(std::nullopt);
     });
-    menu->addAction(QStringLiteral("Sair do Velto Deck"), this, [this] {
-        if (m_hooks.quit) m_hooks.quit();
-        else QApplication::quit();
-    });
+    menu->addAction(QStringLiteral("Sair do Velto Deck"), this,
+                    [this] { m_model->dependencies().commands->quit(); });
 }
 
 void NotchRootView::paintEvent(QPaintEvent* event) {

@@ -161,9 +161,9 @@ class AgendaInNotch : public ::testing::TestWithParam<const char*> {};
 TEST_P(AgendaInNotch, FromTheConnectionViewToTheAgendaItsEditorAndTheConnectionWindow) {
     const QString theme = QString::fromLatin1(GetParam());
     ASSERT_EQ(test::run("xdotool", {"mousemove", "300", "600"}), 0);
-    // Noon of today, so that events three hours either side still fall on today's page whatever
-    // the hour the test runs.
-    ManualClock clock(QDate::currentDate().startOfDay().addSecs(12 * 3600));
+    // A fixed noon, so that events three hours either side fall on the same page whatever the hour
+    // and date the test runs.
+    ManualClock clock(QDateTime(QDate(2026, 3, 10), QTime(12, 0)));
     Application app(theme, true, &clock);
     ASSERT_NE(app.memory, nullptr);
     app.memory->setAccess(PermissionStatus::notDetermined());

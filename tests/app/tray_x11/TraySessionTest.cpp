@@ -276,12 +276,15 @@ TEST(TraySession, TheArchivePasswordPrompt) {
         }
     });
     user.start();
-    const std::optional<QString> answer = FolderChooser::askPassword(
-        [&](bool up) {
-            flags.push_back(up);
-            model.setPresentingSystemUI(up);
-        },
-        "Fotos.zip", false);
+    // The panel is held open under the prompt as the extraction form holds it.
+    const auto watch = QObject::connect(&model, &NotchViewModel::presentingSystemUIChanged, &model,
+                                        [&] { flags.push_back(model.isPresentingSystemUI()); });
+    std::optional<QString> answer;
+    {
+        const SystemWindowHold hold = model.commands().holdOpenForSystemWindow();
+        answer = FolderChooser::askPassword("Fotos.zip", false);
+    }
+    QObject::disconnect(watch);
     user.stop();
     EXPECT_EQ(stage, 2);
     EXPECT_TRUE(sawItRight);

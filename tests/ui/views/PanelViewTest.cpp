@@ -157,7 +157,6 @@ struct Panel : test::ViewWorld {
             view->refresh();
         };
         in.isSearching = [this] { return searching; };
-        in.dismiss = [this] { calls.push_back("dismiss"); };
         in.commands = &commands;
         in.searchHotKey = [] { return std::optional<QString>(); };
         view = std::make_unique<ExpandedContent>(in);
@@ -231,7 +230,7 @@ TEST(ExpandedView, HeaderButtonsCloseFirstThenCall) {
     EXPECT_EQ(p.view->leftTabs().size(), 3u);
 
     QTest::mouseClick(p.view->searchButton(), Qt::LeftButton);
-    EXPECT_EQ(p.calls, std::vector<QString>{"dismiss"});
+    EXPECT_EQ(p.calls, std::vector<QString>{"close"});
     p.clock.advance(0.14);
     EXPECT_EQ(p.calls.size(), 1u);
     p.clock.advance(0.02);
@@ -240,13 +239,13 @@ TEST(ExpandedView, HeaderButtonsCloseFirstThenCall) {
     p.calls.clear();
     QTest::mouseClick(p.view->radialButton(), Qt::LeftButton);
     p.clock.advance(0.17);
-    EXPECT_EQ(p.calls, std::vector<QString>{"dismiss"});
+    EXPECT_EQ(p.calls, std::vector<QString>{"close"});
     p.clock.advance(0.02);
     EXPECT_EQ(p.calls.back(), "radial");
 
     p.calls.clear();
     QTest::mouseClick(p.view->settingsButton(), Qt::LeftButton);
-    EXPECT_EQ(p.calls, (std::vector<QString>{"dismiss", "settings -"}));
+    EXPECT_EQ(p.calls, (std::vector<QString>{"close", "settings -"}));
 
     // Turning the radial button off gives its room back to the tabs.
     p.settings.update([](AppSettings& s) { s.radialEnabled = false; });

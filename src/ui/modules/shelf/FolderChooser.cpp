@@ -13,20 +13,6 @@ namespace velto::FolderChooser {
 
 namespace {
 
-// Sets the notch's flag for as long as it lives.
-class SystemUI {
-public:
-    explicit SystemUI(const Presenting& presenting) : m_presenting(presenting) {
-        if (m_presenting) m_presenting(true);
-    }
-    ~SystemUI() {
-        if (m_presenting) m_presenting(false);
-    }
-
-private:
-    const Presenting& m_presenting;
-};
-
 // Once the dialog shows (modal, from exec()), it comes to the front and takes the keyboard.
 void bringForward(QWidget* dialog) {
     QTimer::singleShot(0, dialog, [dialog] {
@@ -37,8 +23,7 @@ void bringForward(QWidget* dialog) {
 
 }  // namespace
 
-std::optional<QString> choose(const Presenting& presenting, const QString& prompt) {
-    SystemUI up(presenting);
+std::optional<QString> choose(const QString& prompt) {
     QFileDialog dialog;
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
@@ -56,8 +41,7 @@ QString passwordMessage(const QString& fileName, bool wrong) {
     return QStringLiteral("“") + fileName + QStringLiteral("” está protegido");
 }
 
-std::optional<QString> askPassword(const Presenting& presenting, const QString& fileName, bool wrong) {
-    SystemUI up(presenting);
+std::optional<QString> askPassword(const QString& fileName, bool wrong) {
     QDialog dialog;
     dialog.setWindowTitle(passwordMessage(fileName, wrong));
     auto* message = new QLabel(passwordMessage(fileName, wrong));

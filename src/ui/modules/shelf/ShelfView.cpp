@@ -10,8 +10,7 @@ ShelfView::ShelfView(TrayActions::Services services, const ModuleContext& contex
     : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     TrayActions::Host host;
-    host.dismiss = [context] { context.close(); };
-    host.presentingSystemUI = context.presentingSystemUI();
+    host.commands = &context.commands();
     m_tray = new TrayView(ShelfListing::Mode::shelf, services, std::move(host), nullptr);
     kit::Stack::vertical().crossAlignment(Qt::Alignment()).add(m_tray).stretch(m_tray).install(this);
 }

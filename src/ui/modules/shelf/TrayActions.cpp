@@ -55,8 +55,8 @@ TrayActions::TrayActions(Mode mode, Services services, Host host, QObject* paren
         if (desktop.isEmpty() || !QFileInfo(desktop).isDir()) return std::nullopt;
         return desktop;
     };
-    chooseDevice = NearbyDeviceMenu::chooser(m_host.presentingSystemUI);
-    chooseFolder = [this](const QString& prompt) { return FolderChooser::choose(m_host.presentingSystemUI, prompt); };
+    chooseDevice = NearbyDeviceMenu::chooser(*m_host.commands);
+    chooseFolder = [](const QString& prompt) { return FolderChooser::choose(prompt); };
 }
 
 // ---- state -------------------------------------------------------------------------------------
@@ -130,13 +130,13 @@ void TrayActions::open(SmartTool tool, std::optional<QList<QUrl>> urls) {
     case SmartTool::editImage:
         if (targets.isEmpty()) return;
         if (!m_services.tools || !m_services.tools->annotate) return unavailable(QStringLiteral("o editor de anotações"));
-        if (m_host.dismiss) m_host.dismiss();
+        m_host.commands->closePanel();
         m_services.tools->annotate(targets.constFirst());
         return;
     case SmartTool::organizePDF:
         if (targets.isEmpty()) return;
         if (!m_services.tools || !m_services.tools->organizePDF) return unavailable(QStringLiteral("o organizador de PDF"));
-        if (m_host.dismiss) m_host.dismiss();
+        m_host.commands->closePanel();
         m_services.tools->organizePDF(targets.constFirst());
         return;
     case SmartTool::duplicate: return duplicate(targets);
@@ -181,20 +181,25 @@ void TrayActions::duplicate(const QList<QUrl>& targets) {
 }
 
 // Closes the notch once the work is done, if this tray is still there.
-std::function<void()> TrayActions::dismissWhenDone() {
+std::function<void()> TrayActions::closeWhenDone() {
     return [self = QPointer<TrayActions>(this)] {
-        if (self && self->m_host.dismiss) self->m_host.dismiss();
+        if (self) self->m_host.commands->closePanel();
     };
 }
 
 void TrayActions::moveToChosenFolder(const QList<QUrl>& targets) {
-    const std::optional<QString> folder = chooseFolder ? chooseFolder(shelf_texts::moveFolderPrompt) : std::nullopt;
+    std::optional<QString> folder;
+    if (chooseFolder) {
+        // The notch stays open under the picker, and lets go however the picker ends.
+        const SystemWindowHold hold = m_host.commands->holdOpenForSystemWindow();
+        folder = chooseFolder(shelf_texts::moveFolderPrompt);
+    }
     if (!folder) return;
     const QStringList sources = paths(targets);
     runFileJob(shelf_texts::moving, QStringLiteral("folder"), QStringLiteral("Não foi possível mover"),
                ShelfListing::movedTitle,
                [sources, folder = *folder](JobProgress& progress) { return FileOperations::move(sources, folder, progress); },
-               dismissWhenDone());
+               closeWhenDone());
 }
 
 void TrayActions::saveNote() {
@@ -222,7 +227,7 @@ void TrayActions::moveToDesktop(const QList<QUrl>& files) {
                [sources, desktop = *desktop](JobProgress& progress) {
                    return FileOperations::move(sources, desktop, progress);
                },
-               [shelf = QPointer<ShelfStore>(m_services.shelf), close = dismissWhenDone()] {
+               [shelf = QPointer<ShelfStore>(m_services.shelf), close = closeWhenDone()] {
                    if (shelf) shelf->forgetMissingFiles();
                    close();
                });
@@ -282,9 +287,7 @@ QList<Share::Service> TrayActions::shareServices() const {
     return m_services.share->services(shared);
 }
 
-void TrayActions::beginSharing() {
-    if (m_host.presentingSystemUI) m_host.presentingSystemUI(true);
-}
+void TrayActions::beginSharing() { m_sharing = m_host.commands->holdOpenForSystemWindow(); }
 
 void TrayActions::share(const QString& serviceID) {
     if (!m_services.share) return;
@@ -293,8 +296,6 @@ void TrayActions::share(const QString& serviceID) {
     m_services.share->perform(serviceID, shared);
 }
 
-void TrayActions::endSharing() {
-    if (m_host.presentingSystemUI) m_host.presentingSystemUI(false);
-}
+void TrayActions::endSharing() { m_sharing.release(); }
 
 }  // namespace velto

@@ -14,6 +14,7 @@
 #include "system/fileprocessing/FileOperations.h"
 #include "ui/modules/shelf/ShelfListing.h"
 #include "ui/modules/shelf/SmartTool.h"
+#include "ui/support/AppCommands.h"
 
 #include <QList>
 #include <QObject>
@@ -57,10 +58,8 @@ public:
         // The items of the last drop (the result tray's items).
         std::function<QList<DroppedItem>()> droppedItems;
         std::function<void(const DroppedItem&)> removeDroppedItem;
-        // Closes the notch.
-        std::function<void()> dismiss;
-        // Keeps the notch open while a window of the system is up.
-        std::function<void(bool)> presentingSystemUI;
+        // The panel's commands: closing it, and keeping it open while a window of the system is up.
+        AppCommands* commands = &noAppCommands();
     };
 
     TrayActions(Mode mode, Services services, Host host, QObject* parent = nullptr);
@@ -100,7 +99,8 @@ public:
     void takeOffShelf(const ShelfItem& entry);
 
     // Sharing: the services for the targets, and handing them over. beginSharing() keeps the notch
-    // open; endSharing() is called when the menu closes, with or without a choice.
+    // open; endSharing() is called when the menu closes, with or without a choice (or the tray
+    // goes, which lets go as well).
     QList<Share::Service> shareServices() const;
     void beginSharing();
     void share(const QString& serviceID);
@@ -129,7 +129,7 @@ private:
     // the main thread after a success.
     void runFileJob(const QString& title, const QString& symbol, const QString& failure,
                     QString (*done)(qsizetype), FileWork work, std::function<void()> succeeded);
-    std::function<void()> dismissWhenDone();
+    std::function<void()> closeWhenDone();
     void duplicate(const QList<QUrl>& targets);
     void moveToChosenFolder(const QList<QUrl>& targets);
     void saveNote();
@@ -141,6 +141,8 @@ private:
     Host m_host;
     std::optional<SmartTool> m_tool;
     std::optional<QUrl> m_selected;
+    // Held while the share menu is up.
+    SystemWindowHold m_sharing;
 };
 
 }  // namespace velto

@@ -7,11 +7,12 @@
 // disponível") and stay as it is.
 //
 //   tools.form = [&](const TrayToolForm& request) -> QWidget* {
-//       return new ImageToolForm(request.tool, request.targets, services, request.dismiss, request.back);
+//       return new ImageToolForm(request.tool, request.targets, services, *request.commands, request.back);
 //   };
 //   tools.createNote = [&](const QString& text) { services.notes().createNote(text); };
 
 #include "ui/modules/shelf/SmartTool.h"
+#include "ui/support/AppCommands.h"
 
 #include <QList>
 #include <QUrl>
@@ -29,12 +30,10 @@ struct TrayToolForm {
     QList<QUrl> targets;
     // Leaves the form: the tray shows its tiles again. The form calls it for its own back action.
     std::function<void()> back;
-    // Closes the notch, as the forms do right after starting their job (JobCenter::run with the
-    // source "smartdrop"; the shelf takes the job's outputs that lie in the notch).
-    std::function<void()> dismiss;
-    // Sets whether a window of the system (a folder chooser, the archive password prompt) is up,
-    // so that the notch stays open under it; FolderChooser does this when given the same function.
-    std::function<void(bool)> presentingSystemUI;
+    // The panel's commands: closePanel(), as the forms do right after starting their job
+    // (JobCenter::run with the source "smartdrop"; the shelf takes the job's outputs that lie in
+    // the notch), and a hold while a window of the system (the folder chooser) is up.
+    AppCommands* commands = &noAppCommands();
 };
 
 struct TrayTools {

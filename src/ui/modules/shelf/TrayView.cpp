@@ -93,12 +93,7 @@ TrayView* TrayView::forNotch(NotchViewModel& model, bool dragging, TrayActions::
     host.removeDroppedItem = [m](const DroppedItem& item) {
         if (m) m->drops().remove(item);
     };
-    host.dismiss = [m] {
-        if (m) m->send(NotchEvent::dismiss);
-    };
-    host.presentingSystemUI = [m](bool presenting) {
-        if (m) m->setPresentingSystemUI(presenting);
-    };
+    host.commands = &model.commands();
     return new TrayView(dragging ? Mode::dragging : Mode::result, services, std::move(host), &model);
 }
 
@@ -160,7 +155,7 @@ QWidget* TrayView::makeHeader() {
     QWidget* trailing = nullptr;
     if (m_mode == Mode::result) {
         auto* close = new kit::NotchIconButton(QStringLiteral("xmark"), shelf_texts::close, 24, [this] {
-            if (m_actions->host().dismiss) m_actions->host().dismiss();
+            m_actions->host().commands->closePanel();
         });
         close->setAccessibleName(shelf_texts::close);
         trailing = kit::container(kit::Stack::horizontal().spring().add(close));
@@ -313,8 +308,7 @@ void TrayView::refreshForm() {
         request.back = [self = QPointer<TrayActions>(m_actions)] {
             if (self) self->setTool(std::nullopt);
         };
-        request.dismiss = m_actions->host().dismiss;
-        request.presentingSystemUI = m_actions->host().presentingSystemUI;
+        request.commands = m_actions->host().commands;
         m_form = tools->form(request);
         if (m_form) m_formHolder->layout()->addWidget(m_form);
     }

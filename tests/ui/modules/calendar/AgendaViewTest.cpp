@@ -103,7 +103,7 @@ TEST_F(AgendaTest, TheModuleShowsTheConnectionViewUntilThereIsSomethingToRead) {
     EXPECT_EQ(module.permissions(), std::vector<PermissionKind>{PermissionKind::calendar});
     EXPECT_EQ(module.contentWidth(), 640.0);
 
-    std::unique_ptr<QWidget> view(module.makeView(ModuleContext({}, {}, noAppCommands())));
+    std::unique_ptr<QWidget> view(module.makeView(ModuleContext({}, noAppCommands())));
     auto* root = qobject_cast<CalendarRootView*>(view.get());
     ASSERT_NE(root, nullptr);
     ASSERT_NE(root->connectView(), nullptr);

@@ -344,7 +344,7 @@ TEST_F(NotesViews, TheModuleIsNotesWithItsSymbolAndShowsTheNotesTab) {
     EXPECT_TRUE(module.permissions().empty());
     EXPECT_FALSE(module.contentWidth());
     EXPECT_TRUE(module.activate().has_value());
-    ModuleContext context({}, {}, noAppCommands());
+    ModuleContext context({}, noAppCommands());
     auto* root = qobject_cast<NotesRootView*>(show(module.makeView(context)));
     ASSERT_TRUE(root);
     EXPECT_EQ(root->tab(), NotesTab::notes);

@@ -11,6 +11,7 @@
 #include "platform/memory/MemoryNearbySend.h"
 #include "platform/memory/MemoryShare.h"
 #include "platform/memory/MemoryWorkspace.h"
+#include "support/RecordingCommands.h"
 #include "support/TestEnvironment.h"
 #include "ui/modules/shelf/TrayActions.h"
 #include "ui/modules/shelf/TrayTools.h"
@@ -44,6 +45,7 @@ struct TrayFixture {
     QList<DroppedItem> dropped;
     int dismissals = 0;
     std::vector<bool> presenting;
+    test::PanelCommands panel{dismissals, presenting};
     std::vector<TrayToolForm> forms;
     QStringList notes;
     QList<QUrl> annotated;
@@ -78,8 +80,7 @@ struct TrayFixture {
         TrayActions::Host h;
         h.droppedItems = [this] { return dropped; };
         h.removeDroppedItem = [this](const DroppedItem& item) { dropped.removeAll(item); };
-        h.dismiss = [this] { ++dismissals; };
-        h.presentingSystemUI = [this](bool up) { presenting.push_back(up); };
+        h.commands = &panel;
         return h;
     }
     DroppedItem file(const QString& name, const QByteArray& content = "x") {

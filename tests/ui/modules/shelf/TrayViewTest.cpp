@@ -212,11 +212,9 @@ TEST(FolderChooser, ThePasswordPromptAnswers) {
                 if (button->text() == c.button) button->click();
         });
         user.start();
-        std::vector<bool> flags;
-        const auto answer = FolderChooser::askPassword([&](bool up) { flags.push_back(up); }, "Fotos.zip", c.wrong);
+        const auto answer = FolderChooser::askPassword("Fotos.zip", c.wrong);
         EXPECT_EQ(answer, c.answer);
         EXPECT_EQ(labels, (QStringList{c.message, FolderChooser::kPasswordInfo}));
-        EXPECT_EQ(flags, (std::vector<bool>{true, false}));
     }
 }
 

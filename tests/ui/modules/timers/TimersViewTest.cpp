@@ -284,7 +284,7 @@ TEST(TimersModule, IsTheTimersTabAndBuildsItsView) {
     EXPECT_EQ(module.symbol(), "timer");
     EXPECT_TRUE(module.permissions().empty());
     EXPECT_FALSE(module.contentWidth());
-    ModuleContext context({}, {}, noAppCommands());
+    ModuleContext context({}, noAppCommands());
     std::unique_ptr<QWidget> view(module.makeView(context));
     EXPECT_TRUE(qobject_cast<TimersView*>(view.get()));
 }

@@ -65,9 +65,14 @@ QMenu* DestinationMenu::makeMenu() {
             [this] { set(std::nullopt); });
     connect(menu->addAction(form_texts::chooseFolder), &QAction::triggered, this, [this] {
         if (!m_model.services || !m_model.services->chooseFolder) return;
+        // The notch stays open under the picker, and lets go however the picker ends.
+        std::optional<QString> folder;
+        {
+            const SystemWindowHold hold = m_model.commands->holdOpenForSystemWindow();
+            folder = m_model.services->chooseFolder(form_texts::choosePrompt);
+        }
         // A cancelled choice leaves the destination as it was.
-        if (const auto folder = m_model.services->chooseFolder(m_model.presentingSystemUI, form_texts::choosePrompt))
-            set(*folder);
+        if (folder) set(*folder);
     });
     return menu;
 }

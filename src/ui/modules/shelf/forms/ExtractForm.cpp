@@ -70,8 +70,13 @@ void ExtractForm::extract(const QUrl& archive, const std::optional<QString>& des
     };
     steps.askPassword = [services, archive, destination, context](bool wrong) {
         if (!services || !services->askPassword) return;
-        const auto typed = services->askPassword(context.model.presentingSystemUI,
-                                                 QFileInfo(archive.toLocalFile()).fileName(), wrong);
+        // The job has ended and its panel closed long ago: whatever panel is open now stays open
+        // under the prompt, until the prompt ends however it ends.
+        std::optional<QString> typed;
+        {
+            const SystemWindowHold hold = services->commands->holdOpenForSystemWindow();
+            typed = services->askPassword(QFileInfo(archive.toLocalFile()).fileName(), wrong);
+        }
         // A cancelled prompt ends the chain.
         if (typed) extract(archive, destination, typed, context);
     };

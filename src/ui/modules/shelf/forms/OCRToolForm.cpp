@@ -122,7 +122,7 @@ void OCRToolForm::finish(std::expected<QString, QString> result) {
         m_box->setPlainText(m_text->isEmpty() ? form_texts::noText : *m_text);
         const bool has = !m_text->isEmpty();
         // Without the notes store in the application the note cannot be made.
-        m_save->setEnabled(has && m_context.model.services && m_context.model.services->createNote);
+        m_save->setEnabled(has && m_context.model.services && m_context.model.services->canCreateNote());
         m_copy->setEnabled(has);
         m_done->show();
     } else {
@@ -142,7 +142,7 @@ void OCRToolForm::post(const QString& symbol, const QString& title) {
 
 void OCRToolForm::saveAsNote() {
     const ToolServices* s = m_context.model.services;
-    if (!m_text || m_text->isEmpty() || !s || !s->createNote) return;
+    if (!m_text || m_text->isEmpty() || !s || !s->canCreateNote()) return;
     s->createNote(*m_text);
     post(QStringLiteral("note.text"), QStringLiteral("Salvo em Notas"));
 }

@@ -1,6 +1,7 @@
 #include "ui/modules/shelf/forms/ToolContext.h"
 
 #include "core/files/ShelfStore.h"
+#include "ui/modules/shelf/TrayTools.h"
 
 #include <QStandardPaths>
 
@@ -11,6 +12,12 @@ std::optional<QString> ToolServices::downloads() const {
     const QStringList folders = QStandardPaths::standardLocations(QStandardPaths::DownloadLocation);
     if (folders.isEmpty() || folders.constFirst().isEmpty()) return std::nullopt;
     return folders.constFirst();
+}
+
+bool ToolServices::canCreateNote() const { return tray && tray->createNote; }
+
+void ToolServices::createNote(const QString& text) const {
+    if (canCreateNote()) tray->createNote(text);
 }
 
 QStringList ToolContext::paths() const {

@@ -1,7 +1,7 @@
 #pragma once
 
-// What every tool form receives: the notch it lies in (its services, closing it, keeping it open
-// under a dialog) and the files it works on.
+// What every tool form receives: the notch it lies in (its services, and its commands: closing
+// it, keeping it open under a dialog) and the files it works on.
 //
 //   ToolContext context{model, {QUrl::fromLocalFile("/home/ana/a.pdf")}};
 //   runJob(context.model, "Comprimindo PDF", "doc.zipper", [paths = context.paths()](JobProgress& p) {
@@ -10,6 +10,7 @@
 
 #include "core/actions/DroppedItem.h"
 #include "core/files/JobCenter.h"
+#include "ui/support/AppCommands.h"
 
 #include <QList>
 #include <QString>
@@ -26,6 +27,7 @@ class Clock;
 class Pasteboard;
 class ShelfStore;
 class TextRecognizer;
+struct TrayTools;
 class Workspace;
 
 // The application's parts the forms and their jobs use. The container's live as long as the
@@ -39,36 +41,34 @@ struct ToolServices {
     Clock* clock = nullptr;
     TextRecognizer* textRecognizer = nullptr;
 
-    // Sets whether a dialog of the application is up, so that the notch stays open under it.
-    using Presenting = std::function<void(bool)>;
     // The folder picker with `prompt` on its accept button; none when cancelled.
-    std::function<std::optional<QString>(const Presenting&, const QString& prompt)> chooseFolder;
+    std::function<std::optional<QString>(const QString& prompt)> chooseFolder;
     // The archive password prompt ("Senha incorreta" when `wrong`); none when cancelled or empty.
-    std::function<std::optional<QString>(const Presenting&, const QString& fileName, bool wrong)> askPassword;
-    // Appends a note with the text; none: the OCR form offers no "Salvar como nota".
-    std::function<void(const QString& text)> createNote;
+    std::function<std::optional<QString>(const QString& fileName, bool wrong)> askPassword;
+    // The tray's parts, whose note entry the OCR form's "Salvar como nota" uses; none: not offered.
+    const TrayTools* tray = nullptr;
+    // The application's commands, for a dialog a job opens once its panel has closed (the
+    // archive password prompt keeps whatever panel is open then open under it).
+    AppCommands* commands = &noAppCommands();
     // The user's Downloads folder; none when the desktop names none. Default: QStandardPaths'.
     std::function<std::optional<QString>()> downloadsFolder;
 
     std::optional<QString> downloads() const;
+    // Whether a note can be made, and making it.
+    bool canCreateNote() const;
+    void createNote(const QString& text) const;
 };
 
 // The notch a form is shown in, as the form sees it.
 struct ToolModel {
     const ToolServices* services = nullptr;
-    // Collapses the notch (the `dismiss` event); the tray and its form close.
-    std::function<void()> dismiss;
-    // Keeps the notch open while a dialog of the application is up.
-    ToolServices::Presenting presentingSystemUI;
+    // The panel's commands: closePanel() collapses the notch (the tray and its form close), a
+    // hold keeps it open while a dialog of the form is up.
+    AppCommands* commands = &noAppCommands();
     // The items of the drop the tray shows, in drop order.
     std::function<QList<DroppedItem>()> droppedItems;
 
-    void close() const {
-        if (dismiss) dismiss();
-    }
-    void setPresentingSystemUI(bool presenting) const {
-        if (presentingSystemUI) presentingSystemUI(presenting);
-    }
+    void close() const { commands->closePanel(); }
 };
 
 struct ToolContext {

@@ -327,7 +327,7 @@ TEST(FormViews, TheOCRFormJoinsTextsCopiesAndSavesNotes) {
     writeImage(r, 20, 20, Qt::red);
     writeImage(g, 20, 20, Qt::green);
     writeImage(b, 20, 20, Qt::blue);
-    h.services.createNote = [&h](const QString& text) { h.notes.push_back(text); };
+    h.tray.createNote = [&h](const QString& text) { h.notes.push_back(text); };
 
     OCRToolForm form(h.context({r, g, b}));
     EXPECT_EQ(form.state(), OCRToolForm::State::working);

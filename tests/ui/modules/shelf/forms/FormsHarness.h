@@ -12,7 +12,9 @@
 #include "platform/memory/MemoryPasteboard.h"
 #include "platform/memory/MemoryTextRecognizer.h"
 #include "platform/memory/MemoryWorkspace.h"
+#include "support/RecordingCommands.h"
 #include "support/TestEnvironment.h"
+#include "ui/modules/shelf/TrayTools.h"
 #include "ui/modules/shelf/forms/ToolContext.h"
 
 #include <QCoreApplication>
@@ -46,6 +48,8 @@ struct FormsHarness {
     ToolServices services;
     int dismissed = 0;
     std::vector<bool> presenting;
+    test::PanelCommands panel{dismissed, presenting};
+    TrayTools tray;
     QList<DroppedItem> dropped;
 
     // Answers of the folder chooser and the password prompt, first first; none: cancelled.
@@ -63,17 +67,16 @@ struct FormsHarness {
         services.pasteboard = &pasteboard;
         services.clock = &clock;
         services.textRecognizer = &recognizer;
-        services.chooseFolder = [this](const ToolServices::Presenting& present, const QString&) -> std::optional<QString> {
-            if (present) present(true);
+        services.tray = &tray;
+        services.chooseFolder = [this](const QString&) -> std::optional<QString> {
             std::optional<QString> answer;
             if (!chosenFolders.empty()) {
                 answer = chosenFolders.front();
                 chosenFolders.erase(chosenFolders.begin());
             }
-            if (present) present(false);
             return answer;
         };
-        services.askPassword = [this](const ToolServices::Presenting&, const QString&, bool wrong) -> std::optional<QString> {
+        services.askPassword = [this](const QString&, bool wrong) -> std::optional<QString> {
             passwordAsks.push_back(wrong);
             if (passwords.empty()) return std::nullopt;
             auto answer = passwords.front();
@@ -87,8 +90,7 @@ struct FormsHarness {
     ToolModel model() {
         ToolModel m;
         m.services = &services;
-        m.dismiss = [this] { ++dismissed; };
-        m.presentingSystemUI = [this](bool on) { presenting.push_back(on); };
+        m.commands = &panel;
         m.droppedItems = [this] { return dropped; };
         return m;
     }
