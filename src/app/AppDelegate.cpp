@@ -129,8 +129,9 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     registerDropActions();
     // The tray's "Salvar como nota" appends to the notes store.
     m_trayTools->createNote = [notes = &m_services->notes()](const QString& text) { notes->createNote(text); };
-    m_regionSelector = std::make_unique<RegionSelector>();
+    m_regionSelector = std::make_unique<RegionSelector>(&m_services->windows());
     m_services->captureActions().setRegionChooser(m_regionSelector.get());
+    m_services->captureActions().setWindowChooser(m_regionSelector.get());
 
     // The notch coordinator; every notch window draws its presentations through the root view.
     QPointer<AppDelegate> self(this);

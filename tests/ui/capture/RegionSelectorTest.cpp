@@ -1,3 +1,4 @@
+#include "platform/memory/MemoryWindowList.h"
 #include "ui/capture/RegionSelector.h"
 
 #include <QKeyEvent>
@@ -121,4 +122,107 @@ TEST(RegionSelector, TheScreenIsDimmedAQuarterOutsideTheSelection) {
     EXPECT_EQ(QColor(selected.pixel(5, 5)).red(), 191);
     selector.finish(nullptr, std::nullopt);
     EXPECT_EQ(out.calls, 1);
+}
+
+namespace {
+
+WindowInfo window(quint32 id, QRect client, QMargins frame, WindowInfo::Type type = WindowInfo::Type::normal) {
+    WindowInfo w;
+    w.id = id;
+    w.bounds = client;
+    w.frame = frame;
+    w.type = type;
+    w.isViewable = true;
+    w.pid = 4242;
+    return w;
+}
+
+}  // namespace
+
+TEST(WindowPicking, TheTopmostOtherShownWindowUnderThePointWithItsFrame) {
+    using window_picking::frameAt;
+    const qint64 own = 777;
+    WindowInfo ours = window(1, QRect(0, 0, 50, 50), {});
+    ours.pid = own;
+    WindowInfo hidden = window(2, QRect(0, 0, 60, 60), {});
+    hidden.isHidden = true;
+    WindowInfo unmapped = window(3, QRect(0, 0, 60, 60), {});
+    unmapped.isViewable = false;
+    const WindowInfo dock = window(4, QRect(0, 0, 200, 20), {}, WindowInfo::Type::dock);
+    const WindowInfo front = window(5, QRect(10, 30, 100, 80), QMargins(2, 24, 2, 3));
+    const WindowInfo back = window(6, QRect(0, 0, 300, 200), QMargins(1, 20, 1, 1));
+    const WindowInfo desktop = window(7, QRect(0, 0, 1000, 1000), {}, WindowInfo::Type::desktop);
+    const std::vector<WindowInfo> list{ours, hidden, unmapped, dock, front, back, desktop};
+
+    struct Case {
+        QPoint at;
+        std::optional<QRect> frame;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{20, 40}, QRect(8, 6, 104, 107)},  // inside the client: the front window, frame and all
+             {{9, 7}, QRect(8, 6, 104, 107)},    // on its title bar, above the client area
+             {{5, 10}, QRect(-1, -20, 302, 221)},   // ours, hidden, unmapped and dock passed over
+             {{150, 5}, QRect(-1, -20, 302, 221)},  // under the dock
+             {{500, 500}, std::nullopt},          // only the desktop
+         }) {
+        SCOPED_TRACE(c.at.x());
+        EXPECT_EQ(frameAt(list, c.at, own), c.frame);
+    }
+    EXPECT_EQ(window_picking::hint(), "Clique numa janela para capturá-la · Esc cancela");
+}
+
+TEST(WindowPicker, AClickTakesTheWindowFrameFromTheScreenItLandsOn) {
+    MemoryWindowList windows;
+    // Across both screens; the left screen lies at x -100.
+    windows.setWindows({window(9, QRect(-40, 30, 100, 40), QMargins(2, 10, 2, 2))});
+    RegionSelector selector(&windows);
+    Outcome out;
+    selector.chooseWindow(twoScreens(), out.done());
+    const auto overlays = selector.overlays();
+    ASSERT_EQ(overlays.size(), 2u);
+
+    // Pointing outlines the frame on both overlays, in each one's own points.
+    QTest::mouseMove(overlays[0], QPoint(5, 40));
+    ASSERT_TRUE(overlays[0]->highlight());
+    EXPECT_EQ(*overlays[0]->highlight(), QRectF(-42, 20, 104, 52));
+    ASSERT_TRUE(overlays[1]->highlight());
+    EXPECT_EQ(*overlays[1]->highlight(), QRectF(58, 20, 104, 52));
+    // The part on screen is clear, the rest a quarter darker.
+    const QImage shown = overlays[0]->grab().toImage();
+    EXPECT_EQ(QColor(shown.pixel(30, 50)).rgb(), QColor(Qt::red).rgb());
+    EXPECT_EQ(QColor(shown.pixel(150, 50)).red(), 191);
+
+    QTest::mouseClick(overlays[1], Qt::LeftButton, {}, QPoint(70, 50));
+    ASSERT_EQ(out.calls, 1);
+    ASSERT_TRUE(out.choice);
+    // The left screen's pixels: its grab starts at x -100.
+    EXPECT_EQ(*out.choice, (CaptureChoice{2, QRect(58, 20, 104, 52)}));
+    EXPECT_FALSE(selector.isRunning());
+}
+
+TEST(WindowPicker, EscapeAClickOnNoWindowOrNoWindowListCancel) {
+    MemoryWindowList windows;
+    windows.setWindows({window(9, QRect(10, 10, 50, 50), {})});
+    struct Case {
+        const char* name;
+        std::function<void(SelectionOverlay*)> act;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"escape", [](SelectionOverlay* o) { QTest::keyClick(o, Qt::Key_Escape); }},
+             {"click on the bare desktop", [](SelectionOverlay* o) { QTest::mouseClick(o, Qt::LeftButton, {}, QPoint(150, 90)); }},
+         }) {
+        SCOPED_TRACE(c.name);
+        RegionSelector selector(&windows);
+        Outcome out;
+        selector.chooseWindow(twoScreens(), out.done());
+        c.act(selector.overlays().front());
+        EXPECT_EQ(out.calls, 1);
+        EXPECT_FALSE(out.choice);
+    }
+    RegionSelector blind;
+    Outcome out;
+    blind.chooseWindow(twoScreens(), out.done());
+    EXPECT_EQ(out.calls, 1);
+    EXPECT_FALSE(out.choice);
+    EXPECT_TRUE(blind.overlays().empty());
 }
