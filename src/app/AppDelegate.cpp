@@ -39,6 +39,7 @@
 #include "ui/modules/activity/ActivityModule.h"
 #include "ui/modules/calendar/CalendarModule.h"
 #include "ui/modules/camera/CameraModule.h"
+#include "ui/modules/captures/CapturesModule.h"
 #include "ui/modules/clipboard/ClipboardModule.h"
 #include "ui/modules/mail/MailModule.h"
 #include "ui/modules/notes/NotesModule.h"
@@ -276,6 +277,13 @@ void AppDelegate::registerModules() {
     modules.registerModule(
         std::make_unique<NotesModule>(m_services->notes(), m_clock, m_services->workspace()));
     modules.registerModule(std::make_unique<TimersModule>(m_services->timers(), m_services->settings(), m_clock));
+    modules.registerModule(std::make_unique<CapturesModule>(CapturesModule::Services{
+        m_services->captures(), m_services->captureActions(), m_services->shelf(), m_services->activity(),
+        m_services->pasteboard(), m_services->workspace(), m_services->textRecognizer(), m_clock,
+        &m_trayTools->annotate}));
+    // The panel widens as captures arrive while it is open.
+    QObject::connect(&m_services->captures(), &CaptureStore::itemsChanged, &modules,
+                     &ModuleRegistry::contentWidthsChanged);
     modules.registerModule(std::make_unique<SystemModule>(m_services->audio(), m_services->connectivity(),
                                                           m_services->power(), m_services->accessories(),
                                                           m_services->captureActivity(), m_clock));

@@ -10,7 +10,6 @@
 #include "system/fileprocessing/ImageText.h"
 #include "system/permissions/PermissionsCenter.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -20,14 +19,6 @@ namespace velto {
 namespace {
 
 const QString kSource = QStringLiteral("captures");
-
-QByteArray pngOf(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) return {};
-    return bytes;
-}
 
 }  // namespace
 
@@ -98,7 +89,7 @@ void CaptureActions::save(QImage image) {
     QtConcurrent::run(m_workers.get(),
                       [image = std::move(image), format, copy, folder, when, codecs] {
                           auto path = ScreenshotService::save(image, format, folder, when, codecs);
-                          const QByteArray png = path && copy ? pngOf(image) : QByteArray();
+                          const QByteArray png = path && copy ? ScreenshotService::encode(image, "png") : QByteArray();
                           return std::pair(std::move(path), png);
                       })
         .then(this, [this](const std::pair<std::expected<QString, QString>, QByteArray>& result) {

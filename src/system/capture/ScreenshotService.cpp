@@ -54,9 +54,7 @@ QString extension(ScreenshotFileFormat format) {
     return QStringLiteral("png");
 }
 
-namespace {
-
-QByteArray encoded(const QImage& image, const char* format) {
+QByteArray encode(const QImage& image, const char* format) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -65,13 +63,15 @@ QByteArray encoded(const QImage& image, const char* format) {
     return bytes;
 }
 
+namespace {
+
 // The bytes and the extension they are written under.
-std::pair<QByteArray, ScreenshotFileFormat> encode(const QImage& image, ScreenshotFileFormat format,
+std::pair<QByteArray, ScreenshotFileFormat> encodeAs(const QImage& image, ScreenshotFileFormat format,
                                                    ImageCodecs* codecs) {
     if (format == ScreenshotFileFormat::heic && codecs && codecs->canEncodeHeic())
         if (auto heic = codecs->encodeHeic(image, 85, QString(), true)) return {*heic, format};
-    if (format == ScreenshotFileFormat::jpg) return {encoded(image, "jpg"), format};
-    return {encoded(image, "png"), ScreenshotFileFormat::png};
+    if (format == ScreenshotFileFormat::jpg) return {ScreenshotService::encode(image, "jpg"), format};
+    return {ScreenshotService::encode(image, "png"), ScreenshotFileFormat::png};
 }
 
 }  // namespace
@@ -80,7 +80,7 @@ std::expected<QString, QString> save(const QImage& image, ScreenshotFileFormat f
                                      const QDateTime& when, ImageCodecs* codecs) {
     errno = 0;
     if (!QDir().mkpath(folder)) return std::unexpected(FileError::fromErrno(errno ? errno : EIO, folder).description);
-    const auto [bytes, written] = encode(image, format, codecs);
+    const auto [bytes, written] = encodeAs(image, format, codecs);
     if (bytes.isEmpty()) return std::unexpected(describe(ScreenshotError::failed));
     auto path = OutputFile::create(folder + QLatin1Char('/') + baseName(when) + QLatin1Char('.') + extension(written));
     if (!path) return std::unexpected(path.error().description);

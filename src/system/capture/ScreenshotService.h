@@ -31,6 +31,9 @@ QString baseName(const QDateTime& when);
 // "png", "jpg", "heic".
 QString extension(ScreenshotFileFormat format);
 
+// The picture's bytes in a format Qt writes ("png", "jpg"); empty when it cannot be written.
+QByteArray encode(const QImage& image, const char* format);
+
 // Writes the picture as a new file "<baseName>.<ext>" in `folder` (made with its parents), under
 // the next free name (" 2", " 3"…) claimed exclusively, so nothing is ever replaced. HEIC is encoded
 // straight from the picture (quality 85) when the image module can; otherwise the file is a PNG.
