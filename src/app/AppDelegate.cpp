@@ -31,6 +31,7 @@
 #include "system/mail/MailService.h"
 #include "system/security/DataProtectionStatus.h"
 #include "ui/capture/RegionSelector.h"
+#include "ui/editor/AnnotationEditorWindow.h"
 #include "ui/editor/PDFOrganizerWindow.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/NotchPalette.h"
@@ -370,6 +371,18 @@ void AppDelegate::fillToolForms() {
                    ColorScheme::dark;
         };
         PDFOrganizerWindow::open(pdf.toLocalFile(), organizer);
+    };
+    m_trayTools->annotate = [this](const QUrl& image) {
+        AnnotationEditorServices editor;
+        editor.activity = &m_services->activity();
+        editor.captures = &m_services->captures();
+        editor.pasteboard = &m_services->pasteboard();
+        editor.clock = &m_clock;
+        editor.isDark = [services = m_services.get()] {
+            return kit::colorScheme(services->settings().settings().theme, services->desktop().colorScheme()) ==
+                   ColorScheme::dark;
+        };
+        AnnotationEditorWindow::open(image.toLocalFile(), editor);
     };
 }
 
