@@ -130,10 +130,11 @@ AnnotationEditorView::AnnotationEditorView(AnnotationDocument& document, Annotat
     setMinimumSize(kMinimumWidth, kMinimumHeight);
 
     std::vector<kit::NotchSegmented<EditorTool>::Option> options;
-    for (EditorTool t : allEditorTools) options.push_back({t, title(t), symbol(t)});
+    // Titles alone: with their symbols too the toolbar would not fit the window's 980 points.
+    for (EditorTool t : allEditorTools) options.push_back({t, title(t), std::nullopt});
     auto* tools = new kit::NotchSegmented<EditorTool>(
         std::move(options), kit::Binding<EditorTool>([this] { return m_tool; }, [this](EditorTool t) { setTool(t); }));
-    tools->setFixedWidth(330);
+    tools->setMinimumWidth(330);
     tools->setAccessibleName(QStringLiteral("Ferramenta"));
 
     auto* swatches = new QHBoxLayout;

@@ -16,6 +16,9 @@
 #include "support/TestEnvironment.h"
 #include "support/X11Client.h"
 #include "ui/capture/RegionSelector.h"
+#include "ui/editor/AnnotationEditorView.h"
+#include "ui/editor/AnnotationEditorWindow.h"
+#include "ui/modules/shelf/TrayTools.h"
 #include "ui/kit/KeyedList.h"
 #include "ui/kit/NotchActionButton.h"
 #include "ui/kit/NotchIconButton.h"
@@ -30,6 +33,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QProcess>
 #include <QRasterWindow>
 #include <QStandardPaths>
@@ -192,14 +196,63 @@ TEST_P(CapturesInNotch, ShotsListSearchAndPickInTheTheme) {
     QTest::qWait(300);
     screenshot(theme + "-6-nothing-found");
     view->setQuery(QString());
+    // The cards come back with the list's entering transition.
+    ASSERT_TRUE(test::waitFor([&] { return view->cards().size() == 3 && view->cards()[2]->isVisible(); }));
+    QTest::qWait(800);
+
+    // The hover "Editar": the panel leaves, the editor opens; an arrow, Ctrl+S, a new capture.
+    const QString stem = QFileInfo(captures.items().back().path).completeBaseName();
+    card = view->cards()[2];
+    const QPoint over = card->mapToGlobal(card->rect().center());
+    test::SessionApplication::pointerTo(over.x(), over.y() - 60);
+    QTest::qWait(150);
+    test::SessionApplication::pointerTo(over.x(), over.y());
+    ASSERT_TRUE(test::waitFor([&] { return card->isHovering(); }));
+    QTest::qWait(150);
+    ASSERT_EQ(card->hoverButtons().size(), 3);
+    test::SessionApplication::click(card->hoverButtons()[1]);
+    ASSERT_TRUE(test::waitFor([] { return AnnotationEditorWindow::windows().size() == 1; }, 10000));
+    QWidget* editor = AnnotationEditorWindow::windows().front();
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Editar — ") + stem + QStringLiteral(".png"));
+    ASSERT_TRUE(test::waitFor([&] { return editor->isActiveWindow(); }));
+    auto* editorView = editor->findChild<AnnotationEditorView*>();
+    ASSERT_NE(editorView, nullptr);
+    const QRectF shown = editorView->canvas()->imageRect();
+    const QPoint from = editorView->canvas()->mapToGlobal((shown.topLeft() + QPointF(60, 60)).toPoint());
+    const QPoint to = editorView->canvas()->mapToGlobal((shown.center()).toPoint());
+    test::SessionApplication::pointerTo(from.x(), from.y());
+    ASSERT_EQ(test::run("xdotool", {"mousedown", "1"}), 0);
+    test::SessionApplication::pointerTo((from.x() + to.x()) / 2, (from.y() + to.y()) / 2);
+    test::SessionApplication::pointerTo(to.x(), to.y());
+    ASSERT_EQ(test::run("xdotool", {"mouseup", "1"}), 0);
+    ASSERT_TRUE(test::waitFor([&] { return editorView->document().state().annotations.size() == 1; }));
+    QTest::qWait(300);
+    screenshot(theme + "-7-editor");
+    QPointer<QWidget> editorWindow(editor);
+    const qsizetype before = captures.items().size();
+    ASSERT_EQ(test::run("xdotool", {"key", "ctrl+s"}), 0);
+    ASSERT_TRUE(test::waitFor([&] { return captures.items().size() == before + 1; }, 10000));
+    EXPECT_EQ(QFileInfo(captures.items().front().path).fileName(), stem + QStringLiteral(" (editada).png"));
+    EXPECT_TRUE(test::waitFor([&] { return !editorWindow; }));
+    EXPECT_EQ(services.activity().history().front().title, QStringLiteral("Imagem editada salva"));
+
+    // The huge picture opens no editor.
+    app.delegate->trayTools()->annotate(QUrl::fromLocalFile(huge));
+    ASSERT_TRUE(test::waitFor([&] {
+        return services.activity().history().front().title == QStringLiteral("Não foi possível abrir a imagem");
+    }, 10000));
+    EXPECT_TRUE(AnnotationEditorWindow::windows().isEmpty());
 
     // Recognising the huge picture fails plainly.
-    view->actions().recognize(captures.items().front());
+    view = app.openModule<CapturesView>(QStringLiteral("captures"));
+    ASSERT_NE(view, nullptr);
+    for (const CaptureItem& item : captures.items())
+        if (item.path == huge) view->actions().recognize(item);
     ASSERT_TRUE(test::waitFor([&] {
         return !services.activity().history().isEmpty() &&
                services.activity().history().front().title == QStringLiteral("OCR falhou");
     }, 10000));
-    EXPECT_EQ(captures.items().size(), 3);
+    EXPECT_EQ(captures.items().size(), 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, CapturesInNotch, ::testing::Values("dark", "light"));
