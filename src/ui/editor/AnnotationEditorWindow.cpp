@@ -1,12 +1,11 @@
 #include "ui/editor/AnnotationEditorWindow.h"
 
 #include "core/activity/ActivityCenter.h"
+#include "ui/editor/EditorWindowPlacement.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QPointer>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -39,13 +38,8 @@ void show(const QString& path, QImage image, const AnnotationEditorServices& ser
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);
-    window->resize(980, 700);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        window->move(screen->availableGeometry().center() - QPoint(490, 350));
     open_().append(window);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    editor_window::present(window, QSize(980, 700));
 }
 
 }  // namespace
