@@ -25,6 +25,7 @@ class AppCommands;
 class CaptureStore;
 class ClipboardStore;
 class NotesStore;
+class ProfileStore;
 class SettingsStore;
 class ShelfStore;
 class TimerCenter;
@@ -43,6 +44,7 @@ struct StorageIssueSources {
     std::optional<Store> captures;
     std::optional<Store> timers;
     std::optional<Store> notes;
+    std::optional<Store> profiles;
     // The activity history and the settings file: a file there that could not be read, or that
     // the reader refused, is left in place and reported here too.
     std::optional<Store> activity;
@@ -62,6 +64,7 @@ std::function<std::optional<int>()> shelfReturnFailures(ShelfStore& shelf);
 StorageIssueSources::Store storageIssueSource(TimerCenter& timers);
 StorageIssueSources::Store storageIssueSource(ClipboardStore& clipboard);
 StorageIssueSources::Store storageIssueSource(CaptureStore& captures);
+StorageIssueSources::Store storageIssueSource(ProfileStore& profiles);
 
 class StorageIssuesButton : public QAbstractButton {
     Q_OBJECT
