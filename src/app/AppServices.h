@@ -35,6 +35,8 @@ class SystemNotifier;
 class AppUpdater;
 class ArtworkFetcher;
 class CameraService;
+class CaptureActions;
+class CaptureStore;
 class ClipboardMonitor;
 class ClipboardStore;
 class Clock;
@@ -74,6 +76,7 @@ public:
     Share& share() const { return *m_platform.share; }
     SoundPlayer& sounds() const { return *m_platform.sounds; }
     Pasteboard& pasteboard() const { return *m_platform.pasteboard; }
+    WindowList& windows() const { return *m_platform.windows; }
     const DataProtectionStatus& dataProtection() const { return m_dataProtection; }
     Clock& clock() const { return m_clock; }
 
@@ -95,6 +98,10 @@ public:
     MailBannerState& mailBanner() const { return *m_mailBanner; }
     NotesStore& notes() const { return *m_notes; }
     ShelfStore& shelf() const { return *m_shelf; }
+    // The screenshots and recordings made, in captures.json.
+    CaptureStore& captures() const { return *m_captures; }
+    // Screenshots, from every surface that offers one.
+    CaptureActions& captureActions() const { return *m_captureActions; }
     PermissionsCenter& permissions() const { return *m_permissions; }
     SystemNotifier& notifier() const { return *m_notifier; }
     LaunchAtLoginService& launchAtLogin() const { return *m_launchAtLogin; }
@@ -186,6 +193,8 @@ private:
     std::unique_ptr<MailService> m_mail;
     std::optional<QString> m_notchFolder;
     std::unique_ptr<ShelfStore> m_shelf;
+    std::unique_ptr<CaptureStore> m_captures;
+    std::unique_ptr<CaptureActions> m_captureActions;
     QUuid m_retentionObserver;
 };
 
