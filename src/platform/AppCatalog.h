@@ -10,6 +10,7 @@ namespace velto {
 struct AppEntry {
     QString id;    // the desktop-file id, without ".desktop"
     QString name;  // the name shown, in the user's language when the entry has it
+    QString icon;  // the entry's Icon: a name in the icon theme, or a file's path; empty when none
     bool operator==(const AppEntry&) const = default;
 };
 

@@ -32,7 +32,7 @@ void XdgAppCatalog::refresh() const {
                 continue;
             }
             m_byID.insert(id, qsizetype(m_entries.size()));
-            m_entries.push_back({AppEntry{id, info->name.isEmpty() ? id : info->name}, info->startupWMClass});
+            m_entries.push_back({AppEntry{id, info->name.isEmpty() ? id : info->name, info->icon}, info->startupWMClass});
         }
     }
 }
