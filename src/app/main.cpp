@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <cstring>
@@ -26,6 +27,15 @@ int main(int argc, char** argv) {
     if (velto::scanProbeSwitches(arguments, QDir::currentPath()) && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    // The desktop calendars' client registers every mail provider of Evolution (IMAP, POP, NNTP,
+    // SMTP, sendmail, local) as it starts, mapping their libraries for nothing: the notch reads
+    // calendars only. A folder holding no provider descriptions (*.urls), the program's own, leaves
+    // that list empty. Set before any thread starts.
+    if (!qEnvironmentVariableIsSet("EDS_CAMEL_PROVIDER_DIR")) {
+        const QString own = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+        if (!own.isEmpty()) qputenv("EDS_CAMEL_PROVIDER_DIR", QFile::encodeName(own));
+    }
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velto Deck"));
