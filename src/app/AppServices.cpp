@@ -238,10 +238,16 @@ NotchDependencies AppServices::notchDependencies() const {
     // The notch zone of the drop target: files move into the notch folder, links and texts join
     // the shelf.
     ShelfStore* shelf = m_shelf.get();
-    d.moveIntoNotchFolder = [shelf](const QUrl& file) -> std::expected<QUrl, QString> {
-        auto moved = shelf->moveIn(file.toLocalFile());
-        if (!moved) return std::unexpected(moved.error().description);
-        return QUrl::fromLocalFile(*moved);
+    d.moveIntoNotchFolder = [shelf, jobs = m_jobs.get()](const QList<QUrl>& files, auto done) {
+        QStringList paths;
+        for (const QUrl& file : files) paths << file.toLocalFile();
+        shelf->moveIn(paths, *jobs, [done = std::move(done)](const ShelfStore::Moves& moves) {
+            NotchDependencies::NotchFolderMoves placed;
+            for (const auto& move : moves)
+                placed << (move ? std::expected<QUrl, FileError>(QUrl::fromLocalFile(*move))
+                                : std::unexpected(move.error()));
+            done(placed);
+        });
     };
     d.shelveLink = [shelf](const QUrl& link) { shelf->addLink(link); };
     d.shelveText = [shelf](const QString& text) { shelf->addText(text); };

@@ -500,7 +500,12 @@ TEST_P(RealBinaryAgenda, TheShortcutBringsTheAgendaWithTheDesktopCalendarsEvent)
     const QString oldColour = edsClient({"colour", "#ff00ff"}).trimmed();
     const QString title = "Reuniao do time " + QUuid::createUuid().toString(QUuid::WithoutBraces).left(6);
     const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QDateTime start = QDateTime::currentDateTimeUtc().addSecs(15 * 60);
+    // The binary runs on the real clock and opens the agenda on today: fifteen minutes ahead, or,
+    // that late in the evening, under way since twenty minutes ago (an event dims only once it
+    // has ended), so that the event lies on today's page whatever the hour.
+    const QDateTime now = QDateTime::currentDateTime();
+    QDateTime start = now.addSecs(15 * 60);
+    if (start.date() != now.date()) start = now.addSecs(-20 * 60);
     start.setTime(QTime(start.time().hour(), start.time().minute()));
     edsClient({"create", uid, title, icalTime(start), icalTime(start.addSecs(1800))});
 
