@@ -38,6 +38,7 @@
 #include "system/hotkeys/HotKeyController.h"
 #include "system/mail/MailService.h"
 #include "system/security/DataProtectionStatus.h"
+#include "ui/capture/RecordingBar.h"
 #include "ui/capture/RegionSelector.h"
 #include "ui/editor/AnnotationEditorWindow.h"
 #include "ui/editor/PDFOrganizerWindow.h"
@@ -154,6 +155,13 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     m_regionSelector = std::make_unique<RegionSelector>(&m_services->windows());
     m_services->captureActions().setRegionChooser(m_regionSelector.get());
     m_services->captureActions().setWindowChooser(m_regionSelector.get());
+    AppServices* services = m_services.get();
+    m_recordingBar = std::make_unique<RecordingBar>(RecordingBar::Services{
+        m_services->settings(), m_services->screens(), m_services->captureActions(), m_clock, [services] {
+            const AppSettings& settings = services->settings().settings();
+            return kit::NotchPalette::forScheme(kit::colorScheme(settings.theme, services->desktop().colorScheme()),
+                                                settings.accent);
+        }});
 
     // The notch coordinator; every notch window draws its presentations through the root view.
     QPointer<AppDelegate> self(this);
@@ -177,6 +185,9 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     });
     m_services->commands().bindQuit([self] {
         if (self) self->quit();
+    });
+    m_services->commands().bindRecordingBar([self] {
+        if (self && self->m_recordingBar) self->m_recordingBar->show();
     });
 
     // The handlers exist before the wiring and the shortcuts; no key is registered yet.

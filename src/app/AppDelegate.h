@@ -26,6 +26,7 @@ class StatusItemController;
 class TrustProbe;
 struct ToolServices;
 struct TrayTools;
+class RecordingBar;
 class RegionSelector;
 struct ProbeLaunch;
 
@@ -82,6 +83,7 @@ public:
     // What the drop tray opens of other parts (tool forms, editors, notes); each part fills its
     // member at start-up, before the notch is built.
     TrayTools* trayTools() const { return m_trayTools.get(); }
+    RecordingBar* recordingBar() const { return m_recordingBar.get(); }
 
 private:
     std::optional<int> runProbe(const ProbeLaunch& launch, const QStringList& arguments);
@@ -106,6 +108,7 @@ private:
     std::unique_ptr<TrayTools> m_trayTools;
     // The screenshot command's region choice.
     std::unique_ptr<RegionSelector> m_regionSelector;
+    std::unique_ptr<RecordingBar> m_recordingBar;
     // What the tool forms and their jobs reach of the container.
     std::unique_ptr<ToolServices> m_toolServices;
     // Destroyed in reverse: the notch and the status item go before the container whose stores

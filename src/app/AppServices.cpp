@@ -24,6 +24,8 @@
 #include "system/audio/AudioService.h"
 #include "system/calendar/CalendarService.h"
 #include "system/capture/CaptureActions.h"
+#include "system/capture/CursorTracker.h"
+#include "system/capture/ScreenRecorder.h"
 #include "system/context/ContextService.h"
 #include "system/context/KeystrokeSender.h"
 #include "system/context/MenuBarService.h"
@@ -46,7 +48,9 @@
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchViewModel.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -159,7 +163,24 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     m_shelf->setTrash(trashThrough(*m_platform.workspace));
     m_captures = std::make_unique<CaptureStore>(location(StoreFile::captures), cipherFor(StoreFile::captures), clock);
     m_captures->setTrash(trashThrough(*m_platform.workspace));
+    ScreenRecorder::Services recorder;
+    recorder.clock = &clock;
+    recorder.screens = m_platform.screens.get();
+    recorder.windows = m_platform.windows.get();
+    recorder.audio = m_platform.audio.get();
+    recorder.permissions = m_permissions.get();
+    // x11grab reads the display this process draws on; other window systems record nothing.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) recorder.display = qEnvironmentVariable("DISPLAY");
+    recorder.segmentRoot = m_paths.caches;
+    recorder.ownPid = QCoreApplication::applicationPid();
+    m_recorder = std::make_unique<ScreenRecorder>(std::move(recorder));
     CaptureActions::Services capture;
+    capture.recorder = m_recorder.get();
+    capture.makeTracker = [pointer = m_platform.pointer.get(), keys = m_platform.keys.get()](
+                              QRectF area, bool recordKeys, std::function<std::optional<double>()> recorded) {
+        CursorTracker::Sources sources{pointer, keys, [] { return QGuiApplication::focusWindow() != nullptr; }};
+        return std::make_unique<CursorTracker>(area, recordKeys, std::move(recorded), std::move(sources));
+    };
     capture.captures = m_captures.get();
     capture.activity = m_activity.get();
     capture.settings = m_settings.get();

@@ -36,6 +36,7 @@ class AppUpdater;
 class ArtworkFetcher;
 class CameraService;
 class CaptureActions;
+class ScreenRecorder;
 class CaptureStore;
 class ClipboardMonitor;
 class ClipboardStore;
@@ -77,6 +78,7 @@ public:
     SoundPlayer& sounds() const { return *m_platform.sounds; }
     Pasteboard& pasteboard() const { return *m_platform.pasteboard; }
     WindowList& windows() const { return *m_platform.windows; }
+    ScreenList& screens() const { return *m_platform.screens; }
     const DataProtectionStatus& dataProtection() const { return m_dataProtection; }
     Clock& clock() const { return m_clock; }
 
@@ -102,6 +104,8 @@ public:
     CaptureStore& captures() const { return *m_captures; }
     // Screenshots, from every surface that offers one.
     CaptureActions& captureActions() const { return *m_captureActions; }
+    // The screen recorder: one recording at a time, in segments joined at the stop.
+    ScreenRecorder& recorder() const { return *m_recorder; }
     PermissionsCenter& permissions() const { return *m_permissions; }
     SystemNotifier& notifier() const { return *m_notifier; }
     LaunchAtLoginService& launchAtLogin() const { return *m_launchAtLogin; }
@@ -194,6 +198,7 @@ private:
     std::optional<QString> m_notchFolder;
     std::unique_ptr<ShelfStore> m_shelf;
     std::unique_ptr<CaptureStore> m_captures;
+    std::unique_ptr<ScreenRecorder> m_recorder;
     std::unique_ptr<CaptureActions> m_captureActions;
     QUuid m_retentionObserver;
 };

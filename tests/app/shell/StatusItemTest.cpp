@@ -71,6 +71,25 @@ TEST(StatusMenu, OffersOnlyWhatThisSystemCanDo) {
     EXPECT_EQ(quit.action, StatusMenuAction::quit);
 }
 
+TEST(StatusMenu, ARecordingReplacesTheCaptureEntriesWithItsOwn) {
+    StatusMenuState recording;
+    recording.recording = true;
+    StatusMenuState paused = recording;
+    paused.paused = true;
+    const QStringList head{"Abrir painel", "Ocultar o notch", "---"};
+    const QStringList tail{"Buscar…", "---", "Sair do Velto Deck"};
+    EXPECT_EQ(titles(statusMenuEntries(recording)), head + QStringList{"Parar gravação", "Pausar gravação"} + tail);
+    EXPECT_EQ(titles(statusMenuEntries(paused)), head + QStringList{"Parar gravação", "Retomar gravação"} + tail);
+    const auto entries = statusMenuEntries(paused);
+    EXPECT_EQ(entries[3].action, StatusMenuAction::stopRecording);
+    EXPECT_EQ(entries[4].action, StatusMenuAction::togglePause);
+    // "paused" alone (no recording) is not a recording.
+    StatusMenuState stray;
+    stray.paused = true;
+    EXPECT_EQ(titles(statusMenuEntries(stray)).mid(3, 3),
+              (QStringList{"Capturar região", "Capturar janela", "Capturar tela inteira"}));
+}
+
 TEST(AppUpdaterOnLinux, IsNeverConfiguredAndStartsNothing) {
     ManualClock clock;
     test::ScratchDir dir;
