@@ -40,14 +40,14 @@ protected:
         QLinearGradient g(0, 0, width(), height());
         g.setColorAt(0, QColor::fromHsv(m_frame % 360, 160, 200));
         g.setColorAt(1, QColor::fromHsv((m_frame + 180) % 360, 160, 120));
-        p.fillRect(rect(), g);
+        p.fillRect(QRect(QPoint(0, 0), size()), g);
         for (int i = 0; i < 12; ++i) {
             const int x = (m_frame * (6 + i) + i * 160) % (width() + 200) - 200;
             p.fillRect(x, i * height() / 12, 200, height() / 24, QColor::fromHsv((i * 30) % 360, 255, 255));
         }
         p.setPen(Qt::white);
         p.setFont(QFont(QStringLiteral("DejaVu Sans"), 48));
-        p.drawText(rect(), Qt::AlignCenter, QString::number(m_frame));
+        p.drawText(QRect(QPoint(0, 0), size()), Qt::AlignCenter, QString::number(m_frame));
     }
 
 public:

@@ -193,6 +193,8 @@ public:
         }
         rc = avio_open(&m_muxer.format->pb, plan.path.toUtf8().constData(), AVIO_FLAG_WRITE);
         if (rc < 0) return std::unexpected(errorText(rc));
+        // Each fragment reaches the file when it is made, not when the write buffer fills.
+        m_muxer.format->flush_packets = 1;
         AVDictionary* options = nullptr;
         // A fragment per keyframe: a segment cut short by a crash reads to its last fragment.
         av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);

@@ -78,8 +78,8 @@ TEST(StatusMenu, ARecordingReplacesTheCaptureEntriesWithItsOwn) {
     paused.paused = true;
     const QStringList head{"Abrir painel", "Ocultar o notch", "---"};
     const QStringList tail{"Buscar…", "---", "Sair do Velto Deck"};
-    EXPECT_EQ(titles(statusMenuEntries(recording)), head + QStringList{"Parar gravação", "Pausar gravação"} + tail);
-    EXPECT_EQ(titles(statusMenuEntries(paused)), head + QStringList{"Parar gravação", "Retomar gravação"} + tail);
+    EXPECT_EQ(titles(statusMenuEntries(recording)), (head + QStringList{"Parar gravação", "Pausar gravação"} + tail));
+    EXPECT_EQ(titles(statusMenuEntries(paused)), (head + QStringList{"Parar gravação", "Retomar gravação"} + tail));
     const auto entries = statusMenuEntries(paused);
     EXPECT_EQ(entries[3].action, StatusMenuAction::stopRecording);
     EXPECT_EQ(entries[4].action, StatusMenuAction::togglePause);

@@ -187,7 +187,7 @@ TEST(ScreenStream, ASegmentCutShortByAKillReadsToItsLastFragmentAndIsRescuedAtTh
         (*segment)->run(never);
         _exit(0);
     }
-    QThread::msleep(3000);
+    QThread::msleep(4500);  // past the first keyframe after 2 s and the encoder's delay
     ASSERT_EQ(kill(child, SIGKILL), 0);
     int status = 0;
     waitpid(child, &status, 0);
