@@ -175,23 +175,21 @@ TEST(ScreenStream, ASegmentCutShortByAKillReadsToItsLastFragmentAndIsRescuedAtTh
     ASSERT_TRUE(manifest.open(QIODevice::WriteOnly));
     manifest.write(QJsonDocument(QJsonObject{{"movie", movie}}).toJson());
     manifest.close();
-    ScreenStream& s = stream();  // loaded before the fork: the child only records
+    ScreenStream& s = stream();
 
+    // This test binary records in a process of its own (the helper below), killed mid-segment.
     const QString part = folder + "/parte-1.mov";
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        auto segment = s.open(SegmentPlan{pattern(), {tone()}, part, 30});
-        if (!segment) _exit(3);
-        std::atomic<bool> never{false};
-        (*segment)->run(never);
-        _exit(0);
-    }
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VELTO_RECORD_UNTIL_KILLED", part);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ScreenStream.HelperRecordsUntilKilled"});
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(part).size() > 0; }, 10000));
     QThread::msleep(4500);  // past the first keyframe after 2 s and the encoder's delay
-    ASSERT_EQ(kill(child, SIGKILL), 0);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(kill(pid_t(child.processId()), SIGKILL), 0);
+    ASSERT_TRUE(child.waitForFinished(5000));
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
 
     auto info = s.inspect(part);
     ASSERT_TRUE(info.has_value()) << info.error().toStdString();
@@ -204,6 +202,16 @@ TEST(ScreenStream, ASegmentCutShortByAKillReadsToItsLastFragmentAndIsRescuedAtTh
     EXPECT_TRUE(QFile::exists(rescued[0].folder + "/parte-1.mov"));
     EXPECT_FALSE(QDir(folder).exists());
     EXPECT_TRUE(ScreenRecorder::rescueLeftovers(root).empty());
+}
+
+// The recording side of the test above, run only by it.
+TEST(ScreenStream, HelperRecordsUntilKilled) {
+    const QString path = qEnvironmentVariable("VELTO_RECORD_UNTIL_KILLED");
+    if (path.isEmpty()) GTEST_SKIP() << "run by ASegmentCutShortByAKill…";
+    auto segment = stream().open(SegmentPlan{pattern(), {tone()}, path, 30});
+    ASSERT_TRUE(segment.has_value());
+    std::atomic<bool> never{false};
+    (*segment)->run(never);
 }
 
 TEST(ScreenRecorder, PausesMakeSegmentsThatAStopJoinsIntoTheListedMovie) {
@@ -257,6 +265,7 @@ TEST(ScreenRecorder, OneSegmentIsMovedIntoPlaceAndATakenNameKeepsTheSegmentsBesi
     // segments go beside it, named after it, and then with the next free number.
     ASSERT_TRUE(QFile::remove(r.movie()));
     for (const QString rescue : {"Gravação 2025-03-04 às 10.20.30.trechos", "Gravação 2025-03-04 às 10.20.30 2.trechos"}) {
+        r.clock.setNow(QDateTime(QDate(2025, 3, 4), QTime(10, 20, 30)).toUTC());
         r.start();
         ASSERT_EQ(r.recorder->plannedMovie(), r.movie());
         QFile taken(r.movie());
@@ -318,15 +327,14 @@ TEST(ScreenRecorder, AResumeThatCannotOpenStaysPausedAndTheStopKeepsWhatWasRecor
     r.record(1.0);
     r.recorder->pause();
     ASSERT_TRUE(r.waitFor(ScreenRecorder::State::paused));
-    // The segments' folder refuses a new file.
+    // The next segment's name is taken by a folder: its file cannot be made.
     const QString segments = r.dir.file("caches/" + r.leftovers().front());
-    ASSERT_EQ(chmod(QFile::encodeName(segments).constData(), 0500), 0);
+    ASSERT_TRUE(QDir().mkpath(segments + "/parte-2.mov"));
     QSignalSpy changed(r.recorder.get(), &ScreenRecorder::stateChanged);
     r.recorder->resume();
     ASSERT_TRUE(changed.wait(20000));
     EXPECT_EQ(r.recorder->state(), ScreenRecorder::State::paused);
     ASSERT_TRUE(r.recorder->lastError());
-    ASSERT_EQ(chmod(QFile::encodeName(segments).constData(), 0700), 0);
 
     const std::optional<QString> movie = r.stop();
     ASSERT_EQ(movie, r.movie());
