@@ -84,6 +84,18 @@ std::expected<std::unique_ptr<Input>, QString> openInput(const CaptureInput& sou
     return input;
 }
 
+// The next packet of the input's own stream: 0, or the reading's error (EAGAIN: none ready yet,
+// after a short wait).
+int nextPacket(Input& in, AVPacket* packet) {
+    for (;;) {
+        const int rc = av_read_frame(in.format, packet);
+        if (rc == AVERROR(EAGAIN)) av_usleep(2000);
+        if (rc < 0) return rc;
+        if (packet->stream_index == in.stream) return 0;
+        av_packet_unref(packet);
+    }
+}
+
 // The segment file: one muxer shared by the input threads.
 struct Muxer {
     AVFormatContext* format = nullptr;
@@ -294,19 +306,12 @@ private:
         AVFrame* frame = av_frame_alloc();
         int64_t last = -1;
         while (!stop.load() && !m_muxer.failed) {
-            int rc = av_read_frame(in.format, packet);
-            if (rc == AVERROR(EAGAIN)) {
-                av_usleep(2000);
-                continue;
-            }
+            int rc = nextPacket(in, packet);
+            if (rc == AVERROR(EAGAIN)) continue;
             if (rc < 0) {
                 // A window closed or a pattern ran out: the segment ends here.
                 outcome.videoEnded = rc == AVERROR_EOF ? QStringLiteral("fim da imagem") : errorText(rc);
                 break;
-            }
-            if (packet->stream_index != in.stream) {
-                av_packet_unref(packet);
-                continue;
             }
             const std::optional<double> t = timeline.place(packet, in.format->streams[in.stream]->time_base, stop);
             rc = avcodec_send_packet(in.decoder, packet);
@@ -373,16 +378,9 @@ private:
             }
         };
         while (!stop.load() && !ended.load() && !m_muxer.failed) {
-            int rc = av_read_frame(in.format, packet);
-            if (rc == AVERROR(EAGAIN)) {
-                av_usleep(2000);
-                continue;
-            }
+            int rc = nextPacket(in, packet);
+            if (rc == AVERROR(EAGAIN)) continue;
             if (rc < 0) break;
-            if (packet->stream_index != in.stream) {
-                av_packet_unref(packet);
-                continue;
-            }
             const std::optional<double> t = timeline.place(packet, in.format->streams[in.stream]->time_base, stop);
             rc = avcodec_send_packet(in.decoder, packet);
             av_packet_unref(packet);

@@ -143,7 +143,7 @@ std::optional<QString> CursorTracker::keyLabel(quint32 keysym, bool control, boo
     if (alt) label += QStringLiteral("⌥");
     if (shift) label += QStringLiteral("⇧");
     if (super) label += QStringLiteral("⌘");
-    return label + name.toUpper();
+    return label + name;
 }
 
 }  // namespace velto

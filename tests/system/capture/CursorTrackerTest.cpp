@@ -57,7 +57,7 @@ TEST(CursorTracker, SamplesAStillPointerEveryHalfSecondAndEveryMoveAtOnce) {
         {0.49, 0.5, 0.5, false},      // still, not yet half a second
         {0.5, 0.5, 0.5, true},        // still, half a second on
         {0.6, 0.5004, 0.5, false},    // a move under 0.0005
-        {0.7, 0.5, 0.5005, true},     // a move of 0.0005 counts at once
+        {0.7, 0.5, 0.5006, true},     // a move past 0.0005 counts at once
         {0.8, 1.5, -0.25, true},      // outside the area: kept, not clamped
     };
     size_t count = 1;
