@@ -106,7 +106,7 @@ int record(const QString& folder) {
                   "-preset", "veryfast", "-crf", "23", "-pix_fmt", "yuv420p", "-g", "60", folder + "/ffmpeg.mov"});
     ffmpeg.waitForFinished(-1);
     const double theirs = cpuSeconds(RUSAGE_CHILDREN) - childBefore;
-    std::printf("recorder: %.2f CPU s for %.1f s (%lld frames, %lld dropped)\n", ours, outcome.seconds,
+    std::printf("recorder: %.2f CPU s for %.1f s (%lld frame slots, %lld pictures dropped)\n", ours, outcome.seconds,
                 static_cast<long long>(frames), static_cast<long long>(outcome.droppedFrames));
     std::printf("ffmpeg x11grab: %.2f CPU s for %d s\n", theirs, kSeconds);
     std::printf("ratio: %.2fx (goal <= 1.05x)\n", theirs > 0 ? ours / theirs : 0.0);
