@@ -74,6 +74,8 @@ public:
     Share& share() const { return *m_platform.share; }
     SoundPlayer& sounds() const { return *m_platform.sounds; }
     Pasteboard& pasteboard() const { return *m_platform.pasteboard; }
+    // The keyboard layout; none when the platform gave none.
+    KeyMap* keyMap() const { return m_platform.keyMap.get(); }
     const DataProtectionStatus& dataProtection() const { return m_dataProtection; }
     Clock& clock() const { return m_clock; }
 

@@ -27,6 +27,10 @@ int main(int argc, char** argv) {
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
+    // Qt's X11 layer takes the launch's startup id for its own first window; a launch handed to
+    // the running application passes it on instead.
+    const QString startupID = qEnvironmentVariable("DESKTOP_STARTUP_ID");
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velto Deck"));
     QApplication::setApplicationVersion(QStringLiteral(VELTO_VERSION));
@@ -34,7 +38,9 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     velto::TerminationSignals signals;
-    velto::AppDelegate delegate;
+    velto::LaunchEnvironment environment;
+    environment.startupID = startupID;
+    velto::AppDelegate delegate(std::move(environment));
     if (const auto status = delegate.applicationDidFinishLaunching(arguments)) return *status;
     signals.quitIfRequested();
     return QApplication::exec();

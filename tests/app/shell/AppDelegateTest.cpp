@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/AppServices.h"
+#include "app/SettingsWindowController.h"
 #include "app/SingleInstance.h"
 #include "core/actions/ActionCatalog.h"
 #include "core/activity/ActivityCenter.h"
@@ -431,6 +432,42 @@ TEST_F(Delegate, ReopeningIsAnsweredFalseAndNoted) {
     test::LogCapture log;
     EXPECT_FALSE(delegate->applicationShouldHandleReopen());
     EXPECT_EQ(log.count("Velto Deck aberto novamente"), 1);
+}
+
+TEST_F(Delegate, EveryWayInReachesTheOneSettingsWindowOnItsPane) {
+    auto delegate = make();
+    delegate->applicationDidFinishLaunching(args());
+    ASSERT_TRUE(delegate->settingsWindow());
+    EXPECT_FALSE(delegate->settingsWindow()->window());  // made when first asked for
+
+    // A later launch.
+    delegate->applicationShouldHandleReopen(QStringLiteral("launcher-1-host_TIME42"));
+    SettingsWindow* window = delegate->settingsWindow()->window();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->shownPane(), SettingsPane::general);
+
+    // The gear, the notch menu, "Abrir Ajustes › Dados": the commands, with their pane.
+    delegate->services()->commands().openSettings(SettingsPane::data);
+    EXPECT_EQ(delegate->settingsWindow()->window(), window);
+    EXPECT_EQ(window->shownPane(), SettingsPane::data);
+
+    // The main menu's "Ajustes…" (Ctrl+,) keeps the pane; the window carries it and Ctrl+W.
+    window->close();
+    QAction* settings = nullptr;
+    for (QAction* group : delegate->mainMenu()->actions())
+        if (group->menu())
+            for (QAction* a : group->menu()->actions())
+                if (a->text() == "Ajustes…") settings = a;
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(window->actions().contains(settings));
+    settings->trigger();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->shownPane(), SettingsPane::data);
+    bool closes = false;
+    for (QAction* a : window->actions()) closes |= a->shortcut() == QKeySequence("Ctrl+W");
+    EXPECT_TRUE(closes);
+    window->close();
 }
 
 TEST_F(Delegate, TheMainMenuActsOnTheFocusedFieldAndQuits) {

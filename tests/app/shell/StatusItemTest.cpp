@@ -28,24 +28,25 @@ QStringList titles(const std::vector<StatusMenuEntry>& entries) {
 }  // namespace
 
 TEST(StatusMenu, OffersOnlyWhatThisSystemCanDo) {
-    const QStringList panel{"Abrir painel", "Ocultar o notch", "---", "Buscar…", "---"};
+    const QStringList panel{"Abrir painel", "Ocultar o notch", "---", "Buscar…", "---", "Ajustes…"};
     struct Case {
         const char* name;
         StatusMenuState state;
         QStringList expected;
     };
     const std::vector<Case> cases = {
-        {"no updater: no update entry and no doubled separator", {}, panel + QStringList{"Sair do Velto Deck"}},
+        {"no updater: no update entry and no doubled separator", {},
+         panel + QStringList{"---", "Sair do Velto Deck"}},
         {"a waiting version without a started updater is not offered", {false, QStringLiteral("1.2")},
-         panel + QStringList{"Sair do Velto Deck"}},
+         panel + QStringList{"---", "Sair do Velto Deck"}},
         {"a started updater", {true, std::nullopt},
          panel + QStringList{"Procurar atualizações…", "---", "Sair do Velto Deck"}},
         {"a waiting version", {true, QStringLiteral("1.2")},
          panel + QStringList{"Instalar a versão 1.2…", "---", "Sair do Velto Deck"}},
         {"the panel shortcut after four spaces", {false, std::nullopt, QStringLiteral("Ctrl+Alt+N")},
-         QStringList{"Abrir painel    Ctrl+Alt+N"} + panel.mid(1) + QStringList{"Sair do Velto Deck"}},
+         QStringList{"Abrir painel    Ctrl+Alt+N"} + panel.mid(1) + QStringList{"---", "Sair do Velto Deck"}},
         {"a hidden notch is offered back", {false, std::nullopt, std::nullopt, true},
-         QStringList{"Abrir painel", "Mostrar o notch"} + panel.mid(2) + QStringList{"Sair do Velto Deck"}},
+         QStringList{"Abrir painel", "Mostrar o notch"} + panel.mid(2) + QStringList{"---", "Sair do Velto Deck"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -60,6 +61,8 @@ TEST(StatusMenu, OffersOnlyWhatThisSystemCanDo) {
     EXPECT_EQ(entries[1].action, StatusMenuAction::toggleHidden);
     EXPECT_EQ(statusMenuEntries({false, std::nullopt, std::nullopt, true})[1].symbol, "eye");
     EXPECT_EQ(entries[3].action, StatusMenuAction::openSearch);
+    EXPECT_EQ(entries[5].action, StatusMenuAction::openSettings);
+    EXPECT_EQ(entries[5].key, QKeySequence("Ctrl+,"));
     const auto quit = entries.back();
     EXPECT_EQ(quit.key, QKeySequence("Ctrl+Q"));
     EXPECT_EQ(quit.action, StatusMenuAction::quit);
@@ -135,12 +138,16 @@ TEST_F(StatusItem, TheMenuIsRebuiltEachTimeItOpens) {
     // The shortcut of the panel, when registered, follows four spaces.
     const auto shortcut = services.hotKeys().displayString(HotKeyAction::toggle);
     const QString open = shortcut ? QStringLiteral("Abrir painel    ") + *shortcut : QStringLiteral("Abrir painel");
-    EXPECT_EQ(shown, QStringList({open, "Ocultar o notch", "---", "Buscar…", "---", "Sair do Velto Deck"}));
+    EXPECT_EQ(shown,
+              QStringList({open, "Ocultar o notch", "---", "Buscar…", "---", "Ajustes…", "---", "Sair do Velto Deck"}));
     Q_EMIT menu->aboutToShow();
-    EXPECT_EQ(menu->actions().size(), 6);
+    EXPECT_EQ(menu->actions().size(), 8);
     EXPECT_EQ(menu->actions().back()->shortcut(), QKeySequence("Ctrl+Q"));
 
     // "Buscar…" reaches the search command.
     menu->actions()[3]->trigger();
     EXPECT_EQ(commands.calls(), std::vector<QString>{"search"});
+    // "Ajustes…" opens the settings where they were left.
+    menu->actions()[5]->trigger();
+    EXPECT_EQ(commands.calls(), (std::vector<QString>{"search", "settings -"}));
 }
