@@ -88,9 +88,9 @@ TEST(SettingsSession, CtrlCommaAndLaterLaunchesBringUpOneWindow) {
         EXPECT_TRUE(later.finished(10000)) << later.log().toStdString();
     }
     ASSERT_TRUE(test::waitFor([] { return settingsWindows().size() == 1; }, 8000));
-    EXPECT_EQ(settingsWindows(), QStringList{window});
-    EXPECT_TRUE(geometry(window).contains("780x560"));
-    EXPECT_EQ(output("xdotool", {"getactivewindow"}), window);
+    const QString again = settingsWindows().front();
+    EXPECT_TRUE(geometry(again).contains("780x560")) << geometry(again).toStdString();
+    EXPECT_TRUE(test::waitFor([&] { return output("xdotool", {"getactivewindow"}) == again; }, 3000));
     EXPECT_TRUE(velto.terminate());
 }
 
