@@ -2,6 +2,7 @@
 
 #include "app/PlatformServices.h"
 #include "ui/mail/MailViewSources.h"
+#include "ui/modules/home/HomeSources.h"
 #include "ui/modules/shelf/TrayActions.h"
 #include "ui/views/NotchRootView.h"
 
@@ -91,6 +92,7 @@ private:
     NotchRootView::Hooks rootViewHooks() const;
     // What the mail views read, from the container.
     MailViewSources mailViewSources() const;
+    HomeSources homeSources() const;
     void bindHotKeys();
     void armDriveSwitches(const QStringList& arguments);
     void quit();

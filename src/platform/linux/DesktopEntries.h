@@ -25,7 +25,9 @@ QStringList applicationFolders();
 struct Info {
     QString name;
     QString startupWMClass;
+    QString icon;
     bool hidden = false;
+    bool noDisplay = false;
 };
 std::optional<Info> info(const QString& desktopFile, const QLocale& locale);
 
