@@ -208,8 +208,9 @@ void AgendaCard::refresh() {
         m_rowTexts.emplace_back(e.title, whenText);
         kit::Stack line = kit::Stack::horizontal(7);
         line.add(new EventBar(QColor::fromRgbF(float(e.color.r), float(e.color.g), float(e.color.b)), running),
-                 Qt::AlignTop)
-            .stretch(kit::container(kit::Stack::vertical(1).crossAlignment(Qt::AlignLeft).add(title).add(when)));
+                 Qt::AlignTop);
+        QWidget* texts = kit::container(kit::Stack::vertical(1).crossAlignment(Qt::AlignLeft).add(title).add(when));
+        line.add(texts).stretch(texts);
         if (joinable(e, now)) {
             auto* join = new JoinButton(home_texts::joinPrefix + MeetingLink::rawValue(e.meeting->provider), [this, e] {
                 // Joining times the meeting only when the link opened.

@@ -162,7 +162,7 @@ MusicCard::MusicCard(MediaService& media, AppCatalog* apps, Clock& clock, QWidge
     QWidget* textColumn =
         kit::container(kit::Stack::vertical().crossAlignment({}).add(m_track).add(m_idle).add(m_error));
     textColumn->setMaximumHeight(116);
-    kit::Stack::horizontal(14).padding(12).add(artColumn).stretch(textColumn).install(this);
+    kit::Stack::horizontal(14).padding(12).add(artColumn).add(textColumn).stretch(textColumn).install(this);
 
     for (auto signal : {&MediaService::playerChanged, &MediaService::trackChanged, &MediaService::isPlayingChanged,
                         &MediaService::artworkChanged, &MediaService::lastErrorChanged})

@@ -43,12 +43,13 @@ void NotesHomeCard::submit() {
     const Note note = m_notes.createNote(text);
     // Written now rather than after the usual pause, so that a store that cannot write says so
     // while the text is still in the field.
-    m_notes.flush();
-    if (const std::optional<QString> problem = m_notes.lastSaveError()) {
+    if (!m_notes.flush()) {
+        const QString problem = m_notes.lastSaveError().value_or(
+            m_notes.loadIssue().value_or(QStringLiteral("O arquivo das notas não pode ser gravado.")));
         m_notes.deleteNote(note.id);
         m_activity.post(ActivityEvent::make(m_clock, QStringLiteral("exclamationmark.triangle.fill"),
                                             QStringLiteral("A nota não foi salva"), FeedbackStyle::error,
-                                            QStringLiteral("notes"), *problem),
+                                            QStringLiteral("notes"), problem),
                         ActivityCenter::Presentation::transientOnly);
         return;  // the draft stays
     }
@@ -83,7 +84,7 @@ void NotesHomeCard::refresh() {
         auto* title = new kit::Text(task.title, 11.5);
         title->setLineLimit(1);
         kit::Stack row = kit::Stack::horizontal(6);
-        row.add(complete).stretch(title);
+        row.add(complete).add(title).stretch(title);
         if (task.due) {
             const QDateTime due = task.due->toLocalTime();
             const QString text = due.date() == now.toLocalTime().date()

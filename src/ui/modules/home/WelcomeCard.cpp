@@ -128,6 +128,8 @@ WelcomeCard::WelcomeCard(SettingsStore& settings, const ModuleContext& context, 
         .spring()
         .add(buttons)
         .install(this);
+    // The row gives the height; the tips that do not fit are left out rather than the card grown.
+    layout()->setSizeConstraint(QLayout::SetNoConstraint);
     setFixedWidth(int(home::kWelcomeWidth));
 }
 
@@ -137,12 +139,20 @@ int WelcomeCard::tipsFitting(double height, double withThree, double withOne) {
     return 0;
 }
 
-void WelcomeCard::resizeEvent(QResizeEvent*) {
-    // The fullest content that fits: each tip line adds its height and a spacing.
+int WelcomeCard::heightFor(int tips) const {
+    // The fullest content (measured once, before any tip is left out) less each tip line left
+    // out and its spacing.
+    if (!m_fullHeight) m_fullHeight = layout()->sizeHint().height();
     const int tipHeight = m_tips.front()->sizeHint().height() + 3;
-    for (QWidget* tip : m_tips) tip->show();
-    const int all = layout()->sizeHint().height();
-    const int tips = tipsFitting(height(), all, all - 2 * tipHeight);
+    if (tips >= 3) return *m_fullHeight;
+    if (tips == 1) return *m_fullHeight - 2 * tipHeight;
+    return *m_fullHeight - 3 * tipHeight - 6;  // the tips' box and its spacing go too
+}
+
+void WelcomeCard::resizeEvent(QResizeEvent*) {
+    const int tips = tipsFitting(height(), heightFor(3), heightFor(1));
+    if (tips == m_shownTips && m_fitted) return;
+    m_fitted = true;
     for (size_t i = 0; i < m_tips.size(); ++i) m_tips[i]->setVisible(int(i) < tips);
     m_tips.front()->parentWidget()->setVisible(tips > 0);
     m_shownTips = tips;

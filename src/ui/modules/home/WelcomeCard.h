@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 namespace velto {
@@ -26,6 +27,8 @@ public:
     static int tipsFitting(double height, double withThree, double withOne);
 
     int shownTips() const { return m_shownTips; }
+    // The content's natural height with `tips` tips (3, 1 or 0).
+    int heightFor(int tips) const;
     kit::HoverButton* customizeButton() const { return m_customize; }
     kit::HoverButton* beginButton() const { return m_begin; }
     QWidget* hoverChoice() const { return m_choice; }
@@ -44,6 +47,8 @@ private:
     kit::HoverButton* m_customize;
     kit::HoverButton* m_begin;
     int m_shownTips = 3;
+    bool m_fitted = false;
+    mutable std::optional<int> m_fullHeight;
 };
 
 }  // namespace velto
