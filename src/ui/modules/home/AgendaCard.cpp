@@ -13,6 +13,7 @@
 #include "ui/kit/TimelineClock.h"
 #include "ui/modules/calendar/GoogleCalendarWindow.h"
 #include "ui/modules/home/HomeListing.h"
+#include "ui/views/ClockText.h"
 
 #include <QBoxLayout>
 #include <QLinearGradient>
@@ -96,7 +97,8 @@ protected:
             if (i == 0) p.fillPath(kit::roundedRect(r, 8), palette.surfaceHover);
             p.setFont(kit::systemFont(9.5, kit::Weight::medium));
             p.setPen(palette.tertiary);
-            p.drawText(QRectF(r.x(), 3, cell, 12), Qt::AlignCenter, locale.toString(day, QStringLiteral("ddd")));
+            p.drawText(QRectF(r.x(), 3, cell, 12), Qt::AlignCenter,
+                       ClockText::withSkeleton("EEE", QDateTime(day, QTime(12, 0)), locale));
             p.setFont(kit::systemFont(12.5, kit::Weight::bold, kit::Design::monospaced));
             p.setPen(palette.primary);
             p.drawText(QRectF(r.x(), 15, cell, 16), Qt::AlignCenter, QString::number(day.day()));
@@ -177,7 +179,7 @@ std::vector<std::pair<QString, QString>> AgendaCard::rowTexts() const { return m
 void AgendaCard::refresh() {
     const QDateTime now = m_clock.now();
     const QLocale locale;
-    setBadge(locale.toString(now.toLocalTime().date(), QStringLiteral("ddd d")));
+    setBadge(ClockText::withSkeleton("EEEd", now.toLocalTime(), locale));
     const bool connected = m_calendar.isConnected();
     m_connected->setVisible(connected);
     m_pitch->setVisible(!connected);

@@ -1,6 +1,7 @@
 #include "ui/modules/home/HomeListing.h"
 
 #include "core/settings/AppSettings.h"
+#include "ui/views/ClockText.h"
 
 
 #include <algorithm>
@@ -70,14 +71,14 @@ QString agendaWhen(const QDateTime& start, const QDateTime& end, const QDateTime
     const QDateTime s = start.toTimeZone(zone);
     const QDateTime e = end.toTimeZone(zone);
     const QDateTime n = now.toTimeZone(zone);
-    const QString startTime = locale.toString(s.time(), QLocale::ShortFormat);
-    const QString endTime = locale.toString(e.time(), QLocale::ShortFormat);
+    const QString startTime = ClockText::shortTime(s, locale);
+    const QString endTime = ClockText::shortTime(e, locale);
     if (start <= now && now < end) return home_texts::nowUntil + endTime;
     const QString range = startTime + QStringLiteral(" – ") + endTime;
     const qint64 minutes = now.secsTo(start) / 60;  // truncated toward zero
     if (minutes < 60) return range + QStringLiteral(" · em %1 min").arg(std::max<qint64>(minutes, 1));
     if (s.date() == n.date()) return range;
-    return locale.toString(s.date(), QStringLiteral("ddd")) + QStringLiteral(" · ") + range;
+    return ClockText::withSkeleton("EEE", s, locale) + QStringLiteral(" · ") + range;
 }
 
 QString focusChipTitle(const std::optional<PomodoroSession>& session, const PomodoroConfig& config) {

@@ -89,7 +89,7 @@ inline const QString openPrefix = QStringLiteral("Abrir ");
 // Favourites
 inline const QString addApp = QStringLiteral("Adicionar app");
 inline const QString favoritesEmpty =
-    QStringLiteral("Arraste apps do gerenciador de arquivos ou do menu de aplicativos até o notch para tê-los aqui.");
+    QStringLiteral("Arraste apps do gerenciador de arquivos até o notch para tê-los aqui.");
 inline const QString reveal = QStringLiteral("Mostrar no gerenciador de arquivos");
 inline const QString removeFavorite = QStringLiteral("Remover dos favoritos");
 inline const QString appFailed = QStringLiteral("O app não abriu");

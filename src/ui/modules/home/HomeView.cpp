@@ -16,6 +16,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -58,19 +60,43 @@ private:
 };
 
 namespace {
-// Paints the fading of the cards that leave the visible area over the row: the panel's own
-// ground laid over them, stronger as they leave.
+// The row: the panel's own ground under the cards, so that the gaps between them are drawn again
+// whenever the cards move.
+class RowGround : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent* e) override { QPainter(this).fillRect(e->rect(), kit::paletteOf(this).background); }
+};
+
+// Paints over the row what fades: the cards that leave the visible area (the panel's own ground
+// laid over them, stronger as they leave) and, while the row scrolls, its trailing 28 points.
 class PhaseVeil : public QWidget {
 public:
     PhaseVeil(QWidget* parent, std::function<std::vector<std::pair<QRect, double>>()> phases)
         : QWidget(parent), m_phases(std::move(phases)) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
+    void setEdgeFade(bool on) {
+        if (on == m_edge) return;
+        m_edge = on;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         QColor ground = kit::paletteOf(this).background;
+        if (m_edge) {
+            const double from = std::max(0, width() - int(kit::EdgeFade::defaultWidth));
+            QLinearGradient ramp(from, 0, width(), 0);
+            QColor clear = ground;
+            clear.setAlphaF(0);
+            ramp.setColorAt(0, clear);
+            ramp.setColorAt(1, ground);
+            p.fillRect(QRectF(from, 0, width() - from, height()), ramp);
+        }
         for (const auto& [rect, phase] : m_phases()) {
             if (phase == 0) continue;
             ground.setAlphaF(float(1 - home::phaseOpacity(phase)));
@@ -90,6 +116,7 @@ protected:
 
 private:
     std::function<std::vector<std::pair<QRect, double>>()> m_phases;
+    bool m_edge = false;
 };
 }  // namespace
 
@@ -100,8 +127,7 @@ HomeView::HomeView(HomeSources sources, const ModuleContext& context, QWidget* p
       m_position(0.0, [this] { scrollArea()->horizontalScrollBar()->setValue(int(std::lround(m_position.value()))); }),
       m_overscroll(0.0, [this] { applyOverscroll(); }) {
     m_area = new HomeRowArea(this);
-    m_row = new QWidget;
-    m_row->setAttribute(Qt::WA_TranslucentBackground);
+    m_row = new RowGround;
     m_area->setWidget(m_row);
     m_veil = new PhaseVeil(m_area->viewport(), [this] {
         std::vector<std::pair<QRect, double>> out;
@@ -220,7 +246,9 @@ void HomeView::layoutRow() {
     const int height = std::max(0, this->height());
     int x = 0;
     auto place = [&](QWidget* w, double widthOf) {
-        w->setGeometry(x, 0, int(widthOf), height);
+        // Fixed, so that no card's content widens it over its neighbour.
+        w->setFixedSize(int(widthOf), height);
+        w->move(x, 0);
         w->show();
         x += int(widthOf) + int(home::kSpacing);
     };
@@ -232,7 +260,7 @@ void HomeView::layoutRow() {
     m_area->setGeometry(rect());
     m_veil->setGeometry(m_area->viewport()->rect());
     m_veil->raise();
-    kit::edgeFade(*m_area->viewport(), m_scrolling);
+    static_cast<PhaseVeil*>(m_veil)->setEdgeFade(m_scrolling);
     if (!m_scrolling) setPosition(0, false);
     m_area->place();
 }

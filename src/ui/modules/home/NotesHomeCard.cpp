@@ -9,6 +9,7 @@
 #include "ui/kit/Stack.h"
 #include "ui/kit/Text.h"
 #include "ui/modules/home/HomeListing.h"
+#include "ui/views/ClockText.h"
 
 #include <QBoxLayout>
 
@@ -88,8 +89,8 @@ void NotesHomeCard::refresh() {
         if (task.due) {
             const QDateTime due = task.due->toLocalTime();
             const QString text = due.date() == now.toLocalTime().date()
-                                     ? locale.toString(due.time(), QLocale::ShortFormat)
-                                     : locale.toString(due, QLocale::ShortFormat);
+                                     ? ClockText::shortTime(due, locale)
+                                     : ClockText::abbreviatedDateShortTime(due, locale);
             auto* when = new kit::Text(text, 10, kit::Weight::medium);
             if (*task.due < now) when->setColor(kit::srgb(1.0, 0.42, 0.4));
             else when->setRole(kit::PaletteRole::tertiary);

@@ -109,6 +109,7 @@ WelcomeCard::WelcomeCard(SettingsStore& settings, const ModuleContext& context, 
                                     }));
     picker->setAccessibleName(home_texts::hoverChoice);
     picker->refresh();
+    m_picker = picker;
     m_choice = kit::container(kit::Stack::horizontal(6).add(choiceLabel).add(picker).spring());
 
     m_customize = new TextButton(home_texts::customize, [this] {
@@ -161,6 +162,10 @@ void WelcomeCard::resizeEvent(QResizeEvent*) {
 bool WelcomeCard::event(QEvent* e) {
     // The texts follow the accent, which the panel's palette brings.
     if (e->type() == QEvent::Show || e->type() == kit::paletteChangeEvent()) {
+        // The hover choice reads on the accent: the light scheme where the accent's own text is
+        // dark (a light accent), the dark one otherwise.
+        kit::installPalette(m_picker, kit::paletteOf(this).onAccent.lightnessF() < 0.5 ? kit::NotchPalette::light()
+                                                                                       : kit::NotchPalette::dark());
         for (const auto& [widget, opacity] : m_inked) {
             if (auto* text = qobject_cast<kit::Text*>(widget)) text->setColor(onAccent(this, opacity));
             else if (auto* symbol = qobject_cast<kit::SymbolView*>(widget)) symbol->setColor(onAccent(this, opacity));

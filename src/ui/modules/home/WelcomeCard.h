@@ -44,6 +44,7 @@ private:
     std::vector<QWidget*> m_tips;
     std::vector<std::pair<QWidget*, double>> m_inked;  // texts in the on-accent colour, with their opacity
     QWidget* m_choice;
+    QWidget* m_picker = nullptr;
     kit::HoverButton* m_customize;
     kit::HoverButton* m_begin;
     int m_shownTips = 3;

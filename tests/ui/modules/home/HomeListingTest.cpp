@@ -136,7 +136,7 @@ TEST(HomeLabels, AgendaWhenWordsTheEventRelativeToNow) {
         QString expected;
     };
     const QString range = QStringLiteral("14:00 – 15:00");
-    const QString weekday = kLocale.toString(QDate(2026, 3, 12), QStringLiteral("ddd"));
+    const QString weekday = QStringLiteral("qui.");  // 12 March 2026 is a Thursday
     const Case cases[] = {
         {start, end, at(10, 14, 20), QStringLiteral("Agora · até 15:00")},
         {start, end, at(10, 14, 0), QStringLiteral("Agora · até 15:00")},
