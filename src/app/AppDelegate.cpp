@@ -2,6 +2,7 @@
 
 #include "app/AppServices.h"
 #include "app/CompressProbe.h"
+#include "app/DazezAdezuProbe.h"
 #include "app/MainMenu.h"
 #include "app/MeetingProbe.h"
 #include "app/ProbeSwitches.h"
@@ -20,7 +21,14 @@
 #include "core/support/Clock.h"
 #include "platform/linux/KeychainSecretStore.h"
 #include "platform/linux/LinuxClock.h"
+#include "platform/linux/LinuxAccessibility.h"
+#include "platform/linux/LinuxCaptureUse.h"
+#include "platform/linux/LinuxScriptRunner.h"
 #include "platform/linux/LinuxTrustProbe.h"
+#include "platform/linux/X11KeyMap.h"
+#include "platform/linux/X11SyntheticInput.h"
+#include "platform/linux/X11WindowList.h"
+#include "platform/linux/XdgAppCatalog.h"
 #include "system/AppUpdater.h"
 #include "system/calendar/CalendarService.h"
 #include "system/devices/DeviceServices.h"
@@ -74,6 +82,18 @@ AppDelegate::AppDelegate(LaunchEnvironment environment, QObject* parent)
         };
     if (!m_env.trustProbe) m_env.trustProbe = [] { return std::make_unique<LinuxTrustProbe>(); };
     if (!m_env.platform) m_env.platform = [] { return PlatformServices::linuxDesktop(); };
+    if (!m_env.probePlatform)
+        m_env.probePlatform = [] {
+            PlatformServices p;
+            p.accessibility = std::make_unique<LinuxAccessibility>();
+            p.windows = std::make_unique<X11WindowList>();
+            p.apps = std::make_unique<XdgAppCatalog>();
+            p.input = std::make_unique<X11SyntheticInput>();
+            p.keyMap = std::make_unique<X11KeyMap>();
+            p.capture = std::make_unique<LinuxCaptureUse>();
+            p.scripts = std::make_unique<LinuxScriptRunner>();
+            return p;
+        };
     if (!m_env.quit) m_env.quit = [] { QCoreApplication::quit(); };
     if (m_env.workingDirectory.isEmpty()) m_env.workingDirectory = QDir::currentPath();
 }
@@ -82,7 +102,7 @@ AppDelegate::~AppDelegate() = default;
 
 std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList& arguments) {
     // A self-check runs instead of the application and creates none of its folders.
-    if (const auto probe = scanProbeSwitches(arguments, m_env.workingDirectory)) return runProbe(*probe);
+    if (const auto probe = scanProbeSwitches(arguments, m_env.workingDirectory)) return runProbe(*probe, arguments);
 
     // One application per user: a later launch hands its arguments over before it touches any
     // folder, since emptying the temporary folder would pull files from under the running one.
@@ -186,7 +206,7 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     return std::nullopt;
 }
 
-std::optional<int> AppDelegate::runProbe(const ProbeLaunch& launch) {
+std::optional<int> AppDelegate::runProbe(const ProbeLaunch& launch, const QStringList& arguments) {
     if (launch.kind == ProbeKind::trust) {
         QString error;
         if (writeTrustReport(*m_env.trustProbe(), launch.output, &error)) return 0;
@@ -199,6 +219,33 @@ std::optional<int> AppDelegate::runProbe(const ProbeLaunch& launch) {
         // Runs on the event loop; the process ends with its status once the report is written.
         MeetingProbe::runICS(launch.text, launch.output, [](int status) { QCoreApplication::exit(status); });
         return std::nullopt;
+    }
+    // The context toolbar's self-checks run on the event loop over this desktop's services; the
+    // process ends with their status once the report is written. A check may finish before the
+    // loop runs, when an exit would be lost: it is queued for the loop.
+    const auto exit = [](int status) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [status] { QCoreApplication::exit(status); }, Qt::QueuedConnection);
+    };
+    switch (launch.kind) {
+    case ProbeKind::smart:
+        m_probePlatform = std::make_unique<PlatformServices>(m_env.probePlatform());
+        DazezAdezuProbe::run(*m_probePlatform, m_clock, launch.output, exit);
+        return std::nullopt;
+    case ProbeKind::menus:
+        m_probePlatform = std::make_unique<PlatformServices>(m_env.probePlatform());
+        DazezAdezuProbe::menus(*m_probePlatform, launch.text, launch.output, exit);
+        return std::nullopt;
+    case ProbeKind::adobe:
+        m_probePlatform = std::make_unique<PlatformServices>(m_env.probePlatform());
+        DazezAdezuProbe::runAdobe(*m_probePlatform->scripts, launch.output, exit);
+        return std::nullopt;
+    case ProbeKind::meeting:
+        m_probePlatform = std::make_unique<PlatformServices>(m_env.probePlatform());
+        MeetingProbe::run(*m_probePlatform, m_clock, launch.output, arguments.contains(QStringLiteral("--press")), exit);
+        return std::nullopt;
+    default:
+        break;
     }
     // The other self-checks belong to subsystems that are not part of this build yet.
     std::fprintf(stderr, "%s\n", qUtf8Printable(probeUnavailableMessage(launch)));
@@ -327,6 +374,7 @@ NotchRootView::Hooks AppDelegate::rootViewHooks() const {
     hooks.storage.clipboard = storageIssueSource(m_services->clipboard());
     hooks.storage.timers = storageIssueSource(m_services->timers());
     hooks.storage.notes = storageIssueSource(m_services->notes());
+    hooks.storage.profiles = storageIssueSource(m_services->profiles());
     // The drop tray: the zones while a drag hovers the notch, the items after a drop on "Ações".
     hooks.makeDropTray = [services = trayServices()](NotchViewModel* model, bool dragging) -> QWidget* {
         return model ? TrayView::forNotch(*model, dragging, services) : nullptr;

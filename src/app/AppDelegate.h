@@ -35,6 +35,9 @@ struct LaunchEnvironment {
     std::function<std::unique_ptr<SecretStore>()> secrets;     // the Secret Service, time-boxed
     std::function<std::unique_ptr<TrustProbe>()> trustProbe;  // the X11 and AT-SPI checks
     std::function<PlatformServices()> platform;                // this desktop's (linuxDesktop())
+    // What the context toolbar's self-checks use: the accessibility layer, windows, applications,
+    // made-up input, keyboard layout, capture use and scripts of this desktop.
+    std::function<PlatformServices()> probePlatform;
     std::function<void()> quit;                                // QCoreApplication::quit
     bool singleInstance = true;
     QString workingDirectory;                                  // the process's when empty
@@ -81,7 +84,7 @@ public:
     TrayTools* trayTools() const { return m_trayTools.get(); }
 
 private:
-    std::optional<int> runProbe(const ProbeLaunch& launch);
+    std::optional<int> runProbe(const ProbeLaunch& launch, const QStringList& arguments);
     void installMainMenu();
     void registerModules();
     void registerDropActions();
@@ -110,6 +113,8 @@ private:
     std::unique_ptr<NotchCoordinator> m_notch;
     std::unique_ptr<StatusItemController> m_statusItem;
     std::unique_ptr<QMenu> m_mainMenu;
+    // A self-check's desktop services, kept while it runs.
+    std::unique_ptr<PlatformServices> m_probePlatform;
 };
 
 }  // namespace velto

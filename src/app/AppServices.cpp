@@ -4,6 +4,7 @@
 #include "core/activity/ActivityCenter.h"
 #include "core/audio/VolumeHUDState.h"
 #include "core/clipboard/ClipboardStore.h"
+#include "core/context/ProfileStore.h"
 #include "core/files/JobCenter.h"
 #include "core/files/ShelfStore.h"
 #include "core/mail/MailBannerState.h"
@@ -21,6 +22,9 @@
 #include "system/AppUpdater.h"
 #include "system/audio/AudioService.h"
 #include "system/calendar/CalendarService.h"
+#include "system/context/ContextService.h"
+#include "system/context/KeystrokeSender.h"
+#include "system/context/MenuBarService.h"
 #include "system/context/MeetingActions.h"
 #include "system/apps/FavoriteApps.h"
 #include "system/camera/CameraService.h"
@@ -59,7 +63,7 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     : m_clock(clock), m_paths(std::move(paths)), m_dataProtection(std::move(protection)),
       m_platform(std::move(platform)) {
     // The services come to exist in a fixed order, each after those it is built with: the volume
-    // indicator, the media-key interceptor, the context and menu-bar services, the updater, the
+    // indicator, the media-key interceptor, the context, menu-bar and keystroke services, the updater, the
     // new-mail banner and the commands; then the settings, the activity feed, permissions,
     // notifier and login item, the module registry and drop actions, the hot keys, timers,
     // notes, clipboard and its monitor, calendar, audio, media, camera, connectivity, profiles,
@@ -70,9 +74,15 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
              m_platform.notifier && m_platform.loginItem && m_platform.trust && m_platform.pasteboard &&
              m_platform.players && m_platform.cameras && m_platform.secrets && m_platform.tls &&
              m_platform.sleeper && m_platform.resume && m_platform.sounds && m_platform.calendar &&
-             m_platform.share && m_platform.nearby && m_platform.windows && m_platform.apps);
+             m_platform.share && m_platform.nearby && m_platform.windows && m_platform.apps &&
+             m_platform.accessibility && m_platform.input && m_platform.keyMap && m_platform.keys &&
+             m_platform.pointer && m_platform.scripts);
     m_volumeHUD = std::make_unique<VolumeHUDState>(clock);
     m_mediaKeys = std::make_unique<MediaKeyInterceptor>(*m_platform.mediaKeys, clock);
+    m_context = std::make_unique<ContextService>(*m_platform.windows, *m_platform.apps, *m_platform.accessibility, clock);
+    m_menus = std::make_unique<MenuBarService>(*m_platform.accessibility, *m_platform.keys, *m_platform.pointer, clock);
+    m_keystrokes = std::make_unique<KeystrokeSender>(*m_platform.accessibility, *m_platform.input, *m_platform.keyMap,
+                                                     *m_platform.windows, clock);
     m_updater = std::make_unique<AppUpdater>();
     m_mailBanner = std::make_unique<MailBannerState>(clock);
     m_commands = std::make_unique<AppCommandCenter>();
@@ -116,6 +126,7 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     // Touches no camera until the Camera module is shown.
     m_camera = std::make_unique<CameraService>(*m_platform.cameras, *m_platform.capture, clock);
     m_connectivity = std::make_unique<ConnectivityService>(*m_platform.network, *m_platform.devices);
+    m_profiles = std::make_unique<ProfileStore>(location(StoreFile::profiles), cipherFor(StoreFile::profiles), clock);
     m_power = std::make_unique<PowerInfo>(*m_platform.devices);
     m_accessories = std::make_unique<Accessories>(*m_platform.devices);
     m_captureActivity = std::make_unique<CaptureDeviceActivity>(*m_platform.capture);

@@ -24,6 +24,9 @@ class CalendarService;
 class CaptureDeviceActivity;
 class ConnectivityService;
 class FavoriteApps;
+class ContextService;
+class KeystrokeSender;
+class MenuBarService;
 class LaunchAtLoginService;
 class MediaKeyInterceptor;
 class MeetingActions;
@@ -45,6 +48,7 @@ class MailService;
 class MediaService;
 class ModuleRegistry;
 class NotesStore;
+class ProfileStore;
 class SettingsStore;
 class ShelfStore;
 class TimerCenter;
@@ -102,7 +106,15 @@ public:
     MediaService& media() const { return *m_media; }
     CameraService& camera() const { return *m_camera; }
     ConnectivityService& connectivity() const { return *m_connectivity; }
+    // The user's toolbar profiles and the menu commands learned per application.
+    ProfileStore& profiles() const { return *m_profiles; }
     MediaKeyInterceptor& mediaKeys() const { return *m_mediaKeys; }
+    // The application in front and its web meeting; its menus; keys typed into it.
+    ContextService& context() const { return *m_context; }
+    MenuBarService& menus() const { return *m_menus; }
+    KeystrokeSender& keystrokes() const { return *m_keystrokes; }
+    // The design applications' scripts (none runs here).
+    ScriptRunner& scripts() const { return *m_platform.scripts; }
     // The readers the panel polls: the internal battery, accessories, recording and cameras.
     PowerInfo& power() const { return *m_power; }
     Accessories& accessories() const { return *m_accessories; }
@@ -143,6 +155,9 @@ private:
     PlatformServices m_platform;
     std::unique_ptr<VolumeHUDState> m_volumeHUD;
     std::unique_ptr<MediaKeyInterceptor> m_mediaKeys;
+    std::unique_ptr<ContextService> m_context;
+    std::unique_ptr<MenuBarService> m_menus;
+    std::unique_ptr<KeystrokeSender> m_keystrokes;
     std::unique_ptr<AppUpdater> m_updater;
     std::unique_ptr<MailBannerState> m_mailBanner;
     std::unique_ptr<AppCommandCenter> m_commands;
@@ -166,6 +181,7 @@ private:
     std::unique_ptr<MediaService> m_media;
     std::unique_ptr<CameraService> m_camera;
     std::unique_ptr<ConnectivityService> m_connectivity;
+    std::unique_ptr<ProfileStore> m_profiles;
     std::unique_ptr<PowerInfo> m_power;
     std::unique_ptr<Accessories> m_accessories;
     std::unique_ptr<CaptureDeviceActivity> m_captureActivity;

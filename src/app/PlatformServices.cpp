@@ -6,7 +6,13 @@
 #include "platform/linux/FreedesktopNotifier.h"
 #include "platform/linux/KeychainSecretStore.h"
 #include "platform/linux/LinuxCaptureUse.h"
+#include "platform/linux/LinuxAccessibility.h"
 #include "platform/linux/LinuxClock.h"
+#include "platform/linux/LinuxScriptRunner.h"
+#include "platform/linux/X11KeyMap.h"
+#include "platform/linux/X11KeyMonitor.h"
+#include "platform/linux/X11PointerMonitor.h"
+#include "platform/linux/X11SyntheticInput.h"
 #include "platform/linux/LinuxDesktopPreferences.h"
 #include "platform/linux/BluezNearbySend.h"
 #include "platform/linux/LinuxDeviceState.h"
@@ -60,6 +66,12 @@ PlatformServices PlatformServices::linuxDesktop() {
     p.textRecognizer = std::make_unique<TesseractTextRecognizer>();
     // Reaches for the registry at once: it answers after a moment (started on demand).
     p.calendar = std::make_unique<EdsCalendarStore>(LinuxClock::shared());
+    p.accessibility = std::make_unique<LinuxAccessibility>();
+    p.input = std::make_unique<X11SyntheticInput>();
+    p.keyMap = std::make_unique<X11KeyMap>();
+    p.keys = std::make_unique<X11KeyMonitor>();
+    p.pointer = std::make_unique<X11PointerMonitor>();
+    p.scripts = std::make_unique<LinuxScriptRunner>();
     return p;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Accessibility.h"
 #include "platform/AppCatalog.h"
 #include "platform/AudioOutput.h"
 #include "platform/CalendarStore.h"
@@ -8,6 +9,11 @@
 #include "platform/DesktopPreferences.h"
 #include "platform/DeviceState.h"
 #include "platform/HotKeyGrabber.h"
+#include "platform/KeyMap.h"
+#include "platform/KeyMonitor.h"
+#include "platform/PointerMonitor.h"
+#include "platform/ScriptRunner.h"
+#include "platform/SyntheticInput.h"
 #include "platform/SoundPlayer.h"
 #include "platform/TextRecognizer.h"
 #include "platform/LoginItem.h"
@@ -60,13 +66,19 @@ struct PlatformServices {
     TlsStreamFactory tls;                          // the mail servers' connections
     std::unique_ptr<Sleeper> sleeper;              // the mail workers' pauses
     std::unique_ptr<ResumeEvents> resume;          // waking from sleep
+    std::unique_ptr<Accessibility> accessibility;  // other applications' menus, controls and pages
+    std::unique_ptr<SyntheticInput> input;         // keys and clicks sent to other applications
+    std::unique_ptr<KeyMap> keyMap;                // the keyboard layout in use
+    std::unique_ptr<KeyMonitor> keys;              // global key presses (menu picks)
+    std::unique_ptr<PointerMonitor> pointer;       // global button releases (menu picks)
+    std::unique_ptr<ScriptRunner> scripts;         // the design applications' scripts
 
     // X11 key grabs, the settings portal and GNOME's settings, the file manager over D-Bus,
     // PulseAudio (or PipeWire's service), UPower, BlueZ and obexd, NetworkManager, /proc, the desktop's
     // notification server, an XDG autostart entry, the X11 clipboard, the MPRIS players on the
     // session bus, the V4L2 cameras, the window manager's client list, the desktop entries, the
-    // Secret Service, OpenSSL, logind, libcanberra, xdg-email, tesseract and Evolution Data Server's
-    // calendars.
+    // Secret Service, OpenSSL, logind, libcanberra, xdg-email, tesseract, Evolution Data Server's
+    // calendars, AT-SPI on the accessibility bus, XTest, the XKB keymap and XInput 2's raw events.
     static PlatformServices linuxDesktop();
 };
 

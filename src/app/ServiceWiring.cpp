@@ -16,7 +16,10 @@
 #include "system/audio/AudioService.h"
 #include "system/calendar/CalendarService.h"
 #include "system/clipboard/ClipboardMonitor.h"
+#include "system/context/ContextService.h"
+#include "system/context/MenuBarService.h"
 #include "system/context/MeetingActions.h"
+#include "core/context/ProfileStore.h"
 #include "system/hotkeys/MediaKeyInterceptor.h"
 #include "system/mail/MailService.h"
 #include "system/media/MediaService.h"
@@ -39,6 +42,7 @@ void ServiceWiring::start(AppServices& services) {
     // the clipboard settings and their settings observer, the shelf clean-up, the volume indicator
     // and keys, and last the media players. A step is added at its place in that order.
     wireMeetings(services);
+    wireContext(services);
     wireShelf(services);
     wireTimers(services);
     wireTaskReminders(services);
@@ -191,6 +195,25 @@ void ServiceWiring::applyClipboardSettings(AppServices& services) {
 void ServiceWiring::wireMeetings(AppServices& services) {
     services.meetings().openModule = [&services](const QString& id) { services.commands().openModule(id); };
     services.meetings().notes = &services.notes();
+    services.meetings().watchWebMeetings(services.context(), services.captureActivity());
+}
+
+void ServiceWiring::wireContext(AppServices& services) {
+    services.menus().onMenuUsed = [&services](const QString& bundleID, const QStringList& path) {
+        services.profiles().recordMenuUse(path, bundleID);
+    };
+    services.context().onChange = [&services](const std::optional<FrontApp>& front) {
+        followFrontApplication(services, front);
+    };
+    services.context().start();
+}
+
+void ServiceWiring::followFrontApplication(AppServices& services, const std::optional<FrontApp>& front) {
+    const AppSettings& settings = services.settings().settings();
+    const bool ignored = front && std::ranges::find(settings.dazezAdezuIgnoredApps, front->bundleID) !=
+                                      settings.dazezAdezuIgnoredApps.end();
+    if (front && settings.dazezAdezuEnabled && !ignored) services.menus().observe(front->pid, front->bundleID);
+    else services.menus().stopObserving();
 }
 
 void ServiceWiring::wireCalendar(AppServices& services) {

@@ -12,8 +12,8 @@ namespace velto {
 struct AppEntry {
     QString id;    // the desktop-file id, without ".desktop"
     QString name;  // the name shown, in the user's language when the entry has it
+    QString icon;  // the entry's Icon: a name in the icon theme, or a file's path; empty when none
     QString path;  // the entry's file
-    QString icon;  // its Icon: a theme icon name or an absolute image path; empty when none
     bool operator==(const AppEntry&) const = default;
 };
 

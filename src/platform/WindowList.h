@@ -47,6 +47,9 @@ public:
             if (info.id == id) return std::move(info);
         return std::nullopt;
     }
+    // Asks the window manager to activate the window, as a pager or task list does; the manager may
+    // decline. False when the request could not be sent.
+    virtual bool requestActivation(quint32 id) = 0;
 
 Q_SIGNALS:
     // Another window became the active one (an application was activated).

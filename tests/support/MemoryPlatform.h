@@ -7,6 +7,7 @@
 //   platform.desktop->setColorScheme(ColorScheme::light);
 
 #include "app/PlatformServices.h"
+#include "platform/memory/MemoryAccessibility.h"
 #include "platform/memory/MemoryAppCatalog.h"
 #include "platform/memory/MemoryAudioOutput.h"
 #include "platform/memory/MemoryCalendarStore.h"
@@ -15,6 +16,11 @@
 #include "platform/memory/MemoryDesktopPreferences.h"
 #include "platform/memory/MemoryDeviceState.h"
 #include "platform/memory/MemoryHotKeyGrabber.h"
+#include "platform/memory/MemoryKeyMap.h"
+#include "platform/memory/MemoryKeyMonitor.h"
+#include "platform/memory/MemoryPointerMonitor.h"
+#include "platform/memory/MemoryScriptRunner.h"
+#include "platform/memory/MemorySyntheticInput.h"
 #include "platform/memory/MemoryPasteboard.h"
 #include "platform/memory/MemoryNearbySend.h"
 #include "platform/memory/MemoryShare.h"
@@ -62,6 +68,14 @@ struct MemoryPlatform {
     MemorySecretStore* secrets = nullptr;
     RecordingSleeper* sleeper = nullptr;
     MemoryResumeEvents* resume = nullptr;
+    // No application on the accessibility bus, which answers.
+    MemoryAccessibility* accessibility = nullptr;
+    // Records without a clock: its events carry no times.
+    MemorySyntheticInput* input = nullptr;
+    MemoryKeyMap* keyMap = nullptr;
+    MemoryKeyMonitor* keys = nullptr;
+    MemoryPointerMonitor* pointer = nullptr;
+    MemoryScriptRunner* scripts = nullptr;
 
     // Connections fail as a server that cannot be reached would, unless a test gives a maker.
     PlatformServices take(TlsStreamFactory tls = {}) {
@@ -94,6 +108,12 @@ struct MemoryPlatform {
         p.windows = keep(windows, std::make_unique<MemoryWindowList>());
         p.apps = keep(apps, std::make_unique<MemoryAppCatalog>());
         p.textRecognizer = keep(textRecognizer, std::make_unique<MemoryTextRecognizer>());
+        p.accessibility = keep(accessibility, std::make_unique<MemoryAccessibility>());
+        p.input = keep(input, std::make_unique<MemorySyntheticInput>());
+        p.keyMap = keep(keyMap, std::make_unique<MemoryKeyMap>());
+        p.keys = keep(keys, std::make_unique<MemoryKeyMonitor>());
+        p.pointer = keep(pointer, std::make_unique<MemoryPointerMonitor>());
+        p.scripts = keep(scripts, std::make_unique<MemoryScriptRunner>());
         p.tls = tls ? std::move(tls) : unreachable();
         return p;
     }

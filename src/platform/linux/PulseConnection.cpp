@@ -50,6 +50,7 @@ struct PulseConnection::Impl {
         uint32_t source;
         bool corked;
         QString name;
+        qint64 pid;  // 0 when the client did not say
     };
     std::vector<Stream> streams;
     std::vector<Stream> collectingStreams;
@@ -280,22 +281,27 @@ struct PulseConnection::Impl {
         if (!info) return;
         const char* id = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_ID);
         if (!id || !*id) id = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_BINARY);
-        d->collectingStreams.push_back({info->source, info->corked != 0, QString::fromUtf8(id ? id : "")});
+        const char* pid = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID);
+        d->collectingStreams.push_back(
+            {info->source, info->corked != 0, QString::fromUtf8(id ? id : ""), pid ? QByteArray(pid).toLongLong() : 0});
     }
 
     void publishCapture() {
         QStringList capturing;
+        std::vector<qint64> pids;
         for (const Stream& s : streams) {
-            if (s.corked || s.name.isEmpty()) continue;
+            if (s.corked) continue;
             const auto monitor = isMonitor.find(s.source);
             if (monitor != isMonitor.end() && monitor->second) continue;
-            if (!capturing.contains(s.name)) capturing.append(s.name);
+            if (s.pid > 0 && std::find(pids.begin(), pids.end(), s.pid) == pids.end()) pids.push_back(s.pid);
+            if (!s.name.isEmpty() && !capturing.contains(s.name)) capturing.append(s.name);
         }
         bool changed = false;
         {
             std::lock_guard lock(mutex);
-            changed = snap.capturing != capturing;
+            changed = snap.capturing != capturing || snap.capturingPids != pids;
             snap.capturing = capturing;
+            snap.capturingPids = pids;
         }
         if (changed) post(&PulseConnection::captureChanged);
     }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace velto {
 
@@ -24,6 +25,7 @@ public:
         std::optional<AudioOutputDevice> defaultSink;
         std::optional<bool> defaultSourceRunning;
         QStringList capturing;
+        std::vector<qint64> capturingPids;  // the processes behind those streams, in the server's order
     };
 
     // The process's connection, made on first use and not yet started.

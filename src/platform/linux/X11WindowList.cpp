@@ -217,6 +217,15 @@ std::vector<WindowInfo> X11WindowList::describe(const std::vector<xcb_window_t>&
     return result;
 }
 
+bool X11WindowList::requestActivation(quint32 id) {
+    if (!d->ewmhReady || id == XCB_WINDOW_NONE) return false;
+    // Source 2: a pager's request, which managers honour without their focus-stealing checks.
+    xcb_ewmh_request_change_active_window(&d->ewmh, 0, id, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER, XCB_CURRENT_TIME,
+                                          XCB_WINDOW_NONE);
+    d->x->flush();
+    return true;
+}
+
 std::optional<quint32> X11WindowList::activeWindow() const {
     if (!d->ewmhReady) return std::nullopt;
     xcb_window_t active = XCB_WINDOW_NONE;

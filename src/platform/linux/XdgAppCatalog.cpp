@@ -33,7 +33,7 @@ void XdgAppCatalog::refresh() const {
                 continue;
             }
             m_byID.insert(id, qsizetype(m_entries.size()));
-            m_entries.push_back({AppEntry{id, info->name.isEmpty() ? id : info->name, QDir::cleanPath(path), info->icon},
+            m_entries.push_back({AppEntry{id, info->name.isEmpty() ? id : info->name, info->icon, QDir::cleanPath(path)},
                                  info->startupWMClass, !info->noDisplay});
         }
     }

@@ -24,6 +24,7 @@ class ActivityCenter;
 class AppCommands;
 class ClipboardStore;
 class NotesStore;
+class ProfileStore;
 class SettingsStore;
 class ShelfStore;
 class TimerCenter;
@@ -42,6 +43,7 @@ struct StorageIssueSources {
     std::optional<Store> captures;
     std::optional<Store> timers;
     std::optional<Store> notes;
+    std::optional<Store> profiles;
     // The activity history and the settings file: a file there that could not be read, or that
     // the reader refused, is left in place and reported here too.
     std::optional<Store> activity;
@@ -60,6 +62,7 @@ StorageIssueSources::Store storageIssueSource(ShelfStore& shelf);
 std::function<std::optional<int>()> shelfReturnFailures(ShelfStore& shelf);
 StorageIssueSources::Store storageIssueSource(TimerCenter& timers);
 StorageIssueSources::Store storageIssueSource(ClipboardStore& clipboard);
+StorageIssueSources::Store storageIssueSource(ProfileStore& profiles);
 
 class StorageIssuesButton : public QAbstractButton {
     Q_OBJECT

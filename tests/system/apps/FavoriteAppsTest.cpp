@@ -27,10 +27,10 @@ struct Fixture {
 
     Fixture() {
         for (int i = 1; i <= 9; ++i) install(QStringLiteral("app%1").arg(i));
-        apps.install(AppEntry{"Maiusc", QStringLiteral("Maiúsculas"), "/usr/share/applications/Maiusc.DESKTOP", {}});
+        apps.install(AppEntry{"Maiusc", QStringLiteral("Maiúsculas"), {}, "/usr/share/applications/Maiusc.DESKTOP"});
     }
     void install(const QString& id) {
-        apps.install(AppEntry{id, QStringLiteral("App ") + id.mid(3), path(id), QStringLiteral("icon")});
+        apps.install(AppEntry{id, QStringLiteral("App ") + id.mid(3), QStringLiteral("icon"), path(id)});
     }
     static QString path(const QString& id) { return QStringLiteral("/usr/share/applications/") + id + ".desktop"; }
     static QUrl url(const QString& id) { return QUrl::fromLocalFile(path(id)); }

@@ -2,6 +2,7 @@
 #include "core/files/JobCenter.h"
 #include "platform/memory/MemoryNearbySend.h"
 #include "support/TestEnvironment.h"
+#include "support/X11Client.h"
 #include "system/devices/NearbySender.h"
 
 #include <QThreadPool>

@@ -15,11 +15,11 @@ using namespace velto;
 
 namespace {
 std::vector<AppEntry> installed() {
-    return {{"org.gnome.Calculator", "Calculadora", "/a/calc.desktop", "accessories-calculator"},
-            {"org.gnome.TextEditor", "Editor de texto", "/a/editor.desktop", "org.gnome.TextEditor"},
-            {"vlc", "VLC", "/a/vlc.desktop", "vlc"},
-            {"org.gnome.Maps", "Mapas", "/a/maps.desktop", ""},
-            {"edicao", "Edição de vídeo", "/a/edicao.desktop", ""}};
+    return {{"org.gnome.Calculator", "Calculadora", "accessories-calculator", "/a/calc.desktop"},
+            {"org.gnome.TextEditor", "Editor de texto", "org.gnome.TextEditor", "/a/editor.desktop"},
+            {"vlc", "VLC", "vlc", "/a/vlc.desktop"},
+            {"org.gnome.Maps", "Mapas", "", "/a/maps.desktop"},
+            {"edicao", "Edição de vídeo", "", "/a/edicao.desktop"}};
 }
 QStringList names(const std::vector<AppEntry>& apps) {
     QStringList out;

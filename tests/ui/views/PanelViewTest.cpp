@@ -21,9 +21,11 @@
 #include "ui/views/PreviewContent.h"
 #include "ui/views/StorageIssuesButton.h"
 #include "core/activity/ActivityCenter.h"
+#include "core/context/ProfileStore.h"
 #include "core/notes/NotesStore.h"
 #include "core/persistence/DataCipher.h"
 #include "core/settings/SettingsStore.h"
+#include "support/ObeyFilePermissions.h"
 #include "support/OddFiles.h"
 
 #include "ui/kit/Observable.h"
@@ -384,6 +386,40 @@ TEST(StorageIssues, RefusedFilesOfTheHistoryAndTheSettingsAreListed) {
     EXPECT_TRUE(button.isHidden());
     EXPECT_TRUE(QFileInfo(settingsFile).isSymLink());
     EXPECT_EQ(QFileInfo(history).isFile(), false);
+}
+
+// Profiles that cannot be read are listed after the notes, labelled as the profiles.
+TEST(StorageIssues, ProfilesThatCannotBeReadAreListedAfterTheNotes) {
+    test::ScratchDir dir;
+    ManualClock clock(QDateTime::fromSecsSinceEpoch(1767225600, Qt::UTC));
+    test::writeAll(dir.file("notes.json"), "[]");
+    test::writeAll(dir.file("profiles.json"), R"({"custom":[]})");
+    NotesStore notes(dir.file("notes.json"), std::nullopt, clock);
+    ProfileStore profiles(dir.file("profiles.json"), std::nullopt, clock);
+    StorageIssueSources sources;
+    sources.profiles = storageIssueSource(profiles);
+    sources.notes = storageIssueSource(notes);
+    test::RecordingCommands commands;
+    StorageIssuesButton button(sources, commands);
+    const QStringList messages = button.currentMessages();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0].startsWith("Notas: ")) << messages[0].toStdString();
+    EXPECT_EQ(messages[1], "Perfis: os dados salvos estavam ilegíveis e foram isolados em profiles.corrupt-1767225600.json. A lista "
+                           "recomeçou vazia.");
+
+    button.dismissAll();
+    EXPECT_TRUE(button.isHidden());
+    EXPECT_EQ(profiles.loadIssue(), std::nullopt);
+    // A change the store reports shows the warning again.
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    {
+        test::ObeyFilePermissions obey;
+        profiles.recordMenuUse({"Editar", "Colar"}, "app");
+    }
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_FALSE(button.isHidden());
+    ASSERT_EQ(button.currentMessages().size(), 1);
+    EXPECT_TRUE(button.currentMessages()[0].startsWith("Perfis: não foi possível salvar")) << button.currentMessages()[0].toStdString();
 }
 
 // Notes sealed under a key this run lacks: the warning says so and the file stays as it is; once

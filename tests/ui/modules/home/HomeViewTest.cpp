@@ -154,7 +154,7 @@ struct HomeWorld {
         });
     }
     void install(const QString& id, const QString& name) {
-        apps.install(AppEntry{id, name, "/usr/share/applications/" + id + ".desktop", "application-x-executable"});
+        apps.install(AppEntry{id, name, "application-x-executable", "/usr/share/applications/" + id + ".desktop"});
     }
 };
 
@@ -241,7 +241,7 @@ TEST(MusicCard, APausedTrackShowsItsFrozenTimesAndIdleOffersThePlayers) {
     HomeWorld w;
     const Player spotify{"org.mpris.MediaPlayer2.spotify", "Spotify", "spotify"};
     const Player vlc{"org.mpris.MediaPlayer2.vlc", "VLC", "vlc"};
-    w.apps.install(AppEntry{"spotify", "Spotify", "/usr/share/applications/spotify.desktop", "spotify-client"});
+    w.apps.install(AppEntry{"spotify", "Spotify", "spotify-client", "/usr/share/applications/spotify.desktop"});
     w.players.running = {spotify, vlc};
     auto card = w.shown(std::make_unique<MusicCard>(w.media, &w.apps, w.clock), QSize(348, 150));
     EXPECT_TRUE(card->idlePart()->isVisible());
