@@ -47,6 +47,7 @@
 #include "ui/modules/calendar/CalendarModule.h"
 #include "ui/modules/camera/CameraModule.h"
 #include "ui/modules/clipboard/ClipboardModule.h"
+#include "ui/modules/home/HomeModule.h"
 #include "ui/modules/mail/MailModule.h"
 #include "ui/modules/notes/NotesModule.h"
 #include "ui/modules/shelf/FolderChooser.h"
@@ -346,6 +347,10 @@ void AppDelegate::registerModules() {
     // calendar, mail, notes, timers, captures, system, camera, activity. A module joins at its
     // place, built with the stores and services it reads.
     ModuleRegistry& modules = m_services->modules();
+    modules.registerModule(std::make_unique<HomeModule>(homeSources()));
+    // The row's width follows the cards the user shows and the welcome card.
+    QObject::connect(&m_services->settings(), &SettingsStore::settingsChanged, &modules,
+                     &ModuleRegistry::contentWidthsChanged);
     modules.registerModule(std::make_unique<ShelfModule>(trayServices()));
     modules.registerModule(std::make_unique<ClipboardModule>(m_services->clipboard(), m_services->clipboardMonitor(),
                                                              m_services->settings(), m_services->activity(),
@@ -372,6 +377,28 @@ void AppDelegate::registerModules() {
     modules.registerModule(std::make_unique<CameraModule>(m_services->camera(), m_services->activity(), m_clock));
     modules.registerModule(
         std::make_unique<ActivityModule>(m_services->activity(), m_clock, m_services->workspace()));
+}
+
+HomeSources AppDelegate::homeSources() const {
+    HomeSources in;
+    in.settings = &m_services->settings();
+    in.activity = &m_services->activity();
+    in.workspace = &m_services->workspace();
+    in.clock = &m_clock;
+    in.favorites = &m_services->favorites();
+    in.apps = &m_services->apps();
+    in.media = &m_services->media();
+    in.calendar = &m_services->calendar();
+    in.meetings = &m_services->meetings();
+    in.timers = &m_services->timers();
+    in.notes = &m_services->notes();
+    in.clipboard = &m_services->clipboard();
+    in.clipboardMonitor = &m_services->clipboardMonitor();
+    in.audio = &m_services->audio();
+    in.power = &m_services->power();
+    in.captureActivity = &m_services->captureActivity();
+    in.shelf = &m_services->shelf();
+    return in;
 }
 
 MailViewSources AppDelegate::mailViewSources() const {

@@ -2,6 +2,7 @@
 
 #include "app/PlatformServices.h"
 #include "ui/mail/MailViewSources.h"
+#include "ui/modules/home/HomeSources.h"
 #include "ui/modules/shelf/TrayActions.h"
 #include "ui/settings/SettingsSources.h"
 #include "ui/views/NotchRootView.h"
@@ -100,6 +101,7 @@ private:
     MailViewSources mailViewSources() const;
     // What the settings window reads, from the container and the desktop.
     SettingsSources settingsSources();
+    HomeSources homeSources() const;
     void bindHotKeys();
     void armDriveSwitches(const QStringList& arguments);
     void quit();

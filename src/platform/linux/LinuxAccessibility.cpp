@@ -132,6 +132,15 @@ class LinuxAccessibility::Tree final : public AccessibleTree {
 public:
     explicit Tree(std::shared_ptr<Bus> bus) : m_bus(std::move(bus)) {}
 
+    // One call's first answer; none when the bus or the element does not answer in time.
+    std::optional<QVariant> ask(const QDBusMessage& call, int timeoutMs) {
+        auto c = m_bus->connection();
+        if (!c) return std::nullopt;
+        const auto answer = dbus::callAll(*c, {call}, timeoutMs);
+        const QVariant* v = first(answer.front());
+        return v ? std::optional<QVariant>(*v) : std::nullopt;
+    }
+
     std::optional<AccessibleElement> application(qint64 pid, int timeoutMs) override {
         if (pid <= 0) return std::nullopt;
         for (const auto& [root, owner] : applications(timeoutMs))
@@ -229,10 +238,7 @@ public:
     }
 
     std::optional<AccessibleElement> parent(const AccessibleElement& element, int timeoutMs) override {
-        auto c = m_bus->connection();
-        if (!c) return std::nullopt;
-        const auto answer = dbus::callAll(*c, {propertyRead(element, QStringLiteral("Parent"))}, timeoutMs);
-        const QVariant* v = first(answer.front());
+        const std::optional<QVariant> v = ask(propertyRead(element, QStringLiteral("Parent")), timeoutMs);
         if (!v) return std::nullopt;
         return elementOf(*v);
     }
@@ -257,11 +263,8 @@ public:
     }
 
     std::optional<QStringList> actions(const AccessibleElement& element, int timeoutMs) override {
-        auto c = m_bus->connection();
-        if (!c) return std::nullopt;
-        const auto answer = dbus::callAll(
-            *c, {message(element, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("GetActions"))}, timeoutMs);
-        const QVariant* v = first(answer.front());
+        const std::optional<QVariant> v =
+            ask(message(element, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("GetActions")), timeoutMs);
         if (!v || v->userType() != qMetaTypeId<QDBusArgument>()) return std::nullopt;
         QStringList names;
         const QDBusArgument arg = v->value<QDBusArgument>();
@@ -278,23 +281,17 @@ public:
     }
 
     bool doAction(const AccessibleElement& element, int index, int timeoutMs) override {
-        auto c = m_bus->connection();
-        if (!c) return false;
-        const auto answer = dbus::callAll(
-            *c, {message(element, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("DoAction"), {index})},
-            timeoutMs);
-        const QVariant* v = first(answer.front());
+        const std::optional<QVariant> v =
+            ask(message(element, QStringLiteral("org.a11y.atspi.Action"),
+                        QStringLiteral("DoAction"), {index}), timeoutMs);
         return v && v->toBool();
     }
 
     std::optional<QRect> extents(const AccessibleElement& element, int timeoutMs) override {
-        auto c = m_bus->connection();
-        if (!c) return std::nullopt;
         // Coordinates of the screen (0), not of the window.
-        const auto answer = dbus::callAll(
-            *c, {message(element, QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("GetExtents"), {0u})},
-            timeoutMs);
-        const QVariant* v = first(answer.front());
+        const std::optional<QVariant> v =
+            ask(message(element, QStringLiteral("org.a11y.atspi.Component"),
+                        QStringLiteral("GetExtents"), {0u}), timeoutMs);
         if (!v || v->userType() != qMetaTypeId<QDBusArgument>()) return std::nullopt;
         int x = 0, y = 0, w = 0, h = 0;
         const QDBusArgument arg = v->value<QDBusArgument>();
@@ -306,23 +303,17 @@ public:
 
     std::optional<QMap<QString, QString>> documentAttributes(const AccessibleElement& element,
                                                              int timeoutMs) override {
-        auto c = m_bus->connection();
-        if (!c) return std::nullopt;
-        const auto answer = dbus::callAll(
-            *c, {message(element, QStringLiteral("org.a11y.atspi.Document"), QStringLiteral("GetAttributes"))},
-            timeoutMs);
-        const QVariant* v = first(answer.front());
+        const std::optional<QVariant> v =
+            ask(message(element, QStringLiteral("org.a11y.atspi.Document"),
+                        QStringLiteral("GetAttributes")), timeoutMs);
         if (!v) return std::nullopt;
         return stringMapOf(*v);
     }
 
     std::vector<AccessibleElement> labelledBy(const AccessibleElement& element, int timeoutMs) override {
         std::vector<AccessibleElement> out;
-        auto c = m_bus->connection();
-        if (!c) return out;
-        const auto answer = dbus::callAll(*c, {message(element, kAccessible, QStringLiteral("GetRelationSet"))},
-                                          timeoutMs);
-        const QVariant* v = first(answer.front());
+        const std::optional<QVariant> v =
+            ask(message(element, kAccessible, QStringLiteral("GetRelationSet")), timeoutMs);
         if (!v || v->userType() != qMetaTypeId<QDBusArgument>()) return out;
         constexpr uint kLabelledBy = 2;
         const QDBusArgument arg = v->value<QDBusArgument>();
@@ -370,26 +361,18 @@ public:
     }
 
     std::optional<QString> text(const AccessibleElement& element, int timeoutMs) override {
-        auto c = m_bus->connection();
-        if (!c) return std::nullopt;
-        const auto answer = dbus::callAll(
-            *c, {message(element, QStringLiteral("org.a11y.atspi.Text"), QStringLiteral("GetText"), {0, -1})},
-            timeoutMs);
-        const QVariant* v = first(answer.front());
+        const std::optional<QVariant> v =
+            ask(message(element, QStringLiteral("org.a11y.atspi.Text"), QStringLiteral("GetText"), {0, -1}), timeoutMs);
         if (!v) return std::nullopt;
         return v->toString();
     }
 
     std::optional<QMap<QString, QString>> textAttributes(const AccessibleElement& element, int offset,
                                                          int timeoutMs) override {
-        auto c = m_bus->connection();
-        if (!c) return std::nullopt;
         // With the defaults: a font the whole text has is no run of its own.
-        const auto answer = dbus::callAll(*c,
-                                          {message(element, QStringLiteral("org.a11y.atspi.Text"),
-                                                   QStringLiteral("GetAttributeRun"), {offset, true})},
-                                          timeoutMs);
-        const QVariant* v = first(answer.front());
+        const std::optional<QVariant> v =
+            ask(message(element, QStringLiteral("org.a11y.atspi.Text"),
+                        QStringLiteral("GetAttributeRun"), {offset, true}), timeoutMs);
         if (!v) return std::nullopt;
         return stringMapOf(*v);
     }
