@@ -65,6 +65,7 @@ private:
 ModulesPane::ModulesPane(const SettingsSources& sources, QWidget* parent)
     : SettingsForm(*sources.settings, parent), m_sources(sources) {
     buildOrder();
+    buildHomeCards();
     buildMedia();
     buildAgenda();
     buildShelf();
@@ -153,6 +154,86 @@ void ModulesPane::fillOrder() {
         connect(visible, &QCheckBox::toggled, this, [this, id](bool on) { setModuleVisible(id, on); });
         m_order->addRow(row);
         m_moduleRows.push_back({id, up, down, visible});
+    }
+}
+
+void ModulesPane::moveHomeCard(int index, int step) {
+    const auto moved = movedHomeCards(listedHomeCards(store().settings()), index, step);
+    if (!moved) return;
+    store().update([&](AppSettings& a) { a.homeCardOrder = *moved; });
+}
+
+void ModulesPane::setHomeCardVisible(HomeCard card, bool visible) {
+    const QString id = homecard::id(card);
+    store().update([&](AppSettings& a) { a.hiddenHomeCards = withVisibility(a.hiddenHomeCards, id, visible); });
+}
+
+void ModulesPane::buildHomeCards() {
+    m_cards = section(settings_texts::homeCards, settings_texts::homeCardsFooter);
+    toggle(m_cards, settings_texts::promoteActive, settingsBinding(store(), &AppSettings::promoteActiveHomeCards));
+    m_firstCardRow = m_cards->rowCount();
+    onRefresh([this] { fillHomeCards(); });
+}
+
+void ModulesPane::fillHomeCards() {
+    const AppSettings& a = store().settings();
+    const std::vector<HomeCard> listed = listedHomeCards(a);
+    const auto hidden = [&](HomeCard card) {
+        return std::find(a.hiddenHomeCards.begin(), a.hiddenHomeCards.end(), homecard::id(card)) != a.hiddenHomeCards.end();
+    };
+    if (listed == m_shownCards) {
+        for (const CardRow& row : m_cardRows) {
+            const QSignalBlocker blocker(row.visible);
+            row.visible->setChecked(!hidden(row.card));
+        }
+        return;
+    }
+    m_shownCards = listed;
+    while (m_cards->rowCount() > m_firstCardRow) m_cards->removeRow(m_firstCardRow);
+    m_cardRows.clear();
+    const int count = static_cast<int>(listed.size());
+    for (int i = 0; i < count; ++i) {
+        const HomeCard card = listed[std::size_t(i)];
+        auto* row = new QWidget;
+        row->setObjectName(homecard::id(card));
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(12);
+        auto* symbol = new QLabel(glyph(homecard::symbol(card)));
+        symbol->setFont(kit::SymbolCatalog::font(15));
+        symbol->setFixedWidth(22);
+        symbol->setAlignment(Qt::AlignCenter);
+        symbol->setForegroundRole(QPalette::PlaceholderText);
+        layout->addWidget(symbol);
+        layout->addWidget(new QLabel(homecard::title(card)));
+        QToolButton* up = nullptr;
+        QToolButton* down = nullptr;
+        if (card == HomeCard::music) {
+            QLabel* first = secondaryLabel(settings_texts::alwaysFirst);
+            QFont small = first->font();
+            small.setPointSizeF(small.pointSizeF() * 0.85);
+            first->setFont(small);
+            layout->addWidget(first);
+            layout->addStretch(1);
+        } else {
+            layout->addStretch(1);
+            up = symbolButton(QStringLiteral("chevron.up"), settings_texts::moveUp);
+            down = symbolButton(QStringLiteral("chevron.down"), settings_texts::moveDown);
+            up->setEnabled(i >= 2);
+            down->setEnabled(i < count - 1);
+            layout->addWidget(up);
+            layout->addWidget(down);
+            connect(up, &QToolButton::clicked, this, [this, i] { QMetaObject::invokeMethod(this, [this, i] { moveHomeCard(i, -1); }, Qt::QueuedConnection); });
+            connect(down, &QToolButton::clicked, this, [this, i] { QMetaObject::invokeMethod(this, [this, i] { moveHomeCard(i, +1); }, Qt::QueuedConnection); });
+        }
+        auto* visible = new QCheckBox;
+        visible->setAccessibleName(settings_texts::visible);
+        visible->setToolTip(settings_texts::visible);
+        visible->setChecked(!hidden(card));
+        layout->addWidget(visible);
+        connect(visible, &QCheckBox::toggled, this, [this, card](bool on) { setHomeCardVisible(card, on); });
+        m_cards->addRow(row);
+        m_cardRows.push_back({card, up, down, visible});
     }
 }
 

@@ -28,6 +28,9 @@ public:
     void move(int index, int step);
     void setModuleVisible(const QString& id, bool visible);
     void restoreOrder();
+    // Swaps the listed Home card at `index` with its neighbour `step` away and stores the order.
+    void moveHomeCard(int index, int step);
+    void setHomeCardVisible(HomeCard card, bool visible);
     // "Alterar…": the chosen folder becomes the captures folder; a cancelled chooser changes nothing.
     void chooseCapturesFolder();
 
@@ -38,11 +41,20 @@ public:
         QCheckBox* visible;
     };
     const std::vector<ModuleRow>& moduleRows() const { return m_moduleRows; }
+    struct CardRow {
+        HomeCard card;
+        QToolButton* up;    // none on the music row
+        QToolButton* down;  // none on the music row
+        QCheckBox* visible;
+    };
+    const std::vector<CardRow>& cardRows() const { return m_cardRows; }
     QLabel* capturesPath() const { return m_capturesPath; }
 
 private:
     void buildOrder();
     void fillOrder();
+    void buildHomeCards();
+    void fillHomeCards();
     void buildMedia();
     void buildAgenda();
     void buildShelf();
@@ -53,6 +65,10 @@ private:
     std::vector<ModuleRow> m_moduleRows;
     QStringList m_shownOrder;
     QLabel* m_capturesPath = nullptr;
+    QFormLayout* m_cards = nullptr;
+    int m_firstCardRow = 0;
+    std::vector<CardRow> m_cardRows;
+    std::vector<HomeCard> m_shownCards;
 };
 
 }  // namespace velto

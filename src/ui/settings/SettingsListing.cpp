@@ -2,6 +2,7 @@
 
 #include "core/geometry/DisplaySelection.h"
 #include "core/geometry/NotchGeometry.h"
+#include "core/settings/AppSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -147,6 +148,27 @@ std::vector<QString> withVisibility(const std::vector<QString>& hidden, const QS
     std::copy_if(hidden.begin(), hidden.end(), std::back_inserter(result), [&](const QString& h) { return h != id; });
     if (!visible) result.push_back(id);
     return result;
+}
+
+std::vector<HomeCard> listedHomeCards(const AppSettings& settings) {
+    std::vector<HomeCard> listed{HomeCard::music};
+    for (HomeCard card : homecard::ordered(settings))
+        if (card != HomeCard::shelf && card != HomeCard::music &&
+            std::find(listed.begin(), listed.end(), card) == listed.end())
+            listed.push_back(card);
+    return listed;
+}
+
+std::optional<std::vector<QString>> movedHomeCards(const std::vector<HomeCard>& listed, int index, int step) {
+    const int target = index + step;
+    const int count = static_cast<int>(listed.size());
+    if (index < 0 || index >= count || target < 0 || target >= count) return std::nullopt;
+    if (target == 0 && listed.front() == HomeCard::music) return std::nullopt;
+    if (index == 0 && listed.front() == HomeCard::music) return std::nullopt;
+    std::vector<QString> ids;
+    for (HomeCard card : listed) ids.push_back(homecard::id(card));
+    std::swap(ids[std::size_t(index)], ids[std::size_t(target)]);
+    return ids;
 }
 
 const StepperRule& focusStepper() {

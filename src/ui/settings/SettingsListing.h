@@ -7,6 +7,7 @@
 #include "core/geometry/DisplayMode.h"
 #include "core/geometry/ScreenDescriptor.h"
 #include "core/input/KeyCombo.h"
+#include "core/settings/HomeCard.h"
 #include "core/settings/SettingsPane.h"
 
 #include <QString>
@@ -119,6 +120,12 @@ inline const QString screenshotFormat = QStringLiteral("Formato das capturas");
 inline const QString copyScreenshot = QStringLiteral("Copiar a captura para o clipboard");
 inline const QString recordSystemAudio = QStringLiteral("Gravar áudio do sistema");
 inline const QString recordMicrophone = QStringLiteral("Gravar microfone");
+inline const QString homeCards = QStringLiteral("Cartões do Início");
+inline const QString homeCardsFooter = QStringLiteral(
+    "Música tocando, foco em andamento, reunião em menos de 15 min, gravação, bateria baixa e tarefas atrasadas "
+    "sobem para o começo quando a primeira opção está ativa.");
+inline const QString promoteActive = QStringLiteral("Trazer para o começo o que está acontecendo agora");
+inline const QString alwaysFirst = QStringLiteral("sempre primeiro");
 inline const QString timersAndPomodoro = QStringLiteral("Timers e Pomodoro");
 inline const QString timerSound = QStringLiteral("Tocar som ao terminar");
 inline const QString autoAdvance = QStringLiteral("Iniciar a próxima etapa automaticamente");
@@ -197,6 +204,13 @@ std::optional<std::vector<QString>> movedOrder(const std::vector<QString>& ids, 
 // The hidden list after a visibility switch: every copy of `id` removed, then, when hiding, one
 // appended.
 std::vector<QString> withVisibility(const std::vector<QString>& hidden, const QString& id, bool visible);
+
+// The Home cards as the Modules pane lists them: the user's order (each card once), without the
+// shelf card, the music card first.
+std::vector<HomeCard> listedHomeCards(const AppSettings& settings);
+// The ids of the listed cards with the one at `index` swapped with its neighbour `step` away;
+// none past either end or above the music card.
+std::optional<std::vector<QString>> movedHomeCards(const std::vector<HomeCard>& listed, int index, int step);
 
 // The stepper rows of "Timers e Pomodoro".
 struct StepperRule {

@@ -1,3 +1,4 @@
+#include "core/settings/AppSettings.h"
 #include "ui/settings/SettingsListing.h"
 
 #include <limits>
@@ -151,4 +152,29 @@ TEST(SettingsListing, PanesTitlesAndMessages) {
     EXPECT_EQ(importMessage(3), "Importadas; 3 preferência(s) inválida(s) mantiveram o padrão.");
     EXPECT_EQ(focusStepper().label(25), "Foco: 25 min");
     EXPECT_EQ(cyclesStepper().label(4), "Pausa longa a cada 4 ciclos");
+}
+
+TEST(SettingsListing, HomeCardsListMusicFirstWithoutTheShelfAndMoveBelowIt) {
+    auto ids = [](const std::vector<HomeCard>& cards) {
+        QStringList l;
+        for (HomeCard c : cards) l << homecard::id(c);
+        return l;
+    };
+    AppSettings settings;
+    const QStringList standard{"music", "favorites", "agenda", "focus", "notes", "clipboard", "system", "captures"};
+    EXPECT_EQ(ids(listedHomeCards(settings)), standard);
+
+    // Music anywhere, a card named twice, unknown ids and the shelf: eight cards, music first.
+    settings.homeCardOrder = {"system", "nada", "music", "shelf", "system", "agenda"};
+    const auto listed = listedHomeCards(settings);
+    EXPECT_EQ(ids(listed), QStringList({"music", "system", "agenda", "favorites", "focus", "notes", "clipboard", "captures"}));
+
+    const auto down = movedHomeCards(listed, 1, +1);
+    ASSERT_TRUE(down);
+    EXPECT_EQ(QStringList(down->begin(), down->end()),
+              QStringList({"music", "agenda", "system", "favorites", "focus", "notes", "clipboard", "captures"}));
+    EXPECT_FALSE(movedHomeCards(listed, 1, -1));  // never above music
+    EXPECT_FALSE(movedHomeCards(listed, 0, +1));  // music stays
+    EXPECT_FALSE(movedHomeCards(listed, 7, +1));
+    EXPECT_TRUE(movedHomeCards(listed, 2, -1));
 }

@@ -348,6 +348,23 @@ TEST(ModulesPane, MovesHidesAndChoosesTheCapturesFolder) {
     EXPECT_TRUE(w.store.settings().moduleOrder.empty());
     EXPECT_TRUE(w.store.settings().hiddenModules.empty());
 
+    // The Home cards: the last four hidden by default; a card hidden twice is shown with one click.
+    ASSERT_EQ(pane.cardRows().size(), 8u);
+    EXPECT_EQ(pane.cardRows().front().card, HomeCard::music);
+    EXPECT_FALSE(pane.cardRows().front().up);
+    EXPECT_FALSE(pane.cardRows()[1].up->isEnabled());
+    EXPECT_FALSE(pane.cardRows().back().down->isEnabled());
+    for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(pane.cardRows()[i].visible->isChecked(), i < 4) << i;
+    pane.moveHomeCard(1, +1);
+    EXPECT_EQ(w.store.settings().homeCardOrder,
+              (std::vector<QString>{"music", "agenda", "favorites", "focus", "notes", "clipboard", "system", "captures"}));
+    EXPECT_EQ(pane.cardRows()[1].card, HomeCard::agenda);
+    w.store.update([](AppSettings& a) { a.hiddenHomeCards = {"notes", "notes"}; });
+    pane.cardRows()[4].visible->click();
+    EXPECT_EQ(w.store.settings().hiddenHomeCards, std::vector<QString>{});
+    pane.cardRows()[4].visible->click();
+    EXPECT_EQ(w.store.settings().hiddenHomeCards, std::vector<QString>{"notes"});
+
     pane.chooseCapturesFolder();  // cancelled
     EXPECT_TRUE(w.store.settings().capturesFolderPath.isEmpty());
     w.chosenFolder = w.dir.file("Minhas capturas/");
