@@ -4,7 +4,6 @@
 #include "core/settings/SettingsStore.h"
 #include "platform/ScreenDescriptors.h"
 #include "platform/ScreenList.h"
-#include "ui/kit/SymbolCatalog.h"
 #include "ui/support/SettingsBinding.h"
 
 #include <QFormLayout>
@@ -13,16 +12,6 @@
 #include <QVBoxLayout>
 
 namespace velto {
-
-namespace {
-
-QLabel* symbolLabel(const QString& name, double points) {
-    auto* label = new QLabel(QString::fromUcs4(std::u32string(1, kit::SymbolCatalog::glyph(name)).c_str()));
-    label->setFont(kit::SymbolCatalog::font(points));
-    return label;
-}
-
-}  // namespace
 
 DisplaysPane::DisplaysPane(const SettingsSources& sources, QWidget* parent)
     : SettingsForm(*sources.settings, parent), m_sources(sources) {
@@ -87,7 +76,6 @@ void DisplaysPane::fillRows() {
         layout->setSpacing(12);
         QLabel* icon = symbolLabel(screen.isBuiltIn ? QStringLiteral("laptopcomputer") : QStringLiteral("display"), 20);
         icon->setFixedWidth(30);
-        icon->setForegroundRole(QPalette::PlaceholderText);
         layout->addWidget(icon);
         auto* text = new QVBoxLayout;
         text->setSpacing(2);
@@ -112,12 +100,16 @@ void DisplaysPane::fillRows() {
         text->addWidget(detail);
         layout->addLayout(text, 1);
         if (isScreenInUse(screen, stored, m_screens)) {
-            auto* inUse = new QLabel(QStringLiteral("✔ ") + settings_texts::inUse);
+            QLabel* check = symbolLabel(QStringLiteral("checkmark.circle.fill"), 13);
+            auto* inUse = new QLabel(settings_texts::inUse);
             inUse->setObjectName(QStringLiteral("inUse"));
-            QPalette green = inUse->palette();
-            green.setColor(QPalette::WindowText, QColor(0x2E, 0xA0, 0x43));
-            inUse->setPalette(green);
-            layout->addWidget(inUse);
+            for (QLabel* part : {check, inUse}) {
+                QPalette green = part->palette();
+                green.setColor(QPalette::WindowText, QColor(0x2E, 0xA0, 0x43));
+                part->setPalette(green);
+                part->setForegroundRole(QPalette::WindowText);
+                layout->addWidget(part);
+            }
         }
         m_connected->addRow(row);
         m_rows.push_back(row);

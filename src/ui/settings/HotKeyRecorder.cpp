@@ -5,7 +5,7 @@
 #include "platform/SoundPlayer.h"
 #include "platform/VirtualKeys.h"
 #include "system/hotkeys/HotKeyController.h"
-#include "ui/kit/SymbolCatalog.h"
+#include "ui/settings/SettingsForm.h"
 #include "ui/settings/SettingsListing.h"
 
 #include <QApplication>
@@ -33,10 +33,7 @@ HotKeyRecorder::HotKeyRecorder(kit::Binding<KeyCombo> combo, HotKeyController& h
     m_button->setMinimumWidth(130);
     m_button->setToolTip(settings_texts::recorderHelp);
     m_button->setFocusPolicy(Qt::StrongFocus);
-    m_restore = new QToolButton;
-    m_restore->setAutoRaise(true);
-    m_restore->setFont(kit::SymbolCatalog::font(13));
-    m_restore->setText(QString::fromUcs4(std::u32string(1, kit::SymbolCatalog::glyph(u"arrow.uturn.backward")).c_str()));
+    m_restore = symbolButton(QStringLiteral("arrow.uturn.backward"), {}, 13);
     row->addWidget(m_hint);
     row->addWidget(m_button);
     row->addWidget(m_restore);

@@ -1,7 +1,6 @@
 #include "ui/settings/ModulesPane.h"
 
 #include "core/settings/SettingsStore.h"
-#include "ui/kit/SymbolCatalog.h"
 #include "ui/modules/calendar/GoogleCalendarWindow.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchModule.h"
@@ -18,20 +17,6 @@
 namespace velto {
 
 namespace {
-
-QString glyph(const QString& name) {
-    return QString::fromUcs4(std::u32string(1, kit::SymbolCatalog::glyph(name)).c_str());
-}
-
-QToolButton* symbolButton(const QString& symbol, const QString& help) {
-    auto* button = new QToolButton;
-    button->setAutoRaise(true);
-    button->setFont(kit::SymbolCatalog::font(14));
-    button->setText(glyph(symbol));
-    button->setToolTip(help);
-    button->setAccessibleName(help);
-    return button;
-}
 
 QStringList toList(const std::vector<QString>& ids) { return QStringList(ids.begin(), ids.end()); }
 
@@ -131,10 +116,8 @@ void ModulesPane::fillOrder() {
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(12);
-        auto* symbol = new QLabel(glyph(module->symbol()));
-        symbol->setFont(kit::SymbolCatalog::font(15));
+        QLabel* symbol = symbolLabel(module->symbol(), 15);
         symbol->setFixedWidth(22);
-        symbol->setForegroundRole(QPalette::PlaceholderText);
         layout->addWidget(symbol);
         layout->addWidget(new QLabel(module->title()), 1);
         QToolButton* up = symbolButton(QStringLiteral("chevron.up"), settings_texts::moveUp);
@@ -199,11 +182,8 @@ void ModulesPane::fillHomeCards() {
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(12);
-        auto* symbol = new QLabel(glyph(homecard::symbol(card)));
-        symbol->setFont(kit::SymbolCatalog::font(15));
+        QLabel* symbol = symbolLabel(homecard::symbol(card), 15);
         symbol->setFixedWidth(22);
-        symbol->setAlignment(Qt::AlignCenter);
-        symbol->setForegroundRole(QPalette::PlaceholderText);
         layout->addWidget(symbol);
         layout->addWidget(new QLabel(homecard::title(card)));
         QToolButton* up = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/settings/SettingsForm.h"
 
 #include "core/settings/SettingsStore.h"
+#include "ui/kit/SymbolCatalog.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QSlider>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace velto {
@@ -18,6 +20,30 @@ QLabel* secondaryLabel(const QString& text) {
     label->setWordWrap(true);
     label->setForegroundRole(QPalette::PlaceholderText);
     return label;
+}
+
+namespace {
+
+QString glyph(const QString& name) { return QString::fromUcs4(std::u32string(1, kit::SymbolCatalog::glyph(name)).c_str()); }
+
+}  // namespace
+
+QLabel* symbolLabel(const QString& name, double points) {
+    auto* label = new QLabel(glyph(name));
+    label->setFont(kit::SymbolCatalog::font(points));
+    label->setAlignment(Qt::AlignCenter);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
+}
+
+QToolButton* symbolButton(const QString& name, const QString& help, double points) {
+    auto* button = new QToolButton;
+    button->setAutoRaise(true);
+    button->setFont(kit::SymbolCatalog::font(points));
+    button->setText(glyph(name));
+    button->setToolTip(help);
+    button->setAccessibleName(help);
+    return button;
 }
 
 SettingsForm::SettingsForm(SettingsStore& store, QWidget* parent) : QScrollArea(parent), m_store(store) {

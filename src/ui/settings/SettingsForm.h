@@ -25,6 +25,7 @@ class QFormLayout;
 class QLabel;
 class QSlider;
 class QSpinBox;
+class QToolButton;
 class QVBoxLayout;
 
 namespace velto {
@@ -89,5 +90,9 @@ private:
 
 // A text in the secondary (dimmed) style.
 QLabel* secondaryLabel(const QString& text);
+// A symbol of the catalogue drawn as text at that size, in the secondary style.
+QLabel* symbolLabel(const QString& name, double points);
+// A borderless button showing a symbol, its help text also its accessible name.
+QToolButton* symbolButton(const QString& name, const QString& help, double points = 14);
 
 }  // namespace velto

@@ -518,12 +518,17 @@ TEST(SingleInstanceClaim, ALaterStartHandsItsArgumentsToTheRunningOne) {
     SingleInstance running;
     ASSERT_EQ(running.claim({"/usr/bin/velto"}, std::chrono::seconds(3), dir.path()), SingleInstance::Role::primary);
     QStringList received;
-    QObject::connect(&running, &SingleInstance::activated, [&](const QStringList& a) { received = a; });
+    QString startupID;
+    QObject::connect(&running, &SingleInstance::activated, [&](const QStringList& a, const QString& id) {
+        received = a;
+        startupID = id;
+    });
 
     // The later start blocks on its socket, so it runs beside the event loop of the running one.
     std::atomic<int> role{-1};
     std::thread later([&] {
         SingleInstance second;
+        second.setStartupID(QStringLiteral("menu-1-host_TIME1234"));
         role = static_cast<int>(second.claim({"/usr/bin/velto", "--uma", "opção"}, std::chrono::seconds(5), dir.path()));
     });
     EXPECT_TRUE(QTest::qWaitFor([&] { return role.load() >= 0; }, 10000));
@@ -531,6 +536,8 @@ TEST(SingleInstanceClaim, ALaterStartHandsItsArgumentsToTheRunningOne) {
     EXPECT_EQ(role.load(), static_cast<int>(SingleInstance::Role::handedOver));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 2000));
     EXPECT_EQ(received, QStringList({"/usr/bin/velto", "--uma", "opção"}));
+    // The launch's startup id comes with them, for the window it asks for.
+    EXPECT_EQ(startupID, "menu-1-host_TIME1234");
 }
 
 TEST(SingleInstanceClaim, AStartThatFindsTheLockTakenButNobodyListeningFails) {
