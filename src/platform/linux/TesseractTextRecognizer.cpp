@@ -1,5 +1,7 @@
 #include "platform/linux/TesseractTextRecognizer.h"
 
+#include "platform/linux/LibrarySymbols.h"
+
 #include <tesseract/capi.h>
 
 #include <QStringList>
@@ -33,12 +35,6 @@ struct Tesseract {
     QString error;
 };
 
-template <class F>
-bool resolve(void* library, const char* name, F& function) {
-    function = reinterpret_cast<F>(::dlsym(library, name));
-    return function != nullptr;
-}
-
 const Tesseract& tesseract() {
     static const Tesseract loaded = [] {
         Tesseract t;
@@ -52,18 +48,18 @@ const Tesseract& tesseract() {
             t.error = QStringLiteral("O reconhecimento de texto não está disponível: a biblioteca tesseract não foi encontrada.");
             return t;
         }
-        const bool all = resolve(library, "TessBaseAPICreate", t.create) && resolve(library, "TessBaseAPIDelete", t.destroy) &&
-                         resolve(library, "TessBaseAPIInit2", t.init) &&
-                         resolve(library, "TessBaseAPISetVariable", t.setVariable) &&
-                         resolve(library, "TessBaseAPISetPageSegMode", t.setPageSegMode) &&
-                         resolve(library, "TessBaseAPISetImage", t.setImage) &&
-                         resolve(library, "TessBaseAPISetSourceResolution", t.setSourceResolution) &&
-                         resolve(library, "TessBaseAPIRecognize", t.recognize) &&
-                         resolve(library, "TessBaseAPIGetIterator", t.iterator) &&
-                         resolve(library, "TessResultIteratorGetUTF8Text", t.lineText) &&
-                         resolve(library, "TessResultIteratorNext", t.next) &&
-                         resolve(library, "TessResultIteratorDelete", t.deleteIterator) &&
-                         resolve(library, "TessDeleteText", t.deleteText) && resolve(library, "TessBaseAPIEnd", t.end);
+        const bool all = resolveSymbol(library, "TessBaseAPICreate", t.create) && resolveSymbol(library, "TessBaseAPIDelete", t.destroy) &&
+                         resolveSymbol(library, "TessBaseAPIInit2", t.init) &&
+                         resolveSymbol(library, "TessBaseAPISetVariable", t.setVariable) &&
+                         resolveSymbol(library, "TessBaseAPISetPageSegMode", t.setPageSegMode) &&
+                         resolveSymbol(library, "TessBaseAPISetImage", t.setImage) &&
+                         resolveSymbol(library, "TessBaseAPISetSourceResolution", t.setSourceResolution) &&
+                         resolveSymbol(library, "TessBaseAPIRecognize", t.recognize) &&
+                         resolveSymbol(library, "TessBaseAPIGetIterator", t.iterator) &&
+                         resolveSymbol(library, "TessResultIteratorGetUTF8Text", t.lineText) &&
+                         resolveSymbol(library, "TessResultIteratorNext", t.next) &&
+                         resolveSymbol(library, "TessResultIteratorDelete", t.deleteIterator) &&
+                         resolveSymbol(library, "TessDeleteText", t.deleteText) && resolveSymbol(library, "TessBaseAPIEnd", t.end);
         if (!all) t.error = QStringLiteral("O reconhecimento de texto não está disponível: a biblioteca tesseract é incompatível.");
         return t;
     }();

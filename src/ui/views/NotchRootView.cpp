@@ -46,6 +46,17 @@ void copyParts(QPainter& p, const QRegion& region, QPoint at, const QImage& imag
         p.drawImage(QRectF(part), image, QRectF(QPointF(part.topLeft() - at) * dpr, QSizeF(part.size()) * dpr));
     });
 }
+
+// An image of `pixels` over the pixels of `store`: the outline changes size every frame of opening
+// and closing, and a fresh window-sized image each frame costs its allocation and page faults.
+// The store is made anew only when outgrown, at `room` (the most the outline can take).
+QImage keptCanvas(QImage& store, QSize pixels, QSize room, double dpr) {
+    if (store.width() < pixels.width() || store.height() < pixels.height())
+        store = QImage(pixels.expandedTo(room), QImage::Format_ARGB32_Premultiplied);
+    QImage canvas(store.bits(), pixels.width(), pixels.height(), store.bytesPerLine(), store.format());
+    canvas.setDevicePixelRatio(dpr);
+    return canvas;
+}
 }  // namespace
 
 namespace views {
@@ -119,9 +130,11 @@ protected:
         if (OutlineClip::drawingChildrenOf(this)) return;
         // The fill is drawn once per outline and colour; a repaint of a part copies that part.
         const double dpr = std::max(1.0, devicePixelRatioF());
-        if (m_filled.size() != size() * dpr || m_filledTop != m_top || m_filledBottom != m_bottom || m_filledWith != m_fill) {
-            m_filled = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
-            m_filled.setDevicePixelRatio(dpr);
+        const QSize pixels = (QSizeF(size()) * dpr).toSize();
+        if (m_filled.size() != pixels || m_filled.devicePixelRatio() != dpr || m_filledTop != m_top ||
+            m_filledBottom != m_bottom || m_filledWith != m_fill) {
+            const QSize room = parentWidget() ? (QSizeF(parentWidget()->size()) * dpr).toSize() : pixels;
+            m_filled = keptCanvas(m_filledStore, pixels, room, dpr);
             m_filled.fill(Qt::transparent);
             QPainter f(&m_filled);
             f.setRenderHint(QPainter::Antialiasing);
@@ -158,7 +171,8 @@ private:
     QColor m_fill = Qt::black;
     bool m_pressed = false;
     OutlineClip* m_clip;
-    QImage m_filled;
+    QImage m_filled;       // over the pixels of m_filledStore
+    QImage m_filledStore;
     double m_filledTop = -1, m_filledBottom = -1;
     QColor m_filledWith;
 };
@@ -637,8 +651,7 @@ void NotchRootView::drawUnder(double dpr) {
     const QSizeF radii = m_underFor.radii;
     const QRect area = drawnRect(m_underFor).adjusted(-1, -1, 1, 1);
     m_underAt = area.topLeft();
-    m_under = QImage(area.size() * dpr, QImage::Format_ARGB32_Premultiplied);
-    m_under.setDevicePixelRatio(dpr);
+    m_under = keptCanvas(m_underStore, (QSizeF(area.size()) * dpr).toSize(), (QSizeF(size()) * dpr).toSize(), dpr);
     m_under.fill(Qt::transparent);
     QPainter p(&m_under);
     p.translate(-m_underAt);  // whole pixels: the same pixels as drawn in place

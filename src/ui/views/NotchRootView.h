@@ -149,7 +149,8 @@ private:
     void drawUnder(double dpr);
     Drawn m_drawn;
     // What this view draws, drawn once per outline.
-    QImage m_under;
+    QImage m_under;  // over the pixels of m_underStore
+    QImage m_underStore;
     QPoint m_underAt;
     Drawn m_underFor;
     bool m_outlineReported = false;

@@ -377,6 +377,31 @@ TEST(EffectRules, RimTravelsDownAcrossAndUp) {
     EXPECT_DOUBLE_EQ(MovingRim::fadeStart(200, 200), 0.9);
 }
 
+// The rim builds its pieces anew at every size the outline passes through while it opens and
+// closes, reusing its scratch image: after growing and shrinking it draws exactly what a rim
+// made at the last size draws, and stands on the same band.
+TEST(EffectRules, ARimResizedFrameAfterFrameDrawsAsANewOne) {
+    const kit::NotchShape shape{12, 28};
+    auto frame = [](MovingRim& rim) {
+        QImage image(rim.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        rim.render(&image);
+        return image;
+    };
+    MovingRim resized(shape, 32, 16, true);
+    for (const QSize size : {QSize(200, 40), QSize(680, 260), QSize(300, 120), QSize(700, 270), QSize(420, 180)}) {
+        SCOPED_TRACE(size.width());
+        resized.resize(size);
+        MovingRim fresh(shape, 32, 16, true);
+        fresh.resize(size);
+        EXPECT_EQ(resized.band(), fresh.band());
+        const QImage a = frame(resized), b = frame(fresh);
+        EXPECT_EQ(a, b);
+        // The light reaches the bottom centre, where it rests with reduced motion.
+        EXPECT_GT(qAlpha(a.pixel(size.width() / 2, size.height() - 1)), 0);
+    }
+}
+
 TEST(EffectRules, PulseAndBounceShapes) {
     EXPECT_EQ(LightPulse::valueAt(0), 0);
     EXPECT_EQ(LightPulse::valueAt(0.01), 0);
