@@ -186,7 +186,6 @@ TEST(SettingsSession, RestartFromAFolderWithASpaceStartsOneProcessWithTheLastEdi
 // Every built pane, as the desktop shows it in its light and dark styles; read by a person.
 TEST(SettingsSession, PanesInTheLightAndDarkStyles) {
     if (!inPrivateSession()) GTEST_SKIP() << "needs scripts/desktop-session";
-    test::run("xsetroot", {"-solid", "#5a6e8c"});
     for (const bool dark : {false, true}) {
         Machine machine;
         VeltoRun velto(machine, {}, environment(machine, R"({"hasCompletedOnboarding": true})", dark));
