@@ -16,7 +16,6 @@
 #include "ui/views/ClockText.h"
 
 #include <QBoxLayout>
-#include <QLinearGradient>
 #include <QPainter>
 
 #include <set>
@@ -58,10 +57,7 @@ protected:
         const kit::NotchPalette& palette = kit::paletteOf(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient fill(0, 0, 0, height());
-        fill.setColorAt(0, palette.accent);
-        fill.setColorAt(1, palette.accentEnd);
-        p.fillPath(kit::roundedRect(rect(), 7), fill);
+        fillAccent(p, kit::roundedRect(rect(), 7), this);
         p.setFont(kit::systemFont(11, kit::Weight::bold));
         p.setPen(palette.onAccent);
         p.drawText(rect(), Qt::AlignCenter, home_texts::join);

@@ -11,6 +11,7 @@
 #include "ui/modules/home/HomeListing.h"
 
 #include <QBoxLayout>
+#include <QLinearGradient>
 #include <QPainter>
 
 namespace velto {
@@ -92,6 +93,15 @@ void CardFrame::setBadge(const QString& badge) {
 QString CardFrame::badge() const { return m_badge->isVisible() ? m_badge->text() : QString(); }
 
 void CardFrame::paintEvent(QPaintEvent*) { paintGlass(this); }
+
+void fillAccent(QPainter& painter, const QPainterPath& shape, const QWidget* widget) {
+    const kit::NotchPalette& palette = kit::paletteOf(widget);
+    const QRectF bounds = shape.boundingRect();
+    QLinearGradient fill(0, bounds.top(), 0, bounds.bottom());
+    fill.setColorAt(0, palette.accent);
+    fill.setColorAt(1, palette.accentEnd);
+    painter.fillPath(shape, fill);
+}
 
 void CardSurface::paintEvent(QPaintEvent*) { paintGlass(this); }
 

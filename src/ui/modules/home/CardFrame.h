@@ -8,6 +8,7 @@
 #include "ui/kit/HoverButton.h"
 #include "ui/notch/ModuleContext.h"
 
+#include <QPainterPath>
 #include <QWidget>
 
 #include <functional>
@@ -56,6 +57,10 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
 };
+
+// Fills `shape` with the accent's top-to-bottom gradient as `widget` sees the palette (the join
+// button, the welcome card, the focus card's main button).
+void fillAccent(QPainter& painter, const QPainterPath& shape, const QWidget* widget);
 
 // A glass surface of radius 18 for the cards that draw no header (music, focus).
 class CardSurface : public QWidget {

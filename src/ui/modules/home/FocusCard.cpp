@@ -13,7 +13,6 @@
 #include "ui/kit/TimelineClock.h"
 #include "ui/modules/home/HomeListing.h"
 
-#include <QLinearGradient>
 #include <QPainter>
 
 namespace velto {
@@ -42,17 +41,10 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setOpacity(isEnabled() ? 1.0 : 0.4);
         const QRectF r = rect();
-        if (m_primary) {
-            QLinearGradient fill(0, 0, 0, height());
-            fill.setColorAt(0, palette.accent);
-            fill.setColorAt(1, palette.accentEnd);
-            p.setPen(Qt::NoPen);
-            p.setBrush(fill);
-        } else {
-            p.setPen(Qt::NoPen);
-            p.setBrush(palette.surface);
-        }
-        p.drawEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));
+        QPainterPath circle;
+        circle.addEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));
+        if (m_primary) fillAccent(p, circle, this);
+        else p.fillPath(circle, palette.surface);
         const double points = m_primary ? 15 : 12;
         const double box = points * 1.3;
         kit::drawSymbol(p, QRectF((width() - box) / 2, (height() - box) / 2, box, box), m_symbol, points,

@@ -9,11 +9,11 @@
 #include "ui/kit/Stack.h"
 #include "ui/kit/SymbolView.h"
 #include "ui/kit/Text.h"
+#include "ui/modules/home/CardFrame.h"
 #include "ui/modules/home/HomeListing.h"
 #include "ui/support/AppCommands.h"
 
 #include <QBoxLayout>
-#include <QLinearGradient>
 #include <QPainter>
 
 namespace velto {
@@ -175,13 +175,9 @@ bool WelcomeCard::event(QEvent* e) {
 }
 
 void WelcomeCard::paintEvent(QPaintEvent*) {
-    const kit::NotchPalette& palette = kit::paletteOf(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient fill(0, 0, 0, height());
-    fill.setColorAt(0, palette.accent);
-    fill.setColorAt(1, palette.accentEnd);
-    p.fillPath(kit::roundedRect(rect(), 16), fill);
+    fillAccent(p, kit::roundedRect(rect(), 16), this);
 }
 
 }  // namespace velto
