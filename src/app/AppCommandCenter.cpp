@@ -1,5 +1,6 @@
 #include "app/AppCommandCenter.h"
 
+#include "core/logging/Log.h"
 #include "ui/notch/NotchCoordinator.h"
 
 #include <QCoreApplication>
@@ -49,6 +50,11 @@ void AppCommandCenter::openRadial() {
 
 void AppCommandCenter::closePanel() {
     if (m_notch) m_notch->closePanels();
+}
+
+void AppCommandCenter::openStudio(const QString&) {
+    // Until the studio's editor exists the request is seen to arrive; the path stays out of the log.
+    Log::info(Log::app(), QStringLiteral("Estúdio pedido: o editor do estúdio ainda não existe"));
 }
 
 void AppCommandCenter::quit() {

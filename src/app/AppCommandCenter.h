@@ -36,6 +36,7 @@ public:
     void closePanel() override;
     SystemWindowHold holdOpenForSystemWindow() override;
     void quit() override;
+    void openStudio(const QString& videoPath) override;
 
 private:
     QPointer<NotchCoordinator> m_notch;

@@ -13,6 +13,7 @@
 #include "core/actions/ActionCatalog.h"
 #include "core/activity/ActivityCenter.h"
 #include "core/clipboard/ClipboardStore.h"
+#include "core/files/CaptureStore.h"
 #include "core/files/ShelfStore.h"
 #include "core/files/WorkFolder.h"
 #include "core/logging/Log.h"
@@ -33,11 +34,14 @@
 #include "platform/linux/XdgAppCatalog.h"
 #include "system/AppUpdater.h"
 #include "system/calendar/CalendarService.h"
+#include "system/capture/CaptureActions.h"
 #include "system/devices/DeviceServices.h"
 #include "system/fileactions/FileActions.h"
 #include "system/hotkeys/HotKeyController.h"
 #include "system/mail/MailService.h"
 #include "system/security/DataProtectionStatus.h"
+#include "ui/capture/RegionSelector.h"
+#include "ui/editor/AnnotationEditorWindow.h"
 #include "ui/editor/PDFOrganizerWindow.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/NotchPalette.h"
@@ -46,6 +50,7 @@
 #include "ui/modules/activity/ActivityModule.h"
 #include "ui/modules/calendar/CalendarModule.h"
 #include "ui/modules/camera/CameraModule.h"
+#include "ui/modules/captures/CapturesModule.h"
 #include "ui/modules/clipboard/ClipboardModule.h"
 #include "ui/modules/home/HomeModule.h"
 #include "ui/modules/mail/MailModule.h"
@@ -153,6 +158,9 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     registerDropActions();
     // The tray's "Salvar como nota" appends to the notes store.
     m_trayTools->createNote = [notes = &m_services->notes()](const QString& text) { notes->createNote(text); };
+    m_regionSelector = std::make_unique<RegionSelector>(&m_services->windows());
+    m_services->captureActions().setRegionChooser(m_regionSelector.get());
+    m_services->captureActions().setWindowChooser(m_regionSelector.get());
 
     // The notch coordinator; every notch window draws its presentations through the root view.
     QPointer<AppDelegate> self(this);
@@ -199,7 +207,8 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
 
     m_statusItem = std::make_unique<StatusItemController>(m_services->settings(), m_services->hotKeys(),
                                                           m_services->updater(), m_services->commands(),
-                                                          m_services->desktop(), m_notch.get());
+                                                          m_services->desktop(), m_notch.get(),
+                                                          m_services->captureActions());
 
     armDriveSwitches(arguments);
 
@@ -371,6 +380,13 @@ void AppDelegate::registerModules() {
     modules.registerModule(
         std::make_unique<NotesModule>(m_services->notes(), m_clock, m_services->workspace()));
     modules.registerModule(std::make_unique<TimersModule>(m_services->timers(), m_services->settings(), m_clock));
+    modules.registerModule(std::make_unique<CapturesModule>(CapturesModule::Services{
+        m_services->captures(), m_services->captureActions(), m_services->shelf(), m_services->activity(),
+        m_services->pasteboard(), m_services->workspace(), m_services->textRecognizer(), m_clock,
+        &m_trayTools->annotate}));
+    // The panel widens as captures arrive while it is open.
+    QObject::connect(&m_services->captures(), &CaptureStore::itemsChanged, &modules,
+                     &ModuleRegistry::contentWidthsChanged);
     modules.registerModule(std::make_unique<SystemModule>(m_services->audio(), m_services->connectivity(),
                                                           m_services->power(), m_services->accessories(),
                                                           m_services->captureActivity(), m_clock));
@@ -422,6 +438,7 @@ NotchRootView::Hooks AppDelegate::rootViewHooks() const {
     hooks.storage.shelf = storageIssueSource(m_services->shelf());
     hooks.storage.shelfReturnFailures = shelfReturnFailures(m_services->shelf());
     hooks.storage.clipboard = storageIssueSource(m_services->clipboard());
+    hooks.storage.captures = storageIssueSource(m_services->captures());
     hooks.storage.timers = storageIssueSource(m_services->timers());
     hooks.storage.notes = storageIssueSource(m_services->notes());
     hooks.storage.profiles = storageIssueSource(m_services->profiles());
@@ -479,6 +496,18 @@ void AppDelegate::fillToolForms() {
                    ColorScheme::dark;
         };
         PDFOrganizerWindow::open(pdf.toLocalFile(), organizer);
+    };
+    m_trayTools->annotate = [this](const QUrl& image) {
+        AnnotationEditorServices editor;
+        editor.activity = &m_services->activity();
+        editor.captures = &m_services->captures();
+        editor.pasteboard = &m_services->pasteboard();
+        editor.clock = &m_clock;
+        editor.isDark = [services = m_services.get()] {
+            return kit::colorScheme(services->settings().settings().theme, services->desktop().colorScheme()) ==
+                   ColorScheme::dark;
+        };
+        AnnotationEditorWindow::open(image.toLocalFile(), editor);
     };
 }
 

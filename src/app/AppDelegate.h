@@ -29,6 +29,7 @@ class StatusItemController;
 class TrustProbe;
 struct ToolServices;
 struct TrayTools;
+class RegionSelector;
 struct ProbeLaunch;
 
 // What the delegate takes from the system; tests replace them.
@@ -111,6 +112,8 @@ private:
     SingleInstance* m_instance = nullptr;
     std::unique_ptr<AppServices> m_services;
     std::unique_ptr<TrayTools> m_trayTools;
+    // The screenshot command's region choice.
+    std::unique_ptr<RegionSelector> m_regionSelector;
     // What the tool forms and their jobs reach of the container.
     std::unique_ptr<ToolServices> m_toolServices;
     // Destroyed in reverse: the notch and the status item go before the container whose stores

@@ -5,6 +5,7 @@
 #include "core/audio/VolumeHUDState.h"
 #include "core/clipboard/ClipboardStore.h"
 #include "core/context/ProfileStore.h"
+#include "core/files/CaptureStore.h"
 #include "core/files/JobCenter.h"
 #include "core/files/ShelfStore.h"
 #include "core/mail/MailBannerState.h"
@@ -22,6 +23,7 @@
 #include "system/AppUpdater.h"
 #include "system/audio/AudioService.h"
 #include "system/calendar/CalendarService.h"
+#include "system/capture/CaptureActions.h"
 #include "system/context/ContextService.h"
 #include "system/context/KeystrokeSender.h"
 #include "system/context/MenuBarService.h"
@@ -32,6 +34,7 @@
 #include "system/devices/ConnectivityService.h"
 #include "system/devices/DeviceServices.h"
 #include "system/devices/NearbySender.h"
+#include "system/fileprocessing/ImageCodecs.h"
 #include "system/hotkeys/MediaKeyInterceptor.h"
 #include "system/login/LaunchAtLoginService.h"
 #include "system/media/ArtworkFetcher.h"
@@ -57,6 +60,15 @@ int retentionDaysOf(std::int64_t days) {
     return static_cast<int>(std::clamp<std::int64_t>(days, std::numeric_limits<int>::min(),
                                                      std::numeric_limits<int>::max()));
 }
+
+// A store's trash: the workspace's, whose new location nobody needs.
+std::function<std::expected<void, QString>(const QString&)> trashThrough(Workspace& workspace) {
+    return [w = &workspace](const QString& path) -> std::expected<void, QString> {
+        if (auto trashed = w->trash(path); !trashed) return std::unexpected(trashed.error());
+        return {};
+    };
+}
+
 }  // namespace
 
 AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock& clock, PlatformServices platform)
@@ -74,9 +86,9 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
              m_platform.notifier && m_platform.loginItem && m_platform.trust && m_platform.pasteboard &&
              m_platform.players && m_platform.cameras && m_platform.secrets && m_platform.tls &&
              m_platform.sleeper && m_platform.resume && m_platform.sounds && m_platform.calendar &&
-             m_platform.share && m_platform.nearby && m_platform.windows && m_platform.apps &&
-             m_platform.accessibility && m_platform.input && m_platform.keyMap && m_platform.keys &&
-             m_platform.pointer && m_platform.scripts);
+             m_platform.share && m_platform.nearby && m_platform.windows && m_platform.apps && m_platform.screens &&
+             m_platform.grabber && m_platform.accessibility && m_platform.input && m_platform.keyMap &&
+             m_platform.keys && m_platform.pointer && m_platform.scripts);
     m_volumeHUD = std::make_unique<VolumeHUDState>(clock);
     m_mediaKeys = std::make_unique<MediaKeyInterceptor>(*m_platform.mediaKeys, clock);
     m_context = std::make_unique<ContextService>(*m_platform.windows, *m_platform.apps, *m_platform.accessibility, clock);
@@ -144,11 +156,24 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
         MailService::Store(location(StoreFile::mailAccounts), cipherFor(StoreFile::mailAccounts), clock), mail);
     m_notchFolder = notchFolderFor(m_paths.support, QDir::homePath());
     m_shelf = std::make_unique<ShelfStore>(location(StoreFile::shelf), cipherFor(StoreFile::shelf), m_notchFolder, clock);
-    // Copies leave the shelf through the desktop's Trash, the one every part of the application uses.
-    m_shelf->setTrash([workspace = m_platform.workspace.get()](const QString& path) -> std::expected<void, QString> {
-        if (auto trashed = workspace->trash(path); !trashed) return std::unexpected(trashed.error());
-        return {};
-    });
+    // Copies leave the shelf, and captures the list, through the desktop's Trash, the one every part of the
+    // application uses.
+    m_shelf->setTrash(trashThrough(*m_platform.workspace));
+    m_captures = std::make_unique<CaptureStore>(location(StoreFile::captures), cipherFor(StoreFile::captures), clock);
+    m_captures->setTrash(trashThrough(*m_platform.workspace));
+    CaptureActions::Services capture;
+    capture.captures = m_captures.get();
+    capture.activity = m_activity.get();
+    capture.settings = m_settings.get();
+    capture.permissions = m_permissions.get();
+    capture.pasteboard = m_platform.pasteboard.get();
+    capture.screens = m_platform.screens.get();
+    capture.grabber = m_platform.grabber.get();
+    capture.recognizer = m_platform.textRecognizer.get();
+    capture.clock = &clock;
+    capture.folder = [this] { return capturesFolder(); };
+    capture.codecs = [] { return ImageCodecs::instance(); };
+    m_captureActions = std::make_unique<CaptureActions>(std::move(capture));
 
     // The observer holds the activity center, not the container.
     ActivityCenter* activity = m_activity.get();
@@ -215,10 +240,16 @@ NotchDependencies AppServices::notchDependencies() const {
     // The notch zone of the drop target: files move into the notch folder, links and texts join
     // the shelf.
     ShelfStore* shelf = m_shelf.get();
-    d.moveIntoNotchFolder = [shelf](const QUrl& file) -> std::expected<QUrl, QString> {
-        auto moved = shelf->moveIn(file.toLocalFile());
-        if (!moved) return std::unexpected(moved.error().description);
-        return QUrl::fromLocalFile(*moved);
+    d.moveIntoNotchFolder = [shelf, jobs = m_jobs.get()](const QList<QUrl>& files, auto done) {
+        QStringList paths;
+        for (const QUrl& file : files) paths << file.toLocalFile();
+        shelf->moveIn(paths, *jobs, [done = std::move(done)](const ShelfStore::Moves& moves) {
+            NotchDependencies::NotchFolderMoves placed;
+            for (const auto& move : moves)
+                placed << (move ? std::expected<QUrl, FileError>(QUrl::fromLocalFile(*move))
+                                : std::unexpected(move.error()));
+            done(placed);
+        });
     };
     d.shelveLink = [shelf](const QUrl& link) { shelf->addLink(link); };
     d.shelveText = [shelf](const QString& text) { shelf->addText(text); };

@@ -36,6 +36,8 @@ class SystemNotifier;
 class AppUpdater;
 class ArtworkFetcher;
 class CameraService;
+class CaptureActions;
+class CaptureStore;
 class ClipboardMonitor;
 class ClipboardStore;
 class Clock;
@@ -80,6 +82,7 @@ public:
     // The installed applications (desktop entries), and the Home row's favourites among them.
     AppCatalog& apps() const { return *m_platform.apps; }
     FavoriteApps& favorites() const { return *m_favorites; }
+    WindowList& windows() const { return *m_platform.windows; }
     const DataProtectionStatus& dataProtection() const { return m_dataProtection; }
     Clock& clock() const { return m_clock; }
 
@@ -101,6 +104,10 @@ public:
     MailBannerState& mailBanner() const { return *m_mailBanner; }
     NotesStore& notes() const { return *m_notes; }
     ShelfStore& shelf() const { return *m_shelf; }
+    // The screenshots and recordings made, in captures.json.
+    CaptureStore& captures() const { return *m_captures; }
+    // Screenshots, from every surface that offers one.
+    CaptureActions& captureActions() const { return *m_captureActions; }
     PermissionsCenter& permissions() const { return *m_permissions; }
     SystemNotifier& notifier() const { return *m_notifier; }
     LaunchAtLoginService& launchAtLogin() const { return *m_launchAtLogin; }
@@ -193,6 +200,8 @@ private:
     std::unique_ptr<MailService> m_mail;
     std::optional<QString> m_notchFolder;
     std::unique_ptr<ShelfStore> m_shelf;
+    std::unique_ptr<CaptureStore> m_captures;
+    std::unique_ptr<CaptureActions> m_captureActions;
     QUuid m_retentionObserver;
 };
 

@@ -27,7 +27,9 @@
 #include "platform/linux/PulseAudioOutput.h"
 #include "platform/linux/TesseractTextRecognizer.h"
 #include "platform/linux/V4L2CameraDevices.h"
+#include "platform/linux/X11ScreenList.h"
 #include "platform/linux/X11WindowList.h"
+#include "platform/linux/XcbScreenGrabber.h"
 #include "platform/linux/XdgAppCatalog.h"
 #include "platform/linux/X11HotKeyGrabber.h"
 #include "platform/linux/X11MediaKeyTap.h"
@@ -62,6 +64,8 @@ PlatformServices PlatformServices::linuxDesktop() {
     p.players = std::make_unique<MprisPlayerBridge>();
     p.cameras = std::make_unique<V4L2CameraDevices>();
     p.windows = std::make_unique<X11WindowList>();
+    p.screens = std::make_unique<X11ScreenList>();
+    p.grabber = std::make_unique<XcbScreenGrabber>();
     p.apps = std::make_unique<XdgAppCatalog>();
     p.textRecognizer = std::make_unique<TesseractTextRecognizer>();
     // Reaches for the registry at once: it answers after a moment (started on demand).

@@ -21,6 +21,8 @@
 #include "platform/NetworkPath.h"
 #include "platform/Notifier.h"
 #include "platform/ResumeEvents.h"
+#include "platform/ScreenGrabber.h"
+#include "platform/ScreenList.h"
 #include "platform/SecretStore.h"
 #include "platform/Sleeper.h"
 #include "platform/TlsStream.h"
@@ -59,6 +61,8 @@ struct PlatformServices {
     std::unique_ptr<PlayerBridge> players;         // the music players
     std::unique_ptr<CameraDevices> cameras;        // the cameras
     std::unique_ptr<WindowList> windows;           // the application windows, the active one
+    std::unique_ptr<ScreenList> screens;           // the screens and the pointer over them
+    std::unique_ptr<ScreenGrabber> grabber;        // the screens' pixels, for screenshots
     std::unique_ptr<AppCatalog> apps;              // the installed applications
     std::unique_ptr<TextRecognizer> textRecognizer;  // text in pictures (the OCR tool, PDF export)
     std::unique_ptr<CalendarStore> calendar;       // the desktop's calendars
@@ -76,9 +80,10 @@ struct PlatformServices {
     // X11 key grabs, the settings portal and GNOME's settings, the file manager over D-Bus,
     // PulseAudio (or PipeWire's service), UPower, BlueZ and obexd, NetworkManager, /proc, the desktop's
     // notification server, an XDG autostart entry, the X11 clipboard, the MPRIS players on the
-    // session bus, the V4L2 cameras, the window manager's client list, the desktop entries, the
-    // Secret Service, OpenSSL, logind, libcanberra, xdg-email, tesseract, Evolution Data Server's
-    // calendars, AT-SPI on the accessibility bus, XTest, the XKB keymap and XInput 2's raw events.
+    // session bus, the V4L2 cameras, the window manager's client list, RandR's screens, the root
+    // window's pixels over MIT-SHM, the desktop entries, the Secret Service, OpenSSL, logind,
+    // libcanberra, xdg-email, tesseract, Evolution Data Server's calendars, AT-SPI on the
+    // accessibility bus, XTest, the XKB keymap and XInput 2's raw events.
     static PlatformServices linuxDesktop();
 };
 

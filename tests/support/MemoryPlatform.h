@@ -29,6 +29,8 @@
 #include "platform/memory/MemoryNotifier.h"
 #include "platform/memory/MemoryPlayerBridge.h"
 #include "platform/memory/MemoryResumeEvents.h"
+#include "platform/memory/MemoryScreenGrabber.h"
+#include "platform/memory/MemoryScreenList.h"
 #include "platform/memory/MemorySecretStore.h"
 #include "platform/memory/MemorySoundPlayer.h"
 #include "platform/memory/MemoryTextRecognizer.h"
@@ -63,6 +65,9 @@ struct MemoryPlatform {
     MemoryPlayerBridge* players = nullptr;
     MemoryCameraDevices* cameras = nullptr;
     MemoryWindowList* windows = nullptr;
+    // No screen until the test sets them; the grabber refuses until it has a picture.
+    MemoryScreenList* screens = nullptr;
+    MemoryScreenGrabber* grabber = nullptr;
     MemoryAppCatalog* apps = nullptr;
     MemoryTextRecognizer* textRecognizer = nullptr;
     MemorySecretStore* secrets = nullptr;
@@ -106,6 +111,8 @@ struct MemoryPlatform {
         p.resume = keep(resume, std::make_unique<MemoryResumeEvents>());
         p.sounds = keep(sounds, std::make_unique<MemorySoundPlayer>());
         p.windows = keep(windows, std::make_unique<MemoryWindowList>());
+        p.screens = keep(screens, std::make_unique<MemoryScreenList>());
+        p.grabber = keep(grabber, std::make_unique<MemoryScreenGrabber>());
         p.apps = keep(apps, std::make_unique<MemoryAppCatalog>());
         p.textRecognizer = keep(textRecognizer, std::make_unique<MemoryTextRecognizer>());
         p.accessibility = keep(accessibility, std::make_unique<MemoryAccessibility>());

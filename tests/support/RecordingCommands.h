@@ -48,6 +48,7 @@ public:
     // The holds not yet released.
     int holds = 0;
     void quit() override { m_calls->push_back(QStringLiteral("quit")); }
+    void openStudio(const QString& videoPath) override { m_calls->push_back(QStringLiteral("studio ") + videoPath); }
 
 private:
     std::vector<QString> m_own;
@@ -70,6 +71,7 @@ public:
     void openRadial() override {}
     void closePanel() override { ++*m_closes; }
     void quit() override {}
+    void openStudio(const QString&) override {}
     SystemWindowHold holdOpenForSystemWindow() override {
         if (m_holds++ == 0) m_presenting->push_back(true);
         return SystemWindowHold::releasing([this] {

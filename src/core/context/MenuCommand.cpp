@@ -90,6 +90,8 @@ QString MenuShortcut::display() const {
     return KeyNames::shortcut(shown, key, KeyNames::Command::super);
 }
 
+// The stored form, as profiles.json keeps shortcuts and matches them; never shown to the user
+// (`display` writes them the Linux way).
 QString MenuShortcut::glyphs() const {
     QString out;
     if (modifiers.contains(M::control)) out += QStringLiteral("⌃");

@@ -89,15 +89,16 @@ void JobCenter::complete(const QString& id, const QString& title, const QString&
     m_tasks.erase(id);
     setRunningCount(m_runningCount - 1);
 
-    ActivityEvent event;
+    std::optional<ActivityEvent> event;
     if (result) {
         if (result->offerOutputs && m_onOutputs) m_onOutputs(result->outputURLs);
         const bool failed = result->style == FeedbackStyle::error;
-        event = ActivityEvent::make(m_clock,
-                                    result->symbol ? *result->symbol
-                                    : failed       ? QStringLiteral("exclamationmark.triangle.fill")
-                                                   : QStringLiteral("checkmark.circle.fill"),
-                                    result->message, result->style, source, result->detail, result->outputURLs);
+        if (!result->quiet)
+            event = ActivityEvent::make(m_clock,
+                                        result->symbol ? *result->symbol
+                                        : failed       ? QStringLiteral("exclamationmark.triangle.fill")
+                                                       : QStringLiteral("checkmark.circle.fill"),
+                                        result->message, result->style, source, result->detail, result->outputURLs);
     } else if (result.error().kind == JobError::Kind::cancelled) {
         event = ActivityEvent::make(m_clock, QStringLiteral("xmark.circle"), title + QStringLiteral(": cancelado"),
                                     FeedbackStyle::info, source);

@@ -32,6 +32,9 @@ struct JobOutcome {
     // Whether the outputs go to the outputs handler (the shelf takes those in the notch). Work on
     // files the user already placed (a duplicate, a move) reports them without handing them over.
     bool offerOutputs = true;
+    // Posts no result to the feed: the caller shows it where the user looks (a file moved into the
+    // notch appears in the drop result and on the shelf). A cancel or a failed work still posts.
+    bool quiet = false;
 };
 
 // Why a job's work stopped without an outcome: it saw its cancel request, or it failed with a user

@@ -10,6 +10,8 @@
 
 namespace velto {
 
+class JobProgress;
+
 // Puts outputs at free names without ever replacing a file. Looking a name up and then writing
 // leaves a gap in which another job can take it; these use no-replace primitives instead and, when
 // the name was taken meanwhile, go on with the next free name (FileNaming::uniqueURL's numbering).
@@ -29,6 +31,11 @@ public:
         // cancel as ECANCELED).
         std::function<int(qint64 written)> copyFault;
     };
+
+    // Options for item `index` of `count` of a job: before each piece of data a copy looks at the
+    // job's cancel request (failing with ECANCELED) and reports the share done, `path`'s bytes
+    // within its item. Without a job, the plain options.
+    static Options forJob(JobProgress* progress, qsizetype index, qsizetype count, const QString& path);
 
     // Creates an empty file (O_CREAT | O_EXCL) at `path` or the next free name and returns where.
     // The caller then owns that name and writes its content there.

@@ -140,22 +140,6 @@ std::expected<QStringList, OperationError> batchRename(const QStringList& paths,
 
 namespace {
 
-// Options whose copy looks at the job's cancel request before each piece of data and reports the
-// share done: item `index` of `count`, `size` bytes of it (0 for a folder or a link).
-OutputFile::Options watched(JobProgress* progress, qsizetype index, qsizetype count, const QString& path) {
-    OutputFile::Options options;
-    if (!progress) return options;
-    const qint64 size = QFileInfo(path).isFile() ? QFileInfo(path).size() : 0;
-    const QString name = FileNaming::fileNameOf(path);
-    options.copyFault = [progress, index, count, size, name](qint64 written) {
-        if (progress->isCancelled()) return ECANCELED;
-        const double within = size > 0 ? std::min(1.0, double(written) / double(size)) : 0.0;
-        progress->update((double(index) + within) / double(count), name);
-        return 0;
-    };
-    return options;
-}
-
 OperationError failure(const FileError& error) {
     return error.code == ECANCELED ? OperationError::cancelled() : systemError(error);
 }
@@ -169,7 +153,7 @@ std::expected<QStringList, OperationError> duplicateAll(const QStringList& paths
             if (progress->isCancelled()) return std::unexpected(OperationError::cancelled());
         }
         auto copy = OutputFile::copyToFreeName(path, FileNaming::output(path, std::nullopt, QStringLiteral("cópia")),
-                                               watched(progress, i, paths.size(), path));
+                                               OutputFile::forJob(progress, i, paths.size(), path));
         if (!copy) return std::unexpected(failure(copy.error()));
         copies << *copy;
     }
@@ -186,7 +170,7 @@ std::expected<QStringList, OperationError> moveAll(const QStringList& paths, con
             if (progress->isCancelled()) return std::unexpected(OperationError::cancelled());
         }
         auto target = OutputFile::moveToFreeName(path, join(folder, FileNaming::fileNameOf(path)),
-                                                 watched(progress, i, paths.size(), path));
+                                                 OutputFile::forJob(progress, i, paths.size(), path));
         if (!target) return std::unexpected(failure(target.error()));
         moved << *target;
     }

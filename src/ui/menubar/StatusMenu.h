@@ -9,7 +9,17 @@
 namespace velto {
 
 // What the status menu's entries do.
-enum class StatusMenuAction { openPanel, toggleHidden, openSearch, openSettings, checkForUpdates, quit };
+enum class StatusMenuAction {
+    openPanel,
+    toggleHidden,
+    captureRegion,
+    captureWindow,
+    captureScreen,
+    openSearch,
+    openSettings,
+    checkForUpdates,
+    quit
+};
 
 // What the menu reads at the moment it opens.
 struct StatusMenuState {

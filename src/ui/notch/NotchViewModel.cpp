@@ -56,6 +56,7 @@ public:
     void closePanel() override { m_model.send(NotchEvent::dismiss); }
     SystemWindowHold holdOpenForSystemWindow() override { return m_model.holdOpenForSystemWindow(); }
     void quit() override { app().quit(); }
+    void openStudio(const QString& videoPath) override { app().openStudio(videoPath); }
 
 private:
     AppCommands& app() const { return *m_model.m_deps.commands; }

@@ -2,6 +2,7 @@
 
 #include "core/actions/DroppedItem.h"
 #include "core/geometry/NotchLayout.h"
+#include "core/persistence/AtomicFile.h"
 #include "core/state/NotchEvent.h"
 #include "core/state/NotchState.h"
 #include "platform/DeviceState.h"
@@ -74,8 +75,13 @@ struct NotchDependencies {
     // Where dropped things go. Unset, a favourite or a shelf entry is not added and a move into
     // the notch folder fails (the file stays where it was).
     std::function<void(const QList<QUrl>& applications)> addFavoriteApps;
-    // Moves a file into the notch folder; its new location, or the error text.
-    std::function<std::expected<QUrl, QString>(const QUrl& file)> moveIntoNotchFolder;
+    // Where each file moved into the notch folder went, in the order given, or the file system's
+    // error (ECANCELED for a file the user's cancel left in place).
+    using NotchFolderMoves = QList<std::expected<QUrl, FileError>>;
+    // Moves files into the notch folder off the main thread (the work can be long across file
+    // systems) and hands their results to `done` on the main thread when it ends.
+    std::function<void(const QList<QUrl>& files, std::function<void(const NotchFolderMoves&)> done)>
+        moveIntoNotchFolder;
     std::function<void(const QUrl& link)> shelveLink;
     std::function<void(const QString& text)> shelveText;
     // Sends files dropped on the Bluetooth zone to a paired device, reporting in the feed (none:

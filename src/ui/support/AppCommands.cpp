@@ -15,6 +15,7 @@ public:
     void closePanel() override {}
     SystemWindowHold holdOpenForSystemWindow() override { return {}; }
     void quit() override {}
+    void openStudio(const QString&) override {}
 };
 }  // namespace
 

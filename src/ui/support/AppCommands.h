@@ -81,6 +81,8 @@ public:
     virtual SystemWindowHold holdOpenForSystemWindow() = 0;
     // Ends the application.
     virtual void quit() = 0;
+    // Opens a screen recording in the recording studio's editor.
+    virtual void openStudio(const QString& videoPath) = 0;
 };
 
 // Commands that do nothing, isPanelOpen answering false: what a view holds until it is given

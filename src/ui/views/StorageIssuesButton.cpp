@@ -3,6 +3,7 @@
 #include "core/activity/ActivityCenter.h"
 #include "core/clipboard/ClipboardStore.h"
 #include "core/context/ProfileStore.h"
+#include "core/files/CaptureStore.h"
 #include "core/files/ShelfStore.h"
 #include "core/notes/NotesStore.h"
 #include "core/settings/SettingsStore.h"
@@ -55,6 +56,7 @@ StorageIssueSources::Store storageIssueSource(ActivityCenter& activity) { return
 
 StorageIssueSources::Store storageIssueSource(TimerCenter& timers) { return issuesOf(timers); }
 StorageIssueSources::Store storageIssueSource(ClipboardStore& clipboard) { return issuesOf(clipboard); }
+StorageIssueSources::Store storageIssueSource(CaptureStore& captures) { return issuesOf(captures); }
 StorageIssueSources::Store storageIssueSource(ProfileStore& profiles) { return issuesOf(profiles); }
 
 StorageIssueSources::Store storageIssueSource(const SettingsStore& settings) {

@@ -22,6 +22,7 @@ namespace velto {
 
 class ActivityCenter;
 class AppCommands;
+class CaptureStore;
 class ClipboardStore;
 class NotesStore;
 class ProfileStore;
@@ -62,6 +63,7 @@ StorageIssueSources::Store storageIssueSource(ShelfStore& shelf);
 std::function<std::optional<int>()> shelfReturnFailures(ShelfStore& shelf);
 StorageIssueSources::Store storageIssueSource(TimerCenter& timers);
 StorageIssueSources::Store storageIssueSource(ClipboardStore& clipboard);
+StorageIssueSources::Store storageIssueSource(CaptureStore& captures);
 StorageIssueSources::Store storageIssueSource(ProfileStore& profiles);
 
 class StorageIssuesButton : public QAbstractButton {

@@ -500,9 +500,12 @@ TEST_P(RealBinaryAgenda, TheShortcutBringsTheAgendaWithTheDesktopCalendarsEvent)
     const QString oldColour = edsClient({"colour", "#ff00ff"}).trimmed();
     const QString title = "Reuniao do time " + QUuid::createUuid().toString(QUuid::WithoutBraces).left(6);
     const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QDateTime start = QDateTime::currentDateTimeUtc().addSecs(15 * 60);
-    start.setTime(QTime(start.time().hour(), start.time().minute()));
-    edsClient({"create", uid, title, icalTime(start), icalTime(start.addSecs(1800))});
+    // The binary opens the agenda on today: an event over the whole of today's hours is on that
+    // page and under way (not dimmed as ended) at whatever hour the test runs.
+    const QDate today = QDate::currentDate();
+    const QDateTime start(today, QTime(0, 0));
+    const QDateTime end(today, QTime(23, 59));
+    edsClient({"create", uid, title, icalTime(start), icalTime(end)});
 
     test::Machine machine;
     // The Agenda third in the user's order: Ctrl+3 reaches it.

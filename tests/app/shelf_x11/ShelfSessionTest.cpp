@@ -4,6 +4,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/AppServices.h"
+#include "core/files/JobCenter.h"
 #include "core/files/ShelfStore.h"
 #include "core/persistence/JSONFileStore.h"
 #include "support/RunningApp.h"
@@ -17,6 +18,7 @@
 
 #include <QDBusConnection>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +104,26 @@ TEST(ShelfSession, FilesLinksAndTextsDroppedOnTheNotchZoneJoinTheSealedShelf) {
     EXPECT_EQ(test::readAll(file), "%PDF-1.4 conteúdo");
     EXPECT_FALSE(QFile::exists(inNotch));
     EXPECT_EQ(shelf.items().size(), 2);
+
+    // A file from another file system moves in and back as jobs: copied whole, then removed.
+    const QString other = test::otherFileSystem(documents.path());
+    if (other.isEmpty()) return;
+    QTemporaryDir away(other + "/velto-shelf-XXXXXX");
+    const QString far = away.filePath("longe.bin");
+    const QByteArray data(32 << 20, 'l');
+    test::writeAll(far, data);
+    app.window().model().send(NotchEvent::dismiss);
+    dragOntoNotchZone(app, {{"VELTO_DRAG_URLS", QUrl::fromLocalFile(far).toString()}});
+    const QString farInNotch = QDir::homePath() + "/No Notch/longe.bin";
+    EXPECT_EQ(app.window().model().droppedItems(), QList<DroppedItem>{DroppedItem::file(QUrl::fromLocalFile(farInNotch))});
+    EXPECT_EQ(test::readAll(farInNotch), data);
+    EXPECT_FALSE(QFile::exists(far));
+    ASSERT_EQ(shelf.items().size(), 3);
+    EXPECT_EQ(shelf.items()[0].file()->path, farInNotch);
+    shelf.remove({shelf.items()[0].id}, app.services().jobs());
+    ASSERT_TRUE(test::waitFor([&] { return shelf.items().size() == 2; }));
+    EXPECT_EQ(test::readAll(far), data);
+    EXPECT_FALSE(QFile::exists(farInNotch));
 }
 
 TEST(ShelfSession, CopyPathReachesOtherApplicationsAndRevealReachesTheFileManager) {

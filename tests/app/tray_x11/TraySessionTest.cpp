@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScrollArea>
+#include <QStorageInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
@@ -332,14 +333,16 @@ TEST(TraySession, ALongDuplicateLeavesThePanelLiveAndCancelLeavesNoPartialFile) 
     test::ScratchDir dir;
     ShelfStore& shelf = app.services().shelf();
     // Four files of 300 MB, so that the copy is still under way when the user gets to Activity.
+    // They are sparse, so only the copies take room on the disk: at most the four of them.
     constexpr qint64 kSize = 300LL << 20;
-    QByteArray block(1 << 20, Qt::Uninitialized);
-    for (qsizetype i = 0; i < block.size(); ++i) block[i] = char((i * 7919) >> 3);
+    const QStorageInfo volume(QDir::homePath());  // the notch folder lies in the home folder
+    if (volume.bytesAvailable() < 5 * kSize)
+        GTEST_SKIP() << "the disk has " << volume.bytesAvailable() / (1 << 20) << " MB free, the copies need 1500";
     QStringList sources;
     for (const char* name : {"filme.bin", "backup.bin", "imagem do disco.bin", "gravação.bin"}) {
         QFile f(dir.file(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        for (qint64 done = 0; done < kSize; done += block.size()) ASSERT_EQ(f.write(block), block.size());
+        ASSERT_TRUE(f.resize(kSize));
         f.close();
         ASSERT_TRUE(shelf.moveIn(dir.file(name)));
     }

@@ -87,6 +87,29 @@ TEST_F(Jobs, ASuccessWithoutOutputsStillCallsOnOutputs) {
     EXPECT_FALSE(done.detail.has_value());
 }
 
+TEST_F(Jobs, AQuietOutcomeEndsTheLiveItemWithoutAFeedEventAndStillReachesItsCaller) {
+    std::vector<JobResult> finished;
+    const auto quiet = [](bool offer) {
+        return [offer](JobProgress&) -> JobResult {
+            JobOutcome outcome{"Movido", std::nullopt, {file("a.txt")}, FeedbackStyle::success};
+            outcome.quiet = true;
+            outcome.offerOutputs = offer;
+            return outcome;
+        };
+    };
+    jobs.run("Movendo", "folder", "shelf", quiet(false), [&](const JobResult& r) { finished.push_back(r); });
+    jobs.run("Movendo", "folder", "shelf", quiet(true), [&](const JobResult& r) { finished.push_back(r); });
+    ASSERT_EQ(activity.live().size(), 2);
+    settle();
+    EXPECT_TRUE(activity.live().isEmpty());
+    EXPECT_TRUE(activity.history().isEmpty());
+    EXPECT_FALSE(activity.feedback());
+    ASSERT_EQ(finished.size(), 2u);
+    EXPECT_TRUE(finished[0] && finished[0]->message == "Movido");
+    // Quiet is about the feed only: the outputs go where they are offered.
+    EXPECT_EQ(outputs, std::vector<QList<QUrl>>{{file("a.txt")}});
+}
+
 TEST_F(Jobs, FailedAndThrowingWorkEndAsTheTitleFollowedByFalhou) {
     jobs.run("Extraindo páginas", "doc", "smartdrop",
              [](JobProgress&) -> JobResult { return std::unexpected(JobError::failed("O PDF está protegido.")); });

@@ -1,6 +1,8 @@
 #include "support/TestEnvironment.h"
 #include "system/process/ToolProcess.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -87,9 +89,14 @@ TEST(ToolProcess, AStoppedToolIsTerminatedKilledIfItMustAndAlwaysReaped) {
     EXPECT_TRUE(noChildLeft());
 
     // One that ignores the terminate request is killed after the grace.
+    // It is stopped only once its shell has set the trap: on a loaded machine the shell may not
+    // have run that far by the third look.
     looks = 0;
     options.terminateGrace = 0.2;
-    auto stubborn = ToolProcess::run(kShell, {"-c", "trap '' TERM; exec sleep 30"}, options);
+    test::ScratchDir dir;
+    const QString trapped = dir.file("trapped");
+    options.watch = [&](qint64) { return !QFile::exists(trapped) || ++looks < 3; };
+    auto stubborn = ToolProcess::run(kShell, {"-c", "trap '' TERM; : > \"$0\"; exec sleep 30", trapped}, options);
     ASSERT_TRUE(stubborn);
     EXPECT_TRUE(stubborn->stopped);
     EXPECT_EQ(stubborn->status, 128 + SIGKILL);

@@ -108,6 +108,50 @@ TEST_F(DropTest, FilesThatCannotMoveStayAndAreNamedInDropOrder) {
     EXPECT_EQ(lastEvent()->source, QString("shelf"));
 }
 
+TEST_F(DropTest, TheResultOfAMoveIntoTheNotchShowsWhenTheMoveEnds) {
+    env.holdMoves = true;
+    env.unmovable = {"b.txt"};
+    dropOn(Zone::notch, {file("/tmp/a.pdf"), DroppedItem::text("lembrete"), file("/tmp/b.txt")});
+    // The text is on the shelf at once; the files wait for their move, and the drag ends meanwhile.
+    EXPECT_EQ(env.textsShelved, QStringList{"lembrete"});
+    EXPECT_FALSE(model.isDropTargeted());
+    model.send(NotchEvent::dragExited);
+    EXPECT_EQ(model.presentation(), P::collapsed());
+    EXPECT_TRUE(model.droppedItems().isEmpty());
+    EXPECT_EQ(lastEvent(), nullptr);
+
+    env.finishMoves();
+    EXPECT_EQ(model.presentation(), P::dropResult());
+    EXPECT_EQ(model.droppedItems(), (QList<DroppedItem>{file("/home/u/No Notch/a.pdf"), DroppedItem::text("lembrete"),
+                                                        file("/tmp/b.txt")}));
+    ASSERT_TRUE(lastEvent());
+    EXPECT_EQ(lastEvent()->detail, QString("b.txt"));
+    const qsizetype events = env.activity.history().size();
+
+    // A newer drop keeps the notch: an older move's end neither replaces its result nor, when
+    // cancelled, names its files as failures.
+    model.send(NotchEvent::dismiss);
+    dropOn(Zone::notch, {file("/tmp/c.pdf")});
+    handOver({file("/tmp/d.pdf")});
+    env.finishMoves(true);
+    EXPECT_EQ(model.presentation(), P::dropResult());
+    EXPECT_EQ(model.droppedItems(), QList<DroppedItem>{file("/tmp/d.pdf")});
+    EXPECT_EQ(env.activity.history().size(), events);
+
+    // So does a drag that lies over the notch when the move ends; its failures are still told.
+    model.send(NotchEvent::dismiss);
+    env.unmovable = {"e.pdf"};
+    dropOn(Zone::notch, {file("/tmp/e.pdf")});
+    model.send(NotchEvent::dragExited);
+    model.send(NotchEvent::dragEntered);
+    model.setDropTargeted(true);
+    env.finishMoves();
+    EXPECT_EQ(model.presentation(), P::dropTarget());
+    EXPECT_TRUE(model.droppedItems().isEmpty());
+    ASSERT_TRUE(lastEvent());
+    EXPECT_EQ(lastEvent()->detail, QString("e.pdf"));
+}
+
 TEST_F(DropTest, WithoutANotchFolderEveryFileStaysWhereItWas) {
     auto deps = env.dependencies();
     deps.moveIntoNotchFolder = nullptr;

@@ -50,9 +50,9 @@ struct Notch : test::X11Notch {
 
     explicit Notch(qint64 ownPid = QCoreApplication::applicationPid())
         : X11Notch(plainModules(), [this, ownPid](NotchDependencies& d, NotchCoordinatorEnvironment& e) {
-              d.moveIntoNotchFolder = [this](const QUrl& file) -> std::expected<QUrl, QString> {
-                  moved << file;
-                  return file;
+              d.moveIntoNotchFolder = [this](const QList<QUrl>& files, auto done) {
+                  moved << files;
+                  done(NotchDependencies::NotchFolderMoves(files.begin(), files.end()));
               };
               e.ownPid = ownPid;
           }) {}

@@ -276,7 +276,11 @@ void TrayActions::revealPlace(const QList<QUrl>& files) {
     m_services.workspace->open(QUrl::fromLocalFile(*folder));
 }
 
-void TrayActions::takeOffShelf(const ShelfItem& entry) { m_services.shelf->remove({entry.id}); }
+void TrayActions::takeOffShelf(const ShelfItem& entry) {
+    if (!m_services.jobs) return unavailable(QStringLiteral("a central de tarefas"));
+    // A moved file goes back as a job: across file systems that is a whole copy.
+    m_services.shelf->remove({entry.id}, *m_services.jobs);
+}
 
 // ---- sharing -------------------------------------------------------------------------------------
 

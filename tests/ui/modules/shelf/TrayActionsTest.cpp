@@ -176,6 +176,20 @@ TEST(TrayActions, TheDesktopKeepsBothFilesAndTheShelfForgetsWhatLeft) {
     EXPECT_TRUE(QFile::exists(tray.dir.file("d.txt")));
 }
 
+TEST(TrayActions, TakingAMovedFileOffTheShelfSendsItBackAsAJob) {
+    Tray tray(ShelfListing::Mode::shelf);
+    const QString original = tray.file("Docs/volta.txt", "volta").url().toLocalFile();
+    ASSERT_TRUE(tray.shelf.moveIn(original));
+    const ShelfItem entry = tray.shelf.items().front();
+    tray.actions->takeOffShelf(entry);
+    EXPECT_EQ(tray.jobs.runningCount(), 1);
+    tray.settle();
+    EXPECT_EQ(test::readAll(original), "volta");
+    EXPECT_FALSE(QFile::exists(entry.file()->path));
+    EXPECT_TRUE(tray.shelf.items().isEmpty());
+    EXPECT_TRUE(tray.activity.history().isEmpty());
+}
+
 TEST(TrayActions, TheTrashTakesWhatItCanAndThePartialFailureKeepsTheTray) {
     Tray tray(ShelfListing::Mode::result, true);
     const DroppedItem a = tray.file("a.txt", "A"), b = tray.file("Bloqueada/b.txt", "B"), c = tray.file("c.txt", "C");
