@@ -414,6 +414,8 @@ HomeSources AppDelegate::homeSources() const {
     in.power = &m_services->power();
     in.captureActivity = &m_services->captureActivity();
     in.shelf = &m_services->shelf();
+    in.captures = &m_services->captures();
+    in.captureActions = &m_services->captureActions();
     return in;
 }
 

@@ -7,6 +7,7 @@
 #include "app/AppDelegate.h"
 #include "app/AppServices.h"
 #include "core/clipboard/ClipboardStore.h"
+#include "core/files/CaptureStore.h"
 #include "core/notes/NotesStore.h"
 #include "core/settings/SettingsStore.h"
 #include "core/timers/TimerCenter.h"
@@ -60,6 +61,14 @@ QString installEntry(const QString& id, const QString& name, const QString& mark
     return path;
 }
 
+// The cards' days and times as the program writes them for its users, whatever this session's
+// language.
+struct BrazilianDates {
+    BrazilianDates() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+    ~BrazilianDates() { QLocale::setDefault(previous); }
+    QLocale previous;
+};
+
 void settle(test::SessionApplication& app) {
     EXPECT_TRUE(test::waitFor([&] { return !app.root()->isShapeAnimating(); }));
     QTest::qWait(600);
@@ -80,7 +89,9 @@ TEST(Helper, EntrySource) {
     });
 }
 
-class HomeInNotch : public ::testing::TestWithParam<const char*> {};
+class HomeInNotch : public ::testing::TestWithParam<const char*> {
+    BrazilianDates m_dates;
+};
 
 TEST_P(HomeInNotch, TheRowFirstEmptyThenBusyAndThePicker) {
     const QString theme = QString::fromLatin1(GetParam());
@@ -106,7 +117,7 @@ TEST_P(HomeInNotch, TheRowFirstEmptyThenBusyAndThePicker) {
     settle(app);
     shot(theme + "-2-empty-cards-end");
 
-    // Busy: favourites, a running countdown and pomodoro, tasks, notes and copies.
+    // Busy: favourites, a running countdown and pomodoro, tasks, notes, copies and a capture.
     services.favorites().add({QUrl::fromLocalFile(applications() + "/velto-editor.desktop"),
                               QUrl::fromLocalFile(applications() + "/velto-terminal.desktop"),
                               QUrl::fromLocalFile(applications() + "/velto-mapas.desktop")});
@@ -119,6 +130,10 @@ TEST_P(HomeInNotch, TheRowFirstEmptyThenBusyAndThePicker) {
         services.clipboard().add(ClipItem::make(ClipKind::text, QString::fromUtf8(text), std::nullopt, std::nullopt,
                                                 std::nullopt, std::nullopt, std::nullopt,
                                                 QStringLiteral("t:") + QString::fromUtf8(text), services.clock().now()));
+    const QString capture = dir.file("Captura de tela.png");
+    test::writeAll(capture, "png");
+    services.captures().add(
+        CaptureItem(CaptureItem::Kind::screenshot, capture, services.clock().now().addSecs(-12 * 60)));
     // The welcome card's "Começar" ends the first run; the row goes on without it.
     view->setPosition(0, false);
     settle(app);
@@ -168,6 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Themes, HomeInNotch, ::testing::Values("dark", "light")
 // opens; a click on it starts the application and closes the panel. An entry from Downloads is
 // not an installed application and is not added.
 TEST(HomeSession, AnEntryDroppedOnTheNotchBecomesAFavouriteThatStartsWithAClick) {
+    BrazilianDates dates;
     ASSERT_EQ(test::run("xdotool", {"mousemove", "300", "600"}), 0);
     test::ScratchDir dir;
     const QString marker = dir.file("calculadora aberta");

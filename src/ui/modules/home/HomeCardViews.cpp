@@ -1,6 +1,7 @@
 #include "ui/modules/home/HomeCardViews.h"
 
 #include "ui/modules/home/AgendaCard.h"
+#include "ui/modules/home/CapturesHomeCard.h"
 #include "ui/modules/home/ClipboardHomeCard.h"
 #include "ui/modules/home/FavoritesCard.h"
 #include "ui/modules/home/FocusCard.h"
@@ -49,9 +50,8 @@ QWidget* makeHomeCard(HomeCard card, const HomeSources& in, const ModuleContext&
         return view;
     }
     case HomeCard::captures:
-        // The screen-capture services (store, recorder, screenshot command) are not part of the
-        // application yet; the card comes with them.
-        return nullptr;
+        if (!in.captures || !in.captureActions) return nullptr;
+        return new CapturesHomeCard(*in.captures, *in.captureActions, *in.clock, context);
     }
     return nullptr;
 }

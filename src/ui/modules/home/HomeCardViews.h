@@ -10,8 +10,7 @@ class HomeView;
 class ModuleContext;
 struct HomeSources;
 
-// The view of one card over the sources, or none when its sources are not given (the captures
-// card waits for the screen-capture services).
+// The view of one card over the sources, or none when its sources are not given.
 QWidget* makeHomeCard(HomeCard card, const HomeSources& in, const ModuleContext& context, HomeView* home);
 
 }  // namespace velto

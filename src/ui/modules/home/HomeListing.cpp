@@ -1,8 +1,8 @@
 #include "ui/modules/home/HomeListing.h"
 
 #include "core/settings/AppSettings.h"
+#include "ui/kit/RelativeTime.h"
 #include "ui/views/ClockText.h"
-
 
 #include <algorithm>
 #include <cmath>
@@ -104,6 +104,10 @@ QString batteryDetail(const std::optional<BatteryInfo>& battery) {
         text += QStringLiteral(" · %1h%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
     }
     return text;
+}
+
+QString lastCaptureText(const QDateTime& date, const QDateTime& now, const QLocale& locale) {
+    return home_texts::lastCapture + kit::relativeTimeText(date, now, locale, kit::RelativeStyle::named);
 }
 
 QString clipRowLabel(const ClipItem& item) {

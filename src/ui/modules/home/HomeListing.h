@@ -75,6 +75,10 @@ QString batteryDetail(const std::optional<BatteryInfo>& battery);
 // The clipboard card's one-line text of an entry.
 QString clipRowLabel(const ClipItem& item);
 
+// The captures card's line under its buttons: "Última: " and how long ago the newest capture was
+// taken, named in `locale` ("Última: há 5 minutos", "Última: ontem").
+QString lastCaptureText(const QDateTime& date, const QDateTime& now, const QLocale& locale);
+
 // The side of a favourite's icon in a content area of `width` × `height`: two rows of three.
 int favoriteIconSide(double width, double height);
 
@@ -139,6 +143,8 @@ inline const QString inUse = QStringLiteral(" em uso");
 inline const QString shelfEmpty = QStringLiteral("Arraste arquivos até o notch");
 inline const QString shelfStorageTip =
     QStringLiteral("Como guardar o que você soltar na prateleira: referência ao original ou cópia");
+// Captures
+inline const QString lastCapture = QStringLiteral("Última: ");
 // Welcome
 inline const QString welcomeTitle = QStringLiteral("Bem-vindo ao Velto Deck");
 inline const QString hoverChoice = QStringLiteral("Ao passar o cursor");

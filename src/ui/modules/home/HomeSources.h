@@ -8,7 +8,9 @@ class ActivityCenter;
 class AppCatalog;
 class AudioService;
 class CalendarService;
+class CaptureActions;
 class CaptureDeviceActivity;
+class CaptureStore;
 class ClipboardMonitor;
 class ClipboardStore;
 class Clock;
@@ -42,6 +44,8 @@ struct HomeSources {
     PowerInfo* power = nullptr;
     CaptureDeviceActivity* captureActivity = nullptr;
     ShelfStore* shelf = nullptr;
+    CaptureStore* captures = nullptr;
+    CaptureActions* captureActions = nullptr;  // the screenshot command
 };
 
 }  // namespace velto

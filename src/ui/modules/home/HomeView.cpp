@@ -77,6 +77,10 @@ public:
     PhaseVeil(QWidget* parent, std::function<std::vector<std::pair<QRect, double>>()> phases)
         : QWidget(parent), m_phases(std::move(phases)) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        // The viewport takes its size only when first shown, after the row was laid out: the veil
+        // follows it rather than keeping a child's default 100 × 30 over the first card.
+        parent->installEventFilter(this);
+        setGeometry(parent->rect());
     }
     void setEdgeFade(bool on) {
         if (on == m_edge) return;
@@ -85,6 +89,10 @@ public:
     }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == parentWidget() && e->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+        return false;
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         QColor ground = kit::paletteOf(this).background;

@@ -226,3 +226,15 @@ TEST(HomeLabels, FavoriteIconSideFitsTwoRowsOfThree) {
     EXPECT_EQ(home::favoriteIconSide(122, 120), 35);
     EXPECT_EQ(home::favoriteIconSide(400, 60), 26);
 }
+
+TEST(HomeLabels, LastCaptureNamesHowLongAgo) {
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    const QDateTime now(QDate(2026, 3, 10), QTime(13, 0), Qt::UTC);
+    const std::pair<qint64, const char*> cases[] = {
+        {-300, "Última: há 5 minutos"},
+        {-2 * 3600, "Última: há 2 horas"},
+        {-26 * 3600, "Última: ontem"},
+    };
+    for (const auto& [seconds, expected] : cases)
+        EXPECT_EQ(home::lastCaptureText(now.addSecs(seconds), now, brazil), QString::fromUtf8(expected)) << seconds;
+}

@@ -3,6 +3,7 @@
 
 #include "core/activity/ActivityCenter.h"
 #include "core/clipboard/ClipboardStore.h"
+#include "core/files/CaptureStore.h"
 #include "core/files/ShelfStore.h"
 #include "core/notes/NotesStore.h"
 #include "core/settings/SettingsStore.h"
@@ -15,16 +16,21 @@
 #include "platform/memory/MemoryDeviceState.h"
 #include "platform/memory/MemoryPasteboard.h"
 #include "platform/memory/MemoryPlayerBridge.h"
+#include "platform/memory/MemoryScreenGrabber.h"
+#include "platform/memory/MemoryScreenList.h"
+#include "platform/memory/MemoryTrustProbe.h"
 #include "platform/memory/MemoryWindowList.h"
 #include "platform/memory/MemoryWorkspace.h"
 #include "system/apps/FavoriteApps.h"
 #include "system/audio/AudioService.h"
 #include "system/calendar/CalendarService.h"
+#include "system/capture/CaptureActions.h"
 #include "system/clipboard/ClipboardMonitor.h"
 #include "system/context/MeetingActions.h"
 #include "system/devices/DeviceServices.h"
 #include "system/media/ArtworkFetcher.h"
 #include "system/media/MediaService.h"
+#include "system/permissions/PermissionsCenter.h"
 #include "support/DataKeys.h"
 #include "support/ManualMotion.h"
 #include "support/RecordingCommands.h"
@@ -36,6 +42,7 @@
 #include "ui/kit/SymbolView.h"
 #include "ui/kit/Text.h"
 #include "ui/modules/home/AgendaCard.h"
+#include "ui/modules/home/CapturesHomeCard.h"
 #include "ui/modules/home/ClipboardHomeCard.h"
 #include "ui/modules/home/FavoritesCard.h"
 #include "ui/modules/home/FocusCard.h"
@@ -210,6 +217,13 @@ TEST(HomeView, ANarrowPanelScrollsWithARubberBandAndPagesByKey) {
     ASSERT_NE(view->welcomeCard(), nullptr);
     EXPECT_EQ(view->welcomeCard()->x(), 0);  // first in the row
     EXPECT_EQ(view->cardView(HomeCard::music)->width(), 348);  // nothing grows
+    {
+        // Only the trailing edge fades: the welcome card's top is one colour across (no veil
+        // left at a child's default size over it), and the last point is the panel's ground.
+        const QImage picture = view->grab().toImage();
+        EXPECT_EQ(picture.pixelColor(90, 5), picture.pixelColor(150, 5));
+        EXPECT_EQ(picture.pixelColor(599, 75).rgb(), kit::NotchPalette::dark().background.rgb());
+    }
 
     view->drag(200);  // 200 points past the start
     EXPECT_EQ(view->position(), 0);
@@ -484,6 +498,84 @@ TEST(ShelfHomeCard, CountsTheShelfAndShowsTheNewestThree) {
     EXPECT_EQ(ShelfMini::storageBadge(card->tiles()[0]->item()), "");
     EXPECT_EQ(card->storagePicker()->toolTip(),
               "Como guardar o que você soltar na prateleira: referência ao original ou cópia");
+}
+
+namespace {
+// Notes which chooser a screenshot asked for, and cancels.
+class NotingChooser final : public RegionChooser, public WindowChooser {
+public:
+    std::vector<QString> asked;
+    void chooseRegion(std::vector<ScreenGrab>, std::function<void(std::optional<CaptureChoice>)> done) override {
+        asked.push_back("region");
+        done(std::nullopt);
+    }
+    void chooseWindow(std::vector<ScreenGrab>, std::function<void(std::optional<CaptureChoice>)> done) override {
+        asked.push_back("window");
+        done(std::nullopt);
+    }
+};
+}  // namespace
+
+TEST(CapturesHomeCard, ScreenshotsAfterThePanelLeavesAndTellsTheLastCapture) {
+    HomeWorld w;
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    CaptureStore captures{std::nullopt, std::nullopt, w.clock};
+    MemoryTrustProbe trust{TrustReport{true, true, true}};
+    PermissionsCenter permissions{PermissionsCenter::Sources{nullptr, nullptr, nullptr, nullptr, &trust, nullptr}};
+    MemoryScreenList screens;
+    ScreenInfo screen;
+    screen.id = 1;
+    screen.nativeGeometry = QRect(0, 0, 200, 100);
+    screen.frame = QRectF(screen.nativeGeometry);
+    screen.isPrimary = true;
+    screens.setScreens({screen});
+    MemoryScreenGrabber grabber;
+    grabber.root = QImage(200, 100, QImage::Format_RGB32);
+    NotingChooser chooser;
+    CaptureActions::Services s;
+    s.captures = &captures;
+    s.activity = &w.activity;
+    s.settings = &w.settings;
+    s.permissions = &permissions;
+    s.pasteboard = &w.pasteboard;
+    s.screens = &screens;
+    s.grabber = &grabber;
+    s.clock = &w.clock;
+    s.folder = [&w] { return w.dir.file("Capturas"); };
+    CaptureActions actions(s);
+    actions.setRegionChooser(&chooser);
+    actions.setWindowChooser(&chooser);
+
+    auto card = w.shown(std::make_unique<CapturesHomeCard>(captures, actions, w.clock, w.context()), QSize(220, 170));
+    QStringList titles;
+    for (ScreenshotButton* b : card->buttons()) titles << b->accessibleName();
+    EXPECT_EQ(titles, QStringList({"Região", "Janela", "Tela inteira"}));
+    EXPECT_FALSE(card->lastText()->isVisible());  // nothing taken yet
+    EXPECT_LT(card->buttons()[0]->y(), card->buttons()[2]->y());
+    EXPECT_EQ(card->buttons()[0]->width(), card->buttons()[2]->width());
+
+    // The panel closes at once; the capture of that mode follows once it has left the screen.
+    for (int i : {1, 0}) {
+        card->buttons()[i]->click();
+        EXPECT_EQ(w.commands.calls().size(), std::size_t(2 - i));
+        EXPECT_EQ(w.commands.calls().back(), "close");
+        EXPECT_EQ(chooser.asked.size(), std::size_t(1 - i));
+        w.clock.advance(CaptureActions::kSettleSeconds);
+    }
+    EXPECT_EQ(chooser.asked, (std::vector<QString>{"window", "region"}));
+
+    // The header opens the Captures tab.
+    card->header()->click();
+    EXPECT_EQ(w.selected, std::vector<QString>{"captures"});
+
+    const QString file = w.dir.file("Captura.png");
+    test::writeAll(file, "png");
+    captures.add(CaptureItem(CaptureItem::Kind::screenshot, file, w.clock.now().addSecs(-300)));
+    w.settle();
+    EXPECT_TRUE(card->lastText()->isVisible());
+    EXPECT_EQ(card->lastText()->text(), "Última: há 5 minutos");
+    QLocale::setDefault(previous);
 }
 
 TEST(WelcomeCard, EndsTheFirstRunEitherWay) {
