@@ -175,8 +175,12 @@ void FocusCard::tick() {
     const QDateTime now = m_clock.now();
     m_time->setText(TimerCenter::format(timeLeft(now)));
     const auto& session = m_timers.pomodoro();
-    m_progress = session ? session->timer.progress(now) : 0;
-    m_bar->update();
+    // An idle or paused session's bar stands still: the second's tick leaves it undrawn.
+    const double progress = session ? session->timer.progress(now) : 0;
+    if (progress != m_progress) {
+        m_progress = progress;
+        m_bar->update();
+    }
     QString line;
     for (const CountdownTimer& t : m_timers.timers()) {
         if (!t.isRunning()) continue;
