@@ -116,21 +116,36 @@ QSize EditHomeTile::sizeHint() const { return {int(home::kEditTileWidth), 120}; 
 
 void EditHomeTile::paintEvent(QPaintEvent*) {
     const kit::NotchPalette& palette = kit::paletteOf(this);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const double grey = isHovering() ? 0.13 : 0.085;
-    p.fillPath(kit::roundedRect(rect(), 16), palette.isDark ? kit::srgb(grey, grey, grey) : palette.surface);
+    const QColor ground = palette.isDark ? kit::srgb(grey, grey, grey) : palette.surface;
     const QColor ink = isHovering() ? palette.primary : palette.tertiary;
-    const QFont textFont = kit::systemFont(10.5, kit::Weight::medium);
-    const QFontMetricsF fm(textFont);
-    const double textHeight = fm.lineSpacing() * 2;
-    const double symbolSide = 16;
-    const double top = (height() - (symbolSide + 6 + textHeight)) / 2;
-    kit::drawSymbol(p, QRectF((width() - symbolSide) / 2, top, symbolSide, symbolSide), u"plus", 14, ink);
-    p.setFont(textFont);
-    p.setPen(ink);
-    p.drawText(QRectF(0, top + symbolSide + 6, width(), textHeight), Qt::AlignHCenter | Qt::AlignTop,
-               home_texts::editTile);
+    const double ratio = devicePixelRatioF();
+    const QString key = QStringLiteral("%1 %2 %3 %4 %5")
+                            .arg(width())
+                            .arg(height())
+                            .arg(ratio)
+                            .arg(ground.rgba())
+                            .arg(ink.rgba());
+    if (key != m_pictureKey) {
+        m_pictureKey = key;
+        m_picture = QPixmap((QSizeF(size()) * ratio).toSize());
+        m_picture.setDevicePixelRatio(ratio);
+        m_picture.fill(Qt::transparent);
+        QPainter p(&m_picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(kit::roundedRect(rect(), 16), ground);
+        const QFont textFont = kit::systemFont(10.5, kit::Weight::medium);
+        const QFontMetricsF fm(textFont);
+        const double textHeight = fm.lineSpacing() * 2;
+        const double symbolSide = 16;
+        const double top = (height() - (symbolSide + 6 + textHeight)) / 2;
+        kit::drawSymbol(p, QRectF((width() - symbolSide) / 2, top, symbolSide, symbolSide), u"plus", 14, ink);
+        p.setFont(textFont);
+        p.setPen(ink);
+        p.drawText(QRectF(0, top + symbolSide + 6, width(), textHeight), Qt::AlignHCenter | Qt::AlignTop,
+                   home_texts::editTile);
+    }
+    QPainter(this).drawPixmap(0, 0, m_picture);
 }
 
 }  // namespace velto

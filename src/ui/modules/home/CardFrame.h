@@ -9,6 +9,7 @@
 #include "ui/notch/ModuleContext.h"
 
 #include <QPainterPath>
+#include <QPixmap>
 #include <QWidget>
 
 #include <functional>
@@ -56,6 +57,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+
+private:
+    // The tile stands at the panel's edge, which the open panel's moving rim draws again at every
+    // frame: it is drawn once per look and copied after.
+    QPixmap m_picture;
+    QString m_pictureKey;
 };
 
 // Fills `shape` with the accent's top-to-bottom gradient as `widget` sees the palette (the join
