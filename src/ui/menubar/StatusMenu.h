@@ -16,6 +16,7 @@ enum class StatusMenuAction {
     captureWindow,
     captureScreen,
     openSearch,
+    openSettings,
     checkForUpdates,
     quit
 };
