@@ -30,6 +30,7 @@
 #include "system/context/KeystrokeSender.h"
 #include "system/context/MenuBarService.h"
 #include "system/context/MeetingActions.h"
+#include "system/apps/FavoriteApps.h"
 #include "system/camera/CameraService.h"
 #include "system/clipboard/ClipboardMonitor.h"
 #include "system/devices/ConnectivityService.h"
@@ -145,6 +146,7 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     m_power = std::make_unique<PowerInfo>(*m_platform.devices);
     m_accessories = std::make_unique<Accessories>(*m_platform.devices);
     m_captureActivity = std::make_unique<CaptureDeviceActivity>(*m_platform.capture);
+    m_favorites = std::make_unique<FavoriteApps>(*m_settings, *m_activity, *m_platform.apps, clock);
     m_jobs = std::make_unique<JobCenter>(*m_activity, clock);
     m_nearby = std::make_unique<NearbySender>(*m_platform.nearby, *m_jobs, *m_activity, clock);
     MailService::Environment mail;
@@ -273,6 +275,8 @@ NotchDependencies AppServices::notchDependencies() const {
     d.shelveLink = [shelf](const QUrl& link) { shelf->addLink(link); };
     d.shelveText = [shelf](const QString& text) { shelf->addText(text); };
     d.battery = [power = m_power.get()] { return power->battery(); };
+    // Desktop entries dropped on the notch become favourites.
+    d.addFavoriteApps = [favorites = m_favorites.get()](const QList<QUrl>& files) { favorites->add(files); };
     return d;
 }
 

@@ -23,6 +23,7 @@ class AudioService;
 class CalendarService;
 class CaptureDeviceActivity;
 class ConnectivityService;
+class FavoriteApps;
 class ContextService;
 class KeystrokeSender;
 class MenuBarService;
@@ -77,6 +78,11 @@ public:
     Share& share() const { return *m_platform.share; }
     SoundPlayer& sounds() const { return *m_platform.sounds; }
     Pasteboard& pasteboard() const { return *m_platform.pasteboard; }
+    // The keyboard layout; none when the platform gave none.
+    KeyMap* keyMap() const { return m_platform.keyMap.get(); }
+    // The installed applications (desktop entries), and the Home row's favourites among them.
+    AppCatalog& apps() const { return *m_platform.apps; }
+    FavoriteApps& favorites() const { return *m_favorites; }
     WindowList& windows() const { return *m_platform.windows; }
     ScreenList& screens() const { return *m_platform.screens; }
     const DataProtectionStatus& dataProtection() const { return m_dataProtection; }
@@ -192,6 +198,7 @@ private:
     std::unique_ptr<PowerInfo> m_power;
     std::unique_ptr<Accessories> m_accessories;
     std::unique_ptr<CaptureDeviceActivity> m_captureActivity;
+    std::unique_ptr<FavoriteApps> m_favorites;
     std::unique_ptr<JobCenter> m_jobs;
     std::unique_ptr<NearbySender> m_nearby;
     std::unique_ptr<MailService> m_mail;

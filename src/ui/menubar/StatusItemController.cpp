@@ -154,6 +154,9 @@ void StatusItemController::perform(StatusMenuAction action) {
     case StatusMenuAction::openSearch:
         m_commands.openSearch();
         break;
+    case StatusMenuAction::openSettings:
+        m_commands.openSettings(std::nullopt);
+        break;
     case StatusMenuAction::checkForUpdates: m_updater.checkForUpdates(); break;
     case StatusMenuAction::quit: QCoreApplication::quit(); break;
     }

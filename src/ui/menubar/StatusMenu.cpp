@@ -47,6 +47,7 @@ const std::vector<Row>& rows() {
         {notRecording, text("Capturar tela inteira"), "", "", StatusMenuAction::captureScreen},
         {always, text("Buscar…"), "", "", StatusMenuAction::openSearch},
         separator,
+        {always, text("Ajustes…"), "", ",", StatusMenuAction::openSettings},
         {[](const StatusMenuState& s) { return s.updaterStarted && s.pendingVersion.has_value(); },
          [](const StatusMenuState& s) { return QStringLiteral("Instalar a versão ") + *s.pendingVersion + QStringLiteral("…"); },
          "arrow.down.circle.fill", "", StatusMenuAction::checkForUpdates},

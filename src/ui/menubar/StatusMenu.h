@@ -18,6 +18,7 @@ enum class StatusMenuAction {
     captureWindow,
     captureScreen,
     openSearch,
+    openSettings,
     checkForUpdates,
     quit
 };
