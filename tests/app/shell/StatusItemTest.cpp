@@ -81,7 +81,7 @@ TEST(StatusMenu, ARecordingReplacesTheCaptureEntriesWithItsOwn) {
     StatusMenuState paused = recording;
     paused.paused = true;
     const QStringList head{"Abrir painel", "Ocultar o notch", "---"};
-    const QStringList tail{"Buscar…", "---", "Sair do Velto Deck"};
+    const QStringList tail{"Buscar…", "---", "Ajustes…", "---", "Sair do Velto Deck"};
     EXPECT_EQ(titles(statusMenuEntries(recording)), (head + QStringList{"Parar gravação", "Pausar gravação"} + tail));
     EXPECT_EQ(titles(statusMenuEntries(paused)), (head + QStringList{"Parar gravação", "Retomar gravação"} + tail));
     const auto entries = statusMenuEntries(paused);
