@@ -25,7 +25,8 @@ struct ClickEvent {
 };
 
 // A key combination: its badge label, the held modifiers' symbols in the order ⌃ ⌥ ⇧ ⌘, then the
-// key's name ("⌘C", "⌃Espaço").
+// key's name ("⌘C", "⌃Espaço"). This is the stored form of a project's track (⌘ is Super, ⌥ Alt,
+// ⌃ Ctrl); what the studio draws for the user is written the Linux way ("Super+C", "Ctrl+Espaço").
 struct TrackKeyEvent {
     double t = 0;
     QString label;
