@@ -84,6 +84,10 @@ class RecordingInNotch : public ::testing::TestWithParam<const char*> {};
 TEST_P(RecordingInNotch, RecordsPausesResumesAndStopsIntoOneListedMovie) {
     const QString theme = QString::fromLatin1(GetParam());
     ASSERT_EQ(test::run("xdotool", {"mousemove", "300", "700"}), 0);
+    // Earlier tests leave the session's sink turned down or muted; the tone must reach its monitor whole.
+    ASSERT_EQ(test::run("pactl", {"set-default-sink", "velto_null"}), 0);
+    ASSERT_EQ(test::run("pactl", {"set-sink-mute", "velto_null", "0"}), 0);
+    ASSERT_EQ(test::run("pactl", {"set-sink-volume", "velto_null", "100%"}), 0);
     // A tone into the null sink, for the system sound to hear.
     QProcess tone;
     tone.start("ffmpeg", {"-v", "error", "-re", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-f", "pulse",
