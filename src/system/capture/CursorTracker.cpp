@@ -138,6 +138,7 @@ std::optional<QString> CursorTracker::keyLabel(quint32 keysym, bool control, boo
         else name = KeyNames::name(*code, [](std::uint32_t c) { return virtualkeys::typedText(c); });
     }
     if (name.isEmpty() || name.startsWith(QLatin1Char('#'))) return std::nullopt;
+    // The track's stored form (⌃ Ctrl, ⌥ Alt, ⇧ Shift, ⌘ Super); never shown to the user as it is.
     QString label;
     if (control) label += QStringLiteral("⌃");
     if (alt) label += QStringLiteral("⌥");
