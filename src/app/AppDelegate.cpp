@@ -44,6 +44,7 @@
 #include "ui/capture/RegionSelector.h"
 #include "ui/editor/AnnotationEditorWindow.h"
 #include "ui/editor/PDFOrganizerWindow.h"
+#include "ui/kit/AppPicker.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/NotchPalette.h"
 #include "ui/mail/MailBannerView.h"
@@ -332,6 +333,15 @@ SettingsSources AppDelegate::settingsSources() {
     s.sounds = &services->sounds();
     s.keyMap = services->keyMap();
     s.commands = &services->commands();
+    s.notifier = &services->notifier();
+    s.dataProtection = &services->dataProtection();
+    s.clipboard = &services->clipboard();
+    s.activity = &services->activity();
+    s.paths = &services->paths();
+    s.jobs = &services->jobs();
+    s.recorder = &services->recorder();
+    s.workspace = &services->workspace();
+    s.apps = &services->apps();
     s.capturesFolder = [services] { return services->capturesFolder(); };
     s.flush = [services] { services->flush(); };
     s.applyVolumeSettings = [services] { ServiceWiring::applyVolumeSettings(*services); };
@@ -353,6 +363,11 @@ SettingsSources AppDelegate::settingsSources() {
         QString chosen = QFileDialog::getSaveFileName(parent(), QString(), QDir::home().filePath(name), settings_texts::jsonFilter);
         if (chosen.isEmpty()) return std::nullopt;
         return chosen;
+    };
+    s.chooseApp = [services, parent]() -> std::optional<QString> {
+        const std::vector<AppEntry> picked = kit::AppPicker::pick(services->apps(), false, parent());
+        if (picked.empty()) return std::nullopt;
+        return picked.front().id;
     };
     s.chooseImportFile = [parent]() -> std::optional<QString> {
         const QString chosen = QFileDialog::getOpenFileName(parent(), QString(), QDir::homePath(), settings_texts::jsonFilter);

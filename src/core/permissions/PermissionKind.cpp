@@ -43,7 +43,7 @@ QString usedBy(PermissionKind kind) {
     switch (kind) {
     case PermissionKind::notifications: return QStringLiteral("Avisos do sistema");
     case PermissionKind::calendar: return QStringLiteral("Agenda");
-    case PermissionKind::reminders: return QStringLiteral("Tarefas (integração com o app Lembretes)");
+    case PermissionKind::reminders: return QStringLiteral("Tarefas (integração com as listas de tarefas do sistema)");
     case PermissionKind::camera: return QStringLiteral("Câmera");
     case PermissionKind::microphone: return QStringLiteral("Gravação de tela");
     case PermissionKind::screenRecording: return QStringLiteral("Screenshot, gravação e OCR");
@@ -61,7 +61,7 @@ QString explanation(PermissionKind kind) {
     case PermissionKind::calendar:
         return QStringLiteral("Mostrar e criar compromissos, contagem regressiva e links de reunião.");
     case PermissionKind::reminders:
-        return QStringLiteral("Sincronizar tarefas com o app Lembretes da Apple, se você quiser.");
+        return QStringLiteral("Sincronizar tarefas com as listas de tarefas do sistema, se você quiser.");
     case PermissionKind::camera:
         return QStringLiteral("Prévia rápida da câmera e fotos. A câmera é desligada assim que o módulo é fechado.");
     case PermissionKind::microphone:

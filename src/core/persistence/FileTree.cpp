@@ -112,7 +112,7 @@ std::expected<void, FileError> remove(const QString& path) {
     return {};
 }
 
-std::expected<void, FileError> clearContents(const QString& path) {
+std::expected<void, FileError> clearContents(const QString& path, const QStringList& keep) {
     const QByteArray native = QFile::encodeName(path);
     struct stat st {};
     if (::lstat(native.constData(), &st) != 0 && errno == ENOENT) return {};
@@ -124,6 +124,7 @@ std::expected<void, FileError> clearContents(const QString& path) {
         return std::unexpected(FileError::fromErrno(entries.error(), path));
     }
     for (const auto& name : *entries) {
+        if (keep.contains(QFile::decodeName(name.c_str()))) continue;
         if (const int error = removeEntry(fd, name.c_str()); error != 0) {
             ::close(fd);
             return std::unexpected(FileError::fromErrno(error, path + QLatin1Char('/') + QFile::decodeName(name.c_str())));

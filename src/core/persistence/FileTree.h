@@ -3,6 +3,7 @@
 #include "core/persistence/AtomicFile.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <expected>
 #include <string>
@@ -44,7 +45,8 @@ void makePrivate(int dirFd);
 std::expected<void, FileError> remove(const QString& path);
 
 // Removes each direct entry of the folder at `path` in listed order and stops at the first that
-// fails; the folder itself stays. A missing folder is no error.
-std::expected<void, FileError> clearContents(const QString& path);
+// fails; the folder itself stays, and so do the entries named in `keep`. A missing folder is no
+// error.
+std::expected<void, FileError> clearContents(const QString& path, const QStringList& keep = {});
 
 }  // namespace velto::filetree

@@ -29,6 +29,8 @@ std::int64_t size(const QString& folder) {
     return total;
 }
 
-std::expected<void, FileError> clearContents(const QString& folder) { return filetree::clearContents(folder); }
+std::expected<void, FileError> clearContents(const QString& folder, const QStringList& keep) {
+    return filetree::clearContents(folder, keep);
+}
 
 }  // namespace velto::StorageInspector

@@ -3,6 +3,7 @@
 #include "core/persistence/AtomicFile.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <expected>
@@ -20,7 +21,8 @@ QString format(std::int64_t bytes);
 std::int64_t size(const QString& folder);
 
 // Removes every entry of `folder` (hidden ones too), stopping at the first failure; the folder
-// stays. A missing folder is no error. Links inside are removed, never followed.
-std::expected<void, FileError> clearContents(const QString& folder);
+// stays, and so do the entries named in `keep`. A missing folder is no error. Links inside are
+// removed, never followed.
+std::expected<void, FileError> clearContents(const QString& folder, const QStringList& keep = {});
 
 }  // namespace velto::StorageInspector

@@ -35,7 +35,7 @@ QSize BrandLogo::sizeHint() const {
 void BrandLogo::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor ink = paletteOf(this).primary;
+    const QColor ink = m_ink.isValid() ? m_ink : paletteOf(this).primary;
     if (!m_logo) {
         p.setFont(kit::systemFont(0.9 * m_height, kit::Weight::bold));
         p.setPen(ink);
@@ -58,6 +58,11 @@ void BrandLogo::paintEvent(QPaintEvent*) {
         lp.fillRect(QRectF(0, 0, w, m_height), ink);
     }
     p.drawImage(target.topLeft(), layer);
+}
+
+void BrandLogo::setInk(const QColor& ink) {
+    m_ink = ink;
+    update();
 }
 
 }  // namespace velto::kit

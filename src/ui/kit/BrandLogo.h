@@ -2,6 +2,7 @@
 
 //   layout->addWidget(new kit::BrandLogo(20));   // the logo, or the name in bold
 
+#include <QColor>
 #include <QSizeF>
 #include <QWidget>
 
@@ -18,6 +19,8 @@ public:
     BrandLogo(double height, QSvgRenderer* logo, QWidget* parent);
 
     bool showsName() const { return m_logo == nullptr; }
+    // Draws in this colour instead of the notch palette's (for windows in the desktop's style).
+    void setInk(const QColor& ink);
     QSize sizeHint() const override;
     // The logo's width over its height, with the height taken as at least 1.
     static double aspectRatio(QSizeF logoSize);
@@ -28,6 +31,7 @@ protected:
 private:
     double m_height;
     QSvgRenderer* m_logo;
+    QColor m_ink;
 };
 
 }  // namespace velto::kit

@@ -1,6 +1,13 @@
 #include "ui/settings/DataPane.h"
 
+#include "core/activity/ActivityCenter.h"
+#include "core/files/JobCenter.h"
+#include "core/persistence/AppPaths.h"
 #include "core/settings/SettingsStore.h"
+#include "platform/Workspace.h"
+#include "system/capture/ScreenRecorder.h"
+#include "system/storage/StorageUsage.h"
+#include "ui/support/SettingsBinding.h"
 
 #include <QFormLayout>
 #include <QFutureWatcher>
@@ -9,7 +16,11 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
+#include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <array>
 
 namespace velto {
 
@@ -24,6 +35,9 @@ DataPane::DataPane(const SettingsSources& sources, QWidget* parent)
         m_loadIssue->setPalette(orange);
         warning->addRow(m_loadIssue);
     }
+
+    buildStorage();
+    buildHistory();
 
     QFormLayout* configuration = section(settings_texts::configuration);
     auto* buttonsRow = new QWidget;
@@ -56,7 +70,161 @@ DataPane::DataPane(const SettingsSources& sources, QWidget* parent)
     });
 }
 
-void DataPane::show(const QString& message) {
+namespace {
+
+struct Folder {
+    QString title;
+    QString key;
+    QString AppPaths::*path;
+};
+const std::array<Folder, 3>& folders() {
+    static const std::array<Folder, 3> all{{{settings_texts::appData, QStringLiteral("support"), &AppPaths::support},
+                                            {settings_texts::cache, QStringLiteral("caches"), &AppPaths::caches},
+                                            {settings_texts::temporaryFiles, QStringLiteral("temporary"), &AppPaths::temporary}}};
+    return all;
+}
+
+}  // namespace
+
+void DataPane::buildStorage() {
+    if (!m_sources.paths) return;
+    QFormLayout* storage = section(settings_texts::storage);
+    for (const Folder& folder : folders()) {
+        const QString path = m_sources.paths->*folder.path;
+        auto* rowWidget = new QWidget;
+        rowWidget->setObjectName(folder.key);
+        auto* row = new QHBoxLayout(rowWidget);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        texts->addWidget(new QLabel(folder.title));
+        auto* pathLabel = new PathLabel;
+        QFont caption = pathLabel->font();
+        caption.setPointSizeF(caption.pointSizeF() * 0.85);
+        pathLabel->setFont(caption);
+        pathLabel->setPath(path);
+        texts->addWidget(pathLabel);
+        row->addLayout(texts, 1);
+        QLabel* size = secondaryLabel(StorageInspector::format(0));
+        size->setWordWrap(false);
+        size->setAccessibleName(folder.title);
+        row->addWidget(size);
+        m_sizes[folder.key] = size;
+        if (folder.key == QStringLiteral("caches")) {
+            m_clean = new QPushButton(settings_texts::clean);
+            row->addWidget(m_clean);
+            connect(m_clean, &QPushButton::clicked, this, &DataPane::clean);
+        }
+        QToolButton* reveal = symbolButton(QStringLiteral("folder"), settings_texts::showInFileManager);
+        reveal->setAccessibleName(settings_texts::showInFileManager + QStringLiteral(" — ") + folder.title);
+        row->addWidget(reveal);
+        connect(reveal, &QToolButton::clicked, this, [this, path] {
+            if (m_sources.workspace) m_sources.workspace->reveal({QUrl::fromLocalFile(path)});
+        });
+        storage->addRow(rowWidget);
+    }
+    // Emptying the caches under running work would pull files from under it.
+    if (m_sources.jobs) connect(m_sources.jobs, &JobCenter::runningCountChanged, this, &DataPane::updateCleanButton);
+    if (m_sources.recorder)
+        connect(m_sources.recorder, &ScreenRecorder::stateChanged, this, &DataPane::updateCleanButton);
+    updateCleanButton();
+}
+
+void DataPane::updateCleanButton() {
+    if (!m_clean) return;
+    const bool working = (m_sources.jobs && m_sources.jobs->runningCount() > 0) ||
+                         (m_sources.recorder && m_sources.recorder->state() != ScreenRecorder::State::idle);
+    m_clean->setEnabled(!working && !m_cleaning);
+}
+
+QString DataPane::sizeText(const QString& key) const {
+    const auto found = m_sizes.find(key);
+    return found == m_sizes.end() ? QString() : found->second->text();
+}
+
+void DataPane::showEvent(QShowEvent* event) {
+    SettingsForm::showEvent(event);
+    measure();
+}
+
+void DataPane::measure() {
+    if (!m_sources.paths) return;
+    using Sizes = std::array<std::int64_t, 3>;
+    auto* watcher = new QFutureWatcher<Sizes>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        const Sizes sizes = watcher->result();
+        watcher->deleteLater();
+        for (std::size_t i = 0; i < folders().size(); ++i)
+            m_sizes[folders()[i].key]->setText(StorageInspector::format(sizes[i]));
+        Q_EMIT measured();
+    });
+    watcher->setFuture(QtConcurrent::run([paths = *m_sources.paths] {
+        Sizes sizes{};
+        for (std::size_t i = 0; i < folders().size(); ++i) sizes[i] = StorageInspector::size(paths.*folders()[i].path);
+        return sizes;
+    }));
+}
+
+void DataPane::clean() {
+    if (!m_sources.paths || !m_clean || !m_clean->isEnabled()) return;
+    m_cleaning = true;
+    updateCleanButton();
+    auto* watcher = new QFutureWatcher<std::expected<void, FileError>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        const auto done = watcher->result();
+        watcher->deleteLater();
+        m_cleaning = false;
+        updateCleanButton();
+        showMessage(done ? settings_texts::cleaned : settings_texts::cleanFailed + done.error().description);
+        measure();
+        Q_EMIT cleaned();
+    });
+    watcher->setFuture(QtConcurrent::run([paths = *m_sources.paths]() -> std::expected<void, FileError> {
+        // The temporary folder may live inside the caches ("tmp"); it stays, and so does the
+        // lock that guards the data key.
+        QStringList keep{QStringLiteral("data-key.lock")};
+        const QString inCaches = paths.caches + QLatin1Char('/');
+        if (paths.temporary.startsWith(inCaches)) keep << paths.temporary.mid(inCaches.size()).section(QLatin1Char('/'), 0, 0);
+        auto caches = StorageInspector::clearContents(paths.caches, keep);
+        auto temporary = StorageInspector::clearContents(paths.temporary);
+        if (!caches) return caches;
+        return temporary;
+    }));
+}
+
+void DataPane::buildHistory() {
+    if (!m_sources.activity) return;
+    QFormLayout* history = section(settings_texts::activityHistory);
+    std::vector<std::pair<QString, std::int64_t>> days;
+    for (std::int64_t n : activityRetentions()) days.emplace_back(countLabel(n, CountUnit::days), n);
+    QComboBox* keep = picker<std::int64_t>(history, settings_texts::keepFor, days,
+                                           settingsBinding(store(), &AppSettings::activityRetentionDays));
+    keep->setObjectName(QStringLiteral("activityRetention"));
+    m_records = secondaryLabel({});
+    m_records->setWordWrap(false);
+    addRow(history, settings_texts::records, m_records);
+    m_clearHistory = new QPushButton(settings_texts::clearActivity);
+    history->addRow(m_clearHistory);
+    const auto showCount = [this] {
+        const auto count = m_sources.activity->history().size();
+        m_records->setText(QString::number(count));
+        m_clearHistory->setEnabled(count > 0);
+    };
+    showCount();
+    connect(m_sources.activity, &ActivityCenter::historyChanged, this, showCount);
+    confirmClearHistory = [this] {
+        QMessageBox box(QMessageBox::Warning, settings_texts::windowTitle, settings_texts::clearActivityQuestion,
+                        QMessageBox::Cancel, this);
+        QPushButton* erase = box.addButton(settings_texts::erase, QMessageBox::DestructiveRole);
+        box.exec();
+        return box.clickedButton() == erase;
+    };
+    connect(m_clearHistory, &QPushButton::clicked, this, [this] {
+        if (confirmClearHistory && confirmClearHistory()) m_sources.activity->clearHistory();
+    });
+}
+
+void DataPane::showMessage(const QString& message) {
     m_message->setText(message);
     if (auto* form = qobject_cast<QFormLayout*>(m_message->parentWidget()->layout())) form->setRowVisible(m_message, true);
 }
@@ -78,7 +246,7 @@ void DataPane::exportSettings() {
         const auto written = watcher->result();
         watcher->deleteLater();
         setBusy(false);
-        show(written ? settings_texts::exported : settings_texts::exportFailed + written.error().description);
+        showMessage(written ? settings_texts::exported : settings_texts::exportFailed + written.error().description);
         Q_EMIT finished();
     });
     watcher->setFuture(QtConcurrent::run([settings = store().settings(), target = *path] {
@@ -91,7 +259,7 @@ void DataPane::importSettings() {
     const auto path = m_sources.chooseImportFile();
     if (!path) return;
     setBusy(true);
-    show(settings_texts::reading);
+    showMessage(settings_texts::reading);
     using Read = std::expected<SettingsStore::ImportedFile, SettingsStore::ImportFailure>;
     auto* watcher = new QFutureWatcher<Read>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
@@ -100,9 +268,9 @@ void DataPane::importSettings() {
         setBusy(false);
         // Nothing is applied unless the whole file was read and holds settings.
         if (!read)
-            show(SettingsStore::description(read.error()));
+            showMessage(SettingsStore::description(read.error()));
         else
-            show(importMessage(store().applyImport(std::move(*read)).size()));
+            showMessage(importMessage(store().applyImport(std::move(*read)).size()));
         Q_EMIT finished();
     });
     watcher->setFuture(QtConcurrent::run([source = *path] { return SettingsStore::readImport(source); }));
@@ -110,7 +278,7 @@ void DataPane::importSettings() {
 
 void DataPane::restoreDefaults() {
     store().resetToDefaults();
-    show(settings_texts::restored);
+    showMessage(settings_texts::restored);
 }
 
 }  // namespace velto

@@ -1,14 +1,19 @@
 #pragma once
 
-// "Dados", its settings part: the warning of a settings file that could not be read at start-up,
-// and exporting, importing and restoring the settings, with the outcome on one line below. The
-// files are read and written away from the main thread; an import applies nothing until the whole
-// file has been read and found to hold settings.
+// "Dados": the warning of a settings file that could not be read at start-up; the size of the
+// application's three folders, each shown in the file manager, and emptying the caches and
+// temporary files; how long the activity history keeps its events and clearing it; exporting,
+// importing and restoring the settings, with the outcome on one line below. Folders are measured
+// and emptied, and files read and written, away from the main thread; an answer that comes after
+// the pane went is dropped. An import applies nothing until the whole file has been read and found
+// to hold settings.
 
 #include "ui/settings/SettingsForm.h"
 #include "ui/settings/SettingsSources.h"
 
 class QPushButton;
+
+#include <map>
 
 namespace velto {
 
@@ -30,13 +35,35 @@ public:
     QPushButton* importButton() const { return m_import; }
     bool isBusy() const { return m_busy; }
 
+    // Measures the three folders again.
+    void measure();
+    // Empties the caches and the temporary folder, keeping what running work needs.
+    void clean();
+    // Asks before clearing the activity history; tests replace the question.
+    std::function<bool()> confirmClearHistory;
+    // The size shown for "support", "caches" or "temporary".
+    QString sizeText(const QString& key) const;
+    QPushButton* cleanButton() const { return m_clean; }
+    QLabel* recordCount() const { return m_records; }
+    QPushButton* clearHistoryButton() const { return m_clearHistory; }
+
 Q_SIGNALS:
     // An export or import finished and its outcome is on the message line.
     void finished();
+    // The folders' sizes were measured and are shown.
+    void measured();
+    // A clean-up finished and its outcome is on the message line.
+    void cleaned();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
-    void show(const QString& message);
+    void showMessage(const QString& message);
     void setBusy(bool busy);
+    void buildStorage();
+    void buildHistory();
+    void updateCleanButton();
 
     SettingsSources m_sources;
     QLabel* m_loadIssue = nullptr;
@@ -45,6 +72,11 @@ private:
     QPushButton* m_import = nullptr;
     QPushButton* m_restore = nullptr;
     bool m_busy = false;
+    std::map<QString, QLabel*> m_sizes;
+    QPushButton* m_clean = nullptr;
+    bool m_cleaning = false;
+    QLabel* m_records = nullptr;
+    QPushButton* m_clearHistory = nullptr;
 };
 
 }  // namespace velto

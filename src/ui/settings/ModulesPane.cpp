@@ -20,30 +20,6 @@ namespace {
 
 QStringList toList(const std::vector<QString>& ids) { return QStringList(ids.begin(), ids.end()); }
 
-// A path shortened in the middle when it does not fit its label.
-class PathLabel : public QLabel {
-public:
-    PathLabel() {
-        setForegroundRole(QPalette::PlaceholderText);
-        setMinimumWidth(80);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    }
-    void setPath(const QString& path) {
-        m_path = path;
-        setToolTip(path);
-        elide();
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QLabel::resizeEvent(event);
-        elide();
-    }
-
-private:
-    void elide() { setText(fontMetrics().elidedText(m_path, Qt::ElideMiddle, std::max(width(), 80))); }
-    QString m_path;
-};
 
 }  // namespace
 

@@ -15,6 +15,25 @@
 
 namespace velto {
 
+PathLabel::PathLabel() {
+    setForegroundRole(QPalette::PlaceholderText);
+    setMinimumWidth(80);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+}
+
+void PathLabel::setPath(const QString& path) {
+    m_path = path;
+    setToolTip(path);
+    elide();
+}
+
+void PathLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    elide();
+}
+
+void PathLabel::elide() { setText(fontMetrics().elidedText(m_path, Qt::ElideMiddle, std::max(width(), 80))); }
+
 QLabel* secondaryLabel(const QString& text) {
     auto* label = new QLabel(text);
     label->setWordWrap(true);

@@ -13,6 +13,7 @@
 #include "ui/settings/SettingsListing.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QScrollArea>
 #include <QSignalBlocker>
 
@@ -22,7 +23,6 @@
 
 class QCheckBox;
 class QFormLayout;
-class QLabel;
 class QSlider;
 class QSpinBox;
 class QToolButton;
@@ -86,6 +86,20 @@ private:
     SettingsStore& m_store;
     QVBoxLayout* m_column = nullptr;
     std::vector<std::function<void()>> m_refreshers;
+};
+
+// A path in the secondary style, shortened in the middle when it does not fit; whole in its tooltip.
+class PathLabel : public QLabel {
+public:
+    PathLabel();
+    void setPath(const QString& path);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void elide();
+    QString m_path;
 };
 
 // A text in the secondary (dimmed) style.

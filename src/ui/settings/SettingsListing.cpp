@@ -1,5 +1,7 @@
 #include "ui/settings/SettingsListing.h"
 
+#include "system/notifications/SystemNotifier.h"
+
 #include "core/geometry/DisplaySelection.h"
 #include "core/geometry/NotchGeometry.h"
 #include "core/settings/AppSettings.h"
@@ -206,6 +208,68 @@ QString importMessage(std::size_t invalidKeys) {
     if (invalidKeys == 0) return settings_texts::imported;
     return QStringLiteral("Importadas; ") + QString::number(invalidKeys) +
            QStringLiteral(" preferência(s) inválida(s) mantiveram o padrão.");
+}
+
+BadgeTint badgeTint(const PermissionStatus& status) {
+    switch (status.which()) {
+    case PermissionStatus::Case::granted: return BadgeTint::green;
+    case PermissionStatus::Case::denied:
+    case PermissionStatus::Case::restricted: return BadgeTint::red;
+    case PermissionStatus::Case::partial: return BadgeTint::orange;
+    case PermissionStatus::Case::notDetermined:
+    case PermissionStatus::Case::notGranted:
+    case PermissionStatus::Case::perApp: return BadgeTint::secondary;
+    }
+    return BadgeTint::secondary;
+}
+
+PermissionAction permissionAction(PermissionKind kind, const PermissionStatus& status) {
+    using C = PermissionStatus::Case;
+    if (isUsedInCurrentVersion(kind) && status.which() == C::notDetermined) return PermissionAction::allow;
+    if (status.which() == C::denied || status.which() == C::notGranted) return PermissionAction::openSettings;
+    return PermissionAction::none;
+}
+
+QString usageLine(PermissionKind kind) {
+    if (isUsedInCurrentVersion(kind)) return settings_texts::usedBy + usedBy(kind);
+    return settings_texts::futureUse + usedBy(kind) + QLatin1Char('.');
+}
+
+QString notificationTestMessage(const SendResult& result) {
+    switch (result.which) {
+    case SendResult::Case::delivered: return QStringLiteral("Notificação enviada.");
+    case SendResult::Case::notAuthorized:
+        return QStringLiteral("Notificações não permitidas. Ative-as nas configurações do sistema.");
+    case SendResult::Case::unavailable: return QStringLiteral("Notificações indisponíveis nesta sessão.");
+    case SendResult::Case::failed: return QStringLiteral("Falha: ") + result.message;
+    }
+    return {};
+}
+
+const std::vector<std::int64_t>& clipboardItemLimits() {
+    static const std::vector<std::int64_t> options{50, 100, 200, 500, 1000};
+    return options;
+}
+
+const std::vector<std::int64_t>& clipboardRetentions() {
+    static const std::vector<std::int64_t> options{1, 7, 30, 90};
+    return options;
+}
+
+const std::vector<std::int64_t>& activityRetentions() {
+    static const std::vector<std::int64_t> options{1, 7, 30};
+    return options;
+}
+
+std::vector<QString> withIgnoredApp(const std::vector<QString>& ids, const QString& id) {
+    std::vector<QString> result = ids;
+    if (std::find(result.begin(), result.end(), id) == result.end()) result.push_back(id);
+    return result;
+}
+
+QString versionLine(const QString& version, const QString& build) {
+    return settings_texts::versionPrefix + (version.isEmpty() ? QStringLiteral("dev") : version) +
+           QStringLiteral(" (") + (build.isEmpty() ? QStringLiteral("—") : build) + QLatin1Char(')');
 }
 
 }  // namespace velto

@@ -7,6 +7,8 @@
 #include "core/geometry/DisplayMode.h"
 #include "core/geometry/ScreenDescriptor.h"
 #include "core/input/KeyCombo.h"
+#include "core/permissions/PermissionKind.h"
+#include "core/permissions/PermissionStatus.h"
 #include "core/settings/HomeCard.h"
 #include "core/settings/SettingsPane.h"
 
@@ -18,6 +20,8 @@
 #include <vector>
 
 namespace velto {
+
+struct SendResult;
 
 namespace settings_texts {
 inline const QString title = QStringLiteral("Ajustes");
@@ -143,6 +147,66 @@ inline const QString exportFailed = QStringLiteral("Falha ao exportar: ");
 inline const QString imported = QStringLiteral("Configurações importadas.");
 inline const QString restored = QStringLiteral("Configurações restauradas.");
 inline const QString reading = QStringLiteral("Lendo o arquivo…");
+inline const QString storage = QStringLiteral("Armazenamento");
+inline const QString appData = QStringLiteral("Dados do app");
+inline const QString cache = QStringLiteral("Cache");
+inline const QString temporaryFiles = QStringLiteral("Temporários");
+inline const QString clean = QStringLiteral("Limpar");
+inline const QString showInFileManager = QStringLiteral("Mostrar no gerenciador de arquivos");
+inline const QString cleaned = QStringLiteral("Cache e temporários removidos.");
+inline const QString cleanFailed = QStringLiteral("Falha ao limpar: ");
+inline const QString activityHistory = QStringLiteral("Histórico de atividade");
+inline const QString keepFor = QStringLiteral("Manter por");
+inline const QString records = QStringLiteral("Registros");
+inline const QString clearActivity = QStringLiteral("Limpar histórico…");
+inline const QString clearActivityQuestion = QStringLiteral("Apagar o histórico de atividade?");
+inline const QString erase = QStringLiteral("Apagar");
+// Privacy
+// Says only what is true of this program: it does use the network for the services the user sets up.
+inline const QString privacyStatement = QStringLiteral(
+    "O Velto Deck acompanha a posição do cursor para reagir ao notch (nada é gravado) e, se ativado, guarda o "
+    "histórico do clipboard apenas neste computador. Só usa a rede para os serviços que você configurar (e-mail, "
+    "agendas, Google Agenda) e para buscar a capa do álbum indicada pelo player.");
+inline const QString permissions = QStringLiteral("Permissões");
+inline const QString permissionsFooter = QStringLiteral(
+    "Cada permissão só é solicitada quando você usar o recurso que depende dela. Negar uma permissão desativa "
+    "apenas aquele recurso.");
+inline const QString allow = QStringLiteral("Permitir…");
+inline const QString openSettings = QStringLiteral("Abrir Ajustes");
+inline const QString usedBy = QStringLiteral("Usada por: ");
+inline const QString futureUse =
+    QStringLiteral("Ainda não utilizada nesta versão — nenhum pedido será feito. Futuro uso: ");
+inline const QString notifications = QStringLiteral("Notificações");
+inline const QString sendTestNotification = QStringLiteral("Enviar notificação de teste");
+inline const QString testTitle = QStringLiteral("Velto Deck");
+inline const QString testBody = QStringLiteral("As notificações estão funcionando.");
+inline const QString protection = QStringLiteral("Proteção dos dados");
+inline const QString protectionFooter = QStringLiteral(
+    "Arquivos guardados como cópia na prateleira e as capturas salvas na sua pasta continuam como arquivos "
+    "normais, para poderem ser abertos em outros apps. Apagar o item do chaveiro do sistema torna os dados "
+    "criptografados ilegíveis.");
+inline const QString clipboard = QStringLiteral("Clipboard");
+inline const QString clipboardFooter = QStringLiteral(
+    "Conteúdo marcado como confidencial pelos apps (ex.: campos de senha) e os gerenciadores de senha listados "
+    "nunca são guardados.");
+inline const QString keepClipboard = QStringLiteral("Guardar histórico do clipboard");
+inline const QString pauseMonitoring = QStringLiteral("Pausar monitoramento");
+inline const QString itemLimit = QStringLiteral("Limite de itens");
+inline const QString ignoredApps = QStringLiteral("Apps ignorados");
+inline const QString addApp = QStringLiteral("Adicionar app…");
+inline const QString removeApp = QStringLiteral("Remover");
+inline const QString storedItems = QStringLiteral(" itens guardados");
+inline const QString clearClipboard = QStringLiteral("Apagar histórico…");
+inline const QString clearClipboardQuestion = QStringLiteral("Apagar o histórico do clipboard?");
+inline const QString clearExceptKept = QStringLiteral("Apagar, exceto fixados e coleções");
+inline const QString clearAll = QStringLiteral("Apagar tudo");
+// About
+inline const QString versionPrefix = QStringLiteral("Versão ");
+inline const QString updates = QStringLiteral("Atualizações");
+inline const QString noUpdateFeed =
+    QStringLiteral("Esta cópia foi compilada sem o endereço de atualizações (versão de desenvolvimento).");
+inline const QString thirdParty = QStringLiteral("Componentes de terceiros");
+inline const QString seeLicences = QStringLiteral("Ver licenças");
 }  // namespace settings_texts
 
 // The sidebar's title and symbol of a pane; with no pane, the general one's.
@@ -238,6 +302,27 @@ struct RecordedKey {
     bool operator==(const RecordedKey&) const = default;
 };
 RecordedKey recordKey(std::optional<quint32> keyCode, bool modifierKey, KeyCombo::Modifiers modifiers);
+
+// The look of a permission's badge and the one button its row offers.
+enum class BadgeTint { secondary, green, red, orange };
+BadgeTint badgeTint(const PermissionStatus& status);
+enum class PermissionAction { none, allow, openSettings };
+// "Permitir…" only for a kind in use that was never read or asked; "Abrir Ajustes" when refused.
+PermissionAction permissionAction(PermissionKind kind, const PermissionStatus& status);
+// "Usada por: Agenda", or the future-use line of a kind this version never asks for.
+QString usageLine(PermissionKind kind);
+// The line under the notification test for its outcome.
+QString notificationTestMessage(const SendResult& result);
+
+// The options of the clipboard's and the activity history's pickers.
+const std::vector<std::int64_t>& clipboardItemLimits();  // 50, 100, 200, 500, 1000
+const std::vector<std::int64_t>& clipboardRetentions();  // 1, 7, 30, 90
+const std::vector<std::int64_t>& activityRetentions();   // 1, 7, 30
+// The ignored applications with `id` added at the end, unless it is already listed.
+std::vector<QString> withIgnoredApp(const std::vector<QString>& ids, const QString& id);
+
+// "Versão 0.1.0 (3f2a9c1)": "dev" for an empty version, "—" for an unknown build.
+QString versionLine(const QString& version, const QString& build);
 
 // The message line after an import that worked: "Configurações importadas." or
 // "Importadas; 3 preferência(s) inválida(s) mantiveram o padrão.".

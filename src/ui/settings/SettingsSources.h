@@ -11,8 +11,17 @@
 
 namespace velto {
 
+class ActivityCenter;
+class AppCatalog;
 class AppCommands;
 class CalendarService;
+class ClipboardStore;
+class DataProtectionStatus;
+class JobCenter;
+class ScreenRecorder;
+class SystemNotifier;
+class Workspace;
+struct AppPaths;
 class DesktopPreferences;
 class HotKeyController;
 class KeyMap;
@@ -37,6 +46,15 @@ struct SettingsSources {
     SoundPlayer* sounds = nullptr;        // none: the desktop's bell
     KeyMap* keyMap = nullptr;
     AppCommands* commands = nullptr;
+    SystemNotifier* notifier = nullptr;                   // none: no test notification
+    const DataProtectionStatus* dataProtection = nullptr;  // none: the section is left out
+    ClipboardStore* clipboard = nullptr;                  // none: the clipboard section is left out
+    ActivityCenter* activity = nullptr;                   // none: the history section is left out
+    const AppPaths* paths = nullptr;                      // none: no storage section
+    JobCenter* jobs = nullptr;                            // work that cleaning caches must wait for
+    ScreenRecorder* recorder = nullptr;                   // likewise
+    Workspace* workspace = nullptr;                       // reveals folders, opens the licences
+    AppCatalog* apps = nullptr;                           // names of ignored applications
 
     // The captures folder in use: the chosen one, else the default.
     std::function<QString()> capturesFolder;
@@ -50,6 +68,8 @@ struct SettingsSources {
     std::function<std::optional<QString>(const QString& current)> chooseFolder;
     std::function<std::optional<QString>(const QString& suggestedName)> chooseExportFile;
     std::function<std::optional<QString>()> chooseImportFile;
+    // The desktop id of an application the user picks; none when cancelled.
+    std::function<std::optional<QString>()> chooseApp;
 };
 
 }  // namespace velto

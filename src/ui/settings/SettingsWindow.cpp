@@ -2,7 +2,9 @@
 
 #include "platform/DesktopPreferences.h"
 #include "ui/settings/AppearancePane.h"
+#include "ui/settings/AboutPane.h"
 #include "ui/settings/DataPane.h"
+#include "ui/settings/PrivacyPane.h"
 #include "ui/settings/DisplaysPane.h"
 #include "ui/settings/GeneralPane.h"
 #include "ui/settings/ModulesPane.h"
@@ -148,10 +150,10 @@ QWidget* SettingsWindow::makePane(SettingsPane pane) {
     case SettingsPane::displays: return new DisplaysPane(m_sources);
     case SettingsPane::modules: return new ModulesPane(m_sources);
     case SettingsPane::data: return new DataPane(m_sources);
+    case SettingsPane::privacy: return new PrivacyPane(m_sources);
+    case SettingsPane::about: return new AboutPane(m_sources);
     case SettingsPane::dazezAdezu:
-    case SettingsPane::radial:
-    case SettingsPane::privacy:
-    case SettingsPane::about: break;
+    case SettingsPane::radial: break;
     }
     // Panes still to come show an empty form.
     auto* empty = new QWidget;

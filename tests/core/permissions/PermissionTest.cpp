@@ -15,7 +15,7 @@ TEST(PermissionKind, NineKindsWithTheirTexts) {
     const Row rows[] = {
         {PermissionKind::notifications, "notifications", "Notificações", "bell.badge", "Avisos do sistema"},
         {PermissionKind::calendar, "calendar", "Calendário", "calendar", "Agenda"},
-        {PermissionKind::reminders, "reminders", "Lembretes", "checklist", "Tarefas (integração com o app Lembretes)"},
+        {PermissionKind::reminders, "reminders", "Lembretes", "checklist", "Tarefas (integração com as listas de tarefas do sistema)"},
         {PermissionKind::camera, "camera", "Câmera", "camera", "Câmera"},
         {PermissionKind::microphone, "microphone", "Microfone", "mic", "Gravação de tela"},
         {PermissionKind::screenRecording, "screenRecording", "Gravação de tela", "rectangle.dashed.badge.record",

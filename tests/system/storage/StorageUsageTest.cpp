@@ -65,6 +65,14 @@ TEST(StorageInspector, ClearContentsEmptiesTheFolderAndKeepsIt) {
     EXPECT_TRUE(QDir(dir.file("cache")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
     EXPECT_EQ(test::readAll(dir.file("elsewhere")), "keep");
     EXPECT_TRUE(StorageInspector::clearContents(dir.file("missing")));
+    // Named entries stay, whatever they hold.
+    QDir(dir.path()).mkpath("cache/tmp/inner");
+    test::writeAll(dir.file("cache/data-key.lock"), "");
+    test::writeAll(dir.file("cache/old"), "o");
+    ASSERT_TRUE(StorageInspector::clearContents(dir.file("cache"), {"tmp", "data-key.lock"}));
+    EXPECT_EQ(QDir(dir.file("cache")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{"data-key.lock", "tmp"}));
+    EXPECT_TRUE(QDir(dir.file("cache/tmp/inner")).exists());
     // A file is not a folder: listing it fails with the system's error.
     EXPECT_FALSE(StorageInspector::clearContents(dir.file("elsewhere")));
 }

@@ -1,4 +1,7 @@
 #include "core/settings/AppSettings.h"
+#include "support/DataKeys.h"
+#include "system/notifications/SystemNotifier.h"
+#include "system/security/DataProtectionStatus.h"
 #include "ui/settings/SettingsListing.h"
 
 #include <limits>
@@ -177,4 +180,75 @@ TEST(SettingsListing, HomeCardsListMusicFirstWithoutTheShelfAndMoveBelowIt) {
     EXPECT_FALSE(movedHomeCards(listed, 0, +1));  // music stays
     EXPECT_FALSE(movedHomeCards(listed, 7, +1));
     EXPECT_TRUE(movedHomeCards(listed, 2, -1));
+}
+
+TEST(SettingsListing, PermissionBadgesAndTheOneButtonEachStateOffers) {
+    using A = PermissionAction;
+    using T = BadgeTint;
+    struct Case {
+        PermissionKind kind;
+        PermissionStatus status;
+        const char* text;
+        T tint;
+        A action;
+    };
+    const Case cases[] = {
+        {PermissionKind::camera, PermissionStatus::notDetermined(), "Não solicitada", T::secondary, A::allow},
+        {PermissionKind::camera, PermissionStatus::granted(), "Permitida", T::green, A::none},
+        {PermissionKind::camera, PermissionStatus::denied(), "Negada", T::red, A::openSettings},
+        {PermissionKind::notifications, PermissionStatus::restricted(), "Restrita", T::red, A::none},
+        {PermissionKind::accessibility, PermissionStatus::notGranted(), "Não permitida", T::secondary, A::openSettings},
+        {PermissionKind::automation, PermissionStatus::perApp(), "Por aplicativo", T::secondary, A::none},
+        {PermissionKind::notifications, PermissionStatus::partial("Entrega silenciosa"), "Entrega silenciosa", T::orange, A::none},
+        // Reminders are never asked for, but a refusal can still be undone in the settings.
+        {PermissionKind::reminders, PermissionStatus::notDetermined(), "Não solicitada", T::secondary, A::none},
+        {PermissionKind::reminders, PermissionStatus::denied(), "Negada", T::red, A::openSettings},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " " + id(c.kind).toStdString());
+        EXPECT_EQ(c.status.label(), QString::fromUtf8(c.text));
+        EXPECT_EQ(badgeTint(c.status), c.tint);
+        EXPECT_EQ(permissionAction(c.kind, c.status), c.action);
+    }
+    EXPECT_EQ(usageLine(PermissionKind::notifications), "Usada por: Avisos do sistema");
+    EXPECT_EQ(usageLine(PermissionKind::reminders),
+              "Ainda não utilizada nesta versão — nenhum pedido será feito. Futuro uso: " + usedBy(PermissionKind::reminders) + ".");
+}
+
+TEST(SettingsListing, NotificationTestMessagesProtectionTextsAndTheVersion) {
+    EXPECT_EQ(notificationTestMessage(SendResult::delivered()), "Notificação enviada.");
+    EXPECT_EQ(notificationTestMessage(SendResult::notAuthorized()),
+              "Notificações não permitidas. Ative-as nas configurações do sistema.");
+    EXPECT_EQ(notificationTestMessage(SendResult::unavailable()), "Notificações indisponíveis nesta sessão.");
+    EXPECT_EQ(notificationTestMessage(SendResult::failed("org.freedesktop.DBus.Error.NoReply")),
+              "Falha: org.freedesktop.DBus.Error.NoReply");
+
+    // The reason is an argument: format characters in it are shown as they are.
+    const auto unavailable = DataProtectionStatus::unavailable("Chave %1 inválida: 100%.").presentation();
+    ASSERT_TRUE(unavailable.text);
+    EXPECT_TRUE(unavailable.text->startsWith("O chaveiro do sistema não liberou a chave (Chave %1 inválida: 100%.)."));
+    EXPECT_EQ(unavailable.tint, DataProtectionStatus::Tint::warning);
+    const auto disabled = DataProtectionStatus::disabled().presentation();
+    EXPECT_EQ(disabled.title, "Criptografia desativada");
+    EXPECT_FALSE(disabled.text);
+    for (const bool created : {false, true}) {
+        const auto enabled = DataProtectionStatus::enabled(test::cipherFor('k'), created).presentation();
+        EXPECT_EQ(enabled.title, "Criptografia ativa");
+        ASSERT_TRUE(enabled.text);
+        EXPECT_TRUE(enabled.text->contains("única deste computador e fica no chaveiro do sistema"));
+        EXPECT_FALSE(enabled.text->contains("Mac") || enabled.text->contains("Keychain"));
+    }
+
+    EXPECT_EQ(versionLine("0.1.0", "3f2a9c1"), "Versão 0.1.0 (3f2a9c1)");
+    EXPECT_EQ(versionLine({}, {}), "Versão dev (—)");
+}
+
+TEST(SettingsListing, IgnoredAppsAreAddedOnceAndRemovedEverywhere) {
+    const std::vector<QString> ids{"org.keepassxc.KeePassXC", "bitwarden", "org.keepassxc.KeePassXC"};
+    EXPECT_EQ(withIgnoredApp(ids, "bitwarden"), ids);
+    EXPECT_EQ(withIgnoredApp(ids, "Bitwarden"),
+              (std::vector<QString>{"org.keepassxc.KeePassXC", "bitwarden", "org.keepassxc.KeePassXC", "Bitwarden"}));
+    EXPECT_EQ(withVisibility(ids, "org.keepassxc.KeePassXC", true), std::vector<QString>{"bitwarden"});
+    EXPECT_EQ(clipboardItemLimits(), (std::vector<std::int64_t>{50, 100, 200, 500, 1000}));
+    EXPECT_EQ(activityRetentions(), (std::vector<std::int64_t>{1, 7, 30}));
 }

@@ -1,17 +1,31 @@
+#include "core/activity/ActivityCenter.h"
+#include "core/clipboard/ClipboardStore.h"
+#include "core/files/JobCenter.h"
+#include "core/persistence/AppPaths.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
 #include "platform/memory/MemoryHotKeyGrabber.h"
 #include "platform/memory/MemoryKeyMap.h"
+#include "platform/memory/MemoryNotifier.h"
 #include "platform/memory/MemorySoundPlayer.h"
+#include "platform/memory/MemoryTrustProbe.h"
+#include "support/DataKeys.h"
 #include "support/FakeModule.h"
 #include "support/TestEnvironment.h"
 #include "system/hotkeys/GlobalHotKeyCenter.h"
 #include "system/hotkeys/HotKeyController.h"
+#include "system/notifications/SystemNotifier.h"
+#include "system/permissions/PermissionsCenter.h"
+#include "system/security/DataProtectionStatus.h"
+#include "system/storage/StorageUsage.h"
 #include "ui/notch/ModuleRegistry.h"
+#include "ui/settings/AboutPane.h"
+#include "ui/settings/BuildInfo.h"
 #include "ui/settings/DataPane.h"
 #include "ui/settings/GeneralPane.h"
 #include "ui/settings/HotKeyRecorder.h"
 #include "ui/settings/ModulesPane.h"
+#include "ui/settings/PrivacyPane.h"
 #include "ui/settings/SettingsWindow.h"
 
 #include <QCheckBox>
@@ -21,6 +35,9 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <QThread>
+
+#include <atomic>
 #include <sys/stat.h>
 
 using namespace velto;
@@ -371,4 +388,215 @@ TEST(ModulesPane, MovesHidesAndChoosesTheCapturesFolder) {
     pane.chooseCapturesFolder();
     EXPECT_EQ(w.store.settings().capturesFolderPath, w.dir.file("Minhas capturas"));
     EXPECT_EQ(pane.capturesPath()->toolTip(), w.dir.file("Minhas capturas"));
+}
+
+namespace {
+
+// The stores and services the privacy and data panes read, on a scratch folder.
+struct DataWorld : World {
+    MemoryNotifier notifier;
+    MemoryTrustProbe trust{TrustReport{false, false, false}};
+    PermissionsCenter permissions{{&notifier, nullptr, nullptr, nullptr, &trust, nullptr}};
+    SystemNotifier system{permissions, notifier, clock, dir.file("notifications.json"), std::nullopt};
+    DataProtectionStatus protection = DataProtectionStatus::enabled(test::cipherFor('k'), false);
+    ClipboardStore clipboard{dir.file("Clipboard"), std::nullopt, clock};
+    ActivityCenter activity{std::nullopt, 7, clock};
+    JobCenter jobs{activity, clock};
+    AppPaths paths{dir.file("support"), dir.file("caches"), dir.file("caches/tmp")};
+    std::optional<QString> pickedApp;
+
+    DataWorld() { EXPECT_TRUE(paths.ensureExists()); }
+
+    SettingsSources sources() {
+        SettingsSources s = World::sources();
+        s.permissions = &permissions;
+        s.notifier = &system;
+        s.dataProtection = &protection;
+        s.clipboard = &clipboard;
+        s.activity = &activity;
+        s.paths = &paths;
+        s.jobs = &jobs;
+        s.chooseApp = [this] { return pickedApp; };
+        return s;
+    }
+};
+
+}  // namespace
+
+TEST(PrivacyPane, RowsFollowTheCenterAndTheTestSaysWhatHappened) {
+    DataWorld w;
+    PrivacyPane pane(w.sources());
+    // Nothing read yet: every kind in use offers "Permitir…", reminders nothing.
+    ASSERT_NE(pane.permissionRow(PermissionKind::camera), nullptr);
+    EXPECT_EQ(pane.permissionRow(PermissionKind::camera)->badge()->text(), "Não solicitada");
+    ASSERT_NE(pane.permissionRow(PermissionKind::camera)->button(), nullptr);
+    EXPECT_EQ(pane.permissionRow(PermissionKind::camera)->button()->text(), "Permitir…");
+    EXPECT_EQ(pane.permissionRow(PermissionKind::reminders)->button(), nullptr);
+
+    // Shown, the pane reads the kinds one per turn; the rows are rebuilt with what was read.
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.permissions.statuses().size() == allPermissionKinds.size(); }, 3000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pane.permissionRow(PermissionKind::notifications)->badge()->text(), "Permitida");
+    EXPECT_EQ(pane.permissionRow(PermissionKind::notifications)->button(), nullptr);
+    EXPECT_EQ(pane.permissionRow(PermissionKind::accessibility)->badge()->text(), "Não permitida");
+    ASSERT_NE(pane.permissionRow(PermissionKind::accessibility)->button(), nullptr);
+    EXPECT_EQ(pane.permissionRow(PermissionKind::accessibility)->button()->text(), "Abrir Ajustes");
+    EXPECT_EQ(pane.permissionRow(PermissionKind::automation)->badge()->text(), "Por aplicativo");
+
+    // Two tests post two notifications, neither replacing the other.
+    QSignalSpy finished(&pane, &PrivacyPane::testFinished);
+    pane.sendTestNotification();
+    pane.sendTestNotification();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 2; }, 3000));
+    EXPECT_EQ(pane.testResult()->text(), "Notificação enviada.");
+    ASSERT_EQ(w.notifier.shown.size(), 2u);
+    EXPECT_EQ(w.notifier.shown[0].title, "Velto Deck");
+    EXPECT_EQ(w.notifier.shown[0].body, "As notificações estão funcionando.");
+    EXPECT_EQ(w.notifier.shown[1].replaces, 0u);
+
+    w.notifier.refusal = QStringLiteral("o servidor recusou");
+    pane.sendTestNotification();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 3; }, 3000));
+    EXPECT_EQ(pane.testResult()->text(), "Falha: o servidor recusou");
+
+    // A pane made anew starts without a message.
+    PrivacyPane again(w.sources());
+    EXPECT_TRUE(again.testResult()->text().isEmpty());
+    EXPECT_EQ(again.protectionTitle()->text(), "Criptografia ativa");
+}
+
+TEST(PrivacyPane, TheClipboardSectionEditsItsListAndClearsOnlyWhatWasChosen) {
+    DataWorld w;
+    w.store.update([](AppSettings& a) { a.clipboardIgnoredBundleIDs = {"org.keepassxc.KeePassXC"}; });
+    for (const char* text : {"um", "dois", "três"}) {
+        const QString t = QString::fromUtf8(text);
+        w.clipboard.add(ClipItem::make(ClipKind::text, t, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                       std::nullopt, t, w.clock.now()));
+    }
+    w.clipboard.togglePin(w.clipboard.items().front().id);
+    PrivacyPane pane(w.sources());
+    EXPECT_EQ(pane.storedCount()->text(), "3 itens guardados");
+    // No catalogue finds it: the id itself is shown.
+    EXPECT_EQ(pane.ignoredNames(), QStringList{"org.keepassxc.KeePassXC"});
+
+    // Picked twice, listed once; a cancelled pick changes nothing.
+    w.pickedApp = QStringLiteral("org.gnome.Nautilus");
+    pane.addAppButton()->click();
+    pane.addAppButton()->click();
+    w.pickedApp.reset();
+    pane.addAppButton()->click();
+    EXPECT_EQ(w.store.settings().clipboardIgnoredBundleIDs,
+              (std::vector<QString>{"org.keepassxc.KeePassXC", "org.gnome.Nautilus"}));
+    EXPECT_EQ(pane.ignoredNames(), (QStringList{"org.keepassxc.KeePassXC", "org.gnome.Nautilus"}));
+    for (QToolButton* b : pane.findChildren<QToolButton*>())
+        if (b->accessibleName() == "Remover org.keepassxc.KeePassXC") b->click();
+    EXPECT_EQ(w.store.settings().clipboardIgnoredBundleIDs, std::vector<QString>{"org.gnome.Nautilus"});
+
+    QPushButton* clear = nullptr;
+    for (QPushButton* b : pane.findChildren<QPushButton*>())
+        if (b->text() == "Apagar histórico…") clear = b;
+    ASSERT_NE(clear, nullptr);
+    pane.confirmClearClipboard = [] { return std::optional<bool>(); };
+    clear->click();
+    EXPECT_EQ(w.clipboard.items().size(), 3);
+    pane.confirmClearClipboard = [] { return std::optional<bool>(false); };
+    clear->click();
+    EXPECT_EQ(pane.storedCount()->text(), "1 itens guardados");
+    pane.confirmClearClipboard = [] { return std::optional<bool>(true); };
+    clear->click();
+    EXPECT_EQ(pane.storedCount()->text(), "0 itens guardados");
+
+    // The two retention pickers are told apart, and the clipboard's hides with the history.
+    ASSERT_NE(pane.findChild<QComboBox*>("clipboardRetention"), nullptr);
+    pane.show();
+    w.store.update([](AppSettings& a) { a.clipboardEnabled = false; });
+    EXPECT_FALSE(pane.findChild<QComboBox*>("clipboardRetention")->isVisible());
+    EXPECT_FALSE(pane.storedCount()->isVisible());
+}
+
+TEST(DataPane, StorageIsMeasuredOffTheWindowAndCleaningKeepsWhatRunningWorkNeeds) {
+    DataWorld w;
+    test::writeAll(w.dir.file("support/notes.json"), QByteArray(5000, 'n'));
+    test::writeAll(w.dir.file("caches/thumbs/a.png"), QByteArray(9000, 'a'));
+    test::writeAll(w.dir.file("caches/data-key.lock"), "");
+    test::writeAll(w.dir.file("caches/tmp/part"), "p");
+    // A link in the caches goes; the folder it points at keeps its content.
+    QDir(w.dir.path()).mkpath("elsewhere");
+    test::writeAll(w.dir.file("elsewhere/mine.txt"), "mine");
+    ASSERT_TRUE(QFile::link(w.dir.file("elsewhere"), w.dir.file("caches/linked")));
+
+    DataPane pane(w.sources());
+    QSignalSpy measured(&pane, &DataPane::measured);
+    EXPECT_EQ(pane.sizeText("caches"), StorageInspector::format(0));
+    pane.show();
+    ASSERT_TRUE(measured.wait(5000));
+    EXPECT_EQ(pane.sizeText("support"), StorageInspector::format(StorageInspector::size(w.paths.support)));
+    EXPECT_NE(pane.sizeText("caches"), StorageInspector::format(0));
+
+    QSignalSpy cleaned(&pane, &DataPane::cleaned);
+    pane.cleanButton()->click();
+    ASSERT_TRUE(cleaned.wait(5000));
+    EXPECT_EQ(pane.message()->text(), "Cache e temporários removidos.");
+    EXPECT_EQ(QDir(w.paths.caches).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+              (QStringList{"data-key.lock", "tmp"}));
+    EXPECT_TRUE(QDir(w.paths.temporary).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
+    EXPECT_EQ(QFileInfo(w.paths.temporary).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    EXPECT_EQ(test::readAll(w.dir.file("elsewhere/mine.txt")), "mine");
+    EXPECT_EQ(test::readAll(w.dir.file("support/notes.json")).size(), 5000);
+
+    // A failure is told, not passed off as done: a caches folder that is a link is not followed.
+    test::writeAll(w.dir.file("caches/kept"), "k");
+    ASSERT_TRUE(QDir(w.dir.path()).rename("caches", "real-caches"));
+    ASSERT_TRUE(QFile::link(w.dir.file("real-caches"), w.dir.file("caches")));
+    pane.cleanButton()->click();
+    ASSERT_TRUE(cleaned.wait(5000));
+    EXPECT_TRUE(pane.message()->text().startsWith("Falha ao limpar: ")) << pane.message()->text().toStdString();
+    EXPECT_EQ(test::readAll(w.dir.file("real-caches/kept")), "k");
+
+    // Running work keeps the button off until it ends.
+    std::atomic<bool> release = false;
+    w.jobs.run(QStringLiteral("Compactando"), QStringLiteral("archivebox"), QStringLiteral("tools"), [&](JobProgress&) {
+        while (!release) QThread::msleep(5);
+        return JobResult{};
+    });
+    EXPECT_FALSE(pane.cleanButton()->isEnabled());
+    release = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.jobs.runningCount() == 0; }, 5000));
+    EXPECT_TRUE(pane.cleanButton()->isEnabled());
+}
+
+TEST(DataPane, TheActivityHistoryIsCountedKeptAndCleared) {
+    DataWorld w;
+    DataPane pane(w.sources());
+    EXPECT_EQ(pane.recordCount()->text(), "0");
+    EXPECT_FALSE(pane.clearHistoryButton()->isEnabled());
+    for (const char* title : {"Copiado", "Salvo"})
+        w.activity.post(ActivityEvent::make(w.clock, QStringLiteral("doc"), QString::fromUtf8(title), FeedbackStyle::info,
+                                            QStringLiteral("clipboard")));
+    EXPECT_EQ(pane.recordCount()->text(), "2");
+    ASSERT_TRUE(pane.clearHistoryButton()->isEnabled());
+    pane.confirmClearHistory = [] { return false; };
+    pane.clearHistoryButton()->click();
+    EXPECT_EQ(pane.recordCount()->text(), "2");
+    pane.confirmClearHistory = [] { return true; };
+    pane.clearHistoryButton()->click();
+    EXPECT_EQ(pane.recordCount()->text(), "0");
+    EXPECT_FALSE(pane.clearHistoryButton()->isEnabled());
+    auto* keep = pane.findChild<QComboBox*>("activityRetention");
+    ASSERT_NE(keep, nullptr);
+    EXPECT_EQ(keep->currentText(), "7 dias");
+    keep->activated(0);
+    EXPECT_EQ(w.store.settings().activityRetentionDays, 1);
+}
+
+TEST(AboutPane, VersionComponentsAndLicences) {
+    World w;
+    AboutPane pane(w.sources());
+    EXPECT_TRUE(pane.versionLabel()->text().startsWith("Versão "));
+    const QString folder = AboutPane::licenceFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    // Every listed library has its licence text beside the build.
+    for (const auto& c : buildinfo::components()) EXPECT_FALSE(c.version.isEmpty()) << c.name.toStdString();
+    EXPECT_GE(QDir(folder).entryList({"*.txt"}, QDir::Files).size(), static_cast<int>(buildinfo::components().size()));
 }

@@ -1,0 +1,67 @@
+#include "ui/settings/AboutPane.h"
+
+#include "platform/Workspace.h"
+#include "ui/kit/BrandLogo.h"
+#include "ui/settings/BuildInfo.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace velto {
+
+AboutPane::AboutPane(const SettingsSources& sources, QWidget* parent)
+    : SettingsForm(*sources.settings, parent), m_sources(sources) {
+    QFormLayout* identity = section({});
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 6, 0, 6);
+    line->setSpacing(16);
+    auto* icon = new QLabel;
+    icon->setPixmap(QApplication::windowIcon().pixmap(64, 64));
+    icon->setFixedSize(64, 64);
+    line->addWidget(icon);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(8);
+    auto* logo = new kit::BrandLogo(22);
+    logo->setInk(palette().color(QPalette::WindowText));
+    texts->addWidget(logo, 0, Qt::AlignLeft);
+    m_version = secondaryLabel(versionLine(QCoreApplication::applicationVersion(), buildinfo::commit()));
+    m_version->setWordWrap(false);
+    texts->addWidget(m_version);
+    line->addLayout(texts, 1);
+    identity->addRow(row);
+
+    // This build has no update address, so the section only says so.
+    QFormLayout* updates = section(settings_texts::updates);
+    updates->addRow(secondaryLabel(settings_texts::noUpdateFeed));
+
+    QFormLayout* components = section(settings_texts::thirdParty);
+    for (const buildinfo::Component& c : buildinfo::components()) {
+        QLabel* value = secondaryLabel(c.licence);
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        components->addRow(c.version.isEmpty() ? c.name : c.name + QLatin1Char(' ') + c.version, value);
+    }
+    m_licences = new QPushButton(settings_texts::seeLicences);
+    const QString folder = licenceFolder();
+    m_licences->setEnabled(!folder.isEmpty() && m_sources.workspace);
+    components->addRow(m_licences);
+    connect(m_licences, &QPushButton::clicked, this, [this, folder] {
+        if (!folder.isEmpty() && m_sources.workspace) m_sources.workspace->open(QUrl::fromLocalFile(folder));
+    });
+}
+
+QString AboutPane::licenceFolder() {
+    const QString installed =
+        QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../share/velto-deck/licenses"));
+    if (QDir(installed).exists()) return QDir::cleanPath(installed);
+    if (QDir(buildinfo::licenceFolder()).exists()) return buildinfo::licenceFolder();
+    return {};
+}
+
+}  // namespace velto

@@ -1,0 +1,31 @@
+#pragma once
+
+// "Sobre": the application's icon, logo and version with the commit it was built from; the
+// updates section, which here only says this copy has no update address; and the libraries the
+// build uses with their licences, whose texts "Ver licenças" opens.
+
+#include "ui/settings/SettingsForm.h"
+#include "ui/settings/SettingsSources.h"
+
+class QPushButton;
+
+namespace velto {
+
+class AboutPane : public SettingsForm {
+    Q_OBJECT
+public:
+    explicit AboutPane(const SettingsSources& sources, QWidget* parent = nullptr);
+
+    // The installed licence folder, else the build's; empty when neither exists.
+    static QString licenceFolder();
+
+    QLabel* versionLabel() const { return m_version; }
+    QPushButton* licencesButton() const { return m_licences; }
+
+private:
+    SettingsSources m_sources;
+    QLabel* m_version = nullptr;
+    QPushButton* m_licences = nullptr;
+};
+
+}  // namespace velto
