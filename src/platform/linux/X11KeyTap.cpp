@@ -1,0 +1,276 @@
+#include "platform/linux/X11KeyTap.h"
+
+#include "platform/linux/XcbConnection.h"
+#include "platform/linux/XkbKeyboard.h"
+
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xinput.h>
+// xkb.h names a field "explicit".
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+
+#include <vector>
+
+namespace velto {
+
+namespace {
+
+// Earlier entries win where one key carries two of these.
+constexpr std::pair<xcb_keysym_t, quint16> keysyms[] = {
+    {0xff1b, tapkeys::escape},        // Escape
+    {0xffe4, tapkeys::function},      // Control_R
+    {0xffea, tapkeys::rightOption},   // Alt_R
+    {0xfe03, tapkeys::rightOption},   // ISO_Level3_Shift (AltGr)
+    {0xffec, tapkeys::rightCommand},  // Super_R
+    {0xffe3, tapkeys::leftControl},   // Control_L
+    {0xffe1, tapkeys::leftShift},     // Shift_L
+    {0xffe2, tapkeys::rightShift},    // Shift_R
+    {0xffe9, tapkeys::leftOption},    // Alt_L
+    {0xffeb, tapkeys::leftCommand},   // Super_L
+};
+
+constexpr uint8_t firstWheelButton = 4;
+constexpr uint8_t lastWheelButton = 7;
+
+bool isModifier(quint16 code) { return code != tapkeys::escape && code < X11KeyTap::otherKeyBase; }
+
+}  // namespace
+
+X11KeyTap::X11KeyTap(QObject* parent) : KeyTap(parent), m_x(XcbConnection::shared()) {
+    if (!m_x) return;
+    m_symbols = xcb_key_symbols_alloc(m_x->get());
+    m_xiOpcode = m_x->xi2Opcode();
+    if (const xcb_query_extension_reply_t* ext = m_x->extension(&xcb_xkb_id); ext && ext->present)
+        m_xkbEvent = ext->first_event;
+}
+
+X11KeyTap::~X11KeyTap() {
+    stop();
+    if (m_symbols) xcb_key_symbols_free(m_symbols);
+}
+
+void X11KeyTap::readKeycodes() {
+    m_codes.clear();
+    for (const auto& [sym, code] : keysyms) {
+        std::unique_ptr<xcb_keycode_t, XcbFree<xcb_keycode_t>> found(xcb_key_symbols_get_keycode(m_symbols, sym));
+        if (!found) continue;
+        for (const xcb_keycode_t* c = found.get(); *c != XCB_NO_SYMBOL; ++c) m_codes.emplace(*c, code);
+    }
+}
+
+quint16 X11KeyTap::codeOf(uint8_t keycode) const {
+    const auto found = m_codes.find(keycode);
+    return found != m_codes.end() ? found->second : quint16(otherKeyBase + keycode);
+}
+
+quint64 X11KeyTap::flags() const {
+    quint64 f = 0;
+    for (const quint16 code : m_down) {
+        switch (code) {
+        case tapkeys::leftShift:
+        case tapkeys::rightShift: f |= tapkeys::shiftFlag; break;
+        case tapkeys::leftControl: f |= tapkeys::controlFlag; break;
+        case tapkeys::leftOption:
+        case tapkeys::rightOption: f |= tapkeys::optionFlag; break;
+        case tapkeys::leftCommand:
+        case tapkeys::rightCommand: f |= tapkeys::commandFlag; break;
+        case tapkeys::function: f |= tapkeys::functionFlag; break;
+        default: break;
+        }
+    }
+    return f;
+}
+
+bool X11KeyTap::start() {
+    if (m_listening) return true;
+    if (!m_x || !m_symbols || !m_xiOpcode) return false;
+    // Selects the server's keyboard-state notices the re-check runs on.
+    if (!m_keyboard) m_keyboard = XkbKeyboard::shared();
+    readKeycodes();
+    m_down.clear();
+    resync();
+    m_token = m_x->subscribe([this](const xcb_generic_event_t* e) { handle(e); });
+    m_x->selectXiRootEvents(this, XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE);
+    m_listening = true;
+    return true;
+}
+
+void X11KeyTap::stop() {
+    if (!m_listening) return;
+    setFiltering(false);
+    m_x->selectXiRootEvents(this, 0);
+    m_x->unsubscribe(m_token);
+    m_token = 0;
+    m_listening = false;
+    m_down.clear();
+}
+
+bool X11KeyTap::setFiltering(bool on) {
+    if (!m_listening) return false;
+    if (on == m_filtering) return true;
+    if (on) {
+        if (!grab()) return false;
+    } else {
+        ungrab();
+    }
+    m_filtering = on;
+    return true;
+}
+
+bool X11KeyTap::grab() {
+    xcb_connection_t* c = m_x->get();
+    std::vector<xcb_void_cookie_t> cookies;
+    // Synchronous: the event waits for the filter, then is either kept or replayed to its window.
+    for (const auto& [keycode, code] : m_codes)
+        if (code == tapkeys::escape)
+            cookies.push_back(xcb_grab_key_checked(c, 0, m_x->root(), XCB_MOD_MASK_ANY, keycode, XCB_GRAB_MODE_ASYNC,
+                                                   XCB_GRAB_MODE_SYNC));
+    if (cookies.empty()) return false;
+    for (uint8_t button = firstWheelButton; button <= lastWheelButton; ++button)
+        cookies.push_back(xcb_grab_button_checked(
+            c, 0, m_x->root(), XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE, XCB_GRAB_MODE_SYNC,
+            XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, button, XCB_MOD_MASK_ANY));
+    bool refused = false;
+    for (auto& cookie : cookies) {
+        XcbReply<xcb_generic_error_t> error(xcb_request_check(c, cookie));
+        if (error) refused = true;
+    }
+    // Another client holds one of them: give back ours rather than fight it.
+    if (refused) ungrab();
+    return !refused;
+}
+
+void X11KeyTap::ungrab() {
+    xcb_connection_t* c = m_x->get();
+    for (const auto& [keycode, code] : m_codes)
+        if (code == tapkeys::escape) xcb_ungrab_key(c, keycode, m_x->root(), XCB_MOD_MASK_ANY);
+    for (uint8_t button = firstWheelButton; button <= lastWheelButton; ++button)
+        xcb_ungrab_button(c, button, m_x->root(), XCB_MOD_MASK_ANY);
+    m_x->flush();
+}
+
+// Reads which keys are down from the server; a difference from the events seen is reported as missed events.
+void X11KeyTap::resync() {
+    XcbReply<xcb_query_keymap_reply_t> keymap(
+        xcb_query_keymap_reply(m_x->get(), xcb_query_keymap(m_x->get()), nullptr));
+    if (!keymap) return;
+    std::set<quint16> down;
+    for (const auto& [keycode, code] : m_codes)
+        if (keymap->keys[keycode / 8] & (1 << (keycode % 8))) down.insert(code);
+    for (const quint16 code : m_down)
+        if (code >= otherKeyBase) {
+            const int keycode = code - otherKeyBase;
+            if (keymap->keys[keycode / 8] & (1 << (keycode % 8))) down.insert(code);
+        }
+    const bool changed = down != m_down;
+    m_down = std::move(down);
+    m_x->flush();
+    if (changed && m_listening) listen({.type = KeyTapEvent::Type::interrupted, .flags = flags()});
+}
+
+bool X11KeyTap::isKeyDown(quint16 keyCode) const {
+    if (!m_x) return false;
+    XcbReply<xcb_query_keymap_reply_t> keymap(
+        xcb_query_keymap_reply(m_x->get(), xcb_query_keymap(m_x->get()), nullptr));
+    m_x->flush();
+    if (!keymap) return false;
+    for (const auto& [keycode, code] : m_codes)
+        if (code == keyCode && (keymap->keys[keycode / 8] & (1 << (keycode % 8)))) return true;
+    if (keyCode >= otherKeyBase && keyCode < otherKeyBase + 256) {
+        const int keycode = keyCode - otherKeyBase;
+        return keymap->keys[keycode / 8] & (1 << (keycode % 8));
+    }
+    return false;
+}
+
+void X11KeyTap::send(const KeyTapEvent& event) {
+    if (m_filtering && filter(event)) return;
+    listen(event);
+}
+
+void X11KeyTap::raw(bool pressed, uint8_t keycode) {
+    const quint16 code = codeOf(keycode);
+    if (isModifier(code)) {
+        if (pressed) m_down.insert(code);
+        else m_down.erase(code);
+        listen({.type = KeyTapEvent::Type::flagsChanged, .keyCode = code, .flags = flags(), .keyIsDown = pressed});
+        return;
+    }
+    if (pressed) m_down.insert(code);
+    else m_down.erase(code);
+    // While filtering, Escape's press comes through its grab, which can keep it from the application.
+    if (pressed && code == tapkeys::escape && m_filtering) return;
+    send({.type = pressed ? KeyTapEvent::Type::keyDown : KeyTapEvent::Type::keyUp, .keyCode = code,
+          .flags = flags()});
+}
+
+void X11KeyTap::handle(const void* raw) {
+    auto* event = static_cast<const xcb_generic_event_t*>(raw);
+    const uint8_t type = event->response_type & 0x7f;
+    xcb_connection_t* c = m_x->get();
+    if (type == XCB_GE_GENERIC) {
+        auto* ge = static_cast<const xcb_ge_generic_event_t*>(raw);
+        if (ge->extension != *m_xiOpcode) return;
+        if (ge->event_type != XCB_INPUT_RAW_KEY_PRESS && ge->event_type != XCB_INPUT_RAW_KEY_RELEASE) return;
+        auto* key = reinterpret_cast<const xcb_input_raw_key_press_event_t*>(raw);
+        if (key->detail > 255) return;
+        this->raw(ge->event_type == XCB_INPUT_RAW_KEY_PRESS, uint8_t(key->detail));
+        return;
+    }
+    if (type == XCB_MAPPING_NOTIFY) {
+        auto* mapping = static_cast<const xcb_mapping_notify_event_t*>(raw);
+        if (mapping->request != XCB_MAPPING_KEYBOARD) return;
+        xcb_refresh_keyboard_mapping(m_symbols, const_cast<xcb_mapping_notify_event_t*>(mapping));
+        // Escape may sit on another key code now: grab it there instead.
+        const bool filtering = m_filtering;
+        if (filtering) ungrab();
+        readKeycodes();
+        if (filtering) m_filtering = grab();
+        resync();
+        return;
+    }
+    if (m_xkbEvent && type == m_xkbEvent) {
+        // A change of the keyboard's state behind a held key: read the keys again.
+        const uint8_t kind = reinterpret_cast<const uint8_t*>(raw)[1];
+        if (kind == XCB_XKB_STATE_NOTIFY && !m_down.empty()) resync();
+        return;
+    }
+    if (type == XCB_KEY_PRESS) {
+        auto* key = static_cast<const xcb_key_press_event_t*>(raw);
+        if (key->root != m_x->root() || codeOf(key->detail) != tapkeys::escape) return;
+        if (!m_filtering) {
+            xcb_allow_events(c, XCB_ALLOW_REPLAY_KEYBOARD, key->time);
+            m_x->flush();
+            return;
+        }
+        const KeyTapEvent tapped{.type = KeyTapEvent::Type::keyDown, .keyCode = tapkeys::escape, .flags = flags()};
+        const bool kept = filter(tapped);
+        xcb_allow_events(c, kept ? XCB_ALLOW_ASYNC_KEYBOARD : XCB_ALLOW_REPLAY_KEYBOARD, key->time);
+        m_x->flush();
+        if (!kept) listen(tapped);
+        return;
+    }
+    if (type == XCB_BUTTON_PRESS) {
+        auto* button = static_cast<const xcb_button_press_event_t*>(raw);
+        if (button->root != m_x->root() || button->detail < firstWheelButton || button->detail > lastWheelButton)
+            return;
+        if (!m_filtering) {
+            xcb_allow_events(c, XCB_ALLOW_REPLAY_POINTER, button->time);
+            m_x->flush();
+            return;
+        }
+        KeyTapEvent scroll{.type = KeyTapEvent::Type::scroll, .flags = flags()};
+        switch (button->detail) {
+        case 4: scroll.dy = 1; break;
+        case 5: scroll.dy = -1; break;
+        case 6: scroll.dx = 1; break;
+        default: scroll.dx = -1; break;
+        }
+        const bool kept = filter(scroll);
+        xcb_allow_events(c, kept ? XCB_ALLOW_ASYNC_POINTER : XCB_ALLOW_REPLAY_POINTER, button->time);
+        m_x->flush();
+    }
+}
+
+}  // namespace velto
