@@ -7,11 +7,12 @@
 namespace velto {
 
 int compressionSaving(std::int64_t before, std::int64_t after) {
-    // Integer arithmetic: 100 − trunc(after / before × 100) would read a 0.5 % saving as 1 %.
+    // Integers: 100 − trunc(after / before × 100) would read a 0.5 % saving as 1 %.
     const std::int64_t base = before < 1 ? 1 : before;
     const std::int64_t saved = base - after;
     if (saved <= 0) return 0;
-    return int((saved > INT64_MAX / 100 ? saved / base * 100 : saved * 100 / base));
+    // 128-bit so that totals of any size cannot overflow the × 100.
+    return int(static_cast<__int128>(saved) * 100 / base);
 }
 
 JobOutcome finderCompressionOutcome(const FinderCompressionTotals& t, const QString& levelTitle) {
