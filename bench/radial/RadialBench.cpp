@@ -2,7 +2,7 @@
 // and 40 running clients, and the system items, against the 4 ms the open's first frame can spare.
 // Usage: bench_radial <scratch folder> (run with QT_QPA_PLATFORM=offscreen).
 
-#include "BenchTiming.h"
+#include "../BenchTiming.h"
 
 #include "core/activity/ActivityCenter.h"
 #include "core/support/Clock.h"

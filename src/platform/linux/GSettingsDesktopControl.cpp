@@ -15,11 +15,12 @@ struct Key {
 
 constexpr Key darkKey{"org.gnome.desktop.interface", "color-scheme"};
 constexpr Key dockKey{"org.gnome.shell.extensions.dash-to-dock", "dock-fixed"};
-// The desktops that draw their own icons and let them be switched off, first found wins.
+// The desktops that draw their own icons and let them be switched off, first found wins (MATE's
+// Caja, Cinnamon's Nemo). GNOME's old org.gnome.desktop.background key is left out: its schema is
+// still installed but nothing reads it, so a change there would do nothing.
 constexpr Key iconKeys[] = {
     {"org.mate.background", "show-desktop-icons"},
-    {"org.gnome.desktop.background", "show-desktop-icons"},
-    {"org.cinnamon.desktop.background", "show-desktop-icons"},
+    {"org.nemo.desktop", "show-desktop-icons"},
 };
 
 struct Unref {

@@ -9,7 +9,7 @@ namespace velto {
 int compressionSaving(std::int64_t before, std::int64_t after) {
     // Integers: 100 − trunc(after / before × 100) would read a 0.5 % saving as 1 %.
     const std::int64_t base = before < 1 ? 1 : before;
-    const std::int64_t saved = base - after;
+    const std::int64_t saved = before - after;
     if (saved <= 0) return 0;
     // 128-bit so that totals of any size cannot overflow the × 100.
     return int(static_cast<__int128>(saved) * 100 / base);

@@ -1,6 +1,7 @@
 #include "platform/linux/GSettingsDesktopControl.h"
 
 #include <QProcess>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -36,6 +37,8 @@ struct Desktop {
         file.close();
         compiled = QProcess::execute(QStringLiteral("glib-compile-schemas"), {folder.path()}) == 0;
         qputenv("GSETTINGS_SCHEMA_DIR", folder.path().toUtf8());
+        // The machine's own schemas stay out of sight.
+        qputenv("XDG_DATA_DIRS", folder.filePath(QStringLiteral("none")).toUtf8());
         qputenv("GSETTINGS_BACKEND", "keyfile");
         qputenv("XDG_CONFIG_HOME", folder.filePath(QStringLiteral("config")).toUtf8());
     }
@@ -75,9 +78,9 @@ TEST(GSettingsDesktopControl, FlipsDarkModeAndTheDockAsTheDesktopToolReadsThem) 
     EXPECT_EQ(gsettingsGet("org.gnome.shell.extensions.dash-to-dock", "dock-fixed"), "false");
     EXPECT_EQ(control.state(DesktopSetting::dockHiding), true);
 
-    // Another client's change is read, not a copy of ours.
+    // Another client's change is read, not a copy of ours (once the settings' file monitor saw it).
     ASSERT_EQ(QProcess::execute("gsettings", {"set", "org.gnome.shell.extensions.dash-to-dock", "dock-fixed", "true"}), 0);
-    EXPECT_EQ(control.state(DesktopSetting::dockHiding), false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return control.state(DesktopSetting::dockHiding) == false; }, 5000));
 }
 
 TEST(GSettingsDesktopControl, AMissingSchemaLeavesTheSettingUnavailableAndItsChangeFails) {

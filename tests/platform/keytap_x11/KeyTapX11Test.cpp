@@ -51,6 +51,15 @@ public:
     std::vector<uint8_t> buttons;
 };
 
+// The events as text, for a failure's message.
+std::string described(const std::vector<KeyTapEvent>& events) {
+    std::string out;
+    for (const KeyTapEvent& e : events)
+        out += std::to_string(int(e.type)) + ":" + std::to_string(e.keyCode) + (e.keyIsDown ? "v" : "^") + "/" +
+               std::to_string(e.flags) + " ";
+    return out;
+}
+
 constexpr xcb_keysym_t escapeSym = 0xff1b;
 constexpr xcb_keysym_t letterA = 'a';
 constexpr xcb_keysym_t letterB = 'b';
@@ -67,11 +76,11 @@ TEST(KeyTapX11, RightCtrlIsTheFunctionKeyAndEachKeyReportsItsOwnRelease) {
     ASSERT_EQ(test::run("xdotool", {"keydown", "Control_R"}), 0);
     ASSERT_TRUE(test::waitFor([&] { return !seen.empty(); }));
     EXPECT_TRUE(tap.isKeyDown(tapkeys::function));
-    EXPECT_FALSE(tap.isKeyDown(tapkeys::leftControl));
+    EXPECT_FALSE(tap.isKeyDown(tapkeys::leftControl)) << described(seen);
     // The twin Ctrl held across the right one's release: both releases are seen, each by its key.
     ASSERT_EQ(test::run("xdotool", {"keydown", "Control_L", "keyup", "Control_R", "keyup", "Control_L"}), 0);
     ASSERT_TRUE(test::waitFor([&] { return seen.size() >= 4; }));
-    ASSERT_EQ(seen.size(), 4u);
+    ASSERT_EQ(seen.size(), 4u) << described(seen);
     struct Expected {
         quint16 code;
         bool down;

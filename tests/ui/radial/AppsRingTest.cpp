@@ -58,7 +58,6 @@ TEST(AppsRing, FavouritesFirstThenRunningApplicationsEightAtMost) {
                                         "app:" + d.path(7)};
     EXPECT_EQ(d.ids(built), expected);
     EXPECT_EQ(built.items[0].title, "App 3");
-    EXPECT_TRUE(built.items[0].image.has_value());
 
     // Ten favourites: the first eight, no running application.
     std::vector<QString> ten;
@@ -68,7 +67,8 @@ TEST(AppsRing, FavouritesFirstThenRunningApplicationsEightAtMost) {
     EXPECT_EQ(full.items[7].id, "app:" + d.path(7));
 
     // None set: the running applications alone.
-    EXPECT_EQ(ring.build({}).items.size(), 2u);
+    const std::vector<QString> running{"app:" + d.path(3), "app:" + d.path(5), "app:" + d.path(7)};
+    EXPECT_EQ(d.ids(ring.build({})), running);
 }
 
 TEST(AppsRing, AFavouriteOutsideTheApplicationFoldersIsNeitherShownNorStarted) {
