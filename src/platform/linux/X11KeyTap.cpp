@@ -10,6 +10,7 @@
 #include <xcb/xkb.h>
 #undef explicit
 
+#include <functional>
 #include <vector>
 
 namespace velto {
@@ -38,6 +39,11 @@ bool isModifier(quint16 code) { return code != tapkeys::escape && code < X11KeyT
 }  // namespace
 
 X11KeyTap::X11KeyTap(QObject* parent) : KeyTap(parent), m_x(XcbConnection::shared()) {
+    m_recheck.setSingleShot(true);
+    m_recheck.setInterval(100);
+    connect(&m_recheck, &QTimer::timeout, this, [this] {
+        if (m_listening) resync();
+    });
     if (!m_x) return;
     m_symbols = xcb_key_symbols_alloc(m_x->get());
     m_xiOpcode = m_x->xi2Opcode();
@@ -103,6 +109,7 @@ void X11KeyTap::stop() {
     m_x->unsubscribe(m_token);
     m_token = 0;
     m_listening = false;
+    m_recheck.stop();
     m_down.clear();
 }
 
@@ -118,27 +125,49 @@ bool X11KeyTap::setFiltering(bool on) {
     return true;
 }
 
+namespace {
+
+// Takes one passive grab with any modifiers. When another client holds the same key or button with
+// some modifiers (a window manager's Alt+Escape or its wheel on the desktop), XGrab* refuses the
+// whole request: then each modifier combination is taken on its own and the other client keeps
+// its combinations. False when even the plain key or button could not be taken.
+bool grabEach(xcb_connection_t* c, const std::function<xcb_void_cookie_t(uint16_t modifiers)>& grab) {
+    if (XcbReply<xcb_generic_error_t> refused(xcb_request_check(c, grab(XCB_MOD_MASK_ANY))); !refused) return true;
+    std::vector<xcb_void_cookie_t> cookies;
+    for (uint16_t modifiers = 0; modifiers < 256; ++modifiers) cookies.push_back(grab(modifiers));
+    bool plain = false;
+    for (size_t i = 0; i < cookies.size(); ++i) {
+        XcbReply<xcb_generic_error_t> error(xcb_request_check(c, cookies[i]));
+        if (i == 0) plain = !error;
+    }
+    return plain;
+}
+
+}  // namespace
+
 bool X11KeyTap::grab() {
     xcb_connection_t* c = m_x->get();
-    std::vector<xcb_void_cookie_t> cookies;
-    // Synchronous: the event waits for the filter, then is either kept or replayed to its window.
-    for (const auto& [keycode, code] : m_codes)
-        if (code == tapkeys::escape)
-            cookies.push_back(xcb_grab_key_checked(c, 0, m_x->root(), XCB_MOD_MASK_ANY, keycode, XCB_GRAB_MODE_ASYNC,
-                                                   XCB_GRAB_MODE_SYNC));
-    if (cookies.empty()) return false;
-    for (uint8_t button = firstWheelButton; button <= lastWheelButton; ++button)
-        cookies.push_back(xcb_grab_button_checked(
-            c, 0, m_x->root(), XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE, XCB_GRAB_MODE_SYNC,
-            XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, button, XCB_MOD_MASK_ANY));
+    const xcb_window_t root = m_x->root();
+    bool escape = false;
     bool refused = false;
-    for (auto& cookie : cookies) {
-        XcbReply<xcb_generic_error_t> error(xcb_request_check(c, cookie));
-        if (error) refused = true;
+    // Synchronous: the event waits for the filter, then is either kept or replayed to its window.
+    for (const auto& [keycode, code] : m_codes) {
+        if (code != tapkeys::escape) continue;
+        escape = true;
+        const uint8_t key = keycode;
+        refused |= !grabEach(c, [c, root, key](uint16_t modifiers) {
+            return xcb_grab_key_checked(c, 0, root, modifiers, key, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_SYNC);
+        });
     }
-    // Another client holds one of them: give back ours rather than fight it.
-    if (refused) ungrab();
-    return !refused;
+    for (uint8_t button = firstWheelButton; button <= lastWheelButton && escape && !refused; ++button)
+        refused |= !grabEach(c, [c, root, button](uint16_t modifiers) {
+            return xcb_grab_button_checked(c, 0, root, XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE,
+                                           XCB_GRAB_MODE_SYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, button,
+                                           modifiers);
+        });
+    // Another client holds the plain key or button: give back ours rather than fight it.
+    if (escape && refused) ungrab();
+    return escape && !refused;
 }
 
 void X11KeyTap::ungrab() {
@@ -231,22 +260,24 @@ void X11KeyTap::handle(const void* raw) {
         return;
     }
     if (m_xkbEvent && type == m_xkbEvent) {
-        // A change of the keyboard's state behind a held key: read the keys again.
+        // The keyboard's state changed while a key is held: a moment later, once the key events
+        // queued behind the notice are in, read the keys again, so that a release the tap never
+        // saw still ends the hold.
         const uint8_t kind = reinterpret_cast<const uint8_t*>(raw)[1];
-        if (kind == XCB_XKB_STATE_NOTIFY && !m_down.empty()) resync();
+        if (kind == XCB_XKB_STATE_NOTIFY && !m_down.empty()) m_recheck.start();
         return;
     }
     if (type == XCB_KEY_PRESS) {
         auto* key = static_cast<const xcb_key_press_event_t*>(raw);
         if (key->root != m_x->root() || codeOf(key->detail) != tapkeys::escape) return;
         if (!m_filtering) {
-            xcb_allow_events(c, XCB_ALLOW_REPLAY_KEYBOARD, key->time);
+            xcb_allow_events(c, XCB_ALLOW_REPLAY_KEYBOARD, XCB_CURRENT_TIME);
             m_x->flush();
             return;
         }
         const KeyTapEvent tapped{.type = KeyTapEvent::Type::keyDown, .keyCode = tapkeys::escape, .flags = flags()};
         const bool kept = filter(tapped);
-        xcb_allow_events(c, kept ? XCB_ALLOW_ASYNC_KEYBOARD : XCB_ALLOW_REPLAY_KEYBOARD, key->time);
+        xcb_allow_events(c, kept ? XCB_ALLOW_ASYNC_KEYBOARD : XCB_ALLOW_REPLAY_KEYBOARD, XCB_CURRENT_TIME);
         m_x->flush();
         if (!kept) listen(tapped);
         return;
@@ -256,7 +287,7 @@ void X11KeyTap::handle(const void* raw) {
         if (button->root != m_x->root() || button->detail < firstWheelButton || button->detail > lastWheelButton)
             return;
         if (!m_filtering) {
-            xcb_allow_events(c, XCB_ALLOW_REPLAY_POINTER, button->time);
+            xcb_allow_events(c, XCB_ALLOW_REPLAY_POINTER, XCB_CURRENT_TIME);
             m_x->flush();
             return;
         }
@@ -268,7 +299,7 @@ void X11KeyTap::handle(const void* raw) {
         default: scroll.dx = -1; break;
         }
         const bool kept = filter(scroll);
-        xcb_allow_events(c, kept ? XCB_ALLOW_ASYNC_POINTER : XCB_ALLOW_REPLAY_POINTER, button->time);
+        xcb_allow_events(c, kept ? XCB_ALLOW_ASYNC_POINTER : XCB_ALLOW_REPLAY_POINTER, XCB_CURRENT_TIME);
         m_x->flush();
     }
 }

@@ -2,6 +2,8 @@
 
 #include "platform/KeyTap.h"
 
+#include <QTimer>
+
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,8 +21,9 @@ class XkbKeyboard;
 // re-read when the keyboard mapping changes: Control_R is the function key, Alt_R (or
 // ISO_Level3_Shift, where the layout makes it AltGr) the right option key, Super_R the right command
 // key. Any other key is reported as 0x100 + its X key code, outside the model's own codes.
-// Filtering holds two passive grabs on the root, Escape and buttons 4–7 with any modifiers, each
-// event then handed to the filter and passed on (replayed) to the application when kept.
+// Filtering holds two passive grabs on the root, Escape and buttons 4–7 with any modifiers (those
+// another client holds left to it), each event then handed to the filter and passed on (replayed)
+// to the application when the filter does not keep it.
 class X11KeyTap final : public KeyTap {
     Q_OBJECT
 public:
@@ -57,6 +60,7 @@ private:
     int m_token = 0;
     bool m_listening = false;
     bool m_filtering = false;
+    QTimer m_recheck;
 };
 
 }  // namespace velto

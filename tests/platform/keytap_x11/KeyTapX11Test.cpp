@@ -63,6 +63,10 @@ std::string described(const std::vector<KeyTapEvent>& events) {
 constexpr xcb_keysym_t escapeSym = 0xff1b;
 constexpr xcb_keysym_t letterA = 'a';
 constexpr xcb_keysym_t letterB = 'b';
+constexpr xcb_keysym_t controlL = 0xffe3;
+constexpr xcb_keysym_t controlR = 0xffe4;
+constexpr xcb_keysym_t shiftL = 0xffe1;
+constexpr xcb_keysym_t altR = 0xffea;
 
 }  // namespace
 
@@ -73,12 +77,15 @@ TEST(KeyTapX11, RightCtrlIsTheFunctionKeyAndEachKeyReportsItsOwnRelease) {
     ASSERT_TRUE(tap.start());
     EXPECT_TRUE(tap.start());
 
-    ASSERT_EQ(test::run("xdotool", {"keydown", "Control_R"}), 0);
+    test::XClient keyboard;
+    ASSERT_TRUE(keyboard.key(controlR, true));
     ASSERT_TRUE(test::waitFor([&] { return !seen.empty(); }));
     EXPECT_TRUE(tap.isKeyDown(tapkeys::function));
     EXPECT_FALSE(tap.isKeyDown(tapkeys::leftControl)) << described(seen);
     // The twin Ctrl held across the right one's release: both releases are seen, each by its key.
-    ASSERT_EQ(test::run("xdotool", {"keydown", "Control_L", "keyup", "Control_R", "keyup", "Control_L"}), 0);
+    keyboard.key(controlL, true);
+    keyboard.key(controlR, false);
+    keyboard.key(controlL, false);
     ASSERT_TRUE(test::waitFor([&] { return seen.size() >= 4; }));
     ASSERT_EQ(seen.size(), 4u) << described(seen);
     struct Expected {
@@ -103,7 +110,12 @@ TEST(KeyTapX11, RightCtrlIsTheFunctionKeyAndEachKeyReportsItsOwnRelease) {
 
     // Right Alt, Shift and a letter: the letter is none of the model's keys.
     seen.clear();
-    ASSERT_EQ(test::run("xdotool", {"keydown", "Shift_L", "key", "a", "keyup", "Shift_L", "key", "Alt_R"}), 0);
+    keyboard.key(shiftL, true);
+    keyboard.key(letterA, true);
+    keyboard.key(letterA, false);
+    keyboard.key(shiftL, false);
+    keyboard.key(altR, true);
+    keyboard.key(altR, false);
     ASSERT_TRUE(test::waitFor([&] { return seen.size() >= 6; }));
     EXPECT_EQ(seen[0].keyCode, tapkeys::leftShift);
     EXPECT_EQ(seen[1].type, KeyTapEvent::Type::keyDown);
@@ -116,7 +128,8 @@ TEST(KeyTapX11, RightCtrlIsTheFunctionKeyAndEachKeyReportsItsOwnRelease) {
 
     tap.stop();
     seen.clear();
-    ASSERT_EQ(test::run("xdotool", {"key", "Control_R"}), 0);
+    keyboard.key(controlR, true);
+    keyboard.key(controlR, false);
     QTest::qWait(300);
     EXPECT_TRUE(seen.empty());
 }
@@ -136,7 +149,9 @@ TEST(KeyTapX11, FilteringKeepsEscapeAndTheWheelFromTheApplicationInFront) {
     ASSERT_TRUE(tap.setFiltering(true));
 
     ASSERT_EQ(test::run("xdotool", {"key", "Escape", "click", "4", "click", "5", "click", "6", "click", "7", "key", "a"}), 0);
-    ASSERT_TRUE(test::waitFor([&] { return front.gotKey(letterA); }));
+    ASSERT_TRUE(test::waitFor([&] { return front.gotKey(letterA); }))
+        << "front keys " << front.keys.size() << ", buttons " << front.buttons.size() << "; filtered "
+        << described(filtered) << "; listened " << described(listened);
     QTest::qWait(200);
     EXPECT_FALSE(front.gotKey(escapeSym));
     EXPECT_TRUE(front.buttons.empty());
