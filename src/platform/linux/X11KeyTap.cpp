@@ -109,6 +109,7 @@ void X11KeyTap::stop() {
     m_x->unsubscribe(m_token);
     m_token = 0;
     m_listening = false;
+    m_escapeKept = false;
     m_recheck.stop();
     m_down.clear();
 }
@@ -228,8 +229,10 @@ void X11KeyTap::raw(bool pressed, uint8_t keycode) {
     }
     if (pressed) m_down.insert(code);
     else m_down.erase(code);
-    // While filtering, Escape's press comes through its grab, which can keep it from the application.
-    if (pressed && code == tapkeys::escape && m_filtering) return;
+    // While filtering, Escape's press comes through its grab, which can keep it from the application,
+    // and so does the release of a press kept: the grab holds the keyboard until then, and the raw
+    // release may overtake the grabbed press.
+    if (code == tapkeys::escape && ((pressed && m_filtering) || (!pressed && m_escapeKept))) return;
     send({.type = pressed ? KeyTapEvent::Type::keyDown : KeyTapEvent::Type::keyUp, .keyCode = code,
           .flags = flags()});
 }
@@ -267,6 +270,14 @@ void X11KeyTap::handle(const void* raw) {
         if (kind == XCB_XKB_STATE_NOTIFY && !m_down.empty()) m_recheck.start();
         return;
     }
+    if (type == XCB_KEY_RELEASE) {
+        auto* key = static_cast<const xcb_key_release_event_t*>(raw);
+        if (key->root != m_x->root() || codeOf(key->detail) != tapkeys::escape || !m_escapeKept) return;
+        m_escapeKept = false;
+        const KeyTapEvent tapped{.type = KeyTapEvent::Type::keyUp, .keyCode = tapkeys::escape, .flags = flags()};
+        if (!filter(tapped)) listen(tapped);
+        return;
+    }
     if (type == XCB_KEY_PRESS) {
         auto* key = static_cast<const xcb_key_press_event_t*>(raw);
         if (key->root != m_x->root() || codeOf(key->detail) != tapkeys::escape) return;
@@ -277,6 +288,7 @@ void X11KeyTap::handle(const void* raw) {
         }
         const KeyTapEvent tapped{.type = KeyTapEvent::Type::keyDown, .keyCode = tapkeys::escape, .flags = flags()};
         const bool kept = filter(tapped);
+        m_escapeKept = kept;
         xcb_allow_events(c, kept ? XCB_ALLOW_ASYNC_KEYBOARD : XCB_ALLOW_REPLAY_KEYBOARD, XCB_CURRENT_TIME);
         m_x->flush();
         if (!kept) listen(tapped);

@@ -60,6 +60,8 @@ private:
     int m_token = 0;
     bool m_listening = false;
     bool m_filtering = false;
+    // Escape's press was kept from the application: its release comes through the grab too.
+    bool m_escapeKept = false;
     QTimer m_recheck;
 };
 

@@ -160,6 +160,15 @@ TEST(KeyTapX11, FilteringKeepsEscapeAndTheWheelFromTheApplicationInFront) {
         if (e.type == KeyTapEvent::Type::scroll) scrolls.emplace_back(e.dx, e.dy);
     const std::vector<std::pair<double, double>> wheel{{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
     EXPECT_EQ(scrolls, wheel);
+    // Escape's press, then its release, both kept.
+    const auto escapeAt = [&filtered](KeyTapEvent::Type type) {
+        return std::find_if(filtered.begin(), filtered.end(), [type](const KeyTapEvent& e) {
+            return e.type == type && e.keyCode == tapkeys::escape;
+        });
+    };
+    ASSERT_NE(escapeAt(KeyTapEvent::Type::keyDown), filtered.end()) << described(filtered);
+    ASSERT_NE(escapeAt(KeyTapEvent::Type::keyUp), filtered.end()) << described(filtered);
+    EXPECT_LT(escapeAt(KeyTapEvent::Type::keyDown), escapeAt(KeyTapEvent::Type::keyUp));
     // The letter reached the filter (a key while open closes the menu) and the listener.
     EXPECT_TRUE(std::any_of(filtered.begin(), filtered.end(), [](const KeyTapEvent& e) {
         return e.type == KeyTapEvent::Type::keyDown && e.keyCode >= X11KeyTap::otherKeyBase;

@@ -9,6 +9,12 @@ using namespace velto;
 
 namespace {
 
+constexpr xcb_keysym_t controlR = 0xffe4;
+constexpr xcb_keysym_t controlL = 0xffe3;
+constexpr xcb_keysym_t shiftL = 0xffe1;
+constexpr xcb_keysym_t letterC = 'c';
+constexpr xcb_keysym_t escape = 0xff1b;
+
 struct Watch {
     Watch() {
         monitor.onOpen = [this] { ++opens; };
@@ -16,11 +22,22 @@ struct Watch {
         monitor.onCancel = [this] { ++cancels; };
         monitor.onScroll = [this](const RadialKeyMonitor::ScrollInput& s) { scrolls.push_back(s.dy); };
     }
-    // Plays xdotool's words, then lets the hold delay pass.
-    void play(const QStringList& words) {
-        ASSERT_EQ(test::run("xdotool", words), 0);
+    // Plays key steps through XTest: a key symbol down (+) or up (-), or a pause in milliseconds;
+    // then lets the hold delay pass.
+    struct Step {
+        char what;  // '+', '-' or 'w'
+        xcb_keysym_t sym;
+        int ms = 0;
+    };
+    void play(const std::vector<Step>& steps) {
+        for (const Step& s : steps) {
+            if (s.what == 'w') QTest::qWait(s.ms);
+            else keyboard.key(s.sym, s.what == '+');
+        }
         QTest::qWait(400);
     }
+
+    test::XClient keyboard;
 
     X11KeyTap tap;
     RadialKeyMonitor monitor{tap, LinuxClock::shared()};
@@ -37,24 +54,24 @@ TEST(RadialKeyMonitorX11, RightCtrlHeldAloneOpensOnceAndNothingElseDoes) {
     ASSERT_TRUE(w.monitor.start());
     EXPECT_EQ(w.monitor.holdDelay(), RadialKeyMonitor::defaultHoldDelay);
 
-    w.play({"keydown", "Control_R", "sleep", "0.3", "keyup", "Control_R"});
+    using S = Watch::Step;
+    w.play({S{'+', controlR}, S{'w', 0, 300}, S{'-', controlR}});
     EXPECT_EQ(w.opens, 1);
 
     struct Case {
         const char* name;
-        QStringList words;
+        std::vector<S> steps;
     };
     const Case none[] = {
-        {"too short", {"keydown", "Control_R", "sleep", "0.08", "keyup", "Control_R"}},
-        {"Shift first", {"keydown", "Shift_L", "keydown", "Control_R", "sleep", "0.3", "keyup", "Control_R", "keyup",
-                         "Shift_L"}},
-        {"a letter during the hold", {"keydown", "Control_R", "sleep", "0.05", "key", "c", "sleep", "0.3", "keyup",
-                                      "Control_R"}},
-        {"left Ctrl", {"keydown", "Control_L", "sleep", "0.3", "keyup", "Control_L"}},
+        {"too short", {S{'+', controlR}, S{'w', 0, 80}, S{'-', controlR}}},
+        {"Shift first", {S{'+', shiftL}, S{'+', controlR}, S{'w', 0, 300}, S{'-', controlR}, S{'-', shiftL}}},
+        {"a letter during the hold",
+         {S{'+', controlR}, S{'w', 0, 50}, S{'+', letterC}, S{'-', letterC}, S{'w', 0, 300}, S{'-', controlR}}},
+        {"left Ctrl", {S{'+', controlL}, S{'w', 0, 300}, S{'-', controlL}}},
     };
     for (const Case& c : none) {
         SCOPED_TRACE(c.name);
-        w.play(c.words);
+        w.play(c.steps);
         EXPECT_EQ(w.opens, 1);
     }
 }
@@ -67,14 +84,18 @@ TEST(RadialKeyMonitorX11, WhileOpenTheReleaseTheWheelAndEscapeAreSeen) {
     };
     ASSERT_TRUE(w.monitor.start());
     // The twin key is held across the trigger's release: the release is still seen.
-    w.play({"keydown", "Control_R", "sleep", "0.3", "click", "4", "click", "5", "keydown", "Control_L", "keyup",
-            "Control_R", "keyup", "Control_L"});
+    using S = Watch::Step;
+    w.keyboard.key(controlR, true);
+    QTest::qWait(300);
+    ASSERT_EQ(w.opens, 1);
+    ASSERT_EQ(test::run("xdotool", {"click", "4", "click", "5"}), 0);
+    w.play({S{'+', controlL}, S{'-', controlR}, S{'-', controlL}});
     EXPECT_EQ(w.opens, 1);
     EXPECT_EQ(w.releases, 1);
     EXPECT_EQ(w.scrolls, (std::vector<double>{1, -1}));
 
     // Open in click mode: Escape cancels.
-    w.play({"key", "Escape"});
+    w.play({S{'+', escape}, S{'-', escape}});
     EXPECT_EQ(w.cancels, 1);
     w.monitor.setOpen(false);
     QTest::qWait(100);
