@@ -25,6 +25,27 @@ inline constexpr quint64 controlFlag = 0x40000;
 inline constexpr quint64 optionFlag = 0x80000;
 inline constexpr quint64 commandFlag = 0x100000;
 inline constexpr quint64 functionFlag = 0x800000;
+
+// The modifier bits of the keys held (codes above).
+template <class Codes>
+quint64 flagsOf(const Codes& down) {
+    quint64 f = 0;
+    for (const quint16 code : down) {
+        switch (code) {
+        case leftShift:
+        case rightShift: f |= shiftFlag; break;
+        case leftControl: f |= controlFlag; break;
+        case leftOption:
+        case rightOption: f |= optionFlag; break;
+        case leftCommand:
+        case rightCommand: f |= commandFlag; break;
+        case function:
+        case globe: f |= functionFlag; break;
+        default: break;
+        }
+    }
+    return f;
+}
 }  // namespace tapkeys
 
 // One event of the keyboard or the wheel as the tap sees it.

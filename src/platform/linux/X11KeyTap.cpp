@@ -70,23 +70,7 @@ quint16 X11KeyTap::codeOf(uint8_t keycode) const {
     return found != m_codes.end() ? found->second : quint16(otherKeyBase + keycode);
 }
 
-quint64 X11KeyTap::flags() const {
-    quint64 f = 0;
-    for (const quint16 code : m_down) {
-        switch (code) {
-        case tapkeys::leftShift:
-        case tapkeys::rightShift: f |= tapkeys::shiftFlag; break;
-        case tapkeys::leftControl: f |= tapkeys::controlFlag; break;
-        case tapkeys::leftOption:
-        case tapkeys::rightOption: f |= tapkeys::optionFlag; break;
-        case tapkeys::leftCommand:
-        case tapkeys::rightCommand: f |= tapkeys::commandFlag; break;
-        case tapkeys::function: f |= tapkeys::functionFlag; break;
-        default: break;
-        }
-    }
-    return f;
-}
+quint64 X11KeyTap::flags() const { return tapkeys::flagsOf(m_down); }
 
 bool X11KeyTap::start() {
     if (m_listening) return true;

@@ -78,24 +78,7 @@ private:
         delivered.push_back(event);
     }
 
-    quint64 flags() const {
-        quint64 f = 0;
-        for (const quint16 code : m_down) {
-            switch (code) {
-            case tapkeys::leftShift:
-            case tapkeys::rightShift: f |= tapkeys::shiftFlag; break;
-            case tapkeys::leftControl: f |= tapkeys::controlFlag; break;
-            case tapkeys::leftOption:
-            case tapkeys::rightOption: f |= tapkeys::optionFlag; break;
-            case tapkeys::leftCommand:
-            case tapkeys::rightCommand: f |= tapkeys::commandFlag; break;
-            case tapkeys::function:
-            case tapkeys::globe: f |= tapkeys::functionFlag; break;
-            default: break;
-            }
-        }
-        return f;
-    }
+    quint64 flags() const { return tapkeys::flagsOf(m_down); }
 
     bool m_listening = false;
     bool m_filtering = false;
