@@ -11,6 +11,8 @@
 #include "platform/linux/LinuxScriptRunner.h"
 #include "platform/linux/X11KeyMap.h"
 #include "platform/linux/X11KeyMonitor.h"
+#include "platform/linux/X11KeyTap.h"
+#include "platform/linux/GSettingsDesktopControl.h"
 #include "platform/linux/X11PointerMonitor.h"
 #include "platform/linux/X11SyntheticInput.h"
 #include "platform/linux/LinuxDesktopPreferences.h"
@@ -74,6 +76,8 @@ PlatformServices PlatformServices::linuxDesktop() {
     p.input = std::make_unique<X11SyntheticInput>();
     p.keyMap = std::make_unique<X11KeyMap>();
     p.keys = std::make_unique<X11KeyMonitor>();
+    p.keyTap = std::make_unique<X11KeyTap>();
+    p.desktopControl = std::make_unique<GSettingsDesktopControl>();
     p.pointer = std::make_unique<X11PointerMonitor>();
     p.scripts = std::make_unique<LinuxScriptRunner>();
     return p;

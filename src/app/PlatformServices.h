@@ -6,11 +6,13 @@
 #include "platform/CalendarStore.h"
 #include "platform/CameraDevices.h"
 #include "platform/CaptureUse.h"
+#include "platform/DesktopControl.h"
 #include "platform/DesktopPreferences.h"
 #include "platform/DeviceState.h"
 #include "platform/HotKeyGrabber.h"
 #include "platform/KeyMap.h"
 #include "platform/KeyMonitor.h"
+#include "platform/KeyTap.h"
 #include "platform/PointerMonitor.h"
 #include "platform/ScriptRunner.h"
 #include "platform/SyntheticInput.h"
@@ -45,6 +47,7 @@ namespace velto {
 struct PlatformServices {
     std::unique_ptr<HotKeyGrabber> hotKeys;        // global shortcuts
     std::unique_ptr<DesktopPreferences> desktop;   // colour scheme, reduced motion
+    std::unique_ptr<DesktopControl> desktopControl;  // dark mode, the dock's hiding, desktop icons
     std::unique_ptr<Workspace> workspace;          // file manager, default applications, Trash
     std::unique_ptr<Pasteboard> pasteboard;        // the clipboard
     std::unique_ptr<Share> share;                  // sending items on by e-mail
@@ -74,10 +77,11 @@ struct PlatformServices {
     std::unique_ptr<SyntheticInput> input;         // keys and clicks sent to other applications
     std::unique_ptr<KeyMap> keyMap;                // the keyboard layout in use
     std::unique_ptr<KeyMonitor> keys;              // global key presses (menu picks)
+    std::unique_ptr<KeyTap> keyTap;                // the keyboard and wheel (the radial menu's trigger)
     std::unique_ptr<PointerMonitor> pointer;       // global button releases (menu picks)
     std::unique_ptr<ScriptRunner> scripts;         // the design applications' scripts
 
-    // X11 key grabs, the settings portal and GNOME's settings, the file manager over D-Bus,
+    // X11 key grabs, the settings portal and GNOME's settings, GSettings, the file manager over D-Bus,
     // PulseAudio (or PipeWire's service), UPower, BlueZ and obexd, NetworkManager, /proc, the desktop's
     // notification server, an XDG autostart entry, the X11 clipboard, the MPRIS players on the
     // session bus, the V4L2 cameras, the window manager's client list, RandR's screens, the root

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace velto {
 
@@ -24,6 +25,13 @@ public:
     virtual quint32 keysym(quint32 keycode, int level) = 0;
     // The lowest key that carries the key symbol (X keysym) at a level of the current layout.
     virtual std::optional<quint32> keycode(quint32 keysym) = 0;
+
+    // The layouts the keyboard switches between (its XKB groups), by name, in order.
+    virtual std::vector<QString> layouts() = 0;
+    // The index of the layout in use; none when unknown.
+    virtual std::optional<int> currentLayout() = 0;
+    // Locks the keyboard to a layout; false when there is no such layout or the request failed.
+    virtual bool selectLayout(int index) = 0;
 };
 
 }  // namespace velto

@@ -18,6 +18,8 @@
 #include "platform/memory/MemoryHotKeyGrabber.h"
 #include "platform/memory/MemoryKeyMap.h"
 #include "platform/memory/MemoryKeyMonitor.h"
+#include "platform/memory/MemoryKeyTap.h"
+#include "platform/memory/MemoryDesktopControl.h"
 #include "platform/memory/MemoryPointerMonitor.h"
 #include "platform/memory/MemoryScriptRunner.h"
 #include "platform/memory/MemorySyntheticInput.h"
@@ -79,6 +81,8 @@ struct MemoryPlatform {
     MemorySyntheticInput* input = nullptr;
     MemoryKeyMap* keyMap = nullptr;
     MemoryKeyMonitor* keys = nullptr;
+    MemoryKeyTap* keyTap = nullptr;
+    MemoryDesktopControl* desktopControl = nullptr;
     MemoryPointerMonitor* pointer = nullptr;
     MemoryScriptRunner* scripts = nullptr;
 
@@ -119,6 +123,8 @@ struct MemoryPlatform {
         p.input = keep(input, std::make_unique<MemorySyntheticInput>());
         p.keyMap = keep(keyMap, std::make_unique<MemoryKeyMap>());
         p.keys = keep(keys, std::make_unique<MemoryKeyMonitor>());
+        p.keyTap = keep(keyTap, std::make_unique<MemoryKeyTap>());
+        p.desktopControl = keep(desktopControl, std::make_unique<MemoryDesktopControl>());
         p.pointer = keep(pointer, std::make_unique<MemoryPointerMonitor>());
         p.scripts = keep(scripts, std::make_unique<MemoryScriptRunner>());
         p.tls = tls ? std::move(tls) : unreachable();

@@ -19,6 +19,7 @@
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
 
 namespace velto::test {
 
@@ -74,6 +75,21 @@ public:
         xcb_create_window(c, XCB_COPY_FROM_PARENT, id, root(), int16_t(x), int16_t(y), uint16_t(w), uint16_t(h), 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, values);
         return id;
+    }
+
+    // Presses or releases the key carrying a key symbol through XTest, and nothing else (xdotool
+    // presses a modifier's first key along with a right-hand one); false when no key carries it.
+    bool key(xcb_keysym_t keysym, bool down) const {
+        xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c);
+        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, keysym);
+        const bool found = codes && codes[0] != XCB_NO_SYMBOL;
+        if (found)
+            xcb_test_fake_input(c, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, codes[0], XCB_CURRENT_TIME, XCB_NONE, 0, 0,
+                                0);
+        std::free(codes);
+        xcb_key_symbols_free(symbols);
+        sync();
+        return found;
     }
 
     // Grabs a key combination on the root window, as another application holding a shortcut

@@ -18,6 +18,15 @@ XkbKeyboard* X11KeyMap::keyboard() {
 
 QString X11KeyMap::layoutID() { return keyboard() ? m_keyboard->layoutName() : QString(); }
 
+std::vector<QString> X11KeyMap::layouts() { return keyboard() ? m_keyboard->layoutNames() : std::vector<QString>(); }
+
+std::optional<int> X11KeyMap::currentLayout() {
+    if (!keyboard()) return std::nullopt;
+    return m_keyboard->group();
+}
+
+bool X11KeyMap::selectLayout(int index) { return keyboard() && m_keyboard->lockGroup(index); }
+
 QString X11KeyMap::text(quint32 keycode, int level) {
     if (!keyboard()) return {};
     const quint32 sym = m_keyboard->keysym(keycode, level);

@@ -19,6 +19,9 @@ public:
     QString text(quint32 keycode, int level) override;
     quint32 keysym(quint32 keycode, int level) override;
     std::optional<quint32> keycode(quint32 keysym) override;
+    std::vector<QString> layouts() override;
+    std::optional<int> currentLayout() override;
+    bool selectLayout(int index) override;
 
 private:
     XkbKeyboard* keyboard();

@@ -231,6 +231,22 @@ bool X11WindowList::requestActivation(quint32 id) {
     return true;
 }
 
+bool X11WindowList::requestIconify(quint32 id) {
+    if (!d->x || id == XCB_WINDOW_NONE) return false;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = d->x->atom("WM_CHANGE_STATE");
+    message.data.data32[0] = XCB_ICCCM_WM_STATE_ICONIC;
+    if (message.type == XCB_ATOM_NONE) return false;
+    xcb_send_event(d->x->get(), 0, d->x->root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    d->x->flush();
+    return true;
+}
+
 std::optional<quint32> X11WindowList::activeWindow() const {
     if (!d->ewmhReady) return std::nullopt;
     xcb_window_t active = XCB_WINDOW_NONE;

@@ -80,6 +80,36 @@ QString XkbKeyboard::layoutName() {
     return name ? QString::fromUtf8(name) : QString::number(*m_group);
 }
 
+std::vector<QString> XkbKeyboard::layoutNames() {
+    reload();
+    std::vector<QString> out;
+    if (!m_keymap) return out;
+    const xkb_layout_index_t count = xkb_keymap_num_layouts(m_keymap);
+    for (xkb_layout_index_t i = 0; i < count; ++i) {
+        const char* name = xkb_keymap_layout_get_name(m_keymap, i);
+        out.push_back(name ? QString::fromUtf8(name) : QString::number(i));
+    }
+    return out;
+}
+
+std::optional<int> XkbKeyboard::group() {
+    reload();
+    if (!m_keymap) return std::nullopt;
+    readGroup();
+    return int(*m_group);
+}
+
+bool XkbKeyboard::lockGroup(int index) {
+    reload();
+    if (!m_keymap || index < 0 || xkb_layout_index_t(index) >= xkb_keymap_num_layouts(m_keymap)) return false;
+    const xcb_void_cookie_t cookie = xcb_xkb_latch_lock_state_checked(
+        m_x->get(), uint16_t(m_device), 0, 0, 1, uint8_t(index), 0, 0, 0);
+    XcbReply<xcb_generic_error_t> error(xcb_request_check(m_x->get(), cookie));
+    // The server's state notice brings the new group; until then it is read again.
+    m_group.reset();
+    return !error;
+}
+
 quint32 XkbKeyboard::keysym(quint32 keycode, int level) {
     reload();
     if (!m_keymap) return 0;

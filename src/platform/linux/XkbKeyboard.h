@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct xkb_context;
 struct xkb_keymap;
@@ -24,6 +25,12 @@ public:
     QString layoutName();
     // What the key carries at a level of the current layout; 0 for nothing.
     quint32 keysym(quint32 keycode, int level);
+    // Every layout's name, in group order.
+    std::vector<QString> layoutNames();
+    // The current group; none when unknown.
+    std::optional<int> group();
+    // Locks the keyboard to a group; false for a group the keymap lacks or a refused request.
+    bool lockGroup(int index);
 
 private:
     XkbKeyboard(std::shared_ptr<XcbConnection> x, int device);

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace velto {
 
@@ -23,6 +24,19 @@ public:
         return level == 0 ? key->second.first : key->second.second;
     }
     std::optional<quint32> keycode(quint32 keysym) override;
+    std::vector<QString> layouts() override { return groups; }
+    std::optional<int> currentLayout() override {
+        if (groups.empty()) return std::nullopt;
+        return current;
+    }
+    bool selectLayout(int index) override {
+        if (index < 0 || index >= int(groups.size())) return false;
+        current = index;
+        return true;
+    }
+    // The layouts the keyboard switches between, and the one in use.
+    std::vector<QString> groups;
+    int current = 0;
 
     // The US layout, and one with y and z swapped (German), for a switch of layouts.
     static Keys us();

@@ -29,7 +29,14 @@ public:
         if (grantsActivation) activate(id);
         return true;
     }
+    bool requestIconify(quint32 id) override {
+        iconified.push_back(id);
+        for (WindowInfo& w : m_windows)
+            if (w.id == id) w.isHidden = true;
+        return true;
+    }
     std::vector<quint32> requests;
+    std::vector<quint32> iconified;
     bool grantsActivation = true;
     void switchDesktop() { Q_EMIT desktopChanged(); }
     void changeWindowState() { Q_EMIT windowStateChanged(); }

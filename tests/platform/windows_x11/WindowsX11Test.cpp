@@ -115,3 +115,18 @@ TEST(WindowsX11, TheActiveWindowGoingFullScreenInPlaceIsAnnounced) {
     window.showNormal();
     EXPECT_TRUE(test::waitFor([&] { return states.count() >= 1; }));
 }
+
+TEST(WindowsX11, AnIconifyRequestMinimisesTheWindow) {
+    X11WindowList list;
+    QRasterWindow kept, hidden;
+    kept.setGeometry(100, 100, 300, 200);
+    hidden.setGeometry(200, 150, 300, 200);
+    kept.show();
+    hidden.show();
+    ASSERT_TRUE(test::waitFor([&] { return find(list, kept) && find(list, hidden); }));
+    EXPECT_FALSE(find(list, hidden)->isHidden);
+    ASSERT_TRUE(list.requestIconify(quint32(hidden.winId())));
+    EXPECT_TRUE(test::waitFor([&] { return find(list, hidden) && find(list, hidden)->isHidden; }));
+    EXPECT_FALSE(find(list, kept)->isHidden);
+    EXPECT_FALSE(list.requestIconify(0));
+}

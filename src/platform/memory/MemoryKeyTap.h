@@ -1,0 +1,88 @@
+#pragma once
+
+#include "platform/KeyTap.h"
+
+#include <set>
+#include <vector>
+
+namespace velto {
+
+// A keyboard and wheel played by a test. Filtered events go to the filter first, the listener sees
+// what the filter let through, and `delivered` keeps what reached the application in front.
+class MemoryKeyTap final : public KeyTap {
+    Q_OBJECT
+public:
+    using KeyTap::KeyTap;
+
+    bool start() override {
+        if (!available) return false;
+        if (!m_listening) ++starts;
+        m_listening = true;
+        return true;
+    }
+    void stop() override {
+        m_listening = false;
+        m_filtering = false;
+    }
+    bool isListening() const override { return m_listening; }
+    bool setFiltering(bool on) override {
+        if (!m_listening) return false;
+        if (on != m_filtering) ++filterSwitches;
+        m_filtering = on;
+        return true;
+    }
+    bool isFiltering() const override { return m_filtering; }
+    bool isKeyDown(quint16 keyCode) const override { return m_down.contains(keyCode); }
+
+    // A modifier key (shift, control, option, command, function) going down or up.
+    void modifier(quint16 keyCode, bool down) {
+        if (down)
+            m_down.insert(keyCode);
+        else
+            m_down.erase(keyCode);
+        KeyTapEvent event{.type = KeyTapEvent::Type::flagsChanged, .keyCode = keyCode, .flags = flags(),
+                          .keyIsDown = down};
+        if (m_listening) listen(event);
+        delivered.push_back(event);
+    }
+    void keyDown(quint16 keyCode) {
+        m_down.insert(keyCode);
+        send({.type = KeyTapEvent::Type::keyDown, .keyCode = keyCode, .flags = flags()}, true);
+    }
+    void keyUp(quint16 keyCode) {
+        m_down.erase(keyCode);
+        send({.type = KeyTapEvent::Type::keyUp, .keyCode = keyCode, .flags = flags()}, false);
+    }
+    void scroll(KeyTapEvent event) {
+        event.type = KeyTapEvent::Type::scroll;
+        send(event, false);
+    }
+    // The tap missed events: `keyCode` changed behind it, then it was told so.
+    void interrupt(quint16 keyCode, bool down) {
+        if (down)
+            m_down.insert(keyCode);
+        else
+            m_down.erase(keyCode);
+        if (m_listening) listen({.type = KeyTapEvent::Type::interrupted, .flags = flags()});
+    }
+
+    bool available = true;
+    int starts = 0;
+    int filterSwitches = 0;
+    std::vector<KeyTapEvent> delivered;
+
+private:
+    void send(const KeyTapEvent& event, bool listened) {
+        if (m_filtering && filter(event)) return;
+        if (m_listening && listened) listen(event);
+        delivered.push_back(event);
+    }
+
+    quint64 flags() const { return tapkeys::flagsOf(m_down); }
+
+    bool m_listening = false;
+    bool m_filtering = false;
+    std::set<quint16> m_down;
+};
+
+}  // namespace velto

@@ -1,0 +1,38 @@
+#include "ui/radial/SystemToggles.h"
+
+#include "core/activity/ActivityCenter.h"
+#include "core/activity/ActivityEvent.h"
+
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace velto {
+
+SystemToggles::SystemToggles(DesktopControl& control, ActivityCenter& activity, const Clock& clock, QObject* parent)
+    : QObject(parent), m_control(control), m_activity(activity), m_clock(clock) {}
+
+QString SystemToggles::failureTitle(DesktopSetting setting) {
+    switch (setting) {
+    case DesktopSetting::darkMode: return QStringLiteral("Não foi possível mudar a aparência");
+    case DesktopSetting::dockHiding: return QStringLiteral("Não foi possível mudar o Dock");
+    case DesktopSetting::desktopIcons: return QStringLiteral("Não foi possível mudar os ícones da Mesa");
+    }
+    return {};
+}
+
+void SystemToggles::set(DesktopSetting setting, bool on) {
+    DesktopControl* control = &m_control;
+    QPointer<SystemToggles> self(this);
+    QtConcurrent::run([control, setting, on] { return control->set(setting, on); })
+        .then(this, [self, setting](std::expected<void, QString> done) {
+            if (!self) return;
+            if (!done)
+                self->m_activity.post(ActivityEvent::make(self->m_clock, QStringLiteral("exclamationmark.triangle.fill"),
+                                                          failureTitle(setting), FeedbackStyle::error,
+                                                          QStringLiteral("radial"), done.error()),
+                                      ActivityCenter::Presentation::standard);
+            Q_EMIT self->finished(setting, done.has_value());
+        });
+}
+
+}  // namespace velto
