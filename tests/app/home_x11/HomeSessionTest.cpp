@@ -234,7 +234,7 @@ TEST_P(HomeInNotch, ARecordingPutsTheCapturesCardFirstWithItsButtons) {
     ASSERT_TRUE(test::waitFor([&] { return !card->recordingContent()->isVisible(); }));
     EXPECT_TRUE(card->buttons()[0]->isVisible());
     EXPECT_EQ(view->shownCards().back(), HomeCard::captures);  // back at its place
-    EXPECT_FALSE(recorder.lastError());
+    EXPECT_FALSE(recorder.lastError()) << recorder.lastError()->toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, HomeInNotch, ::testing::Values("dark", "light"));
