@@ -8,6 +8,7 @@
 
 #include <exiv2/exiv2.hpp>
 #include <libheif/heif.h>
+#include <webp/encode.h>
 
 #include <cstring>
 #include <memory>
@@ -271,6 +272,37 @@ public:
         };
         if (heif_context_write(context.get(), &writer, &bytes).code != heif_error_Ok || bytes.isEmpty())
             return std::nullopt;
+        return bytes;
+    }
+
+    bool canEncodeWebp() override { return WebPGetEncoderVersion() > 0; }
+
+    std::optional<QByteArray> encodeWebp(const std::uint8_t* pixels, int width, int height, int stride,
+                                         WebPPixels order, float quality) override {
+        // What WebPEncodeRGBA does, with the import the caller's byte order asks for: an opaque
+        // picture comes without its alpha (the same file, and the library skips its alpha analysis).
+        WebPConfig config;
+        WebPPicture picture;
+        if (!pixels || !WebPConfigPreset(&config, WEBP_PRESET_DEFAULT, quality) || !WebPPictureInit(&picture))
+            return std::nullopt;
+        picture.width = width;
+        picture.height = height;
+        bool imported = false;
+        switch (order) {
+        case WebPPixels::bgrx: imported = WebPPictureImportBGRX(&picture, pixels, stride); break;
+        case WebPPixels::rgbx: imported = WebPPictureImportRGBX(&picture, pixels, stride); break;
+        case WebPPixels::rgba: imported = WebPPictureImportRGBA(&picture, pixels, stride); break;
+        }
+        WebPMemoryWriter writer;
+        WebPMemoryWriterInit(&writer);
+        picture.writer = WebPMemoryWrite;
+        picture.custom_ptr = &writer;
+        const bool encoded = imported && WebPEncode(&config, &picture);
+        WebPPictureFree(&picture);
+        std::optional<QByteArray> bytes;
+        if (encoded && writer.size > 0 && writer.mem)
+            bytes = QByteArray(reinterpret_cast<const char*>(writer.mem), qsizetype(writer.size));
+        WebPMemoryWriterClear(&writer);
         return bytes;
     }
 };

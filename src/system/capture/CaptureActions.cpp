@@ -254,6 +254,11 @@ void CaptureActions::resumeRecording() {
     m_s.recorder->resume();
 }
 
+void CaptureActions::togglePauseRecording() {
+    if (m_s.recorder && m_s.recorder->isPaused()) resumeRecording();
+    else pauseRecording();
+}
+
 void CaptureActions::stopRecording() {
     ScreenRecorder* recorder = m_s.recorder;
     if (!recorder) return;

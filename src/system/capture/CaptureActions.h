@@ -85,6 +85,8 @@ public:
     void stopRecording();
     void pauseRecording();
     void resumeRecording();
+    // Resumes a paused recording, pauses a running one: the one pause button's action.
+    void togglePauseRecording();
     // The live activity from the recorder's state: "Gravando" or "Gravação pausada".
     void publishRecordingActivity();
     // Moves recordings cut short by an earlier end of the program beside their movies and posts

@@ -10,9 +10,9 @@
 
 namespace velto {
 
-// What the image engine asks of libheif and exiv2. Mapping those libraries (and the codecs they
-// pull in) costs megabytes, so they live in a module loaded on the first image job, never at
-// start-up. Every call may run on any thread; none throws.
+// What the image engine asks of libheif, exiv2 and libwebp. Mapping those libraries (and the
+// codecs they pull in) costs megabytes, so they live in a module loaded on the first image job,
+// never at start-up. Every call may run on any thread; none throws.
 class ImageCodecs {
 public:
     virtual ~ImageCodecs() = default;
@@ -45,6 +45,16 @@ public:
     // and its IPTC as XMP. None when encoding fails.
     virtual std::optional<QByteArray> encodeHeic(const QImage& image, int quality, const QString& source,
                                                  bool strip) = 0;
+
+    // The byte orders of the pixels handed to the WebP encoder: blue, green, red, unused (Qt's
+    // 32-bit RGB); red, green, blue, unused; red, green, blue, straight alpha.
+    enum class WebPPixels { bgrx, rgbx, rgba };
+    // Whether libwebp reports an encoder version above 0.
+    virtual bool canEncodeWebp() = 0;
+    // A lossy WebP file, without metadata or colour profile, of `height` rows of `stride` bytes at
+    // `pixels`, at libwebp's quality factor (0…100). None when encoding fails.
+    virtual std::optional<QByteArray> encodeWebp(const std::uint8_t* pixels, int width, int height, int stride,
+                                                 WebPPixels order, float quality) = 0;
 };
 
 }  // namespace velto

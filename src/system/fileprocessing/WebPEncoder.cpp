@@ -1,9 +1,9 @@
 #include "system/fileprocessing/WebPEncoder.h"
 
+#include "system/fileprocessing/ImageCodecs.h"
+
 #include <QColorSpace>
 #include <QPainter>
-
-#include <webp/encode.h>
 
 #include <algorithm>
 #include <climits>
@@ -12,7 +12,10 @@
 
 namespace velto::WebPEncoder {
 
-bool isAvailable() { return WebPGetEncoderVersion() > 0; }
+bool isAvailable() {
+    ImageCodecs* codecs = ImageCodecs::instance();
+    return codecs && codecs->canEncodeWebp();
+}
 
 float qualityFactor(double quality) {
     if (!(quality > 0)) quality = 0;  // not-a-number too
@@ -54,40 +57,24 @@ std::optional<StraightPixels> straightPixels(const QImage& source) {
 }
 
 std::expected<QByteArray, WebPEncodeError> encode(const QImage& image, double quality) {
-    // What WebPEncodeRGBA does, except that an opaque picture is imported without its alpha (the
-    // file is byte for byte the same, and the library skips its alpha analysis), straight from
-    // Qt's own 32-bit layout when it has it.
-    WebPConfig config;
-    WebPPicture picture;
-    if (image.isNull() || !WebPConfigPreset(&config, WEBP_PRESET_DEFAULT, qualityFactor(quality)) ||
-        !WebPPictureInit(&picture))
-        return std::unexpected(WebPEncodeError::failed);
-    picture.width = image.width();
-    picture.height = image.height();
-    bool imported = false;
+    ImageCodecs* codecs = ImageCodecs::instance();
+    if (image.isNull() || !codecs) return std::unexpected(WebPEncodeError::failed);
+    std::optional<QByteArray> bytes;
     const bool srgb = !image.colorSpace().isValid() || image.colorSpace() == QColorSpace(QColorSpace::SRgb);
     if (srgb && image.format() == QImage::Format_RGB32 && image.bytesPerLine() <= INT_MAX) {
+        // Straight from Qt's own layout.
         static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "RGB32 is blue, green, red, unused in memory");
-        imported = WebPPictureImportBGRX(&picture, image.constBits(), int(image.bytesPerLine()));
+        bytes = codecs->encodeWebp(image.constBits(), image.width(), image.height(), int(image.bytesPerLine()),
+                                   ImageCodecs::WebPPixels::bgrx, qualityFactor(quality));
     } else {
         auto pixels = straightPixels(image);
         if (!pixels) return std::unexpected(WebPEncodeError::failed);
-        imported = pixels->opaque ? WebPPictureImportRGBX(&picture, pixels->bytes.data(), pixels->stride)
-                                  : WebPPictureImportRGBA(&picture, pixels->bytes.data(), pixels->stride);
+        bytes = codecs->encodeWebp(pixels->bytes.data(), pixels->width, pixels->height, pixels->stride,
+                                   pixels->opaque ? ImageCodecs::WebPPixels::rgbx : ImageCodecs::WebPPixels::rgba,
+                                   qualityFactor(quality));
     }
-    WebPMemoryWriter writer;
-    WebPMemoryWriterInit(&writer);
-    picture.writer = WebPMemoryWrite;
-    picture.custom_ptr = &writer;
-    const bool encoded = imported && WebPEncode(&config, &picture);
-    WebPPictureFree(&picture);
-    if (!encoded || writer.size < 1 || !writer.mem) {
-        WebPMemoryWriterClear(&writer);
-        return std::unexpected(WebPEncodeError::failed);
-    }
-    QByteArray bytes(reinterpret_cast<const char*>(writer.mem), qsizetype(writer.size));
-    WebPMemoryWriterClear(&writer);
-    return bytes;
+    if (!bytes || bytes->isEmpty()) return std::unexpected(WebPEncodeError::failed);
+    return std::move(*bytes);
 }
 
 }  // namespace velto::WebPEncoder

@@ -10,9 +10,12 @@
 #include <optional>
 #include <vector>
 
+// WebP writing: the pixels are prepared here, libwebp encodes them in the image module
+// (ImageCodecs), loaded on first use like the other codecs.
 namespace velto::WebPEncoder {
 
-// Whether libwebp reports an encoder version above 0; what makes webp writable.
+// Whether the image module loads and its libwebp reports an encoder version above 0; what makes
+// webp writable.
 bool isAvailable();
 
 // The bytes of a lossy WebP file of the image at `quality` (0…1, clamped), without metadata or

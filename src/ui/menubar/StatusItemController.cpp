@@ -141,12 +141,7 @@ void StatusItemController::perform(StatusMenuAction action) {
         }
         break;
     case StatusMenuAction::stopRecording: m_captures.stopRecording(); break;
-    case StatusMenuAction::togglePause:
-        if (const ScreenRecorder* recorder = m_captures.recorder(); recorder && recorder->isPaused())
-            m_captures.resumeRecording();
-        else
-            m_captures.pauseRecording();
-        break;
+    case StatusMenuAction::togglePause: m_captures.togglePauseRecording(); break;
     // The menu closes by itself: nothing to dismiss.
     case StatusMenuAction::captureRegion: m_captures.screenshot(ScreenshotMode::region, {}); break;
     case StatusMenuAction::captureWindow: m_captures.screenshot(ScreenshotMode::window, {}); break;

@@ -1,6 +1,6 @@
 // The Home tab of the running application over the desktop session: the row as a user first sees
 // it (the welcome card, every card empty, wider than the panel), busy, the application picker,
-// and favourites made by dropping a desktop entry on the notch from another application (a real
+// the captures card while a screen recording runs, and favourites made by dropping a desktop entry on the notch from another application (a real
 // XDND drag) and started with a click. The pictures are written beside the test binary
 // (tests/home_x11/), in the dark and the light palette.
 
@@ -16,8 +16,12 @@
 #include "support/X11Client.h"
 #include "support/X11Drag.h"
 #include "system/apps/FavoriteApps.h"
+#include "system/capture/CaptureActions.h"
 #include "ui/kit/AppPicker.h"
+#include "ui/kit/NotchActionButton.h"
 #include "ui/kit/NotchIconButton.h"
+#include "ui/kit/Text.h"
+#include "ui/modules/home/CapturesHomeCard.h"
 #include "ui/modules/home/FavoritesCard.h"
 #include "ui/modules/home/HomeView.h"
 #include "ui/modules/home/WelcomeCard.h"
@@ -175,6 +179,62 @@ TEST_P(HomeInNotch, TheRowFirstEmptyThenBusyAndThePicker) {
     favorites->addButton()->click();
     EXPECT_TRUE(seen);
     EXPECT_EQ(services.settings().settings().favoriteApps.size(), 3u);  // cancelled: nothing added
+}
+
+// A recording started elsewhere makes the captures card active: it comes right after the music
+// card with the recording's status and buttons, which pause, resume and stop it.
+TEST_P(HomeInNotch, ARecordingPutsTheCapturesCardFirstWithItsButtons) {
+    const QString theme = QString::fromLatin1(GetParam());
+    ASSERT_EQ(test::run("xdotool", {"mousemove", "300", "600"}), 0);
+    // Earlier tests leave the session's sink turned down or muted.
+    ASSERT_EQ(test::run("pactl", {"set-default-sink", "velto_null"}), 0);
+    ASSERT_EQ(test::run("pactl", {"set-sink-mute", "velto_null", "0"}), 0);
+    ASSERT_EQ(test::run("pactl", {"set-sink-volume", "velto_null", "100%"}), 0);
+    test::SessionApplication app(theme, R"("hiddenHomeCards": [], "recordSystemAudio": true, "studioMode": false)");
+    AppServices& services = *app.delegate->services();
+    services.settings().update([](AppSettings& s) { s.hasCompletedOnboarding = true; });
+    ScreenRecorder& recorder = services.recorder();
+    const std::vector<ScreenInfo> screens = services.screens().screens();
+    ASSERT_FALSE(screens.empty());
+    services.captureActions().startRecording(RecordingTarget::display(screens.front().id));
+    ASSERT_TRUE(test::waitFor([&] { return recorder.state() == ScreenRecorder::State::recording; }, 10000));
+
+    HomeView* view = app.openModule<HomeView>(QStringLiteral("home"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_GE(view->shownCards().size(), 2u);
+    EXPECT_EQ(view->shownCards()[0], HomeCard::music);
+    EXPECT_EQ(view->shownCards()[1], HomeCard::captures);
+    auto* card = qobject_cast<CapturesHomeCard*>(view->cardView(HomeCard::captures));
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->recordingContent()->isVisible());
+    EXPECT_FALSE(card->buttons()[0]->isVisible());
+    EXPECT_EQ(card->stateText()->text(), "Gravando");
+    EXPECT_EQ(card->stopButton()->accessibleName(), "Parar");
+    EXPECT_EQ(card->pauseButton()->accessibleName(), "Pausar");
+    settle(app);
+    QTest::qWait(1200);  // a second's tick of the status line
+    EXPECT_TRUE(card->elapsedText()->text().startsWith("0:0")) << card->elapsedText()->text().toStdString();
+    shot(theme + "-7-recording");
+
+    test::SessionApplication::click(card->pauseButton());
+    ASSERT_TRUE(test::waitFor([&] { return recorder.state() == ScreenRecorder::State::paused; }, 10000));
+    ASSERT_TRUE(test::waitFor([&] { return card->pauseButton()->accessibleName() == "Retomar"; }));
+    EXPECT_EQ(card->stateText()->text(), "Pausado");
+    EXPECT_EQ(view->shownCards()[1], HomeCard::captures);  // paused, still going on
+    QTest::qWait(600);
+    shot(theme + "-8-recording-paused");
+
+    test::SessionApplication::click(card->pauseButton());
+    ASSERT_TRUE(test::waitFor([&] { return recorder.state() == ScreenRecorder::State::recording; }, 10000));
+    ASSERT_TRUE(test::waitFor([&] { return card->pauseButton()->accessibleName() == "Pausar"; }));
+    QTest::qWait(1000);
+    test::SessionApplication::click(card->stopButton());
+    ASSERT_TRUE(test::waitFor([&] { return services.captures().items().size() == 1; }, 60000));
+    EXPECT_EQ(services.captures().items().front().kind, CaptureItem::Kind::recording);
+    ASSERT_TRUE(test::waitFor([&] { return !card->recordingContent()->isVisible(); }));
+    EXPECT_TRUE(card->buttons()[0]->isVisible());
+    EXPECT_EQ(view->shownCards().back(), HomeCard::captures);  // back at its place
+    EXPECT_FALSE(recorder.lastError()) << recorder.lastError()->toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, HomeInNotch, ::testing::Values("dark", "light"));

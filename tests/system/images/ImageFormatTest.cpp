@@ -50,7 +50,7 @@ TEST(ImageFormat, FormatFromTheNameIgnoresCase) {
 }
 
 TEST(ImageFormat, EveryFormatIsWritableHereInListOrder) {
-    // Qt writes PNG, JPEG and TIFF (image formats plugins), libheif has x265, libwebp is linked.
+    // Qt writes PNG, JPEG and TIFF (image formats plugins), libheif has x265, the image module's libwebp encodes.
     EXPECT_EQ(ImageFormats::writable(), (QList<ImageFormat>{ImageFormat::png, ImageFormat::jpeg, ImageFormat::heic,
                                                             ImageFormat::tiff, ImageFormat::webp}));
 }

@@ -356,11 +356,13 @@ TEST_F(ImageProcessorTest, HeicCarriesTheSourcesExifAndGps) {
     EXPECT_EQ(ImageProcessor::pixelSize(*heic), QSize(320, 240));
 }
 
-TEST_F(ImageProcessorTest, HeifAndExivAreMappedOnlyOnceAnImageIsProcessed) {
+TEST_F(ImageProcessorTest, HeifExivAndWebPAreMappedOnlyOnceAnImageIsProcessed) {
     const auto mapped = [](const char* library) { return test::readAll("/proc/self/maps").contains(library); };
     if (mapped("libheif")) GTEST_SKIP() << "an earlier test of this process loaded the module";
     EXPECT_FALSE(mapped("libexiv2"));
+    EXPECT_FALSE(mapped("libwebp"));
     ASSERT_TRUE(ImageProcessor::process(save("foto.png", photo(20, 20)), withFormat(ImageFormat::jpeg)));
     EXPECT_TRUE(mapped("libheif"));
     EXPECT_TRUE(mapped("libexiv2"));
+    EXPECT_TRUE(mapped("libwebp"));
 }

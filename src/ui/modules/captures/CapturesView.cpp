@@ -50,11 +50,8 @@ CapturesView::CapturesView(Services services, std::optional<kit::NotchPalette> p
     m_stop->setAccessibleName(QStringLiteral("Parar"));
     m_stopClock = new kit::RepeatingClock(m_stop, 1.0, [this] { tickStop(); });
     header.add(m_stop);
-    m_pause = new kit::NotchActionButton(captures_texts::pause, captures_texts::pauseSymbol, false, false, [this] {
-        const ScreenRecorder* recorder = m_s.screenshots.recorder();
-        if (recorder && recorder->isPaused()) m_s.screenshots.resumeRecording();
-        else m_s.screenshots.pauseRecording();
-    });
+    m_pause = new kit::NotchActionButton(captures_texts::pause, captures_texts::pauseSymbol, false, false,
+                                         [this] { m_s.screenshots.togglePauseRecording(); });
     header.add(m_pause);
     m_search = new kit::NotchTextField(
         captures_texts::searchPlaceholder,

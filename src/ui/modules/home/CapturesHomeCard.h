@@ -1,7 +1,8 @@
 #pragma once
 
 // The captures card: the three screenshot commands as full-width buttons, and when the last
-// capture was taken. The recording status comes with the screen recorder.
+// capture was taken; while a recording runs, its status line (recording or paused, the recorded
+// time, the only part that ticks) and the buttons that stop, pause and resume it.
 
 #include "system/capture/ScreenshotService.h"
 #include "ui/kit/HoverButton.h"
@@ -15,7 +16,9 @@ class CaptureActions;
 class CaptureStore;
 class Clock;
 namespace kit {
+class NotchActionButton;
 class Text;
+class TimelineClock;
 }  // namespace kit
 
 // One screenshot command: its symbol and title on a soft full-width plate.
@@ -45,6 +48,13 @@ public:
 
     const std::array<ScreenshotButton*, 3>& buttons() const { return m_buttons; }
     kit::Text* lastText() const { return m_last; }
+    // What shows while a recording runs.
+    QWidget* recordingContent() const { return m_recording; }
+    kit::Text* stateText() const { return m_state; }
+    kit::Text* elapsedText() const { return m_elapsed; }
+    kit::NotchActionButton* stopButton() const { return m_stop; }
+    kit::NotchActionButton* pauseButton() const { return m_pause; }
+    bool isTicking() const;
 
 protected:
     // The relative time is written when the card comes into view; it does not tick.
@@ -52,11 +62,21 @@ protected:
 
 private:
     void refresh();
+    void syncRecording();
+    void tick();
 
     CaptureStore& m_store;
+    CaptureActions& m_actions;
     Clock& m_clock;
+    QWidget* m_idle;
     std::array<ScreenshotButton*, 3> m_buttons{};
     kit::Text* m_last;
+    QWidget* m_recording;
+    kit::Text* m_state;
+    kit::Text* m_elapsed;
+    kit::TimelineClock* m_seconds;
+    kit::NotchActionButton* m_stop;
+    kit::NotchActionButton* m_pause;
 };
 
 }  // namespace velto

@@ -145,6 +145,11 @@ inline const QString shelfStorageTip =
     QStringLiteral("Como guardar o que você soltar na prateleira: referência ao original ou cópia");
 // Captures
 inline const QString lastCapture = QStringLiteral("Última: ");
+inline const QString recording = QStringLiteral("Gravando");
+inline const QString stop = QStringLiteral("Parar");
+inline const QString stopSymbol = QStringLiteral("stop.fill");
+inline const QString pauseSymbol = QStringLiteral("pause.fill");
+inline const QString resumeRecordingSymbol = QStringLiteral("record.circle");
 // Welcome
 inline const QString welcomeTitle = QStringLiteral("Bem-vindo ao Velto Deck");
 inline const QString hoverChoice = QStringLiteral("Ao passar o cursor");

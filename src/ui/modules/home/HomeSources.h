@@ -45,7 +45,7 @@ struct HomeSources {
     CaptureDeviceActivity* captureActivity = nullptr;
     ShelfStore* shelf = nullptr;
     CaptureStore* captures = nullptr;
-    CaptureActions* captureActions = nullptr;  // the screenshot command
+    CaptureActions* captureActions = nullptr;  // the screenshot command and the recorder
 };
 
 }  // namespace velto

@@ -5,6 +5,7 @@
 #include "core/support/Clock.h"
 #include "core/timers/TimerCenter.h"
 #include "system/calendar/CalendarService.h"
+#include "system/capture/CaptureActions.h"
 #include "system/media/MediaService.h"
 #include "ui/kit/EdgeFade.h"
 #include "ui/kit/NotchPalette.h"
@@ -165,6 +166,8 @@ HomeView::HomeView(HomeSources sources, const ModuleContext& context, QWidget* p
         connect(m_in.timers, &TimerCenter::pomodoroChanged, this, &HomeView::rebuild);
     }
     if (m_in.notes) connect(m_in.notes, &NotesStore::tasksChanged, this, &HomeView::rebuild);
+    if (ScreenRecorder* recorder = m_in.captureActions ? m_in.captureActions->recorder() : nullptr)
+        connect(recorder, &ScreenRecorder::stateChanged, this, &HomeView::rebuild);
     m_context.watchPageRequests(this, [this](int direction) { page(direction); });
     rebuild();
 }
@@ -193,6 +196,8 @@ HomeReadings HomeView::readings() const {
             if (!task.isDone && task.due && (!r.earliestOpenDue || *task.due < *r.earliestOpenDue))
                 r.earliestOpenDue = task.due;
     r.battery = m_battery;
+    if (m_in.captureActions)
+        if (const ScreenRecorder* recorder = m_in.captureActions->recorder()) r.recording = recorder->isRecording();
     return r;
 }
 

@@ -55,6 +55,7 @@
 #include "ui/modules/home/WelcomeCard.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QScrollArea>
 
@@ -576,6 +577,116 @@ TEST(CapturesHomeCard, ScreenshotsAfterThePanelLeavesAndTellsTheLastCapture) {
     EXPECT_TRUE(card->lastText()->isVisible());
     EXPECT_EQ(card->lastText()->text(), "Última: há 5 minutos");
     QLocale::setDefault(previous);
+}
+
+namespace {
+// The real recorder on generated pictures and sound, and the commands over it.
+struct RecordingRig {
+    std::unique_ptr<ScreenRecorder> recorder;
+    std::unique_ptr<CaptureActions> actions;
+
+    RecordingRig(HomeWorld& w, CaptureStore& captures) {
+        ScreenRecorder::Services r;
+        r.clock = &w.clock;
+        r.segmentRoot = w.dir.file("caches");
+        r.sources = [](const RecordingTarget&, const RecordingOptions&) -> std::expected<RecordingSources, RecorderError> {
+            return RecordingSources{{"lavfi", "testsrc2=size=320x240:rate=30", {}, false}, {}, QRectF(0, 0, 320, 240)};
+        };
+        recorder = std::make_unique<ScreenRecorder>(r);
+        CaptureActions::Services s;
+        s.captures = &captures;
+        s.activity = &w.activity;
+        s.settings = &w.settings;
+        s.clock = &w.clock;
+        s.folder = [&w] { return w.dir.file("Vídeos"); };
+        s.recorder = recorder.get();
+        actions = std::make_unique<CaptureActions>(s);
+    }
+    bool waitFor(ScreenRecorder::State state) {
+        QElapsedTimer t;
+        t.start();
+        while (recorder->state() != state && t.elapsed() < 20000) QTest::qWait(20);
+        return recorder->state() == state;
+    }
+};
+}  // namespace
+
+TEST(CapturesHomeCard, ARecordingShowsItsStatusAndButtonsAndMovesTheCardFirst) {
+    HomeWorld w;
+    w.settings.update([](AppSettings& s) {
+        s.hiddenHomeCards = {"notes", "clipboard", "system"};
+        s.studioMode = false;
+        s.hasCompletedOnboarding = true;
+    });
+    CaptureStore captures{std::nullopt, std::nullopt, w.clock};
+    RecordingRig rig(w, captures);
+    HomeSources in = w.sources();
+    in.captures = &captures;
+    in.captureActions = rig.actions.get();
+    auto view = w.shown(std::make_unique<HomeView>(in, w.context()), QSize(1400, 170));
+    EXPECT_EQ(ids(view->shownCards()), QStringList({"music", "favorites", "agenda", "focus", "captures"}));
+    auto* card = qobject_cast<CapturesHomeCard*>(view->cardView(HomeCard::captures));
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(card->recordingContent()->isVisible());
+    EXPECT_FALSE(card->isTicking());  // nothing ticks without a recording
+
+    QSignalSpy started(rig.actions.get(), &CaptureActions::recordingStartEnded);
+    rig.actions->startRecording(RecordingTarget::display(1));
+    ASSERT_TRUE(started.count() == 1 || started.wait(20000));
+    ASSERT_TRUE(rig.waitFor(ScreenRecorder::State::recording));
+    w.settle();
+    // Active: first after the music card; the same card view, now showing the recording.
+    EXPECT_EQ(ids(view->shownCards()), QStringList({"music", "captures", "favorites", "agenda", "focus"}));
+    EXPECT_EQ(view->cardView(HomeCard::captures), card);
+    EXPECT_LT(card->x(), view->cardView(HomeCard::favorites)->x());
+    EXPECT_TRUE(card->recordingContent()->isVisible());
+    for (ScreenshotButton* b : card->buttons()) EXPECT_FALSE(b->isVisible());
+    EXPECT_EQ(card->stateText()->text(), "Gravando");
+    EXPECT_EQ(card->elapsedText()->text(), "0:00");
+    EXPECT_EQ(card->stopButton()->accessibleName(), "Parar");
+    EXPECT_EQ(card->stopButton()->symbol(), "stop.fill");
+    EXPECT_TRUE(card->stopButton()->isProminent());
+    EXPECT_EQ(card->pauseButton()->accessibleName(), "Pausar");
+    EXPECT_EQ(card->pauseButton()->symbol(), "pause.fill");
+    EXPECT_LT(card->stopButton()->x(), card->pauseButton()->x());
+    EXPECT_TRUE(card->isTicking());
+
+    // The time moves with the seconds' timeline.
+    QTest::qWait(500);
+    w.clock.advance(65);
+    EXPECT_EQ(card->elapsedText()->text(), "1:05");
+
+    // Paused: the time stands still, the card stays first, the button resumes.
+    card->pauseButton()->click();
+    ASSERT_TRUE(rig.waitFor(ScreenRecorder::State::paused));
+    w.settle();
+    EXPECT_EQ(card->stateText()->text(), "Pausado");
+    EXPECT_EQ(card->pauseButton()->accessibleName(), "Retomar");
+    EXPECT_EQ(card->pauseButton()->symbol(), "record.circle");
+    w.clock.advance(30);
+    EXPECT_EQ(card->elapsedText()->text(), "1:05");
+    EXPECT_EQ(ids(view->shownCards()), QStringList({"music", "captures", "favorites", "agenda", "focus"}));
+
+    card->pauseButton()->click();
+    ASSERT_TRUE(rig.waitFor(ScreenRecorder::State::recording));
+    w.settle();
+    EXPECT_EQ(card->stateText()->text(), "Gravando");
+    EXPECT_EQ(card->pauseButton()->accessibleName(), "Pausar");
+    QTest::qWait(300);
+    w.clock.advance(3600);
+    EXPECT_EQ(card->elapsedText()->text(), "1:01:05");
+
+    // Stopped: the movie is listed, the card shows its screenshots again and goes back to its place.
+    QSignalSpy ended(rig.actions.get(), &CaptureActions::recordingEnded);
+    card->stopButton()->click();
+    ASSERT_TRUE(ended.count() == 1 || ended.wait(60000));
+    w.settle();
+    EXPECT_EQ(captures.items().size(), 1);
+    EXPECT_EQ(ids(view->shownCards()), QStringList({"music", "favorites", "agenda", "focus", "captures"}));
+    EXPECT_FALSE(card->recordingContent()->isVisible());
+    EXPECT_TRUE(card->buttons()[0]->isVisible());
+    EXPECT_TRUE(card->lastText()->isVisible());
+    EXPECT_FALSE(card->isTicking());
 }
 
 TEST(WelcomeCard, EndsTheFirstRunEitherWay) {
