@@ -16,6 +16,7 @@
 #include "core/notes/NotesStore.h"
 #include "core/persistence/AppPaths.h"
 #include "core/settings/SettingsStore.h"
+#include "core/studio/StudioStore.h"
 #include "core/support/Clock.h"
 #include "platform/linux/KeychainSecretStore.h"
 #include "platform/linux/LinuxClock.h"
@@ -290,6 +291,7 @@ NotchRootView::Hooks AppDelegate::rootViewHooks() const {
     hooks.storage.clipboard = storageIssueSource(m_services->clipboard());
     hooks.storage.timers = storageIssueSource(m_services->timers());
     hooks.storage.notes = storageIssueSource(m_services->notes());
+    hooks.storage.studio = storageIssueSource(m_services->studio());
     // The media widgets over the container's media service, which outlives every notch view.
     MediaService& media = m_services->media();
     hooks.mediaArtworkEar = [&media] { return media_widgets::artworkEar(media); };

@@ -9,6 +9,7 @@
 #include "core/mail/MailBannerState.h"
 #include "core/notes/NotesStore.h"
 #include "core/settings/SettingsStore.h"
+#include "core/studio/StudioStore.h"
 #include "core/timers/TimerCenter.h"
 #include "platform/AudioOutput.h"
 #include "platform/CaptureUse.h"
@@ -134,6 +135,8 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
         if (auto trashed = workspace->trash(path); !trashed) return std::unexpected(trashed.error());
         return {};
     });
+    // Loading neither prunes projects whose video is gone nor writes the file.
+    m_studio = std::make_unique<StudioStore>(location(StoreFile::studio), cipherFor(StoreFile::studio), clock);
 
     // The observer holds the activity center, not the container.
     ActivityCenter* activity = m_activity.get();

@@ -45,6 +45,7 @@ class ModuleRegistry;
 class NotesStore;
 class SettingsStore;
 class ShelfStore;
+class StudioStore;
 class TimerCenter;
 class VolumeHUDState;
 struct NotchDependencies;
@@ -88,6 +89,8 @@ public:
     MailBannerState& mailBanner() const { return *m_mailBanner; }
     NotesStore& notes() const { return *m_notes; }
     ShelfStore& shelf() const { return *m_shelf; }
+    // The studio projects, in studio.json.
+    StudioStore& studio() const { return *m_studio; }
     PermissionsCenter& permissions() const { return *m_permissions; }
     SystemNotifier& notifier() const { return *m_notifier; }
     LaunchAtLoginService& launchAtLogin() const { return *m_launchAtLogin; }
@@ -166,6 +169,7 @@ private:
     std::unique_ptr<MailService> m_mail;
     std::optional<QString> m_notchFolder;
     std::unique_ptr<ShelfStore> m_shelf;
+    std::unique_ptr<StudioStore> m_studio;
     QUuid m_retentionObserver;
 };
 

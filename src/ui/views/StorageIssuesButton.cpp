@@ -5,6 +5,7 @@
 #include "core/files/ShelfStore.h"
 #include "core/notes/NotesStore.h"
 #include "core/settings/SettingsStore.h"
+#include "core/studio/StudioStore.h"
 #include "core/timers/TimerCenter.h"
 #include "ui/kit/NotchPalette.h"
 #include "ui/kit/SymbolCatalog.h"
@@ -27,8 +28,8 @@ constexpr double kSymbolPoints = 12;
 QColor warningColor() { return kit::srgb(1.0, 0.624, 0.039, 0.9); }
 
 // In the order the problems are listed.
-std::array<const std::optional<StorageIssueSources::Store>*, 7> allStores(const StorageIssueSources& s) {
-    return {&s.shelf, &s.clipboard, &s.captures, &s.timers, &s.notes, &s.activity, &s.settings};
+std::array<const std::optional<StorageIssueSources::Store>*, 8> allStores(const StorageIssueSources& s) {
+    return {&s.shelf, &s.clipboard, &s.captures, &s.timers, &s.notes, &s.activity, &s.settings, &s.studio};
 }
 }  // namespace
 
@@ -54,6 +55,7 @@ StorageIssueSources::Store storageIssueSource(ActivityCenter& activity) { return
 
 StorageIssueSources::Store storageIssueSource(TimerCenter& timers) { return issuesOf(timers); }
 StorageIssueSources::Store storageIssueSource(ClipboardStore& clipboard) { return issuesOf(clipboard); }
+StorageIssueSources::Store storageIssueSource(StudioStore& studio) { return issuesOf(studio); }
 
 StorageIssueSources::Store storageIssueSource(const SettingsStore& settings) {
     StorageIssueSources::Store s;

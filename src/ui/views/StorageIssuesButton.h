@@ -26,6 +26,7 @@ class ClipboardStore;
 class NotesStore;
 class SettingsStore;
 class ShelfStore;
+class StudioStore;
 class TimerCenter;
 
 // The stores whose problems the warning reports, in the order it lists them.
@@ -46,6 +47,9 @@ struct StorageIssueSources {
     // the reader refused, is left in place and reported here too.
     std::optional<Store> activity;
     std::optional<Store> settings;
+    // The studio projects: a save refused while studio.json is sealed under another key, or that
+    // failed, would otherwise leave them in memory only.
+    std::optional<Store> studio;
     // Files of the shelf that failed to go back to their folders (the shelf's last count).
     std::function<std::optional<int>()> shelfReturnFailures;
 };
@@ -60,6 +64,7 @@ StorageIssueSources::Store storageIssueSource(ShelfStore& shelf);
 std::function<std::optional<int>()> shelfReturnFailures(ShelfStore& shelf);
 StorageIssueSources::Store storageIssueSource(TimerCenter& timers);
 StorageIssueSources::Store storageIssueSource(ClipboardStore& clipboard);
+StorageIssueSources::Store storageIssueSource(StudioStore& studio);
 
 class StorageIssuesButton : public QAbstractButton {
     Q_OBJECT
