@@ -45,27 +45,29 @@ CameraPath StudioProject::cameraPath() const {
     return CameraPath(track.get(), zooms, duration, style.follow, style.transition);
 }
 
-int StudioProject::nonFiniteNumbers() const {
+int StudioProject::makeFinite() {
     int count = 0;
-    const auto check = [&count](double v) {
-        if (!std::isfinite(v)) ++count;
+    const auto mend = [&count](double& v) {
+        if (std::isfinite(v)) return;
+        v = 0;
+        ++count;
     };
-    for (const double v : {duration, trimStart, trimEnd, style.padding, style.cornerRadius, style.cursorScale,
-                           style.follow, style.systemVolume, style.micVolume, style.transition})
-        check(v);
+    for (double* v : {&duration, &trimStart, &trimEnd, &style.padding, &style.cornerRadius, &style.cursorScale,
+                      &style.follow, &style.systemVolume, &style.micVolume, &style.transition})
+        mend(*v);
     if (sourceSize) {
-        check(sourceSize->width);
-        check(sourceSize->height);
+        mend(sourceSize->width);
+        mend(sourceSize->height);
     }
-    for (const ZoomSegment& z : zooms) {
-        check(z.start);
-        check(z.end);
-        check(z.scale);
+    for (ZoomSegment& z : zooms) {
+        mend(z.start);
+        mend(z.end);
+        mend(z.scale);
         if (z.focus) {
-            check(z.focus->x);
-            check(z.focus->y);
+            mend(z.focus->x);
+            mend(z.focus->y);
         }
-        if (z.transition) check(*z.transition);
+        if (z.transition) mend(*z.transition);
     }
     return count;
 }

@@ -64,8 +64,9 @@ struct StudioProject {
     // The camera of the project, computed anew on every call.
     CameraPath cameraPath() const;
 
-    // How many numbers outside the track are not finite (they are written as 0).
-    int nonFiniteNumbers() const;
+    // Sets every number outside the track that is not finite to 0 (the track is finite already);
+    // returns how many there were.
+    int makeFinite();
 
     bool operator==(const StudioProject&) const = default;
 };

@@ -32,10 +32,16 @@ std::optional<StudioProject> StudioStore::project(const QString& videoPath) cons
 }
 
 void StudioStore::save(const StudioProject& project) {
+    // What is kept is what the file holds: a number JSON cannot carry is kept as the 0 written.
+    StudioProject kept = project;
+    if (const int bad = kept.makeFinite())
+        Log::error(Log::storage(), QStringLiteral("Estúdio: %1 número(s) inválido(s) do projeto %2 gravado(s) como 0")
+                                       .arg(bad)
+                                       .arg(project.id.toString(QUuid::WithoutBraces)));
     QList<StudioProject> next = m_projects;
     const auto it = std::find_if(next.begin(), next.end(), [&](const StudioProject& p) { return p.id == project.id; });
-    if (it != next.end()) *it = project;
-    else next.prepend(project);
+    if (it != next.end()) *it = std::move(kept);
+    else next.prepend(std::move(kept));
     setProjects(std::move(next));
     write();
 }
@@ -71,10 +77,6 @@ void StudioStore::write() {
             if (!encoded.contains(p.id)) encoded.insert(p.id, *kept);
             continue;
         }
-        if (const int bad = p.nonFiniteNumbers())
-            Log::error(Log::storage(), QStringLiteral("Estúdio: %1 número(s) inválido(s) do projeto %2 gravado(s) como 0")
-                                           .arg(bad)
-                                           .arg(p.id.toString(QUuid::WithoutBraces)));
         Encoded fresh{p, json::dumpCompact(toJson(p))};
         text += fresh.text;
         if (!encoded.contains(p.id)) encoded.insert(p.id, std::move(fresh));

@@ -18,8 +18,8 @@
 //   key this run lacks, which is never written over) shows as loadIssue(), a failed write as
 //   lastSaveError(), both labelled "Estúdio" and logged, until dismissIssues(). The list in
 //   memory keeps every change; the next save tries again.
-// - A number that is not finite is written as 0 (and logged), so that one bad value cannot stop
-//   every later save.
+// - A number that is not finite is kept and written as 0 (and logged), so that one bad value
+//   cannot stop every later save.
 // - projectsChanged() and issuesChanged() fire only when what they name really changed.
 
 #include "core/persistence/JSONFileStore.h"
@@ -58,7 +58,7 @@ public:
     std::optional<StudioProject> project(const QString& videoPath) const;
 
     // Replaces the first project with the same id where it stands, or puts the project first;
-    // then writes the file.
+    // then writes the file. A number that is not finite is kept and written as 0.
     void save(const StudioProject& project);
 
     // Removes the projects whose video file no longer exists, and writes the file when any went.

@@ -5,6 +5,7 @@
 #include "core/persistence/DataCipher.h"
 #include "core/persistence/DataFileReader.h"
 #include "core/persistence/JsonCoding.h"
+#include "core/studio/StudioProject.h"
 #include "platform/linux/KeychainSecretStore.h"
 #include "support/OddFiles.h"
 #include "support/TestEnvironment.h"
@@ -495,4 +496,69 @@ TEST(VeltoBinary, TheNewNoteShortcutStartsANoteWhoseTextIsWrittenSealedOnceAfter
     ASSERT_EQ(test::run("xdotool", {"type", "--delay", "10", " ok"}), 0);
     EXPECT_TRUE(velto.terminate()) << velto.log().toStdString();
     EXPECT_EQ(stored()["notes"][0]["text"], "Ideia para amanha #teste ok");
+}
+
+// studio.json as another run left it: plain (sealed as it loads, the keyring's key being at hand),
+// sealed with the keyring's key (loaded as it is), and damaged (set aside under its ".corrupt-" name,
+// the list empty). The store logs how many projects it loaded.
+TEST(VeltoBinary, AStudioFileLoadsPlainOrSealedAndADamagedOneIsSetAside) {
+    if (!inPrivateSession()) GTEST_SKIP() << "needs scripts/desktop-session";
+    Machine machine;
+    test::writeAll(machine.support() + "/settings.json", R"({"hasCompletedOnboarding": true})");
+    const QString file = machine.support() + "/studio.json";
+    const auto projectsJson = [](int count) {
+        std::vector<StudioProject> projects;
+        for (int i = 0; i < count; ++i) {
+            CursorTrack track;
+            track.samples = {{0, 0.2, 0.3}, {1, 0.4, 0.5}};
+            track.clicks = {{2, 0.4, 0.5, false}};
+            projects.emplace_back(QUuid::createUuid(), QStringLiteral("/home/ana/Vídeos/Gravação %1.mov").arg(i), 8,
+                                  std::move(track), StudioStyle(), QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC));
+        }
+        return QByteArray::fromStdString(json::dumpCompact(json::encode(projects)));
+    };
+
+    const QByteArray plain = projectsJson(1);
+    test::writeAll(file, plain);
+    {
+        VeltoRun velto(machine, {});
+        ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
+        EXPECT_TRUE(velto.terminate());
+        EXPECT_EQ(velto.log().count("Projetos do estúdio carregados: 1"), 1) << velto.log().toStdString();
+        EXPECT_TRUE(velto.log().contains("Arquivo convertido para criptografado: studio.json"));
+    }
+    KeychainSecretStore keyring;
+    const auto key = keyring.read(KeychainKeyStore::service, KeychainKeyStore::account);
+    ASSERT_TRUE(key && *key);
+    const DataCipher cipher = DataCipher::create(**key).value();
+    EXPECT_EQ(cipher.open(test::readAll(file)).value(), plain);
+
+    const QByteArray sealed = cipher.seal(projectsJson(2)).value();
+    test::writeAll(file, sealed);
+    {
+        VeltoRun velto(machine, {});
+        ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
+        EXPECT_TRUE(velto.terminate());
+        EXPECT_EQ(velto.log().count("Projetos do estúdio carregados: 2"), 1) << velto.log().toStdString();
+    }
+    EXPECT_EQ(test::readAll(file), sealed);
+
+    const QByteArray damaged = cipher.seal(R"([{"id":"não é um projeto"}])").value();
+    test::writeAll(file, damaged);
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    {
+        VeltoRun velto(machine, {});
+        ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
+        EXPECT_TRUE(velto.terminate());
+        EXPECT_EQ(velto.log().count("Arquivo de dados ilegível (studio.json): "), 1) << velto.log().toStdString();
+        EXPECT_FALSE(velto.log().contains("Projetos do estúdio carregados"));
+    }
+    const qint64 after = QDateTime::currentSecsSinceEpoch();
+    EXPECT_FALSE(QFileInfo::exists(file));
+    const QStringList aside = QDir(machine.support()).entryList({"studio.corrupt-*.json"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1) << test::entriesIn(machine.support()).join(' ').toStdString();
+    const qint64 seconds = aside[0].section('-', 1).section('.', 0, 0).toLongLong();
+    EXPECT_GE(seconds, before);
+    EXPECT_LE(seconds, after);
+    EXPECT_EQ(test::readAll(machine.support() + "/" + aside[0]), damaged);
 }
