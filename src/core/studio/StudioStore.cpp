@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <deque>
 
 namespace velto {
 
@@ -67,22 +68,37 @@ void StudioStore::setProjects(QList<StudioProject> projects) {
 
 void StudioStore::write() {
     if (!m_store) return;
-    QHash<QUuid, Encoded> encoded;
-    std::string text = "[";
+    // Each project's text: the kept one while the project is unchanged, else encoded afresh. The
+    // kept texts move to the new cache; only the list's text is built anew.
+    const auto encode = [](const StudioProject& p) { return json::dumpCompact(toJson(p)); };
+    EncodedCache kept;
+    std::deque<std::string> repeated;  // later projects with an id already written
+    std::vector<const std::string*> parts;
+    parts.reserve(size_t(m_projects.size()));
+    size_t length = 2;
     for (const StudioProject& p : m_projects) {
-        if (text.size() > 1) text += ',';
-        const auto kept = m_encoded.constFind(p.id);
-        if (kept != m_encoded.constEnd() && kept->project == p) {
-            text += kept->text;
-            if (!encoded.contains(p.id)) encoded.insert(p.id, *kept);
-            continue;
+        const std::string* part;
+        if (!kept.contains(p.id)) {
+            const auto previous = m_encoded.find(p.id);
+            Encoded entry = previous != m_encoded.end() && previous->second.project == p
+                                ? std::move(previous->second)
+                                : Encoded{p, encode(p)};
+            part = &kept.emplace(p.id, std::move(entry)).first->second.text;
+        } else {
+            part = &repeated.emplace_back(encode(p));
         }
-        Encoded fresh{p, json::dumpCompact(toJson(p))};
-        text += fresh.text;
-        if (!encoded.contains(p.id)) encoded.insert(p.id, std::move(fresh));
+        parts.push_back(part);
+        length += part->size() + 1;
+    }
+    std::string text;
+    text.reserve(length);
+    text += '[';
+    for (const std::string* part : parts) {
+        if (text.size() > 1) text += ',';
+        text += *part;
     }
     text += ']';
-    m_encoded = std::move(encoded);
+    m_encoded = std::move(kept);
 
     // A failed write changes nothing in memory: the next save tries again.
     if (auto saved = m_store->saveEncoded(text); !saved) {

@@ -26,13 +26,13 @@
 #include "core/studio/StudioProject.h"
 #include "core/support/Clock.h"
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace velto {
@@ -79,6 +79,11 @@ private:
         StudioProject project;
         std::string text;
     };
+    struct IdHash {
+        size_t operator()(const QUuid& id) const noexcept { return qHash(id); }
+    };
+    // Node-based: the texts stay where they are while the list's text is joined.
+    using EncodedCache = std::unordered_map<QUuid, Encoded, IdHash>;
 
     void setProjects(QList<StudioProject> projects);
     void write();
@@ -86,7 +91,7 @@ private:
 
     std::optional<Store> m_store;
     QList<StudioProject> m_projects;
-    QHash<QUuid, Encoded> m_encoded;
+    EncodedCache m_encoded;
     std::optional<QString> m_loadIssue;
     std::optional<QString> m_lastSaveError;
 };
