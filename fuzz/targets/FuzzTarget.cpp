@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    velto::fuzz::silenceLogs();
+    velto::fuzz::prepareProcess();
     return 0;
 }
 

@@ -14,14 +14,105 @@
 
 namespace velto::pdfcodec {
 
+namespace {
+
+using Handle = QPDFObjectHandle;
+
+// Thrown through the writer by its progress hook to abandon a write.
+struct Abandoned {};
+
+class WriteWatch : public QPDFWriter::ProgressReporter {
+public:
+    explicit WriteWatch(PdfKeepGoing keepGoing) : m_keepGoing(std::move(keepGoing)) {}
+    void reportProgress(int) override {
+        if (stopping(m_keepGoing)) throw Abandoned{};
+    }
+
+private:
+    PdfKeepGoing m_keepGoing;
+};
+
+bool isEmptyTree(QPDF& pdf) {
+    Handle tree = pdf.getRoot().getKey("/Pages");
+    if (!tree.isDictionary() || !tree.getKey("/Type").isNameAndEquals("/Pages")) return false;
+    Handle kids = tree.getKey("/Kids");
+    return kids.isArray() && kids.getArrayNItems() == 0;
+}
+
+// Puts the page objects the file holds, in object order, under a new page tree. Viewers that
+// repair damaged files find pages the same way.
+bool rebuildPageTree(QPDF& pdf) {
+    std::vector<Handle> found;
+    for (Handle& object : pdf.getAllObjects())
+        if (object.isDictionary() && object.getKey("/Type").isNameAndEquals("/Page")) found.push_back(object);
+    if (found.empty()) return false;
+    Handle tree = pdf.makeIndirectObject(Handle::parse("<< /Type /Pages /Kids [] /Count 0 >>"));
+    Handle kids = tree.getKey("/Kids");
+    for (Handle& page : found) {
+        page.replaceKey("/Parent", tree);
+        // What the lost tree gave them is gone: a page needs at least its size.
+        if (!page.getKey("/MediaBox").isRectangle()) page.replaceKey("/MediaBox", Handle::parse("[0 0 612 792]"));
+        if (!page.getKey("/Resources").isDictionary()) page.replaceKey("/Resources", Handle::newDictionary());
+        kids.appendItem(page);
+    }
+    tree.replaceKey("/Count", Handle::newInteger(kids.getArrayNItems()));
+    pdf.getRoot().replaceKey("/Pages", tree);
+    pdf.updateAllPagesCache();
+    return !pdf.getAllPages().empty();
+}
+
+PdfOpenStatus findPages(QPDF& pdf) {
+    try {
+        if (!pdf.getAllPages().empty() || isEmptyTree(pdf)) return PdfOpenStatus::ok;
+    } catch (const std::exception&) {
+        // A page tree that loops or holds other objects: rebuilt below.
+    }
+    try {
+        return rebuildPageTree(pdf) ? PdfOpenStatus::ok : PdfOpenStatus::pageless;
+    } catch (const std::exception&) {
+        return PdfOpenStatus::pageless;
+    }
+}
+
+bool needsCheck(const std::vector<QPDF*>& sources) {
+    for (QPDF* source : sources)
+        if (source && source->anyWarnings()) return true;
+    return false;
+}
+
+void reportWarnings(QPDF& source, PdfWriteReport* report) {
+    if (!report) return;
+    // Badly damaged files repeat the same complaint thousands of times.
+    constexpr qsizetype kMaxWarnings = 20;
+    for (const QPDFExc& warning : source.getWarnings()) {
+        if (report->warnings.size() >= kMaxWarnings) return;
+        report->warnings << QString::fromStdString(warning.what());
+    }
+}
+
+// The written file opens without complaint and holds the pages it should.
+bool readsBack(const QString& path, int pages) {
+    try {
+        QPDF written;
+        written.setSuppressWarnings(true);
+        written.processFile(QFile::encodeName(path).constData());
+        const auto all = written.getAllPages();
+        return !written.anyWarnings() && (pages < 0 || int(all.size()) == pages);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}  // namespace
+
 Opened openFile(const QString& path) {
     Opened result;
     auto pdf = std::make_unique<QPDF>();
     pdf->setSuppressWarnings(true);
     try {
         pdf->processFile(QFile::encodeName(path).constData());
+        result.status = findPages(*pdf);
         result.pdf = std::move(pdf);
-        result.status = PdfOpenStatus::ok;
     } catch (const QPDFExc& e) {
         result.status = e.getErrorCode() == qpdf_e_password ? PdfOpenStatus::locked : PdfOpenStatus::unreadable;
     } catch (const std::exception&) {
@@ -30,26 +121,41 @@ Opened openFile(const QString& path) {
     return result;
 }
 
-bool writeTo(QPDF& pdf, const QString& path, const std::function<void(QPDFWriter&)>& configure) {
+std::optional<PdfCodecFailure> writeTo(QPDF& pdf, const QString& path, const WriteOptions& options) {
+    using Kind = PdfCodecFailure::Kind;
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return PdfCodecFailure{Kind::writeFailed, 0};
     FILE* file = ::fdopen(fd, "wb");
     if (!file) {
         ::close(fd);
-        return false;
+        return PdfCodecFailure{Kind::writeFailed, 0};
     }
     try {
         QPDFWriter writer(pdf);
         writer.setOutputFile(QFile::encodeName(path).constData(), file, false);
-        if (configure) configure(writer);
+        if (options.configure) options.configure(writer);
+        if (options.keepGoing) writer.registerProgressReporter(std::make_shared<WriteWatch>(options.keepGoing));
         writer.write();
-    } catch (const std::exception&) {
+    } catch (const Abandoned&) {
         std::fclose(file);
-        return false;
+        return PdfCodecFailure{Kind::stopped, 0};
+    } catch (const std::exception&) {
+        // qpdf reports a failed write of the file as a plain runtime error; anything else while
+        // writing comes from objects it could not make sense of.
+        const bool diskError = std::ferror(file) != 0;
+        std::fclose(file);
+        const bool damaged = !diskError && (needsCheck(options.sources) || pdf.anyWarnings());
+        return PdfCodecFailure{damaged ? Kind::damaged : Kind::writeFailed, 0};
     }
     // A full disk shows up only when the buffered tail is written.
     const bool flushed = std::fflush(file) == 0;
-    return std::fclose(file) == 0 && flushed;
+    if (std::fclose(file) != 0 || !flushed) return PdfCodecFailure{Kind::writeFailed, 0};
+    if (needsCheck(options.sources)) {
+        for (QPDF* source : options.sources)
+            if (source) reportWarnings(*source, options.report);
+        if (!readsBack(path, options.pages)) return PdfCodecFailure{Kind::damaged, 0};
+    }
+    return std::nullopt;
 }
 
 bool sharesResources(QPDF& pdf) {

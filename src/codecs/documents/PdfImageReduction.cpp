@@ -330,14 +330,18 @@ QSize reducedSize(int width, int height, const ImageUse& use, const PdfReduction
     return QSize(std::max(1, int(std::lround(width * scale))), std::max(1, int(std::lround(height * scale))));
 }
 
-std::optional<PdfCodecFailure> rewrite(const QString& source, const PdfReduction& reduction, const QString& output) {
+std::optional<PdfCodecFailure> rewrite(const QString& source, const PdfReduction& reduction, const QString& output,
+                                       const PdfKeepGoing& keepGoing, PdfWriteReport* report) {
+    using Kind = PdfCodecFailure::Kind;
     Opened file = openFile(source);
-    if (file.status == PdfOpenStatus::locked) return PdfCodecFailure{PdfCodecFailure::Kind::locked, 0};
-    if (file.status != PdfOpenStatus::ok) return PdfCodecFailure{PdfCodecFailure::Kind::unreadable, 0};
+    if (file.status == PdfOpenStatus::locked) return PdfCodecFailure{Kind::locked, 0};
+    if (file.status == PdfOpenStatus::pageless) return PdfCodecFailure{Kind::pageless, 0};
+    if (file.status != PdfOpenStatus::ok) return PdfCodecFailure{Kind::unreadable, 0};
     QPDF& pdf = *file.pdf;
     try {
         if (reduction.downsample || reduction.jpegQuality) {
             for (auto& [id, use] : imageUses(pdf)) {
+                if (stopping(keepGoing)) return PdfCodecFailure{Kind::stopped, 0};
                 Handle dict = use.image.getDict();
                 Handle w = dict.getKey("/Width"), h = dict.getKey("/Height");
                 if (!w.isInteger() || !h.isInteger() || w.getIntValue() <= 0 || h.getIntValue() <= 0) continue;
@@ -349,17 +353,23 @@ std::optional<PdfCodecFailure> rewrite(const QString& source, const PdfReduction
                     reduce(use.image, QSize(width, height), *reduction.jpegQuality);
             }
         }
-        if (!writeTo(pdf, output, [](QPDFWriter& w) {
-                w.setObjectStreamMode(qpdf_o_generate);
-                w.setCompressStreams(true);
-                w.setDecodeLevel(qpdf_dl_generalized);
-                w.setRecompressFlate(true);
-            }))
-            return PdfCodecFailure{PdfCodecFailure::Kind::writeFailed, 0};
+        WriteOptions options;
+        options.configure = [&](QPDFWriter& w) {
+            w.setObjectStreamMode(qpdf_o_generate);
+            w.setCompressStreams(true);
+            w.setDecodeLevel(qpdf_dl_generalized);
+            w.setRecompressFlate(true);
+            // Decoding streams would otherwise drop the file's encryption and its permissions.
+            if (pdf.isEncrypted()) w.copyEncryptionParameters(pdf);
+        };
+        options.keepGoing = keepGoing;
+        options.sources = {&pdf};
+        options.pages = int(pdf.getAllPages().size());
+        options.report = report;
+        return writeTo(pdf, output, options);
     } catch (const std::exception&) {
-        return PdfCodecFailure{PdfCodecFailure::Kind::writeFailed, 0};
+        return PdfCodecFailure{Kind::writeFailed, 0};
     }
-    return std::nullopt;
 }
 
 }  // namespace velto::pdfcodec

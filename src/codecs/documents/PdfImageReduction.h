@@ -26,6 +26,7 @@ std::map<QPDFObjGen, ImageUse> imageUses(QPDF& pdf);
 // drawn, at most `maxSide` on its longer side, never larger than it is.
 QSize reducedSize(int width, int height, const ImageUse& use, const PdfReduction::Downsample& settings);
 
-std::optional<PdfCodecFailure> rewrite(const QString& source, const PdfReduction& reduction, const QString& output);
+std::optional<PdfCodecFailure> rewrite(const QString& source, const PdfReduction& reduction, const QString& output,
+                                       const PdfKeepGoing& keepGoing, PdfWriteReport* report);
 
 }  // namespace velto::pdfcodec

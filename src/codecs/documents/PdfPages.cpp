@@ -1,6 +1,7 @@
 #include "PdfPages.h"
 
 #include "PdfFiles.h"
+#include "PdfForms.h"
 
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <set>
 
 namespace velto::pdfcodec {
@@ -58,12 +60,64 @@ struct Version {
 
 bool isPage(int index, std::size_t count) { return index >= 0 && std::size_t(index) < count; }
 
+// The sources' encryption, when there is one for the output to keep: every source encrypted
+// alike. `dropped` tells that some were encrypted but not all alike.
+struct Encryption {
+    QPDF* from = nullptr;
+    bool dropped = false;
+
+    static Encryption of(const std::vector<QPDF*>& sources) {
+        Encryption result;
+        std::optional<std::string> shared;
+        bool anyPlain = false, differ = false;
+        for (QPDF* source : sources) {
+            if (!source) continue;
+            if (!source->isEncrypted()) {
+                anyPlain = true;
+                continue;
+            }
+            const std::string dict = source->getTrailer().getKey("/Encrypt").unparseResolved();
+            if (!shared) {
+                shared = dict;
+                result.from = source;
+            } else if (*shared != dict) {
+                differ = true;
+            }
+        }
+        if (shared && (anyPlain || differ)) {
+            result.from = nullptr;
+            result.dropped = true;
+        }
+        return result;
+    }
+};
+
 // Writes copied pages: stream data goes out exactly as it came in.
-bool writeCopies(QPDF& out, const QString& path, const Version& version) {
-    return writeTo(out, path, [&](QPDFWriter& w) {
+std::optional<PdfCodecFailure> writeCopies(QPDF& out, const QString& path, const Version& version,
+                                           const std::vector<QPDF*>& sources, int pages, const PdfKeepGoing& keepGoing,
+                                           PdfWriteReport* report) {
+    const Encryption encryption = Encryption::of(sources);
+    if (report && encryption.dropped) report->encryptionDropped = true;
+    WriteOptions options;
+    options.configure = [&](QPDFWriter& w) {
         w.setDecodeLevel(qpdf_dl_none);
         version.apply(w);
-    });
+        if (encryption.from) w.copyEncryptionParameters(*encryption.from);
+    };
+    options.keepGoing = keepGoing;
+    options.sources = sources;
+    options.pages = pages;
+    options.report = report;
+    return writeTo(out, path, options);
+}
+
+// A rectangle with an area, as viewers accept a page box.
+std::optional<QSizeF> boxSize(QPDFObjectHandle box) {
+    if (!box.isRectangle()) return std::nullopt;
+    const auto r = box.getArrayAsRectangle();
+    const QSizeF size(std::fabs(r.urx - r.llx), std::fabs(r.ury - r.lly));
+    if (!(size.width() > 0) || !(size.height() > 0)) return std::nullopt;
+    return size;
 }
 
 }  // namespace
@@ -77,7 +131,7 @@ std::optional<PDFInfo> info(const QString& path) {
         result.version = headerVersion(path);
         return result;
     }
-    if (opened.status != PdfOpenStatus::ok) return std::nullopt;
+    if (opened.status != PdfOpenStatus::ok && opened.status != PdfOpenStatus::pageless) return std::nullopt;
     try {
         QPDF& pdf = *opened.pdf;
         QPDFObjectHandle meta = pdf.getTrailer().getKey("/Info");
@@ -88,14 +142,15 @@ std::optional<PDFInfo> info(const QString& path) {
         }
         result.version = QString::fromStdString(pdf.getPDFVersion());
         result.isEncrypted = pdf.isEncrypted();
-        auto pages = QPDFPageDocumentHelper(pdf).getAllPages();
+        std::vector<QPDFPageObjectHelper> pages;
+        if (opened.status == PdfOpenStatus::ok) pages = QPDFPageDocumentHelper(pdf).getAllPages();
         result.pageCount = int(pages.size());
         if (!pages.empty()) {
-            QPDFObjectHandle box = pages.front().getMediaBox();
-            if (box.isRectangle()) {
-                const auto r = box.getArrayAsRectangle();
-                result.pageSize = QSizeF(std::fabs(r.urx - r.llx), std::fabs(r.ury - r.lly));
-            }
+            // An unusable media box falls back, as viewers do, to the crop box, then US Letter.
+            QPDFPageObjectHelper& first = pages.front();
+            result.pageSize = boxSize(first.getAttribute("/MediaBox", false));
+            if (!result.pageSize) result.pageSize = boxSize(first.getAttribute("/CropBox", false));
+            if (!result.pageSize) result.pageSize = QSizeF(612, 792);
         }
     } catch (const std::exception&) {
         return std::nullopt;
@@ -104,7 +159,9 @@ std::optional<PDFInfo> info(const QString& path) {
 }
 
 std::optional<PdfCodecFailure> assemble(const QStringList& sources, const std::vector<PdfPageCopy>& copies,
-                                        const PdfClaim& claim, const std::function<bool(int)>& beforeSource) {
+                                        const PdfClaim& claim, const std::function<bool(int)>& beforeSource,
+                                        const PdfKeepGoing& keepGoing, PdfWriteReport* report) {
+    using Kind = PdfCodecFailure::Kind;
     // The sources stay open until the output is written: copied pages read their streams from them.
     std::vector<std::unique_ptr<QPDF>> opened(sources.size());
     std::vector<std::vector<QPDFPageObjectHelper>> pagesOf(sources.size());
@@ -114,6 +171,7 @@ std::optional<PdfCodecFailure> assemble(const QStringList& sources, const std::v
         QPDF out;
         out.emptyPDF();
         QPDFPageDocumentHelper output(out);
+        FormCopy forms(out);
         std::set<std::pair<int, QPDFObjGen>> used;
         int pageCount = 0;
         for (const PdfPageCopy& copy : copies) {
@@ -121,10 +179,11 @@ std::optional<PdfCodecFailure> assemble(const QStringList& sources, const std::v
             // Sources open in their own order, each announced first.
             while (nextToOpen <= copy.source) {
                 const int i = nextToOpen++;
-                if (beforeSource && !beforeSource(i)) return PdfCodecFailure{PdfCodecFailure::Kind::stopped, i};
+                if (beforeSource && !beforeSource(i)) return PdfCodecFailure{Kind::stopped, i};
                 Opened file = openFile(sources[i]);
-                if (file.status == PdfOpenStatus::locked) return PdfCodecFailure{PdfCodecFailure::Kind::locked, i};
-                if (file.status != PdfOpenStatus::ok) return PdfCodecFailure{PdfCodecFailure::Kind::unreadable, i};
+                if (file.status == PdfOpenStatus::locked) return PdfCodecFailure{Kind::locked, i};
+                if (file.status == PdfOpenStatus::pageless) return PdfCodecFailure{Kind::pageless, i};
+                if (file.status != PdfOpenStatus::ok) return PdfCodecFailure{Kind::unreadable, i};
                 QPDFPageDocumentHelper pages(*file.pdf);
                 pages.pushInheritedAttributesToPage();
                 pagesOf[i] = pages.getAllPages();
@@ -139,6 +198,7 @@ std::optional<PdfCodecFailure> assemble(const QStringList& sources, const std::v
                 indexes.push_back(copy.page);
             }
             for (int p : indexes) {
+                if (stopping(keepGoing)) return PdfCodecFailure{Kind::stopped, copy.source};
                 try {
                     QPDFPageObjectHelper page = pages[p];
                     const bool repeated = !used.insert({copy.source, page.getObjectHandle().getObjGen()}).second;
@@ -153,27 +213,35 @@ std::optional<PdfCodecFailure> assemble(const QStringList& sources, const std::v
                     }
                     output.addPage(page, false);
                     ++pageCount;
+                    forms.pageAdded(out.getAllPages().back(), page, *opened[copy.source]);
                 } catch (const std::exception&) {
-                    // A page that cannot be copied is left out.
+                    // A page that cannot be copied is left out; its form fields with it.
                 }
             }
         }
-        if (pageCount == 0) return PdfCodecFailure{PdfCodecFailure::Kind::writeFailed, 0};
+        if (pageCount == 0) return PdfCodecFailure{Kind::writeFailed, 0};
+        forms.finish();
         const std::optional<QString> path = claim();
-        if (!path) return PdfCodecFailure{PdfCodecFailure::Kind::writeFailed, 0};
-        if (!writeCopies(out, *path, version)) return PdfCodecFailure{PdfCodecFailure::Kind::writeFailed, 0};
+        if (!path) return PdfCodecFailure{Kind::writeFailed, 0};
+        std::vector<QPDF*> openSources;
+        for (auto& source : opened)
+            if (source) openSources.push_back(source.get());
+        if (auto failure = writeCopies(out, *path, version, openSources, pageCount, keepGoing, report)) return failure;
     } catch (const std::exception&) {
-        return PdfCodecFailure{PdfCodecFailure::Kind::writeFailed, 0};
+        return PdfCodecFailure{Kind::writeFailed, 0};
     }
     return std::nullopt;
 }
 
 std::optional<PdfCodecFailure> split(const QString& source, int perPart,
                                      const std::function<std::optional<QString>(int, int)>& claim,
-                                     const std::function<bool(int, int)>& beforePart) {
+                                     const std::function<bool(int, int)>& beforePart, const PdfKeepGoing& keepGoing,
+                                     PdfWriteReport* report) {
+    using Kind = PdfCodecFailure::Kind;
     Opened file = openFile(source);
-    if (file.status == PdfOpenStatus::locked) return PdfCodecFailure{PdfCodecFailure::Kind::locked, 0};
-    if (file.status != PdfOpenStatus::ok) return PdfCodecFailure{PdfCodecFailure::Kind::unreadable, 0};
+    if (file.status == PdfOpenStatus::locked) return PdfCodecFailure{Kind::locked, 0};
+    if (file.status == PdfOpenStatus::pageless) return PdfCodecFailure{Kind::pageless, 0};
+    if (file.status != PdfOpenStatus::ok) return PdfCodecFailure{Kind::unreadable, 0};
     QPDF& pdf = *file.pdf;
     try {
         QPDFPageDocumentHelper document(pdf);
@@ -192,26 +260,30 @@ std::optional<PdfCodecFailure> split(const QString& source, int perPart,
         Version version;
         version.raise(pdf);
         for (int start = 0; start < count; start += per) {
-            if (beforePart && !beforePart(start, count)) return PdfCodecFailure{PdfCodecFailure::Kind::stopped, 0};
+            if (beforePart && !beforePart(start, count)) return PdfCodecFailure{Kind::stopped, 0};
+            if (stopping(keepGoing)) return PdfCodecFailure{Kind::stopped, 0};
             const int end = std::min(start + per, count);
             QPDF part;
             part.emptyPDF();
             QPDFPageDocumentHelper partPages(part);
+            FormCopy forms(part);
             int copied = 0;
             for (int p = start; p < end; ++p) {
                 try {
                     partPages.addPage(pages[p], false);
                     ++copied;
+                    forms.pageAdded(part.getAllPages().back(), pages[p], pdf);
                 } catch (const std::exception&) {
                 }
             }
             if (copied == 0) continue;
+            forms.finish();
             const std::optional<QString> path = claim(start, end);
-            if (!path) return PdfCodecFailure{PdfCodecFailure::Kind::writeFailed, 0};
-            if (!writeCopies(part, *path, version)) return PdfCodecFailure{PdfCodecFailure::Kind::writeFailed, 0};
+            if (!path) return PdfCodecFailure{Kind::writeFailed, 0};
+            if (auto failure = writeCopies(part, *path, version, {&pdf}, copied, keepGoing, report)) return failure;
         }
     } catch (const std::exception&) {
-        return PdfCodecFailure{PdfCodecFailure::Kind::writeFailed, 0};
+        return PdfCodecFailure{Kind::writeFailed, 0};
     }
     return std::nullopt;
 }

@@ -1,11 +1,14 @@
 #include "PdfPictures.h"
 
 #include "PdfFiles.h"
+#include "PdfForms.h"
 
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <QString>
+
+#include <set>
 
 namespace velto::pdfcodec {
 
@@ -51,13 +54,40 @@ std::string pdfNumbers(std::initializer_list<double> values) {
     return text.toStdString();
 }
 
-std::optional<PdfCodecFailure> writeImagePages(const std::vector<PdfImagePage>& pages, const PdfClaim& claim) {
-    if (pages.empty()) return PdfCodecFailure{PdfCodecFailure::Kind::writeFailed, 0};
+std::optional<PdfCodecFailure> writeImagePages(const std::vector<PdfImagePage>& pages, const PdfClaim& claim,
+                                               const QString& source, const PdfKeepGoing& keepGoing) {
+    using Kind = PdfCodecFailure::Kind;
+    if (pages.empty()) return PdfCodecFailure{Kind::writeFailed, 0};
+    // The source stays open until the output is written: kept pages read their streams from it.
+    Opened original;
+    std::vector<QPDFPageObjectHelper> originalPages;
+    if (!source.isEmpty()) {
+        original = openFile(source);
+        if (original.status == PdfOpenStatus::locked) return PdfCodecFailure{Kind::locked, 0};
+        if (original.status == PdfOpenStatus::pageless) return PdfCodecFailure{Kind::pageless, 0};
+        if (original.status != PdfOpenStatus::ok) return PdfCodecFailure{Kind::unreadable, 0};
+    }
     try {
+        if (original.pdf) {
+            QPDFPageDocumentHelper pagesOf(*original.pdf);
+            pagesOf.pushInheritedAttributesToPage();
+            originalPages = pagesOf.getAllPages();
+        }
         QPDF out;
         out.emptyPDF();
         QPDFPageDocumentHelper document(out);
+        std::set<QPDFObjGen> kept;
+        FormCopy forms(out);
         for (const PdfImagePage& page : pages) {
+            if (stopping(keepGoing)) return PdfCodecFailure{Kind::stopped, 0};
+            if (page.keptPage >= 0) {
+                if (std::size_t(page.keptPage) >= originalPages.size()) return PdfCodecFailure{Kind::writeFailed, 0};
+                QPDFPageObjectHelper copy = originalPages[std::size_t(page.keptPage)];
+                if (!kept.insert(copy.getObjectHandle().getObjGen()).second) copy = copy.shallowCopyPage();
+                document.addPage(copy, false);
+                forms.pageAdded(out.getAllPages().back(), copy, *original.pdf);
+                continue;
+            }
             const auto& m = page.placement;
             const std::string content = "q " + pdfNumbers({m[0], m[1], m[2], m[3], m[4], m[5]}) + " cm /Im0 Do Q\n";
             Handle xobjects = Handle::newDictionary();
@@ -72,15 +102,23 @@ std::optional<PdfCodecFailure> writeImagePages(const std::vector<PdfImagePage>& 
             dict.replaceKey("/Contents", out.newStream(content));
             document.addPage(QPDFPageObjectHelper(out.makeIndirectObject(dict)), false);
         }
+        forms.finish();
         const std::optional<QString> path = claim();
-        if (!path) return PdfCodecFailure{PdfCodecFailure::Kind::writeFailed, 0};
+        if (!path) return PdfCodecFailure{Kind::writeFailed, 0};
+        WriteOptions options;
+        QPDF* from = original.pdf.get();
         // The pictures are stored as they came: already compressed.
-        if (!writeTo(out, *path, [](QPDFWriter& w) { w.setDecodeLevel(qpdf_dl_none); }))
-            return PdfCodecFailure{PdfCodecFailure::Kind::writeFailed, 0};
+        options.configure = [from](QPDFWriter& w) {
+            w.setDecodeLevel(qpdf_dl_none);
+            if (from && from->isEncrypted()) w.copyEncryptionParameters(*from);
+        };
+        options.keepGoing = keepGoing;
+        if (from) options.sources = {from};
+        options.pages = int(pages.size());
+        return writeTo(out, *path, options);
     } catch (const std::exception&) {
-        return PdfCodecFailure{PdfCodecFailure::Kind::writeFailed, 0};
+        return PdfCodecFailure{Kind::writeFailed, 0};
     }
-    return std::nullopt;
 }
 
 }  // namespace velto::pdfcodec

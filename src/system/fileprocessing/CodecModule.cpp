@@ -11,6 +11,18 @@
 
 namespace velto::CodecModule {
 
+namespace {
+
+// Beside the executable, else the build's own folder.
+QStringList searchFolders() {
+    QStringList folders;
+    if (QCoreApplication::instance()) folders << QCoreApplication::applicationDirPath();
+    folders << buildFolder();
+    return folders;
+}
+
+}  // namespace
+
 void* entry(const QString& name, const char* symbol) {
     static std::mutex lock;
     static std::map<QString, void*> loaded;  // name → entry, null when loading failed
@@ -18,9 +30,7 @@ void* entry(const QString& name, const char* symbol) {
     if (auto it = loaded.find(name); it != loaded.end()) return it->second;
 
     const QString file = QStringLiteral("velto-%1.so").arg(name);
-    QStringList folders;
-    if (QCoreApplication::instance()) folders << QCoreApplication::applicationDirPath();
-    folders << buildFolder();
+    const QStringList folders = searchFolders();
     void* found = nullptr;
     QString reason = QStringLiteral("não encontrado");
     for (const QString& folder : folders) {
@@ -39,6 +49,14 @@ void* entry(const QString& name, const char* symbol) {
     if (!found) Log::error(Log::app(), QStringLiteral("Módulo %1 indisponível: %2").arg(file, reason));
     loaded[name] = found;
     return found;
+}
+
+QString program(const QString& name) {
+    for (const QString& folder : searchFolders()) {
+        const QFileInfo file(folder + QStringLiteral("/velto-") + name);
+        if (file.isFile() && file.isExecutable()) return file.absoluteFilePath();
+    }
+    return {};
 }
 
 }  // namespace velto::CodecModule

@@ -18,6 +18,10 @@ T* load(const QString& name, const char* symbol) {
     return made ? made() : nullptr;
 }
 
+// The helper program "velto-<name>" (beside the executable, else in the build's own folder); empty
+// when there is none.
+QString program(const QString& name);
+
 // The build folder the modules are written to (generated at configure time).
 QString buildFolder();
 

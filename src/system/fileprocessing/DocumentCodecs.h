@@ -17,8 +17,9 @@
 
 namespace velto {
 
-// How a PDF opened for structural work.
-enum class PdfOpenStatus { ok, unreadable, locked };
+// How a PDF opened for structural work: `pageless` is a damaged file whose pages cannot be found
+// (a page tree that is missing or broken, and no page objects to rebuild it from).
+enum class PdfOpenStatus { ok, unreadable, locked, pageless };
 
 struct PdfOpened {
     PdfOpenStatus status = PdfOpenStatus::unreadable;
@@ -33,12 +34,30 @@ struct PdfPageCopy {
     std::optional<int> addDegrees;
 };
 
-// Why a codec call wrote nothing: a source that does not open (with its index), a write that failed
-// (the claimed file may hold a part of the output), or a stop asked for by the caller's hook.
+// Why a codec call wrote nothing: a source that does not open or whose pages cannot be read (with
+// its index), a write that failed (the claimed file may hold a part of the output), a source too
+// damaged to be written again, or a stop asked for by the caller's hooks.
 struct PdfCodecFailure {
-    enum class Kind { unreadable, locked, writeFailed, stopped };
+    enum class Kind { unreadable, locked, writeFailed, stopped, pageless, damaged };
     Kind kind = Kind::writeFailed;
     int source = 0;
+};
+
+// Asked between pages, images and objects while a codec call works; false stops the call.
+using PdfKeepGoing = std::function<bool()>;
+
+// What a codec call that wrote its output tells besides: qpdf's warnings about damage it repaired
+// (the output was read back and checked before it was kept), and whether the sources' encryption
+// was left out because they did not share one.
+struct PdfWriteReport {
+    QStringList warnings;
+    bool encryptionDropped = false;
+};
+
+// What a page's own content shows, as far as a drawing of it must show it too.
+struct PdfPageContent {
+    bool paints = false;  // its content (and the forms it draws) shows text or images
+    bool fields = false;  // it carries form fields with a value or an appearance of their own
 };
 
 // Claims the output file (created empty, exclusively) right before it is written, so that nothing
@@ -59,6 +78,8 @@ struct PdfImagePage {
     // The matrix (a b c d e f) that maps the unit square onto the page: the picture's pixel rows
     // as stored, turned upright where its orientation asks.
     std::array<double, 6> placement{1, 0, 0, 1, 0, 0};
+    // When 0 or more, this page of the call's source is copied as it is instead of a picture.
+    int keptPage = -1;
 };
 
 // What a re-write of a PDF does to its images. Only images drawn with Do, without masks, with 8-bit
@@ -107,27 +128,38 @@ public:
     virtual std::optional<PDFInfo> info(const QString& path) = 0;
 
     // Writes the pages `copies` of `sources` into one new PDF, copying page objects without
-    // re-encoding anything. `beforeSource(i)` runs before source i is opened and stops the call
-    // when it returns false. No page at all: writeFailed, and nothing claimed.
+    // re-encoding anything, with the form fields of the pages taken (names that clash between
+    // sources renamed). The output keeps the encryption of its sources when they all share one,
+    // else it has none. `beforeSource(i)` runs before source i is opened and stops the call when it
+    // returns false. No page at all: writeFailed, and nothing claimed.
     virtual std::optional<PdfCodecFailure> assemble(const QStringList& sources, const std::vector<PdfPageCopy>& copies,
                                                     const PdfClaim& claim,
-                                                    const std::function<bool(int source)>& beforeSource) = 0;
+                                                    const std::function<bool(int source)>& beforeSource,
+                                                    const PdfKeepGoing& keepGoing, PdfWriteReport* report) = 0;
 
-    // Writes the pages of `source` in parts of `perPart` pages, one file each, in page order; part
-    // files are claimed by `claim(start, end)` (zero-based, end exclusive) and
-    // `beforePart(start, pageCount)` may stop the call. Parts written before a failure stay.
+    // Writes the pages of `source` in parts of `perPart` pages, one file each, in page order, each
+    // with the form fields of its pages and the source's encryption; part files are claimed by
+    // `claim(start, end)` (zero-based, end exclusive) and `beforePart(start, pageCount)` may stop
+    // the call. Parts written before a failure stay.
     virtual std::optional<PdfCodecFailure> split(const QString& source, int perPart,
                                                  const std::function<std::optional<QString>(int start, int end)>& claim,
-                                                 const std::function<bool(int start, int pageCount)>& beforePart) = 0;
+                                                 const std::function<bool(int start, int pageCount)>& beforePart,
+                                                 const PdfKeepGoing& keepGoing, PdfWriteReport* report) = 0;
 
-    // Writes a PDF of picture pages, one per entry, in order.
+    // Writes a PDF of picture pages, one per entry, in order. With a `source`, entries with a
+    // `keptPage` copy that page of it, and the output takes its encryption.
     virtual std::optional<PdfCodecFailure> writeImagePages(const std::vector<PdfImagePage>& pages,
-                                                           const PdfClaim& claim) = 0;
+                                                           const PdfClaim& claim, const QString& source,
+                                                           const PdfKeepGoing& keepGoing) = 0;
 
     // Re-writes `source` into the file `output` (which exists, empty) with object streams and
-    // Flate recompressed, its images reduced as `reduction` says.
+    // Flate recompressed, its images reduced as `reduction` says, its encryption kept.
     virtual std::optional<PdfCodecFailure> rewrite(const QString& source, const PdfReduction& reduction,
-                                                   const QString& output) = 0;
+                                                   const QString& output, const PdfKeepGoing& keepGoing,
+                                                   PdfWriteReport* report) = 0;
+
+    // What each page of `source` shows, in page order; empty when it cannot be read.
+    virtual std::vector<PdfPageContent> pageContents(const QString& source) = 0;
 
     // Opens the file with QtPdf; none when it cannot be opened or needs a password.
     virtual std::unique_ptr<PdfView> view(const QString& path) = 0;

@@ -5,9 +5,12 @@
 #include "core/files/OutputFile.h"
 #include "core/files/WorkFolder.h"
 #include "core/logging/Log.h"
-#include "system/fileprocessing/JpegBytes.h"
+#include "core/support/Clock.h"
+#include "system/fileprocessing/CodecModule.h"
 #include "system/fileprocessing/PdfImagePages.h"
+#include "system/process/ToolProcess.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -27,6 +30,47 @@ QString nameOf(const QString& path) { return FileNaming::fileNameOf(path); }
 std::int64_t sizeOf(const QString& path) {
     const QFileInfo info(path);
     return info.exists() ? info.size() : 0;
+}
+
+// The time one operation may take, on the monotonic clock, and the job's cancel request, asked
+// between pages, images and objects. Remembers whether the time ran out, so that a stop reads as
+// that rather than a cancel.
+class RunLimit {
+public:
+    RunLimit(const JobProgress* progress, const TimeAllowance& allowance, std::int64_t bytes, int pages = 0)
+        : m_progress(progress),
+          m_seconds(allowance.base + allowance.perMegabyte * double(bytes) / 1e6 + allowance.perPage * pages) {}
+
+    bool keepGoing() {
+        if (m_progress && m_progress->isCancelled()) return false;
+        if (m_clock.elapsed() >= m_seconds) m_expired = true;
+        return !m_expired;
+    }
+    PdfKeepGoing hook() {
+        return [this] { return keepGoing(); };
+    }
+    PDFJobError stopped() const {
+        if (m_expired) return PDFProcessorError::tooSlow();
+        return PDFJobError::Cancelled{};
+    }
+
+private:
+    const SystemClock m_clock;  // counts from the start of the run
+    const JobProgress* m_progress;
+    double m_seconds;
+    bool m_expired = false;
+};
+
+std::int64_t totalSize(const QStringList& paths) {
+    std::int64_t total = 0;
+    for (const QString& path : paths) total += sizeOf(path);
+    return total;
+}
+
+// The damage qpdf repaired while writing an output that was then checked and kept.
+void logRepairs(const PdfWriteReport& report, const QString& source) {
+    for (const QString& warning : report.warnings)
+        Log::info(Log::storage(), QStringLiteral("PDF “%1” reparado ao gravar: %2").arg(nameOf(source), warning));
 }
 
 // Hands the codec the output name only when it is about to write, creating the file exclusively
@@ -51,7 +95,7 @@ public:
     const QString& claimed() const { return m_claimed; }
 
     // The error of a call that failed; the claimed file, holding part of an output, is removed.
-    PDFJobError failure(const PdfCodecFailure& failure, const QStringList& sources) {
+    PDFJobError failure(const PdfCodecFailure& failure, const QStringList& sources, const RunLimit& limit) {
         if (!m_claimed.isEmpty()) {
             QFile::remove(m_claimed);
             m_claimed.clear();
@@ -59,7 +103,9 @@ public:
         switch (failure.kind) {
         case Kind::unreadable: return PDFProcessorError::unreadable(nameOf(sources.value(failure.source)));
         case Kind::locked: return PDFProcessorError::locked(nameOf(sources.value(failure.source)));
-        case Kind::stopped: return PDFJobError::Cancelled{};
+        case Kind::pageless: return PDFProcessorError::pageless(nameOf(sources.value(failure.source)));
+        case Kind::damaged: return PDFProcessorError::damaged();
+        case Kind::stopped: return limit.stopped();
         case Kind::writeFailed: break;
         }
         if (m_error) return *m_error;
@@ -72,15 +118,64 @@ private:
     std::optional<FileError> m_error;
 };
 
-// A page's pixel size at `scale`, each side truncated; none when a side is empty or the picture
-// would exceed the render cap.
-std::optional<QSize> pixelsFor(QSizeF points, double scale) {
-    const double w = std::trunc(points.width() * scale), h = std::trunc(points.height() * scale);
-    if (!(w >= 1) || !(h >= 1) || w * h > double(kMaxRenderPixels)) return std::nullopt;
-    return QSize(int(w), int(h));
+DocumentCodecs* codecs() { return DocumentCodecs::instance(); }
+
+// One page as the helper drew it.
+struct PagePicture {
+    enum class State { drawn, blank, none };
+    State state = State::none;
+    PdfImagePage page;
+};
+
+// Every page of `source` drawn at `dpi` as a JPEG of `quality` by the helper process, whose files
+// go into the empty folder `folder`. None when the helper cannot run or QtPdf cannot open the
+// file; the helper is ended when the limit stops it.
+std::optional<std::vector<PagePicture>> drawPages(const QString& source, double dpi, double quality,
+                                                  const QString& folder, RunLimit& limit) {
+    const QString helper = CodecModule::program(QStringLiteral("pdf-pictures"));
+    if (helper.isEmpty()) {
+        Log::error(Log::storage(), QStringLiteral("velto-pdf-pictures não encontrado"));
+        return std::nullopt;
+    }
+    ToolProcess::Options options;
+    options.watch = [&](qint64) { return limit.keepGoing(); };
+    options.watchInterval = 0.1;
+    const auto ran = ToolProcess::run(helper,
+                                      {source, folder, QString::number(dpi, 'f', 2), QString::number(quality, 'f', 3),
+                                       QString::number(kMaxRenderPixels)},
+                                      options);
+    if (!ran || ran->stopped || ran->status != 0) return std::nullopt;
+    std::vector<PagePicture> pictures;
+    for (const QByteArray& line : ran->standardOutput.split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() < 2) continue;
+        PagePicture picture;
+        if (fields.size() == 6) {
+            picture.state = fields[1] == "blank" ? PagePicture::State::blank : PagePicture::State::drawn;
+            QFile file(folder + QStringLiteral("/%1.jpg").arg(pictures.size()));
+            if (file.open(QIODevice::ReadOnly)) picture.page.data = file.readAll();
+            if (picture.page.data.isEmpty()) picture.state = PagePicture::State::none;
+            const QSizeF points(fields[4].toDouble(), fields[5].toDouble());
+            picture.page.encoding = PdfImagePage::Encoding::jpeg;
+            picture.page.components = 3;
+            picture.page.pixelSize = QSize(fields[2].toInt(), fields[3].toInt());
+            picture.page.pageSize = points;
+            picture.page.placement = {points.width(), 0, 0, points.height(), 0, 0};
+        }
+        pictures.push_back(std::move(picture));
+    }
+    return pictures;
 }
 
-DocumentCodecs* codecs() { return DocumentCodecs::instance(); }
+// Claims `output` only when it does not exist yet.
+PdfClaim newFileAt(const QString& output) {
+    return [output]() -> std::optional<QString> {
+        const int fd = ::open(QFile::encodeName(output).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) return std::nullopt;
+        ::close(fd);
+        return output;
+    };
+}
 
 }  // namespace
 
@@ -91,6 +186,7 @@ std::expected<PDFDocument, PDFProcessorError> open(const QString& path) {
     switch (opened.status) {
     case PdfOpenStatus::ok: return PDFDocument(path, opened.pageCount);
     case PdfOpenStatus::locked: return std::unexpected(PDFProcessorError::locked(nameOf(path)));
+    case PdfOpenStatus::pageless: return std::unexpected(PDFProcessorError::pageless(nameOf(path)));
     case PdfOpenStatus::unreadable: break;
     }
     return std::unexpected(PDFProcessorError::unreadable(nameOf(path)));
@@ -105,7 +201,8 @@ std::optional<PDFInfo> info(const QString& path) {
 }
 
 std::expected<QString, PDFJobError> merge(const QStringList& sources, const std::optional<QString>& destination,
-                                          JobProgress& progress) {
+                                          JobProgress& progress, bool* encryptionDropped,
+                                          const TimeAllowance& allowance) {
     DocumentCodecs* pdf = codecs();
     if (sources.isEmpty() || !pdf) return std::unexpected(PDFProcessorError::writeFailed());
     for (const QString& source : sources)
@@ -114,18 +211,25 @@ std::expected<QString, PDFJobError> merge(const QStringList& sources, const std:
     for (int i = 0; i < sources.size(); ++i) copies.push_back({i, -1, std::nullopt});
     OutputClaim output([&] { return FileNaming::output(sources.first(), destination, QStringLiteral("(combinado)"), QStringLiteral("pdf")); });
     const int n = int(sources.size());
-    const auto failure = pdf->assemble(sources, copies, output.function(), [&](int i) {
-        if (progress.isCancelled()) return false;
-        progress.update(double(i) / n, nameOf(sources[i]));
-        return true;
-    });
-    if (failure) return std::unexpected(output.failure(*failure, sources));
+    RunLimit limit(&progress, allowance, totalSize(sources));
+    PdfWriteReport report;
+    const auto failure = pdf->assemble(
+        sources, copies, output.function(),
+        [&](int i) {
+            if (!limit.keepGoing()) return false;
+            progress.update(double(i) / n, nameOf(sources[i]));
+            return true;
+        },
+        limit.hook(), &report);
+    if (failure) return std::unexpected(output.failure(*failure, sources, limit));
+    logRepairs(report, sources.first());
+    if (encryptionDropped) *encryptionDropped = report.encryptionDropped;
     return output.claimed();
 }
 
 std::expected<QString, PDFJobError> pages(const std::vector<int>& indices, const QString& source,
                                           const QString& suffix, const std::optional<QString>& destination,
-                                          const std::map<int, int>& rotations) {
+                                          const std::map<int, int>& rotations, const TimeAllowance& allowance) {
     DocumentCodecs* pdf = codecs();
     if (!pdf || !QFileInfo(source).isFile()) return std::unexpected(PDFProcessorError::unreadable(nameOf(source)));
     std::vector<PdfPageCopy> copies;
@@ -136,13 +240,18 @@ std::expected<QString, PDFJobError> pages(const std::vector<int>& indices, const
         copies.push_back({0, index, turn == rotations.end() ? std::nullopt : std::optional<int>(turn->second)});
     }
     OutputClaim output([&] { return FileNaming::output(source, destination, suffix, QStringLiteral("pdf")); });
-    const auto failure = pdf->assemble({source}, copies, output.function(), {});
-    if (failure) return std::unexpected(output.failure(*failure, {source}));
+    // Not cancelled (it is not a job of its own), but timed all the same.
+    RunLimit limit(nullptr, allowance, sizeOf(source));
+    PdfWriteReport report;
+    const auto failure = pdf->assemble({source}, copies, output.function(), {}, limit.hook(), &report);
+    if (failure) return std::unexpected(output.failure(*failure, {source}, limit));
+    logRepairs(report, source);
     return output.claimed();
 }
 
 std::expected<QStringList, PDFJobError> split(const QString& source, int pagesPerPart,
-                                              const std::optional<QString>& destination, JobProgress& progress) {
+                                              const std::optional<QString>& destination, JobProgress& progress,
+                                              const TimeAllowance& allowance) {
     DocumentCodecs* pdf = codecs();
     if (!pdf || !QFileInfo(source).isFile()) return std::unexpected(PDFProcessorError::unreadable(nameOf(source)));
     const QString base = FileNaming::baseNameOf(source);
@@ -168,6 +277,8 @@ std::expected<QStringList, PDFJobError> split(const QString& source, int pagesPe
     const bool single = pagesPerPart < 2;
     QStringList parts;
     OutputClaim output([] { return QString(); });
+    RunLimit limit(&progress, allowance, sizeOf(source));
+    PdfWriteReport report;
     const auto failure = pdf->split(
         source, single ? 1 : pagesPerPart,
         [&](int start, int end) -> std::optional<QString> {
@@ -178,12 +289,14 @@ std::expected<QStringList, PDFJobError> split(const QString& source, int pagesPe
             return output.claimAt(folder + QLatin1Char('/') + name);
         },
         [&](int start, int count) {
-            if (progress.isCancelled()) return false;
+            if (!limit.keepGoing()) return false;
             progress.update(double(start) / std::max(1, count));
             return true;
-        });
+        },
+        limit.hook(), &report);
     if (folderError) return std::unexpected(*folderError);
-    if (failure) return std::unexpected(output.failure(*failure, {source}));
+    if (failure) return std::unexpected(output.failure(*failure, {source}, limit));
+    logRepairs(report, source);
     if (!output.claimed().isEmpty()) parts << output.claimed();
     // A document without pages still gets its (empty) folder.
     if (parts.isEmpty() && !makeFolder()) return std::unexpected(*folderError);
@@ -207,8 +320,8 @@ std::expected<QString, PDFJobError> imagesToPDF(const QStringList& images, const
     const QString naming =
         n == 1 ? images.first() : FileNaming::folderOf(images.first()) + QStringLiteral("/Imagens");
     OutputClaim output([&] { return FileNaming::output(naming, folder, std::nullopt, QStringLiteral("pdf")); });
-    const auto failure = pdf->writeImagePages(pages, output.function());
-    if (failure) return std::unexpected(output.failure(*failure, images));
+    const auto failure = pdf->writeImagePages(pages, output.function(), {}, {});
+    if (failure) return std::unexpected(output.failure(*failure, images, RunLimit(&progress, {}, 0)));
     return output.claimed();
 }
 
@@ -226,58 +339,58 @@ QImage thumbnail(PDFDocument& document, int page, QSize size) {
 
 bool rasterize(PDFDocument& document, const QString& output, double dpi, double quality) {
     DocumentCodecs* pdf = codecs();
-    PdfView* view = document.view();
-    if (!pdf || !view || view->pageCount() == 0) return false;
-    const double scale = dpi / 72.0;
+    if (!pdf || document.pageCount() == 0) return false;
+    auto work = WorkFolder::create(WorkFolder::Kind::pdf);
+    if (!work) return false;
+    RunLimit limit(nullptr, {}, sizeOf(document.path()), document.pageCount());
+    const auto drawn = drawPages(document.path(), dpi, quality, work->path(), limit);
+    if (!drawn || drawn->empty()) return false;
     std::vector<PdfImagePage> pages;
-    // One page picture at a time; only its JPEG stays.
-    for (int i = 0; i < view->pageCount(); ++i) {
-        const QSizeF points = view->pagePointSize(i);
-        const std::optional<QSize> pixels = pixelsFor(points, scale);
-        if (!pixels) return false;
-        const QImage picture = view->render(i, *pixels);
-        if (picture.isNull()) return false;
-        PdfImagePage page;
-        page.data = jpegBytes(picture, quality);
-        if (page.data.isEmpty()) return false;
-        page.encoding = PdfImagePage::Encoding::jpeg;
-        page.components = 3;
-        page.pixelSize = *pixels;
-        page.pageSize = points;
-        page.placement = {points.width(), 0, 0, points.height(), 0, 0};
-        pages.push_back(std::move(page));
+    for (const PagePicture& picture : *drawn) {
+        if (picture.state == PagePicture::State::none) return false;
+        pages.push_back(picture.page);
     }
-    const auto failure = pdf->writeImagePages(pages, [&]() -> std::optional<QString> {
-        const int fd = ::open(QFile::encodeName(output).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) return std::nullopt;
-        ::close(fd);
-        return output;
-    });
-    return !failure;
+    return !pdf->writeImagePages(pages, newFileAt(output), {}, limit.hook());
 }
 
 std::expected<CompressionResult, PDFJobError> compress(const QString& source, PDFCompression level,
-                                                       const std::optional<QString>& destination) {
+                                                       const std::optional<QString>& destination,
+                                                       JobProgress& progress, const TimeAllowance& allowance) {
     auto document = open(source);
     if (!document) return std::unexpected(document.error());
     DocumentCodecs* pdf = codecs();
     const std::int64_t original = sizeOf(source);
+    // A document without pages has nothing to compress; no candidate could be checked against it.
+    if (document->pageCount() == 0) return std::unexpected(PDFProcessorError::writeFailed());
+    RunLimit limit(&progress, allowance, original, document->pageCount());
     auto work = WorkFolder::create(WorkFolder::Kind::pdf);
     if (!work) return std::unexpected(work.error());
     const pdfCompression::Settings settings = pdfCompression::settings(level);
 
     // The candidates in the order that breaks ties: filtered, re-written, pictures of pages.
     QStringList candidates;
+    bool stopped = false, damaged = false, contentLost = false;
     const auto rewrite = [&](const QString& name, const PdfReduction& reduction) {
+        if (stopped || !limit.keepGoing()) {
+            stopped = true;
+            return;
+        }
         const QString path = work->file(name);
         auto made = OutputFile::create(path);
-        const auto failure = made && *made == path ? pdf->rewrite(source, reduction, path)
-                                                   : std::optional(PdfCodecFailure{PdfCodecFailure::Kind::writeFailed, 0});
-        if (!failure) candidates << path;
-        else
-            Log::error(Log::storage(), QStringLiteral("Compressão de PDF: o candidato %1 de “%2” não foi gravado (%3)")
-                                           .arg(name, nameOf(source))
-                                           .arg(int(failure->kind)));
+        PdfWriteReport report;
+        const auto failure = made && *made == path
+                                 ? pdf->rewrite(source, reduction, path, limit.hook(), &report)
+                                 : std::optional(PdfCodecFailure{PdfCodecFailure::Kind::writeFailed, 0});
+        logRepairs(report, source);
+        if (!failure) {
+            candidates << path;
+            return;
+        }
+        stopped = failure->kind == PdfCodecFailure::Kind::stopped;
+        damaged = damaged || failure->kind == PdfCodecFailure::Kind::damaged;
+        Log::error(Log::storage(), QStringLiteral("Compressão de PDF: o candidato %1 de “%2” não foi gravado (%3)")
+                                       .arg(name, nameOf(source))
+                                       .arg(int(failure->kind)));
     };
     PdfReduction filter;
     filter.downsample = PdfReduction::Downsample{settings.dpi, settings.maxSide, settings.quality};
@@ -285,9 +398,48 @@ std::expected<CompressionResult, PDFJobError> compress(const QString& source, PD
     PdfReduction plain;
     if (settings.jpegRewrite) plain.jpegQuality = pdfCompression::rewriteQuality;
     rewrite(QStringLiteral("rewrite.pdf"), plain);
+    if (stopped) return std::unexpected(limit.stopped());
+
+    std::vector<int> keptPages;
+    const QString pictures = work->file(QStringLiteral("raster.pdf"));
     if (settings.raster) {
-        const QString path = work->file(QStringLiteral("raster.pdf"));
-        if (rasterize(*document, path, pdfCompression::rasterDpi, pdfCompression::rasterQuality)) candidates << path;
+        const QString folder = work->file(QStringLiteral("pages"));
+        const auto drawn = QDir().mkdir(folder) ? drawPages(source, pdfCompression::rasterDpi,
+                                                             pdfCompression::rasterQuality, folder, limit)
+                                                : std::nullopt;
+        if (!limit.keepGoing()) return std::unexpected(limit.stopped());
+        // What each page shows; without it, every blank picture is suspect.
+        const std::vector<PdfPageContent> contents = drawn ? pdf->pageContents(source) : std::vector<PdfPageContent>{};
+        std::vector<PdfImagePage> pages;
+        bool drawable = drawn && !drawn->empty();
+        for (std::size_t i = 0; drawable && i < drawn->size(); ++i) {
+            const PagePicture& picture = (*drawn)[i];
+            if (picture.state == PagePicture::State::none) {
+                drawable = false;
+                break;
+            }
+            const bool blank = picture.state == PagePicture::State::blank;
+            const bool known = contents.size() == drawn->size();
+            // QtPdf draws no form field, and some content (fonts it lacks, JPEG 2000) as nothing.
+            const bool lost = known ? contents[i].fields || (blank && contents[i].paints) : blank;
+            pages.push_back(picture.page);
+            if (lost) {
+                pages.back() = PdfImagePage{};
+                pages.back().keptPage = int(i);
+                keptPages.push_back(int(i) + 1);
+            }
+        }
+        // Nothing left to draw: the candidate would be the original.
+        if (drawable && keptPages.size() < pages.size()) {
+            const auto failure = pdf->writeImagePages(pages, newFileAt(pictures), source, limit.hook());
+            if (failure && failure->kind == PdfCodecFailure::Kind::stopped) return std::unexpected(limit.stopped());
+            if (!failure) candidates << pictures;
+            else if (!keptPages.empty()) contentLost = true;
+        }
+        if (!keptPages.empty())
+            Log::info(Log::storage(), QStringLiteral("Compressão de PDF: “%1” mantém %2 página(s) como no original")
+                                          .arg(nameOf(source))
+                                          .arg(keptPages.size()));
     }
 
     std::optional<std::pair<QString, std::int64_t>> best;
@@ -304,13 +456,25 @@ std::expected<CompressionResult, PDFJobError> compress(const QString& source, PD
         }
         if (!best || file.size() < best->second) best = std::pair(candidate, file.size());
     }
-    if (!best) return std::unexpected(PDFProcessorError::writeFailed());
-    if (best->second >= original) return std::unexpected(PDFProcessorError::notSmaller(original, best->second));
+    if (!best) {
+        if (damaged) return std::unexpected(PDFProcessorError::damaged());
+        if (contentLost) return std::unexpected(PDFProcessorError::contentLost());
+        return std::unexpected(PDFProcessorError::writeFailed());
+    }
+    if (best->second >= original)
+        return std::unexpected(PDFProcessorError::notSmaller(original, best->second, level == PDFCompression::maximum));
 
     const QString wanted = FileNaming::output(source, destination, QStringLiteral("(comprimido)"), QStringLiteral("pdf"));
     auto moved = OutputFile::moveToFreeName(best->first, wanted);
     if (!moved) return std::unexpected(moved.error());
-    return CompressionResult{*moved, original, best->second};
+    return CompressionResult{*moved, original, best->second, best->first == pictures ? keptPages : std::vector<int>{}};
+}
+
+std::expected<CompressionResult, PDFJobError> compress(const QString& source, PDFCompression level,
+                                                       const std::optional<QString>& destination) {
+    const SystemClock clock;
+    JobProgress unwatched(clock, {});
+    return compress(source, level, destination, unwatched);
 }
 
 }  // namespace velto::PDFProcessor

@@ -1,6 +1,13 @@
 #include "FuzzChecks.h"
 
 #include "core/activity/ActivityEvent.h"
+#include "core/calendar/ICSParser.h"
+#include "core/calendar/MeetingLink.h"
+#include "core/mail/IMAPFramer.h"
+#include "core/mail/IMAPResponse.h"
+#include "core/mail/IMAPTokenizer.h"
+#include "core/mail/MailMessage.h"
+#include "core/mail/MailParser.h"
 #include "core/persistence/DataCipher.h"
 #include "core/persistence/JSONFileStore.h"
 #include "core/persistence/ProtectedFile.h"
@@ -12,6 +19,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <set>
 
 namespace velto::fuzz {
@@ -198,15 +207,80 @@ std::optional<std::string> checkSealedFile(const QByteArray& data) {
     return std::nullopt;
 }
 
+std::optional<std::string> checkIcs(const QByteArray& data) {
+    const QString text = QString::fromUtf8(data);
+    const QDateTime from(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC);
+    const QDateTime to = from.addSecs(120LL * 86400);
+    const QList<ICSOccurrence> listed = ICSParser::occurrences(ICSParser::parse(text), from, to);
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        const ICSOccurrence& o = listed[i];
+        if (!(o.end > from && o.start < to)) return "an occurrence outside the window was listed";
+        if (i > 0 && listed[i - 1].start > o.start) return "occurrences out of order";
+        if (o.title.isEmpty()) return "an occurrence without a title";
+        (void)MeetingLinks::first({o.url, o.location, o.notes});
+    }
+    const QString head = text.left(200);
+    (void)ICSParser::timeZone(head);
+    (void)ICSParser::parseDuration(head);
+    (void)ICSParser::expand(head, from, QTimeZone("America/New_York"), from, to);
+    return std::nullopt;
+}
+
+std::optional<std::string> checkMail(const QByteArray& data) {
+    const ParsedMail mail = MailParser::parse(data);
+    (void)MailParser::snippet(mail.text, 220);
+    for (const MailLink& link : mail.links)
+        if (!MailLink::isWebAddress(link.url)) return "an unchecked address got out: " + text(link.url);
+    const MailMessage m = MailMessage::fromRaw(QUuid(), 1, data, false, std::nullopt, std::nullopt, QDateTime());
+    if (m.subject.isEmpty()) return "a message listed without a subject";
+    if (m.snippet.contains(QLatin1Char('\n'))) return "a preview of more than one line";
+    if (m.code && m.code->size() < 4) return "a login code shorter than four characters";
+    return std::nullopt;
+}
+
+std::optional<std::string> checkImap(const QByteArray& data) {
+    if (data.isEmpty()) return std::nullopt;
+    const qsizetype step = 1 + static_cast<unsigned char>(data[0]) % 64;
+    const QByteArrayView stream = QByteArrayView(data).sliced(1);
+    IMAPFramer framer;
+    qsizetype taken = 0;
+    for (qsizetype at = 0; at < stream.size(); at += step) {
+        framer.feed(stream.sliced(at, std::min(step, stream.size() - at)));
+        QByteArray response;
+        IMAPFramer::Status status;
+        while ((status = framer.next(response)) == IMAPFramer::Status::response) {
+            if (!response.endsWith('\n')) return "a response that is not whole lines";
+            taken += response.size();
+            (void)IMAPTokenizer(response).values();
+            if (const auto fetch = IMAPResponse::fetch(response); fetch && fetch->body && fetch->body->size() > response.size())
+                return "a fetched body larger than its response";
+            (void)IMAPResponse::list(response);
+            (void)IMAPResponse::capabilities(response);
+            (void)IMAPResponse::code(QStringLiteral("UIDVALIDITY"), response);
+            (void)IMAPResponse::count(response, QStringLiteral("EXISTS"));
+        }
+        if (status == IMAPFramer::Status::overflow) break;
+    }
+    if (taken > stream.size()) return "the framer handed out more bytes than it was fed";
+    (void)IMAPResponse::fetch(data);
+    (void)IMAPFramer::literalLength(data);
+    return std::nullopt;
+}
+
 std::optional<std::string> check(const QString& target, const QByteArray& data) {
     if (target == QLatin1String(kSettingsCoder)) return checkSettingsCoder(data);
     if (target == QLatin1String(kJsonStore)) return checkJsonStore(data);
     if (target == QLatin1String(kSealedFile)) return checkSealedFile(data);
+    if (target == QLatin1String(kIcs)) return checkIcs(data);
+    if (target == QLatin1String(kMail)) return checkMail(data);
+    if (target == QLatin1String(kImap)) return checkImap(data);
     return std::nullopt;
 }
 
-void silenceLogs() {
+void prepareProcess() {
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    setenv("TZ", "Europe/Berlin", 1);
+    tzset();
 }
 
 }  // namespace velto::fuzz

@@ -3,6 +3,7 @@
 #include "support/ToolRun.h"
 #include "system/fileprocessing/PDFProcessor.h"
 
+#include <QFile>
 #include <QFont>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -146,6 +147,39 @@ QStringList pageTexts(const QString& path) {
     if (!document || !document->view()) return texts;
     for (int i = 0; i < document->view()->pageCount(); ++i) texts << document->view()->pageText(i).trimmed();
     return texts;
+}
+
+void writeRawPdf(const QString& path, const QList<QByteArray>& objects, bool brokenXref) {
+    QByteArray out = "%PDF-1.7\n%\xe2\xe3\xcf\xd3\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets << out.size();
+        out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = out.size();
+    out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets)
+        out += QByteArray::number(offset + (brokenXref ? 7 : 0)).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(out), out.size());
+}
+
+QByteArray rawStream(const QByteArray& dict, const QByteArray& data) {
+    return "<< " + dict + " /Length " + QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+QList<std::pair<QString, QString>> formFields(const QString& path) {
+    const QByteArray json = runTool(QStringLiteral("qpdf"), {QStringLiteral("--json=2"), QStringLiteral("--json-key=acroform"), path});
+    QList<std::pair<QString, QString>> fields;
+    const QJsonArray all = QJsonDocument::fromJson(json).object().value(QStringLiteral("acroform")).toObject()
+                               .value(QStringLiteral("fields")).toArray();
+    for (const auto& field : all)
+        fields.push_back({field.toObject().value(QStringLiteral("fullname")).toString(),
+                          field.toObject().value(QStringLiteral("value")).toString()});
+    return fields;
 }
 
 }  // namespace velto::test

@@ -51,4 +51,14 @@ QList<QSizeF> mediaBoxes(const QString& path);
 // The text QtPdf reads on each page, trimmed.
 QStringList pageTexts(const QString& path);
 
+// A PDF 1.7 written byte by byte: `objects` are the bodies of objects 1, 2, … (object 1 the
+// catalog), followed by a cross-reference table and the trailer. With `brokenXref` every offset in
+// the table is wrong, so that a reader must rebuild it.
+void writeRawPdf(const QString& path, const QList<QByteArray>& objects, bool brokenXref = false);
+// A stream object's body holding `data`, with `dict` entries besides its length.
+QByteArray rawStream(const QByteArray& dict, const QByteArray& data);
+
+// The form fields as qpdf's JSON shows them: full name and value ("u:" before text values).
+QList<std::pair<QString, QString>> formFields(const QString& path);
+
 }  // namespace velto::test

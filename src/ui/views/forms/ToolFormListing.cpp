@@ -249,6 +249,20 @@ JobOutcome compressionOutcome(const CompressionTotals& t) {
     if (t.skipped > 0)
         detail += QStringLiteral(" · ") + QString::number(t.skipped) + QStringLiteral(" já estava") +
                   (t.skipped == 1 ? QString() : QStringLiteral("m")) + QStringLiteral(" no menor tamanho");
+    const qsizetype kept = qsizetype(t.keptPages.size());
+    if (kept == 1 && t.outputs.size() == 1) {
+        detail += QStringLiteral(" · página ") + QString::number(t.keptPages.front()) +
+                  QStringLiteral(" mantida como no original");
+    } else if (kept > 1 && t.outputs.size() == 1) {
+        QStringList numbers;
+        for (int page : t.keptPages) numbers << QString::number(page);
+        detail += QStringLiteral(" · páginas ") + numbers.join(QStringLiteral(", ")) +
+                  QStringLiteral(" mantidas como no original");
+    } else if (kept > 0) {
+        detail += QStringLiteral(" · ") + QString::number(kept) + QStringLiteral(" página") +
+                  (kept == 1 ? QStringLiteral(" mantida") : QStringLiteral("s mantidas")) +
+                  QStringLiteral(" como no original");
+    }
     o.detail = detail;
     o.outputURLs = urlsOf(t.outputs);
     return o;
@@ -315,10 +329,11 @@ QString splitCountLine(int pageCount, int perPart) {
 
 int splitMaximum(int pageCount) { return std::max(pageCount, 1); }
 
-JobOutcome mergeOutcome(const QString& merged) {
+JobOutcome mergeOutcome(const QString& merged, bool encryptionDropped) {
     JobOutcome o;
     o.message = QStringLiteral("PDFs combinados");
     o.detail = name(merged);
+    if (encryptionDropped) *o.detail += QStringLiteral(" · sem criptografia: os PDFs tinham proteções diferentes");
     o.outputURLs = {QUrl::fromLocalFile(merged)};
     return o;
 }

@@ -184,8 +184,11 @@ struct CompressionTotals {
     std::int64_t result = 0;
     QStringList outputs;
     int skipped = 0;
+    // Pages (one-based) of the outputs kept as they were, in output order.
+    std::vector<int> keptPages;
 };
-// "PDF 67% menor" / "2 PDFs 60% menores", with the sizes and the skip note.
+// "PDF 67% menor" / "2 PDFs 60% menores", with the sizes, the skip note and the pages kept as they
+// were.
 JobOutcome compressionOutcome(const CompressionTotals& totals);
 
 QString convertDescription(PDFExportFormat format);
@@ -205,7 +208,8 @@ void move(QList<QUrl>& order, qsizetype index, int offset);
 // "→ 4 arquivos de 10 páginas".
 QString splitCountLine(int pageCount, int perPart);
 int splitMaximum(int pageCount);
-JobOutcome mergeOutcome(const QString& merged);
+// The merged file's name; when the sources' encryption could not be kept, a note that it was not.
+JobOutcome mergeOutcome(const QString& merged, bool encryptionDropped = false);
 JobOutcome splitOutcome(const QStringList& parts);
 JobOutcome pagesOutcome(qsizetype selected, const QString& written);
 

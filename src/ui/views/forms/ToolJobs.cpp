@@ -51,11 +51,12 @@ JobResult compressPDFs(const QStringList& paths, PDFCompression level, const Des
         // Files written before a cancel stay; the rest are not started.
         if (progress.isCancelled()) return std::unexpected(JobError::cancelled());
         progress.update(double(i) / double(n), fileName(paths[i]));
-        auto done = PDFProcessor::compress(paths[i], level, destination);
+        auto done = PDFProcessor::compress(paths[i], level, destination, progress);
         if (done) {
             totals.outputs.append(done->url);
             totals.original += done->original;
             totals.result += done->result;
+            totals.keptPages.insert(totals.keptPages.end(), done->keptPages.begin(), done->keptPages.end());
             continue;
         }
         if (n != 1 && done.error().is(PDFProcessorError::Kind::notSmaller)) {
@@ -82,9 +83,10 @@ JobResult convertPDFs(const QStringList& paths, PDFExportFormat format, double d
 }
 
 JobResult merge(const QStringList& order, const Destination& destination, JobProgress& progress) {
-    auto merged = PDFProcessor::merge(order, destination, progress);
+    bool encryptionDropped = false;
+    auto merged = PDFProcessor::merge(order, destination, progress, &encryptionDropped);
     if (!merged) return failed(merged.error());
-    return ToolFormListing::mergeOutcome(*merged);
+    return ToolFormListing::mergeOutcome(*merged, encryptionDropped);
 }
 
 JobResult split(const QString& path, int perPart, const Destination& destination, JobProgress& progress) {
