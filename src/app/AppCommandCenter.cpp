@@ -1,6 +1,9 @@
 #include "app/AppCommandCenter.h"
 
+#include "core/logging/Log.h"
 #include "ui/notch/NotchCoordinator.h"
+
+#include <QCoreApplication>
 
 namespace velto {
 
@@ -13,6 +16,8 @@ void AppCommandCenter::bindSettings(std::function<void(std::optional<SettingsPan
 void AppCommandCenter::bindSearch(std::function<void()> open) { m_search = std::move(open); }
 
 void AppCommandCenter::bindRadial(std::function<void()> open) { m_radial = std::move(open); }
+
+void AppCommandCenter::bindQuit(std::function<void()> quit) { m_quit = std::move(quit); }
 
 void AppCommandCenter::openSettings(std::optional<SettingsPane> pane) {
     if (m_settings) m_settings(pane);
@@ -41,6 +46,32 @@ void AppCommandCenter::openFilesInNotch(const QList<QUrl>& files) {
 
 void AppCommandCenter::openRadial() {
     if (m_radial) m_radial();
+}
+
+void AppCommandCenter::closePanel() {
+    if (m_notch) m_notch->closePanels();
+}
+
+void AppCommandCenter::bindRecordingBar(std::function<void()> open) { m_recordingBar = std::move(open); }
+
+void AppCommandCenter::openRecordingBar() {
+    if (m_recordingBar) m_recordingBar();
+}
+
+void AppCommandCenter::openStudio(const QString&) {
+    // Until the studio's editor exists the request is seen to arrive; the path stays out of the log.
+    Log::info(Log::app(), QStringLiteral("Estúdio pedido: o editor do estúdio ainda não existe"));
+}
+
+void AppCommandCenter::quit() {
+    if (m_quit)
+        m_quit();
+    else
+        QCoreApplication::quit();
+}
+
+SystemWindowHold AppCommandCenter::holdOpenForSystemWindow() {
+    return m_notch ? m_notch->holdOpenPanels() : SystemWindowHold();
 }
 
 }  // namespace velto

@@ -23,6 +23,9 @@ public:
     // Replaces the notch's in-panel search (the floating search, once it exists).
     void bindSearch(std::function<void()> open);
     void bindRadial(std::function<void()> open);
+    void bindRecordingBar(std::function<void()> open);
+    // Ends the application its own way (unbound: Qt's quit).
+    void bindQuit(std::function<void()> quit);
 
     void openSettings(std::optional<SettingsPane> pane) override;
     void showNotch() override;
@@ -31,12 +34,19 @@ public:
     void openSearch() override;
     void openFilesInNotch(const QList<QUrl>& files) override;
     void openRadial() override;
+    void closePanel() override;
+    SystemWindowHold holdOpenForSystemWindow() override;
+    void quit() override;
+    void openStudio(const QString& videoPath) override;
+    void openRecordingBar() override;
 
 private:
     QPointer<NotchCoordinator> m_notch;
     std::function<void(std::optional<SettingsPane>)> m_settings;
     std::function<void()> m_search;
     std::function<void()> m_radial;
+    std::function<void()> m_recordingBar;
+    std::function<void()> m_quit;
 };
 
 }  // namespace velto

@@ -2,17 +2,22 @@
 
 #include "app/AppServices.h"
 #include "app/CompressProbe.h"
+#include "app/DazezAdezuProbe.h"
 #include "app/MainMenu.h"
 #include "app/MeetingProbe.h"
 #include "app/ProbeSwitches.h"
+#include "app/AppRelauncher.h"
 #include "app/ServiceWiring.h"
+#include "app/SettingsWindowController.h"
 #include "app/SingleInstance.h"
-#include "core/activity/ActivityCenter.h"
 #include "core/actions/ActionCatalog.h"
+#include "core/activity/ActivityCenter.h"
 #include "core/clipboard/ClipboardStore.h"
+#include "core/files/CaptureStore.h"
 #include "core/files/ShelfStore.h"
 #include "core/files/WorkFolder.h"
 #include "core/logging/Log.h"
+#include "core/mail/MailBannerState.h"
 #include "core/notes/NotesStore.h"
 #include "core/persistence/AppPaths.h"
 #include "core/settings/SettingsStore.h"
@@ -20,44 +25,58 @@
 #include "core/support/Clock.h"
 #include "platform/linux/KeychainSecretStore.h"
 #include "platform/linux/LinuxClock.h"
+#include "platform/linux/LinuxAccessibility.h"
+#include "platform/linux/LinuxCaptureUse.h"
+#include "platform/linux/LinuxScriptRunner.h"
 #include "platform/linux/LinuxTrustProbe.h"
+#include "platform/linux/X11KeyMap.h"
+#include "platform/linux/X11SyntheticInput.h"
+#include "platform/linux/X11WindowList.h"
+#include "platform/linux/XdgAppCatalog.h"
 #include "system/AppUpdater.h"
 #include "system/calendar/CalendarService.h"
-#include "system/hotkeys/HotKeyController.h"
+#include "system/capture/CaptureActions.h"
+#include "system/devices/DeviceServices.h"
 #include "system/fileactions/FileActions.h"
+#include "system/hotkeys/HotKeyController.h"
+#include "system/mail/MailService.h"
 #include "system/security/DataProtectionStatus.h"
+#include "ui/capture/RecordingBar.h"
+#include "ui/capture/RegionSelector.h"
+#include "ui/editor/AnnotationEditorWindow.h"
+#include "ui/editor/PDFOrganizerWindow.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/NotchPalette.h"
+#include "ui/mail/MailBannerView.h"
 #include "ui/menubar/StatusItemController.h"
-#include "system/devices/DeviceServices.h"
 #include "ui/modules/activity/ActivityModule.h"
 #include "ui/modules/calendar/CalendarModule.h"
-#include "core/mail/MailBannerState.h"
-#include "system/mail/MailService.h"
 #include "ui/modules/camera/CameraModule.h"
+#include "ui/modules/captures/CapturesModule.h"
 #include "ui/modules/clipboard/ClipboardModule.h"
-#include "ui/modules/shelf/ShelfModule.h"
+#include "ui/modules/home/HomeModule.h"
 #include "ui/modules/mail/MailModule.h"
 #include "ui/modules/notes/NotesModule.h"
-#include "ui/views/MediaWidgets.h"
+#include "ui/modules/shelf/FolderChooser.h"
+#include "ui/modules/shelf/forms/ToolContext.h"
+#include "ui/modules/shelf/forms/ToolForm.h"
+#include "ui/modules/shelf/ShelfModule.h"
+#include "ui/modules/shelf/TrayTools.h"
+#include "ui/modules/shelf/TrayView.h"
 #include "ui/modules/system/SystemModule.h"
 #include "ui/modules/timers/TimersModule.h"
-#include "ui/views/MailBannerView.h"
+#include "ui/views/NearbyDeviceMenu.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchPlatform.h"
 #include "ui/views/FileDragSource.h"
 #include "ui/views/NotchRootView.h"
-#include "ui/editor/PDFOrganizerWindow.h"
-#include "ui/views/forms/ToolContext.h"
-#include "ui/views/forms/ToolForm.h"
-#include "ui/views/tray/FolderChooser.h"
-#include "ui/views/tray/TrayTools.h"
-#include "ui/views/tray/TrayView.h"
+#include "ui/settings/SettingsListing.h"
 #include "ui/views/StorageIssuesButton.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QMenu>
 #include <QPointer>
 
@@ -74,6 +93,18 @@ AppDelegate::AppDelegate(LaunchEnvironment environment, QObject* parent)
         };
     if (!m_env.trustProbe) m_env.trustProbe = [] { return std::make_unique<LinuxTrustProbe>(); };
     if (!m_env.platform) m_env.platform = [] { return PlatformServices::linuxDesktop(); };
+    if (!m_env.probePlatform)
+        m_env.probePlatform = [] {
+            PlatformServices p;
+            p.accessibility = std::make_unique<LinuxAccessibility>();
+            p.windows = std::make_unique<X11WindowList>();
+            p.apps = std::make_unique<XdgAppCatalog>();
+            p.input = std::make_unique<X11SyntheticInput>();
+            p.keyMap = std::make_unique<X11KeyMap>();
+            p.capture = std::make_unique<LinuxCaptureUse>();
+            p.scripts = std::make_unique<LinuxScriptRunner>();
+            return p;
+        };
     if (!m_env.quit) m_env.quit = [] { QCoreApplication::quit(); };
     if (m_env.workingDirectory.isEmpty()) m_env.workingDirectory = QDir::currentPath();
 }
@@ -82,12 +113,13 @@ AppDelegate::~AppDelegate() = default;
 
 std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList& arguments) {
     // A self-check runs instead of the application and creates none of its folders.
-    if (const auto probe = scanProbeSwitches(arguments, m_env.workingDirectory)) return runProbe(*probe);
+    if (const auto probe = scanProbeSwitches(arguments, m_env.workingDirectory)) return runProbe(*probe, arguments);
 
     // One application per user: a later launch hands its arguments over before it touches any
     // folder, since emptying the temporary folder would pull files from under the running one.
     if (m_env.singleInstance) {
         m_instance = new SingleInstance(this);
+        m_instance->setStartupID(m_env.startupID);
         switch (m_instance->claim(arguments)) {
         case SingleInstance::Role::primary: break;
         case SingleInstance::Role::handedOver: return 0;
@@ -95,7 +127,8 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
             Log::error(Log::app(), QStringLiteral("O Velto Deck já está aberto, mas não respondeu."));
             return 1;
         }
-        connect(m_instance, &SingleInstance::activated, this, [this] { applicationShouldHandleReopen(); });
+        connect(m_instance, &SingleInstance::activated, this,
+                [this](const QStringList&, const QString& startupID) { applicationShouldHandleReopen(startupID); });
     }
     kit::initialize();
 
@@ -127,20 +160,46 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     registerDropActions();
     // The tray's "Salvar como nota" appends to the notes store.
     m_trayTools->createNote = [notes = &m_services->notes()](const QString& text) { notes->createNote(text); };
+    m_regionSelector = std::make_unique<RegionSelector>(&m_services->windows());
+    m_services->captureActions().setRegionChooser(m_regionSelector.get());
+    m_services->captureActions().setWindowChooser(m_regionSelector.get());
+    AppServices* services = m_services.get();
+    m_recordingBar = std::make_unique<RecordingBar>(RecordingBar::Services{
+        m_services->settings(), m_services->screens(), m_services->captureActions(), m_clock, [services] {
+            const AppSettings& settings = services->settings().settings();
+            return kit::NotchPalette::forScheme(kit::colorScheme(settings.theme, services->desktop().colorScheme()),
+                                                settings.accent);
+        }});
 
     // The notch coordinator; every notch window draws its presentations through the root view.
     QPointer<AppDelegate> self(this);
     m_notchPlatform = std::make_unique<NotchPlatform>();
+    // The settings window, made before the notch so that the panel's gear reaches it.
+    m_settingsWindow = std::make_unique<SettingsWindowController>(
+        settingsSources(), paths.state.isEmpty() ? QString() : paths.state + QStringLiteral("/VeltoSettings.frame"),
+        [paths] { return paths.ensureState().has_value(); });
     NotchCoordinatorEnvironment notchEnvironment = m_notchPlatform->environment();
     notchEnvironment.makeRootView = NotchRootView::factory(rootViewHooks());
     // Dragging a shelf or tray file out of the panel must not open the panel's own drop target.
     notchEnvironment.isDragSourceActive = [] { return FileDragSource::isActive(); };
-    m_notch = std::make_unique<NotchCoordinator>(m_services->notchDependencies(), std::move(notchEnvironment));
+    NotchDependencies notchDependencies = m_services->notchDependencies();
+    // Files dropped on the Bluetooth zone go to the paired device, or to the one picked from the
+    // menu at the pointer.
+    notchDependencies.sendNearby = [nearby = &m_services->nearby()](const QList<QUrl>& files) {
+        nearby->offer(files, NearbyDeviceMenu::chooser(noAppCommands()));
+    };
+    m_notch = std::make_unique<NotchCoordinator>(std::move(notchDependencies), std::move(notchEnvironment));
 
     // The commands reach the notch and the settings window from now on, both held weakly.
     m_services->commands().bindNotch(m_notch.get());
-    m_services->commands().bindSettings([self](std::optional<SettingsPane>) {
-        if (self) self->showSettings();
+    m_services->commands().bindSettings([self](std::optional<SettingsPane> pane) {
+        if (self && self->m_settingsWindow) self->m_settingsWindow->show(pane);
+    });
+    m_services->commands().bindQuit([self] {
+        if (self) self->quit();
+    });
+    m_services->commands().bindRecordingBar([self] {
+        if (self && self->m_recordingBar) self->m_recordingBar->show();
     });
 
     // The handlers exist before the wiring and the shortcuts; no key is registered yet.
@@ -160,7 +219,8 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
 
     m_statusItem = std::make_unique<StatusItemController>(m_services->settings(), m_services->hotKeys(),
                                                           m_services->updater(), m_services->commands(),
-                                                          m_services->desktop(), m_notch.get());
+                                                          m_services->desktop(), m_notch.get(),
+                                                          m_services->captureActions());
 
     armDriveSwitches(arguments);
 
@@ -177,7 +237,7 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     return std::nullopt;
 }
 
-std::optional<int> AppDelegate::runProbe(const ProbeLaunch& launch) {
+std::optional<int> AppDelegate::runProbe(const ProbeLaunch& launch, const QStringList& arguments) {
     if (launch.kind == ProbeKind::trust) {
         QString error;
         if (writeTrustReport(*m_env.trustProbe(), launch.output, &error)) return 0;
@@ -190,6 +250,33 @@ std::optional<int> AppDelegate::runProbe(const ProbeLaunch& launch) {
         // Runs on the event loop; the process ends with its status once the report is written.
         MeetingProbe::runICS(launch.text, launch.output, [](int status) { QCoreApplication::exit(status); });
         return std::nullopt;
+    }
+    // The context toolbar's self-checks run on the event loop over this desktop's services; the
+    // process ends with their status once the report is written. A check may finish before the
+    // loop runs, when an exit would be lost: it is queued for the loop.
+    const auto exit = [](int status) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [status] { QCoreApplication::exit(status); }, Qt::QueuedConnection);
+    };
+    switch (launch.kind) {
+    case ProbeKind::smart:
+        m_probePlatform = std::make_unique<PlatformServices>(m_env.probePlatform());
+        DazezAdezuProbe::run(*m_probePlatform, m_clock, launch.output, exit);
+        return std::nullopt;
+    case ProbeKind::menus:
+        m_probePlatform = std::make_unique<PlatformServices>(m_env.probePlatform());
+        DazezAdezuProbe::menus(*m_probePlatform, launch.text, launch.output, exit);
+        return std::nullopt;
+    case ProbeKind::adobe:
+        m_probePlatform = std::make_unique<PlatformServices>(m_env.probePlatform());
+        DazezAdezuProbe::runAdobe(*m_probePlatform->scripts, launch.output, exit);
+        return std::nullopt;
+    case ProbeKind::meeting:
+        m_probePlatform = std::make_unique<PlatformServices>(m_env.probePlatform());
+        MeetingProbe::run(*m_probePlatform, m_clock, launch.output, arguments.contains(QStringLiteral("--press")), exit);
+        return std::nullopt;
+    default:
+        break;
     }
     // The other self-checks belong to subsystems that are not part of this build yet.
     std::fprintf(stderr, "%s\n", qUtf8Printable(probeUnavailableMessage(launch)));
@@ -223,17 +310,57 @@ void AppDelegate::applicationWillTerminate() {
     if (m_services) m_services->flush();
 }
 
-bool AppDelegate::applicationShouldHandleReopen() {
+bool AppDelegate::applicationShouldHandleReopen(const QString& startupID) {
     Log::info(Log::app(), QStringLiteral("Velto Deck aberto novamente"));
-    showSettings();
+    if (!m_services) return false;  // a self-check run
+    if (m_settingsWindow) m_settingsWindow->setPendingStartupID(startupID);
+    m_services->commands().openSettings(std::nullopt);
     return false;
 }
 
-void AppDelegate::showSettings() {
-    if (!m_services) return;  // a self-check run
-    // Without a settings window the request is logged, so that a shortcut or an entry that asks
-    // for it is seen to arrive rather than lost.
-    Log::info(Log::app(), QStringLiteral("Ajustes pedidos: a janela de ajustes ainda não existe"));
+SettingsSources AppDelegate::settingsSources() {
+    SettingsSources s;
+    AppServices* services = m_services.get();
+    s.settings = &services->settings();
+    s.hotKeys = &services->hotKeys();
+    s.launchAtLogin = &services->launchAtLogin();
+    s.mediaKeys = &services->mediaKeys();
+    s.permissions = &services->permissions();
+    s.desktop = &services->desktop();
+    s.screens = m_notchPlatform ? &m_notchPlatform->screens() : nullptr;
+    s.modules = &services->modules();
+    s.calendar = &services->calendar();
+    s.sounds = &services->sounds();
+    s.keyMap = services->keyMap();
+    s.commands = &services->commands();
+    s.capturesFolder = [services] { return services->capturesFolder(); };
+    s.flush = [services] { services->flush(); };
+    s.applyVolumeSettings = [services] { ServiceWiring::applyVolumeSettings(*services); };
+    QPointer<AppDelegate> self(this);
+    s.relaunch = [self] {
+        if (!self) return;
+        // The stores are written before the new process can read them.
+        self->m_services->flush();
+        AppRelauncher::relaunch(QCoreApplication::applicationFilePath(), QCoreApplication::applicationPid(),
+                                [self] { if (self) self->quit(); });
+    };
+    const auto parent = [self]() -> QWidget* { return self && self->m_settingsWindow ? self->m_settingsWindow->window() : nullptr; };
+    s.chooseFolder = [parent](const QString& current) -> std::optional<QString> {
+        const QString chosen = QFileDialog::getExistingDirectory(parent(), QString(), current);
+        if (chosen.isEmpty()) return std::nullopt;
+        return chosen;
+    };
+    s.chooseExportFile = [parent](const QString& name) -> std::optional<QString> {
+        QString chosen = QFileDialog::getSaveFileName(parent(), QString(), QDir::home().filePath(name), settings_texts::jsonFilter);
+        if (chosen.isEmpty()) return std::nullopt;
+        return chosen;
+    };
+    s.chooseImportFile = [parent]() -> std::optional<QString> {
+        const QString chosen = QFileDialog::getOpenFileName(parent(), QString(), QDir::homePath(), settings_texts::jsonFilter);
+        if (chosen.isEmpty()) return std::nullopt;
+        return chosen;
+    };
+    return s;
 }
 
 void AppDelegate::registerModules() {
@@ -241,6 +368,10 @@ void AppDelegate::registerModules() {
     // calendar, mail, notes, timers, captures, system, camera, activity. A module joins at its
     // place, built with the stores and services it reads.
     ModuleRegistry& modules = m_services->modules();
+    modules.registerModule(std::make_unique<HomeModule>(homeSources()));
+    // The row's width follows the cards the user shows and the welcome card.
+    QObject::connect(&m_services->settings(), &SettingsStore::settingsChanged, &modules,
+                     &ModuleRegistry::contentWidthsChanged);
     modules.registerModule(std::make_unique<ShelfModule>(trayServices()));
     modules.registerModule(std::make_unique<ClipboardModule>(m_services->clipboard(), m_services->clipboardMonitor(),
                                                              m_services->settings(), m_services->activity(),
@@ -249,7 +380,8 @@ void AppDelegate::registerModules() {
     QObject::connect(&m_services->clipboard(), &ClipboardStore::itemsChanged, &modules,
                      &ModuleRegistry::contentWidthsChanged);
     modules.registerModule(
-        std::make_unique<CalendarModule>(m_services->calendar(), m_services->permissions(), m_clock));
+        std::make_unique<CalendarModule>(m_services->calendar(), m_services->meetings(), m_services->permissions(),
+                                         m_clock));
     // The Agenda asks for the connection view's width only while it has nothing to read.
     for (auto signal : {&CalendarService::accessChanged, &CalendarService::subscriptionsChanged})
         connect(&m_services->calendar(), signal, &modules, &ModuleRegistry::contentWidthsChanged);
@@ -260,12 +392,43 @@ void AppDelegate::registerModules() {
     modules.registerModule(
         std::make_unique<NotesModule>(m_services->notes(), m_clock, m_services->workspace()));
     modules.registerModule(std::make_unique<TimersModule>(m_services->timers(), m_services->settings(), m_clock));
+    modules.registerModule(std::make_unique<CapturesModule>(CapturesModule::Services{
+        m_services->captures(), m_services->captureActions(), m_services->shelf(), m_services->activity(),
+        m_services->pasteboard(), m_services->workspace(), m_services->textRecognizer(), m_clock,
+        &m_trayTools->annotate}));
+    // The panel widens as captures arrive while it is open.
+    QObject::connect(&m_services->captures(), &CaptureStore::itemsChanged, &modules,
+                     &ModuleRegistry::contentWidthsChanged);
     modules.registerModule(std::make_unique<SystemModule>(m_services->audio(), m_services->connectivity(),
                                                           m_services->power(), m_services->accessories(),
                                                           m_services->captureActivity(), m_clock));
     modules.registerModule(std::make_unique<CameraModule>(m_services->camera(), m_services->activity(), m_clock));
     modules.registerModule(
         std::make_unique<ActivityModule>(m_services->activity(), m_clock, m_services->workspace()));
+}
+
+HomeSources AppDelegate::homeSources() const {
+    HomeSources in;
+    in.settings = &m_services->settings();
+    in.activity = &m_services->activity();
+    in.workspace = &m_services->workspace();
+    in.clock = &m_clock;
+    in.favorites = &m_services->favorites();
+    in.apps = &m_services->apps();
+    in.media = &m_services->media();
+    in.calendar = &m_services->calendar();
+    in.meetings = &m_services->meetings();
+    in.timers = &m_services->timers();
+    in.notes = &m_services->notes();
+    in.clipboard = &m_services->clipboard();
+    in.clipboardMonitor = &m_services->clipboardMonitor();
+    in.audio = &m_services->audio();
+    in.power = &m_services->power();
+    in.captureActivity = &m_services->captureActivity();
+    in.shelf = &m_services->shelf();
+    in.captures = &m_services->captures();
+    in.captureActions = &m_services->captureActions();
+    return in;
 }
 
 MailViewSources AppDelegate::mailViewSources() const {
@@ -289,25 +452,11 @@ NotchRootView::Hooks AppDelegate::rootViewHooks() const {
     hooks.storage.shelf = storageIssueSource(m_services->shelf());
     hooks.storage.shelfReturnFailures = shelfReturnFailures(m_services->shelf());
     hooks.storage.clipboard = storageIssueSource(m_services->clipboard());
+    hooks.storage.captures = storageIssueSource(m_services->captures());
     hooks.storage.timers = storageIssueSource(m_services->timers());
     hooks.storage.notes = storageIssueSource(m_services->notes());
+    hooks.storage.profiles = storageIssueSource(m_services->profiles());
     hooks.storage.studio = storageIssueSource(m_services->studio());
-    // The media widgets over the container's media service, which outlives every notch view.
-    MediaService& media = m_services->media();
-    hooks.mediaArtworkEar = [&media] { return media_widgets::artworkEar(media); };
-    hooks.mediaIndicatorEar = [&media] { return media_widgets::barsEar(media); };
-    hooks.nowPlaying = [&media] { return media_widgets::nowPlaying(media); };
-    // The hover preview's next meeting, looked at again at every change of the agenda.
-    CalendarService* calendar = &m_services->calendar();
-    hooks.nextEvent = [calendar](const QDateTime& now) -> std::optional<PreviewEvent> {
-        const auto next = calendar->nextEvent(now);
-        if (!next) return std::nullopt;
-        return PreviewEvent{next->title, next->start,
-                            QColor::fromRgbF(float(next->color.r), float(next->color.g), float(next->color.b))};
-    };
-    hooks.watchNextEvent = [calendar](QObject* receiver, std::function<void()> refresh) {
-        QObject::connect(calendar, &CalendarService::refreshed, receiver, refresh);
-    };
     // The drop tray: the zones while a drag hovers the notch, the items after a drop on "Ações".
     hooks.makeDropTray = [services = trayServices()](NotchViewModel* model, bool dragging) -> QWidget* {
         return model ? TrayView::forNotch(*model, dragging, services) : nullptr;
@@ -327,6 +476,8 @@ TrayActions::Services AppDelegate::trayServices() const {
     s.share = &m_services->share();
     s.clock = &m_clock;
     s.tools = m_trayTools.get();
+    s.nearby = &m_services->nearby();
+    s.jobs = &m_services->jobs();
     return s;
 }
 
@@ -340,21 +491,15 @@ void AppDelegate::fillToolForms() {
     tools.pasteboard = &m_services->pasteboard();
     tools.clock = &m_clock;
     tools.textRecognizer = m_services->textRecognizer();
-    tools.chooseFolder = [](const ToolServices::Presenting& presenting, const QString& prompt) {
-        return FolderChooser::choose(presenting, prompt);
-    };
-    tools.askPassword = [](const ToolServices::Presenting& presenting, const QString& fileName, bool wrong) {
-        return FolderChooser::askPassword(presenting, fileName, wrong);
-    };
+    tools.chooseFolder = [](const QString& prompt) { return FolderChooser::choose(prompt); };
+    tools.askPassword = [](const QString& fileName, bool wrong) { return FolderChooser::askPassword(fileName, wrong); };
     // The tray's own note entry, the one way into the notes store.
-    tools.createNote = [tray = m_trayTools.get()](const QString& text) {
-        if (tray->createNote) tray->createNote(text);
-    };
+    tools.tray = m_trayTools.get();
+    tools.commands = &m_services->commands();
     m_trayTools->form = [&tools](const TrayToolForm& request) -> QWidget* {
         ToolModel model;
         model.services = &tools;
-        model.dismiss = request.dismiss;
-        model.presentingSystemUI = request.presentingSystemUI;
+        model.commands = request.commands;
         return new ToolForm(request.tool, std::move(model), request.targets, request.back);
     };
     m_trayTools->organizePDF = [this](const QUrl& pdf) {
@@ -366,6 +511,18 @@ void AppDelegate::fillToolForms() {
                    ColorScheme::dark;
         };
         PDFOrganizerWindow::open(pdf.toLocalFile(), organizer);
+    };
+    m_trayTools->annotate = [this](const QUrl& image) {
+        AnnotationEditorServices editor;
+        editor.activity = &m_services->activity();
+        editor.captures = &m_services->captures();
+        editor.pasteboard = &m_services->pasteboard();
+        editor.clock = &m_clock;
+        editor.isDark = [services = m_services.get()] {
+            return kit::colorScheme(services->settings().settings().theme, services->desktop().colorScheme()) ==
+                   ColorScheme::dark;
+        };
+        AnnotationEditorWindow::open(image.toLocalFile(), editor);
     };
 }
 
@@ -406,8 +563,20 @@ void AppDelegate::bindHotKeys() {
 
 void AppDelegate::installMainMenu() {
     QPointer<AppDelegate> self(this);
-    m_mainMenu = buildMainMenu([self] { if (self) self->showSettings(); },
-                               [self] { if (self) self->quit(); });
+    m_mainMenu = buildMainMenu(
+        [self] {
+            if (self && self->m_services) self->m_services->commands().openSettings(std::nullopt);
+        },
+        [self] {
+            if (self) self->quit();
+        });
+    // The settings window carries the commands with their shortcuts (Ctrl+W closes it).
+    QList<QAction*> actions;
+    for (QAction* group : m_mainMenu->actions())
+        if (QMenu* menu = group->menu())
+            for (QAction* action : menu->actions())
+                if (!action->isSeparator()) actions << action;
+    if (m_settingsWindow) m_settingsWindow->setWindowActions(actions);
 }
 
 }  // namespace velto

@@ -4,6 +4,8 @@
 #include "core/activity/ActivityCenter.h"
 #include "core/audio/VolumeHUDState.h"
 #include "core/clipboard/ClipboardStore.h"
+#include "core/context/ProfileStore.h"
+#include "core/files/CaptureStore.h"
 #include "core/files/JobCenter.h"
 #include "core/files/ShelfStore.h"
 #include "core/mail/MailBannerState.h"
@@ -22,11 +24,20 @@
 #include "system/AppUpdater.h"
 #include "system/audio/AudioService.h"
 #include "system/calendar/CalendarService.h"
+#include "system/capture/CaptureActions.h"
+#include "system/capture/CursorTracker.h"
+#include "system/capture/ScreenRecorder.h"
+#include "system/context/ContextService.h"
+#include "system/context/KeystrokeSender.h"
+#include "system/context/MenuBarService.h"
 #include "system/context/MeetingActions.h"
+#include "system/apps/FavoriteApps.h"
 #include "system/camera/CameraService.h"
 #include "system/clipboard/ClipboardMonitor.h"
 #include "system/devices/ConnectivityService.h"
 #include "system/devices/DeviceServices.h"
+#include "system/devices/NearbySender.h"
+#include "system/fileprocessing/ImageCodecs.h"
 #include "system/hotkeys/MediaKeyInterceptor.h"
 #include "system/login/LaunchAtLoginService.h"
 #include "system/media/ArtworkFetcher.h"
@@ -39,7 +50,9 @@
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchViewModel.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -52,26 +65,41 @@ int retentionDaysOf(std::int64_t days) {
     return static_cast<int>(std::clamp<std::int64_t>(days, std::numeric_limits<int>::min(),
                                                      std::numeric_limits<int>::max()));
 }
+
+// A store's trash: the workspace's, whose new location nobody needs.
+std::function<std::expected<void, QString>(const QString&)> trashThrough(Workspace& workspace) {
+    return [w = &workspace](const QString& path) -> std::expected<void, QString> {
+        if (auto trashed = w->trash(path); !trashed) return std::unexpected(trashed.error());
+        return {};
+    };
+}
+
 }  // namespace
 
 AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock& clock, PlatformServices platform)
     : m_clock(clock), m_paths(std::move(paths)), m_dataProtection(std::move(protection)),
       m_platform(std::move(platform)) {
     // The services come to exist in a fixed order, each after those it is built with: the volume
-    // indicator, the media-key interceptor, the context and menu-bar services, the updater, the
+    // indicator, the media-key interceptor, the context, menu-bar and keystroke services, the updater, the
     // new-mail banner and the commands; then the settings, the activity feed, permissions,
     // notifier and login item, the module registry and drop actions, the hot keys, timers,
     // notes, clipboard and its monitor, calendar, audio, media, camera, connectivity, profiles,
-    // jobs, shelf, captures, screen recorder, mail and studio. A new service takes its place in
+    // jobs, nearby sending, shelf, captures, screen recorder, mail and studio. A new service takes its place in
     // that order.
     Q_ASSERT(m_platform.hotKeys && m_platform.desktop && m_platform.workspace && m_platform.audio &&
              m_platform.mediaKeys && m_platform.devices && m_platform.network && m_platform.capture &&
              m_platform.notifier && m_platform.loginItem && m_platform.trust && m_platform.pasteboard &&
              m_platform.players && m_platform.cameras && m_platform.secrets && m_platform.tls &&
              m_platform.sleeper && m_platform.resume && m_platform.sounds && m_platform.calendar &&
-             m_platform.share && m_platform.windows && m_platform.apps);
+             m_platform.share && m_platform.nearby && m_platform.windows && m_platform.apps && m_platform.screens &&
+             m_platform.grabber && m_platform.accessibility && m_platform.input && m_platform.keyMap &&
+             m_platform.keys && m_platform.pointer && m_platform.scripts);
     m_volumeHUD = std::make_unique<VolumeHUDState>(clock);
     m_mediaKeys = std::make_unique<MediaKeyInterceptor>(*m_platform.mediaKeys, clock);
+    m_context = std::make_unique<ContextService>(*m_platform.windows, *m_platform.apps, *m_platform.accessibility, clock);
+    m_menus = std::make_unique<MenuBarService>(*m_platform.accessibility, *m_platform.keys, *m_platform.pointer, clock);
+    m_keystrokes = std::make_unique<KeystrokeSender>(*m_platform.accessibility, *m_platform.input, *m_platform.keyMap,
+                                                     *m_platform.windows, clock);
     m_updater = std::make_unique<AppUpdater>();
     m_mailBanner = std::make_unique<MailBannerState>(clock);
     m_commands = std::make_unique<AppCommandCenter>();
@@ -115,10 +143,13 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     // Touches no camera until the Camera module is shown.
     m_camera = std::make_unique<CameraService>(*m_platform.cameras, *m_platform.capture, clock);
     m_connectivity = std::make_unique<ConnectivityService>(*m_platform.network, *m_platform.devices);
+    m_profiles = std::make_unique<ProfileStore>(location(StoreFile::profiles), cipherFor(StoreFile::profiles), clock);
     m_power = std::make_unique<PowerInfo>(*m_platform.devices);
     m_accessories = std::make_unique<Accessories>(*m_platform.devices);
     m_captureActivity = std::make_unique<CaptureDeviceActivity>(*m_platform.capture);
+    m_favorites = std::make_unique<FavoriteApps>(*m_settings, *m_activity, *m_platform.apps, clock);
     m_jobs = std::make_unique<JobCenter>(*m_activity, clock);
+    m_nearby = std::make_unique<NearbySender>(*m_platform.nearby, *m_jobs, *m_activity, clock);
     MailService::Environment mail;
     mail.secrets = m_platform.secrets.get();
     mail.tls = m_platform.tls;
@@ -130,11 +161,41 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
         MailService::Store(location(StoreFile::mailAccounts), cipherFor(StoreFile::mailAccounts), clock), mail);
     m_notchFolder = notchFolderFor(m_paths.support, QDir::homePath());
     m_shelf = std::make_unique<ShelfStore>(location(StoreFile::shelf), cipherFor(StoreFile::shelf), m_notchFolder, clock);
-    // Copies leave the shelf through the desktop's Trash, the one every part of the application uses.
-    m_shelf->setTrash([workspace = m_platform.workspace.get()](const QString& path) -> std::expected<void, QString> {
-        if (auto trashed = workspace->trash(path); !trashed) return std::unexpected(trashed.error());
-        return {};
-    });
+    // Copies leave the shelf, and captures the list, through the desktop's Trash, the one every part of the
+    // application uses.
+    m_shelf->setTrash(trashThrough(*m_platform.workspace));
+    m_captures = std::make_unique<CaptureStore>(location(StoreFile::captures), cipherFor(StoreFile::captures), clock);
+    m_captures->setTrash(trashThrough(*m_platform.workspace));
+    ScreenRecorder::Services recorder;
+    recorder.clock = &clock;
+    recorder.screens = m_platform.screens.get();
+    recorder.windows = m_platform.windows.get();
+    recorder.audio = m_platform.audio.get();
+    recorder.permissions = m_permissions.get();
+    // x11grab reads the display this process draws on; other window systems record nothing.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) recorder.display = qEnvironmentVariable("DISPLAY");
+    recorder.segmentRoot = m_paths.caches;
+    recorder.ownPid = QCoreApplication::applicationPid();
+    m_recorder = std::make_unique<ScreenRecorder>(std::move(recorder));
+    CaptureActions::Services capture;
+    capture.recorder = m_recorder.get();
+    capture.makeTracker = [pointer = m_platform.pointer.get(), keys = m_platform.keys.get()](
+                              QRectF area, bool recordKeys, std::function<std::optional<double>()> recorded) {
+        CursorTracker::Sources sources{pointer, keys, [] { return QGuiApplication::focusWindow() != nullptr; }};
+        return std::make_unique<CursorTracker>(area, recordKeys, std::move(recorded), std::move(sources));
+    };
+    capture.captures = m_captures.get();
+    capture.activity = m_activity.get();
+    capture.settings = m_settings.get();
+    capture.permissions = m_permissions.get();
+    capture.pasteboard = m_platform.pasteboard.get();
+    capture.screens = m_platform.screens.get();
+    capture.grabber = m_platform.grabber.get();
+    capture.recognizer = m_platform.textRecognizer.get();
+    capture.clock = &clock;
+    capture.folder = [this] { return capturesFolder(); };
+    capture.codecs = [] { return ImageCodecs::instance(); };
+    m_captureActions = std::make_unique<CaptureActions>(std::move(capture));
     // Loading neither prunes projects whose video is gone nor writes the file.
     m_studio = std::make_unique<StudioStore>(location(StoreFile::studio), cipherFor(StoreFile::studio), clock);
 
@@ -192,6 +253,7 @@ NotchDependencies AppServices::notchDependencies() const {
     d.activity = m_activity.get();
     d.volumeHUD = m_volumeHUD.get();
     d.media = m_media.get();
+    d.calendar = m_calendar.get();
     MailBannerState* banner = m_mailBanner.get();
     d.mailBanner = banner;
     d.mailBannerHasMessage = [banner] { return banner->current().has_value(); };
@@ -202,14 +264,22 @@ NotchDependencies AppServices::notchDependencies() const {
     // The notch zone of the drop target: files move into the notch folder, links and texts join
     // the shelf.
     ShelfStore* shelf = m_shelf.get();
-    d.moveIntoNotchFolder = [shelf](const QUrl& file) -> std::expected<QUrl, QString> {
-        auto moved = shelf->moveIn(file.toLocalFile());
-        if (!moved) return std::unexpected(moved.error().description);
-        return QUrl::fromLocalFile(*moved);
+    d.moveIntoNotchFolder = [shelf, jobs = m_jobs.get()](const QList<QUrl>& files, auto done) {
+        QStringList paths;
+        for (const QUrl& file : files) paths << file.toLocalFile();
+        shelf->moveIn(paths, *jobs, [done = std::move(done)](const ShelfStore::Moves& moves) {
+            NotchDependencies::NotchFolderMoves placed;
+            for (const auto& move : moves)
+                placed << (move ? std::expected<QUrl, FileError>(QUrl::fromLocalFile(*move))
+                                : std::unexpected(move.error()));
+            done(placed);
+        });
     };
     d.shelveLink = [shelf](const QUrl& link) { shelf->addLink(link); };
     d.shelveText = [shelf](const QString& text) { shelf->addText(text); };
     d.battery = [power = m_power.get()] { return power->battery(); };
+    // Desktop entries dropped on the notch become favourites.
+    d.addFavoriteApps = [favorites = m_favorites.get()](const QList<QUrl>& files) { favorites->add(files); };
     return d;
 }
 

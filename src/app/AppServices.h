@@ -23,6 +23,10 @@ class AudioService;
 class CalendarService;
 class CaptureDeviceActivity;
 class ConnectivityService;
+class FavoriteApps;
+class ContextService;
+class KeystrokeSender;
+class MenuBarService;
 class LaunchAtLoginService;
 class MediaKeyInterceptor;
 class MeetingActions;
@@ -32,17 +36,22 @@ class SystemNotifier;
 class AppUpdater;
 class ArtworkFetcher;
 class CameraService;
+class CaptureActions;
+class ScreenRecorder;
+class CaptureStore;
 class ClipboardMonitor;
 class ClipboardStore;
 class Clock;
 class GlobalHotKeyCenter;
 class HotKeyController;
 class JobCenter;
+class NearbySender;
 class MailBannerState;
 class MailService;
 class MediaService;
 class ModuleRegistry;
 class NotesStore;
+class ProfileStore;
 class SettingsStore;
 class ShelfStore;
 class StudioStore;
@@ -70,6 +79,13 @@ public:
     Share& share() const { return *m_platform.share; }
     SoundPlayer& sounds() const { return *m_platform.sounds; }
     Pasteboard& pasteboard() const { return *m_platform.pasteboard; }
+    // The keyboard layout; none when the platform gave none.
+    KeyMap* keyMap() const { return m_platform.keyMap.get(); }
+    // The installed applications (desktop entries), and the Home row's favourites among them.
+    AppCatalog& apps() const { return *m_platform.apps; }
+    FavoriteApps& favorites() const { return *m_favorites; }
+    WindowList& windows() const { return *m_platform.windows; }
+    ScreenList& screens() const { return *m_platform.screens; }
     const DataProtectionStatus& dataProtection() const { return m_dataProtection; }
     Clock& clock() const { return m_clock; }
 
@@ -85,10 +101,18 @@ public:
     ClipboardStore& clipboard() const { return *m_clipboard; }
     ClipboardMonitor& clipboardMonitor() const { return *m_clipboardMonitor; }
     JobCenter& jobs() const { return *m_jobs; }
+    // Files to a nearby device over Bluetooth, as jobs.
+    NearbySender& nearby() const { return *m_nearby; }
     MailService& mail() const { return *m_mail; }
     MailBannerState& mailBanner() const { return *m_mailBanner; }
     NotesStore& notes() const { return *m_notes; }
     ShelfStore& shelf() const { return *m_shelf; }
+    // The screenshots and recordings made, in captures.json.
+    CaptureStore& captures() const { return *m_captures; }
+    // Screenshots, from every surface that offers one.
+    CaptureActions& captureActions() const { return *m_captureActions; }
+    // The screen recorder: one recording at a time, in segments joined at the stop.
+    ScreenRecorder& recorder() const { return *m_recorder; }
     // The studio projects, in studio.json.
     StudioStore& studio() const { return *m_studio; }
     PermissionsCenter& permissions() const { return *m_permissions; }
@@ -98,7 +122,15 @@ public:
     MediaService& media() const { return *m_media; }
     CameraService& camera() const { return *m_camera; }
     ConnectivityService& connectivity() const { return *m_connectivity; }
+    // The user's toolbar profiles and the menu commands learned per application.
+    ProfileStore& profiles() const { return *m_profiles; }
     MediaKeyInterceptor& mediaKeys() const { return *m_mediaKeys; }
+    // The application in front and its web meeting; its menus; keys typed into it.
+    ContextService& context() const { return *m_context; }
+    MenuBarService& menus() const { return *m_menus; }
+    KeystrokeSender& keystrokes() const { return *m_keystrokes; }
+    // The design applications' scripts (none runs here).
+    ScriptRunner& scripts() const { return *m_platform.scripts; }
     // The readers the panel polls: the internal battery, accessories, recording and cameras.
     PowerInfo& power() const { return *m_power; }
     Accessories& accessories() const { return *m_accessories; }
@@ -139,6 +171,9 @@ private:
     PlatformServices m_platform;
     std::unique_ptr<VolumeHUDState> m_volumeHUD;
     std::unique_ptr<MediaKeyInterceptor> m_mediaKeys;
+    std::unique_ptr<ContextService> m_context;
+    std::unique_ptr<MenuBarService> m_menus;
+    std::unique_ptr<KeystrokeSender> m_keystrokes;
     std::unique_ptr<AppUpdater> m_updater;
     std::unique_ptr<MailBannerState> m_mailBanner;
     std::unique_ptr<AppCommandCenter> m_commands;
@@ -162,13 +197,19 @@ private:
     std::unique_ptr<MediaService> m_media;
     std::unique_ptr<CameraService> m_camera;
     std::unique_ptr<ConnectivityService> m_connectivity;
+    std::unique_ptr<ProfileStore> m_profiles;
     std::unique_ptr<PowerInfo> m_power;
     std::unique_ptr<Accessories> m_accessories;
     std::unique_ptr<CaptureDeviceActivity> m_captureActivity;
+    std::unique_ptr<FavoriteApps> m_favorites;
     std::unique_ptr<JobCenter> m_jobs;
+    std::unique_ptr<NearbySender> m_nearby;
     std::unique_ptr<MailService> m_mail;
     std::optional<QString> m_notchFolder;
     std::unique_ptr<ShelfStore> m_shelf;
+    std::unique_ptr<CaptureStore> m_captures;
+    std::unique_ptr<ScreenRecorder> m_recorder;
+    std::unique_ptr<CaptureActions> m_captureActions;
     std::unique_ptr<StudioStore> m_studio;
     QUuid m_retentionObserver;
 };

@@ -3,21 +3,18 @@
 #include "app/ProbeSwitches.h"
 #include "core/files/FileNaming.h"
 #include "core/files/JobProgress.h"
-#include "core/persistence/FileTree.h"
+#include "core/files/WorkFolder.h"
 #include "core/support/Clock.h"
 #include "system/fileprocessing/ImageProcessor.h"
 #include "system/fileprocessing/PDFProcessor.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QSaveFile>
-#include <QUuid>
 
 #include <cstdio>
-#include <sys/stat.h>
 
 namespace velto::CompressProbe {
 
@@ -96,11 +93,11 @@ void compressImage(const QString& copy, const QString& work, QStringList& lines)
 
 }  // namespace
 
-QStringList lines(const QStringList& files, const QString& pictureFolder) {
-    const QString work = QDir::tempPath() + QStringLiteral("/VeltoCompress-") +
-                         QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    // A failure here shows as each copy failing.
-    (void)::mkdir(QFile::encodeName(work).constData(), 0700);
+std::expected<QStringList, QString> lines(const QStringList& files, const QString& pictureFolder) {
+    // Private, made by us alone, removed with everything in it whatever happens below.
+    auto folder = WorkFolder::create(WorkFolder::Kind::pdf);
+    if (!folder) return std::unexpected(folder.error().description);
+    const QString work = folder->path();
     QStringList report;
     for (const QString& file : files) {
         const QString name = FileNaming::fileNameOf(file);
@@ -116,14 +113,17 @@ QStringList lines(const QStringList& files, const QString& pictureFolder) {
             compressImage(copy, work, report);
         }
     }
-    (void)filetree::remove(work);
     return report;
 }
 
 int run(const QString& output, const QStringList& files) {
-    const QStringList report = lines(files, FileNaming::folderOf(output));
+    const auto report = lines(files, FileNaming::folderOf(output));
+    if (!report) {
+        std::fprintf(stderr, "Velto Deck: não foi possível criar a pasta de trabalho: %s\n", qUtf8Printable(report.error()));
+        return 1;
+    }
     QString error;
-    if (writeProbeReport(report, output, &error)) return 0;
+    if (writeProbeReport(*report, output, &error)) return 0;
     std::fprintf(stderr, "Velto Deck: não foi possível gravar o relatório %s: %s\n", qUtf8Printable(output),
                  qUtf8Printable(error));
     return 1;

@@ -6,8 +6,15 @@
 #include "platform/linux/FreedesktopNotifier.h"
 #include "platform/linux/KeychainSecretStore.h"
 #include "platform/linux/LinuxCaptureUse.h"
+#include "platform/linux/LinuxAccessibility.h"
 #include "platform/linux/LinuxClock.h"
+#include "platform/linux/LinuxScriptRunner.h"
+#include "platform/linux/X11KeyMap.h"
+#include "platform/linux/X11KeyMonitor.h"
+#include "platform/linux/X11PointerMonitor.h"
+#include "platform/linux/X11SyntheticInput.h"
 #include "platform/linux/LinuxDesktopPreferences.h"
+#include "platform/linux/BluezNearbySend.h"
 #include "platform/linux/LinuxDeviceState.h"
 #include "platform/linux/LinuxNetworkPath.h"
 #include "platform/linux/LinuxPasteboard.h"
@@ -20,7 +27,9 @@
 #include "platform/linux/PulseAudioOutput.h"
 #include "platform/linux/TesseractTextRecognizer.h"
 #include "platform/linux/V4L2CameraDevices.h"
+#include "platform/linux/X11ScreenList.h"
 #include "platform/linux/X11WindowList.h"
+#include "platform/linux/XcbScreenGrabber.h"
 #include "platform/linux/XdgAppCatalog.h"
 #include "platform/linux/X11HotKeyGrabber.h"
 #include "platform/linux/X11MediaKeyTap.h"
@@ -38,6 +47,7 @@ PlatformServices PlatformServices::linuxDesktop() {
     p.sleeper = std::make_unique<BootClockSleeper>();
     p.resume = std::make_unique<LinuxResumeEvents>();
     p.share = std::make_unique<XdgShare>();
+    p.nearby = std::make_unique<BluezNearbySend>();
     p.sounds = std::make_unique<CanberraSoundPlayer>();
     p.pasteboard = std::make_unique<LinuxPasteboard>();
     p.audio = std::make_unique<PulseAudioOutput>();
@@ -54,10 +64,18 @@ PlatformServices PlatformServices::linuxDesktop() {
     p.players = std::make_unique<MprisPlayerBridge>();
     p.cameras = std::make_unique<V4L2CameraDevices>();
     p.windows = std::make_unique<X11WindowList>();
+    p.screens = std::make_unique<X11ScreenList>();
+    p.grabber = std::make_unique<XcbScreenGrabber>();
     p.apps = std::make_unique<XdgAppCatalog>();
     p.textRecognizer = std::make_unique<TesseractTextRecognizer>();
     // Reaches for the registry at once: it answers after a moment (started on demand).
     p.calendar = std::make_unique<EdsCalendarStore>(LinuxClock::shared());
+    p.accessibility = std::make_unique<LinuxAccessibility>();
+    p.input = std::make_unique<X11SyntheticInput>();
+    p.keyMap = std::make_unique<X11KeyMap>();
+    p.keys = std::make_unique<X11KeyMonitor>();
+    p.pointer = std::make_unique<X11PointerMonitor>();
+    p.scripts = std::make_unique<LinuxScriptRunner>();
     return p;
 }
 

@@ -14,9 +14,13 @@
 #include "core/support/Clock.h"
 #include "platform/SoundPlayer.h"
 #include "system/audio/AudioService.h"
+#include "system/capture/CaptureActions.h"
 #include "system/calendar/CalendarService.h"
 #include "system/clipboard/ClipboardMonitor.h"
+#include "system/context/ContextService.h"
+#include "system/context/MenuBarService.h"
 #include "system/context/MeetingActions.h"
+#include "core/context/ProfileStore.h"
 #include "system/hotkeys/MediaKeyInterceptor.h"
 #include "system/mail/MailService.h"
 #include "system/media/MediaService.h"
@@ -37,8 +41,10 @@ void ServiceWiring::start(AppServices& services) {
     // actions first (they bind the search and radial commands), then the menu learning and the
     // front application, the shelf and the job outputs, timers, task reminders, calendar, mail,
     // the clipboard settings and their settings observer, the shelf clean-up, the volume indicator
-    // and keys, and last the media players. A step is added at its place in that order.
+    // and keys, the recordings cut short by an earlier end, and last the media players. A step is
+    // added at its place in that order.
     wireMeetings(services);
+    wireContext(services);
     wireShelf(services);
     wireTimers(services);
     wireTaskReminders(services);
@@ -47,7 +53,14 @@ void ServiceWiring::start(AppServices& services) {
     wireClipboard(services);
     scheduleShelfCleaning(services);
     wireVolume(services);
+    rescueRecordings(services);
     startMedia(services);
+}
+
+void ServiceWiring::rescueRecordings(AppServices& services) {
+    // Before any recording starts, so that no running recording's folder is taken. The studio
+    // hands its taker to CaptureActions::setStudioHandOff here once it exists.
+    services.captureActions().rescueInterruptedRecordings(services.paths().caches);
 }
 
 void ServiceWiring::wireMail(AppServices& services) {
@@ -72,12 +85,15 @@ void ServiceWiring::wireMail(AppServices& services) {
 
 void ServiceWiring::wireShelf(AppServices& services) {
     ShelfStore& shelf = services.shelf();
-    const int migrated = shelf.migrateIntoNotchFolder();
-    shelf.forgetMissingFiles();
-    if (migrated >= 1)
-        Log::info(Log::storage(), QStringLiteral("Mesa: %1 itens movidos para a pasta No Notch").arg(migrated));
-
     QPointer<ShelfStore> alive(&shelf);
+    // Files left missing are forgotten once the migration's entries point where their files went.
+    shelf.migrateIntoNotchFolder(services.jobs(), [alive](int migrated) {
+        if (!alive) return;
+        alive->forgetMissingFiles();
+        if (migrated >= 1)
+            Log::info(Log::storage(), QStringLiteral("Mesa: %1 itens movidos para a pasta No Notch").arg(migrated));
+    });
+
     services.jobs().setOnOutputs([alive](const QList<QUrl>& outputs) {
         if (!alive) return;
         QStringList paths;
@@ -189,9 +205,27 @@ void ServiceWiring::applyClipboardSettings(AppServices& services) {
 }
 
 void ServiceWiring::wireMeetings(AppServices& services) {
-    MeetingActions::setShared(&services.meetings());
     services.meetings().openModule = [&services](const QString& id) { services.commands().openModule(id); };
     services.meetings().notes = &services.notes();
+    services.meetings().watchWebMeetings(services.context(), services.captureActivity());
+}
+
+void ServiceWiring::wireContext(AppServices& services) {
+    services.menus().onMenuUsed = [&services](const QString& bundleID, const QStringList& path) {
+        services.profiles().recordMenuUse(path, bundleID);
+    };
+    services.context().onChange = [&services](const std::optional<FrontApp>& front) {
+        followFrontApplication(services, front);
+    };
+    services.context().start();
+}
+
+void ServiceWiring::followFrontApplication(AppServices& services, const std::optional<FrontApp>& front) {
+    const AppSettings& settings = services.settings().settings();
+    const bool ignored = front && std::ranges::find(settings.dazezAdezuIgnoredApps, front->bundleID) !=
+                                      settings.dazezAdezuIgnoredApps.end();
+    if (front && settings.dazezAdezuEnabled && !ignored) services.menus().observe(front->pid, front->bundleID);
+    else services.menus().stopObserving();
 }
 
 void ServiceWiring::wireCalendar(AppServices& services) {

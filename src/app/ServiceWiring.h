@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/context/FrontApp.h"
 #include "core/timers/TimerCenter.h"
 #include "platform/MediaKeyTap.h"
 
@@ -7,6 +8,7 @@
 #include <QUuid>
 
 #include <cstdint>
+#include <optional>
 
 namespace velto {
 
@@ -80,8 +82,16 @@ public:
     static constexpr double shelfCleanInterval = 6 * 3600;
     static constexpr double shelfCleanCheck = 600;
 
+    // The front-application rule: the menu picks of the application in front are watched while the
+    // toolbar is on and the application is not ignored; otherwise nothing is watched.
+    static void followFrontApplication(AppServices& services, const std::optional<FrontApp>& front);
+
 private:
+    // The meeting actions reachable by the agenda, and the web-meeting watcher started.
     static void wireMeetings(AppServices& services);
+    // Learned menu picks to the profiles, the front application to the menu watch, then the
+    // front-application service starts.
+    static void wireContext(AppServices& services);
     // New mail to the banner (and its sound), failed mail actions to the activity feed; then the
     // mail service starts.
     static void wireMail(AppServices& services);
@@ -98,6 +108,7 @@ private:
     static void wireClipboard(AppServices& services);
     static void wireVolume(AppServices& services);
     // The media service follows the players from launch.
+    static void rescueRecordings(AppServices& services);
     static void startMedia(AppServices& services);
 };
 

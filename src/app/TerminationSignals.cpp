@@ -1,5 +1,7 @@
 #include "app/TerminationSignals.h"
 
+#include "core/persistence/AtomicFile.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
@@ -54,6 +56,9 @@ int nextByte(int fd, int timeoutMs) {
     const int length = std::snprintf(text, sizeof text,
                                      "Velto Deck: encerrado pelo sinal %d sem concluir o encerramento normal.\n", signal);
     if (length > 0) [[maybe_unused]] auto written = ::write(STDERR_FILENO, text, size_t(length));
+    // A data file being replaced keeps its old content; its half-written sibling goes now rather
+    // than waiting for the next start.
+    AtomicFile::removeUnfinishedWrites();
     ::signal(signal, SIG_DFL);
     sigset_t only;
     sigemptyset(&only);

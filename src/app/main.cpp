@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <cstring>
@@ -27,6 +28,19 @@ int main(int argc, char** argv) {
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
+    // Qt's X11 layer takes the launch's startup id for its own first window; a launch handed to
+    // the running application passes it on instead.
+    const QString startupID = qEnvironmentVariable("DESKTOP_STARTUP_ID");
+
+    // The desktop calendars' client registers every mail provider of Evolution (IMAP, POP, NNTP,
+    // SMTP, sendmail, local) as it starts, mapping their libraries for nothing: the notch reads
+    // calendars only. A folder holding no provider descriptions (*.urls), the program's own, leaves
+    // that list empty. Set before any thread starts.
+    if (!qEnvironmentVariableIsSet("EDS_CAMEL_PROVIDER_DIR")) {
+        const QString own = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+        if (!own.isEmpty()) qputenv("EDS_CAMEL_PROVIDER_DIR", QFile::encodeName(own));
+    }
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velto Deck"));
     QApplication::setApplicationVersion(QStringLiteral(VELTO_VERSION));
@@ -34,7 +48,9 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     velto::TerminationSignals signals;
-    velto::AppDelegate delegate;
+    velto::LaunchEnvironment environment;
+    environment.startupID = startupID;
+    velto::AppDelegate delegate(std::move(environment));
     if (const auto status = delegate.applicationDidFinishLaunching(arguments)) return *status;
     signals.quitIfRequested();
     return QApplication::exec();

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <vector>
+
 namespace velto {
 
 // Who records: the applications capturing sound input and whether a camera is open.
@@ -15,6 +17,9 @@ public:
     // The applications with a running sound capture that is not a copy of an output, by their
     // application id (else their program name), in the server's order.
     virtual QStringList processesCapturingInput() = 0;
+    // The processes of those captures, in the server's order (a browser often records from a child
+    // process of its own).
+    virtual std::vector<qint64> capturingProcesses() = 0;
     // Some process holds a camera open.
     virtual bool isAnyCameraInUse() = 0;
     virtual CameraAccess cameraAccess() = 0;

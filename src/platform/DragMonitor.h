@@ -16,7 +16,9 @@ public:
     virtual bool isAvailable() const = 0;
     // Increases by one each time a drag source takes the drag selection; 0 until the first.
     virtual quint64 changeCount() const = 0;
-    // The MIME types (or target names) the current drag source offers; empty without a source.
+    // The MIME types (or target names) the current drag source offers; empty without a source,
+    // and also while a source's types cannot be read (one with three types or fewer need not list
+    // them anywhere but in its messages to the window under the pointer): empty is not "none".
     virtual QStringList offeredTypes() const = 0;
 
 Q_SIGNALS:

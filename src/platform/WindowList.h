@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QObject>
 #include <QRect>
 #include <QString>
@@ -15,6 +16,7 @@ struct WindowInfo {
 
     quint32 id = 0;       // the client window
     QRect bounds;         // the client area in window-system pixels, root coordinates (y down)
+    QMargins frame;       // the window manager's decorations around it (_NET_FRAME_EXTENTS)
     qint64 pid = 0;       // the owner's process id; 0 when the window does not say
     QString wmClass;      // WM_CLASS class, the application id when there is no desktop file
     QString wmInstance;   // WM_CLASS instance
@@ -26,6 +28,9 @@ struct WindowInfo {
     bool isViewable = false;    // shown now: mapped, not minimised, on the current desktop
     bool isFullscreen = false;  // the window asked the window manager for full screen
     bool isHidden = false;      // minimised
+
+    // The window as it shows on screen: the client area with its decorations.
+    QRect frameBounds() const { return bounds.marginsAdded(frame); }
 
     bool operator==(const WindowInfo&) const = default;
 };
@@ -47,6 +52,9 @@ public:
             if (info.id == id) return std::move(info);
         return std::nullopt;
     }
+    // Asks the window manager to activate the window, as a pager or task list does; the manager may
+    // decline. False when the request could not be sent.
+    virtual bool requestActivation(quint32 id) = 0;
 
 Q_SIGNALS:
     // Another window became the active one (an application was activated).

@@ -1,8 +1,9 @@
 #pragma once
 
 // A stand-in for a system service on the desktop session's buses: python3-dbusmock with one of its
-// templates (upower, networkmanager, bluez5, logind, notification_daemon), or a bare object the test
-// builds through the mock interface, started for one test and ended with it. The system-bus ones
+// templates (upower, networkmanager, bluez5, bluez5-obex, logind, notification_daemon), a template
+// file of the tests' own (tests/support/*.py), or a bare object the test builds through the mock
+// interface, started for one test and ended with it. The system-bus ones
 // go on the session's second bus (DBUS_SYSTEM_BUS_ADDRESS, set by scripts/desktop-session), never
 // on the machine's own.
 //
@@ -10,6 +11,9 @@
 //   upower.mock("/org/freedesktop/UPower", "AddDischargingBattery", {"bat0", "Bateria", 47.0, qint64(3600)});
 //   test::DBusMock player(test::DBusMock::Object{"org.mpris.MediaPlayer2.x", "/org/mpris/MediaPlayer2",
 //                                                "org.mpris.MediaPlayer2"});
+//   test::DBusMock obex(test::DBusMock::File{"obex_push.py", "org.bluez.obex", false}, R"({"Inbox": "/tmp/x"})");
+
+#include "support/TestEnvironment.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -39,6 +43,7 @@ public:
             {"upower", "org.freedesktop.UPower", true},
             {"networkmanager", "org.freedesktop.NetworkManager", true},
             {"bluez5", "org.bluez", true},
+            {"bluez5-obex", "org.bluez.obex", false},
             {"logind", "org.freedesktop.login1", true},
             {"notification_daemon", "org.freedesktop.Notifications", false},
         };
@@ -53,6 +58,20 @@ public:
         : m_template(describe(templateName)), m_busName(QString::fromLatin1(m_template.busName)) {
         QStringList args{"-m", "dbusmock", m_template.systemBus ? "--system" : "--session", "--template",
                          templateName};
+        if (!parameters.isEmpty()) args << "--parameters" << parameters;
+        launch(args);
+    }
+
+    // A template file of tests/support, serving `busName` on the session or the test system bus.
+    struct File {
+        QString name;
+        QString busName;
+        bool systemBus = false;
+    };
+    explicit DBusMock(const File& file, const QString& parameters = {})
+        : m_template{"", "", file.systemBus}, m_busName(file.busName) {
+        QStringList args{"-m", "dbusmock", file.systemBus ? "--system" : "--session", "--template",
+                         sourceDir() + "/tests/support/" + file.name};
         if (!parameters.isEmpty()) args << "--parameters" << parameters;
         launch(args);
     }
@@ -76,6 +95,11 @@ public:
         if (!m_process.waitForFinished(5000)) m_process.kill();
         m_process.waitForFinished(2000);
         QTest::qWaitFor([&] { return !owned(); }, 5000);
+    }
+
+    // Stops the stand-in's process (it keeps its name but answers nothing) or lets it go on.
+    void freeze(bool frozen) {
+        if (m_process.processId() > 0) ::kill(pid_t(m_process.processId()), frozen ? SIGSTOP : SIGCONT);
     }
 
     QDBusConnection bus() const {

@@ -7,6 +7,7 @@
 //   platform.desktop->setColorScheme(ColorScheme::light);
 
 #include "app/PlatformServices.h"
+#include "platform/memory/MemoryAccessibility.h"
 #include "platform/memory/MemoryAppCatalog.h"
 #include "platform/memory/MemoryAudioOutput.h"
 #include "platform/memory/MemoryCalendarStore.h"
@@ -15,13 +16,21 @@
 #include "platform/memory/MemoryDesktopPreferences.h"
 #include "platform/memory/MemoryDeviceState.h"
 #include "platform/memory/MemoryHotKeyGrabber.h"
+#include "platform/memory/MemoryKeyMap.h"
+#include "platform/memory/MemoryKeyMonitor.h"
+#include "platform/memory/MemoryPointerMonitor.h"
+#include "platform/memory/MemoryScriptRunner.h"
+#include "platform/memory/MemorySyntheticInput.h"
 #include "platform/memory/MemoryPasteboard.h"
+#include "platform/memory/MemoryNearbySend.h"
 #include "platform/memory/MemoryShare.h"
 #include "platform/memory/MemoryLoginItem.h"
 #include "platform/memory/MemoryMediaKeyTap.h"
 #include "platform/memory/MemoryNotifier.h"
 #include "platform/memory/MemoryPlayerBridge.h"
 #include "platform/memory/MemoryResumeEvents.h"
+#include "platform/memory/MemoryScreenGrabber.h"
+#include "platform/memory/MemoryScreenList.h"
 #include "platform/memory/MemorySecretStore.h"
 #include "platform/memory/MemorySoundPlayer.h"
 #include "platform/memory/MemoryTextRecognizer.h"
@@ -39,6 +48,8 @@ struct MemoryPlatform {
     MemoryWorkspace* workspace = nullptr;
     MemoryPasteboard* pasteboard = nullptr;
     MemoryShare* share = nullptr;
+    // No paired device that takes files.
+    MemoryNearbySend* nearby = nullptr;
     MemorySoundPlayer* sounds = nullptr;
     // A sound server whose default output is "Alto-falantes" at half volume.
     MemoryAudioOutput* audio = nullptr;
@@ -54,11 +65,22 @@ struct MemoryPlatform {
     MemoryPlayerBridge* players = nullptr;
     MemoryCameraDevices* cameras = nullptr;
     MemoryWindowList* windows = nullptr;
+    // No screen until the test sets them; the grabber refuses until it has a picture.
+    MemoryScreenList* screens = nullptr;
+    MemoryScreenGrabber* grabber = nullptr;
     MemoryAppCatalog* apps = nullptr;
     MemoryTextRecognizer* textRecognizer = nullptr;
     MemorySecretStore* secrets = nullptr;
     RecordingSleeper* sleeper = nullptr;
     MemoryResumeEvents* resume = nullptr;
+    // No application on the accessibility bus, which answers.
+    MemoryAccessibility* accessibility = nullptr;
+    // Records without a clock: its events carry no times.
+    MemorySyntheticInput* input = nullptr;
+    MemoryKeyMap* keyMap = nullptr;
+    MemoryKeyMonitor* keys = nullptr;
+    MemoryPointerMonitor* pointer = nullptr;
+    MemoryScriptRunner* scripts = nullptr;
 
     // Connections fail as a server that cannot be reached would, unless a test gives a maker.
     PlatformServices take(TlsStreamFactory tls = {}) {
@@ -68,6 +90,8 @@ struct MemoryPlatform {
         p.workspace = keep(workspace, std::make_unique<MemoryWorkspace>());
         p.pasteboard = keep(pasteboard, std::make_unique<MemoryPasteboard>());
         p.share = keep(share, std::make_unique<MemoryShare>());
+        p.nearby = keep(nearby, std::make_unique<MemoryNearbySend>());
+        nearby->setReceivers(std::unexpected(NearbySend::Unavailable::noReceiver));
         p.audio = keep(audio, std::make_unique<MemoryAudioOutput>());
         audio->switchOutput(AudioOutputDevice{1, QStringLiteral("Alto-falantes"), 0.5f, false, true});
         p.mediaKeys = keep(mediaKeys, std::make_unique<MemoryMediaKeyTap>());
@@ -87,8 +111,16 @@ struct MemoryPlatform {
         p.resume = keep(resume, std::make_unique<MemoryResumeEvents>());
         p.sounds = keep(sounds, std::make_unique<MemorySoundPlayer>());
         p.windows = keep(windows, std::make_unique<MemoryWindowList>());
+        p.screens = keep(screens, std::make_unique<MemoryScreenList>());
+        p.grabber = keep(grabber, std::make_unique<MemoryScreenGrabber>());
         p.apps = keep(apps, std::make_unique<MemoryAppCatalog>());
         p.textRecognizer = keep(textRecognizer, std::make_unique<MemoryTextRecognizer>());
+        p.accessibility = keep(accessibility, std::make_unique<MemoryAccessibility>());
+        p.input = keep(input, std::make_unique<MemorySyntheticInput>());
+        p.keyMap = keep(keyMap, std::make_unique<MemoryKeyMap>());
+        p.keys = keep(keys, std::make_unique<MemoryKeyMonitor>());
+        p.pointer = keep(pointer, std::make_unique<MemoryPointerMonitor>());
+        p.scripts = keep(scripts, std::make_unique<MemoryScriptRunner>());
         p.tls = tls ? std::move(tls) : unreachable();
         return p;
     }

@@ -30,6 +30,7 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include <cerrno>
 #include <functional>
 #include <map>
 #include <memory>
@@ -81,7 +82,18 @@ struct NotchWorld {
     QList<QUrl> favorites;
     QList<QUrl> linksShelved;
     QStringList textsShelved;
+    QList<QList<QUrl>> sentNearby;  // each drop on the Bluetooth zone
     QStringList unmovable;  // file names whose move into the notch folder fails
+    // While set, moves into the notch folder wait, as a job does, until finishMoves() ends them.
+    bool holdMoves = false;
+    std::vector<std::function<void()>> heldMoves;
+    // Ends the held moves; with `cancelled`, every file stays where it was (ECANCELED).
+    void finishMoves(bool cancelled = false) {
+        auto held = std::exchange(heldMoves, {});
+        m_cancelMoves = cancelled;
+        for (auto& finish : held) finish();
+        m_cancelMoves = false;
+    }
 
     NotchDependencies dependencies() {
         NotchDependencies d;
@@ -97,13 +109,23 @@ struct NotchWorld {
         d.mailBannerHasMessage = [this] { return mailMessage; };
         d.smartStripItems = [this] { return stripItems; };
         d.addFavoriteApps = [this](const QList<QUrl>& apps) { favorites << apps; };
-        d.moveIntoNotchFolder = [this](const QUrl& file) -> std::expected<QUrl, QString> {
-            const QString name = QFileInfo(QDir::cleanPath(file.path())).fileName();
-            if (unmovable.contains(name)) return std::unexpected(QStringLiteral("sem permissão"));
-            return QUrl::fromLocalFile(QStringLiteral("/home/u/No Notch/") + name);
+        d.moveIntoNotchFolder = [this](const QList<QUrl>& files, auto done) {
+            auto finish = [this, files, done] {
+                NotchDependencies::NotchFolderMoves moves;
+                for (const QUrl& file : files) {
+                    const QString name = QFileInfo(QDir::cleanPath(file.path())).fileName();
+                    if (m_cancelMoves) moves << std::unexpected(FileError::fromErrno(ECANCELED, file.path()));
+                    else if (unmovable.contains(name)) moves << std::unexpected(FileError::fromErrno(EACCES, file.path()));
+                    else moves << QUrl::fromLocalFile(QStringLiteral("/home/u/No Notch/") + name);
+                }
+                done(moves);
+            };
+            if (holdMoves) heldMoves.push_back(finish);
+            else finish();
         };
         d.shelveLink = [this](const QUrl& link) { linksShelved << link; };
         d.shelveText = [this](const QString& text) { textsShelved << text; };
+        d.sendNearby = [this](const QList<QUrl>& files) { sentNearby << files; };
         d.fileIcon = [](const QString&) {
             QImage icon(8, 8, QImage::Format_ARGB32);
             icon.fill(Qt::blue);
@@ -122,6 +144,9 @@ struct NotchWorld {
         info.strings[PlayerInfo::title] = title;
         players.notify(player, info);
     }
+
+private:
+    bool m_cancelMoves = false;
 };
 
 }  // namespace velto::test

@@ -1,8 +1,8 @@
 #pragma once
 
 // The application's commands for tests: each call is noted as a line ("settings data",
-// "settings -", "notch", "module home", "search", "files 2", "radial") in the test's own list, so
-// that it reads in order with the test's other calls.
+// "settings -", "notch", "module home", "search", "files 2", "radial", "close", "hold", "release", "quit")
+// in the test's own list, so that it reads in order with the test's other calls.
 //
 //   std::vector<QString> calls;
 //   test::RecordingCommands commands(calls);
@@ -36,10 +36,55 @@ public:
         m_calls->push_back(QStringLiteral("files ") + QString::number(files.size()));
     }
     void openRadial() override { m_calls->push_back(QStringLiteral("radial")); }
+    void closePanel() override { m_calls->push_back(QStringLiteral("close")); }
+    SystemWindowHold holdOpenForSystemWindow() override {
+        m_calls->push_back(QStringLiteral("hold"));
+        ++holds;
+        return SystemWindowHold::releasing([this] {
+            --holds;
+            m_calls->push_back(QStringLiteral("release"));
+        });
+    }
+    // The holds not yet released.
+    int holds = 0;
+    void quit() override { m_calls->push_back(QStringLiteral("quit")); }
+    void openStudio(const QString& videoPath) override { m_calls->push_back(QStringLiteral("studio ") + videoPath); }
+    void openRecordingBar() override { m_calls->push_back(QStringLiteral("recording bar")); }
 
 private:
     std::vector<QString> m_own;
     std::vector<QString>* m_calls;
+};
+
+// A panel's commands for the views that close their panel or hold it open: each closePanel()
+// counts in `closes`, and the panel's "held open" state is noted in `presenting` as it changes
+// (true when the first hold starts, false when the last one ends).
+class PanelCommands final : public AppCommands {
+public:
+    PanelCommands(int& closes, std::vector<bool>& presenting) : m_closes(&closes), m_presenting(&presenting) {}
+
+    void openSettings(std::optional<SettingsPane>) override {}
+    void showNotch() override {}
+    void openModule(const QString&) override {}
+    bool isPanelOpen() const override { return true; }
+    void openSearch() override {}
+    void openFilesInNotch(const QList<QUrl>&) override {}
+    void openRadial() override {}
+    void closePanel() override { ++*m_closes; }
+    void quit() override {}
+    void openStudio(const QString&) override {}
+    void openRecordingBar() override {}
+    SystemWindowHold holdOpenForSystemWindow() override {
+        if (m_holds++ == 0) m_presenting->push_back(true);
+        return SystemWindowHold::releasing([this] {
+            if (--m_holds == 0) m_presenting->push_back(false);
+        });
+    }
+
+private:
+    int* m_closes;
+    std::vector<bool>* m_presenting;
+    int m_holds = 0;
 };
 
 }  // namespace velto::test

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace velto::test {
 
 namespace {
@@ -35,6 +38,13 @@ void isolateUserFolders() {
 }
 
 ScratchDir::ScratchDir() { EXPECT_TRUE(m_dir.isValid()); }
+
+QString otherFileSystem(const QString& than) {
+    struct stat here {}, there {};
+    if (::stat(QFile::encodeName(than).constData(), &here) != 0 || ::stat("/dev/shm", &there) != 0) return {};
+    if (here.st_dev == there.st_dev || ::access("/dev/shm", W_OK) != 0) return {};
+    return QStringLiteral("/dev/shm");
+}
 
 QByteArray readAll(const QString& path) {
     QFile f(path);

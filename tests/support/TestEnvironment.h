@@ -24,6 +24,10 @@ private:
     QTemporaryDir m_dir;
 };
 
+// A writable folder on another file system than `than` (the tmpfs /dev/shm), or none when there
+// is no such file system here.
+QString otherFileSystem(const QString& than);
+
 QByteArray readAll(const QString& path);
 void writeAll(const QString& path, const QByteArray& data);
 QString fixture(const QString& relative);

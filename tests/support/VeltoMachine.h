@@ -43,6 +43,13 @@ public:
         env.remove("QT_QPA_PLATFORM");
         return env;
     }
+    // The same with a session bus address where nothing answers: no Secret Service, so no key
+    // and data files stay plain.
+    QProcessEnvironment withoutSecretService() const {
+        QProcessEnvironment env = environment();
+        env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + path("/run/no-bus-here"));
+        return env;
+    }
 
     // Every file and folder under the machine's root, relative to it.
     QStringList tree() const {

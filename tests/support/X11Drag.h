@@ -31,6 +31,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -187,11 +188,12 @@ inline void serveDropTarget(QRect where) {
 
 // Another application's window that starts a drag when pressed: of the files, links or text in
 // VELTO_DRAG_URLS (one address per line) or VELTO_DRAG_TEXT, offered as a file manager or a
-// browser does. Prints "ready", then "dropped <action>".
-inline void serveDragSource(QRect where) {
+// browser does, or of what `offer` makes. Prints "ready", then "dropped <action>".
+inline void serveDragSource(QRect where, std::function<QMimeData*()> offer = {}) {
     struct Source : QWidget {
         bool done = false;
-        void mousePressEvent(QMouseEvent*) override {
+        std::function<QMimeData*()> offer;
+        static QMimeData* fromEnvironment() {
             auto* data = new QMimeData;
             const QString urls = qEnvironmentVariable("VELTO_DRAG_URLS");
             if (!urls.isEmpty()) {
@@ -204,6 +206,10 @@ inline void serveDragSource(QRect where) {
             } else {
                 data->setText(qEnvironmentVariable("VELTO_DRAG_TEXT"));
             }
+            return data;
+        }
+        void mousePressEvent(QMouseEvent*) override {
+            QMimeData* data = offer ? offer() : fromEnvironment();
             auto* drag = new QDrag(this);
             drag->setMimeData(data);
             const Qt::DropAction result = drag->exec(Qt::CopyAction);
@@ -213,6 +219,7 @@ inline void serveDragSource(QRect where) {
         }
         void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(200, 120, 40)); }
     } source;
+    source.offer = std::move(offer);
     source.setGeometry(where);
     source.show();
     ASSERT_TRUE(waitFor([&] { return source.windowHandle() && source.windowHandle()->isExposed(); }));

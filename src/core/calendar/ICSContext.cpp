@@ -1,6 +1,7 @@
 #include "core/calendar/ICSContext.h"
 
 #include "core/calendar/CivilDate.h"
+#include "core/calendar/FeedZone.h"
 #include "core/calendar/ICSParser.h"
 #include "core/calendar/WindowsZones.h"
 
@@ -130,19 +131,50 @@ ZoneRules& ICSContext::rules(const QTimeZone& zone) {
 ZoneRules* ICSContext::named(QStringView name) {
     const QString key = name.toString();
     if (auto it = m_names.constFind(key); it != m_names.cend()) return *it;
+    // Marked before the feed's block is read, so that a block naming itself ends here.
+    m_names.insert(key, nullptr);
     ZoneRules* found = nullptr;
-    if (const auto zone = resolveZone(name)) found = &rules(*zone);
+    if (const auto zone = knownZone(name)) found = &rules(*zone);
+    if (!found && m_blocks) {
+        // The feed's own definition wins over a guess from the name; the first block of a TZID
+        // counts.
+        if (!m_blockIndex) {
+            m_blockIndex.emplace();
+            for (qsizetype i = 0; i < m_blocks->size(); ++i) {
+                const QString tzid = trimQuotesAndBlanks((*m_blocks)[i].tzid).toString();
+                if (!tzid.isEmpty() && !m_blockIndex->contains(tzid)) m_blockIndex->insert(tzid, i);
+            }
+        }
+        const auto block = m_blockIndex->constFind(trimQuotesAndBlanks(name).toString());
+        if (block != m_blockIndex->cend())
+            if (auto zone = FeedZone::read((*m_blocks)[*block], *this)) {
+                m_feedZones.push_back(std::make_unique<ZoneRules>(std::shared_ptr<const FeedZone>(std::move(zone))));
+                found = m_feedZones.back().get();
+            }
+    }
+    if (!found)
+        if (const auto zone = guessedZone(name)) found = &rules(*zone);
     m_names.insert(key, found);
     return found;
 }
 
-std::optional<QTimeZone> ICSContext::resolveZone(QStringView raw) {
+std::optional<QTimeZone> ICSContext::resolveZone(QStringView name) {
+    if (auto zone = knownZone(name)) return zone;
+    return guessedZone(name);
+}
+
+std::optional<QTimeZone> ICSContext::knownZone(QStringView raw) {
     const QStringView name = trimQuotesAndBlanks(raw);
     if (name.isEmpty()) return std::nullopt;
     if (auto zone = systemZone(name)) return zone;
-
     if (const auto windows = WindowsZones::zoneFor(name))
         if (auto zone = systemZone(*windows)) return zone;
+    return std::nullopt;
+}
+
+std::optional<QTimeZone> ICSContext::guessedZone(QStringView raw) {
+    const QStringView name = trimQuotesAndBlanks(raw);
+    if (name.isEmpty()) return std::nullopt;
 
     // Vendor paths ("/mozilla.org/20050126_1/America/New_York"): the last three, two, one parts.
     const QList<QStringView> parts = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);

@@ -1,9 +1,10 @@
 #pragma once
 
-// The working state of one reading of a feed: the zones it has met (each with its offset table)
-// and the names already resolved, so that a feed naming one TZID on thousands of lines resolves
-// it once. Dates are read here into whole seconds since 1970; the public ICSParser functions wrap
-// them in QDateTime. One context per call: not thread-safe.
+// The working state of one reading of a feed: the zones it has met (each with its offset table),
+// the zones the feed defines in its VTIMEZONE blocks and the names already resolved, so that a
+// feed naming one TZID on thousands of lines resolves it once. Dates are read here into whole
+// seconds since 1970; the public ICSParser functions wrap them in QDateTime. One context per
+// call: not thread-safe.
 
 #include "core/calendar/ZoneRules.h"
 
@@ -13,11 +14,13 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace velto {
 
 namespace ICSParser {
 struct Property;
+struct TimeZoneBlock;
 }
 
 class ICSContext {
@@ -29,7 +32,11 @@ public:
     ZoneRules& system() { return *m_system; }
     ZoneRules& utc() { return *m_utc; }
     ZoneRules& rules(const QTimeZone& zone);
-    // The zone a feed's name resolves to, or null.
+    // The VTIMEZONE blocks of the feed being read; they must outlive the context.
+    void useFeedZones(const QList<ICSParser::TimeZoneBlock>& blocks) { m_blocks = &blocks; }
+    // The zone a feed's TZID names, or null: a zone of the system's database by its identifier
+    // or Windows name, else the feed's own block of that TZID, else what the name itself
+    // suggests (see ICSParser::timeZone).
     ZoneRules* named(QStringView name);
 
     struct DateValue {
@@ -44,12 +51,18 @@ public:
 
     // The zone for a name as a feed writes it (see ICSParser::timeZone), uncached.
     static std::optional<QTimeZone> resolveZone(QStringView name);
+    // Its two halves: identifiers and Windows names, then paths, display names and offsets.
+    static std::optional<QTimeZone> knownZone(QStringView name);
+    static std::optional<QTimeZone> guessedZone(QStringView name);
 
 private:
     std::unique_ptr<ZoneRules> m_systemOwned;
     ZoneRules* m_system = nullptr;
     ZoneRules* m_utc = nullptr;
     QHash<QByteArray, std::shared_ptr<ZoneRules>> m_zones;
+    std::vector<std::unique_ptr<ZoneRules>> m_feedZones;
+    const QList<ICSParser::TimeZoneBlock>* m_blocks = nullptr;
+    std::optional<QHash<QString, qsizetype>> m_blockIndex;  // trimmed TZID to its first block
     QHash<QString, ZoneRules*> m_names;
 };
 

@@ -5,6 +5,7 @@
 #include "core/calendar/RecurrenceRule.h"
 #include "core/calendar/ZoneRules.h"
 
+#include <QCryptographicHash>
 #include <QHash>
 
 #include <algorithm>
@@ -59,6 +60,30 @@ bool isBlock(const Property& p, QLatin1String name) {
 
 bool isVEvent(const Property& p) {
     return p.value.size() == 6 && p.value.toUpper() == QLatin1String("VEVENT");
+}
+
+bool isValue(const Property& p, QLatin1String value) { return p.value.compare(value, Qt::CaseInsensitive) == 0; }
+
+// More observances than these in one VTIMEZONE are not kept.
+constexpr qsizetype kMaxObservances = 1000;
+
+// A UID for an event that has none (RFC 2445 allowed that, and some exporters still write it):
+// made from the event's whole text but DTSTAMP, which many servers set to the time of the
+// download, so that it stays the same from one download to the next.
+QString derivedUid(const RawEvent& event) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const Property& p : event.properties) {
+        if (p.name == QLatin1String("DTSTAMP")) continue;
+        hash.addData(p.name.toUtf8());
+        for (const auto& [key, value] : p.params) {
+            hash.addData(QByteArrayView("\x1f", 1));
+            hash.addData((key + QLatin1Char('=') + value).toUtf8());
+        }
+        hash.addData(QByteArrayView("\x1d", 1));
+        hash.addData(p.value.toUtf8());
+        hash.addData(QByteArrayView("\x1e", 1));
+    }
+    return QStringLiteral("sem-uid-") + QString::fromLatin1(hash.result().toHex().left(32));
 }
 
 // Walks the text's unfolded content lines.
@@ -204,6 +229,10 @@ Feed parse(const QString& text) {
     std::optional<RawEvent> current;
     int nesting = 0;
     QHash<QString, std::optional<QTimeZone>> zones;
+    // The VTIMEZONE being read, the observance open in it and the other blocks nested there.
+    std::optional<TimeZoneBlock> zoneBlock;
+    std::optional<QList<Property>> observance;
+    int zoneNesting = 0;
     forEachUnfoldedLine(text, [&](QStringView line) {
         if (line.isEmpty()) return;
         auto parsed = property(line);
@@ -215,6 +244,8 @@ Feed parse(const QString& text) {
             // An event boundary also closes whatever the previous event left open, so a broken
             // alarm block cannot hide the events after it.
             nesting = 0;
+            zoneBlock.reset();
+            observance.reset();
             if (begin) {
                 current.emplace();
             } else if (current) {
@@ -230,6 +261,40 @@ Feed parse(const QString& text) {
                 nesting = std::max(0, nesting - 1);
             } else if (nesting == 0) {
                 current->properties.append(std::move(p));
+            }
+            return;
+        }
+        if (begin && isValue(p, QLatin1String("VTIMEZONE"))) {
+            zoneBlock.emplace();
+            observance.reset();
+            zoneNesting = 0;
+            return;
+        }
+        if (zoneBlock) {
+            if (end && zoneNesting == 0 && isValue(p, QLatin1String("VTIMEZONE"))) {
+                // An observance left open ends with its block.
+                if (observance && zoneBlock->observances.size() < kMaxObservances)
+                    zoneBlock->observances.append(std::move(*observance));
+                observance.reset();
+                feed.timeZones.append(std::move(*zoneBlock));
+                zoneBlock.reset();
+            } else if (begin) {
+                if (zoneNesting == 0 && !observance &&
+                    (isValue(p, QLatin1String("STANDARD")) || isValue(p, QLatin1String("DAYLIGHT"))))
+                    observance.emplace();
+                else
+                    ++zoneNesting;
+            } else if (end) {
+                if (zoneNesting > 0) {
+                    --zoneNesting;
+                } else if (observance) {
+                    if (zoneBlock->observances.size() < kMaxObservances)
+                        zoneBlock->observances.append(std::move(*observance));
+                    observance.reset();
+                }
+            } else if (zoneNesting == 0) {
+                if (observance) observance->append(std::move(p));
+                else if (p.name == QLatin1String("TZID")) zoneBlock->tzid = p.value;
             }
             return;
         }
@@ -314,26 +379,29 @@ QList<ICSOccurrence> occurrences(const Feed& feed, const QDateTime& fromDate, co
     const qint64 from = fromDate.toSecsSinceEpoch();
     const qint64 to = toDate.toSecsSinceEpoch();
     ICSContext context;
+    context.useFeedZones(feed.timeZones);
     ZoneRules& feedZone = context.rules(feed.zone);
     ZoneRules& system = context.system();
 
-    // Masters in feed order; overrides by UID and the instant they replace.
+    // Masters in feed order; overrides by UID and the instant they replace; moved instances
+    // without UID, which no series can claim.
     struct Master {
         const RawEvent* event;
         QString uid;
     };
     std::vector<Master> masters;
+    std::vector<Master> unclaimed;
     std::map<QString, std::map<qint64, const RawEvent*>> overrides;
     for (const RawEvent& event : feed.events) {
         const Property* uid = event.first(u"UID");
-        if (!uid) continue;
         if (const Property* rid = event.first(u"RECURRENCE-ID")) {
             if (const auto instance = context.date(*rid, feedZone)) {
-                overrides[uid->value][instance->instant] = &event;
+                if (uid) overrides[uid->value][instance->instant] = &event;
+                else unclaimed.push_back({&event, derivedUid(event)});
                 continue;
             }
         }
-        masters.push_back({&event, uid->value});
+        masters.push_back({&event, uid ? uid->value : derivedUid(event)});
     }
 
     const auto cancelled = [](const RawEvent& event) {
@@ -439,10 +507,24 @@ QList<ICSOccurrence> occurrences(const Feed& feed, const QDateTime& fromDate, co
         if (const Property* rrule = event.first(u"RRULE")) {
             const qint64 reach = length.allDay ? length.days * kDay + 3600 : length.seconds;
             const qint64 lower = reach > 0 ? from - reach : from;
-            candidates = RecurrenceRule::read(rrule->value, context, *start->zone).expand(start->instant, *start->zone,
-                                                                                           lower, to);
+            candidates = RecurrenceRule::read(rrule->value, context, *start->zone, start->allDay)
+                             .expand(start->instant, *start->zone, lower, to);
         } else {
             candidates.push_back(start->instant);
+        }
+        // RDATE adds instances to the rule's (a PERIOD by its start); one that the rule also
+        // gives is one instance.
+        const std::size_t ruled = candidates.size();
+        for (const Property& p : event.properties) {
+            if (p.name != QLatin1String("RDATE")) continue;
+            for (QStringView piece : QStringView(p.value).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                if (const qsizetype slash = piece.indexOf(QLatin1Char('/')); slash >= 0) piece = piece.first(slash);
+                if (const auto instant = context.date(piece, p, feedZone)) candidates.push_back(instant->instant);
+            }
+        }
+        if (candidates.size() > ruled) {
+            std::sort(candidates.begin(), candidates.end());
+            candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
         }
 
         const Texts texts = textsOf(event);
@@ -462,6 +544,7 @@ QList<ICSOccurrence> occurrences(const Feed& feed, const QDateTime& fromDate, co
     }
     for (const auto& [uid, instances] : overrides)
         for (const auto& entry : instances) includeOverride(uid, *entry.second);
+    for (const Master& alone : unclaimed) includeOverride(alone.uid, *alone.event);
 
     std::stable_sort(result.begin(), result.end(),
                      [](const ICSOccurrence& a, const ICSOccurrence& b) { return a.start < b.start; });

@@ -38,11 +38,19 @@ struct RawEvent {
     QList<const Property*> all(QStringView name) const;
 };
 
+// A VTIMEZONE block: its TZID as written and the properties of each of its STANDARD and
+// DAYLIGHT observances, in file order.
+struct TimeZoneBlock {
+    QString tzid;
+    QList<QList<Property>> observances;
+};
+
 // A feed read once; occurrences() can list it for any number of windows.
 struct Feed {
     QList<RawEvent> events;               // every closed VEVENT, in file order
     std::optional<QString> calendarName;  // the last X-WR-CALNAME outside events, unescaped
     QTimeZone zone;                       // the last X-WR-TIMEZONE that resolves, else the system's
+    QList<TimeZoneBlock> timeZones;       // every closed VTIMEZONE, in file order
 };
 
 Feed parse(const QString& text);
@@ -75,7 +83,10 @@ std::span<const WindowsZone> windowsZones();
 QList<QDateTime> expand(QStringView rule, const QDateTime& start, const QTimeZone& zone, const QDateTime& from,
                         const QDateTime& until);
 
-// The occurrences of the feed's events that overlap [from, to), sorted by start (stable).
+// The occurrences of the feed's events that overlap [from, to), sorted by start (stable): each
+// event's recurrence set (DTSTART or its RRULE, with its RDATEs, less its EXDATEs), with the
+// instances its RECURRENCE-ID events replace. TZIDs that name no known zone are read from the
+// feed's VTIMEZONE blocks. An event without UID gets one made from its own text.
 QList<ICSOccurrence> occurrences(const QString& text, const QDateTime& from, const QDateTime& to);
 QList<ICSOccurrence> occurrences(const Feed& feed, const QDateTime& from, const QDateTime& to);
 

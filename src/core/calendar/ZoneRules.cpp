@@ -1,6 +1,7 @@
 #include "core/calendar/ZoneRules.h"
 
 #include "core/calendar/CivilDate.h"
+#include "core/calendar/FeedZone.h"
 
 #include <QDateTime>
 
@@ -27,11 +28,23 @@ ZoneRules::ZoneRules(QTimeZone zone) : m_zone(std::move(zone)) {
     }
 }
 
+ZoneRules::ZoneRules(int fixedOffset) : m_fixed(true), m_fixedOffset(fixedOffset) {}
+
+ZoneRules::ZoneRules(std::shared_ptr<const FeedZone> zone) : m_feedZone(std::move(zone)) {}
+
+ZoneRules::~ZoneRules() = default;
+
 const ZoneRules::Year& ZoneRules::year(int y) const {
     if (auto it = m_years.find(y); it != m_years.end()) return it->second;
     Year block;
     const qint64 from = yearStart(y);
     const qint64 to = yearStart(y + 1);
+    if (m_feedZone) {
+        block.startOffset = m_feedZone->offsetAt(from);
+        for (const FeedZone::Change& change : m_feedZone->changes(from, to))
+            block.transitions.push_back({change.at, change.offset});
+        return m_years.emplace(y, std::move(block)).first->second;
+    }
     block.startOffset = m_zone.offsetFromUtc(utcTime(from));
     for (const QTimeZone::OffsetData& t : m_zone.transitions(utcTime(from), utcTime(to))) {
         const qint64 at = t.atUtc.toSecsSinceEpoch();

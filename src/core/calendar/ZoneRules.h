@@ -1,21 +1,30 @@
 #pragma once
 
-// A time zone's offsets from UTC, read from QTimeZone once per year and then looked up in
-// memory: turning wall times into instants is the inner loop of recurrence expansion. Not
-// thread-safe (the tables fill as they are asked); each expansion keeps its own.
+// A time zone's offsets from UTC, read once per year (from QTimeZone, or from a zone the feed
+// defines itself) and then looked up in memory: turning wall times into instants is the inner
+// loop of recurrence expansion. Not thread-safe (the tables fill as they are asked); each
+// expansion keeps its own.
 
 #include <QTimeZone>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace velto {
 
+class FeedZone;
+
 class ZoneRules {
 public:
     explicit ZoneRules(QTimeZone zone);
+    // A fixed offset, in seconds east of UTC (less than a day either way).
+    explicit ZoneRules(int fixedOffset);
+    explicit ZoneRules(std::shared_ptr<const FeedZone> zone);
+    ~ZoneRules();
 
+    // The system's zone this stands for; not valid for a zone the feed defines.
     const QTimeZone& zone() const { return m_zone; }
 
     // Seconds east of UTC in force at the UTC instant `utc` (seconds since 1970).
@@ -39,6 +48,7 @@ private:
     const Year& year(int y) const;
 
     QTimeZone m_zone;
+    std::shared_ptr<const FeedZone> m_feedZone;
     bool m_fixed = false;
     int m_fixedOffset = 0;
     // The span of the last answer, which the next one usually falls in.

@@ -43,8 +43,8 @@ QString detail(ContextTool tool) {
     case ContextTool::notes: return QStringLiteral("Notas e tarefas");
     case ContextTool::copyURL: return QStringLiteral("Copia o endereço da aba atual");
     case ContextTool::saveLink: return QStringLiteral("Guarda a aba atual na prateleira");
-    case ContextTool::finderActions: return QStringLiteral("Ferramentas do Verar Uvev para a seleção do Finder");
-    case ContextTool::compressSelection: return QStringLiteral("Compacta a seleção do Finder em ZIP");
+    case ContextTool::finderActions: return QStringLiteral("Ferramentas do Velto Deck para a seleção do gerenciador de arquivos");
+    case ContextTool::compressSelection: return QStringLiteral("Compacta a seleção do gerenciador de arquivos em ZIP");
     case ContextTool::timer: return QStringLiteral("Pomodoro");
     case ContextTool::nextMeeting: return QStringLiteral("Próxima reunião (entra direto se estiver perto)");
     case ContextTool::cameraPreview: return QStringLiteral("Prévia da câmera");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/activity/FeedbackStyle.h"
+#include "core/activity/LiveActivity.h"
 #include "core/files/JobProgress.h"
 
 #include <QList>
@@ -27,6 +28,14 @@ struct JobOutcome {
     std::optional<QString> detail;
     QList<QUrl> outputURLs;
     FeedbackStyle style = FeedbackStyle::success;
+    // The feed's symbol; none gives the check mark (the warning sign for an error style).
+    std::optional<QString> symbol;
+    // Whether the outputs go to the outputs handler (the shelf takes those in the notch). Work on
+    // files the user already placed (a duplicate, a move) reports them without handing them over.
+    bool offerOutputs = true;
+    // Posts no result to the feed: the caller shows it where the user looks (a file moved into the
+    // notch appears in the drop result and on the shelf). A cancel or a failed work still posts.
+    bool quiet = false;
 };
 
 // Why a job's work stopped without an outcome: it saw its cancel request, or it failed with a user
@@ -44,8 +53,10 @@ struct JobError {
 using JobResult = std::expected<JobOutcome, JobError>;
 
 // Runs long file work on a worker pool as a cancellable live activity ("job.<UUID>", priority 4)
-// and ends each job with one result in the activity center. Main thread only, except the work
-// itself and its JobProgress.
+// and ends each job with one result in the activity center. The live activity appears only once
+// the job has run kShowAfter seconds on the clock, so that quick work never flashes beside the
+// notch; the reports that came before it show with it. Main thread only, except the work itself
+// and its JobProgress.
 class JobCenter : public QObject {
     Q_OBJECT
     Q_PROPERTY(qint64 runningCount READ runningCount NOTIFY runningCountChanged)
@@ -53,6 +64,8 @@ class JobCenter : public QObject {
 public:
     using Work = std::function<JobResult(JobProgress& progress)>;
     using OutputsHandler = std::function<void(const QList<QUrl>& outputs)>;
+    // Called on the main thread with the job's result, after its event is posted.
+    using Finished = std::function<void(const JobResult& result)>;
 
     // `pool` defaults to the application's global pool.
     JobCenter(ActivityCenter& activity, Clock& clock, QThreadPool* pool = nullptr, QObject* parent = nullptr);
@@ -60,7 +73,8 @@ public:
 
     // Starts the work and returns the job id. The work is always called, even when a cancel request
     // came first: cancelling only marks the job's JobProgress, which the work checks.
-    QString run(const QString& title, const QString& symbol, const QString& source, Work work);
+    QString run(const QString& title, const QString& symbol, const QString& source, Work work,
+                Finished finished = {});
 
     // Called with the outputs of every job whose work returned an outcome (also an empty list).
     void setOnOutputs(OutputsHandler handler) { m_onOutputs = std::move(handler); }
@@ -70,21 +84,32 @@ public:
     qint64 runningCount() const { return m_runningCount; }
 
     static constexpr std::int64_t kPriority = 4;
+    static constexpr double kShowAfter = 0.5;
 
 Q_SIGNALS:
     void runningCountChanged(qint64 count);
 
 private:
-    void complete(const QString& id, const QString& title, const QString& source, JobResult result);
+    void complete(const QString& id, const QString& title, const QString& source, JobResult result,
+                  const Finished& finished);
     void setRunningCount(qint64 count);
+    void show(const QString& id);
+    void report(const QString& id, std::optional<double> fraction, std::optional<QString> detail);
 
     ActivityCenter& m_activity;
     Clock& m_clock;
     QThreadPool* m_pool;
     OutputsHandler m_onOutputs = [](const QList<QUrl>&) {};
     qint64 m_runningCount = 0;
-    // The running jobs by id, each with the progress object that carries its cancel request.
-    std::map<QString, std::shared_ptr<JobProgress>> m_tasks;
+    // A running job: the progress object that carries its cancel request, its live activity as
+    // last reported, whether that is shown yet, and the timer that shows it.
+    struct Task {
+        std::shared_ptr<JobProgress> progress;
+        LiveActivity live;
+        bool shown = false;
+        quint64 showTimer = 0;
+    };
+    std::map<QString, Task> m_tasks;
     // What workers and handlers hold instead of the center: checked on the main thread only.
     std::shared_ptr<JobCenter*> m_self;
 };

@@ -1,8 +1,10 @@
 #include "core/files/OutputFile.h"
 
+#include "core/files/JobProgress.h"
 #include "core/persistence/FileTree.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QUuid>
 
@@ -383,6 +385,22 @@ std::expected<QString, FileError> moveAcross(const Source& source, const QString
 }
 
 }  // namespace
+
+Options OutputFile::forJob(JobProgress* progress, qsizetype index, qsizetype count, const QString& path) {
+    Options options;
+    if (!progress) return options;
+    const QFileInfo info(path);
+    // A folder or a link has no one size to measure its copy against.
+    const qint64 size = info.isFile() && !info.isSymLink() ? info.size() : 0;
+    const QString name = FileNaming::fileNameOf(path);
+    options.copyFault = [progress, index, count, size, name](qint64 written) {
+        if (progress->isCancelled()) return ECANCELED;
+        const double within = size > 0 ? std::min(1.0, double(written) / double(size)) : 0.0;
+        progress->update((double(index) + within) / double(count), name);
+        return 0;
+    };
+    return options;
+}
 
 std::expected<QString, FileError> OutputFile::create(const QString& path, const FileNaming::ExistsTest& exists) {
     return claimFreeName(path, withExists(exists), [](const QString& candidate, FileError& error) {

@@ -10,6 +10,8 @@
 
 namespace velto {
 
+class JobProgress;
+
 // Puts outputs at free names without ever replacing a file. Looking a name up and then writing
 // leaves a gap in which another job can take it; these use no-replace primitives instead and, when
 // the name was taken meanwhile, go on with the next free name (FileNaming::uniqueURL's numbering).
@@ -24,10 +26,16 @@ public:
         FileNaming::ExistsTest exists = FileNaming::exists;
         // Makes the next free name from the wanted one.
         FileNaming::NameRule naming = FileNaming::uniqueURL;
-        // Stands in for a failing disk in tests: called before each piece of regular data a copy
-        // writes, with the bytes of that file written so far; a non-zero errno fails the copy there.
+        // Called before each piece of regular data a copy writes, with the bytes of that file
+        // written so far; a non-zero errno fails the copy there (a test's failing disk, a job's
+        // cancel as ECANCELED).
         std::function<int(qint64 written)> copyFault;
     };
+
+    // Options for item `index` of `count` of a job: before each piece of data a copy looks at the
+    // job's cancel request (failing with ECANCELED) and reports the share done, `path`'s bytes
+    // within its item. Without a job, the plain options.
+    static Options forJob(JobProgress* progress, qsizetype index, qsizetype count, const QString& path);
 
     // Creates an empty file (O_CREAT | O_EXCL) at `path` or the next free name and returns where.
     // The caller then owns that name and writes its content there.

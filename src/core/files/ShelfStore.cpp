@@ -1,6 +1,7 @@
 #include "core/files/ShelfStore.h"
 
 #include "core/files/FileNaming.h"
+#include "core/files/JobCenter.h"
 #include "core/files/OutputFile.h"
 #include "core/logging/Log.h"
 #include "core/persistence/FileTree.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QPointer>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -104,6 +106,60 @@ int ownership(ShelfItem::Storage storage) {
     case ShelfItem::Storage::reference: return 2;
     }
     return 3;
+}
+
+// Moves a file into `folder` (made when missing) under a free name by `naming`. In a job it is
+// item `index` of `count`: it reports its progress and stops at the cancel request, before it
+// starts or inside a copy across file systems.
+std::expected<QString, FileError> moveOne(const QString& path, const QString& folder, FileNaming::NameRule naming,
+                                          JobProgress* progress = nullptr, qsizetype index = 0, qsizetype count = 1) {
+    if (progress) {
+        progress->update(double(index) / double(count), lastComponent(path));
+        if (progress->isCancelled()) return std::unexpected(FileError::fromErrno(ECANCELED, path));
+    }
+    if (auto made = makeUserFolder(folder); !made) return std::unexpected(made.error());
+    OutputFile::Options options = OutputFile::forJob(progress, index, count, path);
+    options.naming = std::move(naming);
+    return OutputFile::moveToFreeName(path, join(folder, lastComponent(path)), options);
+}
+
+QString returnFolderFor(const std::optional<QString>& originalFolder) {
+    // A file where the folder was cannot take the file back: Downloads does.
+    if (originalFolder && QFileInfo(*originalFolder).isDir()) return *originalFolder;
+    return ShelfStore::downloadsFolder();
+}
+
+// Takes a moved file back to its folder; a file that is gone already counts as back.
+std::expected<QString, FileError> moveBack(const QString& path, const std::optional<QString>& originalFolder,
+                                           JobProgress* progress = nullptr, qsizetype index = 0, qsizetype count = 1) {
+    if (!somethingAt(path)) return path;
+    // The file keeps its whole name: "a 2.png" comes back as "a 2 2.png" beside a taken one.
+    return moveOne(path, returnFolderFor(originalFolder), FileNaming::numberedFromTwo, progress, index, count);
+}
+
+void logReturnFailure(const QString& path, const FileError& error) {
+    Log::error(Log::storage(),
+               QStringLiteral("Não foi possível devolver %1: %2").arg(lastComponent(path), error.description));
+}
+
+// A job's results for all its files: a work that ended early (it threw) leaves the rest unmoved.
+ShelfStore::Moves completed(ShelfStore::Moves moves, const QStringList& paths) {
+    while (moves.size() < paths.size()) moves << std::unexpected(FileError::fromErrno(EIO, paths[moves.size()]));
+    return moves;
+}
+
+// How a shelf job ends: quietly (the shelf and the caller show the result), or cancelled when its
+// cancel left a file where it was.
+JobResult ending(const ShelfStore::Moves& moves) {
+    const bool cancelled = std::any_of(moves.begin(), moves.end(), [](const auto& move) {
+        return !move && move.error().code == ECANCELED;
+    });
+    if (cancelled) return std::unexpected(JobError::cancelled());
+    JobOutcome outcome;
+    outcome.quiet = true;
+    // The shelf adds the files itself, each with the folder it came from.
+    outcome.offerOutputs = false;
+    return outcome;
 }
 
 }  // namespace
@@ -267,7 +323,9 @@ void ShelfStore::setGroup(const std::optional<QString>& group, const QSet<QUuid>
 
 // ---- removal -------------------------------------------------------------------------------
 
-void ShelfStore::remove(const QSet<QUuid>& ids) {
+void ShelfStore::remove(const QSet<QUuid>& chosen) {
+    // An entry on its way back leaves when its job ends; one the migration is moving stays.
+    const QSet<QUuid> ids = QSet<QUuid>(chosen).subtract(m_returning).subtract(m_migrating);
     QSet<QUuid> failed;
     for (const ShelfItem& item : std::as_const(m_items)) {
         if (!ids.contains(item.id)) continue;
@@ -278,6 +336,62 @@ void ShelfStore::remove(const QSet<QUuid>& ids) {
     m_items.removeIf([&](const ShelfItem& item) { return ids.contains(item.id) && !failed.contains(item.id); });
     if (m_items.size() != before) Q_EMIT itemsChanged();
     if (!failed.isEmpty()) setLastReturnFailure(static_cast<int>(failed.size()));
+    save();
+}
+
+void ShelfStore::remove(const QSet<QUuid>& ids, JobCenter& jobs) {
+    QSet<QUuid> atOnce;
+    QList<QUuid> back;
+    QStringList paths;
+    QList<std::optional<QString>> folders;
+    for (const ShelfItem& item : std::as_const(m_items)) {
+        if (!ids.contains(item.id) || m_returning.contains(item.id) || m_migrating.contains(item.id)) continue;
+        if (!item.isFile(ShelfItem::Storage::moved)) {
+            atOnce.insert(item.id);
+            continue;
+        }
+        back << item.id;
+        paths << item.file()->path;
+        folders << item.originalFolder;
+    }
+    if (!atOnce.isEmpty() || back.isEmpty()) remove(atOnce);
+    if (back.isEmpty()) return;
+
+    for (const QUuid& id : back) m_returning.insert(id);
+    auto returns = std::make_shared<Moves>();
+    jobs.run(
+        QString::fromUtf8(kTakingOff), QStringLiteral("arrow.uturn.backward"), QString::fromLatin1(kSource),
+        [paths, folders, returns](JobProgress& progress) -> JobResult {
+            for (qsizetype i = 0; i < paths.size(); ++i)
+                returns->append(moveBack(paths[i], folders[i], &progress, i, paths.size()));
+            return ending(*returns);
+        },
+        [self = QPointer<ShelfStore>(this), back, paths, returns](const JobResult&) {
+            if (self) self->finishReturns(back, completed(*returns, paths));
+        });
+}
+
+void ShelfStore::finishReturns(const QList<QUuid>& ids, const Moves& returns) {
+    QSet<QUuid> gone;
+    int failed = 0;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        m_returning.remove(ids[i]);
+        const auto item = std::find_if(m_items.cbegin(), m_items.cend(), [&](const ShelfItem& e) { return e.id == ids[i]; });
+        // Forgotten meanwhile: its file left the notch.
+        if (item == m_items.cend()) continue;
+        if (returns[i]) {
+            removeEmptyCopyFolder(*item);
+            gone.insert(ids[i]);
+        } else if (returns[i].error().code != ECANCELED) {
+            logReturnFailure(item->file()->path, returns[i].error());
+            ++failed;
+        }
+    }
+    if (!gone.isEmpty()) {
+        m_items.removeIf([&](const ShelfItem& item) { return gone.contains(item.id); });
+        Q_EMIT itemsChanged();
+    }
+    if (failed > 0) setLastReturnFailure(failed);
     save();
 }
 
@@ -310,7 +424,7 @@ void ShelfStore::forgetMissingFiles() {
     QList<ShelfItem> missing;
     for (const ShelfItem& item : std::as_const(m_items))
         if ((item.isFile(ShelfItem::Storage::copy) || item.isFile(ShelfItem::Storage::moved)) &&
-            !somethingAt(item.file()->path))
+            !m_migrating.contains(item.id) && !somethingAt(item.file()->path))
             missing << item;
     if (missing.isEmpty()) return;
     QSet<QUuid> ids;
@@ -360,24 +474,60 @@ bool ShelfStore::isInNotch(const QString& path) const {
     return false;
 }
 
-QString ShelfStore::returnFolder(const ShelfItem& item) const {
-    // A file where the folder was cannot take the file back: Downloads does.
-    if (item.originalFolder && QFileInfo(*item.originalFolder).isDir()) return *item.originalFolder;
-    return downloadsFolder();
+QString ShelfStore::returnFolder(const ShelfItem& item) const { return returnFolderFor(item.originalFolder); }
+
+void ShelfStore::insertMoved(const QString& source, const QString& target, const std::optional<QString>& group) {
+    ShelfItem item(ShelfItem::File{target, std::nullopt, ShelfItem::Storage::moved}, lastComponent(source), group,
+                   m_clock.now());
+    item.originalFolder = parentOf(source);
+    insertFront(std::move(item));
 }
 
 std::expected<QString, FileError> ShelfStore::moveIn(const QString& path, const std::optional<QString>& group) {
     const auto mesa = mesaDirectory();
     if (!mesa) return std::unexpected(FileError::fromErrno(ENOENT, path));
-    if (auto made = makeUserFolder(*mesa); !made) return std::unexpected(made.error());
-    auto target = OutputFile::moveToFreeName(path, join(*mesa, lastComponent(path)));
+    auto target = moveOne(path, *mesa, FileNaming::uniqueURL);
     if (!target) return target;
-    ShelfItem item(ShelfItem::File{*target, std::nullopt, ShelfItem::Storage::moved}, lastComponent(path), group,
-                   m_clock.now());
-    item.originalFolder = parentOf(path);
-    insertFront(std::move(item));
+    insertMoved(path, *target, group);
     save();
     return target;
+}
+
+ShelfStore::Moves ShelfStore::moveInto(const QStringList& paths, const QString& folder, JobProgress& progress) {
+    Moves moves;
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        moves << moveOne(paths[i], folder, FileNaming::uniqueURL, &progress, i, paths.size());
+    return moves;
+}
+
+void ShelfStore::moveIn(const QStringList& paths, JobCenter& jobs, MovesDone done) {
+    const auto mesa = mesaDirectory();
+    if (!mesa || paths.isEmpty()) {
+        Moves refused;
+        for (const QString& path : paths) refused << std::unexpected(FileError::fromErrno(ENOENT, path));
+        if (done) done(refused);
+        return;
+    }
+    auto moves = std::make_shared<Moves>();
+    jobs.run(
+        QString::fromUtf8(kMovingIn), QStringLiteral("tray.and.arrow.down"), QString::fromLatin1(kSource),
+        [paths, folder = *mesa, moves](JobProgress& progress) -> JobResult {
+            *moves = moveInto(paths, folder, progress);
+            return ending(*moves);
+        },
+        [self = QPointer<ShelfStore>(this), paths, moves, done = std::move(done)](const JobResult&) {
+            const Moves all = completed(*moves, paths);
+            if (self) {
+                bool added = false;
+                for (qsizetype i = 0; i < paths.size(); ++i) {
+                    if (!all[i]) continue;
+                    self->insertMoved(paths[i], *all[i], std::nullopt);
+                    added = true;
+                }
+                if (added) self->save();
+            }
+            if (done) done(all);
+        });
 }
 
 std::expected<QString, FileError> ShelfStore::copyIn(const QString& path) {
@@ -406,49 +556,105 @@ void ShelfStore::adoptOutputs(const QStringList& paths) {
     if (added) save();
 }
 
-int ShelfStore::migrateIntoNotchFolder() {
-    if (!m_notchFolder || !m_copiesDirectory) return 0;
+void ShelfStore::migrateIntoNotchFolder(JobCenter& jobs, MigrationDone done) {
+    if (!m_notchFolder || !m_copiesDirectory) {
+        if (done) done(0);
+        return;
+    }
     makeUserFolder(*m_notchFolder);
-    int count = 0;
+    // The shelf's own files first (their entries follow them), then the files no entry knows.
+    QList<QUuid> ids;
+    QStringList paths;
+    QSet<QString> known;
+    for (const ShelfItem& item : std::as_const(m_items)) {
+        const ShelfItem::File* file = item.file();
+        if (!file) continue;
+        known.insert(standardized(file->path));
+        if (file->storage == ShelfItem::Storage::reference || m_returning.contains(item.id)) continue;
+        if (!isInside(file->path, *m_copiesDirectory) || !somethingAt(file->path)) continue;
+        ids << item.id;
+        paths << file->path;
+    }
+    const auto area = listing(*m_copiesDirectory);
+    if (paths.isEmpty() && (!area || area->isEmpty())) {
+        if (done) done(0);
+        return;
+    }
+
+    for (const QUuid& id : ids) m_migrating.insert(id);
+    struct Result {
+        Moves files;
+        QStringList strayPaths;
+        Moves strays;
+    };
+    auto result = std::make_shared<Result>();
+    jobs.run(
+        QString::fromUtf8(kMovingIn), QStringLiteral("tray.and.arrow.down"), QString::fromLatin1(kSource),
+        [paths, known, copies = standardized(*m_copiesDirectory), notch = *m_notchFolder,
+         result](JobProgress& progress) -> JobResult {
+            QStringList folders;
+            for (const QString& name : listing(copies).value_or(QStringList())) {
+                const QString folder = join(copies, name);
+                if (!isFolder(folder)) continue;
+                folders << folder;
+                for (const QString& inner : listing(folder).value_or(QStringList())) {
+                    const QString path = join(folder, inner);
+                    if (inner != kDSStore && !known.contains(path)) result->strayPaths << path;
+                }
+            }
+            const qsizetype count = paths.size() + result->strayPaths.size();
+            for (qsizetype i = 0; i < paths.size(); ++i)
+                result->files << moveOne(paths[i], notch, FileNaming::uniqueURL, &progress, i, count);
+            for (qsizetype i = 0; i < result->strayPaths.size(); ++i)
+                result->strays << moveOne(result->strayPaths[i], notch, FileNaming::uniqueURL, &progress,
+                                          paths.size() + i, count);
+            for (const QString& folder : folders) removeIfOnlyDSStore(folder);
+            return ending(result->files + result->strays);
+        },
+        [self = QPointer<ShelfStore>(this), ids, paths, result, done = std::move(done)](const JobResult&) {
+            const int moved =
+                self ? self->finishMigration(ids, completed(result->files, paths), result->strayPaths,
+                                             completed(result->strays, result->strayPaths))
+                     : 0;
+            if (done) done(moved);
+        });
+}
+
+int ShelfStore::finishMigration(const QList<QUuid>& ids, const Moves& files, const QStringList& strayPaths,
+                                const Moves& strays) {
     const auto logFailure = [](const FileError& error) {
+        if (error.code == ECANCELED) return;
         Log::error(Log::storage(), QStringLiteral("Migração da Mesa: %1").arg(error.description));
     };
-
-    // The shelf's own files first: their entries follow them.
+    int count = 0;
     bool changed = false;
-    for (ShelfItem& item : m_items) {
-        ShelfItem::File* file = std::get_if<ShelfItem::File>(&item.content);
-        if (!file || file->storage == ShelfItem::Storage::reference) continue;
-        if (!isInside(file->path, *m_copiesDirectory) || !somethingAt(file->path)) continue;
-        auto target = OutputFile::moveToFreeName(file->path, join(*m_notchFolder, lastComponent(file->path)));
-        if (!target) {
-            logFailure(target.error());
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        m_migrating.remove(ids[i]);
+        if (!files[i]) {
+            logFailure(files[i].error());
             continue;
         }
-        *file = ShelfItem::File{*target, std::nullopt, file->storage};
-        changed = true;
         ++count;
+        const auto item = std::find_if(m_items.begin(), m_items.end(), [&](const ShelfItem& e) { return e.id == ids[i]; });
+        ShelfItem::File* file = item == m_items.end() ? nullptr : std::get_if<ShelfItem::File>(&item->content);
+        if (!file) {
+            // Its entry left meanwhile: the file stays on the shelf rather than lost in the folder.
+            insertFront(ShelfItem(ShelfItem::File{*files[i], std::nullopt, ShelfItem::Storage::moved},
+                                  lastComponent(*files[i]), std::nullopt, m_clock.now()));
+            continue;
+        }
+        *file = ShelfItem::File{*files[i], std::nullopt, file->storage};
+        changed = true;
     }
     if (changed) Q_EMIT itemsChanged();
-
-    // Files no entry knows, left in the copies area's folders.
-    if (const auto folders = listing(*m_copiesDirectory)) {
-        for (const QString& name : *folders) {
-            const QString folder = join(*m_copiesDirectory, name);
-            if (!isFolder(folder)) continue;
-            for (const QString& inner : listing(folder).value_or(QStringList())) {
-                if (inner == kDSStore) continue;
-                auto target = OutputFile::moveToFreeName(join(folder, inner), join(*m_notchFolder, inner));
-                if (!target) {
-                    logFailure(target.error());
-                    continue;
-                }
-                insertFront(ShelfItem(ShelfItem::File{*target, std::nullopt, ShelfItem::Storage::moved},
-                                      lastComponent(*target), std::nullopt, m_clock.now()));
-                ++count;
-            }
-            removeIfOnlyDSStore(folder);
+    for (qsizetype i = 0; i < strayPaths.size(); ++i) {
+        if (!strays[i]) {
+            logFailure(strays[i].error());
+            continue;
         }
+        insertFront(ShelfItem(ShelfItem::File{*strays[i], std::nullopt, ShelfItem::Storage::moved},
+                              lastComponent(*strays[i]), std::nullopt, m_clock.now()));
+        ++count;
     }
     if (count > 0) save();
     removeDuplicateFiles();
@@ -461,18 +667,8 @@ bool ShelfStore::returnMovedFile(const ShelfItem& item) {
         removeEmptyCopyFolder(item);
         return true;
     }
-    const QString name = lastComponent(file->path);
-    const QString folder = returnFolder(item);
-    auto moved = [&]() -> std::expected<QString, FileError> {
-        if (auto made = makeUserFolder(folder); !made) return std::unexpected(made.error());
-        // The file keeps its whole name: "a 2.png" comes back as "a 2 2.png" beside a taken one.
-        OutputFile::Options options;
-        options.naming = FileNaming::numberedFromTwo;
-        return OutputFile::moveToFreeName(file->path, join(folder, name), options);
-    }();
-    if (!moved) {
-        Log::error(Log::storage(),
-                   QStringLiteral("Não foi possível devolver %1: %2").arg(name, moved.error().description));
+    if (auto back = moveBack(file->path, item.originalFolder); !back) {
+        logReturnFailure(file->path, back.error());
         return false;
     }
     removeEmptyCopyFolder(item);

@@ -19,6 +19,8 @@
 namespace velto {
 
 class Clock;
+class JobCenter;
+class JobProgress;
 
 // The shelf ("Mesa"): files, links and texts kept in the notch, newest first, in shelf.json
 // (sealed when the store has a cipher), written whole and at once after every change.
@@ -30,7 +32,9 @@ class Clock;
 // move and copy claims its name exclusively and takes the next free name when it is taken.
 //
 // A QObject whose change signals fire only when a value really changed (operations that edit the
-// list in place always signal). Main thread only; file work runs synchronously inside each call.
+// list in place always signal). Main thread only. The panel moves files in and back with the
+// forms that take a JobCenter, so that a move across file systems never holds it, and so does the
+// start-up's migration into the notch folder; the other calls do their file work synchronously.
 class ShelfStore : public QObject {
     Q_OBJECT
 public:
@@ -40,6 +44,15 @@ public:
     using Trash = std::function<std::expected<void, QString>(const QString& path)>;
 
     static constexpr const char* kLabel = "Mesa";
+    // The jobs that move files in and back, in Activity and beside the collapsed notch.
+    static constexpr const char* kMovingIn = "Movendo para o notch";
+    static constexpr const char* kTakingOff = "Tirando da Mesa";
+    static constexpr const char* kSource = "shelf";
+
+    // Where each file of a job went, in the order given, or the file system's error: ECANCELED for
+    // a file that the job's cancel left where it was.
+    using Moves = QList<std::expected<QString, FileError>>;
+    using MovesDone = std::function<void(const Moves& moves)>;
 
     // Reads <directory>/shelf.json, then keeps one entry per file. Without a directory the shelf
     // lives in memory only and has no copies area. Creates no folder.
@@ -81,6 +94,11 @@ public:
     // counted in lastReturnFailure), a copy goes to the Trash (a failed trash is logged, the copy
     // stays on disk, the entry goes). A referenced file is never touched. Always writes.
     void remove(const QSet<QUuid>& ids);
+    // The same, with the moved files going back as one job of `jobs` ("Cancelar" in Activity):
+    // the other entries leave at once, each moved one when its file is back. A failure keeps the
+    // entry and counts in lastReturnFailure; a cancel keeps the entries not yet back, their files
+    // whole where they were. An entry already on its way back is not sent twice (neither form).
+    void remove(const QSet<QUuid>& ids, JobCenter& jobs);
     // Keeps one entry per path: a moved entry before a copy before a reference, the first of
     // equals, each in its place. Writes when it dropped something; returns how many.
     int removeDuplicateFiles();
@@ -103,14 +121,29 @@ public:
     // Returns where it went; the file system's error otherwise (ENOENT without a place to go), and
     // then nothing changed.
     std::expected<QString, FileError> moveIn(const QString& path, const std::optional<QString>& group = std::nullopt);
+    // Moves files into the notch as one job of `jobs`, one after the other, off the main thread.
+    // When the job ends, on the main thread, each file that went in is added as moveIn adds it,
+    // in the order given, and then `done` gets every file's result. The feed hears only of a
+    // cancel: the caller reports failures. Without a place in the notch every file fails with
+    // ENOENT at once, and no job starts.
+    void moveIn(const QStringList& paths, JobCenter& jobs, MovesDone done);
+    // The file work of that job, on any thread: each file into `folder` (made when missing) under a
+    // free name. The cancel request is looked at before each file and inside a copy across file
+    // systems (the hidden copy goes, the source stays whole).
+    static Moves moveInto(const QStringList& paths, const QString& folder, JobProgress& progress);
     // Copies a file into the notch under a free name and adds it as `copy`.
     std::expected<QString, FileError> copyIn(const QString& path);
     // Adds job outputs that lie in the notch, exist and are not on the shelf yet, as moved files
     // without an original folder. Writes only when it added something.
     void adoptOutputs(const QStringList& paths);
-    // Moves the copies area's files into the notch folder (entries follow; stray files are
-    // adopted) and removes emptied folders. Returns how many files moved; 0 without both folders.
-    int migrateIntoNotchFolder();
+    // Moves the copies area's files into the notch folder as one job of `jobs` and removes the
+    // folders it empties. When the job ends, on the main thread, each entry whose file went follows
+    // it and files no entry knew are adopted as moved files; then `done` gets how many files moved.
+    // A file the job's cancel or a failure left behind stays where it was with its entry (the next
+    // start tries again). While it runs, the entries it moves are neither taken off nor forgotten.
+    // Without both folders, or with nothing to move, `done` gets 0 at once and no job starts.
+    using MigrationDone = std::function<void(int moved)>;
+    void migrateIntoNotchFolder(JobCenter& jobs, MigrationDone done);
     // Whether the path lies inside the notch folder or the copies area (not the folder itself).
     bool isInNotch(const QString& path) const;
     // Where a moved file of the entry goes back: its original folder while that is a folder,
@@ -136,6 +169,13 @@ private:
     void save();
     // The steps of removal.
     bool returnMovedFile(const ShelfItem& item);
+    // The entries whose return job ended: those whose file is back (or gone) leave.
+    void finishReturns(const QList<QUuid>& ids, const Moves& returns);
+    // The end of the migration job: `files` are where the entries' files went, `strays` where the
+    // files no entry knew went. Returns how many moved.
+    int finishMigration(const QList<QUuid>& ids, const Moves& files, const QStringList& strayPaths,
+                        const Moves& strays);
+    void insertMoved(const QString& source, const QString& target, const std::optional<QString>& group);
     void deleteManagedCopy(const ShelfItem& item);
     void removeEmptyCopyFolder(const ShelfItem& item);
 
@@ -148,6 +188,10 @@ private:
     std::optional<QString> m_loadIssue;
     std::optional<QString> m_lastSaveError;
     std::optional<int> m_lastReturnFailure;
+    // Entries whose moved file a job is taking back.
+    QSet<QUuid> m_returning;
+    // Entries whose file the migration job is moving into the notch folder.
+    QSet<QUuid> m_migrating;
 };
 
 }  // namespace velto

@@ -4,15 +4,6 @@
 
 namespace velto {
 
-QString KeyCombo::modifierSymbols() const {
-    QString out;
-    if (modifiers.contains(Modifiers::control)) out += QStringLiteral("⌃");
-    if (modifiers.contains(Modifiers::option)) out += QStringLiteral("⌥");
-    if (modifiers.contains(Modifiers::shift)) out += QStringLiteral("⇧");
-    if (modifiers.contains(Modifiers::command)) out += QStringLiteral("⌘");
-    return out;
-}
-
 bool KeyCombo::isAcceptableGlobalShortcut() const {
     const Modifiers strong{Modifiers::control, Modifiers::option, Modifiers::command};
     if (!modifiers.isDisjoint(strong)) return true;

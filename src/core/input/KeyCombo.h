@@ -56,9 +56,6 @@ struct KeyCombo {
     static constexpr std::array<std::uint32_t, 12> functionKeyCodes{122, 120, 99, 118, 96, 97, 98, 100, 101, 109, 103, 111};
     static const KeyCombo defaultToggle;
 
-    // The glyphs of the held modifiers, always in the order ⌃⌥⇧⌘; bits outside the four flags
-    // are not shown.
-    QString modifierSymbols() const;
     // Whether the combination may become a global shortcut: shift alone never suffices, so a
     // plain or shifted key is accepted only when it is a function key.
     bool isAcceptableGlobalShortcut() const;

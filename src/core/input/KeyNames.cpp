@@ -1,6 +1,6 @@
 #include "core/input/KeyNames.h"
 
-#include "core/input/KeyCombo.h"
+#include <QStringList>
 
 #include <array>
 #include <utility>
@@ -14,10 +14,11 @@ struct Special {
 };
 
 constexpr std::array<Special, 26> specialKeys{{
-    {49, "Espaço"}, {36, "↩"}, {48, "⇥"},  {51, "⌫"},  {117, "⌦"}, {53, "⎋"},  {123, "←"},
-    {124, "→"},     {126, "↑"}, {125, "↓"}, {115, "↖"}, {119, "↘"}, {116, "⇞"}, {121, "⇟"},
-    {122, "F1"},    {120, "F2"}, {99, "F3"}, {118, "F4"}, {96, "F5"}, {97, "F6"}, {98, "F7"},
-    {100, "F8"},    {101, "F9"}, {109, "F10"}, {103, "F11"}, {111, "F12"},
+    {49, "Espaço"}, {36, "Enter"}, {48, "Tab"},  {51, "Backspace"}, {117, "Delete"}, {53, "Esc"},
+    {123, "←"},     {124, "→"},    {126, "↑"},   {125, "↓"},        {115, "Home"},   {119, "End"},
+    {116, "PgUp"},  {121, "PgDown"}, {122, "F1"}, {120, "F2"},      {99, "F3"},      {118, "F4"},
+    {96, "F5"},     {97, "F6"},    {98, "F7"},   {100, "F8"},       {101, "F9"},     {109, "F10"},
+    {103, "F11"},   {111, "F12"},
 }};
 }  // namespace
 
@@ -37,8 +38,20 @@ QString name(std::uint32_t keyCode, const LayoutText& layout) {
     return QStringLiteral("#") + QString::number(keyCode);
 }
 
+QString shortcut(KeyCombo::Modifiers modifiers, const QString& key, Command command) {
+    using M = KeyCombo::Modifiers;
+    const bool commandIsCtrl = command == Command::ctrl && modifiers.contains(M::command);
+    QStringList parts;
+    if (modifiers.contains(M::control) || commandIsCtrl) parts << QStringLiteral("Ctrl");
+    if (modifiers.contains(M::option)) parts << QStringLiteral("Alt");
+    if (modifiers.contains(M::shift)) parts << QStringLiteral("Shift");
+    if (modifiers.contains(M::command) && !commandIsCtrl) parts << QStringLiteral("Super");
+    if (!key.isEmpty()) parts << key;
+    return parts.join(QLatin1Char('+'));
+}
+
 QString display(const KeyCombo& combo, const LayoutText& layout) {
-    return combo.modifierSymbols() + name(combo.keyCode, layout);
+    return shortcut(combo.modifiers, name(combo.keyCode, layout));
 }
 
 }  // namespace velto::KeyNames

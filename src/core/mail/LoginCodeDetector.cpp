@@ -96,6 +96,94 @@ std::optional<QString> bestCode(const QString& text, const QString& folded, bool
     return chosen;
 }
 
+// ---- patches -----------------------------------------------------------------------------------
+
+bool startsWithAny(QStringView line, std::initializer_list<QStringView> prefixes) {
+    for (QStringView p : prefixes)
+        if (line.startsWith(p)) return true;
+    return false;
+}
+
+// The lines of a diff's file header (git's extended lines included: modes, index, renames).
+bool isDiffHeaderLine(QStringView line) {
+    return startsWithAny(line, {u"diff -", u"index ", u"new file mode ", u"deleted file mode ", u"old mode ",
+                                u"new mode ", u"similarity index ", u"dissimilarity index ", u"rename from ",
+                                u"rename to ", u"copy from ", u"copy to ", u"--- ", u"+++ ", u"Binary files ",
+                                u"GIT binary patch", u"literal ", u"delta ", u"===="});
+}
+
+// "@@ -a[,b] +c[,d] @@": the old and new line counts of the hunk.
+bool readHunkHeader(QStringView line, int& oldLines, int& newLines) {
+    if (!line.startsWith(u"@@ -")) return false;
+    qsizetype i = 4;
+    auto number = [&](int& value) {
+        const qsizetype start = i;
+        value = 0;
+        while (i < line.size() && line[i].isDigit() && i - start < 9) value = value * 10 + line[i++].digitValue();
+        return i > start;
+    };
+    auto range = [&](int& count) {
+        int first = 0;
+        if (!number(first)) return false;
+        count = 1;
+        if (i < line.size() && line[i] == u',') {
+            ++i;
+            if (!number(count)) return false;
+        }
+        return true;
+    };
+    if (!range(oldLines)) return false;
+    if (!line.mid(i).startsWith(u" +")) return false;
+    i += 2;
+    if (!range(newLines)) return false;
+    return line.mid(i).startsWith(u" @@");
+}
+
+// The body with the file headers and hunks of any diff in it blanked out, same length, line
+// breaks kept: a patch's modes ("100644"), hashes and changed lines are no login code, and its
+// words ("code", "token") mention none.
+QString withoutDiffs(const QString& body) {
+    if (!body.contains(u"@@ -") && !body.contains(u"diff -")) return body;
+    enum class State { prose, header, hunk } state = State::prose;
+    int oldLeft = 0, newLeft = 0;
+    QString out = body;
+    qsizetype start = 0;
+    while (start < out.size()) {
+        qsizetype end = out.indexOf(u'\n', start);
+        if (end < 0) end = out.size();
+        QStringView line = QStringView(body).mid(start, end - start);
+        if (line.endsWith(u'\r')) line.chop(1);
+        bool inDiff = false;
+        if (state == State::hunk) {
+            // A context line whose blank a mailer trimmed away is empty.
+            const QChar first = line.isEmpty() ? QChar(u' ') : line[0];
+            inDiff = first == u' ' || first == u'-' || first == u'+' || first == u'\\';  // "\ No newline"
+            if (first == u' ' || first == u'-') --oldLeft;
+            if (first == u' ' || first == u'+') --newLeft;
+            if (!inDiff || (oldLeft <= 0 && newLeft <= 0)) state = State::header;
+        }
+        if (!inDiff) {
+            const qsizetype next = end + 1;
+            if (readHunkHeader(line, oldLeft, newLeft)) {
+                inDiff = true;
+                state = oldLeft > 0 || newLeft > 0 ? State::hunk : State::header;
+            } else if (line.startsWith(u"diff -") ||
+                       (line.startsWith(u"--- ") && QStringView(body).mid(next).startsWith(u"+++ "))) {
+                inDiff = true;
+                state = State::header;
+            } else if (state == State::header && isDiffHeaderLine(line)) {
+                inDiff = true;
+            } else {
+                state = State::prose;
+            }
+        }
+        if (inDiff)
+            for (qsizetype k = start; k < start + line.size(); ++k) out[k] = u' ';
+        start = end + 1;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::optional<QString> LoginCodeDetector::accept(const QString& candidate, const QString& before) {
@@ -155,7 +243,7 @@ std::optional<QUrl> LoginCodeDetector::signInLink(const QList<MailLink>& links) 
 
 LoginCodeDetector::Result LoginCodeDetector::detect(const QString& subject, const QString& text,
                                                     const QList<MailLink>& links) {
-    const QString body = text.left(graphemePrefix(text, bodyLimit));
+    const QString body = withoutDiffs(text.left(graphemePrefix(text, bodyLimit)));
     const QString foldedSubject = fold(subject);
     const QString foldedBody = fold(body);
     const bool subjectMentions = containsAny(foldedSubject, codeWords());

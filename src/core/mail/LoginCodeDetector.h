@@ -21,8 +21,9 @@ public:
         bool operator==(const Result&) const = default;
     };
 
-    // Only the first 3000 characters of the body are read. A link is chosen only for a message
-    // that mentions a code, has a sign-in word in its subject, or names a sign-in link in its body.
+    // Only the first 3000 characters of the body are read, and of those not the file headers and
+    // hunks of a diff. A link is chosen only for a message that mentions a code, has a sign-in
+    // word in its subject, or names a sign-in link in its body.
     static Result detect(const QString& subject, const QString& text, const QList<MailLink>& links);
 
     // Exposed for tests: the normalised code of a candidate, none when refused (a year, an

@@ -15,7 +15,10 @@ MailMessage MailMessage::fromRaw(const QUuid& accountID, quint32 uid, QByteArray
                                  const std::optional<QDateTime>& internalDate, std::optional<quint64> gmailThreadID,
                                  const QDateTime& now) {
     const ParsedMail parsed = MailParser::parse(raw);
-    const auto detected = LoginCodeDetector::detect(parsed.subject, parsed.text, parsed.links);
+    // A bounce carries the numbers of a failed delivery and often the subject it failed with:
+    // nothing in it signs the user in.
+    const auto detected = parsed.deliveryReport ? LoginCodeDetector::Result{}
+                                                : LoginCodeDetector::detect(parsed.subject, parsed.text, parsed.links);
     MailMessage m;
     m.accountID = accountID;
     m.uid = uid;

@@ -1,11 +1,12 @@
 #include "core/mail/MailParser.h"
 
+#include "core/mail/MailCharset.h"
+#include "core/mail/MailFields.h"
 #include "core/mail/MailText.h"
 
 #include <QHash>
 #include <QStringList>
 
-#include <array>
 #include <cstring>
 
 namespace velto {
@@ -16,10 +17,6 @@ namespace {
 
 // ---- expressions, compiled once ------------------------------------------------------------
 
-const Regex& encodedWord() {
-    static const Regex re(uR"re(=\?([^?\s]+)\?([BbQq])\?([^?\s]*)\?=)re", Regex::none, {{u"=?"}});
-    return re;
-}
 const Regex& dropBlocks() {
     static const Regex re(uR"re(<(head|style|script|title)\b[^>]*>.*?</\1\s*>|<!--.*?-->)re",
                           Regex::caseInsensitive | Regex::dotAll, {{u"<head", u"<style", u"<script", u"<title", u"<!--"}});
@@ -43,110 +40,66 @@ const Regex& urls() {
     return re;
 }
 
-// ---- base64 -----------------------------------------------------------------------------------
-
-constexpr std::array<qint8, 256> makeBase64Table() {
-    std::array<qint8, 256> t{};
-    for (auto& v : t) v = -1;
-    const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    for (int i = 0; i < 64; ++i) t[static_cast<unsigned char>(alphabet[i])] = static_cast<qint8>(i);
-    return t;
-}
-constexpr auto kBase64 = makeBase64Table();
-
-// Completes or trims a last incomplete group, then decodes strictly.
-QByteArray decodeCleanBase64(QByteArray clean) {
-    switch (clean.size() % 4) {
-    case 1: clean.chop(1); break;
-    case 2: clean.append("=="); break;
-    case 3: clean.append('='); break;
-    default: break;
-    }
-    auto decoded = MailParser::decodeBase64(clean);
-    return decoded ? *decoded : QByteArray();
-}
-
-// ---- small helpers ----------------------------------------------------------------------------
-
 bool isAsciiBlank(unsigned char b) { return b == 0x20 || (b >= 0x09 && b <= 0x0D); }
 
-// The body read as text: blanks (Unicode ones too) removed, then decoded strictly, with a last
-// incomplete group completed or dropped.
-QByteArray decodeBase64BodySlowly(QByteArrayView body) {
-    QByteArray clean;
-    clean.reserve(body.size());
-    bool ascii = true;
-    for (char c : body)
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (ascii) {
-        for (char c : body)
-            if (!isAsciiBlank(static_cast<unsigned char>(c))) clean.append(c);
-    } else {
-        const QString text = fromUtf8Lossy(body);
-        for (QChar ch : text) {
-            if (isBlank(ch)) continue;
-            if (ch.unicode() >= 0x80) return {};
-            clean.append(static_cast<char>(ch.unicode()));
-        }
-    }
-    return decodeCleanBase64(std::move(clean));
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
+// The end of a quoted-printable body fetched only in part: an escape or a soft line break cut
+// short is no text.
+QByteArrayView withoutCutEscape(QByteArrayView body) {
+    const qsizetype n = body.size();
+    if (n >= 2 && body[n - 2] == '=' && (body[n - 1] == '\r' || hexValue(body[n - 1]) >= 0))
+        return body.first(n - 2);
+    return body;
 }
 
 struct TextParts {
     std::optional<QString> plain;
     std::optional<QString> html;
+    bool deliveryReport = false;
 };
 
-TextParts textParts(const MailHeaders& headers, QByteArrayView body, int depth) {
-    const auto contentType = MailParser::header(u"Content-Type", headers);
-    const auto ct = MailParser::parameters(contentType ? *contentType : QStringLiteral("text/plain"));
-    const auto dispositionValue = MailParser::header(u"Content-Disposition", headers);
-    const QString disposition = dispositionValue ? dispositionValue->toLower() : QString();
+// Walks the MIME tree and keeps the first plain and the first HTML text; `defaultType` is the
+// type of a part without Content-Type (message/rfc822 inside a digest).
+void textParts(const mailFields::RawHeaders& headers, int depth, QStringView defaultType, TextParts& found) {
+    const auto contentType = headers.find("Content-Type");
+    const auto ct = MailParser::parameters(contentType ? mailFields::text(*contentType) : defaultType.toString());
 
     if (ct.type.startsWith(u"multipart/") && ct.params.contains(QStringLiteral("boundary")) &&
         depth <= MailParser::maxDepth) {
-        const auto parts = MailParser::splitMultipart(body, ct.params.value(QStringLiteral("boundary")).toUtf8());
-        TextParts found;
+        if (ct.type == u"multipart/report" &&
+            ct.params.value(QStringLiteral("report-type")).compare(u"delivery-status", Qt::CaseInsensitive) == 0)
+            found.deliveryReport = true;
+        const QStringView childDefault = ct.type == u"multipart/digest" ? u"message/rfc822" : u"text/plain";
+        const QByteArray boundary = ct.params.value(QStringLiteral("boundary")).toUtf8();
+        const auto parts = MailParser::splitMultipart(headers.body, boundary);
         for (QByteArrayView part : parts) {
-            const auto split = MailParser::splitHeaders(part);
-            const TextParts inner = textParts(split.headers, split.body, depth + 1);
-            if (!found.plain && inner.plain) found.plain = inner.plain;
-            if (!found.html && inner.html) found.html = inner.html;
+            textParts(mailFields::read(part), depth + 1, childDefault, found);
             if (found.plain && found.html) break;
         }
-        return found;
+        return;
     }
-    if (disposition.startsWith(u"attachment")) return {};
+    if (ct.type == u"message/delivery-status") found.deliveryReport = true;
     const bool isPlain = ct.type == u"text/plain";
     const bool isHTML = ct.type == u"text/html";
-    if (!isPlain && !isHTML) return {};
+    if ((!isPlain && !isHTML) || (isPlain && found.plain) || (isHTML && found.html)) return;
+    if (const auto disposition = headers.find("Content-Disposition"))
+        if (mailFields::text(*disposition).startsWith(u"attachment", Qt::CaseInsensitive)) return;
 
-    const auto encodingValue = MailParser::header(u"Content-Transfer-Encoding", headers);
-    const QString encoding = encodingValue ? trimWhite(encodingValue->toLower()) : QString();
+    const auto encodingValue = headers.find("Content-Transfer-Encoding");
+    const QString encoding = encodingValue ? mailFields::text(*encodingValue).toLower() : QString();
     QByteArray decodedStorage;
-    QByteArrayView bytes = body;
+    QByteArrayView bytes = headers.body;
     if (encoding == u"base64") {
-        decodedStorage = MailParser::decodeBase64Body(body);
+        decodedStorage = MailParser::decodeBase64Body(bytes);
         bytes = decodedStorage;
     } else if (encoding == u"quoted-printable") {
-        decodedStorage = MailParser::decodeQuotedPrintable(body);
+        decodedStorage = MailParser::decodeQuotedPrintable(withoutCutEscape(bytes));
         bytes = decodedStorage;
     }
     const auto charset = ct.params.constFind(QStringLiteral("charset"));
-    const QString text = MailParser::decodeBytes(
+    QString text = MailParser::decodeBytes(
         bytes, charset == ct.params.constEnd() ? std::nullopt : std::optional<QString>(*charset));
-    if (isHTML) return {std::nullopt, text};
-    return {text, std::nullopt};
+    if (isHTML) found.html = std::move(text);
+    else found.plain = std::move(text);
 }
 
 struct Entity {
@@ -221,61 +174,20 @@ bool isInvisible(char16_t u) {
 // ---- decoding -----------------------------------------------------------------------------------
 
 QString MailParser::decodeBytes(QByteArrayView data, const std::optional<QString>& charset) {
-    if (charset && !charset->isEmpty()) {
+    if (charset) {
         const QString label = trimWhite(*charset);
-        if (!label.isEmpty())
-            if (auto text = decodeStrict(data, label)) return *text;
+        if (!label.isEmpty()) return mailCharset::decode(data, label, mailCharset::End::mayBeCut);
     }
-    if (isValidUtf8(data.data(), data.size())) return QString::fromUtf8(data);
-    // Windows-1252 reads every byte (its undefined five as C1 controls), so the lossy UTF-8 step
-    // is never needed.
-    return fromWindows1252(data);
+    return mailCharset::decodeUtf8(data, mailCharset::End::mayBeCut);
 }
 
 MailParser::Split MailParser::splitHeaders(QByteArrayView data) {
+    const mailFields::RawHeaders raw = mailFields::read(data);
     Split result;
-    const qsizetype n = data.size();
-    // A part that begins with an empty line has no header fields (RFC 2046).
-    if (n >= 1 && data[0] == '\n') {
-        result.body = data.sliced(1);
-        return result;
-    }
-    if (n >= 2 && data[0] == '\r' && data[1] == '\n') {
-        result.body = data.sliced(2);
-        return result;
-    }
-    qsizetype headerEnd = n;
-    qsizetype bodyStart = n;
-    for (qsizetype i = data.indexOf('\n'); i >= 0 && i + 1 < n; i = data.indexOf('\n', i + 1)) {
-        if (data[i + 1] == '\n') {
-            headerEnd = i;
-            bodyStart = i + 2;
-            break;
-        }
-        if (data[i + 1] == '\r' && i + 2 < n && data[i + 2] == '\n') {
-            headerEnd = i;
-            bodyStart = i + 3;
-            break;
-        }
-    }
-    const QString block = decodeBytes(data.first(headerEnd));
-    const QStringView view(block);
-    qsizetype lineStart = 0;
-    while (lineStart <= view.size()) {
-        qsizetype lineEnd = view.indexOf(u'\n', lineStart);
-        if (lineEnd < 0) lineEnd = view.size();
-        QStringView line = view.mid(lineStart, lineEnd - lineStart);
-        if (line.endsWith(u'\r')) line.chop(1);
-        if (!line.isEmpty() && (line[0] == u' ' || line[0] == u'\t') && !result.headers.isEmpty()) {
-            auto& last = result.headers.last();
-            last.value += QLatin1Char(' ');
-            last.value += trimWhite(line);
-        } else if (const qsizetype colon = line.indexOf(u':'); colon >= 0) {
-            result.headers.append({trimWhite(line.left(colon)), trimWhite(line.mid(colon + 1))});
-        }
-        lineStart = lineEnd + 1;
-    }
-    result.body = bodyStart < n ? data.sliced(bodyStart) : QByteArrayView();
+    result.headers.reserve(raw.fields.size());
+    for (const auto& field : raw.fields)
+        result.headers.append({trimWhite(mailCharset::decodeUtf8(field.name)), mailFields::text(field.value)});
+    result.body = raw.body;
     return result;
 }
 
@@ -318,53 +230,28 @@ QByteArray MailParser::decodeQuotedPrintable(QByteArrayView data) {
     return out;
 }
 
-std::optional<QByteArray> MailParser::decodeBase64(QByteArrayView text) {
-    const qsizetype n = text.size();
-    if (n % 4 != 0) return std::nullopt;
-    QByteArray out;
-    out.resize(n / 4 * 3);
-    char* o = out.data();
-    qsizetype written = 0;
-    for (qsizetype i = 0; i < n; i += 4) {
-        const bool last = i + 4 == n;
-        int v[4];
-        int pad = 0;
-        for (int k = 0; k < 4; ++k) {
-            const auto c = static_cast<unsigned char>(text[i + k]);
-            if (c == '=') {
-                // Fill only in the last two places of the last group, and nothing after it.
-                if (!last || k < 2) return std::nullopt;
-                ++pad;
-                v[k] = 0;
-                continue;
-            }
-            if (pad) return std::nullopt;
-            v[k] = kBase64[c];
-            if (v[k] < 0) return std::nullopt;
-        }
-        const quint32 triple = (v[0] << 18) | (v[1] << 12) | (v[2] << 6) | v[3];
-        o[written++] = static_cast<char>(triple >> 16);
-        if (pad < 2) o[written++] = static_cast<char>((triple >> 8) & 0xFF);
-        if (pad < 1) o[written++] = static_cast<char>(triple & 0xFF);
-    }
-    out.truncate(written);
-    return out;
-}
-
 QByteArray MailParser::decodeBase64Body(QByteArrayView body) {
-    // One pass over ASCII bodies: blanks skipped, groups of four decoded as they complete. A fill
-    // sign, or a body that does not end on a whole group, goes the exact slower way.
+    // One pass: characters outside the alphabet are skipped (RFC 2045 6.8) and the first "="
+    // ends the data. A line with such characters that follows a short last line of whole groups
+    // ends it too: an encoder writes lines of one length (64 characters or more) and ends on a
+    // shorter one, so what comes after is text appended to the data (a mailing list's footer),
+    // not damage inside it.
     QByteArray out(body.size() / 4 * 3 + 3, Qt::Uninitialized);
-    char* o = out.data();
+    char* const begin = out.data();
+    char* o = begin;
     quint32 group = 0;
     int have = 0;
+    char* lineOut = begin;  // the output where the current line began
+    int lineHave = 0;       // the characters of an unfinished group then
+    qsizetype firstLength = 0, lastLength = 0;  // bytes the first and the last line of data gave
+    int lines = 0;
     const qsizetype n = body.size();
     const auto* bytes = reinterpret_cast<const unsigned char*>(body.data());
     for (qsizetype i = 0; i < n; ++i) {
         // Whole groups of four alphabet characters at a time: most of a wrapped body.
         while (have == 0 && i + 4 <= n) {
-            const int a = kBase64[bytes[i]], b2 = kBase64[bytes[i + 1]], c = kBase64[bytes[i + 2]],
-                      d = kBase64[bytes[i + 3]];
+            const int a = kBase64Values[bytes[i]], b2 = kBase64Values[bytes[i + 1]], c = kBase64Values[bytes[i + 2]],
+                      d = kBase64Values[bytes[i + 3]];
             if ((a | b2 | c | d) < 0) break;
             const quint32 g = (quint32(a) << 18) | (quint32(b2) << 12) | (quint32(c) << 6) | quint32(d);
             o[0] = static_cast<char>(g >> 16);
@@ -375,19 +262,7 @@ QByteArray MailParser::decodeBase64Body(QByteArrayView body) {
         }
         if (i >= n) break;
         const auto b = bytes[i];
-        if (b == '=') {
-            // The usual ending: "xx==" or "xxx=", then only blanks.
-            const int fill = have == 2 ? 2 : have == 3 ? 1 : 0;
-            if (fill == 0 || (fill == 2 && (i + 1 >= n || body[i + 1] != '='))) return decodeBase64BodySlowly(body);
-            for (qsizetype k = i + fill; k < n; ++k)
-                if (!isAsciiBlank(static_cast<unsigned char>(body[k]))) return decodeBase64BodySlowly(body);
-            group <<= 6 * fill;
-            *o++ = static_cast<char>(group >> 16);
-            if (fill == 1) *o++ = static_cast<char>((group >> 8) & 0xFF);
-            out.truncate(o - out.data());
-            return out;
-        }
-        const int v = kBase64[b];
+        const int v = kBase64Values[b];
         if (v >= 0) {
             group = (group << 6) | static_cast<quint32>(v);
             if (++have == 4) {
@@ -397,88 +272,41 @@ QByteArray MailParser::decodeBase64Body(QByteArrayView body) {
                 group = 0;
                 have = 0;
             }
-        } else if (!isAsciiBlank(b)) {
-            return decodeBase64BodySlowly(body);
+        } else if (b == '\n') {
+            if (const qsizetype length = o - lineOut; length > 0) {
+                if (lines++ == 0) firstLength = length;
+                lastLength = length;
+            }
+            lineOut = o;
+            lineHave = have;
+        } else if (b == '=') {
+            break;
+        } else if (!isAsciiBlank(b) && lineHave == 0 && lineOut != begin &&
+                   (lastLength < firstLength || (lines == 1 && firstLength < 48))) {
+            // Text after the data: what this line gave so far is no part of it.
+            o = lineOut;
+            have = 0;
+            break;
         }
     }
-    if (have != 0) return decodeBase64BodySlowly(body);
-    out.truncate(o - out.data());
+    // A last group of two or three characters holds one or two bytes; a single one holds none.
+    if (have == 2) *o++ = static_cast<char>(group >> 4);
+    if (have == 3) {
+        *o++ = static_cast<char>(group >> 10);
+        *o++ = static_cast<char>((group >> 2) & 0xFF);
+    }
+    out.truncate(o - begin);
     return out;
 }
 
 QString MailParser::decodeHeader(const QString& value) {
     if (!value.contains(u"=?")) return value;
-    QString out;
-    qsizetype cursor = 0;
-    bool any = false;
-    encodedWord().forEach(value, [&](const Regex::Match& m) {
-        any = true;
-        const QStringView gap = QStringView(value).mid(cursor, m.start - cursor);
-        bool onlyBlank = true;
-        for (QChar c : gap)
-            if (!isBlank(c)) {
-                onlyBlank = false;
-                break;
-            }
-        if (!(cursor > 0 && onlyBlank)) out.append(gap);
-        const QString label = m.group(1);
-        const QString encoding = m.group(2).toUpper();
-        const QString encoded = m.group(3);
-        std::optional<QByteArray> bytes;
-        if (encoding == u"B") {
-            QString padded = encoded;
-            while (padded.size() % 4 != 0) padded.append(QLatin1Char('='));
-            bool ascii = true;
-            for (QChar c : padded)
-                if (c.unicode() >= 0x80) ascii = false;
-            if (ascii) bytes = decodeBase64(padded.toLatin1());
-        } else {
-            QString text = encoded;
-            text.replace(QLatin1Char('_'), QLatin1Char(' '));
-            bytes = decodeQuotedPrintable(text.toUtf8());
-        }
-        if (bytes)
-            out.append(decodeBytes(*bytes, label));
-        else
-            out.append(encoded);
-        cursor = m.end;
-        return true;
-    });
-    if (!any) return value;
-    out.append(QStringView(value).mid(cursor));
-    return out;
+    return mailFields::decodeWords(value.toUtf8());
 }
 
-MailAddress MailParser::parseAddress(const QString& value) {
-    const QString text = trimWhite(decodeHeader(value));
-    const qsizetype lt = text.lastIndexOf(QLatin1Char('<'));
-    const qsizetype gt = lt >= 0 ? text.indexOf(QLatin1Char('>'), lt) : -1;
-    if (lt >= 0 && gt >= 0) {
-        MailAddress a;
-        a.address = trimWhite(QStringView(text).mid(lt + 1, gt - lt - 1));
-        QString name = trimWhite(QStringView(text).left(lt));
-        if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')))
-            name = name.mid(1, name.size() - 2);
-        name.replace(QStringLiteral("\\\""), QStringLiteral("\""));
-        a.name = name;
-        return a;
-    }
-    const qsizetype open = text.indexOf(QLatin1Char('('));
-    const qsizetype close = text.lastIndexOf(QLatin1Char(')'));
-    if (open >= 0 && close > open)
-        return MailAddress(text.mid(open + 1, close - open - 1), trimWhite(QStringView(text).left(open)));
-    return MailAddress(QString(), text);
-}
+MailAddress MailParser::parseAddress(const QString& value) { return mailFields::firstMailbox(value.toUtf8()); }
 
-std::optional<QDateTime> MailParser::parseDate(const QString& value) {
-    QString text = value;
-    if (const qsizetype paren = text.indexOf(QLatin1Char('(')); paren >= 0) text.truncate(paren);
-    text = trimWhite(text);
-    if (text.isEmpty()) return std::nullopt;
-    return mailText::parseDate(text, {"EEE, d MMM yyyy HH:mm:ss Z", "d MMM yyyy HH:mm:ss Z",
-                                      "EEE, d MMM yyyy HH:mm Z", "EEE, d MMM yy HH:mm:ss Z",
-                                      "EEE, d MMM yyyy HH:mm:ss zzz"});
-}
+std::optional<QDateTime> MailParser::parseDate(const QString& value) { return mailFields::parseDate(value); }
 
 QString MailParser::decodeEntities(const QString& text) {
     const qsizetype first = text.indexOf(QLatin1Char('&'));
@@ -579,7 +407,7 @@ QStringList MailParser::splitParams(const QString& value) {
 MailParser::ContentType MailParser::parameters(const QString& value) {
     const QStringList pieces = splitParams(value);
     ContentType result;
-    result.type = trimWhite(pieces.first()).toLower();
+    result.type = mailFields::mimeType(pieces.first());
     for (qsizetype i = 1; i < pieces.size(); ++i) {
         const QString& piece = pieces[i];
         const qsizetype eq = piece.indexOf(QLatin1Char('='));
@@ -589,6 +417,7 @@ MailParser::ContentType MailParser::parameters(const QString& value) {
         if (v.size() >= 2 && v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"'))) v = v.mid(1, v.size() - 2);
         result.params.insert(name, v);
     }
+    mailFields::joinContinuations(result.params);
     return result;
 }
 
@@ -619,19 +448,26 @@ QList<QByteArrayView> MailParser::splitMultipart(QByteArrayView body, const QByt
 // ---- the message -------------------------------------------------------------------------------
 
 ParsedMail MailParser::parse(QByteArrayView raw) {
-    const Split split = splitHeaders(raw);
+    // Sender and subject are read from their bytes, so that each encoded word and each 8-bit run
+    // is decoded once, in its own charset.
+    const mailFields::RawHeaders headers = mailFields::read(raw);
     ParsedMail mail;
-    mail.from = parseAddress(header(u"From", split.headers).value_or(QString()));
-    mail.subject = decodeHeader(header(u"Subject", split.headers).value_or(QString()));
-    if (auto date = header(u"Date", split.headers)) mail.date = parseDate(*date);
-    if (auto id = header(u"Message-ID", split.headers)) {
-        QStringView v(*id);
+    QByteArray storage;
+    mail.from = mailFields::firstMailbox(mailFields::unfold(headers.find("From").value_or(QByteArrayView()), storage));
+    if (auto subject = headers.find("Subject"))
+        mail.subject = mailFields::decodeWords(mailFields::unfold(*subject, storage));
+    if (auto date = headers.find("Date")) mail.date = mailFields::parseDate(mailFields::text(*date));
+    if (auto idValue = headers.find("Message-ID")) {
+        const QString id = mailFields::text(*idValue);
+        QStringView v(id);
         auto trimmable = [](QChar c) { return c == u'<' || c == u'>' || c == u' ' || c == u'\t'; };
         while (!v.isEmpty() && trimmable(v.front())) v = v.mid(1);
         while (!v.isEmpty() && trimmable(v.back())) v.chop(1);
         mail.messageID = v.toString();
     }
-    const TextParts parts = textParts(split.headers, split.body, 0);
+    TextParts parts;
+    textParts(headers, 0, u"text/plain", parts);
+    mail.deliveryReport = parts.deliveryReport;
     QList<MailLink> htmlLinks;
     if (parts.html) htmlLinks = linksInHTML(*parts.html);
     bool plainVisible = false;

@@ -42,22 +42,28 @@ public:
     static QList<MailLink> linksInText(const QString& text);
 
     // ---- headers and text ----
-    // Strictly in the named charset (IANA names and aliases) when it is known and the bytes fit,
-    // else strict UTF-8, else Windows-1252.
+    // Body text in the named charset (mailCharset::decode), each invalid sequence replaced on its
+    // own; without a label UTF-8, with stray bytes read as Windows-1252. A character cut short by
+    // the end of the data is dropped: the fetch may have cut it.
     static QString decodeBytes(QByteArrayView data, const std::optional<QString>& charset = std::nullopt);
     struct Split {
         MailHeaders headers;
         QByteArrayView body;  // a view into the data given
     };
-    // The header block ends at the first empty line after a line; data that begins with an
-    // empty line has no header fields. Without an empty line everything is header.
+    // The header block ends at the first line that is empty or holds only blanks; data that
+    // begins with one has no header fields. Without such a line everything is header. Each field
+    // is decoded on its own.
     static Split splitHeaders(QByteArrayView data);
     // The first field of that name, compared without regard to case.
     static std::optional<QString> header(QStringView name, const MailHeaders& headers);
     static QByteArray decodeQuotedPrintable(QByteArrayView data);
-    // RFC 2047 encoded words decoded; blanks between two encoded words dropped.
+    // RFC 2047 encoded words decoded; blanks between two encoded words dropped, adjacent words of
+    // one charset decoded together. The text is taken as UTF-8 bytes: parse() reads the fields'
+    // own bytes instead (mailFields::decodeWords).
     static QString decodeHeader(const QString& value);
+    // The first mailbox of a From field (mailFields::firstMailbox).
     static MailAddress parseAddress(const QString& value);
+    // RFC 5322 dates, obsolete forms included (mailFields::parseDate).
     static std::optional<QDateTime> parseDate(const QString& value);
     // HTML character references: the common named ones and numeric ones of valid scalars.
     static QString decodeEntities(const QString& text);
@@ -66,14 +72,14 @@ public:
     static QString htmlToText(const QString& html);
 
     // ---- transfer encodings ----
-    // A base64 body: blanks ignored; anything outside the alphabet gives empty bytes. A last
-    // group of two or three characters is completed, a stray single character dropped.
+    // A base64 body: characters outside the alphabet ignored; the data ends at the first "=", or
+    // before a line with such characters that follows whole groups (text appended after the
+    // data). A last group of two or three characters is completed, a stray single one dropped.
     static QByteArray decodeBase64Body(QByteArrayView body);
-    // Strict base64 of a text whose length is a multiple of four; none on any other character.
-    static std::optional<QByteArray> decodeBase64(QByteArrayView text);
 
-    // Content-Type split into its type (lower case) and parameters (names in lower case, values
-    // without their quotes).
+    // Content-Type split into its type (lower case, cut at the first character a type cannot
+    // hold) and parameters (names in lower case, values without their quotes; RFC 2231 sections
+    // and encodings joined under the plain name).
     struct ContentType {
         QString type;
         QHash<QString, QString> params;

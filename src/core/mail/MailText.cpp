@@ -5,13 +5,8 @@
 #include <unicode/regex.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/uchar.h>
-#include <unicode/ucnv.h>
 #include <unicode/unistr.h>
 #include <unicode/ustring.h>
-
-#include <QHash>
-#include <QMutex>
-#include <QMutexLocker>
 
 #include <atomic>
 #include <map>
@@ -104,107 +99,6 @@ bool isValidUtf8(const char* data, qsizetype size) {
         i += extra + 1;
     }
     return true;
-}
-
-QString fromUtf8Lossy(QByteArrayView bytes) {
-    // Qt replaces each invalid sequence with U+FFFD.
-    return QString::fromUtf8(bytes);
-}
-
-QString fromWindows1252(QByteArrayView bytes) {
-    static const char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    QString out(bytes.size(), Qt::Uninitialized);
-    QChar* o = out.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        o[i] = QChar(b >= 0x80 && b < 0xA0 ? high[b - 0x80] : char16_t(b));
-    }
-    return out;
-}
-
-namespace {
-
-enum class Builtin { none, utf8, latin1, windows1252 };
-
-struct Charset {
-    std::string converter;  // ICU converter name; empty when the label names nothing known
-    Builtin builtin = Builtin::none;
-};
-
-Charset lookupCharset(const QString& label) {
-    static QMutex mutex;
-    static QHash<QString, Charset> cache;
-    const QString key = label.toLower();
-    {
-        QMutexLocker lock(&mutex);
-        auto found = cache.constFind(key);
-        if (found != cache.constEnd()) return *found;
-    }
-    Charset result;
-    const QByteArray name = key.toLatin1();
-    UErrorCode status = U_ZERO_ERROR;
-    // Only names and aliases the IANA registry knows.
-    const char* canonical = key.isEmpty() || name.contains('\0') ? nullptr
-                                                                   : ucnv_getCanonicalName(name.constData(), "IANA", &status);
-    if (U_SUCCESS(status) && canonical && *canonical) {
-        result.converter = canonical;
-        const char* ianaName = ucnv_getStandardName(canonical, "IANA", &status);
-        const std::string iana = U_SUCCESS(status) && ianaName ? QByteArray(ianaName).toUpper().toStdString() : "";
-        if (iana == "UTF-8") result.builtin = Builtin::utf8;
-        else if (iana == "ISO-8859-1") result.builtin = Builtin::latin1;
-        else if (iana == "WINDOWS-1252") result.builtin = Builtin::windows1252;
-    }
-    QMutexLocker lock(&mutex);
-    if (cache.size() < 512) cache.insert(key, result);
-    return result;
-}
-
-std::optional<QString> decodeWithIcu(QByteArrayView bytes, const std::string& converterName) {
-    UErrorCode status = U_ZERO_ERROR;
-    UConverter* conv = ucnv_open(converterName.c_str(), &status);
-    if (U_FAILURE(status) || !conv) return std::nullopt;
-    ucnv_setToUCallBack(conv, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    if (U_FAILURE(status)) {
-        ucnv_close(conv);
-        return std::nullopt;
-    }
-    // Every byte gives at most two UTF-16 units in every ICU converter.
-    QString out(bytes.size() * 2 + 16, Qt::Uninitialized);
-    UChar* target = reinterpret_cast<UChar*>(out.data());
-    UChar* const targetStart = target;
-    const char* source = bytes.data();
-    ucnv_toUnicode(conv, &target, targetStart + out.size(), &source, bytes.data() + bytes.size(), nullptr, true,
-                   &status);
-    ucnv_close(conv);
-    if (U_FAILURE(status)) return std::nullopt;
-    out.truncate(target - targetStart);
-    return out;
-}
-
-}  // namespace
-
-std::optional<QString> decodeStrict(QByteArrayView bytes, const QString& label) {
-    const Charset cs = lookupCharset(label);
-    switch (cs.builtin) {
-    case Builtin::utf8:
-        if (!isValidUtf8(bytes.data(), bytes.size())) return std::nullopt;
-        return QString::fromUtf8(bytes);
-    case Builtin::latin1: return QString::fromLatin1(bytes);
-    case Builtin::windows1252: {
-        // Strict: the five bytes Windows-1252 leaves undefined fail.
-        for (char c : bytes) {
-            const auto b = static_cast<unsigned char>(c);
-            if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) return std::nullopt;
-        }
-        return fromWindows1252(bytes);
-    }
-    case Builtin::none: break;
-    }
-    if (cs.converter.empty()) return std::nullopt;
-    return decodeWithIcu(bytes, cs.converter);
 }
 
 QString fold(const QString& text) {

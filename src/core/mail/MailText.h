@@ -1,13 +1,15 @@
 #pragma once
 
 // Text primitives shared by the message parser and the login-code detector, on ICU: character
-// classes of the mail texts, strict charset decoding, case and diacritic folding, user-perceived
-// character counts, dates in the POSIX English locale, and regular expressions with a work limit.
+// classes of the mail texts, UTF-8 validation, hex and base64 digits, case and diacritic folding,
+// user-perceived character counts, dates in the POSIX English locale, and regular expressions
+// with a work limit. Charsets are mailCharset's.
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,17 +28,25 @@ QString trimBlank(const QString& text);
 QString trimWhite(QStringView text);
 QString trimBlank(QStringView text);
 
+// The value of a hexadecimal digit, -1 for any other byte.
+constexpr int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// The six bits a byte of the base64 alphabet stands for, -1 for any other byte.
+inline constexpr auto kBase64Values = [] {
+    std::array<qint8, 256> t{};
+    for (auto& v : t) v = -1;
+    const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int i = 0; i < 64; ++i) t[static_cast<unsigned char>(alphabet[i])] = static_cast<qint8>(i);
+    return t;
+}();
+
 // Strict UTF-8 (no overlongs, no surrogates, nothing above U+10FFFF).
 bool isValidUtf8(const char* data, qsizetype size);
-// UTF-8 with every invalid sequence replaced by U+FFFD.
-QString fromUtf8Lossy(QByteArrayView bytes);
-// Windows-1252; the five bytes it leaves undefined read as their C1 control characters.
-QString fromWindows1252(QByteArrayView bytes);
-
-// The converter for an IANA charset name or alias (case-insensitive), none when unknown.
-// Decoding with it is strict: any byte sequence the charset does not define fails.
-std::optional<QString> decodeStrict(QByteArrayView bytes, const QString& label);
-
 // Case-folded, with the diacritics of Latin letters (and every other non-spacing mark) removed.
 QString fold(const QString& text);
 

@@ -19,6 +19,7 @@ struct ParsedMail {
     std::optional<QString> messageID;  // without its angle brackets
     QString text;                      // the plain text of the best body part, possibly empty
     QList<MailLink> links;             // web links of the body, in document order
+    bool deliveryReport = false;       // a delivery-status report (a bounce): its numbers are no codes
 };
 
 }  // namespace velto

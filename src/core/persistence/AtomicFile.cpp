@@ -7,7 +7,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -101,6 +103,37 @@ bool AtomicFile::isLeftover(QByteArrayView name) {
     return name.sliced(mark, kLeftoverMark.size()) == kLeftoverMark;
 }
 
+namespace {
+// The hidden siblings being written now, so that a forced end can remove them. A slot is free (0),
+// being filled (1) or holds a path (2); a write that finds no free slot just goes unlisted.
+struct UnfinishedWrite {
+    std::atomic<int> state{0};
+    char path[PATH_MAX];
+};
+UnfinishedWrite g_unfinished[32];
+
+int listUnfinished(const QByteArray& temporary) {
+    if (temporary.size() >= PATH_MAX) return -1;
+    for (int i = 0; i < int(std::size(g_unfinished)); ++i) {
+        int idle = 0;
+        if (!g_unfinished[i].state.compare_exchange_strong(idle, 1, std::memory_order_acq_rel)) continue;
+        std::memcpy(g_unfinished[i].path, temporary.constData(), size_t(temporary.size()) + 1);
+        g_unfinished[i].state.store(2, std::memory_order_release);
+        return i;
+    }
+    return -1;
+}
+
+void unlistUnfinished(int slot) {
+    if (slot >= 0) g_unfinished[slot].state.store(0, std::memory_order_release);
+}
+}  // namespace
+
+void AtomicFile::removeUnfinishedWrites() noexcept {
+    for (UnfinishedWrite& w : g_unfinished)
+        if (w.state.load(std::memory_order_acquire) == 2) ::unlink(w.path);
+}
+
 std::expected<void, FileError> AtomicFile::write(const QByteArray& bytes, const QString& path, Access access) {
     if (auto made = makeFolder(QFileInfo(path).absolutePath()); !made) return std::unexpected(made.error());
     const auto resolved = resolveLinks(QFile::encodeName(QFileInfo(path).absoluteFilePath()));
@@ -121,15 +154,15 @@ std::expected<void, FileError> AtomicFile::write(const QByteArray& bytes, const 
     QByteArray temporary = target.left(slash + 1) + '.' + target.mid(slash + 1) + kLeftoverMark.toByteArray() + "XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return std::unexpected(FileError::fromErrno(errno, path));
+    const int slot = listUnfinished(temporary);
     const mode_t mode = access == Access::privateFile ? 0600 : 0644;
     int error = 0;
     if (::fchmod(fd, mode) != 0 || !writeAll(fd, bytes.constData(), bytes.size()) || ::fdatasync(fd) != 0) error = errno;
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error == 0 && ::rename(temporary.constData(), target.constData()) != 0) error = errno;
-    if (error != 0) {
-        ::unlink(temporary.constData());
-        return std::unexpected(FileError::fromErrno(error, path));
-    }
+    if (error != 0) ::unlink(temporary.constData());
+    unlistUnfinished(slot);
+    if (error != 0) return std::unexpected(FileError::fromErrno(error, path));
     syncFolder(target);
     return {};
 }

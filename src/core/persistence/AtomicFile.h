@@ -43,6 +43,11 @@ public:
     // Whether `name` is the hidden sibling of an interrupted write, which start-up removes.
     static bool isLeftover(QByteArrayView name);
 
+    // Removes the hidden siblings of the writes under way in this process, for a process that is
+    // about to end by force (the targets keep their old content). Safe to call from any thread,
+    // also while those writes run: it only reads fixed slots and unlinks.
+    static void removeUnfinishedWrites() noexcept;
+
     // Moves the file to "<base>.corrupt-<unix seconds>.<ext>" in the same folder; when that name
     // is taken (two in one second) a counter is added: "<base>.corrupt-<seconds>-2.<ext>". Never
     // replaces an existing file. Returns the new path, or none when the move fails (logged).

@@ -13,7 +13,7 @@
 
 namespace velto::filetree {
 
-std::expected<std::vector<std::string>, int> names(int dirFd) {
+std::expected<std::vector<Entry>, int> entries(int dirFd) {
     const int listFd = ::dup(dirFd);
     if (listFd < 0) return std::unexpected(errno);
     DIR* dir = ::fdopendir(listFd);
@@ -22,15 +22,27 @@ std::expected<std::vector<std::string>, int> names(int dirFd) {
         ::close(listFd);
         return std::unexpected(error);
     }
-    std::vector<std::string> found;
+    // The duplicate shares its read position with `dirFd`, which an earlier listing may have left
+    // at the end.
+    ::rewinddir(dir);
+    std::vector<Entry> found;
     errno = 0;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") found.emplace_back(name);
+        if (name != "." && name != "..") found.push_back({std::string(name), entry->d_type});
     }
     const int error = errno;
     ::closedir(dir);
     if (error != 0) return std::unexpected(error);
+    return found;
+}
+
+std::expected<std::vector<std::string>, int> names(int dirFd) {
+    auto listed = entries(dirFd);
+    if (!listed) return std::unexpected(listed.error());
+    std::vector<std::string> found;
+    found.reserve(listed->size());
+    for (Entry& entry : *listed) found.push_back(std::move(entry.name));
     return found;
 }
 

@@ -18,6 +18,14 @@ namespace velto::filetree {
 // so that `dirFd` stays usable; the errno of a failed read.
 std::expected<std::vector<std::string>, int> names(int dirFd);
 
+// The same with each entry's type as readdir gives it (DT_REG, DT_DIR, ...; DT_UNKNOWN where the
+// file system tells none).
+struct Entry {
+    std::string name;
+    unsigned char type = 0;
+};
+std::expected<std::vector<Entry>, int> entries(int dirFd);
+
 // Removes everything inside the folder open at `dirFd`, hidden items included; failures are skipped.
 void purgeInside(int dirFd);
 

@@ -4,9 +4,10 @@ namespace velto {
 
 QString title(RadialTrigger trigger) {
     switch (trigger) {
-    case RadialTrigger::fn: return QStringLiteral("Segurar fn (🌐)");
-    case RadialTrigger::rightOption: return QStringLiteral("Segurar ⌥ direito");
-    case RadialTrigger::rightCommand: return QStringLiteral("Segurar ⌘ direito");
+    // X11 never sees fn: its trigger is the right Ctrl key here.
+    case RadialTrigger::fn: return QStringLiteral("Segurar Ctrl direito");
+    case RadialTrigger::rightOption: return QStringLiteral("Segurar Alt direito");
+    case RadialTrigger::rightCommand: return QStringLiteral("Segurar Super direito");
     case RadialTrigger::off: return QStringLiteral("Só pelo botão do notch");
     }
     return {};

@@ -59,7 +59,7 @@ std::vector<ZoomSegment> plan(const CursorTrack& track, double duration, ZoomMot
     times.reserve(track.clicks.size() + track.keys.size());
     for (const ClickEvent& click : track.clicks)
         if (0 <= click.t && click.t <= duration) times.push_back(click.t);
-    for (const KeyEvent& key : track.keys)
+    for (const TrackKeyEvent& key : track.keys)
         if (0 <= key.t && key.t <= duration) times.push_back(key.t);
     std::stable_sort(times.begin(), times.end());
     if (times.empty() || !std::isfinite(duration) || !(duration > kShortestRecording)) return {};

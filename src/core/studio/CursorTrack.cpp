@@ -31,7 +31,7 @@ std::optional<Point> CursorTrack::position(double t) const {
 namespace {
 bool finite(const CursorSample& s) { return std::isfinite(s.t) && std::isfinite(s.x) && std::isfinite(s.y); }
 bool finite(const ClickEvent& c) { return std::isfinite(c.t) && std::isfinite(c.x) && std::isfinite(c.y); }
-bool finite(const KeyEvent& k) { return std::isfinite(k.t); }
+bool finite(const TrackKeyEvent& k) { return std::isfinite(k.t); }
 
 template <class T>
 std::vector<T> onlyFinite(const std::vector<T>& list) {
@@ -82,9 +82,9 @@ void fromJson(const Json& j, ClickEvent& click) {
     click.y = json::field<double>(j, "y");
 }
 
-Json toJson(const KeyEvent& key) { return Json{{"label", key.label.toStdString()}, {"t", number(key.t)}}; }
+Json toJson(const TrackKeyEvent& key) { return Json{{"label", key.label.toStdString()}, {"t", number(key.t)}}; }
 
-void fromJson(const Json& j, KeyEvent& key) {
+void fromJson(const Json& j, TrackKeyEvent& key) {
     key.label = json::field<QString>(j, "label");
     key.t = json::field<double>(j, "t");
 }
@@ -99,7 +99,7 @@ Json toJson(const CursorTrack& track) {
 
 void fromJson(const Json& j, CursorTrack& track) {
     track.clicks = json::field<std::vector<ClickEvent>>(j, "clicks");
-    track.keys = json::field<std::vector<KeyEvent>>(j, "keys");
+    track.keys = json::field<std::vector<TrackKeyEvent>>(j, "keys");
     track.samples = json::field<std::vector<CursorSample>>(j, "samples");
 }
 

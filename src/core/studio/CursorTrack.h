@@ -1,11 +1,11 @@
 #pragma once
 
 // What a studio-mode recording keeps of the pointer and the keyboard, beside the video. Times are
-// seconds on the recording's own clock; positions are fractions of the recorded area, x from its
-// left edge, y from its top edge (outside 0...1 while the pointer was outside the area; clicks lie
-// within -0.02...1.02).
+// seconds of recorded time (pauses left out); positions are normalised to the recorded area, x
+// from its left edge, y from its top edge, so that 0…1 is inside it (outside while the pointer was
+// outside the area; clicks lie within -0.02…1.02).
 //
-//   CursorTrack track{samples, clicks, keys};       // filled by the cursor tracker
+//   CursorTrack track = tracker.stop();             // filled by the cursor tracker
 //   SharedTrack shared(std::move(track));           // what a project holds: made once, never changed
 //   std::optional<Point> at = shared->position(2.5);
 
@@ -20,7 +20,6 @@
 
 namespace velto {
 
-// One pointer position.
 struct CursorSample {
     double t = 0;
     double x = 0;
@@ -37,19 +36,20 @@ struct ClickEvent {
     bool operator==(const ClickEvent&) const = default;
 };
 
-// One key combination: the held modifiers' symbols in the order ⌃ ⌥ ⇧ ⌘, then the key's name, as a
-// key badge shows it.
-struct KeyEvent {
+// A key combination: its badge label, the held modifiers' symbols in the order ⌃ ⌥ ⇧ ⌘, then the
+// key's name ("⌘C", "⌃Espaço"). This is the stored form of a project's track (⌘ is Super, ⌥ Alt,
+// ⌃ Ctrl); what the studio draws for the user is written the Linux way ("Super+C", "Ctrl+Espaço").
+struct TrackKeyEvent {
     double t = 0;
     QString label;
-    bool operator==(const KeyEvent&) const = default;
+    bool operator==(const TrackKeyEvent&) const = default;
 };
 
-// Each list in increasing `t`; any of them may be empty (a video recorded without tracking).
+// Every list in increasing time; any of them may be empty (a video recorded without tracking).
 struct CursorTrack {
     std::vector<CursorSample> samples;
     std::vector<ClickEvent> clicks;
-    std::vector<KeyEvent> keys;
+    std::vector<TrackKeyEvent> keys;
 
     // The pointer at time `t`, interpolated between the two samples around it (the first sample's
     // point before it, the last one's from it on); none without samples.
@@ -92,8 +92,8 @@ Json toJson(const CursorSample& sample);
 void fromJson(const Json& j, CursorSample& sample);
 Json toJson(const ClickEvent& click);
 void fromJson(const Json& j, ClickEvent& click);
-Json toJson(const KeyEvent& key);
-void fromJson(const Json& j, KeyEvent& key);
+Json toJson(const TrackKeyEvent& key);
+void fromJson(const Json& j, TrackKeyEvent& key);
 // Keys "clicks", "keys", "samples", all required.
 Json toJson(const CursorTrack& track);
 void fromJson(const Json& j, CursorTrack& track);

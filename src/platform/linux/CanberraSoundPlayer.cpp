@@ -1,15 +1,50 @@
 #include "platform/linux/CanberraSoundPlayer.h"
 
 #include "core/logging/Log.h"
+#include "platform/linux/LibrarySymbols.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 
 #include <canberra.h>
+#include <dlfcn.h>
 
 namespace velto {
 
 namespace {
+
+// libcanberra, opened on the first sound: an idle notch that plays none never maps it.
+struct Canberra {
+    decltype(&ca_context_create) create = nullptr;
+    decltype(&ca_context_destroy) destroy = nullptr;
+    decltype(&ca_context_change_props) changeProps = nullptr;
+    decltype(&ca_context_play_full) playFull = nullptr;
+    decltype(&ca_proplist_create) proplistCreate = nullptr;
+    decltype(&ca_proplist_sets) proplistSets = nullptr;
+    decltype(&ca_proplist_destroy) proplistDestroy = nullptr;
+    decltype(&ca_strerror) strerror = nullptr;
+    bool loaded = false;
+};
+
+const Canberra& canberra() {
+    static const Canberra loaded = [] {
+        Canberra c;
+        // Never closed: its playing thread may outlive a context.
+        void* library = ::dlopen("libcanberra.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            Log::notice(Log::app(), QStringLiteral("libcanberra não encontrada: %1").arg(QString::fromLocal8Bit(::dlerror())));
+            return c;
+        }
+        c.loaded = resolveSymbol(library, "ca_context_create", c.create) && resolveSymbol(library, "ca_context_destroy", c.destroy) &&
+                   resolveSymbol(library, "ca_context_change_props", c.changeProps) &&
+                   resolveSymbol(library, "ca_context_play_full", c.playFull) &&
+                   resolveSymbol(library, "ca_proplist_create", c.proplistCreate) &&
+                   resolveSymbol(library, "ca_proplist_sets", c.proplistSets) &&
+                   resolveSymbol(library, "ca_proplist_destroy", c.proplistDestroy) && resolveSymbol(library, "ca_strerror", c.strerror);
+        return c;
+    }();
+    return loaded;
+}
 
 // One play in flight: handed to libcanberra's thread and back to the main thread.
 struct Request {
@@ -25,9 +60,11 @@ void finished(ca_context*, uint32_t, int error, void* userdata) {
         QCoreApplication::instance(),
         [request, error] {
             const bool played = error == CA_SUCCESS;
-            if (!played && error != CA_ERROR_CANCELED && error != CA_ERROR_DESTROYED)
-                Log::notice(Log::app(), QStringLiteral("Som \"%1\" não tocado: %2")
-                                            .arg(request->name, QString::fromUtf8(ca_strerror(error))));
+            if (!played && error != CA_ERROR_CANCELED && error != CA_ERROR_DESTROYED) {
+                const Canberra& c = canberra();
+                const QString reason = c.loaded ? QString::fromUtf8(c.strerror(error)) : QStringLiteral("libcanberra indisponível");
+                Log::notice(Log::app(), QStringLiteral("Som \"%1\" não tocado: %2").arg(request->name, reason));
+            }
             if (request->player && request->done) request->done(played);
             delete request;
         },
@@ -41,17 +78,18 @@ struct CanberraSoundPlayer::Impl {
     uint32_t nextID = 1;
 
     ~Impl() {
-        if (context) ca_context_destroy(context);
+        if (context) canberra().destroy(context);
     }
 
     // Made on the first sound, so that a session that plays none never talks to the sound server.
     bool ready() {
         if (context) return true;
-        if (ca_context_create(&context) != CA_SUCCESS) {
+        const Canberra& c = canberra();
+        if (!c.loaded || c.create(&context) != CA_SUCCESS) {
             context = nullptr;
             return false;
         }
-        ca_context_change_props(context, CA_PROP_APPLICATION_NAME, "Velto Deck", CA_PROP_APPLICATION_ID,
+        c.changeProps(context, CA_PROP_APPLICATION_NAME, "Velto Deck", CA_PROP_APPLICATION_ID,
                                 "app.veltodeck.VeltoDeck", nullptr);
         return true;
     }
@@ -73,12 +111,13 @@ void CanberraSoundPlayer::play(const QString& name, std::function<void(bool)> do
         finished(nullptr, 0, CA_ERROR_NOTAVAILABLE, request);
         return;
     }
+    const Canberra& c = canberra();
     ca_proplist* properties = nullptr;
-    ca_proplist_create(&properties);
-    ca_proplist_sets(properties, CA_PROP_EVENT_ID, eventID(name).toUtf8().constData());
-    ca_proplist_sets(properties, CA_PROP_CANBERRA_CACHE_CONTROL, "volatile");
-    const int started = ca_context_play_full(d->context, d->nextID++, properties, &finished, request);
-    ca_proplist_destroy(properties);
+    c.proplistCreate(&properties);
+    c.proplistSets(properties, CA_PROP_EVENT_ID, eventID(name).toUtf8().constData());
+    c.proplistSets(properties, CA_PROP_CANBERRA_CACHE_CONTROL, "volatile");
+    const int started = c.playFull(d->context, d->nextID++, properties, &finished, request);
+    c.proplistDestroy(properties);
     // Refused at once: the callback will not run.
     if (started != CA_SUCCESS) finished(d->context, 0, started, request);
 }

@@ -92,10 +92,10 @@ bool hasOwner(const QDBusConnection& bus, const QString& name) {
 }
 
 std::optional<ManagedObjects> managedObjects(const QDBusConnection& bus, const QString& service, const QString& path,
-                                             QString* errorName) {
+                                             QString* errorName, int timeoutMs) {
     registerTypes();
     const auto reply = call(bus, service, path, QStringLiteral("org.freedesktop.DBus.ObjectManager"),
-                            QStringLiteral("GetManagedObjects"), {}, errorName);
+                            QStringLiteral("GetManagedObjects"), {}, errorName, timeoutMs);
     if (!reply || reply->isEmpty()) return std::nullopt;
     const QVariant first = reply->constFirst();
     if (first.userType() != qMetaTypeId<QDBusArgument>()) return std::nullopt;
@@ -142,6 +142,22 @@ QString stringOf(const QVariantMap& map, const QString& key) {
     if (it == map.constEnd()) return {};
     const QVariant v = plain(*it);
     return v.typeId() == QMetaType::QString ? v.toString() : QString();
+}
+
+QStringList stringsOf(const QVariantMap& map, const QString& key) {
+    const auto it = map.constFind(key);
+    if (it == map.constEnd()) return {};
+    QVariant v = plain(*it);
+    if (v.userType() == qMetaTypeId<QDBusArgument>()) return qdbus_cast<QStringList>(v);
+    return v.typeId() == QMetaType::QStringList ? v.toStringList() : QStringList();
+}
+
+QString pathOf(const QVariantMap& map, const QString& key) {
+    const auto it = map.constFind(key);
+    if (it == map.constEnd()) return {};
+    const QVariant v = plain(*it);
+    if (v.userType() == qMetaTypeId<QDBusObjectPath>()) return v.value<QDBusObjectPath>().path();
+    return {};
 }
 
 }  // namespace velto::dbus

@@ -9,6 +9,7 @@
 #include <QDBusObjectPath>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -47,12 +48,15 @@ bool hasOwner(const QDBusConnection& bus, const QString& name);
 
 std::optional<ManagedObjects> managedObjects(const QDBusConnection& bus, const QString& service,
                                              const QString& path = QStringLiteral("/"),
-                                             QString* errorName = nullptr);
+                                             QString* errorName = nullptr, int timeoutMs = defaultTimeoutMs);
 
 // A property map's value as a plain type; `fallback` when absent or of another kind.
 bool boolOf(const QVariantMap& map, const QString& key, bool fallback = false);
 qint64 intOf(const QVariantMap& map, const QString& key, qint64 fallback = 0);
 double doubleOf(const QVariantMap& map, const QString& key, double fallback = 0);
 QString stringOf(const QVariantMap& map, const QString& key);
+QStringList stringsOf(const QVariantMap& map, const QString& key);
+// An object path value ("o"), as its text; empty when absent or of another kind.
+QString pathOf(const QVariantMap& map, const QString& key);
 
 }  // namespace velto::dbus

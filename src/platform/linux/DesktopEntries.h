@@ -20,12 +20,14 @@ std::optional<QString> find(const QString& id);
 QStringList applicationFolders();
 
 // What an entry says of its application: its name (in `locale`'s language when it has it), the
-// window class it declares, and whether it was deleted (Hidden). None when the file
+// window class it declares, its icon, and whether it was deleted (Hidden). None when the file
 // cannot be read or is no application entry.
 struct Info {
     QString name;
     QString startupWMClass;
+    QString icon;  // a name in the icon theme, or a file's path
     bool hidden = false;
+    bool noDisplay = false;
 };
 std::optional<Info> info(const QString& desktopFile, const QLocale& locale);
 

@@ -344,7 +344,13 @@ struct EdsCalendarStore::Private {
             GSList fields{const_cast<char*>("UID"), nullptr};
             e_cal_client_view_set_fields_of_interest(held, &fields, nullptr);
             Failure started;
+            // The view sends its notices to the thread-default context of the thread that starts
+            // it. A pool thread's default is its own Qt context, where no loop ever runs, so every
+            // later change went unnoticed: start it under the main context instead.
+            GMainContext* own = g_main_context_get_thread_default();
+            if (own) g_main_context_pop_thread_default(own);
             e_cal_client_view_start(held, started.out());
+            if (own) g_main_context_push_thread_default(own);
             g_object_unref(held);
             const QString problem = started.error ? started.message() : QString();
             QMetaObject::invokeMethod(store, [store, uid, problem] {

@@ -18,6 +18,11 @@ QStringList LinuxCaptureUse::processesCapturingInput() {
     return m_pulse->snapshot().capturing;
 }
 
+std::vector<qint64> LinuxCaptureUse::capturingProcesses() {
+    m_pulse->start();
+    return m_pulse->snapshot().capturingPids;
+}
+
 bool LinuxCaptureUse::isAnyCameraInUse() {
     // Without a camera node there is nothing to look for.
     if (proccamera::videoNodes().isEmpty()) return false;

@@ -15,6 +15,7 @@ public:
     ~LinuxCaptureUse() override;
 
     QStringList processesCapturingInput() override;
+    std::vector<qint64> capturingProcesses() override;
     bool isAnyCameraInUse() override;
     CameraAccess cameraAccess() override;
 

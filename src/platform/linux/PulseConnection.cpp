@@ -46,10 +46,12 @@ struct PulseConnection::Impl {
     std::map<uint32_t, bool> isMonitor;  // source index → copy of an output
     std::map<uint32_t, bool> collectingSources;
     std::optional<bool> collectingDefaultRunning;
+    std::optional<AudioInputDevice> collectingDefaultSource;
     struct Stream {
         uint32_t source;
         bool corked;
         QString name;
+        qint64 pid;  // 0 when the client did not say
     };
     std::vector<Stream> streams;
     std::vector<Stream> collectingStreams;
@@ -249,7 +251,11 @@ struct PulseConnection::Impl {
         if (!info) return;
         d->collectingSources[info->index] = info->monitor_of_sink != PA_INVALID_INDEX;
         if (info->name && info->name == d->defaultSourceName)
+        {
             d->collectingDefaultRunning = info->state == PA_SOURCE_RUNNING;
+            d->collectingDefaultSource =
+                AudioInputDevice{QString::fromUtf8(info->name), info->monitor_of_sink != PA_INVALID_INDEX};
+        }
     }
 
     void sourcesRead() {
@@ -257,9 +263,12 @@ struct PulseConnection::Impl {
         collectingSources.clear();
         const std::optional<bool> running = defaultSourceName.empty() ? std::nullopt : collectingDefaultRunning;
         collectingDefaultRunning.reset();
+        const std::optional<AudioInputDevice> source = defaultSourceName.empty() ? std::nullopt : collectingDefaultSource;
+        collectingDefaultSource.reset();
         bool changed = false;
         {
             std::lock_guard lock(mutex);
+            snap.defaultSource = source;
             changed = snap.defaultSourceRunning != running;
             snap.defaultSourceRunning = running;
         }
@@ -280,22 +289,27 @@ struct PulseConnection::Impl {
         if (!info) return;
         const char* id = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_ID);
         if (!id || !*id) id = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_BINARY);
-        d->collectingStreams.push_back({info->source, info->corked != 0, QString::fromUtf8(id ? id : "")});
+        const char* pid = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID);
+        d->collectingStreams.push_back(
+            {info->source, info->corked != 0, QString::fromUtf8(id ? id : ""), pid ? QByteArray(pid).toLongLong() : 0});
     }
 
     void publishCapture() {
         QStringList capturing;
+        std::vector<qint64> pids;
         for (const Stream& s : streams) {
-            if (s.corked || s.name.isEmpty()) continue;
+            if (s.corked) continue;
             const auto monitor = isMonitor.find(s.source);
             if (monitor != isMonitor.end() && monitor->second) continue;
-            if (!capturing.contains(s.name)) capturing.append(s.name);
+            if (s.pid > 0 && std::find(pids.begin(), pids.end(), s.pid) == pids.end()) pids.push_back(s.pid);
+            if (!s.name.isEmpty() && !capturing.contains(s.name)) capturing.append(s.name);
         }
         bool changed = false;
         {
             std::lock_guard lock(mutex);
-            changed = snap.capturing != capturing;
+            changed = snap.capturing != capturing || snap.capturingPids != pids;
             snap.capturing = capturing;
+            snap.capturingPids = pids;
         }
         if (changed) post(&PulseConnection::captureChanged);
     }

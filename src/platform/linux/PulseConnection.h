@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace velto {
 
@@ -23,7 +24,9 @@ public:
         bool ready = false;
         std::optional<AudioOutputDevice> defaultSink;
         std::optional<bool> defaultSourceRunning;
+        std::optional<AudioInputDevice> defaultSource;
         QStringList capturing;
+        std::vector<qint64> capturingPids;  // the processes behind those streams, in the server's order
     };
 
     // The process's connection, made on first use and not yet started.

@@ -19,11 +19,7 @@ X11MediaKeyTap::X11MediaKeyTap(QObject* parent) : MediaKeyTap(parent), m_x(XcbCo
     if (!m_x) return;
     m_symbols = xcb_key_symbols_alloc(m_x->get());
     if (!m_symbols) return;
-    if (const xcb_query_extension_reply_t* xi = m_x->extension(&xcb_input_id)) {
-        XcbReply<xcb_input_xi_query_version_reply_t> version(xcb_input_xi_query_version_reply(
-            m_x->get(), xcb_input_xi_query_version(m_x->get(), 2, 2), nullptr));
-        if (version && version->major_version >= 2) m_xiOpcode = xi->major_opcode;
-    }
+    if (const std::optional<uint8_t> opcode = m_x->xi2Opcode()) m_xiOpcode = *opcode;
     readKeycodes();
     m_token = m_x->subscribe([this](const xcb_generic_event_t* e) { handle(e); });
 }

@@ -20,12 +20,9 @@ constexpr uint32_t rawEvents = XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI
 
 X11PointerMonitor::X11PointerMonitor(QObject* parent) : PointerMonitor(parent), m_x(XcbConnection::shared()) {
     if (!m_x) return;
-    const xcb_query_extension_reply_t* ext = m_x->extension(&xcb_input_id);
-    if (!ext) return;
-    XcbReply<xcb_input_xi_query_version_reply_t> version(
-        xcb_input_xi_query_version_reply(m_x->get(), xcb_input_xi_query_version(m_x->get(), 2, 2), nullptr));
-    m_opcode = ext->major_opcode;
-    m_available = version && version->major_version >= 2;
+    const std::optional<uint8_t> opcode = m_x->xi2Opcode();
+    m_opcode = opcode.value_or(0);
+    m_available = opcode.has_value();
 }
 
 X11PointerMonitor::~X11PointerMonitor() { stop(); }

@@ -143,7 +143,7 @@ std::vector<WindowInfo> X11WindowList::describe(const std::vector<xcb_window_t>&
         xcb_get_window_attributes_cookie_t attributes;
         xcb_get_geometry_cookie_t geometry;
         xcb_translate_coordinates_cookie_t origin;
-        xcb_get_property_cookie_t pid, wmClass, netName, name, state, type, gtkID, kdeFile;
+        xcb_get_property_cookie_t pid, wmClass, netName, name, state, type, gtkID, kdeFile, frame;
     };
     std::vector<Cookies> cookies;
     cookies.reserve(ids.size());
@@ -153,7 +153,8 @@ std::vector<WindowInfo> X11WindowList::describe(const std::vector<xcb_window_t>&
                            xcb_icccm_get_wm_class(c, w), xcb_ewmh_get_wm_name(ewmh, w), xcb_icccm_get_wm_name(c, w),
                            xcb_ewmh_get_wm_state(ewmh, w), xcb_ewmh_get_wm_window_type(ewmh, w),
                            xcb_get_property(c, 0, w, gtkID, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
-                           xcb_get_property(c, 0, w, kdeFile, XCB_GET_PROPERTY_TYPE_ANY, 0, 256)});
+                           xcb_get_property(c, 0, w, kdeFile, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+                           xcb_ewmh_get_frame_extents(ewmh, w)});
     }
 
     for (size_t i = 0; i < ids.size(); ++i) {
@@ -166,6 +167,10 @@ std::vector<WindowInfo> X11WindowList::describe(const std::vector<xcb_window_t>&
         XcbReply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(c, k.origin, nullptr));
         info.isViewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
         if (geometry && origin) info.bounds = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+
+        xcb_ewmh_get_extents_reply_t extents;
+        if (xcb_ewmh_get_frame_extents_reply(ewmh, k.frame, &extents, nullptr))
+            info.frame = QMargins(int(extents.left), int(extents.top), int(extents.right), int(extents.bottom));
 
         uint32_t pid = 0;
         if (xcb_ewmh_get_wm_pid_reply(ewmh, k.pid, &pid, nullptr)) info.pid = pid;
@@ -215,6 +220,15 @@ std::vector<WindowInfo> X11WindowList::describe(const std::vector<xcb_window_t>&
     }
     d->x->flush();
     return result;
+}
+
+bool X11WindowList::requestActivation(quint32 id) {
+    if (!d->ewmhReady || id == XCB_WINDOW_NONE) return false;
+    // Source 2: a pager's request, which managers honour without their focus-stealing checks.
+    xcb_ewmh_request_change_active_window(&d->ewmh, 0, id, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER, XCB_CURRENT_TIME,
+                                          XCB_WINDOW_NONE);
+    d->x->flush();
+    return true;
 }
 
 std::optional<quint32> X11WindowList::activeWindow() const {

@@ -78,6 +78,18 @@ const xcb_query_extension_reply_t* XcbConnection::extension(xcb_extension_t* ext
     return data && data->present ? data : nullptr;
 }
 
+std::optional<uint8_t> XcbConnection::xi2Opcode() {
+    if (!m_xi2Asked) {
+        m_xi2Asked = true;
+        if (const xcb_query_extension_reply_t* xi = extension(&xcb_input_id)) {
+            XcbReply<xcb_input_xi_query_version_reply_t> version(
+                xcb_input_xi_query_version_reply(m_connection, xcb_input_xi_query_version(m_connection, 2, 2), nullptr));
+            if (version && version->major_version >= 2) m_xi2Opcode = xi->major_opcode;
+        }
+    }
+    return m_xi2Opcode;
+}
+
 void XcbConnection::selectRootEvents(uint32_t mask) {
     if ((m_rootMask | mask) == m_rootMask) return;
     m_rootMask |= mask;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <xcb/xcb.h>
@@ -38,6 +39,9 @@ public:
 
     // The extension's data when the server has it, else null.
     const xcb_query_extension_reply_t* extension(xcb_extension_t* ext) const;
+    // The XInput extension's opcode when the server speaks XInput 2.2 or later (raw events of the
+    // master devices), asked once.
+    std::optional<uint8_t> xi2Opcode();
 
     // Adds to the events this connection takes from the root window (the masks of all users).
     void selectRootEvents(uint32_t mask);
@@ -58,6 +62,8 @@ private:
     void readEvents();
 
     xcb_connection_t* m_connection;
+    bool m_xi2Asked = false;
+    std::optional<uint8_t> m_xi2Opcode;
     xcb_screen_t* m_screen;
     QSocketNotifier* m_notifier = nullptr;
     QHash<QByteArray, xcb_atom_t> m_atoms;

@@ -23,6 +23,14 @@ public:
         m_active = window;
         Q_EMIT activeWindowChanged();
     }
+    // A request is granted (the window becomes active) unless the test declines requests.
+    bool requestActivation(quint32 id) override {
+        requests.push_back(id);
+        if (grantsActivation) activate(id);
+        return true;
+    }
+    std::vector<quint32> requests;
+    bool grantsActivation = true;
     void switchDesktop() { Q_EMIT desktopChanged(); }
     void changeWindowState() { Q_EMIT windowStateChanged(); }
     // How many times the list was read.

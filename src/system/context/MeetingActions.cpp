@@ -5,18 +5,17 @@
 #include "core/notes/NotesStore.h"
 #include "core/support/Clock.h"
 #include "core/timers/TimerFormat.h"
+#include "platform/ProcessTree.h"
 #include "platform/Workspace.h"
+#include "system/context/ContextService.h"
+#include "system/devices/DeviceServices.h"
+
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 
 namespace velto {
 
-namespace {
-QPointer<MeetingActions>& sharedSlot() {
-    static QPointer<MeetingActions> slot;
-    return slot;
-}
-}  // namespace
 
 const QString MeetingActions::timerID = QStringLiteral("meeting.timer");
 
@@ -25,11 +24,8 @@ MeetingActions::MeetingActions(ActivityCenter& activity, Workspace& workspace, C
 
 MeetingActions::~MeetingActions() {
     for (quint64 id : m_ends) m_clock.cancel(id);
+    m_clock.cancel(m_webTimer);
 }
-
-MeetingActions* MeetingActions::shared() { return sharedSlot().data(); }
-
-void MeetingActions::setShared(MeetingActions* actions) { sharedSlot() = actions; }
 
 bool MeetingActions::isTiming() const {
     for (const LiveActivity& a : m_activity.live())
@@ -79,7 +75,11 @@ void MeetingActions::stopTimer() {
 }
 
 void MeetingActions::join(const CalendarEvent& event) {
-    if (event.meeting) m_workspace.open(event.meeting->url);
+    // A meeting whose address did not open is not under way: no timer for it.
+    if (event.meeting && !m_workspace.open(event.meeting->url)) {
+        Log::info(Log::modules(), QStringLiteral("Reunião: o endereço não abriu; o timer não começa"));
+        return;
+    }
     startTimer(event);
 }
 
@@ -91,6 +91,104 @@ void MeetingActions::meetingNote(const CalendarEvent& event) {
     const Note note = notes->meetingNote(event.id, event.title, event.start, event.end);
     notes->requestSelection(note.id);
     if (openModule) openModule(QStringLiteral("notes"));
+}
+
+void MeetingActions::watchWebMeetings(ContextService& context, CaptureDeviceActivity& capture) {
+    m_clock.cancel(m_webTimer);
+    m_webTimer = 0;
+    ++m_watch;
+    m_probing = false;
+    m_context = &context;
+    m_capture = &capture;
+    tickWeb();
+}
+
+void MeetingActions::nextWebTick() {
+    m_webTimer = m_clock.schedule(webTick, [this] {
+        m_webTimer = 0;
+        tickWeb();
+    });
+}
+
+void MeetingActions::tickWeb() {
+    if (!m_context) return;
+    const std::optional<WebMeeting> visible = m_context->webMeeting();
+    // Idle: nothing seen and nothing followed costs one read.
+    if (!visible && !m_web) return nextWebTick();
+    const std::optional<qint64> pid = m_context->meetingBrowserPID();
+    std::optional<WebMeeting> stillOpen;
+    if (pid) {
+        const std::optional<WebMeeting> tracked = m_web ? std::optional(m_web->meeting) : std::nullopt;
+        for (const QString& title : m_context->windowTitles(*pid)) {
+            const auto found = WebMeeting::detect(title);
+            if (found && (!tracked || *found == *tracked)) {
+                stillOpen = found;
+                break;
+            }
+        }
+    }
+    // The sound server's captures and the cameras are looked at off the main thread.
+    m_probing = true;
+    const quint64 watch = m_watch;
+    QtConcurrent::run([capture = m_capture, pid] {
+        bool recording = false;
+        if (pid)
+            for (qint64 p : capture->capturingProcesses())
+                recording = recording || processtree::isSameOrDescendant(p, *pid);
+        return recording || capture->isCameraInUse();
+    }).then(this, [this, watch, visible, stillOpen](bool capturing) {
+        if (watch != m_watch) return;
+        m_probing = false;
+        decideWeb(visible, stillOpen, capturing);
+        nextWebTick();
+    });
+}
+
+void MeetingActions::decideWeb(const std::optional<WebMeeting>& visible, const std::optional<WebMeeting>& stillOpen,
+                               bool capturing) {
+    const QDateTime now = m_clock.now();
+    const WebMeetingTracker::Decision decision =
+        WebMeetingTracker::decide({visible, stillOpen, capturing}, m_web, m_dismissed, now);
+    switch (decision.kind) {
+    case WebMeetingTracker::Decision::Kind::start:
+        m_web = decision.session;
+        showWebTimer(*m_web);
+        break;
+    case WebMeetingTracker::Decision::Kind::keep:
+        m_web = decision.session;
+        if (!isTiming()) showWebTimer(*m_web);
+        break;
+    case WebMeetingTracker::Decision::Kind::finish: {
+        m_web = decision.session;
+        const double seconds = double(m_web->started.msecsTo(m_web->lastActive)) / 1000.0;
+        m_activity.finish(timerID, ActivityEvent::make(m_clock, QStringLiteral("video.fill"),
+                                                       QStringLiteral("Reunião: ") + TimerFormat::format(seconds),
+                                                       FeedbackStyle::success, QStringLiteral("meeting"),
+                                                       WebMeeting::title(m_web->meeting.service)));
+        break;
+    }
+    case WebMeetingTracker::Decision::Kind::none:
+        if (m_web && m_web->ended && m_web->lastActive.msecsTo(now) > qint64(WebMeetingTracker::kResumeWithin * 1000))
+            m_web.reset();
+        break;
+    }
+}
+
+void MeetingActions::showWebTimer(const WebMeetingTracker::Session& session) {
+    LiveActivity timer;
+    timer.id = timerID;
+    timer.source = QStringLiteral("meeting");
+    timer.symbol = QStringLiteral("video.fill");
+    timer.title = WebMeeting::title(session.meeting.service);
+    timer.detail = session.meeting.name;
+    timer.startedAt = session.started;
+    timer.priority = 8;
+    timer.isCancellable = true;
+    // Cancelling forgets the meeting and keeps it untimed until another one is cancelled.
+    m_activity.upsert(timer, [this, meeting = session.meeting] {
+        m_dismissed = meeting;
+        m_web.reset();
+    });
 }
 
 }  // namespace velto

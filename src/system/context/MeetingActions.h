@@ -3,25 +3,29 @@
 // The meeting timer of the notch: one live activity "meeting.timer" that shows a meeting is under
 // way and, when it ends, leaves "Reunião: " and its length in the feed and its history. The
 // agenda starts it for a calendar event (joining opens the meeting's address first); it ends by
-// itself five minutes after the event, or when the user cancels it. Main thread.
+// itself five minutes after the event, or when the user cancels it. A meeting held in a browser tab
+// starts, keeps and ends it through the web watcher. Main thread.
 //
-// The agenda's views reach the one instance through shared(), which the service wiring sets at
-// start-up; before that (and in a view shown on its own) it is empty and their actions do nothing.
+// The container owns the one instance; the Agenda module takes it in its constructor.
 //
-//   if (auto* meetings = MeetingActions::shared()) meetings->join(event);
+//   meetings.join(event);
 
+#include "core/context/WebMeeting.h"
 #include "system/calendar/CalendarEvent.h"
 
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace velto {
 
 class ActivityCenter;
+class CaptureDeviceActivity;
 class Clock;
+class ContextService;
 class NotesStore;
 class Workspace;
 
@@ -36,29 +40,53 @@ public:
     MeetingActions(ActivityCenter& activity, Workspace& workspace, Clock& clock, QObject* parent = nullptr);
     ~MeetingActions() override;
 
-    static MeetingActions* shared();
-    static void setShared(MeetingActions* actions);
-
     // Shows the timer for the event (replacing any meeting timer) and ends it 300 s after the
     // event's end, at least 60 s from now, unless it was cancelled or replaced by then.
     void startTimer(const CalendarEvent& event);
     // Ends the running meeting timer with its summary.
     void stopTimer();
     bool isTiming() const;
-    // Opens the meeting's address (when it has one), then times the meeting.
+    // Opens the meeting's address (when it has one), then times the meeting; a meeting whose
+    // address the desktop did not open gets no timer.
     void join(const CalendarEvent& event);
     // The event's note in the notes (made when missing), selected, and the Notes module opened.
     void meetingNote(const CalendarEvent& event);
+
+    // The web road: every 3 s the meeting seen in the front browser's window, the meeting still open
+    // among the windows of the browser where one was last seen, and whether that browser (or a child
+    // process of it: Chromium records in one) records sound or any camera is on, decide through the
+    // tracker whether a web meeting's timer starts, goes on or ends. A tick with no meeting visible
+    // and none tracked does nothing. A second call replaces the first watcher.
+    void watchWebMeetings(ContextService& context, CaptureDeviceActivity& capture);
+    static constexpr double webTick = 3;
+    // The web meeting followed, and the one whose timer the user cancelled.
+    const std::optional<WebMeetingTracker::Session>& webSession() const { return m_web; }
+    const std::optional<WebMeeting>& dismissedMeeting() const { return m_dismissed; }
+    // A tick is waiting for its look at the recording devices.
+    bool isProbing() const { return m_probing; }
 
     // Opens a module of the panel, and the notes the meeting notes go to; set by the service wiring.
     std::function<void(const QString& moduleID)> openModule;
     QPointer<NotesStore> notes;
 
 private:
+    void tickWeb();
+    void decideWeb(const std::optional<WebMeeting>& visible, const std::optional<WebMeeting>& stillOpen,
+                   bool capturing);
+    void showWebTimer(const WebMeetingTracker::Session& session);
+    void nextWebTick();
+
     ActivityCenter& m_activity;
     Workspace& m_workspace;
     Clock& m_clock;
     std::vector<quint64> m_ends;
+    QPointer<ContextService> m_context;
+    CaptureDeviceActivity* m_capture = nullptr;
+    quint64 m_webTimer = 0;
+    quint64 m_watch = 0;  // bumped by every watchWebMeetings, so an older tick's answer is dropped
+    bool m_probing = false;
+    std::optional<WebMeetingTracker::Session> m_web;
+    std::optional<WebMeeting> m_dismissed;
 };
 
 }  // namespace velto

@@ -4,6 +4,8 @@
 
 namespace velto {
 
+std::vector<qint64> CaptureDeviceActivity::capturingProcesses() const { return m_capture.capturingProcesses(); }
+
 QStringList CaptureDeviceActivity::processesCapturingInput() const { return m_capture.processesCapturingInput(); }
 
 bool CaptureDeviceActivity::isCapturingAudio(const QString& bundlePrefix) const {

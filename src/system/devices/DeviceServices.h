@@ -41,6 +41,8 @@ public:
     explicit CaptureDeviceActivity(CaptureUse& capture) : m_capture(capture) {}
     // The application ids of everything recording sound now, in the sound server's order.
     QStringList processesCapturingInput() const;
+    // The processes of those captures.
+    std::vector<qint64> capturingProcesses() const;
     // Some recording application's id begins with `bundlePrefix` (plain, case-sensitive).
     bool isCapturingAudio(const QString& bundlePrefix) const;
     bool isCameraInUse() const;

@@ -1,8 +1,36 @@
 #include "system/fileprocessing/ArchiveError.h"
 
+#include "core/files/FileNaming.h"
 #include "system/storage/StorageUsage.h"
 
 namespace velto {
+
+namespace {
+
+// The members an incomplete extraction names: the first few, then how many more.
+constexpr qsizetype kNamedProblems = 5;
+
+QString problemList(const QString& detail) {
+    const QStringList lines = detail.split(QLatin1Char('\n'));
+    QStringList shown;
+    for (const QString& line : lines.mid(0, kNamedProblems)) shown << ArchiveError::shortened(line);
+    if (lines.size() > kNamedProblems)
+        shown << QStringLiteral("… e mais %1.").arg(lines.size() - kNamedProblems);
+    return shown.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+ArchiveError ArchiveError::nothingExtracted(const QStringList& problems) {
+    const QString text = QStringLiteral("Nenhum item pôde ser extraído do arquivo.");
+    if (problems.isEmpty()) return failed(text);
+    return failed(text.chopped(1) + QStringLiteral(":\n") + problemList(problems.join(QLatin1Char('\n'))));
+}
+
+QString ArchiveError::shortened(const QString& text) {
+    constexpr qsizetype head = 60, tail = 100;
+    return text.size() <= head + tail ? text : text.left(head) + QStringLiteral("…") + text.right(tail);
+}
 
 QString ArchiveError::description() const {
     switch (m_kind) {
@@ -16,6 +44,10 @@ QString ArchiveError::description() const {
     case Kind::wrongPassword: return QStringLiteral("Senha incorreta.");
     case Kind::fileSystem: return m_detail;
     case Kind::cancelled: return QStringLiteral("Cancelado.");
+    case Kind::exhausted: return QStringLiteral("O arquivo parece danificado ou é grande demais para abrir.");
+    case Kind::incomplete:
+        return QStringLiteral("Alguns itens não foram extraídos (o restante está em “%1”):\n%2")
+            .arg(FileNaming::fileNameOf(m_result), problemList(m_detail));
     }
     return m_detail;
 }

@@ -4,6 +4,7 @@
 #include "core/persistence/AtomicFile.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -11,10 +12,24 @@ namespace velto {
 
 // Why an archive operation stopped. The first six kinds are the archive engine's own, with the
 // Portuguese texts the user sees; `fileSystem` passes a file-system or launch error on unchanged,
-// and `cancelled` is the job's cancel request. Equal when kind and payload are equal.
+// and `cancelled` is the job's cancel request. `exhausted`: the archive reader ran out of its
+// memory, CPU or time limits. `incomplete`: an extraction placed its result but some members were
+// refused or damaged; the detail lists them, one "<member>: <reason>" per line. Equal when kind
+// and payload are equal.
 class ArchiveError {
 public:
-    enum class Kind { unsupported, failed, tooLarge, unsafeEntry, passwordRequired, wrongPassword, fileSystem, cancelled };
+    enum class Kind {
+        unsupported,
+        failed,
+        tooLarge,
+        unsafeEntry,
+        passwordRequired,
+        wrongPassword,
+        fileSystem,
+        cancelled,
+        exhausted,
+        incomplete,
+    };
 
     static ArchiveError unsupported(QString detail) { return {Kind::unsupported, std::move(detail)}; }
     static ArchiveError failed(QString detail) { return {Kind::failed, std::move(detail)}; }
@@ -32,15 +47,28 @@ public:
         return e;
     }
     static ArchiveError cancelled() { return {Kind::cancelled, {}}; }
+    static ArchiveError exhausted() { return {Kind::exhausted, {}}; }
+    // Nothing came out of an archive that declares members; `problems` says why, when known.
+    static ArchiveError nothingExtracted(const QStringList& problems);
+    static ArchiveError incomplete(QString result, const QStringList& problems) {
+        ArchiveError e{Kind::incomplete, problems.join(QLatin1Char('\n'))};
+        e.m_result = std::move(result);
+        return e;
+    }
 
     Kind kind() const { return m_kind; }
     const QString& detail() const { return m_detail; }
     std::int64_t limit() const { return m_limit; }
     // errno of a file-system error, else 0.
     int code() const { return m_code; }
+    // Where an incomplete extraction placed what it could extract, else empty.
+    const QString& result() const { return m_result; }
 
     // The text shown as the detail of a failed job.
     QString description() const;
+    // `text` cut in its middle to a length a message can show (deep paths run to thousands of
+    // characters).
+    static QString shortened(const QString& text);
     // What a job's work returns for this error.
     JobError jobError() const;
 
@@ -53,6 +81,7 @@ private:
     QString m_detail;
     std::int64_t m_limit = 0;
     int m_code = 0;
+    QString m_result;
 };
 
 }  // namespace velto

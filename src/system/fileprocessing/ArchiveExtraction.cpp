@@ -2,21 +2,23 @@
 #include "core/files/OutputFile.h"
 #include "core/files/WorkFolder.h"
 #include "core/logging/Log.h"
-#include "core/persistence/FileTree.h"
+#include "system/fileprocessing/ArchiveEngines.h"
 #include "system/fileprocessing/ArchiveLibrary.h"
 #include "system/fileprocessing/ArchiveProcessor.h"
+#include "system/fileprocessing/ArchiveTree.h"
 #include "system/process/ToolProcess.h"
 #include "system/storage/StorageUsage.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fts.h>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,39 +26,16 @@ namespace velto::ArchiveProcessor {
 
 namespace {
 
-// Links followed in one chain before it counts as a loop (the kernel's own limit).
-constexpr int kMaxLinkDepth = 40;
+using ArchiveTree::Components;
 
-std::optional<QByteArray> readLink(const QByteArray& path) {
-    QByteArray target(PATH_MAX, Qt::Uninitialized);
-    const ssize_t n = ::readlink(path.constData(), target.data(), size_t(target.size()));
-    if (n < 0 || n >= target.size()) return std::nullopt;
-    target.truncate(n);
-    return target;
-}
+// What 7zz may print while it extracts, on top of the data it writes.
+constexpr std::int64_t kConsoleAllowance = 1 << 20;
+using Problem = ArchiveLibrary::Problem;
 
-// Follows `target` from the folder `at` (components below `root`) through the links inside,
-// leaving in `at` where it lands; false as soon as it leaves `root`. An absolute target leaves it,
-// since it would no longer point into the result once that is moved out.
-bool resolveInside(const QByteArray& root, QList<QByteArray>& at, const QByteArray& target, int depth) {
-    if (target.startsWith('/') || depth > kMaxLinkDepth) return false;
-    for (const QByteArray& part : target.split('/')) {
-        if (part.isEmpty() || part == ".") continue;
-        if (part == "..") {
-            if (at.isEmpty()) return false;
-            at.removeLast();
-            continue;
-        }
-        at.push_back(part);
-        const QByteArray full = root + '/' + at.join('/');
-        struct stat st {};
-        // A missing name is taken as it reads; only links change the way.
-        if (::lstat(full.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) continue;
-        const auto next = readLink(full);
-        at.removeLast();
-        if (!next || !resolveInside(root, at, *next, depth + 1)) return false;
-    }
-    return true;
+using ArchiveTree::Folder;
+
+bool isPasswordError(const ArchiveError& error) {
+    return error.kind() == ArchiveError::Kind::passwordRequired || error.kind() == ArchiveError::Kind::wrongPassword;
 }
 
 // The sum of the declared sizes; none when it overflows or a size is negative (both count as over
@@ -69,98 +48,125 @@ std::optional<std::int64_t> sumOf(const QList<ArchiveEntry>& entries) {
 }
 
 // What a listing tells extraction: the declared total (none when it cannot be told: no early
-// check, no progress fractions), or that it is too large to fit any count.
+// check, no progress fractions), whether it is too large to fit any count, and how many members
+// the archive declares (none when unknown).
 struct Declared {
     std::optional<std::int64_t> total;
     bool overflows = false;
+    std::optional<qsizetype> members;
 };
 
-// The listing step. 7zz's summary line already adds up the declared sizes, so its short listing
+Declared declaredBy(const QList<ArchiveEntry>& listing) {
+    const auto sum = sumOf(listing);
+    return Declared{sum, !sum, listing.size()};
+}
+
+// 7zz's listing step. Its summary line already adds up the declared sizes, so its short listing
 // stands in for the per-member one (which costs as much again as the extraction's overhead on
-// archives of many small files). Only a password error of the listing stops the run.
-std::expected<Declared, ArchiveError> declare(const QString& path, const std::optional<QString>& password, bool with7zz,
-                                              const QString& tool) {
-    if (!with7zz) {
-        auto listing = list(path, password);
-        if (!listing) return std::unexpected(listing.error());
-        const auto sum = sumOf(*listing);
-        return Declared{sum, !sum};
-    }
+// archives of many small files).
+std::expected<Declared, ArchiveError> declareWith7zz(const QString& path, const std::optional<QString>& password,
+                                                     const QString& tool) {
     auto run = ArchiveProcessor::run(tool, {QStringLiteral("l"), QStringLiteral("-sccUTF-8"), path, QStringLiteral("-spd")},
                                      password);
     if (!run) return std::unexpected(ArchiveError::fileSystem(run.error()));
     if (run->status != 0)
         return std::unexpected(classify7z(run->standardOutput + run->standardError, run->status, password.has_value()));
-    // "<date time>   <size>   <packed>  <n> files, <m> folders", the packed size sometimes blank.
-    static const QRegularExpression summary(QStringLiteral(R"(\s(\d+)\s+(?:\d+\s+)?\d+ (?:files|folders))"));
+    // "<date time>   <size>   <packed>  <n> files, <m> folders", the packed size sometimes blank,
+    // either count left out when 0.
+    static const QRegularExpression summary(
+        QStringLiteral(R"(\s(\d+)\s+(?:\d+\s+)?(?:(\d+) files)?(?:, )?(?:(\d+) folders)?\s*$)"));
     const QStringList lines = run->standardOutput.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
         const auto match = summary.match(*line);
-        if (!match.hasMatch()) continue;
+        if (!match.hasMatch() || (!match.hasCaptured(2) && !match.hasCaptured(3))) continue;
         bool ok = false;
         const qlonglong total = match.captured(1).toLongLong(&ok);
-        return ok ? Declared{total, false} : Declared{std::nullopt, true};
+        const qsizetype members = match.captured(2).toLongLong() + match.captured(3).toLongLong();
+        return ok ? Declared{total, false, members} : Declared{std::nullopt, true, members};
     }
     return Declared{};
 }
 
-QStringList topLevel(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
-}
-
-QByteArray withoutTrailingSlash(QByteArray path) {
-    while (path.size() > 1 && path.endsWith('/')) path.chop(1);
-    return path;
-}
-
-// What one walk of an extracted tree finds: the space its regular files take (as
-// StorageInspector::size counts it) and every link, the root included when it is one.
-struct Scan {
-    std::int64_t allocated = 0;
-    QList<QByteArray> links;
+// What 7zz's failed run said: the members it could not extract, from its "ERROR: <reason> :
+// <member>" lines for damaged data and refused links (a refused link's line goes on with
+// " : <target>"), and everything else it reported, as it wrote it: the list under "ERRORS:" and
+// the other "ERROR:" lines (an output file it could not open, ...).
+struct SevenZipReport {
+    QList<Problem> problems;
+    QStringList archiveErrors;
 };
 
-Scan scan(QByteArray root) {
-    Scan result;
-    char* roots[] = {root.data(), nullptr};
-    FTS* walk = ::fts_open(roots, FTS_PHYSICAL | FTS_NOCHDIR, nullptr);
-    if (!walk) return result;
-    while (FTSENT* entry = ::fts_read(walk)) {
-        if (entry->fts_info == FTS_SL || entry->fts_info == FTS_SLNONE)
-            result.links.push_back(QByteArray(entry->fts_path, entry->fts_pathlen));
-        else if (entry->fts_info == FTS_F && entry->fts_level > 0 && entry->fts_statp)
-            result.allocated += std::int64_t(entry->fts_statp->st_blocks) * 512;
+SevenZipReport readReport(const QString& output, const QString& workFolder) {
+    static const QLatin1String memberReasons[] = {QLatin1String("CRC Failed"), QLatin1String("Data Error"),
+                                                  QLatin1String("Unexpected end of data"),
+                                                  QLatin1String("Dangerous link path was ignored")};
+    SevenZipReport report;
+    QString text = output;
+    text.replace(workFolder + QLatin1Char('/'), QString());
+    bool inErrors = false;
+    for (const QString& raw : text.split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty()) {
+            inErrors = false;
+        } else if (line == QLatin1String("ERRORS:")) {
+            inErrors = true;
+        } else if (inErrors) {
+            report.archiveErrors << line;
+        } else if (line.startsWith(QLatin1String("ERROR: "))) {
+            const QString message = line.mid(7);
+            const qsizetype separator = message.indexOf(QLatin1String(" : "));
+            const QString reason = message.left(separator);
+            if (separator < 0 || std::find(std::begin(memberReasons), std::end(memberReasons), reason) == std::end(memberReasons)) {
+                report.archiveErrors << message;
+                continue;
+            }
+            QString member = message.mid(separator + 3);
+            if (reason.startsWith(QLatin1String("Dangerous link"))) member = member.left(member.lastIndexOf(QLatin1String(" : ")));
+            report.problems.push_back({member, reason});
+        }
     }
-    ::fts_close(walk);
-    return result;
+    return report;
 }
 
-// Removes the links among `links` (found below `root`, or `root` itself) that point outside
-// `root`. Every link is judged before any goes, so that one reaching out through another is
-// judged with the other still in place.
-std::expected<void, ArchiveError> removeLinks(const QByteArray& root, const QList<QByteArray>& links) {
-    QList<QByteArray> escaping;
-    for (const QByteArray& path : links) {
-        const bool isRoot = path == root;
-        if (!isRoot && !path.startsWith(root + '/')) continue;
-        struct stat st {};
-        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) continue;
-        // The root itself as a link points somewhere other than itself.
-        bool inside = false;
-        if (!isRoot) {
-            QList<QByteArray> at = path.mid(root.size() + 1).split('/');
-            at.removeLast();
-            const auto target = readLink(path);
-            inside = target && resolveInside(root, at, *target, 0);
-        }
-        if (!inside) escaping.push_back(path);
+// A member's name as components below the extraction folder, or none when the name could not have
+// been written there (an absolute name or one with a ".." component, refused by either engine).
+std::optional<Components> componentsOf(const QString& name) {
+    if (name.startsWith(QLatin1Char('/'))) return std::nullopt;
+    Components parts;
+    for (const QByteArray& part : name.toUtf8().split('/')) {
+        if (part == "..") return std::nullopt;
+        if (!part.isEmpty() && part != ".") parts.push_back(part);
     }
-    for (const QByteArray& path : escaping) {
-        if (::unlink(path.constData()) != 0)
-            return std::unexpected(ArchiveError::fileSystem(FileError::fromErrno(errno, QFile::decodeName(path))));
-        Log::notice(Log::storage(), QStringLiteral("Link simbólico externo removido da extração"));
+    if (parts.isEmpty()) return std::nullopt;
+    return parts;
+}
+
+// "a/./b//" as the walk names it: "a/b".
+QByteArray normalized(const QByteArray& name) {
+    QByteArrayList parts;
+    for (const QByteArray& part : name.split('/'))
+        if (!part.isEmpty() && part != ".") parts << part;
+    return parts.join('/');
+}
+
+// Removes what a failed member left (a partial or damaged file) and says how many went; a folder
+// stays, since members written whole may be inside it.
+qsizetype removeFailed(int rootFd, const QList<Problem>& problems) {
+    qsizetype removed = 0;
+    for (const Problem& problem : problems) {
+        const auto parts = componentsOf(problem.name);
+        if (!parts) continue;
+        if (const auto gone = ArchiveTree::removeFile(rootFd, *parts); gone && *gone) ++removed;
     }
-    return {};
+    return removed;
+}
+
+QStringList describe(const QList<Problem>& problems, const QStringList& archiveErrors) {
+    QStringList lines;
+    for (const Problem& problem : problems)
+        lines << (problem.name.isEmpty() ? QStringLiteral("(sem nome)") : problem.name) + QStringLiteral(": ") + problem.reason;
+    lines << archiveErrors;
+    return lines;
 }
 
 std::optional<QString> realPath(const QString& path) {
@@ -171,11 +177,67 @@ std::optional<QString> realPath(const QString& path) {
     return result;
 }
 
+// The names directly in the folder open at `fd`, as UTF-8 text (prepare has made them so).
+std::expected<QStringList, int> topLevelNames(int fd) {
+    QStringList names;
+    auto visited = ArchiveTree::visit(fd, [&](const Components& path, unsigned char) {
+        names << QString::fromUtf8(path.last());
+        return false;
+    });
+    if (!visited) return std::unexpected(visited.error().code);
+    return names;
+}
+
+// Removes the links among `links` (below the folder open at `itemsFd`) that point outside what
+// is moved out: below `movedName` when one item goes, else the whole folder. Every link is
+// judged before any goes, so that one reaching out through another is judged with the other still
+// in place.
+std::expected<void, ArchiveError> removeLinksLeaving(int itemsFd, const std::optional<QByteArray>& movedName,
+                                                      const QList<Components>& links) {
+    const Folder movedFd = movedName ? Folder::openBelow(itemsFd, *movedName) : Folder();
+    QList<Components> escaping;
+    for (const Components& link : links) {
+        if (movedName) {
+            // The moved item itself as a link points somewhere other than itself.
+            if (link.first() != *movedName) continue;
+            if (link.size() == 1) {
+                escaping << link;
+                continue;
+            }
+            if (!movedFd.valid() || !ArchiveTree::staysInside(movedFd.fd(), link.mid(1))) escaping << link;
+        } else if (!ArchiveTree::staysInside(itemsFd, link)) {
+            escaping << link;
+        }
+    }
+    for (const Components& link : escaping) {
+        if (const int error = ArchiveTree::remove(itemsFd, link); error != 0)
+            return std::unexpected(
+                ArchiveError::fileSystem(FileError::fromErrno(error, QFile::decodeName(ArchiveTree::joined(link)))));
+        Log::notice(Log::storage(), QStringLiteral("Link simbólico externo removido da extração"));
+    }
+    return {};
+}
+
 }  // namespace
 
 std::expected<void, ArchiveError> removeEscapingLinks(const QString& folder) {
-    const QByteArray root = withoutTrailingSlash(QFile::encodeName(folder));
-    return removeLinks(root, scan(root).links);
+    const QByteArray native = QFile::encodeName(folder);
+    struct stat st {};
+    if (::lstat(native.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (::unlink(native.constData()) != 0)
+            return std::unexpected(ArchiveError::fileSystem(FileError::fromErrno(errno, folder)));
+        Log::notice(Log::storage(), QStringLiteral("Link simbólico externo removido da extração"));
+        return {};
+    }
+    const Folder root = Folder::open(folder);
+    if (!root.valid()) return std::unexpected(ArchiveError::fileSystem(FileError::fromErrno(errno, folder)));
+    QList<Components> links;
+    auto visited = ArchiveTree::visit(root.fd(), [&](const Components& path, unsigned char type) {
+        if (type == DT_LNK) links << path;
+        return true;
+    });
+    if (!visited) return std::unexpected(ArchiveError::fileSystem(visited.error()));
+    return removeLinksLeaving(root.fd(), std::nullopt, links);
 }
 
 std::expected<QString, ArchiveError> extract(const QString& archive, const std::optional<QString>& destination,
@@ -183,19 +245,44 @@ std::expected<QString, ArchiveError> extract(const QString& archive, const std::
                                              JobProgress& progress) {
     const QString path = QFileInfo(archive).absoluteFilePath();
     const bool passwordGiven = password.has_value();
+    // What a compressed single file (a .gz that holds no tarball) is written as.
+    const QString singleFileName = baseName(path);
 
-    const auto tool = sevenZip();
-    const bool with7zz = tool && !ArchiveLibrary::isCompressedTarball(path);
+    auto choice = ArchiveEngines::choose(path);
+    if (!choice) return std::unexpected(choice.error());
+    std::optional<QString> tool = choice->sevenZip;
 
-    // A password problem ends the run before anything is made; any other listing failure only
-    // costs the early check and the progress fractions.
+    // The listing. A password problem ends the run before anything is made, and so does a helper
+    // that ran out of its limits (the extraction would too); any other failure only costs the
+    // early checks and the progress fractions.
+    std::expected<Declared, ArchiveError> declared;
+    if (tool) {
+        declared = declareWith7zz(path, password, *tool);
+        if (!declared && declared.error().kind() == ArchiveError::Kind::unsupported) {
+            // A format 7zz cannot open (RAR without 7-Zip's RAR codec) may still be one libarchive reads.
+            auto listing = ArchiveLibrary::list(path, password, singleFileName, &progress);
+            if (!listing) return std::unexpected(ArchiveEngines::neitherOpens(declared.error(), listing.error(), path));
+            tool.reset();
+            declared = declaredBy(*listing);
+        }
+    } else if (auto listing = ArchiveLibrary::list(path, password, singleFileName, &progress)) {
+        declared = declaredBy(*listing);
+    } else {
+        // What libarchive cannot list at all it cannot extract either.
+        const ArchiveError error = ArchiveEngines::libraryFailure(listing.error(), path);
+        if (error.kind() == ArchiveError::Kind::unsupported) return std::unexpected(error);
+        declared = std::unexpected(error);
+    }
     std::int64_t total = 0;
-    if (auto declared = declare(path, password, with7zz, tool.value_or(QString()))) {
+    std::optional<qsizetype> members;
+    if (declared) {
         if (declared->overflows || declared->total.value_or(0) > sizeLimit)
             return std::unexpected(ArchiveError::tooLarge(sizeLimit));
         total = declared->total.value_or(0);
-    } else if (declared.error().kind() == ArchiveError::Kind::passwordRequired ||
-               declared.error().kind() == ArchiveError::Kind::wrongPassword) {
+        members = declared->members;
+    } else if (const ArchiveError::Kind kind = declared.error().kind();
+               isPasswordError(declared.error()) || kind == ArchiveError::Kind::exhausted ||
+               kind == ArchiveError::Kind::cancelled) {
         return std::unexpected(declared.error());
     }
 
@@ -209,8 +296,13 @@ std::expected<QString, ArchiveError> extract(const QString& archive, const std::
     if (::mkdir(QFile::encodeName(items).constData(), 0777) != 0)
         return std::unexpected(ArchiveError::fileSystem(FileError::fromErrno(errno, items)));
 
-    std::optional<ArchiveError> toolFailure;
-    if (with7zz) {
+    // What the run left to report: members refused or damaged, errors about the archive as a whole
+    // (reading stopped there) and, from libarchive, every member written whole.
+    QList<Problem> problems;
+    QStringList archiveErrors;
+    std::optional<ArchiveError> runFailure;
+    std::optional<QList<QByteArray>> written;
+    if (tool) {
         bool cancelled = false, exceeded = false;
         ToolProcess::Options options;
         if (password) options.input = password->toUtf8() + '\n';
@@ -222,9 +314,11 @@ std::expected<QString, ArchiveError> extract(const QString& archive, const std::
             // What the tool has written, as the kernel counts it: one read instead of a walk over
             // every file so far, which on archives of many small files slowed the tool down.
             // The walk after the tool measures the space taken.
-            const auto written = ToolProcess::bytesWritten(pid);
-            const std::int64_t measured = written ? *written : StorageInspector::size(items);
-            if (measured > sizeLimit) {
+            // The kernel's count holds the tool's console output too: the watch allows for it, and
+            // the walk after the tool holds the exact limit.
+            const auto wrote = ToolProcess::bytesWritten(pid);
+            const std::int64_t measured = wrote ? *wrote : StorageInspector::size(items);
+            if (measured > sizeLimit + kConsoleAllowance) {
                 exceeded = true;
                 return false;
             }
@@ -232,52 +326,105 @@ std::expected<QString, ArchiveError> extract(const QString& archive, const std::
             return true;
         };
         // 7zz keeps every member inside the output folder (it drops "../" and leading "/", refuses
-        // links that climb out); no switch here relaxes that. -spd: the name is never a wildcard.
+        // links that climb out of it); -snld lets links that stay inside (bin/x -> ../lib/x)
+        // through, and the engine's own check below still removes any that leave the result.
+        // -spd: the name is never a wildcard.
         auto run = ToolProcess::run(*tool,
                                     {QStringLiteral("x"), path, QStringLiteral("-o") + items, QStringLiteral("-y"),
-                                     QStringLiteral("-sccUTF-8"), QStringLiteral("-bsp0"), QStringLiteral("-spd")},
+                                     QStringLiteral("-sccUTF-8"), QStringLiteral("-bsp0"), QStringLiteral("-snld"),
+                                     QStringLiteral("-spd")},
                                     options);
         if (!run) return std::unexpected(ArchiveError::fileSystem(run.error()));
         if (cancelled) return std::unexpected(ArchiveError::cancelled());
         if (exceeded) return std::unexpected(ArchiveError::tooLarge(sizeLimit));
-        // A failed run is reported after the size check below: a bomb also fails 7zz's checks.
-        if (run->status != 0)
-            toolFailure = classify7z(ToolProcess::text(run->standardOutput) + ToolProcess::text(run->standardError),
-                                     run->status, passwordGiven);
+        if (run->status != 0) {
+            const QString output = ToolProcess::text(run->standardOutput) + ToolProcess::text(run->standardError);
+            const SevenZipReport report = readReport(output, items);
+            problems = report.problems;
+            archiveErrors = report.archiveErrors;
+            runFailure = classify7z(output, run->status, passwordGiven, items);
+        }
     } else {
-        const auto done = ArchiveLibrary::extract(path, items, password.value_or(dummyPassword()), sizeLimit, total, progress);
-        switch (done.outcome) {
-        case ArchiveLibrary::Extraction::Outcome::done: break;
-        case ArchiveLibrary::Extraction::Outcome::cancelled: return std::unexpected(ArchiveError::cancelled());
-        case ArchiveLibrary::Extraction::Outcome::tooLarge: return std::unexpected(ArchiveError::tooLarge(sizeLimit));
-        case ArchiveLibrary::Extraction::Outcome::failed:
-            return std::unexpected(classify(done.errorText, passwordGiven));
+        auto run = ArchiveLibrary::extract(path, items, password, sizeLimit, total, singleFileName, progress);
+        if (!run) return std::unexpected(run.error());
+        problems = run->problems;
+        written = run->written;
+        if (!run->stopReason.isEmpty()) {
+            archiveErrors << run->stopReason;
+            runFailure = ArchiveEngines::libraryFailure(classify(run->stopReason, passwordGiven), path);
+        }
+        // A member refused for its password is the archive's password problem.
+        for (const Problem& problem : problems) {
+            const ArchiveError error = ArchiveEngines::libraryFailure(classify(problem.reason, passwordGiven), path);
+            if (isPasswordError(error) || (error.kind() == ArchiveError::Kind::unsupported && !runFailure))
+                runFailure = error;
+        }
+    }
+    if (runFailure && isPasswordError(*runFailure)) return std::unexpected(*runFailure);
+
+    // The tree as written: names made readable, special files gone, the space measured (what a
+    // tool that ended between two looks wrote counts too) and the links found.
+    const Folder itemsFd = Folder::open(items);
+    if (!itemsFd.valid()) return std::unexpected(ArchiveError::fileSystem(FileError::fromErrno(errno, items)));
+    auto tree = ArchiveTree::prepare(itemsFd.fd(), written.has_value());
+    if (!tree) return std::unexpected(ArchiveError::fileSystem(tree.error()));
+    if (tree->allocated > sizeLimit) return std::unexpected(ArchiveError::tooLarge(sizeLimit));
+    const qsizetype entries = tree->entries - removeFailed(itemsFd.fd(), problems);
+
+    // Every member libarchive says it wrote is there before anything is reported.
+    if (written) {
+        QSet<QByteArray> failed;
+        for (const Problem& problem : problems) failed.insert(normalized(problem.name.toUtf8()));
+        for (const QByteArray& name : *written) {
+            const QByteArray member = normalized(name);
+            if (!member.isEmpty() && !failed.contains(member) && !tree->paths.contains(member))
+                return std::unexpected(ArchiveError::failed(QStringLiteral("Um item extraído não foi encontrado: ") +
+                                                            QString::fromUtf8(member)));
         }
     }
 
-    // One more walk: what a tool that ended between two looks wrote is measured, and the links
-    // are found.
-    const Scan written = scan(QFile::encodeName(items));
-    if (written.allocated > sizeLimit) return std::unexpected(ArchiveError::tooLarge(sizeLimit));
-    if (toolFailure) return std::unexpected(*toolFailure);
+    // Nothing came out of an archive that declares members: the run's own error, else the
+    // refused members, else that nothing could be extracted. An archive that declares none gives
+    // an empty folder.
+    if (entries == 0) {
+        if (runFailure) return std::unexpected(*runFailure);
+        if (!problems.isEmpty() || members.value_or(0) > 0)
+            return std::unexpected(ArchiveError::nothingExtracted(describe(problems, {})));
+    }
+    if (runFailure && problems.isEmpty() && archiveErrors.isEmpty()) archiveErrors << runFailure->description();
+
     // "__MACOSX" is never moved out; it goes first, so that no kept link can point into it.
-    if (auto removed = filetree::remove(items + QStringLiteral("/__MACOSX")); !removed)
-        return std::unexpected(ArchiveError::fileSystem(removed.error()));
-    QStringList names = topLevel(items);
+    if (const int error = ArchiveTree::remove(itemsFd.fd(), {QByteArrayLiteral("__MACOSX")}); error != 0)
+        return std::unexpected(ArchiveError::fileSystem(FileError::fromErrno(error, QStringLiteral("__MACOSX"))));
+    QList<Components> links;
+    for (const Components& link : tree->links)
+        if (link.first() != "__MACOSX") links << link;
+    auto names = topLevelNames(itemsFd.fd());
+    if (!names) return std::unexpected(ArchiveError::fileSystem(FileError::fromErrno(names.error(), items)));
     // Links are judged against what will be moved out: the single item, or the folder of all.
-    const QString moved = names.size() == 1 ? items + QLatin1Char('/') + names.first() : items;
-    if (auto safe = removeLinks(QFile::encodeName(moved), written.links); !safe) return std::unexpected(safe.error());
-    if (names.size() == 1 && !FileNaming::exists(moved)) names.clear();
+    const std::optional<QByteArray> single = names->size() == 1 ? std::optional(names->first().toUtf8()) : std::nullopt;
+    if (auto safe = removeLinksLeaving(itemsFd.fd(), single, links); !safe) return std::unexpected(safe.error());
+    // A single item that was an escaping link is gone.
+    if (single && !FileNaming::exists(items + QLatin1Char('/') + names->first())) names->clear();
 
     const QString folder = destination ? *destination : FileNaming::folderOf(path);
     std::expected<QString, FileError> result;
-    if (names.size() == 1)
-        result = OutputFile::moveToFreeName(items + QLatin1Char('/') + names.first(),
-                                            folder + QLatin1Char('/') + names.first());
-    else
+    if (names->size() == 1) {
+        result = OutputFile::moveToFreeName(items + QLatin1Char('/') + names->first(), folder + QLatin1Char('/') + names->first());
+        // Nothing may stay behind in the work folder, which goes with everything in it.
+        if (result) {
+            auto left = topLevelNames(itemsFd.fd());
+            if (!left || !left->isEmpty())
+                return std::unexpected(ArchiveError::failed(QStringLiteral("Um item extraído não foi encontrado: ") +
+                                                            (left ? left->first() : items)));
+        }
+    } else {
         result = OutputFile::moveToFreeName(items, folder + QLatin1Char('/') + baseName(path));
+    }
     if (!result) return std::unexpected(ArchiveError::fileSystem(result.error()));
 
+    if (!problems.isEmpty() || !archiveErrors.isEmpty())
+        return std::unexpected(ArchiveError::incomplete(*result, describe(problems, archiveErrors)));
     progress.update(1.0, std::nullopt, true);
     return *result;
 }

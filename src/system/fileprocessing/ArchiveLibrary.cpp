@@ -1,188 +1,236 @@
 #include "system/fileprocessing/ArchiveLibrary.h"
 
+#include "system/fileprocessing/ArchiveHelperProtocol.h"
+#include "system/fileprocessing/CodecModule.h"
+#include "system/process/ToolProcess.h"
 #include "system/storage/StorageUsage.h"
 
 #include <QFile>
 
-#include <archive.h>
-#include <archive_entry.h>
-
-#include <memory>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace velto::ArchiveLibrary {
 
+namespace protocol = ArchiveHelperProtocol;
+
 namespace {
 
-struct ReadDeleter {
-    void operator()(archive* a) const { archive_read_free(a); }
+constexpr std::int64_t kMiB = 1 << 20;
+
+// A decoder's tables and windows fit many times over (an xz -9 or 7z dictionary is 64 MiB, a zstd
+// window at most 128 MiB); what grows past this is no archive a person made.
+constexpr std::int64_t kMemoryLimit = 1024 * kMiB;
+// Time for the smallest archive, and for each MiB more: room for data that decompresses a
+// thousandfold at libarchive's slowest filters. The wall clock allows for the disk as well.
+constexpr std::int64_t kCpuBase = 30, kCpuPerMiB = 4;
+constexpr double kWallFactor = 2.0;
+
+std::optional<std::int64_t> fileSize(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+    return std::int64_t(st.st_size);
+}
+
+// Whether the file begins as one of the compression filters libarchive reads does. Read without
+// blocking: a FIFO given as the archive is no compressed file.
+bool hasCompressionSignature(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    char head[6] = {};
+    const ssize_t got = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::read(fd, head, sizeof head) : -1;
+    ::close(fd);
+    if (got <= 0) return false;
+    const QByteArrayView bytes(head, got);
+    static const QByteArray signatures[] = {
+        QByteArray("\x1f\x8b", 2),          // gzip
+        QByteArray("\x1f\x9d", 2),          // compress
+        QByteArray("BZh", 3),               // bzip2
+        QByteArray("\xfd" "7zXZ\0", 6),     // xz
+        QByteArray("\x5d\0\0", 3),          // lzma
+        QByteArray("\x28\xb5\x2f\xfd", 4),  // zstd
+        QByteArray("\x04\x22\x4d\x18", 4),  // lz4
+        QByteArray("LZIP", 4),              // lzip
+        QByteArray("\x89LZO", 4),           // lzop
+        QByteArray("LRZI", 4),              // lrzip
+    };
+    for (const QByteArray& signature : signatures)
+        if (bytes.startsWith(signature)) return true;
+    return false;
+}
+
+QByteArray passphraseInput(const std::optional<QString>& password) {
+    return password.value_or(ArchiveProcessor::dummyPassword()).toUtf8() + '\n';
+}
+
+// Splits the helper's records as they arrive: each ends with a NUL byte, its fields follow the
+// kind letter after tabs, and the last field keeps any tab of its own.
+class RecordReader {
+public:
+    using Handler = std::function<void(char kind, const QList<QByteArrayView>& fields)>;
+    explicit RecordReader(Handler handler) : m_handler(std::move(handler)) {}
+
+    void take(QByteArrayView piece) {
+        m_pending.append(piece);
+        qsizetype from = 0;
+        for (qsizetype end; (end = m_pending.indexOf('\0', from)) >= 0; from = end + 1)
+            pass(QByteArrayView(m_pending).sliced(from, end - from));
+        m_pending.remove(0, from);
+    }
+
+private:
+    static int fieldCount(char kind) {
+        switch (kind) {
+        case protocol::entryRecord: return 3;
+        case protocol::failedRecord: return 2;
+        default: return 1;
+        }
+    }
+
+    void pass(QByteArrayView record) {
+        if (record.size() < 2 || record[1] != '\t') return;
+        const char kind = record[0];
+        QByteArrayView rest = record.sliced(2);
+        QList<QByteArrayView> fields;
+        for (int i = 1; i < fieldCount(kind); ++i) {
+            const qsizetype tab = rest.indexOf('\t');
+            if (tab < 0) return;
+            fields << rest.first(tab);
+            rest = rest.sliced(tab + 1);
+        }
+        fields << rest;
+        m_handler(kind, fields);
+    }
+
+    Handler m_handler;
+    QByteArray m_pending;
 };
-struct WriteDeleter {
-    void operator()(archive* a) const { archive_write_free(a); }
+
+struct HelperRun {
+    int status = 0;
+    QByteArray output;  // when no record handler took it
+    QByteArray errorOutput;
 };
-using Reader = std::unique_ptr<archive, ReadDeleter>;
-using Writer = std::unique_ptr<archive, WriteDeleter>;
 
-constexpr size_t kBlockSize = 1 << 16;
+// Runs the helper on `archive` under the limits for its size. A cancel (when `progress` is given)
+// ends in `cancelled`, the wall clock and any end outside the protocol in `exhausted`.
+std::expected<HelperRun, ArchiveError> runHelper(const QString& archive, const QStringList& arguments,
+                                                 const std::optional<QByteArray>& input, JobProgress* progress,
+                                                 RecordReader* records) {
+    const auto helper = CodecModule::helper(QStringLiteral("archive"));
+    if (!helper)
+        return std::unexpected(ArchiveError::fileSystem(FileError::fromErrno(ENOENT, QStringLiteral("velto-archive"))));
+    const Limits limits = limitsFor(fileSize(archive).value_or(0));
+    const QStringList all = QStringList{QStringLiteral("--memory=%1").arg(limits.memoryBytes),
+                                        QStringLiteral("--cpu=%1").arg(limits.cpuSeconds)} +
+                            arguments;
 
-QString errorText(archive* a) {
-    const char* text = archive_error_string(a);
-    return text ? QString::fromUtf8(text) : QString();
-}
-
-// A reader over every format and filter libarchive knows (as bsdtar reads), or its error text.
-std::expected<Reader, QString> open(const QString& path, const QString& passphrase) {
-    Reader reader(archive_read_new());
-    if (!reader) return std::unexpected(QStringLiteral("Out of memory"));
-    archive_read_support_filter_all(reader.get());
-    archive_read_support_format_all(reader.get());
-    if (!passphrase.isEmpty()) archive_read_add_passphrase(reader.get(), passphrase.toUtf8().constData());
-    if (archive_read_open_filename(reader.get(), QFile::encodeName(path).constData(), kBlockSize) != ARCHIVE_OK)
-        return std::unexpected(errorText(reader.get()));
-    return reader;
-}
-
-QString entryName(archive_entry* entry) {
-    if (const char* utf8 = archive_entry_pathname_utf8(entry)) return QString::fromUtf8(utf8);
-    if (const char* native = archive_entry_pathname(entry)) return QFile::decodeName(native);
-    return {};
-}
-
-// Why an entry's own name may not be written below the work folder: the checks libarchive's
-// SECURE_NOABSOLUTEPATHS and SECURE_NODOTDOT make, done here because the folder's absolute path
-// is put in front of every name (libarchive writes relative to the process's working folder,
-// which worker threads must not change).
-const char* unsafeName(const QByteArray& name) {
-    if (name.startsWith('/')) return "Path is absolute";
-    for (const QByteArray& part : name.split('/'))
-        if (part == "..") return "Path contains '..'";
-    return nullptr;
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double>(limits.wallSeconds));
+    bool cancelled = false, overtime = false;
+    ToolProcess::Options options;
+    options.input = input;
+    // A cancel or a wall-clock stop kills at once: nothing the helper does is worth a grace.
+    options.terminateGrace = 0;
+    if (records) options.onOutput = [records](QByteArrayView piece) { records->take(piece); };
+    options.watch = [&](qint64) {
+        if (progress && progress->isCancelled()) cancelled = true;
+        else if (Clock::now() > deadline) overtime = true;
+        return !cancelled && !overtime;
+    };
+    auto run = ToolProcess::run(*helper, all, options);
+    if (!run) return std::unexpected(ArchiveError::fileSystem(run.error()));
+    if (cancelled) return std::unexpected(ArchiveError::cancelled());
+    if (overtime) return std::unexpected(ArchiveError::exhausted());
+    switch (run->status) {
+    case protocol::exitDone:
+    case protocol::exitFailed:
+    case protocol::exitTooLarge: break;
+    case protocol::exitUsage:
+        return std::unexpected(ArchiveError::failed(ToolProcess::text(run->standardError).trimmed()));
+    default: return std::unexpected(ArchiveError::exhausted());  // out of memory, killed by a limit, crashed
+    }
+    return HelperRun{run->status, std::move(run->standardOutput), std::move(run->standardError)};
 }
 
 }  // namespace
 
-bool isCompressedTarball(const QString& path) {
-    // Only the two formats asked about: a zip's reader would read its whole directory first.
-    Reader reader(archive_read_new());
-    if (!reader) return false;
-    archive_read_support_filter_all(reader.get());
-    archive_read_support_format_tar(reader.get());
-    archive_read_support_format_cpio(reader.get());
-    if (archive_read_open_filename(reader.get(), QFile::encodeName(path).constData(), kBlockSize) != ARCHIVE_OK)
-        return false;
-    archive_entry* entry = nullptr;
-    // At least one member: a .gz of zeros also reads as an empty tar.
-    if (archive_read_next_header(reader.get(), &entry) < ARCHIVE_WARN) return false;
-    const int base = archive_format(reader.get()) & ARCHIVE_FORMAT_BASE_MASK;
-    return archive_filter_code(reader.get(), 0) != ARCHIVE_FILTER_NONE &&
-           (base == ARCHIVE_FORMAT_TAR || base == ARCHIVE_FORMAT_CPIO);
+Limits limitsFor(std::int64_t archiveSize) {
+    const std::int64_t mebibytes = std::max<std::int64_t>(archiveSize, 0) / kMiB;
+    Limits limits;
+    limits.memoryBytes = kMemoryLimit;
+    limits.cpuSeconds = kCpuBase + kCpuPerMiB * mebibytes;
+    limits.wallSeconds = kWallFactor * double(limits.cpuSeconds);
+    return limits;
 }
 
-std::expected<QList<ArchiveEntry>, QString> list(const QString& path, const QString& passphrase) {
-    auto reader = open(path, passphrase);
-    if (!reader) return std::unexpected(reader.error());
+std::expected<Content, ArchiveError> probe(const QString& archive) {
+    if (!hasCompressionSignature(archive)) return Content::other;
+    auto run = runHelper(archive, {QStringLiteral("probe"), archive}, std::nullopt, nullptr, nullptr);
+    if (!run) return std::unexpected(run.error());
+    const QByteArray answer = run->output.trimmed();
+    if (answer == protocol::tarball) return Content::tarball;
+    if (answer == protocol::compressedFile) return Content::compressedFile;
+    return Content::other;
+}
+
+std::expected<QList<ArchiveEntry>, ArchiveError> list(const QString& archive, const std::optional<QString>& password,
+                                                      const QString& singleFileName, JobProgress* progress) {
     QList<ArchiveEntry> entries;
-    archive_entry* entry = nullptr;
-    for (;;) {
-        const int status = archive_read_next_header(reader->get(), &entry);
-        if (status == ARCHIVE_EOF) break;
-        if (status < ARCHIVE_WARN) return std::unexpected(errorText(reader->get()));
-        ArchiveEntry item;
-        item.path = entryName(entry);
-        item.size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
-        item.isDirectory = archive_entry_filetype(entry) == AE_IFDIR || item.path.endsWith(QLatin1Char('/'));
-        entries.push_back(std::move(item));
-    }
+    QString stopReason;
+    RecordReader records([&](char kind, const QList<QByteArrayView>& fields) {
+        if (kind == protocol::fatalRecord) {
+            stopReason = QString::fromUtf8(fields[0]);
+        } else if (kind == protocol::entryRecord) {
+            ArchiveEntry entry;
+            entry.path = QString::fromUtf8(fields[2]);
+            entry.isDirectory = fields[0] == "d" || entry.path.endsWith(QLatin1Char('/'));
+            bool ok = false;
+            const qlonglong size = fields[1].toLongLong(&ok);
+            entry.size = ok ? size : 0;
+            entries.push_back(std::move(entry));
+        }
+    });
+    auto run = runHelper(archive, {QStringLiteral("list"), archive, singleFileName}, passphraseInput(password), progress,
+                         &records);
+    if (!run) return std::unexpected(run.error());
+    if (run->status != protocol::exitDone) return std::unexpected(ArchiveProcessor::classify(stopReason, password.has_value()));
     return entries;
 }
 
-Extraction extract(const QString& path, const QString& folder, const QString& passphrase, std::int64_t sizeLimit,
-                   std::int64_t listedTotal, JobProgress& progress) {
+std::expected<Extraction, ArchiveError> extract(const QString& archive, const QString& folder,
+                                                const std::optional<QString>& password, std::int64_t sizeLimit,
+                                                std::int64_t listedTotal, const QString& singleFileName,
+                                                JobProgress& progress) {
     Extraction result;
-    QStringList errors;
-    const auto fail = [&](Extraction::Outcome outcome) {
-        result.outcome = outcome;
-        result.errorText = errors.join(QLatin1Char('\n'));
-        return result;
-    };
-    auto reader = open(path, passphrase);
-    if (!reader) {
-        errors << reader.error();
-        return fail(Extraction::Outcome::failed);
-    }
-    Writer writer(archive_write_disk_new());
-    // The user owns what is written and the umask shapes its modes (bsdtar's --no-same-owner and
-    // --no-same-permissions); nothing is written through a link.
-    archive_write_disk_set_options(writer.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_SYMLINKS |
-                                                     ARCHIVE_EXTRACT_SECURE_NODOTDOT);
-    const QByteArray prefix = QFile::encodeName(folder) + '/';
-
-    std::int64_t written = 0;
-    bool fatal = false;
-    archive_entry* entry = nullptr;
-    while (!fatal) {
-        if (progress.isCancelled()) return fail(Extraction::Outcome::cancelled);
-        const int status = archive_read_next_header(reader->get(), &entry);
-        if (status == ARCHIVE_EOF) break;
-        if (status < ARCHIVE_WARN) {
-            errors << errorText(reader->get());
-            if (status == ARCHIVE_FATAL) break;
-            continue;
+    RecordReader records([&](char kind, const QList<QByteArrayView>& fields) {
+        switch (kind) {
+        case protocol::writtenRecord: result.written.push_back(fields[0].toByteArray()); break;
+        case protocol::failedRecord:
+            result.problems.push_back({QString::fromUtf8(fields[1]), QString::fromUtf8(fields[0])});
+            break;
+        case protocol::fatalRecord: result.stopReason = QString::fromUtf8(fields[0]); break;
+        case protocol::progressRecord: {
+            const std::int64_t written = fields[0].toLongLong();
+            if (listedTotal >= 1) progress.update(double(written) / double(listedTotal), StorageInspector::format(written));
+            break;
         }
-        // The name in the locale's encoding; UTF-8 when the locale cannot spell it.
-        const char* native = archive_entry_pathname(entry);
-        if (!native) native = archive_entry_pathname_utf8(entry);
-        const QByteArray name = native ? QByteArray(native) : QByteArray();
-        const QString shown = entryName(entry);
-        if (name.isEmpty()) continue;
-        const char* refused = unsafeName(name);
-        const char* hardlink = archive_entry_hardlink(entry);
-        if (!refused && hardlink) refused = unsafeName(hardlink);
-        const mode_t type = archive_entry_filetype(entry);
-        if (!refused && (type == AE_IFCHR || type == AE_IFBLK)) refused = "Can't create device node";
-        if (refused) {
-            errors << shown + QStringLiteral(": ") + QString::fromUtf8(refused);
-            continue;
+        default: break;
         }
-        archive_entry_copy_pathname(entry, (prefix + name).constData());
-        if (hardlink) archive_entry_copy_hardlink(entry, (prefix + hardlink).constData());
-        // No set-id bits; folders stay open to their owner so that they can be moved and removed.
-        mode_t perm = archive_entry_perm(entry) & 01777;
-        if (type == AE_IFDIR) perm |= 0700;
-        archive_entry_set_perm(entry, perm);
-
-        if (archive_write_header(writer.get(), entry) < ARCHIVE_WARN) {
-            errors << shown + QStringLiteral(": ") + errorText(writer.get());
-            continue;
-        }
-        {
-            const void* block = nullptr;
-            size_t size = 0;
-            la_int64_t offset = 0;
-            for (;;) {
-                const int got = archive_read_data_block(reader->get(), &block, &size, &offset);
-                if (got == ARCHIVE_EOF) break;
-                if (got < ARCHIVE_WARN) {
-                    errors << shown + QStringLiteral(": ") + errorText(reader->get());
-                    fatal = got == ARCHIVE_FATAL;
-                    break;
-                }
-                if (__builtin_add_overflow(written, std::int64_t(size), &written) || written > sizeLimit)
-                    return fail(Extraction::Outcome::tooLarge);
-                if (progress.isCancelled()) return fail(Extraction::Outcome::cancelled);
-                if (archive_write_data_block(writer.get(), block, size, offset) < ARCHIVE_WARN) {
-                    errors << shown + QStringLiteral(": ") + errorText(writer.get());
-                    break;
-                }
-                if (listedTotal >= 1)
-                    progress.update(double(written) / double(listedTotal), StorageInspector::format(written));
-            }
-        }
-        if (archive_write_finish_entry(writer.get()) < ARCHIVE_WARN)
-            errors << shown + QStringLiteral(": ") + errorText(writer.get());
-    }
-    // Folder modes and times are set at the close, after their content.
-    if (archive_write_close(writer.get()) < ARCHIVE_WARN) errors << errorText(writer.get());
-    if (!errors.isEmpty()) return fail(Extraction::Outcome::failed);
+    });
+    auto run = runHelper(archive,
+                         {QStringLiteral("extract"), archive, folder, QString::number(sizeLimit), singleFileName},
+                         passphraseInput(password), &progress, &records);
+    if (!run) return std::unexpected(run.error());
+    if (run->status == protocol::exitTooLarge) return std::unexpected(ArchiveError::tooLarge(sizeLimit));
+    if (run->status == protocol::exitFailed && result.stopReason.isEmpty())
+        result.stopReason = QStringLiteral("A extração falhou.");
     return result;
 }
 

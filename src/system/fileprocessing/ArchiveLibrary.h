@@ -3,35 +3,74 @@
 #include "core/files/JobProgress.h"
 #include "system/fileprocessing/ArchiveProcessor.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 
-// libarchive in this process: the archive engine's reader where 7zz is absent or falls short.
+// libarchive for the archive engine: where 7zz is absent, cannot open a format (RAR without
+// 7-Zip's RAR codec) or falls short (compressed tarballs). libarchive never runs in this process:
+// the helper `velto-archive` (src/codecs/archive, built beside the executable) reads the archive
+// under an address-space limit, a CPU-time limit and a wall-clock watch, all growing with the
+// archive's size, and a cancel kills it. A helper that ends outside its protocol (killed, out of
+// memory) gives ArchiveError::exhausted.
 namespace velto::ArchiveLibrary {
 
-// Whether libarchive reads the file as a tar or cpio inside a compression filter (.tar.gz, .tgz,
-// .tar.xz, .tar.zst, ...), which 7zz would only decompress to the bare .tar.
-bool isCompressedTarball(const QString& archive);
+// What one run of the helper may use.
+struct Limits {
+    std::int64_t memoryBytes = 0;
+    std::int64_t cpuSeconds = 0;
+    double wallSeconds = 0;
+};
+// The limits for an archive of `archiveSize` bytes.
+Limits limitsFor(std::int64_t archiveSize);
 
-// The members as their headers declare them, or libarchive's error text. The passphrase is handed
-// to libarchive only (archive_read_add_passphrase).
-std::expected<QList<ArchiveEntry>, QString> list(const QString& archive, const QString& passphrase);
-
-struct Extraction {
-    enum class Outcome { done, failed, tooLarge, cancelled };
-    Outcome outcome = Outcome::done;
-    // The refused or failed entries, one line each ("<entry>: <reason>"), as bsdtar reports them.
-    QString errorText;
+enum class Content {
+    tarball,         // a tar or cpio inside a compression filter: 7zz would stop at the bare .tar
+    compressedFile,  // a compression filter around anything else: decompressed whole to one file
+    other,           // no compression filter
 };
 
-// Extracts every member into `folder`, which must be a real folder with no link in its path.
-// Entries named with an absolute path or a ".." component, and entries that would be written
-// through a link, are refused (the rest goes on, and the outcome is `failed`). Counts the bytes as
-// they are written and stops past `sizeLimit`; looks at the cancel request between blocks.
-Extraction extract(const QString& archive, const QString& folder, const QString& passphrase, std::int64_t sizeLimit,
-                   std::int64_t listedTotal, JobProgress& progress);
+// What the file holds, as far as choosing an engine goes. Only a file that begins with a
+// compression filter's signature costs a helper run; the rest is `other` at once.
+std::expected<Content, ArchiveError> probe(const QString& archive);
+
+// The members as their headers declare them, names in UTF-8. A compressed single file lists as one
+// member named `singleFileName`. The password (else the dummy one) reaches the helper on its
+// standard input only; failures are classified with ArchiveProcessor::classify. A cancel of
+// `progress`, when given, kills the helper.
+std::expected<QList<ArchiveEntry>, ArchiveError> list(const QString& archive, const std::optional<QString>& password,
+                                                      const QString& singleFileName, JobProgress* progress = nullptr);
+
+// One member that was not extracted, and libarchive's reason.
+struct Problem {
+    QString name;  // as the archive names it, in UTF-8; empty for a member without a name
+    QString reason;
+};
+
+struct Extraction {
+    // Why reading stopped before the end of the archive (libarchive's words); empty when it read
+    // to the end. What was written before stays.
+    QString stopReason;
+    // The members refused or damaged, in the archive's order.
+    QList<Problem> problems;
+    // The members written whole, as relative paths below the folder (UTF-8 bytes, as written).
+    QList<QByteArray> written;
+};
+
+// Extracts every member into `folder`, which must be an empty real folder. Members with an
+// absolute name or a ".." component and members that would be written through a link are refused,
+// a damaged member (a CRC or size that does not match, data cut short) fails: either is reported in
+// `problems` and the rest goes on, as bsdtar does. Device nodes, FIFOs and sockets are skipped. A
+// compressed single file is written whole as `singleFileName`. Reports progress against
+// `listedTotal`. Errors: tooLarge past `sizeLimit`, cancelled (the helper is killed within 0.25 s),
+// exhausted, or the launch error.
+std::expected<Extraction, ArchiveError> extract(const QString& archive, const QString& folder,
+                                                const std::optional<QString>& password, std::int64_t sizeLimit,
+                                                std::int64_t listedTotal, const QString& singleFileName,
+                                                JobProgress& progress);
 
 }  // namespace velto::ArchiveLibrary

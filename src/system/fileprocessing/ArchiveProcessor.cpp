@@ -73,8 +73,12 @@ std::expected<ProcessResult, FileError> run(const QString& executable, const QSt
                          ToolProcess::text(result->standardError)};
 }
 
-ArchiveError classify7z(const QString& output, int status, bool passwordGiven) {
-    const QString lower = output.toLower();
+ArchiveError classify7z(const QString& output, int status, bool passwordGiven, const QString& workFolder) {
+    // Paths in the work folder are told relative to the archive: the folder is gone by the time
+    // anyone reads the text.
+    QString text = output;
+    if (!workFolder.isEmpty()) text.replace(workFolder + QLatin1Char('/'), QString());
+    const QString lower = text.toLower();
     if (lower.contains(QLatin1String("wrong password")))
         return passwordGiven ? ArchiveError::wrongPassword() : ArchiveError::passwordRequired();
     if (!passwordGiven && (status == 255 || lower.contains(QLatin1String("break signaled")) ||
@@ -86,8 +90,14 @@ ArchiveError classify7z(const QString& output, int status, bool passwordGiven) {
             QStringLiteral("o arquivo não é um formato compactado reconhecido ou está danificado."));
     if (lower.contains(QLatin1String("unsupported method")))
         return ArchiveError::unsupported(QStringLiteral("método de compressão não suportado."));
-    for (const QString& line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const QStringView trimmed = trimmedSpacesAndTabs(line);
+    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QStringView trimmed = trimmedSpacesAndTabs(lines[i]);
+        // "ERRORS:" heads a list of the archive's errors; the first one is the reason.
+        if (trimmed == QLatin1String("ERRORS:")) {
+            if (i + 1 < lines.size()) return ArchiveError::failed(trimmedSpacesAndTabs(lines[i + 1]).toString());
+            continue;
+        }
         if (trimmed.startsWith(QLatin1String("ERROR"))) return ArchiveError::failed(trimmed.toString());
     }
     return ArchiveError::failed(QStringLiteral("A extração falhou (código %1).").arg(status));

@@ -24,15 +24,20 @@ struct ArchiveEntry {
 };
 
 // Lists, extracts and creates archives. Listing and extraction run 7-Zip's `7zz` when one is
-// found; without it, libarchive reads the archive in this process (the same library and error
-// texts as bsdtar, but a password never reaches a command line). Compressed tarballs always go
-// through libarchive, which unpacks the tar inside in one pass (7zz would stop at the .tar).
-// Zip files are made by Info-ZIP's `zip`.
+// found; without it, for a format 7zz cannot open (RAR without 7-Zip's RAR codec) and for
+// compressed tarballs (which libarchive unpacks in one pass where 7zz would stop at the .tar),
+// libarchive reads the archive in the helper process `velto-archive`, under memory, CPU and time
+// limits (ArchiveLibrary; the same library and error texts as bsdtar, and a password never reaches
+// a command line). Zip files are made by Info-ZIP's `zip`.
 //
 // Nothing here replaces a file: extraction writes into a private work folder under a size watch,
-// removes links that would point outside the result, and only then moves the result out under a
-// free name; zip creation writes in its own work folder and moves the finished file out the same
-// way. Passwords go to 7zz on standard input, never on an argument list, and are never logged.
+// walks what was written by descriptor (names that are not UTF-8 renamed, never dropped; FIFOs and
+// devices removed; links that would point outside the result removed, at any depth), and only then
+// moves the result out under a free name. A member refused or damaged fails alone: the rest comes
+// out and the error (ArchiveError::incomplete) names it. Zip creation writes in its own work
+// folder, checks that every item is in the zip and moves the finished file out the same way.
+// Passwords go to 7zz and the helper on standard input, never on an argument list, and are never
+// logged.
 //
 // Stateless; every operation blocks its (worker) thread. Errors: ArchiveError.
 namespace ArchiveProcessor {
@@ -69,8 +74,9 @@ struct ProcessResult {
 std::expected<ProcessResult, FileError> run(const QString& executable, const QStringList& arguments,
                                             const std::optional<QString>& input = std::nullopt);
 
-// Turns a failed 7zz run (standard output followed by standard error) into an error.
-ArchiveError classify7z(const QString& output, int status, bool passwordGiven);
+// Turns a failed 7zz run (standard output followed by standard error) into an error: the first real
+// reason, with paths in `workFolder` (when given) told relative to the archive.
+ArchiveError classify7z(const QString& output, int status, bool passwordGiven, const QString& workFolder = {});
 // Turns libarchive's (bsdtar's) error text into an error.
 ArchiveError classify(const QString& text, bool passwordGiven);
 
@@ -86,16 +92,20 @@ QList<ArchiveEntry> parseTechnicalListing(const QString& text);
 // --- Extraction --------------------------------------------------------------------------------
 
 // Unpacks `archive` into `destination` (none: the archive's folder) and returns what was placed
-// there: the single top-level item, or a new folder named baseName(archive) holding them all.
-// Refuses before any work when the listed sizes add up to more than `sizeLimit`, and stops the
-// work when more than that is written. Cancellation is looked at every 0.25 s.
+// there: the single top-level item, or a new folder named baseName(archive) holding them all. A
+// compressed file that holds no tarball comes out whole, as baseName(archive). Refuses before any
+// work when the listed sizes add up to more than `sizeLimit`, and stops the work when more than
+// that is written. Cancellation is looked at every 0.25 s. When members were refused or damaged,
+// the rest is placed all the same and the error is `incomplete` (its result() says where); when
+// nothing at all came out of an archive that declares members, it is an error too.
 std::expected<QString, ArchiveError> extract(const QString& archive, const std::optional<QString>& destination,
                                              const std::optional<QString>& password, std::int64_t sizeLimit,
                                              JobProgress& progress);
 
 // Removes every symbolic link below `folder` (and `folder` itself when it is one) that points
 // outside it once `folder` is moved elsewhere: an absolute target always does; a relative one is
-// followed through the links inside. Each removal is logged (without its path).
+// followed through the links inside, by descriptor at any depth. Each removal is logged (without
+// its path).
 std::expected<void, ArchiveError> removeEscapingLinks(const QString& folder);
 
 // The archive's file name without its archive suffix (".tar.gz", ".tar.bz2", ".tar.xz", ".tgz",
@@ -107,8 +117,9 @@ QString baseName(const QString& archive);
 // Packs `items` (at least one) into a new zip named `name` + ".zip" (default: the single item's
 // base name, else "Arquivos") in `destination` (none: the first item's folder) and returns its
 // path. Items from several folders are copied side by side first, so that equal names are
-// numbered. Folders keep their trees, links stay links, "*.DS_Store" and "__MACOSX/*" are left
-// out. Progress is the growing zip over the input size, at most 0.95 until the end.
+// numbered. Folders keep their trees, links stay links, "*.DS_Store" and "__MACOSX" folders (at
+// any depth) are left out. An item zip could not store (a path past PATH_MAX) fails the whole
+// zip. Progress is the growing zip over the input size, at most 0.95 until the end.
 std::expected<QString, ArchiveError> zip(const QStringList& items, const std::optional<QString>& name,
                                          const std::optional<QString>& destination, JobProgress& progress);
 

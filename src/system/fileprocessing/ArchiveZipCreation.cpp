@@ -2,6 +2,7 @@
 #include "core/files/OutputFile.h"
 #include "core/files/WorkFolder.h"
 #include "system/fileprocessing/ArchiveProcessor.h"
+#include "system/fileprocessing/ArchiveTree.h"
 #include "system/process/ToolProcess.h"
 #include "system/storage/StorageUsage.h"
 
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <dirent.h>
 #include <limits>
 #include <sys/stat.h>
 
@@ -37,6 +39,84 @@ std::int64_t inputTotal(const QStringList& items) {
 }
 
 ArchiveError fileError(int code, const QString& path) { return ArchiveError::fileSystem(FileError::fromErrno(code, path)); }
+
+// What zip leaves out by the patterns it is given: "*.DS_Store", "__MACOSX/*" and "*/__MACOSX/*"
+// (zip's "*" crosses "/"; folders are named with a trailing "/").
+bool isLitter(const QByteArray& stored) {
+    return stored.endsWith(".DS_Store") || stored.startsWith("__MACOSX/") || stored.contains("/__MACOSX/");
+}
+
+// The names zip should store for `members` of `folder`: every folder (with its "/"), file and
+// link below them, by descriptor so that no depth is out of reach, less the litter. FIFOs,
+// sockets and devices are skipped, as zip skips them.
+std::expected<QSet<QByteArray>, ArchiveError> expectedNames(const QString& folder, const QStringList& members) {
+    QSet<QByteArray> names;
+    const auto add = [&](const QByteArray& stored) {
+        if (!isLitter(stored)) names.insert(stored);
+    };
+    for (const QString& member : members) {
+        const QByteArray name = QFile::encodeName(member);
+        struct stat st {};
+        if (::lstat(QFile::encodeName(folder + QLatin1Char('/') + member).constData(), &st) != 0)
+            return std::unexpected(fileError(errno, member));
+        if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) add(name);
+        if (!S_ISDIR(st.st_mode)) continue;
+        add(name + '/');
+        const ArchiveTree::Folder top = ArchiveTree::Folder::open(folder + QLatin1Char('/') + member);
+        if (!top.valid()) return std::unexpected(fileError(errno, member));
+        auto walked = ArchiveTree::visit(top.fd(), [&](const ArchiveTree::Components& path, unsigned char type) {
+            const QByteArray stored = name + '/' + ArchiveTree::joined(path);
+            if (type == DT_DIR) add(stored + '/');
+            else if (type == DT_REG || type == DT_LNK) add(stored);
+            return true;
+        });
+        if (!walked) return std::unexpected(ArchiveError::fileSystem(walked.error()));
+    }
+    return names;
+}
+
+quint32 read16(const QByteArray& bytes, qsizetype at) {
+    return quint32(quint8(bytes[at])) | quint32(quint8(bytes[at + 1])) << 8;
+}
+quint32 read32(const QByteArray& bytes, qsizetype at) { return read16(bytes, at) | read16(bytes, at + 2) << 16; }
+quint64 read64(const QByteArray& bytes, qsizetype at) { return quint64(read32(bytes, at)) | quint64(read32(bytes, at + 4)) << 32; }
+
+// The member names of the zip at `path`, from its central directory (zip64 included); none when
+// it cannot be read.
+std::optional<QSet<QByteArray>> storedNames(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    // The end record sits in the last 22 bytes plus a comment of at most 64 KiB.
+    const qint64 tail = std::min<qint64>(file.size(), 22 + 65535);
+    file.seek(file.size() - tail);
+    const QByteArray end = file.read(tail);
+    const qsizetype record = end.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (record < 0 || record + 22 > end.size()) return std::nullopt;
+    quint64 count = read16(end, record + 10), size = read32(end, record + 12), offset = read32(end, record + 16);
+    if (count == 0xffff || size == 0xffffffff || offset == 0xffffffff) {
+        // zip64: a locator just before the end record points at the zip64 end record.
+        if (record < 20 || read32(end, record - 20) != 0x07064b50) return std::nullopt;
+        file.seek(qint64(read64(end, record - 12)));
+        const QByteArray end64 = file.read(56);
+        if (end64.size() < 56 || read32(end64, 0) != 0x06064b50) return std::nullopt;
+        count = read64(end64, 32);
+        size = read64(end64, 40);
+        offset = read64(end64, 48);
+    }
+    if (!file.seek(qint64(offset))) return std::nullopt;
+    const QByteArray directory = file.read(qint64(size));
+    if (quint64(directory.size()) != size) return std::nullopt;
+    QSet<QByteArray> names;
+    for (qsizetype at = 0; quint64(names.size()) < count;) {
+        if (at + 46 > directory.size() || read32(directory, at) != 0x02014b50) return std::nullopt;
+        const qsizetype nameLength = read16(directory, at + 28);
+        const qsizetype next = at + 46 + nameLength + read16(directory, at + 30) + read16(directory, at + 32);
+        if (next > directory.size()) return std::nullopt;
+        names.insert(directory.mid(at + 46, nameLength));
+        at = next;
+    }
+    return names;
+}
 
 }  // namespace
 
@@ -83,7 +163,8 @@ std::expected<QString, ArchiveError> zip(const QStringList& given, const std::op
     // them without the "./"); every other path is absolute.
     QStringList arguments{QStringLiteral("-r"), QStringLiteral("-y"), QStringLiteral("-q"), archive};
     for (const QString& member : members) arguments << QStringLiteral("./") + member;
-    arguments << QStringLiteral("-x") << QStringLiteral("*.DS_Store") << QStringLiteral("-x") << QStringLiteral("__MACOSX/*");
+    arguments << QStringLiteral("-x") << QStringLiteral("*.DS_Store") << QStringLiteral("-x") << QStringLiteral("__MACOSX/*")
+              << QStringLiteral("-x") << QStringLiteral("*/__MACOSX/*");
 
     progress.update(0.0);
     bool cancelled = false;
@@ -102,6 +183,26 @@ std::expected<QString, ArchiveError> zip(const QStringList& given, const std::op
     if (!run) return std::unexpected(ArchiveError::fileSystem(run.error()));
     if (cancelled) return std::unexpected(ArchiveError::cancelled());
     if (run->status != 0) return std::unexpected(ArchiveError::failed(ToolProcess::text(run->standardError)));
+
+    // zip skips, without a word or a failing status, what it cannot reach by its full path (a
+    // tree nested past PATH_MAX): every name below the items must be in the zip.
+    const auto expected = expectedNames(workingFolder, members);
+    if (!expected) return std::unexpected(expected.error());
+    const auto stored = storedNames(archive);
+    if (!stored) return std::unexpected(ArchiveError::failed(QStringLiteral("O zip criado não pôde ser lido.")));
+    QList<QByteArray> missing;
+    for (const QByteArray& name : *expected)
+        if (!stored->contains(name)) missing << name;
+    if (!missing.isEmpty()) {
+        std::sort(missing.begin(), missing.end());
+        const QString example = ArchiveError::shortened(QFile::decodeName(missing.first()));
+        return std::unexpected(ArchiveError::failed(
+            missing.size() == 1
+                ? QStringLiteral("Um item não pôde ser incluído no zip (caminho longo demais ou ilegível): ") + example
+                : QStringLiteral("%1 itens não puderam ser incluídos no zip (caminho longo demais ou ilegível), entre eles: %2")
+                      .arg(missing.size())
+                      .arg(example)));
+    }
 
     // The finished file takes the first free name at this moment, never one that appeared meanwhile.
     auto placed = OutputFile::moveToFreeName(archive, folder + QLatin1Char('/') + base + QStringLiteral(".zip"));

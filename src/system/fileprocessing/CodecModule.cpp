@@ -13,12 +13,12 @@ namespace velto::CodecModule {
 
 namespace {
 
-// Beside the executable, else the build's own folder.
-QStringList searchFolders() {
-    QStringList folders;
-    if (QCoreApplication::instance()) folders << QCoreApplication::applicationDirPath();
-    folders << buildFolder();
-    return folders;
+// Where modules and helpers are looked for, in order.
+QStringList folders() {
+    QStringList found;
+    if (QCoreApplication::instance()) found << QCoreApplication::applicationDirPath();
+    found << buildFolder();
+    return found;
 }
 
 }  // namespace
@@ -30,10 +30,9 @@ void* entry(const QString& name, const char* symbol) {
     if (auto it = loaded.find(name); it != loaded.end()) return it->second;
 
     const QString file = QStringLiteral("velto-%1.so").arg(name);
-    const QStringList folders = searchFolders();
     void* found = nullptr;
     QString reason = QStringLiteral("não encontrado");
-    for (const QString& folder : folders) {
+    for (const QString& folder : folders()) {
         const QString path = folder + QLatin1Char('/') + file;
         if (!QFileInfo::exists(path)) continue;
         // Never unloaded: the codecs keep threads and static state of their own.
@@ -51,12 +50,13 @@ void* entry(const QString& name, const char* symbol) {
     return found;
 }
 
-QString program(const QString& name) {
-    for (const QString& folder : searchFolders()) {
-        const QFileInfo file(folder + QStringLiteral("/velto-") + name);
-        if (file.isFile() && file.isExecutable()) return file.absoluteFilePath();
+std::optional<QString> helper(const QString& name) {
+    for (const QString& folder : folders()) {
+        const QString path = folder + QStringLiteral("/velto-") + name;
+        const QFileInfo info(path);
+        if (info.isFile() && info.isExecutable()) return path;
     }
-    return {};
+    return std::nullopt;
 }
 
 }  // namespace velto::CodecModule

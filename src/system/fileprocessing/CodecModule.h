@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace velto::CodecModule {
 
 // Loads the module "velto-<name>.so" (beside the executable, else in the build's own folder)
@@ -18,9 +20,9 @@ T* load(const QString& name, const char* symbol) {
     return made ? made() : nullptr;
 }
 
-// The helper program "velto-<name>" (beside the executable, else in the build's own folder); empty
-// when there is none.
-QString program(const QString& name);
+// The helper executable "velto-<name>" (beside the executable, else in the build's own folder),
+// or none when neither holds one. Any thread.
+std::optional<QString> helper(const QString& name);
 
 // The build folder the modules are written to (generated at configure time).
 QString buildFolder();

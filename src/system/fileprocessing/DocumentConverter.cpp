@@ -9,6 +9,7 @@
 #include "system/fileprocessing/JpegBytes.h"
 #include "system/fileprocessing/LibreOffice.h"
 #include "system/fileprocessing/OfficeXmlReader.h"
+#include "system/fileprocessing/OpenedFile.h"
 #include "system/fileprocessing/PDFProcessor.h"
 #include "system/fileprocessing/RtfReader.h"
 #include "system/fileprocessing/TextExport.h"
@@ -57,14 +58,15 @@ std::expected<void, FileError> writeInto(const QString& path, const QByteArray& 
     return {};
 }
 
+// A pipe or a device named like a document would block the read or never end: the file is opened
+// once without blocking and judged by what was opened.
 std::expected<QByteArray, FileError> readWhole(const QString& path) {
-    const QFileInfo info(path);
-    // A pipe or a device named like a document would block the read or never end.
-    if (!info.isFile()) return std::unexpected(FileError::fromErrno(info.exists() ? EINVAL : ENOENT, path));
-    if (info.size() > kMaxDocumentBytes) return std::unexpected(FileError::fromErrno(EFBIG, path));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::unexpected(FileError{file.errorString(), EIO, {}});
-    return file.readAll();
+    auto file = OpenedFile::open(path);
+    if (!file) return std::unexpected(file.error());
+    auto bytes = file->read(kMaxDocumentBytes);
+    if (bytes) return *bytes;
+    if (const auto* failed = bytes.error().as<FileError>()) return std::unexpected(FileError{failed->description, failed->code, path});
+    return std::unexpected(FileError::fromErrno(EFBIG, path));
 }
 
 std::optional<QSize> pixelsFor(QSizeF points, double scale) {
@@ -217,8 +219,11 @@ std::expected<bool, DocumentJobError> readDocument(const QString& path, const QS
     if (extension == QLatin1String("docx") || extension == QLatin1String("odt")) {
         DocumentCodecs* codecs = DocumentCodecs::instance();
         const bool word = extension == QLatin1String("docx");
-        if (!codecs || !QFileInfo(path).isFile()) return false;
-        const auto xml = codecs->zipMember(path, word ? QStringLiteral("word/document.xml") : QStringLiteral("content.xml"),
+        if (!codecs) return false;
+        auto package = OpenedFile::open(path);
+        if (!package) return false;
+        const auto xml = codecs->zipMember(package->path(),
+                                           word ? QStringLiteral("word/document.xml") : QStringLiteral("content.xml"),
                                            kMaxDocumentBytes);
         if (!xml) return false;
         return word ? OfficeXmlReader::readDocx(*xml, document) : OfficeXmlReader::readOdt(*xml, document);
@@ -256,7 +261,8 @@ std::expected<QStringList, DocumentJobError> convertPDF(const QString& pdf, PDFE
                                                         const std::optional<QString>& destination,
                                                         JobProgress& progress, TextRecognizer& recognizer) {
     DocumentCodecs* codecs = DocumentCodecs::instance();
-    std::unique_ptr<PdfView> view = codecs && QFileInfo(pdf).isFile() ? codecs->view(pdf) : nullptr;
+    auto source = OpenedFile::open(pdf);
+    std::unique_ptr<PdfView> view = codecs && source ? codecs->view(source->path()) : nullptr;
     if (!view) return std::unexpected(DocumentConverterError::unreadable(nameOf(pdf)));
     const QString folder = destination.value_or(FileNaming::folderOf(pdf));
     const QString base = FileNaming::baseNameOf(pdf);

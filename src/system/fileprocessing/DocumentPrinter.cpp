@@ -1,9 +1,11 @@
 #include "system/fileprocessing/DocumentPrinter.h"
 
 #include "system/fileprocessing/ImageProcessor.h"
+#include "system/fileprocessing/OpenedFile.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -24,17 +26,24 @@ QVariant OfflineTextDocument::loadResource(int type, const QUrl& name) {
     if (name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0)
         return QTextDocument::loadResource(type, name);
     if (type != QTextDocument::ImageResource && type != QTextDocument::StyleSheetResource) return {};
-    const QUrl url = name.isRelative() ? baseUrl().resolved(name) : name;
+    // A page may show what lies beside it and below, never the user's other files: a document
+    // that is passed on would carry them away.
+    const QUrl base = baseUrl();
+    if (!base.isLocalFile()) return {};
+    const QUrl url = name.isRelative() ? base.resolved(name) : name;
     if (!url.isLocalFile()) return {};
-    const QFileInfo file(url.toLocalFile());
-    // A pipe or a device would block the read; a huge file is no page resource.
-    if (!file.isFile() || file.size() > kMaxResourceBytes) return {};
-    QFile in(file.filePath());
-    if (!in.open(QIODevice::ReadOnly)) return {};
-    const QByteArray bytes = in.readAll();
-    if (type == QTextDocument::StyleSheetResource) return QString::fromUtf8(bytes);
+    const QString basePath = base.toLocalFile();
+    const QString folder = QDir::cleanPath(basePath.endsWith(QLatin1Char('/')) ? basePath : QFileInfo(basePath).path());
+    const QString path = QDir::cleanPath(url.toLocalFile());
+    if (!path.startsWith(folder + QLatin1Char('/'))) return {};
+    auto file = OpenedFile::openBeneath(folder, path.mid(folder.size() + 1));
+    if (!file) return {};
+    // A huge file is no page resource.
+    auto bytes = file->read(kMaxResourceBytes);
+    if (!bytes) return {};
+    if (type == QTextDocument::StyleSheetResource) return QString::fromUtf8(*bytes);
     QBuffer buffer;
-    buffer.setData(bytes);
+    buffer.setData(*bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);

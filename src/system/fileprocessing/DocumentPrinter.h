@@ -7,8 +7,10 @@
 namespace velto {
 
 // A text document that never reaches the network: pictures and style sheets load only from data:
-// addresses and from regular local files within size and pixel limits; everything else is left
-// out. QTextDocument runs no scripts.
+// addresses and from regular files in the folder of the document's base address or below it (no
+// "..", no link leading out), within size and pixel limits; everything else is left out, as a
+// browser leaves out a missing picture. Without a local base address no file is read.
+// QTextDocument runs no scripts.
 class OfflineTextDocument : public QTextDocument {
 public:
     using QTextDocument::QTextDocument;

@@ -138,24 +138,60 @@ std::expected<QStringList, OperationError> batchRename(const QStringList& paths,
     return results;
 }
 
-std::expected<QStringList, OperationError> duplicate(const QStringList& paths) {
+namespace {
+
+OperationError failure(const FileError& error) {
+    return error.code == ECANCELED ? OperationError::cancelled() : systemError(error);
+}
+
+std::expected<QStringList, OperationError> duplicateAll(const QStringList& paths, JobProgress* progress) {
     QStringList copies;
-    for (const QString& path : paths) {
-        auto copy = OutputFile::copyToFreeName(path, FileNaming::output(path, std::nullopt, QStringLiteral("cópia")));
-        if (!copy) return std::unexpected(systemError(copy.error()));
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString& path = paths[i];
+        if (progress) {
+            progress->update(double(i) / double(paths.size()), FileNaming::fileNameOf(path));
+            if (progress->isCancelled()) return std::unexpected(OperationError::cancelled());
+        }
+        auto copy = OutputFile::copyToFreeName(path, FileNaming::output(path, std::nullopt, QStringLiteral("cópia")),
+                                               OutputFile::forJob(progress, i, paths.size(), path));
+        if (!copy) return std::unexpected(failure(copy.error()));
         copies << *copy;
     }
     return copies;
 }
 
-std::expected<QStringList, OperationError> move(const QStringList& paths, const QString& folder) {
+std::expected<QStringList, OperationError> moveAll(const QStringList& paths, const QString& folder,
+                                                   JobProgress* progress) {
     QStringList moved;
-    for (const QString& path : paths) {
-        auto target = OutputFile::moveToFreeName(path, join(folder, FileNaming::fileNameOf(path)));
-        if (!target) return std::unexpected(systemError(target.error()));
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString& path = paths[i];
+        if (progress) {
+            progress->update(double(i) / double(paths.size()), FileNaming::fileNameOf(path));
+            if (progress->isCancelled()) return std::unexpected(OperationError::cancelled());
+        }
+        auto target = OutputFile::moveToFreeName(path, join(folder, FileNaming::fileNameOf(path)),
+                                                 OutputFile::forJob(progress, i, paths.size(), path));
+        if (!target) return std::unexpected(failure(target.error()));
         moved << *target;
     }
     return moved;
+}
+
+}  // namespace
+
+std::expected<QStringList, OperationError> duplicate(const QStringList& paths) { return duplicateAll(paths, nullptr); }
+
+std::expected<QStringList, OperationError> duplicate(const QStringList& paths, JobProgress& progress) {
+    return duplicateAll(paths, &progress);
+}
+
+std::expected<QStringList, OperationError> move(const QStringList& paths, const QString& folder) {
+    return moveAll(paths, folder, nullptr);
+}
+
+std::expected<QStringList, OperationError> move(const QStringList& paths, const QString& folder,
+                                                JobProgress& progress) {
+    return moveAll(paths, folder, &progress);
 }
 
 std::expected<QStringList, OperationError> organizeByExtension(const QStringList& paths, JobProgress& progress) {

@@ -74,11 +74,18 @@ std::expected<QStringList, OperationError> batchRename(const QStringList& paths,
 // "<base> cópia 2.<ext>", ...; returns the copies in input order. The first failure ends the run
 // (copies made before stay; a partial copy is removed).
 std::expected<QStringList, OperationError> duplicate(const QStringList& paths);
+// The same as a job: looks at the cancel request before each item and each piece of data (a
+// cancelled copy removes only its own partial copy) and reports the bytes done.
+std::expected<QStringList, OperationError> duplicate(const QStringList& paths, JobProgress& progress);
 
 // Moves each item into `folder` under its own name or the next free number; returns the new paths
 // in input order. Across file systems an item is copied, flushed, and only then removed. The
 // first failure ends the run; items moved before stay where they went.
 std::expected<QStringList, OperationError> move(const QStringList& paths, const QString& folder);
+// The same as a job: a cancel stops before the next item or, across file systems, inside the copy
+// (the hidden copy goes, the source stays whole).
+std::expected<QStringList, OperationError> move(const QStringList& paths, const QString& folder,
+                                                JobProgress& progress);
 
 // Moves each file into a folder beside it named after its extension in capitals ("JPG"), or
 // "Sem extensão"; folders stay where they are. Returns the folders that received files, sorted by

@@ -132,15 +132,15 @@ struct PagePicture {
 // file; the helper is ended when the limit stops it.
 std::optional<std::vector<PagePicture>> drawPages(const QString& source, double dpi, double quality,
                                                   const QString& folder, RunLimit& limit) {
-    const QString helper = CodecModule::program(QStringLiteral("pdf-pictures"));
-    if (helper.isEmpty()) {
+    const auto helper = CodecModule::helper(QStringLiteral("pdf-pictures"));
+    if (!helper) {
         Log::error(Log::storage(), QStringLiteral("velto-pdf-pictures não encontrado"));
         return std::nullopt;
     }
     ToolProcess::Options options;
     options.watch = [&](qint64) { return limit.keepGoing(); };
     options.watchInterval = 0.1;
-    const auto ran = ToolProcess::run(helper,
+    const auto ran = ToolProcess::run(*helper,
                                       {source, folder, QString::number(dpi, 'f', 2), QString::number(quality, 'f', 3),
                                        QString::number(kMaxRenderPixels)},
                                       options);

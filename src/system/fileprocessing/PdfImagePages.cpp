@@ -2,10 +2,9 @@
 
 #include "system/fileprocessing/ImageCodecs.h"
 #include "system/fileprocessing/ImageProcessor.h"
+#include "system/fileprocessing/OpenedFile.h"
 
 #include <QBuffer>
-#include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QtEndian>
 
@@ -214,16 +213,19 @@ std::optional<double> pngDpi(const QByteArray& bytes) {
 }
 
 std::optional<PdfImagePage> fromFile(const QString& path) {
-    // A pipe or a device named like a picture would block the read or never end.
-    if (!QFileInfo(path).isFile()) return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes) return std::nullopt;
-    const QByteArray bytes = file.readAll();
+    // A pipe or a device named like a picture would block the read or never end: the file is
+    // opened once without blocking, judged by what was opened, and only that is read.
+    auto file = OpenedFile::open(path);
+    if (!file) return std::nullopt;
+    auto read = file->read(kMaxFileBytes);
+    if (!read) return std::nullopt;
+    const QByteArray bytes = *read;
     if (auto page = embeddedJpeg(bytes)) return page;
     if (auto page = decoded(bytes)) return page;
     // HEIC photos through the image module, upright.
     ImageCodecs* codecs = ImageCodecs::instance();
-    if (codecs && codecs->isHeif(path)) return pageOf(codecs->decodeHeif(path, ImageProcessor::kMaxPixels), std::nullopt);
+    if (codecs && codecs->isHeif(file->path()))
+        return pageOf(codecs->decodeHeif(file->path(), ImageProcessor::kMaxPixels), std::nullopt);
     return std::nullopt;
 }
 

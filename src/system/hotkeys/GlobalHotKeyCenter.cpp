@@ -10,7 +10,7 @@ namespace velto {
 QString RegistrationError::description() const {
     switch (kind) {
     case Kind::alreadyTaken: return QStringLiteral("Este atalho já está em uso por outro aplicativo ou pelo sistema.");
-    case Kind::invalidCombination: return QStringLiteral("Use ao menos uma das teclas ⌃, ⌥ ou ⌘.");
+    case Kind::invalidCombination: return QStringLiteral("Use ao menos uma das teclas Ctrl, Alt ou Super.");
     case Kind::failed: break;
     }
     return QStringLiteral("Não foi possível registrar o atalho (código %1).").arg(code);

@@ -42,7 +42,7 @@ public:
     // While recording a shortcut: a pressed combination must reach the recorder, not us.
     void setSuspended(bool suspended);
 
-    // "⌃⌥N"; none when the action is disabled or its shortcut is not registered.
+    // "Ctrl+Alt+N"; none when the action is disabled or its shortcut is not registered.
     std::optional<QString> displayString(HotKeyAction action) const;
     std::optional<QString> displayString() const { return displayString(HotKeyAction::toggle); }
     std::optional<QString> registrationError() const;

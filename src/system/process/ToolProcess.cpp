@@ -88,8 +88,10 @@ int statusOf(int wait) {
 // The running tool with the parent's ends of its pipes.
 class Child {
 public:
-    Child(pid_t pid, int output, int error, int input, const QByteArray& pendingInput)
-        : m_pid(pid), m_output(output), m_error(error), m_input(input), m_pendingInput(pendingInput) {
+    Child(pid_t pid, int output, int error, int input, const QByteArray& pendingInput,
+          const std::function<void(QByteArrayView)>& onOutput)
+        : m_pid(pid), m_output(output), m_error(error), m_input(input), m_pendingInput(pendingInput),
+          m_onOutput(onOutput) {
         // A descriptor that polls readable when the tool ends (kernels before 5.3 have none).
         m_pidFd = int(::syscall(SYS_pidfd_open, pid, 0));
         for (int fd : {m_output, m_error, m_input})
@@ -132,6 +134,7 @@ public:
             else if (p.fd == m_error && !drain(m_error, m_errorData)) closeFd(m_error);
             else if (p.fd == m_input) feedInput(p.revents);
         }
+        passOutput();
         reap(false);
         if (m_reaped) finishOutput();
     }
@@ -173,9 +176,16 @@ private:
     void finishOutput() {
         if (m_output >= 0) drain(m_output, m_outputData);
         if (m_error >= 0) drain(m_error, m_errorData);
+        passOutput();
         closeFd(m_output);
         closeFd(m_error);
         closeFd(m_input);
+    }
+
+    void passOutput() {
+        if (!m_onOutput || m_outputData.isEmpty()) return;
+        m_onOutput(m_outputData);
+        m_outputData.clear();
     }
 
     pid_t m_pid;
@@ -184,6 +194,7 @@ private:
     int m_error;
     int m_input;
     QByteArray m_pendingInput;
+    const std::function<void(QByteArrayView)>& m_onOutput;
     qsizetype m_inputDone = 0;
     QByteArray m_outputData;
     QByteArray m_errorData;
@@ -248,7 +259,7 @@ std::expected<ToolProcess::Result, FileError> ToolProcess::run(const QString& pr
     closeFd(output.write);
     closeFd(error.write);
     Child child(pid, std::exchange(output.read, -1), std::exchange(error.read, -1), std::exchange(input.write, -1),
-                options.input.value_or(QByteArray()));
+                options.input.value_or(QByteArray()), options.onOutput);
 
     Result result;
     const double interval = options.watchInterval > 0 ? options.watchInterval : 0.25;

@@ -31,6 +31,9 @@ public:
         std::optional<QByteArray> input;
         // Standard output goes to the null device instead of being collected.
         bool discardOutput = false;
+        // Receives standard output piece by piece as it arrives (on the calling thread), instead of
+        // it being collected into the result: a tool that reports as it goes is read as it goes.
+        std::function<void(QByteArrayView piece)> onOutput;
         // Called about every `watchInterval` seconds while the tool runs, with its process id;
         // returning false stops it.
         std::function<bool(qint64 pid)> watch;

@@ -36,14 +36,15 @@ DataProtectionStatus::Presentation DataProtectionStatus::presentation() const {
         return {QStringLiteral("lock.fill"), QStringLiteral("Criptografia ativa"),
                 QStringLiteral("Notas, tarefas, histórico do clipboard (textos e imagens), prateleira, textos "
                                "reconhecidos nas capturas e histórico de atividade são gravados com AES‑256‑GCM. "
-                               "A chave é única deste Mac e fica no Keychain (item “Velto Deck — chave dos "
-                               "dados”)."),
+                               "A chave é única deste computador e fica no chaveiro do sistema (item “Velto Deck — "
+                               "chave dos dados”)."),
                 Tint::standard};
     case Kind::unavailable:
         return {QStringLiteral("exclamationmark.lock.fill"), QStringLiteral("Chave de criptografia indisponível"),
                 QStringLiteral("O chaveiro do sistema não liberou a chave (") + m_text +
                     QStringLiteral("). Os dados já criptografados foram mantidos intactos e não serão "
-                                   "sobrescritos; reinicie o Velto Deck depois de desbloquear o Keychain."),
+                                   "sobrescritos; reinicie o Velto Deck depois de desbloquear o chaveiro do "
+                                   "sistema."),
                 Tint::warning};
     case Kind::disabled:
         return {QStringLiteral("lock.open"), QStringLiteral("Criptografia desativada"), std::nullopt, Tint::secondary};

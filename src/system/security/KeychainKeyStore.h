@@ -27,7 +27,7 @@ struct KeychainError {
     static KeychainError invalidItem() { return {Kind::invalidItem, {}, {}}; }
     static KeychainError lock(FileError error) { return {Kind::lock, {}, std::move(error)}; }
 
-    // The service's own message; "Erro do Keychain <code>." when it gave none.
+    // The service's own message; "Erro do chaveiro do sistema <code>." when it gave none.
     QString description() const;
 };
 

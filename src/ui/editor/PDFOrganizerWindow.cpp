@@ -1,13 +1,12 @@
 #include "ui/editor/PDFOrganizerWindow.h"
 
 #include "core/activity/ActivityCenter.h"
+#include "ui/editor/EditorWindowPlacement.h"
 #include "system/fileprocessing/PDFProcessor.h"
 
 #include <QEvent>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QPointer>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace velto::PDFOrganizerWindow {
@@ -48,15 +47,8 @@ QWidget* open(const QString& path, const PDFOrganizerServices& services) {
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);
-    window->resize(860, 620);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        window->move(area.center() - QPoint(430, 310));
-    }
     open_().append(window);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    editor_window::present(window, QSize(860, 620));
     return window;
 }
 

@@ -3,7 +3,7 @@
 // A short text drawn as a keyboard key: 11-point semibold text, 6 points of padding, 18 high,
 // a radius-5 cap filled with the palette's surface and outlined with its separator.
 //
-//   row.add(new KeyCap("⌥⌘N"));
+//   row.add(new KeyCap("Ctrl+Alt+N"));
 
 #include <QWidget>
 

@@ -154,6 +154,8 @@ void TransitionEffect::sourceChanged(ChangeFlags flags) {
     // A new size needs a new snapshot; new content alone does not (the snapshot stays frozen).
     if (flags & SourceBoundingRectChanged) {
         m_snapshot = QPixmap();
+        m_source = QImage();
+        m_halfSource = QImage();
         m_blurred = QImage();
         m_blurredSigma = -1;
     }
@@ -202,14 +204,14 @@ void TransitionEffect::draw(QPainter* painter) {
     if (sigma >= 0.25) {
         // Blurring is the costly part: reuse the last result while the radius barely moves.
         if (m_blurred.isNull() || std::abs(sigma - m_blurredSigma) > 0.2) {
-            QImage src = m_snapshot.toImage();
+            if (m_source.isNull()) m_source = m_snapshot.toImage();
             // A wide blur leaves no detail of two pixels: it is worked out at half size, a quarter
             // of the pixels, and drawn back at full size.
             m_blurredScale = sigma >= kHalfSizeBlur ? 0.5 : 1;
-            if (m_blurredScale < 1)
-                src = src.scaled((QSizeF(src.size()) * m_blurredScale).toSize().expandedTo(QSize(1, 1)),
-                                 Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            m_blurred = gaussianBlur(src, sigma * m_blurredScale);
+            if (m_blurredScale < 1 && m_halfSource.isNull())
+                m_halfSource = m_source.scaled((QSizeF(m_source.size()) * m_blurredScale).toSize().expandedTo(QSize(1, 1)),
+                                               Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            m_blurred = gaussianBlur(m_blurredScale < 1 ? m_halfSource : m_source, sigma * m_blurredScale);
             m_blurredSigma = sigma;
         }
         if (m_blurredScale < 1) {

@@ -105,6 +105,9 @@ private:
     double m_amount;
     QPixmap m_snapshot;
     QPoint m_snapshotOffset;
+    // The snapshot as an image, at full and at half size: the sources of every blur of one
+    // transition, made once instead of for each new radius.
+    QImage m_source, m_halfSource;
     QImage m_blurred;
     double m_blurredSigma = -1;
     double m_blurredScale = 1;  // the blur's size against the snapshot's

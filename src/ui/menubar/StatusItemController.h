@@ -11,6 +11,7 @@ namespace velto {
 
 class AppCommands;
 class AppUpdater;
+class CaptureActions;
 class DesktopPreferences;
 class HotKeyController;
 class NotchCoordinator;
@@ -26,7 +27,7 @@ public:
     // The icon takes the colour of text on the desktop's panels, light or dark as `desktop` says.
     StatusItemController(SettingsStore& settings, HotKeyController& hotKeys, AppUpdater& updater,
                          AppCommands& commands, DesktopPreferences& desktop, NotchCoordinator* coordinator,
-                         QObject* parent = nullptr);
+                         CaptureActions& captures, QObject* parent = nullptr);
     ~StatusItemController() override;
 
     // Creates the icon with a new, empty menu, or removes it.
@@ -46,6 +47,7 @@ private:
     AppCommands& m_commands;
     DesktopPreferences& m_desktop;
     NotchCoordinator* m_coordinator;
+    CaptureActions& m_captures;
     QSystemTrayIcon* m_item = nullptr;  // a child of this controller
     QMenu* m_menu = nullptr;            // owned here: a menu takes no QObject parent of another kind
 };

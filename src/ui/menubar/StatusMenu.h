@@ -9,7 +9,19 @@
 namespace velto {
 
 // What the status menu's entries do.
-enum class StatusMenuAction { openPanel, toggleHidden, openSearch, checkForUpdates, quit };
+enum class StatusMenuAction {
+    openPanel,
+    toggleHidden,
+    stopRecording,
+    togglePause,
+    captureRegion,
+    captureWindow,
+    captureScreen,
+    openSearch,
+    openSettings,
+    checkForUpdates,
+    quit
+};
 
 // What the menu reads at the moment it opens.
 struct StatusMenuState {
@@ -18,6 +30,9 @@ struct StatusMenuState {
     // The panel shortcut's text, none while it is off or not registered.
     std::optional<QString> panelShortcut;
     bool userHidden = false;
+    // A screen recording runs (paused or not): its entries replace the capture entries.
+    bool recording = false;
+    bool paused = false;
 };
 
 // One line of the menu: an entry, or a separator when `action` is none.

@@ -1,4 +1,4 @@
-// What the notch does with dropped items: favourites, AirDrop, the notch folder and the shelf,
+// What the notch does with dropped items: favourites, Bluetooth, the notch folder and the shelf,
 // or the drop tray; the droplet that flies into the notch and its thumbnail.
 
 #include "ui/notch/DropIntake.h"
@@ -15,9 +15,11 @@
 #include <QFutureWatcher>
 #include <QMimeDatabase>
 #include <QPainter>
+#include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace velto {
 
@@ -78,6 +80,7 @@ void DropIntake::post(const ActivityEvent& event) {
 
 void DropIntake::receive(const QList<DroppedItem>& items) {
     if (items.isEmpty()) return;
+    ++m_drops;
     QList<QUrl> files;
     for (const auto& item : items)
         if (item.kind() == DroppedItem::Kind::file) files << item.url();
@@ -97,10 +100,7 @@ void DropIntake::receive(const QList<DroppedItem>& items) {
         m_model.setDropZone(NotchViewModel::DropZone::actions);
         if (zone == NotchViewModel::DropZone::airdrop && !shareableFiles(items).isEmpty()) {
             m_model.send(NotchEvent::dismiss);
-            // No AirDrop on this system: the sharing service is always missing.
-            post(ActivityEvent::make(*deps().clock, QStringLiteral("dot.radiowaves.up.forward"),
-                                     QStringLiteral("AirDrop indisponível"), FeedbackStyle::error,
-                                     QStringLiteral("smartdrop"), QStringLiteral("Ative o Wi\u2011Fi e o Bluetooth.")));
+            if (deps().sendNearby) deps().sendNearby(shareableFiles(items));
             return;
         }
         if (zone == NotchViewModel::DropZone::notch) {
@@ -115,39 +115,58 @@ void DropIntake::receive(const QList<DroppedItem>& items) {
 }
 
 void DropIntake::moveIntoNotch(const QList<DroppedItem>& items) {
-    QList<DroppedItem> result;
-    QStringList failures;
+    // Links and texts join the shelf at once; the files when their move ends.
+    QList<QUrl> files;
     for (const auto& item : items) {
         switch (item.kind()) {
         case DroppedItem::Kind::text:
             if (deps().shelveText) deps().shelveText(item.text());
-            result << item;
             break;
         case DroppedItem::Kind::link:
             if (deps().shelveLink) deps().shelveLink(item.url());
+            break;
+        case DroppedItem::Kind::file:
+            if (!isApplication(item)) files << item.url();
+            break;
+        }
+    }
+    const quint64 drop = m_drops;
+    if (files.isEmpty() || !deps().moveIntoNotchFolder) {
+        NotchDependencies::NotchFolderMoves refused;
+        for (const QUrl& file : files) refused << std::unexpected(FileError::fromErrno(ENOENT, file.toLocalFile()));
+        return showMovedIntoNotch(items, refused, drop);
+    }
+    deps().moveIntoNotchFolder(files, [self = QPointer<DropIntake>(this), items, drop](const auto& moves) {
+        if (self) self->showMovedIntoNotch(items, moves, drop);
+    });
+}
+
+void DropIntake::showMovedIntoNotch(const QList<DroppedItem>& items, const NotchDependencies::NotchFolderMoves& moves,
+                                    quint64 drop) {
+    // The items in drop order, each moved file where it now is.
+    QList<DroppedItem> result;
+    QStringList failures;
+    qsizetype next = 0;
+    for (const auto& item : items) {
+        if (item.kind() != DroppedItem::Kind::file || isApplication(item)) {
             result << item;
-            break;
-        case DroppedItem::Kind::file: {
-            if (isApplication(item)) {
-                result << item;
-                break;
-            }
-            std::expected<QUrl, QString> moved = std::unexpected(QString());
-            if (deps().moveIntoNotchFolder) moved = deps().moveIntoNotchFolder(item.url());
-            if (moved) {
-                result << DroppedItem::file(*moved);
-            } else {
-                result << item;
-                failures << lastComponent(item.url());
-            }
-            break;
+            continue;
         }
+        const qsizetype at = next++;
+        if (at < moves.size() && moves[at]) {
+            result << DroppedItem::file(*moves[at]);
+            continue;
         }
+        result << item;
+        // A file the user's cancel left in place is no failure: the job already said so.
+        if (at >= moves.size() || moves[at].error().code != ECANCELED) failures << lastComponent(item.url());
     }
     if (!failures.isEmpty())
         post(ActivityEvent::make(*deps().clock, QStringLiteral("exclamationmark.triangle.fill"),
                                  QStringLiteral("Não foi possível mover"), FeedbackStyle::error, QStringLiteral("shelf"),
                                  failures.join(QStringLiteral(", "))));
+    // A newer drop, or a drag over the notch now, has the notch: these files are on the shelf.
+    if (drop != m_drops || m_model.isDropTargeted()) return;
     m_model.setDroppedItems(result);
     m_model.send(NotchEvent::dropCompleted);
 }

@@ -1,15 +1,19 @@
 #pragma once
 
 // What the notch does with what is dropped on it, and the flight of a dropped item into it.
-// Applications become Home favourites; files dropped on the AirDrop zone are refused (there is
-// no AirDrop here); the notch zone moves files into the notch folder and puts links and texts on
-// the shelf; anything else opens the drop tray with the items. It changes the notch only through
+// Applications become Home favourites; files dropped on the Bluetooth zone (this desktop's
+// AirDrop) go to a paired device; the notch zone moves files into the notch folder and puts links
+// and texts on the shelf; anything else opens the drop tray with the items. It changes the notch only through
 // its view model, which keeps the presentation and the dropped items.
+//
+// Files move into the notch folder off the main thread: the drop result shows when their move
+// ends, with each file where it now is, unless a newer drop or drag has the notch by then.
 //
 //   model.drops().startDroplet(point, items);   // the icon flies, the notch gulps
 //   model.drops().receive(items);
 
 #include "core/actions/DroppedItem.h"
+#include "core/persistence/AtomicFile.h"
 
 #include <QImage>
 #include <QList>
@@ -18,6 +22,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <expected>
 #include <optional>
 #include <set>
 
@@ -52,12 +57,18 @@ public:
 private:
     const NotchDependencies& deps() const;
     void moveIntoNotch(const QList<DroppedItem>& items);
+    // The end of the files' move into the notch folder: the failures go to the feed, and drop
+    // number `drop` shows its result.
+    void showMovedIntoNotch(const QList<DroppedItem>& items, const QList<std::expected<QUrl, FileError>>& moves,
+                            quint64 drop);
     void post(const ActivityEvent& event);
     QImage dropletImage(const DroppedItem& item);
     void loadThumbnail(QUuid droplet, const QUrl& file);
 
     NotchViewModel& m_model;
     std::set<quint64> m_timers;
+    // Counts the drops received; a late result shows only for the last one.
+    quint64 m_drops = 0;
 };
 
 }  // namespace velto

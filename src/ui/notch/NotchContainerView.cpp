@@ -38,9 +38,15 @@ void NotchContainerView::leaveEvent(QEvent* event) {
 
 // Drags that begin in this application (an item dragged out of the panel) are never taken.
 void NotchContainerView::dragEnterEvent(QDragEnterEvent* event) {
-    // Only files, links and text make the notch a drop target: a picture alone does not.
-    if (event->source() || !DropReader::offersContent(event->mimeData())) {
+    if (event->source()) {
         event->ignore();
+        return;
+    }
+    // Only files, links and text make the notch a drop target: a picture alone does not. This is
+    // the first place where the types of every drag are known for sure.
+    if (!DropReader::offersContent(event->mimeData())) {
+        event->ignore();
+        Q_EMIT dragRefused();
         return;
     }
     event->setDropAction(Qt::CopyAction);

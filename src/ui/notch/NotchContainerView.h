@@ -32,6 +32,10 @@ public:
     void setRootView(QWidget* view);
     QWidget* rootView() const { return m_root; }
 
+Q_SIGNALS:
+    // A drag from another application reached the panel without files, links or text.
+    void dragRefused();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

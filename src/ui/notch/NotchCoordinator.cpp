@@ -209,6 +209,21 @@ void NotchCoordinator::makeKeyIfOpen(NotchWindowController& c) {
     c.panel().makeKey();
 }
 
+void NotchCoordinator::closePanels() {
+    for (const auto& [id, c] : m_controllers)
+        if (c->model().presentation().isOpen()) c->model().send(NotchEvent::dismiss);
+}
+
+SystemWindowHold NotchCoordinator::holdOpenPanels() {
+    std::vector<SystemWindowHold> holds;
+    for (const auto& [id, c] : m_controllers)
+        if (c->model().presentation().isOpen()) holds.push_back(c->model().holdOpenForSystemWindow());
+    if (holds.empty()) return {};
+    return SystemWindowHold::releasing([holds = std::make_shared<std::vector<SystemWindowHold>>(std::move(holds))] {
+        holds->clear();
+    });
+}
+
 void NotchCoordinator::open() {
     unhide();
     if (auto* c = preferredController()) c->model().send(NotchEvent::openRequested);
@@ -271,7 +286,8 @@ void NotchCoordinator::route(const PointerEvent& event) {
     case PointerEvent::Kind::moved:
         if (event.leftButtonHeld) {
             if (m_dragStartedInPanel || (m_env.isDragSourceActive && m_env.isDragSourceActive())) return;
-            if (!m_drag->mouseDragged()) return;
+            // A drag whose types are unknown may carry content: the panel's own enter event decides.
+            if (m_drag->mouseDragged() == DragOffer::none) return;
             for (auto* c : controllers()) c->handleDrag(p);
             return;
         }

@@ -71,6 +71,10 @@ public:
 
     void open();
     void open(const QString& moduleID);
+    // Closes every open panel (the `dismiss` event).
+    void closePanels();
+    // Keeps every open panel open until the hold ends.
+    SystemWindowHold holdOpenPanels();
     void openSearch();
     void openFiles(const QList<QUrl>& files);
     void toggleFromHotKey();

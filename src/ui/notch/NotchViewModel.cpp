@@ -10,6 +10,8 @@
 #include "ui/notch/DropIntake.h"
 #include "ui/notch/ModuleRegistry.h"
 
+#include <QPointer>
+
 #include <cmath>
 
 namespace velto {
@@ -40,10 +42,32 @@ std::optional<NotchViewModel::DropZone> NotchViewModel::dropZone(int rawValue) {
     }
 }
 
+class NotchViewModel::PanelCommands final : public AppCommands {
+public:
+    explicit PanelCommands(NotchViewModel& model) : m_model(model) {}
+
+    void openSettings(std::optional<SettingsPane> pane) override { app().openSettings(pane); }
+    void showNotch() override { app().showNotch(); }
+    void openModule(const QString& moduleID) override { app().openModule(moduleID); }
+    bool isPanelOpen() const override { return app().isPanelOpen(); }
+    void openSearch() override { app().openSearch(); }
+    void openFilesInNotch(const QList<QUrl>& files) override { app().openFilesInNotch(files); }
+    void openRadial() override { app().openRadial(); }
+    void closePanel() override { m_model.send(NotchEvent::dismiss); }
+    SystemWindowHold holdOpenForSystemWindow() override { return m_model.holdOpenForSystemWindow(); }
+    void quit() override { app().quit(); }
+    void openStudio(const QString& videoPath) override { app().openStudio(videoPath); }
+    void openRecordingBar() override { app().openRecordingBar(); }
+
+private:
+    AppCommands& app() const { return *m_model.m_deps.commands; }
+    NotchViewModel& m_model;
+};
+
 NotchViewModel::NotchViewModel(quint32 displayID, const NotchMetrics& metrics, NotchDependencies dependencies,
                                QObject* parent)
     : QObject(parent), m_displayID(displayID), m_metrics(metrics), m_deps(std::move(dependencies)),
-      m_drops(std::make_unique<DropIntake>(*this)) {
+      m_commands(std::make_unique<PanelCommands>(*this)), m_drops(std::make_unique<DropIntake>(*this)) {
     Q_ASSERT(m_deps.clock && m_deps.settings && m_deps.modules);
     auto relayout = [this] { Q_EMIT layoutContextChanged(); };
     for (auto signal : {&NotchViewModel::stateChanged, &NotchViewModel::metricsChanged,
@@ -184,6 +208,18 @@ void NotchViewModel::setPresentingSystemUI(bool presenting) {
     if (m_presentingSystemUI == presenting) return;
     m_presentingSystemUI = presenting;
     Q_EMIT presentingSystemUIChanged();
+}
+
+AppCommands& NotchViewModel::commands() { return *m_commands; }
+
+SystemWindowHold NotchViewModel::holdOpenForSystemWindow() {
+    ++m_systemWindowHolds;
+    setPresentingSystemUI(true);
+    // The model may be gone when a window outlives the panel (a screen removed under it).
+    return SystemWindowHold::releasing([model = QPointer<NotchViewModel>(this)] {
+        if (!model || model->m_systemWindowHolds == 0) return;
+        if (--model->m_systemWindowHolds == 0) model->setPresentingSystemUI(false);
+    });
 }
 
 void NotchViewModel::setSearching(bool searching) {

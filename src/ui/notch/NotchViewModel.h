@@ -2,6 +2,7 @@
 
 #include "core/actions/DroppedItem.h"
 #include "core/geometry/NotchLayout.h"
+#include "core/persistence/AtomicFile.h"
 #include "core/state/NotchEvent.h"
 #include "core/state/NotchState.h"
 #include "platform/DeviceState.h"
@@ -26,6 +27,7 @@
 namespace velto {
 
 class ActivityCenter;
+class CalendarService;
 class DropIntake;
 class Workspace;
 class Clock;
@@ -54,6 +56,8 @@ struct NotchDependencies {
     // What plays; media shows beside the collapsed notch while it plays a known track (none:
     // never).
     MediaService* media = nullptr;
+    // The agenda whose next meeting the hover preview names (none: no meeting shown).
+    CalendarService* calendar = nullptr;
     // The new-mail banner holds a message (none: false).
     std::function<bool()> mailBannerHasMessage;
     // The banner's state: its changes relayout the notch, and the collapsed content draws it.
@@ -71,10 +75,18 @@ struct NotchDependencies {
     // Where dropped things go. Unset, a favourite or a shelf entry is not added and a move into
     // the notch folder fails (the file stays where it was).
     std::function<void(const QList<QUrl>& applications)> addFavoriteApps;
-    // Moves a file into the notch folder; its new location, or the error text.
-    std::function<std::expected<QUrl, QString>(const QUrl& file)> moveIntoNotchFolder;
+    // Where each file moved into the notch folder went, in the order given, or the file system's
+    // error (ECANCELED for a file the user's cancel left in place).
+    using NotchFolderMoves = QList<std::expected<QUrl, FileError>>;
+    // Moves files into the notch folder off the main thread (the work can be long across file
+    // systems) and hands their results to `done` on the main thread when it ends.
+    std::function<void(const QList<QUrl>& files, std::function<void(const NotchFolderMoves&)> done)>
+        moveIntoNotchFolder;
     std::function<void(const QUrl& link)> shelveLink;
     std::function<void(const QString& text)> shelveText;
+    // Sends files dropped on the Bluetooth zone to a paired device, reporting in the feed (none:
+    // nothing is sent).
+    std::function<void(const QList<QUrl>& files)> sendNearby;
     // The file manager's icon of a file (none: the icon theme's icon for its type).
     std::function<QImage(const QString& path)> fileIcon;
 };
@@ -143,6 +155,11 @@ public:
 
     bool isPresentingSystemUI() const { return m_presentingSystemUI; }
     void setPresentingSystemUI(bool presenting);
+    // Presents a window of the system until the hold ends; holds may overlap.
+    SystemWindowHold holdOpenForSystemWindow();
+    // The application's commands as a view in this panel gives them: closePanel() sends this
+    // panel the `dismiss` event, a hold keeps this panel open; the rest are the dependencies'.
+    AppCommands& commands();
 
     bool isSearching() const { return m_searching; }
     // Setting false always empties the query.
@@ -225,6 +242,9 @@ private:
     std::optional<QString> m_selectedModuleID;
     kit::Animation m_selectionAnimation;
     bool m_presentingSystemUI = false;
+    int m_systemWindowHolds = 0;
+    class PanelCommands;
+    std::unique_ptr<PanelCommands> m_commands;
     bool m_searching = false;
     std::optional<Droplet> m_droplet;
     int m_gulpSerial = 0;

@@ -80,6 +80,7 @@ NotchWindowController::NotchWindowController(const ScreenDescriptor& screen, Not
             m_model->send(NotchEvent::dragEntered);
         }
     };
+    connect(m_container, &NotchContainerView::dragRefused, this, &NotchWindowController::dragRefused);
     m_container->onDrop = [this](const QList<DroppedItem>& items, QPointF point) {
         m_model->drops().startDroplet(point, items);
         m_model->drops().receive(items);
@@ -196,11 +197,11 @@ void NotchWindowController::handleMouseDown(Point point, QWindow* window) {
 }
 
 void NotchWindowController::handleDrag(Point point) {
-    if (!m_visible) return;
+    if (!m_visible || m_dragRefused) return;
     const P presentation = m_model->presentation();
     if (notchcoords::contains(NotchLayout::dropZone(presentation, m_model->layoutContext()), point)) {
         cancel(m_dragExitTask);
-        // The drag must find the window to drop on it.
+        // The drag must find the window to drop on it, or to tell it its types.
         if (m_panel->ignoresMouseEvents()) updateMousePassthrough(point, true);
         if (!isDropTarget(presentation)) m_model->send(NotchEvent::dragEntered);
     } else if (isDropTarget(presentation) && !m_dragExitTask) {
@@ -212,7 +213,17 @@ void NotchWindowController::handleDrag(Point point) {
     }
 }
 
+void NotchWindowController::dragRefused() {
+    m_dragRefused = true;
+    cancel(m_dragExitTask);
+    m_model->setDropTargeted(false);
+    if (isDropTarget(m_model->presentation())) m_model->send(NotchEvent::dragExited);
+    // Nothing of the panel stands in the drag's way to the windows below.
+    updateMousePassthrough(std::nullopt, false);
+}
+
 void NotchWindowController::handleDragEnded() {
+    m_dragRefused = false;
     schedule(dragEndDelay, [this] {
         if (isDropTarget(m_model->presentation())) m_model->send(NotchEvent::dragExited);
         m_model->setDropTargeted(false);

@@ -77,6 +77,10 @@ public:
     void handleMouseMoved(Point point);
     // `window`: this application's window that took the press, none for other applications.
     void handleMouseDown(Point point, QWindow* window);
+    // A drag from another application that carries, or may carry, files, links or text: over the
+    // drop zone the drop target opens and the panel takes the drag. The container's enter event,
+    // which sees the drag's real types, may refuse it: the drop target then closes and the notch
+    // leaves that drag alone until it ends.
     void handleDrag(Point point);
     void handleDragEnded();
     // A key pressed in this panel; true when the panel used it.
@@ -97,6 +101,7 @@ public:
 
 private:
     void presentationChanged(NotchPresentation from, NotchPresentation to, NotchEvent event);
+    void dragRefused();
     void menuBegan();
     void menuEnded();
     void largeHUDChanged();
@@ -118,6 +123,7 @@ private:
     bool m_pointerInside = false;
     Clock::TimerId m_hoverTask = 0;
     Clock::TimerId m_dragExitTask = 0;
+    bool m_dragRefused = false;  // the container refused the drag under way
     bool m_visible = false;
     int m_menuDepth = 0;
     double m_menuGraceUntil = -1e300;

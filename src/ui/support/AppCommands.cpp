@@ -12,6 +12,11 @@ public:
     void openSearch() override {}
     void openFilesInNotch(const QList<QUrl>&) override {}
     void openRadial() override {}
+    void closePanel() override {}
+    SystemWindowHold holdOpenForSystemWindow() override { return {}; }
+    void quit() override {}
+    void openStudio(const QString&) override {}
+    void openRecordingBar() override {}
 };
 }  // namespace
 

@@ -6,6 +6,10 @@
 //
 //   commands.openSettings(SettingsPane::data);
 //   if (!commands.isPanelOpen()) commands.showNotch();
+//   {
+//       const auto hold = commands.holdOpenForSystemWindow();   // the panel stays open under it
+//       QFileDialog::getExistingDirectory(...);
+//   }                                                         // released however the block ends
 
 #include "core/settings/SettingsPane.h"
 
@@ -13,9 +17,45 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
+#include <utility>
 
 namespace velto {
+
+// Keeps the notch panel open while a window of the system (a folder chooser, a prompt, a menu)
+// that a view opened is up. Released when destroyed, or earlier by release(); a dialog that
+// throws or returns early therefore never leaves the panel pinned open. Movable, not copyable;
+// an empty hold (default-made) holds nothing.
+class [[nodiscard]] SystemWindowHold {
+public:
+    SystemWindowHold() = default;
+    // A hold that runs `release` once, when it ends.
+    template <typename Release>
+    static SystemWindowHold releasing(Release release) {
+        SystemWindowHold hold;
+        hold.m_end = std::make_unique<End<Release>>(std::move(release));
+        return hold;
+    }
+    SystemWindowHold(SystemWindowHold&&) noexcept = default;
+    SystemWindowHold& operator=(SystemWindowHold&&) noexcept = default;
+    ~SystemWindowHold() = default;
+
+    void release() { m_end.reset(); }
+    bool isHolding() const { return m_end != nullptr; }
+
+private:
+    struct EndBase {
+        virtual ~EndBase() = default;
+    };
+    template <typename Release>
+    struct End final : EndBase {
+        explicit End(Release r) : release(std::move(r)) {}
+        ~End() override { release(); }
+        Release release;
+    };
+    std::unique_ptr<EndBase> m_end;
+};
 
 class AppCommands {
 public:
@@ -34,6 +74,17 @@ public:
     virtual void openFilesInNotch(const QList<QUrl>& files) = 0;
     // Opens the radial menu at the pointer.
     virtual void openRadial() = 0;
+    // Closes the panel (the `dismiss` event): the panel the caller lies in when the commands are
+    // a panel's, every open one when they are the application's.
+    virtual void closePanel() = 0;
+    // Keeps the panel open until the hold ends; holds may overlap, the last one's end lets go.
+    virtual SystemWindowHold holdOpenForSystemWindow() = 0;
+    // Ends the application.
+    virtual void quit() = 0;
+    // Opens a screen recording in the recording studio's editor.
+    virtual void openStudio(const QString& videoPath) = 0;
+    // Opens the recording bar, from which a screen recording starts.
+    virtual void openRecordingBar() = 0;
 };
 
 // Commands that do nothing, isPanelOpen answering false: what a view holds until it is given

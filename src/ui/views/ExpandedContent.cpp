@@ -1,6 +1,8 @@
 #include "ui/views/ExpandedContent.h"
 
 #include "core/activity/ActivityCenter.h"
+#include "core/input/KeyNames.h"
+#include "core/radial/RadialOptions.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
 #include "ui/kit/EmptyModulesView.h"
@@ -70,13 +72,10 @@ std::pair<double, double> ExpandedContent::tabCapacities(double half, bool radia
 }
 
 QString ExpandedContent::radialTriggerText(RadialTrigger trigger) {
-    switch (trigger) {
-    case RadialTrigger::fn: return QStringLiteral("Segurar fn (🌐)").toLower();
-    case RadialTrigger::rightOption: return QStringLiteral("Segurar ⌥ direito").toLower();
-    case RadialTrigger::rightCommand: return QStringLiteral("Segurar ⌘ direito").toLower();
-    case RadialTrigger::off: return QStringLiteral("clique para abrir");
-    }
-    return QStringLiteral("clique para abrir");
+    if (trigger == RadialTrigger::off) return QStringLiteral("clique para abrir");
+    // The trigger's title with a small first letter: the key's name keeps its capital.
+    const QString text = velto::title(trigger);
+    return text.left(1).toLower() + text.mid(1);
 }
 
 QString ExpandedContent::radialTooltip(RadialTrigger trigger) {
@@ -84,7 +83,7 @@ QString ExpandedContent::radialTooltip(RadialTrigger trigger) {
 }
 
 QString ExpandedContent::searchTooltip(const std::optional<QString>& hotKey) {
-    return QStringLiteral("Buscar (%1)").arg(hotKey && !hotKey->isEmpty() ? *hotKey : QStringLiteral("⌃⌥K"));
+    return QStringLiteral("Buscar (%1)").arg(hotKey && !hotKey->isEmpty() ? *hotKey : KeyNames::shortcut({KeyCombo::Modifiers::control, KeyCombo::Modifiers::option}, QStringLiteral("K")));
 }
 
 ExpandedContent::ContentKind ExpandedContent::contentKind(bool isSearching, bool hasSelectedModule, bool hasFailure) {
@@ -112,16 +111,16 @@ ExpandedContent::ExpandedContent(Inputs inputs, QWidget* parent) : QWidget(paren
     // The panel closes first; the radial menu and the search open once it has gone.
     AppCommands* commands = m_in.commands;
     m_radial = new kit::NotchIconButton(QStringLiteral("circle.circle"), QString(), 24, [this, commands] {
-        if (m_in.dismiss) m_in.dismiss();
+        m_in.commands->closePanel();
         later(0.18, [commands] { commands->openRadial(); });
     });
     m_search = new kit::NotchIconButton(QStringLiteral("magnifyingglass"), QString(), 24, [this, commands] {
-        if (m_in.dismiss) m_in.dismiss();
+        m_in.commands->closePanel();
         later(0.15, [commands] { commands->openSearch(); });
     });
     m_battery = new BatteryBadge(m_in.battery, m_in.clock);
-    m_settingsButton = new kit::NotchIconButton(QStringLiteral("gearshape.fill"), QStringLiteral("Ajustes (⌘,)"), 24, [this] {
-        if (m_in.dismiss) m_in.dismiss();
+    m_settingsButton = new kit::NotchIconButton(QStringLiteral("gearshape.fill"), QStringLiteral("Ajustes (%1)").arg(KeyNames::shortcut(KeyCombo::Modifiers::command, QStringLiteral(","), KeyNames::Command::ctrl)), 24, [this] {
+        m_in.commands->closePanel();
         m_in.commands->openSettings(std::nullopt);
     });
     auto* buttons =
@@ -166,7 +165,9 @@ void ExpandedContent::later(double seconds, std::function<void()> action) {
 }
 
 ModuleContext ExpandedContent::moduleContext() const {
-    return ModuleContext(m_in.dismiss, m_in.selectModule, *m_in.commands, m_in.presentingSystemUI);
+    ModuleContext context(m_in.selectModule, *m_in.commands);
+    context.setPageWatch(m_in.watchPageRequests);
+    return context;
 }
 
 std::vector<NotchModule*> ExpandedContent::visibleModules() const {

@@ -53,12 +53,11 @@ public:
         // The view model's selection and search.
         std::function<NotchModule*()> selectedModule;
         std::function<void(const QString& id)> selectModule;
+        // The view model's page requests (Ctrl+←/→), handed to the module views.
+        std::function<void(QObject* owner, std::function<void(int direction)>)> watchPageRequests;
         std::function<bool()> isSearching;
-        // Closes the panel (the `dismiss` event).
-        std::function<void()> dismiss;
-        // Keeps it open while a window of the system a module opened is up.
-        std::function<void(bool)> presentingSystemUI;
-        // Settings, search and the radial menu; the module views get them as well.
+        // Settings, search, the radial menu, closing the panel and keeping it open under a
+        // window of the system; the module views get them as well.
         AppCommands* commands = &noAppCommands();
         // The search hot key's text; none when it is off or failed to register.
         std::function<std::optional<QString>()> searchHotKey;

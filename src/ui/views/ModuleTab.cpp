@@ -1,5 +1,7 @@
 #include "ui/views/ModuleTab.h"
 
+#include "core/input/KeyNames.h"
+
 #include "ui/kit/GlassCard.h"
 #include "ui/kit/NotchCard.h"
 #include "ui/kit/NotchPalette.h"
@@ -30,7 +32,9 @@ ModuleTab::ModuleTab(NotchModule* module, int index, bool isSelected, std::funct
 }
 
 QString ModuleTab::tooltip(const QString& title, int index) {
-    if (index >= 0 && index <= 8) return QStringLiteral("%1 (⌘%2)").arg(title).arg(index + 1);
+    if (index >= 0 && index <= 8)
+        return QStringLiteral("%1 (%2)").arg(title, KeyNames::shortcut(KeyCombo::Modifiers::command,
+                                                                         QString::number(index + 1), KeyNames::Command::ctrl));
     return title;
 }
 

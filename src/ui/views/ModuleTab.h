@@ -25,7 +25,7 @@ public:
     bool isSelected() const { return m_selected; }
     int index() const { return m_index; }
 
-    // "Title (⌘n)" for the first nine tabs, the title alone afterwards.
+    // "Title (Ctrl+n)" for the first nine tabs, the title alone afterwards.
     static QString tooltip(const QString& title, int index);
     static constexpr int kWidth = 34;
     static constexpr int kHeight = 26;

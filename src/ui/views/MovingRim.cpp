@@ -113,18 +113,54 @@ QRegion MovingRim::reach(QPointF centre) const {
 // The outline's line stroked once (1.5 points, butt caps, miter joins), faded out in the band
 // of the camera housing, and cut into the pieces that hold any of it.
 void MovingRim::ensurePieces() const {
-    if (m_piecesValid) return;
+    // A hidden rim gets its resize event only when shown: its size is checked here as well.
+    if (m_piecesValid && m_piecesSize == size()) return;
     m_piecesValid = true;
+    m_piecesSize = size();
     m_pieces.clear();
     m_band = QRegion();
     const QSizeF size = QSizeF(this->size());
     if (size.isEmpty()) return;
     const double dpr = std::max(1.0, devicePixelRatioF());
-    QImage line((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-    line.setDevicePixelRatio(dpr);
-    line.fill(Qt::transparent);
+    // The line's scratch image is kept while the outline grows and shrinks (each frame of opening
+    // and closing builds the pieces anew): a new one only when it is outgrown, made at the size
+    // of the parent the rim stays within.
+    const QSize extent = (size * dpr).toSize();
+    if (m_line.width() < extent.width() || m_line.height() < extent.height()) {
+        const QSize room = parentWidget() ? (QSizeF(parentWidget()->size()) * dpr).toSize() : QSize();
+        m_line = QImage(extent.expandedTo(room), QImage::Format_ARGB32_Premultiplied);
+    }
+    // The line lies along the sides and the bottom, within the flare and the corner of each edge
+    // (the top edge is always faded out): only the squares there are drawn and searched.
+    const kit::NotchShape::Radii radii = m_shape.effectiveRadii(QRectF(QPointF(), size));
+    const int margin = static_cast<int>(std::ceil((radii.top + radii.bottom + 3) * dpr));
+    auto lineFree = [&](const QRect& square) {
+        return square.left() >= margin && square.right() < extent.width() - margin &&
+               square.bottom() < extent.height() - margin;
+    };
+    // Whether a pixel lies in a square that is drawn (the others keep an older outline's pixels).
+    auto drawn = [&](int x, int y) {
+        const QRect square = QRect(x - x % kPieceSize, y - y % kPieceSize, kPieceSize, kPieceSize) & QRect(QPoint(), extent);
+        return !lineFree(square);
+    };
+    std::vector<QRect> squares;
+    QRegion work;
+    for (int top = 0; top < extent.height(); top += kPieceSize) {
+        for (int left = 0; left < extent.width(); left += kPieceSize) {
+            const QRect square = QRect(left, top, kPieceSize, kPieceSize) & QRect(QPoint(), extent);
+            if (lineFree(square)) continue;
+            squares.push_back(square);
+            work += square;
+        }
+    }
+    QImage& line = m_line;
     {
         QPainter b(&line);
+        b.setClipRegion(work);  // in pixels: the image has no pixel ratio of its own
+        b.scale(dpr, dpr);
+        b.setCompositionMode(QPainter::CompositionMode_Source);
+        b.fillRect(QRectF(QPointF(), size), Qt::transparent);
+        b.setCompositionMode(QPainter::CompositionMode_SourceOver);
         b.setRenderHint(QPainter::Antialiasing);
         QPen pen(Qt::white, 1.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
         pen.setMiterLimit(10);
@@ -140,11 +176,11 @@ void MovingRim::ensurePieces() const {
         b.fillRect(QRectF(QPointF(), size), fade);
     }
     const QRect whole(QPoint(), this->size());
-    for (int top = 0; top < line.height(); top += kPieceSize) {
-        for (int left = 0; left < line.width(); left += kPieceSize) {
+    for (const QRect& square : squares) {
+        {
             // The tight bounds of the line within this square.
-            const int right = std::min(left + kPieceSize, line.width());
-            const int bottom = std::min(top + kPieceSize, line.height());
+            const int left = square.left(), top = square.top();
+            const int right = square.right() + 1, bottom = square.bottom() + 1;
             int x0 = right, x1 = -1, y0 = bottom, y1 = -1;
             for (int y = top; y < bottom; ++y) {
                 const auto* row = reinterpret_cast<const QRgb*>(line.constScanLine(y));
@@ -166,10 +202,10 @@ void MovingRim::ensurePieces() const {
             for (int y = 0; y < pixels.height(); ++y) {
                 uchar* out = piece.coverage.scanLine(y);
                 const int sy = pixels.top() + y;
-                const auto* row = sy < line.height() ? reinterpret_cast<const QRgb*>(line.constScanLine(sy)) : nullptr;
+                const auto* row = sy < extent.height() ? reinterpret_cast<const QRgb*>(line.constScanLine(sy)) : nullptr;
                 for (int x = 0; x < pixels.width(); ++x) {
                     const int sx = pixels.left() + x;
-                    out[x] = row && sx < line.width() ? static_cast<uchar>(qAlpha(row[sx])) : 0;
+                    out[x] = row && sx < extent.width() && drawn(sx, sy) ? static_cast<uchar>(qAlpha(row[sx])) : 0;
                 }
             }
             piece.lit = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);

@@ -74,8 +74,10 @@ private:
     kit::RepeatingClock* m_travel;
     // Built once per size, shape and inset; the light only masks them.
     mutable std::vector<Piece> m_pieces;
+    mutable QImage m_line;  // scratch for building them
     mutable QRegion m_band;
     mutable bool m_piecesValid = false;
+    mutable QSize m_piecesSize;
 };
 
 }  // namespace velto

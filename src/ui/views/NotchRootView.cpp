@@ -4,7 +4,9 @@
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
 #include "platform/OverlayWindow.h"
+#include "system/calendar/CalendarService.h"
 #include "system/hotkeys/HotKeyController.h"
+#include "system/media/MediaService.h"
 #include "ui/kit/Blur.h"
 #include "ui/kit/NotchShape.h"
 #include "ui/kit/Transition.h"
@@ -17,6 +19,7 @@
 #include "ui/views/ExpandedContent.h"
 #include "ui/views/FeedbackLine.h"
 #include "ui/views/LightPulse.h"
+#include "ui/views/MediaWidgets.h"
 #include "ui/views/MovingRim.h"
 #include "ui/views/OutlineClip.h"
 
@@ -42,6 +45,17 @@ void copyParts(QPainter& p, const QRegion& region, QPoint at, const QImage& imag
     views::forEachStrip(region & QRect(at, (QSizeF(image.size()) / dpr).toSize()), [&](const QRect& part) {
         p.drawImage(QRectF(part), image, QRectF(QPointF(part.topLeft() - at) * dpr, QSizeF(part.size()) * dpr));
     });
+}
+
+// An image of `pixels` over the pixels of `store`: the outline changes size every frame of opening
+// and closing, and a fresh window-sized image each frame costs its allocation and page faults.
+// The store is made anew only when outgrown, at `room` (the most the outline can take).
+QImage keptCanvas(QImage& store, QSize pixels, QSize room, double dpr) {
+    if (store.width() < pixels.width() || store.height() < pixels.height())
+        store = QImage(pixels.expandedTo(room), QImage::Format_ARGB32_Premultiplied);
+    QImage canvas(store.bits(), pixels.width(), pixels.height(), store.bytesPerLine(), store.format());
+    canvas.setDevicePixelRatio(dpr);
+    return canvas;
 }
 }  // namespace
 
@@ -116,9 +130,11 @@ protected:
         if (OutlineClip::drawingChildrenOf(this)) return;
         // The fill is drawn once per outline and colour; a repaint of a part copies that part.
         const double dpr = std::max(1.0, devicePixelRatioF());
-        if (m_filled.size() != size() * dpr || m_filledTop != m_top || m_filledBottom != m_bottom || m_filledWith != m_fill) {
-            m_filled = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
-            m_filled.setDevicePixelRatio(dpr);
+        const QSize pixels = (QSizeF(size()) * dpr).toSize();
+        if (m_filled.size() != pixels || m_filled.devicePixelRatio() != dpr || m_filledTop != m_top ||
+            m_filledBottom != m_bottom || m_filledWith != m_fill) {
+            const QSize room = parentWidget() ? (QSizeF(parentWidget()->size()) * dpr).toSize() : pixels;
+            m_filled = keptCanvas(m_filledStore, pixels, room, dpr);
             m_filled.fill(Qt::transparent);
             QPainter f(&m_filled);
             f.setRenderHint(QPainter::Antialiasing);
@@ -155,7 +171,8 @@ private:
     QColor m_fill = Qt::black;
     bool m_pressed = false;
     OutlineClip* m_clip;
-    QImage m_filled;
+    QImage m_filled;       // over the pixels of m_filledStore
+    QImage m_filledStore;
     double m_filledTop = -1, m_filledBottom = -1;
     QColor m_filledWith;
 };
@@ -457,8 +474,11 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
         in.settings = deps.settings;
         in.workspace = deps.workspace;
         in.showsMedia = [this] { return m_model->showsMediaWhenCollapsed(); };
-        in.makeMediaArtwork = m_hooks.mediaArtworkEar;
-        in.makeMediaIndicator = m_hooks.mediaIndicatorEar;
+        // The media widgets over the dependencies' media service, which outlives every view.
+        if (MediaService* media = deps.media) {
+            in.makeMediaArtwork = [media] { return media_widgets::artworkEar(*media); };
+            in.makeMediaIndicator = [media] { return media_widgets::barsEar(*media); };
+        }
         in.hasSmartContext = [smart = deps.smartStripItems] { return smart && smart().has_value(); };
         auto* view = new CollapsedContent(in);
         view->setNotchSize({m_model->metrics().notchSize.width, m_model->metrics().notchSize.height});
@@ -472,9 +492,19 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
         in.clock = deps.clock;
         in.activity = deps.activity;
         in.toggleHotKey = hotKeyText(m_hooks.toggleHotKey, deps.hotKeys, HotKeyAction::toggle);
-        in.nextEvent = m_hooks.nextEvent;
-        in.watchNextEvent = m_hooks.watchNextEvent;
-        in.nowPlaying = m_hooks.nowPlaying;
+        // The next meeting, looked at again at every change of the agenda.
+        if (CalendarService* calendar = deps.calendar) {
+            in.nextEvent = [calendar](const QDateTime& now) -> std::optional<PreviewEvent> {
+                const auto next = calendar->nextEvent(now);
+                if (!next) return std::nullopt;
+                return PreviewEvent{next->title, next->start,
+                                    QColor::fromRgbF(float(next->color.r), float(next->color.g), float(next->color.b))};
+            };
+            in.watchNextEvent = [calendar](QObject* receiver, std::function<void()> refresh) {
+                QObject::connect(calendar, &CalendarService::refreshed, receiver, std::move(refresh));
+            };
+        }
+        if (MediaService* media = deps.media) in.nowPlaying = [media] { return media_widgets::nowPlaying(*media); };
         in.media = deps.media;
         auto* view = new PreviewContent(in);
         view->setNotchHeight(m_model->metrics().notchSize.height);
@@ -489,12 +519,12 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
         in.workspace = deps.workspace;
         in.selectedModule = [this] { return m_model->selectedModule(); };
         in.selectModule = [this](const QString& id) { m_model->selectModule(id); };
-        in.isSearching = [this] { return m_model->isSearching(); };
-        in.dismiss = [this] { m_model->send(NotchEvent::dismiss); };
-        in.presentingSystemUI = [model = QPointer<NotchViewModel>(m_model)](bool presenting) {
-            if (model) model->setPresentingSystemUI(presenting);
+        in.watchPageRequests = [model = m_model](QObject* owner, std::function<void(int)> handler) {
+            QObject::connect(model, &NotchViewModel::homePageRequested, owner,
+                             [model, handler] { handler(model->homePageDirection()); });
         };
-        in.commands = deps.commands;
+        in.isSearching = [this] { return m_model->isSearching(); };
+        in.commands = &m_model->commands();
         in.searchHotKey = hotKeyText(m_hooks.searchHotKey, deps.hotKeys, HotKeyAction::search);
         in.makeSearchPanel = m_hooks.makeSearchPanel;
         in.storage = m_hooks.storage;
@@ -594,10 +624,8 @@ void NotchRootView::populateContextMenu(QMenu* menu) {
         m_model->send(NotchEvent::dismiss);
         m_model->dependencies().commands->openSettings(std::nullopt);
     });
-    menu->addAction(QStringLiteral("Sair do Velto Deck"), this, [this] {
-        if (m_hooks.quit) m_hooks.quit();
-        else QApplication::quit();
-    });
+    menu->addAction(QStringLiteral("Sair do Velto Deck"), this,
+                    [this] { m_model->dependencies().commands->quit(); });
 }
 
 void NotchRootView::paintEvent(QPaintEvent* event) {
@@ -623,8 +651,7 @@ void NotchRootView::drawUnder(double dpr) {
     const QSizeF radii = m_underFor.radii;
     const QRect area = drawnRect(m_underFor).adjusted(-1, -1, 1, 1);
     m_underAt = area.topLeft();
-    m_under = QImage(area.size() * dpr, QImage::Format_ARGB32_Premultiplied);
-    m_under.setDevicePixelRatio(dpr);
+    m_under = keptCanvas(m_underStore, (QSizeF(area.size()) * dpr).toSize(), (QSizeF(size()) * dpr).toSize(), dpr);
     m_under.fill(Qt::transparent);
     QPainter p(&m_under);
     p.translate(-m_underAt);  // whole pixels: the same pixels as drawn in place

@@ -38,26 +38,23 @@ class NotchRootView : public QWidget, public NotchOutlineSource {
     Q_OBJECT
 public:
     // The parts of other subsystems the root hosts, beyond what the view model's dependencies
-    // give (the stores, the shortcuts and the application's commands). Every member may be left
-    // empty.
+    // give (the stores, the shortcuts, media, the agenda and the application's commands, quitting
+    // among them). Every member may be left empty.
     struct Hooks {
-        // Ends the application (default: the application's quit).
-        std::function<void()> quit;
-        // The texts of the toggle and search shortcuts (none: the dependencies' hot keys).
+        // The texts of the toggle and search shortcuts (none: the dependencies' hot keys). Kept for
+        // the rendering tests, which show a fixed text rather than whatever registered here.
         std::function<std::optional<QString>()> toggleHotKey;
         std::function<std::optional<QString>()> searchHotKey;
         StorageIssueSources storage;
-        std::function<QWidget*()> makeSearchPanel;
-        // The drop tray, dragging or showing the dropped items.
+        // The drop tray, dragging or showing the dropped items. A maker, not a view of this
+        // folder: the tray lies in the Mesa module, which includes these views (no loop), and the
+        // view tests leave it empty.
         std::function<QWidget*(NotchViewModel* model, bool dragging)> makeDropTray;
-        std::function<std::optional<PreviewEvent>(const QDateTime&)> nextEvent;
-        std::function<void(QObject* receiver, std::function<void()> refresh)> watchNextEvent;
-        // The media widgets over the dependencies' media service: the artwork and the indicator
-        // beside the collapsed notch, and the preview's item for the track (none: no media shown).
-        std::function<QWidget*()> mediaArtworkEar;
-        std::function<QWidget*()> mediaIndicatorEar;
-        std::function<QWidget*()> nowPlaying;
+        // The in-panel search (none until that view exists), a maker for the same reason: it
+        // will lie in its own folder, over these views.
+        std::function<QWidget*()> makeSearchPanel;
         // The new-mail banner for the message the banner state holds (none: no banner is drawn).
+        // A maker for the same reason: the banner lies in ui/mail with the Mail module's views.
         std::function<QWidget*(const MailMessage& message, qint64 extra)> makeMailBanner;
         // Whether the window's see-through parts are blended (none: ask the window system).
         std::optional<bool> composited;
@@ -152,7 +149,8 @@ private:
     void drawUnder(double dpr);
     Drawn m_drawn;
     // What this view draws, drawn once per outline.
-    QImage m_under;
+    QImage m_under;  // over the pixels of m_underStore
+    QImage m_underStore;
     QPoint m_underAt;
     Drawn m_underFor;
     bool m_outlineReported = false;

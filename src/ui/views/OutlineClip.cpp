@@ -39,21 +39,19 @@ public:
     }
 
 protected:
-    void resizeEvent(QResizeEvent*) override {
-        // Scratch layers are kept between frames: a frame clears only what it repaints.
-        m_under = QImage();
-        m_layer = QImage();
-    }
-
     void paintEvent(QPaintEvent* event) override {
         const QRegion region = event->region();
         const QRect box = region.boundingRect();
         if (box.isEmpty()) return;
         const double dpr = std::max(1.0, devicePixelRatioF());
         const QSize pixels = (QSizeF(size()) * dpr).toSize();
+        // Scratch layers are kept between frames, and across the patch's new sizes while the
+        // outline moves: a frame clears only what it repaints, and a new layer is made only when
+        // the patch outgrows the old one, at the size of the parent it can never outgrow.
+        const QSize room = (QSizeF(parentWidget()->size()) * dpr).toSize().expandedTo(pixels);
         auto scratch = [&](QImage& image) {
-            if (image.size() != pixels || image.devicePixelRatio() != dpr) {
-                image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            if (image.width() < pixels.width() || image.height() < pixels.height() || image.devicePixelRatio() != dpr) {
+                image = QImage(room, QImage::Format_ARGB32_Premultiplied);
                 image.setDevicePixelRatio(dpr);
             }
             QPainter c(&image);
@@ -179,7 +177,25 @@ void OutlineClip::setOutline(const QPainterPath& outline) {
     m_outline = outline;
     m_size = m_clipped->size();
     const double dpr = std::max(1.0, m_clipped->devicePixelRatioF());
-    m_coverage = m_size.isEmpty() ? QImage() : coverageOf(outline, m_size, dpr);
+    if (m_size.isEmpty()) {
+        m_coverage = QImage();
+    } else {
+        // The outline moves each frame of opening and closing: its coverage is drawn into the
+        // image kept from the last frame, made anew only when outgrown, at the parent's size.
+        const QSize pixels = (QSizeF(m_size) * dpr).toSize();
+        if (m_coverage.width() < pixels.width() || m_coverage.height() < pixels.height() ||
+            m_coverage.devicePixelRatio() != dpr) {
+            const QSize room = (QSizeF(m_clipped->parentWidget()->size()) * dpr).toSize().expandedTo(pixels);
+            m_coverage = QImage(room, QImage::Format_ARGB32_Premultiplied);
+            m_coverage.setDevicePixelRatio(dpr);
+        }
+        QPainter c(&m_coverage);
+        c.setCompositionMode(QPainter::CompositionMode_Source);
+        c.fillRect(QRectF(QPointF(), QSizeF(m_size)), Qt::transparent);
+        c.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        c.setRenderHint(QPainter::Antialiasing);
+        c.fillPath(outline, Qt::black);
+    }
     m_edge = partlyCovered(m_coverage, m_size, dpr);
     m_boxes.clear();  // the patch repaints: the coverage under it changed
     refresh();

@@ -56,6 +56,8 @@ public:
     static QRegion partlyCovered(const QImage& coverage, QSize size, double dpr);
     // The outline drawn in black on a clear widget-sized image (antialiased).
     static QImage coverageOf(const QPainterPath& path, QSize size, double dpr);
+    // The outline's coverage at the clipped widget's top left; the image may be larger than the
+    // widget (what lies beyond it is left from earlier outlines).
     const QImage& coverage() const { return m_coverage; }
     // True while a patch draws the children of `widget` on their own: the clipped widget's
     // paintEvent then draws nothing of its own.

@@ -2,6 +2,8 @@
 
 #include "core/activity/ActivityCenter.h"
 #include "core/clipboard/ClipboardStore.h"
+#include "core/context/ProfileStore.h"
+#include "core/files/CaptureStore.h"
 #include "core/files/ShelfStore.h"
 #include "core/notes/NotesStore.h"
 #include "core/settings/SettingsStore.h"
@@ -28,8 +30,9 @@ constexpr double kSymbolPoints = 12;
 QColor warningColor() { return kit::srgb(1.0, 0.624, 0.039, 0.9); }
 
 // In the order the problems are listed.
-std::array<const std::optional<StorageIssueSources::Store>*, 8> allStores(const StorageIssueSources& s) {
-    return {&s.shelf, &s.clipboard, &s.captures, &s.timers, &s.notes, &s.activity, &s.settings, &s.studio};
+std::array<const std::optional<StorageIssueSources::Store>*, 9> allStores(const StorageIssueSources& s) {
+    return {&s.shelf,    &s.clipboard, &s.captures, &s.timers, &s.notes,
+            &s.profiles, &s.activity,  &s.settings, &s.studio};
 }
 }  // namespace
 
@@ -55,7 +58,8 @@ StorageIssueSources::Store storageIssueSource(ActivityCenter& activity) { return
 
 StorageIssueSources::Store storageIssueSource(TimerCenter& timers) { return issuesOf(timers); }
 StorageIssueSources::Store storageIssueSource(ClipboardStore& clipboard) { return issuesOf(clipboard); }
-StorageIssueSources::Store storageIssueSource(StudioStore& studio) { return issuesOf(studio); }
+StorageIssueSources::Store storageIssueSource(CaptureStore& captures) { return issuesOf(captures); }
+StorageIssueSources::Store storageIssueSource(ProfileStore& profiles) { return issuesOf(profiles); }
 
 StorageIssueSources::Store storageIssueSource(const SettingsStore& settings) {
     StorageIssueSources::Store s;

@@ -22,8 +22,10 @@ namespace velto {
 
 class ActivityCenter;
 class AppCommands;
+class CaptureStore;
 class ClipboardStore;
 class NotesStore;
+class ProfileStore;
 class SettingsStore;
 class ShelfStore;
 class StudioStore;
@@ -43,6 +45,7 @@ struct StorageIssueSources {
     std::optional<Store> captures;
     std::optional<Store> timers;
     std::optional<Store> notes;
+    std::optional<Store> profiles;
     // The activity history and the settings file: a file there that could not be read, or that
     // the reader refused, is left in place and reported here too.
     std::optional<Store> activity;
@@ -64,6 +67,8 @@ StorageIssueSources::Store storageIssueSource(ShelfStore& shelf);
 std::function<std::optional<int>()> shelfReturnFailures(ShelfStore& shelf);
 StorageIssueSources::Store storageIssueSource(TimerCenter& timers);
 StorageIssueSources::Store storageIssueSource(ClipboardStore& clipboard);
+StorageIssueSources::Store storageIssueSource(CaptureStore& captures);
+StorageIssueSources::Store storageIssueSource(ProfileStore& profiles);
 StorageIssueSources::Store storageIssueSource(StudioStore& studio);
 
 class StorageIssuesButton : public QAbstractButton {

@@ -161,7 +161,10 @@ class AgendaInNotch : public ::testing::TestWithParam<const char*> {};
 TEST_P(AgendaInNotch, FromTheConnectionViewToTheAgendaItsEditorAndTheConnectionWindow) {
     const QString theme = QString::fromLatin1(GetParam());
     ASSERT_EQ(test::run("xdotool", {"mousemove", "300", "600"}), 0);
-    Application app(theme, true);
+    // A fixed noon, so that events three hours either side fall on the same page whatever the hour
+    // and date the test runs.
+    ManualClock clock(QDateTime(QDate(2026, 3, 10), QTime(12, 0)));
+    Application app(theme, true, &clock);
     ASSERT_NE(app.memory, nullptr);
     app.memory->setAccess(PermissionStatus::notDetermined());
     app.memory->setCalendars({{"home", "Pessoal", std::array<double, 3>{0.35, 0.55, 0.95}, true},
@@ -181,7 +184,7 @@ TEST_P(AgendaInNotch, FromTheConnectionViewToTheAgendaItsEditorAndTheConnectionW
     screenshot(theme + "-1-connect");
 
     // Access granted while the panel stays open: the agenda, at the panel's own width.
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = clock.now();
     const QDate today = now.date();
     app.memory->addEvent(memoryEvent("past", "Stand-up", now.addSecs(-3 * 3600), 15, QStringLiteral("Sala 2")));
     app.memory->addEvent(memoryEvent("zoom", "Revisão do projeto", now.addSecs(25 * 60), 45, QString(),
@@ -497,9 +500,15 @@ TEST_P(RealBinaryAgenda, TheShortcutBringsTheAgendaWithTheDesktopCalendarsEvent)
     const QString oldColour = edsClient({"colour", "#ff00ff"}).trimmed();
     const QString title = "Reuniao do time " + QUuid::createUuid().toString(QUuid::WithoutBraces).left(6);
     const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QDateTime start = QDateTime::currentDateTimeUtc().addSecs(15 * 60);
-    start.setTime(QTime(start.time().hour(), start.time().minute()));
-    edsClient({"create", uid, title, icalTime(start), icalTime(start.addSecs(1800))});
+    // The binary opens the agenda on its own today: an event over the whole of today's hours is on
+    // that page and under way (not dimmed as ended). Started in the day's last minutes, the test
+    // first waits for the next day, so that the event and the binary's page share one day.
+    if (const QTime now = QTime::currentTime(); now > QTime(23, 55))
+        QTest::qWait(now.msecsTo(QTime(23, 59, 59, 999)) + 2000);
+    const QDate today = QDate::currentDate();
+    const QDateTime start(today, QTime(0, 0));
+    const QDateTime end(today, QTime(23, 59));
+    edsClient({"create", uid, title, icalTime(start), icalTime(end)});
 
     test::Machine machine;
     // The Agenda third in the user's order: Ctrl+3 reaches it.

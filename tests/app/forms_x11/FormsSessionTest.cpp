@@ -12,14 +12,14 @@
 #include "support/X11Client.h"
 #include "support/X11Drag.h"
 #include "ui/editor/PDFOrganizerWindow.h"
+#include "ui/modules/shelf/forms/FormsHarness.h"
+#include "ui/modules/shelf/forms/ToolForm.h"
+#include "ui/modules/shelf/ShelfListing.h"
+#include "ui/modules/shelf/SmartTool.h"
+#include "ui/modules/shelf/TrayActions.h"
+#include "ui/modules/shelf/TrayTiles.h"
+#include "ui/modules/shelf/TrayView.h"
 #include "ui/notch/NotchPanel.h"
-#include "ui/views/forms/ToolForm.h"
-#include "ui/views/tray/SmartTool.h"
-#include "ui/views/tray/TrayTiles.h"
-#include "ui/views/tray/TrayActions.h"
-#include "ui/views/tray/TrayListing.h"
-#include "ui/views/tray/TrayView.h"
-#include "ui/forms/FormsHarness.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -63,7 +63,7 @@ TrayView* shownTray(test::RunningApp& app) {
     NotchRootView* root = app.root();
     if (!root) return nullptr;
     for (TrayView* tray : root->findChildren<TrayView*>())
-        if (tray->isVisible() && tray->mode() == TrayListing::Mode::result) return tray;
+        if (tray->isVisible() && tray->mode() == ShelfListing::Mode::result) return tray;
     return nullptr;
 }
 
@@ -194,7 +194,7 @@ TEST(FormsSession, EveryFormAndTheOrganiserInBothPalettes) {
             for (SmartTool tool : group.tools) {
                 SCOPED_TRACE(smartTool::rawValue(tool).toStdString());
                 // The tool is picked from its row in the tray's column.
-                const QString title = tool == SmartTool::zip ? tray_texts::zip : smartTool::title(tool);
+                const QString title = tool == SmartTool::zip ? shelf_texts::zip : smartTool::title(tool);
                 MoreActionRow* row = nullptr;
                 for (auto* r : tray->columnRows())
                     if (r->title() == title) row = r;

@@ -6,6 +6,7 @@
 #include "../../core/calendar/CalendarTestSupport.h"
 #include "support/TestEnvironment.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QTest>
 
@@ -22,7 +23,9 @@ public:
     explicit SiteServer(const QString& folder) {
         m_process.start("python3", {"-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", folder});
         QByteArray out;
-        while (m_port == 0 && m_process.waitForReadyRead(10000)) {
+        // A loaded machine can take many seconds to start Python; only the deadline ends the wait.
+        QDeadlineTimer deadline(60000);
+        while (m_port == 0 && m_process.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())))) {
             out += m_process.readAllStandardOutput();
             const QList<QByteArray> words = out.simplified().split(' ');
             for (qsizetype i = 1; i < words.size(); ++i)

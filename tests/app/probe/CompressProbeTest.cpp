@@ -1,3 +1,5 @@
+#include "app/CompressProbe.h"
+#include "support/ObeyFilePermissions.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -11,7 +13,9 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 using namespace velto::test;
 
@@ -114,6 +118,38 @@ TEST_F(CompressProbe, OneNameTwiceFailsTheSecondCopyAndTheOthersStillRun) {
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("cópia falhou: "))) << lines[2].toStdString();
     EXPECT_TRUE(lines[2].contains(QStringLiteral("notas.txt")));
     EXPECT_EQ(QDir(file("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+// The work folder is a WorkFolder: a temporary directory where it cannot be made fails the check
+// with the file system's message before anything is copied, and no report is written.
+TEST_F(CompressProbe, ATemporaryFolderThatRefusesTheWorkFolderFailsWithItsMessage) {
+    picturePdf(file("a.pdf"), 1);
+    const QByteArray pdfBytes = readAll(file("a.pdf"));
+    QDir(dir.path()).mkpath("fechada");
+    QFile::setPermissions(file("fechada"), QFile::ReadOwner | QFile::ExeOwner);
+    writeAll(file("arquivo"), "não é pasta");
+    const struct {
+        const char* tmp;
+        int code;
+    } cases[] = {{"fechada", EACCES}, {"arquivo/tmp", ENOTDIR}};
+    const bool wasSet = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray saved = qgetenv("TMPDIR");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tmp);
+        qputenv("TMPDIR", file(c.tmp).toUtf8());
+        {
+            ObeyFilePermissions obey;
+            const auto lines = velto::CompressProbe::lines({file("a.pdf")}, dir.path());
+            ASSERT_FALSE(lines);
+            EXPECT_TRUE(lines.error().endsWith(QString::fromLocal8Bit(std::strerror(c.code)))) << lines.error().toStdString();
+            EXPECT_EQ(velto::CompressProbe::run(file("r.txt"), {file("a.pdf")}), 1);
+        }
+        EXPECT_FALSE(QFileInfo::exists(file("r.txt")));
+    }
+    if (wasSet) qputenv("TMPDIR", saved);
+    else qunsetenv("TMPDIR");
+    EXPECT_EQ(readAll(file("a.pdf")), pdfBytes);
+    EXPECT_EQ(QDir(file("fechada")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST_F(CompressProbe, AReportInAMissingFolderFailsAndWritesNothing) {

@@ -4,6 +4,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/AppServices.h"
+#include "core/files/JobCenter.h"
 #include "core/files/ShelfStore.h"
 #include "core/persistence/JSONFileStore.h"
 #include "support/RunningApp.h"
@@ -17,6 +18,7 @@
 
 #include <QDBusConnection>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -37,10 +39,15 @@ void dragOntoNotchZone(App& app, const QList<std::pair<QString, QString>>& env) 
     QByteArray said;
     ASSERT_TRUE(test::waitForLine(*source, "ready", said));
     const QPoint zone = notchZone(app.window());
-    test::Gesture hand({kSource.center(), kSource.center() + QPoint(10, -10), {700, 300}, {900, 60}, {960, 20},
-                        zone + QPoint(0, 5), zone},
-                       150);
-    ASSERT_TRUE(test::waitFor([&] { return hand.finished(); }, 15000));
+    test::Hand hand;
+    hand.pressAndWalkToNotch(kSource);
+    // The zones take the pointer once the panel has grown to show them; a loaded machine may
+    // still be growing it when the hand arrives.
+    ASSERT_TRUE(test::waitFor([&] { return app.window().model().presentation() == P::dropTarget(); }, 10000));
+    ASSERT_TRUE(test::waitFor([&] { return !app.root()->isShapeAnimating(); }, 10000));
+    hand.step(zone + QPoint(0, 5), 150);
+    hand.step(zone, 300);
+    hand.release();
     ASSERT_TRUE(test::waitForLine(*source, "dropped", said));
     EXPECT_TRUE(test::waitFor([&] { return app.window().model().presentation() == P::dropResult(); }));
     source->waitForFinished(8000);
@@ -102,6 +109,26 @@ TEST(ShelfSession, FilesLinksAndTextsDroppedOnTheNotchZoneJoinTheSealedShelf) {
     EXPECT_EQ(test::readAll(file), "%PDF-1.4 conteúdo");
     EXPECT_FALSE(QFile::exists(inNotch));
     EXPECT_EQ(shelf.items().size(), 2);
+
+    // A file from another file system moves in and back as jobs: copied whole, then removed.
+    const QString other = test::otherFileSystem(documents.path());
+    if (other.isEmpty()) return;
+    QTemporaryDir away(other + "/velto-shelf-XXXXXX");
+    const QString far = away.filePath("longe.bin");
+    const QByteArray data(32 << 20, 'l');
+    test::writeAll(far, data);
+    app.window().model().send(NotchEvent::dismiss);
+    dragOntoNotchZone(app, {{"VELTO_DRAG_URLS", QUrl::fromLocalFile(far).toString()}});
+    const QString farInNotch = QDir::homePath() + "/No Notch/longe.bin";
+    EXPECT_EQ(app.window().model().droppedItems(), QList<DroppedItem>{DroppedItem::file(QUrl::fromLocalFile(farInNotch))});
+    EXPECT_EQ(test::readAll(farInNotch), data);
+    EXPECT_FALSE(QFile::exists(far));
+    ASSERT_EQ(shelf.items().size(), 3);
+    EXPECT_EQ(shelf.items()[0].file()->path, farInNotch);
+    shelf.remove({shelf.items()[0].id}, app.services().jobs());
+    ASSERT_TRUE(test::waitFor([&] { return shelf.items().size() == 2; }));
+    EXPECT_EQ(test::readAll(far), data);
+    EXPECT_FALSE(QFile::exists(farInNotch));
 }
 
 TEST(ShelfSession, CopyPathReachesOtherApplicationsAndRevealReachesTheFileManager) {

@@ -1,6 +1,7 @@
 #include "app/AppServices.h"
 #include "core/activity/ActivityCenter.h"
 #include "core/audio/VolumeHUDState.h"
+#include "core/context/ProfileStore.h"
 #include "core/geometry/NotchGeometry.h"
 #include "core/notes/NotesStore.h"
 #include "core/persistence/DataCipher.h"
@@ -154,6 +155,28 @@ TEST_F(Services, WithoutTheKeyStoresWritePlainAndSealedFilesStayUntouched) {
         services->flush();
     }
     EXPECT_EQ(test::readAll(paths.support + "/activity-history.json"), sealed);
+}
+
+// The profiles load at start-up from profiles.json, sealed while protection is on, and every
+// change is on disk at once.
+TEST_F(Services, TheProfilesAreReadAtStartAndWrittenSealedAtEachChange) {
+    const DataCipher cipher = freshCipher();
+    {
+        auto services = make(DataProtectionStatus::enabled(cipher, true));
+        services->profiles().recordMenuUse({"Editar", "Colar"}, "org.gnome.TextEditor");
+    }
+    const QByteArray sealed = test::readAll(paths.support + "/profiles.json");
+    ASSERT_TRUE(DataCipher::isSealed(sealed));
+    EXPECT_EQ(json::parse(cipher.open(sealed).value())["usage"]["apps"]["org.gnome.TextEditor"][0]["count"], 1);
+    auto again = make(DataProtectionStatus::enabled(cipher, false));
+    EXPECT_EQ(again->profiles().usage().top("org.gnome.TextEditor", 6).size(), 1u);
+    EXPECT_EQ(again->profiles().loadIssue(), std::nullopt);
+    // Without the key the sealed file is left alone and the store starts empty.
+    auto locked = make(DataProtectionStatus::unavailable("trancado"));
+    EXPECT_TRUE(locked->profiles().usage().apps.empty());
+    EXPECT_TRUE(locked->profiles().loadIssue()->startsWith("Perfis: "));
+    locked->profiles().recordMenuUse({"Editar", "Copiar"}, "org.gnome.TextEditor");
+    EXPECT_EQ(test::readAll(paths.support + "/profiles.json"), sealed);
 }
 
 TEST_F(Services, ChangingTheRetentionPrunesTheHistoryAtOnceAndNothingElseDoes) {

@@ -136,6 +136,8 @@ TEST_F(DataKey, ProtectionIsEnabledWithTheSameKeyAtEveryStart) {
     EXPECT_FALSE(second.keyCreated());
     EXPECT_EQ(second.cipher()->open(*sealed).value(), QByteArray("dados"));
     EXPECT_EQ(second.presentation().title, "Criptografia ativa");
+    EXPECT_TRUE(second.presentation().text->endsWith(
+        "A chave é única deste computador e fica no chaveiro do sistema (item “Velto Deck — chave dos dados”)."));
 }
 
 TEST_F(DataKey, ASecretServiceThatFailsMakesProtectionUnavailableWithItsText) {
@@ -150,6 +152,7 @@ TEST_F(DataKey, ASecretServiceThatFailsMakesProtectionUnavailableWithItsText) {
     const auto shown = status.presentation();
     EXPECT_EQ(shown.title, "Chave de criptografia indisponível");
     EXPECT_TRUE(shown.text->startsWith("O chaveiro do sistema não liberou a chave (O serviço de segredos não respondeu a tempo.). "));
+    EXPECT_TRUE(shown.text->endsWith("reinicie o Velto Deck depois de desbloquear o chaveiro do sistema."));
     EXPECT_EQ(shown.tint, DataProtectionStatus::Tint::warning);
 }
 

@@ -14,13 +14,13 @@
 #include "support/MemoryPlatform.h"
 #include "support/TestEnvironment.h"
 #include "system/mail/MailService.h"
+#include "ui/mail/MailBannerView.h"
 #include "ui/notch/ModuleRegistry.h"
-#include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchContainerView.h"
+#include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchPanel.h"
 #include "ui/notch/NotchWindowController.h"
 #include "ui/views/CollapsedContent.h"
-#include "ui/views/MailBannerView.h"
 #include "ui/views/NotchRootView.h"
 
 #include <QStandardPaths>

@@ -11,6 +11,7 @@
 #include "ui/notch/NotchViewModel.h"
 
 #include <QDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,13 @@ protected:
                                              DataProtectionStatus::enabled(key(), false), clock, platform.take());
     }
     QString shelfFile() const { return support + "/Shelf/shelf.json"; }
+    // Moves files through the panel's hook, as the drop zone does, and waits for the job's end.
+    static NotchDependencies::NotchFolderMoves moveIntoNotch(const NotchDependencies& d, const QList<QUrl>& files) {
+        std::optional<NotchDependencies::NotchFolderMoves> moves;
+        d.moveIntoNotchFolder(files, [&](const auto& result) { moves = result; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return moves.has_value(); }, 10000));
+        return moves.value_or(NotchDependencies::NotchFolderMoves());
+    }
     static QStringList names(const ShelfStore& shelf) {
         QStringList out;
         for (const auto& item : shelf.items()) out << item.name;
@@ -53,18 +61,20 @@ TEST_F(ShelfWiring, TheNotchZoneMovesFilesIntoNoNotchAndTheSealedShelf) {
     const NotchDependencies d = services->notchDependencies();
     const QString file = outside.file("relatório.pdf");
     test::writeAll(file, "%PDF");
-    const auto moved = d.moveIntoNotchFolder(QUrl::fromLocalFile(file));
-    ASSERT_TRUE(moved) << moved.error().toStdString();
-    EXPECT_EQ(*moved, QUrl::fromLocalFile(notch + "/relatório.pdf"));
+    const auto moves = moveIntoNotch(d, {QUrl::fromLocalFile(file)});
+    ASSERT_EQ(moves.size(), 1);
+    ASSERT_TRUE(moves[0]) << moves[0].error().description.toStdString();
+    EXPECT_EQ(*moves[0], QUrl::fromLocalFile(notch + "/relatório.pdf"));
     d.shelveLink(QUrl("https://exemplo.com/x"));
     d.shelveText("uma nota");
     EXPECT_EQ(names(services->shelf()), (QStringList{"uma nota", "exemplo.com", "relatório.pdf"}));
     EXPECT_TRUE(DataCipher::isSealedFile(shelfFile()));
 
     // A file that cannot move reports the system's text and stays.
-    const auto refused = d.moveIntoNotchFolder(QUrl::fromLocalFile(outside.file("nada.txt")));
-    ASSERT_FALSE(refused);
-    EXPECT_TRUE(refused.error().contains("nada.txt"));
+    const auto refused = moveIntoNotch(d, {QUrl::fromLocalFile(outside.file("nada.txt"))});
+    ASSERT_EQ(refused.size(), 1);
+    ASSERT_FALSE(refused[0]);
+    EXPECT_TRUE(refused[0].error().description.contains("nada.txt"));
 
     // Copies leave through the desktop's Trash.
     ASSERT_TRUE(services->shelf().copyIn(file + "x").error().code == ENOENT);
@@ -101,10 +111,14 @@ TEST_F(ShelfWiring, StartUpMigratesForgetsAndCleansThenCleansEverySixHours) {
     auto services = make();
     test::LogCapture log;
     ServiceWiring::start(*services);
+    // The old link goes at once; the file moves as a job, and the vanished copy is forgotten after.
+    EXPECT_TRUE(log.contains("Prateleira: 1 itens antigos removidos"));
+    EXPECT_EQ(services->jobs().runningCount(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains("Mesa: 1 itens movidos para a pasta No Notch"); }, 10000));
     EXPECT_EQ(names(services->shelf()), (QStringList{"quase.com", "antigo.txt"}));
     EXPECT_EQ(services->shelf().items().back().file()->path, notch + "/antigo.txt");
-    EXPECT_TRUE(log.contains("Mesa: 1 itens movidos para a pasta No Notch"));
-    EXPECT_TRUE(log.contains("Prateleira: 1 itens antigos removidos"));
+    EXPECT_TRUE(QFile::exists(notch + "/antigo.txt"));
+    EXPECT_EQ(services->jobs().runningCount(), 0);
 
     // The link turns old after five hours; the clean-up six hours after launch takes it.
     clock.advance(ServiceWiring::shelfCleanInterval - 1);

@@ -4,6 +4,8 @@
 #include "support/RecordingCommands.h"
 #include "support/TestEnvironment.h"
 #include "system/AppUpdater.h"
+#include "system/capture/CaptureActions.h"
+#include "core/activity/ActivityCenter.h"
 #include "system/hotkeys/HotKeyController.h"
 #include "ui/menubar/StatusItemController.h"
 #include "ui/menubar/StatusMenu.h"
@@ -28,24 +30,27 @@ QStringList titles(const std::vector<StatusMenuEntry>& entries) {
 }  // namespace
 
 TEST(StatusMenu, OffersOnlyWhatThisSystemCanDo) {
-    const QStringList panel{"Abrir painel", "Ocultar o notch", "---", "Buscar…", "---"};
+    const QStringList panel{"Abrir painel",    "Ocultar o notch",       "---",     "Capturar região",
+                            "Capturar janela", "Capturar tela inteira", "Buscar…", "---",
+                            "Ajustes…"};
     struct Case {
         const char* name;
         StatusMenuState state;
         QStringList expected;
     };
     const std::vector<Case> cases = {
-        {"no updater: no update entry and no doubled separator", {}, panel + QStringList{"Sair do Velto Deck"}},
+        {"no updater: no update entry and no doubled separator", {},
+         panel + QStringList{"---", "Sair do Velto Deck"}},
         {"a waiting version without a started updater is not offered", {false, QStringLiteral("1.2")},
-         panel + QStringList{"Sair do Velto Deck"}},
+         panel + QStringList{"---", "Sair do Velto Deck"}},
         {"a started updater", {true, std::nullopt},
          panel + QStringList{"Procurar atualizações…", "---", "Sair do Velto Deck"}},
         {"a waiting version", {true, QStringLiteral("1.2")},
          panel + QStringList{"Instalar a versão 1.2…", "---", "Sair do Velto Deck"}},
-        {"the panel shortcut after four spaces", {false, std::nullopt, QStringLiteral("⌃⌥N")},
-         QStringList{"Abrir painel    ⌃⌥N"} + panel.mid(1) + QStringList{"Sair do Velto Deck"}},
+        {"the panel shortcut after four spaces", {false, std::nullopt, QStringLiteral("Ctrl+Alt+N")},
+         QStringList{"Abrir painel    Ctrl+Alt+N"} + panel.mid(1) + QStringList{"---", "Sair do Velto Deck"}},
         {"a hidden notch is offered back", {false, std::nullopt, std::nullopt, true},
-         QStringList{"Abrir painel", "Mostrar o notch"} + panel.mid(2) + QStringList{"Sair do Velto Deck"}},
+         QStringList{"Abrir painel", "Mostrar o notch"} + panel.mid(2) + QStringList{"---", "Sair do Velto Deck"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -59,10 +64,34 @@ TEST(StatusMenu, OffersOnlyWhatThisSystemCanDo) {
     EXPECT_EQ(entries[1].symbol, "eye.slash");
     EXPECT_EQ(entries[1].action, StatusMenuAction::toggleHidden);
     EXPECT_EQ(statusMenuEntries({false, std::nullopt, std::nullopt, true})[1].symbol, "eye");
-    EXPECT_EQ(entries[3].action, StatusMenuAction::openSearch);
+    EXPECT_EQ(entries[3].action, StatusMenuAction::captureRegion);
+    EXPECT_EQ(entries[4].action, StatusMenuAction::captureWindow);
+    EXPECT_EQ(entries[5].action, StatusMenuAction::captureScreen);
+    EXPECT_EQ(entries[6].action, StatusMenuAction::openSearch);
+    EXPECT_EQ(entries[8].action, StatusMenuAction::openSettings);
+    EXPECT_EQ(entries[8].key, QKeySequence("Ctrl+,"));
     const auto quit = entries.back();
     EXPECT_EQ(quit.key, QKeySequence("Ctrl+Q"));
     EXPECT_EQ(quit.action, StatusMenuAction::quit);
+}
+
+TEST(StatusMenu, ARecordingReplacesTheCaptureEntriesWithItsOwn) {
+    StatusMenuState recording;
+    recording.recording = true;
+    StatusMenuState paused = recording;
+    paused.paused = true;
+    const QStringList head{"Abrir painel", "Ocultar o notch", "---"};
+    const QStringList tail{"Buscar…", "---", "Ajustes…", "---", "Sair do Velto Deck"};
+    EXPECT_EQ(titles(statusMenuEntries(recording)), (head + QStringList{"Parar gravação", "Pausar gravação"} + tail));
+    EXPECT_EQ(titles(statusMenuEntries(paused)), (head + QStringList{"Parar gravação", "Retomar gravação"} + tail));
+    const auto entries = statusMenuEntries(paused);
+    EXPECT_EQ(entries[3].action, StatusMenuAction::stopRecording);
+    EXPECT_EQ(entries[4].action, StatusMenuAction::togglePause);
+    // "paused" alone (no recording) is not a recording.
+    StatusMenuState stray;
+    stray.paused = true;
+    EXPECT_EQ(titles(statusMenuEntries(stray)).mid(3, 3),
+              (QStringList{"Capturar região", "Capturar janela", "Capturar tela inteira"}));
 }
 
 TEST(AppUpdaterOnLinux, IsNeverConfiguredAndStartsNothing) {
@@ -90,7 +119,7 @@ protected:
     // Without windows: the panel entries do nothing.
     std::unique_ptr<StatusItemController> make() {
         return std::make_unique<StatusItemController>(services.settings(), services.hotKeys(), services.updater(),
-                                                      commands, services.desktop(), nullptr);
+                                                      commands, services.desktop(), nullptr, services.captureActions());
     }
 };
 
@@ -135,12 +164,32 @@ TEST_F(StatusItem, TheMenuIsRebuiltEachTimeItOpens) {
     // The shortcut of the panel, when registered, follows four spaces.
     const auto shortcut = services.hotKeys().displayString(HotKeyAction::toggle);
     const QString open = shortcut ? QStringLiteral("Abrir painel    ") + *shortcut : QStringLiteral("Abrir painel");
-    EXPECT_EQ(shown, QStringList({open, "Ocultar o notch", "---", "Buscar…", "---", "Sair do Velto Deck"}));
+    EXPECT_EQ(shown, QStringList({open, "Ocultar o notch", "---", "Capturar região", "Capturar janela",
+                                  "Capturar tela inteira", "Buscar…", "---", "Ajustes…", "---",
+                                  "Sair do Velto Deck"}));
     Q_EMIT menu->aboutToShow();
-    EXPECT_EQ(menu->actions().size(), 6);
+    EXPECT_EQ(menu->actions().size(), 11);
     EXPECT_EQ(menu->actions().back()->shortcut(), QKeySequence("Ctrl+Q"));
 
     // "Buscar…" reaches the search command.
-    menu->actions()[3]->trigger();
+    menu->actions()[6]->trigger();
     EXPECT_EQ(commands.calls(), std::vector<QString>{"search"});
+    // "Ajustes…" opens the settings where they were left.
+    menu->actions()[8]->trigger();
+    EXPECT_EQ(commands.calls(), (std::vector<QString>{"search", "settings -"}));
+}
+
+TEST_F(StatusItem, TheCaptureEntriesTakeScreenshotsOnceTheMenuHasGone) {
+    // The in-memory desktop lets nobody read its screen: each entry ends in the feed's failure.
+    auto made = make();
+    const std::vector<StatusMenuAction> entries{StatusMenuAction::captureRegion, StatusMenuAction::captureWindow,
+                                                StatusMenuAction::captureScreen};
+    for (StatusMenuAction action : entries) made->perform(action);
+    EXPECT_TRUE(services.activity().history().isEmpty());
+    clock.advance(CaptureActions::kSettleSeconds);
+    ASSERT_EQ(services.activity().history().size(), 3);
+    for (const ActivityEvent& event : services.activity().history()) {
+        EXPECT_EQ(event.title, "Captura não realizada");
+        EXPECT_EQ(event.source, "captures");
+    }
 }

@@ -38,13 +38,6 @@ namespace {
 
 bool inPrivateSession() { return !qEnvironmentVariableIsEmpty("VELTO_DESKTOP_SESSION"); }
 
-// A session bus address where nothing answers: no Secret Service, so data files stay plain.
-QProcessEnvironment withoutSecretService(const Machine& machine) {
-    QProcessEnvironment env = machine.environment();
-    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + machine.path("/run/no-bus-here"));
-    return env;
-}
-
 // The machine's own session bus (run by `bus`), which can start the desktop keyring; no keyring was
 // ever unlocked there, so the keyring waits for a password prompt that nobody answers.
 QProcessEnvironment withUnansweredKeyring(const Machine& machine, QProcess& bus) {
@@ -135,10 +128,10 @@ TEST(VeltoBinary, OnlyTheWinningProbeWritesItsReport) {
 TEST(VeltoBinary, AProbeOfALaterSubsystemSaysSoAndExitsWithStatusTwo) {
     Machine machine;
     const QStringList before = machine.tree();
-    VeltoRun velto(machine, {"--probe-meeting", "m.txt"});
+    VeltoRun velto(machine, {"--probe-sideclick", "m.txt"});
     EXPECT_TRUE(velto.finished(20000, 2));
     EXPECT_EQ(velto.log().trimmed().count('\n'), 0) << velto.log().toStdString();
-    EXPECT_TRUE(velto.log().contains("--probe-meeting"));
+    EXPECT_TRUE(velto.log().contains("--probe-sideclick"));
     EXPECT_EQ(machine.tree(), before);
 }
 
@@ -356,7 +349,7 @@ TEST(VeltoBinary, OddItemsAtTheDataPathsNeitherHoldUpTheStartNorAreTouched) {
         {
             QElapsedTimer clock;
             clock.start();
-            VeltoRun velto(machine, {}, withoutSecretService(machine), obeyingFileModes());
+            VeltoRun velto(machine, {}, machine.withoutSecretService(), obeyingFileModes());
             ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado", 15000)) << velto.log().toStdString();
             EXPECT_LT(clock.elapsed(), 10000);
             EXPECT_EQ(velto.log().count("Falha ao ler configurações: "), 1) << velto.log().toStdString();
@@ -387,7 +380,7 @@ TEST(VeltoBinary, OddItemsAtTheDataPathsNeitherHoldUpTheStartNorAreTouched) {
                                   std::nullopt, FeedbackStyle::success, "test");
         test::writeAll(history, QByteArray::fromStdString(json::dumpCompact(Json::array({toJson(event)}))));
         {
-            VeltoRun velto(machine, {}, withoutSecretService(machine));
+            VeltoRun velto(machine, {}, machine.withoutSecretService());
             ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado", 15000)) << velto.log().toStdString();
             EXPECT_TRUE(velto.terminate());
             EXPECT_FALSE(velto.log().contains("Falha ao ler configurações"));
@@ -413,7 +406,7 @@ TEST(VeltoBinary, WithoutASecretServiceTheDataFolderAndEveryFileInItArePrivate) 
              {support + "/Clipboard/images", 0755}, {support + "/Clipboard", 0755}, {support, 0755}})
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
     {
-        VeltoRun velto(machine, {}, withoutSecretService(machine));
+        VeltoRun velto(machine, {}, machine.withoutSecretService());
         ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
         EXPECT_TRUE(velto.terminate());
     }

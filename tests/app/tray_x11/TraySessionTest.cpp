@@ -5,23 +5,31 @@
 // pictures are written beside the test binary (tests/tray_x11/).
 
 #include "core/activity/ActivityCenter.h"
+#include "core/files/JobCenter.h"
 #include "core/files/ShelfStore.h"
 #include "core/settings/SettingsStore.h"
 #include "support/RunningApp.h"
+#include "support/VeltoProcess.h"
 #include "support/X11Client.h"
 #include "support/X11Drag.h"
+#include "ui/kit/KeyedList.h"
+#include "ui/kit/NotchIconButton.h"
+#include "ui/modules/activity/ActivityModule.h"
+#include "ui/modules/activity/ActivityView.h"
+#include "ui/modules/activity/LiveActivityRow.h"
+#include "ui/modules/shelf/DroppedFilesArea.h"
+#include "ui/modules/shelf/FolderChooser.h"
 #include "ui/modules/shelf/ShelfModule.h"
 #include "ui/modules/shelf/ShelfView.h"
+#include "ui/modules/shelf/TrayTiles.h"
+#include "ui/modules/shelf/TrayView.h"
 #include "ui/notch/NotchPanel.h"
-#include "ui/views/tray/DroppedFilesArea.h"
-#include "ui/views/tray/FolderChooser.h"
-#include "ui/views/tray/TrayTiles.h"
-#include "ui/views/tray/TrayView.h"
-#include "ui/kit/KeyedList.h"
+#include "ui/views/ModuleTab.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScrollArea>
+#include <QStorageInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
@@ -111,7 +119,7 @@ TEST(TraySession, TheZonesWhileDraggingThenThePDFsToolsMenuAndShare) {
                      {Zone::airdrop, Zone::notch, Zone::actions}, [&](Zone zone) {
                          TrayView* tray = app.find<TrayView>();
                          ASSERT_TRUE(tray);
-                         EXPECT_EQ(tray->mode(), TrayListing::Mode::dragging);
+                         EXPECT_EQ(tray->mode(), ShelfListing::Mode::dragging);
                          EXPECT_EQ(tray->airDropTile()->isHighlighted(), zone == Zone::airdrop);
                          EXPECT_EQ(tray->actionsTile()->isHighlighted(), zone == Zone::actions);
                          EXPECT_EQ(tray->filesArea()->isHighlighted(), zone == Zone::notch);
@@ -121,7 +129,7 @@ TEST(TraySession, TheZonesWhileDraggingThenThePDFsToolsMenuAndShare) {
     // The result: one PDF with its tools, the actions column and the file in place.
     ASSERT_TRUE(test::waitFor([&] { return app.window().model().presentation() == P::dropResult(); }));
     TrayView* tray = nullptr;
-    ASSERT_TRUE(test::waitFor([&] { return (tray = app.find<TrayView>()) && tray->mode() == TrayListing::Mode::result; }));
+    ASSERT_TRUE(test::waitFor([&] { return (tray = app.find<TrayView>()) && tray->mode() == ShelfListing::Mode::result; }));
     EXPECT_TRUE(tray->headerTitle().startsWith("1 PDF · ")) << tray->headerTitle().toStdString();
     EXPECT_EQ(tray->actionsTile()->subtitle(), "PDF");
     EXPECT_EQ(titles(tray->columnRows()),
@@ -173,6 +181,8 @@ TEST(TraySession, TheZonesWhileDraggingThenThePDFsToolsMenuAndShare) {
     QTest::qWait(100);
     hand.click(duplicate->mapToGlobal(duplicate->rect().center()));
     ASSERT_TRUE(test::waitFor([&] { return QFile::exists(dir.file("relatório anual cópia.pdf")); }));
+    // The copy runs as a job: its result reaches the feed when it ends.
+    ASSERT_TRUE(test::waitFor([&] { return app.services().jobs().runningCount() == 0; }));
     EXPECT_EQ(app.services().activity().feedback()->title, "Duplicado");
     shot("7-result-duplicated");
     qputenv("PATH", path);
@@ -183,7 +193,7 @@ TEST(TraySession, ALinkDroppedOnActions) {
     ASSERT_TRUE(test::waitFor([&] { return app.window().panel().isVisible(); }));
     dragThroughZones(app, {{"VELTO_DRAG_URLS", "https://exemplo.com.br/artigo"}}, {Zone::actions});
     TrayView* tray = nullptr;
-    ASSERT_TRUE(test::waitFor([&] { return (tray = app.find<TrayView>()) && tray->mode() == TrayListing::Mode::result; }));
+    ASSERT_TRUE(test::waitFor([&] { return (tray = app.find<TrayView>()) && tray->mode() == ShelfListing::Mode::result; }));
     EXPECT_EQ(tray->headerTitle(), "Link");
     EXPECT_FALSE(tray->airDropTile()->isEnabled());
     EXPECT_TRUE(tray->actionsTile()->isEnabled());
@@ -267,12 +277,15 @@ TEST(TraySession, TheArchivePasswordPrompt) {
         }
     });
     user.start();
-    const std::optional<QString> answer = FolderChooser::askPassword(
-        [&](bool up) {
-            flags.push_back(up);
-            model.setPresentingSystemUI(up);
-        },
-        "Fotos.zip", false);
+    // The panel is held open under the prompt as the extraction form holds it.
+    const auto watch = QObject::connect(&model, &NotchViewModel::presentingSystemUIChanged, &model,
+                                        [&] { flags.push_back(model.isPresentingSystemUI()); });
+    std::optional<QString> answer;
+    {
+        const SystemWindowHold hold = model.commands().holdOpenForSystemWindow();
+        answer = FolderChooser::askPassword("Fotos.zip", false);
+    }
+    QObject::disconnect(watch);
     user.stop();
     EXPECT_EQ(stage, 2);
     EXPECT_TRUE(sawItRight);
@@ -291,42 +304,95 @@ TEST(TraySession, TheApplicationShowsTheResultOfADropOnActions) {
         actions = test::zoneCentre(probe.window(), Zone::actions, 40);
     }
     QTest::qWait(300);
-    test::ScratchDir machine;
-    for (const char* sub : {"/home", "/home/.local/share", "/home/.cache", "/home/.config", "/run"})
-        QDir().mkpath(machine.path() + sub);
-    QFile::setPermissions(machine.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    test::writeAll(machine.path() + "/home/.local/share/Velto Deck/settings.json", R"({"hasCompletedOnboarding": true})");
-    const QString pdf = machine.path() + "/home/contrato.pdf";
+    test::VeltoProcess velto;
+    const QString pdf = velto.home() + "/contrato.pdf";
     test::writeAll(pdf, "%PDF-1.4\n");
-    QProcess velto;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", machine.path() + "/home");
-    env.insert("XDG_DATA_HOME", machine.path() + "/home/.local/share");
-    env.insert("XDG_CACHE_HOME", machine.path() + "/home/.cache");
-    env.insert("XDG_CONFIG_HOME", machine.path() + "/home/.config");
-    env.insert("XDG_RUNTIME_DIR", machine.path() + "/run");
-    env.insert("VELTO_DEBUG", "1");
-    env.remove("QT_QPA_PLATFORM");
-    velto.setProcessEnvironment(env);
-    velto.setProcessChannelMode(QProcess::MergedChannels);
-    velto.start(test::veltoBinary(), {});
-    QByteArray log;
-    ASSERT_TRUE(test::waitForLine(velto, "Velto Deck iniciado", log, 30000)) << log.toStdString();
+    const qsizetype from = velto.log.size();
 
     auto source = test::startHelper("Helper.DragSource", {{"VELTO_DRAG_URLS", QUrl::fromLocalFile(pdf).toString()}});
     QByteArray said;
     ASSERT_TRUE(test::waitForLine(*source, "ready", said));
     test::Hand hand;
     hand.pressAndWalkToNotch(kSource);
-    ASSERT_TRUE(test::waitForLine(velto, "contextual(dropTarget)", log)) << log.toStdString();
+    ASSERT_TRUE(velto.saysAfter(from, "contextual(dropTarget)")) << velto.since(from).toStdString();
     hand.step(actions + QPoint(-4, 0), 300);
     hand.step(actions, 300);
     hand.release();
-    ASSERT_TRUE(test::waitForLine(velto, "contextual(dropResult)", log)) << log.toStdString();
+    ASSERT_TRUE(velto.saysAfter(from, "contextual(dropResult)")) << velto.since(from).toStdString();
     QTest::qWait(900);  // the dropped file's flight into the notch
     const QImage img = shot("14-binary-result");
     EXPECT_TRUE(test::lit(img, QRect(960 - 300, 60, 600, 100)));
     source->waitForFinished(8000);
-    velto.terminate();
-    velto.waitForFinished(10000);
+}
+
+// A long duplicate runs beside the panel: the panel keeps answering while the data is copied, and
+// "Cancelar" in Activity stops it, leaving only whole copies.
+TEST(TraySession, ALongDuplicateLeavesThePanelLiveAndCancelLeavesNoPartialFile) {
+    test::RunningApp app;
+    ASSERT_TRUE(test::waitFor([&] { return app.window().panel().isVisible(); }));
+    test::ScratchDir dir;
+    ShelfStore& shelf = app.services().shelf();
+    // Four files of 300 MB, so that the copy is still under way when the user gets to Activity.
+    // They are sparse, so only the copies take room on the disk: at most the four of them.
+    constexpr qint64 kSize = 300LL << 20;
+    const QStorageInfo volume(QDir::homePath());  // the notch folder lies in the home folder
+    if (volume.bytesAvailable() < 5 * kSize)
+        GTEST_SKIP() << "the disk has " << volume.bytesAvailable() / (1 << 20) << " MB free, the copies need 1500";
+    QStringList sources;
+    for (const char* name : {"filme.bin", "backup.bin", "imagem do disco.bin", "gravação.bin"}) {
+        QFile f(dir.file(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(kSize));
+        f.close();
+        ASSERT_TRUE(shelf.moveIn(dir.file(name)));
+    }
+    for (const ShelfItem& item : shelf.items()) sources << item.file()->path;
+    ASSERT_EQ(sources.size(), 4);
+
+    app.services().commands().openModule(ShelfModule::moduleID);
+    ShelfView* view = nullptr;
+    ASSERT_TRUE(test::waitFor([&] { return (view = app.find<ShelfView>()) && view->isVisible(); }));
+    ASSERT_TRUE(test::waitFor([&] { return !app.root()->isShapeAnimating(); }));
+    ModuleTab* activityTab = nullptr;
+    for (ModuleTab* tab : app.root()->findChildren<ModuleTab*>())
+        if (tab->module() && tab->module()->id() == ActivityModule::moduleID && tab->isVisible()) activityTab = tab;
+    ASSERT_TRUE(activityTab);
+    const QPoint tabAt = activityTab->mapToGlobal(activityTab->rect().center());
+
+    view->tray()->actions().open(SmartTool::duplicate);
+    ASSERT_EQ(app.services().jobs().runningCount(), 1);
+
+    // While the data is copied, a tab click switches modules at once.
+    test::Hand hand;
+    NotchViewModel& model = app.window().model();
+    hand.step(tabAt, 80);
+    // The panel takes the pointer once its monitor has seen it arrive, as under a user's hand.
+    NotchPanel& panel = app.window().panel();
+    ASSERT_TRUE(test::waitFor([&] { return panel.inputArea().contains(panel.mapFromGlobal(tabAt)); }, 2000));
+    hand.press();
+    QTest::qWait(30);
+    QElapsedTimer switched;
+    switched.start();
+    hand.release();
+    ASSERT_TRUE(test::waitFor([&] { return model.selectedModuleID() == ActivityModule::moduleID; }, 2000));
+    EXPECT_LT(switched.elapsed(), 200);
+
+    ActivityView* activity = nullptr;
+    ASSERT_TRUE(test::waitFor([&] { return (activity = app.find<ActivityView>()) && !activity->liveRows().isEmpty(); }));
+    LiveActivityRow* row = activity->liveRows().front();
+    ASSERT_TRUE(row->cancelButton());
+    ASSERT_EQ(app.services().jobs().runningCount(), 1) << "the copy ended before it could be cancelled";
+    // The row may still be sliding in: its button is pressed as the user's click would.
+    ASSERT_TRUE(row->cancelButton()->isVisible());
+    row->cancelButton()->click();
+    ASSERT_TRUE(test::waitFor([&] { return app.services().jobs().runningCount() == 0; }, 20000));
+    ASSERT_FALSE(app.services().activity().history().isEmpty());
+    EXPECT_EQ(app.services().activity().history().front().title, "Duplicando: cancelado");
+
+    // Only whole copies remain: the one cut short is gone, and nothing hidden is left behind.
+    const QDir notch(QFileInfo(sources.front()).path());
+    const QFileInfoList copies = notch.entryInfoList({QStringLiteral("*cópia*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& copy : copies) EXPECT_EQ(copy.size(), kSize) << copy.filePath().toStdString();
+    EXPECT_LT(copies.size(), 4);
+    EXPECT_TRUE(notch.entryList({QStringLiteral(".velto*")}, QDir::Files | QDir::Hidden).isEmpty());
 }

@@ -10,7 +10,6 @@
 #include "support/MemoryPlatform.h"
 #include "support/TestEnvironment.h"
 #include "system/calendar/CalendarService.h"
-#include "system/context/MeetingActions.h"
 #include "system/notifications/SystemNotifier.h"
 #include "system/permissions/PermissionsCenter.h"
 
@@ -140,14 +139,4 @@ TEST_F(CalendarWiring, WithNothingConnectedNoAlertIsScheduledAndTheServiceStarts
     EXPECT_EQ(pending().count("event.e"), 1u);
     services->permissions().refresh(PermissionKind::calendar);
     EXPECT_EQ(services->permissions().status(PermissionKind::calendar), PermissionStatus::granted());
-}
-
-TEST_F(CalendarWiring, TheMeetingActionsAreSharedForTheAgenda) {
-    MeetingActions::setShared(nullptr);
-    launch();
-    EXPECT_EQ(MeetingActions::shared(), nullptr);
-    ServiceWiring::start(*services);
-    EXPECT_EQ(MeetingActions::shared(), &services->meetings());
-    services.reset();
-    EXPECT_EQ(MeetingActions::shared(), nullptr) << "a weak reference";
 }

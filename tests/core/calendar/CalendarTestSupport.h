@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTimeZone>
 
+#include "support/QtPrinters.h"
+
 #include <ctime>
 #include <string>
 

@@ -72,7 +72,6 @@ TEST(Occurrences, ExceptionsOverridesAndCancellations) {
               event("UID:w\r\nRECURRENCE-ID:20240108T100000Z\r\nSUMMARY:Mantida\r\nDTSTART:20240108T100000Z\r\n"
                     "DTEND:20240108T110000Z\r\n")),
          {"Mantida@01-08 10:00-01-08 11:00"}},
-        {"no UID, no listing", feed(event("SUMMARY:x\r\nDTSTART:20240110T090000Z\r\nDTEND:20240110T100000Z\r\n")), {}},
         {"an end before the start falls back to DURATION",
          feed(event("UID:d\r\nSUMMARY:D\r\nDTSTART:20240110T090000Z\r\nDTEND:20240110T080000Z\r\nDURATION:PT30M\r\n")),
          {"D@01-10 09:00-01-10 09:30"}},
@@ -172,4 +171,93 @@ TEST(Occurrences, FieldsAndAFeedReadOnce) {
     for (const auto& [from, to] : {std::pair{utc(2024, 1, 1), utc(2024, 1, 10)}, std::pair{utc(2024, 1, 20), utc(2024, 3, 1)},
                                    std::pair{utc(2023, 1, 1), utc(2023, 2, 1)}})
         EXPECT_EQ(ics::occurrences(parsed, from, to), ics::occurrences(text, from, to));
+}
+
+TEST(Occurrences, ExtraDatesJoinTheSeries) {
+    SystemZone system("America/Sao_Paulo");
+    const QDateTime from = utc(2024, 1, 1);
+    const QDateTime to = utc(2024, 3, 1);
+    struct Case {
+        const char* name;
+        QString feed;
+        QStringList expected;
+    };
+    const QString weekly4 = "UID:w\r\nSUMMARY:S\r\nDTSTART:20240101T100000Z\r\nDURATION:PT1H\r\n"
+                            "RRULE:FREQ=WEEKLY;COUNT=4\r\n";
+    const std::vector<Case> cases{
+        {"a date-time in a zone, beside a lone start",
+         feed(event("UID:z\r\nSUMMARY:Z\r\nDTSTART;TZID=Europe/Berlin:20240102T100000\r\n"
+                    "RDATE;TZID=Europe/Berlin:20240205T100000\r\n")),
+         {"Z@01-02 09:00-01-02 09:00", "Z@02-05 09:00-02-05 09:00"}},
+        {"dates of an all-day event",
+         feed(event("UID:d\r\nSUMMARY:D\r\nDTSTART;VALUE=DATE:20240102\r\nRDATE;VALUE=DATE:20240105,20240110\r\n")),
+         {"D@01-02 03:00-01-03 03:00", "D@01-05 03:00-01-06 03:00", "D@01-10 03:00-01-11 03:00"}},
+        {"periods count by their start and keep the event's length",
+         feed(event("UID:p\r\nSUMMARY:P\r\nDTSTART:20240103T100000Z\r\nDTEND:20240103T103000Z\r\n"
+                    "RDATE;VALUE=PERIOD:20240110T120000Z/20240110T140000Z,20240111T120000Z/PT1H\r\n")),
+         {"P@01-03 10:00-01-03 10:30", "P@01-10 12:00-01-10 12:30", "P@01-11 12:00-01-11 12:30"}},
+        {"with a rule, in order, the same instant once and no COUNT of their own",
+         feed(event(weekly4 + "RDATE:20240108T100000Z\r\nRDATE:20240103T080000Z,20240215T100000Z\r\n")),
+         {"S@01-01 10:00-01-01 11:00", "S@01-03 08:00-01-03 09:00", "S@01-08 10:00-01-08 11:00",
+          "S@01-15 10:00-01-15 11:00", "S@01-22 10:00-01-22 11:00", "S@02-15 10:00-02-15 11:00"}},
+        {"EXDATE removes one and RECURRENCE-ID moves another",
+         feed(event(weekly4 + "RDATE:20240103T080000Z,20240104T080000Z\r\nEXDATE:20240103T080000Z\r\n") +
+              event("UID:w\r\nRECURRENCE-ID:20240104T080000Z\r\nSUMMARY:Movida\r\nDTSTART:20240105T080000Z\r\n"
+                    "DURATION:PT2H\r\n")),
+         {"S@01-01 10:00-01-01 11:00", "Movida@01-05 08:00-01-05 10:00", "S@01-08 10:00-01-08 11:00",
+          "S@01-15 10:00-01-15 11:00", "S@01-22 10:00-01-22 11:00"}},
+        {"unreadable pieces are left out",
+         feed(event("UID:u\r\nSUMMARY:U\r\nDTSTART:20240103T100000Z\r\nRDATE:amanhã,,20240104T100000Z/,/PT1H\r\n")),
+         {"U@01-03 10:00-01-03 10:00", "U@01-04 10:00-01-04 10:00"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(listing(c.feed, from, to), c.expected) << c.name;
+}
+
+TEST(Occurrences, EventsWithoutUidKeepAStableOne) {
+    SystemZone system("UTC");
+    const auto single = [](const QString& stamp, const QString& summary) {
+        return feed(event("DTSTAMP:" + stamp + "\r\nSUMMARY:" + summary +
+                          "\r\nDTSTART:20240110T090000Z\r\nDTEND:20240110T100000Z\r\n"));
+    };
+    const auto first = ics::occurrences(single("20240101T000000Z", "Aula"), utc(2024, 1, 1), utc(2024, 2, 1));
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_FALSE(first[0].uid.isEmpty());
+    EXPECT_EQ(first[0].title, "Aula");
+    // The next download stamps the event anew: the same event, the same UID.
+    const auto again = ics::occurrences(single("20240105T120000Z", "Aula"), utc(2024, 1, 1), utc(2024, 2, 1));
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_EQ(again[0].uid, first[0].uid);
+    const auto other = ics::occurrences(single("20240101T000000Z", "Prova"), utc(2024, 1, 1), utc(2024, 2, 1));
+    ASSERT_EQ(other.size(), 1);
+    EXPECT_NE(other[0].uid, first[0].uid);
+
+    // A moved instance without UID belongs to no series: it stands alone, and the series keeps
+    // the instance it names.
+    const QString series = feed(event("SUMMARY:Semanal\r\nDTSTART:20240101T100000Z\r\nRRULE:FREQ=WEEKLY;COUNT=3\r\n") +
+                                event("SUMMARY:Movida\r\nRECURRENCE-ID:20240108T100000Z\r\nDTSTART:20240109T100000Z\r\n"));
+    EXPECT_EQ(listing(series, utc(2024, 1, 1), utc(2024, 2, 1)),
+              (QStringList{"Semanal@01-01 10:00-01-01 10:00", "Semanal@01-08 10:00-01-08 10:00",
+                           "Movida@01-09 10:00-01-09 10:00", "Semanal@01-15 10:00-01-15 10:00"}));
+    const auto listed = ics::occurrences(series, utc(2024, 1, 1), utc(2024, 2, 1));
+    ASSERT_EQ(listed.size(), 4);
+    EXPECT_EQ(listed[0].uid, listed[1].uid);
+    EXPECT_NE(listed[2].uid, listed[1].uid);
+}
+
+TEST(Occurrences, AllDayRulesIgnoreTimesAndOtherCalendarsGiveTheStart) {
+    SystemZone system("UTC");
+    // A date has no time: BYHOUR cannot make it several.
+    EXPECT_EQ(listing(feed(event("UID:d\r\nSUMMARY:D\r\nDTSTART;VALUE=DATE:20240110\r\n"
+                                 "RRULE:FREQ=DAILY;BYHOUR=9,10;BYMINUTE=30;COUNT=2\r\n")),
+                      utc(2024, 1, 1), utc(2024, 2, 1)),
+              (QStringList{"D@01-10 00:00-01-11 00:00", "D@01-11 00:00-01-12 00:00"}));
+    // A rule in the Hebrew calendar would give wrong Gregorian dates: only the start is listed.
+    EXPECT_EQ(listing(feed(event("UID:h\r\nSUMMARY:H\r\nDTSTART:20240110T090000Z\r\n"
+                                 "RRULE:RSCALE=HEBREW;FREQ=YEARLY;BYMONTH=5L;COUNT=3\r\n")),
+                      utc(2024, 1, 1), utc(2030, 1, 1)),
+              QStringList{"H@01-10 09:00-01-10 09:00"});
+    EXPECT_EQ(listing(feed(event("UID:g\r\nSUMMARY:G\r\nDTSTART:20240110T090000Z\r\n"
+                                 "RRULE:RSCALE=gregorian;FREQ=YEARLY;COUNT=2\r\n")),
+                      utc(2024, 1, 1), utc(2030, 1, 1)),
+              (QStringList{"G@01-10 09:00-01-10 09:00", "G@01-10 09:00-01-10 09:00"}));
 }

@@ -3,7 +3,7 @@
 
 Reads one JSON case per line on standard input:
   {"zone": "Europe/Berlin", "dtstart": "20240105T090000", "rule": "FREQ=WEEKLY;COUNT=3",
-   "exdates": [unix seconds...], "from": unix seconds, "to": unix seconds}
+   "exdates": [unix seconds...], "rdates": [unix seconds...], "from": unix seconds, "to": unix seconds}
 and writes one JSON list per line: the instants (unix seconds) at or after "from" and before "to".
 Wall times become instants as RFC 5545 reads them: zoneinfo with fold=0 places a skipped time
 with the offset before the gap and takes the first of a repeated one.
@@ -23,6 +23,8 @@ for line in sys.stdin:
     start = datetime.datetime.strptime(case["dtstart"], "%Y%m%dT%H%M%S").replace(tzinfo=zone)
     series = rruleset()
     series.rrule(rrulestr(case["rule"], dtstart=start))
+    for extra in case.get("rdates", []):
+        series.rdate(datetime.datetime.fromtimestamp(extra, tz=UTC))
     for excluded in case["exdates"]:
         series.exdate(datetime.datetime.fromtimestamp(excluded, tz=UTC))
     lower = datetime.datetime.fromtimestamp(case["from"], tz=UTC)

@@ -148,14 +148,6 @@ void expectSameTree(const QString& from, const QString& to) {
 
 void unlock(const QString& root) { ::chmod(QFile::encodeName(root + "/sub/locked").constData(), 0700); }
 
-// A folder on another file system than the scratch folders, or none when there is no tmpfs.
-QString otherFileSystem(const QString& than) {
-    struct stat here {}, there {};
-    if (::stat(QFile::encodeName(than).constData(), &here) != 0 || ::stat("/dev/shm", &there) != 0) return {};
-    if (here.st_dev == there.st_dev || ::access("/dev/shm", W_OK) != 0) return {};
-    return QStringLiteral("/dev/shm");
-}
-
 }  // namespace
 
 TEST(OutputFile, CopiesAFolderWholeWithLinksModesAndTimesBesideTakenNames) {
@@ -207,7 +199,7 @@ TEST(OutputFile, AFailedCopyRemovesOnlyItsOwnPartialCopy) {
 
 TEST(OutputFile, MovesAcrossFileSystemsOnlyAfterACompleteCopy) {
     test::ScratchDir dir;
-    const QString other = otherFileSystem(dir.path());
+    const QString other = test::otherFileSystem(dir.path());
     if (other.isEmpty()) GTEST_SKIP() << "no second file system";
     QTemporaryDir away(other + "/velto-move-XXXXXX");
     ASSERT_TRUE(away.isValid());
@@ -268,7 +260,7 @@ TEST(OutputFile, ExactMovesAndNewFoldersNeverReuseATakenName) {
 
 TEST(OutputFile, AMoveAcrossFileSystemsNeverShowsAPartialFileUnderItsName) {
     test::ScratchDir dir;
-    const QString other = otherFileSystem(dir.path());
+    const QString other = test::otherFileSystem(dir.path());
     if (other.isEmpty()) GTEST_SKIP() << "no second file system";
     QTemporaryDir away(other + "/velto-move-XXXXXX");
     const QByteArray data(3 << 20, 'd');
@@ -298,7 +290,7 @@ TEST(OutputFile, AMoveAcrossFileSystemsNeverShowsAPartialFileUnderItsName) {
 
 TEST(OutputFile, ACopyFailingMidwayLeavesTheSourceWholeAndNoPartialFile) {
     test::ScratchDir dir;
-    const QString other = otherFileSystem(dir.path());
+    const QString other = test::otherFileSystem(dir.path());
     QTemporaryDir away((other.isEmpty() ? dir.path() : other) + "/velto-fault-XXXXXX");
     const QByteArray data(3 << 20, 'x');
     OutputFile::Options failing;
@@ -334,7 +326,7 @@ TEST(OutputFile, ACopyFailingMidwayLeavesTheSourceWholeAndNoPartialFile) {
 
 TEST(OutputFile, MoversRacingAcrossFileSystemsForOneNameNeverOverwrite) {
     test::ScratchDir dir;
-    const QString other = otherFileSystem(dir.path());
+    const QString other = test::otherFileSystem(dir.path());
     if (other.isEmpty()) GTEST_SKIP() << "no second file system";
     QTemporaryDir away(other + "/velto-race-XXXXXX");
     constexpr int kMovers = 6;

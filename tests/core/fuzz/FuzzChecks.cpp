@@ -211,13 +211,30 @@ std::optional<std::string> checkIcs(const QByteArray& data) {
     const QString text = QString::fromUtf8(data);
     const QDateTime from(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC);
     const QDateTime to = from.addSecs(120LL * 86400);
-    const QList<ICSOccurrence> listed = ICSParser::occurrences(ICSParser::parse(text), from, to);
+    ICSParser::Feed feed = ICSParser::parse(text);
+    const QList<ICSOccurrence> listed = ICSParser::occurrences(feed, from, to);
     for (qsizetype i = 0; i < listed.size(); ++i) {
         const ICSOccurrence& o = listed[i];
         if (!(o.end > from && o.start < to)) return "an occurrence outside the window was listed";
         if (i > 0 && listed[i - 1].start > o.start) return "occurrences out of order";
         if (o.title.isEmpty()) return "an occurrence without a title";
         (void)MeetingLinks::first({o.url, o.location, o.notes});
+    }
+    // Each zone the feed defines (the first few), used by an hourly series of its own: whatever
+    // the block says, a wall time moves by less than a day, so every instance is listed near it.
+    const QList<ICSParser::TimeZoneBlock> blocks = feed.timeZones;
+    for (qsizetype b = 0; b < blocks.size() && b < 4; ++b) {
+        ICSParser::RawEvent probe;
+        probe.properties = {{QStringLiteral("UID"), {}, QStringLiteral("zone")},
+                            {QStringLiteral("DTSTART"), {{QStringLiteral("TZID"), blocks[b].tzid}}, QStringLiteral("20240301T120000")},
+                            {QStringLiteral("RRULE"), {}, QStringLiteral("FREQ=HOURLY;INTERVAL=7;COUNT=5")}};
+        feed.events = {probe};
+        const QList<ICSOccurrence> placed = ICSParser::occurrences(feed, from, to);
+        const QDateTime wall(QDate(2024, 3, 1), QTime(12, 0), Qt::UTC);
+        if (placed.isEmpty()) return "an event in a zone the feed defines was not listed";
+        for (const ICSOccurrence& o : placed)
+            if (o.start <= wall.addDays(-1) || o.start >= wall.addSecs(28 * 3600).addDays(1))
+                return "a zone the feed defines moved a wall time by a day or more";
     }
     const QString head = text.left(200);
     (void)ICSParser::timeZone(head);

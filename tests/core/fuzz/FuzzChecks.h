@@ -41,9 +41,10 @@ std::optional<std::string> checkJsonStore(const QByteArray& data);
 std::optional<std::string> checkSealedFile(const QByteArray& data);
 
 // The iCalendar reader: a feed read from the bytes and listed for 120 days from 2024-01-01 lists
-// only occurrences inside the window, sorted by start, each with a title; the single-value readers
-// take the same bytes. All-day events and floating times are read in the system zone, which
-// prepareProcess() sets.
+// only occurrences inside the window, sorted by start, each with a title; an hourly series in each
+// zone the feed defines (VTIMEZONE) is listed, each instance less than a day from its wall time;
+// the single-value readers take the same bytes. All-day events and floating times are read in the
+// system zone, which prepareProcess() sets.
 std::optional<std::string> checkIcs(const QByteArray& data);
 
 // A fetched message: every link the parser lets out is a checked web address; the listed message

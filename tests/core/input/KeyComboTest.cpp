@@ -6,22 +6,35 @@
 using namespace velto;
 using M = KeyCombo::Modifiers;
 
-TEST(KeyCombo, ModifierGlyphsFollowAFixedOrder) {
+// Keys are shown as desktops here write them: modifiers in the order Ctrl, Alt, Shift, Super,
+// joined by "+"; the stored command flag is Super for global hot keys and Ctrl in the panel.
+TEST(KeyNames, ShortcutsAreWrittenTheLinuxWay) {
+    using C = KeyNames::Command;
     struct Case {
         M modifiers;
-        const char* glyphs;
+        const char* key;
+        C command;
+        const char* shown;
     };
     const Case cases[] = {
-        {M{}, ""},
-        {M{M::command, M::shift, M::option, M::control}, "⌃⌥⇧⌘"},
-        {M{M::shift, M::command}, "⇧⌘"},
-        {M{M::option, M::control}, "⌃⌥"},
-        {M{M::command}, "⌘"},
+        {M{}, "F5", C::super, "F5"},
+        {M{}, "", C::super, ""},
+        {M{M::command, M::shift, M::option, M::control}, "N", C::super, "Ctrl+Alt+Shift+Super+N"},
+        {M{M::shift, M::command}, "Espaço", C::super, "Shift+Super+Espaço"},
+        {M{M::option, M::control}, "M", C::super, "Ctrl+Alt+M"},
+        {M{M::command}, "1", C::ctrl, "Ctrl+1"},
+        {M{M::command}, ",", C::ctrl, "Ctrl+,"},
+        {M{M::command}, "+", C::ctrl, "Ctrl++"},
+        {M{M::command, M::shift}, "Tab", C::ctrl, "Ctrl+Shift+Tab"},
+        // Command and control held together are one Ctrl where command is Ctrl.
+        {M{M::command, M::control, M::option}, "K", C::ctrl, "Ctrl+Alt+K"},
+        {M{M::option}, "Enter", C::super, "Alt+Enter"},
         // Bits outside the four flags are never shown.
-        {M(0x1800 | 0x1 | 0x400), "⌃⌥"},
+        {M(0x1800 | 0x1 | 0x400), "V", C::super, "Ctrl+Alt+V"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(KeyCombo(0, c.modifiers).modifierSymbols(), QString::fromUtf8(c.glyphs)) << c.modifiers.rawValue();
+        EXPECT_EQ(KeyNames::shortcut(c.modifiers, QString::fromUtf8(c.key), c.command), QString::fromUtf8(c.shown))
+            << c.modifiers.rawValue() << " " << c.key;
 }
 
 TEST(KeyCombo, OnlyControlOptionCommandOrAFunctionKeyMakeAGlobalShortcut) {
@@ -80,9 +93,9 @@ TEST(KeyNames, SpecialKeysLayoutTextAndFallback) {
     const struct {
         std::uint32_t code;
         const char* name;
-    } special[] = {{49, "Espaço"}, {36, "↩"}, {48, "⇥"},  {51, "⌫"},  {117, "⌦"}, {53, "⎋"},
-                   {123, "←"},     {124, "→"}, {126, "↑"}, {125, "↓"}, {115, "↖"}, {119, "↘"},
-                   {116, "⇞"},     {121, "⇟"}, {122, "F1"}, {120, "F2"}, {99, "F3"}, {118, "F4"},
+    } special[] = {{49, "Espaço"}, {36, "Enter"}, {48, "Tab"}, {51, "Backspace"}, {117, "Delete"}, {53, "Esc"},
+                   {123, "←"},     {124, "→"}, {126, "↑"}, {125, "↓"}, {115, "Home"}, {119, "End"},
+                   {116, "PgUp"},  {121, "PgDown"}, {122, "F1"}, {120, "F2"}, {99, "F3"}, {118, "F4"},
                    {96, "F5"},     {97, "F6"}, {98, "F7"}, {100, "F8"}, {101, "F9"}, {109, "F10"},
                    {103, "F11"},   {111, "F12"}};
     for (const auto& s : special) EXPECT_EQ(KeyNames::name(s.code), QString::fromUtf8(s.name)) << s.code;
@@ -105,7 +118,8 @@ TEST(KeyNames, SpecialKeysLayoutTextAndFallback) {
     EXPECT_EQ(KeyNames::name(10, layout), "#10");
     EXPECT_EQ(KeyNames::name(10), "#10");
 
-    EXPECT_EQ(KeyNames::display(KeyCombo::defaultToggle, layout), "⌃⌥N");
+    EXPECT_EQ(KeyNames::display(KeyCombo::defaultToggle, layout), "Ctrl+Alt+N");
     EXPECT_EQ(KeyNames::display(KeyCombo{96, M{}}), "F5");
-    EXPECT_EQ(KeyNames::display(KeyCombo{49, M{M::command, M::shift}}), "⇧⌘Espaço");
+    EXPECT_EQ(KeyNames::display(KeyCombo{49, M{M::command, M::shift}}), "Shift+Super+Espaço");
+    EXPECT_EQ(KeyNames::display(KeyCombo{36, M{M::option}}), "Alt+Enter");
 }

@@ -92,6 +92,41 @@ TEST(LoginCodeDetector, WhenALinkIsChosen) {
     EXPECT_EQ(LoginCodeDetector::detect("ACESSE sua conta", "", links).link, QUrl("https://example.com/magic"));
 }
 
+// A patch sent by mail: its file modes, hashes and changed lines hold numbers and words like
+// "code" and "token", none of them a login code. Prose around it is still read.
+TEST(LoginCodeDetector, DiffsAreNoCodes) {
+    const QString patch = "Subject: [PATCH] auth: renew the token\n\n"
+                          "The code path now renews the token.\n\n"
+                          "---\n"
+                          " src/auth.c | 3 ++-\n\n"
+                          "diff --git a/src/auth.c b/src/auth.c\n"
+                          "new file mode 100644\n"
+                          "index 0000000..e69de29\n"
+                          "--- /dev/null\n"
+                          "+++ b/src/auth.c\n"
+                          "@@ -0,0 +1,3 @@\n"
+                          "+/* code 482913 */\n"
+                          "+int retries = 5512;\n"
+                          "+int pin = 7302;\n"
+                          "diff --git a/mode b/mode\n"
+                          "old mode 100644\n"
+                          "new mode 100755\n"
+                          "--- a/x.c\n"
+                          "+++ b/x.c\n"
+                          "@@ -10,2 +10,2 @@ int f(void)\n"
+                          " int code = 0;\n"
+                          "-return 1234;\n"
+                          "+return 5678;\n"
+                          "-- \n"
+                          "2.39.2\n";
+    EXPECT_EQ(codeOf("[PATCH] auth: renew the token", patch), std::nullopt);
+    EXPECT_EQ(codeOf("[PATCH] auth", "Your code: 5512\n\n" + patch), QString("5512"));
+    // After the hunk's counted lines, the text is prose again.
+    EXPECT_EQ(codeOf("Olá", "@@ -1 +1 @@\n-a 1111\n+b 2222\nSeu código: 3333"), QString("3333"));
+    // A "---" line without a "+++" one is no diff.
+    EXPECT_EQ(codeOf("Olá", "--- code 4455"), QString("4455"));
+}
+
 TEST(LoginCodeDetector, Accept) {
     EXPECT_EQ(LoginCodeDetector::accept("123 456", ""), "123456");
     EXPECT_EQ(LoginCodeDetector::accept("2024", ""), std::nullopt);

@@ -112,6 +112,141 @@ TEST(MailDecoding, CharsetsByIanaNameAndAliasStrictly) {
     EXPECT_EQ(MailParser::decodeBytes(QByteArray()), "");
 }
 
+// One byte the charset rejects costs that byte, not the text around it.
+TEST(MailDecoding, EachInvalidSequenceCostsOnlyItself) {
+    struct Case {
+        const char* bytes;
+        std::optional<QString> charset;
+        const char* text;
+    } cases[] = {
+        // Text claiming UTF-8 or ASCII: a stray byte reads as Windows-1252, U+FFFD where that has none.
+        {"Ol\xc3\xa1, \x93ok\x94 c\xc3\xb3" "digo", QString("utf-8"), "Olá, “ok” código"},
+        {"Ol\xc3\xa1 caf\xe9!", std::nullopt, "Olá café!"},
+        {"caf\xe9 \x81", QString("us-ascii"), "café \uFFFD"},
+        // A character cut short by the end of a fetched prefix is dropped...
+        {"Ol\xc3\xa1 \xe2\x80", QString("utf-8"), "Olá "},
+        {"Ol\xc3\xa1 \xc3", QString("utf-8"), "Olá "},
+        {"\xf0\x9f\x98", std::nullopt, ""},
+        // ...but a lone 8-bit letter ending text that never was UTF-8 is a letter.
+        {"ol\xe1", QString("utf-8"), "olá"},
+        // Other charsets replace only what they reject, and drop a character cut short.
+        {"\xc4\xe3\xba\xc3\x81 !", QString("gbk"), "你好\uFFFD !"},
+        {"\xc4\xe3\xba", QString("gbk"), "你"},
+        {"\x82\xa0\x82", QString("shift_jis"), "あ"},
+        // Bytes the label rejects that are valid UTF-8 were mislabelled.
+        {"a\xc3\xa7\xc3\xa3o", QString("iso-2022-jp"), "ação"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(MailParser::decodeBytes(QByteArray(c.bytes), c.charset), QString::fromUtf8(c.text));
+    }
+}
+
+TEST(MailDecoding, CharsetNamesMailWrites) {
+    struct Case {
+        const char* label;
+        const char* bytes;
+        const char* text;
+    } cases[] = {
+        {"cp1250", "\x8a\xe8", "Šč"},
+        {"CP1251", "\xcf\xf0\xe8\xe2\xe5\xf2", "Привет"},
+        {"cp1252", "\x80 \x93x\x94", "€ “x”"},
+        {"iso-8859-1", "\x93x\x94 caf\xe9", "“x” café"},  // read as Windows-1252, as clients do
+        {"windows-874", "\xca\xc7\xd1\xca\xb4\xd5", "สวัสดี"},
+        {"cp932", "\x82\xa0\x87\x40", "あ①"},
+        {"sjis", "\x82\xa0", "あ"},
+        {"Shift_JIS", "\x87\x40", "①"},
+        {"x-mac-cyrillic", "\x8f\xf0\xe8\xe2\xe5\xf2", "Привет"},
+        {"gb2312", "\xc4\xe3\x81\x40", "你丂"},  // GBK's extension read too
+        {"ks_c_5601-1987", "\xc7\xd1\xb1\xb9\x81\x41", "한국갂"},
+        {"euc-kr", "\xc7\xd1\x81\x41", "한갂"},
+        {"koi8-r", "\xf0\xd2\xc9\xd7\xc5\xd4", "Привет"},
+        {"iso-2022-jp", "\x1b$B$\"\x1b(B", "あ"},
+        {"utf8", "a\xc3\xa7\xc3\xa3o", "ação"},
+        // Names nobody knows, and names with a converter's options, read as UTF-8 with strays.
+        {"x-unknown", "a\xc3\xa7\xc3\xa3o caf\xe9.", "ação café."},
+        {"utf-8,swaplfnl", "caf\xe9", "café"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(MailParser::decodeBytes(QByteArray(c.bytes), QString(c.label)), QString::fromUtf8(c.text));
+    }
+}
+
+TEST(MailDecoding, Utf16FollowsItsByteOrderMarkElseLittleEndian) {
+    const auto decode = [](const char* bytes, int size, const char* label) {
+        return MailParser::decodeBytes(QByteArray(bytes, size), QString(label));
+    };
+    EXPECT_EQ(decode("\xff\xfeO\x00l\x00\xe1\x00", 8, "utf-16"), "Olá");
+    EXPECT_EQ(decode("\xfe\xff\x00O\x00l\x00\xe1", 8, "UTF-16"), "Olá");
+    EXPECT_EQ(decode("O\x00l\x00\xe1\x00", 6, "utf-16"), "Olá");
+    EXPECT_EQ(decode("\x00O\x00l", 4, "utf-16be"), "Ol");
+    EXPECT_EQ(decode("O\x00l\x00=", 5, "ucs-2"), "Ol");  // half a unit at the end: cut short
+    EXPECT_EQ(decode("O\x00=\xd8", 4, "utf-16le"), "O");  // half a surrogate pair: cut short
+}
+
+TEST(MailDecoding, FirstMailboxOfTheFromField) {
+    struct Case {
+        const char* in;
+        const char* name;
+        const char* address;
+    } cases[] = {
+        {"Ana <ana@example.com>, Bia <bia@example.com>", "Ana", "ana@example.com"},
+        {"ana@example.com, Bia <bia@example.com>", "", "ana@example.com"},
+        {"Souza, Ana <ana@example.com>", "Souza, Ana", "ana@example.com"},
+        {"\"Ana\" <ana@example.com> (trabalho)", "Ana", "ana@example.com"},
+        {"Ana (trabalho) Souza <ana@example.com>", "Ana Souza", "ana@example.com"},
+        {"Ana S. Souza <ana@example.com>", "Ana S. Souza", "ana@example.com"},
+        {"Equipe: Ana <ana@example.com>, Bia <bia@example.com>;", "Ana", "ana@example.com"},
+        {"undisclosed-recipients:;", "undisclosed-recipients", ""},
+        {"<ana@example.com>", "", "ana@example.com"},
+        {"\"ana souza\"@example.com", "", "\"ana souza\"@example.com"},
+        // Encoded words are decoded after the structure is read: a comma inside one is a comma.
+        {"=?utf-8?Q?Silva=2C_Jo=C3=A3o?= <j@example.com>", "Silva, João", "j@example.com"},
+        {"\"=?utf-8?Q?Jo=C3=A3o?=\" <j@example.com>", "João", "j@example.com"},
+        {"=?utf-8?B?Sm/Do28=?= =?utf-8?B?IFNpbHZh?= <j@example.com>", "João Silva", "j@example.com"},
+        {"Conceição <c@example.com>", "Conceição", "c@example.com"},
+        {"Ana", "", "Ana"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        const MailAddress a = MailParser::parseAddress(QString::fromUtf8(c.in));
+        EXPECT_EQ(a.name, QString::fromUtf8(c.name));
+        EXPECT_EQ(a.address, QString::fromUtf8(c.address));
+    }
+}
+
+TEST(MailDecoding, DatesInTheObsoleteForms) {
+    const QDateTime utc(QDate(2025, 6, 3), QTime(10, 20, 30), Qt::UTC);
+    struct Case {
+        const char* in;
+        std::optional<QDateTime> date;
+    } cases[] = {
+        {"3 Jun 25 10:20:30 +0000", utc},
+        {"Thu, 3 Jun 99 10:20:30 +0000", QDateTime(QDate(1999, 6, 3), QTime(10, 20, 30), Qt::UTC)},
+        {"Tue, 3 Jun 49 10:20:30 +0000", QDateTime(QDate(2049, 6, 3), QTime(10, 20, 30), Qt::UTC)},
+        {"Tue, 3 Jun 125 10:20:30 +0000", utc},  // three digits: from 1900
+        {"Tue, 3 Jun 2025 05:20:30 EST", utc},
+        {"Tue, 3 Jun 2025 03:20:30 PDT", utc},
+        {"Tue, 3 Jun 2025 10:20:30 UT", utc},
+        {"Tue, 3 Jun 2025 10:20:30 Z", utc},
+        {"Tue, 3 Jun 2025 10:20:30 A", utc},  // military letters carry no reliable offset
+        {"Tue, 3 Jun 2025 10:20:30", utc},    // no zone
+        {"Tue, 3 jun 2025 07:20:30 -0300 (BRT)", utc},
+        {"Tue, 3 Jun 2025 10:20:30 +0000 GMT", utc},
+        {"Tue,03 Jun 2025 10:20:30 +0000", utc},
+        {"Tue, 3 Jun 2025 10:20 +0000", utc.addSecs(-30)},
+        {"Tue, 30 Jun 2025 23:59:60 +0000", QDateTime(QDate(2025, 6, 30), QTime(23, 59, 59), Qt::UTC)},
+        {"Tue, 3 Jun 2025 24:00:00 +0000", std::nullopt},
+        {"Tue, 3 Jun 2025 10:20:30 +0060", std::nullopt},
+        {"Tue, 3 Jun 2025 10:20:30 XYZ", std::nullopt},
+        {"Tue, 29 Feb 2025 10:20:30 +0000", std::nullopt},
+        {"Dia, 3 Jun 2025 10:20:30 +0000", std::nullopt},
+        {"Tue, 3 Jun 12025 10:20:30 +0000", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MailParser::parseDate(c.in), c.date) << c.in;
+}
+
 TEST(MailDecoding, Addresses) {
     struct Case {
         const char* in;
@@ -121,7 +256,7 @@ TEST(MailDecoding, Addresses) {
         {"\"Souza, Ana\" <ana@example.com>", "Souza, Ana", "ana@example.com"},
         {"ana@example.com (Ana Souza)", "Ana Souza", "ana@example.com"},
         {"ana@example.com", "", "ana@example.com"},
-        {"A <a@x>, B <b@y>", "A <a@x>, B", "b@y"},
+        {"A <a@x>, B <b@y>", "A", "a@x"},  // the first mailbox, not the last "<...>"
         {"Ana <ana@example.com", "", "Ana <ana@example.com"},
         {"=?utf-8?Q?Jo=C3=A3o?= <joao@example.com>", "João", "joao@example.com"},
         {"\"Say \\\"hi\\\"\" <x@y>", "Say \"hi\"", "x@y"},

@@ -70,10 +70,10 @@ TEST(MailParser, TransferEncodingsAndCharsets) {
                 test::base64Wrapped(long_)));
     EXPECT_EQ(b64.text, QString::fromUtf8(long_));
 
-    // A character outside the alphabet gives no text.
-    const ParsedMail bad = MailParser::parse(
+    // A character outside the alphabet is skipped (RFC 2045 6.8).
+    const ParsedMail stray = MailParser::parse(
         message("Content-Transfer-Encoding: base64\n", "SGVsbG8*\r\n"));
-    EXPECT_EQ(bad.text, "");
+    EXPECT_EQ(stray.text, "Hello");
 
     // No Content-Type at all: plain text, UTF-8, else Windows-1252.
     EXPECT_EQ(MailParser::parse(crlf("Subject: x\n\n") + "ol\xc3\xa1").text, "olá");
@@ -86,10 +86,141 @@ TEST(MailParser, Base64Bodies) {
     EXPECT_EQ(MailParser::decodeBase64Body("SGVsbG8"), "Hello");  // an unpadded last group is completed
     EXPECT_EQ(MailParser::decodeBase64Body("SGVsbG8hX"), "Hello!");  // a stray character is dropped
     EXPECT_EQ(MailParser::decodeBase64Body("SGVs\u00A0bG8="), "Hello");  // a Unicode blank
-    EXPECT_EQ(MailParser::decodeBase64Body("SG=sbG8="), "");
-    EXPECT_EQ(MailParser::decodeBase64Body("SGVsbG8=SGVs"), "");
-    EXPECT_EQ(MailParser::decodeBase64Body("SGVs\xc3\xa9"), "");
+    // The first fill sign ends the data; characters outside the alphabet are skipped.
+    EXPECT_EQ(MailParser::decodeBase64Body("SG=sbG8="), "H");
+    EXPECT_EQ(MailParser::decodeBase64Body("SGVsbG8=SGVs"), "Hello");
+    EXPECT_EQ(MailParser::decodeBase64Body("SGVs\xc3\xa9"), "Hel");
     EXPECT_EQ(MailParser::decodeBase64Body(""), "");
+}
+
+TEST(MailParser, EachHeaderAndEachEncodedWordDecodedOnItsOwn) {
+    struct Case {
+        QByteArray subjectField;
+        const char* subject;
+    } cases[] = {
+        // Adjacent words of one charset are joined before decoding: a character split between them reads whole.
+        {"=?UTF-8?B?U2V1IGPD?= =?UTF-8?B?s2RpZ28gZGUgYWNlc3Nv?=", "Seu código de acesso"},
+        {"=?UTF-8?Q?Jo=C3?= =?UTF-8?Q?=A3o_Silva?=", "João Silva"},
+        {"=?utf-8?q?Jo=C3?=\r\n =?UTF-8?B?o28=?=", "João"},
+        {"=?iso-8859-1?Q?caf=E9?= =?utf-8?Q?_=C3=A9?=", "café é"},
+        {"=?utf-8*pt-br?Q?Ol=C3=A1?=", "Olá"},  // with an RFC 2231 language
+        // An 8-bit byte inside a word is decoded once, in the word's charset.
+        {"=?iso-8859-1?Q?Fr\xf6sche?=", "Frösche"},
+        {"=?utf-8?Q?Fr\xc3\xb6sche?=", "Frösche"},
+        {"Reuni\xc3\xa3o =?utf-8?Q?amanh=C3=A3?=", "Reunião amanhã"},
+        {"Caf\xe9 =?utf-8?Q?amanh=C3=A3?= \xc3\xa9", "Café amanhã é"},
+        // A field is never cut: a last 8-bit byte is a letter, even after UTF-8.
+        {"Ol\xc3\xa1 caf\xe9", "Olá café"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.subjectField.toStdString());
+        const QByteArray raw = "From: a@example.com\r\nSubject: " + c.subjectField + "\r\n\r\nx";
+        EXPECT_EQ(MailParser::parse(raw).subject, QString::fromUtf8(c.subject));
+    }
+
+    // One stray byte in another field leaves the raw UTF-8 subject alone.
+    const QByteArray raw = "From: Jos\xc3\xa9 <jose@example.com>\r\nSubject: Reuni\xc3\xa3o amanh\xc3\xa3\r\n"
+                           "X-Mailer: Caf\xe9Mail\r\n\r\nx";
+    const ParsedMail mail = MailParser::parse(raw);
+    EXPECT_EQ(mail.subject, "Reunião amanhã");
+    EXPECT_EQ(mail.from, MailAddress("José", "jose@example.com"));
+    EXPECT_EQ(MailParser::header(u"X-Mailer", MailParser::splitHeaders(raw).headers), "CaféMail");
+}
+
+TEST(MailParser, AHeaderBlockEndsAtABlankLine) {
+    const ParsedMail mail = MailParser::parse("Subject: x\r\n \t\r\nSeu c\xc3\xb3" "digo: 482913\r\n");
+    EXPECT_EQ(mail.subject, "x");
+    EXPECT_EQ(mail.text, "Seu código: 482913\r\n");
+    const auto split = MailParser::splitHeaders("A: 1\n   \nB: 2\n");
+    EXPECT_EQ(split.headers.size(), 1);
+    EXPECT_EQ(split.body.toByteArray(), "B: 2\n");
+}
+
+// Text a mailing list appends after a base64 body, and stray characters inside it.
+TEST(MailParser, Base64BodiesSkipWhatIsNotBase64) {
+    const QByteArray longText = QByteArray("Seu c\xc3\xb3" "digo de acesso \xc3\xa9 482913. ").repeated(6);
+    QByteArray damaged = test::base64Wrapped(longText);  // lines of 76, a shorter last one
+    damaged.insert(100, '*').insert(40, ' ').insert(10, '.');
+    struct Case {
+        QByteArray body;
+        const char* text;
+    } cases[] = {
+        {"U2V1IGPDs2RpZ28gZGUgYWNlc3NvIMOpIDQ4MjkxMw0K\r\n--\r\nlista@lists.example\r\n",
+         "Seu código de acesso é 482913\r\n"},
+        {"U2V1IGPDs2RpZ28gZGUgYWNlc3NvIMOp\r\nIDQ4MjkxMw==\r\n_______________\r\nLista mailing list\r\n",
+         "Seu código de acesso é 482913"},
+        {damaged, longText.constData()},
+        {test::base64Wrapped(longText) + "--\r\nLista https://lists.example/x\r\n", longText.constData()},
+        {"  \r\nU2V1IGPDs2RpZ28=\r\n", "Seu código"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body.toStdString());
+        const ParsedMail mail = MailParser::parse(
+            message("Content-Type: text/plain; charset=utf-8\nContent-Transfer-Encoding: base64\n", c.body));
+        EXPECT_EQ(mail.text, QString::fromUtf8(c.text));
+    }
+}
+
+TEST(MailParser, Rfc2231ParametersAreJoinedAndDecoded) {
+    struct Case {
+        const char* value;
+        const char* name;
+        const char* expected;
+    } cases[] = {
+        {"multipart/mixed; boundary*0=\"abc\"; boundary*1=\"def\"", "boundary", "abcdef"},
+        {"multipart/mixed; boundary*1=def; boundary*0=abc; boundary=old", "boundary", "abcdef"},
+        {"application/pdf; filename*=utf-8''%E2%82%AC%20rates.pdf", "filename", "€ rates.pdf"},
+        {"application/pdf; filename*=iso-8859-1'pt'caf%E9.pdf", "filename", "café.pdf"},
+        {"text/plain; title*0*=us-ascii'en'This%20is%20; title*1*=%2A%2A%2Afun%2A%2A%2A; title*2=\"isn't it!\"",
+         "title", "This is ***fun***isn't it!"},
+        {"text/plain; name*0=a; name*2=c", "name", "a"},  // a gap ends the sections
+        {"text/plain; name*0*=utf-8''Jo%C3; name*1*=%A3o", "name", "João"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(MailParser::parameters(QString::fromUtf8(c.value)).params.value(c.name),
+                  QString::fromUtf8(c.expected));
+    }
+    const ParsedMail mail = MailParser::parse(message("Content-Type: multipart/alternative;\n boundary*0=\"=_part\";\n"
+                                                      " boundary*1=\"_42\"\n",
+                                                      crlf("--=_part_42\nContent-Type: text/plain\n\nSeu código\n"
+                                                           "--=_part_42--\n")));
+    EXPECT_EQ(mail.text, "Seu código\r\n");
+}
+
+TEST(MailParser, MalformedTypesAndOtherStructures) {
+    // A type with junk after it is read as its type.
+    EXPECT_EQ(MailParser::parameters("text/plain>; charset=utf-8").type, "text/plain");
+    EXPECT_EQ(MailParser::parse(message("Content-Type: text/plain>\n", "texto")).text, "texto");
+    EXPECT_EQ(MailParser::parse(message("Content-Type: TEXT/HTML\"; charset=utf-8\n", "<p>Ol\xc3\xa1</p>")).text,
+              "Olá");
+
+    // UTF-16 without a byte order mark, as Windows writes it.
+    const QByteArray utf16("S\0e\0u\0 \0c\0\xf3\0" "d\0i\0g\0o\0", 20);
+    EXPECT_EQ(MailParser::parse(message("Content-Type: text/plain; charset=utf-16\n"
+                                        "Content-Transfer-Encoding: base64\n",
+                                        utf16.toBase64()))
+                  .text,
+              "Seu código");
+
+    // Parts of a digest without Content-Type are messages, not text.
+    const ParsedMail digest = MailParser::parse(
+        message("Content-Type: multipart/digest; boundary=d\n",
+                crlf("--d\n\nFrom: b@example.com\nSubject: dentro\n\ncorpo da mensagem\n"
+                     "--d\nContent-Type: text/plain\n\nSumário\n--d--\n")));
+    EXPECT_EQ(digest.text, "Sumário\r\n");
+    EXPECT_FALSE(digest.deliveryReport);
+
+    // A delivery-status report is marked, whether its status part is reached or not.
+    const QByteArray report = crlf("--r\nContent-Type: text/plain\n\nFalha na entrega: 550 5.1.1\n"
+                                   "--r\nContent-Type: message/delivery-status\n\nStatus: 5.1.1\n--r--\n");
+    EXPECT_TRUE(MailParser::parse(message("Content-Type: multipart/report; boundary=r\n", report)).deliveryReport);
+    EXPECT_TRUE(MailParser::parse(message("Content-Type: multipart/report; report-type=Delivery-Status;"
+                                          " boundary=r\n",
+                                          crlf("--r\nContent-Type: text/plain\n\nx\n--r\n"
+                                               "Content-Type: text/html\n\ny\n--r--\n")))
+                    .deliveryReport);
+    EXPECT_FALSE(MailParser::parse(message("", "x")).deliveryReport);
 }
 
 TEST(MailParser, AttachmentsAreSkipped) {

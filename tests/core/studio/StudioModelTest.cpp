@@ -164,7 +164,7 @@ TEST(StudioProjectModel, NumbersEnterFinite) {
     const StudioProject p = projectOf(track, 10);
     EXPECT_EQ(p.track->samples, (std::vector<CursorSample>{{0, 0.1, 0.1}, {2, 0.4, 0.4}}));
     EXPECT_EQ(p.track->clicks, (std::vector<ClickEvent>{{2.0, 0.5, 0.5, false}}));
-    EXPECT_EQ(p.track->keys, (std::vector<KeyEvent>{{3, "⌃C"}}));
+    EXPECT_EQ(p.track->keys, (std::vector<TrackKeyEvent>{{3, "⌃C"}}));
     StudioProject edited = p;
     EXPECT_EQ(edited.makeFinite(), 0);
     EXPECT_EQ(edited, p);

@@ -6,6 +6,7 @@
 #include "core/calendar/CalendarSubscription.h"
 #include "support/TestEnvironment.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -31,7 +32,9 @@ public:
         m_process.start();
         if (!m_process.waitForStarted()) return;
         QByteArray out;
-        while (m_port == 0 && m_process.waitForReadyRead(10000)) {
+        // A loaded machine can take many seconds to start Python; only the deadline ends the wait.
+        QDeadlineTimer deadline(60000);
+        while (m_port == 0 && m_process.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())))) {
             out += m_process.readAllStandardOutput();
             // "Serving HTTP on 127.0.0.1 port 41234 (...)" or a bare port number.
             const QList<QByteArray> words = out.simplified().split(' ');

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sys/stat.h>
 
 using namespace velto;
@@ -242,6 +243,214 @@ TEST_P(ArchiveExtraction, NotAnArchiveIsUnsupported) {
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().kind(), Kind::unsupported);
     EXPECT_EQ(test::entries(in("")), QStringList{"fake.zip"});
+}
+
+TEST_P(ArchiveExtraction, NamesThatAreNotUtf8ArriveUnderReadableNames) {
+    // "é" in Latin-1, "あい" and "日" in EUC-JP: as the bytes of tar and cpio names they are no
+    // UTF-8, so they come out escaped; a zip that declares its names (the UTF-8 flag, Info-ZIP's
+    // unicode-path field) gives them as declared.
+    struct Case {
+        QString archive;
+        std::function<void(const QString&)> write;
+        QStringList top;
+        QList<std::pair<QString, QByteArray>> contents;
+    };
+    const Case cases[] = {
+        {"latin.tar",
+         [](const QString& at) {
+             test::writeArchive(at, Format::tar,
+                                {file("caf\xe9.txt", "latin"), linkTo("link", "caf\xe9.txt"), file("plain.txt", "plain")});
+         },
+         {"caf%E9.txt", "link", "plain.txt"},
+         {{"caf%E9.txt", "latin"}, {"link", "latin"}, {"plain.txt", "plain"}}},
+        {"euc.tar",
+         [](const QString& at) {
+             test::writeArchive(at, Format::ustar,
+                                {file("\xa4\xa2\xa4\xa4.txt", "euc"), folder("\xc6\xfc/"), file("\xc6\xfc/x", "inside")});
+         },
+         {"%A4%A2%A4%A4.txt", "%C6%FC"},
+         {{"%A4%A2%A4%A4.txt", "euc"}, {"%C6%FC/x", "inside"}}},
+        {"latin.cpio",
+         [](const QString& at) { test::writeArchive(at, Format::cpio, {file("ol\xe1.txt", "cpio"), file("b", "b")}); },
+         {"b", "ol%E1.txt"},
+         {{"ol%E1.txt", "cpio"}}},
+        {"declared.zip",
+         [](const QString& at) {
+             test::writeZip(at, {{"caf\xe9.txt", "field", false, QByteArray("café.txt"), false},
+                                 {"日本.txt", "flag", true, std::nullopt, false},
+                                 {"na\xefve.txt", "raw", false, std::nullopt, false}});
+         },
+         {"café.txt", "na%EFve.txt", "日本.txt"},
+         {{"café.txt", "field"}, {"日本.txt", "flag"}, {"na%EFve.txt", "raw"}}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.archive.toStdString());
+        const QString at = QString::number(++n) + "/";
+        QDir(in("")).mkpath(at);
+        c.write(in(at + c.archive));
+        const auto result = extract(in(at + c.archive));
+        ASSERT_TRUE(result) << result.error().description().toStdString();
+        EXPECT_EQ(test::entries(*result), c.top);
+        for (const auto& [name, data] : c.contents) EXPECT_EQ(test::readAll(*result + "/" + name), data) << name.toStdString();
+    }
+}
+
+TEST_P(ArchiveExtraction, LinksAreJudgedAtAnyDepth) {
+    // 46 folders of 100 characters: the deepest names pass PATH_MAX.
+    const QByteArray part(100, 'd');
+    QList<QByteArray> chain(46, part);
+    const QByteArray deep = chain.join('/');
+    test::writeArchive(in("deep.tar"), Format::tar,
+                       {file(part + "/marker", "top"), file(deep + "/f", "deep"), linkTo(deep + "/etc", "/etc"),
+                        linkTo(deep + "/out", QByteArray("../").repeated(46) + "x"),
+                        linkTo(deep + "/top", QByteArray("../").repeated(45) + "marker"), linkTo(deep + "/sibling", "f")});
+    test::LogCapture logs;
+    const auto result = extract(in("deep.tar"));
+    chain.removeFirst();
+    const auto at = [&](const QByteArray& name) { return test::deepEntry(in(QString::fromLatin1(part)), chain + QList<QByteArray>{name}); };
+    if (with7zz()) {
+        // 7zz opens its outputs by full path: what lies past PATH_MAX is reported, the rest comes out.
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().kind(), Kind::incomplete);
+        EXPECT_TRUE(result.error().description().contains("File name too long")) << result.error().description().toStdString();
+        EXPECT_EQ(test::readAll(in(QString::fromLatin1(part) + "/marker")), "top");
+        EXPECT_FALSE(at("etc").exists);
+        return;
+    }
+    ASSERT_TRUE(result) << result.error().description().toStdString();
+    EXPECT_EQ(*result, in(QString::fromLatin1(part)));
+    EXPECT_EQ(at("f").data, "deep");
+    // Out: the absolute link and the one climbing past the result. Kept: one climbing back to
+    // the result's top, one beside its target.
+    EXPECT_FALSE(at("etc").exists);
+    EXPECT_FALSE(at("out").exists);
+    EXPECT_TRUE(at("top").isLink);
+    EXPECT_EQ(at("top").data, "top");
+    EXPECT_EQ(at("sibling").data, "deep");
+    EXPECT_EQ(logs.count("Link simbólico externo removido da extração"), 2);
+}
+
+TEST_P(ArchiveExtraction, ACompressedFileThatHoldsNoTarballComesOutWhole) {
+    // A disk image begins with zeros, which read as the end of an empty tar.
+    const QByteArray image = QByteArray(4096, '\0') + QByteArray("disk image data").repeated(50);
+    const std::pair<const char*, test::Filter> cases[] = {{"gz/disk.img.gz", test::Filter::gzip},
+                                                          {"xz/disk.img.xz", test::Filter::xz}};
+    for (const auto& [name, filter] : cases) {
+        SCOPED_TRACE(name);
+        QDir(in("")).mkpath(QFileInfo(in(name)).path());
+        test::writeCompressed(in(name), filter, image);
+        const auto result = extract(in(name));
+        ASSERT_TRUE(result) << result.error().description().toStdString();
+        EXPECT_EQ(*result, QFileInfo(in(name)).path() + "/disk.img");
+        EXPECT_EQ(test::readAll(*result), image);
+    }
+}
+
+TEST_P(ArchiveExtraction, DamagedMembersFailByNameAndTheRestComesOut) {
+    // A tar whose last member is cut short (its header and 20,000 of its 51,200 bytes).
+    const QString whole = path("whole.tar");
+    test::writeArchive(whole, Format::ustar,
+                       {file("a.txt", QByteArray(1000, 'a')), file("c.txt", "c"), file("b.bin", QByteArray(51200, 'b'))});
+    const QByteArray cut = test::readAll(whole).left(512 + 1024 + 512 + 512 + 512 + 20000);
+    struct Case {
+        QString archive;
+        std::function<void(const QString&)> write;
+        QStringList kept;
+        QString failed;
+    };
+    const Case cases[] = {
+        {"crc.zip",
+         [](const QString& at) {
+             test::writeZip(at, {{"good.txt", "good", false, std::nullopt, false},
+                                 {"bad.txt", "damaged", false, std::nullopt, true},
+                                 {"after.txt", "after", false, std::nullopt, false}});
+         },
+         {"after.txt", "good.txt"},
+         "bad.txt"},
+        // Compressed tarballs are libarchive's with or without 7zz.
+        {"packed.tar.gz", [&](const QString& at) { test::writeCompressed(at, test::Filter::gzip, cut); }, {"a.txt", "c.txt"}, "b.bin"},
+        {"cut.tar", [&](const QString& at) { test::writeAll(at, cut); }, {"a.txt", "c.txt"}, "b.bin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.archive.toStdString());
+        c.write(in(c.archive));
+        const auto result = extract(in(c.archive));
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().kind(), Kind::incomplete) << result.error().description().toStdString();
+        const QString folder = in(ArchiveProcessor::baseName(c.archive));
+        EXPECT_EQ(result.error().result(), folder);
+        EXPECT_TRUE(result.error().description().contains(c.failed + ": ")) << result.error().description().toStdString();
+        EXPECT_EQ(test::entries(folder), c.kept);
+    }
+    EXPECT_EQ(test::readAll(in("crc/good.txt")), "good");
+    EXPECT_EQ(test::readAll(in("cut/a.txt")), QByteArray(1000, 'a'));
+}
+
+TEST_P(ArchiveExtraction, RefusedNamesAreReportedAndSpecialFilesSkipped) {
+    test::writeArchive(in("mixed.tar"), Format::tar,
+                       {file("/abs.txt", "abs"), test::fifo("pipe"), file("ok.txt", "ok"), folder("d/"), file("d/x", "x")});
+    const auto result = extract(in("mixed.tar"));
+    if (with7zz()) {
+        // 7zz drops the leading "/" and writes a FIFO as an empty file.
+        ASSERT_TRUE(result) << result.error().description().toStdString();
+        EXPECT_EQ(test::readAll(in("mixed/abs.txt")), "abs");
+    } else {
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().kind(), Kind::incomplete);
+        EXPECT_TRUE(result.error().description().contains("/abs.txt: ")) << result.error().description().toStdString();
+        EXPECT_EQ(test::entries(in("mixed")), (QStringList{"d", "ok.txt"}));
+    }
+    EXPECT_EQ(test::readAll(in("mixed/ok.txt")), "ok");
+    EXPECT_EQ(test::readAll(in("mixed/d/x")), "x");
+    EXPECT_FALSE(test::deepEntry(in("mixed"), {"pipe"}).isFifo);
+
+    // Nothing extractable at all is an error, not an empty folder.
+    if (!with7zz()) {
+        test::writeArchive(in("only.tar"), Format::tar, {file("/etc/evil", "x"), test::fifo("p")});
+        const auto none = extract(in("only.tar"));
+        ASSERT_FALSE(none);
+        EXPECT_EQ(none.error().kind(), Kind::failed);
+        EXPECT_TRUE(none.error().description().contains("/etc/evil: ")) << none.error().description().toStdString();
+        EXPECT_FALSE(QFile::exists(in("only")));
+    }
+}
+
+TEST_P(ArchiveExtraction, ARecursiveGzipIsStoppedByTheReadersLimits) {
+    // A few hundred bytes that unpack, three gzips down, into a cpio name of 4 GiB.
+    test::writeRecursiveGzipBomb(in("bomb.cpio.gz"));
+    EXPECT_LT(QFileInfo(in("bomb.cpio.gz")).size(), 1024);
+    const auto listed = ArchiveProcessor::list(in("bomb.cpio.gz"));
+    ASSERT_FALSE(listed);
+    EXPECT_EQ(listed.error(), ArchiveError::exhausted());
+    const auto extracted = extract(in("bomb.cpio.gz"));
+    ASSERT_FALSE(extracted);
+    EXPECT_EQ(extracted.error().description(), "O arquivo parece danificado ou é grande demais para abrir.");
+    EXPECT_EQ(test::entries(in("")), QStringList{"bomb.cpio.gz"});
+}
+
+TEST_P(ArchiveExtraction, RarArchivesOpenWithoutSevenZipsRarCodec) {
+    // Debian's 7zz has no RAR codec; libarchive reads RAR 4.
+    test::writeRar4(in("fotos.rar"), {{"docs/", ""}, {"docs/hello.txt", "hello rar\n"}, {"top.txt", "top\n"}});
+    const auto listed = ArchiveProcessor::list(in("fotos.rar"));
+    ASSERT_TRUE(listed) << listed.error().description().toStdString();
+    QStringList names;
+    for (const ArchiveEntry& entry : *listed) names << entry.path;
+    EXPECT_EQ(names, (QStringList{"docs", "docs/hello.txt", "top.txt"}));
+    const auto result = extract(in("fotos.rar"));
+    ASSERT_TRUE(result) << result.error().description().toStdString();
+    EXPECT_EQ(*result, in("fotos"));
+    EXPECT_EQ(test::readAll(in("fotos/docs/hello.txt")), "hello rar\n");
+    EXPECT_EQ(test::readAll(in("fotos/top.txt")), "top\n");
+
+    // An encrypted RAR: libarchive decrypts none, so no password would help.
+    if (!with7zz()) {
+        test::writeRar4(in("locked.rar"), {{"secret.txt", "secret"}}, true);
+        const auto locked = extract(in("locked.rar"));
+        ASSERT_FALSE(locked);
+        EXPECT_EQ(locked.error(),
+                  ArchiveError::unsupported("este arquivo RAR só abre com o codec RAR do 7-Zip (pacote 7zip-rar)."));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ArchiveExtraction, ::testing::Values(true, false),

@@ -1,5 +1,6 @@
 #include "ArchiveFixtures.h"
 #include "support/TestEnvironment.h"
+#include "system/fileprocessing/ArchiveNames.h"
 #include "system/fileprocessing/ArchiveProcessor.h"
 
 #include "core/support/Clock.h"
@@ -10,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace velto;
 using Kind = ArchiveError::Kind;
@@ -43,10 +46,45 @@ TEST(ArchiveTools, Classify7zOutput) {
          ArchiveError::unsupported("o arquivo não é um formato compactado reconhecido ou está danificado.")},
         {"ERROR: Unsupported Method : x.bin", 2, true, ArchiveError::unsupported("método de compressão não suportado.")},
         {"Everything is Ok", 2, true, ArchiveError::failed("A extração falhou (código 2).")},
+        // "ERRORS:" only heads the list: the reason is the line under it.
+        {"Type = tar\nERRORS:\nUnexpected end of archive\nPhysical Size = 53248\n\nERROR: Data Error : b.bin\n", 2, false,
+         ArchiveError::failed("Unexpected end of archive")},
+        // Paths in the work folder are told relative to the archive.
+        {"ERROR: /tmp/VeltoDeck-extract-1/contents/a/x.bin : Can not open output file : Permission denied\n", 2, false,
+         ArchiveError::failed("ERROR: a/x.bin : Can not open output file : Permission denied")},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ArchiveProcessor::classify7z(QString::fromUtf8(c.output), c.status, c.passwordGiven), c.expected)
+        EXPECT_EQ(ArchiveProcessor::classify7z(QString::fromUtf8(c.output), c.status, c.passwordGiven,
+                                               "/tmp/VeltoDeck-extract-1/contents"),
+                  c.expected)
             << c.output << " / " << c.status << " / " << c.passwordGiven;
+}
+
+TEST(ArchiveTools, NamesThatAreNotUtf8AreEscapedByteByByte) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"plain.txt", "plain.txt"},
+        {"café/日本.txt", "café/日本.txt"},          // already UTF-8
+        {"caf\xe9.txt", "caf%E9.txt"},               // Latin-1
+        {"\xa4\xa2\xa4\xa4.txt", "%A4%A2%A4%A4.txt"},  // EUC-JP
+        {"\xc0\xaf", "%C0%AF"},                     // an overlong "/"
+        {"\xed\xa0\x80", "%ED%A0%80"},             // a surrogate
+        {"\xf4\x90\x80\x80", "%F4%90%80%80"},     // past U+10FFFF
+        {"ok\xe6\x97", "ok%E6%97"},                 // a sequence cut short
+        {"\xe6\x97\xa5\xff", "日%FF"},            // good, then bad
+        {"100%", "100%"},
+    };
+    for (const auto& [bytes, shown] : cases)
+        EXPECT_EQ(ArchiveNames::displayable(bytes), std::string(shown)) << bytes;
+}
+
+TEST(ArchiveTools, IncompleteExtractionsNameTheFirstFewMembers) {
+    QStringList problems;
+    for (int i = 1; i <= 7; ++i) problems << QString("f%1.bin: ZIP bad CRC").arg(i);
+    EXPECT_EQ(ArchiveError::incomplete("/x/Fotos", problems).description(),
+              "Alguns itens não foram extraídos (o restante está em “Fotos”):\n"
+              "f1.bin: ZIP bad CRC\nf2.bin: ZIP bad CRC\nf3.bin: ZIP bad CRC\nf4.bin: ZIP bad CRC\nf5.bin: ZIP bad CRC\n"
+              "… e mais 2.");
+    EXPECT_EQ(describe(ArchiveError::exhausted()), "O arquivo parece danificado ou é grande demais para abrir.");
 }
 
 TEST(ArchiveTools, ClassifyLibarchiveText) {
@@ -113,6 +151,37 @@ TEST(ArchiveTools, BaseName) {
         {"/x/f.tar.zst", "f.tar"},    {"/x/.tgz", ".tgz"},         {"/x/Fotos 2024.rar", "Fotos 2024"},
     };
     for (const auto& [path, base] : cases) EXPECT_EQ(ArchiveProcessor::baseName(path), QString::fromUtf8(base)) << path;
+}
+
+TEST(ArchiveTools, EscapingLinksAreFoundAtAnyDepth) {
+    // 46 folders of 100 characters: the links at the bottom lie past PATH_MAX.
+    test::ScratchDir dir;
+    const QString root = dir.file("tree");
+    const QList<QByteArray> chain(46, QByteArray(100, 'd'));
+    test::makeDeepFolders(root, chain, [](int fd) {
+        ::close(::openat(fd, "f", O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+        struct Link {
+            const char* name;
+            QByteArray target;
+        };
+        const Link links[] = {
+            {"etc", "/etc"},                                           // absolute
+            {"out", QByteArray("../").repeated(47) + "x"},             // climbs past the root
+            {"back", QByteArray("../").repeated(46) + "top"},          // climbs to the root's own file
+            {"via", "back/../../x"},                                   // through a kept link, then out
+            {"sibling", "f"},
+            {"loop", "loop"},
+        };
+        for (const Link& link : links) ASSERT_EQ(::symlinkat(link.target.constData(), fd, link.name), 0) << link.name;
+    });
+    test::writeAll(root + "/top", "top");
+    test::LogCapture logs;
+    ASSERT_TRUE(ArchiveProcessor::removeEscapingLinks(root));
+    const auto at = [&](const char* name) { return test::deepEntry(root, chain + QList<QByteArray>{name}); };
+    for (const char* gone : {"etc", "out", "via", "loop"}) EXPECT_FALSE(at(gone).exists) << gone;
+    for (const char* kept : {"back", "sibling", "f"}) EXPECT_TRUE(at(kept).exists) << kept;
+    EXPECT_EQ(at("back").data, "top");
+    EXPECT_EQ(logs.count("Link simbólico externo removido da extração"), 4);
 }
 
 // Listing by either engine reads the same members: a folder, a name with spaces, a link.
@@ -215,7 +284,7 @@ TEST(ArchiveTools, SevenZipCommandLinesCarryThePasswordOnlyOnStandardInput) {
     EXPECT_EQ(lines[2], "]");
     EXPECT_TRUE(QRegularExpression("^call \\[x\\] \\[" + QRegularExpression::escape(zip) + "\\] \\[-o" +
                                    QRegularExpression::escape(QDir(dir.path()).canonicalPath()) +
-                                   "/VeltoDeck-extract-[0-9A-F-]{36}/contents\\] \\[-y\\] \\[-sccUTF-8\\] \\[-bsp0\\] \\[-spd\\]$")
+                                   "/VeltoDeck-extract-[0-9A-F-]{36}/contents\\] \\[-y\\] \\[-sccUTF-8\\] \\[-bsp0\\] \\[-snld\\] \\[-spd\\]$")
                     .match(lines[3])
                     .hasMatch())
         << lines[3].toStdString();

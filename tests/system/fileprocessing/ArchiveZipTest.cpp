@@ -114,6 +114,8 @@ TEST_F(ArchiveZip, ItemsFromSeveralFoldersSitSideBySideWithNumberedNames) {
 TEST_F(ArchiveZip, FoldersKeepTheirTreeAndLinksAndLeaveOutMacLitter) {
     QDir(dir.path()).mkpath("docs/proj/sub");
     QDir(dir.path()).mkpath("docs/__MACOSX/proj");
+    QDir(dir.path()).mkpath("docs/proj/sub/__MACOSX");
+    test::writeAll(dir.file("docs/proj/sub/__MACOSX/._code.c"), "nested litter");
     test::writeAll(dir.file("docs/proj/sub/code.c"), "int x;");
     test::writeAll(dir.file("docs/proj/.DS_Store"), "litter");
     test::writeAll(dir.file("docs/proj/sub/.DS_Store"), "litter");
@@ -126,6 +128,25 @@ TEST_F(ArchiveZip, FoldersKeepTheirTreeAndLinksAndLeaveOutMacLitter) {
     for (const auto& m : test::readArchive(*made)) {
         if (m.name == "proj/link") EXPECT_TRUE(m.isLink);
     }
+}
+
+TEST_F(ArchiveZip, ATreeZipCannotHoldFailsInsteadOfLosingEntries) {
+    // 46 folders of 100 characters: zip reaches files by their full path and silently skips
+    // those past PATH_MAX.
+    const QList<QByteArray> chain(46, QByteArray(100, 'd'));
+    test::makeDeepFolders(dir.file("docs/deep"), chain);
+    test::writeAll(dir.file("docs/deep/shallow.txt"), "near the top");
+    const auto made = zip({dir.file("docs/deep")});
+    ASSERT_FALSE(made);
+    EXPECT_EQ(made.error().kind(), ArchiveError::Kind::failed);
+    EXPECT_TRUE(made.error().description().contains("não puderam ser incluídos no zip")) << made.error().description().toStdString();
+    EXPECT_EQ(test::entries(dir.file("docs")), QStringList{"deep"});
+
+    // The same tree within reach zips whole.
+    test::makeDeepFolders(dir.file("other/shallow"), QList<QByteArray>(10, QByteArray(100, 'd')));
+    const auto fits = zip({dir.file("other/shallow")});
+    ASSERT_TRUE(fits) << fits.error().description().toStdString();
+    EXPECT_EQ(test::memberNames(*fits).size(), 11);
 }
 
 TEST_F(ArchiveZip, NamesThatLookLikeOptionsAreStoredAndNeverRun) {

@@ -204,6 +204,51 @@ TEST_F(FileOperationsTest, MoveNeverReplacesAndStopsAtTheFirstFailure) {
     EXPECT_TRUE(QFile::exists(at("b.txt")));
 }
 
+// As a job, a duplicate or a move looks at the cancel request inside the copy and between items:
+// a cancelled copy leaves no partial file, and what was done before stays.
+TEST_F(FileOperationsTest, ACancelledJobLeavesNoPartialCopyAndKeepsWhatWasDone) {
+    const QByteArray big(4 << 20, 'v');
+    test::writeAll(at("grande.bin"), big);
+    make({"a.txt", "b.txt"});
+    QDir(dir.path()).mkpath("dest");
+    // Cancels once part of the data is reported, or as the named item starts.
+    struct Cancelling {
+        ManualClock clock;
+        QString atItem;
+        std::vector<double> seen;
+        JobProgress* self = nullptr;
+        JobProgress progress{clock, [this](std::optional<double> f, std::optional<QString> detail) {
+                                 clock.advance(1);
+                                 seen.push_back(f.value_or(-1));
+                                 if (atItem.isEmpty() ? f.value_or(0) > 0 : detail == atItem) self->requestCancel();
+                             }};
+        explicit Cancelling(QString item = {}) : atItem(std::move(item)) { self = &progress; }
+    };
+
+    Cancelling inCopy;
+    const auto duplicated = FileOperations::duplicate({at("grande.bin")}, inCopy.progress);
+    ASSERT_FALSE(duplicated);
+    EXPECT_EQ(duplicated.error().kind(), Kind::cancelled);
+    EXPECT_FALSE(QFile::exists(at("grande cópia.bin")));
+    EXPECT_EQ(test::readAll(at("grande.bin")), big);
+    ASSERT_GE(inCopy.seen.size(), 2u);
+    EXPECT_LT(inCopy.seen.back(), 1.0) << "stopped inside the file";
+
+    Cancelling atSecond("b.txt");
+    const auto moved = FileOperations::move({at("a.txt"), at("b.txt")}, at("dest"), atSecond.progress);
+    ASSERT_FALSE(moved);
+    EXPECT_EQ(moved.error().kind(), Kind::cancelled);
+    EXPECT_EQ(test::readAll(at("dest/a.txt")), "a.txt");
+    EXPECT_TRUE(QFile::exists(at("b.txt")));
+    EXPECT_FALSE(QFile::exists(at("dest/b.txt")));
+
+    // Not cancelled, the job's duplicate is the plain one, reported to the end.
+    Cancelling never("nenhum");
+    const auto whole = FileOperations::duplicate({at("grande.bin")}, never.progress);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(test::readAll(at("grande cópia.bin")), big);
+}
+
 TEST_F(FileOperationsTest, OrganizeSortsFilesIntoExtensionFolders) {
     make({"a.jpg", "b.JPG", "c.png", "notes", "JPG/a.jpg", "Pasta/x.txt"});
     const auto folders = FileOperations::organizeByExtension(

@@ -16,7 +16,7 @@ namespace {
 
 const QString duplicateOfToggle = QStringLiteral("Mesmo atalho de “Abrir e fechar o painel”.");
 const QString takenText = QStringLiteral("Este atalho já está em uso por outro aplicativo ou pelo sistema.");
-const QString invalidText = QStringLiteral("Use ao menos uma das teclas ⌃, ⌥ ou ⌘.");
+const QString invalidText = QStringLiteral("Use ao menos uma das teclas Ctrl, Alt ou Super.");
 
 constexpr quint32 controlOption = 0x1000 | 0x800;
 
@@ -129,8 +129,8 @@ TEST_F(HotKeyControllerTest, NothingBeforeApplyThenTheFourDefaults) {
     EXPECT_TRUE(press(40));
     EXPECT_EQ(runs, (std::map<HotKeyAction, int>{{HotKeyAction::toggle, 1}, {HotKeyAction::search, 2}}));
 
-    EXPECT_EQ(controller->displayString(), "⌃⌥N");
-    EXPECT_EQ(controller->displayString(HotKeyAction::clipboard), "⌃⌥V");
+    EXPECT_EQ(controller->displayString(), "Ctrl+Alt+N");
+    EXPECT_EQ(controller->displayString(HotKeyAction::clipboard), "Ctrl+Alt+V");
     EXPECT_FALSE(controller->registrationError());
 }
 
@@ -155,7 +155,7 @@ TEST_F(HotKeyControllerTest, OnlyTheLaterOfTwoEqualShortcutsIsRefused) {
     EXPECT_EQ(grabber.grabCount(), 2);  // toggle and clipboard
     EXPECT_TRUE(press(45));
     EXPECT_EQ(runs, (std::map<HotKeyAction, int>{{HotKeyAction::toggle, 1}}));
-    EXPECT_EQ(controller->displayString(), "⌃⌥N");
+    EXPECT_EQ(controller->displayString(), "Ctrl+Alt+N");
     EXPECT_FALSE(controller->displayString(HotKeyAction::newNote));
     EXPECT_FALSE(controller->displayString(HotKeyAction::search));
 }
@@ -213,7 +213,7 @@ TEST_F(HotKeyControllerTest, DisabledActionsAreNeitherRegisteredNorInError) {
     EXPECT_EQ(grabber.grabCount(), 2);
     EXPECT_FALSE(controller->displayString(HotKeyAction::clipboard));
     EXPECT_FALSE(controller->displayString(HotKeyAction::search));
-    EXPECT_EQ(controller->displayString(HotKeyAction::newNote), "⌃⌥M");
+    EXPECT_EQ(controller->displayString(HotKeyAction::newNote), "Ctrl+Alt+M");
 }
 
 TEST_F(HotKeyControllerTest, SettingsChangesReRegisterOnlyWhenAShortcutChanged) {
@@ -232,7 +232,7 @@ TEST_F(HotKeyControllerTest, SettingsChangesReRegisterOnlyWhenAShortcutChanged) 
     EXPECT_FALSE(press(45));
     EXPECT_TRUE(press(49, 0x100 | 0x200));
     EXPECT_EQ(runs[HotKeyAction::toggle], 1);
-    EXPECT_EQ(controller->displayString(), "⇧⌘Espaço");
+    EXPECT_EQ(controller->displayString(), "Shift+Super+Espaço");
 }
 
 TEST_F(HotKeyControllerTest, SuspensionReleasesEverythingAndResumingRegistersTheNewShortcut) {

@@ -113,7 +113,7 @@ TEST_F(HotKeyControllerX11, ACombinationHeldByAnotherClientIsReportedAndTheRestW
     controller.apply();
     EXPECT_EQ(controller.errors(), (HotKeyController::Errors{{HotKeyAction::newNote, takenText}}));
     EXPECT_FALSE(controller.displayString(HotKeyAction::newNote));
-    EXPECT_EQ(controller.displayString(), "⌃⌥N");
+    EXPECT_EQ(controller.displayString(), "Ctrl+Alt+N");
     pressAndSettle("ctrl+alt+m");
     pressAndSettle("ctrl+alt+n");
     EXPECT_EQ(runs, (std::map<HotKeyAction, int>{{HotKeyAction::toggle, 1}}));

@@ -5,9 +5,11 @@
 #include "core/support/Clock.h"
 #include "platform/linux/TesseractTextRecognizer.h"
 #include "platform/memory/MemoryTextRecognizer.h"
+#include "support/SwappedPath.h"
 #include "support/TestEnvironment.h"
 #include "system/fileprocessing/DocumentCodecs.h"
 #include "system/fileprocessing/DocumentConverter.h"
+#include "system/fileprocessing/DocumentPrinter.h"
 #include "system/fileprocessing/ImageText.h"
 #include "system/fileprocessing/LibreOffice.h"
 #include "system/fileprocessing/PDFProcessor.h"
@@ -292,6 +294,103 @@ TEST_F(DocumentConverterTest, HtmlNeverFetchesRemoteResources) {
     server.waitForNewConnection(200);
     EXPECT_EQ(connections, 0);
     EXPECT_EQ(textOf(*out), QStringLiteral("Texto local"));
+}
+
+// A page may show pictures beside it and below it, never the user's other files: a hostile page
+// converted and passed on would carry them away. Refused pictures are left out, as a browser
+// leaves out a missing one.
+TEST_F(DocumentConverterTest, LocalPicturesComeOnlyFromTheDocumentsOwnFolder) {
+    QDir(dir.path()).mkpath("página/sub");
+    const auto picture = [&](const QString& name, QSize size) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        ASSERT_TRUE(image.save(file(name), "PNG"));
+    };
+    picture("segredo.png", {37, 23});  // the user's own picture, outside the page's folder
+    picture("página/dentro.png", {41, 29});
+    picture("página/sub/abaixo.png", {43, 31});
+    writeAll(file("estilo.css"), "p { color: red; }");
+    ASSERT_EQ(::symlink("../segredo.png", QFile::encodeName(file("página/atalho-fora.png")).constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(file("segredo.png")).constData(),
+                        QFile::encodeName(file("página/absoluto-fora.png")).constData()), 0);
+    ASSERT_EQ(::symlink("sub/abaixo.png", QFile::encodeName(file("página/atalho-dentro.png")).constData()), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file("página/fila.png")).constData(), 0600), 0);
+    const QString outside = QUrl::fromLocalFile(file("segredo.png")).toString();
+    const QString inside = QUrl::fromLocalFile(file("página/dentro.png")).toString();
+
+    OfflineTextDocument document;
+    document.setBaseUrl(QUrl::fromLocalFile(file("página") + "/"));
+    const struct {
+        QString source;
+        QSize loaded;  // invalid: refused
+    } cases[] = {
+        {"dentro.png", {41, 29}},
+        {"sub/abaixo.png", {43, 31}},
+        {"atalho-dentro.png", {43, 31}},  // a link that stays inside
+        {inside, {41, 29}},               // an absolute address inside the folder
+        {"../segredo.png", {}},
+        {"sub/../../segredo.png", {}},
+        {outside, {}},
+        {"atalho-fora.png", {}},
+        {"absoluto-fora.png", {}},
+        {"fila.png", {}},  // a pipe: refused without waiting for a writer
+        {"ausente.png", {}},
+    };
+    for (const auto& c : cases) {
+        const QImage loaded = document.resource(QTextDocument::ImageResource, QUrl(c.source)).value<QImage>();
+        EXPECT_EQ(loaded.isNull() ? QSize() : loaded.size(), c.loaded) << c.source.toStdString();
+    }
+    EXPECT_TRUE(document.resource(QTextDocument::StyleSheetResource, QUrl("../estilo.css")).isNull());
+
+    // A document without a folder of its own reads no file at all.
+    OfflineTextDocument loose;
+    EXPECT_TRUE(loose.resource(QTextDocument::ImageResource, QUrl(inside)).isNull());
+
+    // The whole conversion: the page's own picture is in the PDF, the user's is not (a refused
+    // picture shows as Qt's missing-image mark, as a browser shows its own).
+    writeAll(file("página/página.html"),
+             QStringLiteral("<html><body><p>Relatório</p><img src=\"%1\"><img src=\"../segredo.png\">"
+                            "<img src=\"atalho-fora.png\"><img src=\"dentro.png\"></body></html>")
+                 .arg(outside)
+                 .toUtf8());
+    auto out = DocumentConverter::documentToPDF(file("página/página.html"), std::nullopt);
+    ASSERT_TRUE(out) << out.error().description().toStdString();
+    EXPECT_EQ(textOf(*out), QStringLiteral("Relatório"));
+    QList<QSize> sizes;
+    for (const PdfImageFacts& image : pdfImages(*out)) sizes << QSize(image.width, image.height);
+    EXPECT_TRUE(sizes.contains(QSize(41, 29))) << sizes.size();
+    EXPECT_FALSE(sizes.contains(QSize(37, 23)));
+}
+
+// A check of a path's type followed by an open of the path: a pipe swapped in between would hold
+// the worker for ever. What is opened is what is judged.
+TEST_F(DocumentConverterTest, APipeSwappedInForTheDocumentNeverHoldsTheConversion) {
+    QDir(dir.path()).mkpath("saída");
+    const QString out = file("saída");
+    {
+        SCOPED_TRACE("html");
+        test::SwappedPath swapped(file("carta.html"), "<html><body><p>Carta</p></body></html>");
+        EXPECT_TRUE(swapped.finishes([&] { (void)DocumentConverter::documentToPDF(swapped.path(), out); }, 150));
+    }
+    {
+        SCOPED_TRACE("docx");
+        const QString model = zip("modelo.docx", {{"word/document.xml",
+            R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body><w:p><w:r><w:t>Olá</w:t></w:r></w:p></w:body></w:document>)"}});
+        test::SwappedPath swapped(file("contrato.docx"), readAll(model));
+        EXPECT_TRUE(swapped.finishes([&] { (void)DocumentConverter::documentToPDF(swapped.path(), out); }, 150));
+    }
+    {
+        SCOPED_TRACE("pdf");
+        writeTextPdf(file("modelo.pdf"), {"Primeira página"});
+        test::SwappedPath swapped(file("relatório.pdf"), readAll(file("modelo.pdf")));
+        MemoryTextRecognizer recognizer;
+        EXPECT_TRUE(swapped.finishes([&] {
+            JobProgress quiet(clock, {});
+            (void)DocumentConverter::convertPDF(swapped.path(), PDFExportFormat::txt, 72, out, quiet, recognizer);
+        }, 150));
+    }
+    // Conversions that found the real file did their work.
+    EXPECT_FALSE(entries("saída").isEmpty());
 }
 
 // A binary property list holding one dictionary of strings and data, as Safari writes archives.

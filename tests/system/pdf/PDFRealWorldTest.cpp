@@ -8,7 +8,7 @@
 #include "support/TestEnvironment.h"
 #include "support/ToolRun.h"
 #include "system/fileprocessing/PDFProcessor.h"
-#include "ui/views/forms/ToolFormListing.h"
+#include "system/tools/ToolOutcomes.h"
 
 #include <QDir>
 #include <QFile>
@@ -158,7 +158,7 @@ TEST_F(PDFRealWorldTest, OutputsOfOneEncryptedSourceKeepItsEncryptionAndPermissi
     ASSERT_TRUE(mixed);
     EXPECT_TRUE(dropped);
     EXPECT_FALSE(PDFProcessor::info(*mixed)->isEncrypted);
-    EXPECT_EQ(ToolFormListing::mergeOutcome(*mixed, dropped).detail,
+    EXPECT_EQ(ToolOutcomes::merged(*mixed, dropped).detail,
               QFileInfo(*mixed).fileName() + " · sem criptografia: os PDFs tinham proteções diferentes");
     auto plainTwice = PDFProcessor::merge({plain, plain}, std::nullopt, progress, &dropped);
     ASSERT_TRUE(plainTwice);
@@ -254,8 +254,8 @@ TEST_F(PDFRealWorldTest, MaximaKeepsThePagesItsPicturesWouldLoseAndSaysWhich) {
     EXPECT_EQ(pageTexts(result->url).value(1), QStringLiteral("texto oculto"));
     qpdf({"--check", result->url});
 
-    ToolFormListing::CompressionTotals totals{result->original, result->result, {result->url}, 0, result->keptPages};
-    EXPECT_TRUE(ToolFormListing::compressionOutcome(totals).detail->endsWith(" · páginas 1, 2 mantidas como no original"));
+    ToolOutcomes::CompressionTotals totals{result->original, result->result, {result->url}, 0, result->keptPages};
+    EXPECT_TRUE(ToolOutcomes::compression(totals).detail->endsWith(" · páginas 1, 2 mantidas como no original"));
     EXPECT_TRUE(workFolders().isEmpty());
 }
 

@@ -1,6 +1,8 @@
 #include "support/TestEnvironment.h"
 #include "system/process/ToolProcess.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -87,9 +89,14 @@ TEST(ToolProcess, AStoppedToolIsTerminatedKilledIfItMustAndAlwaysReaped) {
     EXPECT_TRUE(noChildLeft());
 
     // One that ignores the terminate request is killed after the grace.
+    // It is stopped only once its shell has set the trap: on a loaded machine the shell may not
+    // have run that far by the third look.
     looks = 0;
     options.terminateGrace = 0.2;
-    auto stubborn = ToolProcess::run(kShell, {"-c", "trap '' TERM; exec sleep 30"}, options);
+    test::ScratchDir dir;
+    const QString trapped = dir.file("trapped");
+    options.watch = [&](qint64) { return !QFile::exists(trapped) || ++looks < 3; };
+    auto stubborn = ToolProcess::run(kShell, {"-c", "trap '' TERM; : > \"$0\"; exec sleep 30", trapped}, options);
     ASSERT_TRUE(stubborn);
     EXPECT_TRUE(stubborn->stopped);
     EXPECT_EQ(stubborn->status, 128 + SIGKILL);
@@ -129,4 +136,27 @@ TEST(ToolProcess, TheWatchSeesWhatTheToolHasWritten) {
     EXPECT_TRUE(result->stopped);
     EXPECT_GE(seen, 100'000);
     EXPECT_EQ(ToolProcess::bytesWritten(999'999'999), std::nullopt);
+}
+
+TEST(ToolProcess, OutputCanBeReadAsItArrives) {
+    // The tool goes on only once the watch has seen its first line (or gives up after 5 s): the
+    // pieces reach the caller while it runs, not at its end.
+    test::ScratchDir dir;
+    const QString seen = dir.file("seen");
+    QByteArray received;
+    ToolProcess::Options options;
+    options.watchInterval = 0.02;
+    options.onOutput = [&](QByteArrayView piece) { received.append(piece); };
+    options.watch = [&](qint64) {
+        if (received == "first\n") test::writeAll(seen, "");
+        return true;
+    };
+    const auto result = ToolProcess::run(
+        kShell, {"-c", "echo first; i=0; while [ ! -e \"$1\" ] && [ $i -lt 500 ]; do sleep 0.01; i=$((i+1)); done; "
+                       "[ -e \"$1\" ] && echo second; echo err >&2", "sh", seen},
+        options);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(received, "first\nsecond\n");
+    EXPECT_TRUE(result->standardOutput.isEmpty());
+    EXPECT_EQ(result->standardError, "err\n");
 }

@@ -152,8 +152,8 @@ TEST(Brand, LogoOrName) {
 TEST(KeyCap, SizeFollowsTheText) {
     kit::KeyCap empty{QString()};
     EXPECT_EQ(empty.sizeHint(), QSize(12, 18));
-    kit::KeyCap shortcut{QStringLiteral("⌥⌘N")};
-    kit::KeyCap longer{QStringLiteral("⌥⌘ Espaço")};
+    kit::KeyCap shortcut{QStringLiteral("Alt+Super+N")};
+    kit::KeyCap longer{QStringLiteral("Alt+Super+Espaço")};
     EXPECT_EQ(shortcut.sizeHint().height(), 18);
     EXPECT_EQ(longer.sizeHint().height(), 18);
     EXPECT_GT(longer.sizeHint().width(), shortcut.sizeHint().width());

@@ -149,8 +149,8 @@ QWidget* buildGallery(const kit::NotchPalette& palette) {
     put(cell(QStringLiteral("NotchLinkButton"), new kit::NotchLinkButton(QStringLiteral("Abrir câmera"), {}), "link-button"));
     put(cell(QStringLiteral("KeyCap"),
              kit::container(kit::Stack::horizontal(6)
-                                .add(new kit::KeyCap(QStringLiteral("⌥⌘N")))
-                                .add(new kit::KeyCap(QStringLiteral("⌃ Espaço")))
+                                .add(new kit::KeyCap(QStringLiteral("Alt+Super+N")))
+                                .add(new kit::KeyCap(QStringLiteral("Ctrl+Espaço")))
                                 .add(new kit::KeyCap(QString()))
                                 .layout()),
              "keycaps"));

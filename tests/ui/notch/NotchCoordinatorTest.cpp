@@ -228,6 +228,16 @@ TEST_F(CoordinatorTest, OnlyContentDragsFromOutsideTheNotchReachIt) {
     EXPECT_EQ(model.presentation(), P::collapsed());
     pointer.release(Qt::LeftButton);
 
+    // A source whose types cannot be read may carry files: the drop target opens, and the panel's
+    // own enter event decides; releasing without a drop closes it.
+    pointer.press(Qt::LeftButton);
+    drag.beginDrag({});
+    dragTo(960, 1050);
+    EXPECT_EQ(model.presentation(), P::dropTarget());
+    pointer.release(Qt::LeftButton);
+    env.clock.advance(0.3);
+    EXPECT_EQ(model.presentation(), P::collapsed());
+
     // Files from another application open the drop target; releasing without a drop closes it.
     pointer.moveTo(QPointF(900, 600));
     pointer.press(Qt::LeftButton);

@@ -63,27 +63,23 @@ TEST_F(DropTest, ApplicationsAloneBecomeFavouritesAndOpenHome) {
     EXPECT_EQ(model.presentation(), P::expanded());
 }
 
-TEST_F(DropTest, TheAirDropZoneIsUnavailableForFilesAndSharesNoLinks) {
-    const QList<DroppedItem> mixed{file("/Applications/Notas.app"), file("/tmp/relatório.pdf")};
+TEST_F(DropTest, TheBluetoothZoneSendsTheFilesAndLeavesLinksToTheTray) {
+    const QList<DroppedItem> mixed{file("/Applications/Notas.app"), file("/tmp/relatório.pdf"),
+                                   DroppedItem::text("oi")};
     EXPECT_EQ(DropIntake::shareableFiles(mixed), QList<QUrl>{QUrl::fromLocalFile("/tmp/relatório.pdf")});
 
     dropOn(Zone::airdrop, mixed);
     EXPECT_EQ(model.presentation(), P::collapsed());
     EXPECT_EQ(model.currentDropZone(), Zone::actions);
     EXPECT_TRUE(model.droppedItems().isEmpty());
-    ASSERT_TRUE(lastEvent());
-    EXPECT_EQ(lastEvent()->title, QString("AirDrop indisponível"));
-    EXPECT_EQ(lastEvent()->detail, QString("Ative o Wi\u2011Fi e o Bluetooth."));
-    EXPECT_EQ(lastEvent()->symbol, QString("dot.radiowaves.up.forward"));
-    EXPECT_EQ(lastEvent()->style, FeedbackStyle::error);
-    EXPECT_EQ(lastEvent()->source, QString("smartdrop"));
-    EXPECT_FALSE(lastEvent()->fileURLs);
+    EXPECT_EQ(env.sentNearby, QList<QList<QUrl>>{{QUrl::fromLocalFile("/tmp/relatório.pdf")}});
+    EXPECT_TRUE(env.linksShelved.isEmpty());
 
     const QList<DroppedItem> link{DroppedItem::link(QUrl("https://exemplo.com.br"))};
     dropOn(Zone::airdrop, link);
     EXPECT_EQ(model.presentation(), P::dropResult());
     EXPECT_EQ(model.droppedItems(), link);
-    EXPECT_EQ(env.activity.history().size(), 1);
+    EXPECT_EQ(env.sentNearby.size(), 1);
 }
 
 TEST_F(DropTest, TheNotchZoneMovesFilesAndShelvesLinksAndTexts) {
@@ -110,6 +106,50 @@ TEST_F(DropTest, FilesThatCannotMoveStayAndAreNamedInDropOrder) {
     EXPECT_EQ(lastEvent()->detail, QString("a.pdf, b.txt, Fotos"));
     EXPECT_EQ(lastEvent()->symbol, QString("exclamationmark.triangle.fill"));
     EXPECT_EQ(lastEvent()->source, QString("shelf"));
+}
+
+TEST_F(DropTest, TheResultOfAMoveIntoTheNotchShowsWhenTheMoveEnds) {
+    env.holdMoves = true;
+    env.unmovable = {"b.txt"};
+    dropOn(Zone::notch, {file("/tmp/a.pdf"), DroppedItem::text("lembrete"), file("/tmp/b.txt")});
+    // The text is on the shelf at once; the files wait for their move, and the drag ends meanwhile.
+    EXPECT_EQ(env.textsShelved, QStringList{"lembrete"});
+    EXPECT_FALSE(model.isDropTargeted());
+    model.send(NotchEvent::dragExited);
+    EXPECT_EQ(model.presentation(), P::collapsed());
+    EXPECT_TRUE(model.droppedItems().isEmpty());
+    EXPECT_EQ(lastEvent(), nullptr);
+
+    env.finishMoves();
+    EXPECT_EQ(model.presentation(), P::dropResult());
+    EXPECT_EQ(model.droppedItems(), (QList<DroppedItem>{file("/home/u/No Notch/a.pdf"), DroppedItem::text("lembrete"),
+                                                        file("/tmp/b.txt")}));
+    ASSERT_TRUE(lastEvent());
+    EXPECT_EQ(lastEvent()->detail, QString("b.txt"));
+    const qsizetype events = env.activity.history().size();
+
+    // A newer drop keeps the notch: an older move's end neither replaces its result nor, when
+    // cancelled, names its files as failures.
+    model.send(NotchEvent::dismiss);
+    dropOn(Zone::notch, {file("/tmp/c.pdf")});
+    handOver({file("/tmp/d.pdf")});
+    env.finishMoves(true);
+    EXPECT_EQ(model.presentation(), P::dropResult());
+    EXPECT_EQ(model.droppedItems(), QList<DroppedItem>{file("/tmp/d.pdf")});
+    EXPECT_EQ(env.activity.history().size(), events);
+
+    // So does a drag that lies over the notch when the move ends; its failures are still told.
+    model.send(NotchEvent::dismiss);
+    env.unmovable = {"e.pdf"};
+    dropOn(Zone::notch, {file("/tmp/e.pdf")});
+    model.send(NotchEvent::dragExited);
+    model.send(NotchEvent::dragEntered);
+    model.setDropTargeted(true);
+    env.finishMoves();
+    EXPECT_EQ(model.presentation(), P::dropTarget());
+    EXPECT_TRUE(model.droppedItems().isEmpty());
+    ASSERT_TRUE(lastEvent());
+    EXPECT_EQ(lastEvent()->detail, QString("e.pdf"));
 }
 
 TEST_F(DropTest, WithoutANotchFolderEveryFileStaysWhereItWas) {

@@ -1,4 +1,5 @@
 #include "support/NotchWorld.h"
+#include "support/WindowedNotch.h"
 
 #include "platform/memory/MemoryFixedSpace.h"
 #include "platform/memory/MemoryPointerMonitor.h"
@@ -25,43 +26,18 @@ class SettingsPopover : public QWidget {
     Q_OBJECT
 };
 
-struct ControllerTest : ::testing::Test {
-    test::NotchWorld env;
-    MemoryPointerMonitor pointer;
-    MemoryFixedSpace fixedSpace{false};
-    MenuTracker menus;
+// Made before the notch and gone after it.
+struct Recorders {
     test::RecordingCommands commands;
-    std::unique_ptr<NotchWindowController> controller;
     test::LogCapture log;
+};
 
-    static constexpr Point onNotch{960, 1078};
-    static constexpr Point farAway{300, 500};
+struct ControllerTest : ::testing::Test, Recorders, test::WindowedNotch {
+    ControllerTest() : test::WindowedNotch(&commands) {}
 
-    void SetUp() override {
-        pointer.start();
-        NotchWindowEnvironment windowEnv;
-        windowEnv.pointer = &pointer;
-        windowEnv.fixedSpace = &fixedSpace;
-        windowEnv.menus = &menus;
-        windowEnv.primaryGeometry = [] { return QRectF(0, 0, 1920, 1080); };
-        NotchDependencies deps = env.dependencies();
-        deps.commands = &commands;
-        controller = std::make_unique<NotchWindowController>(test::plainScreen(), deps, windowEnv);
-        controller->setVisible(true);
-        controller->showPanel();
-    }
-
-    NotchViewModel& model() { return controller->model(); }
     P presentation() { return model().presentation(); }
-
-    void moveTo(Point p) {
-        pointer.moveTo(QPointF(p.x, p.y));
-        controller->handleMouseMoved(p);
-    }
     void openByHover() {
-        moveTo(farAway);
-        moveTo(onNotch);
-        env.clock.advance(0.12);
+        test::WindowedNotch::openByHover();
         ASSERT_EQ(presentation(), P::expanded());
     }
 };
@@ -232,6 +208,30 @@ TEST_F(ControllerTest, TheEndOfADragWithoutADropClosesTheTarget) {
     env.clock.advance(0.01);
     EXPECT_EQ(presentation(), P::collapsed());
     EXPECT_FALSE(model().isDropTargeted());
+}
+
+// The container's enter event sees a drag's real types: a drag it refuses (a picture whose source
+// listed no types) closes the drop target and is left alone until it ends.
+TEST_F(ControllerTest, ADragThePanelRefusesClosesTheDropTargetUntilItEnds) {
+    const QRegion whole(controller->panel().rect());
+    controller->handleDrag({960, 1050});
+    EXPECT_EQ(presentation(), P::dropTarget());
+    EXPECT_EQ(controller->panel().inputArea(), whole);
+    Q_EMIT controller->container().dragRefused();
+    EXPECT_EQ(presentation(), P::collapsed());
+    EXPECT_FALSE(model().isDropTargeted());
+    EXPECT_TRUE(controller->panel().ignoresMouseEvents());  // the drag goes on to the windows below
+    controller->handleDrag({965, 1050});
+    controller->handleDrag({960, 1050});
+    EXPECT_EQ(presentation(), P::collapsed());
+    EXPECT_TRUE(controller->panel().ignoresMouseEvents());
+
+    controller->handleDragEnded();
+    env.clock.advance(0.3);
+    EXPECT_EQ(presentation(), P::collapsed());
+    // The next drag starts afresh.
+    controller->handleDrag({960, 1050});
+    EXPECT_EQ(presentation(), P::dropTarget());
 }
 
 TEST_F(ControllerTest, ContainerCallbacksFeedTheDropTarget) {

@@ -50,9 +50,9 @@ struct Notch : test::X11Notch {
 
     explicit Notch(qint64 ownPid = QCoreApplication::applicationPid())
         : X11Notch(plainModules(), [this, ownPid](NotchDependencies& d, NotchCoordinatorEnvironment& e) {
-              d.moveIntoNotchFolder = [this](const QUrl& file) -> std::expected<QUrl, QString> {
-                  moved << file;
-                  return file;
+              d.moveIntoNotchFolder = [this](const QList<QUrl>& files, auto done) {
+                  moved << files;
+                  done(NotchDependencies::NotchFolderMoves(files.begin(), files.end()));
               };
               e.ownPid = ownPid;
           }) {}
@@ -286,3 +286,51 @@ TEST(NotchX11, AFileDraggedOntoTheNotchOpensTheDropTargetAndIsDropped) {
     source->waitForFinished(5000);
 }
 
+
+// A drag that starts inside the panel (an item dragged out of it) and comes back over the notch
+// is never taken: the drop target stays shut and the drop finds no taker.
+TEST(NotchX11, ADragThatStartsInThePanelIsNeverTaken) {
+    test::ScratchDir dir;
+    const QString file = dir.file(QStringLiteral("nota.txt"));
+    test::writeAll(file, "nota");
+    std::optional<Qt::DropAction> result;
+    struct Grip : QWidget {
+        QString file;
+        std::optional<Qt::DropAction>* result = nullptr;
+        void mousePressEvent(QMouseEvent*) override {
+            auto* data = new QMimeData;
+            data->setUrls({QUrl::fromLocalFile(file)});
+            auto* drag = new QDrag(this);
+            drag->setMimeData(data);
+            *result = drag->exec(Qt::CopyAction | Qt::MoveAction);
+        }
+    };
+    pointerTo(300, 700);
+    Notch notch;
+    auto& c = notch.first();
+    ASSERT_TRUE(test::waitFor([&] { return c.panel().isVisible(); }));
+    // The pill's own area starts the drag, as a tile of the panel does.
+    auto* root = new QWidget;
+    auto* outline = new NotchOutlineView(c.model(), root);
+    auto* grip = new Grip;
+    grip->setParent(root);
+    grip->file = file;
+    grip->result = &result;
+    c.container().setRootView(root);
+    outline->setGeometry(root->rect());
+    grip->setGeometry(QRect(859, 0, 202, 24));
+    grip->raise();
+    std::vector<P> seen;
+    const auto previous = c.model().onTransition;
+    c.model().onTransition = [&](P from, P to, NotchEvent e) {
+        seen.push_back(to);
+        previous(from, to, e);
+    };
+
+    test::Gesture hand({{960, 12}, {962, 40}, {960, 300}, {700, 500}, {950, 40}, {960, 20}, {962, 18}}, 150);
+    ASSERT_TRUE(test::waitFor([&] { return hand.finished() && result.has_value(); }, 20000));
+    EXPECT_EQ(*result, Qt::IgnoreAction);
+    EXPECT_TRUE(std::find(seen.begin(), seen.end(), P::dropTarget()) == seen.end());
+    EXPECT_TRUE(notch.moved.isEmpty());
+    EXPECT_TRUE(c.model().droppedItems().isEmpty());
+}

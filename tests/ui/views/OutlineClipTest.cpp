@@ -152,6 +152,14 @@ TEST(OutlineClip, PatchesComposeExactlyWhatAClipShows) {
     s.shape = kit::NotchShape{7.4, 18.6};
     s.setOutline();
     EXPECT_EQ(differingPixels(s.shown(), s.expected()), 0);
+
+    // Frame after frame of an outline shrinking and growing again, as opening and closing do:
+    // the patch keeps its scratch layers across sizes, and nothing of an earlier frame shows.
+    for (const QRect& r : {QRect(30, 20, 60, 40), QRect(0, 0, 150, 100), QRect(12, 6, 90, 52), QRect(4, 2, 140, 95)}) {
+        s.clipped->setGeometry(r);
+        s.setOutline();
+        EXPECT_EQ(differingPixels(s.shown(), s.expected()), 0) << r.width() << "x" << r.height();
+    }
 }
 
 TEST(OutlineClip, PatchesStandOnlyWhereAChildCanDraw) {

@@ -21,9 +21,11 @@
 #include "ui/views/PreviewContent.h"
 #include "ui/views/StorageIssuesButton.h"
 #include "core/activity/ActivityCenter.h"
+#include "core/context/ProfileStore.h"
 #include "core/notes/NotesStore.h"
 #include "core/persistence/DataCipher.h"
 #include "core/settings/SettingsStore.h"
+#include "support/ObeyFilePermissions.h"
 #include "support/OddFiles.h"
 
 #include "ui/kit/Observable.h"
@@ -40,7 +42,7 @@ namespace {
 constexpr QSizeF kNotch{190, 32};
 
 struct Preview : test::ViewWorld {
-    std::optional<QString> hotKey = QStringLiteral("⌥⌘N");
+    std::optional<QString> hotKey = QStringLiteral("Alt+Super+N");
     std::optional<PreviewEvent> event;
     // Stands for the calendar's change notice.
     kit::ObservableSignal calendarChanged;
@@ -71,7 +73,7 @@ TEST(PreviewView, ClockAndHintBelowTheNotch) {
     EXPECT_EQ(p.view->currentItem(), PreviewContent::Item::hint);
     auto caps = p.view->itemView()->findChildren<kit::KeyCap*>();
     ASSERT_EQ(caps.size(), 1);
-    EXPECT_EQ(caps.front()->text(), "⌥⌘N");
+    EXPECT_EQ(caps.front()->text(), "Alt+Super+N");
 
     // The row lies in the 54 points under the notch, padded 18, the item at the trailing end.
     const QWidget* clock = p.view->timeText()->parentWidget();
@@ -157,7 +159,6 @@ struct Panel : test::ViewWorld {
             view->refresh();
         };
         in.isSearching = [this] { return searching; };
-        in.dismiss = [this] { calls.push_back("dismiss"); };
         in.commands = &commands;
         in.searchHotKey = [] { return std::optional<QString>(); };
         view = std::make_unique<ExpandedContent>(in);
@@ -190,7 +191,7 @@ TEST(ExpandedView, TabsSplitAroundTheNotchWithOverflow) {
         EXPECT_EQ(r.top(), 3);  // (32 − 26) / 2
     }
     EXPECT_TRUE(left[0]->isSelected());
-    EXPECT_EQ(left[2]->toolTip(), "M3 (⌘3)");
+    EXPECT_EQ(left[2]->toolTip(), "M3 (Ctrl+3)");
     // Nothing of the header lies over the notch (its width plus 6 each side).
     const int gapLeft = (700 - 190) / 2 - 6, gapRight = (700 + 190) / 2 + 6;
     std::vector<QWidget*> parts{p.view->overflowButton(), p.view->searchButton(), p.view->settingsButton()};
@@ -205,7 +206,7 @@ TEST(ExpandedView, TabsSplitAroundTheNotchWithOverflow) {
     EXPECT_EQ(gear.right() + 1, 700 - 14);
     EXPECT_FALSE(p.view->radialButton()->isVisibleTo(p.view.get()));
     EXPECT_FALSE(p.view->storageButton()->isVisibleTo(p.view.get()));
-    EXPECT_EQ(p.view->searchButton()->toolTip(), "Buscar (⌃⌥K)");
+    EXPECT_EQ(p.view->searchButton()->toolTip(), "Buscar (Ctrl+Alt+K)");
 
     // Choosing a module from the overflow selects it and it takes the last tab's place.
     p.view->overflowButton()->menu()->findChild<QAction*>("m11")->trigger();
@@ -226,12 +227,12 @@ TEST(ExpandedView, TabsSplitAroundTheNotchWithOverflow) {
 TEST(ExpandedView, HeaderButtonsCloseFirstThenCall) {
     Panel p(3, 1160, true);
     EXPECT_TRUE(p.view->radialButton()->isVisibleTo(p.view.get()));
-    EXPECT_EQ(p.view->radialButton()->toolTip(), "Radial Actions — segurar fn (🌐) em qualquer app");
-    EXPECT_EQ(p.view->settingsButton()->toolTip(), "Ajustes (⌘,)");
+    EXPECT_EQ(p.view->radialButton()->toolTip(), "Radial Actions — segurar Ctrl direito em qualquer app");
+    EXPECT_EQ(p.view->settingsButton()->toolTip(), "Ajustes (Ctrl+,)");
     EXPECT_EQ(p.view->leftTabs().size(), 3u);
 
     QTest::mouseClick(p.view->searchButton(), Qt::LeftButton);
-    EXPECT_EQ(p.calls, std::vector<QString>{"dismiss"});
+    EXPECT_EQ(p.calls, std::vector<QString>{"close"});
     p.clock.advance(0.14);
     EXPECT_EQ(p.calls.size(), 1u);
     p.clock.advance(0.02);
@@ -240,13 +241,13 @@ TEST(ExpandedView, HeaderButtonsCloseFirstThenCall) {
     p.calls.clear();
     QTest::mouseClick(p.view->radialButton(), Qt::LeftButton);
     p.clock.advance(0.17);
-    EXPECT_EQ(p.calls, std::vector<QString>{"dismiss"});
+    EXPECT_EQ(p.calls, std::vector<QString>{"close"});
     p.clock.advance(0.02);
     EXPECT_EQ(p.calls.back(), "radial");
 
     p.calls.clear();
     QTest::mouseClick(p.view->settingsButton(), Qt::LeftButton);
-    EXPECT_EQ(p.calls, (std::vector<QString>{"dismiss", "settings -"}));
+    EXPECT_EQ(p.calls, (std::vector<QString>{"close", "settings -"}));
 
     // Turning the radial button off gives its room back to the tabs.
     p.settings.update([](AppSettings& s) { s.radialEnabled = false; });
@@ -385,6 +386,40 @@ TEST(StorageIssues, RefusedFilesOfTheHistoryAndTheSettingsAreListed) {
     EXPECT_TRUE(button.isHidden());
     EXPECT_TRUE(QFileInfo(settingsFile).isSymLink());
     EXPECT_EQ(QFileInfo(history).isFile(), false);
+}
+
+// Profiles that cannot be read are listed after the notes, labelled as the profiles.
+TEST(StorageIssues, ProfilesThatCannotBeReadAreListedAfterTheNotes) {
+    test::ScratchDir dir;
+    ManualClock clock(QDateTime::fromSecsSinceEpoch(1767225600, Qt::UTC));
+    test::writeAll(dir.file("notes.json"), "[]");
+    test::writeAll(dir.file("profiles.json"), R"({"custom":[]})");
+    NotesStore notes(dir.file("notes.json"), std::nullopt, clock);
+    ProfileStore profiles(dir.file("profiles.json"), std::nullopt, clock);
+    StorageIssueSources sources;
+    sources.profiles = storageIssueSource(profiles);
+    sources.notes = storageIssueSource(notes);
+    test::RecordingCommands commands;
+    StorageIssuesButton button(sources, commands);
+    const QStringList messages = button.currentMessages();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0].startsWith("Notas: ")) << messages[0].toStdString();
+    EXPECT_EQ(messages[1], "Perfis: os dados salvos estavam ilegíveis e foram isolados em profiles.corrupt-1767225600.json. A lista "
+                           "recomeçou vazia.");
+
+    button.dismissAll();
+    EXPECT_TRUE(button.isHidden());
+    EXPECT_EQ(profiles.loadIssue(), std::nullopt);
+    // A change the store reports shows the warning again.
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    {
+        test::ObeyFilePermissions obey;
+        profiles.recordMenuUse({"Editar", "Colar"}, "app");
+    }
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_FALSE(button.isHidden());
+    ASSERT_EQ(button.currentMessages().size(), 1);
+    EXPECT_TRUE(button.currentMessages()[0].startsWith("Perfis: não foi possível salvar")) << button.currentMessages()[0].toStdString();
 }
 
 // Notes sealed under a key this run lacks: the warning says so and the file stays as it is; once

@@ -45,7 +45,7 @@ struct Scene : test::ViewWorld {
             modules.registerModule(std::make_unique<test::FakeModule>(names[i], symbols[i]));
         model = std::make_unique<NotchViewModel>(7, NotchGeometry::metrics(test::plainScreen()), dependencies());
         NotchRootView::Hooks hooks;
-        hooks.toggleHotKey = [] { return std::optional<QString>(QStringLiteral("⌥⌘N")); };
+        hooks.toggleHotKey = [] { return std::optional<QString>(QStringLiteral("Alt+Super+N")); };
         hooks.composited = true;
         root = std::make_unique<NotchRootView>(*model, hooks);
         const Size canvas = NotchLayout::canvasSize(model->layoutContext());

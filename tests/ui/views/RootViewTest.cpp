@@ -46,9 +46,7 @@ struct Root : test::ViewWorld {
         d.commands = &commands;
         model = std::make_unique<NotchViewModel>(7, NotchGeometry::metrics(test::plainScreen()), d);
         model->onTapWhileOpen = [this] { calls.push_back("tapWhileOpen"); };
-        NotchRootView::Hooks hooks;
-        hooks.quit = [this] { calls.push_back("quit"); };
-        root = std::make_unique<NotchRootView>(*model, hooks);
+        root = std::make_unique<NotchRootView>(*model);
         root->onOutlineChanged = [this](const QPainterPath& p) { outlines.push_back(p); };
         const Size canvas = NotchLayout::canvasSize(model->layoutContext());
         root->resize(static_cast<int>(canvas.width), static_cast<int>(canvas.height));
@@ -288,8 +286,21 @@ TEST(RootView, TheModulesContextClosesAndSelectsThroughTheModelAndCarriesTheComm
     EXPECT_EQ(r.model->selectedModule()->id(), "shelf");
     context.commands().openSearch();
     EXPECT_EQ(r.calls.back(), "search");
-    context.close();
+    // Holds are this panel's and overlap: the last one's end lets go, also when moved first.
+    {
+        SystemWindowHold outer = context.commands().holdOpenForSystemWindow();
+        {
+            const SystemWindowHold inner = context.commands().holdOpenForSystemWindow();
+            EXPECT_TRUE(r.model->isPresentingSystemUI());
+        }
+        EXPECT_TRUE(r.model->isPresentingSystemUI());
+        SystemWindowHold moved = std::move(outer);
+        EXPECT_TRUE(r.model->isPresentingSystemUI());
+    }
+    EXPECT_FALSE(r.model->isPresentingSystemUI());
+    context.commands().closePanel();
     EXPECT_EQ(r.presentation(), NotchPresentation::collapsed());
+    EXPECT_EQ(r.calls.back(), "search");  // the panel's own, not the application's
 }
 
 TEST(RootView, ShortcutTextsComeFromTheHotKeysWhenTheHostGivesNone) {
@@ -330,8 +341,8 @@ TEST(RootView, ShortcutTextsComeFromTheHotKeysWhenTheHostGivesNone) {
     ASSERT_NE(panel, nullptr);
     const auto search = hotKeys.displayString(HotKeyAction::search);
     ASSERT_TRUE(search);
-    EXPECT_NE(*search, QStringLiteral("⌃⌥K"));
+    EXPECT_NE(*search, QStringLiteral("Ctrl+Alt+K"));
     EXPECT_EQ(panel->searchButton()->toolTip(), QStringLiteral("Buscar (%1)").arg(*search));
     w.settings.update([](AppSettings& a) { a.searchHotKeyEnabled = false; });
-    EXPECT_EQ(panel->searchButton()->toolTip(), QStringLiteral("Buscar (⌃⌥K)"));
+    EXPECT_EQ(panel->searchButton()->toolTip(), QStringLiteral("Buscar (Ctrl+Alt+K)"));
 }

@@ -303,12 +303,12 @@ TEST(TabRules, EdgesOfTheRule) {
 }
 
 TEST(PanelRules, HeaderTextsAndContentChoice) {
-    EXPECT_EQ(ExpandedContent::radialTooltip(RadialTrigger::rightOption), "Radial Actions — segurar ⌥ direito em qualquer app");
-    EXPECT_EQ(ExpandedContent::radialTooltip(RadialTrigger::fn), "Radial Actions — segurar fn (🌐) em qualquer app");
-    EXPECT_EQ(ExpandedContent::radialTooltip(RadialTrigger::rightCommand), "Radial Actions — segurar ⌘ direito em qualquer app");
+    EXPECT_EQ(ExpandedContent::radialTooltip(RadialTrigger::rightOption), "Radial Actions — segurar Alt direito em qualquer app");
+    EXPECT_EQ(ExpandedContent::radialTooltip(RadialTrigger::fn), "Radial Actions — segurar Ctrl direito em qualquer app");
+    EXPECT_EQ(ExpandedContent::radialTooltip(RadialTrigger::rightCommand), "Radial Actions — segurar Super direito em qualquer app");
     EXPECT_EQ(ExpandedContent::radialTooltip(RadialTrigger::off), "Radial Actions — clique para abrir em qualquer app");
-    EXPECT_EQ(ExpandedContent::searchTooltip(QStringLiteral("⌥⌘F")), "Buscar (⌥⌘F)");
-    EXPECT_EQ(ExpandedContent::searchTooltip(std::nullopt), "Buscar (⌃⌥K)");
+    EXPECT_EQ(ExpandedContent::searchTooltip(QStringLiteral("Alt+Super+F")), "Buscar (Alt+Super+F)");
+    EXPECT_EQ(ExpandedContent::searchTooltip(std::nullopt), "Buscar (Ctrl+Alt+K)");
 
     using Kind = ExpandedContent::ContentKind;
     EXPECT_EQ(ExpandedContent::contentKind(true, false, true), Kind::search);
@@ -317,8 +317,8 @@ TEST(PanelRules, HeaderTextsAndContentChoice) {
     EXPECT_EQ(ExpandedContent::contentKind(false, true, true), Kind::failure);
     EXPECT_EQ(ExpandedContent::contentKind(false, true, false), Kind::module);
 
-    EXPECT_EQ(ModuleTab::tooltip("Mesa", 2), "Mesa (⌘3)");
-    EXPECT_EQ(ModuleTab::tooltip("Notas", 8), "Notas (⌘9)");
+    EXPECT_EQ(ModuleTab::tooltip("Mesa", 2), "Mesa (Ctrl+3)");
+    EXPECT_EQ(ModuleTab::tooltip("Notas", 8), "Notas (Ctrl+9)");
     EXPECT_EQ(ModuleTab::tooltip("Câmera", 9), "Câmera");
     EXPECT_DOUBLE_EQ(NotchTopBand::sideWidth(1000, 200), 394);
 }
@@ -376,6 +376,31 @@ TEST(EffectRules, RimTravelsDownAcrossAndUp) {
     EXPECT_LE(MovingRim::fadeStart(inset, 0.5), 0.9);
     EXPECT_DOUBLE_EQ(MovingRim::fadeStart(32, 200), 0.2);
     EXPECT_DOUBLE_EQ(MovingRim::fadeStart(200, 200), 0.9);
+}
+
+// The rim builds its pieces anew at every size the outline passes through while it opens and
+// closes, reusing its scratch image: after growing and shrinking it draws exactly what a rim
+// made at the last size draws, and stands on the same band.
+TEST(EffectRules, ARimResizedFrameAfterFrameDrawsAsANewOne) {
+    const kit::NotchShape shape{12, 28};
+    auto frame = [](MovingRim& rim) {
+        QImage image(rim.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        rim.render(&image);
+        return image;
+    };
+    MovingRim resized(shape, 32, 16, true);
+    for (const QSize size : {QSize(200, 40), QSize(680, 260), QSize(300, 120), QSize(700, 270), QSize(420, 180)}) {
+        SCOPED_TRACE(size.width());
+        resized.resize(size);
+        MovingRim fresh(shape, 32, 16, true);
+        fresh.resize(size);
+        EXPECT_EQ(resized.band(), fresh.band());
+        const QImage a = frame(resized), b = frame(fresh);
+        EXPECT_EQ(a, b);
+        // The light reaches the bottom centre, where it rests with reduced motion.
+        EXPECT_GT(qAlpha(a.pixel(size.width() / 2, size.height() - 1)), 0);
+    }
 }
 
 TEST(EffectRules, PulseAndBounceShapes) {

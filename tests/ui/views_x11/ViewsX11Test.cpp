@@ -38,7 +38,7 @@ struct Notch : test::X11Notch {
     Notch()
         : X11Notch(panelModules(), [](NotchDependencies&, NotchCoordinatorEnvironment& e) {
               NotchRootView::Hooks hooks;
-              hooks.toggleHotKey = [] { return std::optional<QString>(QStringLiteral("⌥⌘N")); };
+              hooks.toggleHotKey = [] { return std::optional<QString>(QStringLiteral("Alt+Super+N")); };
               e.makeRootView = NotchRootView::factory(hooks);
           }) {}
 

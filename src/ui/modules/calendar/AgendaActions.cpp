@@ -6,15 +6,15 @@
 namespace velto {
 
 void AgendaActions::join(const CalendarEvent& event) const {
-    if (auto* meetings = MeetingActions::shared()) meetings->join(event);
+    if (meetings) meetings->join(event);
 }
 
 void AgendaActions::note(const CalendarEvent& event) const {
-    if (auto* meetings = MeetingActions::shared()) meetings->meetingNote(event);
+    if (meetings) meetings->meetingNote(event);
 }
 
 void AgendaActions::timer(const CalendarEvent& event) const {
-    if (auto* meetings = MeetingActions::shared()) meetings->startTimer(event);
+    if (meetings) meetings->startTimer(event);
 }
 
 void AgendaActions::perform(RowMenuItem::Action action, const CalendarEvent& event) const {

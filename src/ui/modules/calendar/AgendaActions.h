@@ -7,12 +7,13 @@
 namespace velto {
 
 class CalendarService;
+class MeetingActions;
 
 // What the agenda's buttons and row menus do with an event. Joining, the meeting note and the
-// timer go through the meeting actions the service wiring shares; without them (before start-up
-// ends, or a view shown on its own) those three do nothing.
+// timer go through the meeting actions the module was given.
 struct AgendaActions {
     CalendarService* service = nullptr;
+    MeetingActions* meetings = nullptr;
     // Hands a draft to the agenda, which opens the editor.
     std::function<void(const EventDraft&)> edit;
 

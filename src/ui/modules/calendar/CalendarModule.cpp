@@ -9,15 +9,16 @@ namespace velto {
 
 const QString CalendarModule::moduleID = calendar_texts::moduleID;
 
-CalendarModule::CalendarModule(CalendarService& calendar, PermissionsCenter& permissions, Clock& clock)
-    : m_calendar(calendar), m_permissions(permissions), m_clock(clock) {}
+CalendarModule::CalendarModule(CalendarService& calendar, MeetingActions& meetings, PermissionsCenter& permissions,
+                               Clock& clock)
+    : m_calendar(calendar), m_meetings(meetings), m_permissions(permissions), m_clock(clock) {}
 
 QString CalendarModule::title() const { return calendar_texts::title; }
 QString CalendarModule::symbol() const { return calendar_texts::symbol; }
 std::vector<PermissionKind> CalendarModule::permissions() const { return {PermissionKind::calendar}; }
 
 QWidget* CalendarModule::makeView(const ModuleContext&) {
-    return new CalendarRootView(m_calendar, m_permissions, m_clock);
+    return new CalendarRootView(m_calendar, m_meetings, m_permissions, m_clock);
 }
 
 std::optional<double> CalendarModule::contentWidth() const {

@@ -6,6 +6,7 @@ namespace velto {
 
 class CalendarService;
 class Clock;
+class MeetingActions;
 class PermissionsCenter;
 
 // The "calendar" tab, "Agenda": the desktop's calendars and the subscribed feeds by month or
@@ -16,7 +17,7 @@ public:
     static const QString moduleID;
     static constexpr double connectWidth = 640;
 
-    CalendarModule(CalendarService& calendar, PermissionsCenter& permissions, Clock& clock);
+    CalendarModule(CalendarService& calendar, MeetingActions& meetings, PermissionsCenter& permissions, Clock& clock);
 
     QString id() const override { return moduleID; }
     QString title() const override;
@@ -28,6 +29,7 @@ public:
 
 private:
     CalendarService& m_calendar;
+    MeetingActions& m_meetings;
     PermissionsCenter& m_permissions;
     Clock& m_clock;
 };

@@ -17,10 +17,11 @@
 
 namespace velto {
 
-AgendaView::AgendaView(CalendarService& calendar, Clock& clock, QWidget* parent)
+AgendaView::AgendaView(CalendarService& calendar, MeetingActions& meetings, Clock& clock, QWidget* parent)
     : QWidget(parent), m_calendar(calendar), m_clock(clock), m_agendaCalendar(AgendaCalendar::forLocale()) {
     m_selectedDay = m_clock.now().toLocalTime().date();
     m_actions.service = &m_calendar;
+    m_actions.meetings = &meetings;
     m_actions.edit = [this](const EventDraft& draft) { setEditing(draft); };
 
     m_scopePicker = new kit::NotchSegmented<CalendarScope>(
@@ -131,9 +132,9 @@ void AgendaView::placeCorner() {
     m_corner->raise();
 }
 
-CalendarRootView::CalendarRootView(CalendarService& calendar, PermissionsCenter& permissions, Clock& clock,
-                                   QWidget* parent)
-    : QWidget(parent), m_calendar(calendar), m_permissions(permissions), m_clock(clock) {
+CalendarRootView::CalendarRootView(CalendarService& calendar, MeetingActions& meetings, PermissionsCenter& permissions,
+                                   Clock& clock, QWidget* parent)
+    : QWidget(parent), m_calendar(calendar), m_meetings(meetings), m_permissions(permissions), m_clock(clock) {
     new QVBoxLayout(this);
     layout()->setContentsMargins(0, 0, 0, 0);
     connect(&m_calendar, &CalendarService::accessChanged, this, &CalendarRootView::refresh);
@@ -150,7 +151,7 @@ void CalendarRootView::refresh() {
     const bool connected = m_calendar.isConnected();
     if (connected && !m_agenda) {
         delete m_connect.data();
-        m_agenda = new AgendaView(m_calendar, m_clock);
+        m_agenda = new AgendaView(m_calendar, m_meetings, m_clock);
         layout()->addWidget(m_agenda);
     } else if (!connected && !m_connect) {
         delete m_agenda.data();

@@ -5,7 +5,7 @@
 // or the week strip, on the right the next-event banner over the selected day's list, or the
 // event editor; in the top right corner "Novo compromisso" and "Abrir Calendário".
 //
-//   auto* view = new CalendarRootView(calendar, permissions, clock);
+//   auto* view = new CalendarRootView(calendar, meetings, permissions, clock);
 
 #include "ui/modules/calendar/AgendaActions.h"
 #include "ui/modules/calendar/CalendarListing.h"
@@ -17,6 +17,8 @@
 #include <optional>
 
 namespace velto {
+
+class MeetingActions;
 
 class CalendarConnectView;
 class CalendarService;
@@ -38,7 +40,7 @@ class NotchSegmented;
 class AgendaView : public QWidget {
     Q_OBJECT
 public:
-    AgendaView(CalendarService& calendar, Clock& clock, QWidget* parent = nullptr);
+    AgendaView(CalendarService& calendar, MeetingActions& meetings, Clock& clock, QWidget* parent = nullptr);
     ~AgendaView() override;
 
     QDate selectedDay() const { return m_selectedDay; }
@@ -94,7 +96,8 @@ private:
 class CalendarRootView : public QWidget {
     Q_OBJECT
 public:
-    CalendarRootView(CalendarService& calendar, PermissionsCenter& permissions, Clock& clock, QWidget* parent = nullptr);
+    CalendarRootView(CalendarService& calendar, MeetingActions& meetings, PermissionsCenter& permissions, Clock& clock,
+                     QWidget* parent = nullptr);
     ~CalendarRootView() override;
 
     CalendarConnectView* connectView() const;
@@ -104,6 +107,7 @@ private:
     void refresh();
 
     CalendarService& m_calendar;
+    MeetingActions& m_meetings;
     PermissionsCenter& m_permissions;
     Clock& m_clock;
     QPointer<CalendarConnectView> m_connect;

@@ -248,7 +248,11 @@ void ClipboardView::copy(const ClipItem& item) {
 }
 
 void ClipboardView::promptNewCollection() {
-    const std::optional<QString> name = NewCollectionPrompt::ask(m_s.presenting);
+    std::optional<QString> name;
+    {
+        const SystemWindowHold hold = m_s.commands.holdOpenForSystemWindow();
+        name = NewCollectionPrompt::ask();
+    }
     if (!name) return;
     if (const auto made = m_s.store.createCollection(*name)) selectCollection(made->id);
 }

@@ -6,7 +6,7 @@
 // panel stays open. The search, the filter and the chosen collection belong to this view only:
 // each new view starts with the whole history.
 //
-//   auto* view = new ClipboardView({store, monitor, settings, activity, workspace, clock, commands, presenting});
+//   auto* view = new ClipboardView({store, monitor, settings, activity, workspace, clock, commands});
 
 #include "core/clipboard/ClipItem.h"
 #include "ui/kit/NotchPalette.h"
@@ -50,9 +50,8 @@ public:
         ActivityCenter& activity;
         Workspace& workspace;
         Clock& clock;
+        // The panel's commands; a hold keeps the panel open while the new-collection prompt is up.
         AppCommands& commands;
-        // Keeps the panel open while the new-collection prompt is up.
-        std::function<void(bool)> presenting;
     };
 
     explicit ClipboardView(Services services, std::optional<kit::NotchPalette> palette = std::nullopt,

@@ -46,11 +46,9 @@ void NewCollectionPrompt::showEvent(QShowEvent* event) {
     m_field->setFocus();
 }
 
-std::optional<QString> NewCollectionPrompt::ask(const std::function<void(bool)>& presenting) {
-    if (presenting) presenting(true);
+std::optional<QString> NewCollectionPrompt::ask() {
     NewCollectionPrompt prompt;
     const bool created = prompt.exec() == QDialog::Accepted;
-    if (presenting) presenting(false);
     if (!created) return std::nullopt;
     return prompt.m_field->text();
 }

@@ -2,11 +2,10 @@
 
 // The modal prompt for a new collection's name: "Nova coleção", a line of explanation, the name
 // field and "Criar" / "Cancelar". It floats above the notch and takes the keyboard, since the
-// notch's windows never do; while it is up the panel stays open (`presenting`).
+// notch's windows never do; the caller keeps the panel open under it with a hold.
 
 #include <QDialog>
 
-#include <functional>
 #include <optional>
 
 class QLineEdit;
@@ -24,8 +23,8 @@ public:
     QPushButton* cancelButton() const { return m_cancel; }
 
     // Shows the prompt and waits for an answer: the typed name when "Criar" is chosen, none
-    // otherwise. The panel is kept open through `presenting` (true before, false after).
-    static std::optional<QString> ask(const std::function<void(bool)>& presenting);
+    // otherwise.
+    static std::optional<QString> ask();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -8,7 +8,7 @@
 //   auto* form = new MailConnectView(sources, /*canCancel*/ false, [] { /* back to the inbox */ });
 
 #include "core/mail/MailProvider.h"
-#include "ui/views/MailViewSources.h"
+#include "ui/mail/MailViewSources.h"
 
 #include <QWidget>
 

@@ -8,8 +8,8 @@
 
 #include "core/mail/MailAccount.h"
 #include "system/mail/MailService.h"
+#include "ui/mail/MailViewSources.h"
 #include "ui/modules/mail/MailListing.h"
-#include "ui/views/MailViewSources.h"
 
 #include <QDateTime>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "ui/modules/mail/MailListing.h"
 
-#include "ui/views/MailFormat.h"
+#include "ui/mail/MailFormat.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/views/MailViewSources.h"
+#include "ui/mail/MailViewSources.h"
 #include "ui/notch/NotchModule.h"
 
 namespace velto {

@@ -8,13 +8,13 @@
 #include "ui/kit/NotchLinkButton.h"
 #include "ui/kit/NotchPalette.h"
 #include "ui/kit/RelativeTime.h"
-#include "ui/kit/Stack.h"
 #include "ui/kit/Shapes.h"
+#include "ui/kit/Stack.h"
 #include "ui/kit/SymbolView.h"
 #include "ui/kit/Text.h"
+#include "ui/mail/MailAvatar.h"
+#include "ui/mail/MailFormat.h"
 #include "ui/modules/mail/MailListing.h"
-#include "ui/views/MailAvatar.h"
-#include "ui/views/MailFormat.h"
 
 #include <QContextMenuEvent>
 #include <QLabel>

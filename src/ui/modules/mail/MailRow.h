@@ -8,7 +8,7 @@
 
 #include "core/mail/MailMessage.h"
 #include "ui/kit/Observable.h"
-#include "ui/views/MailViewSources.h"
+#include "ui/mail/MailViewSources.h"
 
 #include <QDateTime>
 #include <QWidget>

@@ -4,7 +4,7 @@
 // another, else the inbox. Showing the inbox hides the new-mail banner and asks the service to
 // look for new mail now.
 
-#include "ui/views/MailViewSources.h"
+#include "ui/mail/MailViewSources.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -3,6 +3,7 @@
 // What the Notes module shows, worked out without drawing: its texts, the tab titles, the list's
 // empty line, the editor's link buttons, a note row's title and time, a task's due text.
 
+#include "core/input/KeyNames.h"
 #include "core/notes/Note.h"
 
 #include <QColor>
@@ -26,7 +27,8 @@ inline const QString tasksSymbol = QStringLiteral("checklist");
 inline const QString search = QStringLiteral("Buscar");
 inline const QString searchSymbol = QStringLiteral("magnifyingglass");
 inline const QString composeSymbol = QStringLiteral("square.and.pencil");
-inline const QString composeHelp = QStringLiteral("Nova nota (⌃⌥M)");
+inline const QString newNoteKeys = KeyNames::shortcut({KeyCombo::Modifiers::control, KeyCombo::Modifiers::option}, QStringLiteral("M"));
+inline const QString composeHelp = QStringLiteral("Nova nota (%1)").arg(newNoteKeys);
 inline const QString noNotes = QStringLiteral("Nenhuma nota ainda.");
 inline const QString nothingFound = QStringLiteral("Nada encontrado.");
 inline const QString untitled = QStringLiteral("Nova nota");
@@ -37,7 +39,7 @@ inline const QString pinSymbol = QStringLiteral("pin.fill");
 inline const QString unpinSymbol = QStringLiteral("pin.slash.fill");
 inline const QString emptyTitle = QStringLiteral("Capture uma ideia");
 inline const QString emptyMessage =
-    QStringLiteral("Crie uma nota com ⌃⌥M de qualquer app. Use #etiquetas para organizar.");
+    QStringLiteral("Crie uma nota com %1 de qualquer app. Use #etiquetas para organizar.").arg(newNoteKeys);
 inline const QString emptyAction = QStringLiteral("Nova nota");
 inline const QString linkSymbol = QStringLiteral("link");
 inline const QString copy = QStringLiteral("Copiar texto");

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "ui/modules/shelf/TrayActions.h"
 #include "ui/notch/NotchModule.h"
-#include "ui/views/tray/TrayActions.h"
 
 namespace velto {
 

@@ -1,8 +1,8 @@
 #include "ui/modules/shelf/ShelfView.h"
 
 #include "ui/kit/Stack.h"
+#include "ui/modules/shelf/TrayView.h"
 #include "ui/notch/ModuleContext.h"
-#include "ui/views/tray/TrayView.h"
 
 namespace velto {
 
@@ -10,9 +10,8 @@ ShelfView::ShelfView(TrayActions::Services services, const ModuleContext& contex
     : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     TrayActions::Host host;
-    host.dismiss = [context] { context.close(); };
-    host.presentingSystemUI = context.presentingSystemUI();
-    m_tray = new TrayView(TrayListing::Mode::shelf, services, std::move(host), nullptr);
+    host.commands = &context.commands();
+    m_tray = new TrayView(ShelfListing::Mode::shelf, services, std::move(host), nullptr);
     kit::Stack::vertical().crossAlignment(Qt::Alignment()).add(m_tray).stretch(m_tray).install(this);
 }
 

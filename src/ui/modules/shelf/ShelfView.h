@@ -5,7 +5,7 @@
 //
 //   auto* view = new ShelfView(services, context);
 
-#include "ui/views/tray/TrayActions.h"
+#include "ui/modules/shelf/TrayActions.h"
 
 #include <QWidget>
 

@@ -3,6 +3,7 @@
 // What the Timers module shows, worked out without drawing: its texts and colours, the minutes
 // entry, the chips' labels, the pomodoro card's lines and each row's look at a moment.
 
+#include "core/input/KeyNames.h"
 #include "core/timers/CountdownTimer.h"
 #include "core/timers/PomodoroConfig.h"
 #include "core/timers/PomodoroSession.h"
@@ -27,7 +28,8 @@ inline const QString skip = QStringLiteral("Pular etapa");
 inline const QString stop = QStringLiteral("Encerrar sessão");
 inline const QString minutesPlaceholder = QStringLiteral("min");
 inline const QString minutesHelp =
-    QStringLiteral("Digite os minutos e pressione Enter. ⌥Enter salva como predefinição.");
+    QStringLiteral("Digite os minutos e pressione Enter. %1 salva como predefinição.")
+        .arg(KeyNames::shortcut(KeyCombo::Modifiers::option, KeyNames::name(36)));
 inline const QString saveAsPreset = QStringLiteral("Salvar como predefinição");
 inline const QString removePreset = QStringLiteral("Remover predefinição");
 inline const QString emptyHint = QStringLiteral(

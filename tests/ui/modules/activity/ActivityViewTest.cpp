@@ -248,7 +248,7 @@ TEST(ActivityModule, MakesViewsOfTheCenterItWasGiven) {
     activity.post(ActivityEvent::make(clock, "checkmark.circle.fill", "PDF criado", FeedbackStyle::success,
                                                  "smartdrop"),
                              ActivityCenter::Presentation::historyOnly);
-    std::unique_ptr<QWidget> made(module.makeView(ModuleContext({}, {}, noAppCommands())));
+    std::unique_ptr<QWidget> made(module.makeView(ModuleContext({}, noAppCommands())));
     auto* activityView = qobject_cast<ActivityView*>(made.get());
     ASSERT_NE(activityView, nullptr);
     ASSERT_EQ(activityView->resultRows().size(), 1);

@@ -66,10 +66,7 @@ struct AgendaTest : ::testing::Test {
             store, std::nullopt, [](const QUrl&, QObject*, std::function<void(CalendarService::DownloadResult)>) {}, clock);
         meetings = std::make_unique<MeetingActions>(activity, workspace, clock);
     }
-    ~AgendaTest() override {
-        MeetingActions::setShared(nullptr);
-        QLocale::setDefault(previousLocale);
-    }
+    ~AgendaTest() override { QLocale::setDefault(previousLocale); }
 
     void add(const QString& id, const QString& title, const QDateTime& start, int minutes,
              const QString& calendar = "home", std::optional<QString> url = {}) {
@@ -86,7 +83,7 @@ struct AgendaTest : ::testing::Test {
         for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
     }
     std::unique_ptr<AgendaView> agenda() {
-        auto view = std::make_unique<AgendaView>(*service, clock);
+        auto view = std::make_unique<AgendaView>(*service, *meetings, clock);
         kit::installPalette(view.get(), kit::NotchPalette::dark());
         view->resize(1140, 300);
         view->show();
@@ -99,14 +96,14 @@ struct AgendaTest : ::testing::Test {
 
 TEST_F(AgendaTest, TheModuleShowsTheConnectionViewUntilThereIsSomethingToRead) {
     store.setAccess(PermissionStatus::notDetermined());
-    CalendarModule module(*service, permissions, clock);
+    CalendarModule module(*service, *meetings, permissions, clock);
     EXPECT_EQ(module.id(), "calendar");
     EXPECT_EQ(module.title(), "Agenda");
     EXPECT_EQ(module.symbol(), "calendar");
     EXPECT_EQ(module.permissions(), std::vector<PermissionKind>{PermissionKind::calendar});
     EXPECT_EQ(module.contentWidth(), 640.0);
 
-    std::unique_ptr<QWidget> view(module.makeView(ModuleContext({}, {}, noAppCommands())));
+    std::unique_ptr<QWidget> view(module.makeView(ModuleContext({}, noAppCommands())));
     auto* root = qobject_cast<CalendarRootView*>(view.get());
     ASSERT_NE(root, nullptr);
     ASSERT_NE(root->connectView(), nullptr);
@@ -274,12 +271,8 @@ TEST_F(AgendaTest, RowAndBannerActionsGoThroughTheSharedMeetingActions) {
     ASSERT_EQ(view->dayAgenda()->rows().size(), 2u);
     EventRow* meeting = view->dayAgenda()->rows()[0];
 
-    // Before the wiring shares them, the actions do nothing.
-    meeting->joinButton()->click();
     EXPECT_TRUE(workspace.opened.empty());
     EXPECT_TRUE(activity.live().isEmpty());
-
-    MeetingActions::setShared(meetings.get());
     meeting->joinButton()->click();
     ASSERT_EQ(workspace.opened.size(), 1u);
     EXPECT_EQ(workspace.opened.front(), QUrl("https://meet.google.com/abc-defg-hij"));

@@ -61,13 +61,11 @@ struct ClipboardViewTest : ::testing::Test {
     MemoryWorkspace workspace;
     test::RecordingCommands commands;
     ClipboardMonitor monitor{store, [this] { return settings.settings(); }, pasteboard, windows, apps, clock};
-    std::vector<bool> presented;
     std::unique_ptr<ClipboardView> view;
 
     void open(int width = 800) {
         view = std::make_unique<ClipboardView>(
-            ClipboardView::Services{store, monitor, settings, activity, workspace, clock, commands,
-                                    [this](bool up) { presented.push_back(up); }},
+            ClipboardView::Services{store, monitor, settings, activity, workspace, clock, commands},
             kit::NotchPalette::dark());
         view->resize(width, 140);
         view->show();
@@ -184,7 +182,8 @@ TEST_F(ClipboardViewTest, NewCollectionPromptCreatesAndSelects) {
     EXPECT_EQ(store.collections().front().name, "Projeto");
     EXPECT_EQ(view->collection(), store.collections().front().id);
     EXPECT_EQ(view->notice()->title, "Nada encontrado");
-    EXPECT_EQ(presented, (std::vector<bool>{true, false}));
+    // The panel was held open under the prompt and let go after.
+    EXPECT_EQ(commands.calls(), (std::vector<QString>{"hold", "release"}));
 
     answer("   ", true);
     view->promptNewCollection();

@@ -1,9 +1,9 @@
 // The Mail module's rules without drawing: counts, empty states, dots, times, the connect form's
 // reading of what was typed, the code's grouping and the avatar's colour.
 
+#include "ui/mail/MailAvatar.h"
+#include "ui/mail/MailFormat.h"
 #include "ui/modules/mail/MailListing.h"
-#include "ui/views/MailAvatar.h"
-#include "ui/views/MailFormat.h"
 
 #include "support/QtPrinters.h"
 

@@ -51,7 +51,7 @@ TEST(MailRoot, WithoutAccountsTheFormAsksForItsWidthAndTheFirstAccountBringsTheI
     EXPECT_EQ(module.title(), "E-mail");
     EXPECT_EQ(module.symbol(), "envelope");
     EXPECT_EQ(module.contentWidth(), 600.0);
-    std::unique_ptr<QWidget> view(module.makeView(ModuleContext({}, {}, f.commands)));
+    std::unique_ptr<QWidget> view(module.makeView(ModuleContext({}, f.commands)));
     auto* root = qobject_cast<MailView*>(view.get());
     f.host(root, {600, 172});
     ASSERT_TRUE(root->connectView());

@@ -13,8 +13,8 @@
 #include "platform/memory/MemoryWorkspace.h"
 #include "ui/kit/Animation.h"
 #include "ui/kit/NotchPalette.h"
-#include "ui/views/MailViewSources.h"
-#include "ui/views/MailBannerView.h"
+#include "ui/mail/MailBannerView.h"
+#include "ui/mail/MailViewSources.h"
 
 #include <QTest>
 

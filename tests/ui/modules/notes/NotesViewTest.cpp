@@ -85,7 +85,7 @@ TEST_F(NotesViews, WithNoNotesTheTabInvitesToWriteOne) {
     NotesPane* p = pane();
     EXPECT_TRUE(p->searchField()->isVisible());
     EXPECT_EQ(p->searchField()->editor()->placeholderText(), "Buscar");
-    EXPECT_EQ(p->composeButton()->toolTip(), QString::fromUtf8("Nova nota (⌃⌥M)"));
+    EXPECT_EQ(p->composeButton()->toolTip(), QString::fromUtf8("Nova nota (Ctrl+Alt+M)"));
     EXPECT_TRUE(p->chipList()->isHidden());
     ASSERT_TRUE(p->showsEmptyLine());
     EXPECT_EQ(p->emptyLine()->text(), "Nenhuma nota ainda.");
@@ -93,7 +93,7 @@ TEST_F(NotesViews, WithNoNotesTheTabInvitesToWriteOne) {
     ASSERT_TRUE(p->emptyState()->isVisible());
     ASSERT_NE(p->emptyState()->actionButton(), nullptr);
     EXPECT_EQ(p->emptyState()->messageText()->text(),
-              QString::fromUtf8("Crie uma nota com ⌃⌥M de qualquer app. Use #etiquetas para organizar."));
+              QString::fromUtf8("Crie uma nota com Ctrl+Alt+M de qualquer app. Use #etiquetas para organizar."));
 
     // A search of blanks alone, with nothing to find, is still a search.
     p->setQuery("   ");
@@ -344,7 +344,7 @@ TEST_F(NotesViews, TheModuleIsNotesWithItsSymbolAndShowsTheNotesTab) {
     EXPECT_TRUE(module.permissions().empty());
     EXPECT_FALSE(module.contentWidth());
     EXPECT_TRUE(module.activate().has_value());
-    ModuleContext context({}, {}, noAppCommands());
+    ModuleContext context({}, noAppCommands());
     auto* root = qobject_cast<NotesRootView*>(show(module.makeView(context)));
     ASSERT_TRUE(root);
     EXPECT_EQ(root->tab(), NotesTab::notes);

@@ -41,7 +41,7 @@ struct Machine {
     }
     std::unique_ptr<SystemView> show() {
         std::unique_ptr<SystemView> view(
-            static_cast<SystemView*>(module.makeView(ModuleContext({}, {}, noAppCommands()))));
+            static_cast<SystemView*>(module.makeView(ModuleContext({}, noAppCommands()))));
         view->resize(760, 220);
         view->show();
         return view;

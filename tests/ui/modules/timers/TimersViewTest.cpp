@@ -160,7 +160,7 @@ TEST_F(TimersViewTest, ChipsStartCountdownsNamedByTheirLengthAndLeaveByTheirMenu
 
 TEST_F(TimersViewTest, TheMinutesFieldStartsOnReturnAndAddsAPresetWithOption) {
     EXPECT_EQ(list().field()->width(), 70);
-    EXPECT_EQ(list().field()->toolTip(), "Digite os minutos e pressione Enter. ⌥Enter salva como predefinição.");
+    EXPECT_EQ(list().field()->toolTip(), "Digite os minutos e pressione Enter. Alt+Enter salva como predefinição.");
 
     type("1,5");
     pressReturn();
@@ -284,7 +284,7 @@ TEST(TimersModule, IsTheTimersTabAndBuildsItsView) {
     EXPECT_EQ(module.symbol(), "timer");
     EXPECT_TRUE(module.permissions().empty());
     EXPECT_FALSE(module.contentWidth());
-    ModuleContext context({}, {}, noAppCommands());
+    ModuleContext context({}, noAppCommands());
     std::unique_ptr<QWidget> view(module.makeView(context));
     EXPECT_TRUE(qobject_cast<TimersView*>(view.get()));
 }

@@ -1,0 +1,57 @@
+#pragma once
+
+// The results the tool forms' jobs end with, worked out without running anything: their titles,
+// details and output files, as the Activity module and the feed show them.
+//
+//   return ToolOutcomes::merged(*written);       // "PDFs combinados", the file's name
+
+#include "core/files/JobCenter.h"
+#include "system/fileprocessing/PDFExportFormat.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace velto::ToolOutcomes {
+
+// "1,2 MB → 800 KB".
+QString sizeChange(std::int64_t before, std::int64_t after);
+// The image job's result: "Imagem pronta" or "N imagens prontas", with the sizes.
+JobOutcome images(const QStringList& written, std::int64_t before, std::int64_t after);
+
+// The totals of a compression run: original and resulting bytes of the files made smaller, the
+// outputs, and how many files were already at their smallest.
+struct CompressionTotals {
+    std::int64_t original = 0;
+    std::int64_t result = 0;
+    QStringList outputs;
+    int skipped = 0;
+    // Pages (one-based) of the outputs kept as they were, in output order.
+    std::vector<int> keptPages;
+};
+// "PDF 67% menor" / "2 PDFs 60% menores", with the sizes, the skip note and the pages kept as they
+// were.
+JobOutcome compression(const CompressionTotals& totals);
+
+JobOutcome conversion(PDFExportFormat format, const QStringList& outputs);
+// The merged file's name; when the sources' encryption could not be kept, a note that it was not.
+JobOutcome merged(const QString& file, bool encryptionDropped = false);
+JobOutcome split(const QStringList& parts);
+JobOutcome pages(qsizetype selected, const QString& written);
+
+// "Extraído", the result's name and " · compactado no Lixo" when the archive went to the Trash.
+JobOutcome extracted(const QString& result, bool trashed);
+// "Senha necessária" / "Senha incorreta", for the two password errors.
+JobOutcome password(bool wrong);
+JobOutcome zip(const QString& archive, std::optional<std::int64_t> size);
+JobOutcome batchRenamed(const QStringList& renamed);
+JobOutcome videos(const QStringList& made, std::int64_t before, std::int64_t after);
+
+// The byte size of a file as the file system reports it; 0 when it cannot be read.
+std::int64_t fileSize(const QString& path);
+std::int64_t totalSize(const QStringList& paths);
+
+}  // namespace velto::ToolOutcomes

@@ -1,0 +1,76 @@
+#pragma once
+
+// What a capture card does to its capture, apart from drawing: open, reveal, copy the picture,
+// recognise its text, open it in the annotation editor or the studio, shelve it, take it off the
+// list or move it to the Trash. Decoding, encoding and recognition run off the main thread; the
+// store, the clipboard and the feed are touched back on it. Recognised text never reaches the log.
+//
+//   CaptureCardActions actions({captures, shelf, activity, pasteboard, workspace, recognizer, clock,
+//                               &tools.annotate, commands});
+//   actions.recognize(item);
+
+#include "core/files/CaptureItem.h"
+
+#include <QObject>
+#include <QUrl>
+
+#include <functional>
+
+namespace velto {
+
+class ActivityCenter;
+class AppCommands;
+class CaptureStore;
+class Clock;
+class Pasteboard;
+class ShelfStore;
+class TextRecognizer;
+class Workspace;
+
+class CaptureCardActions : public QObject {
+    Q_OBJECT
+public:
+    struct Services {
+        CaptureStore& captures;
+        ShelfStore& shelf;
+        ActivityCenter& activity;
+        Pasteboard& pasteboard;
+        Workspace& workspace;
+        TextRecognizer* recognizer;  // none: recognition reports "OCR falhou"
+        Clock& clock;
+        // The annotation editor's opener, read when asked; empty while there is none.
+        const std::function<void(const QUrl&)>* annotate;
+        AppCommands& commands;
+    };
+
+    explicit CaptureCardActions(Services services, QObject* parent = nullptr);
+
+    // An existing image or video file opens in its application; anything else at that path is
+    // revealed instead; a path that names nothing does nothing.
+    void open(const CaptureItem& item);
+    void reveal(const CaptureItem& item);
+    // The picture onto the clipboard as PNG, then "Captura copiada" as a toast; nothing at all when
+    // the file is no readable picture.
+    void copy(const CaptureItem& item);
+    // Stores the text (also an empty one), copies a non-empty one and reports it.
+    void recognize(const CaptureItem& item);
+    bool canAnnotate() const { return m_s.annotate && *m_s.annotate; }
+    void annotate(const CaptureItem& item);
+    void openInStudio(const CaptureItem& item);
+    void shelve(const CaptureItem& item);
+    // Off the list; with `trash` the file goes to the Trash first, and when that fails the entry
+    // stays and the reason is reported.
+    void remove(const CaptureItem& item, bool trash);
+
+    AppCommands& commands() const { return m_s.commands; }
+
+Q_SIGNALS:
+    // A copy or a recognition ended, whatever its outcome (tests wait on these).
+    void copyEnded();
+    void recognitionEnded();
+
+private:
+    Services m_s;
+};
+
+}  // namespace velto

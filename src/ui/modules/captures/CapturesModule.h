@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ui/notch/NotchModule.h"
+
+#include <QUrl>
+
+#include <functional>
+
+namespace velto {
+
+class ActivityCenter;
+class CaptureActions;
+class CaptureStore;
+class Clock;
+class Pasteboard;
+class ShelfStore;
+class TextRecognizer;
+class Workspace;
+
+// The "captures" tab: screenshots taken from the panel and the list of captures, searched by the
+// text recognised in them, each a card with its actions.
+class CapturesModule final : public NotchModule {
+public:
+    static const QString moduleID;
+
+    struct Services {
+        CaptureStore& captures;
+        CaptureActions& screenshots;
+        ShelfStore& shelf;
+        ActivityCenter& activity;
+        Pasteboard& pasteboard;
+        Workspace& workspace;
+        TextRecognizer* recognizer;
+        Clock& clock;
+        // The annotation editor's opener (the tray's), read when a card asks; empty until it exists.
+        const std::function<void(const QUrl&)>* annotate;
+    };
+
+    explicit CapturesModule(Services services);
+
+    QString id() const override { return moduleID; }
+    QString title() const override;
+    QString symbol() const override;
+    std::vector<PermissionKind> permissions() const override;
+    QWidget* makeView(const ModuleContext& context) override;
+    // Room for every capture's card at its narrowest, at least 600.
+    std::optional<double> contentWidth() const override;
+
+private:
+    Services m_s;
+};
+
+}  // namespace velto

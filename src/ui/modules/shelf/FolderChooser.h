@@ -1,0 +1,27 @@
+#pragma once
+
+// The two modal dialogs the notch opens: the folder picker (the tray's move, the forms'
+// destination menu) and the archive password prompt (the extraction form). Both raise and
+// activate themselves, since the notch's windows never take the keyboard. The caller keeps the
+// notch open under them with a hold (AppCommands::holdOpenForSystemWindow) around the call.
+
+#include <QString>
+
+#include <optional>
+
+namespace velto::FolderChooser {
+
+// A folder chosen by the user (folders only, new folders allowed, `prompt` on the accept button);
+// none when cancelled.
+std::optional<QString> choose(const QString& prompt);
+
+// The password for an archive: "“<fileName>” está protegido", or "Senha incorreta" after a wrong
+// one; none when cancelled or left empty. Typed text comes back as typed. Never logged or kept.
+std::optional<QString> askPassword(const QString& fileName, bool wrong);
+
+// The dialog's texts, for tests.
+QString passwordMessage(const QString& fileName, bool wrong);
+inline const QString kPasswordInfo =
+    QStringLiteral("Digite a senha para extrair. Ela é usada só nesta extração e não é guardada.");
+
+}  // namespace velto::FolderChooser

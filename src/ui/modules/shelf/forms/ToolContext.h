@@ -1,0 +1,93 @@
+#pragma once
+
+// What every tool form receives: the notch it lies in (its services, and its commands: closing
+// it, keeping it open under a dialog) and the files it works on.
+//
+//   ToolContext context{model, {QUrl::fromLocalFile("/home/ana/a.pdf")}};
+//   runJob(context.model, "Comprimindo PDF", "doc.zipper", [paths = context.paths()](JobProgress& p) {
+//       return ToolJobs::compressPDFs(paths, PDFCompression::balanced, std::nullopt, p);
+//   });                                          // the job starts and the notch collapses at once
+
+#include "core/actions/DroppedItem.h"
+#include "core/files/JobCenter.h"
+#include "ui/support/AppCommands.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+namespace velto {
+
+class ActivityCenter;
+class Clock;
+class Pasteboard;
+class ShelfStore;
+class TextRecognizer;
+struct TrayTools;
+class Workspace;
+
+// The application's parts the forms and their jobs use. The container's live as long as the
+// process; jobs capture this record by pointer.
+struct ToolServices {
+    JobCenter* jobs = nullptr;
+    ActivityCenter* activity = nullptr;
+    ShelfStore* shelf = nullptr;          // none: no file lies in the notch
+    Workspace* workspace = nullptr;       // the Trash of extracted archives
+    Pasteboard* pasteboard = nullptr;
+    Clock* clock = nullptr;
+    TextRecognizer* textRecognizer = nullptr;
+
+    // The folder picker with `prompt` on its accept button; none when cancelled.
+    std::function<std::optional<QString>(const QString& prompt)> chooseFolder;
+    // The archive password prompt ("Senha incorreta" when `wrong`); none when cancelled or empty.
+    std::function<std::optional<QString>(const QString& fileName, bool wrong)> askPassword;
+    // The tray's parts, whose note entry the OCR form's "Salvar como nota" uses; none: not offered.
+    const TrayTools* tray = nullptr;
+    // The application's commands, for a dialog a job opens once its panel has closed (the
+    // archive password prompt keeps whatever panel is open then open under it).
+    AppCommands* commands = &noAppCommands();
+    // The user's Downloads folder; none when the desktop names none. Default: QStandardPaths'.
+    std::function<std::optional<QString>()> downloadsFolder;
+
+    std::optional<QString> downloads() const;
+    // Whether a note can be made, and making it.
+    bool canCreateNote() const;
+    void createNote(const QString& text) const;
+};
+
+// The notch a form is shown in, as the form sees it.
+struct ToolModel {
+    const ToolServices* services = nullptr;
+    // The panel's commands: closePanel() collapses the notch (the tray and its form close), a
+    // hold keeps it open while a dialog of the form is up.
+    AppCommands* commands = &noAppCommands();
+    // The items of the drop the tray shows, in drop order.
+    std::function<QList<DroppedItem>()> droppedItems;
+
+    void close() const { commands->closePanel(); }
+};
+
+struct ToolContext {
+    ToolModel model;
+    // The files that existed when the form was built, in the order given; never empty for a form
+    // that works on files.
+    QList<QUrl> urls;
+
+    const ToolServices& services() const { return *model.services; }
+    // The files as local paths, in order.
+    QStringList paths() const;
+    // Whether every file lies in the notch folder (the first one outside ends the search); true
+    // for no files.
+    bool inNotch() const;
+};
+
+// The run pattern of every form: starts `work` on the notch's JobCenter under `title` and
+// `symbol` with the source "smartdrop", then collapses the notch at once. The form keeps nothing
+// of the job.
+void runJob(const ToolModel& model, const QString& title, const QString& symbol, JobCenter::Work work);
+
+}  // namespace velto

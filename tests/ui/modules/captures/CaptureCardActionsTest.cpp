@@ -1,0 +1,156 @@
+#include "ui/modules/captures/CaptureCardActions.h"
+
+#include "CapturesFixture.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+
+namespace {
+
+bool waitFor(QSignalSpy& spy) { return spy.count() > 0 || spy.wait(10000); }
+
+}  // namespace
+
+TEST(CaptureCardActions, CopyPutsThePictureOnTheClipboardAsAToastOnly) {
+    test::CapturesFixture f;
+    CaptureCardActions actions(f.services());
+    const CaptureItem item = f.shot("a.png", Qt::magenta);
+    QSignalSpy ended(&actions, &CaptureCardActions::copyEnded);
+    actions.copy(item);
+    ASSERT_TRUE(waitFor(ended));
+    const QImage copied = QImage::fromData(f.pasteboard.data("image/png"));
+    ASSERT_FALSE(copied.isNull());
+    EXPECT_EQ(copied.size(), QSize(64, 40));
+    EXPECT_EQ(QColor(copied.pixel(3, 3)), QColor(Qt::magenta));
+    ASSERT_TRUE(f.activity.feedback());
+    EXPECT_EQ(f.activity.feedback()->title, "Captura copiada");
+    EXPECT_EQ(f.activity.feedback()->source, "captures");
+    EXPECT_TRUE(f.activity.history().isEmpty());
+}
+
+TEST(CaptureCardActions, CopyOfAGoneOrHugePictureDoesNothing) {
+    test::CapturesFixture f;
+    CaptureCardActions actions(f.services());
+    const CaptureItem gone = f.shot("gone.png");
+    QFile::remove(gone.path);
+    const CaptureItem huge = f.listed("huge.png", test::hugeDeclaredPng());
+    for (const CaptureItem& item : {gone, huge}) {
+        SCOPED_TRACE(item.fileName().toStdString());
+        QSignalSpy ended(&actions, &CaptureCardActions::copyEnded);
+        actions.copy(item);
+        ASSERT_TRUE(waitFor(ended));
+        EXPECT_EQ(f.pasteboard.changeCount(), 0u);
+        EXPECT_FALSE(f.activity.feedback());
+    }
+}
+
+TEST(CaptureCardActions, RecognitionStoresCopiesAndReports) {
+    struct Case {
+        const char* name;
+        std::optional<QString> answer;  // none: the recogniser fails
+        bool huge = false;
+        bool removedMeanwhile = false;
+        std::optional<QString> stored;
+        QString title;
+        std::optional<QString> detail;
+        std::optional<QString> copied;
+    };
+    const QString text42 = QString("Relatório de ação: 42 caracteres ao todo!.").left(42);
+    ASSERT_EQ(text42.size(), 42);
+    const std::vector<Case> cases{
+        {"text", text42, false, false, text42, "Texto copiado", QString("42 caracteres reconhecidos"), text42},
+        {"blank", QString(), false, false, QString(), "Nenhum texto encontrado", std::nullopt, std::nullopt},
+        {"failure", std::nullopt, false, false, std::nullopt, "OCR falhou", QString("motor parado"), std::nullopt},
+        {"a 100000² picture", text42, true, false, std::nullopt, "OCR falhou", std::nullopt, std::nullopt},
+        {"removed meanwhile", text42, false, true, std::nullopt, "Texto copiado", QString("42 caracteres reconhecidos"),
+         text42},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::CapturesFixture f;
+        f.answer = [&c](const QImage&) -> std::expected<QString, TextRecognitionError> {
+            if (!c.answer) return std::unexpected(TextRecognitionError{"motor parado"});
+            return *c.answer;
+        };
+        CaptureCardActions actions(f.services());
+        const CaptureItem item = c.huge ? f.listed("huge.png", test::hugeDeclaredPng()) : f.shot("a.png");
+        QSignalSpy ended(&actions, &CaptureCardActions::recognitionEnded);
+        actions.recognize(item);
+        if (c.removedMeanwhile) ASSERT_TRUE(f.captures.remove(item.id, false));
+        ASSERT_TRUE(waitFor(ended));
+        if (!c.removedMeanwhile) {
+            ASSERT_EQ(f.captures.items().size(), 1);
+            EXPECT_EQ(f.captures.items().front().recognizedText, c.stored);
+        } else {
+            EXPECT_TRUE(f.captures.items().isEmpty());
+        }
+        ASSERT_EQ(f.activity.history().size(), 1);
+        const ActivityEvent& event = f.activity.history().front();
+        EXPECT_EQ(event.title, c.title);
+        EXPECT_EQ(event.source, "ocr");
+        if (c.detail) EXPECT_EQ(event.detail, c.detail);
+        if (c.huge) EXPECT_TRUE(event.detail && event.detail->contains("huge.png"));
+        EXPECT_EQ(f.pasteboard.text(), c.copied);
+    }
+}
+
+TEST(CaptureCardActions, RemovingKeepsTheEntryWhenTheTrashFailsAndTheFileStays) {
+    test::CapturesFixture f;
+    CaptureCardActions actions(f.services());
+    const CaptureItem kept = f.shot("kept.png");
+    const CaptureItem refused = f.shot("refused.png");
+    const CaptureItem trashed = f.shot("trashed.png");
+    const CaptureItem gone = f.shot("gone.png");
+    f.workspace.refuseTrash.insert(refused.path);
+    f.workspace.refuseTrash.insert(gone.path);
+    QFile::remove(gone.path);
+
+    actions.remove(kept, false);
+    EXPECT_TRUE(QFile::exists(kept.path));
+    actions.remove(trashed, true);
+    EXPECT_FALSE(QFile::exists(trashed.path));
+    actions.remove(gone, true);  // already gone: leaves quietly
+    EXPECT_TRUE(f.activity.history().isEmpty());
+    actions.remove(refused, true);
+    ASSERT_EQ(f.captures.items().size(), 1);
+    EXPECT_EQ(f.captures.items().front().id, refused.id);
+    EXPECT_TRUE(QFile::exists(refused.path));
+    ASSERT_EQ(f.activity.history().size(), 1);
+    EXPECT_EQ(f.activity.history().front().title, "Não foi possível mover para o Lixo");
+    EXPECT_EQ(f.activity.history().front().detail, "Lixo indisponível");
+    EXPECT_EQ(f.activity.history().front().source, "captures");
+}
+
+TEST(CaptureCardActions, OpenRevealShelveStudioAndEditor) {
+    test::CapturesFixture f;
+    CaptureCardActions actions(f.services());
+    const CaptureItem shot = f.shot("a.png");
+    const CaptureItem fake = f.listed("fake.png", "not a picture at all");
+    actions.open(shot);
+    actions.open(fake);  // revealed, never handed to an application
+    ASSERT_EQ(f.workspace.opened.size(), 1u);
+    EXPECT_EQ(f.workspace.opened.front(), shot.url());
+    ASSERT_EQ(f.workspace.revealed.size(), 1u);
+    EXPECT_EQ(f.workspace.revealed.front(), QList<QUrl>{fake.url()});
+    actions.reveal(shot);
+    EXPECT_EQ(f.workspace.revealed.back(), QList<QUrl>{shot.url()});
+
+    actions.shelve(shot);
+    ASSERT_EQ(f.shelf.items().size(), 1);
+    ASSERT_TRUE(f.shelf.items().front().file());
+    EXPECT_EQ(f.shelf.items().front().file()->path, shot.path);
+    EXPECT_TRUE(f.shelf.items().front().isFile(ShelfItemStorage::reference));
+
+    actions.openInStudio(shot);
+    EXPECT_EQ(f.calls.back(), "studio " + shot.path);
+
+    EXPECT_FALSE(actions.canAnnotate());
+    QList<QUrl> edited;
+    f.annotate = [&](const QUrl& url) { edited << url; };
+    EXPECT_TRUE(actions.canAnnotate());
+    actions.annotate(shot);
+    EXPECT_EQ(edited, QList<QUrl>{shot.url()});
+}

@@ -1,0 +1,281 @@
+// The tray's view: tiles that follow the items, the form in place of the tiles, the headers.
+
+#include "core/activity/ActivityCenter.h"
+#include "core/files/ShelfStore.h"
+#include "core/support/Clock.h"
+#include "platform/memory/MemoryShare.h"
+#include "platform/memory/MemoryWorkspace.h"
+#include "support/PartialPaint.h"
+#include "support/TestEnvironment.h"
+#include "TrayFixture.h"
+#include "ui/kit/KeyedList.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/Text.h"
+#include "ui/modules/shelf/DroppedFilesArea.h"
+#include "ui/modules/shelf/FolderChooser.h"
+#include "ui/modules/shelf/TrayTiles.h"
+#include "ui/modules/shelf/TrayTools.h"
+#include "ui/modules/shelf/TrayView.h"
+#include "ui/views/InternalDropTargets.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+
+namespace {
+
+struct Views : test::TrayFixture {
+    QPointer<QWidget> lastForm;
+    Views() {
+        kit::initialize();
+        tools.form = [this](const TrayToolForm&) {
+            lastForm = new QWidget;
+            return lastForm.data();
+        };
+    }
+    TrayView* make(ShelfListing::Mode mode) {
+        auto* view = new TrayView(mode, services(), host(), nullptr);
+        view->resize(1100, 180);
+        view->show();
+        QCoreApplication::processEvents();
+        return view;
+    }
+};
+
+}  // namespace
+
+TEST(TrayView, TheShelfTrayFollowsTheShelfAndShowsAFormInPlaceOfItsTiles) {
+    Views v;
+    std::unique_ptr<TrayView> tray(v.make(ShelfListing::Mode::shelf));
+    EXPECT_FALSE(tray->airDropTile()->isEnabled());
+    EXPECT_FALSE(tray->actionsTile()->isEnabled());
+    EXPECT_EQ(tray->actionsTile()->subtitle(), "Escolha um arquivo");
+    EXPECT_EQ(tray->headerTitle(), "");
+    EXPECT_EQ(tray->filesArea()->hint()->isVisibleTo(tray.get()), false);
+
+    test::writeAll(v.dir.file("a.pdf"), "%PDF");
+    v.shelf.addReferences({v.dir.file("a.pdf")});
+    v.shelf.addLink(QUrl("https://a.b"));
+    EXPECT_TRUE(tray->airDropTile()->isEnabled());
+    EXPECT_EQ(tray->actionsTile()->subtitle(), "PDF");
+    EXPECT_EQ(tray->filesArea()->list()->keys().size(), 2u);
+    EXPECT_EQ(tray->filesArea()->hint()->text(), "Clique para escolher · arraste para tirar");
+
+    // Selecting the file narrows the column to it; a form takes the tiles' place until "Voltar".
+    tray->actions().setSelected(QUrl::fromLocalFile(v.dir.file("a.pdf")));
+    EXPECT_EQ(tray->filesArea()->hint()->text(), "Clique de novo para voltar a todos");
+    tray->actions().open(SmartTool::compressPDF);
+    ASSERT_TRUE(tray->form());
+    EXPECT_EQ(tray->form(), v.lastForm);
+    EXPECT_EQ(tray->headerTitle(), "Comprimir");
+    EXPECT_FALSE(tray->airDropTile()->isVisibleTo(tray.get()));
+    // A shelf change keeps the form and the selection.
+    v.shelf.addText("nota");
+    EXPECT_TRUE(tray->form());
+    EXPECT_TRUE(tray->actions().selected());
+    tray->actions().setTool(std::nullopt);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(tray->form());
+    EXPECT_TRUE(tray->airDropTile()->isVisibleTo(tray.get()));
+}
+
+TEST(TrayView, TheResultHeaderAndTheDraggingTiles) {
+    Views v;
+    v.dropped = {DroppedItem::link(QUrl("https://exemplo.com"))};
+    std::unique_ptr<TrayView> result(v.make(ShelfListing::Mode::result));
+    EXPECT_EQ(result->headerTitle(), "Link");
+    EXPECT_FALSE(result->airDropTile()->isEnabled());
+    EXPECT_TRUE(result->actionsTile()->isEnabled());
+    EXPECT_EQ(result->actionsTile()->subtitle(), "Itens");
+    EXPECT_EQ(result->columnRows().size(), 1);
+    EXPECT_FALSE(result->hintCard());
+
+    std::unique_ptr<TrayView> dragging(v.make(ShelfListing::Mode::dragging));
+    EXPECT_EQ(dragging->headerTitle(), "Solte em Bluetooth, Ações ou No notch (guarda o arquivo aqui)");
+    EXPECT_EQ(dragging->actionsTile()->subtitle(), "Não move");
+    EXPECT_TRUE(dragging->airDropTile()->isEnabled());
+    EXPECT_TRUE(dragging->hintCard());
+    // While dragging the Actions tile takes no click: no menu opens.
+    dragging->actionsTile()->click();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(dragging->actionsTile()->accessibleName(), "Ações");
+}
+
+// The share menu always lets the notch close again: when nothing can be shown, when it closes
+// without a choice and when a service was chosen (reported once).
+TEST(TrayView, SharingNeverLeavesTheNotchHeldOpen) {
+    enum class Ending { noAnchor, dismissed, chosen };
+    for (Ending ending : {Ending::noAnchor, Ending::dismissed, Ending::chosen}) {
+        SCOPED_TRACE(int(ending));
+        Views v;
+        v.dropped = {DroppedItem::text("olá")};
+        std::unique_ptr<TrayView> tray(v.make(ShelfListing::Mode::result));
+        if (ending == Ending::noAnchor) delete tray->findChild<kit::SharingAnchorView*>();
+        tray->showShareMenu();
+        QCoreApplication::processEvents();
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (ending == Ending::noAnchor) {
+            EXPECT_EQ(menu, nullptr);
+        } else {
+            ASSERT_TRUE(menu);
+            EXPECT_EQ(v.presenting, std::vector<bool>{true});
+            ASSERT_EQ(menu->actions().size(), 1);
+            EXPECT_EQ(menu->actions().front()->text(), "E-mail");
+            if (ending == Ending::chosen) menu->actions().front()->trigger();
+            menu->close();
+            QTest::qWait(20);
+        }
+        EXPECT_EQ(v.presenting, (std::vector<bool>{true, false}));
+        EXPECT_EQ(v.share.performed.size(), ending == Ending::chosen ? 1u : 0u);
+    }
+}
+
+// A tile dragged inside the panel onto "Ações" becomes the selection; onto "Bluetooth" it is sent
+// to the paired device. The hovered target lights its tile.
+TEST(TrayView, ItemsDraggedInsideThePanelOntoTheTiles) {
+    Views v;
+    const DroppedItem a = v.file("a.pdf"), b = v.file("b.pdf");
+    v.dropped = {a, b};
+    v.nearby.setReceivers(QList<NearbySend::Device>{{"/org/bluez/hci0/dev_1", "AA:BB:CC:DD:EE:01", "Celular da Ana"}});
+    std::unique_ptr<TrayView> tray(v.make(ShelfListing::Mode::result));
+    EXPECT_EQ(tray->airDropTile()->accessibleName(), "Bluetooth");
+    InternalDropTargets& targets = InternalDropTargets::shared();
+    const auto at = [&](QWidget* tile) { return targets.target(tile->mapToGlobal(tile->rect().center())); };
+
+    auto actions = at(tray->actionsTile());
+    ASSERT_TRUE(actions);
+    EXPECT_EQ(actions->first, "tray.actions");
+    targets.setHovered(actions->first);
+    EXPECT_TRUE(tray->actionsTile()->isHighlighted());
+    EXPECT_FALSE(tray->airDropTile()->isHighlighted());
+    actions->second.action({b.url()});
+    EXPECT_EQ(tray->actions().selected(), b.url());
+    EXPECT_EQ(tray->actions().targetFiles(), QList<QUrl>{b.url()});
+    EXPECT_EQ(tray->actionsTile()->subtitle(), "PDF");
+
+    auto airDrop = at(tray->airDropTile());
+    ASSERT_TRUE(airDrop);
+    EXPECT_EQ(airDrop->first, "tray.airdrop");
+    targets.setHovered(airDrop->first);
+    EXPECT_TRUE(tray->airDropTile()->isHighlighted());
+    EXPECT_FALSE(tray->actionsTile()->isHighlighted());
+    airDrop->second.action({a.url()});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v.last().has_value(); }, 10000));
+    EXPECT_EQ(v.last()->title, "Enviado para Celular da Ana");
+    EXPECT_EQ(v.last()->detail, "a.pdf");
+    ASSERT_EQ(v.nearby.sent().size(), 1);
+    EXPECT_EQ(v.nearby.sent()[0].files, QStringList{a.url().toLocalFile()});
+    EXPECT_EQ(v.dropped.size(), 2) << "nothing left the tray";
+    targets.setHovered(std::nullopt);
+    EXPECT_FALSE(tray->airDropTile()->isHighlighted());
+}
+
+// The archive password prompt, answered as a user would: its message, what comes back, and the
+// notch's flag set while it is up and cleared however it closes.
+TEST(FolderChooser, ThePasswordPromptAnswers) {
+    kit::initialize();
+    struct Case {
+        bool wrong;
+        QString typed;
+        QString button;
+        QString message;
+        std::optional<QString> answer;
+    };
+    const std::vector<Case> cases{
+        {false, " s3nha ", "Extrair", "\u201cFotos.zip\u201d está protegido", " s3nha "},
+        {true, "", "Extrair", "Senha incorreta", std::nullopt},
+        {false, "s3nha", "Cancelar", "\u201cFotos.zip\u201d está protegido", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString() + " / " + c.button.toStdString());
+        QStringList labels;
+        QTimer user;
+        user.setInterval(10);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* field = modal ? modal->findChild<QLineEdit*>() : nullptr;
+            if (!field) return;
+            user.stop();
+            for (auto* label : modal->findChildren<QLabel*>()) labels << label->text();
+            EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+            EXPECT_EQ(field->size(), QSize(240, 24));
+            field->setText(c.typed);
+            for (auto* button : modal->findChildren<QPushButton*>())
+                if (button->text() == c.button) button->click();
+        });
+        user.start();
+        const auto answer = FolderChooser::askPassword("Fotos.zip", c.wrong);
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(labels, (QStringList{c.message, FolderChooser::kPasswordInfo}));
+    }
+}
+
+// A tile repainted in part (the panel's rim light gliding over its border) draws there what a
+// whole repaint draws, plain and highlighted.
+TEST(TrayTiles, AnActionTileRepaintedInPartDrawsWhatAWholeRepaintDoes) {
+    kit::initialize();
+    for (bool highlighted : {false, true}) {
+        SCOPED_TRACE(highlighted);
+        DropActionTile tile(QStringLiteral("Ações"), QStringLiteral("Compartilhar e converter"),
+                            QStringLiteral("square.and.arrow.up"), [] {});
+        tile.setHighlighted(highlighted);
+        tile.resize(DropActionTile::kWidth, 120);
+        EXPECT_EQ(test::partialPaintMismatch(&tile), std::nullopt);
+    }
+}
+
+// The border at rest is drawn once and copied after: a tile whose look changed since (size,
+// palette, enabled state, highlight come and gone) draws what a tile made in that state draws.
+TEST(TrayTiles, AnActionTileDrawsItsNewLookAfterAChange) {
+    kit::initialize();
+    auto made = [](QSize size, bool light, bool enabled = true) {
+        auto tile = std::make_unique<DropActionTile>(QStringLiteral("Ações"), QStringLiteral("Compartilhar e converter"),
+                                                     QStringLiteral("square.and.arrow.up"), [] {});
+        if (light) kit::installPalette(tile.get(), kit::NotchPalette::light());
+        tile->setEnabled(enabled);
+        tile->resize(size);
+        return tile;
+    };
+    auto drawn = [](QWidget* w) {
+        QImage img(w->size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(QColor(30, 30, 30));  // an opaque ground, as in the panel
+        w->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+        return img;
+    };
+    const struct {
+        const char* change;
+        std::function<void(DropActionTile&)> apply;
+        QSize size;
+        bool light;
+        bool enabled = true;
+    } cases[] = {
+        {"resized", [](DropActionTile& t) { t.resize(DropActionTile::kWidth, 150); }, {DropActionTile::kWidth, 150}, false},
+        {"light palette", [](DropActionTile& t) { kit::installPalette(&t, kit::NotchPalette::light()); },
+         {DropActionTile::kWidth, 120}, true},
+        {"disabled", [](DropActionTile& t) { t.setEnabled(false); }, {DropActionTile::kWidth, 120}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        auto tile = made({DropActionTile::kWidth, 120}, false);
+        const QImage before = drawn(tile.get());
+        c.apply(*tile);
+        const QImage after = drawn(tile.get());
+        EXPECT_NE(after, before);
+        EXPECT_EQ(after, drawn(made(c.size, c.light, c.enabled).get()));
+    }
+    // Highlighted for a while, then back at rest: the rest look returns whole.
+    auto tile = made({DropActionTile::kWidth, 120}, false);
+    const QImage rest = drawn(tile.get());
+    tile->setHighlighted(true);
+    EXPECT_NE(drawn(tile.get()), rest);
+    tile->setHighlighted(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return drawn(tile.get()) == rest; }));
+}
