@@ -60,6 +60,7 @@ StorageIssueSources::Store storageIssueSource(TimerCenter& timers) { return issu
 StorageIssueSources::Store storageIssueSource(ClipboardStore& clipboard) { return issuesOf(clipboard); }
 StorageIssueSources::Store storageIssueSource(CaptureStore& captures) { return issuesOf(captures); }
 StorageIssueSources::Store storageIssueSource(ProfileStore& profiles) { return issuesOf(profiles); }
+StorageIssueSources::Store storageIssueSource(StudioStore& studio) { return issuesOf(studio); }
 
 StorageIssueSources::Store storageIssueSource(const SettingsStore& settings) {
     StorageIssueSources::Store s;
