@@ -21,6 +21,7 @@
 #include "core/notes/NotesStore.h"
 #include "core/persistence/AppPaths.h"
 #include "core/settings/SettingsStore.h"
+#include "core/studio/StudioStore.h"
 #include "core/support/Clock.h"
 #include "platform/linux/KeychainSecretStore.h"
 #include "platform/linux/LinuxClock.h"
@@ -470,6 +471,7 @@ NotchRootView::Hooks AppDelegate::rootViewHooks() const {
     hooks.storage.timers = storageIssueSource(m_services->timers());
     hooks.storage.notes = storageIssueSource(m_services->notes());
     hooks.storage.profiles = storageIssueSource(m_services->profiles());
+    hooks.storage.studio = storageIssueSource(m_services->studio());
     // The drop tray: the zones while a drag hovers the notch, the items after a drop on "Ações".
     hooks.makeDropTray = [services = trayServices()](NotchViewModel* model, bool dragging) -> QWidget* {
         return model ? TrayView::forNotch(*model, dragging, services) : nullptr;

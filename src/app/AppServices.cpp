@@ -11,6 +11,7 @@
 #include "core/mail/MailBannerState.h"
 #include "core/notes/NotesStore.h"
 #include "core/settings/SettingsStore.h"
+#include "core/studio/StudioStore.h"
 #include "core/timers/TimerCenter.h"
 #include "platform/AudioOutput.h"
 #include "platform/CaptureUse.h"
@@ -195,6 +196,8 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     capture.folder = [this] { return capturesFolder(); };
     capture.codecs = [] { return ImageCodecs::instance(); };
     m_captureActions = std::make_unique<CaptureActions>(std::move(capture));
+    // Loading neither prunes projects whose video is gone nor writes the file.
+    m_studio = std::make_unique<StudioStore>(location(StoreFile::studio), cipherFor(StoreFile::studio), clock);
 
     // The observer holds the activity center, not the container.
     ActivityCenter* activity = m_activity.get();

@@ -54,6 +54,7 @@ class NotesStore;
 class ProfileStore;
 class SettingsStore;
 class ShelfStore;
+class StudioStore;
 class TimerCenter;
 class VolumeHUDState;
 struct NotchDependencies;
@@ -112,6 +113,8 @@ public:
     CaptureActions& captureActions() const { return *m_captureActions; }
     // The screen recorder: one recording at a time, in segments joined at the stop.
     ScreenRecorder& recorder() const { return *m_recorder; }
+    // The studio projects, in studio.json.
+    StudioStore& studio() const { return *m_studio; }
     PermissionsCenter& permissions() const { return *m_permissions; }
     SystemNotifier& notifier() const { return *m_notifier; }
     LaunchAtLoginService& launchAtLogin() const { return *m_launchAtLogin; }
@@ -207,6 +210,7 @@ private:
     std::unique_ptr<CaptureStore> m_captures;
     std::unique_ptr<ScreenRecorder> m_recorder;
     std::unique_ptr<CaptureActions> m_captureActions;
+    std::unique_ptr<StudioStore> m_studio;
     QUuid m_retentionObserver;
 };
 

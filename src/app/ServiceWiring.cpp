@@ -11,10 +11,13 @@
 #include "core/notes/NotesStore.h"
 #include "core/settings/SettingsStore.h"
 #include "core/activity/ActivityCenter.h"
+#include "core/studio/StudioHandOff.h"
+#include "core/studio/StudioStore.h"
 #include "core/support/Clock.h"
 #include "platform/SoundPlayer.h"
 #include "system/audio/AudioService.h"
 #include "system/capture/CaptureActions.h"
+#include "system/capture/ScreenStream.h"
 #include "system/calendar/CalendarService.h"
 #include "system/clipboard/ClipboardMonitor.h"
 #include "system/context/ContextService.h"
@@ -27,6 +30,7 @@
 #include "system/notifications/SystemNotifier.h"
 
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <limits>
@@ -40,7 +44,7 @@ void ServiceWiring::start(AppServices& services) {
     // The steps run in the order in which the services need each other: the meeting and radial
     // actions first (they bind the search and radial commands), then the menu learning and the
     // front application, the shelf and the job outputs, timers, task reminders, calendar, mail,
-    // the clipboard settings and their settings observer, the shelf clean-up, the volume indicator
+    // the studio's hand-off of studio-mode recordings, the clipboard settings and their settings observer, the shelf clean-up, the volume indicator
     // and keys, the recordings cut short by an earlier end, and last the media players. A step is
     // added at its place in that order.
     wireMeetings(services);
@@ -50,6 +54,7 @@ void ServiceWiring::start(AppServices& services) {
     wireTaskReminders(services);
     wireCalendar(services);
     wireMail(services);
+    wireStudio(services);
     wireClipboard(services);
     scheduleShelfCleaning(services);
     wireVolume(services);
@@ -58,9 +63,39 @@ void ServiceWiring::start(AppServices& services) {
 }
 
 void ServiceWiring::rescueRecordings(AppServices& services) {
-    // Before any recording starts, so that no running recording's folder is taken. The studio
-    // hands its taker to CaptureActions::setStudioHandOff here once it exists.
+    // Before any recording starts, so that no running recording's folder is taken.
     services.captureActions().rescueInterruptedRecordings(services.paths().caches);
+}
+
+void ServiceWiring::wireStudio(AppServices& services) {
+    // The container owns the store and the activity center; the reply is dropped with the store.
+    AppServices* s = &services;
+    services.captureActions().setStudioHandOff([s](const QString& movie, const CursorTrack& track, double recorded) {
+        FinishedRecording done;
+        done.moviePath = movie;
+        done.recordedTime = recorded;
+        done.track = track;
+        ScreenStream* stream = ScreenStream::instance();
+        QtConcurrent::run([stream, movie]() -> std::optional<MovieInfo> {
+            if (!stream) return std::nullopt;
+            auto info = stream->inspect(movie);
+            if (!info) {
+                Log::error(Log::app(), QStringLiteral("Estúdio: duração da gravação ilegível: %1").arg(info.error()));
+                return std::nullopt;
+            }
+            return *info;
+        }).then(&s->studio(), [s, done = std::move(done)](const std::optional<MovieInfo>& info) mutable {
+            if (info) {
+                done.movieDuration = info->seconds;
+                if (info->videoTracks > 0 && !info->videoSize.isEmpty())
+                    done.sourceSize = Size{double(info->videoSize.width()), double(info->videoSize.height())};
+            }
+            const StudioHandOff::Result made = StudioHandOff::finish(s->studio(), std::move(done), s->clock());
+            Log::info(Log::app(), QStringLiteral("Estúdio: projeto criado com %1 zoom(s) automáticos")
+                                      .arg(made.project.zooms.size()));
+            s->activity().post(made.event);
+        });
+    });
 }
 
 void ServiceWiring::wireMail(AppServices& services) {

@@ -47,16 +47,12 @@ public:
     // The first control named `name` (with the role `role` when given) in any application on the
     // bus, searched again until `milliseconds` pass: a control appears when its view is built.
     std::optional<AccessibleRef> find(const QString& name, const QString& role = {}, int milliseconds = 8000) {
-        QElapsedTimer waited;
-        waited.start();
-        do {
-            for (const AccessibleRef& app : children({QStringLiteral("org.a11y.atspi.Registry"),
-                                                      QStringLiteral("/org/a11y/atspi/accessible/root")})) {
-                if (auto found = search(app, name, role, 0)) return found;
-            }
-            QTest::qWait(100);
-        } while (waited.elapsed() < milliseconds);
-        return std::nullopt;
+        return findWhere([&](const QString& n) { return n == name; }, role, milliseconds);
+    }
+    // The same for a control whose name starts with `prefix` (a name that carries a running count).
+    std::optional<AccessibleRef> findStartingWith(const QString& prefix, const QString& role = {},
+                                                  int milliseconds = 8000) {
+        return findWhere([&](const QString& n) { return n.startsWith(prefix); }, role, milliseconds);
     }
 
     // The control's first action ("Press" for a button), as an assistive program invokes it.
@@ -116,11 +112,26 @@ private:
         return connection().call(message, QDBus::Block, 3000);
     }
 
+    template <class Matches>
+    std::optional<AccessibleRef> findWhere(const Matches& wanted, const QString& role, int milliseconds) {
+        QElapsedTimer waited;
+        waited.start();
+        do {
+            for (const AccessibleRef& app : children({QStringLiteral("org.a11y.atspi.Registry"),
+                                                      QStringLiteral("/org/a11y/atspi/accessible/root")})) {
+                if (auto found = search(app, wanted, role, 0)) return found;
+            }
+            QTest::qWait(100);
+        } while (waited.elapsed() < milliseconds);
+        return std::nullopt;
+    }
+
     // Depth-first; a deep tree stops at a depth no form reaches.
-    std::optional<AccessibleRef> search(const AccessibleRef& at, const QString& wanted, const QString& wantedRole,
+    template <class Matches>
+    std::optional<AccessibleRef> search(const AccessibleRef& at, const Matches& wanted, const QString& wantedRole,
                                         int depth) {
         if (depth > 40) return std::nullopt;
-        if (depth > 0 && name(at) == wanted && (wantedRole.isEmpty() || role(at) == wantedRole)) return at;
+        if (depth > 0 && wanted(name(at)) && (wantedRole.isEmpty() || role(at) == wantedRole)) return at;
         for (const AccessibleRef& child : children(at)) {
             if (auto found = search(child, wanted, wantedRole, depth + 1)) return found;
         }

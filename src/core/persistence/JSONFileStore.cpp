@@ -66,6 +66,11 @@ std::optional<StorageError> JSONFileStoreCore::refusal() {
     return m_keptInPlace;
 }
 
+std::expected<void, StorageError> JSONFileStoreCore::saveEncoded(std::string_view compactJson) {
+    if (auto refused = refusal()) return std::unexpected(*refused);
+    return m_file.write(QByteArrayView(compactJson.data(), static_cast<qsizetype>(compactJson.size())), m_url);
+}
+
 std::expected<void, StorageError> JSONFileStoreCore::writeJson(const Json& value) {
     const std::string text = json::dumpCompact(value);
     return m_file.write(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())), m_url);

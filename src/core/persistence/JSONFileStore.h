@@ -11,6 +11,7 @@
 #include <exception>
 #include <expected>
 #include <optional>
+#include <string_view>
 
 namespace velto {
 
@@ -29,6 +30,10 @@ public:
 
     // Removes the file when one exists (a link is removed, not its target).
     std::expected<void, FileError> deleteFile();
+
+    // Writes text that already is the compact encoding of the kept value, for a store that keeps
+    // the encoded text of its unchanged parts between saves. Refused exactly as a save is.
+    std::expected<void, StorageError> saveEncoded(std::string_view compactJson);
 
 protected:
     struct Failure {

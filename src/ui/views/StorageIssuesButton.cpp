@@ -7,6 +7,7 @@
 #include "core/files/ShelfStore.h"
 #include "core/notes/NotesStore.h"
 #include "core/settings/SettingsStore.h"
+#include "core/studio/StudioStore.h"
 #include "core/timers/TimerCenter.h"
 #include "ui/kit/NotchPalette.h"
 #include "ui/kit/SymbolCatalog.h"
@@ -29,8 +30,9 @@ constexpr double kSymbolPoints = 12;
 QColor warningColor() { return kit::srgb(1.0, 0.624, 0.039, 0.9); }
 
 // In the order the problems are listed.
-std::array<const std::optional<StorageIssueSources::Store>*, 8> allStores(const StorageIssueSources& s) {
-    return {&s.shelf, &s.clipboard, &s.captures, &s.timers, &s.notes, &s.profiles, &s.activity, &s.settings};
+std::array<const std::optional<StorageIssueSources::Store>*, 9> allStores(const StorageIssueSources& s) {
+    return {&s.shelf,    &s.clipboard, &s.captures, &s.timers, &s.notes,
+            &s.profiles, &s.activity,  &s.settings, &s.studio};
 }
 }  // namespace
 
@@ -58,6 +60,7 @@ StorageIssueSources::Store storageIssueSource(TimerCenter& timers) { return issu
 StorageIssueSources::Store storageIssueSource(ClipboardStore& clipboard) { return issuesOf(clipboard); }
 StorageIssueSources::Store storageIssueSource(CaptureStore& captures) { return issuesOf(captures); }
 StorageIssueSources::Store storageIssueSource(ProfileStore& profiles) { return issuesOf(profiles); }
+StorageIssueSources::Store storageIssueSource(StudioStore& studio) { return issuesOf(studio); }
 
 StorageIssueSources::Store storageIssueSource(const SettingsStore& settings) {
     StorageIssueSources::Store s;

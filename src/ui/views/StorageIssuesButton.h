@@ -28,6 +28,7 @@ class NotesStore;
 class ProfileStore;
 class SettingsStore;
 class ShelfStore;
+class StudioStore;
 class TimerCenter;
 
 // The stores whose problems the warning reports, in the order it lists them.
@@ -49,6 +50,9 @@ struct StorageIssueSources {
     // the reader refused, is left in place and reported here too.
     std::optional<Store> activity;
     std::optional<Store> settings;
+    // The studio projects: a save refused while studio.json is sealed under another key, or that
+    // failed, would otherwise leave them in memory only.
+    std::optional<Store> studio;
     // Files of the shelf that failed to go back to their folders (the shelf's last count).
     std::function<std::optional<int>()> shelfReturnFailures;
 };
@@ -65,6 +69,7 @@ StorageIssueSources::Store storageIssueSource(TimerCenter& timers);
 StorageIssueSources::Store storageIssueSource(ClipboardStore& clipboard);
 StorageIssueSources::Store storageIssueSource(CaptureStore& captures);
 StorageIssueSources::Store storageIssueSource(ProfileStore& profiles);
+StorageIssueSources::Store storageIssueSource(StudioStore& studio);
 
 class StorageIssuesButton : public QAbstractButton {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include "core/persistence/DataCipher.h"
 #include "core/persistence/JsonCoding.h"
 #include "core/settings/SettingsStore.h"
+#include "core/studio/StudioStore.h"
 #include "support/DataKeys.h"
 #include "support/MemoryPlatform.h"
 #include "support/ObeyFilePermissions.h"
@@ -115,6 +116,25 @@ TEST_F(Services, TheNotesAreSealedInNotesJsonAndFlushedThirdAfterSettingsAndHist
                                      QString::fromUtf8("Falha ao salvar histórico de atividade"),
                                      "Falha ao salvar notas", "Falha ao salvar o clipboard"}));
     EXPECT_TRUE(services->notes().lastSaveError());
+}
+
+TEST_F(Services, TheStudioProjectsAreSealedInStudioJsonAndLoadingNeitherPrunesNorWrites) {
+    const DataCipher cipher = freshCipher();
+    const QString file = paths.support + "/studio.json";
+    {
+        auto services = make(DataProtectionStatus::enabled(cipher, true));
+        EXPECT_TRUE(services->studio().projects().isEmpty());
+        services->studio().save(StudioProject(QUuid::createUuid(), dir.file("apagada.mov"), 12, CursorTrack{},
+                                              StudioStyle(), clock.now()));
+    }
+    const QByteArray sealed = test::readAll(file);
+    ASSERT_TRUE(DataCipher::isSealed(sealed));
+    EXPECT_EQ(json::parse(cipher.open(sealed).value())[0]["duration"], 12.0);
+    // The video is gone: the project stays, and the file is not written.
+    auto services = make(DataProtectionStatus::enabled(cipher, false));
+    EXPECT_EQ(services->studio().projects().size(), 1);
+    EXPECT_EQ(test::readAll(file), sealed);
+    EXPECT_FALSE(services->studio().loadIssue());
 }
 
 TEST_F(Services, WithoutTheKeyStoresWritePlainAndSealedFilesStayUntouched) {

@@ -5,7 +5,11 @@
 #include "core/persistence/DataCipher.h"
 #include "core/persistence/DataFileReader.h"
 #include "core/persistence/JsonCoding.h"
+#include "core/studio/StudioProject.h"
+#include "core/studio/StudioStore.h"
+#include "core/support/Clock.h"
 #include "platform/linux/KeychainSecretStore.h"
+#include "support/AccessibilityBus.h"
 #include "support/OddFiles.h"
 #include "support/TestEnvironment.h"
 #include "support/VeltoMachine.h"
@@ -488,4 +492,172 @@ TEST(VeltoBinary, TheNewNoteShortcutStartsANoteWhoseTextIsWrittenSealedOnceAfter
     ASSERT_EQ(test::run("xdotool", {"type", "--delay", "10", " ok"}), 0);
     EXPECT_TRUE(velto.terminate()) << velto.log().toStdString();
     EXPECT_EQ(stored()["notes"][0]["text"], "Ideia para amanha #teste ok");
+}
+
+// studio.json as another run left it: plain (sealed as it loads, the keyring's key being at hand),
+// sealed with the keyring's key (loaded as it is), and damaged (set aside under its ".corrupt-" name,
+// the list empty). The store logs how many projects it loaded.
+TEST(VeltoBinary, AStudioFileLoadsPlainOrSealedAndADamagedOneIsSetAside) {
+    if (!inPrivateSession()) GTEST_SKIP() << "needs scripts/desktop-session";
+    Machine machine;
+    test::writeAll(machine.support() + "/settings.json", R"({"hasCompletedOnboarding": true})");
+    const QString file = machine.support() + "/studio.json";
+    const auto projectsJson = [](int count) {
+        std::vector<StudioProject> projects;
+        for (int i = 0; i < count; ++i) {
+            CursorTrack track;
+            track.samples = {{0, 0.2, 0.3}, {1, 0.4, 0.5}};
+            track.clicks = {{2, 0.4, 0.5, false}};
+            projects.emplace_back(QUuid::createUuid(), QStringLiteral("/home/ana/Vídeos/Gravação %1.mov").arg(i), 8,
+                                  std::move(track), StudioStyle(), QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC));
+        }
+        return QByteArray::fromStdString(json::dumpCompact(json::encode(projects)));
+    };
+
+    const QByteArray plain = projectsJson(1);
+    test::writeAll(file, plain);
+    {
+        VeltoRun velto(machine, {});
+        ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
+        EXPECT_TRUE(velto.terminate());
+        EXPECT_EQ(velto.log().count("Projetos do estúdio carregados: 1"), 1) << velto.log().toStdString();
+        EXPECT_TRUE(velto.log().contains("Arquivo convertido para criptografado: studio.json"));
+    }
+    KeychainSecretStore keyring;
+    const auto key = keyring.read(KeychainKeyStore::service, KeychainKeyStore::account);
+    ASSERT_TRUE(key && *key);
+    const DataCipher cipher = DataCipher::create(**key).value();
+    EXPECT_EQ(cipher.open(test::readAll(file)).value(), plain);
+
+    const QByteArray sealed = cipher.seal(projectsJson(2)).value();
+    test::writeAll(file, sealed);
+    {
+        VeltoRun velto(machine, {});
+        ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
+        EXPECT_TRUE(velto.terminate());
+        EXPECT_EQ(velto.log().count("Projetos do estúdio carregados: 2"), 1) << velto.log().toStdString();
+    }
+    EXPECT_EQ(test::readAll(file), sealed);
+
+    const QByteArray damaged = cipher.seal(R"([{"id":"não é um projeto"}])").value();
+    test::writeAll(file, damaged);
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    {
+        VeltoRun velto(machine, {});
+        ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
+        EXPECT_TRUE(velto.terminate());
+        EXPECT_EQ(velto.log().count("Arquivo de dados ilegível (studio.json): "), 1) << velto.log().toStdString();
+        EXPECT_FALSE(velto.log().contains("Projetos do estúdio carregados"));
+    }
+    const qint64 after = QDateTime::currentSecsSinceEpoch();
+    EXPECT_FALSE(QFileInfo::exists(file));
+    const QStringList aside = QDir(machine.support()).entryList({"studio.corrupt-*.json"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1) << test::entriesIn(machine.support()).join(' ').toStdString();
+    const qint64 seconds = aside[0].section('-', 1).section('.', 0, 0).toLongLong();
+    EXPECT_GE(seconds, before);
+    EXPECT_LE(seconds, after);
+    EXPECT_EQ(test::readAll(machine.support() + "/" + aside[0]), damaged);
+}
+
+// A studio-mode recording in the real binary, driven through the accessibility bus as a screen
+// reader drives it: "Capturas", "Gravar", "Tela", a click on the screen, "Parar".
+// Its stop leaves one project in studio.json (sealed with the keyring's key) with the movie's size
+// and zooms planned from the click; the next run loads it, and the store finds it by its movie.
+TEST(VeltoBinary, AStudioRecordingsStopLeavesItsProjectWhichTheNextRunFindsByItsMovie) {
+    if (!inPrivateSession()) GTEST_SKIP() << "needs scripts/desktop-session";
+    ASSERT_EQ(test::run("xdotool", {"mousemove", "300", "700"}), 0);
+    // Earlier tests leave the session's sink turned down or muted.
+    ASSERT_EQ(test::run("pactl", {"set-default-sink", "velto_null"}), 0);
+    ASSERT_EQ(test::run("pactl", {"set-sink-mute", "velto_null", "0"}), 0);
+    ASSERT_EQ(test::run("pactl", {"set-sink-volume", "velto_null", "100%"}), 0);
+    Machine machine;
+    test::writeAll(machine.support() + "/settings.json",
+                   R"({"hasCompletedOnboarding": true, "studioMode": true, "studioRecordKeys": true})");
+    QProcessEnvironment env = machine.environment();
+    env.insert("VELTO_DEBUG", "1");
+    env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    const QString file = machine.support() + "/studio.json";
+    {
+        VeltoRun velto(machine, {}, env);
+        ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
+        test::AccessibilityBus bus;
+        ASSERT_TRUE(bus.isAvailable());
+        ASSERT_EQ(test::run("xdotool", {"key", "ctrl+alt+n"}), 0);
+        const auto tab = bus.find(QStringLiteral("Capturas"));
+        ASSERT_TRUE(tab) << "the captures tab is not on the accessibility bus";
+        ASSERT_TRUE(bus.press(*tab));
+        const auto record = bus.find(QStringLiteral("Gravar"), QStringLiteral("push button"));
+        ASSERT_TRUE(record);
+        ASSERT_TRUE(bus.press(*record));
+        const auto screen = bus.find(QStringLiteral("Tela"));
+        ASSERT_TRUE(screen) << "the recording bar's \"Tela\" is not on the accessibility bus";
+        ASSERT_TRUE(bus.press(*screen));
+        // The first segment is being written.
+        const auto segmentWritten = [&] {
+            QDirIterator it(machine.path("/home/.cache"), {"*.mov", "*.mp4", "*.mkv"}, QDir::Files,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext())
+                if (it.next().contains("VeltoDeck-rec-") && it.fileInfo().size() > 0) return true;
+            return false;
+        };
+        ASSERT_TRUE(QTest::qWaitFor(segmentWritten, 15000))
+            << test::entriesIn(machine.path("/home/.cache")).join(' ').toStdString();
+        QTest::qWait(500);
+        // A click on the screen, planned as a zoom around it.
+        ASSERT_EQ(test::run("xdotool", {"mousemove", "500", "500", "click", "1"}), 0);
+        QTest::qWait(5000);
+        ASSERT_EQ(test::run("xdotool", {"key", "ctrl+alt+n"}), 0);
+        // The stop button's name carries the recorded time.
+        const auto stop = bus.findStartingWith(QStringLiteral("Parar · "), QStringLiteral("push button"));
+        ASSERT_TRUE(stop) << "the captures' stop button is not on the accessibility bus";
+        ASSERT_TRUE(bus.press(*stop));
+        ASSERT_TRUE(velto.waitForLog("Estúdio: projeto criado com ", 60000)) << velto.log().toStdString();
+        EXPECT_TRUE(velto.terminate());
+        EXPECT_FALSE(velto.log().contains("Falha ao salvar projetos do estúdio")) << velto.log().toStdString();
+    }
+    KeychainSecretStore keyring;
+    const auto key = keyring.read(KeychainKeyStore::service, KeychainKeyStore::account);
+    ASSERT_TRUE(key && *key);
+    const DataCipher cipher = DataCipher::create(**key).value();
+    const QByteArray text = cipher.open(test::readAll(file)).value();
+    const auto projects = json::decode<std::vector<StudioProject>>(json::parse(text.toStdString()));
+    ASSERT_EQ(projects.size(), 1u) << text.toStdString();
+    const StudioProject& made = projects.front();
+    EXPECT_TRUE(QFileInfo(made.videoPath).fileName().startsWith("Gravação ")) << made.videoPath.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(made.videoPath));
+    ASSERT_TRUE(made.sourceSize);
+    EXPECT_EQ(*made.sourceSize, (Size{1920, 1080}));
+    EXPECT_GT(made.duration, 5.0);
+    EXPECT_LT(made.duration, 20.0);
+    ASSERT_FALSE(made.track->clicks.empty());
+    EXPECT_NEAR(made.track->clicks[0].x, 500.0 / 1920, 0.01);
+    EXPECT_NEAR(made.track->clicks[0].y, 500.0 / 1080, 0.01);
+    EXPECT_FALSE(made.track->samples.empty());
+    // The zooms are the ones planned from the stored track over the stored duration, and the
+    // first one holds the click.
+    ASSERT_FALSE(made.zooms.empty());
+    StudioProject replanned = made;
+    replanned.regenerateAutoZooms();
+    ASSERT_EQ(replanned.zooms.size(), made.zooms.size());
+    for (size_t i = 0; i < made.zooms.size(); ++i) {
+        EXPECT_TRUE(made.zooms[i].isAuto);
+        EXPECT_EQ(made.zooms[i].start, replanned.zooms[i].start);
+        EXPECT_EQ(made.zooms[i].end, replanned.zooms[i].end);
+    }
+    EXPECT_LE(made.zooms.front().start, made.track->clicks[0].t);
+    EXPECT_GE(made.zooms.front().end, made.track->clicks[0].t);
+    EXPECT_EQ(made.style, StudioStyle());
+
+    {
+        VeltoRun velto(machine, {}, env);
+        ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
+        EXPECT_TRUE(velto.terminate());
+        EXPECT_EQ(velto.log().count("Projetos do estúdio carregados: 1"), 1) << velto.log().toStdString();
+    }
+    SystemClock clock;
+    StudioStore again(file, cipher, clock);
+    const std::optional<StudioProject> found = again.project(made.videoPath);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->id, made.id);
+    EXPECT_EQ(found->zooms, made.zooms);
 }

@@ -346,13 +346,14 @@ TEST(StorageIssueRules, MessagesInStoreOrder) {
     all.shelf = store("S1", "S2");
     all.settings = store("E1", std::nullopt);
     all.activity = store("A1", "A2");
+    all.studio = store("P1", "P2");
     int failures = 2;
     all.shelfReturnFailures = [&failures] { return std::optional<int>(failures); };
     EXPECT_EQ(StorageIssuesButton::messages(all),
-              QStringList({"S1", "S2", "B2", "C1", "T1", "T2", "N1", "N2", "A1", "A2", "E1",
+              QStringList({"S1", "S2", "B2", "C1", "T1", "T2", "N1", "N2", "A1", "A2", "E1", "P1", "P2",
                            "Mesa: 2 arquivos não puderam voltar à pasta de origem e continuam na Mesa."}));
     failures = 0;
-    EXPECT_EQ(StorageIssuesButton::messages(all).size(), 11);
+    EXPECT_EQ(StorageIssuesButton::messages(all).size(), 13);
 
     EXPECT_EQ(StorageIssuesButton::returnFailureMessage(1),
               "Mesa: 1 arquivo não pôde voltar à pasta de origem e continua na Mesa.");
