@@ -46,6 +46,8 @@
 #include "ui/mail/MailBannerView.h"
 #include "ui/menubar/StatusItemController.h"
 #include "ui/modules/activity/ActivityModule.h"
+#include "ui/modules/tools/ToolsModule.h"
+#include "ui/notch/SmartContextSource.h"
 #include "ui/modules/calendar/CalendarModule.h"
 #include "ui/modules/camera/CameraModule.h"
 #include "ui/modules/captures/CapturesModule.h"
@@ -305,6 +307,12 @@ void AppDelegate::registerModules() {
     // calendar, mail, notes, timers, captures, system, camera, activity. A module joins at its
     // place, built with the stores and services it reads.
     ModuleRegistry& modules = m_services->modules();
+    modules.registerModule(std::make_unique<ToolsModule>(m_services->toolbarServices(), m_services->settings(),
+                                                         m_services->permissions(),
+                                                         m_services->dazezAdezuFocusProfileID));
+    // Its width follows the application in front and its profile.
+    QObject::connect(&m_services->smartContext(), &SmartContextSource::changed, &modules,
+                     &ModuleRegistry::contentWidthsChanged);
     modules.registerModule(std::make_unique<ShelfModule>(trayServices()));
     modules.registerModule(std::make_unique<ClipboardModule>(m_services->clipboard(), m_services->clipboardMonitor(),
                                                              m_services->settings(), m_services->activity(),
