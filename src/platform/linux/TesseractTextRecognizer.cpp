@@ -32,15 +32,19 @@ struct Tesseract {
     decltype(&TessResultIteratorDelete) deleteIterator = nullptr;
     decltype(&TessDeleteText) deleteText = nullptr;
     decltype(&TessBaseAPIEnd) end = nullptr;
+    // OpenMP's own calls, where the runtime is loaded (absent from a build of tesseract without it).
+    void (*ompSetNumThreads)(int) = nullptr;
+    void (*ompSetDynamic)(int) = nullptr;
     QString error;
 };
 
 const Tesseract& tesseract() {
     static const Tesseract loaded = [] {
         Tesseract t;
-        // OpenMP's worker threads spin for work: on a busy machine one page then takes seconds
-        // instead of a fraction of one. One thread per call, as tesseract advises for this use
-        // (read by libgomp when dlopen loads it; a limit the user set stays).
+        // OpenMP's worker threads spin for work: on a busy machine one page then takes a minute
+        // instead of seconds. One thread per call, as tesseract advises for this use. The variable
+        // only counts where libgomp is not loaded yet (Qt's BLAKE2 library often brings it in
+        // first), so each recognising thread also limits itself (oneThreadOnly).
         if (!qEnvironmentVariableIsSet("OMP_THREAD_LIMIT")) qputenv("OMP_THREAD_LIMIT", "1");
         // Never closed: the engine keeps threads and static state of its own.
         void* library = ::dlopen("libtesseract.so.5", RTLD_NOW | RTLD_LOCAL);
@@ -61,9 +65,22 @@ const Tesseract& tesseract() {
                          resolveSymbol(library, "TessResultIteratorDelete", t.deleteIterator) &&
                          resolveSymbol(library, "TessDeleteText", t.deleteText) && resolveSymbol(library, "TessBaseAPIEnd", t.end);
         if (!all) t.error = QStringLiteral("O reconhecimento de texto não está disponível: a biblioteca tesseract é incompatível.");
+        if (!qEnvironmentVariableIsSet("OMP_NUM_THREADS")) {
+            t.ompSetNumThreads = reinterpret_cast<void (*)(int)>(::dlsym(RTLD_DEFAULT, "omp_set_num_threads"));
+            t.ompSetDynamic = reinterpret_cast<void (*)(int)>(::dlsym(RTLD_DEFAULT, "omp_set_dynamic"));
+        }
         return t;
     }();
     return loaded;
+}
+
+// Limits the parallel regions this thread starts to one thread. Tesseract names four threads in
+// its own loops, which a plain thread count cannot lower; with dynamic adjustment on, the runtime
+// keeps to the count instead (both are settings of the calling thread, so every call sets them).
+void oneThreadOnly(const Tesseract& t) {
+    if (!t.ompSetNumThreads || !t.ompSetDynamic) return;
+    t.ompSetNumThreads(1);
+    t.ompSetDynamic(1);
 }
 
 // One engine instance, ended and freed with the object.
@@ -123,6 +140,7 @@ std::expected<QString, TextRecognitionError> TesseractTextRecognizer::recognize(
     // The picture's own resolution helps the layout analysis; Qt's default (96) when it names none.
     const int dpi = int(std::lround(rgb.dotsPerMeterX() * 0.0254));
     t.setSourceResolution(engine.api, std::clamp(dpi, 70, 2400));
+    oneThreadOnly(t);
     if (t.recognize(engine.api, nullptr) != 0)
         return std::unexpected(TextRecognitionError{QStringLiteral("O reconhecimento de texto falhou.")});
 

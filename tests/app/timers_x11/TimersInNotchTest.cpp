@@ -241,7 +241,7 @@ TEST(TimersBinary, WhatRanOutWhileClosedFinishesAtStartAndEveryCompletionNotifie
                        "longBreakMinutes": 15, "cyclesBeforeLongBreak": 4, "autoAdvance": false}})");
     const QDateTime now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
     const QDateTime doughEnd = now.addSecs(-120);
-    const QDateTime teaEnd = now.addSecs(8);
+    const QDateTime teaEnd = now.addSecs(16);  // room for a start on a loaded machine before the ear is looked at
     const QDateTime focusEnd = now.addSecs(-60);
     const Json focus = toJson(PomodoroSession(PomodoroConfig(), focusEnd.addSecs(-1500)));
     test::writeAll(machine.support() + "/timers.json",
@@ -274,7 +274,7 @@ TEST(TimersBinary, WhatRanOutWhileClosedFinishesAtStartAndEveryCompletionNotifie
     EXPECT_TRUE(showsEarRing(screenshot("binary-1-countdown-ear")));
 
     // The countdown still running finishes within a second of its end, and its ear goes.
-    ASSERT_TRUE(test::waitFor([&] { return watch.find("Timer concluído", "Chá"); }, 15000)) << velto.log().toStdString();
+    ASSERT_TRUE(test::waitFor([&] { return watch.find("Timer concluído", "Chá"); }, 25000)) << velto.log().toStdString();
     const QDateTime arrived = watch.find("Timer concluído", "Chá")->at;
     EXPECT_GE(arrived, teaEnd);
     EXPECT_LE(teaEnd.msecsTo(arrived), 1000);
