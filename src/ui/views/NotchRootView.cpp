@@ -1,5 +1,7 @@
 #include "ui/views/NotchRootView.h"
 
+#include "ui/notch/SmartContextSource.h"
+
 #include "core/activity/ActivityCenter.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"

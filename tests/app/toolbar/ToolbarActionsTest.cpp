@@ -5,6 +5,7 @@
 
 #include "app/AppServices.h"
 #include "core/activity/ActivityCenter.h"
+#include "core/files/JobCenter.h"
 #include "core/context/ProfileStore.h"
 #include "core/support/Clock.h"
 #include "core/timers/TimerCenter.h"
@@ -54,6 +55,7 @@ protected:
         const auto bar = a11y.add(frame, accessible::menuBar, "");
         const auto file = a11y.add(bar, accessible::menu, "Arquivo");
         saveItem = a11y.add(file, accessible::menuItem, "Salvar");
+        a11y.edit(saveItem, [](MemoryAccessibility::Node& n) { n.actions = QStringList{"click"}; });
         WindowInfo editor;
         editor.id = 1, editor.pid = kEditor, editor.applicationID = "org.gnome.TextEditor", editor.isViewable = true;
         editor.title = "Editor";
@@ -96,9 +98,10 @@ protected:
         return s;
     }
 
+    // Lets the keys' pauses and the menu reads pass, well inside a notice's display time.
     void settle() {
-        for (int i = 0; i < 5; ++i) {
-            clock.advance(1);
+        for (int i = 0; i < 10; ++i) {
+            clock.advance(0.1);
             platform.accessibility->waitForIdle();
             QTest::qWait(20);
         }
@@ -319,7 +322,8 @@ TEST_F(ToolbarActions, TheSelectionIsZippedBesideItsFirstItemOrTheFailureReporte
     calls.clear();
     ContextActions::perform(ContextTool::compressSelection, toolbar(), nullptr, &commands);
     ASSERT_TRUE(QTest::qWaitFor([&] { return notice() && notice()->title == "Não foi possível"; }, 2000));
-    EXPECT_EQ(notice()->detail, ContextService::ContextError{ContextService::ContextError::Kind::noSelection, {}}.description());
+    const ContextService::ContextError nothingSelected{ContextService::ContextError::Kind::noSelection, {}};
+    EXPECT_EQ(notice()->detail, nothingSelected.description());
     EXPECT_TRUE(notice()->kept);
     EXPECT_TRUE(calls.empty());  // the panel stays open
 }
