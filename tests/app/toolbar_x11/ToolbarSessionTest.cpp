@@ -100,20 +100,30 @@ bool fixtureActive(AppServices& services, qint64 pid) {
 
 TEST(ToolbarSession, SideKeysStripMenuCardAndColourPick) {
     if (!inSession()) GTEST_SKIP() << "needs scripts/desktop-session";
+    // The fixture installed as "code" (the built-in profile's id), found by its window class.
+    test::writeAll(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/applications/code.desktop",
+                   "[Desktop Entry]\nType=Application\nName=Editor de código\nExec=true\n"
+                   "StartupWMClass=velto-qt-window\n");
     Fixture editor;
-    test::RunningApp app(R"({"hasCompletedOnboarding": true, "hoverBehavior": "preview"})");
+    test::RunningApp app(R"({"hasCompletedOnboarding": true, "hoverBehavior": "none"})");
     AppServices& services = app.services();
     ASSERT_TRUE(test::waitFor([&] {
+        if (!fixtureActive(services, editor.pid()))
+            for (const WindowInfo& w : services.windows().windows())
+                if (w.pid == editor.pid()) services.windows().requestActivation(w.id);
+        QTest::qWait(100);
         const auto& front = services.context().frontApp();
         return front && front->bundleID == "code";
-    }, 10000)) << "the fixture never came to the front";
+    }, 10000)) << "in front: " << (services.context().frontApp() ? services.context().frontApp()->bundleID.toStdString() : "-");
 
     // Collapsed: the chevron stands beside the notch; a click opens the side keys.
     SideToolsChevron* chevron = nullptr;
     ASSERT_TRUE(test::waitFor([&] { return (chevron = app.find<SideToolsChevron>()) && chevron->isVisible(); }, 8000));
     EXPECT_EQ(chevron->accessibleName(), "Ferramentas do app em uso");
+    QTest::qWait(500);
+    test::screenshot("toolbar_x11", "collapsed-chevron");
     click(services, chevron);
-    ASSERT_TRUE(app.window().model().sideToolsOpen());
+    ASSERT_TRUE(test::waitFor([&] { return app.window().model().sideToolsOpen(); }, 2000));
     CollapsedContent* collapsed = nullptr;
     ASSERT_TRUE(test::waitFor([&] {
         collapsed = app.find<CollapsedContent>();
@@ -174,6 +184,7 @@ TEST(ToolbarSession, SideKeysStripMenuCardAndColourPick) {
     QTest::qWait(600);
 
     // The preview: its toggle switches to the strip, which ends with the pinned command.
+    services.settings().update([](AppSettings& s) { s.hoverBehavior = HoverBehavior::preview; });
     app.window().model().send(NotchEvent::hoverEntered);
     PreviewContent* preview = nullptr;
     ASSERT_TRUE(test::waitFor([&] { return (preview = app.find<PreviewContent>()) && preview->toggle(); }, 5000));
@@ -203,12 +214,12 @@ TEST(ToolbarSession, SideKeysStripMenuCardAndColourPick) {
     // The colour pick over a red window.
     QWidget red;
     red.setWindowTitle("Vermelho");
-    red.setStyleSheet("background: #FF0000;");
     red.setAutoFillBackground(true);
     QPalette pal = red.palette();
     pal.setColor(QPalette::Window, QColor(255, 0, 0));
     red.setPalette(pal);
-    red.setGeometry(200, 300, 300, 200);
+    red.setGeometry(1200, 600, 300, 200);  // clear of the fixture's window
+    red.setWindowFlag(Qt::WindowStaysOnTopHint);
     red.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&red));
     QTest::qWait(400);
