@@ -4,6 +4,8 @@
 //   bench_shelf start <support>                 opens that shelf as start-up does; prints milliseconds
 //   bench_shelf duplicate <path>                duplicates a file or folder beside itself, as the tray does
 
+#include "core/activity/ActivityCenter.h"
+#include "core/files/JobCenter.h"
 #include "core/files/ShelfStore.h"
 #include "core/persistence/DataCipher.h"
 #include "core/persistence/JSONFileStore.h"
@@ -88,8 +90,14 @@ int main(int argc, char** argv) {
         // What start-up does with the shelf: load and keep one entry per file, migrate, forget
         // vanished files, clean old entries.
         ShelfStore shelf(args[1] + "/Shelf", key(), args[1] + "/No Notch", Clock::system());
-        shelf.migrateIntoNotchFolder();
-        shelf.forgetMissingFiles();
+        ActivityCenter activity(std::nullopt, 7, Clock::system());
+        JobCenter jobs(activity, Clock::system());
+        bool migrated = false;
+        shelf.migrateIntoNotchFolder(jobs, [&](int) {
+            shelf.forgetMissingFiles();
+            migrated = true;
+        });
+        while (!migrated) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         shelf.autoClean(7, QDateTime::currentDateTimeUtc());
         const double ms = timer.nsecsElapsed() / 1e6;
         std::printf("%.1f %lld\n", ms, static_cast<long long>(shelf.items().size()));

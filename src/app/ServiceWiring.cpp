@@ -76,12 +76,15 @@ void ServiceWiring::wireMail(AppServices& services) {
 
 void ServiceWiring::wireShelf(AppServices& services) {
     ShelfStore& shelf = services.shelf();
-    const int migrated = shelf.migrateIntoNotchFolder();
-    shelf.forgetMissingFiles();
-    if (migrated >= 1)
-        Log::info(Log::storage(), QStringLiteral("Mesa: %1 itens movidos para a pasta No Notch").arg(migrated));
-
     QPointer<ShelfStore> alive(&shelf);
+    // Files left missing are forgotten once the migration's entries point where their files went.
+    shelf.migrateIntoNotchFolder(services.jobs(), [alive](int migrated) {
+        if (!alive) return;
+        alive->forgetMissingFiles();
+        if (migrated >= 1)
+            Log::info(Log::storage(), QStringLiteral("Mesa: %1 itens movidos para a pasta No Notch").arg(migrated));
+    });
+
     services.jobs().setOnOutputs([alive](const QList<QUrl>& outputs) {
         if (!alive) return;
         QStringList paths;

@@ -43,28 +43,20 @@ QString JobCenter::run(const QString& title, const QString& symbol, const QStrin
     live.priority = kPriority;
     live.isCancellable = true;
 
-    m_activity.upsert(live, [weak, id] {
-        const auto self = weak.lock();
-        if (!self) return;
-        const auto it = (*self)->m_tasks.find(id);
-        if (it != (*self)->m_tasks.end()) it->second->requestCancel();
-    });
-
-    auto progress = std::make_shared<JobProgress>(m_clock, [weak, id, live](std::optional<double> fraction,
-                                                                            std::optional<QString> detail) {
-        onMainThread([weak, id, live, fraction, detail = std::move(detail)] {
-            const auto self = weak.lock();
-            // A report that arrives after the job ended changes nothing.
-            if (!self || !(*self)->m_tasks.contains(id)) return;
-            LiveActivity updated = live;
-            updated.progress = fraction;
-            updated.detail = detail;
-            (*self)->m_activity.upsert(updated);
+    auto progress = std::make_shared<JobProgress>(m_clock, [weak, id](std::optional<double> fraction,
+                                                                      std::optional<QString> detail) {
+        onMainThread([weak, id, fraction, detail = std::move(detail)] {
+            if (const auto self = weak.lock()) (*self)->report(id, fraction, detail);
         });
     });
 
     setRunningCount(m_runningCount + 1);
-    m_tasks.emplace(id, progress);
+    Task& task = m_tasks[id];
+    task.progress = progress;
+    task.live = live;
+    task.showTimer = m_clock.schedule(kShowAfter, [weak, id] {
+        if (const auto self = weak.lock()) (*self)->show(id);
+    });
 
     m_pool->start([weak, id, title, source, progress, work = std::move(work), finished = std::move(finished)] {
         JobResult result = [&]() -> JobResult {
@@ -84,9 +76,35 @@ QString JobCenter::run(const QString& title, const QString& symbol, const QStrin
     return id;
 }
 
+void JobCenter::show(const QString& id) {
+    const auto it = m_tasks.find(id);
+    if (it == m_tasks.end() || it->second.shown) return;
+    it->second.shown = true;
+    const std::weak_ptr<JobCenter*> weak = m_self;
+    m_activity.upsert(it->second.live, [weak, id] {
+        const auto self = weak.lock();
+        if (!self) return;
+        const auto task = (*self)->m_tasks.find(id);
+        if (task != (*self)->m_tasks.end()) task->second.progress->requestCancel();
+    });
+}
+
+void JobCenter::report(const QString& id, std::optional<double> fraction, std::optional<QString> detail) {
+    const auto it = m_tasks.find(id);
+    // A report that arrives after the job ended changes nothing.
+    if (it == m_tasks.end()) return;
+    it->second.live.progress = fraction;
+    it->second.live.detail = std::move(detail);
+    // Without a cancel procedure, so that the one given when it showed stays in force.
+    if (it->second.shown) m_activity.upsert(it->second.live);
+}
+
 void JobCenter::complete(const QString& id, const QString& title, const QString& source, JobResult result,
                          const Finished& finished) {
-    m_tasks.erase(id);
+    if (const auto it = m_tasks.find(id); it != m_tasks.end()) {
+        m_clock.cancel(it->second.showTimer);
+        m_tasks.erase(it);
+    }
     setRunningCount(m_runningCount - 1);
 
     std::optional<ActivityEvent> event;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/activity/FeedbackStyle.h"
+#include "core/activity/LiveActivity.h"
 #include "core/files/JobProgress.h"
 
 #include <QList>
@@ -52,8 +53,10 @@ struct JobError {
 using JobResult = std::expected<JobOutcome, JobError>;
 
 // Runs long file work on a worker pool as a cancellable live activity ("job.<UUID>", priority 4)
-// and ends each job with one result in the activity center. Main thread only, except the work
-// itself and its JobProgress.
+// and ends each job with one result in the activity center. The live activity appears only once
+// the job has run kShowAfter seconds on the clock, so that quick work never flashes beside the
+// notch; the reports that came before it show with it. Main thread only, except the work itself
+// and its JobProgress.
 class JobCenter : public QObject {
     Q_OBJECT
     Q_PROPERTY(qint64 runningCount READ runningCount NOTIFY runningCountChanged)
@@ -81,6 +84,7 @@ public:
     qint64 runningCount() const { return m_runningCount; }
 
     static constexpr std::int64_t kPriority = 4;
+    static constexpr double kShowAfter = 0.5;
 
 Q_SIGNALS:
     void runningCountChanged(qint64 count);
@@ -89,14 +93,23 @@ private:
     void complete(const QString& id, const QString& title, const QString& source, JobResult result,
                   const Finished& finished);
     void setRunningCount(qint64 count);
+    void show(const QString& id);
+    void report(const QString& id, std::optional<double> fraction, std::optional<QString> detail);
 
     ActivityCenter& m_activity;
     Clock& m_clock;
     QThreadPool* m_pool;
     OutputsHandler m_onOutputs = [](const QList<QUrl>&) {};
     qint64 m_runningCount = 0;
-    // The running jobs by id, each with the progress object that carries its cancel request.
-    std::map<QString, std::shared_ptr<JobProgress>> m_tasks;
+    // A running job: the progress object that carries its cancel request, its live activity as
+    // last reported, whether that is shown yet, and the timer that shows it.
+    struct Task {
+        std::shared_ptr<JobProgress> progress;
+        LiveActivity live;
+        bool shown = false;
+        quint64 showTimer = 0;
+    };
+    std::map<QString, Task> m_tasks;
     // What workers and handlers hold instead of the center: checked on the main thread only.
     std::shared_ptr<JobCenter*> m_self;
 };

@@ -324,8 +324,8 @@ void ShelfStore::setGroup(const std::optional<QString>& group, const QSet<QUuid>
 // ---- removal -------------------------------------------------------------------------------
 
 void ShelfStore::remove(const QSet<QUuid>& chosen) {
-    // An entry on its way back leaves when its job ends.
-    const QSet<QUuid> ids = QSet<QUuid>(chosen).subtract(m_returning);
+    // An entry on its way back leaves when its job ends; one the migration is moving stays.
+    const QSet<QUuid> ids = QSet<QUuid>(chosen).subtract(m_returning).subtract(m_migrating);
     QSet<QUuid> failed;
     for (const ShelfItem& item : std::as_const(m_items)) {
         if (!ids.contains(item.id)) continue;
@@ -345,7 +345,7 @@ void ShelfStore::remove(const QSet<QUuid>& ids, JobCenter& jobs) {
     QStringList paths;
     QList<std::optional<QString>> folders;
     for (const ShelfItem& item : std::as_const(m_items)) {
-        if (!ids.contains(item.id) || m_returning.contains(item.id)) continue;
+        if (!ids.contains(item.id) || m_returning.contains(item.id) || m_migrating.contains(item.id)) continue;
         if (!item.isFile(ShelfItem::Storage::moved)) {
             atOnce.insert(item.id);
             continue;
@@ -424,7 +424,7 @@ void ShelfStore::forgetMissingFiles() {
     QList<ShelfItem> missing;
     for (const ShelfItem& item : std::as_const(m_items))
         if ((item.isFile(ShelfItem::Storage::copy) || item.isFile(ShelfItem::Storage::moved)) &&
-            !somethingAt(item.file()->path))
+            !m_migrating.contains(item.id) && !somethingAt(item.file()->path))
             missing << item;
     if (missing.isEmpty()) return;
     QSet<QUuid> ids;
@@ -556,49 +556,105 @@ void ShelfStore::adoptOutputs(const QStringList& paths) {
     if (added) save();
 }
 
-int ShelfStore::migrateIntoNotchFolder() {
-    if (!m_notchFolder || !m_copiesDirectory) return 0;
+void ShelfStore::migrateIntoNotchFolder(JobCenter& jobs, MigrationDone done) {
+    if (!m_notchFolder || !m_copiesDirectory) {
+        if (done) done(0);
+        return;
+    }
     makeUserFolder(*m_notchFolder);
-    int count = 0;
+    // The shelf's own files first (their entries follow them), then the files no entry knows.
+    QList<QUuid> ids;
+    QStringList paths;
+    QSet<QString> known;
+    for (const ShelfItem& item : std::as_const(m_items)) {
+        const ShelfItem::File* file = item.file();
+        if (!file) continue;
+        known.insert(standardized(file->path));
+        if (file->storage == ShelfItem::Storage::reference || m_returning.contains(item.id)) continue;
+        if (!isInside(file->path, *m_copiesDirectory) || !somethingAt(file->path)) continue;
+        ids << item.id;
+        paths << file->path;
+    }
+    const auto area = listing(*m_copiesDirectory);
+    if (paths.isEmpty() && (!area || area->isEmpty())) {
+        if (done) done(0);
+        return;
+    }
+
+    for (const QUuid& id : ids) m_migrating.insert(id);
+    struct Result {
+        Moves files;
+        QStringList strayPaths;
+        Moves strays;
+    };
+    auto result = std::make_shared<Result>();
+    jobs.run(
+        QString::fromUtf8(kMovingIn), QStringLiteral("tray.and.arrow.down"), QString::fromLatin1(kSource),
+        [paths, known, copies = standardized(*m_copiesDirectory), notch = *m_notchFolder,
+         result](JobProgress& progress) -> JobResult {
+            QStringList folders;
+            for (const QString& name : listing(copies).value_or(QStringList())) {
+                const QString folder = join(copies, name);
+                if (!isFolder(folder)) continue;
+                folders << folder;
+                for (const QString& inner : listing(folder).value_or(QStringList())) {
+                    const QString path = join(folder, inner);
+                    if (inner != kDSStore && !known.contains(path)) result->strayPaths << path;
+                }
+            }
+            const qsizetype count = paths.size() + result->strayPaths.size();
+            for (qsizetype i = 0; i < paths.size(); ++i)
+                result->files << moveOne(paths[i], notch, FileNaming::uniqueURL, &progress, i, count);
+            for (qsizetype i = 0; i < result->strayPaths.size(); ++i)
+                result->strays << moveOne(result->strayPaths[i], notch, FileNaming::uniqueURL, &progress,
+                                          paths.size() + i, count);
+            for (const QString& folder : folders) removeIfOnlyDSStore(folder);
+            return ending(result->files + result->strays);
+        },
+        [self = QPointer<ShelfStore>(this), ids, paths, result, done = std::move(done)](const JobResult&) {
+            const int moved =
+                self ? self->finishMigration(ids, completed(result->files, paths), result->strayPaths,
+                                             completed(result->strays, result->strayPaths))
+                     : 0;
+            if (done) done(moved);
+        });
+}
+
+int ShelfStore::finishMigration(const QList<QUuid>& ids, const Moves& files, const QStringList& strayPaths,
+                                const Moves& strays) {
     const auto logFailure = [](const FileError& error) {
+        if (error.code == ECANCELED) return;
         Log::error(Log::storage(), QStringLiteral("Migração da Mesa: %1").arg(error.description));
     };
-
-    // The shelf's own files first: their entries follow them.
+    int count = 0;
     bool changed = false;
-    for (ShelfItem& item : m_items) {
-        ShelfItem::File* file = std::get_if<ShelfItem::File>(&item.content);
-        if (!file || file->storage == ShelfItem::Storage::reference) continue;
-        if (!isInside(file->path, *m_copiesDirectory) || !somethingAt(file->path)) continue;
-        auto target = OutputFile::moveToFreeName(file->path, join(*m_notchFolder, lastComponent(file->path)));
-        if (!target) {
-            logFailure(target.error());
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        m_migrating.remove(ids[i]);
+        if (!files[i]) {
+            logFailure(files[i].error());
             continue;
         }
-        *file = ShelfItem::File{*target, std::nullopt, file->storage};
-        changed = true;
         ++count;
+        const auto item = std::find_if(m_items.begin(), m_items.end(), [&](const ShelfItem& e) { return e.id == ids[i]; });
+        ShelfItem::File* file = item == m_items.end() ? nullptr : std::get_if<ShelfItem::File>(&item->content);
+        if (!file) {
+            // Its entry left meanwhile: the file stays on the shelf rather than lost in the folder.
+            insertFront(ShelfItem(ShelfItem::File{*files[i], std::nullopt, ShelfItem::Storage::moved},
+                                  lastComponent(*files[i]), std::nullopt, m_clock.now()));
+            continue;
+        }
+        *file = ShelfItem::File{*files[i], std::nullopt, file->storage};
+        changed = true;
     }
     if (changed) Q_EMIT itemsChanged();
-
-    // Files no entry knows, left in the copies area's folders.
-    if (const auto folders = listing(*m_copiesDirectory)) {
-        for (const QString& name : *folders) {
-            const QString folder = join(*m_copiesDirectory, name);
-            if (!isFolder(folder)) continue;
-            for (const QString& inner : listing(folder).value_or(QStringList())) {
-                if (inner == kDSStore) continue;
-                auto target = OutputFile::moveToFreeName(join(folder, inner), join(*m_notchFolder, inner));
-                if (!target) {
-                    logFailure(target.error());
-                    continue;
-                }
-                insertFront(ShelfItem(ShelfItem::File{*target, std::nullopt, ShelfItem::Storage::moved},
-                                      lastComponent(*target), std::nullopt, m_clock.now()));
-                ++count;
-            }
-            removeIfOnlyDSStore(folder);
+    for (qsizetype i = 0; i < strayPaths.size(); ++i) {
+        if (!strays[i]) {
+            logFailure(strays[i].error());
+            continue;
         }
+        insertFront(ShelfItem(ShelfItem::File{*strays[i], std::nullopt, ShelfItem::Storage::moved},
+                              lastComponent(*strays[i]), std::nullopt, m_clock.now()));
+        ++count;
     }
     if (count > 0) save();
     removeDuplicateFiles();

@@ -33,8 +33,8 @@ class JobProgress;
 //
 // A QObject whose change signals fire only when a value really changed (operations that edit the
 // list in place always signal). Main thread only. The panel moves files in and back with the
-// forms that take a JobCenter, so that a move across file systems never holds it; the other
-// calls do their file work synchronously.
+// forms that take a JobCenter, so that a move across file systems never holds it, and so does the
+// start-up's migration into the notch folder; the other calls do their file work synchronously.
 class ShelfStore : public QObject {
     Q_OBJECT
 public:
@@ -136,9 +136,14 @@ public:
     // Adds job outputs that lie in the notch, exist and are not on the shelf yet, as moved files
     // without an original folder. Writes only when it added something.
     void adoptOutputs(const QStringList& paths);
-    // Moves the copies area's files into the notch folder (entries follow; stray files are
-    // adopted) and removes emptied folders. Returns how many files moved; 0 without both folders.
-    int migrateIntoNotchFolder();
+    // Moves the copies area's files into the notch folder as one job of `jobs` and removes the
+    // folders it empties. When the job ends, on the main thread, each entry whose file went follows
+    // it and files no entry knew are adopted as moved files; then `done` gets how many files moved.
+    // A file the job's cancel or a failure left behind stays where it was with its entry (the next
+    // start tries again). While it runs, the entries it moves are neither taken off nor forgotten.
+    // Without both folders, or with nothing to move, `done` gets 0 at once and no job starts.
+    using MigrationDone = std::function<void(int moved)>;
+    void migrateIntoNotchFolder(JobCenter& jobs, MigrationDone done);
     // Whether the path lies inside the notch folder or the copies area (not the folder itself).
     bool isInNotch(const QString& path) const;
     // Where a moved file of the entry goes back: its original folder while that is a folder,
@@ -166,6 +171,10 @@ private:
     bool returnMovedFile(const ShelfItem& item);
     // The entries whose return job ended: those whose file is back (or gone) leave.
     void finishReturns(const QList<QUuid>& ids, const Moves& returns);
+    // The end of the migration job: `files` are where the entries' files went, `strays` where the
+    // files no entry knew went. Returns how many moved.
+    int finishMigration(const QList<QUuid>& ids, const Moves& files, const QStringList& strayPaths,
+                        const Moves& strays);
     void insertMoved(const QString& source, const QString& target, const std::optional<QString>& group);
     void deleteManagedCopy(const ShelfItem& item);
     void removeEmptyCopyFolder(const ShelfItem& item);
@@ -181,6 +190,8 @@ private:
     std::optional<int> m_lastReturnFailure;
     // Entries whose moved file a job is taking back.
     QSet<QUuid> m_returning;
+    // Entries whose file the migration job is moving into the notch folder.
+    QSet<QUuid> m_migrating;
 };
 
 }  // namespace velto

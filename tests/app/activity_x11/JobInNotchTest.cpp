@@ -6,6 +6,7 @@
 #include "app/AppServices.h"
 #include "core/activity/ActivityCenter.h"
 #include "core/files/JobCenter.h"
+#include "core/support/Clock.h"
 #include "support/AnimationSettle.h"
 #include "support/DesktopLaunch.h"
 #include "support/TestEnvironment.h"
@@ -60,7 +61,11 @@ TEST(JobInNotch, EarAndRowWhileRunningThenTheResultLine) {
                        QStringLiteral("/Velto Deck/settings.json"),
                    R"({"hasCompletedOnboarding": true})");
     ASSERT_EQ(test::run("xdotool", {"mousemove", "300", "600"}), 0);
-    AppDelegate delegate(test::desktopLaunch());
+    // The application's time is the test's: the job's ear waits half a second of it.
+    ManualClock clock;
+    LaunchEnvironment env = test::desktopLaunch();
+    env.clock = &clock;
+    AppDelegate delegate(env);
     ASSERT_EQ(delegate.applicationDidFinishLaunching({QStringLiteral("/usr/bin/velto")}), std::nullopt);
     AppServices& services = *delegate.services();
     NotchCoordinator& notch = *delegate.notch();
@@ -84,11 +89,19 @@ TEST(JobInNotch, EarAndRowWhileRunningThenTheResultLine) {
                                               {QUrl::fromLocalFile(output)}, FeedbackStyle::success};
                         });
 
-    // The ear: the ring of the job's progress on the right, its symbol on the left.
+    // The ear: the ring of the job's progress on the right, its symbol on the left, once the job
+    // has run half a second; its report from before shows with it.
     auto ear = [&] {
         auto* content = qobject_cast<CollapsedContent*>(root()->content());
         return content ? content->rightEar() : nullptr;
     };
+    ASSERT_TRUE(test::waitFor([&] { return reported.load(); }));
+    QCoreApplication::sendPostedEvents();
+    clock.advance(JobCenter::kShowAfter - 0.01);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(services.activity().live().isEmpty());
+    EXPECT_EQ(ear(), nullptr);
+    clock.advance(0.01);
     ASSERT_TRUE(test::waitFor([&] { return reported && ear() && ear()->ring() && ear()->ring()->progress() == 0.5; }));
     EXPECT_EQ(ear()->mode(), LiveEar::Mode::progress);
     ASSERT_TRUE(test::waitFor([&] { return !root()->isShapeAnimating(); }));

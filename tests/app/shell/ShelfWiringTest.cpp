@@ -111,10 +111,14 @@ TEST_F(ShelfWiring, StartUpMigratesForgetsAndCleansThenCleansEverySixHours) {
     auto services = make();
     test::LogCapture log;
     ServiceWiring::start(*services);
+    // The old link goes at once; the file moves as a job, and the vanished copy is forgotten after.
+    EXPECT_TRUE(log.contains("Prateleira: 1 itens antigos removidos"));
+    EXPECT_EQ(services->jobs().runningCount(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains("Mesa: 1 itens movidos para a pasta No Notch"); }, 10000));
     EXPECT_EQ(names(services->shelf()), (QStringList{"quase.com", "antigo.txt"}));
     EXPECT_EQ(services->shelf().items().back().file()->path, notch + "/antigo.txt");
-    EXPECT_TRUE(log.contains("Mesa: 1 itens movidos para a pasta No Notch"));
-    EXPECT_TRUE(log.contains("Prateleira: 1 itens antigos removidos"));
+    EXPECT_TRUE(QFile::exists(notch + "/antigo.txt"));
+    EXPECT_EQ(services->jobs().runningCount(), 0);
 
     // The link turns old after five hours; the clean-up six hours after launch takes it.
     clock.advance(ServiceWiring::shelfCleanInterval - 1);

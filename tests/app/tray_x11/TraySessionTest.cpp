@@ -366,6 +366,9 @@ TEST(TraySession, ALongDuplicateLeavesThePanelLiveAndCancelLeavesNoPartialFile) 
     test::Hand hand;
     NotchViewModel& model = app.window().model();
     hand.step(tabAt, 80);
+    // The panel takes the pointer once its monitor has seen it arrive, as under a user's hand.
+    NotchPanel& panel = app.window().panel();
+    ASSERT_TRUE(test::waitFor([&] { return panel.inputArea().contains(panel.mapFromGlobal(tabAt)); }, 2000));
     hand.press();
     QTest::qWait(30);
     QElapsedTimer switched;

@@ -50,6 +50,7 @@ TEST_F(Jobs, AJobWithTwoOutputsPostsOneEventListingBoth) {
                           FeedbackStyle::error};
     });
     EXPECT_EQ(jobs.runningCount(), 1);
+    clock.advance(JobCenter::kShowAfter);
     const LiveActivity* live = liveEntry(id);
     ASSERT_NE(live, nullptr);
     EXPECT_EQ(live->priority, 4);
@@ -99,6 +100,7 @@ TEST_F(Jobs, AQuietOutcomeEndsTheLiveItemWithoutAFeedEventAndStillReachesItsCall
     };
     jobs.run("Movendo", "folder", "shelf", quiet(false), [&](const JobResult& r) { finished.push_back(r); });
     jobs.run("Movendo", "folder", "shelf", quiet(true), [&](const JobResult& r) { finished.push_back(r); });
+    clock.advance(JobCenter::kShowAfter);
     ASSERT_EQ(activity.live().size(), 2);
     settle();
     EXPECT_TRUE(activity.live().isEmpty());
@@ -148,6 +150,7 @@ TEST_F(Jobs, CancelRemovesTheItemAtOnceAndTheWorkEndsAsCancelado) {
         return JobOutcome{progress.isCancelled() ? "Ignorou" : "?", std::nullopt, {}, FeedbackStyle::success};
     });
     EXPECT_EQ(jobs.runningCount(), 2);
+    clock.advance(JobCenter::kShowAfter);
 
     activity.cancel(id);
     activity.cancel(other);
@@ -190,6 +193,7 @@ TEST_F(Jobs, ProgressReportsReachTheLiveItemOnTheMainThreadUntilTheJobEnds) {
         step.acquire();
         return JobOutcome{"Vídeo convertido", std::nullopt, {}, FeedbackStyle::success};
     });
+    clock.advance(JobCenter::kShowAfter);
     QThread* mainThread = QThread::currentThread();
     QThread* seenOn = nullptr;
     QObject::connect(&activity, &ActivityCenter::liveChanged, &activity, [&] { seenOn = QThread::currentThread(); });
@@ -214,6 +218,44 @@ TEST_F(Jobs, ProgressReportsReachTheLiveItemOnTheMainThreadUntilTheJobEnds) {
     settle();
     EXPECT_TRUE(activity.live().isEmpty());
     EXPECT_EQ(activity.history().front().title, "Vídeo convertido");
+}
+
+// Quick work never flashes beside the notch: the live item waits half a second on the clock and
+// then shows what the work reported before it.
+TEST_F(Jobs, TheLiveItemShowsOnlyAfterHalfASecondWithTheReportsThatCameBefore) {
+    bool everLive = false;
+    QObject::connect(&activity, &ActivityCenter::liveChanged, &activity,
+                     [&] { everLive = everLive || !activity.live().isEmpty(); });
+    jobs.run("Renomeando", "pencil", "radial", [](JobProgress& progress) -> JobResult {
+        progress.update(0.5, QStringLiteral("a.txt"), true);
+        return JobOutcome{"Renomeados", std::nullopt, {}, FeedbackStyle::success};
+    });
+    clock.advance(JobCenter::kShowAfter - 0.01);
+    settle();
+    EXPECT_EQ(activity.history().front().title, "Renomeados");
+    clock.advance(1);  // its timer is gone with it
+    EXPECT_FALSE(everLive);
+
+    QSemaphore reported, finish;
+    const QString id = jobs.run("Convertendo vídeo", "film", "smartdrop", [&](JobProgress& progress) -> JobResult {
+        progress.update(0.25, QStringLiteral("quadro 10"), true);
+        reported.release();
+        finish.acquire();
+        return JobOutcome{"Vídeo convertido", std::nullopt, {}, FeedbackStyle::success};
+    });
+    reported.acquire();
+    QCoreApplication::sendPostedEvents();
+    clock.advance(JobCenter::kShowAfter - 0.01);
+    EXPECT_TRUE(activity.live().isEmpty());
+    EXPECT_FALSE(everLive);
+    clock.advance(0.01);
+    ASSERT_NE(liveEntry(id), nullptr);
+    EXPECT_EQ(liveEntry(id)->progress, 0.25);
+    EXPECT_EQ(liveEntry(id)->detail, "quadro 10");
+    EXPECT_EQ(activity.live().size(), 1);
+    finish.release();
+    settle();
+    EXPECT_TRUE(activity.live().isEmpty());
 }
 
 TEST_F(Jobs, JobIdsAreJobDotAnUpperCaseUuid) {
@@ -241,6 +283,7 @@ TEST(JobCenterLifetime, AResultArrivingAfterTheCenterIsGoneIsDropped) {
             p.update(0.9);
             return JobOutcome{"Pronto", std::nullopt, {file("x")}, FeedbackStyle::success};
         });
+        clock.advance(JobCenter::kShowAfter);
     }
     go.release();
     pool.waitForDone();

@@ -75,8 +75,10 @@ TEST_F(ShelfJobs, FilesMoveInAsOneQuietJobAndJoinTheShelfWhenItEnds) {
     std::optional<ShelfStore::Moves> moves;
     store->moveIn(paths, jobs, [&](const ShelfStore::Moves& m) { moves = m; });
 
-    // Nothing is on the shelf while the job runs; Activity shows it.
+    // Nothing is on the shelf while the job runs; Activity shows it once it has run half a second.
     EXPECT_TRUE(store->items().isEmpty());
+    EXPECT_TRUE(activity.live().isEmpty());
+    clock.advance(JobCenter::kShowAfter);
     ASSERT_EQ(activity.live().size(), 1);
     EXPECT_EQ(activity.live().front().title, "Movendo para o notch");
     EXPECT_TRUE(activity.live().front().isCancellable);
@@ -179,6 +181,7 @@ TEST_F(ShelfJobs, ACancelledMoveInPostsCanceladoAndAddsNothing) {
     const auto gate = blockPool();
     std::optional<ShelfStore::Moves> moves;
     store->moveIn(paths, jobs, [&](const ShelfStore::Moves& m) { moves = m; });
+    clock.advance(JobCenter::kShowAfter);
     ASSERT_EQ(activity.live().size(), 1);
     activity.cancel(activity.live().front().id);
     gate->release();
@@ -207,6 +210,7 @@ TEST_F(ShelfJobs, TakingEntriesOffSendsMovedFilesBackAsAJobAndTheRestAtOnce) {
     // The text leaves at once; the moved entry when its file is back.
     ASSERT_EQ(store->items().size(), 1);
     EXPECT_EQ(store->items().front().id, file);
+    clock.advance(JobCenter::kShowAfter);
     ASSERT_EQ(activity.live().size(), 1);
     EXPECT_EQ(activity.live().front().title, "Tirando da Mesa");
     // An entry on its way back is not sent twice, by either form.
@@ -252,6 +256,8 @@ TEST_F(ShelfJobs, AReturnThatFailsOrIsCancelledKeepsTheEntryAndItsFile) {
     QDir().mkpath(folder);
     const auto gate = blockPool();
     store->remove({store->items()[0].id}, jobs);
+    clock.advance(JobCenter::kShowAfter);
+    ASSERT_EQ(activity.live().size(), 1);
     activity.cancel(activity.live().front().id);
     gate->release();
     settle();
@@ -267,4 +273,72 @@ TEST_F(ShelfJobs, AReturnThatFailsOrIsCancelledKeepsTheEntryAndItsFile) {
     settle();
     EXPECT_EQ(test::readAll(folder + "/fica.txt"), "fica");
     QDir(folder).removeRecursively();
+}
+
+TEST_F(ShelfJobs, AMigrationThatIsCancelledOrFailsLeavesEveryFileWithItsEntry) {
+    // An earlier run without a notch folder kept a moved file and a copy in the copies area.
+    const QByteArray big(6 << 20, 'm');
+    QString movedPath, copyPath;
+    {
+        ShelfStore old(dir.file("Shelf"), std::nullopt, std::nullopt, clock);
+        movedPath = *old.moveIn(source("grande.bin", big));
+        copyPath = *old.copyIn(source("copia.txt", "cópia"));
+    }
+    // The notch folder on the other file system, so that the migration copies.
+    const QString target = away->filePath("No Notch");
+    auto store = std::make_unique<ShelfStore>(dir.file("Shelf"), std::nullopt, target, clock);
+    const auto paths = [&] {
+        QStringList out;
+        for (const auto& item : store->items()) out << item.file()->path;
+        return out;
+    };
+    ASSERT_EQ(paths(), (QStringList{copyPath, movedPath}));
+    std::vector<int> done;
+    const auto migrate = [&] { store->migrateIntoNotchFolder(jobs, [&](int n) { done.push_back(n); }); };
+
+    // Cancelled before it starts; meanwhile its entries are neither taken off nor forgotten.
+    auto gate = blockPool();
+    migrate();
+    clock.advance(JobCenter::kShowAfter);
+    ASSERT_EQ(activity.live().size(), 1);
+    activity.cancel(activity.live().front().id);
+    store->remove({store->items()[0].id});
+    store->remove({store->items()[1].id}, jobs);
+    store->forgetMissingFiles();
+    EXPECT_EQ(jobs.runningCount(), 1);
+    gate->release();
+    settle();
+    EXPECT_EQ(done, std::vector<int>{0});
+    EXPECT_EQ(paths(), (QStringList{copyPath, movedPath}));
+    EXPECT_EQ(test::readAll(movedPath), big);
+    EXPECT_EQ(test::readAll(copyPath), "cópia");
+    EXPECT_TRUE(leftovers(target).isEmpty()) << leftovers(target).join(", ").toStdString();
+    EXPECT_EQ(activity.history().front().title, "Movendo para o notch: cancelado");
+
+    // The notch folder's place holds a file: nothing can go, everything stays and is logged.
+    QDir(target).removeRecursively();
+    test::writeAll(target, "não é pasta");
+    test::LogCapture log;
+    migrate();
+    settle();
+    EXPECT_EQ(done, (std::vector<int>{0, 0}));
+    EXPECT_EQ(paths(), (QStringList{copyPath, movedPath}));
+    EXPECT_EQ(test::readAll(movedPath), big);
+    EXPECT_TRUE(log.contains("Migração da Mesa: "));
+    EXPECT_EQ(open()->items().size(), 2);
+
+    // The next start moves both whole, and the entries follow, written.
+    QFile::remove(target);
+    migrate();
+    settle();
+    EXPECT_EQ(done, (std::vector<int>{0, 0, 2}));
+    EXPECT_EQ(paths(), (QStringList{target + "/copia.txt", target + "/grande.bin"}));
+    EXPECT_EQ(test::readAll(target + "/grande.bin"), big);
+    EXPECT_FALSE(QFile::exists(movedPath));
+    EXPECT_FALSE(QFile::exists(copyPath));
+    EXPECT_EQ(store->items()[0].file()->storage, ShelfItem::Storage::copy);
+    EXPECT_EQ(store->items()[1].originalFolder, away->path());
+    auto reopened = std::make_unique<ShelfStore>(dir.file("Shelf"), std::nullopt, target, clock);
+    ASSERT_EQ(reopened->items().size(), 2);
+    EXPECT_EQ(reopened->items()[1].file()->path, target + "/grande.bin");
 }

@@ -1,5 +1,7 @@
 // The shelf's own files on real folders: moving in, going back, the Trash, the copies area.
 
+#include "core/activity/ActivityCenter.h"
+#include "core/files/JobCenter.h"
 #include "core/files/ShelfStore.h"
 #include "core/support/Clock.h"
 #include "support/ObeyFilePermissions.h"
@@ -8,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +24,9 @@ namespace {
 struct Notch {
     test::ScratchDir dir;
     ManualClock clock;
+    ActivityCenter activity{std::nullopt, 7, clock};
+    QThreadPool pool;
+    JobCenter jobs{activity, clock, &pool};
     QString shelfFolder() const { return dir.file("support/Shelf"); }
     QString notch() const { return dir.file("home/No Notch"); }
     QString copies() const { return shelfFolder() + "/Copies"; }
@@ -33,6 +39,14 @@ struct Notch {
         QDir().mkpath(QFileInfo(path).path());
         test::writeAll(path, content);
         return path;
+    }
+    // Runs the migration's job to its end; how many files it moved.
+    std::optional<int> migrate(ShelfStore& store) {
+        std::optional<int> moved;
+        store.migrateIntoNotchFolder(jobs, [&](int count) { moved = count; });
+        pool.waitForDone();
+        QCoreApplication::sendPostedEvents();
+        return moved;
     }
     QUuid idOf(ShelfStore& store, const QString& path) {
         for (const auto& item : store.items())
@@ -238,7 +252,7 @@ TEST(ShelfNotchFolder, MigrationBringsTheCopiesAreaIntoTheNotchFolder) {
 
     test::LogCapture log;
     auto store = n.open();
-    EXPECT_EQ(store->migrateIntoNotchFolder(), 3);
+    EXPECT_EQ(n.migrate(*store), 3);
     EXPECT_EQ(test::readAll(n.notch() + "/nota.txt"), "do usuário");
     EXPECT_EQ(test::readAll(n.notch() + "/nota 2.txt"), "nota");
     EXPECT_EQ(test::readAll(n.notch() + "/foto.png"), "foto");
@@ -253,8 +267,13 @@ TEST(ShelfNotchFolder, MigrationBringsTheCopiesAreaIntoTheNotchFolder) {
     EXPECT_TRUE(store->items()[1].isFile(ShelfItem::Storage::copy));  // a copy stays a copy
     EXPECT_EQ(store->items()[2].file()->path, n.notch() + "/nota 2.txt");
     EXPECT_EQ(store->items()[2].originalFolder, n.dir.file("Docs"));
-    EXPECT_EQ(store->migrateIntoNotchFolder(), 0);
+    // Nothing left to move: the answer comes at once, without a job.
+    std::optional<int> again;
+    store->migrateIntoNotchFolder(n.jobs, [&](int count) { again = count; });
+    EXPECT_EQ(again, 0);
+    EXPECT_EQ(n.jobs.runningCount(), 0);
     EXPECT_EQ(n.open()->items().size(), 3);
+    EXPECT_TRUE(n.activity.history().isEmpty());  // a quiet job
 }
 
 TEST(ShelfNotchFolder, CopiesLeaveOnlyThroughTheTrash) {
