@@ -3,6 +3,7 @@
 #include "app/AppServices.h"
 #include "app/CompressProbe.h"
 #include "app/DazezAdezuProbe.h"
+#include "app/SideClickProbe.h"
 #include "app/MainMenu.h"
 #include "app/MeetingProbe.h"
 #include "app/ProbeSwitches.h"
@@ -241,6 +242,10 @@ std::optional<int> AppDelegate::runProbe(const ProbeLaunch& launch, const QStrin
     case ProbeKind::smart:
         m_probePlatform = std::make_unique<PlatformServices>(m_env.probePlatform());
         DazezAdezuProbe::run(*m_probePlatform, m_clock, launch.output, exit);
+        return std::nullopt;
+    case ProbeKind::sideclick:
+        m_probePlatform = std::make_unique<PlatformServices>(m_env.probePlatform());
+        SideClickProbe::run(*m_probePlatform, m_clock, launch.output, exit);
         return std::nullopt;
     case ProbeKind::menus:
         m_probePlatform = std::make_unique<PlatformServices>(m_env.probePlatform());

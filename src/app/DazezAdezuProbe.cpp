@@ -36,48 +36,6 @@ std::optional<FrontApplication> runningApp(PlatformServices& p, const QString& b
     return std::nullopt;
 }
 
-// The text field of an editor's window, the focused one first, and its text and first character's font.
-struct TypedText {
-    QString text;
-    QString font;
-};
-TypedText readTyped(AccessibleTree& tree, qint64 pid) {
-    using F = AccessibleTree::Field;
-    TypedText out;
-    const auto window = WebPageButton::focusedWindow(tree, pid);
-    if (!window) return out;
-    std::optional<AccessibleElement> field, focused;
-    std::vector<AccessibleElement> level{*window};
-    int seen = 0;
-    while (!level.empty() && !focused && seen < 3000) {
-        seen += int(level.size());
-        std::vector<AccessibleElement> next;
-        for (const AccessibleNode& n : tree.describe(level, F::role | F::states | F::children, accessible::defaultTimeoutMs)) {
-            const bool textual = n.role == accessible::text || n.role == accessible::entry ||
-                                 n.role == accessible::documentText;
-            if (n.answered && textual) {
-                if (!field) field = n.element;
-                if (accessible::has(n.states, accessible::focused)) {
-                    focused = n.element;
-                    break;
-                }
-            }
-            next.insert(next.end(), n.children.begin(), n.children.end());
-        }
-        level = std::move(next);
-    }
-    const auto chosen = focused ? focused : field;
-    if (!chosen) return out;
-    out.text = tree.text(*chosen, accessible::defaultTimeoutMs).value_or(QString());
-    if (const auto attributes = tree.textAttributes(*chosen, 0, accessible::defaultTimeoutMs)) {
-        QStringList font;
-        for (const char* key : {"family-name", "weight", "style"})
-            if (const QString v = attributes->value(QString::fromLatin1(key)); !v.isEmpty()) font << v;
-        out.font = font.join(QLatin1Char(' '));
-    }
-    return out;
-}
-
 // --probe-smart
 class SmartProbe final : public QObject {
 public:
@@ -107,10 +65,8 @@ private:
     void afterMenus() {
         if (!m_p.accessibility->isTrusted()) return finish();
         // The desktop's editor for plain text, on an empty file of our own.
-        const auto id = desktopentries::defaultFor(QStringLiteral("text/plain"));
-        const auto entry = id ? desktopentries::find(*id) : std::nullopt;
-        const auto command = entry ? desktopentries::command(*entry) : std::nullopt;
-        if (!command || command->isEmpty() || !m_folder.isValid()) return noEditor();
+        const auto command = textEditorCommand();
+        if (!command || !m_folder.isValid()) return noEditor();
         const QString file = m_folder.filePath(QStringLiteral("velto.txt"));
         QFile empty(file);
         if (!empty.open(QIODevice::WriteOnly)) return noEditor();
@@ -233,6 +189,51 @@ private:
 };
 
 }  // namespace
+
+TypedText readTyped(AccessibleTree& tree, qint64 pid) {
+    using F = AccessibleTree::Field;
+    TypedText out;
+    const auto window = WebPageButton::focusedWindow(tree, pid);
+    if (!window) return out;
+    std::optional<AccessibleElement> field, focused;
+    std::vector<AccessibleElement> level{*window};
+    int seen = 0;
+    while (!level.empty() && !focused && seen < 3000) {
+        seen += int(level.size());
+        std::vector<AccessibleElement> next;
+        for (const AccessibleNode& n : tree.describe(level, F::role | F::states | F::children, accessible::defaultTimeoutMs)) {
+            const bool textual = n.role == accessible::text || n.role == accessible::entry ||
+                                 n.role == accessible::documentText;
+            if (n.answered && textual) {
+                if (!field) field = n.element;
+                if (accessible::has(n.states, accessible::focused)) {
+                    focused = n.element;
+                    break;
+                }
+            }
+            next.insert(next.end(), n.children.begin(), n.children.end());
+        }
+        level = std::move(next);
+    }
+    const auto chosen = focused ? focused : field;
+    if (!chosen) return out;
+    out.text = tree.text(*chosen, accessible::defaultTimeoutMs).value_or(QString());
+    if (const auto attributes = tree.textAttributes(*chosen, 0, accessible::defaultTimeoutMs)) {
+        QStringList font;
+        for (const char* key : {"family-name", "weight", "style"})
+            if (const QString v = attributes->value(QString::fromLatin1(key)); !v.isEmpty()) font << v;
+        out.font = font.join(QLatin1Char(' '));
+    }
+    return out;
+}
+
+std::optional<QStringList> textEditorCommand() {
+    const auto id = desktopentries::defaultFor(QStringLiteral("text/plain"));
+    const auto entry = id ? desktopentries::find(*id) : std::nullopt;
+    const auto command = entry ? desktopentries::command(*entry) : std::nullopt;
+    if (!command || command->isEmpty()) return std::nullopt;
+    return command;
+}
 
 QString menuListing(const MenuCommand& command) {
     QString line = command.id();

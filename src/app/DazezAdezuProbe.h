@@ -14,10 +14,12 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace velto {
 
+class AccessibleTree;
 class Clock;
 
 namespace DazezAdezuProbe {
@@ -28,6 +30,16 @@ void run(PlatformServices& platform, Clock& clock, const QString& output, std::f
 void menus(PlatformServices& platform, const QString& bundleID, const QString& output,
            std::function<void(int)> finished);
 void runAdobe(ScriptRunner& scripts, const QString& output, std::function<void(int)> finished);
+
+// The text field of an editor's window, the focused one first, and its text and first character's font.
+struct TypedText {
+    QString text;
+    QString font;
+};
+TypedText readTyped(AccessibleTree& tree, qint64 pid);
+// The desktop's editor for plain text, as the program and arguments its entry runs (a file to open
+// goes last); none when the desktop names none.
+std::optional<QStringList> textEditorCommand();
 
 // "menus org.gnome.TextEditor: 12 comandos em 40 ms — Arquivo › Novo [Ctrl+N] | ...", the first three
 // commands as the sample.

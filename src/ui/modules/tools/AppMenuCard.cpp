@@ -119,6 +119,7 @@ AppMenuCard::AppMenuCard(SmartContext smart, ToolbarServices services, QString& 
         .crossAlignment(Qt::Alignment())
         .add(kit::container(kit::Stack::horizontal(0).add(title).spring().add(m_spinner)))
         .add(m_field)
+        .add(m_list)
         .stretch(m_list)
         .install(this);
     connect(&m_services.menus, &MenuBarService::commandsChanged, this, [this](const QString& bundleID) {
@@ -203,7 +204,7 @@ QWidget* AppMenuCard::makeRow(const MenuCommand& command) {
     const ProfileItem item = ToolsListing::commandItem(command.path);
     auto* run = new CommandButton(command, [this, key] { this->run(key); });
     auto* pin = new PinButton(ToolsListing::isInProfile(m_smart, item), [this, key] { this->pin(key); });
-    return kit::container(kit::Stack::horizontal(6).padding(0, 3).stretch(run).add(pin));
+    return kit::container(kit::Stack::horizontal(6).padding(0, 3).add(run).stretch(run).add(pin));
 }
 
 void AppMenuCard::run(const QString& key) {

@@ -159,7 +159,7 @@ void ToolsView::refresh() {
         }
         return sectionCard(*sections.at(key), perform);
     });
-    m_content = kit::container(kit::Stack::vertical(6).crossAlignment(Qt::Alignment()).add(kit::container(header)).stretch(row), this);
+    m_content = kit::container(kit::Stack::vertical(6).crossAlignment(Qt::Alignment()).add(kit::container(header)).add(row).stretch(row), this);
     layout()->addWidget(m_content);
     if (fieldHadFocus && m_card) m_card->setQuery(m_query);
 }
