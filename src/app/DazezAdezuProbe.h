@@ -17,6 +17,9 @@
 #include <optional>
 #include <vector>
 
+class QObject;
+class QProcess;
+
 namespace velto {
 
 class AccessibleTree;
@@ -40,6 +43,12 @@ TypedText readTyped(AccessibleTree& tree, qint64 pid);
 // The desktop's editor for plain text, as the program and arguments its entry runs (a file to open
 // goes last); none when the desktop names none.
 std::optional<QStringList> textEditorCommand();
+
+// Starts that editor on an empty file "velto.txt" in `folder` and activates it once its window shows
+// and it is on the accessibility bus (12 s at most); `ready` then gets the process, which `owner`
+// holds, or null when there is no editor or it never showed.
+void startTextEditor(PlatformServices& platform, Clock& clock, QObject* owner, const QString& folder,
+                     std::function<void(QProcess*)> ready);
 
 // "menus org.gnome.TextEditor: 12 comandos em 40 ms — Arquivo › Novo [Ctrl+N] | ...", the first three
 // commands as the sample.

@@ -7,7 +7,6 @@
 #include "system/context/KeystrokeSender.h"
 #include "ui/notch/NotchPanel.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -45,20 +44,13 @@ public:
           m_sender(*p.accessibility, *p.input, *p.keyMap, *p.windows, clock) {}
 
     void start() {
-        // The desktop's editor for plain text, on an empty file of our own.
-        const auto command = DazezAdezuProbe::textEditorCommand();
-        if (!command || !m_folder.isValid()) return missing();
-        const QString file = m_folder.filePath(QStringLiteral("velto.txt"));
-        QFile empty(file);
-        if (!empty.open(QIODevice::WriteOnly)) return missing();
-        empty.close();
-        m_editor = new QProcess(this);
-        m_editor->setProgram(command->front());
-        m_editor->setArguments(command->mid(1) + QStringList{file});
-        m_editor->start();
-        if (!m_editor->waitForStarted(5000)) return missing();
-        m_pid = m_editor->processId();
-        waitForEditor(0);
+        if (!m_folder.isValid()) return missing();
+        DazezAdezuProbe::startTextEditor(m_p, m_clock, this, m_folder.path(), [this](QProcess* editor) {
+            if (!editor) return missing();
+            m_editor = editor;
+            m_pid = editor->processId();
+            m_clock.schedule(0.8, [this] { showPanel(); });
+        });
     }
 
 protected:
@@ -78,24 +70,6 @@ protected:
 private:
     QString front() const {
         return FrontApplication::current(*m_p.windows, *m_p.apps).bundleID.value_or(QStringLiteral("-"));
-    }
-
-    void waitForEditor(int attempt) {
-        // Its window and its place on the accessibility bus, looked for 12 s at most.
-        std::optional<quint32> window;
-        for (const WindowInfo& w : m_p.windows->windows())
-            if (w.pid == m_pid && !w.isHidden) window = w.id;
-        const auto again = [this, attempt] {
-            if (attempt >= 48 || m_editor->state() == QProcess::NotRunning) return missing();
-            m_clock.schedule(0.25, [this, attempt] { waitForEditor(attempt + 1); });
-        };
-        if (!window) return again();
-        m_p.accessibility->run([pid = m_pid](AccessibleTree& tree) { return tree.application(pid, 1000).has_value(); })
-            .then(this, [this, window, again](bool joined) {
-                if (!joined) return again();
-                m_p.windows->requestActivation(*window);
-                m_clock.schedule(0.8, [this] { showPanel(); });
-            });
     }
 
     void missing() {
