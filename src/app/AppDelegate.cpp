@@ -247,6 +247,10 @@ std::optional<int> AppDelegate::runProbe(const ProbeLaunch& launch, const QStrin
         m_probePlatform = std::make_unique<PlatformServices>(m_env.probePlatform());
         SideClickProbe::run(*m_probePlatform, m_clock, launch.output, exit);
         return std::nullopt;
+    case ProbeKind::realside:
+        m_probePlatform = std::make_unique<PlatformServices>(m_env.probePlatform());
+        SideClickProbe::runReal(*m_probePlatform, m_clock, launch.output, exit);
+        return std::nullopt;
     case ProbeKind::menus:
         m_probePlatform = std::make_unique<PlatformServices>(m_env.probePlatform());
         DazezAdezuProbe::menus(*m_probePlatform, launch.text, launch.output, exit);

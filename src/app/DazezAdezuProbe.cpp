@@ -142,11 +142,7 @@ private:
     }
 
     void finish() {
-        // The editor is ended by its process, without saving anything anywhere.
-        if (m_editor && m_editor->state() != QProcess::NotRunning) {
-            m_editor->terminate();
-            if (!m_editor->waitForFinished(3000)) m_editor->kill();
-        }
+        endTextEditor(m_editor);
         report(m_lines, m_output, m_finished);
         deleteLater();
     }
@@ -239,6 +235,13 @@ void startTextEditor(PlatformServices& p, Clock& clock, QObject* owner, const QS
     // The search keeps itself alive while it waits.
     QObject::connect(editor, &QObject::destroyed, [look] {});
     (*look)(0);
+}
+
+void endTextEditor(QProcess* editor) {
+    // Ended by its process, without saving anything anywhere.
+    if (!editor || editor->state() == QProcess::NotRunning) return;
+    editor->terminate();
+    if (!editor->waitForFinished(3000)) editor->kill();
 }
 
 std::optional<QStringList> textEditorCommand() {

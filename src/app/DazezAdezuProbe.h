@@ -50,6 +50,9 @@ std::optional<QStringList> textEditorCommand();
 void startTextEditor(PlatformServices& platform, Clock& clock, QObject* owner, const QString& folder,
                      std::function<void(QProcess*)> ready);
 
+// Ends the editor started so.
+void endTextEditor(QProcess* editor);
+
 // "menus org.gnome.TextEditor: 12 comandos em 40 ms — Arquivo › Novo [Ctrl+N] | ...", the first three
 // commands as the sample.
 QString menusLine(const QString& bundleID, const std::vector<MenuCommand>& commands, qint64 milliseconds);

@@ -9,11 +9,15 @@
 // could not be written).
 
 #include "app/PlatformServices.h"
+#include "platform/Accessibility.h"
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace velto {
 
@@ -22,6 +26,28 @@ class Clock;
 namespace SideClickProbe {
 
 void run(PlatformServices& platform, Clock& clock, const QString& output, std::function<void(int)> finished);
+// --probe-realside: from a second process, the running instance's side keys while the desktop's
+// file manager is in front: its buttons over the accessibility bus, the chevron pressed when the
+// keys are closed, the key "Informações" (from the user's profile for the file manager) clicked
+// with the real pointer and then pressed, each time counting the file manager's dialog windows.
+void runReal(PlatformServices& platform, Clock& clock, const QString& output, std::function<void(int)> finished);
+
+// A button of another application: its label (description, else name, else "?"), its frame on
+// screen and the element to press.
+struct Button {
+    QString label;
+    QRect frame;
+    AccessibleElement element;
+};
+// "Informações (Ctrl+I) @100,20 | ...": each label and its centre, the fractions dropped.
+QString buttonsText(const std::vector<Button>& buttons);
+// A count as a report text reads it: an optional sign and digits fitting 64 bits.
+std::optional<qint64> countOf(const QString& text);
+// "janelas de informações: antes 1, depois 2 ✓": marked when after is above before, a text that
+// is not a count standing for 0.
+QString windowsLine(const QString& before, const QString& after);
+// "AXPress 0: janelas 1 ✓": marked when the count reads above 0.
+QString pressLine(int code, const QString& count);
 
 // The pieces of the report, computed without the desktop.
 // "eventos: [\"down@painel\", \"up@painel\"]"; "eventos: []" with none.

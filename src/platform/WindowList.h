@@ -55,6 +55,9 @@ public:
     // Asks the window manager to activate the window, as a pager or task list does; the manager may
     // decline. False when the request could not be sent.
     virtual bool requestActivation(quint32 id) = 0;
+    // Asks the window manager to close the window, as its close button does; the application may
+    // ask the user first. False when the request could not be sent.
+    virtual bool requestClose(quint32 id) = 0;
 
 Q_SIGNALS:
     // Another window became the active one (an application was activated).

@@ -21,6 +21,7 @@ public:
     std::optional<quint32> activeWindow() const override;
     std::optional<WindowInfo> window(quint32 id) const override;
     bool requestActivation(quint32 id) override;
+    bool requestClose(quint32 id) override;
 
 private:
     // The windows' descriptions in the order of `ids`, in one round trip.

@@ -10,6 +10,7 @@
 #include "platform/SyntheticInput.h"
 #include "platform/WindowList.h"
 #include "support/RunningApp.h"
+#include "support/VeltoMachine.h"
 #include "support/X11Client.h"
 #include "support/X11Drag.h"
 #include "system/context/ContextService.h"
@@ -411,4 +412,47 @@ TEST(ToolbarSession, SideClickProbeTypesIntoTheEditorInFront) {
     EXPECT_EQ(lines[2], "no clique: app ativo=false painel chave=false frente=velto-bloco");
     EXPECT_EQ(lines[3], "depois: painel chave=false frente=velto-bloco");
     EXPECT_EQ(lines[4], "texto no editor de texto: “x” (esperado “x”) ✓");
+}
+
+// The live side-tools self-check from a second process of the binary, against a running instance
+// on a machine of its own whose file manager is the fixture under the id of the built-in file
+// manager profile: the chevron is pressed over the accessibility bus, the key "Informações"
+// (Ctrl+I, which opens a dialog in the fixture) is clicked, then pressed, each opening one dialog.
+TEST(ToolbarSession, LiveSideToolsProbeOpensTheFileManagersInformationWindow) {
+    if (!inSession()) GTEST_SKIP() << "needs scripts/desktop-session";
+    test::Machine machine;
+    test::writeAll(machine.support() + "/settings.json", R"({"hasCompletedOnboarding": true, "hoverBehavior": "none"})");
+    test::writeAll(machine.path("/home/.local/share/applications/com.apple.finder.desktop"),
+                   ("[Desktop Entry]\nType=Application\nName=Arquivos\nMimeType=inode/directory;\n"
+                    "StartupWMClass=velto-qt-window\nExec=" +
+                    QString::fromUtf8(test::qtWindowPath()) + " com.apple.finder Arquivos %f\n")
+                       .toUtf8());
+    test::writeAll(machine.path("/home/.config/mimeapps.list"),
+                   "[Default Applications]\ninode/directory=com.apple.finder.desktop\n");
+    QProcessEnvironment env = machine.environment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    env.remove("NO_AT_BRIDGE");
+
+    // Without a running instance the check says so at once.
+    {
+        test::VeltoRun alone(machine, {"--probe-realside", "alone.txt"}, env);
+        ASSERT_TRUE(alone.finished(30000)) << alone.log().toStdString();
+        EXPECT_EQ(QString::fromUtf8(test::readAll(machine.path("/alone.txt"))).trimmed(), "Velto Deck não está em execução");
+    }
+
+    test::VeltoRun instance(machine, {}, env);
+    ASSERT_TRUE(instance.waitForLog("Velto Deck iniciado")) << instance.log().toStdString();
+    test::VeltoRun check(machine, {"--probe-realside", "real.txt"}, env);
+    ASSERT_TRUE(check.finished(60000)) << check.log().toStdString();
+    const QStringList lines = QString::fromUtf8(test::readAll(machine.path("/real.txt"))).split('\n', Qt::SkipEmptyParts);
+    const std::string all = lines.join('\n').toStdString();
+    ASSERT_EQ(lines.size(), 6) << all;
+    EXPECT_EQ(lines[0], "frente: com.apple.finder");
+    EXPECT_TRUE(lines[1].startsWith("botões: ") && lines[1].contains("Ferramentas do app em uso @")) << all;
+    EXPECT_FALSE(lines[1].contains("Informações")) << all;
+    EXPECT_TRUE(lines[2].startsWith("depois da seta: ") && lines[2].contains("Informações")) << all;
+    EXPECT_EQ(lines[3], "janelas de informações: antes 0, depois 1 ✓");
+    EXPECT_EQ(lines[4], "frente depois: com.apple.finder");
+    EXPECT_EQ(lines[5], "AXPress 0: janelas 1 ✓");
 }
