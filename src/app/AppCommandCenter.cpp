@@ -52,6 +52,12 @@ void AppCommandCenter::closePanel() {
     if (m_notch) m_notch->closePanels();
 }
 
+void AppCommandCenter::bindRecordingBar(std::function<void()> open) { m_recordingBar = std::move(open); }
+
+void AppCommandCenter::openRecordingBar() {
+    if (m_recordingBar) m_recordingBar();
+}
+
 void AppCommandCenter::openStudio(const QString&) {
     // Until the studio's editor exists the request is seen to arrive; the path stays out of the log.
     Log::info(Log::app(), QStringLiteral("Estúdio pedido: o editor do estúdio ainda não existe"));

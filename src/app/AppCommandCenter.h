@@ -23,6 +23,7 @@ public:
     // Replaces the notch's in-panel search (the floating search, once it exists).
     void bindSearch(std::function<void()> open);
     void bindRadial(std::function<void()> open);
+    void bindRecordingBar(std::function<void()> open);
     // Ends the application its own way (unbound: Qt's quit).
     void bindQuit(std::function<void()> quit);
 
@@ -37,12 +38,14 @@ public:
     SystemWindowHold holdOpenForSystemWindow() override;
     void quit() override;
     void openStudio(const QString& videoPath) override;
+    void openRecordingBar() override;
 
 private:
     QPointer<NotchCoordinator> m_notch;
     std::function<void(std::optional<SettingsPane>)> m_settings;
     std::function<void()> m_search;
     std::function<void()> m_radial;
+    std::function<void()> m_recordingBar;
     std::function<void()> m_quit;
 };
 

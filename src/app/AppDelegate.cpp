@@ -7,7 +7,9 @@
 #include "app/MainMenu.h"
 #include "app/MeetingProbe.h"
 #include "app/ProbeSwitches.h"
+#include "app/AppRelauncher.h"
 #include "app/ServiceWiring.h"
+#include "app/SettingsWindowController.h"
 #include "app/SingleInstance.h"
 #include "core/actions/ActionCatalog.h"
 #include "core/activity/ActivityCenter.h"
@@ -39,6 +41,7 @@
 #include "system/hotkeys/HotKeyController.h"
 #include "system/mail/MailService.h"
 #include "system/security/DataProtectionStatus.h"
+#include "ui/capture/RecordingBar.h"
 #include "ui/capture/RegionSelector.h"
 #include "ui/editor/AnnotationEditorWindow.h"
 #include "ui/editor/PDFOrganizerWindow.h"
@@ -53,6 +56,7 @@
 #include "ui/modules/camera/CameraModule.h"
 #include "ui/modules/captures/CapturesModule.h"
 #include "ui/modules/clipboard/ClipboardModule.h"
+#include "ui/modules/home/HomeModule.h"
 #include "ui/modules/mail/MailModule.h"
 #include "ui/modules/notes/NotesModule.h"
 #include "ui/modules/shelf/FolderChooser.h"
@@ -69,10 +73,12 @@
 #include "ui/notch/NotchPlatform.h"
 #include "ui/views/FileDragSource.h"
 #include "ui/views/NotchRootView.h"
+#include "ui/settings/SettingsListing.h"
 #include "ui/views/StorageIssuesButton.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QMenu>
 #include <QPointer>
 
@@ -115,6 +121,7 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     // folder, since emptying the temporary folder would pull files from under the running one.
     if (m_env.singleInstance) {
         m_instance = new SingleInstance(this);
+        m_instance->setStartupID(m_env.startupID);
         switch (m_instance->claim(arguments)) {
         case SingleInstance::Role::primary: break;
         case SingleInstance::Role::handedOver: return 0;
@@ -122,7 +129,8 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
             Log::error(Log::app(), QStringLiteral("O Velto Deck já está aberto, mas não respondeu."));
             return 1;
         }
-        connect(m_instance, &SingleInstance::activated, this, [this] { applicationShouldHandleReopen(); });
+        connect(m_instance, &SingleInstance::activated, this,
+                [this](const QStringList&, const QString& startupID) { applicationShouldHandleReopen(startupID); });
     }
     kit::initialize();
 
@@ -157,10 +165,21 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     m_regionSelector = std::make_unique<RegionSelector>(&m_services->windows());
     m_services->captureActions().setRegionChooser(m_regionSelector.get());
     m_services->captureActions().setWindowChooser(m_regionSelector.get());
+    AppServices* services = m_services.get();
+    m_recordingBar = std::make_unique<RecordingBar>(RecordingBar::Services{
+        m_services->settings(), m_services->screens(), m_services->captureActions(), m_clock, [services] {
+            const AppSettings& settings = services->settings().settings();
+            return kit::NotchPalette::forScheme(kit::colorScheme(settings.theme, services->desktop().colorScheme()),
+                                                settings.accent);
+        }});
 
     // The notch coordinator; every notch window draws its presentations through the root view.
     QPointer<AppDelegate> self(this);
     m_notchPlatform = std::make_unique<NotchPlatform>();
+    // The settings window, made before the notch so that the panel's gear reaches it.
+    m_settingsWindow = std::make_unique<SettingsWindowController>(
+        settingsSources(), paths.state.isEmpty() ? QString() : paths.state + QStringLiteral("/VeltoSettings.frame"),
+        [paths] { return paths.ensureState().has_value(); });
     NotchCoordinatorEnvironment notchEnvironment = m_notchPlatform->environment();
     notchEnvironment.makeRootView = NotchRootView::factory(rootViewHooks());
     // Dragging a shelf or tray file out of the panel must not open the panel's own drop target.
@@ -175,11 +194,14 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
 
     // The commands reach the notch and the settings window from now on, both held weakly.
     m_services->commands().bindNotch(m_notch.get());
-    m_services->commands().bindSettings([self](std::optional<SettingsPane>) {
-        if (self) self->showSettings();
+    m_services->commands().bindSettings([self](std::optional<SettingsPane> pane) {
+        if (self && self->m_settingsWindow) self->m_settingsWindow->show(pane);
     });
     m_services->commands().bindQuit([self] {
         if (self) self->quit();
+    });
+    m_services->commands().bindRecordingBar([self] {
+        if (self && self->m_recordingBar) self->m_recordingBar->show();
     });
 
     // The handlers exist before the wiring and the shortcuts; no key is registered yet.
@@ -298,17 +320,57 @@ void AppDelegate::applicationWillTerminate() {
     if (m_services) m_services->flush();
 }
 
-bool AppDelegate::applicationShouldHandleReopen() {
+bool AppDelegate::applicationShouldHandleReopen(const QString& startupID) {
     Log::info(Log::app(), QStringLiteral("Velto Deck aberto novamente"));
-    showSettings();
+    if (!m_services) return false;  // a self-check run
+    if (m_settingsWindow) m_settingsWindow->setPendingStartupID(startupID);
+    m_services->commands().openSettings(std::nullopt);
     return false;
 }
 
-void AppDelegate::showSettings() {
-    if (!m_services) return;  // a self-check run
-    // Without a settings window the request is logged, so that a shortcut or an entry that asks
-    // for it is seen to arrive rather than lost.
-    Log::info(Log::app(), QStringLiteral("Ajustes pedidos: a janela de ajustes ainda não existe"));
+SettingsSources AppDelegate::settingsSources() {
+    SettingsSources s;
+    AppServices* services = m_services.get();
+    s.settings = &services->settings();
+    s.hotKeys = &services->hotKeys();
+    s.launchAtLogin = &services->launchAtLogin();
+    s.mediaKeys = &services->mediaKeys();
+    s.permissions = &services->permissions();
+    s.desktop = &services->desktop();
+    s.screens = m_notchPlatform ? &m_notchPlatform->screens() : nullptr;
+    s.modules = &services->modules();
+    s.calendar = &services->calendar();
+    s.sounds = &services->sounds();
+    s.keyMap = services->keyMap();
+    s.commands = &services->commands();
+    s.capturesFolder = [services] { return services->capturesFolder(); };
+    s.flush = [services] { services->flush(); };
+    s.applyVolumeSettings = [services] { ServiceWiring::applyVolumeSettings(*services); };
+    QPointer<AppDelegate> self(this);
+    s.relaunch = [self] {
+        if (!self) return;
+        // The stores are written before the new process can read them.
+        self->m_services->flush();
+        AppRelauncher::relaunch(QCoreApplication::applicationFilePath(), QCoreApplication::applicationPid(),
+                                [self] { if (self) self->quit(); });
+    };
+    const auto parent = [self]() -> QWidget* { return self && self->m_settingsWindow ? self->m_settingsWindow->window() : nullptr; };
+    s.chooseFolder = [parent](const QString& current) -> std::optional<QString> {
+        const QString chosen = QFileDialog::getExistingDirectory(parent(), QString(), current);
+        if (chosen.isEmpty()) return std::nullopt;
+        return chosen;
+    };
+    s.chooseExportFile = [parent](const QString& name) -> std::optional<QString> {
+        QString chosen = QFileDialog::getSaveFileName(parent(), QString(), QDir::home().filePath(name), settings_texts::jsonFilter);
+        if (chosen.isEmpty()) return std::nullopt;
+        return chosen;
+    };
+    s.chooseImportFile = [parent]() -> std::optional<QString> {
+        const QString chosen = QFileDialog::getOpenFileName(parent(), QString(), QDir::homePath(), settings_texts::jsonFilter);
+        if (chosen.isEmpty()) return std::nullopt;
+        return chosen;
+    };
+    return s;
 }
 
 void AppDelegate::registerModules() {
@@ -316,6 +378,10 @@ void AppDelegate::registerModules() {
     // calendar, mail, notes, timers, captures, system, camera, activity. A module joins at its
     // place, built with the stores and services it reads.
     ModuleRegistry& modules = m_services->modules();
+    modules.registerModule(std::make_unique<HomeModule>(homeSources()));
+    // The row's width follows the cards the user shows and the welcome card.
+    QObject::connect(&m_services->settings(), &SettingsStore::settingsChanged, &modules,
+                     &ModuleRegistry::contentWidthsChanged);
     modules.registerModule(std::make_unique<ToolsModule>(m_services->toolbarServices(), m_services->settings(),
                                                          m_services->permissions(),
                                                          m_services->dazezAdezuFocusProfileID));
@@ -355,6 +421,30 @@ void AppDelegate::registerModules() {
     modules.registerModule(std::make_unique<CameraModule>(m_services->camera(), m_services->activity(), m_clock));
     modules.registerModule(
         std::make_unique<ActivityModule>(m_services->activity(), m_clock, m_services->workspace()));
+}
+
+HomeSources AppDelegate::homeSources() const {
+    HomeSources in;
+    in.settings = &m_services->settings();
+    in.activity = &m_services->activity();
+    in.workspace = &m_services->workspace();
+    in.clock = &m_clock;
+    in.favorites = &m_services->favorites();
+    in.apps = &m_services->apps();
+    in.media = &m_services->media();
+    in.calendar = &m_services->calendar();
+    in.meetings = &m_services->meetings();
+    in.timers = &m_services->timers();
+    in.notes = &m_services->notes();
+    in.clipboard = &m_services->clipboard();
+    in.clipboardMonitor = &m_services->clipboardMonitor();
+    in.audio = &m_services->audio();
+    in.power = &m_services->power();
+    in.captureActivity = &m_services->captureActivity();
+    in.shelf = &m_services->shelf();
+    in.captures = &m_services->captures();
+    in.captureActions = &m_services->captureActions();
+    return in;
 }
 
 MailViewSources AppDelegate::mailViewSources() const {
@@ -488,8 +578,20 @@ void AppDelegate::bindHotKeys() {
 
 void AppDelegate::installMainMenu() {
     QPointer<AppDelegate> self(this);
-    m_mainMenu = buildMainMenu([self] { if (self) self->showSettings(); },
-                               [self] { if (self) self->quit(); });
+    m_mainMenu = buildMainMenu(
+        [self] {
+            if (self && self->m_services) self->m_services->commands().openSettings(std::nullopt);
+        },
+        [self] {
+            if (self) self->quit();
+        });
+    // The settings window carries the commands with their shortcuts (Ctrl+W closes it).
+    QList<QAction*> actions;
+    for (QAction* group : m_mainMenu->actions())
+        if (QMenu* menu = group->menu())
+            for (QAction* action : menu->actions())
+                if (!action->isSeparator()) actions << action;
+    if (m_settingsWindow) m_settingsWindow->setWindowActions(actions);
 }
 
 }  // namespace velto

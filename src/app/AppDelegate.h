@@ -2,7 +2,9 @@
 
 #include "app/PlatformServices.h"
 #include "ui/mail/MailViewSources.h"
+#include "ui/modules/home/HomeSources.h"
 #include "ui/modules/shelf/TrayActions.h"
+#include "ui/settings/SettingsSources.h"
 #include "ui/views/NotchRootView.h"
 
 #include <QObject>
@@ -21,11 +23,13 @@ class Clock;
 class NotchCoordinator;
 class NotchPlatform;
 class SecretStore;
+class SettingsWindowController;
 class SingleInstance;
 class StatusItemController;
 class TrustProbe;
 struct ToolServices;
 struct TrayTools;
+class RecordingBar;
 class RegionSelector;
 struct ProbeLaunch;
 
@@ -41,6 +45,7 @@ struct LaunchEnvironment {
     std::function<void()> quit;                                // QCoreApplication::quit
     bool singleInstance = true;
     QString workingDirectory;                                  // the process's when empty
+    QString startupID;                                         // DESKTOP_STARTUP_ID, read before Qt takes it
 };
 
 // The application's delegate: decides at launch between a self-check and the application, builds
@@ -70,18 +75,20 @@ public:
     std::optional<int> applicationDidFinishLaunching(const QStringList& arguments);
     // Flushes the stores, when a normal start built them.
     void applicationWillTerminate();
-    // The application was launched again while running: show the settings window.
-    bool applicationShouldHandleReopen();
-    void showSettings();
+    // The application was launched again while running: show the settings window, brought up
+    // for that launch (its startup id).
+    bool applicationShouldHandleReopen(const QString& startupID = {});
 
     AppServices* services() const { return m_services.get(); }
     NotchCoordinator* notch() const { return m_notch.get(); }
     StatusItemController* statusItem() const { return m_statusItem.get(); }
+    SettingsWindowController* settingsWindow() const { return m_settingsWindow.get(); }
     // The commands with their shortcuts, for the application's windows to carry.
     QMenu* mainMenu() const { return m_mainMenu.get(); }
     // What the drop tray opens of other parts (tool forms, editors, notes); each part fills its
     // member at start-up, before the notch is built.
     TrayTools* trayTools() const { return m_trayTools.get(); }
+    RecordingBar* recordingBar() const { return m_recordingBar.get(); }
 
 private:
     std::optional<int> runProbe(const ProbeLaunch& launch, const QStringList& arguments);
@@ -95,6 +102,9 @@ private:
     NotchRootView::Hooks rootViewHooks() const;
     // What the mail views read, from the container.
     MailViewSources mailViewSources() const;
+    // What the settings window reads, from the container and the desktop.
+    SettingsSources settingsSources();
+    HomeSources homeSources() const;
     void bindHotKeys();
     void armDriveSwitches(const QStringList& arguments);
     void quit();
@@ -106,11 +116,13 @@ private:
     std::unique_ptr<TrayTools> m_trayTools;
     // The screenshot command's region choice.
     std::unique_ptr<RegionSelector> m_regionSelector;
+    std::unique_ptr<RecordingBar> m_recordingBar;
     // What the tool forms and their jobs reach of the container.
     std::unique_ptr<ToolServices> m_toolServices;
     // Destroyed in reverse: the notch and the status item go before the container whose stores
     // they read.
     std::unique_ptr<NotchPlatform> m_notchPlatform;
+    std::unique_ptr<SettingsWindowController> m_settingsWindow;
     std::unique_ptr<NotchCoordinator> m_notch;
     std::unique_ptr<StatusItemController> m_statusItem;
     std::unique_ptr<QMenu> m_mainMenu;

@@ -24,10 +24,13 @@
 #include "system/audio/AudioService.h"
 #include "system/calendar/CalendarService.h"
 #include "system/capture/CaptureActions.h"
+#include "system/capture/CursorTracker.h"
+#include "system/capture/ScreenRecorder.h"
 #include "system/context/ContextService.h"
 #include "system/context/KeystrokeSender.h"
 #include "system/context/MenuBarService.h"
 #include "system/context/MeetingActions.h"
+#include "system/apps/FavoriteApps.h"
 #include "system/camera/CameraService.h"
 #include "system/clipboard/ClipboardMonitor.h"
 #include "system/devices/ConnectivityService.h"
@@ -50,7 +53,9 @@
 #include "ui/notch/NotchViewModel.h"
 #include "ui/notch/SmartContextSource.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -145,6 +150,7 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     m_power = std::make_unique<PowerInfo>(*m_platform.devices);
     m_accessories = std::make_unique<Accessories>(*m_platform.devices);
     m_captureActivity = std::make_unique<CaptureDeviceActivity>(*m_platform.capture);
+    m_favorites = std::make_unique<FavoriteApps>(*m_settings, *m_activity, *m_platform.apps, clock);
     m_jobs = std::make_unique<JobCenter>(*m_activity, clock);
     m_nearby = std::make_unique<NearbySender>(*m_platform.nearby, *m_jobs, *m_activity, clock);
     MailService::Environment mail;
@@ -163,7 +169,24 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     m_shelf->setTrash(trashThrough(*m_platform.workspace));
     m_captures = std::make_unique<CaptureStore>(location(StoreFile::captures), cipherFor(StoreFile::captures), clock);
     m_captures->setTrash(trashThrough(*m_platform.workspace));
+    ScreenRecorder::Services recorder;
+    recorder.clock = &clock;
+    recorder.screens = m_platform.screens.get();
+    recorder.windows = m_platform.windows.get();
+    recorder.audio = m_platform.audio.get();
+    recorder.permissions = m_permissions.get();
+    // x11grab reads the display this process draws on; other window systems record nothing.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) recorder.display = qEnvironmentVariable("DISPLAY");
+    recorder.segmentRoot = m_paths.caches;
+    recorder.ownPid = QCoreApplication::applicationPid();
+    m_recorder = std::make_unique<ScreenRecorder>(std::move(recorder));
     CaptureActions::Services capture;
+    capture.recorder = m_recorder.get();
+    capture.makeTracker = [pointer = m_platform.pointer.get(), keys = m_platform.keys.get()](
+                              QRectF area, bool recordKeys, std::function<std::optional<double>()> recorded) {
+        CursorTracker::Sources sources{pointer, keys, [] { return QGuiApplication::focusWindow() != nullptr; }};
+        return std::make_unique<CursorTracker>(area, recordKeys, std::move(recorded), std::move(sources));
+    };
     capture.captures = m_captures.get();
     capture.activity = m_activity.get();
     capture.settings = m_settings.get();
@@ -272,6 +295,8 @@ NotchDependencies AppServices::notchDependencies() const {
     d.shelveText = [shelf](const QString& text) { shelf->addText(text); };
     d.battery = [power = m_power.get()] { return power->battery(); };
     d.smart = m_smartContext.get();
+    // Desktop entries dropped on the notch become favourites.
+    d.addFavoriteApps = [favorites = m_favorites.get()](const QList<QUrl>& files) { favorites->add(files); };
     return d;
 }
 

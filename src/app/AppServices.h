@@ -23,6 +23,7 @@ class AudioService;
 class CalendarService;
 class CaptureDeviceActivity;
 class ConnectivityService;
+class FavoriteApps;
 class ContextService;
 class KeystrokeSender;
 class MenuBarService;
@@ -36,6 +37,7 @@ class AppUpdater;
 class ArtworkFetcher;
 class CameraService;
 class CaptureActions;
+class ScreenRecorder;
 class CaptureStore;
 class ClipboardMonitor;
 class ClipboardStore;
@@ -78,10 +80,16 @@ public:
     Share& share() const { return *m_platform.share; }
     SoundPlayer& sounds() const { return *m_platform.sounds; }
     Pasteboard& pasteboard() const { return *m_platform.pasteboard; }
+    // The keyboard layout; none when the platform gave none.
+    KeyMap* keyMap() const { return m_platform.keyMap.get(); }
+    // The installed applications (desktop entries), and the Home row's favourites among them.
+    AppCatalog& apps() const { return *m_platform.apps; }
+    FavoriteApps& favorites() const { return *m_favorites; }
     WindowList& windows() const { return *m_platform.windows; }
     Accessibility& accessibility() const { return *m_platform.accessibility; }
     SyntheticInput& input() const { return *m_platform.input; }
     ScreenGrabber* grabber() const { return m_platform.grabber.get(); }
+    ScreenList& screens() const { return *m_platform.screens; }
     const DataProtectionStatus& dataProtection() const { return m_dataProtection; }
     Clock& clock() const { return m_clock; }
 
@@ -107,6 +115,8 @@ public:
     CaptureStore& captures() const { return *m_captures; }
     // Screenshots, from every surface that offers one.
     CaptureActions& captureActions() const { return *m_captureActions; }
+    // The screen recorder: one recording at a time, in segments joined at the stop.
+    ScreenRecorder& recorder() const { return *m_recorder; }
     PermissionsCenter& permissions() const { return *m_permissions; }
     SystemNotifier& notifier() const { return *m_notifier; }
     LaunchAtLoginService& launchAtLogin() const { return *m_launchAtLogin; }
@@ -198,12 +208,14 @@ private:
     std::unique_ptr<PowerInfo> m_power;
     std::unique_ptr<Accessories> m_accessories;
     std::unique_ptr<CaptureDeviceActivity> m_captureActivity;
+    std::unique_ptr<FavoriteApps> m_favorites;
     std::unique_ptr<JobCenter> m_jobs;
     std::unique_ptr<NearbySender> m_nearby;
     std::unique_ptr<MailService> m_mail;
     std::optional<QString> m_notchFolder;
     std::unique_ptr<ShelfStore> m_shelf;
     std::unique_ptr<CaptureStore> m_captures;
+    std::unique_ptr<ScreenRecorder> m_recorder;
     std::unique_ptr<CaptureActions> m_captureActions;
     QUuid m_retentionObserver;
 };

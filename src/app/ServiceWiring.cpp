@@ -14,6 +14,7 @@
 #include "core/support/Clock.h"
 #include "platform/SoundPlayer.h"
 #include "system/audio/AudioService.h"
+#include "system/capture/CaptureActions.h"
 #include "system/calendar/CalendarService.h"
 #include "system/clipboard/ClipboardMonitor.h"
 #include "system/context/ContextService.h"
@@ -40,7 +41,8 @@ void ServiceWiring::start(AppServices& services) {
     // actions first (they bind the search and radial commands), then the menu learning and the
     // front application, the shelf and the job outputs, timers, task reminders, calendar, mail,
     // the clipboard settings and their settings observer, the shelf clean-up, the volume indicator
-    // and keys, and last the media players. A step is added at its place in that order.
+    // and keys, the recordings cut short by an earlier end, and last the media players. A step is
+    // added at its place in that order.
     wireMeetings(services);
     wireContext(services);
     wireShelf(services);
@@ -51,7 +53,14 @@ void ServiceWiring::start(AppServices& services) {
     wireClipboard(services);
     scheduleShelfCleaning(services);
     wireVolume(services);
+    rescueRecordings(services);
     startMedia(services);
+}
+
+void ServiceWiring::rescueRecordings(AppServices& services) {
+    // Before any recording starts, so that no running recording's folder is taken. The studio
+    // hands its taker to CaptureActions::setStudioHandOff here once it exists.
+    services.captureActions().rescueInterruptedRecordings(services.paths().caches);
 }
 
 void ServiceWiring::wireMail(AppServices& services) {

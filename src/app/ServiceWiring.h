@@ -108,6 +108,7 @@ private:
     static void wireClipboard(AppServices& services);
     static void wireVolume(AppServices& services);
     // The media service follows the players from launch.
+    static void rescueRecordings(AppServices& services);
     static void startMedia(AppServices& services);
 };
 

@@ -89,11 +89,12 @@ void SingleInstance::accept() {
             QDataStream in(socket);
             in.startTransaction();
             QStringList arguments;
-            in >> arguments;
+            QString startupID;
+            in >> arguments >> startupID;
             if (!in.commitTransaction()) return;  // wait for the rest
             socket->write("ok");
             socket->flush();
-            Q_EMIT activated(arguments);
+            Q_EMIT activated(arguments, startupID);
         });
     }
 }
@@ -110,7 +111,7 @@ bool SingleInstance::handOver(const QStringList& arguments, std::chrono::millise
     }
     QByteArray message;
     QDataStream out(&message, QIODevice::WriteOnly);
-    out << arguments;
+    out << arguments << m_startupID;
     socket.write(message);
     socket.flush();
     while (socket.bytesToWrite() > 0)

@@ -31,13 +31,17 @@ public:
     Role claim(const QStringList& arguments, std::chrono::milliseconds timeout = std::chrono::seconds(3),
                const QString& folder = {});
 
+    // The launch's startup id (DESKTOP_STARTUP_ID), handed over with the arguments so that the
+    // running application may bring its window up for this launch. Set before claim().
+    void setStartupID(QString id) { m_startupID = std::move(id); }
+
     QString socketPath() const { return m_socketPath; }
     static QString defaultFolder();
     static QString baseName();  // "velto-deck-<uid>"
 
 Q_SIGNALS:
-    // A later start's arguments, its executable path first.
-    void activated(const QStringList& arguments);
+    // A later start's arguments, its executable path first, and its startup id (empty for none).
+    void activated(const QStringList& arguments, const QString& startupID);
 
 private:
     bool handOver(const QStringList& arguments, std::chrono::milliseconds timeout) const;
@@ -46,6 +50,7 @@ private:
 
     int m_lockFd = -1;
     QString m_socketPath;
+    QString m_startupID;
     QLocalServer* m_server = nullptr;
 };
 

@@ -28,6 +28,10 @@ int main(int argc, char** argv) {
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
+    // Qt's X11 layer takes the launch's startup id for its own first window; a launch handed to
+    // the running application passes it on instead.
+    const QString startupID = qEnvironmentVariable("DESKTOP_STARTUP_ID");
+
     // The desktop calendars' client registers every mail provider of Evolution (IMAP, POP, NNTP,
     // SMTP, sendmail, local) as it starts, mapping their libraries for nothing: the notch reads
     // calendars only. A folder holding no provider descriptions (*.urls), the program's own, leaves
@@ -44,7 +48,9 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     velto::TerminationSignals signals;
-    velto::AppDelegate delegate;
+    velto::LaunchEnvironment environment;
+    environment.startupID = startupID;
+    velto::AppDelegate delegate(std::move(environment));
     if (const auto status = delegate.applicationDidFinishLaunching(arguments)) return *status;
     signals.quitIfRequested();
     return QApplication::exec();

@@ -18,6 +18,13 @@ struct AudioOutputDevice {
     bool operator==(const AudioOutputDevice&) const = default;
 };
 
+// The default sound input: its server name and whether it only listens to an output (a monitor).
+struct AudioInputDevice {
+    QString name;
+    bool isMonitor = false;
+    bool operator==(const AudioInputDevice&) const = default;
+};
+
 // The sound server's default output (volume, mute, name) and whether its default input is
 // recording. Reads answer from a snapshot the server keeps current by its change events, so they
 // never wait; writes wait for the server's answer, briefly. Never starts a sound server. Main
@@ -37,6 +44,8 @@ public:
     virtual std::optional<AudioOutputDevice> defaultOutput() const = 0;
     // Whether the default input is recording in some process; none when unknown.
     virtual std::optional<bool> isDefaultInputRunning() const = 0;
+    // The default input; none before start(), without a server or without any input.
+    virtual std::optional<AudioInputDevice> defaultInput() const = 0;
 
     // True once the server has taken the new value for that device.
     virtual bool setVolume(quint32 device, float volume) = 0;

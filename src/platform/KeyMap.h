@@ -20,6 +20,8 @@ public:
     // What the key types at a level of the current layout (0 plain, 1 with Shift); empty for a key
     // that types nothing there (dead keys included).
     virtual QString text(quint32 keycode, int level) = 0;
+    // The key symbol (X keysym) a key carries at a level of the current layout; 0 for none.
+    virtual quint32 keysym(quint32 keycode, int level) = 0;
     // The lowest key that carries the key symbol (X keysym) at a level of the current layout.
     virtual std::optional<quint32> keycode(quint32 keysym) = 0;
 };

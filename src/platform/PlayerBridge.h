@@ -28,6 +28,7 @@ namespace velto {
 struct Player {
     QString busName;  // "org.mpris.MediaPlayer2.vlc"
     QString name;     // "VLC media player"
+    QString desktopEntry;  // the desktop-file id it declares ("vlc"); empty when it declares none
     bool operator==(const Player& other) const { return busName == other.busName; }
 };
 

@@ -67,4 +67,18 @@ QString typedText(quint32 keyCode) {
     return text;
 }
 
+bool isModifier(quint32 keysym) {
+    return (keysym >= XK_Shift_L && keysym <= XK_Hyper_R) || (keysym >= XK_ISO_Lock && keysym <= XK_ISO_Last_Group_Lock) ||
+           keysym == XK_Mode_switch || keysym == XK_Num_Lock;
+}
+
+KeyCombo::Modifiers modifiersFromX(quint32 state) {
+    KeyCombo::Modifiers m;
+    if (state & (1u << 0)) m |= KeyCombo::Modifiers::shift;    // ShiftMask
+    if (state & (1u << 2)) m |= KeyCombo::Modifiers::control;  // ControlMask
+    if (state & (1u << 3)) m |= KeyCombo::Modifiers::option;   // Mod1Mask, Alt
+    if (state & (1u << 6)) m |= KeyCombo::Modifiers::command;  // Mod4Mask, Super
+    return m;
+}
+
 }  // namespace velto::virtualkeys

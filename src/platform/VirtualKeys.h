@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/input/KeyCombo.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -17,5 +19,13 @@ std::optional<quint32> keyCodeFor(quint32 keysym);
 // (return, arrows, function keys). Global shortcuts are grabbed on whichever key carries the
 // position's keysym, so this is also the name of the key that a shortcut really listens to.
 QString typedText(quint32 keyCode);
+
+// Whether the keysym is a modifier key itself (Shift, Control, Alt, Super, Meta, Hyper, the level
+// shifts, the locks).
+bool isModifier(quint32 keysym);
+
+// The modifiers an X key event's state holds, as stored: Ctrl → control, Alt → option, Shift →
+// shift, Super → command (the way global shortcuts are grabbed). Locks and other bits are dropped.
+KeyCombo::Modifiers modifiersFromX(quint32 state);
 
 }  // namespace velto::virtualkeys

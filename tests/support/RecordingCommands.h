@@ -49,6 +49,7 @@ public:
     int holds = 0;
     void quit() override { m_calls->push_back(QStringLiteral("quit")); }
     void openStudio(const QString& videoPath) override { m_calls->push_back(QStringLiteral("studio ") + videoPath); }
+    void openRecordingBar() override { m_calls->push_back(QStringLiteral("recording bar")); }
 
 private:
     std::vector<QString> m_own;
@@ -72,6 +73,7 @@ public:
     void closePanel() override { ++*m_closes; }
     void quit() override {}
     void openStudio(const QString&) override {}
+    void openRecordingBar() override {}
     SystemWindowHold holdOpenForSystemWindow() override {
         if (m_holds++ == 0) m_presenting->push_back(true);
         return SystemWindowHold::releasing([this] {

@@ -338,18 +338,19 @@ void NotesStore::scheduleSave() {
     if (m_store) m_save.trigger();
 }
 
-void NotesStore::flush() {
+bool NotesStore::flush() {
     m_save.cancel();
-    if (!m_store) return;
+    if (!m_store) return true;
     const Snapshot snapshot{std::vector<Note>(m_notes.begin(), m_notes.end()),
                             std::vector<TaskItem>(m_tasks.begin(), m_tasks.end())};
     // A failed write changes nothing in memory: the next change or flush tries again.
     if (auto saved = m_store->save(snapshot); !saved) {
         Log::error(Log::storage(), QStringLiteral("Falha ao salvar notas: %1").arg(saved.error().description()));
         setLastSaveError(Store::saveIssue(saved.error(), kLabel, m_loadIssue));
-        return;
+        return false;
     }
     setLastSaveError(std::nullopt);
+    return true;
 }
 
 }  // namespace velto

@@ -128,8 +128,10 @@ public:
     std::function<void(const TaskItem&)> onTaskReminderChanged;
 
     // ---- saving ----
-    // Writes now (whether or not anything changed) and cancels the delayed write.
-    void flush();
+    // Writes now (whether or not anything changed) and cancels the delayed write. False when the
+    // write failed or was refused (a file sealed under another key, an unwritable folder): the
+    // reason is then lastSaveError(), or loadIssue() when that already says it.
+    bool flush();
     bool isSavePending() const { return m_save.isPending(); }
 
     // ---- problems ----

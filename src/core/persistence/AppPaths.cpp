@@ -82,7 +82,9 @@ AppPaths AppPaths::standard(const QString& appName, const std::optional<QString>
     // Never migrated: its content is thrown away at each start.
     const auto runtime = runtimeFolder();
     const QString temporary = runtime ? *runtime + QLatin1Char('/') + appName : caches + QStringLiteral("/tmp");
-    return AppPaths(support, caches, temporary);
+    QString stateHome = qEnvironmentVariable("XDG_STATE_HOME");
+    if (stateHome.isEmpty() || !QDir::isAbsolutePath(stateHome)) stateHome = QDir::homePath() + QStringLiteral("/.local/state");
+    return AppPaths(support, caches, temporary, QDir::cleanPath(stateHome) + QLatin1Char('/') + appName);
 }
 
 void AppPaths::migrate(const QString& from, const QString& to) { migrate(from, to, &moveNoReplace); }
@@ -119,6 +121,11 @@ std::expected<void, FileError> AppPaths::ensureExists() const {
     if (auto made = AtomicFile::makeFolder(caches); !made) return made;
     makeTreePrivate(caches);
     return makePrivateFolder(temporary);
+}
+
+std::expected<void, FileError> AppPaths::ensureState() const {
+    if (state.isEmpty()) return std::unexpected(FileError{QStringLiteral("Sem pasta de estado"), ENOENT, state});
+    return makePrivateFolder(state);
 }
 
 void AppPaths::purgeTemporary() const {

@@ -135,11 +135,19 @@ void SettingsStore::flush() {
         Log::error(Log::settings(), QStringLiteral("Falha ao salvar configurações: %1").arg(written.error().description));
 }
 
-std::expected<void, FileError> SettingsStore::exportTo(const QString& path) const {
-    return AtomicFile::write(SettingsCoder::encode(m_settings), path, AtomicFile::Access::userDocument);
+std::expected<void, FileError> SettingsStore::exportTo(const QString& path) const { return exportTo(m_settings, path); }
+
+std::expected<void, FileError> SettingsStore::exportTo(const AppSettings& settings, const QString& path) {
+    return AtomicFile::write(SettingsCoder::encode(settings), path, AtomicFile::Access::userDocument);
 }
 
 std::expected<std::vector<QString>, SettingsStore::ImportFailure> SettingsStore::importSettings(const QString& path) {
+    auto read = readImport(path);
+    if (!read) return std::unexpected(read.error());
+    return applyImport(std::move(*read));
+}
+
+std::expected<SettingsStore::ImportedFile, SettingsStore::ImportFailure> SettingsStore::readImport(const QString& path) {
     // The user's pick goes through the same reader: a pipe or a huge file cannot hang the window.
     auto bytes = DataFileReader::read(path);
     if (!bytes) {
@@ -149,9 +157,13 @@ std::expected<std::vector<QString>, SettingsStore::ImportFailure> SettingsStore:
     }
     auto result = SettingsCoder::decode(*bytes);
     if (result.wasUnreadable) return std::unexpected(ImportFailure{ImportError::unreadable});
-    result.settings.hasCompletedOnboarding = m_settings.hasCompletedOnboarding;
-    apply(std::move(result.settings));
-    return std::move(result.discardedKeys);
+    return ImportedFile{std::move(result.settings), std::move(result.discardedKeys)};
+}
+
+std::vector<QString> SettingsStore::applyImport(ImportedFile file) {
+    file.settings.hasCompletedOnboarding = m_settings.hasCompletedOnboarding;
+    apply(std::move(file.settings));
+    return std::move(file.discardedKeys);
 }
 
 }  // namespace velto

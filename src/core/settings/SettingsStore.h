@@ -66,9 +66,20 @@ public:
     void flush();
 
     std::expected<void, FileError> exportTo(const QString& path) const;
+    // Writes a record as an exported settings file; any thread.
+    static std::expected<void, FileError> exportTo(const AppSettings& settings, const QString& path);
     // Applies the file's usable values (keeping the first-run flag) and returns the keys whose
     // values were unusable. The file itself is never moved.
     std::expected<std::vector<QString>, ImportFailure> importSettings(const QString& path);
+
+    // importSettings in two halves, so that the file can be read away from the main thread: the
+    // reading and checking (any thread; nothing is applied), then applying what it found.
+    struct ImportedFile {
+        AppSettings settings;
+        std::vector<QString> discardedKeys;
+    };
+    static std::expected<ImportedFile, ImportFailure> readImport(const QString& path);
+    std::vector<QString> applyImport(ImportedFile file);
 
 Q_SIGNALS:
     // After every change of the record, so that views can bind to the store.

@@ -148,6 +148,7 @@ std::optional<Info> info(const QString& desktopFile, const QLocale& locale) {
         else if (key == QLatin1String("Icon")) out.icon = unescapeValue(value);
         else if (key == QLatin1String("Type")) type = value;
         else if (key == QLatin1String("Hidden")) out.hidden = value == QLatin1String("true");
+        else if (key == QLatin1String("NoDisplay")) out.noDisplay = value == QLatin1String("true");
         return true;
     });
     if (!any || (!type.isEmpty() && type != QLatin1String("Application"))) return std::nullopt;

@@ -27,6 +27,7 @@ struct Info {
     QString startupWMClass;
     QString icon;  // a name in the icon theme, or a file's path
     bool hidden = false;
+    bool noDisplay = false;
 };
 std::optional<Info> info(const QString& desktopFile, const QLocale& locale);
 

@@ -229,7 +229,7 @@ MprisPlayerBridge::Entry* MprisPlayerBridge::entryForSender(const QString& sende
 Player MprisPlayerBridge::playerOf(const QString& name, const Entry& entry) const {
     QString shown = entry.identity;
     if (shown.isEmpty()) shown = name.mid(qsizetype(std::strlen(kPrefix)));
-    return Player{name, shown};
+    return Player{name, shown, entry.desktopEntry};
 }
 
 void MprisPlayerBridge::notify(const QString& name, const Entry& entry, std::optional<double> position) {

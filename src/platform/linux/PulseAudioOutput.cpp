@@ -18,6 +18,7 @@ bool PulseAudioOutput::serverAnswers() { return m_pulse->waitUntilReady(timeoutM
 std::optional<AudioOutputDevice> PulseAudioOutput::defaultOutput() const { return m_pulse->snapshot().defaultSink; }
 
 std::optional<bool> PulseAudioOutput::isDefaultInputRunning() const { return m_pulse->snapshot().defaultSourceRunning; }
+std::optional<AudioInputDevice> PulseAudioOutput::defaultInput() const { return m_pulse->snapshot().defaultSource; }
 
 bool PulseAudioOutput::setVolume(quint32 device, float volume) {
     return m_pulse->setSinkVolume(device, volume, timeoutMs);

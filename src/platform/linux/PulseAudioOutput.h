@@ -23,6 +23,7 @@ public:
     bool serverAnswers() override;
     std::optional<AudioOutputDevice> defaultOutput() const override;
     std::optional<bool> isDefaultInputRunning() const override;
+    std::optional<AudioInputDevice> defaultInput() const override;
     bool setVolume(quint32 device, float volume) override;
     bool setMuted(quint32 device, bool muted) override;
 

@@ -46,6 +46,7 @@ struct PulseConnection::Impl {
     std::map<uint32_t, bool> isMonitor;  // source index → copy of an output
     std::map<uint32_t, bool> collectingSources;
     std::optional<bool> collectingDefaultRunning;
+    std::optional<AudioInputDevice> collectingDefaultSource;
     struct Stream {
         uint32_t source;
         bool corked;
@@ -250,7 +251,11 @@ struct PulseConnection::Impl {
         if (!info) return;
         d->collectingSources[info->index] = info->monitor_of_sink != PA_INVALID_INDEX;
         if (info->name && info->name == d->defaultSourceName)
+        {
             d->collectingDefaultRunning = info->state == PA_SOURCE_RUNNING;
+            d->collectingDefaultSource =
+                AudioInputDevice{QString::fromUtf8(info->name), info->monitor_of_sink != PA_INVALID_INDEX};
+        }
     }
 
     void sourcesRead() {
@@ -258,9 +263,12 @@ struct PulseConnection::Impl {
         collectingSources.clear();
         const std::optional<bool> running = defaultSourceName.empty() ? std::nullopt : collectingDefaultRunning;
         collectingDefaultRunning.reset();
+        const std::optional<AudioInputDevice> source = defaultSourceName.empty() ? std::nullopt : collectingDefaultSource;
+        collectingDefaultSource.reset();
         bool changed = false;
         {
             std::lock_guard lock(mutex);
+            snap.defaultSource = source;
             changed = snap.defaultSourceRunning != running;
             snap.defaultSourceRunning = running;
         }

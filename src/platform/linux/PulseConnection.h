@@ -24,6 +24,7 @@ public:
         bool ready = false;
         std::optional<AudioOutputDevice> defaultSink;
         std::optional<bool> defaultSourceRunning;
+        std::optional<AudioInputDevice> defaultSource;
         QStringList capturing;
         std::vector<qint64> capturingPids;  // the processes behind those streams, in the server's order
     };

@@ -28,6 +28,10 @@ QString X11KeyMap::text(quint32 keycode, int level) {
     return QString::fromUtf8(utf8);
 }
 
+quint32 X11KeyMap::keysym(quint32 keycode, int level) {
+    return keyboard() ? m_keyboard->keysym(keycode, level) : 0;
+}
+
 std::optional<quint32> X11KeyMap::keycode(quint32 keysym) {
     if (!keysym || !keyboard()) return std::nullopt;
     for (int level = 0; level < 2; ++level)

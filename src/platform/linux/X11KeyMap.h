@@ -17,6 +17,7 @@ public:
 
     QString layoutID() override;
     QString text(quint32 keycode, int level) override;
+    quint32 keysym(quint32 keycode, int level) override;
     std::optional<quint32> keycode(quint32 keysym) override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "platform/linux/DesktopEntries.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 
@@ -32,7 +33,8 @@ void XdgAppCatalog::refresh() const {
                 continue;
             }
             m_byID.insert(id, qsizetype(m_entries.size()));
-            m_entries.push_back({AppEntry{id, info->name.isEmpty() ? id : info->name, info->icon}, info->startupWMClass});
+            m_entries.push_back({AppEntry{id, info->name.isEmpty() ? id : info->name, info->icon, QDir::cleanPath(path)},
+                                 info->startupWMClass, !info->noDisplay});
         }
     }
 }
@@ -52,6 +54,24 @@ std::optional<AppEntry> XdgAppCatalog::applicationForWindowClass(const QString& 
         if (!e.startupWMClass.isEmpty() && e.startupWMClass.compare(wmClass, Qt::CaseInsensitive) == 0) return e.app;
     for (const Entry& e : m_entries)
         if (e.app.id.compare(wmClass, Qt::CaseInsensitive) == 0) return e.app;
+    return std::nullopt;
+}
+
+std::vector<AppEntry> XdgAppCatalog::applications() const {
+    refresh();
+    std::vector<AppEntry> out;
+    for (const Entry& e : m_entries)
+        if (e.listed) out.push_back(e.app);
+    return out;
+}
+
+std::optional<AppEntry> XdgAppCatalog::applicationAt(const QString& path) const {
+    if (path.isEmpty()) return std::nullopt;
+    refresh();
+    // Only a file the catalogue read from an applications folder: never one from elsewhere.
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    for (const Entry& e : m_entries)
+        if (e.app.path == clean) return e.app;
     return std::nullopt;
 }
 

@@ -19,11 +19,16 @@ public:
 
     std::optional<AppEntry> application(const QString& id) const override;
     std::optional<AppEntry> applicationForWindowClass(const QString& wmClass) const override;
+    std::vector<AppEntry> applications() const override;
+    std::optional<AppEntry> applicationAt(const QString& path) const override;
+    // Through GIO's desktop-entry launcher (GioLauncher.cpp).
+    std::expected<void, QString> launch(const QString& id) override;
 
 private:
     struct Entry {
         AppEntry app;
         QString startupWMClass;
+        bool listed = true;  // not NoDisplay
     };
     void refresh() const;
 

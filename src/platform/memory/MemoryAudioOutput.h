@@ -14,6 +14,7 @@ public:
     bool serverAnswers() override { return m_answers; }
     std::optional<AudioOutputDevice> defaultOutput() const override { return m_started ? m_output : std::nullopt; }
     std::optional<bool> isDefaultInputRunning() const override { return m_inputRunning; }
+    std::optional<AudioInputDevice> defaultInput() const override { return m_started ? m_input : std::nullopt; }
     bool setVolume(quint32 device, float volume) override;
     bool setMuted(quint32 device, bool muted) override;
 
@@ -24,6 +25,7 @@ public:
     // Changes the default output's volume or mute as another program would, and announces it.
     void changeOutput(float volume, bool muted);
     void setInputRunning(std::optional<bool> running) { m_inputRunning = running; }
+    void setInput(std::optional<AudioInputDevice> input) { m_input = std::move(input); }
     // Writes are refused while set.
     void refuseWrites(bool refuse) { m_refuse = refuse; }
     int writeCount() const { return m_writes; }
@@ -37,6 +39,7 @@ private:
     int m_writes = 0;
     std::optional<AudioOutputDevice> m_output;
     std::optional<bool> m_inputRunning;
+    std::optional<AudioInputDevice> m_input;
 };
 
 }  // namespace velto

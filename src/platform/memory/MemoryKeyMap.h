@@ -17,6 +17,11 @@ public:
 
     QString layoutID() override { return m_id; }
     QString text(quint32 keycode, int level) override;
+    quint32 keysym(quint32 keycode, int level) override {
+        const auto key = m_keys.find(keycode);
+        if (key == m_keys.end()) return 0;
+        return level == 0 ? key->second.first : key->second.second;
+    }
     std::optional<quint32> keycode(quint32 keysym) override;
 
     // The US layout, and one with y and z swapped (German), for a switch of layouts.

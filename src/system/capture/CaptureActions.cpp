@@ -5,6 +5,8 @@
 #include "core/logging/Log.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
+#include "core/timers/TimerFormat.h"
+#include "system/capture/CursorTracker.h"
 #include "platform/Pasteboard.h"
 #include "platform/ScreenGrabber.h"
 #include "system/fileprocessing/ImageText.h"
@@ -55,12 +57,9 @@ void CaptureActions::capture(ScreenshotMode mode) {
 
     const bool region = mode == ScreenshotMode::region;
     if (region ? !m_regionChooser : !m_windowChooser) return fail(describe(ScreenshotError::failed));
-    std::vector<ScreenGrab> grabs;
-    for (const ScreenInfo& screen : screens) {
-        auto shot = m_s.grabber->grab(screen);
-        if (!shot) return fail(describe(ScreenshotError::failed));
-        grabs.push_back({screen, std::move(*shot)});
-    }
+    std::optional<std::vector<ScreenGrab>> grabbed = grabAll(screens);
+    if (!grabbed) return fail(describe(ScreenshotError::failed));
+    std::vector<ScreenGrab> grabs = std::move(*grabbed);
     auto chosen = [self = QPointer<CaptureActions>(this), grabs](std::optional<CaptureChoice> choice) {
         if (!self) return;
         if (!choice) {
@@ -77,6 +76,16 @@ void CaptureActions::capture(ScreenshotMode mode) {
     };
     if (region) m_regionChooser->chooseRegion(std::move(grabs), std::move(chosen));
     else m_windowChooser->chooseWindow(std::move(grabs), std::move(chosen));
+}
+
+std::optional<std::vector<ScreenGrab>> CaptureActions::grabAll(const std::vector<ScreenInfo>& screens) {
+    std::vector<ScreenGrab> grabs;
+    for (const ScreenInfo& screen : screens) {
+        auto shot = m_s.grabber->grab(screen);
+        if (!shot) return std::nullopt;
+        grabs.push_back({screen, std::move(*shot)});
+    }
+    return grabs;
 }
 
 void CaptureActions::save(QImage image) {
@@ -137,6 +146,175 @@ void CaptureActions::recognize(const QString& path, const QUuid& id) {
         if (text && !text->isEmpty()) m_s.captures->setRecognizedText(*text, id);
         Q_EMIT recognitionEnded();
     });
+}
+
+}  // namespace velto
+
+// ---- Screen recording ----
+
+namespace velto {
+
+namespace {
+
+const QString kRecordingId = QString::fromLatin1(CaptureActions::kRecordingActivity);
+
+}  // namespace
+
+void CaptureActions::startRecording(const RecordingTarget& target) {
+    ScreenRecorder* recorder = m_s.recorder;
+    if (!recorder || recorder->state() != ScreenRecorder::State::idle) return;
+    const AppSettings& settings = m_s.settings->settings();
+    RecordingOptions options;
+    options.systemAudio = settings.recordSystemAudio;
+    options.microphone = settings.recordMicrophone;
+    // The studio draws its own cursor.
+    options.showCursor = !settings.studioMode;
+    const bool studio = settings.studioMode;
+    const bool keys = settings.studioRecordKeys;
+    if (!m_recordingWired) {
+        m_recordingWired = true;
+        connect(recorder, &ScreenRecorder::stateChanged, this, &CaptureActions::recordingStateChanged);
+    }
+    QPointer<CaptureActions> self(this);
+    recorder->start(target, options, m_s.folder(), [self, recorder, studio, keys](std::optional<RecorderError> error, const QString& reason) {
+        if (!self) return;
+        if (error) {
+            self->m_s.activity->post(ActivityEvent::make(*self->m_s.clock, QStringLiteral("exclamationmark.triangle.fill"),
+                                                         QStringLiteral("Gravação não iniciada"), FeedbackStyle::error,
+                                                         kSource, reason));
+            Q_EMIT self->recordingStartEnded();
+            return;
+        }
+        if (studio && recorder->captureArea() && self->m_s.makeTracker) {
+            // A tracker left from before is stopped first: its monitors must not outlive it.
+            if (self->m_tracker) self->m_tracker->stop();
+            QPointer<ScreenRecorder> watched(recorder);
+            self->m_tracker = self->m_s.makeTracker(*recorder->captureArea(), keys, [watched, clock = self->m_s.clock]() -> std::optional<double> {
+                if (!watched || watched->state() != ScreenRecorder::State::recording) return std::nullopt;
+                return watched->elapsed(clock->now());
+            });
+            if (self->m_tracker) self->m_tracker->start();
+        }
+        self->publishRecordingActivity();
+        Q_EMIT self->recordingStartEnded();
+    });
+}
+
+void CaptureActions::recordRegion() {
+    if (!m_s.recorder || m_s.recorder->state() != ScreenRecorder::State::idle || !m_regionChooser) return;
+    const std::vector<ScreenInfo> screens = m_s.screens->screens();
+    std::optional<std::vector<ScreenGrab>> grabs = grabAll(screens);
+    if (!grabs || grabs->empty()) return;
+    QPointer<CaptureActions> self(this);
+    m_regionChooser->chooseRegion(std::move(*grabs), [self](std::optional<CaptureChoice> choice) {
+        // A cancelled selection starts nothing.
+        if (self && choice) self->startRecording(RecordingTarget::region(choice->pixels, choice->screenId));
+    });
+}
+
+void CaptureActions::recordingStateChanged() {
+    const ScreenRecorder::State state = m_s.recorder->state();
+    if (state == ScreenRecorder::State::recording || state == ScreenRecorder::State::pausing ||
+        state == ScreenRecorder::State::paused)
+        publishRecordingActivity();
+}
+
+void CaptureActions::publishRecordingActivity() {
+    ScreenRecorder* recorder = m_s.recorder;
+    if (!recorder || !recorder->isRecording() || recorder->state() == ScreenRecorder::State::stopping) return;
+    LiveActivity live;
+    live.id = kRecordingId;
+    live.source = kSource;
+    live.priority = 10;
+    live.isCancellable = true;
+    if (recorder->isPaused()) {
+        live.symbol = QStringLiteral("pause.circle.fill");
+        live.title = QStringLiteral("Gravação pausada");
+        live.detail = TimerFormat::format(recorder->elapsed(m_s.clock->now()));
+    } else {
+        live.symbol = QStringLiteral("record.circle.fill");
+        live.title = QStringLiteral("Gravando");
+        live.startedAt = recorder->startedAt();
+    }
+    QPointer<CaptureActions> self(this);
+    m_s.activity->upsert(live, [self] {
+        if (self) self->stopRecording();
+    });
+}
+
+void CaptureActions::pauseRecording() {
+    if (!m_s.recorder) return;
+    m_s.recorder->pause();
+    publishRecordingActivity();
+}
+
+void CaptureActions::resumeRecording() {
+    if (!m_s.recorder) return;
+    // The activity follows once the new segment runs (stateChanged).
+    m_s.recorder->resume();
+}
+
+void CaptureActions::stopRecording() {
+    ScreenRecorder* recorder = m_s.recorder;
+    if (!recorder) return;
+    const ScreenRecorder::State state = recorder->state();
+    if (state == ScreenRecorder::State::idle || state == ScreenRecorder::State::stopping ||
+        state == ScreenRecorder::State::starting)
+        return;
+    m_s.activity->finish(kRecordingId);
+    const double recorded = recorder->elapsed(m_s.clock->now());
+    std::optional<CursorTrack> track;
+    if (m_tracker) {
+        track = m_tracker->stop();
+        m_tracker.reset();
+    }
+    const bool studio = m_s.settings->settings().studioMode;
+    QPointer<CaptureActions> self(this);
+    recorder->stop([self, recorded, track, studio](std::optional<QString> movie) {
+        if (self) self->recordingStopped(movie, recorded, track, studio);
+    });
+}
+
+void CaptureActions::recordingStopped(const std::optional<QString>& movie, double recorded,
+                                      std::optional<CursorTrack> track, bool studio) {
+    const std::optional<QString>& error = m_s.recorder->lastError();
+    if (!movie) {
+        if (error)
+            m_s.activity->post(ActivityEvent::make(*m_s.clock, QStringLiteral("exclamationmark.triangle.fill"),
+                                                   QStringLiteral("Gravação não salva"), FeedbackStyle::error, kSource,
+                                                   *error));
+        Q_EMIT recordingEnded();
+        return;
+    }
+    m_s.captures->add(CaptureItem(CaptureItem::Kind::recording, *movie, m_s.clock->now(), recorded));
+    if (studio && track) {
+        if (m_studio) {
+            m_studio(*movie, *track, recorded);
+            Q_EMIT recordingEnded();
+            return;
+        }
+        Log::info(Log::app(), QStringLiteral("Estúdio indisponível: a gravação fica como gravação simples"));
+    }
+    const QString name = QFileInfo(*movie).fileName();
+    // A recording that met a failure on the way says so beside its name.
+    m_s.activity->post(ActivityEvent::make(*m_s.clock, QStringLiteral("video.fill"), QStringLiteral("Gravação salva"),
+                                           error ? FeedbackStyle::info : FeedbackStyle::success, kSource,
+                                           error ? name + QStringLiteral(" — ") + *error : name,
+                                           {QUrl::fromLocalFile(*movie)}));
+    Q_EMIT recordingEnded();
+}
+
+void CaptureActions::rescueInterruptedRecordings(const QString& segmentRoot) {
+    QtConcurrent::run(m_workers.get(), [segmentRoot] { return ScreenRecorder::rescueLeftovers(segmentRoot); })
+        .then(this, [this](const std::vector<ScreenRecorder::Rescue>& rescues) {
+            for (const ScreenRecorder::Rescue& rescue : rescues)
+                m_s.activity->post(ActivityEvent::make(
+                    *m_s.clock, QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("Gravação não salva"),
+                    FeedbackStyle::error, kSource,
+                    ScreenRecorder::rescueText(QStringLiteral("o Velto Deck foi encerrado durante a gravação"),
+                                               QFileInfo(rescue.folder).fileName())));
+            Q_EMIT rescuesPosted();
+        });
 }
 
 }  // namespace velto

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/studio/CursorTrack.h"
 #include "system/capture/CaptureChooser.h"
+#include "system/capture/ScreenRecorder.h"
 #include "system/capture/ScreenshotService.h"
 
 #include <QObject>
@@ -17,6 +19,7 @@ class ActivityCenter;
 class CaptureStore;
 class Clock;
 class ImageCodecs;
+class CursorTracker;
 class Pasteboard;
 class PermissionsCenter;
 class ScreenGrabber;
@@ -27,6 +30,10 @@ class TextRecognizer;
 // user pick a region or a window first), the file is written under a fresh name in the captures
 // folder on a worker, listed in the captures, copied when the settings ask, reported in the feed,
 // and its recognised text stored with it. Main thread.
+//
+// Also the road of a screen recording: the settings' sound and mode given to the recorder, the
+// live activity "recording" while it runs, the cursor track beside a studio-mode recording, and at
+// the stop the movie listed and reported (or handed to the studio).
 class CaptureActions : public QObject {
     Q_OBJECT
 public:
@@ -42,7 +49,18 @@ public:
         Clock* clock = nullptr;
         std::function<QString()> folder;       // the captures folder, read at each capture
         std::function<ImageCodecs*()> codecs;  // the image module for HEIC; none to write PNG instead
+        ScreenRecorder* recorder = nullptr;    // none: recording commands do nothing
+        // A tracker for a studio-mode recording of `area` (global points); `recorded` answers the
+        // recorded time, none while paused. None: no track is kept.
+        std::function<std::unique_ptr<CursorTracker>(QRectF area, bool recordKeys,
+                                                     std::function<std::optional<double>()> recorded)>
+            makeTracker;
     };
+
+    // Where a finished studio-mode recording goes: the movie, its cursor track and the recorded
+    // seconds. The studio fills it in; while empty a studio recording ends as a simple one.
+    using StudioHandOff = std::function<void(const QString& movie, const CursorTrack& track, double recorded)>;
+    static constexpr const char* kRecordingActivity = "recording";
 
     // How long the panel and menus get to leave the screen.
     static constexpr double kSettleSeconds = 0.35;
@@ -57,11 +75,32 @@ public:
     // Calls `dismiss` at once and returns; the capture follows.
     void screenshot(ScreenshotMode mode, std::function<void()> dismiss);
 
+    void setStudioHandOff(StudioHandOff handOff) { m_studio = std::move(handOff); }
+    ScreenRecorder* recorder() const { return m_s.recorder; }
+    // Starts recording `target` with the settings' sound and mode; a failure is posted.
+    void startRecording(const RecordingTarget& target);
+    // Lets the user drag out a region of a screen, then records it; a cancel starts nothing.
+    void recordRegion();
+    // Ends the running recording; the movie is listed and reported. Nothing while none runs.
+    void stopRecording();
+    void pauseRecording();
+    void resumeRecording();
+    // The live activity from the recorder's state: "Gravando" or "Gravação pausada".
+    void publishRecordingActivity();
+    // Moves recordings cut short by an earlier end of the program beside their movies and posts
+    // "Gravação não salva" for each. The work runs on a worker.
+    void rescueInterruptedRecordings(const QString& segmentRoot);
+
 Q_SIGNALS:
     // A screenshot's road ended: saved (its text may still be on the way), cancelled or failed.
     void screenshotEnded();
     // Its recognised text was stored, or found empty, or could not be read.
     void recognitionEnded();
+    // A recording's stop ended: listed, handed over or reported.
+    void recordingEnded();
+    // A start ended: recording, or reported as failed.
+    void recordingStartEnded();
+    void rescuesPosted();
 
 private:
     void capture(ScreenshotMode mode);
@@ -70,7 +109,15 @@ private:
     void fail(const QString& reason);
     void recognize(const QString& path, const QUuid& id);
 
+    std::optional<std::vector<ScreenGrab>> grabAll(const std::vector<ScreenInfo>& screens);
+    void recordingStateChanged();
+    void recordingStopped(const std::optional<QString>& movie, double recorded, std::optional<CursorTrack> track,
+                          bool studio);
+
     Services m_s;
+    StudioHandOff m_studio;
+    std::unique_ptr<CursorTracker> m_tracker;
+    bool m_recordingWired = false;
     RegionChooser* m_regionChooser = nullptr;
     WindowChooser* m_windowChooser = nullptr;
     std::unique_ptr<QThreadPool> m_workers;

@@ -75,7 +75,11 @@ void MeetingActions::stopTimer() {
 }
 
 void MeetingActions::join(const CalendarEvent& event) {
-    if (event.meeting) m_workspace.open(event.meeting->url);
+    // A meeting whose address did not open is not under way: no timer for it.
+    if (event.meeting && !m_workspace.open(event.meeting->url)) {
+        Log::info(Log::modules(), QStringLiteral("Reunião: o endereço não abriu; o timer não começa"));
+        return;
+    }
     startTimer(event);
 }
 

@@ -46,7 +46,8 @@ public:
     // Ends the running meeting timer with its summary.
     void stopTimer();
     bool isTiming() const;
-    // Opens the meeting's address (when it has one), then times the meeting.
+    // Opens the meeting's address (when it has one), then times the meeting; a meeting whose
+    // address the desktop did not open gets no timer.
     void join(const CalendarEvent& event);
     // The event's note in the notes (made when missing), selected, and the Notes module opened.
     void meetingNote(const CalendarEvent& event);

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <utility>
+
 namespace velto {
 
 namespace {
@@ -183,6 +185,7 @@ std::expected<QList<QByteArray>, IMAPError> IMAPConnection::command(const QStrin
             return std::unexpected(IMAPError::rejected(statusText(response, tag)));
         }
         if (response.left(13).toUpper().startsWith("* CAPABILITY")) takeCapabilities(response);
+        noteCount(response, false);
         untagged.append(std::move(response));
     }
 }
@@ -242,8 +245,20 @@ std::expected<MailMailboxes, IMAPError> IMAPConnection::mailboxes() {
     return boxes;
 }
 
+void IMAPConnection::noteCount(const QByteArray& response, bool inIdle) {
+    if (const auto exists = IMAPResponse::count(response, QStringLiteral("EXISTS"))) {
+        if (!inIdle && m_knownExists >= 0 && *exists != m_knownExists) m_newsOutsideIdle = true;
+        m_knownExists = *exists;
+    } else if (IMAPResponse::count(response, QStringLiteral("EXPUNGE")) && m_knownExists > 0) {
+        --m_knownExists;
+    }
+}
+
 std::expected<IMAPConnection::Selected, IMAPError> IMAPConnection::select(const QString& mailbox) {
+    // Another mailbox's count says nothing about this one's.
+    m_knownExists = -1;
     auto responses = command(QStringLiteral("SELECT ") + IMAPResponse::quote(mailbox), m_timeouts.command);
+    m_newsOutsideIdle = false;
     if (!responses) return std::unexpected(responses.error());
     Selected selected;
     for (const QByteArray& response : *responses) {
@@ -323,6 +338,7 @@ std::expected<void, IMAPError> IMAPConnection::sendDone() {
 
 std::expected<QList<QByteArray>, IMAPError> IMAPConnection::idle(Duration duration) {
     if (m_closed || m_broken) return std::unexpected(IMAPError::closed());
+    if (std::exchange(m_newsOutsideIdle, false)) return QList<QByteArray>{};
     m_interrupt = false;
     m_doneSent = false;
     m_idleOpen = true;
@@ -363,6 +379,7 @@ std::expected<QList<QByteArray>, IMAPError> IMAPConnection::idle(Duration durati
         if (*event == ReadEvent::woken) continue;
         if (response.startsWith(tagged)) return untagged;
         const QByteArray head = response.left(60).toUpper();
+        noteCount(response, true);
         untagged.append(response);
         if (!m_doneSent && (head.contains(" EXISTS") || head.contains(" EXPUNGE") || head.contains(" FETCH")))
             (void)sendDone();

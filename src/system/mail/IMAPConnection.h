@@ -106,7 +106,9 @@ public:
 
     // One IDLE round of at most `duration`: ends at once on news (EXISTS, EXPUNGE or FETCH), on
     // interruptIdle(), or when the time is up; one "DONE" per round. Returns the untagged
-    // responses of the round.
+    // responses of the round. A changed message count the server told during another command
+    // since the last round is news too: the round then ends before it starts, sending nothing
+    // (the server tells each count once, so an IDLE begun after it would wait for the next one).
     std::expected<QList<QByteArray>, IMAPError> idle(Duration duration);
     // Ends the IDLE round in progress now. Outside a round it does nothing. Any thread.
     void interruptIdle();
@@ -146,6 +148,11 @@ private:
     std::atomic<bool> m_idleOpen{false};
     std::atomic<bool> m_interrupt{false};
     bool m_doneSent = false;
+    // The mailbox's message count as the server last told it (-1 before any), and whether a
+    // command other than IDLE heard it change.
+    qint64 m_knownExists = -1;
+    bool m_newsOutsideIdle = false;
+    void noteCount(const QByteArray& response, bool inIdle);
 };
 
 }  // namespace velto

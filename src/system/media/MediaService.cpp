@@ -280,6 +280,8 @@ void MediaService::seek(double seconds) {
 
 void MediaService::openPlayer() { m_bridge.open(m_player); }
 
+void MediaService::openPlayer(const Player& player) { m_bridge.open(player); }
+
 void MediaService::refresh() {
     if (m_player) refreshFromPlayer(*m_player);
 }

@@ -62,6 +62,8 @@ public:
     void seek(double seconds);
     // Brings the current player forward or starts it; with none current, the desktop's player.
     void openPlayer();
+    // Brings this player forward or starts it.
+    void openPlayer(const Player& player);
     // Reads the current player's state again.
     void refresh();
     // The players that run, in the order of their addresses.

@@ -106,6 +106,10 @@ StatusMenuState StatusItemController::currentState() const {
     state.pendingVersion = m_updater.pendingVersion();
     state.panelShortcut = m_hotKeys.displayString(HotKeyAction::toggle);
     state.userHidden = m_coordinator && m_coordinator->isUserHidden();
+    if (const ScreenRecorder* recorder = m_captures.recorder(); recorder && recorder->isRecording()) {
+        state.recording = true;
+        state.paused = recorder->isPaused();
+    }
     return state;
 }
 
@@ -136,12 +140,22 @@ void StatusItemController::perform(StatusMenuAction action) {
             m_coordinator->applyVisibility();
         }
         break;
+    case StatusMenuAction::stopRecording: m_captures.stopRecording(); break;
+    case StatusMenuAction::togglePause:
+        if (const ScreenRecorder* recorder = m_captures.recorder(); recorder && recorder->isPaused())
+            m_captures.resumeRecording();
+        else
+            m_captures.pauseRecording();
+        break;
     // The menu closes by itself: nothing to dismiss.
     case StatusMenuAction::captureRegion: m_captures.screenshot(ScreenshotMode::region, {}); break;
     case StatusMenuAction::captureWindow: m_captures.screenshot(ScreenshotMode::window, {}); break;
     case StatusMenuAction::captureScreen: m_captures.screenshot(ScreenshotMode::screen, {}); break;
     case StatusMenuAction::openSearch:
         m_commands.openSearch();
+        break;
+    case StatusMenuAction::openSettings:
+        m_commands.openSettings(std::nullopt);
         break;
     case StatusMenuAction::checkForUpdates: m_updater.checkForUpdates(); break;
     case StatusMenuAction::quit: QCoreApplication::quit(); break;

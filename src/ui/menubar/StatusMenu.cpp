@@ -19,6 +19,7 @@ auto text(const char* t) {
     return [t](const StatusMenuState&) { return QString::fromUtf8(t); };
 }
 const Row separator{{}, {}, "", "", std::nullopt};
+const auto notRecording = [](const StatusMenuState& s) { return !s.recording; };
 
 // One row per entry, in menu order: the table is the menu, so that each entry's place, condition
 // and action read together.
@@ -35,11 +36,18 @@ const std::vector<Row>& rows() {
         {[](const StatusMenuState& s) { return !s.userHidden; }, text("Ocultar o notch"), "eye.slash", "",
          StatusMenuAction::toggleHidden},
         separator,
-        {always, text("Capturar região"), "", "", StatusMenuAction::captureRegion},
-        {always, text("Capturar janela"), "", "", StatusMenuAction::captureWindow},
-        {always, text("Capturar tela inteira"), "", "", StatusMenuAction::captureScreen},
+        {[](const StatusMenuState& s) { return s.recording; }, text("Parar gravação"), "", "",
+         StatusMenuAction::stopRecording},
+        {[](const StatusMenuState& s) { return s.recording && s.paused; }, text("Retomar gravação"), "", "",
+         StatusMenuAction::togglePause},
+        {[](const StatusMenuState& s) { return s.recording && !s.paused; }, text("Pausar gravação"), "", "",
+         StatusMenuAction::togglePause},
+        {notRecording, text("Capturar região"), "", "", StatusMenuAction::captureRegion},
+        {notRecording, text("Capturar janela"), "", "", StatusMenuAction::captureWindow},
+        {notRecording, text("Capturar tela inteira"), "", "", StatusMenuAction::captureScreen},
         {always, text("Buscar…"), "", "", StatusMenuAction::openSearch},
         separator,
+        {always, text("Ajustes…"), "", ",", StatusMenuAction::openSettings},
         {[](const StatusMenuState& s) { return s.updaterStarted && s.pendingVersion.has_value(); },
          [](const StatusMenuState& s) { return QStringLiteral("Instalar a versão ") + *s.pendingVersion + QStringLiteral("…"); },
          "arrow.down.circle.fill", "", StatusMenuAction::checkForUpdates},

@@ -12,10 +12,13 @@ namespace velto {
 enum class StatusMenuAction {
     openPanel,
     toggleHidden,
+    stopRecording,
+    togglePause,
     captureRegion,
     captureWindow,
     captureScreen,
     openSearch,
+    openSettings,
     checkForUpdates,
     quit
 };
@@ -27,6 +30,9 @@ struct StatusMenuState {
     // The panel shortcut's text, none while it is off or not registered.
     std::optional<QString> panelShortcut;
     bool userHidden = false;
+    // A screen recording runs (paused or not): its entries replace the capture entries.
+    bool recording = false;
+    bool paused = false;
 };
 
 // One line of the menu: an entry, or a separator when `action` is none.

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QObject;
+
 namespace velto {
 
 class AppCommands;
@@ -25,8 +27,17 @@ public:
     }
     AppCommands& commands() const { return *m_commands; }
 
+    // Ctrl+←/→ in the panel ask the view to page its row: −1 towards the start, +1 towards the
+    // end. `handler` hears each request for as long as `owner` lives.
+    using PageWatch = std::function<void(QObject* owner, std::function<void(int direction)> handler)>;
+    void setPageWatch(PageWatch watch) { m_pageWatch = std::move(watch); }
+    void watchPageRequests(QObject* owner, std::function<void(int direction)> handler) const {
+        if (m_pageWatch) m_pageWatch(owner, std::move(handler));
+    }
+
 private:
     std::function<void(const QString&)> m_select;
+    PageWatch m_pageWatch;
     AppCommands* m_commands;
 };
 

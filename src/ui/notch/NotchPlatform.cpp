@@ -39,4 +39,6 @@ NotchCoordinatorEnvironment NotchPlatform::environment() const {
     return e;
 }
 
+ScreenList& NotchPlatform::screens() const { return *m_screens; }
+
 }  // namespace velto

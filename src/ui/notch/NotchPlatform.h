@@ -6,6 +6,7 @@
 
 namespace velto {
 
+class ScreenList;
 class X11DragMonitor;
 class X11FixedSpace;
 class X11PointerMonitor;
@@ -23,6 +24,8 @@ public:
 
     // The coordinator's view of the desktop.
     NotchCoordinatorEnvironment environment() const;
+    // The desktop's screens, which the settings window lists too.
+    ScreenList& screens() const;
 
 private:
     std::unique_ptr<X11ScreenList> m_screens;

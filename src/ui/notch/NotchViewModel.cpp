@@ -59,6 +59,7 @@ public:
     SystemWindowHold holdOpenForSystemWindow() override { return m_model.holdOpenForSystemWindow(); }
     void quit() override { app().quit(); }
     void openStudio(const QString& videoPath) override { app().openStudio(videoPath); }
+    void openRecordingBar() override { app().openRecordingBar(); }
 
 private:
     AppCommands& app() const { return *m_model.m_deps.commands; }

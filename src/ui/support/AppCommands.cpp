@@ -16,6 +16,7 @@ public:
     SystemWindowHold holdOpenForSystemWindow() override { return {}; }
     void quit() override {}
     void openStudio(const QString&) override {}
+    void openRecordingBar() override {}
 };
 }  // namespace
 

@@ -83,6 +83,8 @@ public:
     virtual void quit() = 0;
     // Opens a screen recording in the recording studio's editor.
     virtual void openStudio(const QString& videoPath) = 0;
+    // Opens the recording bar, from which a screen recording starts.
+    virtual void openRecordingBar() = 0;
 };
 
 // Commands that do nothing, isPanelOpen answering false: what a view holds until it is given

@@ -165,7 +165,9 @@ void ExpandedContent::later(double seconds, std::function<void()> action) {
 }
 
 ModuleContext ExpandedContent::moduleContext() const {
-    return ModuleContext(m_in.selectModule, *m_in.commands);
+    ModuleContext context(m_in.selectModule, *m_in.commands);
+    context.setPageWatch(m_in.watchPageRequests);
+    return context;
 }
 
 std::vector<NotchModule*> ExpandedContent::visibleModules() const {

@@ -53,6 +53,8 @@ public:
         // The view model's selection and search.
         std::function<NotchModule*()> selectedModule;
         std::function<void(const QString& id)> selectModule;
+        // The view model's page requests (Ctrl+←/→), handed to the module views.
+        std::function<void(QObject* owner, std::function<void(int direction)>)> watchPageRequests;
         std::function<bool()> isSearching;
         // Settings, search, the radial menu, closing the panel and keeping it open under a
         // window of the system; the module views get them as well.

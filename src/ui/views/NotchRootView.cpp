@@ -525,6 +525,10 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
         in.workspace = deps.workspace;
         in.selectedModule = [this] { return m_model->selectedModule(); };
         in.selectModule = [this](const QString& id) { m_model->selectModule(id); };
+        in.watchPageRequests = [model = m_model](QObject* owner, std::function<void(int)> handler) {
+            QObject::connect(model, &NotchViewModel::homePageRequested, owner,
+                             [model, handler] { handler(model->homePageDirection()); });
+        };
         in.isSearching = [this] { return m_model->isSearching(); };
         in.commands = &m_model->commands();
         in.searchHotKey = hotKeyText(m_hooks.searchHotKey, deps.hotKeys, HotKeyAction::search);

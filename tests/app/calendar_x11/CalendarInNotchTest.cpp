@@ -500,8 +500,11 @@ TEST_P(RealBinaryAgenda, TheShortcutBringsTheAgendaWithTheDesktopCalendarsEvent)
     const QString oldColour = edsClient({"colour", "#ff00ff"}).trimmed();
     const QString title = "Reuniao do time " + QUuid::createUuid().toString(QUuid::WithoutBraces).left(6);
     const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    // The binary opens the agenda on today: an event over the whole of today's hours is on that
-    // page and under way (not dimmed as ended) at whatever hour the test runs.
+    // The binary opens the agenda on its own today: an event over the whole of today's hours is on
+    // that page and under way (not dimmed as ended). Started in the day's last minutes, the test
+    // first waits for the next day, so that the event and the binary's page share one day.
+    if (const QTime now = QTime::currentTime(); now > QTime(23, 55))
+        QTest::qWait(now.msecsTo(QTime(23, 59, 59, 999)) + 2000);
     const QDate today = QDate::currentDate();
     const QDateTime start(today, QTime(0, 0));
     const QDateTime end(today, QTime(23, 59));

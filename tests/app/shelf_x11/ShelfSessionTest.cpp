@@ -39,10 +39,15 @@ void dragOntoNotchZone(App& app, const QList<std::pair<QString, QString>>& env) 
     QByteArray said;
     ASSERT_TRUE(test::waitForLine(*source, "ready", said));
     const QPoint zone = notchZone(app.window());
-    test::Gesture hand({kSource.center(), kSource.center() + QPoint(10, -10), {700, 300}, {900, 60}, {960, 20},
-                        zone + QPoint(0, 5), zone},
-                       150);
-    ASSERT_TRUE(test::waitFor([&] { return hand.finished(); }, 15000));
+    test::Hand hand;
+    hand.pressAndWalkToNotch(kSource);
+    // The zones take the pointer once the panel has grown to show them; a loaded machine may
+    // still be growing it when the hand arrives.
+    ASSERT_TRUE(test::waitFor([&] { return app.window().model().presentation() == P::dropTarget(); }, 10000));
+    ASSERT_TRUE(test::waitFor([&] { return !app.root()->isShapeAnimating(); }, 10000));
+    hand.step(zone + QPoint(0, 5), 150);
+    hand.step(zone, 300);
+    hand.release();
     ASSERT_TRUE(test::waitForLine(*source, "dropped", said));
     EXPECT_TRUE(test::waitFor([&] { return app.window().model().presentation() == P::dropResult(); }));
     source->waitForFinished(8000);

@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/AppServices.h"
+#include "app/SettingsWindowController.h"
 #include "app/SingleInstance.h"
 #include "core/actions/ActionCatalog.h"
 #include "core/activity/ActivityCenter.h"
@@ -433,6 +434,42 @@ TEST_F(Delegate, ReopeningIsAnsweredFalseAndNoted) {
     EXPECT_EQ(log.count("Velto Deck aberto novamente"), 1);
 }
 
+TEST_F(Delegate, EveryWayInReachesTheOneSettingsWindowOnItsPane) {
+    auto delegate = make();
+    delegate->applicationDidFinishLaunching(args());
+    ASSERT_TRUE(delegate->settingsWindow());
+    EXPECT_FALSE(delegate->settingsWindow()->window());  // made when first asked for
+
+    // A later launch.
+    delegate->applicationShouldHandleReopen(QStringLiteral("launcher-1-host_TIME42"));
+    SettingsWindow* window = delegate->settingsWindow()->window();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->shownPane(), SettingsPane::general);
+
+    // The gear, the notch menu, "Abrir Ajustes › Dados": the commands, with their pane.
+    delegate->services()->commands().openSettings(SettingsPane::data);
+    EXPECT_EQ(delegate->settingsWindow()->window(), window);
+    EXPECT_EQ(window->shownPane(), SettingsPane::data);
+
+    // The main menu's "Ajustes…" (Ctrl+,) keeps the pane; the window carries it and Ctrl+W.
+    window->close();
+    QAction* settings = nullptr;
+    for (QAction* group : delegate->mainMenu()->actions())
+        if (group->menu())
+            for (QAction* a : group->menu()->actions())
+                if (a->text() == "Ajustes…") settings = a;
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(window->actions().contains(settings));
+    settings->trigger();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->shownPane(), SettingsPane::data);
+    bool closes = false;
+    for (QAction* a : window->actions()) closes |= a->shortcut() == QKeySequence("Ctrl+W");
+    EXPECT_TRUE(closes);
+    window->close();
+}
+
 TEST_F(Delegate, TheMainMenuActsOnTheFocusedFieldAndQuits) {
     auto delegate = make();
     delegate->applicationDidFinishLaunching(args());
@@ -481,12 +518,17 @@ TEST(SingleInstanceClaim, ALaterStartHandsItsArgumentsToTheRunningOne) {
     SingleInstance running;
     ASSERT_EQ(running.claim({"/usr/bin/velto"}, std::chrono::seconds(3), dir.path()), SingleInstance::Role::primary);
     QStringList received;
-    QObject::connect(&running, &SingleInstance::activated, [&](const QStringList& a) { received = a; });
+    QString startupID;
+    QObject::connect(&running, &SingleInstance::activated, [&](const QStringList& a, const QString& id) {
+        received = a;
+        startupID = id;
+    });
 
     // The later start blocks on its socket, so it runs beside the event loop of the running one.
     std::atomic<int> role{-1};
     std::thread later([&] {
         SingleInstance second;
+        second.setStartupID(QStringLiteral("menu-1-host_TIME1234"));
         role = static_cast<int>(second.claim({"/usr/bin/velto", "--uma", "opção"}, std::chrono::seconds(5), dir.path()));
     });
     EXPECT_TRUE(QTest::qWaitFor([&] { return role.load() >= 0; }, 10000));
@@ -494,6 +536,8 @@ TEST(SingleInstanceClaim, ALaterStartHandsItsArgumentsToTheRunningOne) {
     EXPECT_EQ(role.load(), static_cast<int>(SingleInstance::Role::handedOver));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 2000));
     EXPECT_EQ(received, QStringList({"/usr/bin/velto", "--uma", "opção"}));
+    // The launch's startup id comes with them, for the window it asks for.
+    EXPECT_EQ(startupID, "menu-1-host_TIME1234");
 }
 
 TEST(SingleInstanceClaim, AStartThatFindsTheLockTakenButNobodyListeningFails) {

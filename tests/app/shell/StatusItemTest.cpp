@@ -31,24 +31,26 @@ QStringList titles(const std::vector<StatusMenuEntry>& entries) {
 
 TEST(StatusMenu, OffersOnlyWhatThisSystemCanDo) {
     const QStringList panel{"Abrir painel",    "Ocultar o notch",       "---",     "Capturar região",
-                            "Capturar janela", "Capturar tela inteira", "Buscar…", "---"};
+                            "Capturar janela", "Capturar tela inteira", "Buscar…", "---",
+                            "Ajustes…"};
     struct Case {
         const char* name;
         StatusMenuState state;
         QStringList expected;
     };
     const std::vector<Case> cases = {
-        {"no updater: no update entry and no doubled separator", {}, panel + QStringList{"Sair do Velto Deck"}},
+        {"no updater: no update entry and no doubled separator", {},
+         panel + QStringList{"---", "Sair do Velto Deck"}},
         {"a waiting version without a started updater is not offered", {false, QStringLiteral("1.2")},
-         panel + QStringList{"Sair do Velto Deck"}},
+         panel + QStringList{"---", "Sair do Velto Deck"}},
         {"a started updater", {true, std::nullopt},
          panel + QStringList{"Procurar atualizações…", "---", "Sair do Velto Deck"}},
         {"a waiting version", {true, QStringLiteral("1.2")},
          panel + QStringList{"Instalar a versão 1.2…", "---", "Sair do Velto Deck"}},
         {"the panel shortcut after four spaces", {false, std::nullopt, QStringLiteral("Ctrl+Alt+N")},
-         QStringList{"Abrir painel    Ctrl+Alt+N"} + panel.mid(1) + QStringList{"Sair do Velto Deck"}},
+         QStringList{"Abrir painel    Ctrl+Alt+N"} + panel.mid(1) + QStringList{"---", "Sair do Velto Deck"}},
         {"a hidden notch is offered back", {false, std::nullopt, std::nullopt, true},
-         QStringList{"Abrir painel", "Mostrar o notch"} + panel.mid(2) + QStringList{"Sair do Velto Deck"}},
+         QStringList{"Abrir painel", "Mostrar o notch"} + panel.mid(2) + QStringList{"---", "Sair do Velto Deck"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -66,9 +68,30 @@ TEST(StatusMenu, OffersOnlyWhatThisSystemCanDo) {
     EXPECT_EQ(entries[4].action, StatusMenuAction::captureWindow);
     EXPECT_EQ(entries[5].action, StatusMenuAction::captureScreen);
     EXPECT_EQ(entries[6].action, StatusMenuAction::openSearch);
+    EXPECT_EQ(entries[8].action, StatusMenuAction::openSettings);
+    EXPECT_EQ(entries[8].key, QKeySequence("Ctrl+,"));
     const auto quit = entries.back();
     EXPECT_EQ(quit.key, QKeySequence("Ctrl+Q"));
     EXPECT_EQ(quit.action, StatusMenuAction::quit);
+}
+
+TEST(StatusMenu, ARecordingReplacesTheCaptureEntriesWithItsOwn) {
+    StatusMenuState recording;
+    recording.recording = true;
+    StatusMenuState paused = recording;
+    paused.paused = true;
+    const QStringList head{"Abrir painel", "Ocultar o notch", "---"};
+    const QStringList tail{"Buscar…", "---", "Ajustes…", "---", "Sair do Velto Deck"};
+    EXPECT_EQ(titles(statusMenuEntries(recording)), (head + QStringList{"Parar gravação", "Pausar gravação"} + tail));
+    EXPECT_EQ(titles(statusMenuEntries(paused)), (head + QStringList{"Parar gravação", "Retomar gravação"} + tail));
+    const auto entries = statusMenuEntries(paused);
+    EXPECT_EQ(entries[3].action, StatusMenuAction::stopRecording);
+    EXPECT_EQ(entries[4].action, StatusMenuAction::togglePause);
+    // "paused" alone (no recording) is not a recording.
+    StatusMenuState stray;
+    stray.paused = true;
+    EXPECT_EQ(titles(statusMenuEntries(stray)).mid(3, 3),
+              (QStringList{"Capturar região", "Capturar janela", "Capturar tela inteira"}));
 }
 
 TEST(AppUpdaterOnLinux, IsNeverConfiguredAndStartsNothing) {
@@ -142,14 +165,18 @@ TEST_F(StatusItem, TheMenuIsRebuiltEachTimeItOpens) {
     const auto shortcut = services.hotKeys().displayString(HotKeyAction::toggle);
     const QString open = shortcut ? QStringLiteral("Abrir painel    ") + *shortcut : QStringLiteral("Abrir painel");
     EXPECT_EQ(shown, QStringList({open, "Ocultar o notch", "---", "Capturar região", "Capturar janela",
-                                  "Capturar tela inteira", "Buscar…", "---", "Sair do Velto Deck"}));
+                                  "Capturar tela inteira", "Buscar…", "---", "Ajustes…", "---",
+                                  "Sair do Velto Deck"}));
     Q_EMIT menu->aboutToShow();
-    EXPECT_EQ(menu->actions().size(), 9);
+    EXPECT_EQ(menu->actions().size(), 11);
     EXPECT_EQ(menu->actions().back()->shortcut(), QKeySequence("Ctrl+Q"));
 
     // "Buscar…" reaches the search command.
     menu->actions()[6]->trigger();
     EXPECT_EQ(commands.calls(), std::vector<QString>{"search"});
+    // "Ajustes…" opens the settings where they were left.
+    menu->actions()[8]->trigger();
+    EXPECT_EQ(commands.calls(), (std::vector<QString>{"search", "settings -"}));
 }
 
 TEST_F(StatusItem, TheCaptureEntriesTakeScreenshotsOnceTheMenuHasGone) {

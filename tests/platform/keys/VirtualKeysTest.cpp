@@ -74,3 +74,19 @@ TEST(VirtualKeys, TypedTextOfPrintingKeysOnly) {
     };
     for (auto [code, text] : cases) EXPECT_EQ(virtualkeys::typedText(code), QString::fromUtf8(text)) << code;
 }
+
+TEST(VirtualKeys, ModifiersOfAnXKeyEventAndModifierKeys) {
+    using M = KeyCombo::Modifiers;
+    const std::pair<quint32, M> states[] = {
+        {0x4 | 0x8, M{M::control, M::option}},   // Ctrl+Alt
+        {0x40, M::command},                      // Super
+        {0x1, M::shift},
+        {0x2 | 0x10, M{}},                       // Caps Lock and Num Lock are not modifiers of a shortcut
+        {0x4 | 0x1 | 0x2000, M{M::control, M::shift}},  // the keyboard group bit is dropped
+    };
+    for (auto [state, expected] : states) EXPECT_EQ(virtualkeys::modifiersFromX(state), expected) << state;
+    for (quint32 keysym : {XK_Control_L, XK_Shift_R, XK_Alt_L, XK_Super_L, XK_ISO_Level3_Shift, XK_Caps_Lock})
+        EXPECT_TRUE(virtualkeys::isModifier(keysym)) << keysym;
+    for (quint32 keysym : {XK_a, XK_Escape, XK_F1, XK_space, XK_Return})
+        EXPECT_FALSE(virtualkeys::isModifier(keysym)) << keysym;
+}

@@ -117,6 +117,13 @@ TEST(MeetingActions, JoiningOpensTheMeetingThenTimesIt) {
     EXPECT_EQ(f.timer()->title, "Sem link");
 }
 
+TEST(MeetingActions, AMeetingWhoseAddressDidNotOpenGetsNoTimer) {
+    Fixture f;
+    f.meetings.join(f.event("Sala", 900, QStringLiteral("ftp://example.org/sala")));  // the desktop refuses it
+    EXPECT_TRUE(f.workspace.opened.empty());
+    EXPECT_EQ(f.timer(), nullptr);
+}
+
 TEST(MeetingActions, AMeetingNoteIsMadeOnceSelectedAndTheNotesOpened) {
     Fixture f;
     QStringList opened;

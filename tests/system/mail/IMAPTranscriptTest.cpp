@@ -267,6 +267,46 @@ TEST(IMAPTranscript, IdleEndsAtOnceOnNewsWithOneDone) {
     EXPECT_EQ(s.lines(), (QList<QByteArray>{"n1 IDLE", "DONE"}));
 }
 
+// Mail that arrives while another command runs is told in that command's reply and never again:
+// the next round must end before it starts, or the message waits for the round's time-out.
+TEST(IMAPTranscript, ACountChangedDuringAnotherCommandEndsTheNextRoundBeforeItStarts) {
+    Session s;
+    s.reply("* 3 EXISTS\r\n* OK [UIDVALIDITY 7] ok\r\nn1 OK [READ-WRITE] selected\r\n")
+        .reply("* 3 EXISTS\r\nn2 OK nothing new\r\n")
+        .reply("+ idling\r\n")
+        .reply("n3 OK idle done\r\n")
+        .reply("* 4 EXISTS\r\nn4 OK flags\r\n")
+        .reply("* 2 EXPUNGE\r\n* 4 EXISTS\r\nn5 OK one gone, one come\r\n")
+        .reply("+ idling\r\n")
+        .reply("n6 OK idle done\r\n");
+    s.open();
+    auto selected = s.connection->select("INBOX");
+    ASSERT_TRUE(selected);
+    EXPECT_EQ(selected->exists, 3);
+    // The same count is no news: the round runs to its end.
+    ASSERT_TRUE(s.connection->command("NOOP", 60s));
+    double start = s.server->elapsedSeconds();
+    ASSERT_TRUE(s.connection->idle(60s));
+    EXPECT_DOUBLE_EQ(s.server->elapsedSeconds() - start, 60.0);
+    // A fourth message told during another command: the next round ends at once, sending nothing.
+    ASSERT_TRUE(s.connection->command("UID FETCH 1:* (UID FLAGS)", 60s));
+    start = s.server->elapsedSeconds();
+    auto round = s.connection->idle(60s);
+    ASSERT_TRUE(round);
+    EXPECT_TRUE(round->isEmpty());
+    EXPECT_DOUBLE_EQ(s.server->elapsedSeconds() - start, 0.0);
+    // One removed and one new leave the count at four: the expunge is counted, so it is news.
+    ASSERT_TRUE(s.connection->command("NOOP", 60s));
+    round = s.connection->idle(60s);
+    ASSERT_TRUE(round);
+    EXPECT_DOUBLE_EQ(s.server->elapsedSeconds() - start, 0.0);
+    // Told once: the round after that waits again.
+    ASSERT_TRUE(s.connection->idle(60s));
+    EXPECT_DOUBLE_EQ(s.server->elapsedSeconds() - start, 60.0);
+    EXPECT_EQ(s.lines(), (QList<QByteArray>{"n1 SELECT \"INBOX\"", "n2 NOOP", "n3 IDLE", "DONE", "n4 UID FETCH 1:* (UID FLAGS)",
+                                            "n5 NOOP", "n6 IDLE", "DONE"}));
+}
+
 TEST(IMAPTranscript, NewsBeyondTheFirstSixtyBytesDoesNotEndTheRound) {
     Session s;
     s.reply("+ idling\r\n");

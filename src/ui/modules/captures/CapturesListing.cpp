@@ -1,6 +1,8 @@
 #include "ui/modules/captures/CapturesListing.h"
 
 #include "core/timers/TimerFormat.h"
+
+#include "core/timers/TimerFormat.h"
 #include "ui/notch/PanelMetrics.h"
 
 #include <QFileInfo>
@@ -92,5 +94,9 @@ OpenAction openAction(const QString& path) {
 }
 
 }  // namespace capture_card
+
+QString recordingStopTitle(double recordedSeconds) {
+    return QStringLiteral("Parar · ") + TimerFormat::format(recordedSeconds);
+}
 
 }  // namespace velto

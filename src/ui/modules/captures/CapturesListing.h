@@ -25,6 +25,14 @@ inline const QString nothingFound = QStringLiteral("Nada encontrado");
 inline const QString emptyMessage = QStringLiteral(
     "Capturas e gravações aparecem aqui. O texto das capturas é reconhecido no próprio computador para você buscar "
     "depois.");
+// The recording controls.
+inline const QString record = QStringLiteral("Gravar");
+inline const QString recordSymbol = QStringLiteral("record.circle");
+inline const QString recordHelp = QStringLiteral("Gravar a tela (com zoom seguindo o cursor)");
+inline const QString stopSymbol = QStringLiteral("stop.fill");
+inline const QString pause = QStringLiteral("Pausar");
+inline const QString pauseSymbol = QStringLiteral("pause.fill");
+inline const QString resume = QStringLiteral("Retomar");
 // The card.
 inline const QString copy = QStringLiteral("Copiar");
 inline const QString edit = QStringLiteral("Editar");
@@ -81,5 +89,8 @@ enum class OpenAction { open, reveal, none };
 OpenAction openAction(const QString& path);
 
 }  // namespace capture_card
+
+// The stop button while recording: "Parar · " and the recorded time ("Parar · 0:05").
+QString recordingStopTitle(double recordedSeconds);
 
 }  // namespace velto

@@ -1,11 +1,13 @@
 #include "ui/modules/captures/CapturesView.h"
 
 #include "core/files/CaptureStore.h"
+#include "core/support/Clock.h"
 #include "system/capture/CaptureActions.h"
 #include "ui/kit/KeyedList.h"
 #include "ui/kit/ModuleMessage.h"
 #include "ui/kit/NotchActionButton.h"
 #include "ui/kit/NotchTextField.h"
+#include "ui/kit/RepeatingClock.h"
 #include "ui/kit/Stack.h"
 #include "ui/kit/Text.h"
 #include "ui/modules/captures/CaptureCard.h"
@@ -35,6 +37,25 @@ CapturesView::CapturesView(Services services, std::optional<kit::NotchPalette> p
         m_shots << button;
         header.add(button);
     }
+    m_record = new kit::NotchActionButton(captures_texts::record, captures_texts::recordSymbol, false, false, [this] {
+        AppCommands& commands = m_s.cards.commands;
+        commands.closePanel();
+        commands.openRecordingBar();
+    });
+    m_record->setToolTip(captures_texts::recordHelp);
+    m_record->setAccessibleName(captures_texts::record);
+    header.add(m_record);
+    m_stop = new kit::NotchActionButton(recordingStopTitle(0), captures_texts::stopSymbol, true, false,
+                                        [this] { m_s.screenshots.stopRecording(); });
+    m_stop->setAccessibleName(QStringLiteral("Parar"));
+    m_stopClock = new kit::RepeatingClock(m_stop, 1.0, [this] { tickStop(); });
+    header.add(m_stop);
+    m_pause = new kit::NotchActionButton(captures_texts::pause, captures_texts::pauseSymbol, false, false, [this] {
+        const ScreenRecorder* recorder = m_s.screenshots.recorder();
+        if (recorder && recorder->isPaused()) m_s.screenshots.resumeRecording();
+        else m_s.screenshots.pauseRecording();
+    });
+    header.add(m_pause);
     m_search = new kit::NotchTextField(
         captures_texts::searchPlaceholder,
         kit::Binding<QString>([this] { return m_query; }, [this](const QString& q) { setQuery(q); }),
@@ -56,7 +77,10 @@ CapturesView::CapturesView(Services services, std::optional<kit::NotchPalette> p
     kit::Stack::vertical(8).crossAlignment(Qt::Alignment()).add(headerRow).add(m_content).stretch(m_content).install(this);
 
     connect(&m_s.captures, &CaptureStore::itemsChanged, this, &CapturesView::sync);
+    if (ScreenRecorder* recorder = m_s.screenshots.recorder())
+        connect(recorder, &ScreenRecorder::stateChanged, this, &CapturesView::syncRecording);
     sync();
+    syncRecording();
 }
 
 CapturesView::~CapturesView() = default;
@@ -113,6 +137,32 @@ void CapturesView::sync() {
     for (const QString& key : keys)
         if (auto* card = m_row->rowAs<CaptureCard>(key)) card->setItem(byKey.value(key));
     layoutCards();
+}
+
+void CapturesView::syncRecording() {
+    const ScreenRecorder* recorder = m_s.screenshots.recorder();
+    const bool recording = recorder && recorder->isRecording();
+    for (kit::NotchActionButton* shot : m_shots) shot->setVisible(!recording);
+    m_record->setVisible(!recording);
+    m_stop->setVisible(recording);
+    m_pause->setVisible(recording);
+    if (!recording) {
+        m_stopClock->stop();
+        return;
+    }
+    const bool paused = recorder->isPaused();
+    m_pause->setTitle(paused ? captures_texts::resume : captures_texts::pause);
+    m_pause->setSymbol(paused ? captures_texts::recordSymbol : captures_texts::pauseSymbol);
+    m_pause->setAccessibleName(m_pause->title());
+    tickStop();
+    m_stopClock->start();
+}
+
+void CapturesView::tickStop() {
+    const ScreenRecorder* recorder = m_s.screenshots.recorder();
+    if (!recorder) return;
+    const QString title = recordingStopTitle(recorder->elapsed(m_s.cards.clock.now()));
+    if (title != m_stop->title()) m_stop->setTitle(title);
 }
 
 void CapturesView::layoutCards() {

@@ -1,7 +1,8 @@
 #pragma once
 
 // The Captures module's content: a header of screenshot buttons ("Tela inteira", "Região",
-// "Janela") and the search field above the row of capture cards, newest first, filtered by the
+// "Janela") and "Gravar" (the recording bar), or while a recording runs its stop button (with the
+// recorded time, the only part that ticks) and pause or resume; the search field above the row of capture cards, newest first, filtered by the
 // search over recognised text and file names; a message in place of an empty row. A screenshot
 // button closes the panel and leaves the rest to the screenshot command. The search belongs to
 // this view only. Captures whose files are gone leave the list each time the view is shown.
@@ -21,6 +22,7 @@ class CaptureStore;
 
 namespace kit {
 class KeyedList;
+class RepeatingClock;
 class ModuleMessage;
 class NotchActionButton;
 class NotchTextField;
@@ -46,6 +48,9 @@ public:
     void setQuery(const QString& query);
 
     QList<kit::NotchActionButton*> screenshotButtons() const { return m_shots; }
+    kit::NotchActionButton* recordButton() const { return m_record; }
+    kit::NotchActionButton* stopButton() const { return m_stop; }
+    kit::NotchActionButton* pauseButton() const { return m_pause; }
     kit::NotchTextField* searchField() const { return m_search; }
     kit::KeyedList* row() const { return m_row; }
     // The message shown in place of an empty row; none while there are cards.
@@ -60,6 +65,8 @@ protected:
 
 private:
     void sync();
+    void syncRecording();
+    void tickStop();
     void layoutCards();
 
     Services m_s;
@@ -67,6 +74,10 @@ private:
     QString m_query;
     std::optional<QString> m_messageTitle;
     QList<kit::NotchActionButton*> m_shots;
+    kit::NotchActionButton* m_record = nullptr;
+    kit::NotchActionButton* m_stop = nullptr;
+    kit::NotchActionButton* m_pause = nullptr;
+    kit::RepeatingClock* m_stopClock = nullptr;
     kit::NotchTextField* m_search = nullptr;
     QWidget* m_content = nullptr;
     kit::ModuleMessage* m_message = nullptr;

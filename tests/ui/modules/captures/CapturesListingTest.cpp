@@ -95,3 +95,10 @@ TEST(CaptureCardListing, OnlyAnExistingRegularPictureOrVideoOpens) {
         EXPECT_EQ(capture_card::openAction(dir.file(c.name)), c.action);
     }
 }
+
+TEST(CapturesListing, TheStopButtonReadsTheRecordedTimeInWholeSeconds) {
+    EXPECT_EQ(recordingStopTitle(0), "Parar · 0:00");
+    EXPECT_EQ(recordingStopTitle(0.2), "Parar · 0:01");
+    EXPECT_EQ(recordingStopTitle(75), "Parar · 1:15");
+    EXPECT_EQ(recordingStopTitle(3725), "Parar · 1:02:05");
+}

@@ -1,0 +1,150 @@
+#include "system/capture/CursorTracker.h"
+
+#include "core/input/KeyNames.h"
+#include "platform/KeyMonitor.h"
+#include "platform/PointerMonitor.h"
+#include "platform/VirtualKeys.h"
+
+#include <X11/keysym.h>
+
+#include <cmath>
+
+namespace velto {
+
+namespace {
+
+constexpr int kTickMs = 16;  // about 60 a second
+
+// Badge names of the keys a shortcut commonly uses; other keys by their name.
+std::optional<QString> badgeName(quint32 keyCode) {
+    switch (keyCode) {
+    case 36: return QStringLiteral("↩");
+    case 48: return QStringLiteral("⇥");
+    case 49: return QStringLiteral("Espaço");
+    case 51: return QStringLiteral("⌫");
+    case 53: return QStringLiteral("Esc");
+    case 123: return QStringLiteral("←");
+    case 124: return QStringLiteral("→");
+    case 125: return QStringLiteral("↓");
+    case 126: return QStringLiteral("↑");
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+CursorTracker::CursorTracker(QRectF area, bool recordKeys, std::function<std::optional<double>()> recorded,
+                             Sources sources, QObject* parent)
+    : QObject(parent), m_area(area), m_recordKeys(recordKeys), m_recorded(std::move(recorded)),
+      m_sources(std::move(sources)) {
+    m_timer.setTimerType(Qt::PreciseTimer);
+    m_timer.setInterval(kTickMs);
+    connect(&m_timer, &QTimer::timeout, this, &CursorTracker::sample);
+}
+
+CursorTracker::~CursorTracker() { stop(); }
+
+void CursorTracker::start() {
+    m_running = true;
+    m_timer.start();
+    if (PointerMonitor* pointer = m_sources.pointer) {
+        connect(pointer, &PointerMonitor::pointerEvent, this, &CursorTracker::pointerEvent, Qt::UniqueConnection);
+        // The monitors are shared: only one this tracker started is stopped by it.
+        if (!pointer->isRunning()) m_startedPointer = pointer->start();
+    }
+    if (m_recordKeys && m_sources.keys) {
+        connect(m_sources.keys, &KeyMonitor::keyEvent, this, &CursorTracker::keyEvent, Qt::UniqueConnection);
+        if (!m_sources.keys->isRunning()) m_startedKeys = m_sources.keys->start();
+    }
+    sample();
+}
+
+CursorTrack CursorTracker::stop() {
+    m_running = false;
+    m_timer.stop();
+    if (m_sources.pointer) {
+        disconnect(m_sources.pointer, nullptr, this, nullptr);
+        if (std::exchange(m_startedPointer, false)) m_sources.pointer->stop();
+    }
+    if (m_sources.keys) {
+        disconnect(m_sources.keys, nullptr, this, nullptr);
+        if (std::exchange(m_startedKeys, false)) m_sources.keys->stop();
+    }
+    return m_track;
+}
+
+std::optional<QPointF> CursorTracker::normalised() const {
+    if (!m_sources.pointer) return std::nullopt;
+    const std::optional<QPointF> at = m_sources.pointer->pointerLocation();
+    if (!at) return std::nullopt;
+    const double w = std::max(m_area.width(), 1.0);
+    const double h = std::max(m_area.height(), 1.0);
+    return QPointF((at->x() - m_area.left()) / w, (m_area.bottom() - at->y()) / h);
+}
+
+void CursorTracker::sample() {
+    if (!m_running) return;
+    const std::optional<double> t = m_recorded();
+    if (!t) return;
+    const std::optional<QPointF> p = normalised();
+    if (!p) return;
+    if (!m_track.samples.empty()) {
+        const CursorSample& last = m_track.samples.back();
+        const bool still = std::abs(p->x() - last.x) < kStillMove && std::abs(p->y() - last.y) < kStillMove;
+        if (still && *t - last.t < kStillSeconds) return;
+    }
+    m_track.samples.push_back({*t, p->x(), p->y()});
+}
+
+void CursorTracker::pointerEvent(const PointerEvent& event) {
+    if (event.kind != PointerEvent::Kind::pressed) return;
+    if (event.button != Qt::LeftButton && event.button != Qt::RightButton) return;
+    if (!m_running || event.window) return;  // a click in our own window
+    const std::optional<double> t = m_recorded();
+    if (!t) return;
+    const std::optional<QPointF> p = normalised();
+    if (!p) return;
+    const double lo = -kClickMargin, hi = 1 + kClickMargin;
+    if (p->x() < lo || p->x() > hi || p->y() < lo || p->y() > hi) return;
+    m_track.clicks.push_back({*t, p->x(), p->y(), event.button == Qt::RightButton});
+}
+
+void CursorTracker::keyEvent(const KeyEvent& event) {
+    // The modifiers are followed from their own keys, left and right apart; AltGr is another key
+    // (ISO_Level3_Shift), so typing with it never looks like a shortcut.
+    auto held = [&event](bool (&side)[2], quint32 left, quint32 right) {
+        if (event.keysym == left) side[0] = event.pressed;
+        else if (event.keysym == right) side[1] = event.pressed;
+        else return false;
+        return true;
+    };
+    if (held(m_control, XK_Control_L, XK_Control_R) || held(m_alt, XK_Alt_L, XK_Alt_R) ||
+        held(m_shift, XK_Shift_L, XK_Shift_R) || held(m_super, XK_Super_L, XK_Super_R))
+        return;
+    if (!event.pressed || !m_running) return;
+    if (m_sources.ownFocus && m_sources.ownFocus()) return;
+    const std::optional<double> t = m_recorded();
+    if (!t) return;
+    const auto label = keyLabel(event.keysym, m_control[0] || m_control[1], m_alt[0] || m_alt[1],
+                                m_shift[0] || m_shift[1], m_super[0] || m_super[1]);
+    if (label) m_track.keys.push_back({*t, *label});
+}
+
+std::optional<QString> CursorTracker::keyLabel(quint32 keysym, bool control, bool alt, bool shift, bool super) {
+    if (!control && !alt && !super) return std::nullopt;
+    QString name;
+    if (const std::optional<quint32> code = virtualkeys::keyCodeFor(keysym)) {
+        if (const auto badge = badgeName(*code)) name = *badge;
+        else name = KeyNames::name(*code, [](std::uint32_t c) { return virtualkeys::typedText(c); });
+    }
+    if (name.isEmpty() || name.startsWith(QLatin1Char('#'))) return std::nullopt;
+    // The track's stored form (⌃ Ctrl, ⌥ Alt, ⇧ Shift, ⌘ Super); never shown to the user as it is.
+    QString label;
+    if (control) label += QStringLiteral("⌃");
+    if (alt) label += QStringLiteral("⌥");
+    if (shift) label += QStringLiteral("⇧");
+    if (super) label += QStringLiteral("⌘");
+    return label + name;
+}
+
+}  // namespace velto

@@ -1,0 +1,459 @@
+#include "system/capture/ScreenRecorder.h"
+
+#include "core/files/FileNaming.h"
+#include "core/files/OutputFile.h"
+#include "core/logging/Log.h"
+#include "core/support/Clock.h"
+#include "platform/AudioOutput.h"
+#include "system/permissions/PermissionsCenter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThreadPool>
+#include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <thread>
+
+namespace velto {
+
+namespace {
+
+constexpr int kMinimumWindowWidth = 120;
+// A joined movie may differ from its segments' sum by the seam of each segment's sound.
+constexpr double kLengthSlack = 0.5;
+
+int even(double pixels) { return int(std::trunc(pixels)) & ~1; }
+
+double ratioOf(const ScreenInfo& screen) {
+    return screen.frame.width() > 0 ? double(screen.nativeGeometry.width()) / screen.frame.width() : 1.0;
+}
+
+// Window-system pixels (y down) to global points (y up) through the screen holding them.
+QRectF toPoints(const QRect& pixels, const std::vector<ScreenInfo>& screens) {
+    const ScreenInfo* holder = screens.empty() ? nullptr : &screens.front();
+    for (const ScreenInfo& s : screens)
+        if (s.nativeGeometry.contains(pixels.center())) holder = &s;
+    if (!holder) return QRectF(pixels);
+    const double r = ratioOf(*holder);
+    const QRect& n = holder->nativeGeometry;
+    const double x = holder->frame.x() + (pixels.x() - n.x()) / r;
+    const double top = (pixels.y() - n.y()) / r;
+    return QRectF(x, holder->frame.bottom() - top - pixels.height() / r, pixels.width() / r, pixels.height() / r);
+}
+
+CaptureInput screenInput(const QString& display, QRect pixels, bool cursor, int fps) {
+    CaptureInput input;
+    input.format = QStringLiteral("x11grab");
+    input.url = display + QStringLiteral("+%1,%2").arg(pixels.x()).arg(pixels.y());
+    input.options = {{QStringLiteral("video_size"), QStringLiteral("%1x%2").arg(pixels.width()).arg(pixels.height())},
+                     {QStringLiteral("framerate"), QString::number(fps)},
+                     {QStringLiteral("draw_mouse"), cursor ? QStringLiteral("1") : QStringLiteral("0")}};
+    return input;
+}
+
+CaptureInput soundInput(const QString& source) {
+    return {QStringLiteral("pulse"), source,
+            {{QStringLiteral("sample_rate"), QStringLiteral("48000")}, {QStringLiteral("channels"), QStringLiteral("2")}},
+            true};
+}
+
+std::optional<QString> fileText(const FileError& error) {
+    return error.description.isEmpty() ? QStringLiteral("erro de arquivo") : error.description;
+}
+
+// Moves a recording's folder beside its movie as "<name>.trechos" (the next free name).
+std::expected<QString, QString> rescueFolder(const QString& folder, const QString& movie) {
+    const QString target = FileNaming::folderOf(movie) + QLatin1Char('/') + FileNaming::baseNameOf(movie) +
+                           QStringLiteral(".trechos");
+    QDir().mkpath(FileNaming::folderOf(movie));
+    auto moved = OutputFile::moveToFreeName(folder, target);
+    if (!moved) return std::unexpected(*fileText(moved.error()));
+    return *moved;
+}
+
+struct Finished {
+    std::optional<QString> movie;
+    std::optional<QString> error;
+};
+
+// Turns the segments into the movie: one is moved, more are joined under a hidden name and then
+// moved; the folder goes only once the movie reads back whole. Worker thread.
+Finished finishMovie(ScreenStream* stream, const std::vector<QString>& segments, const QString& movie,
+                     const QString& folder) {
+    QStringList usable;
+    int audioTracks = 0;
+    double total = 0;
+    for (const QString& path : segments) {
+        const auto info = stream->inspect(path);
+        if (!info || info->videoTracks == 0 || info->seconds <= 0) continue;
+        usable << path;
+        total += info->seconds;
+        audioTracks = std::max(audioTracks, info->audioTracks);
+    }
+    auto rescued = [&](const QString& reason) -> Finished {
+        auto moved = rescueFolder(folder, movie);
+        if (!moved) return {std::nullopt, reason};
+        return {std::nullopt, ScreenRecorder::rescueText(reason, FileNaming::fileNameOf(*moved))};
+    };
+    if (usable.isEmpty()) return rescued(QStringLiteral("nenhum trecho pôde ser lido"));
+    QDir().mkpath(FileNaming::folderOf(movie));
+    if (usable.size() == 1) {
+        if (auto moved = OutputFile::moveTo(usable.front(), movie); !moved) return rescued(*fileText(moved.error()));
+    } else {
+        const QString hidden = FileNaming::folderOf(movie) + QStringLiteral("/.velto-join-") +
+                               QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".mov");
+        if (auto joined = stream->join(usable, hidden); !joined) {
+            QFile::remove(hidden);
+            return rescued(joined.error());
+        }
+        if (auto moved = OutputFile::moveTo(hidden, movie); !moved) {
+            QFile::remove(hidden);
+            return rescued(*fileText(moved.error()));
+        }
+    }
+    const auto info = stream->inspect(movie);
+    const bool whole = info && info->videoTracks >= 1 && info->audioTracks >= audioTracks &&
+                       std::abs(info->seconds - total) <= kLengthSlack;
+    if (!whole) {
+        Finished out = rescued(QStringLiteral("o filme não ficou completo"));
+        out.movie = movie;
+        return out;
+    }
+    QDir(folder).removeRecursively();
+    return {movie, std::nullopt};
+}
+
+}  // namespace
+
+QString describe(RecorderError error) {
+    switch (error) {
+    case RecorderError::failed: return QStringLiteral("A gravação não foi concluída.");
+    case RecorderError::unavailable: return QStringLiteral("A gravação de tela requer uma sessão X11.");
+    case RecorderError::permissionDenied:
+        return QStringLiteral("Permita “Gravação de tela e áudio do sistema” para o Velto Deck em Configurações › Privacidade.");
+    case RecorderError::notFound: return QStringLiteral("A tela ou janela escolhida não está mais disponível.");
+    }
+    return {};
+}
+
+std::expected<RecordingSources, RecorderError> recordingSources(const RecordingTarget& target,
+                                                               const RecordingOptions& options,
+                                                               const RecordingDesktop& desktop, int fps) {
+    if (desktop.display.isEmpty()) return std::unexpected(RecorderError::unavailable);
+    RecordingSources out;
+    switch (target.kind) {
+    case RecordingTarget::Kind::display:
+    case RecordingTarget::Kind::region: {
+        const ScreenInfo* screen = nullptr;
+        for (const ScreenInfo& s : desktop.screens)
+            if (s.id == target.id) screen = &s;
+        if (!screen) return std::unexpected(RecorderError::notFound);
+        const QRect native = screen->nativeGeometry;
+        QRect pixels(QPoint(0, 0), native.size());
+        if (target.kind == RecordingTarget::Kind::region) pixels = target.pixels.intersected(pixels);
+        pixels = QRect(pixels.topLeft() + native.topLeft(), QSize(even(pixels.width()), even(pixels.height())));
+        if (pixels.isEmpty()) return std::unexpected(RecorderError::notFound);
+        out.video = screenInput(desktop.display, pixels, options.showCursor, fps);
+        out.area = toPoints(pixels, desktop.screens);
+        break;
+    }
+    case RecordingTarget::Kind::window: {
+        if (!desktop.window || desktop.window->id != target.id || !desktop.window->isViewable)
+            return std::unexpected(RecorderError::notFound);
+        const QRect bounds = desktop.window->bounds;
+        if (even(bounds.width()) <= 0 || even(bounds.height()) <= 0) return std::unexpected(RecorderError::notFound);
+        out.video.format = QStringLiteral("x11grab");
+        out.video.url = desktop.display;
+        out.video.options = {
+            {QStringLiteral("window_id"), QString::number(target.id)},
+            {QStringLiteral("video_size"), QStringLiteral("%1x%2").arg(even(bounds.width())).arg(even(bounds.height()))},
+            {QStringLiteral("framerate"), QString::number(fps)},
+            {QStringLiteral("draw_mouse"), options.showCursor ? QStringLiteral("1") : QStringLiteral("0")}};
+        out.area = toPoints(desktop.window->frameBounds(), desktop.screens);
+        break;
+    }
+    }
+    if (desktop.soundServer) {
+        if (options.systemAudio) out.audio.push_back(soundInput(QStringLiteral("@DEFAULT_MONITOR@")));
+        if (options.microphone && desktop.microphone) out.audio.push_back(soundInput(*desktop.microphone));
+    }
+    return out;
+}
+
+std::vector<RecordableWindow> recordableWindows(const std::vector<WindowInfo>& windows, qint64 ownPid) {
+    std::vector<RecordableWindow> out;
+    for (const WindowInfo& w : windows) {
+        if (!w.isViewable || w.type != WindowInfo::Type::normal || w.bounds.width() <= kMinimumWindowWidth) continue;
+        if (ownPid != 0 && w.pid == ownPid) continue;
+        if (w.wmClass.isEmpty()) continue;
+        out.push_back({w.id, w.title, w.wmClass});
+    }
+    return out;
+}
+
+struct ScreenRecorder::Segment {
+    QString path;
+    std::atomic<bool> stop{false};
+    bool opened = false;
+    SegmentOutcome outcome;
+    std::thread thread;
+};
+
+ScreenRecorder::ScreenRecorder(Services services, QObject* parent)
+    : QObject(parent), m_s(std::move(services)), m_workers(std::make_unique<QThreadPool>()) {
+    m_workers->setMaxThreadCount(1);
+}
+
+ScreenRecorder::~ScreenRecorder() {
+    if (m_running) {
+        m_running->stop = true;
+        if (m_running->thread.joinable()) m_running->thread.join();
+    }
+    m_workers->waitForDone();
+}
+
+QString ScreenRecorder::movieName(const QDateTime& start) {
+    return QStringLiteral("Gravação ") + start.toString(QStringLiteral("yyyy-MM-dd 'às' HH.mm.ss")) +
+           QStringLiteral(".mov");
+}
+
+QString ScreenRecorder::rescueText(const QString& reason, const QString& folder) {
+    return QStringLiteral("Não foi possível unir a gravação (") + reason +
+           QStringLiteral("). Os trechos foram salvos em “") + folder + QStringLiteral("”.");
+}
+
+std::vector<ScreenRecorder::Rescue> ScreenRecorder::rescueLeftovers(const QString& segmentRoot) {
+    std::vector<Rescue> out;
+    const QDir root(segmentRoot);
+    for (const QString& name : root.entryList({QLatin1String(kFolderPrefix) + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString folder = root.filePath(name);
+        QFile manifest(folder + QLatin1Char('/') + QLatin1String(kManifest));
+        if (!manifest.open(QIODevice::ReadOnly) || manifest.size() > 64 * 1024) continue;
+        const QJsonObject object = QJsonDocument::fromJson(manifest.readAll()).object();
+        manifest.close();
+        const QString movie = object.value(QStringLiteral("movie")).toString();
+        if (movie.isEmpty() || !QDir::isAbsolutePath(movie)) continue;
+        auto moved = rescueFolder(folder, movie);
+        if (!moved) {
+            Log::error(Log::app(), QStringLiteral("Trechos de gravação não movidos: %1").arg(moved.error()));
+            continue;
+        }
+        out.push_back({*moved, movie});
+    }
+    return out;
+}
+
+double ScreenRecorder::elapsed(const QDateTime& at) const {
+    if (!m_segmentStartedAt) return m_accumulated;
+    return m_accumulated + std::max<qint64>(0, m_segmentStartedAt->msecsTo(at)) / 1000.0;
+}
+
+std::optional<QDateTime> ScreenRecorder::startedAt() const {
+    if (!m_segmentStartedAt) return std::nullopt;
+    return m_segmentStartedAt->addMSecs(-qint64(std::llround(m_accumulated * 1000)));
+}
+
+std::vector<RecordableWindow> ScreenRecorder::availableWindows() const {
+    if (!m_s.windows || !m_s.windows->isAvailable()) return {};
+    return recordableWindows(m_s.windows->windows(), m_s.ownPid);
+}
+
+void ScreenRecorder::setState(State state) {
+    if (state == m_state) return;
+    m_state = state;
+    Q_EMIT stateChanged();
+}
+
+void ScreenRecorder::start(const RecordingTarget& target, const RecordingOptions& options, const QString& folder,
+                           std::function<void(std::optional<RecorderError>, QString)> done) {
+    if (m_state != State::idle) return;
+    auto fail = [&done](RecorderError error, const QString& reason = {}) {
+        if (done) done(error, reason.isEmpty() ? describe(error) : reason);
+    };
+    if (m_s.permissions) {
+        m_s.permissions->refresh(PermissionKind::screenRecording);
+        if (!m_s.permissions->status(PermissionKind::screenRecording).isGranted())
+            return fail(RecorderError::permissionDenied);
+    }
+    std::expected<RecordingSources, RecorderError> sources = std::unexpected(RecorderError::unavailable);
+    if (m_s.sources) {
+        sources = m_s.sources(target, options);
+    } else {
+        RecordingDesktop desktop;
+        desktop.display = m_s.display;
+        if (m_s.screens) desktop.screens = m_s.screens->screens();
+        if (target.kind == RecordingTarget::Kind::window && m_s.windows) desktop.window = m_s.windows->window(target.id);
+        if (m_s.audio) {
+            desktop.soundServer = true;
+            if (const auto input = m_s.audio->defaultInput(); input && !input->isMonitor) desktop.microphone = input->name;
+        }
+        sources = recordingSources(target, options, desktop, m_s.framesPerSecond);
+    }
+    if (!sources) return fail(sources.error());
+    m_stream = m_s.stream ? m_s.stream() : nullptr;
+    if (!m_stream) return fail(RecorderError::failed, QStringLiteral("O módulo de gravação não pôde ser carregado."));
+    if (!QDir().mkpath(folder)) return fail(RecorderError::failed, QStringLiteral("Não foi possível criar a pasta ") + folder);
+
+    const QDateTime now = m_s.clock->now();
+    const QString segmentFolder = QDir(m_s.segmentRoot).filePath(
+        QLatin1String(kFolderPrefix) + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+    if (!QDir().mkpath(m_s.segmentRoot) || ::mkdir(QFile::encodeName(segmentFolder).constData(), 0700) != 0)
+        return fail(RecorderError::failed, QStringLiteral("Não foi possível criar a pasta dos trechos."));
+    const QString movie = FileNaming::uniqueURL(QDir(folder).filePath(movieName(now.toLocalTime())));
+    QFile manifest(segmentFolder + QLatin1Char('/') + QLatin1String(kManifest));
+    const QJsonObject plan{{QStringLiteral("movie"), movie},
+                           {QStringLiteral("started"), now.toUTC().toString(Qt::ISODateWithMs)}};
+    if (!manifest.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+        manifest.write(QJsonDocument(plan).toJson(QJsonDocument::Compact)) < 0) {
+        QDir(segmentFolder).removeRecursively();
+        return fail(RecorderError::failed, QStringLiteral("Não foi possível criar a pasta dos trechos."));
+    }
+    manifest.close();
+
+    m_lastError.reset();
+    m_area = sources->area;
+    m_movie = movie;
+    m_folder = segmentFolder;
+    m_plan = SegmentPlan{sources->video, sources->audio, QString(), m_s.framesPerSecond};
+    m_accumulated = 0;
+    m_segmentStartedAt.reset();
+    m_segments.clear();
+    m_stopWhenClosed = false;
+    setState(State::starting);
+    openSegment([this, done](std::optional<QString> error) {
+        if (!error) {
+            if (done) done(std::nullopt, {});
+            return;
+        }
+        QDir(m_folder).removeRecursively();
+        m_folder.clear();
+        setState(State::idle);
+        if (done) done(RecorderError::failed, *error);
+    });
+}
+
+void ScreenRecorder::openSegment(std::function<void(std::optional<QString>)> opened) {
+    auto segment = std::make_shared<Segment>();
+    segment->path = QDir(m_folder).filePath(QStringLiteral("parte-%1.mov").arg(m_segments.size() + 1));
+    m_running = segment;
+    SegmentPlan plan = m_plan;
+    plan.path = segment->path;
+    ScreenStream* stream = m_stream;
+    m_pendingOpened = std::move(opened);
+    segment->thread = std::thread([this, segment, stream, plan] {
+        auto open = stream->open(plan);
+        if (!open) {
+            const QString error = open.error();
+            QMetaObject::invokeMethod(this, [this, segment, error] { segmentOpened(segment, error); }, Qt::QueuedConnection);
+            return;
+        }
+        segment->opened = true;
+        QMetaObject::invokeMethod(this, [this, segment] { segmentOpened(segment, std::nullopt); }, Qt::QueuedConnection);
+        segment->outcome = (*open)->run(segment->stop);
+        open->reset();
+        QMetaObject::invokeMethod(this, [this, segment] { segmentFinished(segment); }, Qt::QueuedConnection);
+    });
+}
+
+void ScreenRecorder::segmentOpened(const std::shared_ptr<Segment>& segment, std::optional<QString> error) {
+    auto opened = std::exchange(m_pendingOpened, {});
+    if (error) {
+        if (segment->thread.joinable()) segment->thread.join();
+        if (m_running == segment) m_running.reset();
+        Log::error(Log::app(), QStringLiteral("Trecho de gravação não iniciado: %1").arg(*error));
+        if (m_state == State::starting) {
+            if (opened) opened(error);
+            return;
+        }
+        if (m_state == State::stopping) {
+            finishStop();
+            return;
+        }
+        // A resume that could not open stays paused.
+        m_lastError = *error;
+        Q_EMIT stateChanged();
+        return;
+    }
+    if (!segment->stop) m_segmentStartedAt = m_s.clock->now();
+    if (m_state == State::starting || m_state == State::paused) setState(State::recording);
+    else Q_EMIT stateChanged();
+    if (opened) opened(std::nullopt);
+}
+
+void ScreenRecorder::segmentFinished(const std::shared_ptr<Segment>& segment) {
+    if (segment->thread.joinable()) segment->thread.join();
+    const bool byItself = !segment->stop;
+    if (m_running == segment) {
+        m_running.reset();
+        if (byItself) addRunningTime();
+    }
+    m_segments.push_back(segment->path);
+    if (byItself && !segment->outcome.videoEnded.isEmpty()) {
+        Log::info(Log::app(), QStringLiteral("A imagem da gravação terminou: %1").arg(segment->outcome.videoEnded));
+        m_lastError = describe(RecorderError::notFound);
+    }
+    if (m_state == State::stopping) return finishStop();
+    if (m_state == State::recording || m_state == State::pausing) setState(State::paused);
+    if (byItself) Q_EMIT segmentEnded();
+}
+
+void ScreenRecorder::addRunningTime() {
+    if (!m_segmentStartedAt) return;
+    m_accumulated = elapsed(m_s.clock->now());
+    m_segmentStartedAt.reset();
+}
+
+void ScreenRecorder::closeRunning() {
+    if (!m_running) return;
+    addRunningTime();
+    m_running->stop = true;
+}
+
+void ScreenRecorder::pause() {
+    if (m_state != State::recording || !m_running) return;
+    closeRunning();
+    setState(State::pausing);
+}
+
+void ScreenRecorder::resume() {
+    if (m_state != State::paused || m_running) return;
+    openSegment({});
+}
+
+void ScreenRecorder::stop(std::function<void(std::optional<QString>)> done) {
+    if (m_state == State::idle || m_state == State::stopping) return;
+    m_stopDone = std::move(done);
+    const bool waiting = m_running != nullptr;
+    closeRunning();
+    setState(State::stopping);
+    // A segment still opening or finishing ends the stop when it is done.
+    if (!waiting) finishStop();
+}
+
+void ScreenRecorder::finishStop() {
+    const std::vector<QString> segments = std::exchange(m_segments, {});
+    const QString folder = std::exchange(m_folder, {});
+    const QString movie = m_movie;
+    ScreenStream* stream = m_stream;
+    if (segments.empty() || folder.isEmpty()) {
+        if (!folder.isEmpty()) QDir(folder).removeRecursively();
+        setState(State::idle);
+        if (auto done = std::exchange(m_stopDone, {})) done(std::nullopt);
+        return;
+    }
+    QtConcurrent::run(m_workers.get(), [stream, segments, movie, folder] {
+        return finishMovie(stream, segments, movie, folder);
+    }).then(this, [this](const Finished& finished) {
+        if (finished.error) m_lastError = finished.error;
+        setState(State::idle);
+        if (auto done = std::exchange(m_stopDone, {})) done(finished.movie);
+    });
+}
+
+}  // namespace velto

@@ -1,0 +1,188 @@
+#pragma once
+
+#include "platform/ScreenList.h"
+#include "platform/WindowList.h"
+#include "system/capture/ScreenStream.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QRect>
+#include <QString>
+
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QThreadPool;
+
+namespace velto {
+
+class AudioOutput;
+class Clock;
+class PermissionsCenter;
+
+// What a recording takes: a display, a window, or a rectangle of a display's pixels (as the
+// region chooser gives it).
+struct RecordingTarget {
+    enum class Kind { display, window, region };
+    Kind kind = Kind::display;
+    quint32 id = 0;  // the display number, or the window
+    QRect pixels;    // region only: within the display's picture
+
+    static RecordingTarget display(quint32 screen) { return {Kind::display, screen, {}}; }
+    static RecordingTarget window(quint32 window) { return {Kind::window, window, {}}; }
+    static RecordingTarget region(QRect pixels, quint32 screen) { return {Kind::region, screen, pixels}; }
+    bool operator==(const RecordingTarget&) const = default;
+};
+
+struct RecordingOptions {
+    bool systemAudio = false;
+    bool microphone = false;
+    bool showCursor = true;
+    bool operator==(const RecordingOptions&) const = default;
+};
+
+enum class RecorderError { failed, unavailable, permissionDenied, notFound };
+QString describe(RecorderError error);
+
+// A window that can be recorded, for the recording bar's menu.
+struct RecordableWindow {
+    quint32 id = 0;
+    QString title;
+    QString app;
+    bool operator==(const RecordableWindow&) const = default;
+};
+
+// The inputs of one recording and the area it shows, in global points.
+struct RecordingSources {
+    CaptureInput video;
+    std::vector<CaptureInput> audio;
+    QRectF area;
+};
+
+// What the desktop offers a recording, read when it starts.
+struct RecordingDesktop {
+    QString display;  // the X11 display name; empty without X11
+    std::vector<ScreenInfo> screens;
+    std::optional<WindowInfo> window;  // the target window, when it is one
+    bool soundServer = false;
+    std::optional<QString> microphone;  // the default input's name, none when it is a monitor or absent
+};
+
+// The x11grab and pulse inputs for a target: pixels are points × the screen's ratio, truncated,
+// then made even; a region is clipped to its display. Pure.
+std::expected<RecordingSources, RecorderError> recordingSources(const RecordingTarget& target,
+                                                               const RecordingOptions& options,
+                                                               const RecordingDesktop& desktop, int framesPerSecond);
+
+// The windows a recording may take: viewable normal windows wider than 120 pixels, not ours,
+// named by their WM_CLASS. Pure.
+std::vector<RecordableWindow> recordableWindows(const std::vector<WindowInfo>& windows, qint64 ownPid);
+
+// A screen recording in segments: each stretch between start or resume and pause or stop is its
+// own file, written on a thread of its own; the stop joins them into one movie without
+// re-encoding (on a worker). Segments live in "VeltoDeck-rec-<UUID>" under `segmentRoot` with a
+// manifest naming the planned movie, so that a recording cut short by a crash is rescued at the
+// next start. Main thread.
+class ScreenRecorder : public QObject {
+    Q_OBJECT
+public:
+    enum class State { idle, starting, recording, pausing, paused, stopping };
+
+    struct Services {
+        Clock* clock = nullptr;
+        ScreenList* screens = nullptr;
+        WindowList* windows = nullptr;
+        AudioOutput* audio = nullptr;              // none: no sound
+        PermissionsCenter* permissions = nullptr;  // none: always allowed
+        QString display;                           // the X11 display; empty without X11
+        QString segmentRoot;                       // the caches folder
+        qint64 ownPid = 0;
+        std::function<ScreenStream*()> stream = &ScreenStream::instance;
+        int framesPerSecond = 30;
+        // The inputs for a recording; by default the desktop's (x11grab and pulse). Tests give patterns.
+        std::function<std::expected<RecordingSources, RecorderError>(const RecordingTarget&, const RecordingOptions&)> sources;
+    };
+
+    // A recording folder left by a process that ended mid-recording, moved beside its movie.
+    struct Rescue {
+        QString folder;  // where the segments are now
+        QString movie;   // the movie the recording was to become
+    };
+
+    explicit ScreenRecorder(Services services, QObject* parent = nullptr);
+    // Finishes the running segment (its file stays readable) and waits for it.
+    ~ScreenRecorder() override;
+
+    static constexpr const char* kFolderPrefix = "VeltoDeck-rec-";
+    static constexpr const char* kManifest = "manifest.json";
+
+    // The movie's name for a start time: "Gravação yyyy-MM-dd às HH.mm.ss.mov".
+    static QString movieName(const QDateTime& start);
+    // Moves every leftover recording folder under `segmentRoot` beside its planned movie as
+    // "<name>.trechos" (the next free name). Blocking: call on a worker before any recording.
+    static std::vector<Rescue> rescueLeftovers(const QString& segmentRoot);
+    // "Não foi possível unir a gravação (<reason>). Os trechos foram salvos em “<folder name>”."
+    static QString rescueText(const QString& reason, const QString& folder);
+
+    State state() const { return m_state; }
+    bool isRecording() const { return m_state != State::idle && m_state != State::starting; }
+    bool isPaused() const { return m_state == State::paused || m_state == State::pausing; }
+    const std::optional<QString>& lastError() const { return m_lastError; }
+    // Recorded time: closed segments plus the running one.
+    double elapsed(const QDateTime& at) const;
+    // When the recording would have begun had it never paused; none while no segment runs.
+    std::optional<QDateTime> startedAt() const;
+    const std::optional<QRectF>& captureArea() const { return m_area; }
+    const QString& plannedMovie() const { return m_movie; }
+
+    std::vector<RecordableWindow> availableWindows() const;
+
+    // Starts recording into a new movie in `folder`; `done` gets the error when it could not.
+    // Nothing happens (and `done` is not called) while a recording runs or starts.
+    void start(const RecordingTarget& target, const RecordingOptions& options, const QString& folder,
+               std::function<void(std::optional<RecorderError>, QString reason)> done = {});
+    void pause();
+    // A failure leaves the recording paused with the reason in lastError().
+    void resume();
+    // Ends the recording and writes the movie; `done` gets its path, or none (lastError() tells why
+    // when it was a failure). A stop while stopping or with nothing running does nothing.
+    void stop(std::function<void(std::optional<QString> movie)> done = {});
+
+Q_SIGNALS:
+    void stateChanged();
+    // The video of the running segment ended by itself (a window closed).
+    void segmentEnded();
+
+private:
+    struct Segment;
+
+    void setState(State state);
+    void openSegment(std::function<void(std::optional<QString> error)> opened);
+    void segmentOpened(const std::shared_ptr<Segment>& segment, std::optional<QString> error);
+    void segmentFinished(const std::shared_ptr<Segment>& segment);
+    void closeRunning();
+    void finishStop();
+    void addRunningTime();
+
+    Services m_s;
+    State m_state = State::idle;
+    std::optional<QString> m_lastError;
+    std::optional<QRectF> m_area;
+    QString m_movie;
+    QString m_folder;
+    SegmentPlan m_plan;
+    ScreenStream* m_stream = nullptr;
+    double m_accumulated = 0;
+    std::optional<QDateTime> m_segmentStartedAt;
+    std::shared_ptr<Segment> m_running;  // opening or recording
+    std::vector<QString> m_segments;     // finished segment files, in order
+    bool m_stopWhenClosed = false;
+    std::function<void(std::optional<QString>)> m_stopDone;
+    std::function<void(std::optional<QString>)> m_pendingOpened;
+    std::unique_ptr<QThreadPool> m_workers;
+};
+
+}  // namespace velto

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/CameraDevices.h"
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <expected>
+#include <memory>
+#include <vector>
+
+namespace velto {
+
+// What one segment of a screen recording reads and where it writes. Inputs are FFmpeg inputs as
+// the camera's are: x11grab and pulse on the desktop, lavfi patterns in tests (paced to the wall
+// clock, so a pattern records as long as a screen does).
+struct SegmentPlan {
+    CaptureInput video;
+    std::vector<CaptureInput> audio;  // a track each, in this order
+    QString path;                     // the segment file, created here
+    int framesPerSecond = 30;
+    bool operator==(const SegmentPlan&) const = default;
+};
+
+// How a segment ended.
+struct SegmentOutcome {
+    double seconds = 0;         // the video's length
+    qint64 droppedFrames = 0;   // pictures skipped because the encoder fell behind
+    QString videoEnded;         // why the picture stopped before the stop request; empty when it did not
+};
+
+// A movie's length and first picture size, as the file says.
+struct MovieInfo {
+    double seconds = 0;
+    QSize videoSize;
+    int videoTracks = 0;
+    int audioTracks = 0;
+};
+
+// One segment being written: its inputs and file are open; `run` records until `stop` turns true
+// or the video input ends, then finishes the file. Blocking; one worker thread.
+class ScreenSegment {
+public:
+    virtual ~ScreenSegment() = default;
+    virtual SegmentOutcome run(const std::atomic<bool>& stop) = 0;
+};
+
+// The recording pipeline over FFmpeg's libraries, loaded as a module at the first recording
+// (those libraries map more than a hundred others). Segments are fragmented QuickTime (H.264 and
+// AAC), readable to their last fragment if the process dies. Any thread; blocking calls.
+class ScreenStream {
+public:
+    virtual ~ScreenStream() = default;
+
+    // The module, loaded on first use; none when it cannot be loaded.
+    static ScreenStream* instance();
+
+    // Opens the inputs and starts the file. An audio input that cannot be opened is left out
+    // (no server, no source: no track); a video input that cannot be opened is the error.
+    virtual std::expected<std::unique_ptr<ScreenSegment>, QString> open(const SegmentPlan& plan) = 0;
+    // Copies the segments' packets one after another into `output` (a new file), each segment
+    // placed after the ones before it; tracks are matched by kind and order. Nothing re-encoded.
+    virtual std::expected<void, QString> join(const QStringList& segments, const QString& output) = 0;
+    virtual std::expected<MovieInfo, QString> inspect(const QString& path) = 0;
+};
+
+}  // namespace velto
+
+extern "C" velto::ScreenStream* velto_recorder_stream();

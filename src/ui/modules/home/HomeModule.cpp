@@ -1,0 +1,20 @@
+#include "ui/modules/home/HomeModule.h"
+
+#include "core/settings/SettingsStore.h"
+#include "ui/modules/home/HomeListing.h"
+#include "ui/modules/home/HomeView.h"
+
+namespace velto {
+
+const QString HomeModule::moduleID = QStringLiteral("home");
+
+HomeModule::HomeModule(HomeSources sources) : m_in(sources) {}
+
+QString HomeModule::title() const { return home_texts::title; }
+QString HomeModule::symbol() const { return home_texts::symbol; }
+
+QWidget* HomeModule::makeView(const ModuleContext& context) { return new HomeView(m_in, context); }
+
+std::optional<double> HomeModule::contentWidth() const { return home::idealWidth(m_in.settings->settings()); }
+
+}  // namespace velto

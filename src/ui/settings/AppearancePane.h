@@ -1,0 +1,28 @@
+#pragma once
+
+// "Aparência": the panel's theme and accent colour, its size with a look at it in the notch, and
+// whether and how fast it animates.
+
+#include "ui/settings/SettingsForm.h"
+#include "ui/settings/SettingsSources.h"
+
+#include <vector>
+
+class QToolButton;
+
+namespace velto {
+
+class AppearancePane : public SettingsForm {
+    Q_OBJECT
+public:
+    explicit AppearancePane(const SettingsSources& sources, QWidget* parent = nullptr);
+
+    // One per accent choice, in their order; the checked one is the stored accent.
+    const std::vector<QToolButton*>& swatches() const { return m_swatches; }
+
+private:
+    SettingsSources m_sources;
+    std::vector<QToolButton*> m_swatches;
+};
+
+}  // namespace velto

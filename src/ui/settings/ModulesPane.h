@@ -1,0 +1,74 @@
+#pragma once
+
+// "Módulos": which panel modules the notch shows and in which order, and the options of single
+// modules: music in the closed notch, the calendar's connection, feeds and alerts, the shelf's
+// clean-up and the captures, the timers and the pomodoro.
+
+#include "ui/settings/SettingsForm.h"
+#include "ui/settings/SettingsSources.h"
+
+#include <QStringList>
+
+#include <vector>
+
+class QCheckBox;
+class QToolButton;
+
+namespace velto {
+
+class ModulesPane : public SettingsForm {
+    Q_OBJECT
+public:
+    explicit ModulesPane(const SettingsSources& sources, QWidget* parent = nullptr);
+
+    // The module ids as listed, every registered module, hidden ones included.
+    QStringList listedModules() const;
+    // Swaps the listed module at `index` with its neighbour `step` (−1, +1) away and stores the
+    // whole list; nothing past either end.
+    void move(int index, int step);
+    void setModuleVisible(const QString& id, bool visible);
+    void restoreOrder();
+    // Swaps the listed Home card at `index` with its neighbour `step` away and stores the order.
+    void moveHomeCard(int index, int step);
+    void setHomeCardVisible(HomeCard card, bool visible);
+    // "Alterar…": the chosen folder becomes the captures folder; a cancelled chooser changes nothing.
+    void chooseCapturesFolder();
+
+    struct ModuleRow {
+        QString id;
+        QToolButton* up;
+        QToolButton* down;
+        QCheckBox* visible;
+    };
+    const std::vector<ModuleRow>& moduleRows() const { return m_moduleRows; }
+    struct CardRow {
+        HomeCard card;
+        QToolButton* up;    // none on the music row
+        QToolButton* down;  // none on the music row
+        QCheckBox* visible;
+    };
+    const std::vector<CardRow>& cardRows() const { return m_cardRows; }
+    QLabel* capturesPath() const { return m_capturesPath; }
+
+private:
+    void buildOrder();
+    void fillOrder();
+    void buildHomeCards();
+    void fillHomeCards();
+    void buildMedia();
+    void buildAgenda();
+    void buildShelf();
+    void buildTimers();
+
+    SettingsSources m_sources;
+    QFormLayout* m_order = nullptr;
+    std::vector<ModuleRow> m_moduleRows;
+    QStringList m_shownOrder;
+    QLabel* m_capturesPath = nullptr;
+    QFormLayout* m_cards = nullptr;
+    int m_firstCardRow = 0;
+    std::vector<CardRow> m_cardRows;
+    std::vector<HomeCard> m_shownCards;
+};
+
+}  // namespace velto

@@ -1,0 +1,155 @@
+#include "ui/settings/SettingsForm.h"
+
+#include "core/settings/SettingsStore.h"
+#include "ui/kit/SymbolCatalog.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSlider>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace velto {
+
+QLabel* secondaryLabel(const QString& text) {
+    auto* label = new QLabel(text);
+    label->setWordWrap(true);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
+}
+
+namespace {
+
+QString glyph(const QString& name) { return QString::fromUcs4(std::u32string(1, kit::SymbolCatalog::glyph(name)).c_str()); }
+
+}  // namespace
+
+QLabel* symbolLabel(const QString& name, double points) {
+    auto* label = new QLabel(glyph(name));
+    label->setFont(kit::SymbolCatalog::font(points));
+    label->setAlignment(Qt::AlignCenter);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
+}
+
+QToolButton* symbolButton(const QString& name, const QString& help, double points) {
+    auto* button = new QToolButton;
+    button->setAutoRaise(true);
+    button->setFont(kit::SymbolCatalog::font(points));
+    button->setText(glyph(name));
+    button->setToolTip(help);
+    button->setAccessibleName(help);
+    return button;
+}
+
+SettingsForm::SettingsForm(SettingsStore& store, QWidget* parent) : QScrollArea(parent), m_store(store) {
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    auto* body = new QWidget;
+    m_column = new QVBoxLayout(body);
+    m_column->setContentsMargins(20, 16, 20, 20);
+    m_column->setSpacing(14);
+    m_column->addStretch(1);
+    setWidget(body);
+    connect(&store, &SettingsStore::settingsChanged, this, &SettingsForm::refresh);
+}
+
+QFormLayout* SettingsForm::section(const QString& header, const QString& footer) {
+    auto* group = new QGroupBox(header);
+    auto* form = new QFormLayout(group);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_column->insertWidget(m_column->count() - 1, group);
+    if (!footer.isEmpty()) m_column->insertWidget(m_column->count() - 1, secondaryLabel(footer));
+    return form;
+}
+
+QLabel* SettingsForm::note(QFormLayout* section, const QString& text) {
+    QLabel* label = secondaryLabel(text);
+    section->addRow(label);
+    return label;
+}
+
+void SettingsForm::addRow(QFormLayout* section, const QString& label, QWidget* widget) {
+    widget->setAccessibleName(label);
+    section->addRow(label, widget);
+}
+
+QCheckBox* SettingsForm::toggle(QFormLayout* section, const QString& label, kit::Binding<bool> binding) {
+    auto* box = new QCheckBox(label);
+    box->setAccessibleName(label);
+    connect(box, &QCheckBox::toggled, box, [binding](bool on) { binding.set(on); });
+    onRefresh([box, binding] {
+        const QSignalBlocker blocker(box);
+        box->setChecked(binding.get());
+    });
+    section->addRow(box);
+    return box;
+}
+
+QSlider* SettingsForm::delay(QFormLayout* section, const QString& label, const DelayScale& scale,
+                             QString (*text)(double), kit::Binding<double> binding) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* slider = new QSlider(Qt::Horizontal);
+    slider->setRange(0, scale.steps());
+    slider->setFixedWidth(200);
+    slider->setAccessibleName(label);
+    auto* value = secondaryLabel({});
+    value->setWordWrap(false);
+    value->setFixedWidth(56);
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont digits = value->font();
+    digits.setStyleHint(QFont::Monospace);
+    digits.setFamily(QStringLiteral("monospace"));
+    value->setFont(digits);
+    layout->addWidget(slider);
+    layout->addWidget(value);
+    layout->addStretch(1);
+    connect(slider, &QSlider::valueChanged, slider, [binding, scale](int position) { binding.set(scale.value(position)); });
+    onRefresh([slider, value, binding, scale, text] {
+        const double stored = binding.get();
+        value->setText(text(stored));
+        // The slider is left alone while the user drags it.
+        if (slider->isSliderDown()) return;
+        const QSignalBlocker blocker(slider);
+        slider->setValue(scale.position(stored));
+    });
+    section->addRow(label, row);
+    return slider;
+}
+
+QSpinBox* SettingsForm::stepper(QFormLayout* section, const StepperRule& rule, kit::Binding<std::int64_t> binding) {
+    auto* spin = new QSpinBox;
+    spin->setRange(rule.minimum, rule.maximum);
+    spin->setSingleStep(rule.step);
+    spin->setPrefix(rule.prefix);
+    spin->setSuffix(rule.suffix);
+    spin->setKeyboardTracking(false);
+    spin->setAccessibleName(rule.prefix.trimmed());
+    connect(spin, &QSpinBox::valueChanged, spin, [binding](int value) { binding.set(value); });
+    onRefresh([spin, binding] {
+        const int shown = static_cast<int>(std::clamp<std::int64_t>(binding.get(), spin->minimum(), spin->maximum()));
+        if (spin->value() == shown) return;  // what the user is typing stays
+        const QSignalBlocker blocker(spin);
+        spin->setValue(shown);
+    });
+    section->addRow(spin);
+    return spin;
+}
+
+void SettingsForm::onRefresh(std::function<void()> refresher) {
+    refresher();
+    m_refreshers.push_back(std::move(refresher));
+}
+
+void SettingsForm::refresh() {
+    for (const auto& refresher : m_refreshers) refresher();
+}
+
+}  // namespace velto

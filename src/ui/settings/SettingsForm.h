@@ -1,0 +1,98 @@
+#pragma once
+
+// The body of a settings pane: a scrolling column of titled sections, each a form of labelled
+// rows, whose controls are bound to the settings. A change of the settings refreshes the bound
+// controls in place, their signals blocked, so nothing is rebuilt under a drag or while typing.
+//
+//   SettingsForm form(store);
+//   QFormLayout* opening = form.section(settings_texts::opening);
+//   form.toggle(opening, settings_texts::openOnClick, settingsBinding(store, &AppSettings::openOnClick));
+//   form.onRefresh([&] { opening->setRowVisible(2, store.settings().hoverBehavior != HoverBehavior::none); });
+
+#include "ui/kit/Observable.h"
+#include "ui/settings/SettingsListing.h"
+
+#include <QComboBox>
+#include <QScrollArea>
+#include <QSignalBlocker>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+class QCheckBox;
+class QFormLayout;
+class QLabel;
+class QSlider;
+class QSpinBox;
+class QToolButton;
+class QVBoxLayout;
+
+namespace velto {
+
+class SettingsStore;
+
+class SettingsForm : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit SettingsForm(SettingsStore& store, QWidget* parent = nullptr);
+
+    SettingsStore& store() const { return m_store; }
+
+    // A section under its header (none when empty), with its footer in the secondary style.
+    QFormLayout* section(const QString& header, const QString& footer = {});
+    // A note in the secondary style under the rows of a section.
+    QLabel* note(QFormLayout* section, const QString& text);
+
+    QCheckBox* toggle(QFormLayout* section, const QString& label, kit::Binding<bool> binding);
+    // A slider over a delay and its text beside it.
+    QSlider* delay(QFormLayout* section, const QString& label, const DelayScale& scale,
+                   QString (*text)(double), kit::Binding<double> binding);
+    QSpinBox* stepper(QFormLayout* section, const StepperRule& rule, kit::Binding<std::int64_t> binding);
+
+    // A pop-up picker over a value; an option is selected when equal to the stored value, none
+    // when no option is.
+    template <class T>
+    QComboBox* picker(QFormLayout* section, const QString& label, std::vector<std::pair<QString, T>> options,
+                      kit::Binding<T> binding) {
+        auto* box = new QComboBox;
+        for (const auto& option : options) box->addItem(option.first);
+        QObject::connect(box, &QComboBox::activated, box, [options, binding](int index) {
+            if (index >= 0 && index < static_cast<int>(options.size())) binding.set(options[std::size_t(index)].second);
+        });
+        onRefresh([box, options, binding] {
+            const QSignalBlocker blocker(box);
+            const T current = binding.get();
+            int selected = -1;
+            for (std::size_t i = 0; i < options.size(); ++i)
+                if (options[i].second == current) selected = static_cast<int>(i);
+            box->setCurrentIndex(selected);
+        });
+        addRow(section, label, box);
+        return box;
+    }
+
+    // A row with a label and any widget; the widget takes the label as its accessible name.
+    void addRow(QFormLayout* section, const QString& label, QWidget* widget);
+
+    // Runs after every change of the settings, and once now.
+    void onRefresh(std::function<void()> refresher);
+    void refresh();
+
+    // The column the sections stand in.
+    QVBoxLayout* column() const { return m_column; }
+
+private:
+    SettingsStore& m_store;
+    QVBoxLayout* m_column = nullptr;
+    std::vector<std::function<void()>> m_refreshers;
+};
+
+// A text in the secondary (dimmed) style.
+QLabel* secondaryLabel(const QString& text);
+// A symbol of the catalogue drawn as text at that size, in the secondary style.
+QLabel* symbolLabel(const QString& name, double points);
+// A borderless button showing a symbol, its help text also its accessible name.
+QToolButton* symbolButton(const QString& name, const QString& help, double points = 14);
+
+}  // namespace velto

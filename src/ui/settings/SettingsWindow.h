@@ -1,0 +1,76 @@
+#pragma once
+
+// The settings window, "Ajustes do Velto Deck": a sidebar of the nine panes beside the selected
+// one, built anew each time it is selected. Which pane is selected lives in a SettingsNavigation
+// that outlives the window, so any part of the application can open it on a pane.
+
+#include "core/settings/SettingsPane.h"
+#include "ui/settings/SettingsSources.h"
+
+#include <QObject>
+#include <QSize>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QListWidget;
+class QVBoxLayout;
+
+namespace velto {
+
+class SettingsNavigation : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    std::optional<SettingsPane> pane() const { return m_pane; }
+    // Tells paneChanged only when the value differs.
+    void setPane(std::optional<SettingsPane> pane);
+
+Q_SIGNALS:
+    void paneChanged();
+
+private:
+    std::optional<SettingsPane> m_pane = SettingsPane::general;
+};
+
+class SettingsWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr QSize fixedSize{780, 560};
+    static constexpr int sidebarWidth = 180;
+
+    SettingsWindow(SettingsSources sources, SettingsNavigation& navigation, QWidget* parent = nullptr);
+    ~SettingsWindow() override;
+
+    QListWidget* sidebar() const { return m_sidebar; }
+    QLabel* title() const { return m_title; }
+    // The pane shown now; replaced at each selection.
+    QWidget* pane() const { return m_pane; }
+    // The pane shown now, as selected (general when none is).
+    SettingsPane shownPane() const { return m_shown; }
+
+Q_SIGNALS:
+    // The user closed the window (title bar, Ctrl+W); the window itself is kept.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void select();
+    // Light or dark as the desktop is.
+    void followDesktop();
+    QWidget* makePane(SettingsPane pane);
+
+    SettingsSources m_sources;
+    SettingsNavigation& m_navigation;
+    QListWidget* m_sidebar = nullptr;
+    QLabel* m_title = nullptr;
+    QVBoxLayout* m_detail = nullptr;
+    QWidget* m_pane = nullptr;
+    SettingsPane m_shown = SettingsPane::general;
+};
+
+}  // namespace velto

@@ -1,0 +1,208 @@
+// The settings window of the real binary in the private desktop session: every way in brings up
+// one window, a shortcut recorded with real key presses takes effect, the restart button starts
+// one fresh process, and each pane is pictured under the desktop's light and dark styles.
+
+#include "core/persistence/JsonCoding.h"
+#include "support/AccessibilityBus.h"
+#include "support/TestEnvironment.h"
+#include "support/VeltoMachine.h"
+#include "support/X11Client.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <X11/XF86keysym.h>
+#include <csignal>
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+using velto::test::Machine;
+using velto::test::VeltoRun;
+
+namespace {
+
+const QString title = QStringLiteral("Ajustes do Velto Deck");
+
+QString output(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// The mapped windows titled as the settings window.
+QStringList settingsWindows() {
+    const QString found = output("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"});
+    return found.isEmpty() ? QStringList{} : found.split('\n');
+}
+
+QString geometry(const QString& window) { return output("xdotool", {"getwindowgeometry", window}); }
+
+// The machine's settings, with the desktop's light or dark choice in a GSettings key file that
+// the application reads at start.
+QProcessEnvironment environment(const Machine& machine, const QByteArray& settings, bool dark) {
+    test::writeAll(machine.support() + "/settings.json", settings);
+    test::writeAll(machine.path("/home/.config/glib-2.0/settings/keyfile"),
+                   dark ? "[org/gnome/desktop/interface]\ncolor-scheme='prefer-dark'\n"
+                        : "[org/gnome/desktop/interface]\ncolor-scheme='prefer-light'\n");
+    QProcessEnvironment env = machine.environment();
+    env.insert("GSETTINGS_BACKEND", "keyfile");
+    env.insert("VELTO_DEBUG", "1");
+    env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    return env;
+}
+
+Json storedSettings(const Machine& machine) {
+    QFile file(machine.support() + "/settings.json");
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return Json::parse(file.readAll().toStdString(), nullptr, false);
+}
+
+bool inPrivateSession() { return !qEnvironmentVariableIsEmpty("VELTO_DESKTOP_SESSION"); }
+
+}  // namespace
+
+TEST(SettingsSession, CtrlCommaAndLaterLaunchesBringUpOneWindow) {
+    if (!inPrivateSession()) GTEST_SKIP() << "needs scripts/desktop-session";
+    Machine machine;
+    VeltoRun velto(machine, {}, environment(machine, R"({"hasCompletedOnboarding": true})", true));
+    ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
+    EXPECT_TRUE(settingsWindows().isEmpty());
+
+    // Ctrl+, in the open panel.
+    ASSERT_EQ(test::run("xdotool", {"key", "ctrl+alt+n"}), 0);
+    ASSERT_TRUE(velto.waitForLog("collapsed → expanded", 5000)) << velto.log().toStdString();
+    ASSERT_EQ(test::run("xdotool", {"key", "ctrl+comma"}), 0);
+    ASSERT_TRUE(test::waitFor([] { return settingsWindows().size() == 1; }, 8000)) << velto.log().toStdString();
+    const QString window = settingsWindows().front();
+    EXPECT_TRUE(geometry(window).contains("780x560")) << geometry(window).toStdString();
+
+    // Ctrl+W closes it; three later launches bring the same one window back.
+    ASSERT_EQ(test::run("xdotool", {"windowactivate", "--sync", window}), 0);
+    ASSERT_EQ(test::run("xdotool", {"key", "ctrl+w"}), 0);
+    ASSERT_TRUE(test::waitFor([] { return settingsWindows().isEmpty(); }, 5000));
+    for (int launch = 0; launch < 3; ++launch) {
+        VeltoRun later(machine, {}, environment(machine, R"({"hasCompletedOnboarding": true})", true));
+        EXPECT_TRUE(later.finished(10000)) << later.log().toStdString();
+    }
+    ASSERT_TRUE(test::waitFor([] { return settingsWindows().size() == 1; }, 8000));
+    const QString again = settingsWindows().front();
+    EXPECT_TRUE(geometry(again).contains("780x560")) << geometry(again).toStdString();
+    EXPECT_TRUE(test::waitFor([&] { return output("xdotool", {"getactivewindow"}) == again; }, 3000));
+    EXPECT_TRUE(velto.terminate());
+}
+
+TEST(SettingsSession, ARecordedShortcutIsStoredAndTogglesThePanel) {
+    if (!inPrivateSession()) GTEST_SKIP() << "needs scripts/desktop-session";
+    Machine machine;
+    VeltoRun velto(machine, {}, environment(machine, R"({"hasCompletedOnboarding": true})", true));
+    ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
+    VeltoRun later(machine, {}, environment(machine, R"({"hasCompletedOnboarding": true})", true));
+    ASSERT_TRUE(later.finished(10000));
+    ASSERT_TRUE(test::waitFor([] { return settingsWindows().size() == 1; }, 8000));
+
+    test::AccessibilityBus bus;
+    ASSERT_TRUE(bus.isAvailable());
+    const auto recorder = bus.find(QStringLiteral("Ctrl+Alt+N"), QStringLiteral("push button"));
+    ASSERT_TRUE(recorder);
+    ASSERT_TRUE(bus.press(*recorder));
+    ASSERT_TRUE(bus.find(QStringLiteral("Pressione o atalho…"), QStringLiteral("push button")));
+    ASSERT_EQ(test::run("xdotool", {"key", "ctrl+alt+j"}), 0);
+    ASSERT_TRUE(bus.find(QStringLiteral("Ctrl+Alt+J"), QStringLiteral("push button")));
+    // Closing writes it at once.
+    ASSERT_EQ(test::run("xdotool", {"key", "ctrl+w"}), 0);
+    ASSERT_TRUE(test::waitFor([&] { return storedSettings(machine).value("toggleHotKey", Json()) ==
+                                           Json({{"keyCode", 38}, {"modifiers", 6144}}); }, 5000));
+
+    const QRegularExpression opened(QStringLiteral("Notch \\d+: collapsed → expanded"));
+    const auto opens = [&] { return int(velto.log().count(opened)); };
+    ASSERT_EQ(test::run("xdotool", {"key", "ctrl+alt+j"}), 0);
+    ASSERT_TRUE(test::waitFor([&] { return opens() == 1; }, 5000)) << velto.log().toStdString();
+    ASSERT_EQ(test::run("xdotool", {"key", "ctrl+alt+j"}), 0);
+    ASSERT_TRUE(velto.waitForLog("expanded → collapsed", 5000));
+    ASSERT_EQ(test::run("xdotool", {"key", "ctrl+alt+n"}), 0);
+    QTest::qWait(800);
+    EXPECT_EQ(opens(), 1) << velto.log().toStdString();
+    EXPECT_TRUE(velto.terminate());
+}
+
+TEST(SettingsSession, RestartFromAFolderWithASpaceStartsOneProcessWithTheLastEdit) {
+    if (!inPrivateSession()) GTEST_SKIP() << "needs scripts/desktop-session";
+    // The volume keys are held by another client, so the section offers the restart.
+    test::XClient desktop;
+    ASSERT_TRUE(desktop.grabKey(XF86XK_AudioRaiseVolume, 0));
+    Machine machine;
+    const QString folder = machine.path("/Meus Programas");
+    QDir().mkpath(folder);
+    const QString binary = folder + "/velto";
+    ASSERT_TRUE(QFile::copy(test::veltoBinary(), binary));
+    QFile::setPermissions(binary, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QProcess old;
+    old.setProcessEnvironment(environment(
+        machine, R"({"hasCompletedOnboarding": true, "volumeHUDEnabled": true, "replaceSystemVolumeHUD": true})", true));
+    // Into a file: the new process inherits it after the old one is gone.
+    old.setStandardOutputFile(machine.path("/velto.log"));
+    old.setStandardErrorFile(machine.path("/velto.log"), QIODevice::Append);
+    old.start(binary, {});
+    ASSERT_TRUE(old.waitForStarted());
+    const auto log = [&] {
+        QFile f(machine.path("/velto.log"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    ASSERT_TRUE(test::waitFor([&] { return log().contains("Velto Deck iniciado"); }, 20000)) << log().toStdString();
+    QProcess later;
+    later.setProcessEnvironment(old.processEnvironment());
+    later.start(binary, {});
+    ASSERT_TRUE(later.waitForFinished(10000));
+    ASSERT_TRUE(test::waitFor([] { return settingsWindows().size() == 1; }, 8000));
+
+    test::AccessibilityBus bus;
+    const auto closeOutside = bus.find(QStringLiteral("Fechar ao clicar fora"), QStringLiteral("check box"));
+    ASSERT_TRUE(closeOutside);
+    ASSERT_TRUE(bus.press(*closeOutside));
+    const auto restart = bus.find(QStringLiteral("Reiniciar o Velto Deck"), QStringLiteral("push button"));
+    ASSERT_TRUE(restart);
+    const qint64 oldPid = old.processId();
+    ASSERT_TRUE(bus.press(*restart));
+    ASSERT_TRUE(old.waitForFinished(15000)) << log().toStdString();
+    EXPECT_EQ(storedSettings(machine).value("closeOnClickOutside", true), false);
+
+    // One new process of that binary, started after the old one ended.
+    QStringList pids;
+    ASSERT_TRUE(test::waitFor([&] {
+        pids = output("pgrep", {"-f", "-x", binary}).split('\n', Qt::SkipEmptyParts);
+        return pids.size() == 1 && log().count("Velto Deck iniciado") == 2;
+    }, 20000)) << log().toStdString();
+    EXPECT_NE(pids.front().toLongLong(), oldPid);
+    QTest::qWait(500);
+    EXPECT_EQ(output("pgrep", {"-f", "-x", binary}).split('\n', Qt::SkipEmptyParts).size(), 1);
+    ::kill(pid_t(pids.front().toLongLong()), SIGTERM);
+    EXPECT_TRUE(test::waitFor([&] { return output("pgrep", {"-f", "-x", binary}).isEmpty(); }, 10000));
+}
+
+// Every built pane, as the desktop shows it in its light and dark styles; read by a person.
+TEST(SettingsSession, PanesInTheLightAndDarkStyles) {
+    if (!inPrivateSession()) GTEST_SKIP() << "needs scripts/desktop-session";
+    for (const bool dark : {false, true}) {
+        Machine machine;
+        VeltoRun velto(machine, {}, environment(machine, R"({"hasCompletedOnboarding": true})", dark));
+        ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
+        VeltoRun later(machine, {}, environment(machine, R"({"hasCompletedOnboarding": true})", dark));
+        ASSERT_TRUE(later.finished(10000));
+        ASSERT_TRUE(test::waitFor([] { return settingsWindows().size() == 1; }, 8000));
+        const QString window = settingsWindows().front();
+        ASSERT_EQ(test::run("xdotool", {"windowactivate", "--sync", window}), 0);
+        const char* names[] = {"general", "appearance", "displays", "modules", "dazezAdezu", "radial", "privacy", "data", "about"};
+        for (int pane = 0; pane < 9; ++pane) {
+            if (pane > 0) ASSERT_EQ(test::run("xdotool", {"key", "Down"}), 0);
+            QTest::qWait(400);
+            const QImage shot = test::screenshot(QStringLiteral("settings_x11"),
+                                                 QString::fromLatin1(names[pane]) + (dark ? "-dark" : "-light"));
+            EXPECT_FALSE(shot.isNull());
+        }
+        EXPECT_TRUE(velto.terminate());
+    }
+}

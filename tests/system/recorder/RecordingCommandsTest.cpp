@@ -1,0 +1,232 @@
+// The recording commands over the real recorder and module, on generated inputs: what the notch
+// shows while a recording runs and what the list and the feed get at its end.
+
+#include "core/activity/ActivityCenter.h"
+#include "core/files/CaptureStore.h"
+#include "core/settings/SettingsStore.h"
+#include "core/support/Clock.h"
+#include "platform/memory/MemoryPointerMonitor.h"
+#include "support/TestEnvironment.h"
+#include "system/capture/CaptureActions.h"
+#include "system/capture/CursorTracker.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+
+namespace {
+
+struct Commands {
+    // 4 March 2025, 10:20:30 local time: the movie names below are written for it.
+    ManualClock clock{QDateTime(QDate(2025, 3, 4), QTime(10, 20, 30)).toUTC()};
+    test::ScratchDir dir;
+    ActivityCenter activity{std::nullopt, 7, clock};
+    SettingsStore settings{dir.file("settings.json"), 0.3, clock};
+    CaptureStore captures{std::nullopt, std::nullopt, clock};
+    MemoryPointerMonitor pointer;
+    // What the sources answer; a pattern that ends by itself plays a window that closes.
+    std::expected<RecordingSources, RecorderError> sources =
+        RecordingSources{{"lavfi", "testsrc2=size=320x240:rate=30", {}, false},
+                         {{"lavfi", "sine=frequency=440:sample_rate=48000", {}, false}},
+                         QRectF(0, 0, 320, 240)};
+    std::optional<RecordingOptions> asked;
+    std::unique_ptr<ScreenRecorder> recorder;
+    std::unique_ptr<CaptureActions> actions;
+
+    explicit Commands(bool tracker = true) {
+        ScreenRecorder::Services r;
+        r.clock = &clock;
+        r.segmentRoot = dir.file("caches");
+        r.sources = [this](const RecordingTarget&, const RecordingOptions& options) {
+            asked = options;
+            return sources;
+        };
+        recorder = std::make_unique<ScreenRecorder>(r);
+        CaptureActions::Services s;
+        s.captures = &captures;
+        s.activity = &activity;
+        s.settings = &settings;
+        s.clock = &clock;
+        s.folder = [this] { return dir.file("Vídeos"); };
+        s.recorder = recorder.get();
+        if (tracker)
+            s.makeTracker = [this](QRectF area, bool keys, std::function<std::optional<double>()> recorded) {
+                return std::make_unique<CursorTracker>(area, keys, std::move(recorded),
+                                                       CursorTracker::Sources{&pointer, nullptr, {}});
+            };
+        actions = std::make_unique<CaptureActions>(s);
+        pointer.moveTo(QPointF(160, 120));
+    }
+    QString movie() const { return dir.file("Vídeos/Gravação 2025-03-04 às 10.20.30.mov"); }
+
+    void start() {
+        QSignalSpy started(actions.get(), &CaptureActions::recordingStartEnded);
+        actions->startRecording(RecordingTarget::display(1));
+        ASSERT_TRUE(started.count() == 1 || started.wait(20000));
+    }
+    void stop() {
+        QSignalSpy ended(actions.get(), &CaptureActions::recordingEnded);
+        actions->stopRecording();
+        ASSERT_TRUE(ended.count() == 1 || ended.wait(60000));
+    }
+    bool waitFor(ScreenRecorder::State state) {
+        QElapsedTimer t;
+        t.start();
+        while (recorder->state() != state && t.elapsed() < 20000) QTest::qWait(20);
+        return recorder->state() == state;
+    }
+    std::optional<LiveActivity> live() const {
+        for (const LiveActivity& a : activity.live())
+            if (a.id == "recording") return a;
+        return std::nullopt;
+    }
+};
+
+}  // namespace
+
+TEST(RecordingCommands, ASimpleRecordingShowsInTheNotchAndEndsListedAndReported) {
+    Commands c;
+    c.settings.update([](AppSettings& s) {
+        s.studioMode = false;
+        s.recordSystemAudio = true;
+    });
+    c.start();
+    ASSERT_TRUE(c.asked);
+    EXPECT_TRUE(c.asked->showCursor);  // a simple recording shows the system's cursor
+    EXPECT_TRUE(c.asked->systemAudio);
+    EXPECT_FALSE(c.asked->microphone);
+    ASSERT_TRUE(c.live());
+    EXPECT_EQ(c.live()->title, "Gravando");
+    EXPECT_EQ(c.live()->symbol, "record.circle.fill");
+    EXPECT_EQ(c.live()->source, "captures");
+    EXPECT_EQ(c.live()->startedAt, c.clock.now());
+    EXPECT_FALSE(c.live()->detail);
+    EXPECT_TRUE(c.live()->isCancellable);
+
+    QTest::qWait(1000);
+    c.clock.advance(65);
+    c.actions->pauseRecording();
+    ASSERT_TRUE(c.live());
+    EXPECT_EQ(c.live()->title, "Gravação pausada");
+    EXPECT_EQ(c.live()->symbol, "pause.circle.fill");
+    EXPECT_EQ(c.live()->detail, "1:05");
+    EXPECT_FALSE(c.live()->startedAt);
+    ASSERT_TRUE(c.waitFor(ScreenRecorder::State::paused));
+    c.actions->resumeRecording();
+    ASSERT_TRUE(c.waitFor(ScreenRecorder::State::recording));
+    EXPECT_EQ(c.live()->title, "Gravando");
+    EXPECT_EQ(c.live()->startedAt, c.clock.now().addSecs(-65));
+    QTest::qWait(800);
+    c.clock.advance(5);
+
+    c.stop();
+    EXPECT_FALSE(c.live());
+    ASSERT_EQ(c.captures.items().size(), 1);
+    const CaptureItem item = c.captures.items().front();
+    EXPECT_EQ(item.kind, CaptureItem::Kind::recording);
+    EXPECT_EQ(item.path, c.movie());
+    EXPECT_EQ(item.duration, 70.0);  // the recorded time, pauses left out
+    ASSERT_EQ(c.activity.history().size(), 1);
+    const ActivityEvent saved = c.activity.history().front();
+    EXPECT_EQ(saved.title, "Gravação salva");
+    EXPECT_EQ(saved.style, FeedbackStyle::success);
+    EXPECT_EQ(saved.detail, "Gravação 2025-03-04 às 10.20.30.mov");
+    EXPECT_EQ(saved.fileURLs, QList<QUrl>{QUrl::fromLocalFile(c.movie())});
+
+    // Nothing runs now: another stop posts nothing.
+    c.actions->stopRecording();
+    QTest::qWait(100);
+    EXPECT_EQ(c.activity.history().size(), 1);
+}
+
+TEST(RecordingCommands, AStudioRecordingHandsItsTrackOverOrEndsAsASimpleOne) {
+    for (const bool studioReady : {true, false}) {
+        SCOPED_TRACE(studioReady ? "the studio takes it" : "no studio yet");
+        Commands c;
+        std::optional<std::tuple<QString, CursorTrack, double>> handed;
+        if (studioReady)
+            c.actions->setStudioHandOff([&](const QString& movie, const CursorTrack& track, double recorded) {
+                handed.emplace(movie, track, recorded);
+            });
+        c.start();
+        EXPECT_FALSE(c.asked->showCursor);  // the studio draws its own
+        QTest::qWait(1000);
+        c.clock.advance(1);
+        c.pointer.moveTo(QPointF(320, 0));
+        c.pointer.press(Qt::RightButton);
+        c.stop();
+        ASSERT_EQ(c.captures.items().size(), 1);
+        if (studioReady) {
+            ASSERT_TRUE(handed);
+            EXPECT_EQ(std::get<0>(*handed), c.movie());
+            const CursorTrack& track = std::get<1>(*handed);
+            ASSERT_FALSE(track.samples.empty());
+            EXPECT_EQ(track.samples.front(), (CursorSample{0, 0.5, 0.5}));
+            ASSERT_EQ(track.clicks.size(), 1u);
+            EXPECT_EQ(track.clicks[0], (ClickEvent{1, 1, 1, true}));
+            EXPECT_EQ(std::get<2>(*handed), 1.0);
+            EXPECT_TRUE(c.activity.history().isEmpty());  // the studio reports it
+        } else {
+            ASSERT_EQ(c.activity.history().size(), 1);
+            EXPECT_EQ(c.activity.history().front().title, "Gravação salva");
+        }
+    }
+}
+
+TEST(RecordingCommands, FailuresAreReportedOnceWithTheirReason) {
+    Commands c;
+    c.sources = std::unexpected(RecorderError::notFound);
+    c.start();
+    EXPECT_FALSE(c.live());
+    ASSERT_EQ(c.activity.history().size(), 1);
+    EXPECT_EQ(c.activity.history().front().title, "Gravação não iniciada");
+    EXPECT_EQ(c.activity.history().front().detail, "A tela ou janela escolhida não está mais disponível.");
+    EXPECT_EQ(c.activity.history().front().style, FeedbackStyle::error);
+
+    // The picture ends by itself (a window closed): the recording waits paused, and its movie is
+    // saved with the reason beside its name.
+    c.sources = RecordingSources{{"lavfi", "testsrc2=size=320x240:rate=30:duration=1", {}, false}, {}, QRectF(0, 0, 320, 240)};
+    c.start();
+    ASSERT_TRUE(c.waitFor(ScreenRecorder::State::paused));
+    EXPECT_EQ(c.recorder->lastError(), "A tela ou janela escolhida não está mais disponível.");
+    c.stop();
+    ASSERT_EQ(c.activity.history().size(), 2);
+    const ActivityEvent saved = c.activity.history().front();
+    EXPECT_EQ(saved.title, "Gravação salva");
+    EXPECT_EQ(saved.style, FeedbackStyle::info);
+    EXPECT_EQ(saved.detail, "Gravação 2025-03-04 às 10.20.30.mov — A tela ou janela escolhida não está mais disponível.");
+    ASSERT_EQ(c.captures.items().size(), 1);
+}
+
+TEST(RecordingCommands, RecordingsCutShortByAnEarlierEndAreRescuedAndReported) {
+    Commands c;
+    const QString folder = c.dir.file("caches/VeltoDeck-rec-0D7E3F1A-0000-4000-8000-000000000002");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile manifest(folder + "/manifest.json");
+    ASSERT_TRUE(manifest.open(QIODevice::WriteOnly));
+    manifest.write(QJsonDocument(QJsonObject{{"movie", c.movie()}}).toJson());
+    manifest.close();
+    QFile part(folder + "/parte-1.mov");
+    ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+    part.close();
+    // Not ours: no manifest.
+    ASSERT_TRUE(QDir().mkpath(c.dir.file("caches/VeltoDeck-rec-other")));
+
+    QSignalSpy posted(c.actions.get(), &CaptureActions::rescuesPosted);
+    c.actions->rescueInterruptedRecordings(c.dir.file("caches"));
+    ASSERT_TRUE(posted.wait(10000));
+    ASSERT_EQ(c.activity.history().size(), 1);
+    const ActivityEvent event = c.activity.history().front();
+    EXPECT_EQ(event.title, "Gravação não salva");
+    EXPECT_EQ(event.style, FeedbackStyle::error);
+    EXPECT_EQ(event.detail, "Não foi possível unir a gravação (o Velto Deck foi encerrado durante a gravação). Os "
+                            "trechos foram salvos em “Gravação 2025-03-04 às 10.20.30.trechos”.");
+    EXPECT_TRUE(QFile::exists(c.dir.file("Vídeos/Gravação 2025-03-04 às 10.20.30.trechos/parte-1.mov")));
+    EXPECT_TRUE(QDir(c.dir.file("caches/VeltoDeck-rec-other")).exists());
+}

@@ -1,0 +1,342 @@
+// The recorder and its FFmpeg module on generated inputs (a lavfi test picture and a tone), paced
+// to the wall clock as a screen and a sound server are: segments, joining, rescue and states.
+
+#include "system/capture/ScreenRecorder.h"
+
+#include "core/support/Clock.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QThread>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
+
+using namespace velto;
+
+namespace {
+
+CaptureInput pattern() {
+    return {QStringLiteral("lavfi"), QStringLiteral("testsrc2=size=320x240:rate=30"), {}, false};
+}
+
+CaptureInput tone() {
+    return {QStringLiteral("lavfi"), QStringLiteral("sine=frequency=440:sample_rate=48000"), {}, false};
+}
+
+ScreenStream& stream() {
+    ScreenStream* s = ScreenStream::instance();
+    if (!s) throw std::runtime_error("no recorder module");
+    return *s;
+}
+
+// Writes one segment of about `seconds` on a thread of its own, as the recorder does.
+QString writeSegment(const QString& path, double seconds, bool withSound = true) {
+    SegmentPlan plan{pattern(), {}, path, 30};
+    if (withSound) plan.audio.push_back(tone());
+    auto segment = stream().open(plan);
+    EXPECT_TRUE(segment.has_value()) << (segment ? "" : segment.error().toStdString());
+    if (!segment) return path;
+    std::atomic<bool> stop{false};
+    std::thread worker([&] { (*segment)->run(stop); });
+    QThread::msleep(int(seconds * 1000));
+    stop = true;
+    worker.join();
+    return path;
+}
+
+// Every packet's checksum, per stream, as `ffmpeg -c copy -f framemd5` lists them.
+std::map<int, QStringList> packetSums(const QString& path) {
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "error", "-i", path, "-map", "0", "-c", "copy", "-f", "framemd5", "-"});
+    EXPECT_TRUE(ffmpeg.waitForFinished(60000));
+    std::map<int, QStringList> sums;
+    for (const QByteArray& line : ffmpeg.readAllStandardOutput().split('\n')) {
+        if (line.startsWith('#') || line.trimmed().isEmpty()) continue;
+        const QList<QByteArray> fields = line.split(',');
+        if (fields.size() < 6) continue;
+        sums[fields[0].trimmed().toInt()] << QString::fromLatin1(fields.last().trimmed());
+    }
+    return sums;
+}
+
+struct Recorder {
+    // 4 March 2025, 10:20:30 local time: the movie names below are written for it.
+    ManualClock clock{QDateTime(QDate(2025, 3, 4), QTime(10, 20, 30)).toUTC()};
+    test::ScratchDir dir;
+    std::unique_ptr<ScreenRecorder> recorder;
+    std::optional<RecorderError> startError;
+
+    explicit Recorder(bool sound = true) {
+        ScreenRecorder::Services s;
+        s.clock = &clock;
+        s.segmentRoot = dir.file("caches");
+        s.sources = [sound](const RecordingTarget&, const RecordingOptions&) -> std::expected<RecordingSources, RecorderError> {
+            RecordingSources sources{pattern(), {}, QRectF(0, 0, 320, 240)};
+            if (sound) sources.audio.push_back(tone());
+            return sources;
+        };
+        recorder = std::make_unique<ScreenRecorder>(s);
+    }
+    QString folder() const { return dir.file("Vídeos"); }
+    QString movie() const { return folder() + "/Gravação 2025-03-04 às 10.20.30.mov"; }
+
+    bool waitFor(ScreenRecorder::State state, int ms = 20000) {
+        QElapsedTimer t;
+        t.start();
+        while (recorder->state() != state && t.elapsed() < ms) QTest::qWait(20);
+        return recorder->state() == state;
+    }
+    void start() {
+        bool called = false;
+        recorder->start(RecordingTarget::display(1), {}, folder(), [&](std::optional<RecorderError> e, const QString&) {
+            called = true;
+            startError = e;
+        });
+        ASSERT_TRUE(waitFor(ScreenRecorder::State::recording)) << int(recorder->state());
+        EXPECT_TRUE(called);
+    }
+    // Records for `seconds` of wall time (the files' own clock) and as much on the manual clock.
+    void record(double seconds) {
+        QTest::qWait(int(seconds * 1000));
+        clock.advance(seconds);
+    }
+    std::optional<QString> stop() {
+        std::optional<QString> movie;
+        bool done = false;
+        recorder->stop([&](std::optional<QString> m) {
+            movie = m;
+            done = true;
+        });
+        QElapsedTimer t;
+        t.start();
+        while (!done && t.elapsed() < 60000) QTest::qWait(20);
+        EXPECT_TRUE(done);
+        return movie;
+    }
+    QStringList leftovers() const {
+        return QDir(dir.file("caches")).entryList({"VeltoDeck-rec-*"}, QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+};
+
+}  // namespace
+
+TEST(ScreenStream, ThreeSegmentsJoinIntoOneMovieWithTheirPacketsAndLength) {
+    test::ScratchDir dir;
+    const QStringList parts{writeSegment(dir.file("parte-1.mov"), 1.0), writeSegment(dir.file("parte-2.mov"), 0.7),
+                            writeSegment(dir.file("parte-3.mov"), 1.2)};
+    double sum = 0;
+    for (const QString& part : parts) {
+        auto info = stream().inspect(part);
+        ASSERT_TRUE(info.has_value());
+        EXPECT_EQ(info->videoTracks, 1);
+        EXPECT_EQ(info->audioTracks, 1);
+        EXPECT_EQ(info->videoSize, QSize(320, 240));
+        sum += info->seconds;
+    }
+    const QString movie = dir.file("joined.mov");
+    ASSERT_TRUE(stream().join(parts, movie).has_value());
+    auto joined = stream().inspect(movie);
+    ASSERT_TRUE(joined.has_value());
+    EXPECT_EQ(joined->videoTracks, 1);
+    EXPECT_EQ(joined->audioTracks, 1);
+    EXPECT_NEAR(joined->seconds, sum, 1.0 / 30);
+
+    // Copied, not re-encoded: the same packets in the same order, stream by stream.
+    std::map<int, QStringList> expected;
+    for (const QString& part : parts)
+        for (const auto& [index, sums] : packetSums(part)) expected[index] << sums;
+    const std::map<int, QStringList> got = packetSums(movie);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got.at(0), expected.at(0));
+    EXPECT_EQ(got.at(1), expected.at(1));
+}
+
+TEST(ScreenStream, ASegmentCutShortByAKillReadsToItsLastFragmentAndIsRescuedAtTheNextStart) {
+    test::ScratchDir dir;
+    const QString root = dir.file("caches");
+    const QString folder = root + "/VeltoDeck-rec-2B0C6A0E-0000-4000-8000-000000000001";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString movie = dir.file("Vídeos/Gravação 2025-03-04 às 10.20.30.mov");
+    QFile manifest(folder + "/manifest.json");
+    ASSERT_TRUE(manifest.open(QIODevice::WriteOnly));
+    manifest.write(QJsonDocument(QJsonObject{{"movie", movie}}).toJson());
+    manifest.close();
+    ScreenStream& s = stream();
+
+    // This test binary records in a process of its own (the helper below), killed mid-segment.
+    const QString part = folder + "/parte-1.mov";
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VELTO_RECORD_UNTIL_KILLED", part);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ScreenStream.HelperRecordsUntilKilled"});
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(part).size() > 0; }, 10000));
+    QThread::msleep(4500);  // past the first keyframe after 2 s and the encoder's delay
+    ASSERT_EQ(kill(pid_t(child.processId()), SIGKILL), 0);
+    ASSERT_TRUE(child.waitForFinished(5000));
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
+
+    auto info = s.inspect(part);
+    ASSERT_TRUE(info.has_value()) << info.error().toStdString();
+    EXPECT_EQ(info->videoTracks, 1);
+    EXPECT_GT(info->seconds, 1.0);  // fragments every 2 s: at least the first one is whole
+
+    const auto rescued = ScreenRecorder::rescueLeftovers(root);
+    ASSERT_EQ(rescued.size(), 1u);
+    EXPECT_EQ(rescued[0].folder, dir.file("Vídeos/Gravação 2025-03-04 às 10.20.30.trechos"));
+    EXPECT_TRUE(QFile::exists(rescued[0].folder + "/parte-1.mov"));
+    EXPECT_FALSE(QDir(folder).exists());
+    EXPECT_TRUE(ScreenRecorder::rescueLeftovers(root).empty());
+}
+
+// The recording side of the test above, run only by it.
+TEST(ScreenStream, HelperRecordsUntilKilled) {
+    const QString path = qEnvironmentVariable("VELTO_RECORD_UNTIL_KILLED");
+    if (path.isEmpty()) GTEST_SKIP() << "run by ASegmentCutShortByAKill…";
+    auto segment = stream().open(SegmentPlan{pattern(), {tone()}, path, 30});
+    ASSERT_TRUE(segment.has_value());
+    std::atomic<bool> never{false};
+    (*segment)->run(never);
+}
+
+TEST(ScreenRecorder, PausesMakeSegmentsThatAStopJoinsIntoTheListedMovie) {
+    Recorder r;
+    r.start();
+    EXPECT_FALSE(r.startError);
+    EXPECT_EQ(r.recorder->plannedMovie(), r.movie());
+    ASSERT_EQ(r.leftovers().size(), 1);
+    const QString segments = r.dir.file("caches/" + r.leftovers().front());
+    EXPECT_EQ(QFileInfo(segments).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    r.record(1.0);
+    r.recorder->pause();
+    EXPECT_TRUE(r.recorder->isPaused());
+    ASSERT_TRUE(r.waitFor(ScreenRecorder::State::paused));
+    EXPECT_DOUBLE_EQ(r.recorder->elapsed(r.clock.now()), 1.0);
+    r.clock.advance(5);  // paused time does not count
+    EXPECT_DOUBLE_EQ(r.recorder->elapsed(r.clock.now()), 1.0);
+    EXPECT_FALSE(r.recorder->startedAt());
+    r.recorder->resume();
+    ASSERT_TRUE(r.waitFor(ScreenRecorder::State::recording));
+    r.record(1.0);
+    r.recorder->pause();
+    ASSERT_TRUE(r.waitFor(ScreenRecorder::State::paused));
+    r.recorder->resume();
+    ASSERT_TRUE(r.waitFor(ScreenRecorder::State::recording));
+    EXPECT_EQ(*r.recorder->startedAt(), r.clock.now().addSecs(-2));
+    r.record(1.0);
+    EXPECT_DOUBLE_EQ(r.recorder->elapsed(r.clock.now()), 3.0);
+
+    const std::optional<QString> movie = r.stop();
+    ASSERT_EQ(movie, r.movie());
+    EXPECT_EQ(r.recorder->state(), ScreenRecorder::State::idle);
+    EXPECT_FALSE(r.recorder->lastError()) << r.recorder->lastError()->toStdString();
+    auto info = stream().inspect(*movie);
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->videoTracks, 1);
+    EXPECT_EQ(info->audioTracks, 1);
+    EXPECT_NEAR(info->seconds, 3.0, 0.5);
+    EXPECT_TRUE(r.leftovers().isEmpty());  // the segments' folder goes once the movie reads back whole
+    EXPECT_EQ(QDir(r.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(*movie).fileName()});
+}
+
+TEST(ScreenRecorder, OneSegmentIsMovedIntoPlaceAndATakenNameKeepsTheSegmentsBesideIt) {
+    Recorder r(false);
+    r.start();
+    r.record(1.0);
+    ASSERT_EQ(r.stop(), r.movie());
+    EXPECT_EQ(stream().inspect(r.movie())->audioTracks, 0);
+
+    // Something takes the movie's name while the recording runs: nothing is replaced, the
+    // segments go beside it, named after it, and then with the next free number.
+    ASSERT_TRUE(QFile::remove(r.movie()));
+    for (const QString rescue : {"Gravação 2025-03-04 às 10.20.30.trechos", "Gravação 2025-03-04 às 10.20.30 2.trechos"}) {
+        r.clock.setNow(QDateTime(QDate(2025, 3, 4), QTime(10, 20, 30)).toUTC());
+        r.start();
+        ASSERT_EQ(r.recorder->plannedMovie(), r.movie());
+        QFile taken(r.movie());
+        ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+        taken.write("someone else's");
+        taken.close();
+        r.record(1.0);
+        EXPECT_EQ(r.stop(), std::nullopt);
+        ASSERT_TRUE(r.recorder->lastError());
+        EXPECT_TRUE(r.recorder->lastError()->startsWith("Não foi possível unir a gravação ("));
+        EXPECT_TRUE(r.recorder->lastError()->endsWith(QString("). Os trechos foram salvos em “%1”.").arg(rescue)))
+            << r.recorder->lastError()->toStdString();
+        EXPECT_TRUE(QFile::exists(r.folder() + "/" + rescue + "/parte-1.mov"));
+        QFile kept(r.movie());
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), "someone else's");
+        kept.close();
+        ASSERT_TRUE(QFile::remove(r.movie()));
+        EXPECT_TRUE(r.leftovers().isEmpty());
+    }
+}
+
+TEST(ScreenRecorder, OverlappingCallsFollowTheStates) {
+    Recorder r;
+    // A stop with nothing running does nothing and reports nothing.
+    bool called = false;
+    r.recorder->stop([&](std::optional<QString>) { called = true; });
+    EXPECT_FALSE(called);
+    EXPECT_EQ(r.recorder->state(), ScreenRecorder::State::idle);
+
+    r.start();
+    // A second start changes nothing.
+    r.recorder->start(RecordingTarget::window(7), {}, r.dir.file("elsewhere"), [&](auto, auto) { called = true; });
+    EXPECT_FALSE(called);
+    EXPECT_EQ(r.recorder->plannedMovie(), r.movie());
+    r.record(1.0);
+
+    // A stop while the pause still finishes its segment waits for it; a second stop does nothing.
+    r.recorder->pause();
+    EXPECT_EQ(r.recorder->state(), ScreenRecorder::State::pausing);
+    int stops = 0;
+    std::optional<QString> movie;
+    r.recorder->stop([&](std::optional<QString> m) {
+        ++stops;
+        movie = m;
+    });
+    EXPECT_EQ(r.recorder->state(), ScreenRecorder::State::stopping);
+    r.recorder->stop([&](std::optional<QString>) { ++stops; });
+    r.recorder->resume();
+    EXPECT_EQ(r.recorder->state(), ScreenRecorder::State::stopping);
+    ASSERT_TRUE(r.waitFor(ScreenRecorder::State::idle, 60000));
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(movie, r.movie());
+}
+
+TEST(ScreenRecorder, AResumeThatCannotOpenStaysPausedAndTheStopKeepsWhatWasRecorded) {
+    Recorder r;
+    r.start();
+    r.record(1.0);
+    r.recorder->pause();
+    ASSERT_TRUE(r.waitFor(ScreenRecorder::State::paused));
+    // The next segment's name is taken by a folder: its file cannot be made.
+    const QString segments = r.dir.file("caches/" + r.leftovers().front());
+    ASSERT_TRUE(QDir().mkpath(segments + "/parte-2.mov"));
+    QSignalSpy changed(r.recorder.get(), &ScreenRecorder::stateChanged);
+    r.recorder->resume();
+    ASSERT_TRUE(changed.wait(20000));
+    EXPECT_EQ(r.recorder->state(), ScreenRecorder::State::paused);
+    ASSERT_TRUE(r.recorder->lastError());
+
+    const std::optional<QString> movie = r.stop();
+    ASSERT_EQ(movie, r.movie());
+    EXPECT_NEAR(stream().inspect(*movie)->seconds, 1.0, 0.5);
+}

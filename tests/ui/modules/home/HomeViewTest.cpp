@@ -1,0 +1,609 @@
+// The Home row on in-memory services: which cards it holds and how wide, the scroller's drag,
+// release and paging, and each card's states and actions.
+
+#include "core/activity/ActivityCenter.h"
+#include "core/clipboard/ClipboardStore.h"
+#include "core/files/CaptureStore.h"
+#include "core/files/ShelfStore.h"
+#include "core/notes/NotesStore.h"
+#include "core/settings/SettingsStore.h"
+#include "core/support/Clock.h"
+#include "core/timers/TimerCenter.h"
+#include "platform/memory/MemoryAppCatalog.h"
+#include "platform/memory/MemoryAudioOutput.h"
+#include "platform/memory/MemoryCalendarStore.h"
+#include "platform/memory/MemoryCaptureUse.h"
+#include "platform/memory/MemoryDeviceState.h"
+#include "platform/memory/MemoryPasteboard.h"
+#include "platform/memory/MemoryPlayerBridge.h"
+#include "platform/memory/MemoryScreenGrabber.h"
+#include "platform/memory/MemoryScreenList.h"
+#include "platform/memory/MemoryTrustProbe.h"
+#include "platform/memory/MemoryWindowList.h"
+#include "platform/memory/MemoryWorkspace.h"
+#include "system/apps/FavoriteApps.h"
+#include "system/audio/AudioService.h"
+#include "system/calendar/CalendarService.h"
+#include "system/capture/CaptureActions.h"
+#include "system/clipboard/ClipboardMonitor.h"
+#include "system/context/MeetingActions.h"
+#include "system/devices/DeviceServices.h"
+#include "system/media/ArtworkFetcher.h"
+#include "system/media/MediaService.h"
+#include "system/permissions/PermissionsCenter.h"
+#include "support/DataKeys.h"
+#include "support/ManualMotion.h"
+#include "support/RecordingCommands.h"
+#include "support/TestEnvironment.h"
+#include "ui/kit/NotchActionButton.h"
+#include "ui/kit/NotchIconButton.h"
+#include "ui/kit/NotchPalette.h"
+#include "ui/kit/NotchTextField.h"
+#include "ui/kit/SymbolView.h"
+#include "ui/kit/Text.h"
+#include "ui/modules/home/AgendaCard.h"
+#include "ui/modules/home/CapturesHomeCard.h"
+#include "ui/modules/home/ClipboardHomeCard.h"
+#include "ui/modules/home/FavoritesCard.h"
+#include "ui/modules/home/FocusCard.h"
+#include "ui/modules/home/HomeModule.h"
+#include "ui/modules/home/HomeView.h"
+#include "ui/modules/home/MusicCard.h"
+#include "ui/modules/home/NotesHomeCard.h"
+#include "ui/modules/home/ShelfHomeCard.h"
+#include "ui/modules/home/SystemHomeCard.h"
+#include "ui/modules/home/WelcomeCard.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QScrollArea>
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+
+namespace {
+
+// Emits page requests as the view model does on Ctrl+Left/Right.
+class PageSource : public QObject {
+    Q_OBJECT
+public:
+    void request(int direction) { Q_EMIT requested(direction); }
+Q_SIGNALS:
+    void requested(int direction);
+};
+
+struct HomeWorld {
+    test::ScratchDir dir;
+    ManualClock clock{QDateTime(QDate(2026, 3, 10), QTime(13, 0), Qt::UTC)};
+    test::ManualMotion motion;
+    SettingsStore settings{dir.file("settings.json"), 0.3, clock};
+    ActivityCenter activity{std::nullopt, 30, clock};
+    MemoryWorkspace workspace;
+    MemoryAppCatalog apps;
+    FavoriteApps favorites{settings, activity, apps, clock};
+    MemoryPlayerBridge players;
+    ArtworkFetcher artwork;
+    MediaService media{players, artwork, clock};
+    MemoryCalendarStore calendarStore;
+    CalendarService calendar{calendarStore, std::nullopt,
+                             [](const QUrl&, QObject*, std::function<void(CalendarService::DownloadResult)>) {}, clock};
+    MeetingActions meetings{activity, workspace, clock};
+    TimerCenter timers{std::nullopt, nullptr, clock};
+    NotesStore notes{std::nullopt, std::nullopt, clock};
+    ClipboardStore clipboard{dir.file("Clipboard"), std::nullopt, clock};
+    MemoryPasteboard pasteboard;
+    MemoryWindowList windows;
+    ClipboardMonitor monitor{clipboard, [this] { return settings.settings(); }, pasteboard, windows, apps, clock};
+    MemoryAudioOutput output;
+    AudioService audio{output, clock};
+    MemoryDeviceState devices;
+    PowerInfo power{devices};
+    MemoryCaptureUse capture;
+    CaptureDeviceActivity captureActivity{capture};
+    ShelfStore shelf{dir.file("Shelf"), std::nullopt, std::nullopt, clock};
+    test::RecordingCommands commands;
+    PageSource pages;
+
+    HomeWorld() {
+        timers.setConfig([this] { return settings.settings().pomodoro; });
+        media.start();
+    }
+    HomeSources sources() {
+        HomeSources in;
+        in.settings = &settings;
+        in.activity = &activity;
+        in.workspace = &workspace;
+        in.clock = &clock;
+        in.favorites = &favorites;
+        in.apps = &apps;
+        in.media = &media;
+        in.calendar = &calendar;
+        in.meetings = &meetings;
+        in.timers = &timers;
+        in.notes = &notes;
+        in.clipboard = &clipboard;
+        in.clipboardMonitor = &monitor;
+        in.audio = &audio;
+        in.power = &power;
+        in.captureActivity = &captureActivity;
+        in.shelf = &shelf;
+        return in;
+    }
+    std::vector<QString> selected;
+    ModuleContext context() {
+        ModuleContext c([this](const QString& id) { selected.push_back(id); }, commands);
+        c.setPageWatch([this](QObject* owner, std::function<void(int)> handler) {
+            QObject::connect(&pages, &PageSource::requested, owner, [handler](int d) { handler(d); });
+        });
+        return c;
+    }
+    template <class W>
+    std::unique_ptr<W> shown(std::unique_ptr<W> view, QSize size, bool dark = true) {
+        kit::installPalette(view.get(), dark ? kit::NotchPalette::dark() : kit::NotchPalette::light());
+        view->resize(size);
+        view->show();
+        settle();
+        return view;
+    }
+    void settle(double seconds = 0) {
+        if (seconds > 0) motion.advance(seconds);
+        for (int i = 0; i < 4; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+    }
+    void showAllCards(bool onboarded = true) {
+        settings.update([onboarded](AppSettings& s) {
+            s.hiddenHomeCards.clear();
+            s.hasCompletedOnboarding = onboarded;
+        });
+    }
+    void install(const QString& id, const QString& name) {
+        apps.install(AppEntry{id, name, "application-x-executable", "/usr/share/applications/" + id + ".desktop"});
+    }
+};
+
+QStringList ids(const std::vector<HomeCard>& cards) {
+    QStringList out;
+    for (HomeCard c : cards) out << homecard::id(c);
+    return out;
+}
+
+}  // namespace
+
+TEST(HomeModule, IsTheHomeTabAndWantsItsRowsWidth) {
+    HomeWorld w;
+    HomeModule module(w.sources());
+    EXPECT_EQ(module.id(), "home");
+    EXPECT_EQ(module.title(), "Início");
+    EXPECT_EQ(module.symbol(), "house.fill");
+    // Default: music, favourites, agenda, focus and the welcome card.
+    EXPECT_EQ(module.contentWidth(), 72 + (348 + 10) + (146 + 10) + (250 + 10) + (158 + 10) + 290.0);
+    std::unique_ptr<QWidget> view(module.makeView(w.context()));
+    EXPECT_NE(qobject_cast<HomeView*>(view.get()), nullptr);
+}
+
+TEST(HomeView, AWidePanelSharesItsSpareWidthAmongTheGrowingCards) {
+    HomeWorld w;
+    w.settings.update([](AppSettings& s) { s.hasCompletedOnboarding = true; });
+    const double ideal = 72 + 358 + 156 + 260 + 168;
+    auto view = w.shown(std::make_unique<HomeView>(w.sources(), w.context()), QSize(int(ideal) + 101, 150));
+    EXPECT_EQ(ids(view->shownCards()), QStringList({"music", "favorites", "agenda", "focus"}));
+    EXPECT_FALSE(view->isScrolling());
+    EXPECT_EQ(view->cardView(HomeCard::music)->width(), 348 + 50);
+    EXPECT_EQ(view->cardView(HomeCard::agenda)->width(), 250 + 50);
+    EXPECT_EQ(view->cardView(HomeCard::favorites)->width(), 146);
+    EXPECT_EQ(view->cardView(HomeCard::focus)->width(), 158);
+    EXPECT_EQ(view->welcomeCard(), nullptr);
+
+    // A running countdown puts the focus card right after the music card.
+    w.timers.startTimer(300);
+    w.settle();
+    EXPECT_EQ(ids(view->shownCards()), QStringList({"music", "focus", "favorites", "agenda"}));
+    EXPECT_LT(view->cardView(HomeCard::focus)->x(), view->cardView(HomeCard::favorites)->x());
+
+    // The edit tile closes the panel and opens the settings on the modules pane.
+    view->editTile()->click();
+    EXPECT_EQ(w.commands.calls(), (std::vector<QString>{"close", "settings modules"}));
+}
+
+TEST(HomeView, ANarrowPanelScrollsWithARubberBandAndPagesByKey) {
+    HomeWorld w;
+    w.showAllCards(false);
+    auto view = w.shown(std::make_unique<HomeView>(w.sources(), w.context()), QSize(600, 150));
+    ASSERT_TRUE(view->isScrolling());
+    ASSERT_NE(view->welcomeCard(), nullptr);
+    EXPECT_EQ(view->welcomeCard()->x(), 0);  // first in the row
+    EXPECT_EQ(view->cardView(HomeCard::music)->width(), 348);  // nothing grows
+    {
+        // Only the trailing edge fades: the welcome card's top is one colour across (no veil
+        // left at a child's default size over it), and the last point is the panel's ground.
+        const QImage picture = view->grab().toImage();
+        EXPECT_EQ(picture.pixelColor(90, 5), picture.pixelColor(150, 5));
+        EXPECT_EQ(picture.pixelColor(599, 75).rgb(), kit::NotchPalette::dark().background.rgb());
+    }
+
+    view->drag(200);  // 200 points past the start
+    EXPECT_EQ(view->position(), 0);
+    EXPECT_NEAR(view->overscroll(), 32.5, 0.1);
+    view->endDrag(-2000);  // released banded: it only springs back
+    w.settle(1.5);
+    EXPECT_EQ(view->position(), 0);
+    EXPECT_NEAR(view->overscroll(), 0, 0.01);
+
+    // Ctrl+Right pages on by 0.6 of the view, then to the end, where it bounces.
+    w.pages.request(+1);
+    w.settle(0.5);
+    EXPECT_NEAR(view->position(), 360, 1);
+    const double end = view->scrollArea()->widget()->width() - 600.0;
+    for (int i = 0; i < 10; ++i) {
+        w.pages.request(+1);
+        w.settle(0.5);
+    }
+    EXPECT_NEAR(view->position(), end, 1);
+    w.pages.request(+1);
+    w.settle(0.05);
+    EXPECT_LT(view->overscroll(), 0);  // bouncing back towards the start
+    w.settle(1.5);
+    EXPECT_NEAR(view->overscroll(), 0, 0.01);
+    EXPECT_NEAR(view->position(), end, 1);
+}
+
+TEST(MusicCard, APausedTrackShowsItsFrozenTimesAndIdleOffersThePlayers) {
+    HomeWorld w;
+    const Player spotify{"org.mpris.MediaPlayer2.spotify", "Spotify", "spotify"};
+    const Player vlc{"org.mpris.MediaPlayer2.vlc", "VLC", "vlc"};
+    w.apps.install(AppEntry{"spotify", "Spotify", "spotify-client", "/usr/share/applications/spotify.desktop"});
+    w.players.running = {spotify, vlc};
+    auto card = w.shown(std::make_unique<MusicCard>(w.media, &w.apps, w.clock), QSize(348, 150));
+    EXPECT_TRUE(card->idlePart()->isVisible());
+    EXPECT_FALSE(card->trackPart()->isVisible());
+    ASSERT_EQ(card->playerButtons().size(), 2u);
+    EXPECT_EQ(card->playerButtons()[0]->title(), "Spotify");
+    EXPECT_EQ(card->badgeName(), "Spotify");
+    card->playerButtons()[1]->click();
+    ASSERT_FALSE(w.players.opened.empty());
+    EXPECT_EQ(w.players.opened.back(), vlc);
+
+    PlayerInfo info;
+    info.strings[PlayerInfo::state] = "Paused";
+    info.strings[PlayerInfo::title] = "Canção";
+    info.strings[PlayerInfo::artist] = "Artista";
+    info.numbers[PlayerInfo::totalTime] = 200000;
+    info.numbers[PlayerInfo::position] = 75.2;
+    w.players.notify(spotify, info);
+    w.settle();
+    ASSERT_TRUE(card->trackPart()->isVisible());
+    EXPECT_EQ(card->titleText()->text(), "Canção");
+    EXPECT_EQ(card->progress()->elapsedText(), "1:16");
+    EXPECT_EQ(card->progress()->totalText(), "3:20");
+    ASSERT_TRUE(card->progress()->fill());
+    EXPECT_NEAR(*card->progress()->fill(), 0.376, 1e-9);
+    EXPECT_EQ(card->playButton()->toolTip(), "Tocar");
+    w.clock.advance(5);  // paused: nothing moves
+    EXPECT_EQ(card->progress()->elapsedText(), "1:16");
+    EXPECT_TRUE(card->playerButtons().empty());
+}
+
+TEST(FocusCard, IdleRunningAndACountdownLine) {
+    HomeWorld w;
+    auto card = w.shown(std::make_unique<FocusCard>(w.timers, w.settings, w.clock, w.context()), QSize(158, 170));
+    EXPECT_EQ(card->chipText(), "Foco · 25 min");
+    EXPECT_EQ(card->timeText()->text(), "25:00");
+    EXPECT_FALSE(card->endButton()->isEnabled());
+    EXPECT_FALSE(card->skipButton()->isEnabled());
+    EXPECT_EQ(card->mainButton()->toolTip(), "Iniciar foco");
+    EXPECT_FALSE(card->countdownLine()->isVisible());
+
+    card->mainButton()->click();
+    ASSERT_TRUE(w.timers.pomodoro());
+    EXPECT_EQ(card->mainButton()->toolTip(), "Pausar");
+    EXPECT_EQ(card->chipText(), "Foco · 1/4");
+    EXPECT_TRUE(card->endButton()->isEnabled());
+    card->skipButton()->click();
+    EXPECT_EQ(card->chipText(), "Pausa curta");
+    card->endButton()->click();
+    EXPECT_FALSE(w.timers.pomodoro());
+    EXPECT_EQ(card->chipText(), "Foco · 25 min");
+
+    w.timers.startTimer(245);
+    w.settle();
+    EXPECT_TRUE(card->countdownLine()->isVisible());
+    EXPECT_EQ(card->countdownLine()->text(), "4:05 · 4:05");  // an unnamed countdown is named by its length
+
+    card->chip()->click();
+    EXPECT_EQ(w.selected, std::vector<QString>{"timers"});
+}
+
+TEST(AgendaCard, ConnectsFirstThenListsTheNextTwoWithAJoinButton) {
+    HomeWorld w;
+    w.calendarStore.setAccess(PermissionStatus::notDetermined());
+    auto card = w.shown(std::make_unique<AgendaCard>(w.calendar, &w.meetings, w.clock, w.context()), QSize(250, 170));
+    EXPECT_TRUE(card->pitchContent()->isVisible());
+    EXPECT_FALSE(card->connectedContent()->isVisible());
+    EXPECT_TRUE(card->connectButton()->isProminent());
+
+    w.calendarStore.setCalendars({{"home", "Pessoal", std::nullopt, true}});
+    auto add = [&](const QString& id, int inMinutes, std::optional<QString> url = {}) {
+        CalendarStore::Event e;
+        e.id = id;
+        e.calendarID = "home";
+        e.title = id;
+        e.start = w.clock.now().addSecs(60 * inMinutes);
+        e.end = e.start.addSecs(1800);
+        e.url = std::move(url);
+        w.calendarStore.addEvent(e);
+    };
+    add("Daily", 10, QStringLiteral("https://meet.google.com/abc-defg-hij"));
+    add("Almoço", 61);
+    add("Tarde", 180);
+    card->connectButton()->click();
+    for (int i = 0; i < 10 && !card->connectedContent()->isVisible(); ++i) w.settle();
+    ASSERT_TRUE(card->connectedContent()->isVisible());
+    const auto rows = card->rowTexts();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].first, "Daily");
+    EXPECT_TRUE(rows[0].second.endsWith(" · em 10 min")) << rows[0].second.toStdString();
+    EXPECT_EQ(rows[1].first, "Almoço");
+    ASSERT_EQ(card->joinButtons().size(), 1u);
+    EXPECT_EQ(card->joinButtons()[0]->toolTip(), "Entrar no Google Meet");
+    card->joinButtons()[0]->click();
+    ASSERT_EQ(w.workspace.opened.size(), 1u);
+    EXPECT_TRUE(w.meetings.isTiming());
+}
+
+TEST(NotesHomeCard, SavesATrimmedNoteAndKeepsTheDraftWhenTheStoreCannotWrite) {
+    HomeWorld w;
+    auto card = w.shown(std::make_unique<NotesHomeCard>(w.notes, w.activity, w.clock, w.context()), QSize(250, 170));
+    EXPECT_TRUE(card->showsEmptyText());
+    card->setDraft("  \n ");
+    card->submit();
+    EXPECT_TRUE(w.notes.notes().isEmpty());
+    EXPECT_FALSE(w.activity.feedback());
+    card->setDraft("  comprar pão \n");
+    card->submit();
+    ASSERT_EQ(w.notes.notes().size(), 1);
+    EXPECT_EQ(w.notes.notes().front().text, "comprar pão");
+    EXPECT_EQ(card->draft(), "");
+    ASSERT_TRUE(w.activity.feedback());
+    EXPECT_EQ(w.activity.feedback()->title, "Nota salva");
+    EXPECT_EQ(card->rowTexts(), std::vector<QString>{"comprar pão"});
+
+    for (int i = 0; i < 5; ++i) w.notes.addTask(QStringLiteral("Tarefa %1").arg(i), std::nullopt);
+    w.settle();
+    EXPECT_EQ(card->badge(), "5");
+    EXPECT_EQ(card->rowTexts().size(), 3u);
+    card->completeButtons()[0]->click();
+    EXPECT_EQ(card->badge(), "4");
+
+    // A notes file sealed under another key: the store cannot write, so nothing is "salva".
+    const QString sealed = w.dir.file("notes-sealed.json");
+    {
+        NotesStore writer(sealed, test::cipherFor(1), w.clock);
+        writer.createNote("antiga");
+        writer.flush();
+    }
+    NotesStore locked(sealed, test::cipherFor(9), w.clock);
+    auto other = w.shown(std::make_unique<NotesHomeCard>(locked, w.activity, w.clock, w.context()), QSize(250, 170));
+    other->setDraft("não perder");
+    other->submit();
+    EXPECT_EQ(other->draft(), "não perder");
+    ASSERT_TRUE(w.activity.feedback());
+    EXPECT_EQ(w.activity.feedback()->style, FeedbackStyle::error);
+    EXPECT_NE(w.activity.feedback()->title, "Nota salva");
+    EXPECT_TRUE(w.activity.feedback()->detail && !w.activity.feedback()->detail->isEmpty());
+}
+
+TEST(ClipboardHomeCard, ShowsTheFourNewestAndCopiesBack) {
+    HomeWorld w;
+    auto card = w.shown(std::make_unique<ClipboardHomeCard>(w.clipboard, w.monitor, w.settings, w.activity, w.clock,
+                                                            w.context()),
+                        QSize(240, 170));
+    EXPECT_TRUE(card->emptyText()->isVisible());
+    EXPECT_FALSE(card->pausedLabel()->isVisible());
+    for (int i = 0; i < 7; ++i) {
+        w.clock.advance(1);
+        const QString text = QStringLiteral("linha %1\nmais").arg(i);
+        w.clipboard.add(ClipItem::make(ClipKind::text, text, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                       std::nullopt, "t:" + text, w.clock.now()));
+    }
+    w.settings.update([](AppSettings& s) { s.clipboardPaused = true; });
+    w.settle();
+    ASSERT_EQ(card->rows().size(), 4u);
+    EXPECT_EQ(card->rows()[0]->label(), "linha 6 mais");
+    EXPECT_TRUE(card->pausedLabel()->isVisible());
+    card->rows()[3]->click();
+    ASSERT_TRUE(w.activity.feedback());
+    EXPECT_EQ(w.activity.feedback()->title, "Copiado");
+    EXPECT_EQ(w.pasteboard.text(), QStringLiteral("linha 3\nmais"));
+}
+
+TEST(SystemHomeCard, ReadsTheBatteryAndTheDevicesWhileShown) {
+    HomeWorld w;
+    std::optional<BatteryInfo> told;
+    auto card = std::make_unique<SystemHomeCard>(w.power, w.audio, w.captureActivity, w.clock, w.context());
+    card->onBattery = [&told](const std::optional<BatteryInfo>& b) { told = b; };
+    w.devices.batteryInfo = BatteryInfo{10, true, true, 125};
+    w.capture.cameraInUse = true;
+    card = w.shown(std::move(card), QSize(214, 170));
+    EXPECT_TRUE(card->isPolling());
+    EXPECT_EQ(card->levelText()->text(), "10%");
+    EXPECT_EQ(card->detailText()->text(), "Carregando · 2h05");
+    EXPECT_EQ(card->batterySymbol()->name(), "battery.100percent.bolt");
+    EXPECT_EQ(card->cameraText(), "Câmera em uso");
+    EXPECT_EQ(card->microphoneText(), "Microfone");
+    EXPECT_EQ(told, w.devices.batteryInfo);
+
+    w.devices.batteryInfo.reset();
+    card->refreshPass();
+    EXPECT_EQ(card->levelText()->text(), "Na energia");
+    EXPECT_EQ(card->detailText()->text(), "");
+    EXPECT_EQ(card->batterySymbol()->name(), "battery.75percent");
+    card->hide();
+    EXPECT_FALSE(card->isPolling());
+}
+
+TEST(FavoritesCard, LaunchesOnAClickAndReportsAFailureWithoutClosing) {
+    HomeWorld w;
+    auto card = w.shown(std::make_unique<FavoritesCard>(w.favorites, w.settings, w.activity, w.workspace, w.clock,
+                                                        w.context()),
+                        QSize(146, 170));
+    EXPECT_TRUE(card->emptyHint()->isVisible());
+    EXPECT_EQ(card->addButton()->toolTip(), "Adicionar app");
+    EXPECT_TRUE(card->header()->testAttribute(Qt::WA_TransparentForMouseEvents));  // no module to open
+    for (const char* id : {"calc", "edit", "term", "mail"}) w.install(id, QString::fromLatin1(id).toUpper());
+    w.favorites.add({QUrl::fromLocalFile("/usr/share/applications/calc.desktop"),
+                     QUrl::fromLocalFile("/usr/share/applications/edit.desktop"),
+                     QUrl::fromLocalFile("/usr/share/applications/term.desktop"),
+                     QUrl::fromLocalFile("/usr/share/applications/mail.desktop")});
+    w.settle();
+    ASSERT_EQ(card->buttons().size(), 4u);
+    EXPECT_FALSE(card->emptyHint()->isVisible());
+    EXPECT_EQ(card->buttons()[0]->accessibleName(), "CALC");
+    // A row of three and a row of one, at the bottom, left-aligned.
+    EXPECT_EQ(card->buttons()[3]->x(), 0);
+    EXPECT_GT(card->buttons()[3]->y(), card->buttons()[0]->y());
+
+    card->buttons()[1]->click();
+    EXPECT_EQ(w.apps.launched, std::vector<QString>{"edit"});
+    EXPECT_EQ(w.commands.calls(), std::vector<QString>{"close"});
+
+    w.apps.refuseLaunch.insert("term", "Exec inválido");
+    card->buttons()[2]->click();
+    ASSERT_TRUE(w.activity.feedback());
+    EXPECT_EQ(w.activity.feedback()->title, "O app não abriu");
+    EXPECT_EQ(w.activity.feedback()->detail, "Exec inválido");
+    EXPECT_EQ(w.activity.feedback()->style, FeedbackStyle::error);
+    EXPECT_EQ(w.commands.calls().size(), 1u);  // the panel stays open
+
+    card->buttons()[0]->remove();
+    w.settle();
+    EXPECT_EQ(card->buttons().size(), 3u);
+    EXPECT_EQ(w.commands.calls().size(), 1u);
+}
+
+TEST(ShelfHomeCard, CountsTheShelfAndShowsTheNewestThree) {
+    HomeWorld w;
+    auto card = w.shown(std::make_unique<ShelfHomeCard>(w.shelf, w.settings, w.workspace, w.context()), QSize(250, 170));
+    EXPECT_TRUE(card->emptyHint()->isVisible());
+    EXPECT_EQ(card->badge(), "");
+    for (int i = 0; i < 5; ++i) w.shelf.addText(QStringLiteral("texto %1").arg(i));
+    w.shelf.addLink(QUrl("https://example.org"));
+    w.settle();
+    EXPECT_EQ(card->badge(), "6");
+    ASSERT_EQ(card->tiles().size(), 3u);
+    EXPECT_EQ(card->tiles()[0]->fallbackSymbol(), "link");
+    EXPECT_EQ(ShelfMini::storageBadge(card->tiles()[0]->item()), "");
+    EXPECT_EQ(card->storagePicker()->toolTip(),
+              "Como guardar o que você soltar na prateleira: referência ao original ou cópia");
+}
+
+namespace {
+// Notes which chooser a screenshot asked for, and cancels.
+class NotingChooser final : public RegionChooser, public WindowChooser {
+public:
+    std::vector<QString> asked;
+    void chooseRegion(std::vector<ScreenGrab>, std::function<void(std::optional<CaptureChoice>)> done) override {
+        asked.push_back("region");
+        done(std::nullopt);
+    }
+    void chooseWindow(std::vector<ScreenGrab>, std::function<void(std::optional<CaptureChoice>)> done) override {
+        asked.push_back("window");
+        done(std::nullopt);
+    }
+};
+}  // namespace
+
+TEST(CapturesHomeCard, ScreenshotsAfterThePanelLeavesAndTellsTheLastCapture) {
+    HomeWorld w;
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    CaptureStore captures{std::nullopt, std::nullopt, w.clock};
+    MemoryTrustProbe trust{TrustReport{true, true, true}};
+    PermissionsCenter permissions{PermissionsCenter::Sources{nullptr, nullptr, nullptr, nullptr, &trust, nullptr}};
+    MemoryScreenList screens;
+    ScreenInfo screen;
+    screen.id = 1;
+    screen.nativeGeometry = QRect(0, 0, 200, 100);
+    screen.frame = QRectF(screen.nativeGeometry);
+    screen.isPrimary = true;
+    screens.setScreens({screen});
+    MemoryScreenGrabber grabber;
+    grabber.root = QImage(200, 100, QImage::Format_RGB32);
+    NotingChooser chooser;
+    CaptureActions::Services s;
+    s.captures = &captures;
+    s.activity = &w.activity;
+    s.settings = &w.settings;
+    s.permissions = &permissions;
+    s.pasteboard = &w.pasteboard;
+    s.screens = &screens;
+    s.grabber = &grabber;
+    s.clock = &w.clock;
+    s.folder = [&w] { return w.dir.file("Capturas"); };
+    CaptureActions actions(s);
+    actions.setRegionChooser(&chooser);
+    actions.setWindowChooser(&chooser);
+
+    auto card = w.shown(std::make_unique<CapturesHomeCard>(captures, actions, w.clock, w.context()), QSize(220, 170));
+    QStringList titles;
+    for (ScreenshotButton* b : card->buttons()) titles << b->accessibleName();
+    EXPECT_EQ(titles, QStringList({"Região", "Janela", "Tela inteira"}));
+    EXPECT_FALSE(card->lastText()->isVisible());  // nothing taken yet
+    EXPECT_LT(card->buttons()[0]->y(), card->buttons()[2]->y());
+    EXPECT_EQ(card->buttons()[0]->width(), card->buttons()[2]->width());
+
+    // The panel closes at once; the capture of that mode follows once it has left the screen.
+    for (int i : {1, 0}) {
+        card->buttons()[i]->click();
+        EXPECT_EQ(w.commands.calls().size(), std::size_t(2 - i));
+        EXPECT_EQ(w.commands.calls().back(), "close");
+        EXPECT_EQ(chooser.asked.size(), std::size_t(1 - i));
+        w.clock.advance(CaptureActions::kSettleSeconds);
+    }
+    EXPECT_EQ(chooser.asked, (std::vector<QString>{"window", "region"}));
+
+    // The header opens the Captures tab.
+    card->header()->click();
+    EXPECT_EQ(w.selected, std::vector<QString>{"captures"});
+
+    const QString file = w.dir.file("Captura.png");
+    test::writeAll(file, "png");
+    captures.add(CaptureItem(CaptureItem::Kind::screenshot, file, w.clock.now().addSecs(-300)));
+    w.settle();
+    EXPECT_TRUE(card->lastText()->isVisible());
+    EXPECT_EQ(card->lastText()->text(), "Última: há 5 minutos");
+    QLocale::setDefault(previous);
+}
+
+TEST(WelcomeCard, EndsTheFirstRunEitherWay) {
+    HomeWorld w;
+    // Placed by the row, as tall as the row.
+    auto host = w.shown(std::make_unique<QWidget>(), QSize(300, 300));
+    auto* card = new WelcomeCard(w.settings, w.context(), host.get());
+    card->show();
+    w.settle();
+    const int three = card->heightFor(3), one = card->heightFor(1);
+    EXPECT_GT(three, one);
+    EXPECT_GT(one, card->heightFor(0));
+    const std::pair<int, int> heights[] = {{three, 3}, {three - 1, 1}, {one, 1}, {one - 1, 0}, {three + 40, 3}};
+    for (const auto& [height, tips] : heights) {
+        card->setGeometry(0, 0, 280, height);
+        w.settle();
+        EXPECT_EQ(card->shownTips(), tips) << height;
+    }
+    EXPECT_EQ(WelcomeCard::tipsFitting(100, 150, 110), 0);
+    EXPECT_EQ(WelcomeCard::tipsFitting(120, 150, 110), 1);
+
+    card->beginButton()->click();
+    EXPECT_TRUE(w.settings.settings().hasCompletedOnboarding);
+    EXPECT_TRUE(w.commands.calls().empty());  // the panel stays open
+    w.settings.update([](AppSettings& s) { s.hasCompletedOnboarding = false; });
+    card->customizeButton()->click();
+    EXPECT_TRUE(w.settings.settings().hasCompletedOnboarding);
+    EXPECT_EQ(w.commands.calls(), (std::vector<QString>{"close", "settings modules"}));
+}
+
+#include "HomeViewTest.moc"
