@@ -174,8 +174,7 @@ void perform(ContextTool tool, const ToolbarServices& s, NotchViewModel* model, 
     case ContextTool::cameraPreview: return commands.openModule(QStringLiteral("camera"));
     case ContextTool::recordScreen:
         dismiss();
-        if (s.showRecordBar) return s.showRecordBar();
-        return unavailable(QStringLiteral("a gravação de tela"));
+        return commands.openRecordingBar();
     case ContextTool::search: return commands.openSearch();
     case ContextTool::webShareScreen: return shareScreen(s);
     }

@@ -60,8 +60,6 @@ struct ToolbarServices {
     AppCommands& commands;
     // The screenshot command (none: the capture tools say they are not available).
     CaptureActions* captures = nullptr;
-    // Shows the screen recording's bar (none: the recording tool says it is not available).
-    std::function<void()> showRecordBar;
     // Lets the user pick a colour on screen; `done` gets "#RRGGBB", or none when cancelled (none:
     // the colour tool says it is not available).
     std::function<void(ColorDone done)> pickColor;

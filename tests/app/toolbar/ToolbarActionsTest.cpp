@@ -212,6 +212,7 @@ TEST_F(ToolbarActions, ToolsOpenTheirModulesAndThePomodoroStartsOnce) {
         {ContextTool::clipboard, "module clipboard"}, {ContextTool::shelf, "module shelf"},
         {ContextTool::notes, "module notes"},         {ContextTool::newNote, "module notes"},
         {ContextTool::cameraPreview, "module camera"}, {ContextTool::search, "search"},
+        {ContextTool::recordScreen, "recording bar"},
     };
     for (const auto& [tool, call] : modules) {
         calls.clear();
