@@ -4,7 +4,6 @@
 #include "ui/kit/Shapes.h"
 #include "ui/kit/SymbolCatalog.h"
 #include "ui/notch/NotchViewModel.h"
-#include "ui/views/TouchKey.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -14,31 +13,13 @@ namespace velto {
 // ---- SideToolKey ----
 
 SideToolKey::SideToolKey(const ProfileItem& item, std::function<void()> action, QWidget* parent)
-    : HoverButton(std::move(action), parent), m_item(item) {
+    : ProfileKey(item, std::move(action), parent) {
     setFixedSize(sizeHint());
-    const QString tip = TouchKey::tooltip(item);
-    setToolTip(tip);
-    setAccessibleName(item.title);
-    setAccessibleDescription(tip);
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        m_flash.setImmediately(1.0);
-        m_flash.animateTo(0.0, kit::Animation::easeOut(0.35));
-    });
 }
 
 QRectF SideToolKey::tile() const { return QRectF((width() - 28) / 2.0, (height() - 24) / 2.0, 28, 24); }
 
 bool SideToolKey::hitButton(const QPoint& pos) const { return kit::roundedRect(tile(), 7).contains(pos); }
-
-void SideToolKey::enterEvent(QEnterEvent* e) {
-    HoverButton::enterEvent(e);
-    m_hover.animateTo(1.0, kit::Animation::easeOut(0.12));
-}
-
-void SideToolKey::leaveEvent(QEvent* e) {
-    HoverButton::leaveEvent(e);
-    m_hover.animateTo(0.0, kit::Animation::easeOut(0.12));
-}
 
 void SideToolKey::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -48,7 +29,7 @@ void SideToolKey::paintEvent(QPaintEvent*) {
     p.fillPath(kit::roundedRect(tile(), 7), kit::white(0.1 + (0.92 - 0.1) * lit));
     const double level = 1.0 - lit;  // white symbol unlit, black lit
     QColor ink = QColor::fromRgbF(float(level), float(level), float(level), float(0.88 + 0.12 * lit));
-    kit::drawSymbol(p, tile(), m_item.symbol, 12.5, ink);
+    kit::drawSymbol(p, tile(), item().symbol, 12.5, ink);
 }
 
 // ---- SideToolsChevron ----

@@ -11,10 +11,9 @@
 #include "core/context/ProfileItem.h"
 #include "ui/kit/Animation.h"
 #include "ui/kit/HoverButton.h"
+#include "ui/views/TouchKey.h"
 
 #include <QIcon>
-
-#include <algorithm>
 
 namespace velto {
 
@@ -22,26 +21,19 @@ class NotchViewModel;
 
 // A key of the side tools: the symbol on a small rounded tile, in a slot 32 wide (the width the
 // view model counts per key).
-class SideToolKey : public kit::HoverButton {
+class SideToolKey : public ProfileKey {
     Q_OBJECT
 public:
     static constexpr int kSlot = 32;
     SideToolKey(const ProfileItem& item, std::function<void()> action, QWidget* parent = nullptr);
-    const ProfileItem& item() const { return m_item; }
-    double light() const { return std::max(m_hover.value(), m_flash.value()); }
     QSize sizeHint() const override { return {kSlot, 24}; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void enterEvent(QEnterEvent*) override;
-    void leaveEvent(QEvent*) override;
     bool hitButton(const QPoint& pos) const override;
 
 private:
     QRectF tile() const;
-    ProfileItem m_item;
-    kit::Animated<double> m_hover{this, 0.0};
-    kit::Animated<double> m_flash{this, 0.0};
 };
 
 // Opens and closes the side keys.

@@ -14,10 +14,8 @@ namespace {
 constexpr double kRadius = 9;
 }
 
-TouchKey::TouchKey(const ProfileItem& item, int width, int height, std::function<void()> action, QWidget* parent)
-    : HoverButton(std::move(action), parent), m_item(item), m_size(width, height) {
-    setFixedSize(m_size);
-    setCursor(Qt::PointingHandCursor);
+ProfileKey::ProfileKey(const ProfileItem& item, std::function<void()> action, QWidget* parent)
+    : HoverButton(std::move(action), parent), m_item(item) {
     const QString tip = tooltip(item);
     setToolTip(tip);
     setAccessibleName(item.title);
@@ -29,23 +27,29 @@ TouchKey::TouchKey(const ProfileItem& item, int width, int height, std::function
     });
 }
 
-QString TouchKey::tooltip(const ProfileItem& item) {
+QString ProfileKey::tooltip(const ProfileItem& item) {
     if (item.action.asShortcut()) {
         if (const auto hint = item.hint()) return item.title + QStringLiteral(" (") + *hint + QStringLiteral(")");
     }
     return item.title;
 }
 
-double TouchKey::light() const { return std::max(m_hover.value(), m_flash.value()); }
+double ProfileKey::light() const { return std::max(m_hover.value(), m_flash.value()); }
 
-void TouchKey::enterEvent(QEnterEvent* e) {
+void ProfileKey::enterEvent(QEnterEvent* e) {
     HoverButton::enterEvent(e);
     m_hover.animateTo(1.0, kit::Animation::easeOut(0.12));
 }
 
-void TouchKey::leaveEvent(QEvent* e) {
+void ProfileKey::leaveEvent(QEvent* e) {
     HoverButton::leaveEvent(e);
     m_hover.animateTo(0.0, kit::Animation::easeOut(0.12));
+}
+
+TouchKey::TouchKey(const ProfileItem& item, int width, int height, std::function<void()> action, QWidget* parent)
+    : ProfileKey(item, std::move(action), parent), m_size(width, height) {
+    setFixedSize(m_size);
+    setCursor(Qt::PointingHandCursor);
 }
 
 bool TouchKey::hitButton(const QPoint& pos) const { return kit::roundedRect(QRectF(rect()), kRadius).contains(pos); }
@@ -67,7 +71,7 @@ void TouchKey::paintEvent(QPaintEvent*) {
         p.setOpacity(1);
     }
     // The thin edge fades out under the pointer.
-    const double edge = 0.06 * (1 - m_hover.value());
+    const double edge = 0.06 * (1 - hover());
     if (edge > 0.001) {
         p.setPen(QPen(kit::white(edge), 1));
         p.drawPath(kit::roundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), kRadius - 0.5));
@@ -82,17 +86,17 @@ void TouchKey::paintEvent(QPaintEvent*) {
     QFontMetricsF metrics(titleFont);
     const double textHeight = metrics.height();
     const double top = (r.height() - (15 + 3 + textHeight)) / 2;
-    kit::drawSymbol(p, QRectF(0, top, r.width(), 15), m_item.symbol, 13, ink);
+    kit::drawSymbol(p, QRectF(0, top, r.width(), 15), item().symbol, 13, ink);
     // Shrinks to 0.8 of its size before it is cut.
     const double room = r.width() - 6;
     double points = 9.5;
-    while (points > 9.5 * 0.8 && QFontMetricsF(titleFont).horizontalAdvance(m_item.title) > room) {
+    while (points > 9.5 * 0.8 && QFontMetricsF(titleFont).horizontalAdvance(item().title) > room) {
         points -= 0.25;
         titleFont = kit::systemFont(points, kit::Weight::medium);
     }
     p.setFont(titleFont);
     p.setPen(ink);
-    const QString shown = QFontMetricsF(titleFont).elidedText(m_item.title, Qt::ElideRight, room);
+    const QString shown = QFontMetricsF(titleFont).elidedText(item().title, Qt::ElideRight, room);
     p.drawText(QRectF(3, top + 18, room, textHeight), Qt::AlignHCenter | Qt::AlignVCenter, shown);
 }
 

@@ -13,30 +13,42 @@
 
 namespace velto {
 
-class TouchKey : public kit::HoverButton {
+// What the toolbar's keys share: the item, its title and tooltip on the accessibility bus, and the
+// light of the hover and of the flash after a click, each repainting this key only.
+class ProfileKey : public kit::HoverButton {
     Q_OBJECT
 public:
-    TouchKey(const ProfileItem& item, int width, int height, std::function<void()> action, QWidget* parent = nullptr);
-
     const ProfileItem& item() const { return m_item; }
     // The title; for a shortcut also its keys: "Exportar (Ctrl+E)".
     static QString tooltip(const ProfileItem& item);
     // How lit the tile is (0 to 1): the hover's and the click's flash, whichever is brighter.
     double light() const;
 
+protected:
+    ProfileKey(const ProfileItem& item, std::function<void()> action, QWidget* parent);
+    double hover() const { return m_hover.value(); }
+    void enterEvent(QEnterEvent*) override;
+    void leaveEvent(QEvent*) override;
+
+private:
+    ProfileItem m_item;
+    kit::Animated<double> m_hover{this, 0.0};
+    kit::Animated<double> m_flash{this, 0.0};
+};
+
+class TouchKey : public ProfileKey {
+    Q_OBJECT
+public:
+    TouchKey(const ProfileItem& item, int width, int height, std::function<void()> action, QWidget* parent = nullptr);
+
     QSize sizeHint() const override { return m_size; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void enterEvent(QEnterEvent*) override;
-    void leaveEvent(QEvent*) override;
     bool hitButton(const QPoint& pos) const override;
 
 private:
-    ProfileItem m_item;
     QSize m_size;
-    kit::Animated<double> m_hover{this, 0.0};
-    kit::Animated<double> m_flash{this, 0.0};
 };
 
 }  // namespace velto

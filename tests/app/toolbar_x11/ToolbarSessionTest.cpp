@@ -9,6 +9,7 @@
 #include "platform/Pasteboard.h"
 #include "platform/SyntheticInput.h"
 #include "platform/WindowList.h"
+#include "support/FixtureWindow.h"
 #include "support/RunningApp.h"
 #include "support/VeltoMachine.h"
 #include "support/X11Client.h"
@@ -37,45 +38,17 @@
 
 #include <gtest/gtest.h>
 
-namespace velto::test {
-const char* qtWindowPath();
-}
-
 using namespace velto;
 
 namespace {
 
 bool inSession() { return !qEnvironmentVariableIsEmpty("VELTO_DESKTOP_SESSION"); }
 
-class Fixture {
+// The Qt fixture window, by default under the built-in profile's id.
+class Fixture : public test::FixtureWindow {
 public:
-    explicit Fixture(const QString& id = "code", const QString& title = "Editor de código") {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.remove("NO_AT_BRIDGE");
-        m_process.setProcessEnvironment(env);
-        m_process.start(QString::fromUtf8(test::qtWindowPath()), {id, title});
-        EXPECT_TRUE(m_process.waitForStarted(5000));
-        EXPECT_TRUE(waitFor("ready", 15000)) << m_log.join('\n').toStdString();
-    }
-    ~Fixture() {
-        m_process.kill();
-        m_process.waitForFinished(3000);
-    }
-    qint64 pid() const { return m_process.processId(); }
-    bool waitFor(const QString& line, int ms = 5000) {
-        return QTest::qWaitFor([&] {
-            m_process.waitForReadyRead(10);
-            while (m_process.canReadLine()) m_log << QString::fromUtf8(m_process.readLine()).trimmed();
-            return m_log.contains(line);
-        }, ms);
-    }
-    const QStringList& log() const { return m_log; }
-
-private:
-    QProcess m_process;
-    QStringList m_log;
+    explicit Fixture(const QString& id = "code", const QString& title = "Editor de código")
+        : FixtureWindow(test::Toolkit::qt, id, title) {}
 };
 
 // A click of the real pointer at the middle of a widget on screen.
