@@ -211,6 +211,8 @@ TEST(ToolbarSession, SideKeysStripMenuCardAndColourPick) {
     AppMenuCard* card = tools->menuCard();
     EXPECT_EQ(card->rowKeys(), std::vector<QString>{"hint"});
     shoot("tools-sections");
+    // A theme change rebuilds the view's cards.
+    card = app.find<ToolsView>()->menuCard();
     card->setQuery("export");
     ASSERT_TRUE(test::waitFor([&] { return card->rowKeys() == std::vector<QString>{"Arquivo › Exportar"}; }, 3000));
     shoot("tools-search");
