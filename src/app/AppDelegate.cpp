@@ -3,6 +3,7 @@
 #include "app/AppServices.h"
 #include "app/CompressProbe.h"
 #include "app/DazezAdezuProbe.h"
+#include "app/SideClickProbe.h"
 #include "app/MainMenu.h"
 #include "app/MeetingProbe.h"
 #include "app/ProbeSwitches.h"
@@ -51,6 +52,8 @@
 #include "ui/mail/MailBannerView.h"
 #include "ui/menubar/StatusItemController.h"
 #include "ui/modules/activity/ActivityModule.h"
+#include "ui/modules/tools/ToolsModule.h"
+#include "ui/notch/SmartContextSource.h"
 #include "ui/modules/calendar/CalendarModule.h"
 #include "ui/modules/camera/CameraModule.h"
 #include "ui/modules/captures/CapturesModule.h"
@@ -264,6 +267,14 @@ std::optional<int> AppDelegate::runProbe(const ProbeLaunch& launch, const QStrin
         m_probePlatform = std::make_unique<PlatformServices>(m_env.probePlatform());
         DazezAdezuProbe::run(*m_probePlatform, m_clock, launch.output, exit);
         return std::nullopt;
+    case ProbeKind::sideclick:
+        m_probePlatform = std::make_unique<PlatformServices>(m_env.probePlatform());
+        SideClickProbe::run(*m_probePlatform, m_clock, launch.output, exit);
+        return std::nullopt;
+    case ProbeKind::realside:
+        m_probePlatform = std::make_unique<PlatformServices>(m_env.probePlatform());
+        SideClickProbe::runReal(*m_probePlatform, m_clock, launch.output, exit);
+        return std::nullopt;
     case ProbeKind::menus:
         m_probePlatform = std::make_unique<PlatformServices>(m_env.probePlatform());
         DazezAdezuProbe::menus(*m_probePlatform, launch.text, launch.output, exit);
@@ -386,6 +397,12 @@ void AppDelegate::registerModules() {
     modules.registerModule(std::make_unique<HomeModule>(homeSources()));
     // The row's width follows the cards the user shows and the welcome card.
     QObject::connect(&m_services->settings(), &SettingsStore::settingsChanged, &modules,
+                     &ModuleRegistry::contentWidthsChanged);
+    modules.registerModule(std::make_unique<ToolsModule>(m_services->toolbarServices(), m_services->settings(),
+                                                         m_services->permissions(),
+                                                         m_services->dazezAdezuFocusProfileID));
+    // Its width follows the application in front and its profile.
+    QObject::connect(&m_services->smartContext(), &SmartContextSource::changed, &modules,
                      &ModuleRegistry::contentWidthsChanged);
     modules.registerModule(std::make_unique<ShelfModule>(trayServices()));
     modules.registerModule(std::make_unique<ClipboardModule>(m_services->clipboard(), m_services->clipboardMonitor(),

@@ -48,7 +48,11 @@
 #include "system/hotkeys/HotKeyController.h"
 #include "system/mail/MailService.h"
 #include "ui/notch/ModuleRegistry.h"
+#include "ui/context/ColorPicker.h"
+#include "ui/context/SmartActions.h"
+#include "ui/context/ToolbarServices.h"
 #include "ui/notch/NotchViewModel.h"
+#include "ui/notch/SmartContextSource.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -199,6 +203,21 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     // Loading neither prunes projects whose video is gone nor writes the file.
     m_studio = std::make_unique<StudioStore>(location(StoreFile::studio), cipherFor(StoreFile::studio), clock);
 
+    // The toolbar's context as the notch reads it, told of every change it is made of.
+    m_smartContext = std::make_unique<SmartContextSource>();
+    m_smartContext->current = [this] { return currentSmartContext(m_settings->settings(), *m_context, *m_profiles); };
+    m_smartContext->icon = [context = m_context.get()](const QString& bundleID) { return context->icon(bundleID); };
+    m_smartContext->perform = [this](const ProfileItem& item, NotchViewModel* model) {
+        SmartActions::perform(item, toolbarServices(), model);
+    };
+    SmartContextSource* smart = m_smartContext.get();
+    auto changed = [smart] { Q_EMIT smart->changed(); };
+    QObject::connect(m_context.get(), &ContextService::frontAppChanged, smart, changed);
+    QObject::connect(m_context.get(), &ContextService::webMeetingChanged, smart, changed);
+    QObject::connect(m_profiles.get(), &ProfileStore::customChanged, smart, changed);
+    QObject::connect(m_profiles.get(), &ProfileStore::usageChanged, smart, changed);
+    QObject::connect(m_settings.get(), &SettingsStore::settingsChanged, smart, changed);
+
     // The observer holds the activity center, not the container.
     ActivityCenter* activity = m_activity.get();
     m_retentionObserver = m_settings->observe([activity, &clock](const AppSettings& before, const AppSettings& after) {
@@ -278,9 +297,35 @@ NotchDependencies AppServices::notchDependencies() const {
     d.shelveLink = [shelf](const QUrl& link) { shelf->addLink(link); };
     d.shelveText = [shelf](const QString& text) { shelf->addText(text); };
     d.battery = [power = m_power.get()] { return power->battery(); };
+    d.smart = m_smartContext.get();
     // Desktop entries dropped on the notch become favourites.
     d.addFavoriteApps = [favorites = m_favorites.get()](const QList<QUrl>& files) { favorites->add(files); };
     return d;
+}
+
+ToolbarServices AppServices::toolbarServices() const {
+    ToolbarServices s{.context = *m_context,
+                      .keystrokes = *m_keystrokes,
+                      .menus = *m_menus,
+                      .profiles = *m_profiles,
+                      .activity = *m_activity,
+                      .jobs = *m_jobs,
+                      .pasteboard = *m_platform.pasteboard,
+                      .workspace = *m_platform.workspace,
+                      .shelf = *m_shelf,
+                      .notes = *m_notes,
+                      .timers = *m_timers,
+                      .calendar = *m_calendar,
+                      .clock = m_clock,
+                      .accessibility = *m_platform.accessibility,
+                      .input = *m_platform.input,
+                      .windows = *m_platform.windows,
+                      .commands = *m_commands,
+                      .captures = m_captureActions.get()};
+    s.pickColor = [grabber = m_platform.grabber.get()](ToolbarServices::ColorDone done) {
+        ColorPicker::pick(grabber, std::move(done));
+    };
+    return s;
 }
 
 }  // namespace velto

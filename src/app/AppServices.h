@@ -58,6 +58,8 @@ class StudioStore;
 class TimerCenter;
 class VolumeHUDState;
 struct NotchDependencies;
+struct ToolbarServices;
+class SmartContextSource;
 
 // Owns every store and service of the running application and decides where each keeps its data
 // and whether it is sealed. Built once on the main thread; never torn down before the process ends.
@@ -85,6 +87,9 @@ public:
     AppCatalog& apps() const { return *m_platform.apps; }
     FavoriteApps& favorites() const { return *m_favorites; }
     WindowList& windows() const { return *m_platform.windows; }
+    Accessibility& accessibility() const { return *m_platform.accessibility; }
+    SyntheticInput& input() const { return *m_platform.input; }
+    ScreenGrabber* grabber() const { return m_platform.grabber.get(); }
     ScreenList& screens() const { return *m_platform.screens; }
     const DataProtectionStatus& dataProtection() const { return m_dataProtection; }
     Clock& clock() const { return m_clock; }
@@ -143,6 +148,10 @@ public:
 
     // What every notch window takes of the container.
     NotchDependencies notchDependencies() const;
+    // What the toolbar's keys and tools drive.
+    ToolbarServices toolbarServices() const;
+    // The toolbar as the notch windows read it; it signals every change of the smart context.
+    SmartContextSource& smartContext() const { return *m_smartContext; }
 
     // Where a store keeps its data, and the cipher it gets: the data cipher for a sealed entry
     // while protection is enabled, none otherwise.
@@ -172,6 +181,7 @@ private:
     std::unique_ptr<VolumeHUDState> m_volumeHUD;
     std::unique_ptr<MediaKeyInterceptor> m_mediaKeys;
     std::unique_ptr<ContextService> m_context;
+    std::unique_ptr<SmartContextSource> m_smartContext;
     std::unique_ptr<MenuBarService> m_menus;
     std::unique_ptr<KeystrokeSender> m_keystrokes;
     std::unique_ptr<AppUpdater> m_updater;

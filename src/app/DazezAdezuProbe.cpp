@@ -36,48 +36,6 @@ std::optional<FrontApplication> runningApp(PlatformServices& p, const QString& b
     return std::nullopt;
 }
 
-// The text field of an editor's window, the focused one first, and its text and first character's font.
-struct TypedText {
-    QString text;
-    QString font;
-};
-TypedText readTyped(AccessibleTree& tree, qint64 pid) {
-    using F = AccessibleTree::Field;
-    TypedText out;
-    const auto window = WebPageButton::focusedWindow(tree, pid);
-    if (!window) return out;
-    std::optional<AccessibleElement> field, focused;
-    std::vector<AccessibleElement> level{*window};
-    int seen = 0;
-    while (!level.empty() && !focused && seen < 3000) {
-        seen += int(level.size());
-        std::vector<AccessibleElement> next;
-        for (const AccessibleNode& n : tree.describe(level, F::role | F::states | F::children, accessible::defaultTimeoutMs)) {
-            const bool textual = n.role == accessible::text || n.role == accessible::entry ||
-                                 n.role == accessible::documentText;
-            if (n.answered && textual) {
-                if (!field) field = n.element;
-                if (accessible::has(n.states, accessible::focused)) {
-                    focused = n.element;
-                    break;
-                }
-            }
-            next.insert(next.end(), n.children.begin(), n.children.end());
-        }
-        level = std::move(next);
-    }
-    const auto chosen = focused ? focused : field;
-    if (!chosen) return out;
-    out.text = tree.text(*chosen, accessible::defaultTimeoutMs).value_or(QString());
-    if (const auto attributes = tree.textAttributes(*chosen, 0, accessible::defaultTimeoutMs)) {
-        QStringList font;
-        for (const char* key : {"family-name", "weight", "style"})
-            if (const QString v = attributes->value(QString::fromLatin1(key)); !v.isEmpty()) font << v;
-        out.font = font.join(QLatin1Char(' '));
-    }
-    return out;
-}
-
 // --probe-smart
 class SmartProbe final : public QObject {
 public:
@@ -106,40 +64,13 @@ private:
 
     void afterMenus() {
         if (!m_p.accessibility->isTrusted()) return finish();
-        // The desktop's editor for plain text, on an empty file of our own.
-        const auto id = desktopentries::defaultFor(QStringLiteral("text/plain"));
-        const auto entry = id ? desktopentries::find(*id) : std::nullopt;
-        const auto command = entry ? desktopentries::command(*entry) : std::nullopt;
-        if (!command || command->isEmpty() || !m_folder.isValid()) return noEditor();
-        const QString file = m_folder.filePath(QStringLiteral("velto.txt"));
-        QFile empty(file);
-        if (!empty.open(QIODevice::WriteOnly)) return noEditor();
-        empty.close();
-        m_editor = new QProcess(this);
-        m_editor->setProgram(command->front());
-        m_editor->setArguments(command->mid(1) + QStringList{file});
-        m_editor->start();
-        if (!m_editor->waitForStarted(5000)) return noEditor();
-        m_pid = m_editor->processId();
-        waitForEditor(0);
-    }
-
-    void waitForEditor(int attempt) {
-        // Its window and its place on the accessibility bus, looked for 12 s at most.
-        std::optional<quint32> window;
-        for (const WindowInfo& w : m_p.windows->windows())
-            if (w.pid == m_pid && !w.isHidden) window = w.id;
-        const auto again = [this, attempt] {
-            if (attempt >= 48 || m_editor->state() == QProcess::NotRunning) return noEditor();
-            m_clock.schedule(0.25, [this, attempt] { waitForEditor(attempt + 1); });
-        };
-        if (!window) return again();
-        m_p.accessibility->run([pid = m_pid](AccessibleTree& tree) { return tree.application(pid, 1000).has_value(); })
-            .then(this, [this, window, again](bool joined) {
-                if (!joined) return again();
-                m_p.windows->requestActivation(*window);
-                m_clock.schedule(0.7, [this] { type(0); });
-            });
+        if (!m_folder.isValid()) return noEditor();
+        startTextEditor(m_p, m_clock, this, m_folder.path(), [this](QProcess* editor) {
+            if (!editor) return noEditor();
+            m_editor = editor;
+            m_pid = editor->processId();
+            m_clock.schedule(0.7, [this] { type(0); });
+        });
     }
 
     void noEditor() {
@@ -211,11 +142,7 @@ private:
     }
 
     void finish() {
-        // The editor is ended by its process, without saving anything anywhere.
-        if (m_editor && m_editor->state() != QProcess::NotRunning) {
-            m_editor->terminate();
-            if (!m_editor->waitForFinished(3000)) m_editor->kill();
-        }
+        endTextEditor(m_editor);
         report(m_lines, m_output, m_finished);
         deleteLater();
     }
@@ -233,6 +160,97 @@ private:
 };
 
 }  // namespace
+
+TypedText readTyped(AccessibleTree& tree, qint64 pid) {
+    using F = AccessibleTree::Field;
+    TypedText out;
+    const auto window = WebPageButton::focusedWindow(tree, pid);
+    if (!window) return out;
+    std::optional<AccessibleElement> field, focused;
+    std::vector<AccessibleElement> level{*window};
+    int seen = 0;
+    while (!level.empty() && !focused && seen < 3000) {
+        seen += int(level.size());
+        std::vector<AccessibleElement> next;
+        for (const AccessibleNode& n : tree.describe(level, F::role | F::states | F::children, accessible::defaultTimeoutMs)) {
+            const bool textual = n.role == accessible::text || n.role == accessible::entry ||
+                                 n.role == accessible::documentText;
+            if (n.answered && textual) {
+                if (!field) field = n.element;
+                if (accessible::has(n.states, accessible::focused)) {
+                    focused = n.element;
+                    break;
+                }
+            }
+            next.insert(next.end(), n.children.begin(), n.children.end());
+        }
+        level = std::move(next);
+    }
+    const auto chosen = focused ? focused : field;
+    if (!chosen) return out;
+    out.text = tree.text(*chosen, accessible::defaultTimeoutMs).value_or(QString());
+    if (const auto attributes = tree.textAttributes(*chosen, 0, accessible::defaultTimeoutMs)) {
+        QStringList font;
+        for (const char* key : {"family-name", "weight", "style"})
+            if (const QString v = attributes->value(QString::fromLatin1(key)); !v.isEmpty()) font << v;
+        out.font = font.join(QLatin1Char(' '));
+    }
+    return out;
+}
+
+void startTextEditor(PlatformServices& p, Clock& clock, QObject* owner, const QString& folder,
+                     std::function<void(QProcess*)> ready) {
+    const auto command = textEditorCommand();
+    const QString file = folder + QStringLiteral("/velto.txt");
+    QFile empty(file);
+    if (!command || !empty.open(QIODevice::WriteOnly)) return ready(nullptr);
+    empty.close();
+    QPointer<QProcess> editor = new QProcess(owner);
+    editor->setProgram(command->front());
+    editor->setArguments(command->mid(1) + QStringList{file});
+    editor->start();
+    if (!editor->waitForStarted(5000)) return ready(nullptr);
+    // Its window and its place on the accessibility bus, looked for 12 s at most.
+    auto look = std::make_shared<std::function<void(int)>>();
+    *look = [&p, &clock, owner, editor, ready, weak = std::weak_ptr(look)](int attempt) {
+        const auto again = [&clock, editor, ready, weak, attempt] {
+            if (attempt >= 48 || !editor || editor->state() == QProcess::NotRunning) return ready(nullptr);
+            clock.schedule(0.25, [weak, attempt] {
+                if (const auto next = weak.lock()) (*next)(attempt + 1);
+            });
+        };
+        if (!editor) return ready(nullptr);
+        const qint64 pid = editor->processId();
+        std::optional<quint32> window;
+        for (const WindowInfo& w : p.windows->windows())
+            if (w.pid == pid && !w.isHidden) window = w.id;
+        if (!window) return again();
+        p.accessibility->run([pid](AccessibleTree& tree) { return tree.application(pid, 1000).has_value(); })
+            .then(owner, [&p, editor, ready, window, again](bool joined) {
+                if (!joined) return again();
+                p.windows->requestActivation(*window);
+                ready(editor);
+            });
+    };
+    // The search keeps itself alive while it waits.
+    QObject::connect(editor, &QObject::destroyed, [look] {});
+    (*look)(0);
+}
+
+void endTextEditor(QProcess* editor) {
+    // Ended by its process, without saving anything anywhere.
+    if (!editor || editor->state() == QProcess::NotRunning) return;
+    editor->terminate();
+    if (!editor->waitForFinished(3000)) editor->kill();
+}
+
+std::optional<QStringList> textEditorCommand() {
+    const auto id = desktopentries::defaultFor(QStringLiteral("text/plain"));
+    const auto entry = id ? desktopentries::find(*id) : std::nullopt;
+    const auto command = entry ? desktopentries::command(*entry) : std::nullopt;
+    if (!command || command->isEmpty()) return std::nullopt;
+    return command;
+}
 
 QString menuListing(const MenuCommand& command) {
     QString line = command.id();

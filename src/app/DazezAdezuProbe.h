@@ -14,10 +14,15 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
+
+class QObject;
+class QProcess;
 
 namespace velto {
 
+class AccessibleTree;
 class Clock;
 
 namespace DazezAdezuProbe {
@@ -28,6 +33,25 @@ void run(PlatformServices& platform, Clock& clock, const QString& output, std::f
 void menus(PlatformServices& platform, const QString& bundleID, const QString& output,
            std::function<void(int)> finished);
 void runAdobe(ScriptRunner& scripts, const QString& output, std::function<void(int)> finished);
+
+// The text field of an editor's window, the focused one first, and its text and first character's font.
+struct TypedText {
+    QString text;
+    QString font;
+};
+TypedText readTyped(AccessibleTree& tree, qint64 pid);
+// The desktop's editor for plain text, as the program and arguments its entry runs (a file to open
+// goes last); none when the desktop names none.
+std::optional<QStringList> textEditorCommand();
+
+// Starts that editor on an empty file "velto.txt" in `folder` and activates it once its window shows
+// and it is on the accessibility bus (12 s at most); `ready` then gets the process, which `owner`
+// holds, or null when there is no editor or it never showed.
+void startTextEditor(PlatformServices& platform, Clock& clock, QObject* owner, const QString& folder,
+                     std::function<void(QProcess*)> ready);
+
+// Ends the editor started so.
+void endTextEditor(QProcess* editor);
 
 // "menus org.gnome.TextEditor: 12 comandos em 40 ms — Arquivo › Novo [Ctrl+N] | ...", the first three
 // commands as the sample.

@@ -58,6 +58,9 @@ public:
     // Asks the window manager to minimise a window (ICCCM WM_CHANGE_STATE to iconic); false when
     // the request could not be sent.
     virtual bool requestIconify(quint32 id) = 0;
+    // Asks the window manager to close the window, as its close button does; the application may
+    // ask the user first. False when the request could not be sent.
+    virtual bool requestClose(quint32 id) = 0;
 
 Q_SIGNALS:
     // Another window became the active one (an application was activated).

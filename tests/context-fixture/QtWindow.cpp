@@ -1,18 +1,20 @@
 // A Qt window for the context toolbar's session tests, the Qt counterpart of
 // tests/fixtures/context/gtk-window.py: a menu bar ("Arquivo" with "Salvar", Ctrl+S, and "Exportar";
 // "Editar" with "Copiar" in a submenu "Mais"), a button, and a log on standard output of what
-// reached it: keys, menu items triggered, clicks.
+// reached it: keys, menu items triggered, clicks. Ctrl+I opens an information dialog.
 // With --big (the benchmarks' tree): fifteen more menus of 100 commands each, and a page of about
 // 40,000 elements (200 groups of 199 labels) with one button "Alvo" as the last of all.
 // Usage: velto-qt-window DESKTOP_ID TITLE [--big] (run with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -83,6 +85,17 @@ int main(int argc, char** argv) {
     window.setCentralWidget(central);
     window.resize(640, 420);
     window.move(200, 150);
+
+    // Ctrl+I opens an information window (a dialog), as a file manager's key does.
+    auto* info = new QShortcut(QKeySequence(QStringLiteral("Ctrl+I")), &window);
+    QObject::connect(info, &QShortcut::activated, &window, [&window] {
+        auto* dialog = new QDialog(&window);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setWindowTitle(QStringLiteral("Informações"));
+        dialog->resize(240, 120);
+        dialog->show();
+        say(QStringLiteral("dialog Informações"));
+    });
 
     KeyLog log;
     app.installEventFilter(&log);

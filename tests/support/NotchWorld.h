@@ -25,6 +25,7 @@
 #include "system/media/MediaService.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchViewModel.h"
+#include "ui/notch/SmartContextSource.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -77,6 +78,25 @@ struct NotchWorld {
     std::map<QString, FakeModule*> byId;
 
     std::optional<std::vector<QString>> stripItems;  // the smart context's keys, none: no context
+    // The context made of `stripItems`: an own profile of "org.test.Editor" pinning them all; a
+    // key runs by being recorded in `performed`.
+    SmartContextSource smart;
+    std::vector<QString> performed;
+    static ProfileItem key(const QString& id) {
+        return ProfileItem(id, id, QStringLiteral("star"), ProfileAction::tool(ContextTool::search));
+    }
+    std::optional<SmartContext> smartContext() const {
+        if (!stripItems) return std::nullopt;
+        std::vector<ProfileItem> items;
+        for (const QString& id : *stripItems) items.push_back(key(id));
+        SmartContext c;
+        c.app = FrontApp{QStringLiteral("org.test.Editor"), QStringLiteral("Editor"), 4242};
+        c.hasOwnProfile = true;
+        c.profile = AppProfile(QStringLiteral("custom.org.test.Editor"), QStringLiteral("Editor"),
+                               {QStringLiteral("org.test.Editor")}, {ProfileSection(QStringLiteral("Teclas"), items)}, {},
+                               *stripItems, false);
+        return c;
+    }
     bool mailMessage = false;
 
     QList<QUrl> favorites;
@@ -107,7 +127,9 @@ struct NotchWorld {
         d.commands = &commands;
         d.media = &media;
         d.mailBannerHasMessage = [this] { return mailMessage; };
-        d.smartStripItems = [this] { return stripItems; };
+        smart.current = [this] { return smartContext(); };
+        smart.perform = [this](const ProfileItem& item, NotchViewModel*) { performed.push_back(item.id); };
+        d.smart = &smart;
         d.addFavoriteApps = [this](const QList<QUrl>& apps) { favorites << apps; };
         d.moveIntoNotchFolder = [this](const QList<QUrl>& files, auto done) {
             auto finish = [this, files, done] {

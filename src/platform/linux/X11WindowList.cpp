@@ -247,6 +247,13 @@ bool X11WindowList::requestIconify(quint32 id) {
     return true;
 }
 
+bool X11WindowList::requestClose(quint32 id) {
+    if (!d->ewmhReady || id == XCB_WINDOW_NONE) return false;
+    xcb_ewmh_request_close_window(&d->ewmh, 0, id, XCB_CURRENT_TIME, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+    d->x->flush();
+    return true;
+}
+
 std::optional<quint32> X11WindowList::activeWindow() const {
     if (!d->ewmhReady) return std::nullopt;
     xcb_window_t active = XCB_WINDOW_NONE;

@@ -22,6 +22,7 @@ public:
     std::optional<WindowInfo> window(quint32 id) const override;
     bool requestActivation(quint32 id) override;
     bool requestIconify(quint32 id) override;
+    bool requestClose(quint32 id) override;
 
 private:
     // The windows' descriptions in the order of `ids`, in one round trip.

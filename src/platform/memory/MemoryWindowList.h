@@ -38,6 +38,12 @@ public:
     std::vector<quint32> requests;
     std::vector<quint32> iconified;
     bool grantsActivation = true;
+    // A closed window leaves the list at once.
+    bool requestClose(quint32 id) override {
+        std::erase_if(m_windows, [id](const WindowInfo& w) { return w.id == id; });
+        if (m_active == id) activate(std::nullopt);
+        return true;
+    }
     void switchDesktop() { Q_EMIT desktopChanged(); }
     void changeWindowState() { Q_EMIT windowStateChanged(); }
     // How many times the list was read.

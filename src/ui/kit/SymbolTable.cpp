@@ -198,6 +198,7 @@ const SymbolCatalog::Entry kSymbolTable[] = {
     {"photo", "image", 0xe3f4},
     {"photo.on.rectangle", "photo_library", 0xe413},
     {"photo.on.rectangle.angled", "collections", 0xe3b6},
+    {"pin", "push_pin", 0xf10d},
     {"pin.fill", "push_pin", 0xf10d},
     {"pin.slash.fill", "push_pin", 0xf10d},
     {"play.circle", "play_circle_outline", 0xe039},

@@ -1,5 +1,7 @@
 #include "ui/notch/NotchViewModel.h"
 
+#include "ui/notch/SmartContextSource.h"
+
 #include "core/activity/ActivityCenter.h"
 #include "core/audio/VolumeHUDState.h"
 #include "core/mail/MailBannerState.h"
@@ -90,6 +92,7 @@ NotchViewModel::NotchViewModel(quint32 displayID, const NotchMetrics& metrics, N
         connect(m_deps.media, &MediaService::trackChanged, this, relayout);
     }
     if (m_deps.mailBanner) connect(m_deps.mailBanner, &MailBannerState::currentChanged, this, relayout);
+    if (m_deps.smart) connect(m_deps.smart, &SmartContextSource::changed, this, relayout);
 }
 
 NotchViewModel::~NotchViewModel() = default;
@@ -267,9 +270,10 @@ bool NotchViewModel::showsMediaWhenCollapsed() const {
 }
 
 std::optional<NotchViewModel::SideTools> NotchViewModel::sideTools() const {
-    if (!m_sideToolsOpen || !m_deps.smartStripItems) return std::nullopt;
-    auto keys = m_deps.smartStripItems();
-    if (!keys) return std::nullopt;
+    if (!m_sideToolsOpen || !m_deps.smart) return std::nullopt;
+    const auto context = m_deps.smart->context();
+    if (!context) return std::nullopt;
+    auto keys = std::optional<std::vector<ProfileItem>>(context->stripItems());
     if (keys->size() > size_t(maxSideKeys)) keys->resize(maxSideKeys);
     SideTools tools;
     if (settings().dazezAdezuSides == DazezAdezuSides::right) {
@@ -285,7 +289,7 @@ std::optional<NotchViewModel::SideTools> NotchViewModel::sideTools() const {
 std::optional<CollapsedSides> NotchViewModel::collapsedSides() const {
     const bool live = (m_deps.activity && !m_deps.activity->live().isEmpty()) || showsMediaWhenCollapsed();
     const double base = live ? NotchLayout::earWidth : 0;
-    if (!settings().dazezAdezuEnabled || !m_deps.smartStripItems || !m_deps.smartStripItems()) return std::nullopt;
+    if (!settings().dazezAdezuEnabled || !m_deps.smart || !m_deps.smart->context()) return std::nullopt;
     const auto tools = sideTools();
     if (!tools) return CollapsedSides{base, NotchLayout::earWidth};
     const double left = tools->left.empty() ? 0 : 32.0 * double(tools->left.size()) + 12;
@@ -313,7 +317,7 @@ NotchLayoutContext NotchViewModel::layoutContext() const {
     c.hasLargeHUD = m_deps.volumeHUD && m_deps.volumeHUD->showsLarge();
     c.hasMailBanner = m_deps.mailBannerHasMessage && m_deps.mailBannerHasMessage() &&
                       m_state.presentation.kind() == NotchPresentation::Kind::collapsed;
-    c.hasContextStrip = m_showsSmartStrip && m_deps.smartStripItems && m_deps.smartStripItems().has_value();
+    c.hasContextStrip = m_showsSmartStrip && m_deps.smart && m_deps.smart->context().has_value();
     c.collapsedSides = collapsedSides();
     c.expandedContentWidth = expandedContentWidth();
     return c;

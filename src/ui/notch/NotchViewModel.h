@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/actions/DroppedItem.h"
+#include "core/context/ProfileItem.h"
 #include "core/geometry/NotchLayout.h"
 #include "core/persistence/AtomicFile.h"
 #include "core/state/NotchEvent.h"
@@ -36,6 +37,7 @@ class MediaService;
 class ModuleRegistry;
 class NotchModule;
 class SettingsStore;
+class SmartContextSource;
 class VolumeHUDState;
 class MailBannerState;
 struct ActivityEvent;
@@ -62,9 +64,8 @@ struct NotchDependencies {
     std::function<bool()> mailBannerHasMessage;
     // The banner's state: its changes relayout the notch, and the collapsed content draws it.
     MailBannerState* mailBanner = nullptr;
-    // The keys the front application's smart context offers beside the notch, by id; none when
-    // there is no smart context (none: never a context).
-    std::function<std::optional<std::vector<QString>>()> smartStripItems;
+    // The front application's toolbar: its context, icon and keys (none: never a context).
+    SmartContextSource* smart = nullptr;
     // The desktop's colour scheme and motion wish (none: dark, full motion).
     DesktopPreferences* desktop = nullptr;
     // Where the views reveal and open files (none: their links do nothing).
@@ -110,8 +111,8 @@ public:
 
     // Beside the collapsed notch: the context keys split between the two sides.
     struct SideTools {
-        std::vector<QString> left;
-        std::vector<QString> right;
+        std::vector<ProfileItem> left;
+        std::vector<ProfileItem> right;
         bool operator==(const SideTools&) const = default;
     };
 

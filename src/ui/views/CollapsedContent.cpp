@@ -15,6 +15,11 @@
 #include "ui/views/LiveEar.h"
 #include "ui/views/PulsingDot.h"
 #include "ui/views/VolumeHUDRow.h"
+#include "ui/notch/NotchViewModel.h"
+#include "ui/notch/SmartContextSource.h"
+#include "ui/views/SideTools.h"
+
+#include <QLabel>
 
 #include <cmath>
 
@@ -93,10 +98,139 @@ CollapsedContent::CollapsedContent(const Sources& sources, QWidget* parent) : QW
             }
         });
     }
+    if (m_sources.model) {
+        connect(m_sources.model, &NotchViewModel::sideToolsOpenChanged, this, &CollapsedContent::refreshSides);
+        connect(m_sources.model, &NotchViewModel::layoutContextChanged, this, &CollapsedContent::refreshSides);
+    }
     refresh();
 }
 
 CollapsedContent::~CollapsedContent() = default;
+
+std::vector<SideToolKey*> CollapsedContent::sideToolKeys() const {
+    std::vector<SideToolKey*> keys;
+    for (const auto* side : {&m_leftKeys, &m_rightKeys})
+        for (const auto& key : *side)
+            if (key) keys.push_back(key);
+    return keys;
+}
+
+bool CollapsedContent::wantsSideBand() const {
+    if (!m_sources.model || !m_sources.smart) return false;
+    const VolumeHUDState* hud = m_sources.volumeHUD;
+    return usesSideToolsBand(m_sources.model->collapsedSides().has_value(), hud && hud->isVisible(),
+                             m_sources.activity && m_sources.activity->feedback().has_value(), m_mail.has_value());
+}
+
+void CollapsedContent::refreshSides() {
+    const bool band = wantsSideBand();
+    const std::optional<NotchViewModel::SideTools> tools = band ? m_sources.model->sideTools() : std::nullopt;
+    auto sameKeys = [](const std::vector<QPointer<SideToolKey>>& shown, const std::vector<ProfileItem>& wanted) {
+        if (shown.size() != wanted.size()) return false;
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            if (!shown[i] || shown[i]->item() != wanted[i]) return false;
+        return true;
+    };
+    const std::vector<ProfileItem> noKeys;
+    const auto& left = tools ? tools->left : noKeys;
+    const auto& right = tools ? tools->right : noKeys;
+    NotchViewModel* model = m_sources.model;
+    SmartContextSource* smart = m_sources.smart;
+    auto rebuild = [&](std::vector<QPointer<SideToolKey>>& shown, const std::vector<ProfileItem>& wanted) {
+        if (sameKeys(shown, wanted)) return;
+        for (auto& key : shown)
+            if (key) retire(key, Transition::scale(0.6).combined(Transition::opacity()));
+        shown.clear();
+        for (const ProfileItem& item : wanted) {
+            auto* key = new SideToolKey(item, [model, smart, item] { smart->run(item, model); }, this);
+            shown.emplace_back(key);
+        }
+    };
+    rebuild(m_leftKeys, left);
+    rebuild(m_rightKeys, right);
+    if (band && !m_chevron) {
+        m_chevron = new SideToolsChevron(*model, this);
+        m_chevron->show();
+    } else if (!band && m_chevron) {
+        retire(m_chevron, Transition::opacity());
+        m_chevron = nullptr;
+    }
+    // The application's icon stands before the right keys while they are offered.
+    std::optional<SmartContext> context = tools ? smart->context() : std::nullopt;
+    const QIcon icon = context ? smart->iconFor(context->app.bundleID) : QIcon();
+    if (m_appIcon && (icon.isNull() || m_appIcon->toolTip() != context->app.name)) {
+        retire(m_appIcon, Transition::opacity());
+        m_appIcon = nullptr;
+    }
+    if (!icon.isNull() && !m_appIcon) {
+        auto* picture = new QLabel(this);
+        picture->setPixmap(icon.pixmap(QSize(16, 16), devicePixelRatioF()));
+        picture->setScaledContents(true);
+        picture->setFixedSize(16, 16);
+        picture->setToolTip(context->app.name);
+        m_appIcon = picture;
+    }
+    // The media ear's own chevron gives way to the band's.
+    const bool chevron = m_earsKind == Ears::media && m_sources.hasSmartContext && m_sources.hasSmartContext() && !band;
+    if (chevron != m_earChevron) refreshEars();
+    place();
+    for (auto* side : {&m_leftKeys, &m_rightKeys})
+        for (auto& key : *side)
+            if (key && !key->isVisible()) {
+                key->show();
+                kit::insert(key, Transition::scale(0.6).combined(Transition::opacity()), animation());
+            }
+    if (m_appIcon) m_appIcon->show();
+}
+
+void CollapsedContent::placeSides() {
+    const auto sides = m_sources.model->collapsedSides();
+    if (!sides) return;
+    const int band = static_cast<int>(std::lround(m_notch.height()));
+    const double left = sides->left;
+    const double notch = m_notch.width();
+    auto centredAt = [band](QWidget* view, double x, int w) {
+        const QSize hint = view->sizeHint();
+        const int vh = std::max(hint.height(), 1);
+        view->setGeometry(static_cast<int>(std::lround(x)), (band - vh) / 2, w, vh);
+    };
+    // Left: the keys, then the ear against the notch (when there is room for it).
+    const bool leftEar = m_leftEar && left >= kEarWidth;
+    if (m_leftEar) {
+        m_leftEar->setVisible(leftEar);
+        if (leftEar) {
+            const QSize hint = m_leftEar->sizeHint();
+            m_leftEar->setGeometry(static_cast<int>(std::lround(left - kEarWidth / 2.0 - hint.width() / 2.0)),
+                                   (band - hint.height()) / 2, hint.width(), hint.height());
+        }
+    }
+    double x = left - (leftEar ? kEarWidth : 0) - SideToolKey::kSlot * double(m_leftKeys.size());
+    for (auto& key : m_leftKeys) {
+        if (key) centredAt(key, x, SideToolKey::kSlot);
+        x += SideToolKey::kSlot;
+    }
+    // Right: the indicator and the chevron in the ear's 40 points, the icon, the keys.
+    const double right = left + notch;
+    const int indicator = m_rightEar ? m_rightEar->sizeHint().width() : 0;
+    const int chevron = m_chevron ? m_chevron->sizeHint().width() : 0;
+    const int block = indicator + (indicator > 0 && chevron > 0 ? 3 : 0) + chevron;
+    double bx = right + (kEarWidth - block) / 2.0;
+    if (m_rightEar) {
+        m_rightEar->setVisible(true);
+        centredAt(m_rightEar, bx, indicator);
+        bx += indicator + 3;
+    }
+    if (m_chevron) centredAt(m_chevron, m_rightEar ? bx : right + (kEarWidth - chevron) / 2.0, chevron);
+    x = right + kEarWidth;
+    if (m_appIcon && !m_rightKeys.empty()) {
+        m_appIcon->setGeometry(static_cast<int>(std::lround(x + 5)), (band - 16) / 2, 16, 16);
+        x += 26;
+    }
+    for (auto& key : m_rightKeys) {
+        if (key) centredAt(key, x, SideToolKey::kSlot);
+        x += SideToolKey::kSlot;
+    }
+}
 
 kit::SymbolView* CollapsedContent::leftEar() const {
     return m_earsKind == Ears::liveActivity ? qobject_cast<kit::SymbolView*>(m_leftEar.data()) : nullptr;
@@ -152,7 +286,8 @@ void CollapsedContent::refreshEars() {
     const bool media = m_sources.showsMedia && m_sources.showsMedia() && m_sources.makeMediaArtwork &&
                        m_sources.makeMediaIndicator;
     const Ears next = ears(first != nullptr, media);
-    const bool chevron = next == Ears::media && m_sources.hasSmartContext && m_sources.hasSmartContext();
+    const bool chevron =
+        next == Ears::media && m_sources.hasSmartContext && m_sources.hasSmartContext() && !wantsSideBand();
 
     if (next == m_earsKind && m_leftEar && m_rightEar) {
         if (next == Ears::liveActivity) {
@@ -249,6 +384,7 @@ void CollapsedContent::refreshElement() {
     case Element::feedback: m_element = new FeedbackLine(*feedback, m_sources.workspace, this); break;
     case Element::none: break;
     }
+    refreshSides();
     if (!m_element) return;
     place();
     kit::insert(m_element, elementTransition(next), animation());
@@ -270,8 +406,15 @@ void CollapsedContent::place() {
         const int vw = std::max(hint.width(), 1), vh = std::max(hint.height(), 1);
         view->setGeometry(static_cast<int>(std::lround(centreX - vw / 2.0)), (band - vh) / 2, vw, vh);
     };
-    if (m_leftEar) centredIn(m_leftEar, kEarWidth / 2.0);
-    if (m_rightEar) centredIn(m_rightEar, w - kEarWidth / 2.0);
+    if (m_chevron && m_sources.model->collapsedSides()) {
+        placeSides();
+    } else {
+        if (m_leftEar) {
+            m_leftEar->setVisible(true);
+            centredIn(m_leftEar, kEarWidth / 2.0);
+        }
+        if (m_rightEar) centredIn(m_rightEar, w - kEarWidth / 2.0);
+    }
     if (m_element) m_element->setGeometry(0, band, w, elementHeight(m_elementKind));
 }
 

@@ -11,12 +11,14 @@
 
 #include "core/activity/ActivityEvent.h"
 #include "ui/kit/Animation.h"
+#include "ui/views/SideTools.h"
 
 #include <QPointer>
 #include <QSizeF>
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 #include <optional>
 
 namespace velto {
@@ -24,6 +26,10 @@ namespace velto {
 class ActivityCenter;
 class Clock;
 class LiveEar;
+class NotchViewModel;
+class SideToolKey;
+class SideToolsChevron;
+class SmartContextSource;
 class SettingsStore;
 class VolumeHUDState;
 class Workspace;
@@ -51,6 +57,10 @@ public:
         std::function<QWidget*()> makeMediaIndicator;
         // The front application offers its context keys: the media ear points to them.
         std::function<bool()> hasSmartContext;
+        // The screen's view model and the front application's toolbar: the side keys and their
+        // chevron beside the notch (none: never a side-tools band).
+        NotchViewModel* model = nullptr;
+        SmartContextSource* smart = nullptr;
     };
     // The new-mail banner's place, held by the mail subsystem: its message's identity and its view.
     struct MailBanner {
@@ -94,6 +104,10 @@ public:
     QWidget* rightEarView() const { return m_rightEar; }
     // Follows a change of what the ears may show (the music, the front application).
     void refreshEars();
+    // The side-tools band is on show: the chevron beside the right ear, and the keys while open.
+    bool showsSideToolsBand() const { return m_chevron != nullptr; }
+    SideToolsChevron* sideToolsChevron() const { return m_chevron; }
+    std::vector<SideToolKey*> sideToolKeys() const;
 
 protected:
     void resizeEvent(QResizeEvent*) override;
@@ -102,6 +116,9 @@ protected:
 private:
     void refresh();
     void refreshElement();
+    void refreshSides();
+    bool wantsSideBand() const;
+    void placeSides();
     QWidget* makeMediaRightEar();
     void place();
     QColor accent() const;
@@ -120,6 +137,9 @@ private:
     Element m_elementKind = Element::none;
     QString m_elementIdentity;
     QPointer<QWidget> m_element;
+    QPointer<SideToolsChevron> m_chevron;
+    QPointer<QWidget> m_appIcon;
+    std::vector<QPointer<SideToolKey>> m_leftKeys, m_rightKeys;
 };
 
 }  // namespace velto

@@ -1,5 +1,7 @@
 #include "ui/views/NotchRootView.h"
 
+#include "ui/notch/SmartContextSource.h"
+
 #include "core/activity/ActivityCenter.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
@@ -479,7 +481,9 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
             in.makeMediaArtwork = [media] { return media_widgets::artworkEar(*media); };
             in.makeMediaIndicator = [media] { return media_widgets::barsEar(*media); };
         }
-        in.hasSmartContext = [smart = deps.smartStripItems] { return smart && smart().has_value(); };
+        in.hasSmartContext = [smart = deps.smart] { return smart && smart->context().has_value(); };
+        in.model = m_model;
+        in.smart = deps.smart;
         auto* view = new CollapsedContent(in);
         view->setNotchSize({m_model->metrics().notchSize.width, m_model->metrics().notchSize.height});
         view->setAnimation([this] { return m_model->shapeAnimation(); });
@@ -506,6 +510,8 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
         }
         if (MediaService* media = deps.media) in.nowPlaying = [media] { return media_widgets::nowPlaying(*media); };
         in.media = deps.media;
+        in.model = m_model;
+        in.smart = deps.smart;
         auto* view = new PreviewContent(in);
         view->setNotchHeight(m_model->metrics().notchSize.height);
         return view;

@@ -17,6 +17,10 @@
 #include "ui/views/LiveActivityChip.h"
 #include "ui/views/LiveEar.h"
 #include "ui/views/PulsingDot.h"
+#include "ui/notch/NotchViewModel.h"
+#include "ui/notch/SmartContextSource.h"
+#include "ui/views/ContextStrip.h"
+#include "ui/views/SideTools.h"
 
 #include <QPainter>
 
@@ -74,8 +78,40 @@ PreviewContent::PreviewContent(Sources sources, QWidget* parent) : QWidget(paren
     if (m_in.activity) connect(m_in.activity, &ActivityCenter::liveChanged, this, &PreviewContent::refresh);
     if (m_in.watchNextEvent) m_in.watchNextEvent(this, [this] { refresh(); });
     if (m_in.media) connect(m_in.media, &MediaService::trackChanged, this, &PreviewContent::refresh);
+    if (m_in.model) connect(m_in.model, &NotchViewModel::showsSmartStripChanged, this, &PreviewContent::refreshContext);
+    if (m_in.smart) connect(m_in.smart, &SmartContextSource::changed, this, &PreviewContent::refreshContext);
     tickClock();
     refresh();
+    refreshContext();
+}
+
+void PreviewContent::refreshContext() {
+    // Either may be the one whose click brought this change: they go once the click is over.
+    for (QWidget* old : {static_cast<QWidget*>(m_strip.data()), static_cast<QWidget*>(m_toggle.data())}) {
+        if (!old) continue;
+        old->hide();
+        old->deleteLater();
+    }
+    m_strip = nullptr;
+    m_toggle = nullptr;
+    const std::optional<SmartContext> context =
+        (m_in.model && m_in.smart) ? m_in.smart->context() : std::optional<SmartContext>();
+    if (context) {
+        m_toggle = new SmartToggle(*m_in.model, context->app.name, m_in.smart->iconFor(context->app.bundleID), this);
+        m_toggle->show();
+        if (m_in.model->showsSmartStrip()) {
+            NotchViewModel* model = m_in.model;
+            SmartContextSource* smart = m_in.smart;
+            m_strip = new ContextStrip(*context, smart->iconFor(context->app.bundleID), 9,
+                                       [model, smart](const ProfileItem& key) { smart->run(key, model); }, m_in.media, this);
+            m_strip->show();
+        }
+    }
+    // The strip takes the clock's and the item's place; a running activity's chip stays after it.
+    const bool strip = m_strip != nullptr;
+    m_clock->setVisible(!strip);
+    if (m_item) m_item->setVisible(!strip || m_itemKind == Item::liveActivity);
+    place();
 }
 
 PreviewContent::~PreviewContent() { delete m_minutes; }
@@ -148,7 +184,7 @@ void PreviewContent::refresh() {
     case Item::hint: m_item = makeHint(); break;
     }
     m_item->setParent(this);
-    m_item->show();
+    m_item->setVisible(!m_strip || next == Item::liveActivity);
     place();
 }
 
@@ -157,15 +193,36 @@ void PreviewContent::resizeEvent(QResizeEvent*) { place(); }
 void PreviewContent::place() {
     const int top = static_cast<int>(std::lround(m_notchHeight));
     const int innerLeft = kPadding, innerRight = width() - kPadding;
+    auto centred = [top](QWidget* view, int x, QSize size) {
+        view->setGeometry(x, top + (kRowHeight - size.height()) / 2, size.width(), size.height());
+    };
+    if (m_strip) {
+        // Strip row: the strip, the toggle back, then the running activity's chip.
+        const QSize stripSize = m_strip->sizeHint();
+        centred(m_strip, innerLeft, stripSize);
+        int x = innerLeft + stripSize.width() + kStripSpacing;
+        if (m_toggle) {
+            centred(m_toggle, x, m_toggle->sizeHint());
+            x += m_toggle->sizeHint().width() + kStripSpacing;
+        }
+        if (m_item && m_itemKind == Item::liveActivity) centred(m_item, x, m_item->sizeHint());
+        return;
+    }
+    int right = innerRight;
+    if (m_toggle) {
+        const QSize toggleSize = m_toggle->sizeHint();
+        centred(m_toggle, innerRight - toggleSize.width(), toggleSize);
+        right -= toggleSize.width() + kSpacing;
+    }
     const QSize clockSize = m_clock->sizeHint();
     m_clock->setGeometry(innerLeft, top + (kRowHeight - clockSize.height()) / 2, clockSize.width(), clockSize.height());
     if (!m_item) return;
     // The item keeps its size at the trailing end, leaving at least 8 points after the clock
     // (plus the row's spacing on both sides of the gap).
-    const int room = std::max(0, innerRight - (innerLeft + clockSize.width() + 2 * kSpacing + kMinGap));
+    const int room = std::max(0, right - (innerLeft + clockSize.width() + 2 * kSpacing + kMinGap));
     QSize size = m_item->sizeHint();
     size.setWidth(std::min(size.width(), room));
-    m_item->setGeometry(innerRight - size.width(), top + (kRowHeight - size.height()) / 2, size.width(),
+    m_item->setGeometry(right - size.width(), top + (kRowHeight - size.height()) / 2, size.width(),
                         size.height());
 }
 

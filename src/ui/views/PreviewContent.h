@@ -9,6 +9,9 @@
 //   auto* preview = new PreviewContent(in);
 //   preview->setNotchHeight(32);
 
+#include "ui/views/ContextStrip.h"
+#include "ui/views/SideTools.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QLocale>
@@ -22,7 +25,11 @@ namespace velto {
 
 class ActivityCenter;
 class Clock;
+class ContextStrip;
 class MediaService;
+class NotchViewModel;
+class SmartContextSource;
+class SmartToggle;
 namespace kit {
 class Text;
 class TimelineClock;
@@ -53,6 +60,10 @@ public:
         std::function<QWidget*()> nowPlaying;
         MediaService* media = nullptr;
         QLocale locale = QLocale();
+        // The screen's view model and the front application's toolbar: with a context, a toggle at
+        // the row's end switches to the strip of its keys (none: never a strip).
+        NotchViewModel* model = nullptr;
+        SmartContextSource* smart = nullptr;
     };
 
     explicit PreviewContent(Sources sources, QWidget* parent = nullptr);
@@ -75,6 +86,11 @@ public:
     kit::Text* timeText() const { return m_time; }
     kit::Text* dateText() const { return m_date; }
     bool clockIsTicking() const;
+    // The strip row is on show (the toggle asked for it and a context exists).
+    bool showsStrip() const { return m_strip != nullptr; }
+    ContextStrip* strip() const { return m_strip; }
+    SmartToggle* toggle() const { return m_toggle; }
+    static constexpr int kStripSpacing = 10;
 
 protected:
     void resizeEvent(QResizeEvent*) override;
@@ -93,6 +109,9 @@ private:
     kit::TimelineClock* m_minutes;
     Item m_itemKind = Item::hint;
     QPointer<QWidget> m_item;
+    void refreshContext();
+    QPointer<ContextStrip> m_strip;
+    QPointer<SmartToggle> m_toggle;
 };
 
 }  // namespace velto

@@ -18,6 +18,7 @@
 #include "system/context/MenuBarService.h"
 #include "system/context/MenuReader.h"
 #include "system/context/WebPageButton.h"
+#include "support/FixtureWindow.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -27,53 +28,16 @@
 #include <QSignalSpy>
 #include <QTest>
 
-namespace velto::test {
-const char* qtWindowPath();
-}
-
 using namespace velto;
 
 namespace {
 
 bool inSession() { return !qEnvironmentVariableIsEmpty("VELTO_DESKTOP_SESSION"); }
 
-enum class Toolkit { qt, gtk };
+using test::Toolkit;
 const char* name(Toolkit t) { return t == Toolkit::qt ? "Qt" : "GTK"; }
 
-// One fixture window in its own process; its log is read as it comes.
-class Window {
-public:
-    Window(Toolkit toolkit, const QString& id, const QString& title) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.remove("NO_AT_BRIDGE");
-        m_process.setProcessEnvironment(env);
-        if (toolkit == Toolkit::qt)
-            m_process.start(QString::fromUtf8(test::qtWindowPath()), {id, title});
-        else
-            m_process.start("/usr/bin/python3", {test::fixture("context/gtk-window.py"), id, title});
-        EXPECT_TRUE(m_process.waitForStarted(5000));
-        EXPECT_TRUE(waitFor("ready", 15000)) << m_log.join('\n').toStdString();
-    }
-    ~Window() {
-        m_process.kill();
-        m_process.waitForFinished(3000);
-    }
-    qint64 pid() const { return m_process.processId(); }
-    bool waitFor(const QString& line, int ms = 5000) {
-        return QTest::qWaitFor([&] {
-            m_process.waitForReadyRead(10);
-            while (m_process.canReadLine()) m_log << QString::fromUtf8(m_process.readLine()).trimmed();
-            return m_log.contains(line);
-        }, ms);
-    }
-    const QStringList& log() const { return m_log; }
-
-private:
-    QProcess m_process;
-    QStringList m_log;
-};
+using Window = test::FixtureWindow;
 
 struct Desktop {
     LinuxClock clock;

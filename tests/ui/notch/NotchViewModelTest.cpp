@@ -202,8 +202,13 @@ TEST_F(ViewModelTest, CollapsedSidesFollowTheContextKeys) {
     env.change([](AppSettings& s) { s.dazezAdezuSides = DazezAdezuSides::both; });
     const auto tools = model->sideTools();
     ASSERT_TRUE(tools);
-    EXPECT_EQ(tools->left, (std::vector<QString>{"a", "b", "c"}));
-    EXPECT_EQ(tools->right, (std::vector<QString>{"d", "e"}));
+    auto ids = [](const std::vector<ProfileItem>& items) {
+        std::vector<QString> out;
+        for (const ProfileItem& item : items) out.push_back(item.id);
+        return out;
+    };
+    EXPECT_EQ(ids(tools->left), (std::vector<QString>{"a", "b", "c"}));
+    EXPECT_EQ(ids(tools->right), (std::vector<QString>{"d", "e"}));
 }
 
 TEST_F(ViewModelTest, LayoutContextGathersTheNotchSurroundings) {
