@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
 
 namespace velto {
 
@@ -23,9 +24,22 @@ public:
     virtual bool start() = 0;
     virtual void stop() = 0;
     virtual bool isRunning() const = 0;
+    // For a monitor shared by several parts: each starts and stops it for itself, and it goes on
+    // listening while any of them still does, so one part's stop never silences another.
+    bool startFor(const void* user) {
+        if (!start()) return false;
+        m_users.insert(user);
+        return true;
+    }
+    void stopFor(const void* user) {
+        if (m_users.remove(user) && m_users.isEmpty()) stop();
+    }
 
 Q_SIGNALS:
     void keyEvent(const velto::KeyEvent& event);
+
+private:
+    QSet<const void*> m_users;
 };
 
 }  // namespace velto

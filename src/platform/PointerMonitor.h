@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointF>
+#include <QSet>
 
 #include <optional>
 
@@ -35,11 +36,24 @@ public:
     virtual bool start() = 0;
     virtual void stop() = 0;
     virtual bool isRunning() const = 0;
+    // For a monitor shared by several parts: each starts and stops it for itself, and it goes on
+    // listening while any of them still does, so one part's stop never silences another.
+    bool startFor(const void* user) {
+        if (!start()) return false;
+        m_users.insert(user);
+        return true;
+    }
+    void stopFor(const void* user) {
+        if (m_users.remove(user) && m_users.isEmpty()) stop();
+    }
     // The pointer now, in global coordinates; none when it cannot be read.
     virtual std::optional<QPointF> pointerLocation() const = 0;
 
 Q_SIGNALS:
     void pointerEvent(const velto::PointerEvent& event);
+
+private:
+    QSet<const void*> m_users;
 };
 
 }  // namespace velto

@@ -49,12 +49,12 @@ void CursorTracker::start() {
     m_timer.start();
     if (PointerMonitor* pointer = m_sources.pointer) {
         connect(pointer, &PointerMonitor::pointerEvent, this, &CursorTracker::pointerEvent, Qt::UniqueConnection);
-        // The monitors are shared: only one this tracker started is stopped by it.
-        if (!pointer->isRunning()) m_startedPointer = pointer->start();
+        // The monitors are shared with other parts, which start and stop them on their own.
+        pointer->startFor(this);
     }
     if (m_recordKeys && m_sources.keys) {
         connect(m_sources.keys, &KeyMonitor::keyEvent, this, &CursorTracker::keyEvent, Qt::UniqueConnection);
-        if (!m_sources.keys->isRunning()) m_startedKeys = m_sources.keys->start();
+        m_sources.keys->startFor(this);
     }
     sample();
 }
@@ -64,11 +64,11 @@ CursorTrack CursorTracker::stop() {
     m_timer.stop();
     if (m_sources.pointer) {
         disconnect(m_sources.pointer, nullptr, this, nullptr);
-        if (std::exchange(m_startedPointer, false)) m_sources.pointer->stop();
+        m_sources.pointer->stopFor(this);
     }
     if (m_sources.keys) {
         disconnect(m_sources.keys, nullptr, this, nullptr);
-        if (std::exchange(m_startedKeys, false)) m_sources.keys->stop();
+        m_sources.keys->stopFor(this);
     }
     return m_track;
 }

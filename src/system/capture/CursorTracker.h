@@ -63,8 +63,6 @@ private:
     QTimer m_timer;
     CursorTrack m_track;
     bool m_running = false;
-    bool m_startedPointer = false;
-    bool m_startedKeys = false;
     bool m_control[2] = {false, false};
     bool m_alt[2] = {false, false};
     bool m_shift[2] = {false, false};

@@ -23,10 +23,9 @@ MenuBarService::MenuBarService(Accessibility& accessibility, KeyMonitor& keys, P
 
 MenuBarService::~MenuBarService() {
     m_clock.cancel(m_settle);
-    if (m_observedPID) {
-        listen(false);
-        m_accessibility.stopEvents();
-    }
+    // The monitors are shared and outlive this service; its hold on them ends here.
+    listen(false);
+    if (m_observedPID) m_accessibility.stopEvents();
 }
 
 bool MenuBarService::isTrusted() const { return m_accessibility.isTrusted(); }
@@ -177,11 +176,11 @@ void MenuBarService::count(const AccessibleElement& item) {
 
 void MenuBarService::listen(bool on) {
     if (on) {
-        m_keys.start();
-        m_pointer.start();
+        m_keys.startFor(this);
+        m_pointer.startFor(this);
     } else {
-        m_keys.stop();
-        m_pointer.stop();
+        m_keys.stopFor(this);
+        m_pointer.stopFor(this);
     }
 }
 

@@ -560,9 +560,10 @@ TEST(VeltoBinary, AStudioFileLoadsPlainOrSealedAndADamagedOneIsSetAside) {
 }
 
 // A studio-mode recording in the real binary, driven through the accessibility bus as a screen
-// reader drives it: "Capturas", "Gravar", "Tela", a click on the screen, "Parar".
-// Its stop leaves one project in studio.json (sealed with the keyring's key) with the movie's size
-// and zooms planned from the click; the next run loads it, and the store finds it by its movie.
+// reader drives it: "Capturas", "Gravar", "Tela", two clicks on the screen seconds apart and a
+// shortcut, "Parar". Its stop leaves one project in studio.json (sealed with the keyring's key)
+// with the movie's size, both clicks and the shortcut in its track, and zooms planned from them;
+// the next run loads it, and the store finds it by its movie.
 TEST(VeltoBinary, AStudioRecordingsStopLeavesItsProjectWhichTheNextRunFindsByItsMovie) {
     if (!inPrivateSession()) GTEST_SKIP() << "needs scripts/desktop-session";
     ASSERT_EQ(test::run("xdotool", {"mousemove", "300", "700"}), 0);
@@ -603,9 +604,15 @@ TEST(VeltoBinary, AStudioRecordingsStopLeavesItsProjectWhichTheNextRunFindsByIts
         ASSERT_TRUE(QTest::qWaitFor(segmentWritten, 15000))
             << test::entriesIn(machine.path("/home/.cache")).join(' ').toStdString();
         QTest::qWait(500);
-        // A click on the screen, planned as a zoom around it.
+        // Clicks on the screen, planned as zooms around them. The menu watcher starts and stops the
+        // shared pointer and key monitors around a click; the recording's listening outlives that.
         ASSERT_EQ(test::run("xdotool", {"mousemove", "500", "500", "click", "1"}), 0);
-        QTest::qWait(5000);
+        QTest::qWait(3500);
+        ASSERT_EQ(test::run("xdotool", {"mousemove", "1400", "300", "click", "1"}), 0);
+        QTest::qWait(1000);
+        // A shortcut typed in another application (xdotool presses it through XTest).
+        ASSERT_EQ(test::run("xdotool", {"key", "ctrl+alt+Left"}), 0);
+        QTest::qWait(1500);
         ASSERT_EQ(test::run("xdotool", {"key", "ctrl+alt+n"}), 0);
         // The stop button's name carries the recorded time.
         const auto stop = bus.findStartingWith(QStringLiteral("Parar · "), QStringLiteral("push button"));
@@ -629,9 +636,18 @@ TEST(VeltoBinary, AStudioRecordingsStopLeavesItsProjectWhichTheNextRunFindsByIts
     EXPECT_EQ(*made.sourceSize, (Size{1920, 1080}));
     EXPECT_GT(made.duration, 5.0);
     EXPECT_LT(made.duration, 20.0);
-    ASSERT_FALSE(made.track->clicks.empty());
+    ASSERT_EQ(made.track->clicks.size(), 2u);
     EXPECT_NEAR(made.track->clicks[0].x, 500.0 / 1920, 0.01);
     EXPECT_NEAR(made.track->clicks[0].y, 500.0 / 1080, 0.01);
+    EXPECT_NEAR(made.track->clicks[1].x, 1400.0 / 1920, 0.01);
+    EXPECT_NEAR(made.track->clicks[1].y, 300.0 / 1080, 0.01);
+    EXPECT_GT(made.track->clicks[1].t - made.track->clicks[0].t, 3.0);
+    EXPECT_FALSE(made.track->clicks[0].isRight || made.track->clicks[1].isRight);
+    // The shortcut comes first; Ctrl+Alt+N, pressed to stop, may follow it.
+    ASSERT_FALSE(made.track->keys.empty());
+    EXPECT_EQ(made.track->keys[0].label, QStringLiteral("⌃⌥←"));
+    EXPECT_GT(made.track->keys[0].t, made.track->clicks[1].t);
+    EXPECT_LT(made.track->keys[0].t, made.duration);
     EXPECT_FALSE(made.track->samples.empty());
     // The zooms are the ones planned from the stored track over the stored duration, and the
     // first one holds the click.

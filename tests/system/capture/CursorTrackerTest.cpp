@@ -183,3 +183,46 @@ TEST(CursorTracker, WithoutKeysAskedAndAfterTheStopNothingIsListenedTo) {
     EXPECT_EQ(t.tracker->track(), track);
     EXPECT_EQ(t.tracker->stop(), track);
 }
+
+// The monitors are shared: another part that started them before the recording and stops them
+// during it (the menu watcher after a click) must not end the recording's clicks and keys, and
+// the recording's stop must not end that part's listening.
+TEST(CursorTracker, AnotherUsersStopOfTheSharedMonitorsLeavesTheRecordingListening) {
+    Tracker t;
+    int other = 0;
+    for (const bool otherStopsFirst : {true, false}) {
+        SCOPED_TRACE(otherStopsFirst ? "the other part stops first" : "the recording stops first");
+        ASSERT_TRUE(t.pointer.startFor(&other));
+        ASSERT_TRUE(t.keys.startFor(&other));
+        t.tracker = std::make_unique<CursorTracker>(kArea, true, [&t] { return t.now; },
+                                                    CursorTracker::Sources{&t.pointer, &t.keys, [] { return false; }});
+        t.tracker->start();
+        t.at(1);
+        t.moveTo(0.25, 0.5);
+        t.pointer.press(Qt::LeftButton);
+        t.pointer.release(Qt::LeftButton);
+        if (otherStopsFirst) {
+            t.pointer.stopFor(&other);
+            t.keys.stopFor(&other);
+        }
+        t.at(4.5);
+        t.moveTo(0.75, 0.25);
+        t.pointer.press(Qt::LeftButton);
+        t.pointer.release(Qt::LeftButton);
+        t.at(5);
+        t.chord({XK_Control_L, XK_Alt_L}, XK_Left);
+        const CursorTrack track = t.tracker->stop();
+        ASSERT_EQ(track.clicks.size(), 2u);
+        EXPECT_DOUBLE_EQ(track.clicks[1].t, 4.5);
+        EXPECT_NEAR(track.clicks[1].x, 0.75, 1e-9);
+        EXPECT_NEAR(track.clicks[1].y, 0.25, 1e-9);
+        ASSERT_EQ(track.keys.size(), 1u);
+        EXPECT_EQ(track.keys[0].label, QStringLiteral("⌃⌥←"));
+        EXPECT_EQ(t.pointer.isRunning(), !otherStopsFirst);
+        EXPECT_EQ(t.keys.isRunning(), !otherStopsFirst);
+        t.pointer.stopFor(&other);
+        t.keys.stopFor(&other);
+        EXPECT_FALSE(t.pointer.isRunning());
+        EXPECT_FALSE(t.keys.isRunning());
+    }
+}
