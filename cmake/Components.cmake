@@ -27,7 +27,7 @@ set(_components
   "libheif|${IMAGE_CODECS_libheif_VERSION}|LGPL 3 · imagens HEIC|libheif1"
   "Exiv2|${IMAGE_CODECS_exiv2_VERSION}|GPL 2 · metadados de imagens|libexiv2-27"
   "FFmpeg (libavcodec)|${VIDEO_CODECS_libavcodec_VERSION}|LGPL 2.1 · vídeo, câmera e gravação de tela|libavcodec59"
-  "libwebp|${WEBP_VERSION}|BSD · gravação de WebP|libwebp7"
+  "libwebp|${IMAGE_CODECS_libwebp_VERSION}|BSD · gravação de WebP|libwebp7"
   "qpdf|${qpdf_VERSION}|Apache 2.0 · divisão e junção de PDF|libqpdf29"
   "Tesseract|${TESSERACT_INFO_VERSION}|Apache 2.0 · reconhecimento de texto|libtesseract5"
   "libxcb|${XCB_xcb_VERSION}|MIT · janelas e teclado no X11|libxcb1"
