@@ -116,7 +116,7 @@ private:
             .then(this, [this](std::vector<MenuCommand> commands) {
                 // Matched on the stored form (Ctrl+A); the report shows shortcuts the Linux way.
                 const auto selectAll = std::find_if(commands.begin(), commands.end(), [](const MenuCommand& c) {
-                    return c.shortcut && c.shortcut->glyphs() == QStringLiteral("⌘A");
+                    return c.shortcut && c.shortcut->glyphs() == QStringLiteral("⌘A");  // stored form
                 });
                 if (selectAll == commands.end()) {
                     m_lines << QStringLiteral("menu: Ctrl+A não encontrado");

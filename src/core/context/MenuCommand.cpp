@@ -94,10 +94,10 @@ QString MenuShortcut::display() const {
 // (`display` writes them the Linux way).
 QString MenuShortcut::glyphs() const {
     QString out;
-    if (modifiers.contains(M::control)) out += QStringLiteral("⌃");
-    if (modifiers.contains(M::option)) out += QStringLiteral("⌥");
-    if (modifiers.contains(M::shift)) out += QStringLiteral("⇧");
-    if (modifiers.contains(M::command)) out += QStringLiteral("⌘");
+    if (modifiers.contains(M::control)) out += QStringLiteral("⌃");  // stored form
+    if (modifiers.contains(M::option)) out += QStringLiteral("⌥");  // stored form
+    if (modifiers.contains(M::shift)) out += QStringLiteral("⇧");  // stored form
+    if (modifiers.contains(M::command)) out += QStringLiteral("⌘");  // stored form
     return out + key;
 }
 

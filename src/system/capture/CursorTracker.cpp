@@ -140,10 +140,10 @@ std::optional<QString> CursorTracker::keyLabel(quint32 keysym, bool control, boo
     if (name.isEmpty() || name.startsWith(QLatin1Char('#'))) return std::nullopt;
     // The track's stored form (⌃ Ctrl, ⌥ Alt, ⇧ Shift, ⌘ Super); never shown to the user as it is.
     QString label;
-    if (control) label += QStringLiteral("⌃");
-    if (alt) label += QStringLiteral("⌥");
-    if (shift) label += QStringLiteral("⇧");
-    if (super) label += QStringLiteral("⌘");
+    if (control) label += QStringLiteral("⌃");  // stored form
+    if (alt) label += QStringLiteral("⌥");  // stored form
+    if (shift) label += QStringLiteral("⇧");  // stored form
+    if (super) label += QStringLiteral("⌘");  // stored form
     return label + name;
 }
 

@@ -500,14 +500,12 @@ TEST_P(RealBinaryAgenda, TheShortcutBringsTheAgendaWithTheDesktopCalendarsEvent)
     const QString oldColour = edsClient({"colour", "#ff00ff"}).trimmed();
     const QString title = "Reuniao do time " + QUuid::createUuid().toString(QUuid::WithoutBraces).left(6);
     const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    // The binary opens the agenda on its own today: an event over the whole of today's hours is on
-    // that page and under way (not dimmed as ended). Started in the day's last minutes, the test
-    // first waits for the next day, so that the event and the binary's page share one day.
-    if (const QTime now = QTime::currentTime(); now > QTime(23, 55))
-        QTest::qWait(now.msecsTo(QTime(23, 59, 59, 999)) + 2000);
+    // The binary opens the agenda on its own today, read from its own clock: an event from the start
+    // of yesterday to the end of tomorrow is on that page and under way whatever the hour, also
+    // when midnight passes while the test runs.
     const QDate today = QDate::currentDate();
-    const QDateTime start(today, QTime(0, 0));
-    const QDateTime end(today, QTime(23, 59));
+    const QDateTime start(today.addDays(-1), QTime(0, 0));
+    const QDateTime end(today.addDays(1), QTime(23, 59));
     edsClient({"create", uid, title, icalTime(start), icalTime(end)});
 
     test::Machine machine;
