@@ -3,6 +3,7 @@
 #include "app/AppServices.h"
 #include "app/CompressProbe.h"
 #include "app/DazezAdezuProbe.h"
+#include "app/FinderActionsProbe.h"
 #include "app/SideClickProbe.h"
 #include "app/MainMenu.h"
 #include "app/MeetingProbe.h"
@@ -30,6 +31,7 @@
 #include "platform/linux/LinuxCaptureUse.h"
 #include "platform/linux/LinuxScriptRunner.h"
 #include "platform/linux/LinuxTrustProbe.h"
+#include "platform/linux/TesseractTextRecognizer.h"
 #include "platform/linux/X11KeyMap.h"
 #include "platform/linux/X11SyntheticInput.h"
 #include "platform/linux/X11WindowList.h"
@@ -107,6 +109,7 @@ AppDelegate::AppDelegate(LaunchEnvironment environment, QObject* parent)
             p.keyMap = std::make_unique<X11KeyMap>();
             p.capture = std::make_unique<LinuxCaptureUse>();
             p.scripts = std::make_unique<LinuxScriptRunner>();
+            p.textRecognizer = std::make_unique<TesseractTextRecognizer>();
             return p;
         };
     if (!m_env.quit) m_env.quit = [] { QCoreApplication::quit(); };
@@ -282,6 +285,10 @@ std::optional<int> AppDelegate::runProbe(const ProbeLaunch& launch, const QStrin
     case ProbeKind::adobe:
         m_probePlatform = std::make_unique<PlatformServices>(m_env.probePlatform());
         DazezAdezuProbe::runAdobe(*m_probePlatform->scripts, launch.output, exit);
+        return std::nullopt;
+    case ProbeKind::finderActions:
+        m_probePlatform = std::make_unique<PlatformServices>(m_env.probePlatform());
+        FinderActionsProbe::run(launch.output, m_probePlatform->textRecognizer.get(), m_clock, exit);
         return std::nullopt;
     case ProbeKind::meeting:
         m_probePlatform = std::make_unique<PlatformServices>(m_env.probePlatform());

@@ -380,7 +380,7 @@ TEST_F(Delegate, AProbeThatCannotWriteItsReportFails) {
 }
 
 TEST_F(Delegate, AProbeOfALaterSubsystemExitsWithStatusTwoAndCreatesNothing) {
-    for (const QStringList& line : {QStringList{"--probe-finder-actions", "r.txt"}, QStringList{"--probe-radial"},
+    for (const QStringList& line : {QStringList{"--probe-radial"},
                                     QStringList{"--probe-studio", "r.png", "v.mov"}}) {
         SCOPED_TRACE(line.join(' ').toStdString());
         auto delegate = make();

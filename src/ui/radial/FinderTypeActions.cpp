@@ -1,0 +1,303 @@
+#include "ui/radial/FinderTypeActions.h"
+
+#include "core/files/FileCategory.h"
+#include "core/files/JobCenter.h"
+#include "core/files/JobProgress.h"
+#include "system/fileprocessing/DocumentConverter.h"
+#include "system/fileprocessing/ImageJobOptions.h"
+#include "system/fileprocessing/ImageProcessor.h"
+#include "system/fileprocessing/PDFCompression.h"
+#include "system/fileprocessing/PDFExportFormat.h"
+#include "system/fileprocessing/PDFProcessor.h"
+#include "system/fileprocessing/VideoPreset.h"
+#include "system/fileprocessing/VideoProcessor.h"
+#include "ui/radial/RadialCatalog.h"
+#include "ui/support/AppCommands.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+namespace velto::FinderTypeActions {
+
+namespace {
+
+using Work = JobCenter::Work;
+
+QStringList pathsOf(const QList<QUrl>& files) {
+    QStringList paths;
+    for (const QUrl& url : files) paths << url.toLocalFile();
+    return paths;
+}
+
+QString nameOf(const QString& path) { return QFileInfo(path).fileName(); }
+
+// "Relatório.pdf" for one file, else "3 PDFs".
+QString selectionText(const QList<QUrl>& files, const QString& plural) {
+    if (files.size() == 1) return nameOf(files.first().toLocalFile());
+    return QString::number(files.size()) + QLatin1Char(' ') + plural;
+}
+
+std::function<void()> job(const RadialFileServices& s, const QString& title, const QString& symbol, Work work) {
+    JobCenter* jobs = &s.jobs;
+    return [jobs, title, symbol, work] { jobs->run(title, symbol, QStringLiteral("radial"), work); };
+}
+
+RadialItem tool(const QString& id, const QString& title, const QString& symbol, const QString& hint) {
+    RadialItem item;
+    item.id = id;
+    item.title = title;
+    item.symbol = symbol;
+    item.hint = hint;
+    return item;
+}
+
+RadialItem variant(const QString& id, const QString& title, const QString& badge, const QString& hint,
+                   std::function<void()> perform) {
+    RadialItem item;
+    item.id = id;
+    item.title = title;
+    item.badge = badge;
+    item.hint = hint;
+    item.perform = std::move(perform);
+    return item;
+}
+
+JobOutcome outputs(const QStringList& written, const QString& message, std::optional<QString> detail) {
+    JobOutcome outcome;
+    outcome.message = message;
+    outcome.detail = std::move(detail);
+    for (const QString& path : written) outcome.outputURLs << QUrl::fromLocalFile(path);
+    return outcome;
+}
+
+RadialItem compressPDF(const QList<QUrl>& files, const RadialFileServices& s) {
+    RadialItem item = tool(QStringLiteral("pdf.compress"), QStringLiteral("Comprimir"),
+                           QStringLiteral("arrow.down.right.and.arrow.up.left"),
+                           QStringLiteral("Comprimir ") + selectionText(files, QStringLiteral("PDFs")));
+    const QStringList paths = pathsOf(files);
+    for (PDFCompression level : allPDFCompressions) {
+        const QString title = pdfCompression::title(level);
+        item.children.push_back(variant(
+            QStringLiteral("pdf.compress.") + json::toRawQString(level), title, title.left(3).toUpper(),
+            QStringLiteral("Compressão ") + title.toLower(),
+            job(s, QStringLiteral("Comprimindo PDF"), QStringLiteral("arrow.down.right.and.arrow.up.left"),
+                [paths, level](JobProgress& progress) { return compressPDFs(paths, level, progress); })));
+    }
+    return item;
+}
+
+JobResult convertPDFs(const QStringList& paths, PDFExportFormat format, double dpi, TextRecognizer* recognizer,
+                      JobProgress& progress, const QString& message, const QString& plural) {
+    if (!recognizer) return std::unexpected(JobError::failed(QStringLiteral("Reconhecimento de texto indisponível.")));
+    QStringList written;
+    for (const QString& pdf : paths) {
+        auto done = DocumentConverter::convertPDF(pdf, format, dpi, std::nullopt, progress, *recognizer);
+        if (!done) return std::unexpected(done.error().toJobError());
+        written << *done;
+    }
+    const std::optional<QString> detail = written.size() == 1 ? std::optional(nameOf(written.first()))
+                                                              : std::optional(QString::number(written.size()) + plural);
+    return outputs(written, message, detail);
+}
+
+RadialItem convertPDF(const QList<QUrl>& files, const RadialFileServices& s) {
+    RadialItem item = tool(QStringLiteral("pdf.convert"), QStringLiteral("Converter"),
+                           QStringLiteral("arrow.triangle.2.circlepath"),
+                           QStringLiteral("Converter ") + selectionText(files, QStringLiteral("PDFs")));
+    const QStringList paths = pathsOf(files);
+    TextRecognizer* recognizer = s.recognizer;
+    for (PDFExportFormat format : allPDFExportFormats) {
+        const QString title = pdfExportFormat::title(format);
+        item.children.push_back(variant(
+            QStringLiteral("pdf.convert.") + json::toRawQString(format), title,
+            title.size() <= 4 ? title.toUpper() : title, QStringLiteral("Converter para ") + title,
+            job(s, QStringLiteral("Convertendo para ") + title, QStringLiteral("arrow.triangle.2.circlepath"),
+                [paths, format, recognizer, title](JobProgress& progress) {
+                    return convertPDFs(paths, format, 150, recognizer, progress,
+                                       QStringLiteral("Convertido para ") + title, QStringLiteral(" arquivos"));
+                })));
+    }
+    return item;
+}
+
+RadialItem merge(const QList<QUrl>& files, const RadialFileServices& s) {
+    RadialItem item = tool(QStringLiteral("pdf.merge"), QStringLiteral("Combinar"), QStringLiteral("doc.on.doc"),
+                           QStringLiteral("Combinar ") + QString::number(files.size()) + QStringLiteral(" PDFs em um"));
+    const QStringList paths = pathsOf(files);
+    item.perform = job(s, QStringLiteral("Combinando PDFs"), QStringLiteral("doc.on.doc"),
+                       [paths](JobProgress& progress) -> JobResult {
+                           auto merged = PDFProcessor::merge(paths, std::nullopt, progress);
+                           if (!merged) return std::unexpected(merged.error().toJobError());
+                           return outputs({*merged}, QStringLiteral("PDFs combinados"), nameOf(*merged));
+                       });
+    return item;
+}
+
+RadialItem toImages(const QUrl& file, const RadialFileServices& s) {
+    RadialItem item = tool(QStringLiteral("pdf.images"), QStringLiteral("Páginas em JPG"),
+                           QStringLiteral("photo.on.rectangle"), QStringLiteral("Cada página vira uma imagem"));
+    const QStringList paths{file.toLocalFile()};
+    TextRecognizer* recognizer = s.recognizer;
+    item.perform = job(s, QStringLiteral("Exportando páginas"), QStringLiteral("photo.on.rectangle"),
+                       [paths, recognizer](JobProgress& progress) {
+                           return convertPDFs(paths, PDFExportFormat::jpeg, 150, recognizer, progress,
+                                              QStringLiteral("Páginas exportadas em JPG"), QStringLiteral(" imagens"));
+                       });
+    return item;
+}
+
+RadialItem compressImages(const QList<QUrl>& files, const RadialFileServices& s) {
+    struct Level {
+        const char* title;
+        const char* badge;
+        double quality;
+    };
+    static const Level levels[] = {{"Leve", "LEV", 0.85}, {"Média", "MÉD", 0.7}, {"Forte", "FOR", 0.5}};
+    RadialItem item = tool(QStringLiteral("img.compress"), QStringLiteral("Comprimir"),
+                           QStringLiteral("arrow.down.right.and.arrow.up.left"),
+                           QStringLiteral("Comprimir ") + selectionText(files, QStringLiteral("imagens")));
+    const QStringList paths = pathsOf(files);
+    for (const Level& level : levels) {
+        const QString title = QString::fromUtf8(level.title);
+        const double quality = level.quality;
+        item.children.push_back(variant(
+            QStringLiteral("img.compress.") + title, title, QString::fromUtf8(level.badge),
+            QStringLiteral("Compressão %1 (%2%)").arg(title.toLower()).arg(int(quality * 100 + 1e-9)),
+            job(s, QStringLiteral("Comprimindo imagens"), QStringLiteral("arrow.down.right.and.arrow.up.left"),
+                [paths, quality](JobProgress& progress) -> JobResult {
+                    ImageJobOptions options;
+                    options.quality = quality;
+                    options.compress = true;
+                    auto written = ImageProcessor::process(paths, options, progress);
+                    if (!written) return std::unexpected(written.error().toJobError());
+                    if (written->size() == 1)
+                        return outputs(*written, QStringLiteral("Imagem comprimida"), nameOf(written->first()));
+                    return outputs(*written, QString::number(written->size()) + QStringLiteral(" imagens comprimidas"),
+                                   std::nullopt);
+                })));
+    }
+    return item;
+}
+
+RadialItem imagesToPDF(const QList<QUrl>& files, const RadialFileServices& s) {
+    RadialItem item = tool(QStringLiteral("img.pdf"), QStringLiteral("Criar PDF"), QStringLiteral("doc.richtext"),
+                           files.size() == 1 ? QStringLiteral("Criar PDF da imagem")
+                                             : QStringLiteral("Juntar ") + QString::number(files.size()) +
+                                                   QStringLiteral(" imagens em um PDF"));
+    const QStringList paths = pathsOf(files);
+    item.perform = job(s, QStringLiteral("Criando PDF"), QStringLiteral("doc.richtext"),
+                       [paths](JobProgress& progress) -> JobResult {
+                           auto pdf = PDFProcessor::imagesToPDF(paths, std::nullopt, progress);
+                           if (!pdf) return std::unexpected(pdf.error().toJobError());
+                           return outputs({*pdf}, QStringLiteral("PDF criado"), nameOf(*pdf));
+                       });
+    return item;
+}
+
+RadialItem convertVideo(const QList<QUrl>& files, const RadialFileServices& s) {
+    RadialItem item = tool(QStringLiteral("vid.convert"), QStringLiteral("Converter"), QStringLiteral("film"),
+                           QStringLiteral("Converter ") + selectionText(files, QStringLiteral("vídeos")));
+    const QStringList paths = pathsOf(files);
+    for (VideoPreset preset : allVideoPresets) {
+        const QString title = velto::title(preset);
+        const QString badge = preset == VideoPreset::hevc1080    ? QStringLiteral("HEVC")
+                              : preset == VideoPreset::h264_1080 ? QStringLiteral("1080")
+                              : preset == VideoPreset::h264_720  ? QStringLiteral("720")
+                                                                 : QStringLiteral("MIN");
+        item.children.push_back(variant(
+            QStringLiteral("vid.") + json::toRawQString(preset), title, badge, title,
+            job(s, QStringLiteral("Convertendo vídeo"), QStringLiteral("film"),
+                [paths, preset](JobProgress& progress) -> JobResult {
+                    QStringList written;
+                    for (const QString& video : paths) {
+                        auto done = VideoProcessor::exportVideo(video, preset, std::nullopt, progress);
+                        if (!done) return std::unexpected(done.error().toJobError());
+                        written << *done;
+                    }
+                    if (written.size() == 1)
+                        return outputs(written, QStringLiteral("Vídeo convertido"), nameOf(written.first()));
+                    return outputs(written, QString::number(written.size()) + QStringLiteral(" vídeos convertidos"),
+                                   std::nullopt);
+                })));
+    }
+    return item;
+}
+
+}  // namespace
+
+FileKind kind(const QUrl& file) {
+    const QString path = file.toLocalFile();
+    if (QFileInfo(path).suffix().toLower() == QLatin1String("pdf")) return FileKind::pdf;
+    // By the name alone: the selection's files are never opened to build the ring.
+    switch (fileCategory(path, false)) {
+    case FileCategory::image: return FileKind::image;
+    case FileCategory::video: return FileKind::video;
+    default: return FileKind::other;
+    }
+}
+
+RadialItem moreActions(const QList<QUrl>& files, const RadialFileServices& s) {
+    RadialItem item = tool(QStringLiteral("f.more"), QStringLiteral("Mais ações"), QStringLiteral("ellipsis.circle"),
+                           QStringLiteral("Todas as ferramentas no notch"));
+    AppCommands* commands = &s.commands;
+    item.perform = [commands, files] { commands->openFilesInNotch(files); };
+    return item;
+}
+
+std::optional<std::vector<RadialItem>> items(const QList<QUrl>& files, const RadialFileServices& s,
+                                             const std::vector<RadialItem>& base) {
+    if (files.isEmpty() || base.size() != 8) return std::nullopt;
+    QSet<int> kinds;
+    for (const QUrl& url : files) kinds.insert(int(kind(url)));
+    if (kinds.size() != 1) return std::nullopt;
+    const auto only = FileKind(*kinds.begin());
+    // Standard items by position: 0 copy path, 2 compress or extract, 3 share, 4 information,
+    // 6 quick look, 7 notch; convert (1) and new folder (5) always give way.
+    switch (only) {
+    case FileKind::pdf:
+        return std::vector<RadialItem>{base[0],
+                                       compressPDF(files, s),
+                                       convertPDF(files, s),
+                                       files.size() >= 2 ? merge(files, s) : toImages(files.first(), s),
+                                       base[3],
+                                       base[4],
+                                       base[6],
+                                       moreActions(files, s)};
+    case FileKind::image:
+        return std::vector<RadialItem>{base[0],
+                                       compressImages(files, s),
+                                       RadialCatalog::convertItem(s, files, false),
+                                       imagesToPDF(files, s),
+                                       base[3],
+                                       base[4],
+                                       base[6],
+                                       moreActions(files, s)};
+    case FileKind::video:
+        return std::vector<RadialItem>{base[0], convertVideo(files, s), base[2], base[3],
+                                       base[4], base[6],                base[7], moreActions(files, s)};
+    case FileKind::other: break;
+    }
+    return std::nullopt;
+}
+
+JobResult compressPDFs(const QStringList& paths, PDFCompression level, JobProgress& progress) {
+    FinderCompressionTotals totals;
+    const qsizetype n = paths.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        progress.update(double(i) / double(n), nameOf(paths[i]));
+        auto done = PDFProcessor::compress(paths[i], level, std::nullopt, progress);
+        if (!done) {
+            if (done.error().is(PDFProcessorError::Kind::notSmaller)) {
+                ++totals.unchanged;
+                continue;
+            }
+            return std::unexpected(done.error().toJobError());
+        }
+        totals.outputs << done->url;
+        totals.before += done->original;
+        totals.after += done->result;
+    }
+    return finderCompressionOutcome(totals, pdfCompression::title(level));
+}
+
+}  // namespace velto::FinderTypeActions

@@ -1,0 +1,400 @@
+#include "ui/radial/RadialRingBuilder.h"
+
+#include "core/activity/ActivityCenter.h"
+#include "core/context/ProfileStore.h"
+#include "core/context/Shortcut.h"
+#include "core/context/SmartContext.h"
+#include "core/files/FileCategory.h"
+#include "core/files/JobCenter.h"
+#include "core/files/JobProgress.h"
+#include "core/files/ShelfStore.h"
+#include "core/settings/SettingsStore.h"
+#include "platform/Pasteboard.h"
+#include "system/audio/AudioService.h"
+#include "system/capture/CaptureActions.h"
+#include "system/context/ContextService.h"
+#include "system/fileprocessing/ArchiveProcessor.h"
+#include "system/media/MediaService.h"
+#include "ui/context/ContextActions.h"
+#include "ui/context/SmartActions.h"
+#include "ui/radial/AppsRing.h"
+#include "ui/radial/FinderTypeActions.h"
+#include "ui/radial/MeetingIcon.h"
+#include "ui/radial/RadialCatalog.h"
+#include "ui/radial/RadialShare.h"
+#include "ui/support/AppCommands.h"
+
+#include <QFileInfo>
+#include <QIcon>
+
+#include <cmath>
+
+namespace velto::RadialRingBuilder {
+
+namespace {
+
+using M = KeyCombo::Modifiers;
+
+constexpr std::size_t kLimit = 8;
+constexpr std::int64_t kExtractLimit = 21474836480;  // 20 GiB
+
+RadialItem item(const QString& id, const QString& title, const QString& symbol) {
+    RadialItem i;
+    i.id = id;
+    i.title = title;
+    i.symbol = symbol;
+    return i;
+}
+
+RadialRing ring(RadialRingKind kind, const QString& title, const QString& symbol, const QString& label) {
+    RadialRing r;
+    r.kind = kind;
+    r.title = title;
+    r.centerSymbol = symbol;
+    r.centerLabel = label;
+    return r;
+}
+
+void post(ActivityCenter& activity, const Clock& clock, const QString& symbol, const QString& title) {
+    activity.post(ActivityEvent::make(clock, symbol, title, FeedbackStyle::success, QStringLiteral("radial")),
+                  ActivityCenter::Presentation::transientOnly);
+}
+
+// Items of the file-manager ring that need files.
+void needFiles(RadialItem& i, const Selection& selection) {
+    if (selection && !selection->isEmpty()) return;
+    i.isEnabled = false;
+    i.disabledReason = selection ? RadialCatalog::kSelectFiles : RadialCatalog::kReadingSelection;
+}
+
+RadialItem keystrokeItem(const FinderServices& s, const QString& id, const QString& title, const QString& symbol,
+                         const QString& hint, const Shortcut& keys) {
+    RadialItem i = item(id, title, symbol);
+    i.hint = hint;
+    const ToolbarServices* toolbar = s.toolbar;
+    i.perform = [toolbar, keys] {
+        if (toolbar) RadialCatalog::keystroke(keys, *toolbar);
+    };
+    return i;
+}
+
+RadialItem extractItem(const FinderServices& s, const QString& archive) {
+    RadialItem i = item(QStringLiteral("f.extract"), QStringLiteral("Extrair"), QStringLiteral("archivebox"));
+    i.hint = QStringLiteral("Extrair aqui");
+    JobCenter* jobs = &s.files.jobs;
+    i.perform = [jobs, archive] {
+        jobs->run(QStringLiteral("Extraindo"), QStringLiteral("archivebox"), QStringLiteral("radial"),
+                  [archive](JobProgress& progress) -> JobResult {
+                      auto done = ArchiveProcessor::extract(archive, std::nullopt, std::nullopt, kExtractLimit, progress);
+                      if (!done) return std::unexpected(JobError::failed(done.error().description()));
+                      JobOutcome outcome;
+                      outcome.message = QStringLiteral("Extraído");
+                      outcome.detail = QFileInfo(*done).fileName();
+                      outcome.outputURLs << QUrl::fromLocalFile(*done);
+                      return outcome;
+                  });
+    };
+    return i;
+}
+
+QString count(qsizetype n, const QString& one, const QString& many) {
+    return n == 1 ? one : QString::number(n) + many;
+}
+
+}  // namespace
+
+RadialRing finderRing(const FinderServices& s, const Selection& selection, const std::optional<QImage>& icon) {
+    const QList<QUrl> files = selection.value_or(QList<QUrl>{});
+    const qsizetype n = files.size();
+    const ToolbarServices* toolbar = s.toolbar;
+
+    RadialItem copyPath = item(QStringLiteral("f.copyPath"), QStringLiteral("Copiar caminho"), QStringLiteral("doc.on.doc"));
+    needFiles(copyPath, selection);
+    copyPath.perform = [toolbar, files] {
+        if (!toolbar) return;
+        QStringList paths;
+        for (const QUrl& url : files) paths << url.toLocalFile();
+        Pasteboard::Content content;
+        content.text = paths.join(QLatin1Char('\n'));
+        toolbar->pasteboard.write(content);
+        post(toolbar->activity, toolbar->clock, QStringLiteral("doc.on.doc"),
+             count(files.size(), QStringLiteral("Caminho copiado"), QStringLiteral(" caminhos copiados")));
+    };
+
+    RadialItem zip = item(QStringLiteral("f.zip"), QStringLiteral("Compactar"), QStringLiteral("doc.zipper"));
+    needFiles(zip, selection);
+    zip.perform = [toolbar] {
+        if (toolbar) ContextActions::perform(ContextTool::compressSelection, *toolbar, nullptr);
+    };
+    if (n == 1 && archiveExtensions().contains(QFileInfo(files.first().toLocalFile()).suffix().toLower()))
+        zip = extractItem(s, files.first().toLocalFile());
+
+    RadialItem share = item(QStringLiteral("f.share"), QStringLiteral("Compartilhar"), QStringLiteral("square.and.arrow.up"));
+    needFiles(share, selection);
+    Share* sharing = s.share;
+    const auto pointer = s.pointer;
+    share.perform = [sharing, pointer, files] {
+        if (sharing) RadialShare::share(*sharing, files, pointer ? pointer() : QPoint());
+    };
+
+    const Shortcut info(QStringLiteral("i"), M::command);
+    RadialItem information = keystrokeItem(s, QStringLiteral("f.info"), QStringLiteral("Informações"),
+                                           QStringLiteral("info.circle"),
+                                           QStringLiteral("Informações  ") + info.display(), info);
+    needFiles(information, selection);
+    const Shortcut folder(QStringLiteral("n"), M{M::command, M::shift});
+    RadialItem newFolder = keystrokeItem(s, QStringLiteral("f.newFolder"), QStringLiteral("Nova pasta"),
+                                         QStringLiteral("folder.badge.plus"),
+                                         QStringLiteral("Nova pasta  ") + folder.display(), folder);
+    const Shortcut space(QStringLiteral("space"), M{});
+    RadialItem quickLook = keystrokeItem(s, QStringLiteral("f.quickLook"), QStringLiteral("Visualizar"),
+                                         QStringLiteral("eye"),
+                                         QStringLiteral("Visualização rápida  ") + space.display(), space);
+    needFiles(quickLook, selection);
+
+    RadialItem notch = item(QStringLiteral("f.notch"), QStringLiteral("Mesa"), QStringLiteral("tray.and.arrow.down"));
+    notch.hint = QStringLiteral("Guardar no notch (Mesa)");
+    needFiles(notch, selection);
+    notch.perform = [toolbar, files] {
+        if (!toolbar) return;
+        QStringList paths;
+        for (const QUrl& url : files) paths << url.toLocalFile();
+        toolbar->shelf.addReferences(paths);
+        post(toolbar->activity, toolbar->clock, QStringLiteral("tray.and.arrow.down.fill"),
+             count(files.size(), QStringLiteral("Guardado na Mesa"), QStringLiteral(" itens na Mesa")));
+    };
+
+    std::vector<RadialItem> items{copyPath, RadialCatalog::convertItem(s.files, files, !selection),
+                                  zip,      share,
+                                  information, newFolder,
+                                  quickLook, notch};
+
+    RadialRing r = ring(RadialRingKind::context, kFinderTitle, QStringLiteral("folder"), kFinderTitle);
+    r.centerImage = icon;
+    if (selection) {
+        r.centerDetail = n == 0   ? QStringLiteral("Nada selecionado")
+                         : n == 1 ? QFileInfo(files.first().toLocalFile()).fileName()
+                                  : QString::number(n) + QStringLiteral(" selecionados");
+    }
+    if (auto typed = FinderTypeActions::items(files, s.files, items)) {
+        r.items = std::move(*typed);
+        return r;
+    }
+    if (n > 0) items[5] = FinderTypeActions::moreActions(files, s.files);
+    r.items = std::move(items);
+    return r;
+}
+
+std::optional<RadialRing> contextRing(const RadialServices& s, const Selection& selection) {
+    ContextService& context = s.toolbar.context;
+    const std::optional<FrontApp>& front = context.frontApp();
+    if (!front) return std::nullopt;
+    const QIcon icon = context.icon(front->bundleID);
+    const std::optional<QImage> image =
+        icon.isNull() ? std::nullopt : std::optional(icon.pixmap(QSize(AppsRing::kIconSize, AppsRing::kIconSize)).toImage());
+    if (front->bundleID == RadialCatalog::kFinderID) return finderRing(s.finder(), selection, image);
+
+    const std::optional<SmartContext> smart =
+        SmartContext::resolve(s.settings.settings(), front, context.webMeeting(), s.toolbar.profiles);
+    if (!smart) return std::nullopt;
+    std::vector<RadialItem> items;
+    for (const ProfileItem& key : smart->stripItems()) {
+        if (items.size() == kLimit) break;
+        RadialItem i = item(QStringLiteral("p:") + key.id, key.title, key.symbol);
+        const std::optional<QString> keys = key.hint();
+        i.hint = keys ? key.title + QStringLiteral("  ") + *keys : key.title;
+        const ToolbarServices toolbar = s.toolbar;
+        i.perform = [key, toolbar] { SmartActions::perform(key, toolbar, nullptr); };
+        items.push_back(std::move(i));
+    }
+    if (items.empty()) return std::nullopt;
+
+    RadialRing r;
+    r.kind = RadialRingKind::context;
+    if (const std::optional<WebMeeting>& meeting = context.webMeeting()) {
+        r.title = WebMeeting::title(meeting->service);
+        r.centerImage = MeetingIcon::image(meeting->service);
+        r.centerSymbol = QStringLiteral("video.fill");
+        r.logoOnly = true;
+    } else {
+        r.title = smart->profile.name;
+        r.centerImage = image;
+        r.centerSymbol = QStringLiteral("app");
+        r.centerLabel = front->name;
+    }
+    r.items = std::move(items);
+    return r;
+}
+
+RadialRing generalRing(const RadialServices& s, const Selection& selection) {
+    RadialRing r = ring(RadialRingKind::general, QStringLiteral("Geral"), QStringLiteral("circle.hexagongrid.fill"),
+                        QStringLiteral("Velto Deck"));
+    for (const char* id : {"clipboard", "capture", "newNote", "shelf", "convert", "music", "search", "zip"})
+        if (auto i = RadialCatalog::item(QString::fromLatin1(id), s, selection)) r.items.push_back(std::move(*i));
+    return r;
+}
+
+RadialRing appsRing(const RadialServices& s) { return s.apps.build(s.settings.settings().favoriteApps); }
+
+RadialRing musicRing(const RadialServices& s) {
+    MediaService* media = &s.media;
+    AudioService* audio = &s.audio;
+    const QDateTime now = s.files.clock.now();
+    const bool hasPlayer = media->player().has_value();
+    const float volume = audio->volume();
+    const std::optional<double> p = media->currentPosition(now);
+    const std::optional<MediaService::Track>& track = media->track();
+
+    const auto keepOpen = [](RadialItem& i) {
+        i.keepsOpen = true;
+        for (RadialItem& c : i.children) c.keepsOpen = true;
+    };
+    const auto needsPlayer = [hasPlayer](RadialItem& i) {
+        if (hasPlayer) return;
+        i.isEnabled = false;
+        i.disabledReason = kNoPlayer;
+    };
+
+    RadialItem open = item(QStringLiteral("m.open"),
+                           hasPlayer ? QStringLiteral("Abrir ") + media->player()->name : QStringLiteral("Abrir player"),
+                           QStringLiteral("music.note.list"));
+    open.perform = [media] { media->openPlayer(); };
+
+    RadialItem volumeItem = item(QStringLiteral("m.volume"), QStringLiteral("Volume"), QStringLiteral("speaker.wave.2.fill"));
+    volumeItem.hint = QStringLiteral("Volume %1%").arg(int(std::floor(double(volume) * 100)));
+    RadialItem down = item(QStringLiteral("m.volDown"), QStringLiteral("Mais baixo"), QStringLiteral("speaker.wave.1.fill"));
+    down.hint = down.title;
+    down.perform = [audio] { audio->step(false, false); };
+    RadialItem up = item(QStringLiteral("m.volUp"), QStringLiteral("Mais alto"), QStringLiteral("speaker.wave.3.fill"));
+    up.hint = up.title;
+    up.perform = [audio] { audio->step(true, false); };
+    volumeItem.children = {down, up};
+    keepOpen(volumeItem);
+
+    RadialItem next = item(QStringLiteral("m.next"), QStringLiteral("Próxima"), QStringLiteral("forward.end.fill"));
+    next.perform = [media] { media->nextTrack(); };
+    needsPlayer(next);
+    keepOpen(next);
+    const bool playing = media->isPlaying();
+    RadialItem play = item(QStringLiteral("m.play"), playing ? QStringLiteral("Pausar") : QStringLiteral("Tocar"),
+                           playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"));
+    play.perform = [media] { media->playPause(); };
+    needsPlayer(play);
+    keepOpen(play);
+    RadialItem previous = item(QStringLiteral("m.prev"), QStringLiteral("Anterior"), QStringLiteral("backward.end.fill"));
+    previous.perform = [media] { media->previousTrack(); };
+    needsPlayer(previous);
+    keepOpen(previous);
+
+    RadialItem time = item(QStringLiteral("m.time"), QStringLiteral("Tempo"), QStringLiteral("gobackward.15"));
+    time.hint = QStringLiteral("Voltar ou avançar");
+    if (p && track && track->duration) {
+        const double at = *p;
+        RadialItem back = item(QStringLiteral("m.back"), QStringLiteral("−15 s"), QStringLiteral("gobackward.15"));
+        back.hint = QStringLiteral("Voltar 15 s");
+        back.perform = [media, at] { media->seek(std::max(0.0, at - 15)); };
+        RadialItem forward = item(QStringLiteral("m.fwd"), QStringLiteral("+15 s"), QStringLiteral("goforward.15"));
+        forward.hint = QStringLiteral("Avançar 15 s");
+        forward.perform = [media, at] { media->seek(at + 15); };
+        time.children = {back, forward};
+    } else {
+        time.isEnabled = false;
+        time.disabledReason = hasPlayer ? QStringLiteral("Este player não informa o tempo") : kNoPlayer;
+    }
+    keepOpen(time);
+
+    const QString label = track ? track->title : QStringLiteral("Nada tocando");
+    const QString detail = track ? track->artist : hasPlayer ? QString() : QStringLiteral("Player de música ou Spotify");
+    const QImage& artwork = media->artwork();
+
+    MediaInfo info;
+    info.title = label;
+    info.artist = detail;
+    if (!artwork.isNull()) info.artwork = artwork;
+    info.position = p;
+    info.duration = track ? track->duration : std::nullopt;
+    info.readAt = now;
+    info.isPlaying = playing;
+    info.volume = volume;
+    info.hasPlayer = hasPlayer;
+
+    RadialRing r = ring(RadialRingKind::music, QStringLiteral("Música"), QStringLiteral("music.note"), label);
+    if (!artwork.isNull()) r.centerImage = artwork;
+    r.centerDetail = detail;
+    r.style = RadialRing::Style::music;
+    r.items = {open,
+               RadialItem::placeholder(QStringLiteral("m.empty1")),
+               volumeItem,
+               next,
+               play,
+               previous,
+               time,
+               RadialItem::placeholder(QStringLiteral("m.empty7"))};
+    r.media = info;
+    return r;
+}
+
+RadialRing capturesRing(const RadialServices& s) {
+    RadialRing r = ring(RadialRingKind::captures, QStringLiteral("Capturas"), QStringLiteral("camera.viewfinder"),
+                        QStringLiteral("Capturas"));
+    CaptureActions* captures = s.toolbar.captures;
+    const auto shot = [captures](ScreenshotMode mode) {
+        return [captures, mode] {
+            if (captures) captures->screenshot(mode, [] {});
+        };
+    };
+    const ToolbarServices toolbar = s.toolbar;
+    const auto tool = [toolbar](ContextTool t) { return [toolbar, t] { ContextActions::perform(t, toolbar, nullptr); }; };
+    RadialItem region = item(QStringLiteral("c.region"), QStringLiteral("Região"), QStringLiteral("rectangle.dashed"));
+    region.perform = shot(ScreenshotMode::region);
+    RadialItem window = item(QStringLiteral("c.window"), QStringLiteral("Janela"), QStringLiteral("macwindow"));
+    window.perform = shot(ScreenshotMode::window);
+    RadialItem screen = item(QStringLiteral("c.screen"), QStringLiteral("Tela inteira"), QStringLiteral("display"));
+    screen.perform = shot(ScreenshotMode::screen);
+    RadialItem record = item(QStringLiteral("c.record"), QStringLiteral("Gravar"), QStringLiteral("record.circle"));
+    record.perform = tool(ContextTool::recordScreen);
+    RadialItem color = item(QStringLiteral("c.color"), QStringLiteral("Conta-gotas"), QStringLiteral("eyedropper"));
+    color.perform = tool(ContextTool::colorPicker);
+    RadialItem open = item(QStringLiteral("c.open"), QStringLiteral("Capturas"), QStringLiteral("photo.on.rectangle"));
+    AppCommands* commands = &s.toolbar.commands;
+    open.perform = [commands] { commands->openModule(QStringLiteral("captures")); };
+    r.items = {region, window, screen, record, color, open};
+    return r;
+}
+
+std::optional<RadialRing> favoritesRing(const RadialServices& s, const Selection& selection) {
+    const AppSettings& settings = s.settings.settings();
+    std::vector<RadialItem> items;
+    for (const QString& id : settings.radialFavorites) {
+        if (items.size() == kLimit) break;
+        if (auto i = RadialCatalog::item(id, s, selection)) items.push_back(std::move(*i));
+    }
+    if (items.empty()) return std::nullopt;
+    const QString name = settings.radialFavoritesName.isEmpty() ? QStringLiteral("Meu anel") : settings.radialFavoritesName;
+    RadialRing r = ring(RadialRingKind::favorites, name, QStringLiteral("star.fill"), name);
+    r.centerDetail = QString::number(items.size()) + QStringLiteral(" AÇÕES");
+    r.items = std::move(items);
+    return r;
+}
+
+std::vector<RadialRing> rings(const RadialServices& s, const Selection& selection) {
+    std::vector<RadialRing> out;
+    for (RadialRingKind kind : s.settings.settings().radialRings) {
+        switch (kind) {
+        case RadialRingKind::context:
+            if (auto r = contextRing(s, selection)) out.push_back(std::move(*r));
+            break;
+        case RadialRingKind::general: out.push_back(generalRing(s, selection)); break;
+        case RadialRingKind::apps: out.push_back(appsRing(s)); break;
+        case RadialRingKind::music: out.push_back(musicRing(s)); break;
+        case RadialRingKind::captures: out.push_back(capturesRing(s)); break;
+        case RadialRingKind::favorites:
+            if (auto r = favoritesRing(s, selection)) out.push_back(std::move(*r));
+            break;
+        }
+    }
+    if (out.empty()) out.push_back(generalRing(s, selection));
+    return out;
+}
+
+}  // namespace velto::RadialRingBuilder
