@@ -1,0 +1,337 @@
+// The radial menu's rings built from the container's services over the in-memory desktop: which
+// rings the settings give, the user's ring, the front application's keys and the meeting ring,
+// the file-manager ring's states, the catalogue's items and the music ring without a player.
+
+#include "app/AppServices.h"
+#include "core/activity/ActivityCenter.h"
+#include "core/clipboard/ClipboardStore.h"
+#include "core/context/ProfileStore.h"
+#include "core/files/ShelfStore.h"
+#include "core/settings/SettingsStore.h"
+#include "core/support/Clock.h"
+#include "support/MemoryPlatform.h"
+#include "support/RecordingCommands.h"
+#include "support/TestEnvironment.h"
+#include "system/audio/AudioService.h"
+#include "system/clipboard/ClipboardMonitor.h"
+#include "system/context/ContextService.h"
+#include "ui/radial/AppsRing.h"
+#include "ui/radial/RadialCatalog.h"
+#include "ui/radial/RadialRingBuilder.h"
+#include "ui/radial/SystemItems.h"
+#include "ui/radial/SystemToggles.h"
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+
+namespace {
+
+constexpr qint64 kEditor = 5151;
+using M = KeyCombo::Modifiers;
+using Kinds = std::vector<RadialRingKind>;
+
+class RadialRings : public ::testing::Test {
+protected:
+    test::ScratchDir dir;
+    ManualClock clock{QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC)};
+    test::MemoryPlatform platform;
+    std::unique_ptr<AppServices> services;
+    test::RecordingCommands commands;
+    std::unique_ptr<SystemToggles> toggles;
+    std::unique_ptr<SystemItems> system;
+    std::unique_ptr<AppsRing> apps;
+
+    void SetUp() override {
+        services = std::make_unique<AppServices>(AppPaths(dir.file("support"), dir.file("caches"), dir.file("tmp")),
+                                                 DataProtectionStatus::disabled(), clock, platform.take());
+        toggles = std::make_unique<SystemToggles>(*platform.desktopControl, services->activity(), clock);
+        system = std::make_unique<SystemItems>(*toggles, *services->keyMap(), services->windows(), 42);
+        apps = std::make_unique<AppsRing>(services->apps(), services->windows(), 42);
+    }
+
+    RadialServices radial() {
+        ToolbarServices toolbar = services->toolbarServices();
+        return RadialServices{.files = {services->jobs(), services->activity(), commands, clock, nullptr},
+                              .toolbar = ToolbarServices{.context = toolbar.context,
+                                                         .keystrokes = toolbar.keystrokes,
+                                                         .menus = toolbar.menus,
+                                                         .profiles = toolbar.profiles,
+                                                         .activity = toolbar.activity,
+                                                         .jobs = toolbar.jobs,
+                                                         .pasteboard = toolbar.pasteboard,
+                                                         .workspace = toolbar.workspace,
+                                                         .shelf = toolbar.shelf,
+                                                         .notes = toolbar.notes,
+                                                         .timers = toolbar.timers,
+                                                         .calendar = toolbar.calendar,
+                                                         .clock = toolbar.clock,
+                                                         .accessibility = toolbar.accessibility,
+                                                         .input = toolbar.input,
+                                                         .windows = toolbar.windows,
+                                                         .commands = commands},
+                              .settings = services->settings(),
+                              .clipboard = services->clipboard(),
+                              .clipboardMonitor = services->clipboardMonitor(),
+                              .media = services->media(),
+                              .audio = services->audio(),
+                              .share = services->share(),
+                              .system = *system,
+                              .apps = *apps,
+                              .pointer = {}};
+    }
+
+    void settings(const std::function<void(AppSettings&)>& change) { services->settings().update(change); }
+
+    // The editor in front, with its window on the list.
+    void editorInFront() {
+        WindowInfo editor;
+        editor.id = 1, editor.pid = kEditor, editor.applicationID = "org.gnome.TextEditor", editor.isViewable = true;
+        editor.title = "Editor";
+        platform.windows->setWindows({editor});
+        platform.windows->activate(1);
+        services->context().start();
+    }
+
+    ClipItem text(const char* value) {
+        const QString t = QString::fromUtf8(value);
+        return ClipItem::make(ClipKind::text, t, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, t,
+                              clock.now());
+    }
+
+    std::optional<RadialItem> item(const char* id, const std::optional<QList<QUrl>>& selection = std::nullopt) {
+        return RadialCatalog::item(QString::fromUtf8(id), radial(), selection);
+    }
+};
+
+std::vector<QString> ids(const std::vector<RadialItem>& items) {
+    std::vector<QString> out;
+    for (const RadialItem& i : items) out.push_back(i.id);
+    return out;
+}
+
+Kinds kinds(const std::vector<RadialRing>& rings) {
+    Kinds out;
+    for (const RadialRing& r : rings) out.push_back(r.kind);
+    return out;
+}
+
+QList<QUrl> files(std::initializer_list<const char*> names) {
+    QList<QUrl> out;
+    for (const char* name : names) out << QUrl::fromLocalFile(QStringLiteral("/casa/") + QString::fromUtf8(name));
+    return out;
+}
+
+}  // namespace
+
+TEST_F(RadialRings, TheSettingsChooseTheRingsAndAnEmptyListGivesTheGeneralRing) {
+    using K = RadialRingKind;
+    struct Case {
+        const char* name;
+        Kinds setting;
+        std::vector<QString> favorites;
+        Kinds rings;
+    };
+    const Case cases[] = {
+        // Nothing in front: no context ring.
+        {"default", {K::context, K::general, K::apps, K::music, K::captures}, {}, {K::general, K::apps, K::music, K::captures}},
+        {"empty", {}, {}, {K::general}},
+        {"only an empty user's ring", {K::favorites}, {}, {K::general}},
+        {"only unknown favourites", {K::favorites}, {"nada", "Clipboard"}, {K::general}},
+        {"a kind twice", {K::captures, K::favorites, K::captures}, {"clipboard"}, {K::captures, K::favorites, K::captures}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings([&](AppSettings& s) {
+            s.radialRings = c.setting;
+            s.radialFavorites = c.favorites;
+        });
+        EXPECT_EQ(kinds(RadialRingBuilder::rings(radial(), std::nullopt)), c.rings);
+    }
+}
+
+TEST_F(RadialRings, TheUsersRingKeepsEightKnownActionsUnderItsName) {
+    std::vector<QString> twelve{"nada", "clipboard", "notes", "shelf", "timers", "search", "calendar",
+                                "Clipboard", "record", "pomodoro", "newNote", "colorPicker", "captureRegion"};
+    settings([&](AppSettings& s) {
+        s.radialFavorites = twelve;
+        s.radialFavoritesName = QString();
+    });
+    const auto ring = RadialRingBuilder::favoritesRing(radial(), std::nullopt);
+    ASSERT_TRUE(ring);
+    // Unknown ids go before the limit is applied.
+    EXPECT_EQ(ids(ring->items), (std::vector<QString>{"clipboard", "notes", "shelf", "timers", "search", "calendar",
+                                                      "record", "pomodoro"}));
+    EXPECT_EQ(ring->title, "Meu anel");
+    EXPECT_EQ(ring->centerLabel, "Meu anel");
+    EXPECT_EQ(ring->centerDetail, "8 AÇÕES");
+    EXPECT_EQ(ring->centerSymbol, "star.fill");
+
+    settings([](AppSettings& s) {
+        s.radialFavorites = {"notes", "calendar"};
+        s.radialFavoritesName = QStringLiteral("Trabalho");
+    });
+    const auto two = RadialRingBuilder::favoritesRing(radial(), std::nullopt);
+    ASSERT_TRUE(two);
+    EXPECT_EQ(two->title, "Trabalho");
+    EXPECT_EQ(two->centerDetail, "2 AÇÕES");
+    // Firing opens the module through the commands.
+    EXPECT_TRUE(two->items[1].fire());
+    EXPECT_EQ(commands.calls(), std::vector<QString>{"module calendar"});
+}
+
+TEST_F(RadialRings, TheGeneralAndCapturesRingsHaveTheirFixedItems) {
+    const RadialRing general = RadialRingBuilder::generalRing(radial(), std::nullopt);
+    EXPECT_EQ(ids(general.items),
+              (std::vector<QString>{"clipboard", "capture", "newNote", "shelf", "convert", "music", "search", "zip"}));
+    EXPECT_EQ(general.centerLabel, "Velto Deck");
+    // Without a selection the file actions say why they are off.
+    EXPECT_EQ(general.items[4].tooltip(), RadialCatalog::kSelectImages);
+    EXPECT_EQ(general.items[7].tooltip(), RadialCatalog::kSelectFiles);
+    EXPECT_FALSE(general.items[7].fire());
+
+    const RadialRing captures = RadialRingBuilder::capturesRing(radial());
+    EXPECT_EQ(ids(captures.items),
+              (std::vector<QString>{"c.region", "c.window", "c.screen", "c.record", "c.color", "c.open"}));
+    EXPECT_TRUE(captures.items[5].fire());
+    EXPECT_EQ(commands.calls(), std::vector<QString>{"module captures"});
+}
+
+TEST_F(RadialRings, TheFrontApplicationsKeysMakeTheContextRingWithTheirCombinations) {
+    EXPECT_FALSE(RadialRingBuilder::contextRing(radial(), std::nullopt)) << "nothing in front";
+    const ProfileItem save(std::nullopt, QStringLiteral("Salvar"), QStringLiteral("square.and.arrow.down"),
+                           ProfileAction::shortcut(Shortcut(QStringLiteral("s"), M::command)));
+    const ProfileItem print(std::nullopt, QStringLiteral("Imprimir"), QStringLiteral("printer"),
+                            ProfileAction::menu({QStringLiteral("Arquivo"), QStringLiteral("Imprimir")}));
+    services->profiles().save(AppProfile(QStringLiteral("custom.org.gnome.TextEditor"), QStringLiteral("Editor de texto"),
+                                         {QStringLiteral("org.gnome.TextEditor")},
+                                         {ProfileSection(QStringLiteral("Arquivo"), {save, print})}, {},
+                                         std::vector<QString>{save.id, print.id}, false));
+    editorInFront();
+    const auto ring = RadialRingBuilder::contextRing(radial(), std::nullopt);
+    ASSERT_TRUE(ring);
+    EXPECT_EQ(ring->kind, RadialRingKind::context);
+    EXPECT_EQ(ring->title, "Editor de texto");
+    EXPECT_EQ(ids(ring->items), (std::vector<QString>{"p:" + save.id, "p:" + print.id}));
+    EXPECT_EQ(ring->items[0].hint, "Salvar  Ctrl+S");
+    EXPECT_EQ(ring->items[1].hint, "Imprimir");
+    EXPECT_FALSE(ring->logoOnly);
+}
+
+TEST_F(RadialRings, TheFileManagerRingTellsTheSelectionsStatesApart) {
+    const FinderServices finder = radial().finder();
+    struct Case {
+        const char* name;
+        std::optional<QList<QUrl>> selection;
+        std::vector<QString> ids;
+        std::optional<QString> detail;
+        QString reason;  // of "Copiar caminho", empty when enabled
+    };
+    const Case cases[] = {
+        {"not read yet", std::nullopt,
+         {"f.copyPath", "convert", "f.zip", "f.share", "f.info", "f.newFolder", "f.quickLook", "f.notch"},
+         std::nullopt, RadialCatalog::kReadingSelection},
+        {"nothing selected", QList<QUrl>{},
+         {"f.copyPath", "convert", "f.zip", "f.share", "f.info", "f.newFolder", "f.quickLook", "f.notch"},
+         QStringLiteral("Nada selecionado"), RadialCatalog::kSelectFiles},
+        {"one archive", files({"fotos.tar.gz"}),
+         {"f.copyPath", "convert", "f.extract", "f.share", "f.info", "f.more", "f.quickLook", "f.notch"},
+         QStringLiteral("fotos.tar.gz"), {}},
+        {"one text file", files({"notas.txt"}),
+         {"f.copyPath", "convert", "f.zip", "f.share", "f.info", "f.more", "f.quickLook", "f.notch"},
+         QStringLiteral("notas.txt"), {}},
+        {"a PDF and a picture", files({"a.pdf", "b.png"}),
+         {"f.copyPath", "convert", "f.zip", "f.share", "f.info", "f.more", "f.quickLook", "f.notch"},
+         QStringLiteral("2 selecionados"), {}},
+        {"two PDFs", files({"a.pdf", "Relatório.PDF"}),
+         {"f.copyPath", "pdf.compress", "pdf.convert", "pdf.merge", "f.share", "f.info", "f.quickLook", "f.more"},
+         QStringLiteral("2 selecionados"), {}},
+        {"a video", files({"filme.mp4"}),
+         {"f.copyPath", "vid.convert", "f.zip", "f.share", "f.info", "f.quickLook", "f.notch", "f.more"},
+         QStringLiteral("filme.mp4"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RadialRing ring = RadialRingBuilder::finderRing(finder, c.selection, std::nullopt);
+        EXPECT_EQ(ids(ring.items), c.ids);
+        EXPECT_EQ(ring.centerDetail, c.detail);
+        EXPECT_EQ(ring.items[0].isEnabled, c.reason.isEmpty());
+        if (!c.reason.isEmpty()) {
+            EXPECT_EQ(ring.items[0].disabledReason, c.reason);
+            // "Nova pasta" needs no file.
+            EXPECT_TRUE(ring.items[5].isEnabled);
+        }
+    }
+}
+
+TEST_F(RadialRings, TheFileManagerRingsShelfAndPathItemsActOnTheSelection) {
+    const QList<QUrl> two = files({"a.txt", "b.txt"});
+    const RadialRing ring = RadialRingBuilder::finderRing(radial().finder(), two, std::nullopt);
+    ASSERT_TRUE(ring.items[0].fire());
+    EXPECT_EQ(platform.pasteboard->text(), "/casa/a.txt\n/casa/b.txt");
+    ASSERT_TRUE(services->activity().feedback());
+    EXPECT_EQ(services->activity().feedback()->title, "2 caminhos copiados");
+    ASSERT_TRUE(ring.items[7].fire());
+    EXPECT_EQ(services->activity().feedback()->title, "2 itens na Mesa");
+    EXPECT_EQ(services->shelf().items().size(), 2u);
+    // Notices only: nothing enters the history.
+    EXPECT_TRUE(services->activity().history().isEmpty());
+}
+
+TEST_F(RadialRings, CatalogueItemsReadTheirStateAndUnknownIdsGiveNothing) {
+    EXPECT_FALSE(item("Clipboard"));
+    EXPECT_FALSE(item(""));
+    EXPECT_EQ(RadialCatalog::entries().size(), 27u);
+
+    const auto capture = item("captureGroup");
+    ASSERT_TRUE(capture);
+    EXPECT_EQ(capture->id, "capture");
+    EXPECT_EQ(capture->title, "Captura");
+    EXPECT_EQ(ids(capture->children),
+              (std::vector<QString>{"capture.region", "capture.window", "capture.screen", "capture.record"}));
+
+    // One keyboard layout: five children all the same, the layout's disabled.
+    const auto group = item("systemGroup");
+    ASSERT_TRUE(group);
+    EXPECT_EQ(ids(group->children),
+              (std::vector<QString>{"darkMode", "dockAutoHide", "desktopIcons", "inputSource", "hideOthers"}));
+    EXPECT_EQ(group->children[3].tooltip(), "Só há um idioma de teclado ativo");
+
+    // No player: the music item opens one.
+    const auto music = item("musicGroup");
+    ASSERT_TRUE(music);
+    EXPECT_EQ(music->id, "music");
+    EXPECT_TRUE(music->children.empty());
+    EXPECT_EQ(music->hint, "Abrir player");
+}
+
+TEST_F(RadialRings, CopyingThePreviousClipNeedsTwoAndTakesTheOlder) {
+    EXPECT_EQ(item("copyLast")->tooltip(), "Nada no histórico ainda");
+    services->clipboard().add(text("antigo"));
+    EXPECT_FALSE(item("copyLast")->isEnabled);
+    clock.advance(1);
+    services->clipboard().add(text("novo"));
+    const auto copy = item("copyLast");
+    ASSERT_TRUE(copy && copy->isEnabled);
+    EXPECT_TRUE(copy->fire());
+    EXPECT_EQ(platform.pasteboard->text(), "antigo");
+}
+
+TEST_F(RadialRings, WithoutAPlayerTheMusicRingSaysWhatToOpen) {
+    services->audio().start();
+    platform.audio->changeOutput(0.999f, false);
+    ASSERT_FLOAT_EQ(services->audio().volume(), 0.999f);
+    const RadialRing ring = RadialRingBuilder::musicRing(radial());
+    EXPECT_EQ(ids(ring.items), (std::vector<QString>{"m.open", "m.empty1", "m.volume", "m.next", "m.play", "m.prev",
+                                                     "m.time", "m.empty7"}));
+    EXPECT_EQ(ring.style, RadialRing::Style::music);
+    ASSERT_TRUE(ring.media);
+    EXPECT_FALSE(ring.media->hasPlayer);
+    for (int i : {3, 4, 5, 6}) EXPECT_EQ(ring.items[size_t(i)].tooltip(), RadialRingBuilder::kNoPlayer) << i;
+    EXPECT_TRUE(ring.items[1].isPlaceholder && ring.items[7].isPlaceholder);
+    EXPECT_EQ(ring.centerLabel, "Nada tocando");
+    EXPECT_EQ(ring.centerDetail, "Player de música ou Spotify");
+    EXPECT_EQ(ring.items[2].hint, "Volume 99%");
+    EXPECT_TRUE(ring.items[2].keepsOpen && ring.items[2].children[1].keepsOpen);
+    EXPECT_FALSE(ring.items[0].keepsOpen);
+}
