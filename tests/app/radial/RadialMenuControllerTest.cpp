@@ -1,0 +1,247 @@
+// The radial menu's controller over the scripted key tap and pointer, on a manual clock: opening at
+// the pointer, firing on release with its delays, the centre and Escape firing nothing, a quick
+// reopen keeping the panel, the wheel's and the touchpad's ring switches, and click mode.
+
+#include "RadialWorld.h"
+
+#include "platform/memory/MemoryKeyTap.h"
+#include "system/radial/RadialKeyMonitor.h"
+#include "ui/radial/RadialMenuController.h"
+
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+using namespace velto::test;
+namespace keys = velto::tapkeys;
+
+namespace {
+
+struct RecordingPanel final : RadialPanelHost {
+    std::vector<QRectF> shown;
+    int hides = 0;
+    bool visible = false;
+    QWindow window;
+    void show(const QRectF& frame) override {
+        shown.push_back(frame);
+        visible = true;
+    }
+    void hide() override {
+        ++hides;
+        visible = false;
+    }
+    bool owns(const QWindow* w) const override { return w == &window; }
+};
+
+class RadialMenu : public RadialWorld {
+protected:
+    std::unique_ptr<RadialKeyMonitor> monitor;
+    RecordingPanel panel;
+    std::unique_ptr<RadialMenuController> menu;
+    const QRectF screen{0, 0, 1920, 1080};
+
+    void SetUp() override {
+        RadialWorld::SetUp();
+        ScreenInfo info;
+        info.frame = screen;
+        info.visibleFrame = screen;
+        info.isPrimary = true;
+        platform.screens->setScreens({info});
+        settings([](AppSettings& s) {
+            s.radialRings = {RadialRingKind::general, RadialRingKind::captures, RadialRingKind::favorites};
+            s.radialFavorites = {"notes", "timers"};
+            s.radialStartRing = RadialRingKind::general;
+        });
+        monitor = std::make_unique<RadialKeyMonitor>(*platform.keyTap, clock);
+        menu = std::make_unique<RadialMenuController>(radial(), *monitor, *platform.pointer, *platform.screens,
+                                                      *platform.desktop, panel, clock);
+        menu->applySettings();
+        ASSERT_TRUE(monitor->isActive());
+        platform.pointer->moveTo(QPointF(900, 500));
+    }
+    void TearDown() override {
+        menu.reset();
+        monitor.reset();
+    }
+
+    // Holds the trigger past the hold delay and lets the dial show.
+    void hold() {
+        platform.keyTap->modifier(keys::function, true);
+        clock.advance(0.2);
+        clock.advance(0);
+    }
+    void release() { platform.keyTap->modifier(keys::function, false); }
+    // The pointer `distance` above the centre: sector 0 of the ring shown.
+    void pointUp(double distance = 120) {
+        const QPointF c = menu->center();
+        platform.pointer->moveTo(QPointF(c.x(), c.y() + distance));
+    }
+    QString shownRing() const {
+        const RadialRing* r = menu->state().ring();
+        return r ? r->id() : QString();
+    }
+};
+
+}  // namespace
+
+TEST_F(RadialMenu, HoldingOpensAtThePointerAndReleasingFiresAfterTheCloseStarts) {
+    hold();
+    ASSERT_TRUE(menu->isOpen());
+    EXPECT_EQ(menu->center(), QPointF(900, 500));
+    ASSERT_EQ(panel.shown.size(), 1u);
+    EXPECT_EQ(panel.shown[0], QRectF(510, 110, 780, 780));
+    EXPECT_TRUE(menu->state().isVisible());
+    EXPECT_EQ(shownRing(), "general");
+
+    pointUp();
+    EXPECT_EQ(menu->state().selection(), RadialGeometry::Selection::segment(0));
+    release();
+    EXPECT_EQ(menu->state().firedID(), "clipboard");
+    // 0.11 s to the close, then 0.05 s to the action; the panel leaves 0.16 s after the close.
+    clock.advance(0.1);
+    EXPECT_TRUE(menu->isOpen());
+    clock.advance(0.011);
+    EXPECT_FALSE(menu->isOpen());
+    EXPECT_FALSE(menu->state().isVisible());
+    EXPECT_TRUE(commands.calls().empty());
+    clock.advance(0.05);
+    EXPECT_EQ(commands.calls(), std::vector<QString>{"module clipboard"});
+    EXPECT_TRUE(panel.visible);
+    clock.advance(0.11);
+    EXPECT_FALSE(panel.visible);
+    EXPECT_EQ(menu->state().firedID(), std::nullopt);
+}
+
+TEST_F(RadialMenu, TheCentreEscapeAndAClickElsewhereFireNothing) {
+    struct Case {
+        const char* name;
+        std::function<void()> end;
+    };
+    const Case cases[] = {
+        {"release in the centre", [this] { release(); }},
+        {"Escape", [this] {
+             platform.keyTap->keyDown(keys::escape);
+             platform.keyTap->keyUp(keys::escape);
+             release();
+         }},
+        {"a click elsewhere", [this] {
+             pointUp();
+             platform.pointer->press(Qt::LeftButton);
+             release();
+         }},
+        {"the right button", [this] {
+             pointUp();
+             platform.pointer->press(Qt::RightButton, &panel.window);
+             release();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hold();
+        ASSERT_TRUE(menu->isOpen());
+        c.end();
+        EXPECT_FALSE(menu->isOpen());
+        clock.advance(1);
+        EXPECT_TRUE(commands.calls().empty());
+        EXPECT_FALSE(panel.visible);
+        platform.pointer->moveTo(QPointF(900, 500));
+    }
+}
+
+TEST_F(RadialMenu, NearACornerTheCentreStaysInsideAndAQuickReopenKeepsThePanel) {
+    platform.pointer->moveTo(QPointF(5, 1075));
+    hold();
+    // 236 + 8 points inside on both axes at the regular size.
+    EXPECT_EQ(menu->center(), QPointF(244, 1080 - 244));
+    release();
+    EXPECT_FALSE(menu->isOpen());
+    clock.advance(0.1);
+    menu->open(RadialState::Mode::click);
+    clock.advance(0.1);
+    // The first close's order-out came while the menu was open again.
+    EXPECT_EQ(panel.hides, 0);
+    EXPECT_TRUE(panel.visible);
+}
+
+TEST_F(RadialMenu, TheWheelSwitchesOneRingPerIntervalAndNeverWraps) {
+    hold();
+    ASSERT_EQ(menu->state().rings().size(), 3u);
+    const int start = menu->state().ringIndex();
+    const auto wheel = [this](double dy) { platform.keyTap->scroll(KeyTapEvent{.dy = dy}); };
+    wheel(-1);
+    EXPECT_EQ(menu->state().ringIndex(), start + 1);
+    EXPECT_EQ(menu->state().dialRotation(), 70);
+    clock.advance(0);
+    EXPECT_EQ(menu->state().dialRotation(), 0);
+    clock.advance(0.1);
+    wheel(-1);
+    EXPECT_EQ(menu->state().ringIndex(), start + 1) << "within 0.12 s";
+    clock.advance(0.03);
+    wheel(1);
+    EXPECT_EQ(menu->state().ringIndex(), start);
+    // Walking off either end changes nothing.
+    for (int i = 0; i < 5; ++i) {
+        clock.advance(0.2);
+        wheel(1);
+    }
+    EXPECT_EQ(menu->state().ringIndex(), 0);
+    for (int i = 0; i < 5; ++i) {
+        clock.advance(0.2);
+        wheel(-1);
+    }
+    EXPECT_EQ(menu->state().ringIndex(), 2);
+}
+
+TEST_F(RadialMenu, ATouchpadSwipeSwitchesOnceAGesture) {
+    hold();
+    const int start = menu->state().ringIndex();
+    const auto swipe = [this](double dy, KeyTapEvent::Phase phase) {
+        platform.keyTap->scroll(KeyTapEvent{.dy = dy, .continuous = true, .phase = phase});
+    };
+    swipe(-5, KeyTapEvent::Phase::began);
+    for (int i = 0; i < 7; ++i) swipe(-5, KeyTapEvent::Phase::changed);
+    EXPECT_EQ(menu->state().ringIndex(), start + 1) << "40 points, one ring";
+    swipe(0, KeyTapEvent::Phase::ended);
+    swipe(8, KeyTapEvent::Phase::began);
+    swipe(8, KeyTapEvent::Phase::changed);
+    EXPECT_EQ(menu->state().ringIndex(), start);
+}
+
+TEST_F(RadialMenu, ClickModeOpensEvenWhenDisabledAndAClickInThePanelFires) {
+    settings([](AppSettings& s) { s.radialEnabled = false; });
+    EXPECT_FALSE(monitor->isActive());
+    platform.keyTap->modifier(keys::function, true);
+    clock.advance(0.3);
+    platform.keyTap->modifier(keys::function, false);
+    EXPECT_FALSE(menu->isOpen()) << "the trigger is off";
+
+    menu->open(RadialState::Mode::click);
+    ASSERT_TRUE(menu->isOpen());
+    EXPECT_EQ(menu->state().mode(), RadialState::Mode::click);
+    pointUp();
+    platform.pointer->press(Qt::LeftButton, &panel.window);
+    EXPECT_TRUE(menu->isOpen());
+    platform.pointer->release(Qt::LeftButton);
+    EXPECT_EQ(menu->state().firedID(), "clipboard");
+    clock.advance(0.2);
+    EXPECT_EQ(commands.calls(), std::vector<QString>{"module clipboard"});
+}
+
+TEST_F(RadialMenu, ContextualOffStartsOnTheGeneralRing) {
+    const Kinds all{RadialRingKind::captures, RadialRingKind::general, RadialRingKind::favorites};
+    std::vector<RadialRing> rings;
+    for (RadialRingKind k : all) {
+        RadialRing r;
+        r.kind = k;
+        rings.push_back(r);
+    }
+    const auto on = RadialMenuController::arranged(rings, RadialRingKind::context, false, false);
+    ASSERT_LT(size_t(on.start), on.rings.size());
+    EXPECT_EQ(on.rings[size_t(on.start)].kind, RadialRingKind::general);
+    // A kind twice keeps its first ring only.
+    rings.push_back(rings[0]);
+    rings.back().title = QStringLiteral("segundo");
+    const auto twice = RadialMenuController::arranged(rings, RadialRingKind::general, true, false);
+    EXPECT_EQ(twice.rings.size(), 3u);
+}
