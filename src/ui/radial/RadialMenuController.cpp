@@ -170,9 +170,7 @@ void RadialMenuController::updateSelection(QPointF p) {
     if (!m_open) return;
     // Global coordinates grow upwards, the dial's downwards.
     const QPointF vector(p.x() - m_center.x(), m_center.y() - p.y());
-    const RadialGeometry::Selection next = m_state.geometry().selection(
-        vector, m_state.selection(), [this](int segment) { return m_state.satellites(segment); });
-    m_state.setSelection(next);
+    m_state.pointAt(vector);
 }
 
 void RadialMenuController::commit() {

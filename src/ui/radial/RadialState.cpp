@@ -49,6 +49,10 @@ const RadialRing* RadialState::ring() const {
     return &m_rings[size_t(m_ringIndex)];
 }
 
+void RadialState::pointAt(QPointF vector) {
+    setSelection(geometry().selection(vector, m_selection, [this](int segment) { return satellites(segment); }));
+}
+
 RadialGeometry RadialState::geometry() const {
     const RadialRing* current = ring();
     const int count = current ? std::max(4, int(current->items.size())) : 8;

@@ -58,6 +58,9 @@ public:
     RadialGeometry geometry() const;
     // The satellites of a segment's item: its children while it is enabled, else none.
     int satellites(int segment) const;
+    // The selection for a pointer at `vector` from the dial's centre (y downwards), kept from the
+    // current one by the geometry's hysteresis.
+    void pointAt(QPointF vector);
     // The item a selection designates: none for an empty or placeholder segment, or an index out of range.
     const RadialItem* item(const RadialGeometry::Selection& selection) const;
 
