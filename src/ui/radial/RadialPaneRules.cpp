@@ -1,0 +1,38 @@
+#include "ui/radial/RadialPaneRules.h"
+
+#include <algorithm>
+
+namespace velto::RadialPaneRules {
+
+void setRing(AppSettings& settings, RadialRingKind kind, bool on) {
+    auto& rings = settings.radialRings;
+    if (!on) {
+        std::erase(rings, kind);
+        return;
+    }
+    if (std::find(rings.begin(), rings.end(), kind) == rings.end()) rings.push_back(kind);
+}
+
+void moveRing(AppSettings& settings, RadialRingKind kind, int step) {
+    auto& rings = settings.radialRings;
+    const auto at = std::find(rings.begin(), rings.end(), kind);
+    if (at == rings.end()) return;
+    const auto i = at - rings.begin();
+    const auto j = i + step;
+    if (j < 0 || j >= std::ssize(rings)) return;
+    std::swap(rings[size_t(i)], rings[size_t(j)]);
+}
+
+void startRing(AppSettings& settings, RadialRingKind kind) {
+    settings.radialStartRing = kind;
+    // Without it the menu would open on the general ring in place of the context ring.
+    settings.radialContextual = true;
+    setRing(settings, kind, true);
+}
+
+int previewIndex(const std::vector<RadialRing>& rings, RadialRingKind kind) {
+    const auto at = std::find_if(rings.begin(), rings.end(), [kind](const RadialRing& r) { return r.kind == kind; });
+    return at == rings.end() ? 0 : int(at - rings.begin());
+}
+
+}  // namespace velto::RadialPaneRules
