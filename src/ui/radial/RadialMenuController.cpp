@@ -246,9 +246,10 @@ void RadialMenuController::pointerEvent(const PointerEvent& event) {
     switch (event.kind) {
     case PointerEvent::Kind::moved: updateSelection(event.location); break;
     case PointerEvent::Kind::pressed:
-        // A press elsewhere, or the right button anywhere, closes; the left button in the panel fires on its release.
+        // A left or right press elsewhere, or the right button anywhere, closes; the left button in the
+        // panel fires on its release. The middle button does neither.
         if (event.button == Qt::LeftButton && m_panel.owns(event.window)) m_pressInPanel = true;
-        else close(true);
+        else if (event.button == Qt::LeftButton || event.button == Qt::RightButton) close(true);
         break;
     case PointerEvent::Kind::released:
         if (event.button != Qt::LeftButton || !m_pressInPanel) break;

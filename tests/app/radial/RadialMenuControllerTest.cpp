@@ -220,6 +220,9 @@ TEST_F(RadialMenu, ClickModeOpensEvenWhenDisabledAndAClickInThePanelFires) {
     ASSERT_TRUE(menu->isOpen());
     EXPECT_EQ(menu->state().mode(), RadialState::Mode::click);
     pointUp();
+    platform.pointer->press(Qt::MiddleButton);
+    EXPECT_TRUE(menu->isOpen()) << "the middle button leaves it open";
+    platform.pointer->release(Qt::MiddleButton);
     platform.pointer->press(Qt::LeftButton, &panel.window);
     EXPECT_TRUE(menu->isOpen());
     platform.pointer->release(Qt::LeftButton);
