@@ -3,6 +3,7 @@
 #include "core/files/FileCategory.h"
 #include "core/files/JobCenter.h"
 #include "core/files/JobProgress.h"
+#include "platform/TextRecognizer.h"
 #include "system/fileprocessing/DocumentConverter.h"
 #include "system/fileprocessing/ImageJobOptions.h"
 #include "system/fileprocessing/ImageProcessor.h"
@@ -86,12 +87,22 @@ RadialItem compressPDF(const QList<QUrl>& files, const RadialFileServices& s) {
     return item;
 }
 
+// Without a recognizer, page pictures and pages that carry their text still convert; a page that
+// would need reading fails with why.
+class NoRecognizer final : public TextRecognizer {
+public:
+    std::expected<QString, TextRecognitionError> recognize(const QImage&) override {
+        return std::unexpected(TextRecognitionError{QStringLiteral("Reconhecimento de texto indisponível.")});
+    }
+};
+
 JobResult convertPDFs(const QStringList& paths, PDFExportFormat format, double dpi, TextRecognizer* recognizer,
                       JobProgress& progress, const QString& message, const QString& plural) {
-    if (!recognizer) return std::unexpected(JobError::failed(QStringLiteral("Reconhecimento de texto indisponível.")));
+    NoRecognizer none;
+    TextRecognizer& reader = recognizer ? *recognizer : none;
     QStringList written;
     for (const QString& pdf : paths) {
-        auto done = DocumentConverter::convertPDF(pdf, format, dpi, std::nullopt, progress, *recognizer);
+        auto done = DocumentConverter::convertPDF(pdf, format, dpi, std::nullopt, progress, reader);
         if (!done) return std::unexpected(done.error().toJobError());
         written << *done;
     }

@@ -33,7 +33,7 @@ struct RadialFileServices {
     ActivityCenter& activity;
     AppCommands& commands;
     const Clock& clock;
-    // Reads the pages of a PDF that carry no text; none: exporting text fails with its reason.
+    // Reads the pages of a PDF that carry no text; none: such a page fails the text export with why.
     TextRecognizer* recognizer = nullptr;
 };
 

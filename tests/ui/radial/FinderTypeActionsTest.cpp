@@ -218,17 +218,37 @@ TEST(FinderTypeActions, ImageJobsNameTheirOutputs) {
     for (const QUrl& url : three) EXPECT_TRUE(QFileInfo::exists(url.toLocalFile()));
 }
 
-TEST(FinderTypeActions, TextExportWithoutARecognizerFailsWithItsReason) {
+TEST(FinderTypeActions, WithoutARecognizerOnlyPagesThatNeedReadingFail) {
     Fixture f;
     test::ScratchDir dir;
-    const QString pdf = dir.file("a.pdf");
+    const QString text = dir.file("texto.pdf");
     {
-        QPdfWriter writer(pdf);
+        QPdfWriter writer(text);
         QPainter painter(&writer);
         painter.drawText(QPointF(100, 100), QStringLiteral("Contrato"));
     }
-    const auto ring = *FinderTypeActions::items({QUrl::fromLocalFile(pdf)}, f.services, base());
-    const ActivityEvent done = f.run(child(ring[2], "pdf.convert.txt"));
-    EXPECT_EQ(done.title, "Convertendo para Texto: falhou");
-    EXPECT_EQ(done.detail, "Reconhecimento de texto indisponível.");
+    const QString picture = dir.file("figura.pdf");
+    {
+        QPdfWriter writer(picture);
+        QPainter painter(&writer);
+        QImage image(400, 300, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        painter.drawImage(QRectF(0, 0, 2000, 1500), image);
+    }
+    struct Case {
+        const char* name;
+        QString pdf;
+        const char* variant;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"text that the page carries", text, "pdf.convert.txt", "Convertido para Texto"},
+        {"a page that needs reading", picture, "pdf.convert.txt", "Convertendo para Texto: falhou"},
+        {"page pictures need no reading", picture, "pdf.convert.png", "Convertido para PNG"},
+    };
+    for (const Case& c : cases) {
+        const auto ring = *FinderTypeActions::items({QUrl::fromLocalFile(c.pdf)}, f.services, base());
+        const ActivityEvent done = f.run(child(ring[2], c.variant));
+        EXPECT_EQ(done.title, QString::fromUtf8(c.title)) << c.name << ": " << done.detail.value_or("").toStdString();
+    }
 }
