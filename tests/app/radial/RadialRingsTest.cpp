@@ -156,6 +156,11 @@ TEST_F(RadialRings, TheFileManagerRingTellsTheSelectionsStatesApart) {
 TEST_F(RadialRings, TheFileManagerRingsShelfAndPathItemsActOnTheSelection) {
     const QList<QUrl> two = files({"a.txt", "b.txt"});
     const RadialRing ring = RadialRingBuilder::finderRing(radial().finder(), two, std::nullopt);
+    // Keys are written the way this desktop writes them.
+    EXPECT_EQ(ring.items[4].hint, "Informações  Ctrl+I");
+    EXPECT_EQ(RadialRingBuilder::finderRing(radial().finder(), QList<QUrl>{}, std::nullopt).items[5].hint,
+              "Nova pasta  Ctrl+Shift+N");
+    EXPECT_EQ(ring.items[6].hint, "Visualização rápida  Espaço");
     ASSERT_TRUE(ring.items[0].fire());
     EXPECT_EQ(platform.pasteboard->text(), "/casa/a.txt\n/casa/b.txt");
     ASSERT_TRUE(services->activity().feedback());
