@@ -1,8 +1,10 @@
 // The radial menu's rings built from the container's services over the in-memory desktop: which
 // rings the settings give, the user's ring, the front application's keys,
-// the file-manager ring's states, the catalogue's items and the music ring without a player.
+// the file-manager ring's states, the catalogue's items and the music ring with and without a player.
 
 #include "RadialWorld.h"
+
+#include "system/media/MediaService.h"
 
 #include <gtest/gtest.h>
 
@@ -228,4 +230,40 @@ TEST_F(RadialRings, WithoutAPlayerTheMusicRingSaysWhatToOpen) {
     EXPECT_EQ(ring.items[2].hint, "Volume 99%");
     EXPECT_TRUE(ring.items[2].keepsOpen && ring.items[2].children[1].keepsOpen);
     EXPECT_FALSE(ring.items[0].keepsOpen);
+}
+
+TEST_F(RadialRings, WithAPlayerTheMusicRingSeeksFromThePositionReadAtBuild) {
+    const Player player{"org.mpris.MediaPlayer2.vlc", "VLC"};
+    services->media().start();
+    platform.players->running = {player};
+    PlayerInfo info;
+    info.strings[PlayerInfo::state] = "Paused";
+    info.strings[PlayerInfo::title] = "Canção";
+    info.strings[PlayerInfo::artist] = "Artista";
+    info.numbers[PlayerInfo::totalTime] = 200000;
+    info.numbers[PlayerInfo::position] = 10;
+    platform.players->notify(player, info);
+    ASSERT_TRUE(services->media().player());
+
+    const RadialRing ring = RadialRingBuilder::musicRing(radial());
+    EXPECT_EQ(ring.items[0].title, "Abrir VLC");
+    EXPECT_EQ(ring.items[4].title, "Tocar");
+    EXPECT_EQ(ring.centerLabel, "Canção");
+    EXPECT_EQ(ring.centerDetail, "Artista");
+    const RadialItem& time = ring.items[6];
+    ASSERT_TRUE(time.isEnabled);
+    ASSERT_EQ(ids(time.children), (std::vector<QString>{"m.back", "m.fwd"}));
+    // At 10 s, 15 s back is the start.
+    EXPECT_TRUE(time.children[0].fire());
+    ASSERT_FALSE(platform.players->requests.empty());
+    EXPECT_EQ(platform.players->requests.back().seconds, 0);
+    EXPECT_TRUE(time.children[1].fire());
+    EXPECT_EQ(platform.players->requests.back().seconds, 25);
+
+    // A player that reports no position cannot seek.
+    PlayerInfo other;
+    other.strings[PlayerInfo::state] = "Paused";
+    other.strings[PlayerInfo::title] = "Outra";
+    platform.players->notify(player, other);
+    EXPECT_EQ(RadialRingBuilder::musicRing(radial()).items[6].tooltip(), "Este player não informa o tempo");
 }
