@@ -40,6 +40,8 @@ namespace {
 // Side of the squares the outline's line is cut into: small enough that a frame repaints little
 // more than the line, large enough that a frame handles few pieces.
 constexpr int kPieceSize = 32;
+// Frames without a paint below reaching the line before the rim rests: half a second.
+constexpr int kQuietFrames = 30;
 
 // The light's opacity at a fraction of its radius: white at the centre, 0.55 halfway, clear at
 // the rim (three evenly spaced stops).
@@ -63,7 +65,10 @@ MovingRim::MovingRim(const kit::NotchShape& shape, double topInset, double perio
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
     // With reduced motion the light rests at the bottom centre.
-    if (!m_reduceMotion) m_travel->start();
+    if (!m_reduceMotion) {
+        m_travel->start();
+        qApp->installEventFilter(this);  // the paints of the widgets below (see eventFilter)
+    }
 }
 
 MovingRim::~MovingRim() {
@@ -87,6 +92,7 @@ void MovingRim::resizeEvent(QResizeEvent*) { invalidatePieces(); }
 
 void MovingRim::invalidatePieces() {
     m_piecesValid = false;
+    m_quietFrames = 0;
     setResting(false);
     update();
 }
@@ -117,29 +123,39 @@ void MovingRim::setResting(bool resting) {
         // The widgets below leave the line's pixels to the rim once it is opaque there.
         setMask(m_linePixels);
         setAttribute(Qt::WA_OpaquePaintEvent, true);
-        qApp->installEventFilter(this);
     } else {
-        qApp->removeEventFilter(this);
         setAttribute(Qt::WA_OpaquePaintEvent, false);
         clearMask();
         update();
     }
 }
 
-// A widget below that repaints next to the line has changed what lies under it: its paint leaves
-// out the line's pixels the rim covers, so its whole box (and the line's width around it) is
-// taken again. Widgets below paint before the rim in one pass, so the rim's paint in the same pass
-// already sees it.
+// The paints of the widgets below. Before the rim rests they tell whether what lies under the line
+// keeps still: a paint beyond what the rim asked for (the content's entrance, a control's hover)
+// that reaches the line starts the count of quiet frames again, as taking what lies under the line
+// at every frame would cost more than the rim saves. Once it rests, a widget below that repaints
+// next to the line has changed what lies under it: its paint leaves out the line's pixels the rim
+// covers, so its whole box (and the line's width around it) is taken again. Widgets below paint
+// before the rim in one pass, so the rim's paint in the same pass already sees it.
 bool MovingRim::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::Paint || m_takingUnder || !m_resting || watched == this || !watched->isWidgetType())
-        return false;
+    if (event->type() != QEvent::Paint || m_takingUnder || watched == this || !watched->isWidgetType()) return false;
     auto* widget = static_cast<QWidget*>(watched);
     QWidget* top = window();
     if (widget->window() != top) return false;
+    if (!m_piecesValid) {
+        m_quietFrames = 0;
+        return false;
+    }
     const QPoint offset = widget->mapTo(top, QPoint()) - mapTo(top, QPoint());
-    const QRect box = static_cast<QPaintEvent*>(event)->region().boundingRect().translated(offset).adjusted(-2, -2, 2, 2);
-    const QRegion stale = m_linePixels & box;
+    QRegion painted = static_cast<QPaintEvent*>(event)->region().translated(offset);
+    if (!m_resting) painted -= m_requested;
+    if (painted.isEmpty()) return false;
+    const QRegion stale = m_linePixels & painted.boundingRect().adjusted(-2, -2, 2, 2);
     if (stale.isEmpty()) return false;
+    if (!m_resting) {
+        m_quietFrames = 0;
+        return false;
+    }
     m_underValid -= stale;
     update(stale);
     return false;
@@ -335,16 +351,15 @@ void MovingRim::ensurePieces() const {
 
 // A frame repaints the pieces the light reaches now, and those it lit in the last frame drawn.
 void MovingRim::advance() {
-    const bool rest = canRest();
+    m_quietFrames = std::min(m_quietFrames + 1, kQuietFrames);
+    const bool rest = m_quietFrames >= kQuietFrames && canRest();
     if (rest != m_resting) setResting(rest);
     QRegion dirty = reach(lightCentre());
     for (const Piece& piece : m_pieces)
         if (piece.shown) dirty += piece.rect;
     if (dirty.isEmpty()) return;
-    if (m_resting) {
-        dirty &= m_linePixels;
-        m_requested += dirty;
-    }
+    if (m_resting) dirty &= m_linePixels;
+    m_requested += dirty;
     update(dirty);
 }
 
@@ -397,6 +412,7 @@ void MovingRim::paintEvent(QPaintEvent* event) {
         }
         return;
     }
+    m_requested = QRegion();
     for (Piece& piece : m_pieces) {
         if (!region.intersects(piece.rect)) continue;
         const bool reached = distanceTo(centre, piece.rect) < r;

@@ -3,7 +3,8 @@
 // The soft light that glides along the sides and bottom of the open notch. It covers the
 // outline's frame and takes no clicks.
 //
-// Once it stands alone (no effect on it or above it), it rests over the panel as an opaque layer
+// Once it stands alone (no effect on it or above it) and what lies under its line has kept still
+// for a moment, it rests over the panel as an opaque layer
 // cut to the pixels of its line: it keeps what lies under them, drawn once, and a frame paints
 // only those pixels, none of the widgets below. A widget below that repaints beside the line
 // makes the rim take that part again from the widgets below before its next frame.
@@ -99,6 +100,7 @@ private:
     QImage m_under;        // what lies under the rim, in device pixels, where m_underValid says
     QRegion m_underValid;
     QRegion m_requested;   // what the rim asked to repaint since its last paint
+    int m_quietFrames = 0;  // frames since a widget below last repainted part of the line
 };
 
 }  // namespace velto

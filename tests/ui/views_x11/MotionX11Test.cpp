@@ -124,6 +124,8 @@ TEST(MotionX11, TheOpenStillPanelRepaintsOnlyTheRimsBand) {
     MovingRim* rim = notch.root()->rim();
     ASSERT_NE(rim, nullptr);
     ASSERT_TRUE(rim->isMoving());
+    // It rests once what lies under its line has kept still for a moment.
+    ASSERT_TRUE(test::waitFor([&] { return rim->isResting(); }));
 
     QWidget* window = &notch.first().panel();
     const QRegion band = rim->band().translated(rim->mapTo(window, QPoint()));
@@ -135,7 +137,6 @@ TEST(MotionX11, TheOpenStillPanelRepaintsOnlyTheRimsBand) {
     EXPECT_GT(recorder.count(rim), 20);
     EXPECT_TRUE((recorder.all() - band).isEmpty()) << describe(recorder.paints, band);
     // Resting over the panel, a frame paints the rim alone, none of the widgets below it.
-    EXPECT_TRUE(rim->isResting());
     EXPECT_EQ(recorder.paints.size(), std::size_t(recorder.count(rim))) << describe(recorder.paints, QRegion());
     for (const auto& p : recorder.paints) EXPECT_LE(area(p.region), area(band)) << p.widget.toStdString();
     // The band is a thin line, a few per cent of the panel.
