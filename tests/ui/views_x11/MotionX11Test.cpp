@@ -43,6 +43,13 @@ struct Notch : test::X11Notch {
         return list;
     }
     NotchRootView* root() { return qobject_cast<NotchRootView*>(first().container().rootView()); }
+    // Opens the panel and waits until its outline stands still.
+    bool openAndSettle() {
+        if (!test::waitFor([&] { return !coordinator->controllers().empty(); })) return false;
+        if (!test::waitFor([&] { return first().panel().isVisible() && root(); })) return false;
+        first().model().send(NotchEvent::openRequested);
+        return presentation() == P::expanded() && test::waitFor([&] { return !root()->isShapeAnimating(); });
+    }
 };
 
 // Every paint event under a window, as regions of the window, by the widget that got it.
@@ -115,11 +122,7 @@ int area(const QRegion& r) {
 TEST(MotionX11, TheOpenStillPanelRepaintsOnlyTheRimsBand) {
     pointerTo({300, 700});
     Notch notch;
-    ASSERT_TRUE(test::waitFor([&] { return !notch.coordinator->controllers().empty(); }));
-    ASSERT_TRUE(test::waitFor([&] { return notch.first().panel().isVisible() && notch.root(); }));
-    notch.first().model().send(NotchEvent::openRequested);
-    ASSERT_EQ(notch.presentation(), P::expanded());
-    ASSERT_TRUE(test::waitFor([&] { return !notch.root()->isShapeAnimating(); }));
+    ASSERT_TRUE(notch.openAndSettle());
     QTest::qWait(1000);  // the content's entrance and the rim's fade-in
     MovingRim* rim = notch.root()->rim();
     ASSERT_NE(rim, nullptr);
@@ -174,10 +177,7 @@ TEST(MotionX11, TheOpenStillPanelRepaintsOnlyTheRimsBand) {
 TEST(MotionX11, TheRestingRimShowsWhatChangesUnderItsLine) {
     pointerTo({300, 700});
     Notch notch;
-    ASSERT_TRUE(test::waitFor([&] { return !notch.coordinator->controllers().empty(); }));
-    ASSERT_TRUE(test::waitFor([&] { return notch.first().panel().isVisible() && notch.root(); }));
-    notch.first().model().send(NotchEvent::openRequested);
-    ASSERT_TRUE(test::waitFor([&] { return !notch.root()->isShapeAnimating(); }));
+    ASSERT_TRUE(notch.openAndSettle());
     MovingRim* rim = notch.root()->rim();
     ASSERT_NE(rim, nullptr);
     ASSERT_TRUE(test::waitFor([&] { return rim->isResting(); }));
