@@ -3,6 +3,7 @@
 #include "ui/kit/NotchPalette.h"
 #include "ui/kit/RepeatingClock.h"
 
+#include <QApplication>
 #include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
@@ -39,6 +40,8 @@ namespace {
 // Side of the squares the outline's line is cut into: small enough that a frame repaints little
 // more than the line, large enough that a frame handles few pieces.
 constexpr int kPieceSize = 32;
+// Frames without a paint below reaching the line before the rim rests: half a second.
+constexpr int kQuietFrames = 30;
 
 // The light's opacity at a fraction of its radius: white at the centre, 0.55 halfway, clear at
 // the rim (three evenly spaced stops).
@@ -62,10 +65,16 @@ MovingRim::MovingRim(const kit::NotchShape& shape, double topInset, double perio
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
     // With reduced motion the light rests at the bottom centre.
-    if (!m_reduceMotion) m_travel->start();
+    if (!m_reduceMotion) {
+        m_travel->start();
+        qApp->installEventFilter(this);  // the paints of the widgets below (see eventFilter)
+    }
 }
 
-MovingRim::~MovingRim() { delete m_travel; }
+MovingRim::~MovingRim() {
+    qApp->removeEventFilter(this);
+    delete m_travel;
+}
 
 void MovingRim::setShape(const kit::NotchShape& shape) {
     if (shape == m_shape) return;
@@ -83,7 +92,123 @@ void MovingRim::resizeEvent(QResizeEvent*) { invalidatePieces(); }
 
 void MovingRim::invalidatePieces() {
     m_piecesValid = false;
+    m_quietFrames = 0;
+    setResting(false);
     update();
+}
+
+QRegion MovingRim::linePixels() const {
+    ensurePieces();
+    return m_linePixels;
+}
+
+// Resting needs the rim's own pixels to be what the window shows: no effect draws it or anything
+// above it, which would blend or move what lies under the line.
+bool MovingRim::canRest() const {
+    if (!isVisible() || !window()) return false;
+    for (const QWidget* w = this; w; w = w->parentWidget()) {
+        if (w->graphicsEffect()) return false;
+        if (w->isWindow()) break;
+    }
+    ensurePieces();
+    return !m_linePixels.isEmpty();
+}
+
+void MovingRim::setResting(bool resting) {
+    if (resting == m_resting) return;
+    m_resting = resting;
+    m_underValid = QRegion();
+    m_requested = QRegion();
+    if (resting) {
+        // The widgets below leave the line's pixels to the rim once it is opaque there.
+        setMask(m_linePixels);
+        setAttribute(Qt::WA_OpaquePaintEvent, true);
+    } else {
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+        clearMask();
+        update();
+    }
+}
+
+// The paints of the widgets below. Before the rim rests they tell whether what lies under the line
+// keeps still: a paint beyond what the rim asked for (the content's entrance, a control's hover)
+// that reaches the line starts the count of quiet frames again, as taking what lies under the line
+// at every frame would cost more than the rim saves. Once it rests, a widget below that repaints
+// next to the line has changed what lies under it: its paint leaves out the line's pixels the rim
+// covers, so its whole box (and the line's width around it) is taken again. Widgets below paint
+// before the rim in one pass, so the rim's paint in the same pass already sees it.
+bool MovingRim::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Paint || m_takingUnder || watched == this || !watched->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    QWidget* top = window();
+    if (widget->window() != top) return false;
+    if (!m_piecesValid) {
+        m_quietFrames = 0;
+        return false;
+    }
+    const QPoint offset = widget->mapTo(top, QPoint()) - mapTo(top, QPoint());
+    QRegion painted = static_cast<QPaintEvent*>(event)->region().translated(offset);
+    if (!m_resting) painted -= m_requested;
+    if (painted.isEmpty()) return false;
+    const QRegion stale = m_linePixels & painted.boundingRect().adjusted(-2, -2, 2, 2);
+    if (stale.isEmpty()) return false;
+    if (!m_resting) {
+        m_quietFrames = 0;
+        return false;
+    }
+    m_underValid -= stale;
+    update(stale);
+    return false;
+}
+
+// Each widget below the rim in the order the window draws them: every parent alone, outermost
+// first, each followed by its children that lie below the path to the rim, with theirs.
+void MovingRim::takeUnder(const QRegion& region) {
+    const double dpr = std::max(1.0, devicePixelRatioF());
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (m_under.size() != pixels || m_under.devicePixelRatio() != dpr) {
+        m_under = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_under.setDevicePixelRatio(dpr);
+        m_underValid = QRegion();
+    }
+    const QRegion wanted = region & rect();
+    if (wanted.isEmpty()) return;
+    {
+        QPainter c(&m_under);
+        c.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& r : wanted) c.fillRect(r, Qt::transparent);
+    }
+    std::vector<QWidget*> path;  // the rim, then its parents up to the window
+    for (QWidget* w = this; w; w = w->parentWidget()) {
+        path.push_back(w);
+        if (w->isWindow()) break;
+    }
+    QWidget* top = path.back();
+    const QPoint inTop = mapTo(top, QPoint());
+    auto draw = [&](QWidget* w, QWidget::RenderFlags flags) {
+        const QPoint at = inTop - (w == top ? QPoint() : w->mapTo(top, QPoint()));
+        const QRegion there = wanted.translated(at) & w->rect();
+        if (there.isEmpty()) return;
+        w->render(&m_under, there.boundingRect().topLeft() - at, there, flags);
+    };
+    m_takingUnder = true;
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    for (std::size_t i = path.size() - 1; i >= 1; --i) {
+        QWidget* level = path[i];
+        const bool background = level->autoFillBackground() ||
+                                (level->isWindow() && !level->testAttribute(Qt::WA_TranslucentBackground));
+        QWidget::RenderFlags flags = QWidget::IgnoreMask;
+        if (background) flags |= QWidget::DrawWindowBackground;
+        draw(level, flags);
+        for (QObject* object : level->children()) {
+            if (object == path[i - 1]) break;
+            auto* child = qobject_cast<QWidget*>(object);
+            if (child && !child->isHidden() && !child->isWindow()) draw(child, QWidget::DrawChildren);
+        }
+    }
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+    m_takingUnder = false;
+    m_underValid += wanted;
 }
 
 double MovingRim::phase() const { return m_reduceMotion ? 0.25 : m_travel->phase(); }
@@ -119,6 +244,7 @@ void MovingRim::ensurePieces() const {
     m_piecesSize = size();
     m_pieces.clear();
     m_band = QRegion();
+    m_linePixels = QRegion();
     const QSizeF size = QSizeF(this->size());
     if (size.isEmpty()) return;
     const double dpr = std::max(1.0, devicePixelRatioF());
@@ -203,9 +329,16 @@ void MovingRim::ensurePieces() const {
                 uchar* out = piece.coverage.scanLine(y);
                 const int sy = pixels.top() + y;
                 const auto* row = sy < extent.height() ? reinterpret_cast<const QRgb*>(line.constScanLine(sy)) : nullptr;
-                for (int x = 0; x < pixels.width(); ++x) {
+                int run = -1;  // where the row's current run of covered pixels began
+                for (int x = 0; x <= pixels.width(); ++x) {
                     const int sx = pixels.left() + x;
-                    out[x] = row && sx < extent.width() && drawn(sx, sy) ? static_cast<uchar>(qAlpha(row[sx])) : 0;
+                    const bool inside = x < pixels.width();
+                    if (inside) out[x] = row && sx < extent.width() && drawn(sx, sy) ? static_cast<uchar>(qAlpha(row[sx])) : 0;
+                    if (inside && out[x] && run < 0) run = x;
+                    if ((!inside || !out[x]) && run >= 0) {
+                        m_linePixels += QRectF((pixels.left() + run) / dpr, sy / dpr, (x - run) / dpr, 1 / dpr).toAlignedRect();
+                        run = -1;
+                    }
                 }
             }
             piece.lit = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
@@ -218,13 +351,20 @@ void MovingRim::ensurePieces() const {
 
 // A frame repaints the pieces the light reaches now, and those it lit in the last frame drawn.
 void MovingRim::advance() {
+    m_quietFrames = std::min(m_quietFrames + 1, kQuietFrames);
+    const bool rest = m_quietFrames >= kQuietFrames && canRest();
+    if (rest != m_resting) setResting(rest);
     QRegion dirty = reach(lightCentre());
     for (const Piece& piece : m_pieces)
         if (piece.shown) dirty += piece.rect;
-    if (!dirty.isEmpty()) update(dirty);
+    if (dirty.isEmpty()) return;
+    if (m_resting) dirty &= m_linePixels;
+    m_requested += dirty;
+    update(dirty);
 }
 
 void MovingRim::paintEvent(QPaintEvent* event) {
+    if (m_takingUnder) return;
     ensurePieces();
     const QSizeF size = QSizeF(this->size());
     const double r = lightRadius(size);
@@ -232,6 +372,47 @@ void MovingRim::paintEvent(QPaintEvent* event) {
     const QPointF centre = lightCentre();
     const QRegion& region = event->region();
     QPainter p(this);
+    if (m_resting) {
+        // What the rim did not ask for was asked by a widget below it (or by the window system):
+        // what lies under the line there may have changed.
+        const QRegion stale = (region - m_requested) + (m_linePixels - m_underValid);
+        m_requested = QRegion();
+        if (!stale.isEmpty()) takeUnder(stale);
+        if (!canRest()) QMetaObject::invokeMethod(this, [this] { setResting(false); }, Qt::QueuedConnection);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        for (Piece& piece : m_pieces) {
+            if (!region.intersects(piece.rect)) continue;
+            const bool reached = distanceTo(centre, piece.rect) < r;
+            const bool whole = (QRegion(piece.rect) - region).isEmpty();
+            piece.shown = reached || (piece.shown && !whole);
+            const double dpr = piece.coverage.devicePixelRatio();
+            const QPoint at(qRound(piece.rect.left() * dpr), qRound(piece.rect.top() * dpr));
+            const QPointF origin = QPointF(piece.rect.topLeft()) - centre;
+            for (int y = 0; y < piece.coverage.height(); ++y) {
+                const uchar* coverage = piece.coverage.constScanLine(y);
+                auto* out = reinterpret_cast<QRgb*>(piece.lit.scanLine(y));
+                const int uy = at.y() + y;
+                const auto* under = uy < m_under.height() ? reinterpret_cast<const QRgb*>(m_under.constScanLine(uy)) : nullptr;
+                const double dy = origin.y() + (y + 0.5) / dpr;
+                for (int x = 0; x < piece.coverage.width(); ++x) {
+                    const int ux = at.x() + x;
+                    const QRgb below = under && ux < m_under.width() ? under[ux] : 0;
+                    if (!coverage[x] || !reached) {
+                        out[x] = below;
+                        continue;
+                    }
+                    const double dx = origin.x() + (x + 0.5) / dpr;
+                    const int a = static_cast<int>(lightAt(std::sqrt(dx * dx + dy * dy) / r) * coverage[x] + 0.5);
+                    // White light over what lies under it, premultiplied.
+                    auto over = [a](int c) { return a + (c * (255 - a) + 127) / 255; };
+                    out[x] = qRgba(over(qRed(below)), over(qGreen(below)), over(qBlue(below)), over(qAlpha(below)));
+                }
+            }
+            p.drawImage(piece.rect.topLeft(), piece.lit);
+        }
+        return;
+    }
+    m_requested = QRegion();
     for (Piece& piece : m_pieces) {
         if (!region.intersects(piece.rect)) continue;
         const bool reached = distanceTo(centre, piece.rect) < r;

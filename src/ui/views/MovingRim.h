@@ -3,6 +3,12 @@
 // The soft light that glides along the sides and bottom of the open notch. It covers the
 // outline's frame and takes no clicks.
 //
+// Once it stands alone (no effect on it or above it) and what lies under its line has kept still
+// for a moment, it rests over the panel as an opaque layer
+// cut to the pixels of its line: it keeps what lies under them, drawn once, and a frame paints
+// only those pixels, none of the widgets below. A widget below that repaints beside the line
+// makes the rim take that part again from the widgets below before its next frame.
+//
 //   auto* rim = new MovingRim(kit::NotchShape{12, 28}, notchHeight, 16, reduceMotion, body);
 
 #include "ui/kit/NotchShape.h"
@@ -47,12 +53,18 @@ public:
     // The light's centre now.
     QPointF lightCentre() const;
 
+    // Whether frames paint only the rim's own pixels (see above).
+    bool isResting() const { return m_resting; }
+    // The pixels of the outline's line the light can show on: the rim's shape while it rests.
+    QRegion linePixels() const;
+
     // Where the light starts to show, as a fraction of the height (capped at 0.9).
     static double fadeStart(double topInset, double height);
     static double lightRadius(QSizeF size) { return 0.42 * std::max(size.width(), size.height()); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent*) override;
 
 private:
@@ -67,6 +79,10 @@ private:
     void advance();
     void ensurePieces() const;
     void invalidatePieces();
+    bool canRest() const;
+    void setResting(bool resting);
+    // Takes what lies under the rim in `region` (its coordinates) from the widgets below it.
+    void takeUnder(const QRegion& region);
 
     kit::NotchShape m_shape;
     double m_topInset;
@@ -76,8 +92,15 @@ private:
     mutable std::vector<Piece> m_pieces;
     mutable QImage m_line;  // scratch for building them
     mutable QRegion m_band;
+    mutable QRegion m_linePixels;
     mutable bool m_piecesValid = false;
     mutable QSize m_piecesSize;
+    bool m_resting = false;
+    bool m_takingUnder = false;
+    QImage m_under;        // what lies under the rim, in device pixels, where m_underValid says
+    QRegion m_underValid;
+    QRegion m_requested;   // what the rim asked to repaint since its last paint
+    int m_quietFrames = 0;  // frames since a widget below last repainted part of the line
 };
 
 }  // namespace velto

@@ -43,6 +43,13 @@ struct Notch : test::X11Notch {
         return list;
     }
     NotchRootView* root() { return qobject_cast<NotchRootView*>(first().container().rootView()); }
+    // Opens the panel and waits until its outline stands still.
+    bool openAndSettle() {
+        if (!test::waitFor([&] { return !coordinator->controllers().empty(); })) return false;
+        if (!test::waitFor([&] { return first().panel().isVisible() && root(); })) return false;
+        first().model().send(NotchEvent::openRequested);
+        return presentation() == P::expanded() && test::waitFor([&] { return !root()->isShapeAnimating(); });
+    }
 };
 
 // Every paint event under a window, as regions of the window, by the widget that got it.
@@ -115,15 +122,13 @@ int area(const QRegion& r) {
 TEST(MotionX11, TheOpenStillPanelRepaintsOnlyTheRimsBand) {
     pointerTo({300, 700});
     Notch notch;
-    ASSERT_TRUE(test::waitFor([&] { return !notch.coordinator->controllers().empty(); }));
-    ASSERT_TRUE(test::waitFor([&] { return notch.first().panel().isVisible() && notch.root(); }));
-    notch.first().model().send(NotchEvent::openRequested);
-    ASSERT_EQ(notch.presentation(), P::expanded());
-    ASSERT_TRUE(test::waitFor([&] { return !notch.root()->isShapeAnimating(); }));
+    ASSERT_TRUE(notch.openAndSettle());
     QTest::qWait(1000);  // the content's entrance and the rim's fade-in
     MovingRim* rim = notch.root()->rim();
     ASSERT_NE(rim, nullptr);
     ASSERT_TRUE(rim->isMoving());
+    // It rests once what lies under its line has kept still for a moment.
+    ASSERT_TRUE(test::waitFor([&] { return rim->isResting(); }));
 
     QWidget* window = &notch.first().panel();
     const QRegion band = rim->band().translated(rim->mapTo(window, QPoint()));
@@ -134,6 +139,8 @@ TEST(MotionX11, TheOpenStillPanelRepaintsOnlyTheRimsBand) {
     // The light glides: it is drawn again and again, and nothing but its band is.
     EXPECT_GT(recorder.count(rim), 20);
     EXPECT_TRUE((recorder.all() - band).isEmpty()) << describe(recorder.paints, band);
+    // Resting over the panel, a frame paints the rim alone, none of the widgets below it.
+    EXPECT_EQ(recorder.paints.size(), std::size_t(recorder.count(rim))) << describe(recorder.paints, QRegion());
     for (const auto& p : recorder.paints) EXPECT_LE(area(p.region), area(band)) << p.widget.toStdString();
     // The band is a thin line, a few per cent of the panel.
     const QRect panel = notch.root()->outlineRect().toAlignedRect();
@@ -163,4 +170,52 @@ TEST(MotionX11, TheOpenStillPanelRepaintsOnlyTheRimsBand) {
     QTest::qWait(200);
     EXPECT_GT(recorder.count(tab), 0);
     EXPECT_TRUE((recorder.all() - band - QRegion(tabRect)).isEmpty()) << describe(recorder.paints, band + tabRect);
+}
+
+// What changes under the resting rim's line shows there, although nobody tells the rim: the light
+// is white over the colour below it, so the pixel keeps that colour's channel at its full.
+TEST(MotionX11, TheRestingRimShowsWhatChangesUnderItsLine) {
+    pointerTo({300, 700});
+    Notch notch;
+    ASSERT_TRUE(notch.openAndSettle());
+    MovingRim* rim = notch.root()->rim();
+    ASSERT_NE(rim, nullptr);
+    ASSERT_TRUE(test::waitFor([&] { return rim->isResting(); }));
+
+    // The last row of the outline, at the bottom centre: inside the outline, under the line.
+    const QPoint pixel(rim->width() / 2, rim->height() - 1);
+    ASSERT_TRUE(rim->linePixels().contains(pixel));
+    QWidget* body = notch.root()->content()->parentWidget();
+    ASSERT_EQ(body->geometry(), rim->geometry());
+    auto* swatch = new QWidget(body);
+    swatch->setAutoFillBackground(true);
+    const auto paintSwatch = [&](const QColor& colour) {
+        QPalette palette = swatch->palette();
+        palette.setColor(QPalette::Window, colour);
+        swatch->setPalette(palette);
+        swatch->setGeometry(QRect(pixel.x() - 40, pixel.y() - 10, 80, 11));
+        swatch->raise();
+        swatch->show();
+        swatch->update();
+    };
+    const auto shown = [&](const char* name) {
+        QTest::qWait(300);
+        const QImage screen = test::screenshot(QStringLiteral("motion"), QString::fromLatin1(name));
+        EXPECT_FALSE(screen.isNull());
+        return screen.isNull() ? QColor() : screen.pixelColor(rim->mapToGlobal(pixel));
+    };
+    // Each colour in turn, its own channel at the full and the others held down by the light.
+    const struct {
+        const char* name;
+        QColor colour;
+        int (QColor::*full)() const;
+        int (QColor::*other)() const;
+    } cases[] = {{"rim-over-red", Qt::red, &QColor::red, &QColor::green},
+                 {"rim-over-blue", Qt::blue, &QColor::blue, &QColor::red}};
+    for (const auto& c : cases) {
+        paintSwatch(c.colour);
+        const QColor seen = shown(c.name);
+        EXPECT_TRUE(rim->isResting()) << c.name;
+        EXPECT_GT((seen.*c.full)(), (seen.*c.other)() + 40) << c.name << " " << seen.name().toStdString();
+    }
 }
