@@ -380,8 +380,7 @@ TEST_F(Delegate, AProbeThatCannotWriteItsReportFails) {
 }
 
 TEST_F(Delegate, AProbeOfALaterSubsystemExitsWithStatusTwoAndCreatesNothing) {
-    for (const QStringList& line : {QStringList{"--probe-finder-actions", "r.txt"}, QStringList{"--probe-radial"},
-                                    QStringList{"--probe-studio", "r.png", "v.mov"}}) {
+    for (const QStringList& line : {QStringList{"--probe-finder-actions", "r.txt"}, QStringList{"--probe-radial"}}) {
         SCOPED_TRACE(line.join(' ').toStdString());
         auto delegate = make();
         EXPECT_EQ(delegate->applicationDidFinishLaunching(args(line)), 2);
