@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <QUuid>
 
 #include <cmath>
@@ -100,6 +101,24 @@ std::expected<QString, JobError> run(const StudioProject& project, const QString
     }
     progress.update(1, std::nullopt, true);
     return *placed;
+}
+
+QString start(JobCenter& jobs, Workspace& workspace, const StudioProject& project, const QString& target,
+              JobCenter::Finished finished) {
+    return jobs.run(
+        jobTitle, QStringLiteral("film.stack"), QStringLiteral("studio"),
+        [project, target, &workspace](JobProgress& progress) -> JobResult {
+            auto written = run(project, target, workspace, progress);
+            if (!written) return std::unexpected(written.error());
+            JobOutcome outcome;
+            outcome.message = doneTitle;
+            outcome.detail = QFileInfo(*written).fileName();
+            outcome.outputURLs = {QUrl::fromLocalFile(*written)};
+            outcome.symbol = QStringLiteral("film.stack");
+            outcome.offerOutputs = false;
+            return outcome;
+        },
+        std::move(finished));
 }
 
 }  // namespace velto::StudioExport

@@ -7,9 +7,7 @@
 // target go to the Trash and the new file take its name (without replacing anything). Blocking:
 // a job's work, on a worker.
 //
-//   JobCenter::Work work = [=, &workspace](JobProgress& progress) {
-//       return StudioExport::run(project, target, workspace, progress);
-//   };
+//   StudioExport::start(jobs, workspace, project, target);   // a cancellable job; "Vídeo exportado" at the end
 
 #include "core/files/JobCenter.h"
 #include "core/files/JobProgress.h"
@@ -24,6 +22,8 @@ inline const QString sameAsSourceText = QStringLiteral("Escolha outro nome: este
 inline const QString trashRefusedText = QStringLiteral("Não foi possível mover o arquivo existente para o Lixo.");
 inline const QString readFailedText = QStringLiteral("Falha ao ler a gravação.");
 inline const QString writeFailedText = QStringLiteral("Falha ao gravar o vídeo.");
+inline const QString jobTitle = QStringLiteral("Exportar vídeo");
+inline const QString doneTitle = QStringLiteral("Vídeo exportado");
 
 // The picture rate of the export: the style's, at least 24 (and at most 240).
 int frameRate(const StudioStyle& style);
@@ -38,5 +38,11 @@ std::pair<double, double> range(const StudioProject& project);
 // uses every processor.
 std::expected<QString, JobError> run(const StudioProject& project, const QString& target, Workspace& workspace,
                                      JobProgress& progress, int renderThreads = 0);
+
+// Runs the export as a job of `jobs` (source "studio", symbol "film.stack"): its progress shows
+// beside the notch, a cancel stops it, and its end posts "Vídeo exportado" with the file's name.
+// `workspace` must outlive the job. Main thread.
+QString start(JobCenter& jobs, Workspace& workspace, const StudioProject& project, const QString& target,
+              JobCenter::Finished finished = {});
 
 }  // namespace velto::StudioExport

@@ -2,6 +2,7 @@
 // read back by ffprobe; a damaged clip, and the file an export replaces.
 
 #include "system/studio/StudioExport.h"
+#include "core/activity/ActivityCenter.h"
 #include "core/support/Clock.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/memory/MemoryWorkspace.h"
@@ -12,6 +13,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
+#include <QThreadPool>
+
+#include <future>
 
 #include <gtest/gtest.h>
 
@@ -227,4 +231,45 @@ TEST(StudioExport, TheReplacedFileGoesToTheTrashOnlyOnceTheNewOneIsWhole) {
         EXPECT_EQ(onSource.error().message, StudioExport::sameAsSourceText);
     }
     EXPECT_EQ(streams(probe(source), "audio").size(), 1);
+}
+
+TEST(StudioExport, AsAJobItEndsInTheFeedOrStopsWhenCancelled) {
+    test::ScratchDir dir;
+    MemoryWorkspace workspace;
+    ManualClock clock;
+    ActivityCenter activity{std::nullopt, 7, clock};
+    QThreadPool pool;
+    JobCenter jobs{activity, clock, &pool};
+    const StudioProject p = projectOn(clip(dir, "fonte.mp4", 1));
+    const auto settle = [&] {
+        pool.waitForDone();
+        QCoreApplication::sendPostedEvents();
+    };
+
+    const QString target = dir.file("Demo (horizontal).mp4");
+    StudioExport::start(jobs, workspace, p, target);
+    settle();
+    ASSERT_EQ(activity.history().size(), 1);
+    EXPECT_EQ(activity.history().front().title, "Vídeo exportado");
+    EXPECT_EQ(activity.history().front().detail, "Demo (horizontal).mp4");
+    EXPECT_EQ(activity.history().front().source, "studio");
+    EXPECT_TRUE(QFileInfo::exists(target));
+
+    // Cancelled before it could write a picture (the pool's one thread held meanwhile): no file,
+    // the old one untouched.
+    const QString other = dir.file("outro.mp4");
+    test::writeAll(other, "antes");
+    pool.setMaxThreadCount(1);
+    std::promise<void> release;
+    pool.start([waiting = release.get_future().share()] { waiting.wait(); });
+    const QString id = StudioExport::start(jobs, workspace, p, other);
+    clock.advance(JobCenter::kShowAfter);
+    activity.cancel(id);
+    release.set_value();
+    settle();
+    EXPECT_EQ(test::readAll(other), "antes");
+    EXPECT_TRUE(workspace.trashed.empty());
+    EXPECT_TRUE(QDir(dir.path()).entryList({".velto-export-*"}, QDir::Files | QDir::Hidden).isEmpty());
+    ASSERT_EQ(activity.history().size(), 2);
+    EXPECT_EQ(activity.history().front().title, "Exportar vídeo: cancelado");
 }
