@@ -96,6 +96,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_studioexport <scratch folder>\n");
         return 2;
     }
+    // Each figure as soon as it is known, also into a file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QApplication app(argc, argv);
     const QString scratch = QString::fromLocal8Bit(argv[1]);
     const QString clip = scratch + "/gravacao.mp4";
