@@ -1,7 +1,8 @@
 // The studio store with 50 projects of ten-minute recordings (36,000 pointer samples each, a click
 // every 5 s, a key every 20 s), sealed as with data protection on, and plain: what one save costs
-// the main thread (goal: under 100 ms), the first save after a start (every project encoded
-// afresh), and the start-up load.
+// the main thread (goal: under 100 ms) and how long its writer thread then takes to put the list
+// on disk, the same for the first save after a start (every project encoded afresh), and the
+// start-up load.
 //
 // Usage: bench_studio <scratch folder>
 
@@ -60,21 +61,36 @@ void run(const QString& file, const std::optional<DataCipher>& cipher, const cha
             store.save(p);
             projects.push_back(p);
         }
-        // One edit at a time, as the editor saves.
-        std::vector<double> saves;
+        store.flush();
+        // One edit at a time, as the editor saves, each written before the next.
+        std::vector<double> saves, writes;
         for (int i = 0; i < kSaves; ++i) {
             StudioProject& edited = projects[size_t(i * 5 % kProjects)];
             edited.trimEnd -= 0.5;
             saves.push_back(bench::seconds([&] { store.save(edited); }));
+            writes.push_back(bench::seconds([&] { store.flush(); }));
         }
         if (store.lastSaveError()) std::fprintf(stderr, "%s\n", qPrintable(*store.lastSaveError()));
         const double save = median(saves);
         std::printf("%s: %d projects, %.1f MB file\n", label, kProjects, QFileInfo(file).size() / 1e6);
-        std::printf("%s: one save (median of %d): %.0f ms (goal < 100 ms)%s\n", label, kSaves, millis(save),
-                    save < 0.1 ? "" : "  ABOVE GOAL");
+        std::printf("%s: one save on the main thread (median of %d): %.1f ms (goal < 100 ms)%s\n", label, kSaves,
+                    millis(save), save < 0.1 ? "" : "  ABOVE GOAL");
+        std::printf("%s: its write on the writer thread (median of %d): %.0f ms\n", label, kSaves,
+                    millis(median(writes)));
+
+        // A burst of edits (a drag in the editor): the writer keeps only the latest list.
+        double burst = 0;
+        for (int i = 0; i < kSaves; ++i) {
+            StudioProject& edited = projects[3];
+            edited.trimStart += 0.1;
+            burst += bench::seconds([&] { store.save(edited); });
+        }
+        const double settled = bench::seconds([&] { store.flush(); });
+        std::printf("%s: %d saves in a row: %.1f ms on the main thread, all written %.0f ms later\n", label,
+                    kSaves, millis(burst), millis(settled));
     }
     std::vector<double> loads;
-    double firstSave = 0;
+    double firstSave = 0, firstWrite = 0;
     for (int i = 0; i < kLoads; ++i) {
         std::optional<StudioStore> store;
         loads.push_back(bench::seconds([&] { store.emplace(file, cipher, clock); }));
@@ -86,10 +102,13 @@ void run(const QString& file, const std::optional<DataCipher>& cipher, const cha
             StudioProject edited = store->projects()[7];
             edited.trimStart += 0.5;
             firstSave = bench::seconds([&] { store->save(edited); });
+            firstWrite = bench::seconds([&] { store->flush(); });
         }
     }
     std::printf("%s: start-up load (median of %d): %.0f ms\n", label, kLoads, millis(median(loads)));
-    std::printf("%s: first save after the load (every project encoded): %.0f ms\n", label, millis(firstSave));
+    std::printf("%s: first save after the load: %.1f ms on the main thread, written (every project encoded) "
+                "%.0f ms later\n",
+                label, millis(firstSave), millis(firstWrite));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "app/DazezAdezuProbe.h"
 #include "app/FinderActionsProbe.h"
 #include "app/SideClickProbe.h"
+#include "app/selfcheck/StudioProbe.h"
 #include "app/MainMenu.h"
 #include "app/MeetingProbe.h"
 #include "app/ProbeSwitches.h"
@@ -293,6 +294,10 @@ std::optional<int> AppDelegate::runProbe(const ProbeLaunch& launch, const QStrin
     case ProbeKind::meeting:
         m_probePlatform = std::make_unique<PlatformServices>(m_env.probePlatform());
         MeetingProbe::run(*m_probePlatform, m_clock, launch.output, arguments.contains(QStringLiteral("--press")), exit);
+        return std::nullopt;
+    case ProbeKind::studio:
+        // Status 0 whatever the run could or could not write.
+        StudioProbe::run(launch.output, launch.video, [exit] { exit(0); });
         return std::nullopt;
     default:
         break;

@@ -257,11 +257,12 @@ QString AppServices::capturesFolder() const {
 
 void AppServices::flush() {
     // Termination and the closing settings window write in this order: settings, activity
-    // history, notes, clipboard.
+    // history, notes, clipboard, studio projects.
     m_settings->flush();
     m_activity->flush();
     m_notes->flush();
     m_clipboard->flush();
+    m_studio->flush();
 }
 
 NotchDependencies AppServices::notchDependencies() const {

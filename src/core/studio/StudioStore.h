@@ -1,23 +1,28 @@
 #pragma once
 
 // Every studio project of the user, most recently added first, kept in studio.json (sealed when
-// the container hands it the data cipher). Main thread; every call reads or writes the file
-// before it returns.
+// the container hands it the data cipher). Main thread; the list in memory changes at once, the
+// file is written by the store's own writer thread.
 //
 //   StudioStore studio(services.location(StoreFile::studio), services.cipherFor(StoreFile::studio), clock);
 //   studio.save(project);                         // new id: first; known id: replaced in place
 //   if (auto p = studio.project(moviePath)) ...   // by the exact path text
 //   studio.pruneMissing();                        // drops projects whose video is gone
+//   studio.flush();                               // at quit: every save is on disk
 //
 // Contract:
 // - Loading reads the file once and neither prunes nor writes (the file layer seals a plain file
 //   when a cipher is set). A file that cannot be used leaves the list empty.
-// - Every save writes the whole list at once; the encoded text of each unchanged project is kept
-//   between saves, so a save encodes only what changed.
+// - Every save writes the whole list at once, off the main thread (a list of long recordings takes
+//   seconds to encode, seal and write): one writer, in order, and a save that comes while one is
+//   written replaces any list still waiting, so only the latest is written next. The encoded text
+//   of each unchanged project is kept between saves, so a write encodes only what changed.
+//   flush() and the destructor wait until the latest list is on disk.
 // - Nothing is lost without a word: a file that could not be read (set aside, or sealed under a
 //   key this run lacks, which is never written over) shows as loadIssue(), a failed write as
-//   lastSaveError(), both labelled "Estúdio" and logged, until dismissIssues(). The list in
-//   memory keeps every change; the next save tries again.
+//   lastSaveError() (once the write's outcome is back on the main thread, at the latest on
+//   flush()), both labelled "Estúdio" and logged, until dismissIssues(). The list in memory keeps
+//   every change; the next save tries again.
 // - A number that is not finite is kept and written as 0 (and logged), so that one bad value
 //   cannot stop every later save.
 // - projectsChanged() and issuesChanged() fire only when what they name really changed.
@@ -30,9 +35,8 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
-#include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace velto {
@@ -64,6 +68,10 @@ public:
     // Removes the projects whose video file no longer exists, and writes the file when any went.
     void pruneMissing();
 
+    // Waits until the latest list is written, then reports the outcomes of the writes done since
+    // the last report (logged; a failure as lastSaveError()).
+    void flush();
+
     const std::optional<QString>& loadIssue() const { return m_loadIssue; }
     const std::optional<QString>& lastSaveError() const { return m_lastSaveError; }
     // Hides both until the next problem; a locked file stays untouched all the same.
@@ -74,24 +82,18 @@ Q_SIGNALS:
     void issuesChanged();
 
 private:
-    // The encoded text of a project as last written, kept while the project is unchanged.
-    struct Encoded {
-        StudioProject project;
-        std::string text;
-    };
-    struct IdHash {
-        size_t operator()(const QUuid& id) const noexcept { return qHash(id); }
-    };
-    // Node-based: the texts stay where they are while the list's text is joined.
-    using EncodedCache = std::unordered_map<QUuid, Encoded, IdHash>;
+    class Writer;
 
     void setProjects(QList<StudioProject> projects);
     void write();
+    // Takes the outcomes the writer has finished; `signal` false only while the store goes away.
+    void report(bool signal);
     void setLastSaveError(std::optional<QString> error);
 
     std::optional<Store> m_store;
+    // Declared after the file it writes, so that it stops first.
+    std::unique_ptr<Writer> m_writer;
     QList<StudioProject> m_projects;
-    EncodedCache m_encoded;
     std::optional<QString> m_loadIssue;
     std::optional<QString> m_lastSaveError;
 };

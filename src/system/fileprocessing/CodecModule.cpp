@@ -8,6 +8,8 @@
 
 #include <map>
 #include <mutex>
+#include <string>
+#include <utility>
 
 namespace velto::CodecModule {
 
@@ -25,9 +27,11 @@ QStringList folders() {
 
 void* entry(const QString& name, const char* symbol) {
     static std::mutex lock;
-    static std::map<QString, void*> loaded;  // name → entry, null when loading failed
+    // A module may export more than one entry point: each is looked up once.
+    static std::map<std::pair<QString, std::string>, void*> loaded;  // null when loading failed
     std::lock_guard guard(lock);
-    if (auto it = loaded.find(name); it != loaded.end()) return it->second;
+    const auto key = std::make_pair(name, std::string(symbol));
+    if (auto it = loaded.find(key); it != loaded.end()) return it->second;
 
     const QString file = QStringLiteral("velto-%1.so").arg(name);
     void* found = nullptr;
@@ -35,7 +39,8 @@ void* entry(const QString& name, const char* symbol) {
     for (const QString& folder : folders()) {
         const QString path = folder + QLatin1Char('/') + file;
         if (!QFileInfo::exists(path)) continue;
-        // Never unloaded: the codecs keep threads and static state of their own.
+        // Never unloaded: the codecs keep threads and static state of their own. Loading a module
+        // a second time finds the one already mapped.
         auto* library = new QLibrary(path);
         library->setLoadHints(QLibrary::PreventUnloadHint);
         if (library->load()) {
@@ -46,7 +51,7 @@ void* entry(const QString& name, const char* symbol) {
         delete library;
     }
     if (!found) Log::error(Log::app(), QStringLiteral("Módulo %1 indisponível: %2").arg(file, reason));
-    loaded[name] = found;
+    loaded[key] = found;
     return found;
 }
 

@@ -1,6 +1,6 @@
 #include "ui/kit/FeedbackToast.h"
 
-#include "ui/kit/Blur.h"
+#include "system/images/Blur.h"
 #include "ui/kit/GlassCard.h"
 #include "ui/kit/NotchCard.h"
 #include "ui/kit/RevealInFinderLink.h"
@@ -45,7 +45,7 @@ QColor FeedbackToast::pillColor(const NotchPalette& palette) {
 }
 
 QMargins FeedbackToast::margins() {
-    const int spread = kit::blurPadding(kShadowSigma);
+    const int spread = images::blurPadding(kShadowSigma);
     return {spread, spread, spread, spread + static_cast<int>(kShadowOffset)};
 }
 
@@ -111,11 +111,11 @@ void FeedbackToast::paintEvent(QPaintEvent*) {
             sp.setRenderHint(QPainter::Antialiasing);
             sp.fillPath(kit::capsule(QRectF(0, 0, shape.width(), shape.height())), black(0.18));
         }
-        m_shadow = kit::gaussianBlur(shape, kShadowSigma * dpr);
+        m_shadow = images::gaussianBlur(shape, kShadowSigma * dpr);
         m_shadow.setDevicePixelRatio(dpr);
         m_shadowFor = pill.size().toSize();
     }
-    const double pad = kit::blurPadding(kShadowSigma * dpr) / dpr;
+    const double pad = images::blurPadding(kShadowSigma * dpr) / dpr;
     p.drawImage(pill.topLeft() + QPointF(-pad, kShadowOffset - pad), m_shadow);
     const NotchPalette& pal = paletteOf(this);
     p.fillPath(kit::capsule(pill), pillColor(pal));

@@ -1,6 +1,6 @@
 #include "ui/kit/Transition.h"
 
-#include "ui/kit/Blur.h"
+#include "system/images/Blur.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -211,15 +211,15 @@ void TransitionEffect::draw(QPainter* painter) {
             if (m_blurredScale < 1 && m_halfSource.isNull())
                 m_halfSource = m_source.scaled((QSizeF(m_source.size()) * m_blurredScale).toSize().expandedTo(QSize(1, 1)),
                                                Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            m_blurred = gaussianBlur(m_blurredScale < 1 ? m_halfSource : m_source, sigma * m_blurredScale);
+            m_blurred = images::gaussianBlur(m_blurredScale < 1 ? m_halfSource : m_source, sigma * m_blurredScale);
             m_blurredSigma = sigma;
         }
         if (m_blurredScale < 1) {
-            const double pad = blurPadding(m_blurredSigma * m_blurredScale) / m_blurredScale / dpr;
+            const double pad = images::blurPadding(m_blurredSigma * m_blurredScale) / m_blurredScale / dpr;
             painter->drawImage(QRectF(origin - QPointF(pad, pad), size + QSizeF(2 * pad, 2 * pad)), m_blurred,
                                QRectF(m_blurred.rect()));
         } else {
-            const double pad = blurPadding(m_blurredSigma) / dpr;
+            const double pad = images::blurPadding(m_blurredSigma) / dpr;
             painter->drawImage(origin - QPointF(pad, pad), m_blurred);
         }
     } else {

@@ -1,6 +1,6 @@
 #include "ui/kit/WhiteGlow.h"
 
-#include "ui/kit/Blur.h"
+#include "system/images/Blur.h"
 
 #include <QPainter>
 
@@ -41,8 +41,8 @@ void WhiteGlow::draw(QPainter* painter) {
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
         if (it->opacity <= 0) continue;
         const double sigma = it->radius / 2 * dpr;
-        const QImage blurred = kit::gaussianBlur(mask, sigma);
-        const int pad = kit::blurPadding(sigma);
+        const QImage blurred = images::gaussianBlur(mask, sigma);
+        const int pad = images::blurPadding(sigma);
         painter->setOpacity(std::min(1.0, it->opacity));
         QImage raw = blurred;
         raw.setDevicePixelRatio(1);

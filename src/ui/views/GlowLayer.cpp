@@ -1,6 +1,6 @@
 #include "ui/views/GlowLayer.h"
 
-#include "ui/kit/Blur.h"
+#include "system/images/Blur.h"
 
 #include <QImage>
 #include <QPaintDevice>
@@ -26,8 +26,8 @@ void paintGlowing(QPainter& painter, const QImage& ink, QPointF at, const std::v
             tp.fillRect(tinted.rect(), solid);
         }
         const double sigma = it->radius / 2 * dpr;
-        const QImage blurred = sigma >= 0.25 ? kit::gaussianBlur(tinted, sigma) : tinted;
-        const double pad = (sigma >= 0.25 ? kit::blurPadding(sigma) : 0) / dpr;
+        const QImage blurred = sigma >= 0.25 ? images::gaussianBlur(tinted, sigma) : tinted;
+        const double pad = (sigma >= 0.25 ? images::blurPadding(sigma) : 0) / dpr;
         QImage placed = blurred;
         placed.setDevicePixelRatio(dpr);
         const double old = painter.opacity();

@@ -9,7 +9,7 @@
 #include "system/calendar/CalendarService.h"
 #include "system/hotkeys/HotKeyController.h"
 #include "system/media/MediaService.h"
-#include "ui/kit/Blur.h"
+#include "system/images/Blur.h"
 #include "ui/kit/NotchShape.h"
 #include "ui/kit/Transition.h"
 #include "ui/notch/NotchViewModel.h"
@@ -374,7 +374,7 @@ QRect NotchRootView::drawnRect(const Drawn& drawn) const {
     QRectF r = drawn.outline.adjusted(-2, -2, 2, 2);
     if (m_composited && drawn.open) {
         const double scale = 0.5;
-        const double lead = 2 * kit::blurPadding(kShadowRadius / 2 * scale) / scale + 2;
+        const double lead = 2 * images::blurPadding(kShadowRadius / 2 * scale) / scale + 2;
         r |= drawn.outline.adjusted(-lead, kShadowOffset - lead, lead, kShadowOffset + lead);
     }
     return r.toAlignedRect();
@@ -671,7 +671,7 @@ void NotchRootView::drawUnder(double dpr) {
     const double scale = 0.5;  // blurred at half size: nobody sees the difference in a shadow
     if (m_shadow.isNull() || m_shadowFor != outline.size() || m_shadowRadii != radii) {
         const double sigma = kShadowRadius / 2 * scale;
-        const int pad = kit::blurPadding(sigma);
+        const int pad = images::blurPadding(sigma);
         QImage shape((outline.size() * scale).toSize() + QSize(2 * pad, 2 * pad), QImage::Format_ARGB32_Premultiplied);
         shape.fill(Qt::transparent);
         {
@@ -681,13 +681,13 @@ void NotchRootView::drawUnder(double dpr) {
             sp.scale(scale, scale);
             sp.fillPath(kit::NotchShape{radii.width(), radii.height()}.path(QRectF(QPointF(), outline.size())), kit::black(0.3));
         }
-        m_shadow = kit::gaussianBlur(shape, sigma);
+        m_shadow = images::gaussianBlur(shape, sigma);
         m_shadowFor = outline.size();
         m_shadowRadii = radii;
     }
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     // The image has the blur's margin twice: room for the shape's spread and the blur's own.
-    const double lead = 2 * kit::blurPadding(kShadowRadius / 2 * scale) / scale;
+    const double lead = 2 * images::blurPadding(kShadowRadius / 2 * scale) / scale;
     const QRectF target(outline.left() - lead, outline.top() + kShadowOffset - lead, m_shadow.width() / scale,
                         m_shadow.height() / scale);
     p.drawImage(target, m_shadow);

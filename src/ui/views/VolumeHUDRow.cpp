@@ -1,7 +1,7 @@
 #include "ui/views/VolumeHUDRow.h"
 
 #include "core/audio/VolumeHUDState.h"
-#include "ui/kit/Blur.h"
+#include "system/images/Blur.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/GlassCard.h"
 #include "ui/kit/NotchCard.h"
@@ -144,7 +144,7 @@ private:
             return c;
         };
         const std::vector<views::GlowLayer> layers{{tint(1.0), 2}, {tint(0.95), 6}, {tint(0.7), 14}, {tint(0.45), 28}};
-        m_glowMargin = kit::blurPadding(14 * dpr) / dpr;
+        m_glowMargin = images::blurPadding(14 * dpr) / dpr;
         const double spill = kGlowSpill + m_glowMargin;
         const QSizeF size(m_bars.width() + 2 * spill, m_bars.height() + 2 * spill);
         QImage out((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);

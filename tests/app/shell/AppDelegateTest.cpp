@@ -380,15 +380,11 @@ TEST_F(Delegate, AProbeThatCannotWriteItsReportFails) {
 }
 
 TEST_F(Delegate, AProbeOfALaterSubsystemExitsWithStatusTwoAndCreatesNothing) {
-    for (const QStringList& line : {QStringList{"--probe-radial"},
-                                    QStringList{"--probe-studio", "r.png", "v.mov"}}) {
-        SCOPED_TRACE(line.join(' ').toStdString());
-        auto delegate = make();
-        EXPECT_EQ(delegate->applicationDidFinishLaunching(args(line)), 2);
-        EXPECT_FALSE(delegate->services());
-        EXPECT_EQ(QDir(scratch.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
-        EXPECT_FALSE(QFileInfo::exists(supportFolder()));
-    }
+    auto delegate = make();
+    EXPECT_EQ(delegate->applicationDidFinishLaunching(args({"--probe-radial"})), 2);
+    EXPECT_FALSE(delegate->services());
+    EXPECT_EQ(QDir(scratch.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(supportFolder()));
 }
 
 TEST_F(Delegate, WithoutTheSecretServiceTheApplicationStartsUnprotected) {

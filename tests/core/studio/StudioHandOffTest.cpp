@@ -47,6 +47,7 @@ TEST(StudioHandOff, AStopWithATrackSavesOneProjectAndSaysHowManyZoomsItGot) {
     ASSERT_EQ(saved.zooms.size(), 2u);
     EXPECT_EQ(saved.zooms[1].start, planned[1].start);
     EXPECT_EQ(saved.zooms[1].end, planned[1].end);
+    studio.flush();
     EXPECT_EQ(StudioStore(dir.file("studio.json"), std::nullopt, clock).projects().size(), 1);
 
     const ActivityEvent& event = result.event;

@@ -104,6 +104,7 @@ struct StudioFile : ::testing::Test {
 TEST_F(StudioFile, OneDefaultProjectIsWrittenInExactlyTheseBytes) {
     StudioStore store(path, std::nullopt, clock);
     store.save(goldenProject());
+    store.flush();
     EXPECT_FALSE(store.lastSaveError());
     EXPECT_EQ(test::readAll(path), kGolden);
 
@@ -111,6 +112,7 @@ TEST_F(StudioFile, OneDefaultProjectIsWrittenInExactlyTheseBytes) {
     QFile::remove(path);
     StudioStore sealed(path, test::cipherFor(1), clock);
     sealed.save(goldenProject());
+    sealed.flush();
     EXPECT_EQ(test::cipherFor(1).open(test::readAll(path)).value(), kGolden);
 }
 
@@ -245,6 +247,7 @@ TEST_F(StudioFile, AFileSealedUnderAnotherKeyIsNeitherSetAsideNorWrittenOver) {
     test::LogCapture log;
     QSignalSpy issues(&store, &StudioStore::issuesChanged);
     store.save(projectAt("/v/nova.mov"));
+    store.flush();
     EXPECT_EQ(test::readAll(path), sealed);
     EXPECT_EQ(folder(), QStringList{"studio.json"});
     EXPECT_EQ(store.projects().size(), 1);
@@ -255,6 +258,7 @@ TEST_F(StudioFile, AFileSealedUnderAnotherKeyIsNeitherSetAsideNorWrittenOver) {
     EXPECT_FALSE(store.lastSaveError());
     store.dismissIssues();
     store.save(projectAt("/v/outra.mov"));
+    store.flush();
     EXPECT_EQ(store.lastSaveError(), "Estúdio: não foi possível salvar (Os dados estão criptografados e a chave não "
                                      "está disponível. Nada foi alterado.).");
     EXPECT_EQ(issues.count(), 2);
@@ -272,6 +276,7 @@ TEST_F(StudioFile, AFileSealedUnderAnotherKeyIsNeitherSetAsideNorWrittenOver) {
 TEST_F(StudioFile, AWriteThatFailsMidwayLeavesThePreviousFileWhole) {
     StudioStore store(path, std::nullopt, clock);
     store.save(goldenProject());
+    store.flush();
     const QByteArray before = test::readAll(path);
 
     StudioProject big = projectAt("/v/longa.mov", 60);
@@ -280,6 +285,7 @@ TEST_F(StudioFile, AWriteThatFailsMidwayLeavesThePreviousFileWhole) {
     {
         FileSizeLimit limit(64 * 1024);
         store.save(big);
+        store.flush();
     }
     EXPECT_EQ(test::readAll(path), before);
     EXPECT_EQ(folder(), QStringList{"studio.json"});  // no half-written sibling left
@@ -290,6 +296,7 @@ TEST_F(StudioFile, AWriteThatFailsMidwayLeavesThePreviousFileWhole) {
 
     // The next save writes both, and the problem is gone.
     store.save(big);
+    store.flush();
     EXPECT_FALSE(store.lastSaveError());
     const StudioStore again(path, std::nullopt, clock);
     ASSERT_EQ(again.projects().size(), 2);
@@ -310,8 +317,10 @@ TEST_F(StudioFile, SavesPutNewProjectsFirstAndReplaceKnownOnesInPlace) {
     EXPECT_EQ(store.projects()[1].trimEnd, 4);
     EXPECT_EQ(changed.count(), 4);
     // An unchanged project is written again but signals nothing.
+    store.flush();
     test::writeAll(path, "mark");
     store.save(b);
+    store.flush();
     EXPECT_EQ(changed.count(), 4);
     EXPECT_NE(test::readAll(path), "mark");
     EXPECT_EQ(StudioStore(path, std::nullopt, clock).projects(), store.projects());
@@ -325,6 +334,7 @@ TEST_F(StudioFile, SavesPutNewProjectsFirstAndReplaceKnownOnesInPlace) {
     StudioProject changedFirst = twice.projects()[0];
     changedFirst.trimStart = 1;
     twice.save(changedFirst);
+    twice.flush();
     ASSERT_EQ(twice.projects().size(), 2);
     EXPECT_EQ(twice.projects()[0].trimStart, 1);
     EXPECT_EQ(twice.projects()[1].trimStart, 0);
@@ -356,13 +366,16 @@ TEST_F(StudioFile, PruningWritesOnlyWhenAProjectWent) {
     store.save(projectAt(kept));
     QSignalSpy changed(&store, &StudioStore::projectsChanged);
 
+    store.flush();
     test::writeAll(path, "mark");
     store.pruneMissing();
+    store.flush();
     EXPECT_EQ(test::readAll(path), "mark");
     EXPECT_EQ(changed.count(), 0);
 
     QFile::remove(gone);
     store.pruneMissing();
+    store.flush();
     ASSERT_EQ(store.projects().size(), 1);
     EXPECT_EQ(store.projects()[0].videoPath, kept);
     EXPECT_EQ(changed.count(), 1);
@@ -394,6 +407,7 @@ TEST_F(StudioFile, ANumberThatIsNotFiniteIsWrittenAsZeroAndLoggedAndTheListStill
     odd.sourceSize = Size{std::numeric_limits<double>::infinity(), 1080};
     test::LogCapture log;
     store.save(odd);
+    store.flush();
     EXPECT_FALSE(store.lastSaveError());
     EXPECT_EQ(log.count("Estúdio: 2 número(s) inválido(s) do projeto " + odd.id.toString(QUuid::WithoutBraces) +
                         " gravado(s) como 0"),
@@ -406,4 +420,45 @@ TEST_F(StudioFile, ANumberThatIsNotFiniteIsWrittenAsZeroAndLoggedAndTheListStill
     // Each changed project is encoded (and logged) once, not at every later save.
     store.save(projectAt("/v/c.mov"));
     EXPECT_EQ(log.count("número(s) inválido(s)"), 1);
+}
+
+TEST_F(StudioFile, SavesInQuickSuccessionLandAsTheLatestListAndNoneIsLostWhenTheStoreGoes) {
+    StudioProject edited = projectAt("/v/longa.mov", 60);
+    edited.track = SharedTrack(minuteTrack());
+    QList<StudioProject> expected;
+    {
+        StudioStore store(path, std::nullopt, clock);
+        for (int i = 1; i <= 20; ++i) {
+            edited.trimEnd = 60 - i * 0.5;
+            store.save(edited);
+            store.save(projectAt(QStringLiteral("/v/%1.mov").arg(i)));
+        }
+        // The list in memory changes at once, whatever the writer is doing.
+        ASSERT_EQ(store.projects().size(), 21);
+        EXPECT_EQ(store.projects()[20].trimEnd, 50);
+        store.flush();
+        EXPECT_EQ(StudioStore(path, std::nullopt, clock).projects(), store.projects());
+
+        // Saved and gone at once: the store writes before it goes.
+        edited.trimStart = 3;
+        store.save(edited);
+        expected = store.projects();
+    }
+    EXPECT_EQ(StudioStore(path, std::nullopt, clock).projects(), expected);
+}
+
+TEST_F(StudioFile, AFailedWriteReachesTheMainThreadWithoutAFlush) {
+    test::writeAll(path, test::cipherFor(1).seal(kGolden).value());
+    StudioStore store(path, test::cipherFor(2), clock);
+    store.dismissIssues();
+    test::LogCapture log;
+    QSignalSpy issues(&store, &StudioStore::issuesChanged);
+    store.save(projectAt("/v/nova.mov"));
+    ASSERT_TRUE(issues.wait(60000));
+    EXPECT_TRUE(store.lastSaveError());
+    EXPECT_EQ(log.count("Falha ao salvar projetos do estúdio: "), 1);
+    // Reported once: a flush finds nothing more to tell.
+    store.flush();
+    EXPECT_EQ(issues.count(), 1);
+    EXPECT_EQ(log.count("Falha ao salvar projetos do estúdio: "), 1);
 }

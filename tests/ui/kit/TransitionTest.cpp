@@ -1,7 +1,7 @@
 #include "support/ManualMotion.h"
 #include "support/Pixels.h"
 
-#include "ui/kit/Blur.h"
+#include "system/images/Blur.h"
 #include "ui/kit/Transition.h"
 
 #include <QCoreApplication>
@@ -193,12 +193,12 @@ TEST(Transition, ABlurredFrameLooksLikeTheContentBlurred) {
         QImage plain(content->size(), QImage::Format_ARGB32_Premultiplied);
         plain.fill(Qt::transparent);
         content->render(&plain, QPoint(), QRegion(), QWidget::DrawChildren);  // no background
-        const QImage blurred = kit::gaussianBlur(plain, blur);
+        const QImage blurred = images::gaussianBlur(plain, blur);
         QImage expected(host.size(), QImage::Format_ARGB32_Premultiplied);
         expected.fill(Qt::transparent);
         {
             QPainter p(&expected);
-            const int pad = kit::blurPadding(blur);
+            const int pad = images::blurPadding(blur);
             p.drawImage(content->pos() - QPoint(pad, pad), blurred);
         }
 

@@ -1,4 +1,4 @@
-#include "ui/kit/Blur.h"
+#include "system/images/Blur.h"
 
 #include <QRandomGenerator>
 
@@ -46,8 +46,8 @@ TEST(Blur, MatchesThreeBoxMeansPixelForPixel) {
         }
     for (double sigma : {0.0, 0.6, 1.0, 2.5, 4.0, 9.0}) {
         SCOPED_TRACE(sigma);
-        const QImage blurred = kit::gaussianBlur(source, sigma);
-        const int pad = kit::blurPadding(sigma);
+        const QImage blurred = images::gaussianBlur(source, sigma);
+        const int pad = images::blurPadding(sigma);
         ASSERT_EQ(blurred.size(), source.size() + QSize(2 * pad, 2 * pad));
         // The definition, from the source placed in the same margin.
         QImage expected(blurred.size(), QImage::Format_ARGB32_Premultiplied);

@@ -1,4 +1,4 @@
-#include "ui/kit/Blur.h"
+#include "system/images/Blur.h"
 
 #include <QPainter>
 
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-namespace velto::kit {
+namespace velto::images {
 
 int blurPadding(double sigma) { return sigma <= 0 ? 0 : static_cast<int>(std::ceil(3 * sigma)); }
 
@@ -124,4 +124,4 @@ QImage gaussianBlur(const QImage& source, double sigma) {
     return img;
 }
 
-}  // namespace velto::kit
+}  // namespace velto::images

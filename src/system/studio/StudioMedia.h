@@ -1,0 +1,83 @@
+#pragma once
+
+// What the studio asks of FFmpeg's libraries for its frames: exactly the picture shown at a time
+// of a recording. They live in the recorder's module (loaded on first use through CodecModule),
+// which holds the decoders and the colour conversion already. Blocking; any thread; never throws.
+//
+//   if (StudioMedia* media = StudioMedia::instance())
+//       if (auto frame = media->frameAt(moviePath, 2.4)) QImage shown = StudioMedia::image(*frame);
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <expected>
+#include <functional>
+
+class QImage;
+
+namespace velto {
+
+class StudioMedia {
+public:
+    // A decoded picture: `height` rows of `width` pixels, 4 bytes each in memory order blue,
+    // green, red, 255, rows packed.
+    struct Frame {
+        int width = 0;
+        int height = 0;
+        QByteArray pixels;
+        double time = 0;  // the picture's presentation time, seconds from the stream's start
+    };
+
+    virtual ~StudioMedia() = default;
+
+    // The module, loaded on first use; none when it cannot be loaded.
+    static StudioMedia* instance();
+
+    // The picture of the first video stream shown at `seconds`: the last one that starts at or
+    // before it (the first picture before the stream's first), decoded from the key frame before
+    // it, in the source's colours (its matrix; untagged HD as BT.709). The error is FFmpeg's text.
+    virtual std::expected<Frame, QString> frameAt(const QString& path, double seconds) = 0;
+
+    // One export: the source's range [start, end) re-timed to start at 0, `fps` pictures a
+    // second of width × height drawn by the caller, H.264 High (yuv420p tagged BT.709, average
+    // bit rate width·height·fps·0.16, key frames at most 2·fps apart) and, when the source has
+    // audio, its first audio stream at `systemVolume` and the later ones at `micVolume`, summed
+    // at 48 kHz stereo, clipped, as AAC at 256 kb/s; written to `output` as MPEG-4.
+    struct ExportPlan {
+        QString source;
+        QString output;
+        int width = 0;
+        int height = 0;
+        int fps = 0;
+        double start = 0;
+        double end = 0;
+        double systemVolume = 1;
+        double micVolume = 1;
+        QString preset = QStringLiteral("veryfast");
+        int renderThreads = 1;
+    };
+    struct ExportCallbacks {
+        // Draws the output picture for a source picture at a source time into `pixels`
+        // (width × height, 4 bytes each as in Frame, rows packed). Called on several threads at once.
+        std::function<void(const Frame& source, double time, uchar* pixels)> render;
+        // The share of the pictures sent to the encoder, from any thread.
+        std::function<void(double fraction)> progress;
+        // Polled between pictures; true stops the export.
+        std::function<bool()> isCancelled;
+    };
+    struct ExportFailure {
+        bool cancelled = false;
+        bool reading = false;  // the source could not be read (else the output could not be written)
+        QString message;       // FFmpeg's text, in English
+    };
+    // Blocking. The output is left as written whatever the outcome: the caller removes it.
+    virtual std::expected<void, ExportFailure> exportMovie(const ExportPlan& plan, const ExportCallbacks& callbacks) = 0;
+
+    // The frame as an image that owns its pixels; null for an empty frame.
+    static QImage image(const Frame& frame);
+};
+
+}  // namespace velto
+
+extern "C" velto::StudioMedia* velto_studio_media();

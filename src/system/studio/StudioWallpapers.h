@@ -1,0 +1,29 @@
+#pragma once
+
+// The desktop pictures a studio project can use as its background, and their small previews.
+// Both read the file system and decode pictures: a worker's work.
+//
+//   QStringList found = StudioWallpapers::available(desktop.desktopPicture(), StudioWallpapers::folders());
+//   QImage preview = StudioWallpapers::thumbnail(found.first(), 180);
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace velto::StudioWallpapers {
+
+// Where this desktop keeps its pictures: the system's, then the user's (~/.local/share/backgrounds).
+QStringList folders();
+
+// The current desktop picture first (when it names a file that opens as a picture), then each
+// folder's direct entries ending in heic, jpg, jpeg or png in any case, sorted by name (code point
+// by code point, so capitals come first and 10 before 9); a path met a second time, also written
+// with "." or "..", is left out.
+QStringList available(const std::optional<QString>& current, const QStringList& folders);
+
+// The picture, upright, its longer side at most `size`; null when it is no picture.
+QImage thumbnail(const QString& path, int size);
+
+}  // namespace velto::StudioWallpapers

@@ -1,0 +1,82 @@
+// The studio's self-check: its made-up track, where it writes its frame, and the real binary
+// writing the frame of a clip headless (and nothing for a file that is no video).
+
+#include "app/selfcheck/StudioProbe.h"
+#include "support/TestEnvironment.h"
+#include "support/ToolRun.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+
+TEST(StudioProbe, TheMadeUpTrackCoversTheRecordingAndItsFrameGoesBesideTheOutput) {
+    const CursorTrack ten = StudioProbe::madeUpTrack(10);
+    ASSERT_EQ(ten.samples.size(), 301u);
+    EXPECT_EQ(ten.samples.back().t, 10);
+    EXPECT_NEAR(ten.samples[45].x, 0.3 + 0.1 * std::sin(1.5), 1e-12);
+    EXPECT_NEAR(ten.samples[45].y, 0.4 + 0.05 * std::cos(1.5), 1e-12);
+    EXPECT_EQ(ten.clicks, (std::vector<ClickEvent>{{1.2, 0.4, 0.4, false}, {2.0, 0.42, 0.42, false}}));
+    EXPECT_TRUE(ten.keys.empty());
+
+    const StudioProject unreadable = StudioProbe::project("/v/x.mov", std::nullopt, std::nullopt, QDateTime());
+    EXPECT_EQ(unreadable.duration, 4);
+    EXPECT_EQ(unreadable.track->samples.size(), 121u);
+    EXPECT_EQ(unreadable.style.background, StudioBackground::wallpaper(StudioProbe::wallpaper));
+    EXPECT_FALSE(unreadable.zooms.empty());
+
+    for (const auto& [output, frame] : {std::pair{"out/studio.png", "out/studio.quadro.png"},
+                                       std::pair{"/tmp/a/studio", "/tmp/a/studio.quadro.png"},
+                                       std::pair{"/tmp/a.b/c.d.png", "/tmp/a.b/c.d.quadro.png"},
+                                       std::pair{"/tmp/a.b/c", "/tmp/a.b/c.quadro.png"}})
+        EXPECT_EQ(StudioProbe::framePath(output), frame) << output;
+}
+
+TEST(StudioProbe, TheBinaryWritesTheFrameOfAClipAndNothingForAFileThatIsNoVideo) {
+    test::ScratchDir dir;
+    QDir(dir.path()).mkpath("out");
+    QDir(dir.path()).mkpath("tmp");
+    const auto velto = [&](const QString& video) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TMPDIR", dir.file("tmp"));
+        environment.remove("DISPLAY");
+        environment.remove("WAYLAND_DISPLAY");
+        environment.remove("QT_QPA_PLATFORM");
+        process.setProcessEnvironment(environment);
+        process.start(test::veltoBinary(), {"--probe-studio", dir.file("out/studio.png"), video});
+        if (!process.waitForFinished(120000)) {
+            process.kill();
+            return -1;
+        }
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    };
+    struct Case {
+        const char* size;
+        QSize frame;
+    };
+    for (const Case& c : {Case{"1920x1080", QSize(1920, 1140)}, Case{"2880x1800", QSize(1920, 1256)}}) {
+        SCOPED_TRACE(c.size);
+        const QString clip = dir.file(QStringLiteral("clip-%1.mp4").arg(c.size));
+        test::runTool("ffmpeg", {"-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
+                                 QStringLiteral("color=c=0x3060c0:s=%1:r=30:d=3").arg(c.size), "-c:v", "libx264",
+                                 "-preset", "ultrafast", "-pix_fmt", "yuv420p", clip});
+        QFile::remove(dir.file("out/studio.quadro.png"));
+        EXPECT_EQ(velto(clip), 0);
+        const QImage frame(dir.file("out/studio.quadro.png"));
+        ASSERT_FALSE(frame.isNull());
+        EXPECT_EQ(frame.size(), c.frame);
+        // The wallpaper path names no file here: a black canvas around the blue video.
+        EXPECT_EQ(frame.pixel(4, 4) & 0xffffff, 0u);
+        const QColor middle = frame.pixelColor(frame.width() / 2, frame.height() / 2);
+        EXPECT_GT(middle.blue(), 150);
+        EXPECT_LT(middle.red(), 80);
+    }
+    QFile::remove(dir.file("out/studio.quadro.png"));
+    const QString text = dir.file("notas.mp4");
+    test::writeAll(text, "not a movie");
+    EXPECT_EQ(velto(text), 0);
+    EXPECT_FALSE(QFileInfo::exists(dir.file("out/studio.quadro.png")));
+    EXPECT_EQ(QDir(dir.file("out")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}

@@ -1,0 +1,82 @@
+// Exactly the picture shown at a time, from clips FFmpeg's command line makes: each picture's
+// brightness tells its number, key frames a second apart so that most times need decoding forward.
+
+#include "system/capture/ScreenStream.h"
+#include "system/studio/StudioMedia.h"
+#include "support/TestEnvironment.h"
+#include "support/ToolRun.h"
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+
+namespace {
+
+// 3 s at 10 pictures a second; picture n has luma 16 + 6n.
+QString numberedClip(const test::ScratchDir& dir) {
+    const QString clip = dir.file("numeros.mp4");
+    test::runTool("ffmpeg", {"-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
+                             "color=c=black:s=64x36:r=10:d=3,format=yuv420p,geq=lum='16+6*N':cb=128:cr=128", "-c:v",
+                             "libx264", "-g", "10", "-bf", "2", "-qp", "0", "-pix_fmt", "yuv420p", clip});
+    return clip;
+}
+
+// The picture number a decoded grey level stands for.
+int pictureNumber(const QImage& image) {
+    const int grey = qGreen(image.pixel(image.width() / 2, image.height() / 2));
+    const double luma = 16 + grey * 219.0 / 255;
+    return int(std::lround((luma - 16) / 6));
+}
+
+}  // namespace
+
+TEST(StudioMedia, GivesThePictureShownAtEachTime) {
+    StudioMedia* media = StudioMedia::instance();
+    ASSERT_TRUE(media);
+    test::ScratchDir dir;
+    const QString clip = numberedClip(dir);
+    // The recorder's module answers for its other entry point as well, whichever was asked first.
+    ScreenStream* stream = ScreenStream::instance();
+    ASSERT_TRUE(stream);
+    const auto info = stream->inspect(clip);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->videoSize, QSize(64, 36));
+    EXPECT_NEAR(info->seconds, 3, 0.05);
+    struct Case {
+        double t;
+        int picture;
+    };
+    for (const Case& c : {Case{0, 0}, Case{0.05, 0}, Case{0.1, 1}, Case{0.99, 9}, Case{1.0, 10}, Case{1.25, 12},
+                          Case{1.3, 13}, Case{2.4, 24}, Case{2.95, 29}, Case{7, 29}, Case{-1, 0}}) {
+        SCOPED_TRACE(c.t);
+        const auto frame = media->frameAt(clip, c.t);
+        ASSERT_TRUE(frame) << frame.error().toStdString();
+        const QImage image = StudioMedia::image(*frame);
+        ASSERT_EQ(image.size(), QSize(64, 36));
+        EXPECT_EQ(pictureNumber(image), c.picture);
+        EXPECT_NEAR(frame->time, c.picture / 10.0, 1e-6);
+    }
+}
+
+TEST(StudioMedia, ColoursFollowTheHdMatrixAndNonVideosFail) {
+    StudioMedia* media = StudioMedia::instance();
+    ASSERT_TRUE(media);
+    test::ScratchDir dir;
+    // Untagged HD red (BT.709 limited range: Y 63, Cb 102, Cr 240): read with the BT.601 matrix it
+    // would come out orange-pink with green near 50.
+    const QString clip = dir.file("vermelho.mp4");
+    test::runTool("ffmpeg", {"-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
+                             "color=c=black:s=1280x720:r=5:d=1,format=yuv420p,geq=lum=63:cb=102:cr=240", "-c:v",
+                             "libx264", "-qp", "0", clip});
+    const auto frame = media->frameAt(clip, 0.5);
+    ASSERT_TRUE(frame) << frame.error().toStdString();
+    const QColor c = StudioMedia::image(*frame).pixelColor(640, 360);
+    EXPECT_GT(c.red(), 245);
+    EXPECT_LT(c.green(), 12);
+    EXPECT_LT(c.blue(), 12);
+
+    const QString text = dir.file("texto.mp4");
+    test::writeAll(text, "not a movie");
+    EXPECT_FALSE(media->frameAt(text, 1));
+    EXPECT_FALSE(media->frameAt(dir.file("nada.mp4"), 1));
+}

@@ -1,0 +1,59 @@
+// The wallpapers a project can use: the current desktop picture first, each folder's pictures by
+// name, each path once; and their previews.
+
+#include "system/studio/StudioWallpapers.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+
+namespace {
+
+void picture(const QString& path, QSize size = QSize(8, 8)) {
+    QDir().mkpath(QFileInfo(path).path());
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const QByteArray format = QFileInfo(path).suffix().toLower() == "png" ? "PNG" : "JPEG";
+    ASSERT_TRUE(image.save(path, format.constData()));
+}
+
+}  // namespace
+
+TEST(StudioWallpapers, TheCurrentPictureThenEachFolderByNameEachPathOnce) {
+    test::ScratchDir dir;
+    const QString system = dir.file("system"), own = dir.file("own");
+    for (const char* name : {"b.jpg", "B.jpg", "a.PNG", "dia 10.png", "dia 9.png", "foto.JPEG", "céu.jpg"})
+        picture(system + "/" + name);
+    test::writeAll(system + "/scan.tiff", "tiff");
+    test::writeAll(system + "/notas.txt", "texto");
+    picture(system + "/sub/dentro.jpg");
+    picture(own + "/minha.jpg");
+
+    const QStringList found = StudioWallpapers::available(system + "/./b.jpg", {system, own, dir.file("missing")});
+    const auto names = [](const QStringList& paths) {
+        QStringList out;
+        for (const QString& p : paths) out << QFileInfo(p).fileName();
+        return out;
+    };
+    EXPECT_EQ(names(found), (QStringList{"b.jpg", "B.jpg", "a.PNG", "céu.jpg", "dia 10.png", "dia 9.png", "foto.JPEG",
+                                         "minha.jpg"}));
+    EXPECT_EQ(found.first(), system + "/./b.jpg");  // kept as it was given
+
+    // A current picture that is missing or no picture is not listed.
+    test::writeAll(dir.file("falso.jpg"), "não é imagem");
+    for (const std::optional<QString>& current :
+         {std::optional<QString>(), std::optional<QString>(dir.file("sumiu.jpg")), std::optional<QString>(dir.file("falso.jpg"))})
+        EXPECT_EQ(names(StudioWallpapers::available(current, {system})).first(), "B.jpg");
+    EXPECT_EQ(StudioWallpapers::available(std::nullopt, {own, dir.file("vazia")}), QStringList{own + "/minha.jpg"});
+}
+
+TEST(StudioWallpapers, ThumbnailsKeepTheShapeWithinTheSize) {
+    test::ScratchDir dir;
+    picture(dir.file("largo.png"), QSize(600, 300));
+    EXPECT_EQ(StudioWallpapers::thumbnail(dir.file("largo.png"), 180).size(), QSize(180, 90));
+    picture(dir.file("pequeno.png"), QSize(90, 120));
+    EXPECT_EQ(StudioWallpapers::thumbnail(dir.file("pequeno.png"), 180).size(), QSize(90, 120));
+    test::writeAll(dir.file("texto.png"), "nada");
+    EXPECT_TRUE(StudioWallpapers::thumbnail(dir.file("texto.png"), 180).isNull());
+}
