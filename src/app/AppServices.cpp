@@ -328,4 +328,26 @@ ToolbarServices AppServices::toolbarServices() const {
     return s;
 }
 
+SearchSources AppServices::searchSources() const {
+    SearchSources in;
+    in.modules = m_modules.get();
+    in.settings = m_settings.get();
+    in.notes = m_notes.get();
+    in.clipboard = m_clipboard.get();
+    in.clipboardMonitor = m_clipboardMonitor.get();
+    in.shelf = m_shelf.get();
+    in.captures = m_captures.get();
+    in.activity = m_activity.get();
+    in.workspace = m_platform.workspace.get();
+    in.pasteboard = m_platform.pasteboard.get();
+    in.commands = m_commands.get();
+    in.context = m_context.get();
+    in.profiles = m_profiles.get();
+    in.menus = m_menus.get();
+    in.clock = &m_clock;
+    in.toolbar.emplace(toolbarServices());
+    in.folds = m_searchFolds;
+    return in;
+}
+
 }  // namespace velto

@@ -6,6 +6,7 @@
 #include "core/settings/SettingsPane.h"
 #include "app/PlatformServices.h"
 #include "system/security/DataProtectionStatus.h"
+#include "ui/search/SearchSources.h"
 
 #include <QString>
 #include <QUuid>
@@ -150,6 +151,8 @@ public:
     NotchDependencies notchDependencies() const;
     // What the toolbar's keys and tools drive.
     ToolbarServices toolbarServices() const;
+    // What both search surfaces read and drive; one set of folded copies for the container.
+    SearchSources searchSources() const;
     // The toolbar as the notch windows read it; it signals every change of the smart context.
     SmartContextSource& smartContext() const { return *m_smartContext; }
 
@@ -175,6 +178,7 @@ public:
 
 private:
     Clock& m_clock;
+    std::shared_ptr<SearchFolds> m_searchFolds = std::make_shared<SearchFolds>();
     const AppPaths m_paths;
     const DataProtectionStatus m_dataProtection;
     PlatformServices m_platform;

@@ -6,6 +6,7 @@
 //
 //   SearchResult r{"note." + id, SearchGroup::notes, "note.text", title, subtitle, 4.2, open, text};
 
+#include <QHashFunctions>
 #include <QString>
 
 #include <array>
@@ -17,6 +18,8 @@ namespace velto {
 // The sections of a result list; the raw values are the declaration order, not the display order
 // (the engine orders groups by their best score).
 enum class SearchGroup { currentApp = 0, commands, notes, tasks, clipboard, shelf, captures };
+
+inline size_t qHash(SearchGroup group, size_t seed = 0) noexcept { return ::qHash(int(group), seed); }
 
 inline constexpr std::array<SearchGroup, 7> allSearchGroups{
     SearchGroup::currentApp, SearchGroup::commands, SearchGroup::notes,   SearchGroup::tasks,
