@@ -1,5 +1,7 @@
 #include "app/AppServices.h"
 
+#include "ui/search/FloatingSearch.h"
+
 #include "core/actions/ActionCatalog.h"
 #include "core/activity/ActivityCenter.h"
 #include "core/audio/VolumeHUDState.h"
@@ -227,7 +229,11 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     });
 }
 
-AppServices::~AppServices() { m_settings->removeObserver(m_retentionObserver); }
+AppServices::~AppServices() {
+    // The window reads the stores: it goes first.
+    m_floatingSearch.reset();
+    m_settings->removeObserver(m_retentionObserver);
+}
 
 QString AppServices::location(StoreFile file) const {
     return m_paths.support + QLatin1Char('/') + QString::fromUtf8(storeFileEntry(file).name);
@@ -327,6 +333,8 @@ ToolbarServices AppServices::toolbarServices() const {
     };
     return s;
 }
+
+void AppServices::keepFloatingSearch(std::unique_ptr<FloatingSearch> search) { m_floatingSearch = std::move(search); }
 
 SearchSources AppServices::searchSources() const {
     SearchSources in;
