@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/AppServices.h"
+#include "ui/search/SearchPanel.h"
 #include "app/CompressProbe.h"
 #include "app/DazezAdezuProbe.h"
 #include "app/FinderActionsProbe.h"
@@ -504,6 +505,10 @@ NotchRootView::Hooks AppDelegate::rootViewHooks() const {
     // The drop tray: the zones while a drag hovers the notch, the items after a drop on "Ações".
     hooks.makeDropTray = [services = trayServices()](NotchViewModel* model, bool dragging) -> QWidget* {
         return model ? TrayView::forNotch(*model, dragging, services) : nullptr;
+    };
+    // The in-panel search over the panel's query and the container's stores.
+    hooks.makeSearchPanel = [in = m_services->searchSources(), clock = &m_clock](NotchViewModel* model) -> QWidget* {
+        return model ? new SearchPanel(*model, in, *clock) : nullptr;
     };
     // The new-mail banner over the container's mail service and banner state.
     hooks.makeMailBanner = [in = mailViewSources()](const MailMessage& message, qint64 extra) -> QWidget* {

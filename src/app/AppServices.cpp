@@ -1,5 +1,7 @@
 #include "app/AppServices.h"
 
+#include "ui/search/FloatingSearch.h"
+
 #include "core/actions/ActionCatalog.h"
 #include "core/activity/ActivityCenter.h"
 #include "core/audio/VolumeHUDState.h"
@@ -227,7 +229,11 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     });
 }
 
-AppServices::~AppServices() { m_settings->removeObserver(m_retentionObserver); }
+AppServices::~AppServices() {
+    // The window reads the stores: it goes first.
+    m_floatingSearch.reset();
+    m_settings->removeObserver(m_retentionObserver);
+}
 
 QString AppServices::location(StoreFile file) const {
     return m_paths.support + QLatin1Char('/') + QString::fromUtf8(storeFileEntry(file).name);
@@ -327,6 +333,30 @@ ToolbarServices AppServices::toolbarServices() const {
         ColorPicker::pick(grabber, std::move(done));
     };
     return s;
+}
+
+void AppServices::keepFloatingSearch(std::unique_ptr<FloatingSearch> search) { m_floatingSearch = std::move(search); }
+
+SearchSources AppServices::searchSources() const {
+    SearchSources in;
+    in.modules = m_modules.get();
+    in.settings = m_settings.get();
+    in.notes = m_notes.get();
+    in.clipboard = m_clipboard.get();
+    in.clipboardMonitor = m_clipboardMonitor.get();
+    in.shelf = m_shelf.get();
+    in.captures = m_captures.get();
+    in.activity = m_activity.get();
+    in.workspace = m_platform.workspace.get();
+    in.pasteboard = m_platform.pasteboard.get();
+    in.commands = m_commands.get();
+    in.context = m_context.get();
+    in.profiles = m_profiles.get();
+    in.menus = m_menus.get();
+    in.clock = &m_clock;
+    in.toolbar.emplace(toolbarServices());
+    in.folds = m_searchFolds;
+    return in;
 }
 
 }  // namespace velto

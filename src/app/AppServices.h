@@ -6,6 +6,7 @@
 #include "core/settings/SettingsPane.h"
 #include "app/PlatformServices.h"
 #include "system/security/DataProtectionStatus.h"
+#include "ui/search/SearchSources.h"
 
 #include <QString>
 #include <QUuid>
@@ -50,6 +51,7 @@ class MailBannerState;
 class MailService;
 class MediaService;
 class ModuleRegistry;
+class FloatingSearch;
 class NotesStore;
 class ProfileStore;
 class SettingsStore;
@@ -150,6 +152,11 @@ public:
     NotchDependencies notchDependencies() const;
     // What the toolbar's keys and tools drive.
     ToolbarServices toolbarServices() const;
+    // What both search surfaces read and drive; one set of folded copies for the container.
+    SearchSources searchSources() const;
+    // The one floating search window, kept as long as the container (ServiceWiring makes it).
+    void keepFloatingSearch(std::unique_ptr<FloatingSearch> search);
+    FloatingSearch* floatingSearch() const { return m_floatingSearch.get(); }
     // The toolbar as the notch windows read it; it signals every change of the smart context.
     SmartContextSource& smartContext() const { return *m_smartContext; }
 
@@ -175,6 +182,8 @@ public:
 
 private:
     Clock& m_clock;
+    std::shared_ptr<SearchFolds> m_searchFolds = std::make_shared<SearchFolds>();
+    std::unique_ptr<FloatingSearch> m_floatingSearch;
     const AppPaths m_paths;
     const DataProtectionStatus m_dataProtection;
     PlatformServices m_platform;

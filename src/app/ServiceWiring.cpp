@@ -28,7 +28,9 @@
 #include "system/mail/MailService.h"
 #include "system/media/MediaService.h"
 #include "system/notifications/SystemNotifier.h"
+#include "ui/search/FloatingSearch.h"
 
+#include <QDir>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -48,6 +50,7 @@ void ServiceWiring::start(AppServices& services) {
     // and keys, the recordings cut short by an earlier end, and last the media players. A step is
     // added at its place in that order.
     wireMeetings(services);
+    wireSearch(services);
     wireContext(services);
     wireShelf(services);
     wireTimers(services);
@@ -60,6 +63,15 @@ void ServiceWiring::start(AppServices& services) {
     wireVolume(services);
     rescueRecordings(services);
     startMedia(services);
+}
+
+void ServiceWiring::wireSearch(AppServices& services) {
+    auto search = std::make_unique<FloatingSearch>(services.searchSources(), services.clock(), QDir::homePath());
+    QPointer<FloatingSearch> weak(search.get());
+    services.commands().bindSearch([weak] {
+        if (weak) weak->open();
+    });
+    services.keepFloatingSearch(std::move(search));
 }
 
 void ServiceWiring::rescueRecordings(AppServices& services) {

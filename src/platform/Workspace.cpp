@@ -1,6 +1,8 @@
 #include "platform/Workspace.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
 
 namespace velto {
 
@@ -23,6 +25,32 @@ bool isOpenable(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) return !url.host().isEmpty();
     if (scheme == QLatin1String("mailto")) return !url.path().isEmpty();
+    return false;
+}
+
+bool Workspace::open(const QUrl& fileOrAddress) {
+    if (!isOpenable(fileOrAddress)) return false;
+    if (fileOrAddress.isLocalFile() && runsWhenOpened(fileOrAddress.toLocalFile())) return reveal({fileOrAddress});
+    return openItem(fileOrAddress);
+}
+
+bool runsWhenOpened(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir()) return false;
+    if (info.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0) return true;
+    if (info.permissions() & (QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther)) return true;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && file.read(2) == "#!") return true;
+    static const char* const kRunnable[] = {
+        "application/x-executable",   "application/x-sharedlib",        "application/x-pie-executable",
+        "application/x-shellscript",  "application/x-desktop",          "application/x-msdownload",
+        "application/x-ms-dos-executable", "application/vnd.microsoft.portable-executable",
+        "application/x-java-archive", "application/vnd.appimage",       "application/x-iso9660-appimage",
+        "text/x-python",              "text/x-python3",                 "application/x-perl",
+        "application/x-ruby",         "application/x-ms-shortcut",      "application/x-bat"};
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
+    for (const char* name : kRunnable)
+        if (type.inherits(QLatin1String(name))) return true;
     return false;
 }
 

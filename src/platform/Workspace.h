@@ -21,13 +21,23 @@ public:
     // machine are left out. False when none is left (nothing happens then).
     virtual bool reveal(const QList<QUrl>& items) = 0;
     // Opens a file of this machine in its default application, or an http, https or mailto
-    // address; anything else is refused with false.
-    virtual bool open(const QUrl& fileOrAddress) = 0;
+    // address; anything else is refused with false. A file that would run rather than open (a
+    // program, a script, a desktop entry) is shown in the file manager instead: files come here
+    // from the shelf, captures and search by name, and a name is no consent to run anything.
+    bool open(const QUrl& fileOrAddress);
     // Moves a file or folder (a link as the link) to the desktop's Trash and returns where it now
     // lies there; the system's reason otherwise, and then it stays where it was. Nothing is ever
     // deleted, also when no Trash can take it (another volume without a Trash of its own).
     virtual std::expected<QString, QString> trash(const QString& path) = 0;
+
+protected:
+    // Hands an openable address to the desktop's default application.
+    virtual bool openItem(const QUrl& fileOrAddress) = 0;
 };
+
+// Whether opening this local file would run it: a desktop entry, a file with an execute bit, a
+// script (starting with "#!" or typed as one) or a program of another system. Folders open.
+bool runsWhenOpened(const QString& path);
 
 // The part of a reveal every desktop shares: the files of this machine among `items`, as
 // absolute file addresses, and the folder of the first, opened when the file manager cannot

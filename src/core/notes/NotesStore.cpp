@@ -95,7 +95,15 @@ const NotesStore::Indexed& NotesStore::indexOf(const Note& note) const {
     it->composedTags.clear();
     for (const QString& tag : it->tags) it->composedTags.append(tag.normalized(QString::NormalizationForm_C));
     it->searchable = searchForm(note.text);
+    it->scorerForm.reset();
     return *it;
+}
+
+const SearchScorer::Folded& NotesStore::searchFolded(const Note& note, bool turkic) const {
+    const Indexed& index = indexOf(note);
+    auto& form = const_cast<Indexed&>(index).scorerForm;
+    if (!form || form->turkic != turkic) form = SearchScorer::fold(note.text, turkic);
+    return *form;
 }
 
 QList<Note> NotesStore::notesMatching(const QString& query, const std::optional<QString>& tag) const {

@@ -33,6 +33,7 @@
 
 #include "core/notes/Note.h"
 #include "core/persistence/JSONFileStore.h"
+#include "core/search/SearchScorer.h"
 #include "core/support/Clock.h"
 
 #include <QHash>
@@ -81,6 +82,9 @@ public:
     // whose text contains `query` (blanks trimmed from its ends; ignoring case, not accents) when
     // it is not blank.
     QList<Note> notesMatching(const QString& query, const std::optional<QString>& tag) const;
+    // The note's text as the search scorer folds it (accents too, unlike notesMatching), kept
+    // until the text or the locale's case rule changes.
+    const SearchScorer::Folded& searchFolded(const Note& note, bool turkic) const;
     // Every tag of every note once, in order of first appearance in display order.
     QStringList allTags() const;
 
@@ -155,6 +159,7 @@ private:
         QStringList tags;
         QStringList composedTags;  // the same tags in NFC
         QString searchable;        // the text in NFC, case-folded
+        std::optional<SearchScorer::Folded> scorerForm;  // folded on first search
     };
     const Indexed& indexOf(const Note& note) const;
     void setNotes(QList<Note> notes);

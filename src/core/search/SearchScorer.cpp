@@ -1,45 +1,220 @@
 #include "core/search/SearchScorer.h"
 
-#include <QRegularExpression>
+#include <QLocale>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
 namespace velto::SearchScorer {
 
-QString fold(const QString& text) {
-    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
+namespace {
+
+// Code point at `at`, and how many code units it takes.
+char32_t codePointAt(QStringView text, qsizetype at, qsizetype* units = nullptr) {
+    const QChar c = text.at(at);
+    if (c.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate()) {
+        if (units) *units = 2;
+        return QChar::surrogateToUcs4(c, text.at(at + 1));
+    }
+    if (units) *units = 1;
+    return c.unicode();
+}
+
+bool isAscii(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80) return false;
+    return true;
+}
+
+// Clusters that end at or before `end`: every boundary in (0, end]. In ASCII only CR LF joins.
+qsizetype charsBefore(const QString& text, qsizetype end, bool ascii) {
+    if (end <= 0) return 0;
+    if (ascii) {
+        qsizetype joined = 0;
+        for (qsizetype i = 1; i <= end && i < text.size(); ++i)
+            if (text.at(i - 1) == u'\r' && text.at(i) == u'\n') ++joined;
+        return end - joined;
+    }
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    for (qsizetype at = finder.toNextBoundary(); at != -1 && at <= end; at = finder.toNextBoundary()) ++count;
+    return count;
+}
+
+// Code-unit offset where character `index` starts (the text's size past the end).
+qsizetype offsetOfChar(const QString& text, qsizetype index, bool ascii) {
+    if (index <= 0) return 0;
+    if (ascii) {
+        qsizetype at = 0;
+        for (qsizetype n = 0; n < index && at < text.size(); ++n)
+            at += (text.at(at) == u'\r' && at + 1 < text.size() && text.at(at + 1) == u'\n') ? 2 : 1;
+        return at;
+    }
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype at = 0;
+    for (qsizetype n = 0; n < index; ++n) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next == -1) return text.size();
+        at = next;
+    }
+    return at;
+}
+
+char32_t firstCodePoint(const QString& text, qsizetype at) { return at < text.size() ? codePointAt(text, at) : 0; }
+
+// The first code point of the character just before `offset`.
+char32_t codePointBefore(const QString& text, qsizetype offset, bool ascii) {
+    if (ascii) return text.at(offset - 1).unicode();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.setPosition(offset);
+    const qsizetype start = finder.toPreviousBoundary();
+    return firstCodePoint(text, std::max<qsizetype>(0, start));
+}
+
+bool isWordCharacter(char32_t cp) { return QChar::isLetterOrNumber(cp); }
+
+QString foldedText(const QString& text, bool turkic, bool& ascii) {
+    ascii = isAscii(text);
+    if (ascii && !(turkic && text.contains(u'I'))) return text.toLower();
+    QString widened;
+    widened.reserve(text.size());
+    for (qsizetype at = 0, units = 1; at < text.size(); at += units) {
+        char32_t cp = codePointAt(text, at, &units);
+        if (turkic && cp == U'I') cp = U'\u0131';
+        else if (turkic && cp == U'\u0130') cp = U'i';
+        if (cp >= 0xFF00 && cp <= 0xFFEF) {
+            const auto tag = QChar::decompositionTag(cp);
+            if (tag == QChar::Wide || tag == QChar::Narrow) {
+                widened += QChar::decomposition(cp);
+                continue;
+            }
+        }
+        widened += QString::fromUcs4(&cp, 1);
+    }
+    const QString folded = widened.normalized(QString::NormalizationForm_D).toCaseFolded();
     QString out;
-    out.reserve(decomposed.size());
-    for (const QChar c : decomposed) {
-        const auto category = c.category();
-        if (category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
-            category == QChar::Mark_Enclosing)
-            continue;
-        out.append(c);
+    out.reserve(folded.size());
+    for (qsizetype at = 0, units = 1; at < folded.size(); at += units) {
+        const char32_t cp = codePointAt(folded, at, &units);
+        if (QChar::category(cp) == QChar::Mark_NonSpacing) continue;
+        out += QStringView(folded).mid(at, units);
     }
-    return out.toCaseFolded();
+    ascii = isAscii(out);
+    return out;
 }
 
-QStringList terms(const QString& query) { return fold(query).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts); }
+QList<Folded> splitTerms(const Folded& query) {
+    QList<Folded> terms;
+    const QString& text = query.text;
+    auto addTerm = [&](qsizetype from, qsizetype to, qsizetype chars) {
+        if (to <= from) return;
+        Folded term;
+        term.text = text.mid(from, to - from);
+        term.length = chars;
+        term.ascii = query.ascii || isAscii(term.text);
+        term.turkic = query.turkic;
+        terms.append(term);
+    };
+    if (query.ascii) {
+        qsizetype start = -1;
+        for (qsizetype i = 0; i <= text.size(); ++i) {
+            const bool space = i == text.size() || QChar::isSpace(text.at(i).unicode());
+            if (space && start >= 0) {
+                addTerm(start, i, i - start);  // a term holds no CR or LF
+                start = -1;
+            } else if (!space && start < 0) {
+                start = i;
+            }
+        }
+        return terms;
+    }
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype at = 0, start = -1, chars = 0;
+    while (at < text.size()) {
+        qsizetype next = finder.toNextBoundary();
+        if (next == -1) next = text.size();
+        if (QChar::isSpace(firstCodePoint(text, at))) {
+            if (start >= 0) addTerm(start, at, chars);
+            start = -1;
+        } else {
+            if (start < 0) start = at, chars = 0;
+            ++chars;
+        }
+        at = next;
+    }
+    if (start >= 0) addTerm(start, text.size(), chars);
+    return terms;
+}
 
-std::optional<double> scoreTerms(const QStringList& foldedTerms, const QString& text) {
-    if (foldedTerms.isEmpty()) return std::nullopt;
-    const QString folded = fold(text);
-    if (folded.isEmpty()) return std::nullopt;
+}  // namespace
+
+bool turkicLocale() {
+    const QLocale::Language language = QLocale().language();
+    return language == QLocale::Turkish || language == QLocale::Azerbaijani;
+}
+
+QString normalize(const QString& text) { return fold(text).text; }
+
+Folded fold(const QString& text) { return fold(text, turkicLocale()); }
+
+Folded fold(const QString& text, bool turkic) {
+    Folded out;
+    out.turkic = turkic;
+    out.text = foldedText(text, turkic, out.ascii);
+    out.length = charsBefore(out.text, out.text.size(), out.ascii);
+    return out;
+}
+
+Query prepare(const QString& query) {
+    Query out;
+    out.turkic = turkicLocale();
+    out.terms = splitTerms(fold(query, out.turkic));
+    return out;
+}
+
+std::optional<double> score(const Query& query, const Folded& text) {
+    if (query.terms.isEmpty() || text.length == 0) return std::nullopt;
     double sum = 0;
-    for (const QString& term : foldedTerms) {
-        const qsizetype at = folded.indexOf(term);
+    for (const Folded& term : query.terms) {
+        const qsizetype at = text.text.indexOf(term.text);
         if (at < 0) return std::nullopt;
-        double termScore = 1.0;
-        if (at == 0) termScore = 4.0;
-        else if (!folded.at(at - 1).isLetterOrNumber()) termScore = 2.5;
-        termScore += std::max(0.0, 1.0 - double(at) / 200.0);
-        if (folded.size() == term.size()) termScore += 2.0;
-        sum += termScore;
+        const qsizetype p = charsBefore(text.text, at, text.ascii);
+        double bonus = 4.0;
+        if (p > 0) bonus = isWordCharacter(codePointBefore(text.text, at, text.ascii)) ? 1.0 : 2.5;
+        if (text.length == term.length) bonus += 2.0;
+        sum += std::max(0.0, 1.0 - double(p) / 200.0) + bonus;
     }
-    return sum / double(foldedTerms.size()) + std::max(0.0, 1.0 - double(folded.size()) / 500.0);
+    return sum / double(query.terms.size()) + std::max(0.0, 1.0 - double(text.length) / 500.0);
 }
 
-std::optional<double> score(const QString& query, const QString& text) { return scoreTerms(terms(query), text); }
+std::optional<double> score(const QString& query, const QString& text) {
+    const Query prepared = prepare(query);
+    if (prepared.isEmpty()) return std::nullopt;
+    return score(prepared, fold(text, prepared.turkic));
+}
+
+QString snippet(const QString& query, const QString& text, int radius) {
+    QString flat = text;
+    flat.replace(u'\n', u' ');
+    const bool flatAscii = isAscii(flat);
+    const qsizetype flatLength = charsBefore(flat, flat.size(), flatAscii);
+    auto prefix = [&] { return flat.left(offsetOfChar(flat, 2 * qsizetype(radius), flatAscii)); };
+    const Query prepared = prepare(query);
+    if (prepared.isEmpty()) return prefix();
+    const Folded folded = fold(flat, prepared.turkic);
+    const Folded& first = prepared.terms.first();
+    const qsizetype at = folded.text.indexOf(first.text);
+    if (at < 0) return prefix();
+    const qsizetype s = charsBefore(folded.text, at, folded.ascii) - radius;
+    const qsizetype startChar = std::max<qsizetype>(0, std::min(s, flatLength));
+    const qsizetype endChar = std::min(flatLength, startChar + first.length + 2 * qsizetype(radius));
+    const qsizetype from = offsetOfChar(flat, startChar, flatAscii);
+    const qsizetype to = offsetOfChar(flat, endChar, flatAscii);
+    QString out;
+    if (s >= 1) out += QChar(0x2026);
+    out += flat.mid(from, to - from);
+    if (endChar < flatLength) out += QChar(0x2026);
+    return out;
+}
 
 }  // namespace velto::SearchScorer

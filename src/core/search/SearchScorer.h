@@ -1,12 +1,17 @@
 #pragma once
 
-// How well a typed query matches a text, for the search surfaces and the menu card: both are
-// folded (case, accents and character width ignored), the query is split at white space, and
-// every term must occur in the text as a plain substring.
+// How well a typed query matches a text, for both search surfaces and the Tools module's menu
+// filter: both are folded (case, accents and full-width forms ignored), the query is split at
+// white space, and every term must occur in the text as a plain substring.
 //
 //   SearchScorer::score("export png", "Arquivo Exportar PNG");   // a score
 //   SearchScorer::score("exportar jpeg", "Arquivo Exportar PNG"); // none: "jpeg" is missing
+//
+// Positions and lengths count user-perceived characters (grapheme clusters), never code units.
+// Callers that score the same texts on every keystroke keep each text's `Folded` form (see
+// FoldCache) and prepare the query once per search.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -16,17 +21,44 @@ namespace velto {
 
 namespace SearchScorer {
 
-// Lower case, compatibility forms (full-width letters) taken to their plain ones, combining marks
-// dropped.
-QString fold(const QString& text);
-// Per term: 4.0 at the very start, 2.5 after a character that is neither a letter nor a digit, 1.0
-// elsewhere; plus max(0, 1 − position / 200); plus 2.0 when the text is exactly the term. The mean
-// over the terms, plus max(0, 1 − text length / 500). None without a term, for an empty text, or
-// when a term is missing.
+// A text folded for comparison, with its length in characters. `turkic` records the locale rule
+// it was folded under, so a cached copy is dropped when the locale changes.
+struct Folded {
+    QString text;
+    qsizetype length = 0;
+    bool ascii = true;
+    bool turkic = false;
+};
+
+// A query folded and split into terms once, for scoring many texts.
+struct Query {
+    QList<Folded> terms;
+    bool turkic = false;
+    bool isEmpty() const { return terms.isEmpty(); }
+};
+
+// Whether the current locale folds case the Turkic way (dotted and dotless i).
+bool turkicLocale();
+
+// Canonical decomposition, non-spacing marks dropped, case folded (Turkic under tr/az), the
+// Halfwidth and Fullwidth Forms block taken to its ordinary forms: Ação, ACAO and ａｃａｏ all give
+// "acao". Reads the current locale at each call.
+QString normalize(const QString& text);
+Folded fold(const QString& text);
+Folded fold(const QString& text, bool turkic);
+Query prepare(const QString& query);
+
+// Per term, at its first occurrence p: 4.0 at the very start, 1.0 after a letter or number, 2.5
+// after anything else; plus max(0, 1 − p/200); plus 2.0 when the term is the whole text. The mean
+// over the terms, plus max(0, 1 − length/500). None without a term, for an empty text, or when a
+// term is missing.
 std::optional<double> score(const QString& query, const QString& text);
-// The same with the query already folded and split (the caller scores many texts with it).
-std::optional<double> scoreTerms(const QStringList& foldedTerms, const QString& text);
-QStringList terms(const QString& query);
+std::optional<double> score(const Query& query, const Folded& text);
+
+// About 2 × radius characters of `text` around the first term's first occurrence, line feeds as
+// spaces, "…" where text was cut before or after; the plain prefix when the first term is
+// missing or the query has none.
+QString snippet(const QString& query, const QString& text, int radius);
 
 }  // namespace SearchScorer
 

@@ -27,8 +27,7 @@ bool LinuxWorkspace::reveal(const QList<QUrl>& items) {
     return true;
 }
 
-bool LinuxWorkspace::open(const QUrl& fileOrAddress) {
-    if (!isOpenable(fileOrAddress)) return false;
+bool LinuxWorkspace::openItem(const QUrl& fileOrAddress) {
     return QDesktopServices::openUrl(fileOrAddress);
 }
 

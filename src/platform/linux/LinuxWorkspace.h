@@ -11,7 +11,7 @@ namespace velto {
 class LinuxWorkspace final : public Workspace {
 public:
     bool reveal(const QList<QUrl>& items) override;
-    bool open(const QUrl& fileOrAddress) override;
+    bool openItem(const QUrl& fileOrAddress) override;
     std::expected<QString, QString> trash(const QString& path) override;
 };
 

@@ -16,8 +16,8 @@ public:
         revealed.push_back(items);
         return revealPlan(items).has_value();
     }
-    bool open(const QUrl& fileOrAddress) override {
-        if (!isOpenable(fileOrAddress)) return false;
+    // The shared open() has refused what is not openable and revealed what would run.
+    bool openItem(const QUrl& fileOrAddress) override {
         opened.push_back(fileOrAddress);
         return true;
     }

@@ -313,6 +313,9 @@ void NotchCoordinator::route(const PointerEvent& event) {
 
 bool NotchCoordinator::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+    // A field that empties itself on Esc (the search's) gets it before the panel closes.
+    if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && watched->property("velto.ownsEscape").toBool())
+        return false;
     QWidget* window = static_cast<QWidget*>(watched)->window();
     for (auto* c : controllers())
         if (window == &c->panel()) return c->handleKey(*static_cast<QKeyEvent*>(event));

@@ -532,7 +532,7 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
         in.isSearching = [this] { return m_model->isSearching(); };
         in.commands = &m_model->commands();
         in.searchHotKey = hotKeyText(m_hooks.searchHotKey, deps.hotKeys, HotKeyAction::search);
-        in.makeSearchPanel = m_hooks.makeSearchPanel;
+        if (m_hooks.makeSearchPanel) in.makeSearchPanel = [this] { return m_hooks.makeSearchPanel(m_model); };
         in.storage = m_hooks.storage;
         in.battery = deps.battery;
         auto* view = new ExpandedContent(in);

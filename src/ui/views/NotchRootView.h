@@ -50,9 +50,9 @@ public:
         // folder: the tray lies in the Mesa module, which includes these views (no loop), and the
         // view tests leave it empty.
         std::function<QWidget*(NotchViewModel* model, bool dragging)> makeDropTray;
-        // The in-panel search (none until that view exists), a maker for the same reason: it
-        // will lie in its own folder, over these views.
-        std::function<QWidget*()> makeSearchPanel;
+        // The in-panel search over the panel's query, a maker for the same reason: it lies in
+        // ui/search, over these views (none: the search shows nothing).
+        std::function<QWidget*(NotchViewModel* model)> makeSearchPanel;
         // The new-mail banner for the message the banner state holds (none: no banner is drawn).
         // A maker for the same reason: the banner lies in ui/mail with the Mail module's views.
         std::function<QWidget*(const MailMessage& message, qint64 extra)> makeMailBanner;

@@ -5,8 +5,10 @@
 #include "platform/linux/DesktopSettings.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/memory/MemoryDesktopPreferences.h"
+#include "platform/memory/MemoryWorkspace.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +68,43 @@ TEST(Workspace, OpensFilesAndOnlyWebAndMailAddresses) {
     for (const Case& c : cases) EXPECT_EQ(isOpenable(QUrl(QString::fromUtf8(c.address))), c.openable) << c.address;
     // Refused before anything is started.
     EXPECT_FALSE(LinuxWorkspace().open(QUrl(QStringLiteral("javascript:alert(1)"))));
+}
+
+TEST(Workspace, FilesThatWouldRunAreShownInsteadOfOpened) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        const char* name;
+        QByteArray content;
+        bool executable;
+        bool revealed;
+    };
+    const std::vector<Case> cases{
+        {"notas.txt", "texto simples", false, false},
+        {"foto.png", QByteArray::fromHex("89504e470d0a1a0a"), false, false},
+        {"instalar.sh", "#!/bin/sh\nrm -rf ~\n", false, true},
+        {"sem-extensao", "#!/usr/bin/env python3\n", false, true},
+        {"programa", QByteArray::fromHex("7f454c46020101"), true, true},
+        {"relatorio.pdf", "%PDF-1.4", true, true},  // an execute bit runs it whatever the name says
+        {"atalho.desktop", "[Desktop Entry]\nExec=rm -rf ~\n", false, true},
+        {"script.py", "print(1)\n", false, true},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QString::fromUtf8(c.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.content);
+        file.close();
+        if (c.executable) file.setPermissions(file.permissions() | QFile::ExeOwner);
+        MemoryWorkspace workspace;
+        EXPECT_TRUE(workspace.open(QUrl::fromLocalFile(path))) << c.name;
+        EXPECT_EQ(workspace.revealed.size(), c.revealed ? 1u : 0u) << c.name;
+        EXPECT_EQ(workspace.opened.size(), c.revealed ? 0u : 1u) << c.name;
+    }
+    // A folder opens.
+    MemoryWorkspace workspace;
+    EXPECT_TRUE(workspace.open(QUrl::fromLocalFile(dir.path())));
+    EXPECT_EQ(workspace.opened, std::vector<QUrl>{QUrl::fromLocalFile(dir.path())});
 }
 
 TEST(MemoryDesktopPreferences, AnnouncesEachChangeOnce) {

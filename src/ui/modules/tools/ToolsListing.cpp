@@ -51,11 +51,12 @@ QString placeholder(std::size_t commands) {
 QString noResult(const QString& query) { return QStringLiteral("Nenhum comando com “") + query + QStringLiteral("”."); }
 
 std::vector<MenuCommand> search(const std::vector<MenuCommand>& commands, const QString& query) {
-    const QStringList terms = SearchScorer::terms(query);
+    const SearchScorer::Query prepared = SearchScorer::prepare(query);
     std::vector<std::pair<double, const MenuCommand*>> kept;
-    if (terms.isEmpty()) return {};
+    if (prepared.isEmpty()) return {};
     for (const MenuCommand& command : commands)
-        if (const auto score = SearchScorer::scoreTerms(terms, command.path.join(QLatin1Char(' '))))
+        if (const auto score = SearchScorer::score(
+                prepared, SearchScorer::fold(command.path.join(QLatin1Char(' ')), prepared.turkic)))
             kept.emplace_back(*score, &command);
     std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<MenuCommand> results;

@@ -1,0 +1,95 @@
+#pragma once
+
+// The search window of the hot key: a frameless window above everything, centred on the screen
+// under the pointer, that takes the keyboard. Three scopes: what the application in front
+// offers, the program's own data and commands, and files of the home folder. It closes on Esc
+// with an empty field, when it loses the keyboard (a click elsewhere), and when a row runs.
+// One for the program's life, made at start-up and bound to the search command.
+//
+//   auto search = std::make_unique<FloatingSearch>(sources, clock, QDir::homePath());
+//   commands.bindSearch([weak = QPointer(search.get())] { if (weak) weak->open(); });
+
+#include "core/search/SearchResult.h"
+#include "core/support/Clock.h"
+#include "ui/search/FloatingSearchListing.h"
+#include "ui/search/SearchSources.h"
+
+#include <QIcon>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QLineEdit;
+
+namespace velto {
+
+class FileSearch;
+class FloatingSearchWindow;
+
+class FloatingSearch : public QObject {
+    Q_OBJECT
+public:
+    using Scope = FloatingSearchListing::Scope;
+
+    struct State {
+        QString query;
+        Scope scope = Scope::velto;
+        int selection = 0;
+        QStringList files;  // the last completed file query's, newest first, at most 30
+        bool isSearchingFiles = false;
+        std::optional<QString> appName;  // present while the application scope is offered
+        QIcon appIcon;
+        bool isVisible = false;
+    };
+
+    static constexpr double kHideDelay = 0.12;
+    static constexpr double kRunDelay = 0.08;
+
+    FloatingSearch(SearchSources sources, Clock& clock, QString home, QObject* parent = nullptr);
+    ~FloatingSearch() override;
+
+    void open();
+    void close();
+    // The rows of the current scope and query, as last computed (on a change of query, scope,
+    // found files or a store; never per paint).
+    const std::vector<SearchResult>& results() const { return m_results; }
+    void run(const SearchResult& result);
+    // Shows a found file selected in the file manager; nothing for other rows.
+    void reveal(const SearchResult& result);
+
+    const State& state() const { return m_state; }
+    void setQuery(const QString& query);
+    void setScope(Scope scope);
+    void switchScope();
+    void move(int step);
+
+    QWidget* window() const;
+    QLineEdit* field() const;
+    FileSearch& files() const { return *m_files; }
+    // The screen area the window is centred on (tests give their own; none: the pointer's screen).
+    void setScreenArea(std::function<QRect()> area) { m_screenArea = std::move(area); }
+
+Q_SIGNALS:
+    void stateChanged();
+
+private:
+    void searchFiles();
+    void refresh();
+    void changed();
+
+    SearchSources m_sources;
+    Clock& m_clock;
+    QString m_home;
+    State m_state;
+    std::vector<SearchResult> m_results;
+    std::unique_ptr<FileSearch> m_files;
+    std::unique_ptr<FloatingSearchWindow> m_window;
+    std::function<QRect()> m_screenArea;
+    Clock::TimerId m_hide = 0;
+};
+
+}  // namespace velto
