@@ -50,8 +50,6 @@ inline const QString toolKey = QStringLiteral("Ferramenta do Velto Deck");
 inline const QString menuKeyHint = QStringLiteral(
     "Para adicionar um comando de menu, abra o programa e use a tachinha em Ferramentas › Menus no notch.");
 inline const QString myKeys = QStringLiteral("Meus botões");
-inline const QString moveUp = QStringLiteral("Mover para cima");
-inline const QString moveDown = QStringLiteral("Mover para baixo");
 // Key row
 inline const QString shortcutDetail = QStringLiteral("Atalho ");
 inline const QString menuDetail = QStringLiteral("Menu: ");
@@ -75,10 +73,8 @@ inline const QString fallbackFooter = QStringLiteral(
     "Programas sem perfil mostram estas ferramentas, conforme o tipo, e os comandos de menu que você mais usa neles.");
 inline const QString kind = QStringLiteral("Tipo");
 inline const QString addTool = QStringLiteral("Adicionar ferramenta");
-inline const QString removeTool = QStringLiteral("Remover");
 inline const QString ignored = QStringLiteral("Não mostrar em");
 inline const QString addApp = QStringLiteral("Adicionar app…");
-inline const QString removeApp = QStringLiteral("Remover");
 }  // namespace dazez_texts
 
 // The icons the shortcut editor offers, "keyboard" first.

@@ -61,6 +61,19 @@ QLabel* fixedSymbol(const QString& name) {
     return symbol;
 }
 
+// A menu entry of a tool; its symbol is drawn as the menu opens, in the colours it has then.
+void addToolEntry(QMenu* menu, ContextTool tool, QObject* context, std::function<void()> act) {
+    QAction* action = menu->addAction(detail(tool), context, std::move(act));
+    action->setData(symbol(tool));
+}
+
+void tintOnShow(QMenu* menu) {
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] {
+        const QColor ink = menu->palette().color(QPalette::Text);
+        for (QAction* action : menu->actions()) action->setIcon(symbolIcon(action->data().toString(), ink));
+    });
+}
+
 }  // namespace
 
 // ---- ProfileKeyRow ----
@@ -230,8 +243,7 @@ DazezAdezuPane::DazezAdezuPane(const SettingsSources& sources, QWidget* parent)
     QFormLayout* fallback = section(dazez_texts::fallback, dazez_texts::fallbackFooter);
     collectSince(before);
     m_categoryPicker = new QComboBox;
-    for (AppContextCategory category : allAppContextCategories)
-        m_categoryPicker->addItem(title(category));
+    for (AppContextCategory category : allAppContextCategories) m_categoryPicker->addItem(title(category));
     m_categoryPicker->setCurrentIndex(int(std::ranges::find(allAppContextCategories, m_category) -
                                           allAppContextCategories.begin()));
     addRow(fallback, dazez_texts::kind, m_categoryPicker);
@@ -244,6 +256,7 @@ DazezAdezuPane::DazezAdezuPane(const SettingsSources& sources, QWidget* parent)
     fallback->addRow(tools);
     m_addTool = new QPushButton(dazez_texts::addTool);
     m_addTool->setMenu(new QMenu(m_addTool));
+    tintOnShow(m_addTool->menu());
     m_addTool->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     fallback->addRow(m_addTool);
 
@@ -280,14 +293,22 @@ QWidget* DazezAdezuPane::collectSince(int count) {
     return last;
 }
 
+void DazezAdezuPane::tintKinds() {
+    const QColor ink = palette().color(QPalette::Text);
+    for (std::size_t i = 0; i < allAppContextCategories.size(); ++i)
+        m_categoryPicker->setItemIcon(int(i), symbolIcon(symbol(allAppContextCategories[i]), ink));
+}
+
 void DazezAdezuPane::showEvent(QShowEvent* event) {
     SettingsForm::showEvent(event);
+    tintKinds();
     fillTrust();
     chooseSelection();
 }
 
 void DazezAdezuPane::changeEvent(QEvent* event) {
     SettingsForm::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_categoryPicker) tintKinds();
     // The Tools module may hand a profile over while the window already shows this pane.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible()) {
         fillTrust();
@@ -410,8 +431,8 @@ void DazezAdezuPane::buildStrip(QVBoxLayout* into, const AppProfile& profile) {
         row->addWidget(new QLabel(item.title));
         if (const std::optional<QString> hint = item.hint()) row->addWidget(caption(*hint));
         row->addStretch(1);
-        QToolButton* up = symbolButton(QStringLiteral("chevron.up"), dazez_texts::moveUp);
-        QToolButton* down = symbolButton(QStringLiteral("chevron.down"), dazez_texts::moveDown);
+        QToolButton* up = symbolButton(QStringLiteral("chevron.up"), settings_texts::moveUp);
+        QToolButton* down = symbolButton(QStringLiteral("chevron.down"), settings_texts::moveDown);
         up->setEnabled(position > 0);
         down->setEnabled(position + 1 < int(pinned.size()));
         const QString id = profile.id;
@@ -432,9 +453,8 @@ void DazezAdezuPane::buildAddKey(QVBoxLayout* into, const AppProfile&) {
     connect(shortcut, &QPushButton::clicked, this, &DazezAdezuPane::openShortcutEditor);
     auto* tool = new QPushButton(dazez_texts::toolKey);
     auto* menu = new QMenu(tool);
-    const QColor ink = palette().color(QPalette::Text);
-    for (ContextTool t : allContextTools)
-        menu->addAction(symbolIcon(symbol(t), ink), detail(t), this, [this, t] { addToolKey(t); });
+    tintOnShow(menu);
+    for (ContextTool t : allContextTools) addToolEntry(menu, t, this, [this, t] { addToolKey(t); });
     tool->setMenu(menu);
     tool->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row->addWidget(shortcut);
@@ -510,7 +530,7 @@ void DazezAdezuPane::fillTools() {
         widget->setObjectName(json::toRawQString(tool));
         row->addWidget(fixedSymbol(symbol(tool)));
         row->addWidget(new QLabel(detail(tool)), 1);
-        QToolButton* remove = symbolButton(QStringLiteral("minus.circle"), dazez_texts::removeTool + QLatin1Char(' ') + detail(tool));
+        QToolButton* remove = symbolButton(QStringLiteral("minus.circle"), settings_texts::removeApp + QLatin1Char(' ') + detail(tool));
         connect(remove, &QToolButton::clicked, this, [this, tool] {
             store().update([&](AppSettings& a) {
                 editTools(a, m_category, [&](std::vector<ContextTool>& list) { std::erase(list, tool); });
@@ -522,9 +542,7 @@ void DazezAdezuPane::fillTools() {
     }
     QMenu* menu = m_addTool->menu();
     menu->clear();
-    const QColor ink = palette().color(QPalette::Text);
-    for (ContextTool tool : addableTools(tools))
-        menu->addAction(symbolIcon(symbol(tool), ink), detail(tool), this, [this, tool] { addTool(tool); });
+    for (ContextTool tool : addableTools(tools)) addToolEntry(menu, tool, this, [this, tool] { addTool(tool); });
 }
 
 void DazezAdezuPane::addIgnoredApp() {
@@ -556,7 +574,7 @@ void DazezAdezuPane::fillIgnored() {
         const QString name = applicationName(m_sources.apps, id);
         m_ignoredNames << name;
         row->addWidget(new QLabel(name), 1);
-        QToolButton* remove = symbolButton(QStringLiteral("minus.circle"), dazez_texts::removeApp + QLatin1Char(' ') + name);
+        QToolButton* remove = symbolButton(QStringLiteral("minus.circle"), settings_texts::removeApp + QLatin1Char(' ') + name);
         connect(remove, &QToolButton::clicked, this, [this, id] {
             store().update([&](AppSettings& a) { std::erase(a.dazezAdezuIgnoredApps, id); });
         });

@@ -119,6 +119,8 @@ protected:
 
 private:
     void chooseSelection();
+    // The kinds' symbols in the text colour the pane has on screen.
+    void tintKinds();
     void fillTrust();
     void fillEditor();
     void buildProfileSection(QVBoxLayout* into, const std::vector<AppProfile>& profiles, const AppProfile* selected);
