@@ -497,13 +497,14 @@ void DazezAdezuPane::addToolKey(ContextTool tool) {
 void DazezAdezuPane::openShortcutEditor() {
     if (m_editor) return;
     m_editor = new ShortcutItemEditor(this);
-    m_editor->setAttribute(Qt::WA_DeleteOnClose);
     m_editor->setWindowModality(Qt::WindowModal);
     // The sheet goes at once; a new one may open while it is being deleted.
     const auto dismiss = [this] {
         if (ShortcutItemEditor* editor = m_editor) {
             m_editor.clear();
-            editor->close();
+            // Not close(): a dialog's close asks reject() again.
+            editor->hide();
+            editor->deleteLater();
         }
     };
     m_editor->save = [this, dismiss](const ProfileItem& item) {

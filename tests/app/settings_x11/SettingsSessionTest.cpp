@@ -241,6 +241,22 @@ TEST(SettingsSession, TheToolbarPaneIgnoresAnApplicationChosenInThePicker) {
         }, 5000)) << storedSettings(machine).dump();
         ASSERT_TRUE(bus.find(QStringLiteral("Remover Cofre de Senhas"), QStringLiteral("push button")));
 
+        // The key editor as a sheet over the window; Escape leaves it.
+        const auto sheet = [] { return output("xdotool", {"search", "--onlyvisible", "--name", "^Novo atalho$"}); };
+        const auto keyButton = bus.find(QStringLiteral("Atalho de teclado…"), QStringLiteral("push button"));
+        ASSERT_TRUE(keyButton);
+        ASSERT_TRUE(bus.press(*keyButton));
+        ASSERT_TRUE(test::waitFor([&] { return !sheet().isEmpty(); }, 8000)) << velto.log().toStdString();
+        ASSERT_EQ(test::run("xdotool", {"windowactivate", "--sync", sheet().split('\n').front()}), 0);
+        ASSERT_EQ(test::run("xdotool", {"type", "--delay", "20", "Pincel"}), 0);
+        ASSERT_EQ(test::run("xdotool", {"key", "Tab"}), 0);
+        ASSERT_EQ(test::run("xdotool", {"type", "--delay", "20", "PageUp"}), 0);
+        ASSERT_EQ(test::run("xdotool", {"key", "Tab", "space"}), 0);
+        QTest::qWait(300);
+        EXPECT_FALSE(test::screenshot(QStringLiteral("settings_x11"), "dazezAdezu-key" + suffix).isNull());
+        ASSERT_EQ(test::run("xdotool", {"key", "Escape"}), 0);
+        ASSERT_TRUE(test::waitFor([&] { return sheet().isEmpty(); }, 5000));
+
         // The end of the pane, with the ignored application listed.
         ASSERT_EQ(test::run("xdotool", {"windowactivate", "--sync", window}), 0);
         ASSERT_EQ(test::run("xdotool", {"mousemove", "--window", window, "500", "300"}), 0);

@@ -249,8 +249,11 @@ TEST(DazezAdezuPane, TheKeyEditorTakesAKeyShowsItTheLinuxWayAndAddsItToMyKeys) {
     editor->alt()->setChecked(false);
     editor->shift()->setChecked(false);
     editor->icons()->button(3)->click();
+    const QPointer<ShortcutItemEditor> sheet = editor;
+    EXPECT_TRUE(sheet->isVisible());
     editor->addButton()->click();
     EXPECT_FALSE(pane->shortcutEditor());
+    EXPECT_TRUE(!sheet || !sheet->isVisible());
     const AppProfile p = w.profile("custom.org.example.Editor");
     ASSERT_EQ(p.sections.size(), 1u);
     ASSERT_EQ(p.sections.front().items.size(), 1u);
@@ -264,9 +267,11 @@ TEST(DazezAdezuPane, TheKeyEditorTakesAKeyShowsItTheLinuxWayAndAddsItToMyKeys) {
     // Cancelled, nothing is added.
     pane->openShortcutEditor();
     ASSERT_TRUE(pane->shortcutEditor());
-    pane->shortcutEditor()->keyField()->setText("x");
-    button(pane->shortcutEditor(), "Cancelar")->click();
+    const QPointer<ShortcutItemEditor> second = pane->shortcutEditor();
+    second->keyField()->setText("x");
+    QTest::keyClick(second->keyField(), Qt::Key_Escape);
     EXPECT_FALSE(pane->shortcutEditor());
+    EXPECT_TRUE(!second || !second->isVisible());
     EXPECT_EQ(w.profile("custom.org.example.Editor").sections.front().items.size(), 1u);
 }
 
