@@ -62,6 +62,15 @@ Json storedSettings(const Machine& machine) {
 
 bool inPrivateSession() { return !qEnvironmentVariableIsEmpty("VELTO_DESKTOP_SESSION"); }
 
+// A second launch brings up the running instance's settings window, then active; `window` is its id.
+void secondLaunchOpensSettings(const Machine& machine, bool dark, QString& window) {
+    VeltoRun later(machine, {}, environment(machine, R"({"hasCompletedOnboarding": true})", dark));
+    ASSERT_TRUE(later.finished(10000));
+    ASSERT_TRUE(test::waitFor([] { return settingsWindows().size() == 1; }, 8000));
+    window = settingsWindows().front();
+    ASSERT_EQ(test::run("xdotool", {"windowactivate", "--sync", window}), 0);
+}
+
 }  // namespace
 
 TEST(SettingsSession, CtrlCommaAndLaterLaunchesBringUpOneWindow) {
@@ -190,11 +199,8 @@ TEST(SettingsSession, PanesInTheLightAndDarkStyles) {
         Machine machine;
         VeltoRun velto(machine, {}, environment(machine, R"({"hasCompletedOnboarding": true})", dark));
         ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
-        VeltoRun later(machine, {}, environment(machine, R"({"hasCompletedOnboarding": true})", dark));
-        ASSERT_TRUE(later.finished(10000));
-        ASSERT_TRUE(test::waitFor([] { return settingsWindows().size() == 1; }, 8000));
-        const QString window = settingsWindows().front();
-        ASSERT_EQ(test::run("xdotool", {"windowactivate", "--sync", window}), 0);
+        QString window;
+        ASSERT_NO_FATAL_FAILURE(secondLaunchOpensSettings(machine, dark, window));
         const char* names[] = {"general", "appearance", "displays", "modules", "dazezAdezu", "radial", "privacy", "data", "about"};
         for (int pane = 0; pane < 9; ++pane) {
             if (pane > 0) ASSERT_EQ(test::run("xdotool", {"key", "Down"}), 0);
@@ -217,11 +223,8 @@ TEST(SettingsSession, TheToolbarPaneIgnoresAnApplicationChosenInThePicker) {
                        "[Desktop Entry]\nType=Application\nName=Cofre de Senhas\nExec=cofre\n");
         VeltoRun velto(machine, {}, environment(machine, R"({"hasCompletedOnboarding": true})", dark));
         ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
-        VeltoRun later(machine, {}, environment(machine, R"({"hasCompletedOnboarding": true})", dark));
-        ASSERT_TRUE(later.finished(10000));
-        ASSERT_TRUE(test::waitFor([] { return settingsWindows().size() == 1; }, 8000));
-        const QString window = settingsWindows().front();
-        ASSERT_EQ(test::run("xdotool", {"windowactivate", "--sync", window}), 0);
+        QString window;
+        ASSERT_NO_FATAL_FAILURE(secondLaunchOpensSettings(machine, dark, window));
         for (int step = 0; step < 4; ++step) ASSERT_EQ(test::run("xdotool", {"key", "Down"}), 0);
 
         test::AccessibilityBus bus;
