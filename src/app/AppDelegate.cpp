@@ -367,6 +367,10 @@ SettingsSources AppDelegate::settingsSources() {
     s.recorder = &services->recorder();
     s.workspace = &services->workspace();
     s.apps = &services->apps();
+    s.profiles = &services->profiles();
+    s.context = &services->context();
+    s.menus = &services->menus();
+    s.focusProfileID = &services->dazezAdezuFocusProfileID;
     s.capturesFolder = [services] { return services->capturesFolder(); };
     s.flush = [services] { services->flush(); };
     s.applyVolumeSettings = [services] { ServiceWiring::applyVolumeSettings(*services); };

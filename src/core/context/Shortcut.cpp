@@ -49,6 +49,14 @@ std::optional<int> Shortcut::functionKeyNumber(const QString& key) {
     return value;
 }
 
+std::optional<QString> Shortcut::namedKeySpelling(const QString& key) {
+    for (const NamedKey& named : namedKeys) {
+        const QLatin1String name(named.key.data(), qsizetype(named.key.size()));
+        if (key.compare(name, Qt::CaseInsensitive) == 0) return QString(name);
+    }
+    return std::nullopt;
+}
+
 bool Shortcut::isNamedKey() const { return namedKey(key) || functionKeyNumber(key); }
 
 std::optional<std::uint32_t> Shortcut::namedKeyCode() const {

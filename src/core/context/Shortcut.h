@@ -30,6 +30,9 @@ struct Shortcut {
 
     // A row of the named keys, or a function key.
     bool isNamedKey() const;
+    // The named key's own spelling for a text that differs from it at most in case ("PAGEUP" is
+    // "pageUp"); none for any other text, function keys included.
+    static std::optional<QString> namedKeySpelling(const QString& key);
     // The stored virtual key code of a named key or a function key (F1 to F20); none for others.
     std::optional<std::uint32_t> namedKeyCode() const;
     // The number of a function key: "f" followed by a decimal integer (a sign allowed, so "f05"

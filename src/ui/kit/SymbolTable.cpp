@@ -60,6 +60,7 @@ const SymbolCatalog::Entry kSymbolTable[] = {
     {"bell", "notifications_none", 0xe7f5},
     {"bell.badge", "notifications_active", 0xe7f7},
     {"bell.fill", "notifications", 0xe7f4},
+    {"bolt", "bolt", 0xea0b},
     {"bolt.fill", "bolt", 0xea0b},
     {"bookmark", "bookmark_border", 0xe867},
     {"bookmark.fill", "bookmark", 0xe866},

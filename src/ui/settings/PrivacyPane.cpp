@@ -284,8 +284,7 @@ void PrivacyPane::fillIgnored() {
     }
     m_ignoredNames.clear();
     for (const QString& id : ids) {
-        std::optional<AppEntry> app = m_sources.apps ? m_sources.apps->application(id) : std::nullopt;
-        const QString name = app && !app->name.isEmpty() ? app->name : id;
+        const QString name = applicationName(m_sources.apps, id);
         m_ignoredNames << name;
         auto* rowWidget = new QWidget;
         rowWidget->setObjectName(id);

@@ -1,6 +1,7 @@
 #include "ui/settings/SettingsForm.h"
 
 #include "core/settings/SettingsStore.h"
+#include "platform/AppCatalog.h"
 #include "ui/kit/SymbolCatalog.h"
 
 #include <QCheckBox>
@@ -33,6 +34,11 @@ void PathLabel::resizeEvent(QResizeEvent* event) {
 }
 
 void PathLabel::elide() { setText(fontMetrics().elidedText(m_path, Qt::ElideMiddle, std::max(width(), 80))); }
+
+QString applicationName(const AppCatalog* apps, const QString& id) {
+    const std::optional<AppEntry> app = apps ? apps->application(id) : std::nullopt;
+    return app && !app->name.isEmpty() ? app->name : id;
+}
 
 QLabel* secondaryLabel(const QString& text) {
     auto* label = new QLabel(text);
@@ -77,13 +83,18 @@ SettingsForm::SettingsForm(SettingsStore& store, QWidget* parent) : QScrollArea(
     connect(&store, &SettingsStore::settingsChanged, this, &SettingsForm::refresh);
 }
 
-QFormLayout* SettingsForm::section(const QString& header, const QString& footer) {
+QFormLayout* SettingsForm::section(const QString& header, const QString& footer, QBoxLayout* into) {
     auto* group = new QGroupBox(header);
     auto* form = new QFormLayout(group);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_column->insertWidget(m_column->count() - 1, group);
-    if (!footer.isEmpty()) m_column->insertWidget(m_column->count() - 1, secondaryLabel(footer));
+    // The column ends in its stretch; another layout takes the section last.
+    const auto place = [&](QWidget* w) {
+        if (into) into->addWidget(w);
+        else m_column->insertWidget(m_column->count() - 1, w);
+    };
+    place(group);
+    if (!footer.isEmpty()) place(secondaryLabel(footer));
     return form;
 }
 

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+class QBoxLayout;
 class QCheckBox;
 class QFormLayout;
 class QSlider;
@@ -30,6 +31,7 @@ class QVBoxLayout;
 
 namespace velto {
 
+class AppCatalog;
 class SettingsStore;
 
 class SettingsForm : public QScrollArea {
@@ -39,8 +41,9 @@ public:
 
     SettingsStore& store() const { return m_store; }
 
-    // A section under its header (none when empty), with its footer in the secondary style.
-    QFormLayout* section(const QString& header, const QString& footer = {});
+    // A section under its header (none when empty), with its footer in the secondary style; at the
+    // end of the column, or of `into` when given.
+    QFormLayout* section(const QString& header, const QString& footer = {}, QBoxLayout* into = nullptr);
     // A note in the secondary style under the rows of a section.
     QLabel* note(QFormLayout* section, const QString& text);
 
@@ -101,6 +104,9 @@ private:
     void elide();
     QString m_path;
 };
+
+// The name an application is shown by: its desktop entry's, else its id.
+QString applicationName(const AppCatalog* apps, const QString& id);
 
 // A text in the secondary (dimmed) style.
 QLabel* secondaryLabel(const QString& text);

@@ -9,12 +9,17 @@
 #include <functional>
 #include <optional>
 
+class QWidget;
+
 namespace velto {
 
 class ActivityCenter;
 class AppCatalog;
 class AppCommands;
 class CalendarService;
+class ContextService;
+class MenuBarService;
+class ProfileStore;
 class ClipboardStore;
 class DataProtectionStatus;
 class JobCenter;
@@ -55,6 +60,11 @@ struct SettingsSources {
     ScreenRecorder* recorder = nullptr;                   // likewise
     Workspace* workspace = nullptr;                       // reveals folders, opens the licences
     AppCatalog* apps = nullptr;                           // names of ignored applications
+    ProfileStore* profiles = nullptr;                     // none: no profile is edited
+    ContextService* context = nullptr;                    // the application in front, icons
+    MenuBarService* menus = nullptr;                      // whether keys and menus may be driven
+    // The profile the Tools module asks the toolbar pane to select; the pane empties it.
+    std::optional<QString>* focusProfileID = nullptr;
 
     // The captures folder in use: the chosen one, else the default.
     std::function<QString()> capturesFolder;
@@ -70,6 +80,8 @@ struct SettingsSources {
     std::function<std::optional<QString>()> chooseImportFile;
     // The desktop id of an application the user picks; none when cancelled.
     std::function<std::optional<QString>()> chooseApp;
+    // Builds the radial menu's pane, afresh at each selection; none: the entry stays empty.
+    std::function<QWidget*()> makeRadialPane;
 };
 
 }  // namespace velto

@@ -4,6 +4,7 @@
 #include "ui/settings/AppearancePane.h"
 #include "ui/settings/AboutPane.h"
 #include "ui/settings/DataPane.h"
+#include "ui/settings/DazezAdezuPane.h"
 #include "ui/settings/PrivacyPane.h"
 #include "ui/settings/DisplaysPane.h"
 #include "ui/settings/GeneralPane.h"
@@ -152,10 +153,13 @@ QWidget* SettingsWindow::makePane(SettingsPane pane) {
     case SettingsPane::data: return new DataPane(m_sources);
     case SettingsPane::privacy: return new PrivacyPane(m_sources);
     case SettingsPane::about: return new AboutPane(m_sources);
-    case SettingsPane::dazezAdezu:
-    case SettingsPane::radial: break;
+    case SettingsPane::dazezAdezu: return new DazezAdezuPane(m_sources);
+    case SettingsPane::radial:
+        if (m_sources.makeRadialPane)
+            if (QWidget* radial = m_sources.makeRadialPane()) return radial;
+        break;
     }
-    // Panes still to come show an empty form.
+    // A pane the application does not provide shows an empty form.
     auto* empty = new QWidget;
     empty->setObjectName(QStringLiteral("emptyPane"));
     return empty;

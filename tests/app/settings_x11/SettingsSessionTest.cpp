@@ -62,6 +62,15 @@ Json storedSettings(const Machine& machine) {
 
 bool inPrivateSession() { return !qEnvironmentVariableIsEmpty("VELTO_DESKTOP_SESSION"); }
 
+// A second launch brings up the running instance's settings window, then active; `window` is its id.
+void secondLaunchOpensSettings(const Machine& machine, bool dark, QString& window) {
+    VeltoRun later(machine, {}, environment(machine, R"({"hasCompletedOnboarding": true})", dark));
+    ASSERT_TRUE(later.finished(10000));
+    ASSERT_TRUE(test::waitFor([] { return settingsWindows().size() == 1; }, 8000));
+    window = settingsWindows().front();
+    ASSERT_EQ(test::run("xdotool", {"windowactivate", "--sync", window}), 0);
+}
+
 }  // namespace
 
 TEST(SettingsSession, CtrlCommaAndLaterLaunchesBringUpOneWindow) {
@@ -190,11 +199,8 @@ TEST(SettingsSession, PanesInTheLightAndDarkStyles) {
         Machine machine;
         VeltoRun velto(machine, {}, environment(machine, R"({"hasCompletedOnboarding": true})", dark));
         ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
-        VeltoRun later(machine, {}, environment(machine, R"({"hasCompletedOnboarding": true})", dark));
-        ASSERT_TRUE(later.finished(10000));
-        ASSERT_TRUE(test::waitFor([] { return settingsWindows().size() == 1; }, 8000));
-        const QString window = settingsWindows().front();
-        ASSERT_EQ(test::run("xdotool", {"windowactivate", "--sync", window}), 0);
+        QString window;
+        ASSERT_NO_FATAL_FAILURE(secondLaunchOpensSettings(machine, dark, window));
         const char* names[] = {"general", "appearance", "displays", "modules", "dazezAdezu", "radial", "privacy", "data", "about"};
         for (int pane = 0; pane < 9; ++pane) {
             if (pane > 0) ASSERT_EQ(test::run("xdotool", {"key", "Down"}), 0);
@@ -203,6 +209,63 @@ TEST(SettingsSession, PanesInTheLightAndDarkStyles) {
                                                  QString::fromLatin1(names[pane]) + (dark ? "-dark" : "-light"));
             EXPECT_FALSE(shot.isNull());
         }
+        EXPECT_TRUE(velto.terminate());
+    }
+}
+
+// The toolbar pane reached from the sidebar: an application chosen in the picker by its desktop
+// entry joins "Não mostrar em" by its desktop id, and the pane is pictured, its top and its end.
+TEST(SettingsSession, TheToolbarPaneIgnoresAnApplicationChosenInThePicker) {
+    if (!inPrivateSession()) GTEST_SKIP() << "needs scripts/desktop-session";
+    for (const bool dark : {false, true}) {
+        Machine machine;
+        test::writeAll(machine.path("/home/.local/share/applications/org.example.Cofre.desktop"),
+                       "[Desktop Entry]\nType=Application\nName=Cofre de Senhas\nExec=cofre\n");
+        VeltoRun velto(machine, {}, environment(machine, R"({"hasCompletedOnboarding": true})", dark));
+        ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
+        QString window;
+        ASSERT_NO_FATAL_FAILURE(secondLaunchOpensSettings(machine, dark, window));
+        for (int step = 0; step < 4; ++step) ASSERT_EQ(test::run("xdotool", {"key", "Down"}), 0);
+
+        test::AccessibilityBus bus;
+        ASSERT_TRUE(bus.isAvailable());
+        const auto add = bus.find(QStringLiteral("Adicionar app…"), QStringLiteral("push button"));
+        ASSERT_TRUE(add) << velto.log().toStdString();
+        const QString suffix = dark ? "-dark" : "-light";
+        EXPECT_FALSE(test::screenshot(QStringLiteral("settings_x11"), "dazezAdezu-top" + suffix).isNull());
+        ASSERT_TRUE(bus.press(*add));
+        const auto picker = [] { return output("xdotool", {"search", "--onlyvisible", "--name", "^Escolher aplicativo$"}); };
+        ASSERT_TRUE(test::waitFor([&] { return !picker().isEmpty(); }, 8000)) << velto.log().toStdString();
+        ASSERT_EQ(test::run("xdotool", {"windowactivate", "--sync", picker().split('\n').front()}), 0);
+        ASSERT_EQ(test::run("xdotool", {"type", "--delay", "20", "cofre de"}), 0);
+        ASSERT_EQ(test::run("xdotool", {"key", "Return"}), 0);
+        ASSERT_TRUE(test::waitFor([&] {
+            return storedSettings(machine).value("dazezAdezuIgnoredApps", Json()) == Json::array({"org.example.Cofre"});
+        }, 5000)) << storedSettings(machine).dump();
+        ASSERT_TRUE(bus.find(QStringLiteral("Remover Cofre de Senhas"), QStringLiteral("push button")));
+
+        // The key editor as a sheet over the window; Escape leaves it.
+        const auto sheet = [] { return output("xdotool", {"search", "--onlyvisible", "--name", "^Novo atalho$"}); };
+        const auto keyButton = bus.find(QStringLiteral("Atalho de teclado…"), QStringLiteral("push button"));
+        ASSERT_TRUE(keyButton);
+        ASSERT_TRUE(bus.press(*keyButton));
+        ASSERT_TRUE(test::waitFor([&] { return !sheet().isEmpty(); }, 8000)) << velto.log().toStdString();
+        ASSERT_EQ(test::run("xdotool", {"windowactivate", "--sync", sheet().split('\n').front()}), 0);
+        ASSERT_EQ(test::run("xdotool", {"type", "--delay", "20", "Pincel"}), 0);
+        ASSERT_EQ(test::run("xdotool", {"key", "Tab"}), 0);
+        ASSERT_EQ(test::run("xdotool", {"type", "--delay", "20", "PageUp"}), 0);
+        ASSERT_EQ(test::run("xdotool", {"key", "Tab", "space"}), 0);
+        QTest::qWait(300);
+        EXPECT_FALSE(test::screenshot(QStringLiteral("settings_x11"), "dazezAdezu-key" + suffix).isNull());
+        ASSERT_EQ(test::run("xdotool", {"key", "Escape"}), 0);
+        ASSERT_TRUE(test::waitFor([&] { return sheet().isEmpty(); }, 5000));
+
+        // The end of the pane, with the ignored application listed.
+        ASSERT_EQ(test::run("xdotool", {"windowactivate", "--sync", window}), 0);
+        ASSERT_EQ(test::run("xdotool", {"mousemove", "--window", window, "500", "300"}), 0);
+        ASSERT_EQ(test::run("xdotool", {"click", "--repeat", "40", "--delay", "10", "5"}), 0);
+        QTest::qWait(400);
+        EXPECT_FALSE(test::screenshot(QStringLiteral("settings_x11"), "dazezAdezu-end" + suffix).isNull());
         EXPECT_TRUE(velto.terminate());
     }
 }

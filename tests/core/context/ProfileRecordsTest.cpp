@@ -89,6 +89,22 @@ TEST(Shortcut, NamedKeysAreTheTableAndFunctionKeysOneToTwenty) {
     EXPECT_EQ(Shortcut::functionKeyNumber("left"), std::nullopt);
 }
 
+TEST(Shortcut, ANamedKeysSpellingIsFoundWhateverTheCase) {
+    const struct {
+        const char* key;
+        std::optional<const char*> spelling;
+    } cases[] = {
+        {"pageup", "pageUp"}, {"PAGEDOWN", "pageDown"}, {"ForwardDelete", "forwardDelete"}, {"Space", "space"},
+        {"esc", "esc"},       {"f5", std::nullopt},     {"Espaço", std::nullopt},          {"", std::nullopt},
+        {"page up", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto found = Shortcut::namedKeySpelling(QString::fromUtf8(c.key));
+        EXPECT_EQ(found.has_value(), c.spelling.has_value()) << c.key;
+        if (found && c.spelling) EXPECT_EQ(*found, QString::fromUtf8(*c.spelling)) << c.key;
+    }
+}
+
 TEST(ProfileItem, IdsComeFromTheActionAlone) {
     EXPECT_EQ(key("Salvar", "s", {M::shift, M::command}).id, "k:768:s");
     EXPECT_EQ(key("Fila", "m", {M::control, M::command}).id, "k:4352:m");
