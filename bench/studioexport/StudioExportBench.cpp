@@ -29,7 +29,7 @@ constexpr double kSeconds = 60;
 class NoTrash final : public Workspace {
 public:
     bool reveal(const QList<QUrl>&) override { return false; }
-    bool open(const QUrl&) override { return false; }
+    bool openItem(const QUrl&) override { return false; }
     std::expected<QString, QString> trash(const QString& path) override {
         QFile::remove(path);
         return path;
