@@ -40,7 +40,7 @@ QString selectionText(const QList<QUrl>& files, const QString& plural) {
 
 std::function<void()> job(const RadialFileServices& s, const QString& title, const QString& symbol, Work work) {
     JobCenter* jobs = &s.jobs;
-    return [jobs, title, symbol, work] { jobs->run(title, symbol, QStringLiteral("radial"), work); };
+    return [jobs, title, symbol, work] { jobs->run(title, symbol, radialFeedSource(), work); };
 }
 
 RadialItem tool(const QString& id, const QString& title, const QString& symbol, const QString& hint) {

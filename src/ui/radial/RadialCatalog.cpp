@@ -134,7 +134,7 @@ std::function<void()> convertJob(const RadialFileServices& s, const QList<QUrl>&
     return [jobs, paths, format] {
         const QString title = velto::title(format);
         jobs->run(QStringLiteral("Convertendo para ") + title, QStringLiteral("arrow.triangle.2.circlepath"),
-                  QStringLiteral("radial"), [paths, format, title](JobProgress& progress) -> JobResult {
+                  radialFeedSource(), [paths, format, title](JobProgress& progress) -> JobResult {
                       ImageJobOptions options;
                       options.format = format;
                       options.quality = 0.9;

@@ -13,6 +13,9 @@
 
 namespace velto {
 
+// The activity feed's source for whatever the menu runs.
+inline QString radialFeedSource() { return QStringLiteral("radial"); }
+
 // One action in a sector of a ring, or in the satellite fan beside a sector. Built fresh each time
 // a ring is built and never changed afterwards; `perform` captures what it acts on at build time.
 // Item ids carry their source's prefix ("p:", "app:", "m.", "c.", "f.", "pdf.", "img.", "vid.", or a

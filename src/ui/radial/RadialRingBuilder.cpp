@@ -56,7 +56,7 @@ RadialRing ring(RadialRingKind kind, const QString& title, const QString& symbol
 }
 
 void post(ActivityCenter& activity, const Clock& clock, const QString& symbol, const QString& title) {
-    activity.post(ActivityEvent::make(clock, symbol, title, FeedbackStyle::success, QStringLiteral("radial")),
+    activity.post(ActivityEvent::make(clock, symbol, title, FeedbackStyle::success, radialFeedSource()),
                   ActivityCenter::Presentation::transientOnly);
 }
 
@@ -83,7 +83,7 @@ RadialItem extractItem(const FinderServices& s, const QString& archive) {
     i.hint = QStringLiteral("Extrair aqui");
     JobCenter* jobs = &s.files.jobs;
     i.perform = [jobs, archive] {
-        jobs->run(QStringLiteral("Extraindo"), QStringLiteral("archivebox"), QStringLiteral("radial"),
+        jobs->run(QStringLiteral("Extraindo"), QStringLiteral("archivebox"), radialFeedSource(),
                   [archive](JobProgress& progress) -> JobResult {
                       auto done = ArchiveProcessor::extract(archive, std::nullopt, std::nullopt, kExtractLimit, progress);
                       if (!done) return std::unexpected(JobError::failed(done.error().description()));

@@ -23,6 +23,7 @@
 #include "ui/notch/NotchModule.h"
 #include "ui/notch/NotchViewModel.h"
 #include "ui/notch/NotchWindowController.h"
+#include "ui/search/FloatingSearch.h"
 
 #include <QAction>
 #include <QApplication>
@@ -299,8 +300,12 @@ TEST_F(Delegate, TheNotchComesUpWithTheCommandsBoundToIt) {
     commands.openModule(QStringLiteral("home"));
     EXPECT_EQ(model.selectedModuleID(), QStringLiteral("home"));
     EXPECT_TRUE(commands.isPanelOpen());
+    // The search command reaches the floating search window bound at start, not the panel's own.
+    ASSERT_TRUE(delegate->services()->floatingSearch());
     commands.openSearch();
-    EXPECT_TRUE(model.isSearching());
+    EXPECT_TRUE(delegate->services()->floatingSearch()->state().isVisible);
+    EXPECT_FALSE(model.isSearching());
+    delegate->services()->floatingSearch()->close();
     const QUrl file = QUrl::fromLocalFile(scratch.file("a.pdf"));
     commands.openFilesInNotch({file});
     EXPECT_EQ(model.presentation(), NotchPresentation::dropResult());
