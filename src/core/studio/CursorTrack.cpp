@@ -1,5 +1,6 @@
 #include "core/studio/CursorTrack.h"
 
+#include "core/input/KeyNames.h"
 #include "core/studio/StudioCoding.h"
 
 #include <algorithm>
@@ -8,6 +9,22 @@
 namespace velto {
 
 using studio_coding::number;
+
+QString shownKeyLabel(const QString& storedLabel) {
+    using M = KeyCombo::Modifiers;
+    // The stored form's modifier symbols (⌃ Ctrl, ⌥ Alt, ⇧ Shift, ⌘ Super), then the key.
+    static const std::pair<QChar, M> kSymbols[] = {
+        {QChar(0x2303), M::control}, {QChar(0x2325), M::option}, {QChar(0x21E7), M::shift}, {QChar(0x2318), M::command}};
+    M held;
+    qsizetype i = 0;
+    for (; i < storedLabel.size(); ++i) {
+        const auto it = std::find_if(std::begin(kSymbols), std::end(kSymbols),
+                                     [&](const auto& s) { return s.first == storedLabel[i]; });
+        if (it == std::end(kSymbols)) break;
+        held = held | it->second;
+    }
+    return KeyNames::shortcut(held, storedLabel.mid(i));
+}
 
 std::optional<Point> CursorTrack::position(double t) const {
     if (samples.empty()) return std::nullopt;

@@ -45,6 +45,9 @@ struct TrackKeyEvent {
     bool operator==(const TrackKeyEvent&) const = default;
 };
 
+// A stored badge label as the user reads it: "⌃⌥←" is "Ctrl+Alt+←", "⌘C" "Super+C".
+QString shownKeyLabel(const QString& storedLabel);
+
 // Every list in increasing time; any of them may be empty (a video recorded without tracking).
 struct CursorTrack {
     std::vector<CursorSample> samples;

@@ -1,5 +1,7 @@
 #include "system/studio/KeyImageCache.h"
 
+#include "core/studio/CursorTrack.h"
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -20,13 +22,14 @@ QString KeyImageCache::key(const QString& label, double height) {
     return label + u'|' + QString::number(qint64(std::trunc(height)));
 }
 
-std::optional<QImage> KeyImageCache::image(const QString& label, double height) const {
+std::optional<QImage> KeyImageCache::image(const QString& storedLabel, double height) const {
     if (!std::isfinite(height) || height < 1 || height > kTallest) return std::nullopt;
     std::lock_guard guard(m_shared->lock);
-    const QString k = key(label, height);
+    const QString k = key(storedLabel, height);
     if (const auto it = m_shared->images.find(k); it != m_shared->images.end()) return it->second;
 
-    // The desktop's interface font; DejaVu Sans stands in for the key symbols it lacks.
+    const QString label = shownKeyLabel(storedLabel);
+    // The desktop's interface font; DejaVu Sans stands in for the arrows it may lack.
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPixelSize(std::max(1, int(std::lround(0.48 * height))));
     font.setWeight(QFont::DemiBold);

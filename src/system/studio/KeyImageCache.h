@@ -1,8 +1,8 @@
 #pragma once
 
-// The badge of a key combination a studio frame shows near its bottom: a dark pill with the label
-// in white, drawn once per label and whole-pixel height and shared by every frame (and thread) of
-// one renderer. Copies share the cache.
+// The badge of a key combination a studio frame shows near its bottom: a dark pill with the stored
+// label written the Linux way ("⌃C" shows "Ctrl+C") in white, drawn once per label and
+// whole-pixel height and shared by every frame (and thread) of one renderer. Copies share the cache.
 //
 //   KeyImageCache badges;
 //   if (auto badge = badges.image(QStringLiteral("⌃C"), 64.8)) ...   // the same image as at 64.2

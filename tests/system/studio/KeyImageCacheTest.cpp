@@ -3,6 +3,8 @@
 
 #include "system/studio/KeyImageCache.h"
 
+#include "core/studio/CursorTrack.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -77,4 +79,24 @@ TEST(KeyBadges, ManyThreadsAskingAtOnceShareOneDrawing) {
     for (auto& t : threads) t.join();
     ASSERT_NE(keys[0], 0);
     for (const qint64 key : keys) EXPECT_EQ(key, keys[0]);
+}
+
+TEST(KeyBadges, ShowTheStoredLabelTheLinuxWay) {
+    const struct {
+        const char* stored;
+        const char* shown;
+    } cases[] = {
+        {"⌘C", "Super+C"},           {"⌃⌥←", "Ctrl+Alt+←"}, {"⌃⌥⇧⌘Espaço", "Ctrl+Alt+Shift+Super+Espaço"},
+        {"⇧⌃A", "Ctrl+Shift+A"},     {"K", "K"},            {"⌃", "Ctrl"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shownKeyLabel(QString::fromUtf8(c.stored)), QString::fromUtf8(c.shown)) << c.stored;
+
+    // What is drawn is the shown text: the stored and the written-out label give the same pixels.
+    const KeyImageCache badges;
+    const auto stored = badges.image("⌃⌥K", 64);
+    const auto shown = badges.image("Ctrl+Alt+K", 64);
+    ASSERT_TRUE(stored && shown);
+    EXPECT_EQ(*stored, *shown);
 }
