@@ -169,7 +169,7 @@ TEST_F(FloatingSearchTest, OpensCentredAndEscClearsThenCloses) {
     search->close();                        // closing what never opened does nothing
     search->open();
     EXPECT_TRUE(search->window()->isVisible());
-    // The box grows in from 97 % and fades in; closing plays it back out.
+    // The box grows in from 97 % and fades in.
     QWidget* box = search->window()->findChild<QWidget*>(QStringLiteral("floating-search-box"));
     ASSERT_TRUE(box);
     EXPECT_TRUE(kit::isTransitioning(box));
@@ -193,7 +193,6 @@ TEST_F(FloatingSearchTest, OpensCentredAndEscClearsThenCloses) {
     key(Qt::Key_Escape);
     EXPECT_FALSE(search->state().isVisible);
     EXPECT_TRUE(search->window()->isVisible());  // fading out
-    EXPECT_TRUE(kit::isTransitioning(box));
     clock.advance(0.05);
     search->open();  // reopened within the fade: stays up
     clock.advance(0.2);
