@@ -48,6 +48,8 @@ public:
                              .arg(m_dir.path(), services)
                              .toUtf8());
         m_daemon.setProcessEnvironment(environment);
+        m_daemon.setReadChannel(QProcess::StandardOutput);
+        m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);  // what its services say
         m_daemon.start(QStringLiteral("dbus-daemon"),
                        {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
         if (m_daemon.waitForStarted(5000)) {

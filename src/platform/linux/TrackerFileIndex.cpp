@@ -18,7 +18,9 @@ namespace {
 
 // Folder and term are bound, never spliced into the text. The limit is ours, not the user's.
 QByteArray queryText(int keep) {
-    return QByteArrayLiteral("SELECT ?url WHERE {"
+    // DISTINCT: the indexer writes a file's triples into more than one graph (files, documents,
+    // pictures), each a row of the default graph's union.
+    return QByteArrayLiteral("SELECT DISTINCT ?url ?modified WHERE {"
                              " ?file a nfo:FileDataObject ;"
                              "  nie:url ?url ;"
                              "  nfo:fileName ?name ;"

@@ -213,14 +213,18 @@ TEST(FloatingSearchSession, FilesFromGnomesIndexerStartedOnItsBus) {
     bus.adopt(kMiner);
     TrackerFileIndex index(bus.address());
     const QString term = SearchScorer::fold("orcamento", false).text;
+    QString state;
+    std::optional<QStringList> found;
     ASSERT_TRUE(test::waitFor(
         [&] {
             const QDBusReply<QString> now = miner.call("GetStatus");
-            if (!now.isValid() || now.value() != "Idle") return false;
-            const auto found = index.newestMatching(home, term, 30, 5.0);
+            state = now.isValid() ? now.value() : now.error().message();
+            if (state != "Idle") return false;
+            found = index.newestMatching(home, term, 30, 5.0);
             return found && found->size() == 2;
         },
-        90000));
+        90000))
+        << state.toStdString() << ": " << (found ? found->join(" | ").toStdString() : "no answer");
 
     test::FileManagerStub files(bus.connection());
     test::VeltoProcess velto({{"DBUS_SESSION_BUS_ADDRESS", bus.address()}, {"HOME", home}});
