@@ -101,6 +101,8 @@ public:
     ModuleRegistry& modules() const { return *m_modules; }
     ActionCatalog& actions() const { return *m_actions; }
     HotKeyController& hotKeys() const { return *m_hotKeys; }
+    // The global shortcuts' grabber: the time of the press being delivered.
+    HotKeyGrabber& hotKeyGrabber() const { return *m_platform.hotKeys; }
     VolumeHUDState& volumeHUD() const { return *m_volumeHUD; }
     AppUpdater& updater() const { return *m_updater; }
     TimerCenter& timers() const { return *m_timers; }

@@ -68,8 +68,10 @@ void ServiceWiring::start(AppServices& services) {
 void ServiceWiring::wireSearch(AppServices& services) {
     auto search = std::make_unique<FloatingSearch>(services.searchSources(), services.clock(), QDir::homePath());
     QPointer<FloatingSearch> weak(search.get());
-    services.commands().bindSearch([weak] {
-        if (weak) weak->open();
+    HotKeyGrabber* grabber = &services.hotKeyGrabber();
+    // Opened by the hot key, the window asks for the keyboard with the press's time.
+    services.commands().bindSearch([weak, grabber] {
+        if (weak) weak->open(grabber->pressTime());
     });
     services.keepFloatingSearch(std::move(search));
 }

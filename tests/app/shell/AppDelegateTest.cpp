@@ -300,9 +300,12 @@ TEST_F(Delegate, TheNotchComesUpWithTheCommandsBoundToIt) {
     commands.openModule(QStringLiteral("home"));
     EXPECT_EQ(model.selectedModuleID(), QStringLiteral("home"));
     EXPECT_TRUE(commands.isPanelOpen());
-    // The search command reaches the floating search window bound at start, not the panel's own.
+    // The search command reaches the floating search bound at start, not the panel's own; its
+    // window is made on the first opening, not at start.
     ASSERT_TRUE(delegate->services()->floatingSearch());
+    EXPECT_EQ(delegate->services()->floatingSearch()->window(), nullptr);
     commands.openSearch();
+    EXPECT_TRUE(delegate->services()->floatingSearch()->window());
     EXPECT_TRUE(delegate->services()->floatingSearch()->state().isVisible);
     EXPECT_FALSE(model.isSearching());
     delegate->services()->floatingSearch()->close();
