@@ -182,6 +182,7 @@ RadialSettingsPane::RadialSettingsPane(SettingsStore& store, std::function<std::
     m_card->setFixedHeight(380);
     top->addRow(m_card);
     auto* kinds = new QWidget;
+    kinds->setObjectName(QStringLiteral("radialPreviewKinds"));
     auto* kindRow = new QHBoxLayout(kinds);
     kindRow->setContentsMargins(0, 0, 0, 0);
     kindRow->setSpacing(0);

@@ -1043,9 +1043,12 @@ void RadialView::paintIndicator(QPainter& p) const {
     }
 }
 
-void RadialView::paintEvent(QPaintEvent*) {
+void RadialView::paintEvent(QPaintEvent* event) {
     ensureCaches();
     QPainter p(this);
+    // Unblended, what lies under the translucent parts is the window's own black, never an
+    // earlier frame: the window is cut to the dial anyway.
+    if (!m_blended) p.fillRect(event->rect(), Qt::black);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const double appear = std::clamp(m_appear.value(), 0.0, 1.0);
