@@ -157,7 +157,8 @@ RadialView::RadialView(RadialState& state, const Clock& clock, QWidget* parent)
       m_grow(0.0, [this] { updateDial(selectionBounds(m_shown)); }),
       m_lightAngle(0.0, [this] { updateDial(m_baseRect); }), m_lightOn(0.0, [this] { updateDial(m_baseRect); }),
       m_blobs(0.0, [this] {
-          if (m_fan.segment) updateDial(fanRect(*m_fan.segment).united(m_baseRect));
+          // The blobs and the necks joining them to the rim.
+          if (m_fan.segment) updateDial(fanRect(*m_fan.segment).adjusted(-60, -60, 60, 60));
       }) {
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -191,9 +192,9 @@ QSize RadialView::sizeHint() const { return QSize(int(kSide), int(kSide)); }
 
 double RadialView::factor() const { return std::min(width(), height()) / kSide; }
 
-QTransform RadialView::dialTransform() const {
+QTransform RadialView::dialTransform(std::optional<double> appearing) const {
     const double f = factor();
-    const double appear = m_appear.value();
+    const double appear = appearing.value_or(m_appear.value());
     const double grow = m_state.reduceMotion() ? 1.0 : 0.86 + 0.14 * std::clamp(appear, 0.0, 1.2);
     QTransform t;
     t.translate(width() / 2.0, height() / 2.0);
@@ -425,7 +426,8 @@ QRectF RadialView::recordRect() const { return square(kC, 76 * m_state.scale() +
 
 QRegion RadialView::drawnRegion() const {
     if (m_state.isVisible() == false && m_appear.value() <= 0.001) return {};
-    const QTransform t = dialTransform();
+    // At rest: the region is what the dial covers once it has grown in.
+    const QTransform t = dialTransform(1.0);
     const RadialGeometry g = m_state.geometry();
     // The disc with room for its nudge toward the pointer.
     QRegion region(t.mapRect(square(kC - m_pull.value(), g.outerRadius() + 12)).toAlignedRect(), QRegion::Ellipse);
@@ -435,7 +437,14 @@ QRegion RadialView::drawnRegion() const {
     add(indicatorRect());
     if (m_fan.segment) {
         const double d = (m_state.style() == RadialStyle::glass ? 50 : 40) * m_state.scale();
-        for (double a : g.satelliteAngles(*m_fan.segment, m_state.satellites(*m_fan.segment)))
+        const std::vector<double> angles = g.satelliteAngles(*m_fan.segment, m_state.satellites(*m_fan.segment));
+        if (m_state.style() == RadialStyle::glass && !angles.empty()) {
+            // The glass flows out to its blobs between the rim and the satellites.
+            const QPainterPath neck = RadialShapes::sector(QRectF(0, 0, kSide, kSide), angles.front() - 8, angles.back() + 8,
+                                                           g.outerRadius() - 4, g.satelliteRadius());
+            region += QRegion(t.map(neck.toFillPolygon()).toPolygon());
+        }
+        for (double a : angles)
             region += QRegion(t.mapRect(square(kC + RadialGeometry::point(a, g.satelliteRadius()), d * 0.56 + 1)).toAlignedRect(),
                               QRegion::Ellipse);
     }

@@ -87,7 +87,8 @@ private:
     void glassLight();
 
     double factor() const;
-    QTransform dialTransform() const;
+    // Dial points to the widget's; `appearing` in place of the current growth.
+    QTransform dialTransform(std::optional<double> appearing = std::nullopt) const;
     QPointF pullTarget() const;
 
     // Painting, in dial coordinates.
