@@ -342,7 +342,12 @@ void RadialSettingsPane::rebuildFavorites() {
     // Rebuilt whole: a few dozen rows, and only on an edit or a search.
     auto* column = static_cast<QVBoxLayout*>(m_favorites->layout());
     while (QLayoutItem* item = column->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        // Out of the pane at once; deleted once the click that may have led here has returned.
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
         delete item;
     }
     const AppSettings& s = m_store.settings();

@@ -701,7 +701,11 @@ void RadialView::paintGlassBlobs(QPainter& p) {
         }
         m_blobMaskProgress = progress;
     }
+    // Nearest scaling: a part repainted alone samples the mask exactly as a whole repaint does.
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     p.drawImage(area, m_blobMask);
+    p.restore();
 }
 
 void RadialView::paintLabels(QPainter& p) {
