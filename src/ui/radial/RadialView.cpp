@@ -457,7 +457,8 @@ QRegion RadialView::drawnRegion() const {
 
 QPixmap RadialView::renderLayer(const QRectF& dialRect, const std::function<void(QPainter&)>& paint) const {
     // Device pixels of the dial at its resting size, so that the cache blits one to one.
-    const double scale = factor() * devicePixelRatioF();
+    // Never below one pixel per point: a pixmap denser than its device is scaled down when drawn.
+    const double scale = std::max(1.0, factor() * devicePixelRatioF());
     QPixmap pix((dialRect.size() * scale).toSize() + QSize(2, 2));
     pix.setDevicePixelRatio(scale);
     pix.fill(Qt::transparent);

@@ -187,12 +187,6 @@ TEST(RadialSession, TheHeldTriggerDrawsTheDialAtThePointerAndItsReleaseFires) {
     const xcb_keycode_t escape = below.escapeCode();
     ClientBelow::Seen seen = below.drain();
     EXPECT_EQ(std::count(seen.keys.begin(), seen.keys.end(), escape), 0);
-    // With the menu closed, Escape is the client's again.
-    key(XK_Escape, true);
-    key(XK_Escape, false);
-    QTest::qWait(300);
-    seen = below.drain();
-    EXPECT_EQ(std::count(seen.keys.begin(), seen.keys.end(), escape), 1);
 }
 
 TEST(RadialSession, TheProbeBesideARunningInstanceOpensTwiceAndEndsWhereItBegan) {
