@@ -94,9 +94,9 @@ struct Pointer {
     }
 };
 
-// To and fro across the area and up and down at another pace, so that the path crosses the
-// panel's content and its header row.
-int wander(double x, double y, double rx, double ry, double seconds) {
+// Moves the pointer 60 times a second to `at(t)`, t in seconds, for that long.
+template <class Path>
+int paced(double seconds, Path at) {
     Pointer pointer;
     if (!pointer.ok()) return 1;
     using clock = std::chrono::steady_clock;
@@ -105,26 +105,26 @@ int wander(double x, double y, double rx, double ry, double seconds) {
     for (int i = 0;; ++i) {
         const double t = i / 60.0;
         if (t > seconds) break;
-        pointer.moveTo(x + rx * std::sin(std::numbers::pi * t), y - ry * std::cos(std::numbers::pi * 1.5 * t));
+        const auto [px, py] = at(t);
+        pointer.moveTo(px, py);
         std::this_thread::sleep_until(start + (i + 1) * frame);
     }
     return 0;
 }
 
+// To and fro across the area and up and down at another pace, so that the path crosses the
+// panel's content and its header row.
+int wander(double x, double y, double rx, double ry, double seconds) {
+    return paced(seconds, [=](double t) {
+        return std::pair(x + rx * std::sin(std::numbers::pi * t), y - ry * std::cos(std::numbers::pi * 1.5 * t));
+    });
+}
+
 int circle(double x, double y, double r, double seconds) {
-    Pointer pointer;
-    if (!pointer.ok()) return 1;
-    using clock = std::chrono::steady_clock;
-    const auto start = clock::now();
-    const auto frame = std::chrono::microseconds(1000000 / 60);
-    for (int i = 0;; ++i) {
-        const double t = i / 60.0;
-        if (t > seconds) break;
+    return paced(seconds, [=](double t) {
         const double a = 2 * std::numbers::pi * t;
-        pointer.moveTo(x + r * std::sin(a), y - r * std::cos(a));
-        std::this_thread::sleep_until(start + (i + 1) * frame);
-    }
-    return 0;
+        return std::pair(x + r * std::sin(a), y - r * std::cos(a));
+    });
 }
 
 int key(const char* keysym, bool down) {
