@@ -1,5 +1,6 @@
 #include "app/AppServices.h"
 
+#include "ui/radial/RadialActions.h"
 #include "ui/search/FloatingSearch.h"
 
 #include "core/actions/ActionCatalog.h"
@@ -230,7 +231,8 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
 }
 
 AppServices::~AppServices() {
-    // The window reads the stores: it goes first.
+    // The windows read the stores: they go first.
+    m_radial.reset();
     m_floatingSearch.reset();
     m_settings->removeObserver(m_retentionObserver);
 }
@@ -334,6 +336,8 @@ ToolbarServices AppServices::toolbarServices() const {
     };
     return s;
 }
+
+void AppServices::keepRadialMenu(std::unique_ptr<RadialActions> radial) { m_radial = std::move(radial); }
 
 void AppServices::keepFloatingSearch(std::unique_ptr<FloatingSearch> search) { m_floatingSearch = std::move(search); }
 

@@ -52,6 +52,7 @@ class MailService;
 class MediaService;
 class ModuleRegistry;
 class FloatingSearch;
+class RadialActions;
 class NotesStore;
 class ProfileStore;
 class SettingsStore;
@@ -159,6 +160,13 @@ public:
     // The one floating search window, kept as long as the container (ServiceWiring makes it).
     void keepFloatingSearch(std::unique_ptr<FloatingSearch> search);
     FloatingSearch* floatingSearch() const { return m_floatingSearch.get(); }
+    // The radial menu, kept as long as the container (ServiceWiring makes it).
+    void keepRadialMenu(std::unique_ptr<RadialActions> radial);
+    RadialActions* radialMenu() const { return m_radial.get(); }
+    // What only the radial menu reads of the desktop; none when the desktop offers no such service.
+    KeyTap* keyTap() const { return m_platform.keyTap.get(); }
+    PointerMonitor* pointerMonitor() const { return m_platform.pointer.get(); }
+    DesktopControl* desktopControl() const { return m_platform.desktopControl.get(); }
     // The toolbar as the notch windows read it; it signals every change of the smart context.
     SmartContextSource& smartContext() const { return *m_smartContext; }
 
@@ -186,6 +194,7 @@ private:
     Clock& m_clock;
     std::shared_ptr<SearchFolds> m_searchFolds = std::make_shared<SearchFolds>();
     std::unique_ptr<FloatingSearch> m_floatingSearch;
+    std::unique_ptr<RadialActions> m_radial;
     const AppPaths m_paths;
     const DataProtectionStatus m_dataProtection;
     PlatformServices m_platform;

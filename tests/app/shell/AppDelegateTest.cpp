@@ -389,9 +389,16 @@ TEST_F(Delegate, AProbeThatCannotWriteItsReportFails) {
 
 TEST_F(Delegate, AProbeOfALaterSubsystemExitsWithStatusTwoAndCreatesNothing) {
     auto delegate = make();
-    EXPECT_EQ(delegate->applicationDidFinishLaunching(args({"--probe-radial"})), 2);
+    EXPECT_EQ(delegate->applicationDidFinishLaunching(args({"--probe-later"})), 2);
     EXPECT_FALSE(delegate->services());
     EXPECT_EQ(QDir(scratch.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(supportFolder()));
+}
+
+TEST_F(Delegate, TheRadialProbeWithoutADisplayFailsInsteadOfPlayingIntoNothing) {
+    auto delegate = make();
+    EXPECT_EQ(delegate->applicationDidFinishLaunching(args({"--probe-radial"})), 1);
+    EXPECT_FALSE(delegate->services());
     EXPECT_FALSE(QFileInfo::exists(supportFolder()));
 }
 
