@@ -172,7 +172,7 @@ TEST(FloatingSearchSession, HotKeyOpensWithTheKeyboardAndTheKeysClipsAndWalkedFi
         QProcess other;
         other.start("xterm", {"-geometry", "40x6+40+760", "-title", "outra janela"});
         ASSERT_TRUE(other.waitForStarted(5000));
-        ASSERT_TRUE(test::waitFor([] { return !output("xdotool", {"search", "--name", "outra janela"}).isEmpty(); }, 10000));
+        ASSERT_TRUE(test::waitFor([] { return !output("xdotool", {"search", "--onlyvisible", "--name", "outra janela"}).isEmpty(); }, 10000));
         openWithHotKey(velto, nullptr);
         from = velto.log.size();
         test::run("xdotool", {"mousemove", "120", "800", "click", "1"});
