@@ -164,8 +164,6 @@ public:
         m_listContent = new QWidget;
         m_listContent->setAttribute(Qt::WA_TranslucentBackground);
         m_list->setWidget(m_listContent);
-        // setWidget turns the content's background fill on; the box below draws the list's ground.
-        m_listContent->setAutoFillBackground(false);
         connect(&m_search, &FloatingSearch::stateChanged, this, &FloatingSearchBox::rebuild);
         rebuild();
     }
