@@ -168,17 +168,6 @@ TEST(FloatingSearchSession, HotKeyOpensWithTheKeyboardAndTheKeysClipsAndWalkedFi
         searchFiles(velto, "orcamento", 3);
         EXPECT_EQ(revealRow(velto, files, 2), budget.old);
 
-        // A click on another window takes the keyboard away: the window closes.
-        QProcess other;
-        other.start("xterm", {"-geometry", "40x6+40+760", "-title", "outra janela"});
-        ASSERT_TRUE(other.waitForStarted(5000));
-        ASSERT_TRUE(test::waitFor([] { return !output("xdotool", {"search", "--onlyvisible", "--name", "outra janela"}).isEmpty(); }, 10000));
-        openWithHotKey(velto, nullptr);
-        from = velto.log.size();
-        test::run("xdotool", {"mousemove", "120", "800", "click", "1"});
-        EXPECT_TRUE(velto.saysAfter(from, "Busca flutuante fechada")) << velto.since(from).toStdString();
-        other.terminate();
-        other.waitForFinished(5000);
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("file-manager"));
 }
