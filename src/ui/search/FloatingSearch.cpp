@@ -29,6 +29,8 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QScrollArea>
+
+#include <utility>
 #include <QScrollBar>
 #include <QWindow>
 
@@ -409,20 +411,24 @@ public:
         setObjectName(QStringLiteral("floating-search"));
         setFixedSize(FloatingSearchListing::kWidth, FloatingSearchListing::kHeight);
         m_box = new FloatingSearchBox(search, settings, this);
+        // Losing the keyboard (a click elsewhere, another window in front) closes the window. The
+        // application's focus window is followed rather than the widget's activation: after a hide
+        // and a show Qt can keep this window as its focus window and never activate the widget again.
+        // Only a loss counts: a window just shown is not yet the focus window.
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
+            if (focus && focus == windowHandle()) {
+                m_hadKeyboard = true;
+            } else if (std::exchange(m_hadKeyboard, false) && m_search.state().isVisible) {
+                m_search.close();
+            }
+        });
     }
     FloatingSearchBox* box() const { return m_box; }
-
-protected:
-    void changeEvent(QEvent* event) override {
-        QWidget::changeEvent(event);
-        // Losing the keyboard (a click elsewhere, another window in front) closes the window.
-        if (event->type() == QEvent::ActivationChange && !isActiveWindow() && m_search.state().isVisible)
-            m_search.close();
-    }
 
 private:
     FloatingSearch& m_search;
     FloatingSearchBox* m_box;
+    bool m_hadKeyboard = false;
 };
 
 namespace {

@@ -98,7 +98,7 @@ QString revealRow(test::VeltoProcess& velto, test::FileManagerStub& files, int i
     for (int i = 0; i < index; ++i) key("Down");
     const qsizetype from = velto.log.size();
     key("ctrl+Return");
-    EXPECT_TRUE(velto.saysAfter(from, "Busca flutuante fechada")) << velto.since(from).toStdString();
+    EXPECT_TRUE(velto.saysAfter(from, "Busca flutuante fechada")) << velto.since(0).toStdString();
     return files.nextShown();
 }
 
@@ -117,9 +117,13 @@ TEST(FloatingSearchSession, HotKeyOpensWithTheKeyboardAndTheKeysClipsAndWalkedFi
 
         // The program's own scope: the clip found by a word of it, Return puts it back.
         test::run("xsetroot", {"-solid", "#e6e9ee"});
+        // The first opening makes the window: it must not take its own first moments for a loss
+        // of the keyboard and close.
+        const qsizetype opened = velto.log.size();
         openWithHotKey(velto);
         type("girassol");
         shot("1-velto-clip-light-desktop");
+        EXPECT_FALSE(velto.since(opened).contains("Busca flutuante fechada")) << velto.since(opened).toStdString();
         test::run("xsetroot", {"-solid", "#1e2126"});
         shot("2-velto-clip-dark-desktop");
         qsizetype from = velto.log.size();
@@ -168,6 +172,20 @@ TEST(FloatingSearchSession, HotKeyOpensWithTheKeyboardAndTheKeysClipsAndWalkedFi
         searchFiles(velto, "orcamento", 3);
         EXPECT_EQ(revealRow(velto, files, 2), budget.old);
 
+        // A click on another window takes the keyboard away: the window closes.
+        QProcess other;
+        other.start("xterm", {"-geometry", "40x6+40+760", "-title", "outra janela"});
+        ASSERT_TRUE(other.waitForStarted(5000));
+        // The terminal takes the keyboard when it is mapped; the search opens only after that, or
+        // the terminal's own arrival would be the loss that closes it.
+        ASSERT_TRUE(test::waitFor([] { return activeWindowName().contains("outra janela"); }, 10000))
+            << "active: " << activeWindowName().toStdString();
+        openWithHotKey(velto, nullptr);
+        from = velto.log.size();
+        test::run("xdotool", {"mousemove", "120", "800", "click", "1"});
+        EXPECT_TRUE(velto.saysAfter(from, "Busca flutuante fechada")) << velto.since(0).toStdString();
+        other.terminate();
+        other.waitForFinished(5000);
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("file-manager"));
 }
