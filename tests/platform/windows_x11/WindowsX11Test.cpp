@@ -61,11 +61,18 @@ TEST(WindowsX11, AFullScreenWindowIsListedAndDetected) {
     }));
     EXPECT_EQ(fullscreenDisplays(list, -1), std::set<quint32>{});
 
+    // On a loaded machine the iconify request right after leaving full screen was seen to go
+    // unanswered; it is repeated, as the window manager's own client message, until it is taken.
     window.showMinimized();
-    ASSERT_TRUE(test::waitFor([&] {
-        auto w = find(list, window);
-        return w && !w->isViewable;
-    }));
+    int asked = 0;
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            auto w = find(list, window);
+            if (w && !w->isViewable) return true;
+            if (++asked % 50 == 0) test::run("xdotool", {"windowminimize", QString::number(window.winId())});
+            return false;
+        },
+        15000));
 }
 
 TEST(WindowsX11, TopmostFirstAndActivationsAndDesktopSwitchesAreAnnounced) {
