@@ -2,7 +2,9 @@
 //   bench_archive prepare <folder>            20,000 small files in <folder>/many, 1 GB in <folder>/big
 //   bench_archive extract <archive> <folder>  ArchiveProcessor::extract into <folder>
 //   bench_archive zip <folder> <items...>     ArchiveProcessor::zip into <folder>
-// Each run prints nothing but errors; the script times the whole process, as it times the tools.
+// extract and zip print the engine's own time ("engine <seconds>"): in the running program an
+// extraction starts no process, so loading this driver and Qt is not part of what a user waits for.
+// The script prints the whole process's time beside it.
 
 #include "core/support/Clock.h"
 #include "system/fileprocessing/ArchiveProcessor.h"
@@ -86,11 +88,15 @@ int main(int argc, char** argv) {
     JobProgress progress(clock, [](auto, auto) {});
     if (args.size() == 2 && args[0] == QLatin1String("prepare")) return prepare(args[1]);
     if (args.size() == 3 && args[0] == QLatin1String("extract")) {
+        const double start = clock.elapsed();
         const auto result = ArchiveProcessor::extract(args[1], args[2], std::nullopt, ArchiveProcessor::defaultSizeLimit, progress);
+        std::printf("engine %.4f\n", clock.elapsed() - start);
         return result ? 0 : fail(result.error());
     }
     if (args.size() >= 3 && args[0] == QLatin1String("zip")) {
+        const double start = clock.elapsed();
         const auto result = ArchiveProcessor::zip(args.mid(2), std::nullopt, args[1], progress);
+        std::printf("engine %.4f\n", clock.elapsed() - start);
         return result ? 0 : fail(result.error());
     }
     std::fprintf(stderr, "usage: bench_archive prepare <folder> | extract <archive> <folder> | zip <folder> <items...>\n");

@@ -246,7 +246,7 @@ std::expected<Prepared, FileError> prepare(int rootFd, bool collectPaths) {
                                    -> std::expected<std::vector<QByteArray>, FileError> {
         std::vector<QByteArray> folders;
         for (Entry& entry : entries) {
-            if (!ArchiveNames::isValidUtf8(entry.name.toStdString())) {
+            if (!ArchiveNames::isValidUtf8(std::string_view(entry.name.constData(), size_t(entry.name.size())))) {
                 auto renamed = renameDisplayable(fd, entry.name);
                 if (!renamed) return std::unexpected(errorAt(renamed.error(), with(path, entry.name)));
                 entry.name = *renamed;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,14 +50,18 @@ public:
     // Exactly `length` bytes at `offset`, or none.
     std::optional<QByteArray> read(std::int64_t offset, std::int64_t length) const {
         QByteArray bytes(qsizetype(length), Qt::Uninitialized);
+        if (!readInto(bytes.data(), offset, length)) return std::nullopt;
+        return bytes;
+    }
+    bool readInto(char* into, std::int64_t offset, std::int64_t length) const {
         std::int64_t done = 0;
         while (done < length) {
-            const ssize_t n = ::pread(m_fd, bytes.data() + done, size_t(length - done), off_t(offset + done));
+            const ssize_t n = ::pread(m_fd, into + done, size_t(length - done), off_t(offset + done));
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return std::nullopt;
+            if (n <= 0) return false;
             done += n;
         }
-        return bytes;
+        return true;
     }
 
 private:
@@ -129,24 +134,42 @@ std::optional<Totals> read(const QString& path) {
     if (!endAt) return std::nullopt;
     const auto dir = locate(file, *endAt);
     if (!dir) return std::nullopt;
-    const auto bytes = file.read(dir->offset, dir->size);
-    if (!bytes) return std::nullopt;
+    // Read through a window rather than whole: a fresh buffer as large as the directory costs more
+    // in page faults than the parsing does. The window holds the largest entry (46 bytes and three
+    // 16-bit lengths).
+    constexpr qsizetype kWindow = 256 << 10;
+    QByteArray window(kWindow, Qt::Uninitialized);
+    qsizetype begin = 0, end = 0;  // the window's unread bytes
+    std::int64_t readTo = dir->offset;
+    const std::int64_t directoryEnd = dir->offset + dir->size;
+    // At least `count` unread bytes in the window, or none when the directory ends first.
+    const auto have = [&](qsizetype count) {
+        if (end - begin >= count) return true;
+        std::memmove(window.data(), window.constData() + begin, size_t(end - begin));
+        end -= begin;
+        begin = 0;
+        const std::int64_t more = std::min<std::int64_t>(kWindow - end, directoryEnd - readTo);
+        if (more > 0) {
+            if (!file.readInto(window.data() + end, readTo, more)) return false;
+            end += qsizetype(more);
+            readTo += more;
+        }
+        return end - begin >= count;
+    };
 
     Totals totals;
     std::int64_t sum = 0;
     bool overflow = false;
-    const char* const data = bytes->constData();
-    const qsizetype n = bytes->size();
-    qsizetype at = 0;
-    while (at < n) {
-        if (n - at < kCentralSize) return std::nullopt;
-        const char* c = data + at;
+    while (begin < end || readTo < directoryEnd) {
+        if (!have(kCentralSize)) return std::nullopt;
+        const char* c = window.constData() + begin;
         if (little(c, 4) != kCentralSignature) return std::nullopt;
         if (little(c + 8, 2) & (kStrongEncryption | kDirectoryEncrypted)) return std::nullopt;
         const qsizetype nameLength = qsizetype(little(c + 28, 2)), extraLength = qsizetype(little(c + 30, 2)),
                         commentLength = qsizetype(little(c + 32, 2));
         const qsizetype length = kCentralSize + nameLength + extraLength + commentLength;
-        if (n - at < length) return std::nullopt;
+        if (!have(length)) return std::nullopt;
+        c = window.constData() + begin;
         std::uint64_t entrySize = little(c + 24, 4);
         if (entrySize == 0xFFFFFFFF) {
             // The real size is the first field of the Zip64 extra field.
@@ -165,7 +188,7 @@ std::optional<Totals> read(const QString& path) {
         if (entrySize > std::uint64_t(INT64_MAX) || __builtin_add_overflow(sum, std::int64_t(entrySize), &sum))
             overflow = true;
         ++totals.members;
-        at += length;
+        begin += length;
     }
     if (totals.members != dir->entries) return std::nullopt;
     if (!overflow) totals.size = sum;

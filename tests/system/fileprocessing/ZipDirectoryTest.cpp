@@ -149,3 +149,22 @@ TEST(ZipDirectory, AFifoNamedLikeAZipIsDeclinedWithoutBlocking) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     EXPECT_FALSE(ZipDirectory::read(path));
 }
+
+// A directory several times the size of the reader's window: entries straddle its edges.
+TEST(ZipDirectory, ALargeDirectoryIsReadWhole) {
+    test::ScratchDir dir;
+    const QString path = dir.file("many.zip");
+    QList<test::Member> members;
+    std::int64_t total = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const QByteArray name = QByteArray("pasta/") + QByteArray(150 + i % 37, 'n') + QByteArray::number(i);
+        members.push_back(file(name, QByteArray(i % 11, 'x')));
+        total += i % 11;
+    }
+    test::writeArchive(path, Format::zip, members);
+    ASSERT_GT(test::readAll(path).size(), 3 * (256 << 10));
+    const auto totals = ZipDirectory::read(path);
+    ASSERT_TRUE(totals.has_value());
+    EXPECT_EQ(totals->size, total);
+    EXPECT_EQ(totals->members, 3000);
+}
