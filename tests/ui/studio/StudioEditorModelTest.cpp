@@ -155,7 +155,9 @@ TEST(StudioEditorModel, ANewZoomMotionReplansKeepsManualZoomsAndItsUndoReplans) 
     ASSERT_FALSE(replanned.isEmpty());
     for (const QUuid& id : replanned) EXPECT_FALSE(before.contains(id));
     for (const ZoomSegment& z : e.model->project().zooms) {
-        if (z.isAuto) EXPECT_DOUBLE_EQ(z.scale, 2.2);
+        if (z.isAuto) {
+            EXPECT_DOUBLE_EQ(z.scale, 2.2);
+        }
     }
     EXPECT_NE(e.model->selectedSegment(), nullptr);
     EXPECT_EQ(e.model->selectedSegment()->id, manual);
@@ -173,7 +175,9 @@ TEST(StudioEditorModel, ANewZoomMotionReplansKeepsManualZoomsAndItsUndoReplans) 
         EXPECT_FALSE(replanned.contains(id));
     }
     for (const ZoomSegment& z : e.model->project().zooms) {
-        if (z.isAuto) EXPECT_DOUBLE_EQ(z.scale, 1.8);
+        if (z.isAuto) {
+            EXPECT_DOUBLE_EQ(z.scale, 1.8);
+        }
     }
 }
 
