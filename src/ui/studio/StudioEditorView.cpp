@@ -425,6 +425,8 @@ bool StudioEditorView::handleKey(int key, Qt::KeyboardModifiers modifiers) {
     else if (key == Qt::Key_Right && mods == Qt::NoModifier) m_model.seek(m_model.time() + 1.0 / 30);
     else if (key == Qt::Key_Left && mods == Qt::ShiftModifier) m_model.seek(m_model.time() - 1);
     else if (key == Qt::Key_Right && mods == Qt::ShiftModifier) m_model.seek(m_model.time() + 1);
+    // The desktop's way to close a document window.
+    else if (key == Qt::Key_W && mods == Qt::ControlModifier) window()->close();
     else return false;
     return true;
 }

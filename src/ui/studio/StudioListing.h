@@ -41,6 +41,7 @@ inline const QString framesLabel = QStringLiteral("Quadros");
 inline const QString exportHint = QStringLiteral("4K mantém o texto nítido mesmo com zoom. Use 1080p para arquivos menores.");
 inline const QString cancel = QStringLiteral("Cancelar");
 inline const QString exportEllipsis = QStringLiteral("Exportar…");
+inline const QString saveDialogTitle = QStringLiteral("Salvar vídeo");
 inline const QString exportFilter = QStringLiteral("Vídeo MPEG-4 (*.mp4)");
 // Frame inspector.
 inline const QString backgroundCard = QStringLiteral("Fundo");

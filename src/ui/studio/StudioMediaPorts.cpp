@@ -204,14 +204,15 @@ void RenderedPreviewPlayer::draw(double seconds, bool reportTime) {
             if (!self) return;
             self->m_drawing = false;
             if (self->onFrame) self->onFrame(picture);
-            if (reportTime && !self->m_playing && self->onTime) self->onTime(seconds);
+            // Only the latest seek's landing is reported: an older one would move the playhead back.
+            if (reportTime && !self->m_playing && seconds == self->m_time && self->onTime) self->onTime(seconds);
             if (auto next = std::exchange(self->m_waiting, std::nullopt)) self->draw(next->first, next->second);
         });
     });
 }
 
 std::optional<QString> DialogExportChooser::chooseExportFile(const QString& proposedName, const QString& folder) {
-    QFileDialog dialog(m_parent, studio_texts::exportSheetTitle, folder);
+    QFileDialog dialog(m_parent, studio_texts::saveDialogTitle, folder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(studio_texts::exportFilter);

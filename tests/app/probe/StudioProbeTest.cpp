@@ -1,7 +1,10 @@
 // The studio's self-check: its made-up track, where it writes its frame, and the real binary
-// writing the frame of a clip headless (and nothing for a file that is no video).
+// headless: the editor's snapshot beside the frame of a clip, the snapshot alone for a file that
+// is no video, and the project left in its private container's studio.json.
 
 #include "app/selfcheck/StudioProbe.h"
+#include "core/persistence/JsonCoding.h"
+#include "core/studio/StudioProject.h"
 #include "support/TestEnvironment.h"
 #include "support/ToolRun.h"
 
@@ -33,7 +36,23 @@ TEST(StudioProbe, TheMadeUpTrackCoversTheRecordingAndItsFrameGoesBesideTheOutput
         EXPECT_EQ(StudioProbe::framePath(output), frame) << output;
 }
 
-TEST(StudioProbe, TheBinaryWritesTheFrameOfAClipAndNothingForAFileThatIsNoVideo) {
+namespace {
+
+// The projects the runs left in their private containers under `tmp`.
+std::vector<StudioProject> probeProjects(const QString& tmp) {
+    std::vector<StudioProject> all;
+    for (const QString& folder : QDir(tmp).entryList({"VeltoDeckStudioProbe-*"}, QDir::Dirs)) {
+        QFile file(tmp + "/" + folder + "/support/studio.json");
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        for (StudioProject& p : json::decode<std::vector<StudioProject>>(json::parse(file.readAll().toStdString())))
+            all.push_back(std::move(p));
+    }
+    return all;
+}
+
+}  // namespace
+
+TEST(StudioProbe, TheBinaryWritesTheSnapshotBesideTheFrameAndTheSnapshotAloneForAFileThatIsNoVideo) {
     test::ScratchDir dir;
     QDir(dir.path()).mkpath("out");
     QDir(dir.path()).mkpath("tmp");
@@ -63,7 +82,9 @@ TEST(StudioProbe, TheBinaryWritesTheFrameOfAClipAndNothingForAFileThatIsNoVideo)
                                  QStringLiteral("color=c=0x3060c0:s=%1:r=30:d=3").arg(c.size), "-c:v", "libx264",
                                  "-preset", "ultrafast", "-pix_fmt", "yuv420p", clip});
         QFile::remove(dir.file("out/studio.quadro.png"));
+        QFile::remove(dir.file("out/studio.png"));
         EXPECT_EQ(velto(clip), 0);
+        EXPECT_EQ(QImage(dir.file("out/studio.png")).size(), QSize(1240, 800));
         const QImage frame(dir.file("out/studio.quadro.png"));
         ASSERT_FALSE(frame.isNull());
         EXPECT_EQ(frame.size(), c.frame);
@@ -73,10 +94,40 @@ TEST(StudioProbe, TheBinaryWritesTheFrameOfAClipAndNothingForAFileThatIsNoVideo)
         EXPECT_GT(middle.blue(), 150);
         EXPECT_LT(middle.red(), 80);
     }
-    QFile::remove(dir.file("out/studio.quadro.png"));
+    QDir(dir.file("out")).removeRecursively();
+    QDir(dir.file("tmp")).removeRecursively();
+    QDir(dir.path()).mkpath("out");
+    QDir(dir.path()).mkpath("tmp");
     const QString text = dir.file("notas.mp4");
     test::writeAll(text, "not a movie");
     EXPECT_EQ(velto(text), 0);
-    EXPECT_FALSE(QFileInfo::exists(dir.file("out/studio.quadro.png")));
-    EXPECT_EQ(QDir(dir.file("out")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    EXPECT_EQ(QDir(dir.file("out")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"studio.png"});
+    const QImage snapshot(dir.file("out/studio.png"));
+    EXPECT_EQ(snapshot.size(), QSize(1240, 800));
+    // The editor's last save: the project over 4 s, its track sampled 121 times.
+    const auto projects = probeProjects(dir.file("tmp"));
+    ASSERT_EQ(projects.size(), 1u);
+    EXPECT_EQ(projects.front().videoPath, text);
+    EXPECT_DOUBLE_EQ(projects.front().duration, 4);
+    EXPECT_EQ(projects.front().track->samples.size(), 121u);
+}
+
+TEST(StudioProbe, AnOutputWithoutAnExtensionKeepsItsNameAndTheFrameGoesBesideIt) {
+    test::ScratchDir dir;
+    QDir(dir.path()).mkpath("out");
+    const QString clip = dir.file("clip.mp4");
+    test::runTool("ffmpeg", {"-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc=s=1280x720:r=30:d=3",
+                             "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", clip});
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", dir.path());
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.remove("QT_QPA_PLATFORM");
+    process.setProcessEnvironment(environment);
+    process.start(test::veltoBinary(), {"--probe-studio", dir.file("out/studio"), clip});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(QDir(dir.file("out")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              (QStringList{"studio", "studio.quadro.png"}));
+    EXPECT_EQ(QImage(dir.file("out/studio"), "PNG").size(), QSize(1240, 800));
 }
