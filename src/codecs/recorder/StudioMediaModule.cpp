@@ -625,34 +625,45 @@ private:
 };
 
 // A recording read forward for playback: pictures in order, sound mixed as the export mixes it.
+// Pictures and sound come from two openings of the file, each reading only its own streams, so
+// that sound can be read ahead of the pictures however the file interleaves them.
 class PlaybackReader final : public StudioMedia::Reader {
 public:
     ~PlaybackReader() override { sws_freeContext(m_scale); }
 
     std::expected<void, QString> open(const QString& path) {
-        AVFormatContext* opened = nullptr;
-        int rc = avformat_open_input(&opened, path.toUtf8().constData(), nullptr, nullptr);
-        if (rc < 0) return std::unexpected(errorText(rc));
-        m_input.reset(opened);
-        if ((rc = avformat_find_stream_info(m_input.get(), nullptr)) < 0) return std::unexpected(errorText(rc));
+        if (auto opened = openFile(path, m_input); !opened) return opened;
         const AVCodec* decoder = nullptr;
         m_index = av_find_best_stream(m_input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
         if (m_index < 0) return std::unexpected(errorText(m_index));
+        for (unsigned i = 0; i < m_input->nb_streams; ++i)
+            if (int(i) != m_index) m_input->streams[i]->discard = AVDISCARD_ALL;
         AVStream* stream = m_input->streams[m_index];
         m_turn = clockwiseTurnOf(stream);
         m_base = av_q2d(stream->time_base);
         m_first = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+        m_firstSeconds = m_first * m_base;
         m_video.reset(avcodec_alloc_context3(decoder));
         if (!m_video) return std::unexpected(errorText(AVERROR(ENOMEM)));
         avcodec_parameters_to_context(m_video.get(), stream->codecpar);
         m_video->thread_count = 0;
-        if ((rc = avcodec_open2(m_video.get(), decoder, nullptr)) < 0) return std::unexpected(errorText(rc));
-        m_audio.total = std::numeric_limits<int64_t>::max() / 4;
-        openAudio(m_input.get(), 1, 1, m_audio);
+        int rc = avcodec_open2(m_video.get(), decoder, nullptr);
+        if (rc < 0) return std::unexpected(errorText(rc));
         if (m_input->duration != AV_NOPTS_VALUE) m_duration = double(m_input->duration) / AV_TIME_BASE;
         m_packet.reset(av_packet_alloc());
         m_picture.reset(av_frame_alloc());
         m_kept.reset(av_frame_alloc());
+
+        bool hasAudio = false;
+        for (unsigned i = 0; i < m_input->nb_streams; ++i)
+            hasAudio = hasAudio || m_input->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
+        if (hasAudio && openFile(path, m_soundInput)) {
+            m_audio.total = std::numeric_limits<int64_t>::max() / 4;
+            openAudio(m_soundInput.get(), 1, 1, m_audio);
+            for (unsigned i = 0; i < m_soundInput->nb_streams; ++i)
+                if (!audioSource(int(i))) m_soundInput->streams[i]->discard = AVDISCARD_ALL;
+            if (m_audio.sources.empty()) m_soundInput.reset();
+        }
         return {};
     }
 
@@ -666,9 +677,19 @@ public:
     void seek(double seconds) override {
         const double wanted = std::isfinite(seconds) ? std::max(seconds, 0.0) : 0.0;
         m_target = m_first + int64_t(std::floor(wanted / m_base + 1e-6));
-        m_origin = wanted;
         av_seek_frame(m_input.get(), m_index, m_target, AVSEEK_FLAG_BACKWARD);
         avcodec_flush_buffers(m_video.get());
+        m_ready.clear();
+        av_frame_unref(m_kept.get());
+        m_holding = false;
+        m_seeking = true;
+        m_ended = false;
+
+        m_origin = wanted;
+        if (m_soundInput) {
+            const auto at = int64_t((m_firstSeconds + wanted) * AV_TIME_BASE);
+            av_seek_frame(m_soundInput.get(), -1, at, AVSEEK_FLAG_BACKWARD);
+        }
         for (AudioMix::Source& s : m_audio.sources) {
             avcodec_flush_buffers(s.decoder.get());
             swr_close(s.resampler);
@@ -678,40 +699,69 @@ public:
         }
         m_audio.pending.clear();
         m_audio.base = 0;
-        m_ready.clear();
-        av_frame_unref(m_kept.get());
-        m_holding = false;
-        m_seeking = true;
-        m_ended = false;
+        m_soundEnded = !m_soundInput;
     }
 
-    std::expected<std::optional<StudioMedia::Frame>, QString> next(std::vector<float>& sound) override {
+    std::expected<std::optional<StudioMedia::Frame>, QString> next() override {
         while (m_ready.empty() && !m_ended) {
-            const int rc = av_read_frame(m_input.get(), m_packet.get());
-            if (rc < 0) {
-                // A damaged tail ends the recording where it can no longer be read.
-                finish();
+            if (av_read_frame(m_input.get(), m_packet.get()) < 0) {
+                // The end, or a damaged tail where the recording can no longer be read.
+                finishPictures();
                 break;
             }
-            if (m_packet->stream_index == m_index) {
-                if (avcodec_send_packet(m_video.get(), m_packet.get()) >= 0)
-                    if (const int got = receivePictures(); got < 0) {
-                        av_packet_unref(m_packet.get());
-                        return std::unexpected(errorText(got));
-                    }
-            } else if (AudioMix::Source* source = audioSource(m_packet->stream_index)) {
-                if (avcodec_send_packet(source->decoder.get(), m_packet.get()) >= 0) receiveSound(*source);
-            }
+            if (m_packet->stream_index == m_index && avcodec_send_packet(m_video.get(), m_packet.get()) >= 0)
+                if (const int got = receivePictures(); got < 0) {
+                    av_packet_unref(m_packet.get());
+                    return std::unexpected(errorText(got));
+                }
             av_packet_unref(m_packet.get());
         }
-        takeSound(sound, m_ended && m_ready.empty());
         if (m_ready.empty()) return std::optional<StudioMedia::Frame>();
         StudioMedia::Frame frame = std::move(m_ready.front());
         m_ready.pop_front();
         return std::optional<StudioMedia::Frame>(std::move(frame));
     }
 
+    qsizetype sound(std::vector<float>& out, qsizetype frames) override {
+        // A stream that stops short holds the others back only so far: 2 s past the request.
+        const auto overflowing = [&] { return int64_t(m_audio.pending.size() / 2) >= frames + 2 * 48000; };
+        while (!m_soundEnded && m_audio.settled() - m_audio.base < frames && !overflowing()) {
+            if (av_read_frame(m_soundInput.get(), m_packet.get()) < 0) {
+                for (AudioMix::Source& s : m_audio.sources) {
+                    avcodec_send_packet(s.decoder.get(), nullptr);
+                    receiveSound(s);
+                    m_audio.drain(s);
+                }
+                m_soundEnded = true;
+                break;
+            }
+            if (AudioMix::Source* source = audioSource(m_packet->stream_index))
+                if (avcodec_send_packet(source->decoder.get(), m_packet.get()) >= 0) receiveSound(*source);
+            av_packet_unref(m_packet.get());
+        }
+        const int64_t held = int64_t(m_audio.pending.size() / 2);
+        const int64_t settled = m_soundEnded || overflowing() ? m_audio.base + held
+                                                              : std::min(m_audio.settled(), m_audio.base + held);
+        const int64_t count = std::clamp<int64_t>(settled - m_audio.base, 0, frames);
+        // Ahead of the sound decoded so far (a stream that starts late), silence.
+        for (int64_t i = 0; i < count * 2; ++i)
+            out.push_back(size_t(i) < m_audio.pending.size() ? std::clamp(m_audio.pending[size_t(i)], -1.f, 1.f) : 0.f);
+        const size_t used = std::min(m_audio.pending.size(), size_t(count) * 2);
+        m_audio.pending.erase(m_audio.pending.begin(), m_audio.pending.begin() + std::ptrdiff_t(used));
+        m_audio.base += count;
+        return qsizetype(count);
+    }
+
 private:
+    static std::expected<void, QString> openFile(const QString& path, Format& into) {
+        AVFormatContext* opened = nullptr;
+        int rc = avformat_open_input(&opened, path.toUtf8().constData(), nullptr, nullptr);
+        if (rc < 0) return std::unexpected(errorText(rc));
+        into.reset(opened);
+        if ((rc = avformat_find_stream_info(into.get(), nullptr)) < 0) return std::unexpected(errorText(rc));
+        return {};
+    }
+
     AudioMix::Source* audioSource(int index) {
         for (AudioMix::Source& s : m_audio.sources)
             if (s.index == index) return &s;
@@ -725,25 +775,22 @@ private:
             const int got = avcodec_receive_frame(m_video.get(), m_picture.get());
             if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return 0;
             if (got < 0) return got;
-            int64_t pts = m_picture->best_effort_timestamp;
-            if (pts == AV_NOPTS_VALUE) pts = m_picture->pts;
             if (m_seeking) {
-                if (pts == AV_NOPTS_VALUE || pts <= m_target || !m_holding) {
-                    const bool past = pts != AV_NOPTS_VALUE && pts > m_target;
+                const int64_t pts = timestampOf(m_picture.get());
+                const bool past = pts != AV_NOPTS_VALUE && pts > m_target;
+                if (!past || !m_holding) {
+                    // At or before the time (or the very first picture): the one shown so far.
                     av_frame_unref(m_kept.get());
                     av_frame_move_ref(m_kept.get(), m_picture.get());
                     m_holding = true;
                     if (!past) continue;
-                    m_seeking = false;
-                    if (auto made = queue(m_kept.get()); made < 0) return made;
-                    av_frame_unref(m_kept.get());
-                    m_holding = false;
-                    continue;
                 }
                 m_seeking = false;
-                if (auto made = queue(m_kept.get()); made < 0) return made;
+                const int made = queue(m_kept.get());
                 av_frame_unref(m_kept.get());
                 m_holding = false;
+                if (made < 0) return made;
+                if (!m_picture->buf[0]) continue;  // it was the first and is queued
             }
             const int made = queue(m_picture.get());
             av_frame_unref(m_picture.get());
@@ -751,9 +798,12 @@ private:
         }
     }
 
+    static int64_t timestampOf(const AVFrame* picture) {
+        return picture->best_effort_timestamp == AV_NOPTS_VALUE ? picture->pts : picture->best_effort_timestamp;
+    }
+
     int queue(const AVFrame* picture) {
-        int64_t pts = picture->best_effort_timestamp;
-        if (pts == AV_NOPTS_VALUE) pts = picture->pts;
+        const int64_t pts = timestampOf(picture);
         const double time = pts == AV_NOPTS_VALUE ? m_lastTime : (pts - m_first) * m_base;
         m_lastTime = time;
         auto converted = convert(picture, time, &m_scale, m_turn);
@@ -763,19 +813,17 @@ private:
     }
 
     void receiveSound(AudioMix::Source& source) {
-        AVStream* stream = m_input->streams[source.index];
-        const double base = av_q2d(stream->time_base);
-        const int64_t first = av_rescale_q(m_first, m_input->streams[m_index]->time_base, stream->time_base);
+        const double base = av_q2d(m_soundInput->streams[source.index]->time_base);
         Picture frame(av_frame_alloc());
         while (avcodec_receive_frame(source.decoder.get(), frame.get()) >= 0) {
             const int64_t pts = frame->best_effort_timestamp;
-            const double seconds = pts == AV_NOPTS_VALUE ? 0 : (pts - first) * base - m_origin;
+            const double seconds = pts == AV_NOPTS_VALUE ? 0 : pts * base - m_firstSeconds - m_origin;
             m_audio.add(source, frame.get(), seconds);
             av_frame_unref(frame.get());
         }
     }
 
-    void finish() {
+    void finishPictures() {
         m_ended = true;
         avcodec_send_packet(m_video.get(), nullptr);
         receivePictures();
@@ -785,30 +833,16 @@ private:
             m_holding = false;
         }
         m_seeking = false;
-        for (AudioMix::Source& s : m_audio.sources) {
-            avcodec_send_packet(s.decoder.get(), nullptr);
-            receiveSound(s);
-            m_audio.drain(s);
-        }
-    }
-
-    // The sound every stream has passed (all that is left once `all`), clipped.
-    void takeSound(std::vector<float>& sound, bool all) {
-        const int64_t held = int64_t(m_audio.pending.size() / 2);
-        const int64_t upTo = all ? m_audio.base + held : std::min(m_audio.settled(), m_audio.base + held);
-        if (upTo <= m_audio.base) return;
-        const size_t count = size_t(upTo - m_audio.base) * 2;
-        for (size_t i = 0; i < count; ++i) sound.push_back(std::clamp(m_audio.pending[i], -1.f, 1.f));
-        m_audio.pending.erase(m_audio.pending.begin(), m_audio.pending.begin() + std::ptrdiff_t(count));
-        m_audio.base = upTo;
     }
 
     Format m_input;
+    Format m_soundInput;
     Codec m_video;
     int m_index = -1;
     int m_turn = 0;
     double m_base = 0;
     int64_t m_first = 0;
+    double m_firstSeconds = 0;
     double m_duration = 0;
     SwsContext* m_scale = nullptr;
     AudioMix m_audio;
@@ -821,6 +855,7 @@ private:
     bool m_seeking = true;
     bool m_holding = false;
     bool m_ended = false;
+    bool m_soundEnded = true;
 };
 
 class FfmpegStudioMedia final : public StudioMedia {

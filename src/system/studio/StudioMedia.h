@@ -79,7 +79,8 @@ public:
     virtual std::expected<void, ExportFailure> exportMovie(const ExportPlan& plan, const ExportCallbacks& callbacks) = 0;
 
     // A recording read in order for playback: pictures as the decoder gives them (upright, as
-    // frameAt's) and the sound of every audio stream mixed as the export mixes it. One thread.
+    // frameAt's) and, read on its own, the sound of every audio stream mixed as the export mixes
+    // it. One thread.
     class Reader {
     public:
         virtual ~Reader() = default;
@@ -91,10 +92,11 @@ public:
         // Goes to `seconds`: the next picture is the one shown at that time (decoded forward from
         // the key frame before it) and the sound starts there.
         virtual void seek(double seconds) = 0;
-        // The next picture; the sound decoded on the way is appended to `sound` (48 kHz stereo,
-        // interleaved, continuing from the sound given before, clipped). None at the end, where
-        // `sound` receives what was left. The error is FFmpeg's text.
-        virtual std::expected<std::optional<Frame>, QString> next(std::vector<float>& sound) = 0;
+        // The next picture; none at the end. The error is FFmpeg's text.
+        virtual std::expected<std::optional<Frame>, QString> next() = 0;
+        // Appends up to `frames` frames of the sound (48 kHz stereo, interleaved, clipped),
+        // continuing from the sound given before; fewer only at its end (0 without sound).
+        virtual qsizetype sound(std::vector<float>& out, qsizetype frames) = 0;
     };
     virtual std::expected<std::unique_ptr<Reader>, QString> open(const QString& path) = 0;
 

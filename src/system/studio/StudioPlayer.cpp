@@ -23,8 +23,8 @@ namespace velto {
 
 namespace {
 
-// Decoded pictures held ahead of the clock, and the sound held ahead before the reader rests.
-constexpr size_t picturesAhead = 6;
+// Decoded pictures held ahead of the clock, and the sound held ahead of it.
+constexpr size_t picturesAhead = 4;
 constexpr double soundAhead = 0.4;
 // A picture is drawn this early so that it is on screen at its time.
 constexpr double drawLead = 0.012;
@@ -152,14 +152,9 @@ struct StudioPlayer::Worker {
                 Q_EMIT p->frameChanged(finished, at);
             });
         };
-        // The next picture; its sound goes to the stream (or nowhere without one).
+        // The next picture.
         const auto read = [&]() -> bool {
-            decoded.clear();
-            auto got = reader->next(decoded);
-            if (!decoded.empty() && stream && !streamLost) {
-                std::lock_guard guard(soundLock);
-                sound.insert(sound.end(), decoded.begin(), decoded.end());
-            }
+            auto got = reader->next();
             if (!got) {
                 const QString message = got.error();
                 post([message](StudioPlayer* p) { Q_EMIT p->failed(message); });
@@ -176,6 +171,20 @@ struct StudioPlayer::Worker {
         const auto soundHeld = [&] {
             std::lock_guard guard(soundLock);
             return double(soundStart + qint64(sound.size() / 2) - soundTaken) / PlaybackStream::rate;
+        };
+        // Sound for the stream (none without one), read ahead of the clock on its own.
+        bool soundEnded = false;
+        const auto readSound = [&] {
+            constexpr qsizetype block = PlaybackStream::rate / 20;
+            while (!soundEnded && stream && soundHeld() < soundAhead) {
+                decoded.clear();
+                const qsizetype got = reader->sound(decoded, block);
+                {
+                    std::lock_guard guard(soundLock);
+                    sound.insert(sound.end(), decoded.begin(), decoded.end());
+                }
+                soundEnded = got < block;
+            }
         };
 
         for (;;) {
@@ -226,7 +235,9 @@ struct StudioPlayer::Worker {
                 reader->seek(*seek);
                 ahead.clear();
                 ended = false;
+                soundEnded = false;
                 restartClock(*seek);
+                readSound();
                 if (read()) {
                     shown = std::move(ahead.front());
                     ahead.pop_front();
@@ -251,10 +262,9 @@ struct StudioPlayer::Worker {
             }
 
             // Playing: keep sound and pictures ahead of the clock, draw the picture that is due.
+            readSound();
             const double t = now();
-            while (!ended && ahead.size() < picturesAhead &&
-                   (ahead.empty() || ahead.back().time <= t + drawLead || soundHeld() < soundAhead))
-                read();
+            while (!ended && ahead.size() < picturesAhead) read();
             std::optional<size_t> due;
             for (size_t i = 0; i < ahead.size() && ahead[i].time <= t + drawLead; ++i) due = i;
             if (due) {
@@ -416,11 +426,9 @@ QList<QImage> StudioPlayer::thumbnails(const QString& video, double duration) {
     auto reader = media->open(video);
     if (!reader) return made;
     const double length = std::isfinite(duration) && duration > 0 ? duration : 0;
-    std::vector<float> sound;
     for (int i = 0; i < thumbnailCount; ++i) {
         (*reader)->seek((i + 0.5) * length / thumbnailCount);
-        sound.clear();
-        auto frame = (*reader)->next(sound);
+        auto frame = (*reader)->next();
         if (!frame || !*frame) continue;
         const QImage image = StudioMedia::image(**frame);
         if (image.isNull()) continue;

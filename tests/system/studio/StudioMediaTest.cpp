@@ -112,11 +112,12 @@ TEST(StudioMedia, PicturesStandAsTheFileSaysInFramesInspectionPlaybackAndExport)
 
     auto reader = media->open(turned);
     ASSERT_TRUE(reader) << reader.error().toStdString();
-    std::vector<float> sound;
-    const auto first = (*reader)->next(sound);
+    const auto first = (*reader)->next();
     ASSERT_TRUE(first && *first);
     EXPECT_TRUE(cornerAtBottomLeft(StudioMedia::image(**first)));
-    EXPECT_TRUE(sound.empty());  // no audio stream, no sound
+    std::vector<float> sound;
+    EXPECT_EQ((*reader)->sound(sound, 4800), 0);  // no audio stream, no sound
+    EXPECT_TRUE(sound.empty());
     EXPECT_EQ((*reader)->audioStreams(), 0);
 
     // The export's renderers receive the pictures upright.
