@@ -110,8 +110,9 @@ struct StudioPlayer::Worker {
         }
     }
 
-    // Frame 0 of the sound is now `seconds`.
-    void restartClock(double seconds) {
+    // Frame 0 of the sound is now `seconds`, and `first` its beginning: handed over right after
+    // the server dropped what it held, before it asks again.
+    void restartClock(double seconds, const std::vector<float>& first) {
         {
             std::lock_guard guard(clockLock);
             if (stream) stream->flush();
@@ -120,7 +121,7 @@ struct StudioPlayer::Worker {
             if (runningSince) runningSince = clock.elapsed();
         }
         std::lock_guard guard(soundLock);
-        sound.clear();
+        sound.assign(first.begin(), first.end());
         soundStart = soundTaken = 0;
     }
 
@@ -236,8 +237,12 @@ struct StudioPlayer::Worker {
                 ahead.clear();
                 ended = false;
                 soundEnded = false;
-                restartClock(*seek);
-                readSound();
+                decoded.clear();
+                if (stream) {
+                    const auto wanted = qsizetype(soundAhead * PlaybackStream::rate);
+                    soundEnded = reader->sound(decoded, wanted) < wanted;
+                }
+                restartClock(*seek, decoded);
                 if (read()) {
                     shown = std::move(ahead.front());
                     ahead.pop_front();
