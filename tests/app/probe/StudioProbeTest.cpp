@@ -14,6 +14,27 @@
 
 using namespace velto;
 
+namespace {
+
+// Runs the real binary's studio self-check headless on `video`, writing beside out/studio.png.
+int probeStudio(const test::ScratchDir& dir, const QString& video) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", dir.file("tmp"));
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.remove("QT_QPA_PLATFORM");
+    process.setProcessEnvironment(environment);
+    process.start(test::veltoBinary(), {"--probe-studio", dir.file("out/studio.png"), video});
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        return -1;
+    }
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+}  // namespace
+
 TEST(StudioProbe, TheMadeUpTrackCoversTheRecordingAndItsFrameGoesBesideTheOutput) {
     const CursorTrack ten = StudioProbe::madeUpTrack(10);
     ASSERT_EQ(ten.samples.size(), 301u);
@@ -56,21 +77,7 @@ TEST(StudioProbe, TheBinaryWritesTheSnapshotBesideTheFrameAndTheSnapshotAloneFor
     test::ScratchDir dir;
     QDir(dir.path()).mkpath("out");
     QDir(dir.path()).mkpath("tmp");
-    const auto velto = [&](const QString& video) {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("TMPDIR", dir.file("tmp"));
-        environment.remove("DISPLAY");
-        environment.remove("WAYLAND_DISPLAY");
-        environment.remove("QT_QPA_PLATFORM");
-        process.setProcessEnvironment(environment);
-        process.start(test::veltoBinary(), {"--probe-studio", dir.file("out/studio.png"), video});
-        if (!process.waitForFinished(120000)) {
-            process.kill();
-            return -1;
-        }
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    };
+    const auto velto = [&](const QString& video) { return probeStudio(dir, video); };
     struct Case {
         const char* size;
         QSize frame;
@@ -130,4 +137,36 @@ TEST(StudioProbe, AnOutputWithoutAnExtensionKeepsItsNameAndTheFrameGoesBesideIt)
     EXPECT_EQ(QDir(dir.file("out")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
               (QStringList{"studio", "studio.quadro.png"}));
     EXPECT_EQ(QImage(dir.file("out/studio"), "PNG").size(), QSize(1240, 800));
+}
+
+// A clip the file says to turn (as phones write them) gives the frame of the same clip written upright.
+TEST(StudioProbe, ATurnedClipGivesTheFrameOfItsUprightCopy) {
+    test::ScratchDir dir;
+    QDir(dir.path()).mkpath("out");
+    QDir(dir.path()).mkpath("tmp");
+    const QString lying = dir.file("deitado.mp4"), turned = dir.file("girado.mp4"), upright = dir.file("em-pe.mp4");
+    test::runTool("ffmpeg", {"-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
+                             "color=c=0x3060c0:s=640x400:r=30:d=3,drawbox=x=0:y=0:w=200:h=120:color=white:t=fill",
+                             "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", lying});
+    test::runTool("ffmpeg", {"-hide_banner", "-loglevel", "error", "-i", lying, "-c", "copy", "-metadata:s:v:0",
+                             "rotate=90", turned});
+    // FFmpeg's command line turns it as it shows it.
+    test::runTool("ffmpeg", {"-hide_banner", "-loglevel", "error", "-i", turned, "-c:v", "libx264", "-preset",
+                             "ultrafast", "-pix_fmt", "yuv420p", upright});
+    const auto frameOf = [&](const QString& clip) {
+        QFile::remove(dir.file("out/studio.quadro.png"));
+        EXPECT_EQ(probeStudio(dir, clip), 0);
+        return QImage(dir.file("out/studio.quadro.png")).convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage fromTurned = frameOf(turned), fromUpright = frameOf(upright), fromLying = frameOf(lying);
+    ASSERT_FALSE(fromTurned.isNull());
+    ASSERT_FALSE(fromUpright.isNull());
+    EXPECT_EQ(fromTurned.size(), fromUpright.size());
+    EXPECT_NE(fromTurned.size(), fromLying.size());
+    ASSERT_EQ(fromTurned.size(), fromUpright.size());
+    double difference = 0;
+    for (int y = 0; y < fromTurned.height(); y += 4)
+        for (int x = 0; x < fromTurned.width(); x += 4)
+            difference += std::abs(qGreen(fromTurned.pixel(x, y)) - qGreen(fromUpright.pixel(x, y)));
+    EXPECT_LT(difference / (fromTurned.width() / 4.0 * fromTurned.height() / 4.0), 2.0);
 }
