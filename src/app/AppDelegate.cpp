@@ -215,7 +215,8 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     m_services->commands().bindRecordingBar([self] {
         if (self && self->m_recordingBar) self->m_recordingBar->show();
     });
-    m_studioComposer = std::make_unique<StudioMediaComposer>(m_clock, &m_services->workspace());
+    m_studioComposer = std::make_unique<StudioMediaComposer>(
+        m_clock, &m_services->workspace(), [services = m_services.get()] { return services->desktop().desktopPicture(); });
     m_services->commands().bindStudio([self](const QString& videoPath) {
         if (self && self->m_services) StudioEditorWindow::open(videoPath, self->studioSources());
     });
@@ -500,8 +501,8 @@ StudioEditorSources AppDelegate::studioSources() const {
     in.clock = &m_clock;
     in.workspace = &m_services->workspace();
     in.composer = m_studioComposer.get();
-    in.makePlayer = [clock = &m_clock]() -> std::unique_ptr<EditorPlayer> {
-        return std::make_unique<RenderedPreviewPlayer>(*clock);
+    in.makePlayer = [clock = &m_clock, services = m_services.get()]() -> std::unique_ptr<EditorPlayer> {
+        return std::make_unique<StudioPlayerAdapter>(services->playback(), *clock);
     };
     in.isDark = [services = m_services.get()] {
         return kit::colorScheme(services->settings().settings().theme, services->desktop().colorScheme()) ==

@@ -4,6 +4,7 @@
 #include "core/logging/Log.h"
 #include "core/studio/StudioStore.h"
 #include "core/support/Clock.h"
+#include "platform/linux/PulsePlayback.h"
 #include "system/capture/ScreenStream.h"
 #include "system/studio/StudioMedia.h"
 #include "system/studio/StudioRenderer.h"
@@ -71,6 +72,7 @@ struct Run {
     std::unique_ptr<ActivityCenter> activity;
     std::unique_ptr<StudioStore> studio;
     std::unique_ptr<StudioMediaComposer> composer;
+    std::unique_ptr<AudioPlayback> playback;
     std::unique_ptr<StudioEditorModel> model;
     std::unique_ptr<QWidget> host;
     std::function<void()> done;
@@ -133,7 +135,9 @@ void openEditor(std::shared_ptr<Run> run) {
     ports.activity = run->activity.get();
     ports.clock = &Clock::system();
     ports.composer = run->composer.get();
-    ports.player = std::make_unique<RenderedPreviewPlayer>(Clock::system());
+    // The desktop's sound server when there is one; the snapshot needs none.
+    run->playback = std::make_unique<PulsePlayback>();
+    ports.player = std::make_unique<StudioPlayerAdapter>(*run->playback, Clock::system());
     run->model = std::make_unique<StudioEditorModel>(made, std::move(ports));
     run->model->seek(editorTime);
     run->model->setTab(StudioTab::frame);

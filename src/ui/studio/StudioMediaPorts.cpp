@@ -5,8 +5,7 @@
 #include "core/support/Clock.h"
 #include "system/capture/ScreenStream.h"
 #include "system/studio/StudioExport.h"
-#include "system/studio/StudioMedia.h"
-#include "system/studio/StudioRenderer.h"
+#include "system/studio/StudioPlayer.h"
 #include "system/studio/StudioWallpapers.h"
 #include "ui/studio/StudioListing.h"
 
@@ -33,12 +32,11 @@ std::optional<MovieInfo> inspect(const QString& path) {
     return *info;
 }
 
-// The preview draws at half the 1080p canvas: sharp enough for the window, four times cheaper.
-constexpr double previewFactor = 0.5;
-
 }  // namespace
 
-StudioMediaComposer::StudioMediaComposer(Clock& clock, Workspace* workspace) : m_clock(clock), m_workspace(workspace) {}
+StudioMediaComposer::StudioMediaComposer(Clock& clock, Workspace* workspace,
+                                         std::function<std::optional<QString>()> desktopPicture)
+    : m_clock(clock), m_workspace(workspace), m_desktopPicture(std::move(desktopPicture)) {}
 
 StudioMediaComposer::~StudioMediaComposer() = default;
 
@@ -50,25 +48,16 @@ void StudioMediaComposer::compose(const StudioProject& project,
 void StudioMediaComposer::thumbnails(const QString& videoPath, double duration,
                                      std::function<void(QList<QImage>)> done) {
     QThreadPool::globalInstance()->start([videoPath, duration, done = std::move(done)]() mutable {
-        QList<QImage> images;
-        if (StudioMedia* media = StudioMedia::instance()) {
-            const double length = std::isfinite(duration) ? std::max(duration, 0.0) : 0;
-            for (int i = 0; i < 18; ++i) {
-                auto frame = media->frameAt(videoPath, (i + 0.5) * length / 18);
-                if (!frame) continue;
-                const QImage image = StudioMedia::image(*frame);
-                if (image.isNull()) continue;
-                images.append(image.scaled(320, 200, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-            }
-        }
+        QList<QImage> images = StudioPlayer::thumbnails(videoPath, std::isfinite(duration) ? std::max(duration, 0.0) : 0);
         onMain([images = std::move(images), done = std::move(done)] { done(images); });
     });
 }
 
 void StudioMediaComposer::wallpapers(std::function<void(QList<EditorWallpaper>)> done) {
-    QThreadPool::globalInstance()->start([done = std::move(done)]() mutable {
+    const std::optional<QString> current = m_desktopPicture ? m_desktopPicture() : std::nullopt;
+    QThreadPool::globalInstance()->start([current, done = std::move(done)]() mutable {
         QList<EditorWallpaper> found;
-        for (const QString& path : StudioWallpapers::available(std::nullopt, StudioWallpapers::folders())) {
+        for (const QString& path : StudioWallpapers::available(current, StudioWallpapers::folders())) {
             QImage image = StudioWallpapers::thumbnail(path, 180);
             if (!image.isNull()) found.append({path, std::move(image)});
         }
@@ -118,98 +107,41 @@ void StudioMediaComposer::exportMovie(const StudioProject& project, const QStrin
     });
 }
 
-RenderedPreviewPlayer::RenderedPreviewPlayer(Clock& clock, QObject* parent)
-    : QObject(parent), m_clock(clock), m_pool(std::make_unique<QThreadPool>()) {
-    m_pool->setMaxThreadCount(1);
-    m_ticker.setInterval(1000 / 30);
-    connect(&m_ticker, &QTimer::timeout, this, &RenderedPreviewPlayer::tick);
-}
-
-RenderedPreviewPlayer::~RenderedPreviewPlayer() {
-    m_alive->store(false);
-    m_ticker.stop();
-    m_pool->clear();
-    m_pool->waitForDone();
-}
-
-void RenderedPreviewPlayer::setComposition(std::shared_ptr<const EditorComposition> composition) {
-    m_composition = std::move(composition);
-    m_renderer = std::make_shared<const StudioRenderer>(m_composition->project, previewFactor);
-}
-
-void RenderedPreviewPlayer::install(std::shared_ptr<const EditorComposition> composition, double seekTo) {
-    setComposition(std::move(composition));
-    seek(seekTo);
-}
-
-void RenderedPreviewPlayer::exchange(std::shared_ptr<const EditorComposition> composition) {
-    setComposition(std::move(composition));
-}
-
-void RenderedPreviewPlayer::play() {
-    if (!m_composition || m_playing) return;
-    m_playing = true;
-    m_playStartedAt = m_clock.elapsed();
-    m_playStartTime = m_time;
-    m_ticker.start();
-}
-
-void RenderedPreviewPlayer::pause() {
-    m_playing = false;
-    m_ticker.stop();
-}
-
-void RenderedPreviewPlayer::seek(double seconds) {
-    m_time = seconds;
-    m_playStartedAt = m_clock.elapsed();
-    m_playStartTime = seconds;
-    request(seconds, true);
-}
-
-void RenderedPreviewPlayer::tick() {
-    if (!m_playing || !m_composition) return;
-    const double duration = m_composition->project.duration;
-    m_time = m_playStartTime + (m_clock.elapsed() - m_playStartedAt);
-    if (m_time >= duration) {
-        // The end of the item: it stops there by itself.
-        m_time = duration;
-        pause();
-    }
-    if (onTime) onTime(m_time);
-    request(m_time, false);
-}
-
-void RenderedPreviewPlayer::request(double seconds, bool reportTime) {
-    if (!m_renderer) return;
-    if (m_drawing) {
-        m_waiting = std::make_pair(seconds, reportTime || (m_waiting && m_waiting->second));
-        return;
-    }
-    draw(seconds, reportTime);
-}
-
-void RenderedPreviewPlayer::draw(double seconds, bool reportTime) {
-    m_drawing = true;
-    const QString path = m_composition->project.videoPath;
-    std::shared_ptr<const StudioRenderer> renderer = m_renderer;
-    auto alive = m_alive;
-    QPointer<RenderedPreviewPlayer> self(this);
-    m_pool->start([path, renderer, seconds, reportTime, alive, self]() {
-        if (!alive->load()) return;
-        QImage source;
-        if (StudioMedia* media = StudioMedia::instance())
-            if (auto frame = media->frameAt(path, seconds)) source = StudioMedia::image(*frame);
-        QImage picture = renderer->render(source, seconds);
-        onMain([self, picture = std::move(picture), seconds, reportTime] {
-            if (!self) return;
-            self->m_drawing = false;
-            if (self->onFrame) self->onFrame(picture);
-            // Only the latest seek's landing is reported: an older one would move the playhead back.
-            if (reportTime && !self->m_playing && seconds == self->m_time && self->onTime) self->onTime(seconds);
-            if (auto next = std::exchange(self->m_waiting, std::nullopt)) self->draw(next->first, next->second);
-        });
+StudioPlayerAdapter::StudioPlayerAdapter(AudioPlayback& playback, Clock& clock)
+    : m_player(std::make_unique<StudioPlayer>(playback, clock)) {
+    QObject::connect(m_player.get(), &StudioPlayer::timeChanged, m_player.get(), [this](double seconds) {
+        if (onTime) onTime(seconds);
+    });
+    QObject::connect(m_player.get(), &StudioPlayer::frameChanged, m_player.get(), [this](const QImage& frame, double) {
+        if (onFrame) onFrame(frame);
+    });
+    QObject::connect(m_player.get(), &StudioPlayer::failed, m_player.get(), [](const QString& message) {
+        Log::error(Log::app(), QStringLiteral("Estúdio: a prévia não pôde ler o vídeo: %1").arg(message));
     });
 }
+
+StudioPlayerAdapter::~StudioPlayerAdapter() = default;
+
+bool StudioPlayerAdapter::hasItem() const { return m_player->hasProject(); }
+
+void StudioPlayerAdapter::install(std::shared_ptr<const EditorComposition> composition, double seekTo) {
+    m_player->setProject(composition->project);
+    if (seekTo != composition->project.trimStart) m_player->seek(seekTo);
+}
+
+void StudioPlayerAdapter::exchange(std::shared_ptr<const EditorComposition> composition) {
+    m_player->setProject(composition->project);
+}
+
+void StudioPlayerAdapter::play() { m_player->play(); }
+
+void StudioPlayerAdapter::pause() { m_player->pause(); }
+
+bool StudioPlayerAdapter::isPlaying() const { return m_player->isPlaying(); }
+
+double StudioPlayerAdapter::currentTime() const { return m_player->time(); }
+
+void StudioPlayerAdapter::seek(double seconds) { m_player->seek(seconds); }
 
 std::optional<QString> DialogExportChooser::chooseExportFile(const QString& proposedName, const QString& folder) {
     QFileDialog dialog(m_parent, studio_texts::saveDialogTitle, folder);

@@ -1,36 +1,33 @@
 #pragma once
 
-// The studio editor's real ports: the composer over the frame renderer, the recorder module's
-// reads, the wallpapers and the exporter; the preview player that draws the renderer's frame at
-// the playhead; and the save dialog of an export. Blocking work runs on workers; every callback
-// comes back on the main thread.
+// The studio editor's real ports: the composer over the recorder module's reads, the
+// wallpapers and the exporter; the preview player with its sound; and the save dialog of an
+// export. Blocking work runs on workers; every callback comes back on the main thread.
 //
-//   StudioMediaComposer composer(clock, &workspace);
-//   auto player = std::make_unique<RenderedPreviewPlayer>(clock);
+//   StudioMediaComposer composer(clock, &workspace, [&desktop] { return desktop.desktopPicture(); });
+//   auto player = std::make_unique<StudioPlayerAdapter>(services.playback(), clock);
 //   DialogExportChooser chooser(window);
 
 #include "ui/studio/StudioEditorPorts.h"
 
-#include <QObject>
 #include <QPointer>
-#include <QTimer>
 
-#include <atomic>
 #include <memory>
 
-class QThreadPool;
 class QWidget;
 
 namespace velto {
 
+class AudioPlayback;
 class Clock;
-class StudioRenderer;
+class StudioPlayer;
 class Workspace;
 
 class StudioMediaComposer final : public EditorComposer {
 public:
-    // Without a workspace (the self-check) nothing can be exported.
-    StudioMediaComposer(Clock& clock, Workspace* workspace);
+    // Without a workspace (the self-check) nothing can be exported; `desktopPicture` names the
+    // picture the desktop shows (read on the main thread).
+    StudioMediaComposer(Clock& clock, Workspace* workspace, std::function<std::optional<QString>()> desktopPicture = {});
     ~StudioMediaComposer() override;
 
     void compose(const StudioProject& project,
@@ -45,44 +42,27 @@ public:
 private:
     Clock& m_clock;
     Workspace* m_workspace;
+    std::function<std::optional<QString>()> m_desktopPicture;
 };
 
-// Draws the renderer's picture of the frame at the playhead, decoded by the recorder module; it
-// plays on the clock without sound. One frame is drawn at a time: while one is drawn, the newest
-// time asked for waits and the ones before it are dropped.
-class RenderedPreviewPlayer final : public QObject, public EditorPlayer {
-    Q_OBJECT
+// The editor's player over the studio's preview player: pictures drawn by the frame renderer,
+// the sound mixed at the style's volumes, kept to the sound stream's clock.
+class StudioPlayerAdapter final : public EditorPlayer {
 public:
-    explicit RenderedPreviewPlayer(Clock& clock, QObject* parent = nullptr);
-    ~RenderedPreviewPlayer() override;
+    StudioPlayerAdapter(AudioPlayback& playback, Clock& clock);
+    ~StudioPlayerAdapter() override;
 
-    bool hasItem() const override { return m_composition != nullptr; }
+    bool hasItem() const override;
     void install(std::shared_ptr<const EditorComposition> composition, double seekTo) override;
     void exchange(std::shared_ptr<const EditorComposition> composition) override;
     void play() override;
     void pause() override;
-    bool isPlaying() const override { return m_playing; }
-    double currentTime() const override { return m_time; }
+    bool isPlaying() const override;
+    double currentTime() const override;
     void seek(double seconds) override;
 
 private:
-    void setComposition(std::shared_ptr<const EditorComposition> composition);
-    void tick();
-    void request(double seconds, bool reportTime);
-    void draw(double seconds, bool reportTime);
-
-    Clock& m_clock;
-    std::shared_ptr<const EditorComposition> m_composition;
-    std::shared_ptr<const StudioRenderer> m_renderer;
-    QTimer m_ticker;
-    bool m_playing = false;
-    double m_time = 0;
-    double m_playStartedAt = 0;
-    double m_playStartTime = 0;
-    bool m_drawing = false;
-    std::optional<std::pair<double, bool>> m_waiting;
-    std::unique_ptr<QThreadPool> m_pool;
-    std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
+    std::unique_ptr<StudioPlayer> m_player;
 };
 
 // A Qt save dialog, window-modal over the editor: MPEG-4 files only, ".mp4" added when missing, a

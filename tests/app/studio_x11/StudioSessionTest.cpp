@@ -16,6 +16,9 @@
 #include <QProcess>
 #include <QTest>
 
+#include <cmath>
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 using namespace velto;
@@ -112,6 +115,10 @@ bool press(test::AccessibilityBus& bus, const QString& name) {
 
 TEST(StudioSession, ARecordingOpensFromItsCardPlaysUndoesAndIsWrittenAtClose) {
     if (!inPrivateSession()) GTEST_SKIP() << "needs scripts/desktop-session";
+    // Earlier tests leave the session's sink turned down or muted.
+    ASSERT_EQ(test::run("pactl", {"set-default-sink", "velto_null"}), 0);
+    ASSERT_EQ(test::run("pactl", {"set-sink-mute", "velto_null", "0"}), 0);
+    ASSERT_EQ(test::run("pactl", {"set-sink-volume", "velto_null", "100%"}), 0);
     Machine machine;
     const QString clip = makeClip(machine);
     VeltoRun velto(machine, {}, environment(machine, clip, true));
@@ -137,14 +144,30 @@ TEST(StudioSession, ARecordingOpensFromItsCardPlaysUndoesAndIsWrittenAtClose) {
     EXPECT_EQ(windowsNamed(title).front(), window);
     ASSERT_EQ(storedProjects(machine).size(), 1u);
 
-    // Space plays: the playhead's time text moves on.
+    // Space plays: the playhead's time text moves on and the tone reaches the session's sink.
     activate(window);
     const auto clock = bus.findContaining(QStringLiteral(" / 0:04.0"));
     ASSERT_TRUE(clock);
     const QString before = bus.name(*clock);
+    const QString heard = machine.path("/heard.raw");
+    QProcess recorder;
+    recorder.start(QStringLiteral("parecord"), {"-d", "velto_null.monitor", "--raw", "--format=float32le",
+                                               "--channels=2", "--rate=48000", heard});
+    ASSERT_TRUE(recorder.waitForStarted(5000));
     ASSERT_EQ(test::run("xdotool", {"key", "space"}), 0);
     EXPECT_TRUE(test::waitFor([&] { return bus.name(*clock) != before; }, 5000)) << before.toStdString();
+    QTest::qWait(1500);
     ASSERT_EQ(test::run("xdotool", {"key", "space"}), 0);
+    recorder.terminate();
+    recorder.waitForFinished(5000);
+    const QByteArray bytes = test::readAll(heard);
+    qsizetype loud = 0;
+    for (qsizetype i = 0; i + 4 <= bytes.size(); i += 4) {
+        float sample = 0;
+        std::memcpy(&sample, bytes.constData() + i, 4);
+        if (std::abs(sample) > 0.03f) ++loud;
+    }
+    EXPECT_GT(loud, 24000) << "samples heard: " << bytes.size() / 4;
 
     // Ctrl+Z takes back an aspect change; closing (Ctrl+W) writes at once.
     ASSERT_TRUE(press(bus, QStringLiteral("Quadrado")));
