@@ -66,6 +66,7 @@ TEST(StudioEditorModel, ChangesLessThanTheMergeWindowApartMakeOneUndoStep) {
     EXPECT_TRUE(e.model->canRedo());
 
     // Two changes a second apart are two steps.
+    e.clock.advance(1);
     e.model->edit([](StudioProject& p) { p.style.cornerRadius = 0.05; });
     e.clock.advance(1);
     e.model->edit([](StudioProject& p) { p.style.cornerRadius = 0.07; });

@@ -218,11 +218,17 @@ TEST(StudioEditorWindow, InspectorsFollowTheTabAndTheModel) {
     model->seek(10);
     model->addZoom();
     EXPECT_TRUE(titles().contains(QStringLiteral("Zoom escolhido")));
-    EXPECT_TRUE(titles().contains(QStringLiteral("2 zooms no vídeo")));
+    EXPECT_TRUE(titles().contains(studio_listing::zoomCountTitle(model->project().zooms.size())));
     model->setTab(StudioTab::cut);
     EXPECT_TRUE(titles().contains(QStringLiteral("Começo e fim")));
-    auto* restore = inspector->page()->findChild<QPushButton*>();
+    // Nothing trimmed yet: "Restaurar" has nothing to restore.
+    QPushButton* restore = nullptr;
+    for (QPushButton* b : inspector->page()->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("Restaurar")) restore = b;
     ASSERT_NE(restore, nullptr);
+    EXPECT_FALSE(restore->isEnabled());
+    model->edit([](StudioProject& q) { q.trimStart = 2; });
+    EXPECT_TRUE(restore->isEnabled());
 }
 
 TEST(StudioEditorWindow, TheExportSheetClosesHoweverItIsDismissed) {
