@@ -169,18 +169,22 @@ TEST(StudioSession, ARecordingOpensFromItsCardPlaysUndoesAndIsWrittenAtClose) {
     }
     EXPECT_GT(loud, 24000) << "samples heard: " << bytes.size() / 4;
 
-    // Ctrl+Z takes back an aspect change; closing (Ctrl+W) writes at once.
+    // Ctrl+Z takes back an aspect change (the saved project says so after the save's delay).
     ASSERT_TRUE(press(bus, QStringLiteral("Quadrado")));
-    QTest::qWait(200);
     activate(window);
     ASSERT_EQ(test::run("xdotool", {"key", "ctrl+z"}), 0);
-    QTest::qWait(1000);
+    QTest::qWait(1200);
+    ASSERT_EQ(storedProjects(machine).size(), 1u);
+    EXPECT_EQ(storedProjects(machine).front().style.aspect, StudioAspect::horizontal);
+    // Closing (Ctrl+W) writes at once, well before the save's delay.
     ASSERT_TRUE(press(bus, QStringLiteral("Vertical")));
-    ASSERT_EQ(test::run("xdotool", {"key", "--window", window, "ctrl+w"}), 0);
+    activate(window);
+    ASSERT_EQ(test::run("xdotool", {"key", "ctrl+w"}), 0);
     ASSERT_TRUE(test::waitFor([] { return windowsNamed(title).isEmpty(); }, 3000));
-    const auto projects = storedProjects(machine);
-    ASSERT_EQ(projects.size(), 1u);
-    EXPECT_EQ(projects.front().style.aspect, StudioAspect::vertical);
+    EXPECT_TRUE(test::waitFor([&] {
+        const auto projects = storedProjects(machine);
+        return projects.size() == 1 && projects.front().style.aspect == StudioAspect::vertical;
+    }, 300));
     EXPECT_TRUE(velto.terminate());
 }
 
