@@ -104,12 +104,41 @@ void openFromCard(test::AccessibilityBus& bus) {
     ASSERT_TRUE(bus.press(*entry));
 }
 
+// The save dialog once it is up.
+QString saveDialog() {
+    QString found;
+    test::waitFor([&] {
+        const QStringList windows = windowsNamed(QStringLiteral("Salvar vídeo"));
+        if (!windows.isEmpty()) found = windows.front();
+        return !found.isEmpty();
+    }, 5000);
+    return found;
+}
+
 void activate(const QString& window) { ASSERT_EQ(test::run("xdotool", {"windowactivate", "--sync", window}), 0); }
 
 bool press(test::AccessibilityBus& bus, const QString& name) {
     const auto found = bus.find(name);
     return found && bus.press(*found);
 }
+
+// A run of the real binary with the clip in its captures list, its editor opened from the card.
+struct EditorRun {
+    Machine machine;
+    QString clip = makeClip(machine);
+    std::unique_ptr<VeltoRun> velto;
+    test::AccessibilityBus bus;
+    QString window;
+
+    void open(bool dark) {
+        velto = std::make_unique<VeltoRun>(machine, QStringList{}, environment(machine, clip, dark));
+        ASSERT_TRUE(velto->waitForLog("Velto Deck iniciado")) << velto->log().toStdString();
+        ASSERT_TRUE(bus.isAvailable());
+        ASSERT_NO_FATAL_FAILURE(openFromCard(bus));
+        ASSERT_TRUE(test::waitFor([] { return windowsNamed(title).size() == 1; }, 15000)) << velto->log().toStdString();
+        window = windowsNamed(title).front();
+    }
+};
 
 }  // namespace
 
@@ -119,15 +148,12 @@ TEST(StudioSession, ARecordingOpensFromItsCardPlaysUndoesAndIsWrittenAtClose) {
     ASSERT_EQ(test::run("pactl", {"set-default-sink", "velto_null"}), 0);
     ASSERT_EQ(test::run("pactl", {"set-sink-mute", "velto_null", "0"}), 0);
     ASSERT_EQ(test::run("pactl", {"set-sink-volume", "velto_null", "100%"}), 0);
-    Machine machine;
-    const QString clip = makeClip(machine);
-    VeltoRun velto(machine, {}, environment(machine, clip, true));
-    ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
-    test::AccessibilityBus bus;
-    ASSERT_TRUE(bus.isAvailable());
-    ASSERT_NO_FATAL_FAILURE(openFromCard(bus));
-    ASSERT_TRUE(test::waitFor([] { return windowsNamed(title).size() == 1; }, 15000)) << velto.log().toStdString();
-    const QString window = windowsNamed(title).front();
+    EditorRun run;
+    ASSERT_NO_FATAL_FAILURE(run.open(true));
+    Machine& machine = run.machine;
+    VeltoRun& velto = *run.velto;
+    test::AccessibilityBus& bus = run.bus;
+    const QString window = run.window;
     EXPECT_EQ(windowSize(window), QSize(1240, 800));
     // Shrunk, it stays at its minimum.
     ASSERT_EQ(test::run("xdotool", {"windowsize", "--sync", window, "600", "400"}), 0);
@@ -190,17 +216,12 @@ TEST(StudioSession, ARecordingOpensFromItsCardPlaysUndoesAndIsWrittenAtClose) {
 
 TEST(StudioSession, AnEditJustBeforeSigtermIsWritten) {
     if (!inPrivateSession()) GTEST_SKIP() << "needs scripts/desktop-session";
-    Machine machine;
-    const QString clip = makeClip(machine);
-    VeltoRun velto(machine, {}, environment(machine, clip, false));
-    ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
-    test::AccessibilityBus bus;
-    ASSERT_NO_FATAL_FAILURE(openFromCard(bus));
-    ASSERT_TRUE(test::waitFor([] { return windowsNamed(title).size() == 1; }, 15000));
-    ASSERT_TRUE(test::waitFor([&] { return storedProjects(machine).size() == 1; }, 5000));
-    ASSERT_TRUE(press(bus, QStringLiteral("Quadrado")));
-    EXPECT_TRUE(velto.terminate());
-    const auto projects = storedProjects(machine);
+    EditorRun run;
+    ASSERT_NO_FATAL_FAILURE(run.open(false));
+    ASSERT_TRUE(test::waitFor([&] { return storedProjects(run.machine).size() == 1; }, 5000));
+    ASSERT_TRUE(press(run.bus, QStringLiteral("Quadrado")));
+    EXPECT_TRUE(run.velto->terminate());
+    const auto projects = storedProjects(run.machine);
     ASSERT_EQ(projects.size(), 1u);
     EXPECT_EQ(projects.front().style.aspect, StudioAspect::square);
 }
@@ -211,14 +232,13 @@ TEST(StudioSession, ExportsThroughTheSheetAndTheDialogAndPicturesTheEditor) {
     if (!inPrivateSession()) GTEST_SKIP() << "needs scripts/desktop-session";
     for (const bool dark : {false, true}) {
         const QString suffix = dark ? "-dark" : "-light";
-        Machine machine;
-        const QString clip = makeClip(machine);
-        VeltoRun velto(machine, {}, environment(machine, clip, dark));
-        ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
-        test::AccessibilityBus bus;
-        ASSERT_NO_FATAL_FAILURE(openFromCard(bus));
-        ASSERT_TRUE(test::waitFor([] { return windowsNamed(title).size() == 1; }, 15000));
-        const QString window = windowsNamed(title).front();
+        EditorRun run;
+        ASSERT_NO_FATAL_FAILURE(run.open(dark));
+        Machine& machine = run.machine;
+        VeltoRun& velto = *run.velto;
+        test::AccessibilityBus& bus = run.bus;
+        const QString& clip = run.clip;
+        const QString window = run.window;
         activate(window);
         QTest::qWait(2500);  // thumbnails and the first frame
 
@@ -241,13 +261,8 @@ TEST(StudioSession, ExportsThroughTheSheetAndTheDialogAndPicturesTheEditor) {
         QTest::qWait(300);
         EXPECT_FALSE(test::screenshot("studio_x11", "export-sheet" + suffix).isNull());
         ASSERT_TRUE(press(bus, QStringLiteral("Exportar…")));
-        QString dialog;
-        ASSERT_TRUE(test::waitFor([&] {
-            const QStringList found = windowsNamed(QStringLiteral("Salvar vídeo"));
-            if (found.isEmpty()) return false;
-            dialog = found.front();
-            return true;
-        }, 5000));
+        QString dialog = saveDialog();
+        ASSERT_FALSE(dialog.isEmpty());
         QTest::qWait(500);
         activate(dialog);
         ASSERT_EQ(test::run("xdotool", {"key", "Return"}), 0);
@@ -265,12 +280,8 @@ TEST(StudioSession, ExportsThroughTheSheetAndTheDialogAndPicturesTheEditor) {
         ASSERT_TRUE(test::waitFor([] { return !windowsNamed(QStringLiteral("Exportar vídeo")).isEmpty(); }, 5000));
         ASSERT_TRUE(press(bus, QStringLiteral("Exportar…")));
         QTest::qWait(800);
-        ASSERT_TRUE(test::waitFor([&] {
-            const QStringList found = windowsNamed(QStringLiteral("Salvar vídeo"));
-            if (found.isEmpty()) return false;
-            dialog = found.front();
-            return true;
-        }, 5000));
+        dialog = saveDialog();
+        ASSERT_FALSE(dialog.isEmpty());
         activate(dialog);
         ASSERT_EQ(test::run("xdotool", {"key", "ctrl+a"}), 0);
         ASSERT_EQ(test::run("xdotool", {"type", "--delay", "20", "clip.mp4"}), 0);
