@@ -751,12 +751,17 @@ void StudioInspector::showTab() {
                                                  1),
                                title.toHtmlEscaped()));
     m_header->setAccessibleName(title);
-    if (m_page) {
-        m_layout->removeWidget(m_page);
-        delete m_page;
+    InspectorPage*& page = m_pages[tab];
+    if (!page) {
+        page = makeInspectorPage(m_model);
+        m_layout->addWidget(page, 1);
+    } else {
+        page->sync();
     }
-    m_page = makeInspectorPage(m_model);
-    m_layout->addWidget(m_page, 1);
+    if (m_page && m_page != page) m_page->hide();
+    m_page = page;
+    // Shown now rather than on the next turn of the event loop: the tab changed at once.
+    page->show();
 }
 
 }  // namespace velto

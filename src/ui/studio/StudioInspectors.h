@@ -4,7 +4,11 @@
 // inspector of the model's tab (frame, cut, zoom, cursor, format, audio, keys). Each inspector
 // writes through the model's change path and shows the model again on sync().
 
+#include "ui/studio/StudioListing.h"
+
 #include <QWidget>
+
+#include <map>
 
 class QLabel;
 class QVBoxLayout;
@@ -31,6 +35,8 @@ private:
     QLabel* m_header;
     QVBoxLayout* m_layout;
     InspectorPage* m_page = nullptr;
+    // Made on first showing and kept, so that the focused control outlives a change of tab.
+    std::map<StudioTab, InspectorPage*> m_pages;
 };
 
 InspectorPage* makeInspectorPage(StudioEditorModel& model);
