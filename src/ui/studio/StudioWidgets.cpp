@@ -184,10 +184,20 @@ StudioSegmented::StudioSegmented(const QString& accessibleName, const QStringLis
         row->addWidget(button, 1);
     }
     setAccessibleName(accessibleName);
-    connect(m_group, &QButtonGroup::idClicked, this, [this, chosen = std::move(chosen)](int id) {
-        // The view shows the model's value again once it took the choice.
-        chosen(id);
-    });
+    // Toggled rather than clicked: a screen reader's action toggles the segment without a click.
+    // The view shows the model's value again once it took the choice.
+    for (QAbstractButton* button : m_group->buttons()) {
+        const int id = m_group->id(button);
+        connect(button, &QAbstractButton::toggled, this, [button, id, chosen](bool on) {
+            if (!on) {
+                // The chosen segment stays chosen when it is pressed again.
+                const QSignalBlocker blocker(button);
+                button->setChecked(true);
+                return;
+            }
+            chosen(id);
+        });
+    }
 }
 
 void StudioSegmented::setCurrent(int index) {

@@ -1,22 +1,26 @@
 // The studio editor of the real binary in the private desktop session, driven as a user and a
 // screen reader drive it: a recording opened from its captures card, played, edited, undone,
 // closed, exported through the sheet and the save dialog, and ended by SIGTERM right after an
-// edit. The data files stay plain (no Secret Service), so the test reads what was written. The
-// editor is pictured in the desktop's light and dark styles beside the test binary
+// edit. The data files are sealed with the key the application keeps in the session's keyring;
+// the test opens them with that key to read what was written. The editor is pictured in the desktop's light and dark styles beside the test binary
 // (studio_x11/): each tab, a selected zoom, the export sheet, the failure alert.
 
 #include "core/files/CaptureItem.h"
+#include "core/persistence/DataCipher.h"
 #include "core/persistence/JsonCoding.h"
 #include "core/studio/StudioProject.h"
+#include "platform/linux/KeychainSecretStore.h"
 #include "support/AccessibilityBus.h"
 #include "support/TestEnvironment.h"
 #include "support/VeltoMachine.h"
 #include "support/X11Client.h"
+#include "system/security/KeychainKeyStore.h"
 
 #include <QProcess>
 #include <QTest>
 
 #include <cmath>
+#include <iostream>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -70,18 +74,30 @@ QProcessEnvironment environment(const Machine& machine, const QString& clip, boo
     test::writeAll(machine.path("/home/.config/glib-2.0/settings/keyfile"),
                    dark ? "[org/gnome/desktop/interface]\ncolor-scheme='prefer-dark'\n"
                         : "[org/gnome/desktop/interface]\ncolor-scheme='prefer-light'\n");
-    QProcessEnvironment env = machine.withoutSecretService();
+    // The session bus stays: the accessibility bus is found through it.
+    QProcessEnvironment env = machine.environment();
     env.insert("GSETTINGS_BACKEND", "keyfile");
     env.insert("VELTO_DEBUG", "1");
     env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     return env;
 }
 
+// A data file's text, opened with the keyring's data key when it is sealed.
+QByteArray dataFile(const QString& path) {
+    const QByteArray bytes = test::readAll(path);
+    if (!DataCipher::isSealed(bytes)) return bytes;
+    const auto key = KeychainSecretStore().read(KeychainKeyStore::service, KeychainKeyStore::account);
+    if (!key || !*key) return {};
+    const auto cipher = DataCipher::create(**key);
+    if (!cipher) return {};
+    return cipher->open(bytes).value_or(QByteArray());
+}
+
 std::vector<StudioProject> storedProjects(const Machine& machine) {
-    QFile file(machine.support() + "/studio.json");
-    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray text = dataFile(machine.support() + "/studio.json");
+    if (text.isEmpty()) return {};
     try {
-        return json::decode<std::vector<StudioProject>>(json::parse(file.readAll().toStdString()));
+        return json::decode<std::vector<StudioProject>>(json::parse(text.toStdString()));
     } catch (...) {
         return {};
     }
@@ -97,11 +113,18 @@ void openFromCard(test::AccessibilityBus& bus) {
     ASSERT_TRUE(card);
     const QRect box = bus.extents(*card);
     ASSERT_FALSE(box.isEmpty());
-    ASSERT_EQ(test::run("xdotool", {"mousemove", QString::number(box.center().x()), QString::number(box.center().y()),
-                                    "click", "3"}), 0);
-    const auto entry = bus.find(QStringLiteral("Editar no Estúdio…"), QStringLiteral("menu item"));
-    ASSERT_TRUE(entry);
-    ASSERT_TRUE(bus.press(*entry));
+    // The panel lets the pointer through where it has not seen it come: with the pointer already
+    // over the card when the hot key opens it again, the card takes the click.
+    ASSERT_EQ(test::run("xdotool", {"mousemove", QString::number(box.center().x()), QString::number(box.center().y())}), 0);
+    ASSERT_EQ(test::run("xdotool", {"key", "Escape"}), 0);
+    QTest::qWait(600);
+    ASSERT_EQ(test::run("xdotool", {"key", "ctrl+alt+n"}), 0);
+    ASSERT_TRUE(bus.findContaining(QStringLiteral("clip")));
+    QTest::qWait(600);
+    ASSERT_EQ(test::run("xdotool", {"click", "3"}), 0);
+    QTest::qWait(500);
+    // The menu is not on the accessibility bus: its third entry, "Editar no Estúdio…", by key.
+    ASSERT_EQ(test::run("xdotool", {"key", "Down", "Down", "Down", "Return"}), 0);
 }
 
 // The save dialog once it is up.
@@ -196,21 +219,22 @@ TEST(StudioSession, ARecordingOpensFromItsCardPlaysUndoesAndIsWrittenAtClose) {
     EXPECT_GT(loud, 24000) << "samples heard: " << bytes.size() / 4;
 
     // Ctrl+Z takes back an aspect change (the saved project says so after the save's delay).
+    const auto aspectIs = [&](StudioAspect aspect) {
+        const auto projects = storedProjects(machine);
+        return projects.size() == 1 && projects.front().style.aspect == aspect;
+    };
     ASSERT_TRUE(press(bus, QStringLiteral("Quadrado")));
+    ASSERT_TRUE(test::waitFor([&] { return aspectIs(StudioAspect::square); }, 3000));
     activate(window);
     ASSERT_EQ(test::run("xdotool", {"key", "ctrl+z"}), 0);
-    QTest::qWait(1200);
-    ASSERT_EQ(storedProjects(machine).size(), 1u);
-    EXPECT_EQ(storedProjects(machine).front().style.aspect, StudioAspect::horizontal);
+    EXPECT_TRUE(test::waitFor([&] { return aspectIs(StudioAspect::horizontal); }, 3000));
     // Closing (Ctrl+W) writes at once, well before the save's delay.
     ASSERT_TRUE(press(bus, QStringLiteral("Vertical")));
     activate(window);
     ASSERT_EQ(test::run("xdotool", {"key", "ctrl+w"}), 0);
     ASSERT_TRUE(test::waitFor([] { return windowsNamed(title).isEmpty(); }, 3000));
-    EXPECT_TRUE(test::waitFor([&] {
-        const auto projects = storedProjects(machine);
-        return projects.size() == 1 && projects.front().style.aspect == StudioAspect::vertical;
-    }, 300));
+    EXPECT_TRUE(test::waitFor([&] { return aspectIs(StudioAspect::vertical); }, 300))
+        << int(storedProjects(machine).front().style.aspect) << velto.log().toStdString();
     EXPECT_TRUE(velto.terminate());
 }
 
@@ -297,7 +321,7 @@ TEST(StudioSession, ExportsThroughTheSheetAndTheDialogAndPicturesTheEditor) {
         EXPECT_FALSE(test::screenshot("studio_x11", "export-failed" + suffix).isNull());
         ASSERT_EQ(test::run("xdotool", {"key", "Return"}), 0);
         EXPECT_TRUE(velto.terminate());
-        const QByteArray history = test::readAll(machine.support() + "/activity-history.json");
+        const QByteArray history = dataFile(machine.support() + "/activity-history.json");
         EXPECT_EQ(history.count("Vídeo exportado"), 1) << history.toStdString();
         EXPECT_TRUE(QFileInfo::exists(clip));
     }

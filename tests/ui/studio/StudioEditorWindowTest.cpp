@@ -15,6 +15,8 @@
 #include "ui/studio/TimelineTracks.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -168,6 +170,42 @@ TEST(StudioEditorWindow, TheEditorsKeysWinOverTheFocusedControl) {
     model->addZoom();
     QTest::keyClick(slider, Qt::Key_Backspace);
     EXPECT_FALSE(model->selectedZoom().has_value());
+}
+
+// A segment is chosen by a click and by a screen reader's action, which toggles it without a click;
+// choosing the chosen one again keeps it.
+TEST(StudioEditorWindow, TheAspectSegmentsAnswerAClickAndAScreenReader) {
+    const std::vector<std::pair<const char*, std::function<void(QAbstractButton*)>>> ways = {
+        {"click", [](QAbstractButton* b) { b->click(); }},
+        {"screen reader", [](QAbstractButton* b) {
+             QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b);
+             ASSERT_TRUE(a && a->actionInterface());
+             const QStringList actions = a->actionInterface()->actionNames();
+             ASSERT_FALSE(actions.isEmpty());
+             a->actionInterface()->doAction(actions.front());
+         }},
+    };
+    for (const auto& [way, choose] : ways) {
+        SCOPED_TRACE(way);
+        Studio s;
+        QWidget* window = StudioEditorWindow::open(demo(), s.sources);
+        StudioEditorModel* model = StudioEditorWindow::model(window);
+        QAbstractButton* square = nullptr;
+        for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+            if (b->accessibleName() == QStringLiteral("Quadrado") && b->isVisible()) square = b;
+        ASSERT_NE(square, nullptr);
+        choose(square);
+        QTest::qWait(150);  // a click is animated
+        EXPECT_EQ(model->project().style.aspect, StudioAspect::square);
+        EXPECT_TRUE(square->isChecked());
+        choose(square);
+        QTest::qWait(150);
+        EXPECT_EQ(model->project().style.aspect, StudioAspect::square);
+        EXPECT_TRUE(square->isChecked());
+        EXPECT_TRUE(model->canUndo());
+        model->undo();
+        EXPECT_FALSE(square->isChecked());
+    }
 }
 
 TEST(StudioEditorWindow, TimelineGestures) {
