@@ -205,7 +205,10 @@ StudioEditorView::StudioEditorView(StudioEditorModel& model, Workspace* workspac
     });
     connect(&m_model, &StudioEditorModel::exportChanged, this, [this] { syncTopBar(); });
     connect(&m_model, &StudioEditorModel::tabChanged, this, [this] {
-        for (QToolButton* b : m_tabButtons) b->setChecked(b->property("tab").toInt() == int(m_model.tab()));
+        for (QToolButton* b : m_tabButtons) {
+            const QSignalBlocker blocker(b);
+            b->setChecked(b->property("tab").toInt() == int(m_model.tab()));
+        }
     });
     connect(&m_model, &StudioEditorModel::selectionChanged, this, [this] { syncTimelineHeader(); });
     connect(&m_model, &StudioEditorModel::timeChanged, this, [this] { syncTimelineHeader(); });
@@ -231,8 +234,13 @@ QWidget* StudioEditorView::makeTabRail() {
         auto* button = new TabButton(tab);
         button->setProperty("tab", int(tab));
         button->setChecked(tab == m_model.tab());
-        connect(button, &QToolButton::clicked, this, [this, button, tab] {
-            button->setChecked(true);
+        // Toggled rather than clicked: a screen reader's action toggles the button without a click.
+        connect(button, &QToolButton::toggled, this, [this, button, tab](bool on) {
+            if (!on) {
+                const QSignalBlocker blocker(button);
+                button->setChecked(true);
+                return;
+            }
             m_model.setTab(tab);
         });
         m_tabButtons.append(button);

@@ -502,7 +502,7 @@ public:
         m_chosen->content()->addWidget(m_scale);
         m_chosen->content()->addWidget(m_transition);
         m_follow = checkBox(studio_texts::followCursor);
-        connect(m_follow, &QCheckBox::clicked, this, [this](bool on) {
+        connect(m_follow, &QCheckBox::toggled, this, [this](bool on) {
             if (const ZoomSegment* z = m.selectedSegment()) m.updateZoom(z->id, on, std::nullopt);
         });
         m_chosen->content()->addWidget(m_follow);
@@ -542,6 +542,7 @@ public:
         if (z) {
             m_scale->sync();
             m_transition->sync();
+            const QSignalBlocker blocker(m_follow);
             m_follow->setChecked(z->followsCursor);
             m_followNote->setText(z->followsCursor ? studio_texts::followsNote : studio_texts::staysNote);
             m_range->setText(studio_listing::clock(z->start) + QStringLiteral(" – ") + studio_listing::clock(z->end));
@@ -603,10 +604,10 @@ public:
 
         auto* click = new StudioCard(studio_texts::clickCard, QStringLiteral("hand.tap"));
         m_press = checkBox(studio_texts::cursorPress);
-        connect(m_press, &QCheckBox::clicked, this,
+        connect(m_press, &QCheckBox::toggled, this,
                 [this](bool on) { m.edit([on](StudioProject& p) { p.style.cursorPress = on; }); });
         m_ripple = checkBox(studio_texts::clickRipple);
-        connect(m_ripple, &QCheckBox::clicked, this,
+        connect(m_ripple, &QCheckBox::toggled, this,
                 [this](bool on) { m.edit([on](StudioProject& p) { p.style.clickRipple = on; }); });
         click->content()->addWidget(m_press);
         click->content()->addWidget(m_ripple);
@@ -619,6 +620,7 @@ public:
 
     void sync() override {
         m_size->sync();
+        const QSignalBlocker pressBlocker(m_press), rippleBlocker(m_ripple);
         m_press->setChecked(m.project().style.cursorPress);
         m_ripple->setChecked(m.project().style.clickRipple);
         m_note->setVisible(m.project().track->samples.empty());
@@ -687,7 +689,7 @@ public:
         auto* layout = column(this);
         auto* card = new StudioCard(studio_texts::keysCard, QStringLiteral("keyboard"));
         m_show = checkBox(studio_texts::showKeys);
-        connect(m_show, &QCheckBox::clicked, this,
+        connect(m_show, &QCheckBox::toggled, this,
                 [this](bool on) { m.edit([on](StudioProject& p) { p.style.showKeys = on; }); });
         card->content()->addWidget(m_show);
         m_note = captionLabel(QString(), this);
@@ -698,6 +700,7 @@ public:
     }
 
     void sync() override {
+        const QSignalBlocker blocker(m_show);
         m_show->setChecked(m.project().style.showKeys);
         m_note->setText(studio_listing::keysNote(m.project().track->keys.size()));
     }

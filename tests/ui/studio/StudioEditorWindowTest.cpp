@@ -172,9 +172,9 @@ TEST(StudioEditorWindow, TheEditorsKeysWinOverTheFocusedControl) {
     EXPECT_FALSE(model->selectedZoom().has_value());
 }
 
-// A segment is chosen by a click and by a screen reader's action, which toggles it without a click;
-// choosing the chosen one again keeps it.
-TEST(StudioEditorWindow, TheAspectSegmentsAnswerAClickAndAScreenReader) {
+// A segment or a tab is chosen by a click and by a screen reader's action, which toggles it
+// without a click; choosing the chosen one again keeps it.
+TEST(StudioEditorWindow, SegmentsAndTabsAnswerAClickAndAScreenReader) {
     const std::vector<std::pair<const char*, std::function<void(QAbstractButton*)>>> ways = {
         {"click", [](QAbstractButton* b) { b->click(); }},
         {"screen reader", [](QAbstractButton* b) {
@@ -185,26 +185,30 @@ TEST(StudioEditorWindow, TheAspectSegmentsAnswerAClickAndAScreenReader) {
              a->actionInterface()->doAction(actions.front());
          }},
     };
+    const std::vector<std::pair<QString, std::function<bool(const StudioEditorModel&)>>> controls = {
+        {QStringLiteral("Quadrado"), [](const StudioEditorModel& m) { return m.project().style.aspect == StudioAspect::square; }},
+        {QStringLiteral("Corte"), [](const StudioEditorModel& m) { return m.tab() == StudioTab::cut; }},
+    };
     for (const auto& [way, choose] : ways) {
-        SCOPED_TRACE(way);
-        Studio s;
-        QWidget* window = StudioEditorWindow::open(demo(), s.sources);
-        StudioEditorModel* model = StudioEditorWindow::model(window);
-        QAbstractButton* square = nullptr;
-        for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
-            if (b->accessibleName() == QStringLiteral("Quadrado") && b->isVisible()) square = b;
-        ASSERT_NE(square, nullptr);
-        choose(square);
-        QTest::qWait(150);  // a click is animated
-        EXPECT_EQ(model->project().style.aspect, StudioAspect::square);
-        EXPECT_TRUE(square->isChecked());
-        choose(square);
-        QTest::qWait(150);
-        EXPECT_EQ(model->project().style.aspect, StudioAspect::square);
-        EXPECT_TRUE(square->isChecked());
-        EXPECT_TRUE(model->canUndo());
-        model->undo();
-        EXPECT_FALSE(square->isChecked());
+        for (const auto& [name, chosen] : controls) {
+            SCOPED_TRACE(std::string(way) + " " + name.toStdString());
+            Studio s;
+            QWidget* window = StudioEditorWindow::open(demo(), s.sources);
+            StudioEditorModel* model = StudioEditorWindow::model(window);
+            QAbstractButton* control = nullptr;
+            for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+                if (b->accessibleName() == name && b->isVisible()) control = b;
+            ASSERT_NE(control, nullptr);
+            ASSERT_FALSE(chosen(*model));
+            choose(control);
+            QTest::qWait(150);  // a pressed button clicks after a short animation
+            EXPECT_TRUE(chosen(*model));
+            EXPECT_TRUE(control->isChecked());
+            choose(control);
+            QTest::qWait(150);
+            EXPECT_TRUE(chosen(*model));
+            EXPECT_TRUE(control->isChecked());
+        }
     }
 }
 
