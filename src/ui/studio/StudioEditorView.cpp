@@ -104,9 +104,8 @@ void makeProminent(QPushButton* button) {
 
 QLabel* secondaryLabel(const QString& text, const QWidget* owner, int pixels) {
     auto* label = new QLabel(text);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, studio_colours::secondary(owner->palette()));
-    label->setPalette(p);
+    // A role, not a colour: the label follows the window's scheme, also one set after it is made.
+    label->setForegroundRole(QPalette::PlaceholderText);
     QFont f = label->font();
     f.setPixelSize(pixels);
     label->setFont(f);
@@ -386,6 +385,7 @@ void StudioEditorView::syncTopBar() {
     if (m_model.exportError() && !m_alert) {
         auto* alert = new QMessageBox(QMessageBox::Warning, studio_texts::exportFailedTitle, *m_model.exportError(),
                                       QMessageBox::Ok, window());
+        alert->setPalette(window()->palette());
         alert->setText(studio_texts::exportFailedTitle);
         alert->setInformativeText(*m_model.exportError());
         alert->setWindowModality(Qt::WindowModal);
@@ -462,6 +462,8 @@ void StudioEditorView::showExportSheet(bool shown) {
     }
     if (m_sheet) return;
     auto* sheet = new QDialog(window());
+    // A window of its own does not inherit the editor's palette: it takes the editor's scheme here.
+    sheet->setPalette(window()->palette());
     sheet->setWindowTitle(studio_texts::exportSheetTitle);
     sheet->setWindowModality(Qt::WindowModal);
     sheet->setAttribute(Qt::WA_DeleteOnClose);

@@ -32,9 +32,8 @@ QLabel* captionLabel(const QString& text, QWidget* owner) {
     QFont font = label->font();
     font.setPixelSize(11);
     label->setFont(font);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, studio_colours::secondary(owner->palette()));
-    label->setPalette(p);
+    // A role, not a colour: the label follows the window's scheme, also one set after it is made.
+    label->setForegroundRole(QPalette::PlaceholderText);
     return label;
 }
 

@@ -126,9 +126,7 @@ ValueSlider::ValueSlider(const QString& title, double minimum, double maximum, s
     row->addWidget(name);
     row->addStretch(1);
     m_value = new QLabel;
-    QPalette valuePalette = m_value->palette();
-    valuePalette.setColor(QPalette::WindowText, studio_colours::secondary(palette()));
-    m_value->setPalette(valuePalette);
+    m_value->setForegroundRole(QPalette::PlaceholderText);
     QFont digits = m_value->font();
     m_value->setFont(digits);
     row->addWidget(m_value);

@@ -67,7 +67,8 @@ QString makeClip(const Machine& machine) {
 }
 
 QProcessEnvironment environment(const Machine& machine, const QString& clip, bool dark) {
-    test::writeAll(machine.support() + "/settings.json", R"({"hasCompletedOnboarding": true})");
+    // The theme follows the desktop, whose scheme the key file sets.
+    test::writeAll(machine.support() + "/settings.json", R"({"hasCompletedOnboarding": true, "theme": "system"})");
     CaptureSnapshot captures;
     captures.items.push_back(CaptureItem(CaptureItem::Kind::recording, clip, QDateTime::currentDateTimeUtc(), 4.0));
     test::writeAll(machine.support() + "/captures.json", QByteArray::fromStdString(json::dumpCompact(json::encode(captures))));
