@@ -58,9 +58,10 @@ void AppCommandCenter::openRecordingBar() {
     if (m_recordingBar) m_recordingBar();
 }
 
-void AppCommandCenter::openStudio(const QString&) {
-    // Until the studio's editor exists the request is seen to arrive; the path stays out of the log.
-    Log::info(Log::app(), QStringLiteral("Estúdio pedido: o editor do estúdio ainda não existe"));
+void AppCommandCenter::bindStudio(std::function<void(const QString&)> open) { m_studio = std::move(open); }
+
+void AppCommandCenter::openStudio(const QString& videoPath) {
+    if (m_studio) m_studio(videoPath);
 }
 
 void AppCommandCenter::quit() {

@@ -24,6 +24,8 @@ public:
     void bindSearch(std::function<void()> open);
     void bindRadial(std::function<void()> open);
     void bindRecordingBar(std::function<void()> open);
+    // Opens a recording in the studio's editor.
+    void bindStudio(std::function<void(const QString& videoPath)> open);
     // Ends the application its own way (unbound: Qt's quit).
     void bindQuit(std::function<void()> quit);
 
@@ -46,6 +48,7 @@ private:
     std::function<void()> m_search;
     std::function<void()> m_radial;
     std::function<void()> m_recordingBar;
+    std::function<void(const QString&)> m_studio;
     std::function<void()> m_quit;
 };
 

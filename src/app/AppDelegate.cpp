@@ -7,6 +7,8 @@
 #include "app/FinderActionsProbe.h"
 #include "app/SideClickProbe.h"
 #include "app/selfcheck/StudioProbe.h"
+#include "ui/studio/StudioEditorWindow.h"
+#include "ui/studio/StudioMediaPorts.h"
 #include "app/MainMenu.h"
 #include "app/MeetingProbe.h"
 #include "app/ProbeSwitches.h"
@@ -121,7 +123,10 @@ AppDelegate::AppDelegate(LaunchEnvironment environment, QObject* parent)
     if (m_env.workingDirectory.isEmpty()) m_env.workingDirectory = QDir::currentPath();
 }
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate() {
+    // The editor windows use the container and the composer: they go first.
+    for (QWidget* window : StudioEditorWindow::windows()) delete window;
+}
 
 std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList& arguments) {
     // A self-check runs instead of the application and creates none of its folders.
@@ -212,6 +217,11 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     });
     m_services->commands().bindRecordingBar([self] {
         if (self && self->m_recordingBar) self->m_recordingBar->show();
+    });
+    m_studioComposer = std::make_unique<StudioMediaComposer>(
+        m_clock, &m_services->workspace(), [services = m_services.get()] { return services->desktop().desktopPicture(); });
+    m_services->commands().bindStudio([self](const QString& videoPath) {
+        if (self && self->m_services) StudioEditorWindow::open(videoPath, self->studioSources());
     });
 
     // The handlers exist before the wiring and the shortcuts; no key is registered yet.
@@ -345,7 +355,11 @@ void AppDelegate::armDriveSwitches(const QStringList& arguments) {
 void AppDelegate::quit() { m_env.quit(); }
 
 void AppDelegate::applicationWillTerminate() {
-    if (m_services) m_services->flush();
+    if (!m_services) return;
+    m_services->flush();
+    // An editor saves 0.6 s after its last change; what it still holds is written now.
+    StudioEditorWindow::flushAll();
+    m_services->studio().flush();
 }
 
 bool AppDelegate::applicationShouldHandleReopen(const QString& startupID) {
@@ -491,6 +505,23 @@ HomeSources AppDelegate::homeSources() const {
     in.shelf = &m_services->shelf();
     in.captures = &m_services->captures();
     in.captureActions = &m_services->captureActions();
+    return in;
+}
+
+StudioEditorSources AppDelegate::studioSources() const {
+    StudioEditorSources in;
+    in.studio = &m_services->studio();
+    in.activity = &m_services->activity();
+    in.clock = &m_clock;
+    in.workspace = &m_services->workspace();
+    in.composer = m_studioComposer.get();
+    in.makePlayer = [clock = &m_clock, services = m_services.get()]() -> std::unique_ptr<EditorPlayer> {
+        return std::make_unique<StudioPlayerAdapter>(services->playback(), *clock);
+    };
+    in.isDark = [services = m_services.get()] {
+        return kit::colorScheme(services->settings().settings().theme, services->desktop().colorScheme()) ==
+               ColorScheme::dark;
+    };
     return in;
 }
 

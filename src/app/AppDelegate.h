@@ -5,6 +5,7 @@
 #include "ui/modules/home/HomeSources.h"
 #include "ui/modules/shelf/TrayActions.h"
 #include "ui/settings/SettingsSources.h"
+#include "ui/studio/StudioEditorWindow.h"
 #include "ui/views/NotchRootView.h"
 
 #include <QObject>
@@ -31,6 +32,7 @@ struct ToolServices;
 struct TrayTools;
 class RecordingBar;
 class RegionSelector;
+class StudioMediaComposer;
 struct ProbeLaunch;
 
 // What the delegate takes from the system; tests replace them.
@@ -102,6 +104,8 @@ private:
     NotchRootView::Hooks rootViewHooks() const;
     // What the mail views read, from the container.
     MailViewSources mailViewSources() const;
+    // What the studio's editor windows use, from the container.
+    StudioEditorSources studioSources() const;
     // What the settings window reads, from the container and the desktop.
     SettingsSources settingsSources();
     HomeSources homeSources() const;
@@ -117,6 +121,8 @@ private:
     // The screenshot command's region choice.
     std::unique_ptr<RegionSelector> m_regionSelector;
     std::unique_ptr<RecordingBar> m_recordingBar;
+    // The studio editors' composer, shared by every editor window.
+    std::unique_ptr<StudioMediaComposer> m_studioComposer;
     // What the tool forms and their jobs reach of the container.
     std::unique_ptr<ToolServices> m_toolServices;
     // Destroyed in reverse: the notch and the status item go before the container whose stores

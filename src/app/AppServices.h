@@ -83,6 +83,7 @@ public:
     TextRecognizer* textRecognizer() const { return m_platform.textRecognizer.get(); }
     Share& share() const { return *m_platform.share; }
     SoundPlayer& sounds() const { return *m_platform.sounds; }
+    AudioPlayback& playback() const { return *m_platform.playback; }
     Pasteboard& pasteboard() const { return *m_platform.pasteboard; }
     // The keyboard layout; none when the platform gave none.
     KeyMap* keyMap() const { return m_platform.keyMap.get(); }

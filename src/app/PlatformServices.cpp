@@ -27,6 +27,7 @@
 #include "platform/linux/MprisPlayerBridge.h"
 #include "platform/linux/OpenSslTlsStream.h"
 #include "platform/linux/PulseAudioOutput.h"
+#include "platform/linux/PulsePlayback.h"
 #include "platform/linux/TesseractTextRecognizer.h"
 #include "platform/linux/V4L2CameraDevices.h"
 #include "platform/linux/X11ScreenList.h"
@@ -54,6 +55,7 @@ PlatformServices PlatformServices::linuxDesktop() {
     p.sounds = std::make_unique<CanberraSoundPlayer>();
     p.pasteboard = std::make_unique<LinuxPasteboard>();
     p.audio = std::make_unique<PulseAudioOutput>();
+    p.playback = std::make_unique<PulsePlayback>();
     p.mediaKeys = std::make_unique<X11MediaKeyTap>();
     p.devices = std::make_unique<LinuxDeviceState>();
     p.network = std::make_unique<LinuxNetworkPath>();

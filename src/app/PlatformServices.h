@@ -3,6 +3,7 @@
 #include "platform/Accessibility.h"
 #include "platform/AppCatalog.h"
 #include "platform/AudioOutput.h"
+#include "platform/AudioPlayback.h"
 #include "platform/CalendarStore.h"
 #include "platform/CameraDevices.h"
 #include "platform/CaptureUse.h"
@@ -55,6 +56,7 @@ struct PlatformServices {
     std::unique_ptr<NearbySend> nearby;            // files to a nearby device over Bluetooth
     std::unique_ptr<SoundPlayer> sounds;           // the desktop's named sounds
     std::unique_ptr<AudioOutput> audio;            // the sound server's output and input
+    std::unique_ptr<AudioPlayback> playback;       // sound streams played (the studio's preview)
     std::unique_ptr<MediaKeyTap> mediaKeys;        // the volume keys
     std::unique_ptr<DeviceState> devices;          // battery, accessories, Wi-Fi, Bluetooth
     std::unique_ptr<NetworkPath> network;          // the network link

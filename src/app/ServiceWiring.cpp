@@ -150,6 +150,8 @@ void ServiceWiring::wireStudio(AppServices& services) {
             Log::info(Log::app(), QStringLiteral("Estúdio: projeto criado com %1 zoom(s) automáticos")
                                       .arg(made.project.zooms.size()));
             s->activity().post(made.event);
+            // The new project opens in the studio's editor when the settings ask for it.
+            if (s->settings().settings().studioOpenEditor) s->commands().openStudio(made.project.videoPath);
         });
     });
 }

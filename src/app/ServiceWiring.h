@@ -102,7 +102,8 @@ private:
     // mail service starts.
     static void wireMail(AppServices& services);
     // A studio-mode recording's stop to the studio: the movie's duration and size are read on a
-    // worker, then its project is made and stored, and "Gravação pronta para editar" is posted.
+    // worker, then its project is made and stored, "Gravação pronta para editar" is posted, and
+    // the project opens in the editor when the settings ask for it.
     static void wireStudio(AppServices& services);
     // The notch folder's migration, the forgetting of vanished files, and job outputs to the shelf.
     static void wireShelf(AppServices& services);

@@ -15,6 +15,7 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QElapsedTimer>
+#include <QRect>
 #include <QTest>
 
 #include <optional>
@@ -56,6 +57,23 @@ public:
     }
 
     // The control's first action ("Press" for a button), as an assistive program invokes it.
+    std::optional<AccessibleRef> findContaining(const QString& part, const QString& role = {}, int milliseconds = 8000) {
+        return findWhere([&](const QString& n) { return n.contains(part); }, role, milliseconds);
+    }
+
+    // The control's rectangle on the screen; empty when it has none.
+    QRect extents(const AccessibleRef& ref) {
+        const QDBusMessage reply = call(ref, QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("GetExtents"),
+                                        {QVariant::fromValue(uint(0))});
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
+        const QDBusArgument box = reply.arguments().front().value<QDBusArgument>();
+        int x = 0, y = 0, width = 0, height = 0;
+        box.beginStructure();
+        box >> x >> y >> width >> height;
+        box.endStructure();
+        return {x, y, width, height};
+    }
+
     bool press(const AccessibleRef& ref) {
         const QDBusMessage reply = call(ref, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("DoAction"), {0});
         return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&

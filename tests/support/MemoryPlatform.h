@@ -10,6 +10,7 @@
 #include "platform/memory/MemoryAccessibility.h"
 #include "platform/memory/MemoryAppCatalog.h"
 #include "platform/memory/MemoryAudioOutput.h"
+#include "platform/memory/MemoryAudioPlayback.h"
 #include "platform/memory/MemoryCalendarStore.h"
 #include "platform/memory/MemoryCameraDevices.h"
 #include "platform/memory/MemoryCaptureUse.h"
@@ -55,6 +56,7 @@ struct MemoryPlatform {
     MemorySoundPlayer* sounds = nullptr;
     // A sound server whose default output is "Alto-falantes" at half volume.
     MemoryAudioOutput* audio = nullptr;
+    MemoryAudioPlayback* playback = nullptr;
     MemoryMediaKeyTap* mediaKeys = nullptr;
     MemoryDeviceState* devices = nullptr;
     MemoryNetworkPath* network = nullptr;
@@ -97,6 +99,7 @@ struct MemoryPlatform {
         p.nearby = keep(nearby, std::make_unique<MemoryNearbySend>());
         nearby->setReceivers(std::unexpected(NearbySend::Unavailable::noReceiver));
         p.audio = keep(audio, std::make_unique<MemoryAudioOutput>());
+        p.playback = keep(playback, std::make_unique<MemoryAudioPlayback>());
         audio->switchOutput(AudioOutputDevice{1, QStringLiteral("Alto-falantes"), 0.5f, false, true});
         p.mediaKeys = keep(mediaKeys, std::make_unique<MemoryMediaKeyTap>());
         p.devices = keep(devices, std::make_unique<MemoryDeviceState>());

@@ -1,9 +1,25 @@
 #include "app/selfcheck/StudioProbe.h"
 
+#include "core/activity/ActivityCenter.h"
 #include "core/logging/Log.h"
+#include "core/studio/StudioStore.h"
+#include "core/support/Clock.h"
+#include "platform/linux/PulsePlayback.h"
 #include "system/capture/ScreenStream.h"
 #include "system/studio/StudioMedia.h"
 #include "system/studio/StudioRenderer.h"
+#include "ui/kit/Kit.h"
+#include "ui/studio/StudioEditorModel.h"
+#include "ui/studio/StudioEditorView.h"
+#include "ui/studio/StudioMediaPorts.h"
+#include "ui/studio/StudioWidgets.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QTimer>
+#include <QUuid>
+#include <QVBoxLayout>
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -44,30 +60,115 @@ StudioProject project(const QString& video, std::optional<double> duration, std:
     return p;
 }
 
+namespace {
+
+// What the run holds while the editor is up: the private container's store, the editor and its
+// view, off every screen.
+struct Run {
+    QString output;
+    QString video;
+    std::optional<double> duration;
+    std::optional<Size> size;
+    std::unique_ptr<ActivityCenter> activity;
+    std::unique_ptr<StudioStore> studio;
+    std::unique_ptr<StudioMediaComposer> composer;
+    std::unique_ptr<AudioPlayback> playback;
+    std::unique_ptr<StudioEditorModel> model;
+    std::unique_ptr<QWidget> host;
+    std::function<void()> done;
+};
+
+// The private container's folders: a fresh folder in the temporary folder with "support", "caches"
+// and "tmp" (a failure to make them leaves the store in memory).
+std::optional<QString> containerFolder() {
+    const QString root = QDir::tempPath() + QStringLiteral("/VeltoDeckStudioProbe-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QDir dir;
+    bool made = true;
+    for (const char* sub : {"support", "caches", "tmp"}) made = dir.mkpath(root + u'/' + QLatin1String(sub)) && made;
+    if (!made) return std::nullopt;
+    return root + QStringLiteral("/support");
+}
+
+void renderFrame(const StudioProject& made, const QString& output) {
+    const StudioRenderer renderer(made, 1);
+    std::optional<QImage> source;
+    if (StudioMedia* media = StudioMedia::instance()) {
+        if (auto frame = media->frameAt(made.videoPath, frameTime)) source = StudioMedia::image(*frame);
+        else Log::notice(Log::app(), QStringLiteral("Estúdio: sem quadro de %1: %2").arg(made.videoPath, frame.error()));
+    }
+    if (source && !source->isNull()) {
+        const QString path = framePath(output);
+        if (!renderer.render(*source, frameTime).save(path, "PNG"))
+            Log::notice(Log::app(), QStringLiteral("Estúdio: não foi possível gravar %1").arg(path));
+    }
+}
+
+void finish(std::shared_ptr<Run> run, const StudioProject& made) {
+    QPixmap picture = run->host->grab(QRect(0, 0, 1240, 800));
+    if (picture.isNull() || !picture.save(run->output, "PNG"))
+        Log::notice(Log::app(), QStringLiteral("Estúdio: não foi possível gravar %1").arg(run->output));
+    // The frame is the project as the run built it, whatever the editor did to its copy.
+    QThreadPool::globalInstance()->start([run, made]() {
+        renderFrame(made, run->output);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [run] {
+            run->model->stopPlayer();
+            run->model->flushSave();
+            run->studio->flush();
+            run->host.reset();
+            run->model.reset();
+            if (run->done) run->done();
+        }, Qt::QueuedConnection);
+    });
+}
+
+void openEditor(std::shared_ptr<Run> run) {
+    kit::initialize();
+    StudioProject made = project(run->video, run->duration, run->size, QDateTime::currentDateTimeUtc());
+    const std::optional<QString> support = containerFolder();
+    run->activity = std::make_unique<ActivityCenter>(std::nullopt, 30, Clock::system());
+    run->studio = std::make_unique<StudioStore>(
+        support ? std::optional<QString>(*support + QStringLiteral("/studio.json")) : std::nullopt, std::nullopt,
+        Clock::system());
+    run->composer = std::make_unique<StudioMediaComposer>(Clock::system(), nullptr);
+    StudioEditorModel::Ports ports;
+    ports.studio = run->studio.get();
+    ports.activity = run->activity.get();
+    ports.clock = &Clock::system();
+    ports.composer = run->composer.get();
+    // The desktop's sound server when there is one; the snapshot needs none.
+    run->playback = std::make_unique<PulsePlayback>();
+    ports.player = std::make_unique<StudioPlayerAdapter>(*run->playback, Clock::system());
+    run->model = std::make_unique<StudioEditorModel>(made, std::move(ports));
+    run->model->seek(editorTime);
+    run->model->setTab(StudioTab::frame);
+    if (!run->model->project().zooms.empty()) run->model->setSelectedZoom(run->model->project().zooms.front().id);
+
+    run->host = std::make_unique<QWidget>(nullptr, Qt::Window);
+    run->host->setAttribute(Qt::WA_DontShowOnScreen);
+    run->host->setPalette(studio_colours::palette(false, QApplication::palette()));
+    auto* layout = new QVBoxLayout(run->host.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new StudioEditorView(*run->model, nullptr));
+    run->host->setGeometry(-20000, -20000, 1240, 800);
+    run->host->show();
+    QTimer::singleShot(int(snapshotWait * 1000), run->host.get(), [run, made] { finish(run, made); });
+}
+
+}  // namespace
+
 void run(const QString& output, const QString& video, std::function<void()> done) {
-    QObject* app = QCoreApplication::instance();
-    QThreadPool::globalInstance()->start([output, video, app, done = std::move(done)]() mutable {
-        std::optional<double> duration;
-        std::optional<Size> size;
+    auto state = std::make_shared<Run>();
+    state->output = output;
+    state->video = video;
+    state->done = std::move(done);
+    QThreadPool::globalInstance()->start([state]() {
         if (ScreenStream* stream = ScreenStream::instance())
-            if (const auto info = stream->inspect(video)) {
-                if (info->seconds > 0) duration = info->seconds;
+            if (const auto info = stream->inspect(state->video)) {
+                if (info->seconds > 0) state->duration = info->seconds;
                 if (info->videoTracks > 0 && !info->videoSize.isEmpty())
-                    size = Size{double(info->videoSize.width()), double(info->videoSize.height())};
+                    state->size = Size{double(info->videoSize.width()), double(info->videoSize.height())};
             }
-        const StudioProject made = project(video, duration, size, QDateTime::currentDateTimeUtc());
-        const StudioRenderer renderer(made, 1);
-        std::optional<QImage> source;
-        if (StudioMedia* media = StudioMedia::instance()) {
-            if (auto frame = media->frameAt(video, frameTime)) source = StudioMedia::image(*frame);
-            else Log::notice(Log::app(), QStringLiteral("Estúdio: sem quadro de %1: %2").arg(video, frame.error()));
-        }
-        if (source && !source->isNull()) {
-            const QString path = framePath(output);
-            if (!renderer.render(*source, frameTime).save(path, "PNG"))
-                Log::notice(Log::app(), QStringLiteral("Estúdio: não foi possível gravar %1").arg(path));
-        }
-        QMetaObject::invokeMethod(app, [done = std::move(done)] { done(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [state] { openEditor(state); }, Qt::QueuedConnection);
     });
 }
 

@@ -2,6 +2,7 @@
 // (x11grab) and sound (pulse) inputs, H.264 and AAC encoding into fragmented QuickTime segments,
 // and the joining of segments by copying their packets.
 
+#include "codecs/recorder/StreamRotation.h"
 #include "system/capture/ScreenStream.h"
 
 #include "codecs/ffmpeg/FfmpegSupport.h"
@@ -552,7 +553,10 @@ public:
         for (unsigned i = 0; i < movie.format->nb_streams; ++i) {
             const AVCodecParameters* p = movie.format->streams[i]->codecpar;
             if (p->codec_type == AVMEDIA_TYPE_VIDEO) {
-                if (info.videoTracks++ == 0) info.videoSize = QSize(p->width, p->height);
+                if (info.videoTracks++ == 0) {
+                    const int turn = clockwiseTurnOf(movie.format->streams[i]);
+                    info.videoSize = turn % 180 ? QSize(p->height, p->width) : QSize(p->width, p->height);
+                }
             } else if (p->codec_type == AVMEDIA_TYPE_AUDIO) {
                 ++info.audioTracks;
             }

@@ -4,6 +4,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QProcess>
+#include <QUrl>
 #include <QStandardPaths>
 
 namespace velto::desktop {
@@ -26,10 +27,26 @@ std::optional<QVariant> readPortalSetting(const QString& group, const QString& k
 }
 
 std::optional<QString> gnomeInterfaceSetting(const QString& key) {
+    return gnomeSetting(QStringLiteral("org.gnome.desktop.interface"), key);
+}
+
+std::optional<QString> pictureFromGnomeUri(const QString& output) {
+    QString v = output.trimmed();
+    if (v.size() >= 2 && v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\''))) v = v.mid(1, v.size() - 2);
+    if (v.isEmpty()) return std::nullopt;
+    const QUrl url(v);
+    QString path;
+    if (url.isLocalFile()) path = url.toLocalFile();
+    else if (url.scheme().isEmpty() && v.startsWith(QLatin1Char('/'))) path = v;
+    if (path.isEmpty() || path.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive)) return std::nullopt;
+    return path;
+}
+
+std::optional<QString> gnomeSetting(const QString& schema, const QString& key) {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
     if (program.isEmpty()) return std::nullopt;
     QProcess p;
-    p.start(program, {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"), key});
+    p.start(program, {QStringLiteral("get"), schema, key});
     if (!p.waitForFinished(1000)) {
         p.kill();
         p.waitForFinished(200);

@@ -23,6 +23,13 @@ QVariant unwrapPortalValue(QVariant value);
 // The output of `gsettings get org.gnome.desktop.interface <key>`; none without the tool or
 // when it fails or hangs.
 std::optional<QString> gnomeInterfaceSetting(const QString& key);
+// The same for any schema: `gsettings get <schema> <key>`.
+std::optional<QString> gnomeSetting(const QString& schema, const QString& key);
+
+// The local file a `gsettings get org.gnome.desktop.background picture-uri` output names
+// ("'file:///usr/share/backgrounds/a%20b.jpg'" is "/usr/share/backgrounds/a b.jpg"); none when
+// it is empty, not a local file, or a slideshow description (.xml).
+std::optional<QString> pictureFromGnomeUri(const QString& output);
 
 // What the two sources say; none when the value states no preference.
 // The portal's org.freedesktop.appearance color-scheme: 1 prefers dark, 2 prefers light.

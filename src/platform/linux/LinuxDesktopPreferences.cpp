@@ -66,11 +66,21 @@ LinuxDesktopPreferences::LinuxDesktopPreferences(QObject* parent) : DesktopPrefe
     // Read once here, at start-up: choosing a colour or an animation must never wait for the desktop.
     m_scheme = readScheme();
     m_reducedMotion = readReducedMotion();
+    const QString background = QStringLiteral("org.gnome.desktop.background");
+    if (const auto out = desktop::gnomeSetting(background, QStringLiteral("picture-uri")))
+        m_picture = desktop::pictureFromGnomeUri(*out);
+    if (const auto out = desktop::gnomeSetting(background, QStringLiteral("picture-uri-dark")))
+        m_darkPicture = desktop::pictureFromGnomeUri(*out);
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected())
         bus.connect(QString(), QStringLiteral("/org/freedesktop/portal/desktop"),
                     QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"),
                     QStringLiteral("ssv"), this, SLOT(portalSettingChanged(QDBusMessage)));
+}
+
+std::optional<QString> LinuxDesktopPreferences::desktopPicture() const {
+    if (m_scheme == ColorScheme::dark && m_darkPicture) return m_darkPicture;
+    return m_picture;
 }
 
 void LinuxDesktopPreferences::set(ColorScheme scheme, bool reducedMotion) {

@@ -10,7 +10,8 @@ namespace velto {
 // hints where this Qt has them, the settings portal, then GNOME's settings tool; each
 // time-boxed), then kept current by the portal's SettingChanged announcements of the colour
 // scheme (org.freedesktop.appearance color-scheme) and of animations
-// (org.gnome.desktop.interface enable-animations).
+// (org.gnome.desktop.interface enable-animations). The desktop picture is GNOME's
+// org.gnome.desktop.background picture-uri (picture-uri-dark for the dark scheme), read once.
 class LinuxDesktopPreferences final : public DesktopPreferences {
     Q_OBJECT
 public:
@@ -18,6 +19,7 @@ public:
 
     ColorScheme colorScheme() const override { return m_scheme; }
     bool prefersReducedMotion() const override { return m_reducedMotion; }
+    std::optional<QString> desktopPicture() const override;
 
 private Q_SLOTS:
     void portalSettingChanged(const QDBusMessage& message);
@@ -27,6 +29,8 @@ private:
 
     ColorScheme m_scheme = ColorScheme::dark;
     bool m_reducedMotion = false;
+    std::optional<QString> m_picture;
+    std::optional<QString> m_darkPicture;
 };
 
 }  // namespace velto

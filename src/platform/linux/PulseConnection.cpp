@@ -404,6 +404,10 @@ bool PulseConnection::waitUntilReady(int milliseconds) {
     return ready;
 }
 
+pa_threaded_mainloop* PulseConnection::mainloop() const { return d->loop; }
+
+pa_context* PulseConnection::readyContext() const { return d->ready ? d->context : nullptr; }
+
 PulseConnection::Snapshot PulseConnection::snapshot() const {
     std::lock_guard lock(d->mutex);
     return d->snap;

@@ -10,6 +10,9 @@
 #include <optional>
 #include <vector>
 
+struct pa_context;
+struct pa_threaded_mainloop;
+
 namespace velto {
 
 // One client connection of this process to the sound server (PulseAudio, or PipeWire's
@@ -42,6 +45,12 @@ public:
     // Writes wait at most `milliseconds` for the server's answer; true when it accepted.
     bool setSinkVolume(quint32 index, float volume, int milliseconds);
     bool setSinkMute(quint32 index, bool muted, int milliseconds);
+
+    // For streams over this connection: the client library's loop (none before start()) and,
+    // while connected, its context. The context may be read and used only with the loop locked
+    // (pa_threaded_mainloop_lock); it changes when the server comes back.
+    pa_threaded_mainloop* mainloop() const;
+    pa_context* readyContext() const;
 
 Q_SIGNALS:
     void defaultSinkChanged();

@@ -14,6 +14,7 @@ public:
 
     ColorScheme colorScheme() const override { return m_scheme; }
     bool prefersReducedMotion() const override { return m_reducedMotion; }
+    std::optional<QString> desktopPicture() const override { return m_picture; }
 
     void setColorScheme(ColorScheme scheme) {
         if (scheme == m_scheme) return;
@@ -26,7 +27,10 @@ public:
         Q_EMIT changed();
     }
 
+    void setDesktopPicture(std::optional<QString> picture) { m_picture = std::move(picture); }
+
 private:
+    std::optional<QString> m_picture;
     ColorScheme m_scheme;
     bool m_reducedMotion;
 };

@@ -31,7 +31,8 @@ struct SegmentOutcome {
     QString videoEnded;         // why the picture stopped before the stop request; empty when it did not
 };
 
-// A movie's length and first picture size, as the file says.
+// A movie's length and first picture size, as the file says (the size as shown: a picture the
+// file says to turn a quarter has its sides swapped).
 struct MovieInfo {
     double seconds = 0;
     QSize videoSize;

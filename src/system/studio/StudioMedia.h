@@ -13,6 +13,9 @@
 
 #include <expected>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
 
 class QImage;
 
@@ -36,7 +39,8 @@ public:
 
     // The picture of the first video stream shown at `seconds`: the last one that starts at or
     // before it (the first picture before the stream's first), decoded from the key frame before
-    // it, in the source's colours (its matrix; untagged HD as BT.709). The error is FFmpeg's text.
+    // it, in the source's colours (its matrix; untagged HD as BT.709), turned upright by the
+    // stream's display matrix (or rotate tag). The error is FFmpeg's text.
     virtual std::expected<Frame, QString> frameAt(const QString& path, double seconds) = 0;
 
     // One export: the source's range [start, end) re-timed to start at 0, `fps` pictures a
@@ -73,6 +77,28 @@ public:
     };
     // Blocking. The output is left as written whatever the outcome: the caller removes it.
     virtual std::expected<void, ExportFailure> exportMovie(const ExportPlan& plan, const ExportCallbacks& callbacks) = 0;
+
+    // A recording read in order for playback: pictures as the decoder gives them (upright, as
+    // frameAt's) and, read on its own, the sound of every audio stream mixed as the export mixes
+    // it. One thread.
+    class Reader {
+    public:
+        virtual ~Reader() = default;
+        // The length in seconds (0 when unknown) and the number of audio streams mixed.
+        virtual double duration() const = 0;
+        virtual int audioStreams() const = 0;
+        // Volumes of the first audio stream and of the later ones, for sound decoded from now on.
+        virtual void setVolumes(double system, double mic) = 0;
+        // Goes to `seconds`: the next picture is the one shown at that time (decoded forward from
+        // the key frame before it) and the sound starts there.
+        virtual void seek(double seconds) = 0;
+        // The next picture; none at the end. The error is FFmpeg's text.
+        virtual std::expected<std::optional<Frame>, QString> next() = 0;
+        // Appends up to `frames` frames of the sound (48 kHz stereo, interleaved, clipped),
+        // continuing from the sound given before; fewer only at its end (0 without sound).
+        virtual qsizetype sound(std::vector<float>& out, qsizetype frames) = 0;
+    };
+    virtual std::expected<std::unique_ptr<Reader>, QString> open(const QString& path) = 0;
 
     // The frame as an image that owns its pixels; null for an empty frame.
     static QImage image(const Frame& frame);

@@ -1,5 +1,6 @@
 #include "system/studio/StudioWallpapers.h"
 
+#include "platform/DesktopPreferences.h"
 #include "system/studio/StudioArtwork.h"
 
 #include <QDir>
@@ -42,6 +43,8 @@ QStringList available(const std::optional<QString>& current, const QStringList& 
     }
     return kept;
 }
+
+QStringList available(const DesktopPreferences& desktop) { return available(desktop.desktopPicture(), folders()); }
 
 QImage thumbnail(const QString& path, int size) { return StudioArtwork::decodeWallpaper(path, size); }
 

@@ -3,7 +3,7 @@
 // The desktop pictures a studio project can use as its background, and their small previews.
 // Both read the file system and decode pictures: a worker's work.
 //
-//   QStringList found = StudioWallpapers::available(desktop.desktopPicture(), StudioWallpapers::folders());
+//   QStringList found = StudioWallpapers::available(desktop);   // desktop: the DesktopPreferences
 //   QImage preview = StudioWallpapers::thumbnail(found.first(), 180);
 
 #include <QImage>
@@ -11,6 +11,10 @@
 #include <QStringList>
 
 #include <optional>
+
+namespace velto {
+class DesktopPreferences;
+}
 
 namespace velto::StudioWallpapers {
 
@@ -22,6 +26,9 @@ QStringList folders();
 // by code point, so capitals come first and 10 before 9); a path met a second time, also written
 // with "." or "..", is left out.
 QStringList available(const std::optional<QString>& current, const QStringList& folders);
+
+// The desktop's current picture first, then this desktop's folders.
+QStringList available(const DesktopPreferences& desktop);
 
 // The picture, upright, its longer side at most `size`; null when it is no picture.
 QImage thumbnail(const QString& path, int size);

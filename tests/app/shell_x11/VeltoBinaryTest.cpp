@@ -619,6 +619,13 @@ TEST(VeltoBinary, AStudioRecordingsStopLeavesItsProjectWhichTheNextRunFindsByIts
         ASSERT_TRUE(stop) << "the captures' stop button is not on the accessibility bus";
         ASSERT_TRUE(bus.press(*stop));
         ASSERT_TRUE(velto.waitForLog("Estúdio: projeto criado com ", 60000)) << velto.log().toStdString();
+        // Opening the editor after a studio recording is on by default: the new project opens in it.
+        EXPECT_TRUE(test::waitFor([] {
+            QProcess search;
+            search.start("xdotool", {"search", "--onlyvisible", "--name", "^Estúdio — Gravação "});
+            search.waitForFinished(5000);
+            return !search.readAllStandardOutput().trimmed().isEmpty();
+        }, 15000)) << velto.log().toStdString();
         EXPECT_TRUE(velto.terminate());
         EXPECT_FALSE(velto.log().contains("Falha ao salvar projetos do estúdio")) << velto.log().toStdString();
     }

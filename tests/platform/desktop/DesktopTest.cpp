@@ -26,6 +26,23 @@ TEST(DesktopSettings, WhatThePortalAndGnomeSayOfTheScheme) {
     EXPECT_EQ(desktop::schemeFromGtkThemeName(""), std::nullopt);
 }
 
+TEST(DesktopSettings, TheDesktopPictureIsALocalPictureFile) {
+    struct Case {
+        const char* output;
+        std::optional<QString> picture;
+    };
+    for (const Case& c : {Case{"'file:///usr/share/backgrounds/gnome/blobs-l.svg'\n", "/usr/share/backgrounds/gnome/blobs-l.svg"},
+                          Case{"'file:///home/ana/Imagens/f%C3%A9rias%20no%20mar.jpg'\n", "/home/ana/Imagens/férias no mar.jpg"},
+                          Case{"'/home/ana/fundo.png'\n", "/home/ana/fundo.png"},
+                          Case{"'file:///usr/share/backgrounds/gnome/adwaita-timed.xml'\n", std::nullopt},
+                          Case{"'https://example.org/fundo.jpg'\n", std::nullopt},
+                          Case{"''\n", std::nullopt},
+                          Case{"", std::nullopt}}) {
+        SCOPED_TRACE(c.output);
+        EXPECT_EQ(desktop::pictureFromGnomeUri(QString::fromUtf8(c.output)), c.picture);
+    }
+}
+
 TEST(DesktopSettings, AnimationsSwitchedOffMeanLessMotion) {
     EXPECT_EQ(desktop::reducedMotionFromGnomeAnimations("false\n"), true);
     EXPECT_EQ(desktop::reducedMotionFromGnomeAnimations("true\n"), false);

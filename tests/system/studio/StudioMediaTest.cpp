@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <mutex>
+
 using namespace velto;
 
 namespace {
@@ -79,4 +82,62 @@ TEST(StudioMedia, ColoursFollowTheHdMatrixAndNonVideosFail) {
     test::writeAll(text, "not a movie");
     EXPECT_FALSE(media->frameAt(text, 1));
     EXPECT_FALSE(media->frameAt(dir.file("nada.mp4"), 1));
+}
+
+// A picture with a white corner, in a file that says to show it turned (as a phone writes it):
+// FFmpeg's own command line shows it 36 × 64 with the corner at the bottom left.
+TEST(StudioMedia, PicturesStandAsTheFileSaysInFramesInspectionPlaybackAndExport) {
+    StudioMedia* media = StudioMedia::instance();
+    ScreenStream* stream = ScreenStream::instance();
+    ASSERT_TRUE(media && stream);
+    test::ScratchDir dir;
+    const QString plain = dir.file("deitado.mp4"), turned = dir.file("girado.mp4");
+    test::runTool("ffmpeg", {"-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
+                             "color=c=black:s=64x36:r=10:d=1,drawbox=x=0:y=0:w=16:h=12:color=white:t=fill", "-c:v",
+                             "libx264", "-pix_fmt", "yuv420p", plain});
+    test::runTool("ffmpeg", {"-hide_banner", "-loglevel", "error", "-i", plain, "-c", "copy", "-metadata:s:v:0",
+                             "rotate=90", turned});
+    const auto info = stream->inspect(turned);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->videoSize, QSize(36, 64));
+    EXPECT_EQ(stream->inspect(plain)->videoSize, QSize(64, 36));
+
+    const auto cornerAtBottomLeft = [](const QImage& image) {
+        return image.size() == QSize(36, 64) && qGreen(image.pixel(2, 61)) > 230 && qGreen(image.pixel(2, 2)) < 25 &&
+               qGreen(image.pixel(33, 61)) < 25 && qGreen(image.pixel(33, 2)) < 25;
+    };
+    const auto frame = media->frameAt(turned, 0.5);
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(cornerAtBottomLeft(StudioMedia::image(*frame)));
+
+    auto reader = media->open(turned);
+    ASSERT_TRUE(reader) << reader.error().toStdString();
+    const auto first = (*reader)->next();
+    ASSERT_TRUE(first && *first);
+    EXPECT_TRUE(cornerAtBottomLeft(StudioMedia::image(**first)));
+    std::vector<float> sound;
+    EXPECT_EQ((*reader)->sound(sound, 4800), 0);  // no audio stream, no sound
+    EXPECT_TRUE(sound.empty());
+    EXPECT_EQ((*reader)->audioStreams(), 0);
+
+    // The export's renderers receive the pictures upright.
+    StudioMedia::ExportPlan plan;
+    plan.source = turned;
+    plan.output = dir.file("saida.mp4");
+    plan.width = 64;
+    plan.height = 64;
+    plan.fps = 24;
+    plan.end = 0.5;
+    plan.renderThreads = 2;
+    std::mutex lock;
+    int upright = 0, sideways = 0;
+    StudioMedia::ExportCallbacks callbacks;
+    callbacks.render = [&](const StudioMedia::Frame& source, double, uchar* pixels) {
+        std::memset(pixels, 0, 64 * 64 * 4);
+        std::lock_guard guard(lock);
+        ++(cornerAtBottomLeft(StudioMedia::image(source)) ? upright : sideways);
+    };
+    ASSERT_TRUE(media->exportMovie(plan, callbacks));
+    EXPECT_EQ(upright, 12);
+    EXPECT_EQ(sideways, 0);
 }

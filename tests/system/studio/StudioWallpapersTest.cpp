@@ -1,6 +1,7 @@
 // The wallpapers a project can use: the current desktop picture first, each folder's pictures by
 // name, each path once; and their previews.
 
+#include "platform/memory/MemoryDesktopPreferences.h"
 #include "system/studio/StudioWallpapers.h"
 #include "support/TestEnvironment.h"
 
@@ -56,4 +57,20 @@ TEST(StudioWallpapers, ThumbnailsKeepTheShapeWithinTheSize) {
     EXPECT_EQ(StudioWallpapers::thumbnail(dir.file("pequeno.png"), 180).size(), QSize(90, 120));
     test::writeAll(dir.file("texto.png"), "nada");
     EXPECT_TRUE(StudioWallpapers::thumbnail(dir.file("texto.png"), 180).isNull());
+}
+
+TEST(StudioWallpapers, TheDesktopsPictureLeadsThenTheUsersOwnFolder) {
+    test::ScratchDir dir;
+    const QString own = QDir::homePath() + "/.local/share/backgrounds";
+    picture(own + "/praia.jpg");
+    picture(dir.file("atual.png"));
+    MemoryDesktopPreferences desktop;
+    desktop.setDesktopPicture(dir.file("atual.png"));
+    const QStringList found = StudioWallpapers::available(desktop);
+    ASSERT_GE(found.size(), 2);
+    EXPECT_EQ(found.first(), dir.file("atual.png"));
+    EXPECT_EQ(found.last(), own + "/praia.jpg");
+    desktop.setDesktopPicture(std::nullopt);
+    EXPECT_FALSE(StudioWallpapers::available(desktop).contains(dir.file("atual.png")));
+    QFile::remove(own + "/praia.jpg");
 }

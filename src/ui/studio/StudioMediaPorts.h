@@ -1,0 +1,79 @@
+#pragma once
+
+// The studio editor's real ports: the composer over the recorder module's reads, the
+// wallpapers and the exporter; the preview player with its sound; and the save dialog of an
+// export. Blocking work runs on workers; every callback comes back on the main thread.
+//
+//   StudioMediaComposer composer(clock, &workspace, [&desktop] { return desktop.desktopPicture(); });
+//   auto player = std::make_unique<StudioPlayerAdapter>(services.playback(), clock);
+//   DialogExportChooser chooser(window);
+
+#include "ui/studio/StudioEditorPorts.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class QWidget;
+
+namespace velto {
+
+class AudioPlayback;
+class Clock;
+class StudioPlayer;
+class Workspace;
+
+class StudioMediaComposer final : public EditorComposer {
+public:
+    // Without a workspace (the self-check) nothing can be exported; `desktopPicture` names the
+    // picture the desktop shows (read on the main thread).
+    StudioMediaComposer(Clock& clock, Workspace* workspace, std::function<std::optional<QString>()> desktopPicture = {});
+    ~StudioMediaComposer() override;
+
+    void compose(const StudioProject& project,
+                 std::function<void(std::shared_ptr<const EditorComposition>)> done) override;
+    void thumbnails(const QString& videoPath, double duration, std::function<void(QList<QImage>)> done) override;
+    void wallpapers(std::function<void(QList<EditorWallpaper>)> done) override;
+    void sourceSize(const QString& videoPath, std::function<void(std::optional<Size>)> done) override;
+    void duration(const QString& videoPath, std::function<void(std::optional<double>)> done) override;
+    void exportMovie(const StudioProject& project, const QString& target, std::function<void(double)> progress,
+                     std::function<void(std::expected<QString, QString>)> done) override;
+
+private:
+    Clock& m_clock;
+    Workspace* m_workspace;
+    std::function<std::optional<QString>()> m_desktopPicture;
+};
+
+// The editor's player over the studio's preview player: pictures drawn by the frame renderer,
+// the sound mixed at the style's volumes, kept to the sound stream's clock.
+class StudioPlayerAdapter final : public EditorPlayer {
+public:
+    StudioPlayerAdapter(AudioPlayback& playback, Clock& clock);
+    ~StudioPlayerAdapter() override;
+
+    bool hasItem() const override;
+    void install(std::shared_ptr<const EditorComposition> composition, double seekTo) override;
+    void exchange(std::shared_ptr<const EditorComposition> composition) override;
+    void play() override;
+    void pause() override;
+    bool isPlaying() const override;
+    double currentTime() const override;
+    void seek(double seconds) override;
+
+private:
+    std::unique_ptr<StudioPlayer> m_player;
+};
+
+// A Qt save dialog, window-modal over the editor: MPEG-4 files only, ".mp4" added when missing, a
+// question before an existing file is replaced.
+class DialogExportChooser final : public ExportChooser {
+public:
+    explicit DialogExportChooser(QWidget* parent) : m_parent(parent) {}
+    std::optional<QString> chooseExportFile(const QString& proposedName, const QString& folder) override;
+
+private:
+    QPointer<QWidget> m_parent;
+};
+
+}  // namespace velto

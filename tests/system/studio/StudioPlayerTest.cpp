@@ -1,0 +1,230 @@
+// The preview player on clips FFmpeg's command line makes: each picture's brightness tells its
+// number and the sound is a steady tone, so that what is shown and heard can be read back. The
+// sound stream is the test's: what it pulls is the clock.
+
+#include "core/support/Clock.h"
+#include "platform/memory/MemoryAudioPlayback.h"
+#include "system/studio/StudioMedia.h"
+#include "system/studio/StudioPlayer.h"
+#include "system/studio/StudioRenderer.h"
+#include "support/TestEnvironment.h"
+#include "support/ToolRun.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace velto;
+
+namespace {
+
+// 3 s at 10 pictures a second (picture n has luma 16 + 6n, key frames a second apart) with a
+// 440 Hz tone of amplitude 1/8 in stereo.
+QString numberedClip(const test::ScratchDir& dir) {
+    const QString clip = dir.file("numeros.mp4");
+    test::runTool("ffmpeg", {"-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
+                             "color=c=black:s=64x36:r=10:d=3,format=yuv420p,geq=lum='16+6*N':cb=128:cr=128", "-f",
+                             "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=3", "-ac", "2", "-c:v",
+                             "libx264", "-g", "10", "-bf", "2", "-qp", "0", "-pix_fmt", "yuv420p", "-c:a", "aac",
+                             "-b:a", "192k", "-shortest", clip});
+    return clip;
+}
+
+StudioProject projectOf(const QString& clip, StudioStyle style = {}) {
+    StudioProject p(QUuid::createUuid(), clip, 3.0, SharedTrack(), style,
+                    QDateTime(QDate(2026, 3, 14), QTime(9, 0), Qt::UTC));
+    p.trimEnd = 3.0;
+    return p;
+}
+
+// The picture number shown in the middle of the video rectangle of a finished frame.
+int shownPicture(const StudioProject& project, const QImage& frame) {
+    const StudioRenderer renderer(project, 1);
+    const Rect v = renderer.videoRect(QSizeF(64, 36));
+    const int row = frame.height() - int(v.y + v.height / 2);
+    const int grey = qGreen(frame.pixel(int(v.midX()), row));
+    const double luma = 16 + grey * 219.0 / 255;
+    return int(std::lround((luma - 16) / 6));
+}
+
+double peak(const std::vector<float>& samples, size_t from) {
+    double most = 0;
+    for (size_t i = from; i < samples.size(); ++i) most = std::max(most, double(std::abs(samples[i])));
+    return most;
+}
+
+struct Player {
+    MemoryAudioPlayback playback;
+    ManualClock clock;
+    StudioPlayer player{playback, clock};
+    QSignalSpy frames{&player, &StudioPlayer::frameChanged};
+    QSignalSpy seeks{&player, &StudioPlayer::seekFinished};
+    QSignalSpy times{&player, &StudioPlayer::timeChanged};
+
+    bool seekAndWait(double t) {
+        seeks.clear();
+        player.seek(t);
+        return seeks.wait(10000) || !seeks.isEmpty();
+    }
+    double lastFrameTime() const { return frames.isEmpty() ? -1 : frames.last().at(1).toDouble(); }
+    // Lets the stream play `seconds` in tenths, each followed by the picture due then.
+    void playFor(double seconds) {
+        MemoryPlaybackStream* stream = playback.last;
+        for (int i = 0; i < int(std::lround(seconds * 10)) && player.isPlaying(); ++i) {
+            stream->pull(PlaybackStream::rate / 10);
+            clock.advance(0.1);
+            // The clip's last picture is at 2.9 s.
+            const double due = std::min(std::floor(player.time() * 10 + 1e-6) / 10, 2.9);
+            QTest::qWaitFor([&] { return lastFrameTime() >= due - 1e-6; }, 5000);
+        }
+    }
+};
+
+}  // namespace
+
+TEST(StudioPlayer, OpensAtTheTrimStartAndSeeksShowExactlyThatPicture) {
+    test::ScratchDir dir;
+    const QString clip = numberedClip(dir);
+    Player p;
+    StudioProject project = projectOf(clip);
+    project.trimStart = 1.25;
+    p.player.setProject(project);
+    ASSERT_TRUE(p.seeks.wait(10000));
+    EXPECT_DOUBLE_EQ(p.player.time(), 1.25);
+    EXPECT_EQ(shownPicture(project, p.player.frame()), 12);
+    EXPECT_EQ(p.player.frame().size(), StudioRenderer(project, 1).canvas());
+
+    struct Case {
+        double seek;
+        double time;
+        int picture;
+    };
+    for (const Case& c : {Case{0, 0, 0}, Case{0.99, 0.99, 9}, Case{1.0, 1.0, 10}, Case{2.45, 2.45, 24},
+                          Case{0.35, 0.35, 3}, Case{-3, 0, 0}, Case{99, 3, 29}}) {
+        SCOPED_TRACE(c.seek);
+        ASSERT_TRUE(p.seekAndWait(c.seek));
+        EXPECT_DOUBLE_EQ(p.player.time(), c.time);
+        EXPECT_DOUBLE_EQ(p.seeks.last().at(0).toDouble(), c.time);
+        EXPECT_EQ(shownPicture(project, p.player.frame()), c.picture);
+    }
+    // Nothing ticks while paused.
+    p.times.clear();
+    p.clock.advance(1);
+    EXPECT_TRUE(p.times.isEmpty());
+}
+
+TEST(StudioPlayer, ANewLookWhilePausedRedrawsTheSamePicture) {
+    test::ScratchDir dir;
+    const QString clip = numberedClip(dir);
+    Player p;
+    StudioStyle style;
+    style.background = StudioBackground::color(QStringLiteral("#ff0000"));
+    const StudioProject red = projectOf(clip, style);
+    p.player.setProject(red);
+    ASSERT_TRUE(p.seeks.wait(10000));
+    ASSERT_TRUE(p.seekAndWait(1.7));
+    EXPECT_EQ(QColor(p.player.frame().pixel(2, 2)), QColor(255, 0, 0));
+
+    StudioProject blue = red;
+    blue.style.background = StudioBackground::color(QStringLiteral("#0000ff"));
+    p.frames.clear();
+    p.player.setProject(blue);
+    ASSERT_TRUE(p.frames.wait(10000));
+    EXPECT_EQ(QColor(p.player.frame().pixel(2, 2)), QColor(0, 0, 255));
+    EXPECT_EQ(shownPicture(blue, p.player.frame()), 17);
+    EXPECT_DOUBLE_EQ(p.frames.last().at(1).toDouble(), 1.7);
+    EXPECT_DOUBLE_EQ(p.player.time(), 1.7);
+    // The same video is not opened again: no seek back to the start.
+    EXPECT_TRUE(p.seeks.size() <= 1);
+}
+
+TEST(StudioPlayer, PlaysToTheSoundClockWithTheStyleVolumeAndStopsAtTheEnd) {
+    test::ScratchDir dir;
+    const QString clip = numberedClip(dir);
+    Player p;
+    StudioStyle style;
+    style.systemVolume = 0.5;
+    p.player.setProject(projectOf(clip, style));
+    ASSERT_TRUE(p.seeks.wait(10000));
+    ASSERT_TRUE(p.playback.last);
+    EXPECT_FALSE(p.playback.last->isRunning());
+
+    QSignalSpy playing(&p.player, &StudioPlayer::playingChanged);
+    p.player.play();
+    EXPECT_TRUE(p.player.isPlaying());
+    EXPECT_TRUE(p.playback.last->isRunning());
+    p.times.clear();
+    p.playFor(1.0);
+    // The time follows what the stream played, a tick every 1/30 s.
+    EXPECT_NEAR(p.player.time(), 1.0, 1e-6);
+    EXPECT_GE(p.times.size(), 9);
+    for (int i = 1; i < p.times.size(); ++i) EXPECT_GE(p.times[i].at(0).toDouble(), p.times[i - 1].at(0).toDouble());
+    // The pictures went forward with it, and the last one is the one due at 1 s.
+    EXPECT_GE(p.frames.size(), 5);
+    EXPECT_NEAR(p.lastFrameTime(), 1.0, 1e-6);
+    // The tone at half its volume: amplitude 1/16 (what came in the first tenth may be silence).
+    const std::vector<float> heard = p.playback.last->heard();
+    ASSERT_EQ(heard.size(), size_t(PlaybackStream::rate) * 2);
+    EXPECT_NEAR(peak(heard, heard.size() / 2), 0.0625, 0.01);
+
+    p.player.pause();
+    EXPECT_FALSE(p.playback.last->isRunning());
+    p.times.clear();
+    p.clock.advance(1);
+    EXPECT_TRUE(p.times.isEmpty());
+
+    // At the end of the video it pauses by itself.
+    QSignalSpy ended(&p.player, &StudioPlayer::ended);
+    ASSERT_TRUE(p.seekAndWait(2.8));
+    p.player.play();
+    p.playFor(0.3);
+    EXPECT_EQ(ended.size(), 1);
+    EXPECT_FALSE(p.player.isPlaying());
+    EXPECT_DOUBLE_EQ(p.player.time(), 3.0);
+    ASSERT_GE(playing.size(), 4);
+    EXPECT_FALSE(playing.last().at(0).toBool());
+}
+
+TEST(StudioPlayer, WithoutASoundServerTheClockRuns) {
+    test::ScratchDir dir;
+    const QString clip = numberedClip(dir);
+    Player p;
+    p.playback.available = false;
+    const StudioProject project = projectOf(clip);
+    p.player.setProject(project);
+    ASSERT_TRUE(p.seeks.wait(10000));
+    p.player.play();
+    for (int i = 0; i < 15; ++i) p.clock.advance(1.0 / 30);
+    EXPECT_NEAR(p.player.time(), 0.5, 1e-6);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p.lastFrameTime() >= 0.5 - 1e-6; }, 5000));
+    EXPECT_EQ(shownPicture(project, p.player.frame()), 5);
+}
+
+TEST(StudioPlayer, ThumbnailsAtTheMiddlesOfEighteenSlices) {
+    test::ScratchDir dir;
+    const QString clip = numberedClip(dir);
+    const QList<QImage> made = StudioPlayer::thumbnails(clip, 3.0);
+    ASSERT_EQ(made.size(), 18);
+    for (int i = 0; i < 18; ++i) {
+        SCOPED_TRACE(i);
+        // Small pictures are not enlarged.
+        EXPECT_EQ(made[i].size(), QSize(64, 36));
+        const double luma = 16 + qGreen(made[i].pixel(32, 18)) * 219.0 / 255;
+        EXPECT_EQ(std::lround((luma - 16) / 6), int(std::floor((i + 0.5) * 3 / 18 * 10 + 1e-9)));
+    }
+    // A video of no length: every one is the first picture.
+    for (const QImage& image : StudioPlayer::thumbnails(clip, 0)) EXPECT_EQ(qGreen(image.pixel(32, 18)), 0);
+    EXPECT_TRUE(StudioPlayer::thumbnails(dir.file("nada.mp4"), 3).isEmpty());
+
+    // Through the player: all at once.
+    Player p;
+    p.player.setProject(projectOf(clip));
+    QSignalSpy ready(&p.player, &StudioPlayer::thumbnailsReady);
+    p.player.loadThumbnails();
+    ASSERT_TRUE(ready.wait(20000));
+    EXPECT_EQ(ready.size(), 1);
+    EXPECT_EQ(ready.first().at(0).value<QList<QImage>>().size(), 18);
+}

@@ -1,0 +1,297 @@
+// The studio editor's windows and views off screen, over a scripted player and composer: one
+// window per project, the write at close and at quit, a video opened twice while its length is
+// read, the editor's keys winning over the focused control, and the timeline's gestures.
+
+#include "StudioScripted.h"
+
+#include "core/activity/ActivityCenter.h"
+#include "core/studio/StudioStore.h"
+#include "core/support/Clock.h"
+#include "ui/kit/Kit.h"
+#include "ui/studio/StudioEditorModel.h"
+#include "ui/studio/StudioEditorView.h"
+#include "ui/studio/StudioEditorWindow.h"
+#include "ui/studio/StudioInspectors.h"
+#include "ui/studio/TimelineTracks.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+using namespace velto::test;
+
+namespace {
+
+struct Studio {
+    ManualClock clock;
+    StudioStore store{std::nullopt, std::nullopt, clock};
+    ActivityCenter activity{std::nullopt, 30, clock};
+    ScriptedComposer composer;
+    QList<ScriptedPlayer*> players;
+    StudioEditorSources sources;
+
+    Studio() {
+        kit::initialize();
+        sources.studio = &store;
+        sources.activity = &activity;
+        sources.clock = &clock;
+        sources.composer = &composer;
+        sources.makePlayer = [this]() -> std::unique_ptr<EditorPlayer> {
+            auto player = std::make_unique<ScriptedPlayer>();
+            players.append(player.get());
+            return player;
+        };
+        sources.isDark = [] { return true; };
+    }
+    ~Studio() {
+        for (QWidget* w : StudioEditorWindow::windows()) delete w;
+    }
+};
+
+StudioProject demo(double duration = 30) {
+    CursorTrack track;
+    track.clicks = {{3, 0.3, 0.3, false}};
+    StudioProject p(QUuid::createUuid(), QStringLiteral("/v/Demo.final.mov"), duration, std::move(track), StudioStyle(),
+                    QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC));
+    p.sourceSize = Size{1920, 1080};
+    return p;
+}
+
+StudioEditorView* viewOf(QWidget* window) { return window->findChild<StudioEditorView*>(); }
+
+}  // namespace
+
+TEST(StudioEditorWindow, OneWindowPerProjectWithItsTitleAndSizes) {
+    Studio s;
+    const StudioProject p = demo();
+    QWidget* window = StudioEditorWindow::open(p, s.sources);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Estúdio — Demo.final"));
+    EXPECT_EQ(window->size(), QSize(1240, 800));
+    EXPECT_EQ(window->minimumSize(), QSize(980, 640));
+    StudioEditorModel* model = StudioEditorWindow::model(window);
+    model->setTab(StudioTab::cut);
+    // Asking again brings the same window with its state.
+    EXPECT_EQ(StudioEditorWindow::open(p, s.sources), window);
+    EXPECT_EQ(StudioEditorWindow::windows().size(), 1);
+    EXPECT_EQ(model->tab(), StudioTab::cut);
+}
+
+TEST(StudioEditorWindow, ClosingWritesAtOnceAndForgetsTheWindow) {
+    Studio s;
+    const StudioProject p = demo();
+    QWidget* window = StudioEditorWindow::open(p, s.sources);
+    StudioEditorWindow::model(window)->edit([](StudioProject& q) { q.style.aspect = StudioAspect::vertical; });
+    s.players.front()->playing = true;
+    window->close();
+    ASSERT_TRUE(s.store.project(p.videoPath).has_value());
+    EXPECT_EQ(s.store.project(p.videoPath)->style.aspect, StudioAspect::vertical);
+    EXPECT_FALSE(s.players.front()->playing);  // the window is deleted later; its player stopped now
+    EXPECT_EQ(StudioEditorWindow::window(p.id), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(StudioEditorWindow::windows().isEmpty());
+    // Opened again: a new editor, afresh.
+    QWidget* again = StudioEditorWindow::open(*s.store.project(p.videoPath), s.sources);
+    EXPECT_FALSE(StudioEditorWindow::model(again)->canUndo());
+}
+
+TEST(StudioEditorWindow, FlushAllWritesWhatTheEditorsStillHold) {
+    Studio s;
+    const StudioProject p = demo();
+    QWidget* window = StudioEditorWindow::open(p, s.sources);
+    StudioEditorWindow::model(window)->edit([](StudioProject& q) { q.trimEnd = 12; });
+    EXPECT_FALSE(s.store.project(p.videoPath).has_value());
+    StudioEditorWindow::flushAll();
+    ASSERT_TRUE(s.store.project(p.videoPath).has_value());
+    EXPECT_DOUBLE_EQ(s.store.project(p.videoPath)->trimEnd, 12);
+}
+
+TEST(StudioEditorWindow, AVideoOpenedTwiceWhileItsLengthLoadsMakesOneProject) {
+    Studio s;
+    const QString video = QStringLiteral("/v/clip.mp4");
+    StudioEditorWindow::open(video, s.sources);
+    auto first = s.composer.durationDone;
+    ASSERT_TRUE(first);
+    s.composer.durationDone = nullptr;
+    StudioEditorWindow::open(video, s.sources);
+    EXPECT_FALSE(s.composer.durationDone);  // the second waits for the first
+    first(12.5);
+    ASSERT_EQ(s.store.projects().size(), 1);
+    EXPECT_DOUBLE_EQ(s.store.projects().front().duration, 12.5);
+    ASSERT_EQ(StudioEditorWindow::windows().size(), 1);
+    EXPECT_EQ(StudioEditorWindow::windows().front()->windowTitle(), QStringLiteral("Estúdio — clip"));
+    // Opened again: the stored project, nothing new.
+    StudioEditorWindow::open(video, s.sources);
+    EXPECT_EQ(s.store.projects().size(), 1);
+    EXPECT_EQ(StudioEditorWindow::windows().size(), 1);
+}
+
+TEST(StudioEditorWindow, AVideoWhoseLengthCannotBeReadStillOpens) {
+    Studio s;
+    StudioEditorWindow::open(QStringLiteral("/v/broken.mp4"), s.sources);
+    s.composer.durationDone(std::nullopt);
+    ASSERT_EQ(s.store.projects().size(), 1);
+    EXPECT_DOUBLE_EQ(s.store.projects().front().duration, 0);
+    EXPECT_EQ(StudioEditorWindow::windows().size(), 1);
+}
+
+TEST(StudioEditorWindow, TheEditorsKeysWinOverTheFocusedControl) {
+    Studio s;
+    QWidget* window = StudioEditorWindow::open(demo(), s.sources);
+    StudioEditorModel* model = StudioEditorWindow::model(window);
+    model->edit([](StudioProject& q) { q.style.aspect = StudioAspect::square; });
+    // A focused slider would take the arrows and Space for itself.
+    auto* slider = window->findChild<QSlider*>();
+    ASSERT_NE(slider, nullptr);
+    slider->setFocusPolicy(Qt::StrongFocus);
+    slider->setFocus();
+    const int sliderValue = slider->value();
+    QTest::keyClick(slider, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(model->project().style.aspect, StudioAspect::horizontal);
+    QTest::keyClick(slider, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(model->project().style.aspect, StudioAspect::square);
+    QTest::keyClick(slider, Qt::Key_Left);
+    EXPECT_DOUBLE_EQ(model->time(), 0);
+    QTest::keyClick(slider, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_DOUBLE_EQ(model->time(), 1);
+    QTest::keyClick(slider, Qt::Key_Right);
+    EXPECT_NEAR(model->time(), 1 + 1.0 / 30, 1e-9);
+    QTest::keyClick(slider, Qt::Key_Space);
+    EXPECT_TRUE(model->isPlaying());
+    EXPECT_EQ(slider->value(), sliderValue);
+    model->addZoom();
+    QTest::keyClick(slider, Qt::Key_Backspace);
+    EXPECT_FALSE(model->selectedZoom().has_value());
+}
+
+// A segment or a tab is chosen by a click and by a screen reader's action, which toggles it
+// without a click; choosing the chosen one again keeps it.
+TEST(StudioEditorWindow, SegmentsAndTabsAnswerAClickAndAScreenReader) {
+    const std::vector<std::pair<const char*, std::function<void(QAbstractButton*)>>> ways = {
+        {"click", [](QAbstractButton* b) { b->click(); }},
+        {"screen reader", [](QAbstractButton* b) {
+             QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b);
+             ASSERT_TRUE(a && a->actionInterface());
+             const QStringList actions = a->actionInterface()->actionNames();
+             ASSERT_FALSE(actions.isEmpty());
+             a->actionInterface()->doAction(actions.front());
+         }},
+    };
+    const std::vector<std::pair<QString, std::function<bool(const StudioEditorModel&)>>> controls = {
+        {QStringLiteral("Quadrado"), [](const StudioEditorModel& m) { return m.project().style.aspect == StudioAspect::square; }},
+        {QStringLiteral("Corte"), [](const StudioEditorModel& m) { return m.tab() == StudioTab::cut; }},
+    };
+    for (const auto& [way, choose] : ways) {
+        for (const auto& [name, chosen] : controls) {
+            SCOPED_TRACE(std::string(way) + " " + name.toStdString());
+            Studio s;
+            QWidget* window = StudioEditorWindow::open(demo(), s.sources);
+            StudioEditorModel* model = StudioEditorWindow::model(window);
+            QAbstractButton* control = nullptr;
+            for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+                if (b->accessibleName() == name && b->isVisible()) control = b;
+            ASSERT_NE(control, nullptr);
+            ASSERT_FALSE(chosen(*model));
+            choose(control);
+            QTest::qWait(150);  // a pressed button clicks after a short animation
+            EXPECT_TRUE(chosen(*model));
+            EXPECT_TRUE(control->isChecked());
+            choose(control);
+            QTest::qWait(150);
+            EXPECT_TRUE(chosen(*model));
+            EXPECT_TRUE(control->isChecked());
+        }
+    }
+}
+
+TEST(StudioEditorWindow, TimelineGestures) {
+    Studio s;
+    QWidget* window = StudioEditorWindow::open(demo(30), s.sources);
+    StudioEditorModel* model = StudioEditorWindow::model(window);
+    TimelineTracks* tracks = viewOf(window)->tracks();
+    ASSERT_NE(tracks, nullptr);
+    const auto g = tracks->geometry();
+    // The ruler seeks on the press, clamped at both ends.
+    QTest::mouseClick(tracks, Qt::LeftButton, {}, QPoint(int(g.x(15)), 10));
+    EXPECT_NEAR(model->time(), 15, 0.05);
+    QTest::mouseClick(tracks, Qt::LeftButton, {}, QPoint(2, 10));
+    EXPECT_DOUBLE_EQ(model->time(), 0);
+    // A click on a block selects it and shows the zoom tab.
+    model->seek(20);
+    model->addZoom();
+    const QUuid id = *model->selectedZoom();
+    model->setSelectedZoom(std::nullopt);
+    model->setTab(StudioTab::frame);
+    QTest::mouseClick(tracks, Qt::LeftButton, {}, QPoint(int(g.x(21)), 85));
+    EXPECT_EQ(model->selectedZoom(), id);
+    EXPECT_EQ(model->tab(), StudioTab::zoom);
+    // Its end grip comes before the block: a drag there resizes.
+    EXPECT_EQ(tracks->hitTest(QPointF(g.x(22.5) - 3, 85)).part, TimelineTracks::Part::zoomEndGrip);
+    // A click on the empty zoom track deselects and seeks.
+    QTest::mouseClick(tracks, Qt::LeftButton, {}, QPoint(int(g.x(10)), 85));
+    EXPECT_FALSE(model->selectedZoom().has_value());
+    EXPECT_NEAR(model->time(), 10, 0.05);
+    // The trim handles come before the trim window.
+    EXPECT_EQ(tracks->hitTest(QPointF(g.x(0) + 2, 45)).part, TimelineTracks::Part::trimStartHandle);
+    EXPECT_EQ(tracks->hitTest(QPointF(g.x(15), 45)).part, TimelineTracks::Part::trimWindow);
+}
+
+TEST(StudioEditorWindow, InspectorsFollowTheTabAndTheModel) {
+    Studio s;
+    QWidget* window = StudioEditorWindow::open(demo(), s.sources);
+    StudioEditorModel* model = StudioEditorWindow::model(window);
+    StudioInspector* inspector = viewOf(window)->inspector();
+    model->setTab(StudioTab::zoom);
+    const auto titles = [&] {
+        QStringList out;
+        for (QWidget* w : inspector->page()->findChildren<QWidget*>())
+            if (w->isVisibleTo(inspector) && !w->accessibleName().isEmpty()) out.append(w->accessibleName());
+        return out;
+    };
+    EXPECT_FALSE(titles().contains(QStringLiteral("Zoom escolhido")));
+    model->seek(10);
+    model->addZoom();
+    EXPECT_TRUE(titles().contains(QStringLiteral("Zoom escolhido")));
+    EXPECT_TRUE(titles().contains(studio_listing::zoomCountTitle(model->project().zooms.size())));
+    model->setTab(StudioTab::cut);
+    EXPECT_TRUE(titles().contains(QStringLiteral("Começo e fim")));
+    // Nothing trimmed yet: "Restaurar" has nothing to restore.
+    QPushButton* restore = nullptr;
+    for (QPushButton* b : inspector->page()->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("Restaurar")) restore = b;
+    ASSERT_NE(restore, nullptr);
+    EXPECT_FALSE(restore->isEnabled());
+    model->edit([](StudioProject& q) { q.trimStart = 2; });
+    EXPECT_TRUE(restore->isEnabled());
+}
+
+TEST(StudioEditorWindow, TheExportSheetClosesHoweverItIsDismissed) {
+    Studio s;
+    QWidget* window = StudioEditorWindow::open(demo(), s.sources);
+    StudioEditorModel* model = StudioEditorWindow::model(window);
+    StudioEditorView* view = viewOf(window);
+    model->setShowsExportSheet(true);
+    ASSERT_NE(view->exportSheet(), nullptr);
+    QTest::keyClick(view->exportSheet(), Qt::Key_Escape);
+    EXPECT_FALSE(model->showsExportSheet());
+    // Choosing "Vertical" in the sheet is an edit of the project.
+    model->setShowsExportSheet(true);
+    QDialog* sheet = view->exportSheet();
+    ASSERT_NE(sheet, nullptr);
+    for (QAbstractButton* b : sheet->findChildren<QAbstractButton*>())
+        if (b->text() == QStringLiteral("Vertical")) b->click();
+    EXPECT_EQ(model->project().style.aspect, StudioAspect::vertical);
+    const auto labels = sheet->findChildren<QLabel*>();
+    const bool summarised = std::any_of(labels.begin(), labels.end(), [](QLabel* l) {
+        return l->text() == QStringLiteral("2160 × 3840 · 60 fps · MP4 (H.264) · 30 s");
+    });
+    EXPECT_TRUE(summarised);
+}
