@@ -7,6 +7,7 @@
 #include "system/studio/StudioMedia.h"
 #include "system/studio/StudioPlayer.h"
 #include "system/studio/StudioRenderer.h"
+#include "NumberedClips.h"
 #include "support/TestEnvironment.h"
 #include "support/ToolRun.h"
 
@@ -21,17 +22,7 @@ using namespace velto;
 
 namespace {
 
-// 3 s at 10 pictures a second (picture n has luma 16 + 6n, key frames a second apart) with a
-// 440 Hz tone of amplitude 1/8 in stereo.
-QString numberedClip(const test::ScratchDir& dir) {
-    const QString clip = dir.file("numeros.mp4");
-    test::runTool("ffmpeg", {"-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
-                             "color=c=black:s=64x36:r=10:d=3,format=yuv420p,geq=lum='16+6*N':cb=128:cr=128", "-f",
-                             "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=3", "-ac", "2", "-c:v",
-                             "libx264", "-g", "10", "-bf", "2", "-qp", "0", "-pix_fmt", "yuv420p", "-c:a", "aac",
-                             "-b:a", "192k", "-shortest", clip});
-    return clip;
-}
+QString numberedClip(const test::ScratchDir& dir) { return test::numberedClip(dir, true); }
 
 StudioProject projectOf(const QString& clip, StudioStyle style = {}) {
     StudioProject p(QUuid::createUuid(), clip, 3.0, SharedTrack(), style,
@@ -45,9 +36,14 @@ int shownPicture(const StudioProject& project, const QImage& frame) {
     const StudioRenderer renderer(project, 1);
     const Rect v = renderer.videoRect(QSizeF(64, 36));
     const int row = frame.height() - int(v.y + v.height / 2);
-    const int grey = qGreen(frame.pixel(int(v.midX()), row));
-    const double luma = 16 + grey * 219.0 / 255;
-    return int(std::lround((luma - 16) / 6));
+    return test::pictureNumber(frame.pixel(int(v.midX()), row));
+}
+
+// The canvas's corner: the background alone, far from the video's shadow.
+bool cornerIs(const QImage& frame, QColor colour) {
+    const QColor c = frame.pixelColor(2, 2);
+    return std::abs(c.red() - colour.red()) <= 2 && std::abs(c.green() - colour.green()) <= 2 &&
+           std::abs(c.blue() - colour.blue()) <= 2;
 }
 
 double peak(const std::vector<float>& samples, size_t from) {
@@ -126,14 +122,14 @@ TEST(StudioPlayer, ANewLookWhilePausedRedrawsTheSamePicture) {
     p.player.setProject(red);
     ASSERT_TRUE(p.seeks.wait(10000));
     ASSERT_TRUE(p.seekAndWait(1.7));
-    EXPECT_EQ(QColor(p.player.frame().pixel(2, 2)), QColor(255, 0, 0));
+    EXPECT_TRUE(cornerIs(p.player.frame(), Qt::red));
 
     StudioProject blue = red;
     blue.style.background = StudioBackground::color(QStringLiteral("#0000ff"));
     p.frames.clear();
     p.player.setProject(blue);
     ASSERT_TRUE(p.frames.wait(10000));
-    EXPECT_EQ(QColor(p.player.frame().pixel(2, 2)), QColor(0, 0, 255));
+    EXPECT_TRUE(cornerIs(p.player.frame(), Qt::blue));
     EXPECT_EQ(shownPicture(blue, p.player.frame()), 17);
     EXPECT_DOUBLE_EQ(p.frames.last().at(1).toDouble(), 1.7);
     EXPECT_DOUBLE_EQ(p.player.time(), 1.7);
@@ -212,8 +208,7 @@ TEST(StudioPlayer, ThumbnailsAtTheMiddlesOfEighteenSlices) {
         SCOPED_TRACE(i);
         // Small pictures are not enlarged.
         EXPECT_EQ(made[i].size(), QSize(64, 36));
-        const double luma = 16 + qGreen(made[i].pixel(32, 18)) * 219.0 / 255;
-        EXPECT_EQ(std::lround((luma - 16) / 6), int(std::floor((i + 0.5) * 3 / 18 * 10 + 1e-9)));
+        EXPECT_EQ(test::pictureNumber(made[i].pixel(32, 18)), int(std::floor((i + 0.5) * 3 / 18 * 10 + 1e-9)));
     }
     // A video of no length: every one is the first picture.
     for (const QImage& image : StudioPlayer::thumbnails(clip, 0)) EXPECT_EQ(qGreen(image.pixel(32, 18)), 0);
