@@ -15,7 +15,6 @@ using namespace velto;
 
 namespace {
 
-QString numberedClip(const test::ScratchDir& dir) { return test::numberedClip(dir); }
 int pictureNumber(const QImage& image) { return test::pictureNumber(image.pixel(image.width() / 2, image.height() / 2)); }
 
 }  // namespace
@@ -24,7 +23,7 @@ TEST(StudioMedia, GivesThePictureShownAtEachTime) {
     StudioMedia* media = StudioMedia::instance();
     ASSERT_TRUE(media);
     test::ScratchDir dir;
-    const QString clip = numberedClip(dir);
+    const QString clip = test::numberedClip(dir);
     // The recorder's module answers for its other entry point as well, whichever was asked first.
     ScreenStream* stream = ScreenStream::instance();
     ASSERT_TRUE(stream);

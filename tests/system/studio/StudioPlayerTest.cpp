@@ -22,7 +22,7 @@ using namespace velto;
 
 namespace {
 
-QString numberedClip(const test::ScratchDir& dir) { return test::numberedClip(dir, true); }
+QString toneClip(const test::ScratchDir& dir) { return test::numberedClip(dir, true); }
 
 StudioProject projectOf(const QString& clip, StudioStyle style = {}) {
     StudioProject p(QUuid::createUuid(), clip, 3.0, SharedTrack(), style,
@@ -83,7 +83,7 @@ struct Player {
 
 TEST(StudioPlayer, OpensAtTheTrimStartAndSeeksShowExactlyThatPicture) {
     test::ScratchDir dir;
-    const QString clip = numberedClip(dir);
+    const QString clip = toneClip(dir);
     Player p;
     StudioProject project = projectOf(clip);
     project.trimStart = 1.25;
@@ -114,7 +114,7 @@ TEST(StudioPlayer, OpensAtTheTrimStartAndSeeksShowExactlyThatPicture) {
 
 TEST(StudioPlayer, ANewLookWhilePausedRedrawsTheSamePicture) {
     test::ScratchDir dir;
-    const QString clip = numberedClip(dir);
+    const QString clip = toneClip(dir);
     Player p;
     StudioStyle style;
     style.background = StudioBackground::color(QStringLiteral("#ff0000"));
@@ -139,7 +139,7 @@ TEST(StudioPlayer, ANewLookWhilePausedRedrawsTheSamePicture) {
 
 TEST(StudioPlayer, PlaysToTheSoundClockWithTheStyleVolumeAndStopsAtTheEnd) {
     test::ScratchDir dir;
-    const QString clip = numberedClip(dir);
+    const QString clip = toneClip(dir);
     Player p;
     StudioStyle style;
     style.systemVolume = 0.5;
@@ -186,7 +186,7 @@ TEST(StudioPlayer, PlaysToTheSoundClockWithTheStyleVolumeAndStopsAtTheEnd) {
 
 TEST(StudioPlayer, WithoutASoundServerTheClockRuns) {
     test::ScratchDir dir;
-    const QString clip = numberedClip(dir);
+    const QString clip = toneClip(dir);
     Player p;
     p.playback.available = false;
     const StudioProject project = projectOf(clip);
@@ -201,7 +201,7 @@ TEST(StudioPlayer, WithoutASoundServerTheClockRuns) {
 
 TEST(StudioPlayer, ThumbnailsAtTheMiddlesOfEighteenSlices) {
     test::ScratchDir dir;
-    const QString clip = numberedClip(dir);
+    const QString clip = toneClip(dir);
     const QList<QImage> made = StudioPlayer::thumbnails(clip, 3.0);
     ASSERT_EQ(made.size(), 18);
     for (int i = 0; i < 18; ++i) {
