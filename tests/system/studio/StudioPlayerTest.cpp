@@ -161,10 +161,10 @@ TEST(StudioPlayer, PlaysToTheSoundClockWithTheStyleVolumeAndStopsAtTheEnd) {
     // The pictures went forward with it, and the last one is the one due at 1 s.
     EXPECT_GE(p.frames.size(), 5);
     EXPECT_NEAR(p.lastFrameTime(), 1.0, 1e-6);
-    // The tone at half its volume: amplitude 1/16 (what came in the first tenth may be silence).
+    // The tone at half its volume: the file's 1/8 spread over two channels (÷√2), halved.
     const std::vector<float> heard = p.playback.last->heard();
     ASSERT_EQ(heard.size(), size_t(PlaybackStream::rate) * 2);
-    EXPECT_NEAR(peak(heard, heard.size() / 2), 0.0625, 0.01);
+    EXPECT_NEAR(peak(heard, heard.size() / 2), 0.125 / std::sqrt(2.0) / 2, 0.006);
 
     p.player.pause();
     EXPECT_FALSE(p.playback.last->isRunning());

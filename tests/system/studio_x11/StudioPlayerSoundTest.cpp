@@ -78,13 +78,13 @@ TEST(StudioPlayerSound, TheToneReachesTheSinkAndPicturesFollowThePlayedTime) {
     const QByteArray bytes = file.readAll();
     std::vector<float> samples(size_t(bytes.size()) / sizeof(float));
     std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
-    // The tone of amplitude 1/8 for over a second of it.
+    // The tone (1/8 spread over two channels, ÷√2) for over a second of it.
     size_t loud = 0;
     double most = 0;
     for (float s : samples) {
         most = std::max(most, double(std::abs(s)));
-        if (std::abs(s) > 0.06) ++loud;
+        if (std::abs(s) > 0.04) ++loud;
     }
-    EXPECT_NEAR(most, 0.125, 0.02);
+    EXPECT_NEAR(most, 0.125 / std::sqrt(2.0), 0.012);
     EXPECT_GT(loud, size_t(48000));
 }
