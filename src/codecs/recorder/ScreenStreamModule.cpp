@@ -5,6 +5,8 @@
 #include "codecs/recorder/StreamRotation.h"
 #include "system/capture/ScreenStream.h"
 
+#include "codecs/ffmpeg/FfmpegSupport.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavdevice/avdevice.h>
@@ -29,11 +31,7 @@ namespace {
 
 constexpr int kSampleRate = 48000;
 
-QString errorText(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return QString::fromUtf8(text);
-}
+using ffmpeg::errorText;
 
 void registerDevices() {
     static std::once_flag registered;
