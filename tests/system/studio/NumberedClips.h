@@ -13,12 +13,13 @@
 
 namespace velto::test {
 
-// Picture n has luma 16 + 6n; `tone` adds 440 Hz of amplitude 1/8 in stereo.
+// Picture n has luma 16 + 6n; `tone` adds 440 Hz of amplitude 1/8 in each of two channels.
 inline QString numberedClip(const ScratchDir& dir, bool tone = false) {
     const QString clip = dir.file(tone ? "numeros-com-tom.mp4" : "numeros.mp4");
     QStringList args{"-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
                      "color=c=black:s=64x36:r=10:d=3,format=yuv420p,geq=lum='16+6*N':cb=128:cr=128"};
-    if (tone) args << "-f" << "lavfi" << "-i" << "sine=frequency=440:sample_rate=48000:duration=3" << "-ac" << "2";
+    // The tone put into both channels whole (an upmix would spread it, lowering each by √2).
+    if (tone) args << "-f" << "lavfi" << "-i" << "sine=frequency=440:sample_rate=48000:duration=3,pan=stereo|c0=c0|c1=c0";
     args << "-c:v" << "libx264" << "-g" << "10" << "-bf" << "2" << "-qp" << "0" << "-pix_fmt" << "yuv420p";
     if (tone) args << "-c:a" << "aac" << "-b:a" << "192k" << "-shortest";
     runTool("ffmpeg", args << clip);

@@ -66,12 +66,13 @@ struct Player {
         return seeks.wait(10000) || !seeks.isEmpty();
     }
     double lastFrameTime() const { return frames.isEmpty() ? -1 : frames.last().at(1).toDouble(); }
-    // Lets the stream play `seconds` in tenths, each followed by the picture due then.
-    void playFor(double seconds) {
+    // Lets the stream play `seconds` in tenths while the test's clock moves `clockPerTenth` for
+    // each, and waits each time for the picture due at the time played.
+    void playFor(double seconds, double clockPerTenth = 0.1) {
         MemoryPlaybackStream* stream = playback.last;
         for (int i = 0; i < int(std::lround(seconds * 10)) && player.isPlaying(); ++i) {
             stream->pull(PlaybackStream::rate / 10);
-            clock.advance(0.1);
+            clock.advance(clockPerTenth);
             // The clip's last picture is at 2.9 s.
             const double due = std::min(std::floor(player.time() * 10 + 1e-6) / 10, 2.9);
             QTest::qWaitFor([&] { return lastFrameTime() >= due - 1e-6; }, 5000);
@@ -153,18 +154,31 @@ TEST(StudioPlayer, PlaysToTheSoundClockWithTheStyleVolumeAndStopsAtTheEnd) {
     EXPECT_TRUE(p.player.isPlaying());
     EXPECT_TRUE(p.playback.last->isRunning());
     p.times.clear();
-    p.playFor(1.0);
-    // The time follows what the stream played, a tick every 1/30 s.
+    // The sound server plays at half the pace of the test's clock: the time is the sound's.
+    p.playFor(1.0, 0.2);
     EXPECT_NEAR(p.player.time(), 1.0, 1e-6);
-    EXPECT_GE(p.times.size(), 9);
+    // A tick every 1/30 s of the clock, never going back.
+    EXPECT_NEAR(p.times.size(), 60, 1);
     for (int i = 1; i < p.times.size(); ++i) EXPECT_GE(p.times[i].at(0).toDouble(), p.times[i - 1].at(0).toDouble());
-    // The pictures went forward with it, and the last one is the one due at 1 s.
+    // The pictures went forward with the sound, and the last one is the one due at 1 s.
     EXPECT_GE(p.frames.size(), 5);
     EXPECT_NEAR(p.lastFrameTime(), 1.0, 1e-6);
-    // The tone at half its volume: the file's 1/8 spread over two channels (÷√2), halved.
+    // The tone (1/8 in the file) at half its volume.
     const std::vector<float> heard = p.playback.last->heard();
     ASSERT_EQ(heard.size(), size_t(PlaybackStream::rate) * 2);
-    EXPECT_NEAR(peak(heard, heard.size() / 2), 0.125 / std::sqrt(2.0) / 2, 0.006);
+    EXPECT_NEAR(peak(heard, heard.size() / 2), 0.0625, 0.006);
+
+    // The stream stalls (the server takes nothing for half a second): the ticks go on at the time
+    // played, and once a tenth more is played its picture is the latest.
+    p.times.clear();
+    p.frames.clear();
+    p.clock.advance(0.5);
+    ASSERT_GE(p.times.size(), 14);
+    for (const auto& t : p.times) EXPECT_NEAR(t.at(0).toDouble(), 1.0, 1e-6);
+    p.playFor(0.1);
+    EXPECT_NEAR(p.player.time(), 1.1, 1e-6);
+    ASSERT_FALSE(p.frames.isEmpty());
+    for (const auto& f : p.frames) EXPECT_LE(f.at(1).toDouble(), 1.1 + 1e-6);
 
     p.player.pause();
     EXPECT_FALSE(p.playback.last->isRunning());
