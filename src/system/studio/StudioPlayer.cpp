@@ -58,6 +58,7 @@ struct StudioPlayer::Worker {
     std::unique_ptr<PlaybackStream> stream;
     mutable std::mutex clockLock;
     double base = 0;
+    quint64 clockGeneration = 0;          // the seek the clock was last restarted for
     double heldFor = 0;                   // seconds played before the last start, without a stream
     std::optional<double> runningSince;   // clock.elapsed() at the last start, without a stream
     bool streamLost = false;
@@ -67,20 +68,22 @@ struct StudioPlayer::Worker {
     Worker(StudioPlayer* player, Clock& c) : owner(player), clock(c) {}
 
     // --- any thread ---
-    double played() const {
-        std::lock_guard guard(clockLock);
+    // Seconds played since the clock's restart; clockLock is held.
+    double playedLocked() const {
         if (stream && !streamLost) {
             if (const auto heard = stream->played()) return *heard;
         }
         return heldFor + (runningSince ? std::max(0.0, clock.elapsed() - *runningSince) : 0.0);
     }
     double now() const {
-        double b;
-        {
-            std::lock_guard guard(clockLock);
-            b = base;
-        }
-        return b + played();
+        std::lock_guard guard(clockLock);
+        return base + playedLocked();
+    }
+    // The time, once the clock runs from the seek numbered `generation`; none before.
+    std::optional<double> nowSince(quint64 generation) const {
+        std::lock_guard guard(clockLock);
+        if (clockGeneration != generation) return std::nullopt;
+        return base + playedLocked();
     }
 
     // --- the stream's thread ---
@@ -112,11 +115,12 @@ struct StudioPlayer::Worker {
 
     // Frame 0 of the sound is now `seconds`, and `first` its beginning: handed over right after
     // the server dropped what it held, before it asks again.
-    void restartClock(double seconds, const std::vector<float>& first) {
+    void restartClock(double seconds, const std::vector<float>& first, quint64 generation) {
         {
             std::lock_guard guard(clockLock);
             if (stream) stream->flush();
             base = seconds;
+            clockGeneration = generation;
             heldFor = 0;
             if (runningSince) runningSince = clock.elapsed();
         }
@@ -242,7 +246,7 @@ struct StudioPlayer::Worker {
                     const auto wanted = qsizetype(soundAhead * PlaybackStream::rate);
                     soundEnded = reader->sound(decoded, wanted) < wanted;
                 }
-                restartClock(*seek, decoded);
+                restartClock(*seek, decoded, generation);
                 if (read()) {
                     shown = std::move(ahead.front());
                     ahead.pop_front();
@@ -389,13 +393,9 @@ QImage StudioPlayer::frame() const { return m_frame; }
 
 double StudioPlayer::clockTime() const {
     if (!m_worker) return m_time;
-    bool seeking;
-    {
-        std::lock_guard guard(m_worker->lock);
-        seeking = m_worker->seekTo.has_value();
-    }
-    // Until the worker has taken a seek, its clock still runs from the time before.
-    const double t = seeking ? m_time : m_worker->now();
+    // Until the worker has restarted its clock at the last seek, that clock still runs from the
+    // time before: the seek's time stands.
+    const double t = m_worker->nowSince(m_seekGeneration).value_or(m_time);
     return m_duration > 0 ? std::min(t, m_duration) : t;
 }
 

@@ -1,8 +1,8 @@
 #include "platform/linux/GSettingsDesktopControl.h"
+#include "support/PrivateGSettings.h"
 
 #include <QProcess>
 #include <QTest>
-#include <QTemporaryDir>
 
 #include <cstdlib>
 
@@ -29,27 +29,10 @@ constexpr char schemas[] = R"(<schemalist>
 </schemalist>
 )";
 
-// GIO reads its schema folder and backend once per process: they are set before any test runs.
-struct Desktop {
-    Desktop() {
-        QFile file(folder.filePath(QStringLiteral("test.gschema.xml")));
-        if (file.open(QIODevice::WriteOnly)) file.write(schemas);
-        file.close();
-        compiled = QProcess::execute(QStringLiteral("glib-compile-schemas"), {folder.path()}) == 0;
-        qputenv("GSETTINGS_SCHEMA_DIR", folder.path().toUtf8());
-        // The machine's own schemas stay out of sight.
-        qputenv("XDG_DATA_DIRS", folder.filePath(QStringLiteral("none")).toUtf8());
-        qputenv("GSETTINGS_BACKEND", "keyfile");
-        qputenv("XDG_CONFIG_HOME", folder.filePath(QStringLiteral("config")).toUtf8());
-    }
-    QTemporaryDir folder;
-    bool compiled = false;
-};
-Desktop& desktop() {
-    static Desktop made;
-    return made;
-}
-const bool prepared = desktop().compiled;
+const bool prepared = [] {
+    static test::PrivateGSettings made(schemas);
+    return made.compiled;
+}();
 
 // What the desktop's own tool reads back.
 QString gsettingsGet(const QString& schema, const QString& key) {

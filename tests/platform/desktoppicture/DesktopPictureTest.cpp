@@ -2,9 +2,9 @@
 // over a schema folder and settings file of the test's own.
 
 #include "platform/linux/LinuxDesktopPreferences.h"
+#include "support/PrivateGSettings.h"
 
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -28,25 +28,10 @@ constexpr char schemas[] = R"(<schemalist>
 </schemalist>
 )";
 
-// GIO reads its schema folder and backend once per process: they are set before any test runs.
-struct Desktop {
-    Desktop() {
-        QFile file(folder.filePath(QStringLiteral("test.gschema.xml")));
-        if (file.open(QIODevice::WriteOnly)) file.write(schemas);
-        file.close();
-        compiled = QProcess::execute(QStringLiteral("glib-compile-schemas"), {folder.path()}) == 0;
-        qputenv("GSETTINGS_SCHEMA_DIR", folder.path().toUtf8());
-        qputenv("XDG_DATA_DIRS", folder.filePath(QStringLiteral("none")).toUtf8());
-        qputenv("GSETTINGS_BACKEND", "keyfile");
-        qputenv("XDG_CONFIG_HOME", folder.filePath(QStringLiteral("config")).toUtf8());
-        // No settings portal: the scheme comes from GNOME's settings as well.
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + folder.filePath(QStringLiteral("no-bus")).toUtf8());
-    }
-    QTemporaryDir folder;
-    bool compiled = false;
-};
 const bool prepared = [] {
-    static Desktop made;
+    static test::PrivateGSettings made(schemas);
+    // No settings portal: the scheme comes from GNOME's settings as well.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + made.folder.filePath(QStringLiteral("no-bus")).toUtf8());
     return made.compiled;
 }();
 

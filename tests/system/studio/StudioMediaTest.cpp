@@ -1,8 +1,8 @@
-// Exactly the picture shown at a time, from clips FFmpeg's command line makes: each picture's
-// brightness tells its number, key frames a second apart so that most times need decoding forward.
+// Exactly the picture shown at a time, from clips whose pictures' brightness tells their number.
 
 #include "system/capture/ScreenStream.h"
 #include "system/studio/StudioMedia.h"
+#include "NumberedClips.h"
 #include "support/TestEnvironment.h"
 #include "support/ToolRun.h"
 
@@ -15,21 +15,7 @@ using namespace velto;
 
 namespace {
 
-// 3 s at 10 pictures a second; picture n has luma 16 + 6n.
-QString numberedClip(const test::ScratchDir& dir) {
-    const QString clip = dir.file("numeros.mp4");
-    test::runTool("ffmpeg", {"-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
-                             "color=c=black:s=64x36:r=10:d=3,format=yuv420p,geq=lum='16+6*N':cb=128:cr=128", "-c:v",
-                             "libx264", "-g", "10", "-bf", "2", "-qp", "0", "-pix_fmt", "yuv420p", clip});
-    return clip;
-}
-
-// The picture number a decoded grey level stands for.
-int pictureNumber(const QImage& image) {
-    const int grey = qGreen(image.pixel(image.width() / 2, image.height() / 2));
-    const double luma = 16 + grey * 219.0 / 255;
-    return int(std::lround((luma - 16) / 6));
-}
+int pictureNumber(const QImage& image) { return test::pictureNumber(image.pixel(image.width() / 2, image.height() / 2)); }
 
 }  // namespace
 
@@ -37,7 +23,7 @@ TEST(StudioMedia, GivesThePictureShownAtEachTime) {
     StudioMedia* media = StudioMedia::instance();
     ASSERT_TRUE(media);
     test::ScratchDir dir;
-    const QString clip = numberedClip(dir);
+    const QString clip = test::numberedClip(dir);
     // The recorder's module answers for its other entry point as well, whichever was asked first.
     ScreenStream* stream = ScreenStream::instance();
     ASSERT_TRUE(stream);

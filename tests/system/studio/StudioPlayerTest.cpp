@@ -7,6 +7,7 @@
 #include "system/studio/StudioMedia.h"
 #include "system/studio/StudioPlayer.h"
 #include "system/studio/StudioRenderer.h"
+#include "NumberedClips.h"
 #include "support/TestEnvironment.h"
 #include "support/ToolRun.h"
 
@@ -21,17 +22,7 @@ using namespace velto;
 
 namespace {
 
-// 3 s at 10 pictures a second (picture n has luma 16 + 6n, key frames a second apart) with a
-// 440 Hz tone of amplitude 1/8 in stereo.
-QString numberedClip(const test::ScratchDir& dir) {
-    const QString clip = dir.file("numeros.mp4");
-    test::runTool("ffmpeg", {"-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
-                             "color=c=black:s=64x36:r=10:d=3,format=yuv420p,geq=lum='16+6*N':cb=128:cr=128", "-f",
-                             "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=3", "-ac", "2", "-c:v",
-                             "libx264", "-g", "10", "-bf", "2", "-qp", "0", "-pix_fmt", "yuv420p", "-c:a", "aac",
-                             "-b:a", "192k", "-shortest", clip});
-    return clip;
-}
+QString toneClip(const test::ScratchDir& dir) { return test::numberedClip(dir, true); }
 
 StudioProject projectOf(const QString& clip, StudioStyle style = {}) {
     StudioProject p(QUuid::createUuid(), clip, 3.0, SharedTrack(), style,
@@ -45,9 +36,14 @@ int shownPicture(const StudioProject& project, const QImage& frame) {
     const StudioRenderer renderer(project, 1);
     const Rect v = renderer.videoRect(QSizeF(64, 36));
     const int row = frame.height() - int(v.y + v.height / 2);
-    const int grey = qGreen(frame.pixel(int(v.midX()), row));
-    const double luma = 16 + grey * 219.0 / 255;
-    return int(std::lround((luma - 16) / 6));
+    return test::pictureNumber(frame.pixel(int(v.midX()), row));
+}
+
+// The canvas's corner: the background alone, far from the video's shadow.
+bool cornerIs(const QImage& frame, QColor colour) {
+    const QColor c = frame.pixelColor(2, 2);
+    return std::abs(c.red() - colour.red()) <= 2 && std::abs(c.green() - colour.green()) <= 2 &&
+           std::abs(c.blue() - colour.blue()) <= 2;
 }
 
 double peak(const std::vector<float>& samples, size_t from) {
@@ -70,12 +66,13 @@ struct Player {
         return seeks.wait(10000) || !seeks.isEmpty();
     }
     double lastFrameTime() const { return frames.isEmpty() ? -1 : frames.last().at(1).toDouble(); }
-    // Lets the stream play `seconds` in tenths, each followed by the picture due then.
-    void playFor(double seconds) {
+    // Lets the stream play `seconds` in tenths while the test's clock moves `clockPerTenth` for
+    // each, and waits each time for the picture due at the time played.
+    void playFor(double seconds, double clockPerTenth = 0.1) {
         MemoryPlaybackStream* stream = playback.last;
         for (int i = 0; i < int(std::lround(seconds * 10)) && player.isPlaying(); ++i) {
             stream->pull(PlaybackStream::rate / 10);
-            clock.advance(0.1);
+            clock.advance(clockPerTenth);
             // The clip's last picture is at 2.9 s.
             const double due = std::min(std::floor(player.time() * 10 + 1e-6) / 10, 2.9);
             QTest::qWaitFor([&] { return lastFrameTime() >= due - 1e-6; }, 5000);
@@ -87,7 +84,7 @@ struct Player {
 
 TEST(StudioPlayer, OpensAtTheTrimStartAndSeeksShowExactlyThatPicture) {
     test::ScratchDir dir;
-    const QString clip = numberedClip(dir);
+    const QString clip = toneClip(dir);
     Player p;
     StudioProject project = projectOf(clip);
     project.trimStart = 1.25;
@@ -118,7 +115,7 @@ TEST(StudioPlayer, OpensAtTheTrimStartAndSeeksShowExactlyThatPicture) {
 
 TEST(StudioPlayer, ANewLookWhilePausedRedrawsTheSamePicture) {
     test::ScratchDir dir;
-    const QString clip = numberedClip(dir);
+    const QString clip = toneClip(dir);
     Player p;
     StudioStyle style;
     style.background = StudioBackground::color(QStringLiteral("#ff0000"));
@@ -126,14 +123,14 @@ TEST(StudioPlayer, ANewLookWhilePausedRedrawsTheSamePicture) {
     p.player.setProject(red);
     ASSERT_TRUE(p.seeks.wait(10000));
     ASSERT_TRUE(p.seekAndWait(1.7));
-    EXPECT_EQ(QColor(p.player.frame().pixel(2, 2)), QColor(255, 0, 0));
+    EXPECT_TRUE(cornerIs(p.player.frame(), Qt::red));
 
     StudioProject blue = red;
     blue.style.background = StudioBackground::color(QStringLiteral("#0000ff"));
     p.frames.clear();
     p.player.setProject(blue);
     ASSERT_TRUE(p.frames.wait(10000));
-    EXPECT_EQ(QColor(p.player.frame().pixel(2, 2)), QColor(0, 0, 255));
+    EXPECT_TRUE(cornerIs(p.player.frame(), Qt::blue));
     EXPECT_EQ(shownPicture(blue, p.player.frame()), 17);
     EXPECT_DOUBLE_EQ(p.frames.last().at(1).toDouble(), 1.7);
     EXPECT_DOUBLE_EQ(p.player.time(), 1.7);
@@ -143,7 +140,7 @@ TEST(StudioPlayer, ANewLookWhilePausedRedrawsTheSamePicture) {
 
 TEST(StudioPlayer, PlaysToTheSoundClockWithTheStyleVolumeAndStopsAtTheEnd) {
     test::ScratchDir dir;
-    const QString clip = numberedClip(dir);
+    const QString clip = toneClip(dir);
     Player p;
     StudioStyle style;
     style.systemVolume = 0.5;
@@ -157,18 +154,31 @@ TEST(StudioPlayer, PlaysToTheSoundClockWithTheStyleVolumeAndStopsAtTheEnd) {
     EXPECT_TRUE(p.player.isPlaying());
     EXPECT_TRUE(p.playback.last->isRunning());
     p.times.clear();
-    p.playFor(1.0);
-    // The time follows what the stream played, a tick every 1/30 s.
+    // The sound server plays at half the pace of the test's clock: the time is the sound's.
+    p.playFor(1.0, 0.2);
     EXPECT_NEAR(p.player.time(), 1.0, 1e-6);
-    EXPECT_GE(p.times.size(), 9);
+    // A tick every 1/30 s of the clock, never going back.
+    EXPECT_NEAR(p.times.size(), 60, 1);
     for (int i = 1; i < p.times.size(); ++i) EXPECT_GE(p.times[i].at(0).toDouble(), p.times[i - 1].at(0).toDouble());
-    // The pictures went forward with it, and the last one is the one due at 1 s.
+    // The pictures went forward with the sound, and the last one is the one due at 1 s.
     EXPECT_GE(p.frames.size(), 5);
     EXPECT_NEAR(p.lastFrameTime(), 1.0, 1e-6);
-    // The tone at half its volume: amplitude 1/16 (what came in the first tenth may be silence).
+    // The tone (1/8 in the file) at half its volume.
     const std::vector<float> heard = p.playback.last->heard();
     ASSERT_EQ(heard.size(), size_t(PlaybackStream::rate) * 2);
-    EXPECT_NEAR(peak(heard, heard.size() / 2), 0.0625, 0.01);
+    EXPECT_NEAR(peak(heard, heard.size() / 2), 0.0625, 0.006);
+
+    // The stream stalls (the server takes nothing for half a second): the ticks go on at the time
+    // played, and once a tenth more is played its picture is the latest.
+    p.times.clear();
+    p.frames.clear();
+    p.clock.advance(0.5);
+    ASSERT_GE(p.times.size(), 14);
+    for (const auto& t : p.times) EXPECT_NEAR(t.at(0).toDouble(), 1.0, 1e-6);
+    p.playFor(0.1);
+    EXPECT_NEAR(p.player.time(), 1.1, 1e-6);
+    ASSERT_FALSE(p.frames.isEmpty());
+    for (const auto& f : p.frames) EXPECT_LE(f.at(1).toDouble(), 1.1 + 1e-6);
 
     p.player.pause();
     EXPECT_FALSE(p.playback.last->isRunning());
@@ -190,7 +200,7 @@ TEST(StudioPlayer, PlaysToTheSoundClockWithTheStyleVolumeAndStopsAtTheEnd) {
 
 TEST(StudioPlayer, WithoutASoundServerTheClockRuns) {
     test::ScratchDir dir;
-    const QString clip = numberedClip(dir);
+    const QString clip = toneClip(dir);
     Player p;
     p.playback.available = false;
     const StudioProject project = projectOf(clip);
@@ -205,15 +215,14 @@ TEST(StudioPlayer, WithoutASoundServerTheClockRuns) {
 
 TEST(StudioPlayer, ThumbnailsAtTheMiddlesOfEighteenSlices) {
     test::ScratchDir dir;
-    const QString clip = numberedClip(dir);
+    const QString clip = toneClip(dir);
     const QList<QImage> made = StudioPlayer::thumbnails(clip, 3.0);
     ASSERT_EQ(made.size(), 18);
     for (int i = 0; i < 18; ++i) {
         SCOPED_TRACE(i);
         // Small pictures are not enlarged.
         EXPECT_EQ(made[i].size(), QSize(64, 36));
-        const double luma = 16 + qGreen(made[i].pixel(32, 18)) * 219.0 / 255;
-        EXPECT_EQ(std::lround((luma - 16) / 6), int(std::floor((i + 0.5) * 3 / 18 * 10 + 1e-9)));
+        EXPECT_EQ(test::pictureNumber(made[i].pixel(32, 18)), int(std::floor((i + 0.5) * 3 / 18 * 10 + 1e-9)));
     }
     // A video of no length: every one is the first picture.
     for (const QImage& image : StudioPlayer::thumbnails(clip, 0)) EXPECT_EQ(qGreen(image.pixel(32, 18)), 0);

@@ -29,6 +29,48 @@ void pactl(const QStringList& args) {
     EXPECT_EQ(p.exitCode(), 0) << args.join(' ').toStdString();
 }
 
+// What the sink plays, read from its monitor as it comes: 48 kHz stereo floats. Small fragments,
+// since by default the server hands a recording over in two-second pieces and what it still holds
+// when the recorder stops is lost.
+class SinkRecording {
+public:
+    SinkRecording() {
+        m_process.start(QStringLiteral("parecord"), {"-d", "velto_null.monitor", "--raw", "--format=float32le",
+                                                     "--channels=2", "--rate=48000", "--latency-msec=20"});
+    }
+    ~SinkRecording() {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) m_process.kill();
+        m_process.waitForFinished(2000);
+    }
+    // The recorder is connected once the (silent) monitor's samples come.
+    bool waitUntilRecording() {
+        return QTest::qWaitFor([&] { return !samples().empty(); }, 10000);
+    }
+    const std::vector<float>& samples() {
+        m_bytes += m_process.readAllStandardOutput();
+        const size_t count = size_t(m_bytes.size()) / sizeof(float);
+        if (count > m_samples.size()) {
+            const size_t had = m_samples.size();
+            m_samples.resize(count);
+            std::memcpy(m_samples.data() + had, m_bytes.constData() + had * sizeof(float),
+                        (count - had) * sizeof(float));
+        }
+        return m_samples;
+    }
+    // Samples louder than `level`.
+    size_t louder(float level) {
+        size_t n = 0;
+        for (float s : samples()) n += std::abs(s) > level ? 1 : 0;
+        return n;
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_bytes;
+    std::vector<float> m_samples;
+};
+
 }  // namespace
 
 TEST(StudioPlayerSound, TheToneReachesTheSinkAndPicturesFollowThePlayedTime) {
@@ -37,17 +79,16 @@ TEST(StudioPlayerSound, TheToneReachesTheSinkAndPicturesFollowThePlayedTime) {
     pactl({"set-sink-volume", "velto_null", "100%"});
     test::ScratchDir dir;
     const QString clip = dir.file("tom.mp4");
+    // A 440 Hz tone of amplitude 1/8 in each channel.
     test::runTool("ffmpeg", {"-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
                              "color=c=gray:s=320x180:r=30:d=4", "-f", "lavfi", "-i",
-                             "sine=frequency=440:sample_rate=48000:duration=4", "-ac", "2", "-c:v", "libx264",
-                             "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", clip});
+                             "sine=frequency=440:sample_rate=48000:duration=4,pan=stereo|c0=c0|c1=c0", "-c:v",
+                             "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "192k", "-shortest", clip});
 
-    // What the sink plays, as 32-bit floats.
-    const QString heard = dir.file("ouvido.raw");
-    QProcess recorder;
-    recorder.start(QStringLiteral("parecord"), {"-d", "velto_null.monitor", "--raw", "--format=float32le",
-                                               "--channels=2", "--rate=48000", heard});
-    ASSERT_TRUE(recorder.waitForStarted(5000));
+    SinkRecording sink;
+    ASSERT_TRUE(sink.waitUntilRecording());
+    // Before the player, the sink is silent.
+    EXPECT_EQ(sink.louder(0.01f), size_t(0));
 
     PulsePlayback playback;
     ManualClock clock;
@@ -61,30 +102,23 @@ TEST(StudioPlayerSound, TheToneReachesTheSinkAndPicturesFollowThePlayedTime) {
         player.setProject(project);
         ASSERT_TRUE(seeks.wait(10000));
         player.play();
-        // Pictures are drawn as the server plays: 1.5 s of them within a generous wait.
+        // Pictures are drawn as the server plays (the test's clock stands still): 1.5 s of them
+        // within a generous wait.
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return !frames.isEmpty() && frames.last().at(1).toDouble() >= 1.5; }, 15000));
         // The ticks read the server's clock: it has played about as far as the pictures go.
         clock.advance(StudioPlayer::tickInterval);
         EXPECT_GT(player.time(), 1.3);
         EXPECT_LT(player.time(), 2.5);
+        // About a second of the tone has come out of the sink: two thirds of a sine's samples lie
+        // above half its height, in two channels.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sink.louder(0.0625f) > size_t(60000); }, 15000))
+            << sink.samples().size() << " samples, " << sink.louder(0.0625f) << " loud";
         player.pause();
     }
-    recorder.terminate();
-    recorder.waitForFinished(5000);
 
-    QFile file(heard);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    std::vector<float> samples(size_t(bytes.size()) / sizeof(float));
-    std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
-    // The tone of amplitude 1/8 for over a second of it.
-    size_t loud = 0;
+    // The tone as the file holds it, at full volume.
     double most = 0;
-    for (float s : samples) {
-        most = std::max(most, double(std::abs(s)));
-        if (std::abs(s) > 0.06) ++loud;
-    }
-    EXPECT_NEAR(most, 0.125, 0.02);
-    EXPECT_GT(loud, size_t(48000));
+    for (float s : sink.samples()) most = std::max(most, double(std::abs(s)));
+    EXPECT_NEAR(most, 0.125, 0.012);
 }
