@@ -160,7 +160,8 @@ RadialView::RadialView(RadialState& state, const Clock& clock, QWidget* parent)
                  const QPointF nudge = nudgePixels(m_appear.value());
                  if (nudge == m_nudgePainted) return;
                  m_nudgePainted = nudge;
-                 updateAll();
+                 if (m_nudgeMovesWindow) Q_EMIT nudged(nudge.toPoint());
+                 else updateAll();
              }),
       m_rotation(0.0, [this] { updateAll(); }),
       m_grow(0.0,
@@ -216,7 +217,7 @@ QTransform RadialView::dialTransform(std::optional<double> appearing) const {
     const double f = factor();
     const double appear = appearing.value_or(m_appear.value());
     const double grow = m_state.reduceMotion() ? 1.0 : 0.86 + 0.14 * std::clamp(appear, 0.0, 1.2);
-    const QPointF nudge = nudgePixels(appear);
+    const QPointF nudge = m_nudgeMovesWindow ? QPointF() : nudgePixels(appear);
     QTransform t;
     t.translate(std::round(width() / 2.0) + nudge.x(), std::round(height() / 2.0) + nudge.y());
     t.scale(f * grow, f * grow);
@@ -576,7 +577,8 @@ QRegion RadialView::drawnRegion() const {
     const QTransform t = dialTransform(1.0);
     const RadialGeometry g = m_state.geometry();
     // The disc with room for its nudge toward the pointer.
-    QRegion region(t.mapRect(square(kC - m_pull.value(), g.outerRadius() + 12)).toAlignedRect(), QRegion::Ellipse);
+    const QPointF rest = m_nudgeMovesWindow ? kC : kC - m_pull.value();
+    QRegion region(t.mapRect(square(rest, g.outerRadius() + 12)).toAlignedRect(), QRegion::Ellipse);
     const auto add = [&](const QRectF& r) {
         if (!r.isEmpty()) region += t.mapRect(r).toAlignedRect().adjusted(-1, -1, 1, 1);
     };
@@ -624,6 +626,7 @@ void RadialView::ensureCaches() {
     m_outsidePictures.clear();
     m_tipPicture = {};
     m_indicator = {};
+    m_highlights.clear();
     const RadialGeometry g = m_state.geometry();
     const double s = m_state.scale();
     m_baseRect = square(kC, g.outerRadius() + 40 * s).adjusted(0, 0, 0, 16 * s);
@@ -714,15 +717,16 @@ void RadialView::paintBase(QPainter& p) const {
     const RadialGeometry g = m_state.geometry();
     const double R = g.outerRadius();
     const QRectF disc = square(kC, R);
-    if (m_state.style() == RadialStyle::glass) {
-        discShadow(p, kC, R, 0.4, 22, QPointF(0, 14));
-        discShadow(p, kC, R, 0.3, 3, QPointF(0, 1));
-        // No blur behind windows here: the glass is a smoked tint over its own dark fill.
-        p.setPen(Qt::NoPen);
-        p.setBrush(grey(0.09, 0.9));
-        p.drawEllipse(disc);
-        p.setBrush(grey(0.07, 0.62));
-        p.drawEllipse(disc);
+    const bool glass = m_state.style() == RadialStyle::glass;
+    discShadow(p, kC, R, glass ? 0.4 : 0.42, glass ? 22 : 24, QPointF(0, glass ? 14 : 12));
+    discShadow(p, kC, R, 0.3, glass ? 3 : 4, QPointF(0, 1));
+    // No blur behind windows here: the disc is the tint over its own dark fill.
+    p.setPen(Qt::NoPen);
+    p.setBrush(glass ? grey(0.09, 0.9) : grey(0.11, 0.92));
+    p.drawEllipse(disc);
+    p.setBrush(grey(0.07, 0.62));
+    p.drawEllipse(disc);
+    if (glass) {
         QLinearGradient sheen(disc.left() + 0.28 * disc.width(), disc.top() + 0.05 * disc.height(),
                               disc.left() + 0.72 * disc.width(), disc.top() + 0.95 * disc.height());
         sheen.setColorAt(0, kit::white(0.10));
@@ -732,14 +736,6 @@ void RadialView::paintBase(QPainter& p) const {
         p.drawEllipse(disc);
         return;
     }
-    discShadow(p, kC, R, 0.42, 24, QPointF(0, 12));
-    discShadow(p, kC, R, 0.3, 4, QPointF(0, 1));
-    p.setPen(Qt::NoPen);
-    // The desktop's blur is not available behind a window here: the disc is the tinted fill alone.
-    p.setBrush(grey(0.11, 0.92));
-    p.drawEllipse(disc);
-    p.setBrush(grey(0.07, 0.62));
-    p.drawEllipse(disc);
     p.setPen(QPen(kit::white(0.08), 1));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(disc.adjusted(0.5, 0.5, -0.5, -0.5));
@@ -755,15 +751,28 @@ void RadialView::paintSeparators(QPainter& p) const {
         p.drawLine(kC + RadialGeometry::point(a, g.coreRadius() + 6 * s), kC + RadialGeometry::point(a, g.outerRadius() - 4 * s));
 }
 
-void RadialView::paintHighlight(QPainter& p) const {
+void RadialView::paintHighlight(QPainter& p) {
     const std::optional<int> seg = highlightSegment(m_state.selection());
     if (!seg) return;
     const bool enabled = m_state.ring()->items[size_t(*seg)].isEnabled;
+    if (m_sweep.isRunning()) {
+        drawHighlight(p, m_sweep.value(), enabled);
+        return;
+    }
+    // At rest on its sector the band is a picture drawn once per sector.
+    m_highlights.resize(m_state.ring()->items.size());
+    QPixmap& picture = m_highlights[size_t(*seg)];
+    const double angle = m_state.geometry().angleOfSegment(*seg);
+    const QRectF area = QRectF(bandRect(angle).toAlignedRect());
+    if (picture.isNull()) picture = renderLayer(area, [&](QPainter& q) { drawHighlight(q, angle, enabled); });
+    p.drawPixmap(area.topLeft(), picture);
+}
+
+void RadialView::drawHighlight(QPainter& p, double angle, bool enabled) const {
     const RadialGeometry g = m_state.geometry();
     const double s = m_state.scale();
-    // Where the band is on its way to the selected sector.
     const auto [from, to] = RadialDial::highlight(0, g.sweep());
-    const double start = m_sweep.value() + from, end = m_sweep.value() + to;
+    const double start = angle + from, end = angle + to;
     const QRectF frame(0, 0, kSide, kSide);
     const QPainterPath sector = RadialShapes::sector(frame, start, end, g.coreRadius() + 4 * s, g.outerRadius() - 4 * s);
     const QColor accent = m_state.accent();
@@ -1196,9 +1205,7 @@ void RadialView::paintSatellites(QPainter& p) const {
             p.setBrush(Qt::NoBrush);
             p.drawEllipse(face.adjusted(0.5, 0.5, -0.5, -0.5));
         } else {
-            QPainterPath circle;
-            circle.addEllipse(face);
-            softShadow(p, circle, 0.35, 4, QPointF(0, 4));
+            discShadow(p, at, D / 2, 0.35, 4, QPointF(0, 4));
             p.setPen(Qt::NoPen);
             p.setBrush(selected ? withAlpha(accent, 0.22) : grey(0.11, 0.92));
             p.drawEllipse(face);

@@ -52,6 +52,10 @@ public:
     // Without a compositor nothing fades: the dial appears and goes at once.
     void setBlended(bool blended) { m_blended = blended; }
 
+    // The nudge toward the pointer moves the window the view fills (`nudged`) rather than its
+    // drawing: the window system shifts the picture and nothing is repainted for it.
+    void setNudgeMovesWindow(bool moves) { m_nudgeMovesWindow = moves; }
+
     // What is drawn now, in the widget's coordinates: the disc, the fan, the labels, the tooltip and
     // the ring indicator (the panel's shape and input region without a compositor).
     QRegion drawnRegion() const;
@@ -63,6 +67,8 @@ public:
 Q_SIGNALS:
     // The drawn region changed (a fan opened, the tooltip moved, the dial appeared).
     void shapeChanged();
+    // The nudge, in whole pixels from the window's resting place (with setNudgeMovesWindow).
+    void nudged(QPoint offset);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -104,7 +110,8 @@ private:
     QPixmap renderLayer(const QRectF& dialRect, const std::function<void(QPainter&)>& paint) const;
     void paintBase(QPainter& p) const;
     void paintSeparators(QPainter& p) const;
-    void paintHighlight(QPainter& p) const;
+    void paintHighlight(QPainter& p);
+    void drawHighlight(QPainter& p, double angle, bool enabled) const;
     void paintCentre(QPainter& p);
     void paintLabels(QPainter& p);
     void paintOutsideLabels(QPainter& p);
@@ -171,12 +178,14 @@ private:
     QPixmap m_tipPicture;
     QString m_tipPictureKey;
     QPixmap m_indicator;
+    std::vector<QPixmap> m_highlights;  // each sector's band at rest
     QPixmap m_record;
     qint64 m_recordKey = -1;
     QImage m_blobMask;
     double m_blobMaskProgress = -1;
 
     bool m_blended = true;
+    bool m_nudgeMovesWindow = false;
     QElapsedTimer m_opening;
     QTimer* m_recordTimer = nullptr;
     QTimer* m_timeTimer = nullptr;

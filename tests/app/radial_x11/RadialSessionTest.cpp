@@ -84,6 +84,12 @@ struct ClientBelow {
         }
         return seen;
     }
+    xcb_window_t focus() {
+        auto* reply = xcb_get_input_focus_reply(x.c, xcb_get_input_focus(x.c), nullptr);
+        const xcb_window_t focused = reply ? reply->focus : 0;
+        std::free(reply);
+        return focused;
+    }
     xcb_keycode_t escapeCode() const {
         xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(x.c);
         xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, XK_Escape);
@@ -187,6 +193,19 @@ TEST(RadialSession, TheHeldTriggerDrawsTheDialAtThePointerAndItsReleaseFires) {
     const xcb_keycode_t escape = below.escapeCode();
     ClientBelow::Seen seen = below.drain();
     EXPECT_EQ(std::count(seen.keys.begin(), seen.keys.end(), escape), 0);
+
+    // Once the menu has closed, Escape reaches the focused client again.
+    key(XK_Escape, true);
+    key(XK_Escape, false);
+    int reached = 0;
+    EXPECT_TRUE(test::waitFor(
+        [&] {
+            seen = below.drain();
+            reached += int(std::count(seen.keys.begin(), seen.keys.end(), escape));
+            return reached > 0;
+        },
+        2000))
+        << "focus on " << below.focus() << ", the client is " << below.window;
 }
 
 TEST(RadialSession, TheProbeBesideARunningInstanceOpensTwiceAndEndsWhereItBegan) {
