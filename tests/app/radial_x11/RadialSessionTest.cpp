@@ -65,9 +65,12 @@ struct ClientBelow {
         xcb_map_window(x.c, window);
         x.sync();
         QTest::qWait(200);
+        takeFocus();
+        drain();
+    }
+    void takeFocus() {
         xcb_set_input_focus(x.c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
         x.sync();
-        drain();
     }
     struct Seen {
         std::vector<xcb_keycode_t> keys;
@@ -179,7 +182,10 @@ TEST(RadialSession, TheHeldTriggerDrawsTheDialAtThePointerAndItsReleaseFires) {
     EXPECT_EQ(int(velto.log().count("disparou")), firedBefore) << "the centre fires nothing";
     EXPECT_TRUE(below.drain().buttons.empty());
 
-    // Escape closes an open menu and never reaches the focused client.
+    // Escape closes an open menu and never reaches the focused client. The clipboard fired above
+    // opened in the notch and took the keyboard: the client takes it back first.
+    below.takeFocus();
+    ASSERT_EQ(below.focus(), below.window);
     pointerTo(960, 540);
     QTest::qWait(200);
     key(XK_Control_R, true);
@@ -194,7 +200,8 @@ TEST(RadialSession, TheHeldTriggerDrawsTheDialAtThePointerAndItsReleaseFires) {
     ClientBelow::Seen seen = below.drain();
     EXPECT_EQ(std::count(seen.keys.begin(), seen.keys.end(), escape), 0);
 
-    // Once the menu has closed, Escape reaches the focused client again.
+    // Once the menu has closed, Escape reaches the focused client again: nothing keeps it.
+    ASSERT_EQ(below.focus(), below.window);
     key(XK_Escape, true);
     key(XK_Escape, false);
     int reached = 0;
