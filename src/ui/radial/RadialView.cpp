@@ -10,6 +10,7 @@
 #include "ui/radial/RadialLabels.h"
 #include "ui/radial/RadialShapes.h"
 
+#include <QBitmap>
 #include <QConicalGradient>
 #include <QEvent>
 #include <QFontMetricsF>
@@ -324,9 +325,10 @@ void RadialView::openFan() {
     if (m_fan.segment) updateDial(fanRect(*m_fan.segment));
     m_fan.segment = segment;
     m_fan.pops.clear();
+    // Without a compositor the window is cut to the fan at rest: it is there at once.
     if (m_state.style() == RadialStyle::glass) {
-        m_blobs.setImmediately(0);
-        if (segment) m_blobs.animateTo(1, kit::Animation::spring(0.42, 0.68));
+        m_blobs.setImmediately(segment && !m_blended ? 1 : 0);
+        if (segment && m_blended) m_blobs.animateTo(1, kit::Animation::spring(0.42, 0.68));
     }
     if (!segment) return;
     const int count = m_state.satellites(*segment);
@@ -335,7 +337,8 @@ void RadialView::openFan() {
             if (m_fan.segment) updateDial(fanRect(*m_fan.segment));
         });
         // Each satellite pops in a little after the one before.
-        pop->animateTo(1, kit::Animation::spring(0.28, 0.72).delayed(k * 0.025));
+        if (m_blended) pop->animateTo(1, kit::Animation::spring(0.28, 0.72).delayed(k * 0.025));
+        else pop->setImmediately(1);
         m_fan.pops.push_back(std::move(pop));
     }
     updateDial(fanRect(*segment));
@@ -573,31 +576,43 @@ QRectF RadialView::recordRect() const { return square(kC, 76 * m_state.scale() +
 
 QRegion RadialView::drawnRegion() const {
     if (m_state.isVisible() == false && m_appear.value() <= 0.001) return {};
-    // At rest: the region is what the dial covers once it has grown in.
+    // At rest: the region is what the dial covers once it has grown in, to the edge of what is
+    // opaque (without a compositor the shadows would fall on black).
     const QTransform t = dialTransform(1.0);
     const RadialGeometry g = m_state.geometry();
-    // The disc with room for its nudge toward the pointer.
-    const QPointF rest = m_nudgeMovesWindow ? kC : kC - m_pull.value();
-    QRegion region(t.mapRect(square(rest, g.outerRadius() + 12)).toAlignedRect(), QRegion::Ellipse);
-    const auto add = [&](const QRectF& r) {
-        if (!r.isEmpty()) region += t.mapRect(r).toAlignedRect().adjusted(-1, -1, 1, 1);
+    const double s = m_state.scale();
+    QRegion region(t.mapRect(square(kC, g.outerRadius() + 1)).toAlignedRect(), QRegion::Ellipse);
+    const auto rounded = [&](const QRectF& r, double corner) {
+        if (r.isEmpty()) return;
+        QPainterPath path;
+        path.addRoundedRect(r, corner, corner);
+        region += QRegion(t.map(path).toFillPolygon().toPolygon());
     };
-    add(indicatorRect());
+    rounded(indicatorRect(), indicatorRect().height() / 2);
     if (m_fan.segment) {
-        const double d = (m_state.style() == RadialStyle::glass ? 50 : 40) * m_state.scale();
+        const double d = (m_state.style() == RadialStyle::glass ? 50 : 40) * s;
         const std::vector<double> angles = g.satelliteAngles(*m_fan.segment, m_state.satellites(*m_fan.segment));
         if (m_state.style() == RadialStyle::glass && !angles.empty()) {
-            // The glass flows out to its blobs between the rim and the satellites.
-            const QPainterPath neck = RadialShapes::sector(QRectF(0, 0, kSide, kSide), angles.front() - 8, angles.back() + 8,
-                                                           g.outerRadius() - 4, g.satelliteRadius());
-            region += QRegion(t.map(neck.toFillPolygon()).toPolygon());
+            // The glass flows out to its blobs between the rim and the satellites: the mask they
+            // come to rest in.
+            const QImage mask = blobMask(1);
+            const QRectF area = blobArea();
+            QTransform toDial;
+            toDial.translate(area.left(), area.top());
+            toDial.scale(area.width() / mask.width(), area.height() / mask.height());
+            region += (toDial * t).map(QRegion(QBitmap::fromImage(mask.createAlphaMask())));
         }
-        for (double a : angles)
-            region += QRegion(t.mapRect(square(kC + RadialGeometry::point(a, g.satelliteRadius()), d * 0.56 + 1)).toAlignedRect(),
+        const Sel sel = m_state.selection();
+        for (std::size_t j = 0; j < angles.size(); ++j) {
+            // A selected satellite is drawn an eighth larger.
+            const bool selected = sel.kind == Sel::Kind::satellite && sel.satelliteIndex == int(j);
+            const double r = d / 2 * (selected ? 1.12 : 1) + 0.5;
+            region += QRegion(t.mapRect(square(kC + RadialGeometry::point(angles[j], g.satelliteRadius()), r)).toAlignedRect(),
                               QRegion::Ellipse);
+        }
     }
-    add(tooltipRect(m_state.selection()));
-    add(outsideRect(m_state.selection().segment()));
+    rounded(tooltipRect(m_state.selection()), 8);
+    rounded(outsideRect(m_state.selection().segment()), 8 * s * 1.04);
     return region;
 }
 
@@ -823,46 +838,54 @@ void RadialView::paintGlassLight(QPainter& p) const {
     p.drawEllipse(square(kC, R - 0.5));
 }
 
-void RadialView::paintGlassBlobs(QPainter& p) {
-    if (!m_fan.segment) return;
+QRectF RadialView::blobArea() const {
+    const QRectF fan = fanRect(*m_fan.segment);
+    return fan.united(square(kC, m_state.geometry().outerRadius()).intersected(fan.adjusted(-60, -60, 60, 60)));
+}
+
+QImage RadialView::blobMask(double progress) const {
+    // The metaball mask at half resolution: an analytic field of the disc and the blobs, cut at 1.
     const RadialGeometry g = m_state.geometry();
     const double s = m_state.scale();
-    const double progress = m_blobs.value();
-    const QRectF area = fanRect(*m_fan.segment).united(square(kC, g.outerRadius()).intersected(fanRect(*m_fan.segment).adjusted(-60, -60, 60, 60)));
-    if (progress != m_blobMaskProgress || m_blobMask.isNull()) {
-        // The metaball mask at half resolution: an analytic field of the disc and the blobs, cut at 1.
-        const std::vector<RadialShapes::Circle> circles =
-            RadialShapes::gooeyCircles(g, m_fan.segment, m_state.satellites(*m_fan.segment), s, progress, kC);
-        const double half = factor() * devicePixelRatioF() / 2;
-        const QSize size = (area.size() * half).toSize() + QSize(1, 1);
-        m_blobMask = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        m_blobMask.fill(Qt::transparent);
-        const QColor fill = grey(0.085, 0.95);
-        const QRgb rgb = qPremultiply(fill.rgba());
-        const double soft = RadialShapes::gooeyBlur(s);
-        for (int y = 0; y < size.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(m_blobMask.scanLine(y));
-            const double py = area.top() + (y + 0.5) / half;
-            for (int x = 0; x < size.width(); ++x) {
-                const double px = area.left() + (x + 0.5) / half;
-                const QPointF v(px - kC.x(), py - kC.y());
-                // Inside the disc the disc itself is drawn; only what flows out of it is masked here.
-                if (std::hypot(v.x(), v.y()) <= g.outerRadius() - 1) continue;
-                double field = 0;
-                for (std::size_t i = 0; i < circles.size(); ++i) {
-                    const double d = std::hypot(px - circles[i].center.x(), py - circles[i].center.y());
-                    const double r = circles[i].radius + (i == 0 ? 0 : soft * 0.5);
-                    field += std::exp(-std::max(0.0, d - r) / soft * 2.2);
-                }
-                if (field >= 0.5) line[x] = rgb;
+    const QRectF area = blobArea();
+    const std::vector<RadialShapes::Circle> circles =
+        RadialShapes::gooeyCircles(g, m_fan.segment, m_state.satellites(*m_fan.segment), s, progress, kC);
+    const double half = factor() * devicePixelRatioF() / 2;
+    const QSize size = (area.size() * half).toSize() + QSize(1, 1);
+    QImage mask(size, QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    const QRgb rgb = qPremultiply(grey(0.085, 0.95).rgba());
+    const double soft = RadialShapes::gooeyBlur(s);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(mask.scanLine(y));
+        const double py = area.top() + (y + 0.5) / half;
+        for (int x = 0; x < size.width(); ++x) {
+            const double px = area.left() + (x + 0.5) / half;
+            // Inside the disc the disc itself is drawn; only what flows out of it is masked here.
+            if (std::hypot(px - kC.x(), py - kC.y()) <= g.outerRadius() - 1) continue;
+            double field = 0;
+            for (std::size_t i = 0; i < circles.size(); ++i) {
+                const double d = std::hypot(px - circles[i].center.x(), py - circles[i].center.y());
+                const double r = circles[i].radius + (i == 0 ? 0 : soft * 0.5);
+                field += std::exp(-std::max(0.0, d - r) / soft * 2.2);
             }
+            if (field >= 0.5) line[x] = rgb;
         }
+    }
+    return mask;
+}
+
+void RadialView::paintGlassBlobs(QPainter& p) {
+    if (!m_fan.segment) return;
+    const double progress = m_blobs.value();
+    if (progress != m_blobMaskProgress || m_blobMask.isNull()) {
+        m_blobMask = blobMask(progress);
         m_blobMaskProgress = progress;
     }
     // Nearest scaling: a part repainted alone samples the mask exactly as a whole repaint does.
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(area, m_blobMask);
+    p.drawImage(blobArea(), m_blobMask);
     p.restore();
 }
 

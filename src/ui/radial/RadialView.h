@@ -121,6 +121,8 @@ private:
     void drawIndicator(QPainter& p) const;
     void paintGlassLight(QPainter& p) const;
     void paintGlassBlobs(QPainter& p);
+    QRectF blobArea() const;
+    QImage blobMask(double progress) const;
     void paintPlayer(QPainter& p);
 
     QRectF tooltipRect(const RadialGeometry::Selection& selection) const;

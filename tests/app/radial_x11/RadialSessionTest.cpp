@@ -283,15 +283,16 @@ TEST(RadialSession, TheLooksAndTheSettingsPane) {
         RadialStyle style;
         RadialSize size;
         bool outside;
-        QPoint pointer;  // from the centre, y down
+        QPoint pointer;  // from the centre, y down: up right is the capture group, below a disabled item
     };
     const Look looks[] = {
         {"classic-small", RadialStyle::classic, RadialSize::small, false, {0, -90}},
         {"classic-large", RadialStyle::classic, RadialSize::large, false, {70, -70}},
         {"classic-labels-outside", RadialStyle::classic, RadialSize::regular, true, {100, 0}},
-        {"classic-satellites", RadialStyle::classic, RadialSize::regular, false, {0, 100}},
+        {"classic-satellites", RadialStyle::classic, RadialSize::regular, false, {70, -70}},
         {"glass-small", RadialStyle::glass, RadialSize::small, false, {0, -90}},
-        {"glass-regular-satellites", RadialStyle::glass, RadialSize::regular, false, {0, 100}},
+        {"glass-regular-satellites", RadialStyle::glass, RadialSize::regular, false, {70, -70}},
+        {"classic-disabled-tooltip", RadialStyle::classic, RadialSize::regular, true, {0, 100}},
         {"glass-large-outside", RadialStyle::glass, RadialSize::large, true, {-100, 0}},
     };
     for (const Look& look : looks) {
