@@ -25,6 +25,8 @@ RadialPanel::RadialPanel(RadialState& state, const Clock& clock)
     m_view->setGeometry(rect());
     m_view->setBlended(m_composited);
     connect(m_view, &RadialView::shapeChanged, this, &RadialPanel::applyShape);
+    // The native window is made now rather than on the first opening, which it would delay.
+    winId();
     m_view->setNudgeMovesWindow(true);
     connect(m_view, &RadialView::nudged, this, [this](QPoint offset) {
         m_nudge = offset;

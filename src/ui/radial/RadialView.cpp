@@ -878,14 +878,20 @@ QImage RadialView::blobMask(double progress) const {
 void RadialView::paintGlassBlobs(QPainter& p) {
     if (!m_fan.segment) return;
     const double progress = m_blobs.value();
+    const QRectF area = blobArea();
     if (progress != m_blobMaskProgress || m_blobMask.isNull()) {
-        m_blobMask = blobMask(progress);
+        // Brought to full size by the nearest pixel once per step of the blobs, so that every
+        // frame in between, and a part repainted alone, blits the same pixels.
+        const QImage mask = blobMask(progress);
+        const double scale = std::max(1.0, factor() * devicePixelRatioF());
+        const QSize full = (area.size() * scale).toSize();
+        m_blobMask = QPixmap::fromImage(mask.scaled(full, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        m_blobMask.setDevicePixelRatio(scale);
         m_blobMaskProgress = progress;
     }
-    // Nearest scaling: a part repainted alone samples the mask exactly as a whole repaint does.
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(blobArea(), m_blobMask);
+    p.drawPixmap(area.topLeft(), m_blobMask);
     p.restore();
 }
 

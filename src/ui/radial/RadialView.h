@@ -183,7 +183,7 @@ private:
     std::vector<QPixmap> m_highlights;  // each sector's band at rest
     QPixmap m_record;
     qint64 m_recordKey = -1;
-    QImage m_blobMask;
+    QPixmap m_blobMask;  // the fan's glass at full size
     double m_blobMaskProgress = -1;
 
     bool m_blended = true;
