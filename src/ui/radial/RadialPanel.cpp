@@ -25,6 +25,13 @@ RadialPanel::RadialPanel(RadialState& state, const Clock& clock)
     m_view->setGeometry(rect());
     m_view->setBlended(m_composited);
     connect(m_view, &RadialView::shapeChanged, this, &RadialPanel::applyShape);
+    // The native window is made now rather than on the first opening, which it would delay.
+    winId();
+    m_view->setNudgeMovesWindow(true);
+    connect(m_view, &RadialView::nudged, this, [this](QPoint offset) {
+        m_nudge = offset;
+        move(m_origin + m_nudge);
+    });
 }
 
 RadialPanel::~RadialPanel() = default;
@@ -32,7 +39,8 @@ RadialPanel::~RadialPanel() = default;
 void RadialPanel::show(const QRectF& frame) {
     QScreen* primary = QGuiApplication::primaryScreen();
     const QRectF qt = primary ? screencoords::fromGlobal(frame, QRectF(primary->geometry())) : frame;
-    move(qt.topLeft().toPoint());
+    m_origin = qt.topLeft().toPoint();
+    move(m_origin + m_nudge);
     if (!isVisible()) {
         m_view->markOpening();
         winId();  // the native window, so that its input shape is set before it maps

@@ -38,6 +38,8 @@ private:
 
     RadialView* m_view = nullptr;
     bool m_composited = false;
+    QPoint m_origin;  // where the window rests; the nudge moves it from there
+    QPoint m_nudge;
 };
 
 }  // namespace velto

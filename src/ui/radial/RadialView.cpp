@@ -10,6 +10,7 @@
 #include "ui/radial/RadialLabels.h"
 #include "ui/radial/RadialShapes.h"
 
+#include <QBitmap>
 #include <QConicalGradient>
 #include <QEvent>
 #include <QFontMetricsF>
@@ -153,13 +154,34 @@ QSizeF outsideSize(const QString& text, bool selected, double s) {
 
 RadialView::RadialView(RadialState& state, const Clock& clock, QWidget* parent)
     : QWidget(parent), m_state(state), m_clock(clock), m_appear(0.0, [this] { updateAll(); }),
-      m_pull(QPointF(), [this] { updateAll(); }), m_rotation(0.0, [this] { updateAll(); }),
-      m_grow(0.0, [this] { updateDial(selectionBounds(m_shown)); }),
+      m_pull(QPointF(),
+             [this] {
+                 // The nudge moves in whole pixels: only a frame that lands on another pixel repaints,
+                 // and the cached pictures blit without resampling.
+                 const QPointF nudge = nudgePixels(m_appear.value());
+                 if (nudge == m_nudgePainted) return;
+                 m_nudgePainted = nudge;
+                 if (m_nudgeMovesWindow) Q_EMIT nudged(nudge.toPoint());
+                 else updateAll();
+             }),
+      m_rotation(0.0, [this] { updateAll(); }),
+      m_grow(0.0,
+             [this] {
+                 // Only the selected label grows.
+                 if (const std::optional<int> seg = m_shown.segment()) updateDial(labelBounds(*seg));
+             }),
       m_lightAngle(0.0, [this] { updateDial(m_baseRect); }), m_lightOn(0.0, [this] { updateDial(m_baseRect); }),
       m_blobs(0.0, [this] {
           // The blobs and the necks joining them to the rim.
           if (m_fan.segment) updateDial(fanRect(*m_fan.segment).adjusted(-60, -60, 60, 60));
-      }) {
+      }),
+      m_sweep(0.0, [this] {
+          // Where the band was and where it is now.
+          const QRectF now = bandRect(m_sweep.value());
+          updateDial(now.united(m_sweepPainted));
+          m_sweepPainted = now;
+      }),
+      m_tipAt(QPointF(), [this] { updateTooltip(); }), m_tipShown(0.0, [this] { updateTooltip(); }) {
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(false);
@@ -196,12 +218,30 @@ QTransform RadialView::dialTransform(std::optional<double> appearing) const {
     const double f = factor();
     const double appear = appearing.value_or(m_appear.value());
     const double grow = m_state.reduceMotion() ? 1.0 : 0.86 + 0.14 * std::clamp(appear, 0.0, 1.2);
+    const QPointF nudge = m_nudgeMovesWindow ? QPointF() : nudgePixels(appear);
     QTransform t;
-    t.translate(width() / 2.0, height() / 2.0);
+    t.translate(std::round(width() / 2.0) + nudge.x(), std::round(height() / 2.0) + nudge.y());
     t.scale(f * grow, f * grow);
     t.translate(-kCenter, -kCenter);
-    t.translate(m_pull.value().x(), m_pull.value().y());
     return t;
+}
+
+QPointF RadialView::nudgePixels(double appear) const {
+    const double grow = m_state.reduceMotion() ? 1.0 : 0.86 + 0.14 * std::clamp(appear, 0.0, 1.2);
+    const QPointF pull = m_pull.value() * factor() * grow;
+    return QPointF(std::round(pull.x()), std::round(pull.y()));
+}
+
+QRectF RadialView::dialBounds() const {
+    // Everything the dial may draw, in dial points, with the shadows.
+    QRectF r = m_baseRect.united(square(kC, m_state.geometry().outerRadius() + 40 * m_state.scale() + 16));
+    if (const QRectF i = indicatorRect(); !i.isEmpty()) r = r.united(i.adjusted(-10, -8, 10, 14));
+    if (m_fan.segment) r = r.united(fanRect(*m_fan.segment).adjusted(-60, -60, 60, 60));
+    if (const QRectF t = shownTooltipRect(); !t.isEmpty()) r = r.united(t.adjusted(-12, -8, 12, 14));
+    if (const QRectF t = tooltipRect(m_state.selection()); !t.isEmpty()) r = r.united(t.adjusted(-12, -8, 12, 14));
+    for (std::size_t i = 0; i < m_outside.size(); ++i)
+        if (m_outside[i]->value() > 0.001 || m_outside[i]->target() > 0) r = r.united(outsideRect(int(i)).adjusted(-8, -6, 8, 10));
+    return r;
 }
 
 QPointF RadialView::pullTarget() const { return RadialDial::pull(m_state); }
@@ -211,7 +251,10 @@ void RadialView::updateDial(const QRectF& dialRect) {
     update(dialTransform().mapRect(dialRect).toAlignedRect().adjusted(-2, -2, 2, 2));
 }
 
-void RadialView::updateAll() { update(); }
+void RadialView::updateAll() {
+    // The dial at its largest, wherever the nudge has it; the rest of the panel stays empty.
+    update(dialTransform(1.2).mapRect(dialBounds()).toAlignedRect().adjusted(-16, -16, 16, 16) & rect());
+}
 
 void RadialView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
@@ -233,6 +276,9 @@ void RadialView::ringChanged() {
     m_blobs.setImmediately(0);
     openFan();
     glassLight();
+    sweepHighlight(Sel::none(), false);
+    springOutsideLabels(false);
+    moveTooltip(false);
     m_pull.setImmediately(pullTarget());
     invalidateCaches();
     syncMusicTimers();
@@ -258,6 +304,10 @@ void RadialView::selectionChanged() {
     }
     if (fanSegment(now) != m_fan.segment) openFan();
     glassLight();
+    // Without a compositor the window is cut to what the selection draws: nothing may glide.
+    sweepHighlight(before, m_blended);
+    springOutsideLabels(m_blended);
+    moveTooltip(m_blended);
     const QPointF target = pullTarget();
     if (target != m_pull.target()) {
         if (m_state.reduceMotion()) {
@@ -275,9 +325,10 @@ void RadialView::openFan() {
     if (m_fan.segment) updateDial(fanRect(*m_fan.segment));
     m_fan.segment = segment;
     m_fan.pops.clear();
+    // Without a compositor the window is cut to the fan at rest: it is there at once.
     if (m_state.style() == RadialStyle::glass) {
-        m_blobs.setImmediately(0);
-        if (segment) m_blobs.animateTo(1, kit::Animation::spring(0.42, 0.68));
+        m_blobs.setImmediately(segment && !m_blended ? 1 : 0);
+        if (segment && m_blended) m_blobs.animateTo(1, kit::Animation::spring(0.42, 0.68));
     }
     if (!segment) return;
     const int count = m_state.satellites(*segment);
@@ -286,7 +337,8 @@ void RadialView::openFan() {
             if (m_fan.segment) updateDial(fanRect(*m_fan.segment));
         });
         // Each satellite pops in a little after the one before.
-        pop->animateTo(1, kit::Animation::spring(0.28, 0.72).delayed(k * 0.025));
+        if (m_blended) pop->animateTo(1, kit::Animation::spring(0.28, 0.72).delayed(k * 0.025));
+        else pop->setImmediately(1);
         m_fan.pops.push_back(std::move(pop));
     }
     updateDial(fanRect(*segment));
@@ -311,6 +363,100 @@ void RadialView::glassLight() {
     }
     const double on = light ? 1 : 0;
     if (on != m_lightOn.target()) m_lightOn.animateTo(on, kit::Animation::easeOut(0.2));
+}
+
+std::optional<int> RadialView::highlightSegment(const Sel& selection) const {
+    const RadialRing* ring = m_state.ring();
+    const std::optional<int> seg = selection.segment();
+    if (!ring || !seg || *seg < 0 || *seg >= int(ring->items.size()) || ring->style == RadialRing::Style::music ||
+        m_state.style() == RadialStyle::glass)
+        return std::nullopt;
+    return seg;
+}
+
+QRectF RadialView::bandRect(double angle) const {
+    const RadialGeometry g = m_state.geometry();
+    return RadialShapes::sector(QRectF(0, 0, kSide, kSide), angle - g.sweep() / 2 - 1, angle + g.sweep() / 2 + 1,
+                                g.coreRadius() - 2, g.outerRadius() + 2)
+        .boundingRect();
+}
+
+void RadialView::sweepHighlight(const Sel& before, bool animated) {
+    const std::optional<int> now = highlightSegment(m_state.selection());
+    if (!now) return;
+    const double angle = m_state.geometry().angleOfSegment(*now);
+    // From nothing the band appears in place; from another sector it sweeps the short way round.
+    if (!animated || !highlightSegment(before)) {
+        m_sweep.setImmediately(angle);
+        m_sweepPainted = bandRect(angle);
+        return;
+    }
+    const double from = m_sweep.value();
+    double d = std::fmod(angle - from, 360.0);
+    if (d > 180) d -= 360;
+    if (d < -180) d += 360;
+    if (d == 0) return;
+    m_sweep.animateTo(from + d, kit::Animation::spring(0.14, 0.85));
+}
+
+void RadialView::springOutsideLabels(bool animated) {
+    const RadialRing* ring = m_state.ring();
+    const std::size_t count = ring ? ring->items.size() : 0;
+    if (m_outside.size() != count) {
+        m_outside.clear();
+        for (std::size_t i = 0; i < count; ++i)
+            m_outside.push_back(std::make_unique<kit::Animated<double>>(
+                0.0, [this, i] { updateDial(outsideRect(int(i)).adjusted(-8, -6, 8, 10)); }));
+    }
+    const std::optional<int> selected = m_state.selection().segment();
+    for (std::size_t i = 0; i < count; ++i) {
+        // Only the selected item's label shows, and not while its satellites are out.
+        const double target = selected == int(i) && !outsideRect(int(i)).isEmpty() ? 1 : 0;
+        kit::Animated<double>& label = *m_outside[i];
+        if (label.target() == target && (animated || !label.isRunning())) continue;
+        if (animated) label.animateTo(target, kit::Animation::spring(0.14, 0.85));
+        else label.setImmediately(target);
+    }
+}
+
+QRectF RadialView::shownTooltipRect() const {
+    if (!m_tip.itemID || m_tipShown.value() <= 0.001) return {};
+    return QRectF(m_tipAt.value(), m_tip.size);
+}
+
+void RadialView::updateTooltip() {
+    // The chip where it was drawn last and where it is now, with its shadow.
+    const QRectF now = shownTooltipRect();
+    const QRectF both = now.isEmpty() ? m_tipPainted : m_tipPainted.isEmpty() ? now : now.united(m_tipPainted);
+    updateDial(both.adjusted(-12, -8, 12, 14));
+    m_tipPainted = now;
+}
+
+void RadialView::moveTooltip(bool animated) {
+    const Sel sel = m_state.selection();
+    const QRectF target = tooltipRect(sel);
+    const RadialItem* item = target.isEmpty() ? nullptr : m_state.item(sel);
+    const std::optional<QString> id = item ? std::optional<QString>(item->id) : std::nullopt;
+    const bool moved = id != m_tipTarget;
+    const bool wasShown = m_tip.itemID && m_tipShown.value() > 0.001;
+    m_tipTarget = id;
+    if (item) m_tip = {id, tooltipText(*item), !item->isEnabled, target.size()};
+    if (!animated) {
+        if (item) m_tipAt.setImmediately(target.topLeft());
+        m_tipShown.setImmediately(item ? 1 : 0);
+        if (!item) m_tip.itemID.reset();
+    } else if (!moved) {
+        if (item && m_tipAt.target() != target.topLeft()) m_tipAt.setImmediately(target.topLeft());
+    } else if (item) {
+        // From another item it slides over; from nothing it fades in where it belongs.
+        if (wasShown) m_tipAt.animateTo(target.topLeft(), kit::Animation::spring(0.14, 0.85));
+        else m_tipAt.setImmediately(target.topLeft());
+        m_tipShown.animateTo(1, kit::Animation::spring(0.14, 0.85));
+    } else {
+        // It fades out with the last text it showed.
+        m_tipShown.animateTo(0, kit::Animation::spring(0.14, 0.85));
+    }
+    updateTooltip();
 }
 
 void RadialView::visibleChanged() {
@@ -378,37 +524,41 @@ QRectF RadialView::tooltipRect(const Sel& selection) const {
     return QRectF(RadialLabels::anchored(angle, distance, kCenter, size), size);
 }
 
-QRectF RadialView::outsideRect(const Sel& selection) const {
+QRectF RadialView::outsideRect(std::optional<int> segment) const {
     const RadialRing* ring = m_state.ring();
-    const std::optional<int> seg = selection.segment();
-    if (!ring || !seg || *seg >= int(ring->items.size()) || !m_state.showsLabels() || !m_state.labelsOutside() ||
-        ring->style == RadialRing::Style::music || m_state.satellites(*seg) > 0)
+    if (!ring || !segment || *segment < 0 || *segment >= int(ring->items.size()) || !m_state.showsLabels() ||
+        !m_state.labelsOutside() || ring->style == RadialRing::Style::music || m_state.satellites(*segment) > 0)
         return {};
     const RadialGeometry g = m_state.geometry();
     const double s = m_state.scale();
-    const double angle = g.angleOfSegment(*seg);
-    const QSizeF size = outsideSize(outsideText(ring->items[size_t(*seg)]), true, s) * 1.04;
+    const double angle = g.angleOfSegment(*segment);
+    const QSizeF size = outsideSize(outsideText(ring->items[size_t(*segment)]), true, s) * 1.04;
     return QRectF(RadialLabels::anchored(angle, g.outerRadius() + RadialDial::outsideDistance(angle, int(m_state.rings().size()), s),
                                          kCenter, size),
                   size);
 }
 
+QRectF RadialView::labelBounds(int segment) const {
+    // The label grows and glows a little past its sector.
+    const RadialGeometry g = m_state.geometry();
+    const double s = m_state.scale();
+    const QPointF label = kC + RadialGeometry::point(g.angleOfSegment(segment), (g.coreRadius() + g.outerRadius()) / 2 + 2 * s);
+    return around(label, 110 * s, 80 * s);
+}
+
 QRectF RadialView::selectionBounds(const Sel& selection) const {
     if (selection.kind == Sel::Kind::none) return {};
     const RadialGeometry g = m_state.geometry();
-    const double s = m_state.scale();
     const int seg = selection.segmentIndex;
     const auto [start, end] = RadialDial::highlight(seg, g.sweep());
     QRectF r = RadialShapes::sector(QRectF(0, 0, kSide, kSide), start - 1, end + 1, g.coreRadius() - 2, g.outerRadius() + 2)
                    .boundingRect();
-    // The label grows and glows a little past its sector.
-    const QPointF label = kC + RadialGeometry::point(g.angleOfSegment(seg), (g.coreRadius() + g.outerRadius()) / 2 + 2 * s);
-    r = r.united(around(label, 110 * s, 80 * s));
+    r = r.united(labelBounds(seg));
     // The core's rim brightens when nothing is selected.
     r = r.united(square(kC, g.coreRadius() + 2));
     if (fanSegment(selection)) r = r.united(fanRect(seg));
     r = r.united(tooltipRect(selection).adjusted(-12, -8, 12, 14));
-    r = r.united(outsideRect(selection).adjusted(-8, -6, 8, 10));
+    r = r.united(outsideRect(selection.segment()).adjusted(-8, -6, 8, 10));
     if (const RadialRing* ring = m_state.ring(); ring && ring->style == RadialRing::Style::music && ring->media)
         r = r.united(square(kC, g.outerRadius()));
     return r;
@@ -426,30 +576,43 @@ QRectF RadialView::recordRect() const { return square(kC, 76 * m_state.scale() +
 
 QRegion RadialView::drawnRegion() const {
     if (m_state.isVisible() == false && m_appear.value() <= 0.001) return {};
-    // At rest: the region is what the dial covers once it has grown in.
+    // At rest: the region is what the dial covers once it has grown in, to the edge of what is
+    // opaque (without a compositor the shadows would fall on black).
     const QTransform t = dialTransform(1.0);
     const RadialGeometry g = m_state.geometry();
-    // The disc with room for its nudge toward the pointer.
-    QRegion region(t.mapRect(square(kC - m_pull.value(), g.outerRadius() + 12)).toAlignedRect(), QRegion::Ellipse);
-    const auto add = [&](const QRectF& r) {
-        if (!r.isEmpty()) region += t.mapRect(r).toAlignedRect().adjusted(-1, -1, 1, 1);
+    const double s = m_state.scale();
+    QRegion region(t.mapRect(square(kC, g.outerRadius() + 1)).toAlignedRect(), QRegion::Ellipse);
+    const auto rounded = [&](const QRectF& r, double corner) {
+        if (r.isEmpty()) return;
+        QPainterPath path;
+        path.addRoundedRect(r, corner, corner);
+        region += QRegion(t.map(path).toFillPolygon().toPolygon());
     };
-    add(indicatorRect());
+    rounded(indicatorRect(), indicatorRect().height() / 2);
     if (m_fan.segment) {
-        const double d = (m_state.style() == RadialStyle::glass ? 50 : 40) * m_state.scale();
+        const double d = (m_state.style() == RadialStyle::glass ? 50 : 40) * s;
         const std::vector<double> angles = g.satelliteAngles(*m_fan.segment, m_state.satellites(*m_fan.segment));
         if (m_state.style() == RadialStyle::glass && !angles.empty()) {
-            // The glass flows out to its blobs between the rim and the satellites.
-            const QPainterPath neck = RadialShapes::sector(QRectF(0, 0, kSide, kSide), angles.front() - 8, angles.back() + 8,
-                                                           g.outerRadius() - 4, g.satelliteRadius());
-            region += QRegion(t.map(neck.toFillPolygon()).toPolygon());
+            // The glass flows out to its blobs between the rim and the satellites: the mask they
+            // come to rest in.
+            const QImage mask = blobMask(1);
+            const QRectF area = blobArea();
+            QTransform toDial;
+            toDial.translate(area.left(), area.top());
+            toDial.scale(area.width() / mask.width(), area.height() / mask.height());
+            region += (toDial * t).map(QRegion(QBitmap::fromImage(mask.createAlphaMask())));
         }
-        for (double a : angles)
-            region += QRegion(t.mapRect(square(kC + RadialGeometry::point(a, g.satelliteRadius()), d * 0.56 + 1)).toAlignedRect(),
+        const Sel sel = m_state.selection();
+        for (std::size_t j = 0; j < angles.size(); ++j) {
+            // A selected satellite is drawn an eighth larger.
+            const bool selected = sel.kind == Sel::Kind::satellite && sel.satelliteIndex == int(j);
+            const double r = d / 2 * (selected ? 1.12 : 1) + 0.5;
+            region += QRegion(t.mapRect(square(kC + RadialGeometry::point(angles[j], g.satelliteRadius()), r)).toAlignedRect(),
                               QRegion::Ellipse);
+        }
     }
-    add(tooltipRect(m_state.selection()));
-    add(outsideRect(m_state.selection()));
+    rounded(tooltipRect(m_state.selection()), 8);
+    rounded(outsideRect(m_state.selection().segment()), 8 * s * 1.04);
     return region;
 }
 
@@ -475,6 +638,10 @@ void RadialView::ensureCaches() {
     if (m_cachesValid && m_cacheDpr == devicePixelRatioF()) return;
     m_cacheDpr = devicePixelRatioF();
     m_cachesValid = true;
+    m_outsidePictures.clear();
+    m_tipPicture = {};
+    m_indicator = {};
+    m_highlights.clear();
     const RadialGeometry g = m_state.geometry();
     const double s = m_state.scale();
     m_baseRect = square(kC, g.outerRadius() + 40 * s).adjusted(0, 0, 0, 16 * s);
@@ -565,15 +732,16 @@ void RadialView::paintBase(QPainter& p) const {
     const RadialGeometry g = m_state.geometry();
     const double R = g.outerRadius();
     const QRectF disc = square(kC, R);
-    if (m_state.style() == RadialStyle::glass) {
-        discShadow(p, kC, R, 0.4, 22, QPointF(0, 14));
-        discShadow(p, kC, R, 0.3, 3, QPointF(0, 1));
-        // No blur behind windows here: the glass is a smoked tint over its own dark fill.
-        p.setPen(Qt::NoPen);
-        p.setBrush(grey(0.09, 0.9));
-        p.drawEllipse(disc);
-        p.setBrush(grey(0.07, 0.62));
-        p.drawEllipse(disc);
+    const bool glass = m_state.style() == RadialStyle::glass;
+    discShadow(p, kC, R, glass ? 0.4 : 0.42, glass ? 22 : 24, QPointF(0, glass ? 14 : 12));
+    discShadow(p, kC, R, 0.3, glass ? 3 : 4, QPointF(0, 1));
+    // No blur behind windows here: the disc is the tint over its own dark fill.
+    p.setPen(Qt::NoPen);
+    p.setBrush(glass ? grey(0.09, 0.9) : grey(0.11, 0.92));
+    p.drawEllipse(disc);
+    p.setBrush(grey(0.07, 0.62));
+    p.drawEllipse(disc);
+    if (glass) {
         QLinearGradient sheen(disc.left() + 0.28 * disc.width(), disc.top() + 0.05 * disc.height(),
                               disc.left() + 0.72 * disc.width(), disc.top() + 0.95 * disc.height());
         sheen.setColorAt(0, kit::white(0.10));
@@ -583,14 +751,6 @@ void RadialView::paintBase(QPainter& p) const {
         p.drawEllipse(disc);
         return;
     }
-    discShadow(p, kC, R, 0.42, 24, QPointF(0, 12));
-    discShadow(p, kC, R, 0.3, 4, QPointF(0, 1));
-    p.setPen(Qt::NoPen);
-    // The desktop's blur is not available behind a window here: the disc is the tinted fill alone.
-    p.setBrush(grey(0.11, 0.92));
-    p.drawEllipse(disc);
-    p.setBrush(grey(0.07, 0.62));
-    p.drawEllipse(disc);
     p.setPen(QPen(kit::white(0.08), 1));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(disc.adjusted(0.5, 0.5, -0.5, -0.5));
@@ -606,16 +766,28 @@ void RadialView::paintSeparators(QPainter& p) const {
         p.drawLine(kC + RadialGeometry::point(a, g.coreRadius() + 6 * s), kC + RadialGeometry::point(a, g.outerRadius() - 4 * s));
 }
 
-void RadialView::paintHighlight(QPainter& p) const {
-    const RadialRing* ring = m_state.ring();
-    const std::optional<int> seg = m_state.selection().segment();
-    if (!ring || !seg || *seg >= int(ring->items.size()) || ring->style == RadialRing::Style::music ||
-        m_state.style() == RadialStyle::glass)
+void RadialView::paintHighlight(QPainter& p) {
+    const std::optional<int> seg = highlightSegment(m_state.selection());
+    if (!seg) return;
+    const bool enabled = m_state.ring()->items[size_t(*seg)].isEnabled;
+    if (m_sweep.isRunning()) {
+        drawHighlight(p, m_sweep.value(), enabled);
         return;
-    const bool enabled = ring->items[size_t(*seg)].isEnabled;
+    }
+    // At rest on its sector the band is a picture drawn once per sector.
+    m_highlights.resize(m_state.ring()->items.size());
+    QPixmap& picture = m_highlights[size_t(*seg)];
+    const double angle = m_state.geometry().angleOfSegment(*seg);
+    const QRectF area = QRectF(bandRect(angle).toAlignedRect());
+    if (picture.isNull()) picture = renderLayer(area, [&](QPainter& q) { drawHighlight(q, angle, enabled); });
+    p.drawPixmap(area.topLeft(), picture);
+}
+
+void RadialView::drawHighlight(QPainter& p, double angle, bool enabled) const {
     const RadialGeometry g = m_state.geometry();
     const double s = m_state.scale();
-    const auto [start, end] = RadialDial::highlight(*seg, g.sweep());
+    const auto [from, to] = RadialDial::highlight(0, g.sweep());
+    const double start = angle + from, end = angle + to;
     const QRectF frame(0, 0, kSide, kSide);
     const QPainterPath sector = RadialShapes::sector(frame, start, end, g.coreRadius() + 4 * s, g.outerRadius() - 4 * s);
     const QColor accent = m_state.accent();
@@ -666,46 +838,60 @@ void RadialView::paintGlassLight(QPainter& p) const {
     p.drawEllipse(square(kC, R - 0.5));
 }
 
-void RadialView::paintGlassBlobs(QPainter& p) {
-    if (!m_fan.segment) return;
+QRectF RadialView::blobArea() const {
+    const QRectF fan = fanRect(*m_fan.segment);
+    return fan.united(square(kC, m_state.geometry().outerRadius()).intersected(fan.adjusted(-60, -60, 60, 60)));
+}
+
+QImage RadialView::blobMask(double progress) const {
+    // The metaball mask at half resolution: an analytic field of the disc and the blobs, cut at 1.
     const RadialGeometry g = m_state.geometry();
     const double s = m_state.scale();
-    const double progress = m_blobs.value();
-    const QRectF area = fanRect(*m_fan.segment).united(square(kC, g.outerRadius()).intersected(fanRect(*m_fan.segment).adjusted(-60, -60, 60, 60)));
-    if (progress != m_blobMaskProgress || m_blobMask.isNull()) {
-        // The metaball mask at half resolution: an analytic field of the disc and the blobs, cut at 1.
-        const std::vector<RadialShapes::Circle> circles =
-            RadialShapes::gooeyCircles(g, m_fan.segment, m_state.satellites(*m_fan.segment), s, progress, kC);
-        const double half = factor() * devicePixelRatioF() / 2;
-        const QSize size = (area.size() * half).toSize() + QSize(1, 1);
-        m_blobMask = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        m_blobMask.fill(Qt::transparent);
-        const QColor fill = grey(0.085, 0.95);
-        const QRgb rgb = qPremultiply(fill.rgba());
-        const double soft = RadialShapes::gooeyBlur(s);
-        for (int y = 0; y < size.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(m_blobMask.scanLine(y));
-            const double py = area.top() + (y + 0.5) / half;
-            for (int x = 0; x < size.width(); ++x) {
-                const double px = area.left() + (x + 0.5) / half;
-                const QPointF v(px - kC.x(), py - kC.y());
-                // Inside the disc the disc itself is drawn; only what flows out of it is masked here.
-                if (std::hypot(v.x(), v.y()) <= g.outerRadius() - 1) continue;
-                double field = 0;
-                for (std::size_t i = 0; i < circles.size(); ++i) {
-                    const double d = std::hypot(px - circles[i].center.x(), py - circles[i].center.y());
-                    const double r = circles[i].radius + (i == 0 ? 0 : soft * 0.5);
-                    field += std::exp(-std::max(0.0, d - r) / soft * 2.2);
-                }
-                if (field >= 0.5) line[x] = rgb;
+    const QRectF area = blobArea();
+    const std::vector<RadialShapes::Circle> circles =
+        RadialShapes::gooeyCircles(g, m_fan.segment, m_state.satellites(*m_fan.segment), s, progress, kC);
+    const double half = factor() * devicePixelRatioF() / 2;
+    const QSize size = (area.size() * half).toSize() + QSize(1, 1);
+    QImage mask(size, QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    const QRgb rgb = qPremultiply(grey(0.085, 0.95).rgba());
+    const double soft = RadialShapes::gooeyBlur(s);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(mask.scanLine(y));
+        const double py = area.top() + (y + 0.5) / half;
+        for (int x = 0; x < size.width(); ++x) {
+            const double px = area.left() + (x + 0.5) / half;
+            // Inside the disc the disc itself is drawn; only what flows out of it is masked here.
+            if (std::hypot(px - kC.x(), py - kC.y()) <= g.outerRadius() - 1) continue;
+            double field = 0;
+            for (std::size_t i = 0; i < circles.size(); ++i) {
+                const double d = std::hypot(px - circles[i].center.x(), py - circles[i].center.y());
+                const double r = circles[i].radius + (i == 0 ? 0 : soft * 0.5);
+                field += std::exp(-std::max(0.0, d - r) / soft * 2.2);
             }
+            if (field >= 0.5) line[x] = rgb;
         }
+    }
+    return mask;
+}
+
+void RadialView::paintGlassBlobs(QPainter& p) {
+    if (!m_fan.segment) return;
+    const double progress = m_blobs.value();
+    const QRectF area = blobArea();
+    if (progress != m_blobMaskProgress || m_blobMask.isNull()) {
+        // Brought to full size by the nearest pixel once per step of the blobs, so that every
+        // frame in between, and a part repainted alone, blits the same pixels.
+        const QImage mask = blobMask(progress);
+        const double scale = std::max(1.0, factor() * devicePixelRatioF());
+        const QSize full = (area.size() * scale).toSize();
+        m_blobMask = QPixmap::fromImage(mask.scaled(full, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        m_blobMask.setDevicePixelRatio(scale);
         m_blobMaskProgress = progress;
     }
-    // Nearest scaling: a part repainted alone samples the mask exactly as a whole repaint does.
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(area, m_blobMask);
+    p.drawPixmap(area.topLeft(), m_blobMask);
     p.restore();
 }
 
@@ -946,38 +1132,68 @@ void RadialView::paintPlayer(QPainter& p) {
     button(3, QPointF(c + 71 * s, c + 102 * s), 34 * s, false);
 }
 
-void RadialView::paintOutsideLabel(QPainter& p) const {
-    const Sel sel = m_state.selection();
-    const QRectF rect = outsideRect(sel);
-    if (rect.isEmpty()) return;
-    const RadialItem& item = m_state.ring()->items[size_t(sel.segmentIndex)];
+void RadialView::paintOutsideLabels(QPainter& p) {
+    const RadialRing* ring = m_state.ring();
+    if (!ring) return;
     const double s = m_state.scale();
-    const double grow = item.isEnabled ? 1.04 : 1;
-    const QRectF r = around(rect.center(), rect.width() / 1.04 * grow, rect.height() / 1.04 * grow);
-    chip(p, r, 8 * s, 0.3, 7, 4);
-    const double dot = 5 * s;
-    p.setPen(Qt::NoPen);
-    p.setBrush(item.isEnabled ? m_state.accent() : kit::white(0.3));
-    p.drawEllipse(QRectF(r.left() + 10 * s, r.center().y() - dot / 2, dot, dot));
-    p.setFont(kit::systemFont(11.5 * s * grow, kit::Weight::medium));
-    p.setPen(kit::white(item.isEnabled ? 0.92 : 0.45));
-    p.drawText(r.adjusted(10 * s + dot + 6 * s, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-               RadialLabels::shortened(outsideText(item)));
+    m_outsidePictures.resize(m_outside.size());
+    for (std::size_t i = 0; i < m_outside.size() && i < ring->items.size(); ++i) {
+        const double shown = std::clamp(m_outside[i]->value(), 0.0, 1.0);
+        if (shown <= 0.001) continue;
+        const QRectF r = outsideRect(int(i));
+        if (r.isEmpty()) continue;
+        const RadialItem& item = ring->items[i];
+        // The chip is drawn once at its full size and on whole pixels, so at rest it blits as it is.
+        const QRectF area = QRectF(r.adjusted(-8, -6, 8, 10).toAlignedRect());
+        if (m_outsidePictures[i].isNull())
+            m_outsidePictures[i] = renderLayer(area, [&](QPainter& q) {
+                chip(q, r, 8 * s, 0.3, 7, 4);
+                const double dot = 5 * s * 1.04;
+                q.setPen(Qt::NoPen);
+                q.setBrush(item.isEnabled ? m_state.accent() : kit::white(0.3));
+                q.drawEllipse(QRectF(r.left() + 10 * s * 1.04, r.center().y() - dot / 2, dot, dot));
+                q.setFont(kit::systemFont(11.5 * s * (item.isEnabled ? 1.04 : 1), kit::Weight::medium));
+                q.setPen(kit::white(item.isEnabled ? 0.92 : 0.45));
+                q.drawText(r.adjusted((10 + 5 + 6) * s * 1.04, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                           RadialLabels::shortened(outsideText(item)));
+            });
+        // It fades and grows in from nine tenths of its size as its item is selected.
+        const double grow = 0.9 + 0.1 * m_outside[i]->value();
+        p.save();
+        p.setOpacity(p.opacity() * shown);
+        if (grow != 1) {
+            p.translate(r.center());
+            p.scale(grow, grow);
+            p.translate(-r.center());
+        }
+        p.drawPixmap(area.topLeft(), m_outsidePictures[i]);
+        p.restore();
+    }
 }
 
-void RadialView::paintTooltip(QPainter& p) const {
-    const Sel sel = m_state.selection();
-    const QRectF r = tooltipRect(sel);
-    if (r.isEmpty()) return;
-    const RadialItem* item = m_state.item(sel);
-    const bool disabled = !item->isEnabled;
-    chip(p, r, 8, 0.35, 9, 6);
-    p.setPen(Qt::NoPen);
-    p.setBrush(disabled ? kit::white(0.3) : m_state.accent());
-    p.drawEllipse(QRectF(r.left() + 10, r.center().y() - 2.5, 5, 5));
-    p.setFont(kit::systemFont(11.5, kit::Weight::medium));
-    p.setPen(kit::white(disabled ? 0.6 : 0.92));
-    p.drawText(r.adjusted(22, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, RadialLabels::shortened(tooltipText(*item)));
+void RadialView::paintTooltip(QPainter& p) {
+    const QRectF shown = shownTooltipRect();
+    if (shown.isEmpty()) return;
+    // Drawn once per text, placed on whole points as it slides.
+    const QRectF r(QPointF(), m_tip.size);
+    const QRectF area = r.adjusted(-12, -8, 12, 14);
+    const QString key = m_tip.text + QString::number(m_tip.disabled) + m_state.accent().name(QColor::HexArgb);
+    if (key != m_tipPictureKey || m_tipPicture.isNull()) {
+        m_tipPictureKey = key;
+        m_tipPicture = renderLayer(area, [&](QPainter& q) {
+            chip(q, r, 8, 0.35, 9, 6);
+            q.setPen(Qt::NoPen);
+            q.setBrush(m_tip.disabled ? kit::white(0.3) : m_state.accent());
+            q.drawEllipse(QRectF(r.left() + 10, r.center().y() - 2.5, 5, 5));
+            q.setFont(kit::systemFont(11.5, kit::Weight::medium));
+            q.setPen(kit::white(m_tip.disabled ? 0.6 : 0.92));
+            q.drawText(r.adjusted(22, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, RadialLabels::shortened(m_tip.text));
+        });
+    }
+    p.save();
+    p.setOpacity(p.opacity() * std::clamp(m_tipShown.value(), 0.0, 1.0));
+    p.drawPixmap(QPointF(std::round(shown.left()), std::round(shown.top())) + area.topLeft(), m_tipPicture);
+    p.restore();
 }
 
 void RadialView::paintSatellites(QPainter& p) const {
@@ -1018,9 +1234,7 @@ void RadialView::paintSatellites(QPainter& p) const {
             p.setBrush(Qt::NoBrush);
             p.drawEllipse(face.adjusted(0.5, 0.5, -0.5, -0.5));
         } else {
-            QPainterPath circle;
-            circle.addEllipse(face);
-            softShadow(p, circle, 0.35, 4, QPointF(0, 4));
+            discShadow(p, at, D / 2, 0.35, 4, QPointF(0, 4));
             p.setPen(Qt::NoPen);
             p.setBrush(selected ? withAlpha(accent, 0.22) : grey(0.11, 0.92));
             p.drawEllipse(face);
@@ -1033,7 +1247,7 @@ void RadialView::paintSatellites(QPainter& p) const {
     }
 }
 
-void RadialView::paintIndicator(QPainter& p) const {
+void RadialView::drawIndicator(QPainter& p) const {
     const QRectF r = indicatorRect();
     if (r.isEmpty()) return;
     const double s = m_state.scale();
@@ -1055,6 +1269,14 @@ void RadialView::paintIndicator(QPainter& p) const {
         p.drawRoundedRect(QRectF(x, r.center().y() - 3.5 * s, w, 7 * s), 3.5 * s, 3.5 * s);
         x += w + 8 * s;
     }
+}
+
+void RadialView::paintIndicator(QPainter& p) {
+    const QRectF r = indicatorRect();
+    if (r.isEmpty()) return;
+    const QRectF area = QRectF(r.adjusted(-10, -8, 10, 14).toAlignedRect());
+    if (m_indicator.isNull()) m_indicator = renderLayer(area, [this](QPainter& q) { drawIndicator(q); });
+    p.drawPixmap(area.topLeft(), m_indicator);
 }
 
 void RadialView::paintEvent(QPaintEvent* event) {
@@ -1091,7 +1313,7 @@ void RadialView::paintEvent(QPaintEvent* event) {
     paintHighlight(p);
     paintCentre(p);
     paintLabels(p);
-    paintOutsideLabel(p);
+    paintOutsideLabels(p);
     paintSatellites(p);
     paintTooltip(p);
     paintIndicator(p);

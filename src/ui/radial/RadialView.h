@@ -52,6 +52,10 @@ public:
     // Without a compositor nothing fades: the dial appears and goes at once.
     void setBlended(bool blended) { m_blended = blended; }
 
+    // The nudge toward the pointer moves the window the view fills (`nudged`) rather than its
+    // drawing: the window system shifts the picture and nothing is repainted for it.
+    void setNudgeMovesWindow(bool moves) { m_nudgeMovesWindow = moves; }
+
     // What is drawn now, in the widget's coordinates: the disc, the fan, the labels, the tooltip and
     // the ring indicator (the panel's shape and input region without a compositor).
     QRegion drawnRegion() const;
@@ -63,6 +67,8 @@ public:
 Q_SIGNALS:
     // The drawn region changed (a fan opened, the tooltip moved, the dial appeared).
     void shapeChanged();
+    // The nudge, in whole pixels from the window's resting place (with setNudgeMovesWindow).
+    void nudged(QPoint offset);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -85,30 +91,45 @@ private:
     void syncMusicTimers();
     void openFan();
     void glassLight();
+    void sweepHighlight(const RadialGeometry::Selection& before, bool animated);
+    void springOutsideLabels(bool animated);
+    void moveTooltip(bool animated);
+    void updateTooltip();
 
     double factor() const;
     // Dial points to the widget's; `appearing` in place of the current growth.
     QTransform dialTransform(std::optional<double> appearing = std::nullopt) const;
     QPointF pullTarget() const;
+    // The nudge toward the pointer in whole widget pixels, at that growth.
+    QPointF nudgePixels(double appear) const;
+    QRectF dialBounds() const;
+    QRectF labelBounds(int segment) const;
 
     // Painting, in dial coordinates.
     void ensureCaches();
     QPixmap renderLayer(const QRectF& dialRect, const std::function<void(QPainter&)>& paint) const;
     void paintBase(QPainter& p) const;
     void paintSeparators(QPainter& p) const;
-    void paintHighlight(QPainter& p) const;
+    void paintHighlight(QPainter& p);
+    void drawHighlight(QPainter& p, double angle, bool enabled) const;
     void paintCentre(QPainter& p);
     void paintLabels(QPainter& p);
-    void paintOutsideLabel(QPainter& p) const;
+    void paintOutsideLabels(QPainter& p);
     void paintSatellites(QPainter& p) const;
-    void paintTooltip(QPainter& p) const;
-    void paintIndicator(QPainter& p) const;
+    void paintTooltip(QPainter& p);
+    void paintIndicator(QPainter& p);
+    void drawIndicator(QPainter& p) const;
     void paintGlassLight(QPainter& p) const;
     void paintGlassBlobs(QPainter& p);
+    QRectF blobArea() const;
+    QImage blobMask(double progress) const;
     void paintPlayer(QPainter& p);
 
     QRectF tooltipRect(const RadialGeometry::Selection& selection) const;
-    QRectF outsideRect(const RadialGeometry::Selection& selection) const;
+    QRectF shownTooltipRect() const;
+    QRectF outsideRect(std::optional<int> segment) const;
+    QRectF bandRect(double angle) const;
+    std::optional<int> highlightSegment(const RadialGeometry::Selection& selection) const;
     QRectF fanRect(int segment) const;
     QRectF indicatorRect() const;
     QRectF recordRect() const;
@@ -120,12 +141,30 @@ private:
     RadialGeometry::Selection m_shown = RadialGeometry::Selection::none();
     kit::Animated<double> m_appear;
     kit::Animated<QPointF> m_pull;
+    QPointF m_nudgePainted;
     kit::Animated<double> m_rotation;
     kit::Animated<double> m_grow;  // the selected item's label, 0 to 1
     kit::Animated<double> m_lightAngle;
     kit::Animated<double> m_lightOn;
     kit::Animated<double> m_blobs;
     Fan m_fan;
+    // The highlight's centre angle sweeps from sector to sector; the band last repainted for it.
+    kit::Animated<double> m_sweep;
+    QRectF m_sweepPainted;
+    // Each item's outside label, 0 hidden to 1 shown.
+    std::vector<std::unique_ptr<kit::Animated<double>>> m_outside;
+    // The tooltip slides from item to item and fades in and out, keeping its last text meanwhile.
+    struct Tip {
+        std::optional<QString> itemID;
+        QString text;
+        bool disabled = false;
+        QSizeF size;
+    };
+    Tip m_tip;
+    std::optional<QString> m_tipTarget;  // the item the selection shows a tooltip for
+    kit::Animated<QPointF> m_tipAt;
+    kit::Animated<double> m_tipShown;
+    QRectF m_tipPainted;
 
     // Caches, rebuilt per ring, size and style.
     bool m_cachesValid = false;
@@ -137,12 +176,18 @@ private:
     QRectF m_coreRect;
     std::vector<QPixmap> m_labels;  // the resting look of each item label, dial-sized squares
     std::vector<QRectF> m_labelRects;
+    std::vector<QPixmap> m_outsidePictures;  // each item's outside label at its full size
+    QPixmap m_tipPicture;
+    QString m_tipPictureKey;
+    QPixmap m_indicator;
+    std::vector<QPixmap> m_highlights;  // each sector's band at rest
     QPixmap m_record;
     qint64 m_recordKey = -1;
-    QImage m_blobMask;
+    QPixmap m_blobMask;  // the fan's glass at full size
     double m_blobMaskProgress = -1;
 
     bool m_blended = true;
+    bool m_nudgeMovesWindow = false;
     QElapsedTimer m_opening;
     QTimer* m_recordTimer = nullptr;
     QTimer* m_timeTimer = nullptr;

@@ -65,9 +65,12 @@ struct ClientBelow {
         xcb_map_window(x.c, window);
         x.sync();
         QTest::qWait(200);
+        takeFocus();
+        drain();
+    }
+    void takeFocus() {
         xcb_set_input_focus(x.c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
         x.sync();
-        drain();
     }
     struct Seen {
         std::vector<xcb_keycode_t> keys;
@@ -83,6 +86,12 @@ struct ClientBelow {
             std::free(e);
         }
         return seen;
+    }
+    xcb_window_t focus() {
+        auto* reply = xcb_get_input_focus_reply(x.c, xcb_get_input_focus(x.c), nullptr);
+        const xcb_window_t focused = reply ? reply->focus : 0;
+        std::free(reply);
+        return focused;
     }
     xcb_keycode_t escapeCode() const {
         xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(x.c);
@@ -173,7 +182,10 @@ TEST(RadialSession, TheHeldTriggerDrawsTheDialAtThePointerAndItsReleaseFires) {
     EXPECT_EQ(int(velto.log().count("disparou")), firedBefore) << "the centre fires nothing";
     EXPECT_TRUE(below.drain().buttons.empty());
 
-    // Escape closes an open menu and never reaches the focused client.
+    // Escape closes an open menu and never reaches the focused client. The clipboard fired above
+    // opened in the notch and took the keyboard: the client takes it back first.
+    below.takeFocus();
+    ASSERT_EQ(below.focus(), below.window);
     pointerTo(960, 540);
     QTest::qWait(200);
     key(XK_Control_R, true);
@@ -187,6 +199,20 @@ TEST(RadialSession, TheHeldTriggerDrawsTheDialAtThePointerAndItsReleaseFires) {
     const xcb_keycode_t escape = below.escapeCode();
     ClientBelow::Seen seen = below.drain();
     EXPECT_EQ(std::count(seen.keys.begin(), seen.keys.end(), escape), 0);
+
+    // Once the menu has closed, Escape reaches the focused client again: nothing keeps it.
+    ASSERT_EQ(below.focus(), below.window);
+    key(XK_Escape, true);
+    key(XK_Escape, false);
+    int reached = 0;
+    EXPECT_TRUE(test::waitFor(
+        [&] {
+            seen = below.drain();
+            reached += int(std::count(seen.keys.begin(), seen.keys.end(), escape));
+            return reached > 0;
+        },
+        2000))
+        << "focus on " << below.focus() << ", the client is " << below.window;
 }
 
 TEST(RadialSession, TheProbeBesideARunningInstanceOpensTwiceAndEndsWhereItBegan) {
@@ -257,15 +283,16 @@ TEST(RadialSession, TheLooksAndTheSettingsPane) {
         RadialStyle style;
         RadialSize size;
         bool outside;
-        QPoint pointer;  // from the centre, y down
+        QPoint pointer;  // from the centre, y down: up right is the capture group, below a disabled item
     };
     const Look looks[] = {
         {"classic-small", RadialStyle::classic, RadialSize::small, false, {0, -90}},
         {"classic-large", RadialStyle::classic, RadialSize::large, false, {70, -70}},
         {"classic-labels-outside", RadialStyle::classic, RadialSize::regular, true, {100, 0}},
-        {"classic-satellites", RadialStyle::classic, RadialSize::regular, false, {0, 100}},
+        {"classic-satellites", RadialStyle::classic, RadialSize::regular, false, {70, -70}},
         {"glass-small", RadialStyle::glass, RadialSize::small, false, {0, -90}},
-        {"glass-regular-satellites", RadialStyle::glass, RadialSize::regular, false, {0, 100}},
+        {"glass-regular-satellites", RadialStyle::glass, RadialSize::regular, false, {70, -70}},
+        {"classic-disabled-tooltip", RadialStyle::classic, RadialSize::regular, true, {0, 100}},
         {"glass-large-outside", RadialStyle::glass, RadialSize::large, true, {-100, 0}},
     };
     for (const Look& look : looks) {

@@ -7,6 +7,9 @@
 
 #include <QApplication>
 
+#include <algorithm>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace velto;
@@ -60,6 +63,12 @@ protected:
 };
 
 TEST_F(Dial, AnOpenStillDialPaintsNothing) {
+    // Once the sweep, the slide and the outside label's spring have come to rest.
+    state.setLabelsOutside(true);
+    state.setSelection(Selection::segment(5));
+    settle();
+    state.setSelection(Selection::segment(2));
+    motion.advance(0.05);
     state.setSelection(Selection::segment(1));
     settle();
     test::PaintCounter counter(view.get());
@@ -100,6 +109,71 @@ TEST_F(Dial, APartRepaintedAloneDrawsWhatTheWholeDraws) {
         settle();
         EXPECT_EQ(test::partialPaintMismatch(view.get(), 7, 11), std::nullopt) << c.name;
     }
+}
+
+// How much of a part shows at a point, frame by frame from one selection to the next.
+std::vector<double> framesAt(test::ManualMotion& motion, QWidget* view, QPoint probe, const std::function<double(QRgb)>& shows) {
+    std::vector<double> seen;
+    for (int frame = 0; frame < 45; ++frame) {
+        QApplication::processEvents();
+        QImage img(view->size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        view->render(&img);
+        double most = 0;
+        for (int y = probe.y() - 5; y <= probe.y() + 5; ++y)
+            for (int x = probe.x() - 5; x <= probe.x() + 5; ++x) most = std::max(most, shows(img.pixel(x, y)));
+        seen.push_back(most);
+        motion.advance(0.008, 0.008);
+    }
+    return seen;
+}
+
+TEST_F(Dial, TheHighlightSweepsAndTheTooltipSlidesAcrossWhatLiesBetween) {
+    const QColor accent(255, 40, 200);
+    state.setAccent(accent);
+    const auto accentLine = [accent](QRgb px) {
+        const QColor c = QColor::fromRgba(qUnpremultiply(px));
+        const int d = std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green()) + std::abs(c.blue() - accent.blue());
+        return c.alpha() > 200 && d < 90 ? 1.0 : 0.0;
+    };
+    const auto chip = [](QRgb px) { return qAlpha(px) / 255.0; };
+    struct Case {
+        const char* name;
+        int from, to;
+        QPoint probe;  // on neither end's place, on the way between them
+        std::function<double(QRgb)> shows;
+    };
+    const Case cases[] = {
+        {"the pointer arc crosses the sector between", 5, 7, {390 - 50, 390}, accentLine},
+        {"the tooltip passes between the top and the top left", 0, 7, {310, 235}, chip},
+    };
+    for (const Case& c : cases) {
+        state.setSelection(Selection::segment(c.from));
+        settle();
+        state.setSelection(Selection::segment(c.to));
+        const std::vector<double> seen = framesAt(motion, view.get(), c.probe, c.shows);
+        // At most a shadow's shade at either end; on the way, the part itself.
+        EXPECT_LT(seen.front(), 0.3) << c.name;
+        EXPECT_GE(*std::max_element(seen.begin(), seen.end()), 0.8) << c.name;
+        EXPECT_LT(seen.back(), 0.3) << c.name << ": it comes to rest at the new place";
+    }
+}
+
+TEST_F(Dial, AnOutsideLabelFadesInAndOutWithItsItem) {
+    state.setLabelsOutside(true);
+    settle();
+    // Inside the chip of the item to the upper right, above its text.
+    const QPoint chip(540, 257);
+    const auto alpha = [](QRgb px) { return qAlpha(px) / 255.0; };
+    state.setSelection(Selection::segment(1));
+    const std::vector<double> in = framesAt(motion, view.get(), chip, alpha);
+    EXPECT_LT(in.front(), 0.1);
+    EXPECT_TRUE(std::any_of(in.begin(), in.end(), [](double a) { return a > 0.15 && a < 0.75; })) << "no frame between";
+    EXPECT_GT(in.back(), 0.85);
+    state.setSelection(Selection::segment(0));
+    const std::vector<double> out = framesAt(motion, view.get(), chip, alpha);
+    EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](double a) { return a > 0.15 && a < 0.75; })) << "no frame between";
+    EXPECT_LT(out.back(), 0.1);
 }
 
 TEST_F(Dial, OnlyWhatIsDrawnTakesThePointer) {
