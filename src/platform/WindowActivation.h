@@ -7,6 +7,9 @@
 
 #include <QString>
 
+#include <functional>
+
+class QObject;
 class QWindow;
 
 namespace velto::windowactivation {
@@ -30,5 +33,11 @@ void activate(QWindow* window, const QString& startupID);
 // window's user time and the request both carry it, so focus-stealing prevention lets it
 // through. With 0, Qt's own request only.
 void activateAt(QWindow* window, quint32 time);
+
+// Calls `changed` with true when `window` gains the keyboard and false when it loses it, in the
+// window system's own order, for as long as `context` lives. On X11 these are the window's focus
+// events (a keyboard grab's aside), which Qt's focus window can report late or, after a quick
+// hide and show, not at all; elsewhere the application's focus window.
+void watchKeyboard(QWindow* window, QObject* context, std::function<void(bool)> changed);
 
 }  // namespace velto::windowactivation

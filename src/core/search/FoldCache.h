@@ -15,16 +15,11 @@ namespace velto {
 
 // What a stored text is made of (a name and its group, a clip's content key and source), to tell
 // whether a cached fold is current without joining the text: an unchanged part is the same shared
-// string, so the check is a pointer compare.
+// string, so the check is a pointer compare. Held by reference: the check copies nothing, so it
+// touches no string's counter.
 struct FoldStamp {
-    QString first, second;
-
-    bool sameAs(const FoldStamp& other) const { return same(first, other.first) && same(second, other.second); }
-
-private:
-    static bool same(const QString& a, const QString& b) {
-        return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
-    }
+    const QString& first;
+    const QString& second;
 };
 
 template <typename Key>
@@ -36,11 +31,13 @@ public:
         auto it = m_entries.find(key);
         if (it == m_entries.end()) {
             it = m_entries.insert(key, {});
-        } else if (it->stamped && it->folded.turkic == turkic && it->stamp.sameAs(stamp)) {
+        } else if (it->stamped && it->folded.turkic == turkic && same(it->first, stamp.first) &&
+                   same(it->second, stamp.second)) {
             return it->folded;
         }
         it->source.clear();
-        it->stamp = stamp;
+        it->first = stamp.first;
+        it->second = stamp.second;
         it->stamped = true;
         it->folded = SearchScorer::fold(text(), turkic);
         return it->folded;
@@ -50,9 +47,7 @@ public:
         auto it = m_entries.find(key);
         if (it == m_entries.end()) {
             it = m_entries.insert(key, {});
-        } else if (!it->stamped && it->folded.turkic == turkic &&
-                   ((it->source.constData() == text.constData() && it->source.size() == text.size()) ||
-                    it->source == text)) {
+        } else if (!it->stamped && it->folded.turkic == turkic && same(it->source, text)) {
             return it->folded;
         }
         it->source = text;
@@ -68,9 +63,13 @@ public:
     qsizetype size() const { return m_entries.size(); }
 
 private:
+    static bool same(const QString& a, const QString& b) {
+        return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+    }
+
     struct Entry {
         QString source;
-        FoldStamp stamp;
+        QString first, second;  // the stamp's parts
         bool stamped = false;
         SearchScorer::Folded folded;
     };

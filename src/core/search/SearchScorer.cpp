@@ -4,6 +4,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <cstring>
 
 namespace velto::SearchScorer {
 
@@ -103,6 +104,13 @@ QString foldedText(const QString& text, bool turkic, bool& ascii) {
     return out;
 }
 
+// The byte copy and CR mark of an ASCII fold.
+void addBytes(Folded& folded) {
+    if (!folded.ascii) return;
+    folded.bytes = folded.text.toLatin1();
+    folded.hasCR = folded.bytes.contains('\r');
+}
+
 QList<Folded> splitTerms(const Folded& query) {
     QList<Folded> terms;
     const QString& text = query.text;
@@ -113,6 +121,7 @@ QList<Folded> splitTerms(const Folded& query) {
         term.length = chars;
         term.ascii = query.ascii || isAscii(term.text);
         term.turkic = query.turkic;
+        addBytes(term);
         terms.append(term);
     };
     if (query.ascii) {
@@ -161,7 +170,8 @@ Folded fold(const QString& text, bool turkic) {
     Folded out;
     out.turkic = turkic;
     out.text = foldedText(text, turkic, out.ascii);
-    out.length = charsBefore(out.text, out.text.size(), out.ascii);
+    addBytes(out);
+    out.length = out.ascii && !out.hasCR ? out.text.size() : charsBefore(out.text, out.text.size(), out.ascii);
     return out;
 }
 
@@ -175,12 +185,25 @@ Query prepare(const QString& query) {
 std::optional<double> score(const Query& query, const Folded& text) {
     if (query.terms.isEmpty() || text.length == 0) return std::nullopt;
     double sum = 0;
+    const bool bytes = text.ascii && !text.bytes.isEmpty();
     for (const Folded& term : query.terms) {
-        const qsizetype at = text.text.indexOf(term.text);
+        qsizetype at = -1;
+        if (bytes && term.ascii) {
+            // Both ASCII: the byte copies are searched, half the memory of the UTF-16 texts.
+            const void* found = memmem(text.bytes.constData(), std::size_t(text.bytes.size()), term.bytes.constData(),
+                                       std::size_t(term.bytes.size()));
+            if (found) at = static_cast<const char*>(found) - text.bytes.constData();
+        } else if (!bytes) {
+            at = text.text.indexOf(term.text);
+        }  // else a term beyond ASCII cannot occur in an ASCII text
         if (at < 0) return std::nullopt;
-        const qsizetype p = charsBefore(text.text, at, text.ascii);
+        const qsizetype p = text.ascii && !text.hasCR ? at : charsBefore(text.text, at, text.ascii);
         double bonus = 4.0;
-        if (p > 0) bonus = isWordCharacter(codePointBefore(text.text, at, text.ascii)) ? 1.0 : 2.5;
+        if (p > 0) {
+            // The byte copy, already in the cache, rather than the UTF-16 text.
+            const char32_t before = bytes ? char32_t(uchar(text.bytes.at(at - 1))) : codePointBefore(text.text, at, text.ascii);
+            bonus = isWordCharacter(before) ? 1.0 : 2.5;
+        }
         if (text.length == term.length) bonus += 2.0;
         sum += std::max(0.0, 1.0 - double(p) / 200.0) + bonus;
     }

@@ -11,6 +11,7 @@
 // Callers that score the same texts on every keystroke keep each text's `Folded` form (see
 // FoldCache) and prepare the query once per search.
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,10 @@ struct Folded {
     qsizetype length = 0;
     bool ascii = true;
     bool turkic = false;
+    // An ASCII text's bytes, searched a byte at a time (half the memory of its UTF-16 form), and
+    // whether it holds a CR, the only ASCII character that can join the next into one character.
+    QByteArray bytes;
+    bool hasCR = false;
 };
 
 // A query folded and split into terms once, for scoring many texts.

@@ -2,10 +2,14 @@
 
 #include "platform/linux/QtX11.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QGuiApplication>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QWindow>
 
 #include <cstring>
+#include <memory>
 
 namespace velto::windowactivation {
 
@@ -87,6 +91,52 @@ void activateAt(QWindow* window, quint32 time) {
                         &time);
     qtx11::sendToWindowManager(c, id, qtx11::atom(c, "_NET_ACTIVE_WINDOW"), 1, time, 0);
     xcb_flush(c);
+}
+
+namespace {
+
+class FocusFilter : public QAbstractNativeEventFilter {
+public:
+    FocusFilter(xcb_window_t window, std::function<void(bool)> changed) : m_window(window), m_changed(std::move(changed)) {}
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        const uint8_t kind = event->response_type & 0x7f;
+        if (kind != XCB_FOCUS_IN && kind != XCB_FOCUS_OUT) return false;
+        // Focus-in and focus-out events share one layout.
+        const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
+        if (focus->event != m_window) return false;
+        // A keyboard grab (a hot key, a menu) moves nothing; nor does the focus moving inside the
+        // window or the pointer's own focus.
+        if (focus->mode == XCB_NOTIFY_MODE_GRAB || focus->mode == XCB_NOTIFY_MODE_UNGRAB) return false;
+        if (focus->detail == XCB_NOTIFY_DETAIL_INFERIOR || focus->detail == XCB_NOTIFY_DETAIL_POINTER ||
+            focus->detail == XCB_NOTIFY_DETAIL_POINTER_ROOT || focus->detail == XCB_NOTIFY_DETAIL_NONE)
+            return false;
+        m_changed(kind == XCB_FOCUS_IN);
+        return false;
+    }
+
+private:
+    xcb_window_t m_window;
+    std::function<void(bool)> m_changed;
+};
+
+}  // namespace
+
+void watchKeyboard(QWindow* window, QObject* context, std::function<void(bool)> changed) {
+    if (!window || !context) return;
+    const xcb_window_t id = qtx11::connection() ? qtx11::nativeWindow(window) : 0;
+    if (!id) {
+        QPointer<QWindow> watched(window);
+        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, context,
+                         [watched, changed = std::move(changed)](QWindow* focus) { changed(watched && focus == watched); });
+        return;
+    }
+    auto filter = std::make_shared<FocusFilter>(id, std::move(changed));
+    QCoreApplication::instance()->installNativeEventFilter(filter.get());
+    QObject::connect(context, &QObject::destroyed, qApp, [filter] {
+        if (QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(filter.get());
+    });
 }
 
 }  // namespace velto::windowactivation

@@ -38,7 +38,10 @@ void MenuBarService::refresh(qint64 pid, const QString& bundleID) {
         .then(this, [this, bundleID](std::vector<MenuCommand> read) {
             m_loading.remove(bundleID);
             // An empty read (the application did not answer) keeps the list read before.
-            if (!read.empty()) m_commands[bundleID] = std::move(read);
+            if (!read.empty()) {
+                m_commands[bundleID] = std::move(read);
+                ++m_revision;
+            }
             Q_EMIT loadingChanged();
             if (m_commands.count(bundleID)) Q_EMIT commandsChanged(bundleID);
         });

@@ -48,6 +48,8 @@ public:
 
     // The last non-empty read of each application.
     const std::map<QString, std::vector<MenuCommand>>& commands() const { return m_commands; }
+    // Changes whenever a read replaces a list in `commands()`, for callers that keep work done on it.
+    quint64 revision() const { return m_revision; }
     const QSet<QString>& loading() const { return m_loading; }
 
     // Reads the application's menus in the background unless a read of it is running; an empty read
@@ -89,6 +91,7 @@ private:
     PointerMonitor& m_pointer;
     Clock& m_clock;
     std::map<QString, std::vector<MenuCommand>> m_commands;
+    quint64 m_revision = 0;
     QSet<QString> m_loading;
 
     qint64 m_observedPID = 0;

@@ -166,6 +166,9 @@ public:
         m_listContent = new QWidget;
         m_listContent->setAttribute(Qt::WA_TranslucentBackground);
         m_list->setWidget(m_listContent);
+        // setWidget turns the content's fill on, which marks it opaque: the box then leaves the
+        // list's ground unpainted, black without a compositor. The box draws that ground itself.
+        m_listContent->setAutoFillBackground(false);
         connect(&m_search, &FloatingSearch::stateChanged, this, &FloatingSearchBox::rebuild);
         rebuild();
     }
@@ -411,12 +414,11 @@ public:
         setObjectName(QStringLiteral("floating-search"));
         setFixedSize(FloatingSearchListing::kWidth, FloatingSearchListing::kHeight);
         m_box = new FloatingSearchBox(search, settings, this);
-        // Losing the keyboard (a click elsewhere, another window in front) closes the window. The
-        // application's focus window is followed rather than the widget's activation: after a hide
-        // and a show Qt can keep this window as its focus window and never activate the widget again.
-        // Only a loss counts: a window just shown is not yet the focus window.
-        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
-            if (focus && focus == windowHandle()) {
+        // Losing the keyboard (a click elsewhere, another window in front) closes the window; the
+        // window system's own focus events are followed, in their order.
+        winId();
+        windowactivation::watchKeyboard(windowHandle(), this, [this](bool has) {
+            if (has) {
                 m_hadKeyboard = true;
             } else if (std::exchange(m_hadKeyboard, false) && m_search.state().isVisible) {
                 m_search.close();
@@ -424,6 +426,11 @@ public:
         });
     }
     FloatingSearchBox* box() const { return m_box; }
+    // Before a hidden window is shown again: a loss counts only after this opening has gained
+    // the keyboard, not the previous opening's loss read late.
+    void opening() {
+        if (!isVisible()) m_hadKeyboard = false;
+    }
 
 private:
     FloatingSearch& m_search;
@@ -532,6 +539,7 @@ void FloatingSearch::open(quint32 userTime) {
     searchFiles();
     refresh();
     const bool wasShown = w.isVisible() && m_state.isVisible;
+    w.opening();
     w.show();
     overlay::applyWindowManagerHints(w.windowHandle());
     w.raise();

@@ -37,6 +37,12 @@ constexpr int kSnippetRadius = 40;
 
 QStringList toList(const std::vector<QString>& v) { return QStringList(v.begin(), v.end()); }
 
+// An optional text without copying it (value_or would).
+const QString& orEmpty(const std::optional<QString>& text) {
+    static const QString empty;
+    return text ? *text : empty;
+}
+
 QString clipSymbol(ClipKind kind) {
     switch (kind) {
     case ClipKind::text: return QStringLiteral("text.alignleft");
@@ -188,16 +194,31 @@ std::vector<SearchResult> search(const QString& query, const SearchSources& in, 
             if (in.menus) {
                 const auto found = in.menus->commands().find(context->app.bundleID);
                 if (found != in.menus->commands().end()) {
-                    for (const MenuCommand& command : found->second) {
-                        if (!command.isEnabled) continue;
-                        const QString id = ProfileItem::makeID(ProfileAction::menu(command.path));
-                        if (seen.contains(id)) continue;
-                        seen.insert(id);
-                        ++appTexts;
-                        const QString title = command.title();
-                        menuCommands.push_back(&command);
-                        score(folds.appTexts.get(title, title, turkic), 0, SearchGroup::currentApp,
-                              Source::menuCommand, qsizetype(menuCommands.size() - 1));
+                    const std::vector<MenuCommand>& list = found->second;
+                    SearchFolds::MenuIndex& index = folds.menus;
+                    if (!index.made || index.bundleID != found->first || index.revision != in.menus->revision() ||
+                        index.turkic != turkic) {
+                        index = {found->first, in.menus->revision(), turkic, true, {}, {}, {}};
+                        QSet<QString> ids;
+                        for (std::size_t c = 0; c < list.size(); ++c) {
+                            if (!list[c].isEnabled) continue;
+                            QString id = ProfileItem::makeID(ProfileAction::menu(list[c].path));
+                            if (ids.contains(id)) continue;
+                            ids.insert(id);
+                            index.commands.push_back(c);
+                            index.ids.push_back(std::move(id));
+                            index.titles.push_back(SearchScorer::fold(list[c].title(), turkic));
+                        }
+                    }
+                    // Only a menu item of the profile or learned can hide a menu command.
+                    QSet<QString> appMenus;
+                    for (const QString& id : std::as_const(seen))
+                        if (id.startsWith(u"m:")) appMenus.insert(id);
+                    for (std::size_t k = 0; k < index.commands.size(); ++k) {
+                        if (!appMenus.isEmpty() && appMenus.contains(index.ids[k])) continue;
+                        menuCommands.push_back(&list[index.commands[k]]);
+                        score(index.titles[k], 0, SearchGroup::currentApp, Source::menuCommand,
+                              qsizetype(menuCommands.size() - 1));
                     }
                 }
             }
@@ -218,7 +239,7 @@ std::vector<SearchResult> search(const QString& query, const SearchSources& in, 
         const QList<ClipItem>& clips = in.clipboard->items();
         for (qsizetype i = 0; i < clips.size(); ++i)
             score(folds.clips.get(clips[i].id, [&] { return clips[i].searchableText(); },
-                                  FoldStamp{clips[i].signature, clips[i].sourceAppName.value_or(QString())}, turkic),
+                                  FoldStamp{clips[i].signature, orEmpty(clips[i].sourceAppName)}, turkic),
                   0, SearchGroup::clipboard, Source::clip, i);
         folds.clips.prune(clips.size());
     }
@@ -228,7 +249,7 @@ std::vector<SearchResult> search(const QString& query, const SearchSources& in, 
         for (qsizetype i = 0; i < items.size(); ++i) {
             const ShelfItem& item = items[i];
             score(folds.shelf.get(item.id, [&] { return item.name + u' ' + item.group.value_or(QString()); },
-                                  FoldStamp{item.name, item.group.value_or(QString())}, turkic),
+                                  FoldStamp{item.name, orEmpty(item.group)}, turkic),
                   0, SearchGroup::shelf, Source::shelf, i);
         }
         folds.shelf.prune(items.size());
@@ -240,7 +261,7 @@ std::vector<SearchResult> search(const QString& query, const SearchSources& in, 
             const CaptureItem& item = items[i];
             score(folds.captures.get(item.id,
                                      [&] { return item.fileName() + u' ' + item.recognizedText.value_or(QString()); },
-                                     FoldStamp{item.path, item.recognizedText.value_or(QString())}, turkic),
+                                     FoldStamp{item.path, orEmpty(item.recognizedText)}, turkic),
                   0, SearchGroup::captures, Source::capture, i);
         }
         folds.captures.prune(items.size());

@@ -13,6 +13,7 @@
 #include <QUuid>
 
 #include <memory>
+#include <vector>
 #include <optional>
 
 namespace velto {
@@ -38,6 +39,19 @@ class FileIndex;
 // (modules, tools, the settings) share one cache by their match text, the front application's
 // keys and menu commands another.
 struct SearchFolds {
+    // The front application's menu commands as the menu reader last read them: the enabled ones,
+    // the first of each identifier, with their identifiers and folded titles, made again when
+    // the reader's lists, the application or the locale's case rule change.
+    struct MenuIndex {
+        QString bundleID;
+        quint64 revision = 0;
+        bool turkic = false;
+        bool made = false;
+        std::vector<std::size_t> commands;  // into the application's list
+        std::vector<QString> ids;
+        std::vector<SearchScorer::Folded> titles;
+    };
+    MenuIndex menus;
     FoldCache<QString> fixed;
     FoldCache<QString> appTexts;
     FoldCache<QUuid> tasks;

@@ -99,6 +99,7 @@ protected:
         for (const char* title : {"Salvar", "Salvar como"}) {
             const auto item = a11y.add(file, accessible::menuItem, title);
             a11y.edit(item, [](MemoryAccessibility::Node& n) { n.actions = QStringList{"click"}; });
+            menuItems.push_back(item);
         }
         WindowInfo editor;
         editor.id = 1, editor.pid = kEditor, editor.applicationID = kEditorID, editor.isViewable = true;
@@ -113,6 +114,8 @@ protected:
             return found != services->menus().commands().end() && found->second.size() == 2;
         }, 5000));
     }
+
+    std::vector<AccessibleElement> menuItems;  // the editor's, in order
 
     static std::vector<QString> ids(const std::vector<SearchResult>& rows) {
         std::vector<QString> out;
@@ -211,6 +214,24 @@ TEST_F(SearchEngineTest, FrontApplicationKeysWinByTheirBonusAndHideTheirMenuComm
         for (const SearchResult& row : search(QStringLiteral("salvar")))
             EXPECT_NE(row.group, SearchGroup::currentApp) << qPrintable(row.id);
     }
+}
+
+// The menu commands' identifiers and folded titles are kept between searches: a new read of the
+// menus is found by its new titles only.
+TEST_F(SearchEngineTest, KeptMenuCommandsFollowANewRead) {
+    editorInFront();
+    EXPECT_TRUE(find(search(QStringLiteral("salvar como")), QStringLiteral("menu.m:Arquivo›Salvar como")));
+    platform.accessibility->edit(menuItems.at(1), [](MemoryAccessibility::Node& n) { n.name = "Exportar PDF"; });
+    services->menus().refresh(kEditor, kEditorID);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        platform.accessibility->waitForIdle();
+        const auto& list = services->menus().commands().at(kEditorID);
+        return std::any_of(list.begin(), list.end(), [](const MenuCommand& c) { return c.title() == "Exportar PDF"; });
+    }, 5000));
+    EXPECT_TRUE(search(QStringLiteral("salvar como"), nullptr, 5, {SearchGroup::currentApp}).empty());
+    const auto rows = search(QStringLiteral("exportar pdf"), nullptr, 5, {SearchGroup::currentApp});
+    ASSERT_EQ(ids(rows), std::vector<QString>{QStringLiteral("menu.m:Arquivo›Exportar PDF")});
+    EXPECT_EQ(rows.front().title, "Exportar PDF");
 }
 
 TEST_F(SearchEngineTest, RowsShowTheirItemsAsTheStoresHoldThem) {

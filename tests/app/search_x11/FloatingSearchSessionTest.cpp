@@ -46,6 +46,22 @@ QImage shot(const QString& name) {
     return img;
 }
 
+// Whether the list's ground is drawn as the header's is (without a compositor a part the box
+// leaves unpainted shows black): both read down the screen's middle column, which crosses the
+// header above the field and the second row right of its texts.
+void expectListGroundLikeHeader(const QImage& img, QRgb desktop) {
+    const int x = img.width() / 2;
+    int top = 100;  // below the notch
+    while (top < img.height() && img.pixel(x, top) == desktop) ++top;
+    ASSERT_LT(top + 200, img.height());
+    const QColor header = img.pixelColor(x, top + 8);
+    const QColor list = img.pixelColor(x, top + 84 + 1 + 8 + 48 + 23);
+    EXPECT_LE(std::abs(header.red() - list.red()) + std::abs(header.green() - list.green()) +
+                  std::abs(header.blue() - list.blue()),
+              6)
+        << "header " << header.name().toStdString() << ", list " << list.name().toStdString();
+}
+
 // A file with its modification time set as a user's tool sets it.
 QString touch(const QString& home, const QString& relative, const char* when) {
     const QString path = home + u'/' + relative;
@@ -164,9 +180,9 @@ TEST(FloatingSearchSession, HotKeyOpensWithTheKeyboardAndTheKeysClipsAndWalkedFi
         openWithHotKey(velto);
         searchFiles(velto, "orcamento", 3);
         EXPECT_TRUE(velto.since(0).contains("o indexador não respondeu"));
-        shot("6-files-walk-light-desktop");
+        expectListGroundLikeHeader(shot("6-files-walk-light-desktop"), qRgb(0xe6, 0xe9, 0xee));
         test::run("xsetroot", {"-solid", "#1e2126"});
-        shot("7-files-walk-dark-desktop");
+        expectListGroundLikeHeader(shot("7-files-walk-dark-desktop"), qRgb(0x1e, 0x21, 0x26));
         EXPECT_EQ(revealRow(velto, files, 0), budget.unindexed);
         openWithHotKey(velto);
         searchFiles(velto, "orcamento", 3);

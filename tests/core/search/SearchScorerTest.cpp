@@ -70,6 +70,11 @@ TEST(SearchScorer, ScoresCountCharactersNotCodeUnits) {
         // After a digit counts as inside a word; after a symbol as a word start.
         {"ab", "1ab", 1.0 + 0.995 + 0.994},
         {"ab", "#ab", 2.5 + 0.995 + 0.994},
+        // A term beyond ASCII is never in an ASCII text; an ASCII term is found in a text beyond it.
+        {"日本", "nota japonesa", std::nullopt},
+        {"nota", "nota 日本", 5.0 + 0.986},
+        // A lone CR is a character of its own.
+        {"nota", "a\rnota", 3.49 + 0.988},
         // A decomposed ã matches the composed one, both ways.
         {"ação", "Nova acao", 4.457},
         {"acao", "Nova ac\xCC\xA7" "a\xCC\x83o", 4.457},
