@@ -6,7 +6,7 @@
 //
 // Usage: bench_studioexport <scratch folder>
 
-#include "../BenchTiming.h"
+#include "../StudioBenchClip.h"
 
 #include "core/support/Clock.h"
 #include "platform/Workspace.h"
@@ -37,17 +37,9 @@ public:
 };
 
 StudioProject project(const QString& video, StudioResolution resolution) {
-    CursorTrack track;
-    for (int i = 0; i <= int(kSeconds * 60); ++i)
-        track.samples.push_back({i / 60.0, 0.5 + 0.3 * std::sin(i / 200.0), 0.5 + 0.2 * std::cos(i / 300.0)});
-    StudioProject p(QUuid::createUuid(), video, kSeconds, std::move(track), StudioStyle(),
-                    QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC));
-    p.sourceSize = Size{1920, 1080};
+    StudioProject p = bench::studioProject(video, kSeconds);
     p.style.resolution = resolution;
     p.style.fps = 60;
-    p.zooms.clear();
-    for (double s = 1; s + 2 < kSeconds; s += 5)
-        p.zooms.push_back({QUuid::createUuid(), s, s + 2, 2, false, false, Point{0.3, 0.4}, std::nullopt});
     return p;
 }
 
@@ -101,10 +93,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString scratch = QString::fromLocal8Bit(argv[1]);
     const QString clip = scratch + "/gravacao.mp4";
-    bench::runTool("ffmpeg", {"-y", "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
-                              QStringLiteral("testsrc2=s=1920x1080:r=60:d=%1").arg(kSeconds), "-f", "lavfi", "-i",
-                              QStringLiteral("sine=f=440:d=%1").arg(kSeconds), "-c:v", "libx264", "-preset",
-                              "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", clip});
+    bench::makeStudioClip(clip, kSeconds);
     std::printf("%u processors\n", std::thread::hardware_concurrency());
 
     const StudioProject hd = project(clip, StudioResolution::fullHD);

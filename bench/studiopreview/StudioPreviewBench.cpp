@@ -6,7 +6,7 @@
 //
 // Usage: bench_studiopreview <scratch folder>
 
-#include "../BenchTiming.h"
+#include "../StudioBenchClip.h"
 
 #include "platform/AudioPlayback.h"
 #include "system/studio/StudioMedia.h"
@@ -18,24 +18,7 @@
 
 using namespace velto;
 
-namespace {
-
 constexpr double kSeconds = 20;
-
-StudioProject project(const QString& video) {
-    CursorTrack track;
-    for (int i = 0; i <= int(kSeconds * 60); ++i)
-        track.samples.push_back({i / 60.0, 0.5 + 0.3 * std::sin(i / 200.0), 0.5 + 0.2 * std::cos(i / 300.0)});
-    StudioProject p(QUuid::createUuid(), video, kSeconds, std::move(track), StudioStyle(),
-                    QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC));
-    p.sourceSize = Size{1920, 1080};
-    p.zooms.clear();
-    for (double s = 1; s + 2 < kSeconds; s += 5)
-        p.zooms.push_back({QUuid::createUuid(), s, s + 2, 2, false, false, Point{0.3, 0.4}, std::nullopt});
-    return p;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -45,11 +28,8 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QApplication app(argc, argv);
     const QString clip = QString::fromLocal8Bit(argv[1]) + "/gravacao.mp4";
-    bench::runTool("ffmpeg", {"-y", "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
-                              QStringLiteral("testsrc2=s=1920x1080:r=60:d=%1").arg(kSeconds), "-f", "lavfi", "-i",
-                              QStringLiteral("sine=f=440:d=%1").arg(kSeconds), "-c:v", "libx264", "-preset",
-                              "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", clip});
-    const StudioProject p = project(clip);
+    bench::makeStudioClip(clip, kSeconds);
+    const StudioProject p = bench::studioProject(clip, kSeconds);
     const StudioRenderer renderer(p, 1);
     StudioMedia* media = StudioMedia::instance();
     int pictures = 0;
