@@ -1,5 +1,7 @@
 #include "ui/kit/EdgeFade.h"
 
+#include "ui/kit/ContentImage.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QWidget>
@@ -19,6 +21,7 @@ void EdgeFade::setActive(bool active) {
     if (m_active == active) return;
     m_active = active;
     update();
+    contentChanged(this);
 }
 
 void EdgeFade::draw(QPainter* painter) {

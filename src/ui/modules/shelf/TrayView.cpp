@@ -2,6 +2,7 @@
 
 #include "core/activity/ActivityCenter.h"
 #include "core/files/ShelfStore.h"
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/FeedbackToast.h"
 #include "ui/kit/NotchIconButton.h"
 #include "ui/kit/NotchPalette.h"
@@ -256,6 +257,7 @@ void TrayView::refreshZones() {
         card->lit = lit;
         m_hintTitle->setRole(lit ? kit::PaletteRole::primary : kit::PaletteRole::secondary);
         card->update();
+        kit::contentChanged(card);
     }
 }
 
