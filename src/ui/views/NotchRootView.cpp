@@ -262,7 +262,7 @@ NotchRootView::NotchRootView(NotchViewModel& model, Hooks hooks, QWidget* parent
     onDroplet();
 }
 
-NotchRootView::~NotchRootView() = default;
+NotchRootView::~NotchRootView() { delete m_witness.data(); }
 
 MovingRim* NotchRootView::rim() const { return m_rim; }
 DropletView* NotchRootView::droplet() const { return m_droplet; }
@@ -575,8 +575,9 @@ void NotchRootView::settleGone(QWidget* gone) {
     if (!gone) return;
     if (gone == m_panelImage->watched() && m_panelImage->isCurrent() && m_panelImage->isFresh()) {
         delete m_witness.data();
+        // Out of the window's tree (and hidden by that): it only listens.
         m_witness = gone;
-        gone->hide();
+        gone->setParent(nullptr);
         return;
     }
     gone->deleteLater();

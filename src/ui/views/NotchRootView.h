@@ -113,8 +113,8 @@ private:
     // What decides the open panel's look besides what its views report: the image kept of it
     // serves the next opening only under the same key.
     QString panelKey() const;
-    // A panel content that has gone: kept hidden while its image is current, so that it hears
-    // every change until the next opening; else deleted.
+    // A panel content that has gone: kept aside, hidden, while its image is current, so that it
+    // hears every change until the next opening; else deleted.
     void settleGone(QWidget* gone);
     void clicked();
     ColorScheme windowScheme() const;
