@@ -119,6 +119,8 @@ void EqualizerBars::sync() {
 void EqualizerBars::showEvent(QShowEvent*) { sync(); }
 
 void EqualizerBars::hideEvent(QHideEvent*) {
+    // Moving bars stop where they are: an image of them would not show where they have got to.
+    if (m_tick) kit::contentChanged(this);
     if (m_tick) m_driver->remove(m_tick);
     m_tick = 0;
 }
