@@ -21,7 +21,14 @@ void contentChanged(QWidget* view) {
     auto& map = watchers();
     if (map.isEmpty()) return;
     for (QWidget* w = view; w; w = w->parentWidget())
-        if (ContentImage* image = map.value(w)) image->markStale();
+        if (ContentImage* image = map.value(w)) image->markChanged();
+}
+
+void contentMoved(QWidget* view) {
+    auto& map = watchers();
+    if (map.isEmpty()) return;
+    for (QWidget* w = view; w; w = w->parentWidget())
+        if (ContentImage* image = map.value(w)) image->markMoved();
 }
 
 bool isWatched(const QWidget* view) {
@@ -71,15 +78,16 @@ ContentImage::~ContentImage() { release(); }
 ContentImage* ContentImage::of(const QWidget* view) { return view ? watchers().value(view) : nullptr; }
 
 void ContentImage::watch(QWidget* view, const QString& key) {
-    const bool stays = view && m_view && key == m_key && isCurrent() && m_fresh;
+    const bool stays = view && m_view && key == m_key && showsNewView();
     release();
-    if (!stays) forget();
+    if (stays) m_moved = false;  // the new view, as built, shows the image
+    else forget();
     m_key = key;
     m_view = view;
     if (!view) return;
     ShapeWatch::hold();
     watchers().insert(view, this);
-    // A view that goes away says nothing more: its image stays as the last one taken.
+    // A view that goes away says nothing more.
     connect(view, &QObject::destroyed, this, [this, view] {
         if (watchers().value(view) == this) watchers().remove(view);
     });
@@ -92,28 +100,27 @@ void ContentImage::release() {
     m_view = nullptr;
 }
 
-void ContentImage::markStale() {
+void ContentImage::markChanged() {
     ++m_reports;
-    if (m_stale) return;
-    m_stale = true;
+    m_moved = true;
+    if (m_changed) return;
+    m_changed = true;
     Q_EMIT staled();
 }
 
 void ContentImage::forget() {
-    m_stale = true;
-    m_fresh = false;
+    m_changed = m_moved = true;
     m_snapshot = QPixmap();
     m_source = QImage();
     m_scaled.clear();
     m_blurred.clear();
 }
 
-void ContentImage::keep(const QPixmap& snapshot, QPoint offset, bool fresh) {
+void ContentImage::keep(const QPixmap& snapshot, QPoint offset) {
     forget();
     m_snapshot = snapshot;
     m_offset = offset;
-    m_stale = snapshot.isNull();
-    m_fresh = fresh && !snapshot.isNull();
+    m_changed = m_moved = snapshot.isNull();
     m_reports = 0;
 }
 

@@ -3,21 +3,26 @@
 // What a view shows, kept as an image while it does not change.
 //
 // The contract of every view the panel shows: it says when what it shows changed, also while
-// it is hidden, and for changes a view built now would show (a new row, a new text, a new time):
+// it is hidden, and also for changes only a view built now would show (a new row, a new text, a
+// new relative time):
 //
 //   kit::contentChanged(this);                   // after the view took the new state
 //
-// The kit's text, symbol, list and button controls say it for the views that use them; a view
-// that paints its own data says it itself. Content that moves by itself (a running timer, a
-// camera preview, a playing equaliser) says it at every frame (kit::RepeatingClock and
-// kit::TimelineClock do it for their owner), so its image is never current and it is drawn live.
+// The kit's text, symbol, list and button controls say it for the views that use them, and so
+// does any widget shown, hidden or taken away inside a kept view; a view that paints its own
+// data says it itself. Content that moves by itself (a running timer, a camera preview, a
+// playing equaliser) says it at every frame (kit::RepeatingClock and kit::TimelineClock do it
+// for their owner), so its image is never current and it is drawn live. What moves in the view
+// alone and a view built now would not show (an entrance, a hover, a scroll) is
+// kit::contentMoved: it stales the image of this view, not that of a view built in its place.
 //
-// The panel keeps a ContentImage per content: the last rendered image of a view and its blurs.
-// A transition of that view (kit::insert / kit::remove) draws from it instead of rendering the
-// widget tree again, as long as the watched view has said nothing since.
+// The panel keeps a ContentImage for its content: the image of the view as built, taken at its
+// entrance, and that image's blurs. A later entrance of a view built under the same key draws
+// from it while nothing was said since (the watched view, kept aside, hears every change); an
+// exit draws from it while the view has neither changed nor moved.
 //
-//   m_image.watch(content, key);                // reports from content and its children reach it
-//   kit::insert(content, transition);           // draws m_image when current, else fills it
+//   m_image->watch(content, key);               // reports from content and its children reach it
+//   kit::insert(content, transition);           // draws the image when it stands, else takes it
 
 #include <QImage>
 #include <QObject>
@@ -33,6 +38,8 @@ namespace velto::kit {
 // Says that what `view` (or a view built now in its place) shows changed: every image kept for
 // it or one of its parents is stale.
 void contentChanged(QWidget* view);
+// Says that `view` moved in a way a view built now would not (an entrance, a hover, a scroll).
+void contentMoved(QWidget* view);
 // Whether an image is kept for `view` or one of its parents.
 bool isWatched(const QWidget* view);
 
@@ -43,29 +50,27 @@ public:
     ~ContentImage() override;
 
     // Kept for `view` from now on, known by `key` (what decides how the view looks besides what
-    // it says changed: its kind, size, colours). The view watched before is let go; the image
-    // stays for the new view only when it is current and fresh, under the same key, and the old
-    // view is still watched (it has heard every change since).
+    // it says: its kind, size, colours). The view watched before is let go; the image stays for
+    // the new view when it shows a view built now, under the same key, and the old view is still
+    // watched (it has heard every change since).
     void watch(QWidget* view, const QString& key);
-    // Lets go of the watched view; the image stays as it is (a closed panel's last image).
-    void release();
     QWidget* watched() const { return m_view; }
     const QString& key() const { return m_key; }
 
-    // Whether the image shows what the watched view shows now.
-    bool isCurrent() const { return !m_stale && !m_snapshot.isNull(); }
-    // Whether it was taken of the view as built (its entrance), so a view built now in its place
-    // under the same key shows it too while the watched one says nothing.
-    bool isFresh() const { return m_fresh; }
-    // Reported by contentChanged() for the watched view or anything in it.
-    void markStale();
+    // Whether the image is what the watched view shows now.
+    bool showsView() const { return !m_moved && !m_snapshot.isNull(); }
+    // Whether it is what a view built now under the key shows at its entrance.
+    bool showsNewView() const { return !m_changed && !m_snapshot.isNull(); }
+    void markChanged();
+    void markMoved() { m_moved = true; }
     // Changes reported since the image was taken (for tests).
     int reports() const { return m_reports; }
 
-    // The image (the transition's snapshot), its place in the view and its source images.
+    // The image of the view as built (an entrance's snapshot), its place in the view, and the
+    // images made from it.
     const QPixmap& snapshot() const { return m_snapshot; }
     QPoint offset() const { return m_offset; }
-    void keep(const QPixmap& snapshot, QPoint offset, bool fresh = false);
+    void keep(const QPixmap& snapshot, QPoint offset);
     const QImage& source();
     // The snapshot at `scale` of its size, made once.
     const QImage& scaledSource(double scale);
@@ -80,12 +85,13 @@ Q_SIGNALS:
     void staled();
 
 private:
+    void release();
     void forget();
 
     QPointer<QWidget> m_view;
     QString m_key;
-    bool m_stale = true;
-    bool m_fresh = false;
+    bool m_changed = true;
+    bool m_moved = true;
     int m_reports = 0;
     QPixmap m_snapshot;
     QPoint m_offset;

@@ -43,8 +43,8 @@ KeyedList::KeyedList(Qt::Orientation orientation, int spacing, QWidget* parent)
     QScrollBar* bar = orientation == Qt::Vertical ? verticalScrollBar() : horizontalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, &KeyedList::refreshFade);
     connect(bar, &QScrollBar::rangeChanged, this, &KeyedList::refreshFade);
-    // A scrolled list shows other rows than one built now.
-    connect(bar, &QScrollBar::valueChanged, this, [this] { contentChanged(this); });
+    // A scrolled list shows other rows than it did; one built now starts at the top again.
+    connect(bar, &QScrollBar::valueChanged, this, [this] { contentMoved(this); });
 }
 
 KeyedList::~KeyedList() = default;

@@ -146,7 +146,7 @@ void TransitionEffect::setWidget(QWidget* widget, bool entering) {
     m_entering = entering;
 }
 
-ContentImage& TransitionEffect::images() { return m_shared ? *m_shared : *m_own; }
+ContentImage& TransitionEffect::images() { return m_images ? *m_images : *m_own; }
 
 QRectF TransitionEffect::boundingRectFor(const QRectF& rect) const {
     const TransitionLook l = m_look(m_amount, rect.size());
@@ -164,7 +164,7 @@ void TransitionEffect::sourceChanged(ChangeFlags flags) {
     // A new size needs a new snapshot; new content alone does not (the snapshot stays frozen).
     if (flags & SourceBoundingRectChanged) {
         m_snapshot = QPixmap();
-        m_shared = nullptr;
+        m_images = nullptr;
         m_own->keep(QPixmap(), QPoint());
     }
 }
@@ -214,17 +214,22 @@ void TransitionEffect::draw(QPainter* painter) {
             drawLive(painter);
             return;
         }
-        // The watched widget's last image while it has said nothing since; else a new one,
-        // kept there for the next transition.
-        m_shared = ContentImage::of(m_widget);
+        // The image kept for the widget while it stands: for an entrance, what a view built now
+        // shows; for an exit, what the widget shows now. Else a new snapshot, kept there when it
+        // is an entrance's (the widget as built).
+        ContentImage* kept = ContentImage::of(m_widget);
         const QSize wanted = sourceBoundingRect(Qt::LogicalCoordinates).size().toSize();
-        if (m_shared && m_shared->isCurrent() && m_shared->snapshot().deviceIndependentSize().toSize() == wanted) {
-            m_snapshot = m_shared->snapshot();
-            m_snapshotOffset = m_shared->offset();
+        const bool stands = kept && (m_entering ? kept->showsNewView() : kept->showsView()) &&
+                            kept->snapshot().deviceIndependentSize().toSize() == wanted;
+        if (stands) {
+            m_images = kept;
+            m_snapshot = kept->snapshot();
+            m_snapshotOffset = kept->offset();
         } else {
             m_snapshot = sourcePixmap(Qt::LogicalCoordinates, &m_snapshotOffset, QGraphicsEffect::NoPad);
             if (m_snapshot.isNull()) return;
-            images().keep(m_snapshot, m_snapshotOffset, m_entering);
+            m_images = m_entering && kept ? kept : m_own;
+            m_images->keep(m_snapshot, m_snapshotOffset);
         }
     }
     const double dpr = m_snapshot.devicePixelRatio();
@@ -287,6 +292,8 @@ public:
         : QObject(widget), m_widget(widget), m_hideAtEnd(hideAtEnd), m_done(std::move(done)),
           m_amount(from, [this] {
               if (m_effect) m_effect->setAmount(m_amount.value());
+              // What holds the widget now looks otherwise than when it was built.
+              if (m_widget) contentMoved(m_widget->parentWidget());
           }) {
         setObjectName(QString::fromLatin1(kRunName));
         m_effect = new TransitionEffect(std::move(look), from);

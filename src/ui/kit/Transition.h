@@ -126,7 +126,7 @@ private:
     QPointer<QWidget> m_widget;
     bool m_entering = false;
     // The snapshot's images: the watched widget's, else this effect's own.
-    QPointer<ContentImage> m_shared;
+    QPointer<ContentImage> m_images;
     ContentImage* m_own = nullptr;
     QImage m_mix;  // two neighbouring blurs mixed
 };

@@ -17,6 +17,7 @@
 #include "ui/notch/NotchViewModel.h"
 #include "core/mail/MailBannerState.h"
 #include "ui/support/AppCommands.h"
+#include "ui/views/BatteryBadge.h"
 #include "ui/views/CollapsedContent.h"
 #include "ui/views/DropTargetContent.h"
 #include "ui/views/DropletView.h"
@@ -562,18 +563,22 @@ QString NotchRootView::panelKey() const {
     const NotchModule* module = m_model->selectedModule();
     const NotchShapeSpec target = targetShape();
     const kit::NotchPalette pal = palette();
-    return QStringLiteral("%1|%2|%3x%4|%5|%6|%7")
+    // The header's battery badge reads the battery when shown, not when it changes.
+    QString battery;
+    if (const auto& source = m_model->dependencies().battery)
+        if (const auto look = BatteryBadge::look(source())) battery = look->text + look->symbol;
+    return QStringLiteral("%1|%2|%3x%4|%5|%6|%7|%8")
         .arg(module ? module->id() : QString(), m_model->isSearching() ? QStringLiteral("search") : QString())
         .arg(std::lround(target.coreSize.width))
         .arg(std::lround(target.coreSize.height))
         .arg(devicePixelRatioF())
         .arg(pal.isDark ? 1 : 0)
-        .arg(pal.background.name(QColor::HexArgb));
+        .arg(pal.background.name(QColor::HexArgb), battery);
 }
 
 void NotchRootView::settleGone(QWidget* gone) {
     if (!gone) return;
-    if (gone == m_panelImage->watched() && m_panelImage->isCurrent() && m_panelImage->isFresh()) {
+    if (gone == m_panelImage->watched() && m_panelImage->showsNewView()) {
         delete m_witness.data();
         // Out of the window's tree (and hidden by that): it only listens.
         m_witness = gone;

@@ -162,7 +162,7 @@ TEST_P(ModuleContent, AModuleSaysWhenWhatItShowsChanged) {
         s.view->show();
         s.before = render(s.view.get());
         s.image->watch(s.view.get(), module->id());
-        s.image->keep(QPixmap::fromImage(s.before), QPoint(), true);
+        s.image->keep(QPixmap::fromImage(s.before), QPoint());
         seen.push_back(std::move(s));
     }
 
@@ -177,10 +177,13 @@ TEST_P(ModuleContent, AModuleSaysWhenWhatItShowsChanged) {
         rebuilt->resize(s.view->size());
         rebuilt->show();
         const QImage built = render(rebuilt.get());
-        const bool differs = now != s.before || built != s.before;
-        if (!differs) continue;
-        ++shown;
-        EXPECT_FALSE(s.image->isCurrent()) << "changed without saying so";
+        if (now != s.before) {
+            EXPECT_FALSE(s.image->showsView()) << "the view changed without saying so";
+        }
+        if (built != s.before) {
+            EXPECT_FALSE(s.image->showsNewView()) << "a view built now differs, unsaid";
+        }
+        if (now != s.before || built != s.before) ++shown;
     }
     // The change is one a module shows.
     EXPECT_GT(shown, 0);
