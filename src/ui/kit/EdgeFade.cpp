@@ -1,6 +1,5 @@
 #include "ui/kit/EdgeFade.h"
 
-#include "ui/kit/ContentImage.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -21,7 +20,6 @@ void EdgeFade::setActive(bool active) {
     if (m_active == active) return;
     m_active = active;
     update();
-    contentChanged(this);
 }
 
 void EdgeFade::draw(QPainter* painter) {
