@@ -258,8 +258,8 @@ void TransitionEffect::draw(QPainter* painter) {
     if (t < 0.02 || t > 0.98) {
         drawLevel(painter, t > 0.98 ? low + 1 : low, origin, size, dpr);
     } else {
-        // The two neighbours summed by weight into one layer, then drawn as one, so the mix
-        // covers what lies below as a single blurred picture would.
+        // The two neighbours mixed by weight into one layer (the wider one laid over the other
+        // at its weight, replacing), then drawn as one, as a single blurred picture would be.
         const QRectF area = levelRect(low + 1, origin, size, dpr).toAlignedRect();
         const QSize pixels = (area.size() * dpr).toSize();
         if (m_mix.size() != pixels) m_mix = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -268,9 +268,8 @@ void TransitionEffect::draw(QPainter* painter) {
         {
             QPainter mix(&m_mix);
             mix.setRenderHint(QPainter::SmoothPixmapTransform);
-            mix.setCompositionMode(QPainter::CompositionMode_Plus);
+            mix.setCompositionMode(QPainter::CompositionMode_Source);
             mix.translate(-area.topLeft());
-            mix.setOpacity(1 - t);
             drawLevel(&mix, low, origin, size, dpr);
             mix.setOpacity(t);
             drawLevel(&mix, low + 1, origin, size, dpr);
