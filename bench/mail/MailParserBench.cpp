@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     }
     std::printf("GMime 3 parse + text parts:   %9.0f messages/s\n", gmime);
     std::printf("MailParser.parse:             %9.0f messages/s\n", velto);
-    std::printf("ratio MailParser / GMime:     %9.2fx\n", velto / gmime);
+    std::printf("ratio MailParser / GMime:     %9.2fx (goal >= 1.00)\n", velto / gmime);
 
     QList<ParsedMail> parsed;
     parsed.reserve(corpus.size());

@@ -178,14 +178,18 @@ int main(int argc, char** argv) {
         using ms = std::chrono::duration<double, std::milli>;
         ours.push_back(ms(shown.back() - confirmed).count());
         theirs.push_back(ms(*exists - confirmed).count());
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        // Dovecot tells an idling session of a change about 0.5 s after it notices one, and our
+        // session's fetch of the last message is such a change to the plain client's session: with
+        // a shorter pause that timer is still running when the next message arrives, and the
+        // client hears of it at once. The pause outlasts it, so both wait for the server alike.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     }
     const double a = median(ours), b = median(theirs);
     std::printf("new mail to the banner, %d deliveries by APPEND: median %.0f ms (max %.0f ms)\n", deliveries, a,
                 *std::max_element(ours.begin(), ours.end()));
     std::printf("plain IDLE client (openssl s_client) to EXISTS:  median %.0f ms (max %.0f ms)\n", b,
                 *std::max_element(theirs.begin(), theirs.end()));
-    std::printf("difference %.0f ms, ratio %.2f (goal: under 1000 ms, within 500 ms of the client)\n", a - b,
-                b > 0 ? a / b : 0.0);
+    std::printf("difference %.0f ms, ratio %.2f (goal: under 1000 ms, within 500 ms of the client, ratio <= 1.20)\n",
+                a - b, b > 0 ? a / b : 0.0);
     return a < 1000 && a - b < 500 ? 0 : 2;
 }

@@ -6,6 +6,11 @@
 //   bench_motion move X Y                  moves the pointer there through the XTest device
 //   bench_motion wander X Y RX RY SECONDS  moves it 60 times a second around (X, Y), RX and RY
 //                                          to either side, for that long
+//   bench_motion circle X Y R SECONDS      moves it 60 times a second round a circle of radius R,
+//                                          one turn a second (a pointer circling the radial dial)
+//   bench_motion key KEYSYM down|up        presses or releases the key carrying an X keysym (hex)
+//   bench_motion firstframe                shows a bare 780 × 780 override-redirect window and
+//                                          prints the milliseconds from show() to its first frame
 //
 // The pointer goes through XTest because a warp (xdotool mousemove) is no device motion: the
 // notch's global pointer monitor would never see it.
@@ -18,6 +23,7 @@
 #include <QWidget>
 
 #include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
 
 #include <chrono>
@@ -88,9 +94,9 @@ struct Pointer {
     }
 };
 
-// To and fro across the area and up and down at another pace, so that the path crosses the
-// panel's content and its header row.
-int wander(double x, double y, double rx, double ry, double seconds) {
+// Moves the pointer 60 times a second to `at(t)`, t in seconds, for that long.
+template <class Path>
+int paced(double seconds, Path at) {
     Pointer pointer;
     if (!pointer.ok()) return 1;
     using clock = std::chrono::steady_clock;
@@ -99,10 +105,68 @@ int wander(double x, double y, double rx, double ry, double seconds) {
     for (int i = 0;; ++i) {
         const double t = i / 60.0;
         if (t > seconds) break;
-        pointer.moveTo(x + rx * std::sin(std::numbers::pi * t), y - ry * std::cos(std::numbers::pi * 1.5 * t));
+        const auto [px, py] = at(t);
+        pointer.moveTo(px, py);
         std::this_thread::sleep_until(start + (i + 1) * frame);
     }
     return 0;
+}
+
+// To and fro across the area and up and down at another pace, so that the path crosses the
+// panel's content and its header row.
+int wander(double x, double y, double rx, double ry, double seconds) {
+    return paced(seconds, [=](double t) {
+        return std::pair(x + rx * std::sin(std::numbers::pi * t), y - ry * std::cos(std::numbers::pi * 1.5 * t));
+    });
+}
+
+int circle(double x, double y, double r, double seconds) {
+    return paced(seconds, [=](double t) {
+        const double a = 2 * std::numbers::pi * t;
+        return std::pair(x + r * std::sin(a), y - r * std::cos(a));
+    });
+}
+
+int key(const char* keysym, bool down) {
+    Pointer x;
+    if (!x.ok()) return 1;
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(x.c);
+    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, xcb_keysym_t(std::strtoul(keysym, nullptr, 16)));
+    const bool found = codes && codes[0] != XCB_NO_SYMBOL;
+    if (found) xcb_test_fake_input(x.c, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, codes[0], XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    free(codes);
+    xcb_key_symbols_free(symbols);
+    free(xcb_get_input_focus_reply(x.c, xcb_get_input_focus(x.c), nullptr));
+    return found ? 0 : 1;
+}
+
+// What the first frame of a window of the radial panel's kind costs with nothing drawn in it.
+class Bare : public QWidget {
+public:
+    Bare() : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool | Qt::BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus) {
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        resize(780, 780);
+    }
+    QElapsedTimer shown;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(20, 20, 24));
+        p.end();
+        std::printf("%.2f\n", shown.nsecsElapsed() / 1e6);
+        std::fflush(stdout);
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    }
+};
+
+int firstFrame(int argc, char** argv) {
+    QApplication app(argc, argv);
+    Bare window;
+    window.move(570, 150);
+    window.shown.start();
+    window.show();
+    return app.exec();
 }
 
 }  // namespace
@@ -118,6 +182,12 @@ int main(int argc, char** argv) {
     }
     if (is("wander", 5))
         return wander(std::atof(argv[2]), std::atof(argv[3]), std::atof(argv[4]), std::atof(argv[5]), std::atof(argv[6]));
-    std::fprintf(stderr, "usage: %s reference WIDTH HEIGHT | move X Y | wander X Y RX RY SECONDS\n", argv[0]);
+    if (is("circle", 4)) return circle(std::atof(argv[2]), std::atof(argv[3]), std::atof(argv[4]), std::atof(argv[5]));
+    if (is("key", 2)) return key(argv[2], std::strcmp(argv[3], "down") == 0);
+    if (is("firstframe", 0)) return firstFrame(argc, argv);
+    std::fprintf(stderr,
+                 "usage: %s reference WIDTH HEIGHT | move X Y | wander X Y RX RY SECONDS | circle X Y R SECONDS | key "
+                 "KEYSYM down|up | firstframe\n",
+                 argv[0]);
     return 2;
 }

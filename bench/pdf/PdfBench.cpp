@@ -113,7 +113,7 @@ int split(const QDir& dir) {
             QDir().mkpath(out);
             QDir().mkpath(theirs);
         });
-    report("split 300 pages into single pages", ourTime, theirTime, "qpdf", 1.1);
+    report("split 300 pages into single pages", ourTime, theirTime, "qpdf", 1.0);
     return 0;
 }
 

@@ -1,21 +1,30 @@
-// The search engine over 10,000 stored items (notes, tasks, clips, shelf items, captures; the
-// front application's menu commands need a live application and are timed by bench_menusearch),
-// the median of each one- to three-word query, beside `fzf --filter` over the same strings (one
-// process per query, start included). Goal: a median under 2 ms per query.
+// The search engine over 10,000 items held as the application holds them: notes, tasks and shelf
+// items, the clipboard at its largest setting (1,000), captures at their store's limit (60) and
+// the front application's menu commands at the most the menu reader keeps (1,500), read from an
+// in-memory accessibility tree; the median of each one- to three-word query, beside
+// `fzf --filter` over the same strings (one process per query, start included). Goal: a median
+// under 2 ms per query.
 //
-// Usage: bench_search <scratch folder>
+// Usage: bench_search <scratch folder> (run with QT_QPA_PLATFORM=offscreen).
 
 #include "../BenchTiming.h"
 
+#include "app/AppServices.h"
 #include "core/clipboard/ClipboardStore.h"
 #include "core/files/CaptureStore.h"
 #include "core/files/ShelfStore.h"
 #include "core/notes/NotesStore.h"
 #include "core/support/Clock.h"
+#include "platform/memory/MemoryAccessibility.h"
+#include "platform/memory/MemoryWindowList.h"
+#include "support/MemoryPlatform.h"
+#include "system/context/ContextService.h"
+#include "system/context/MenuBarService.h"
 #include "ui/search/SearchEngine.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QTest>
 
 #include <cstdio>
 
@@ -24,6 +33,18 @@ using namespace velto;
 namespace {
 
 constexpr int kRuns = 21;
+constexpr qint64 kEditor = 5151;
+const QString kEditorID = QStringLiteral("org.gnome.TextEditor");
+
+// The clipboard's largest item limit among the settings' choices, the captures store's own limit
+// and the most menu commands the reader keeps; notes, tasks and shelf items fill the rest.
+constexpr int kClips = 1000;
+constexpr int kCaptures = CaptureStore::limit;
+constexpr int kMenus = 15;
+constexpr int kMenuItems = 100;
+constexpr int kNotes = 3000;
+constexpr int kTasks = 2500;
+constexpr int kItems = 10000;
 
 const char* const kWords[] = {"reunião", "projeto", "relatório", "orçamento", "viagem", "cliente", "entrega",
                               "revisão", "contrato", "planilha", "apresentação", "lista", "compras", "ideias",
@@ -43,53 +64,93 @@ int main(int argc, char** argv) {
     if (argc < 2) return 2;
     const QString scratch = QString::fromLocal8Bit(argv[1]);
     ManualClock clock(QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC));
-    NotesStore notes(std::nullopt, std::nullopt, clock);
-    ClipboardStore clips(std::nullopt, std::nullopt, clock);
-    ShelfStore shelf(std::nullopt, std::nullopt, std::nullopt, clock);
-    CaptureStore captures(std::nullopt, std::nullopt, clock);
+    test::MemoryPlatform platform;
+    AppServices services(AppPaths(scratch + QStringLiteral("/support"), scratch + QStringLiteral("/caches"),
+                                  scratch + QStringLiteral("/tmp")),
+                         DataProtectionStatus::disabled(), clock, platform.take());
     QByteArray lines;
     auto line = [&](const QString& text) { lines += QString(text).replace(u'\n', u' ').toUtf8() + '\n'; };
-    for (int i = 0; i < 3000; ++i) {
+
+    // The front application's menus, read by the menu reader as from a real application.
+    auto& a11y = *platform.accessibility;
+    const auto editor = a11y.addApplication(kEditor, kEditorID);
+    const auto frame = a11y.add(editor, accessible::frame, "Editor");
+    const auto bar = a11y.add(frame, accessible::menuBar, "");
+    for (int m = 0; m < kMenus; ++m) {
+        const auto menu = a11y.add(bar, accessible::menu, QStringLiteral("Menu %1").arg(m));
+        for (int i = 0; i < kMenuItems; ++i) {
+            const QString title = phrase(m * kMenuItems + i, 2);
+            const auto item = a11y.add(menu, accessible::menuItem, title);
+            a11y.edit(item, [](MemoryAccessibility::Node& n) { n.actions = QStringList{QStringLiteral("click")}; });
+            line(title);
+        }
+    }
+    WindowInfo window;
+    window.id = 1, window.pid = kEditor, window.applicationID = kEditorID, window.isViewable = true;
+    window.title = QStringLiteral("Editor");
+    platform.windows->setWindows({window});
+    platform.windows->activate(1);
+    services.context().start();
+    services.menus().refresh(kEditor, kEditorID);
+    std::size_t menuCommands = 0;
+    if (!QTest::qWaitFor(
+            [&] {
+                platform.accessibility->waitForIdle();
+                const auto found = services.menus().commands().find(kEditorID);
+                menuCommands = found == services.menus().commands().end() ? 0 : found->second.size();
+                return menuCommands == std::size_t(kMenus * kMenuItems);
+            },
+            60000)) {
+        std::fprintf(stderr, "the menu reader kept %zu commands\n", menuCommands);
+        return 1;
+    }
+
+    NotesStore& notes = services.notes();
+    for (int i = 0; i < kNotes; ++i) {
         const QString text = phrase(i, 3) + QStringLiteral("\n") + phrase(i + 1, 12) + QStringLiteral("\n") + phrase(i + 2, 12);
         notes.createNote(text);
         line(text);
     }
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < kTasks; ++i) {
         const QString title = phrase(i, 2);
         notes.addTask(title, std::nullopt);
         line(title);
     }
-    for (int i = 0; i < 2500; ++i) {
+    ClipboardStore& clips = services.clipboard();
+    clips.setMaxItems(kClips);
+    for (int i = 0; i < kClips; ++i) {
         clock.advance(1);
         const QString text = phrase(i, 5);
         clips.add(ClipItem::make(ClipKind::text, text, std::nullopt, std::nullopt, std::nullopt, QStringLiteral("Editor"),
                                  std::nullopt, "s:" + text, clock.now()));
         line(text + QStringLiteral(" Editor"));
     }
-    for (int i = 0; i < 1500; ++i) {
-        const QString text = phrase(i, 2);
-        shelf.addText(text, QStringLiteral("Trabalho"));
-        line(text + QStringLiteral(" Trabalho"));
-    }
-    for (int i = 0; i < 1000; ++i) {
+    CaptureStore& captures = services.captures();
+    for (int i = 0; i < kCaptures; ++i) {
         CaptureItem item(CaptureItem::Kind::screenshot, scratch + QStringLiteral("/captura %1.png").arg(i), clock.now());
         captures.add(item);
         captures.setRecognizedText(phrase(i, 8), item.id);
         line(QStringLiteral("captura %1.png ").arg(i) + phrase(i, 8));
     }
+    const int shelfItems = kItems - kNotes - kTasks - kClips - kCaptures - kMenus * kMenuItems;
+    ShelfStore& shelf = services.shelf();
+    for (int i = 0; i < shelfItems; ++i) {
+        const QString text = phrase(i, 2);
+        shelf.addText(text, QStringLiteral("Trabalho"));
+        line(text + QStringLiteral(" Trabalho"));
+    }
     const qsizetype items = notes.notes().size() + notes.tasks().size() + clips.items().size() + shelf.items().size() +
-                            captures.items().size();
+                            captures.items().size() + qsizetype(menuCommands);
+    if (items != kItems) {
+        std::fprintf(stderr, "the stores hold %lld items, not %d\n", static_cast<long long>(items), kItems);
+        return 1;
+    }
     const QString list = scratch + QStringLiteral("/items.txt");
     QFile file(list);
     if (!file.open(QIODevice::WriteOnly) || file.write(lines) != lines.size()) return 1;
     file.close();
 
-    SearchSources in;
-    in.notes = &notes;
-    in.clipboard = &clips;
-    in.shelf = &shelf;
-    in.captures = &captures;
-    in.clock = &clock;
+    const SearchSources in = services.searchSources();
     const QStringList queries = {QStringLiteral("reuniao"), QStringLiteral("projeto entrega"),
                                  QStringLiteral("relatorio acao 1234")};
     SearchEngine::search(queries.front(), in, nullptr, 5, SearchEngine::everyGroup());  // folds once, as the app's first search

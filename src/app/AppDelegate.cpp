@@ -10,6 +10,9 @@
 #include "app/MainMenu.h"
 #include "app/MeetingProbe.h"
 #include "app/ProbeSwitches.h"
+#include "app/RadialProbe.h"
+#include "ui/radial/RadialActions.h"
+#include <QGuiApplication>
 #include "app/AppRelauncher.h"
 #include "app/ServiceWiring.h"
 #include "app/SettingsWindowController.h"
@@ -296,6 +299,16 @@ std::optional<int> AppDelegate::runProbe(const ProbeLaunch& launch, const QStrin
         m_probePlatform = std::make_unique<PlatformServices>(m_env.probePlatform());
         MeetingProbe::run(*m_probePlatform, m_clock, launch.output, arguments.contains(QStringLiteral("--press")), exit);
         return std::nullopt;
+    case ProbeKind::radial: {
+        m_probePlatform = std::make_unique<PlatformServices>(m_env.probePlatform());
+        const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+        if (const auto why = RadialProbe::missing(*m_probePlatform->input, *m_probePlatform->keyMap, x11)) {
+            std::fprintf(stderr, "%s\n", qUtf8Printable(*why));
+            return 1;
+        }
+        RadialProbe::run(*m_probePlatform->input, *m_probePlatform->keyMap, m_clock, x11, exit);
+        return std::nullopt;
+    }
     case ProbeKind::studio:
         // Status 0 whatever the run could or could not write.
         StudioProbe::run(launch.output, launch.video, [exit] { exit(0); });
@@ -374,6 +387,7 @@ SettingsSources AppDelegate::settingsSources() {
     s.capturesFolder = [services] { return services->capturesFolder(); };
     s.flush = [services] { services->flush(); };
     s.applyVolumeSettings = [services] { ServiceWiring::applyVolumeSettings(*services); };
+    s.makeRadialPane = [services] { return RadialActions::settingsPane(services->radialMenu()); };
     QPointer<AppDelegate> self(this);
     s.relaunch = [self] {
         if (!self) return;

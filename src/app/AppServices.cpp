@@ -1,5 +1,6 @@
 #include "app/AppServices.h"
 
+#include "ui/radial/RadialActions.h"
 #include "ui/search/FloatingSearch.h"
 
 #include "core/actions/ActionCatalog.h"
@@ -230,7 +231,8 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
 }
 
 AppServices::~AppServices() {
-    // The window reads the stores: it goes first.
+    // The windows read the stores: they go first.
+    m_radial.reset();
     m_floatingSearch.reset();
     m_settings->removeObserver(m_retentionObserver);
 }
@@ -335,6 +337,8 @@ ToolbarServices AppServices::toolbarServices() const {
     return s;
 }
 
+void AppServices::keepRadialMenu(std::unique_ptr<RadialActions> radial) { m_radial = std::move(radial); }
+
 void AppServices::keepFloatingSearch(std::unique_ptr<FloatingSearch> search) { m_floatingSearch = std::move(search); }
 
 SearchSources AppServices::searchSources() const {
@@ -353,6 +357,7 @@ SearchSources AppServices::searchSources() const {
     in.context = m_context.get();
     in.profiles = m_profiles.get();
     in.menus = m_menus.get();
+    in.fileIndex = m_platform.fileIndex.get();
     in.clock = &m_clock;
     in.toolbar.emplace(toolbarServices());
     in.folds = m_searchFolds;

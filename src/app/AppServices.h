@@ -52,6 +52,7 @@ class MailService;
 class MediaService;
 class ModuleRegistry;
 class FloatingSearch;
+class RadialActions;
 class NotesStore;
 class ProfileStore;
 class SettingsStore;
@@ -101,6 +102,8 @@ public:
     ModuleRegistry& modules() const { return *m_modules; }
     ActionCatalog& actions() const { return *m_actions; }
     HotKeyController& hotKeys() const { return *m_hotKeys; }
+    // The global shortcuts' grabber: the time of the press being delivered.
+    HotKeyGrabber& hotKeyGrabber() const { return *m_platform.hotKeys; }
     VolumeHUDState& volumeHUD() const { return *m_volumeHUD; }
     AppUpdater& updater() const { return *m_updater; }
     TimerCenter& timers() const { return *m_timers; }
@@ -157,6 +160,13 @@ public:
     // The one floating search window, kept as long as the container (ServiceWiring makes it).
     void keepFloatingSearch(std::unique_ptr<FloatingSearch> search);
     FloatingSearch* floatingSearch() const { return m_floatingSearch.get(); }
+    // The radial menu, kept as long as the container (ServiceWiring makes it).
+    void keepRadialMenu(std::unique_ptr<RadialActions> radial);
+    RadialActions* radialMenu() const { return m_radial.get(); }
+    // What only the radial menu reads of the desktop; none when the desktop offers no such service.
+    KeyTap* keyTap() const { return m_platform.keyTap.get(); }
+    PointerMonitor* pointerMonitor() const { return m_platform.pointer.get(); }
+    DesktopControl* desktopControl() const { return m_platform.desktopControl.get(); }
     // The toolbar as the notch windows read it; it signals every change of the smart context.
     SmartContextSource& smartContext() const { return *m_smartContext; }
 
@@ -184,6 +194,7 @@ private:
     Clock& m_clock;
     std::shared_ptr<SearchFolds> m_searchFolds = std::make_shared<SearchFolds>();
     std::unique_ptr<FloatingSearch> m_floatingSearch;
+    std::unique_ptr<RadialActions> m_radial;
     const AppPaths m_paths;
     const DataProtectionStatus m_dataProtection;
     PlatformServices m_platform;

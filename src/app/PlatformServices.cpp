@@ -32,6 +32,7 @@
 #include "platform/linux/X11ScreenList.h"
 #include "platform/linux/X11WindowList.h"
 #include "platform/linux/XcbScreenGrabber.h"
+#include "platform/linux/TrackerFileIndex.h"
 #include "platform/linux/XdgAppCatalog.h"
 #include "platform/linux/X11HotKeyGrabber.h"
 #include "platform/linux/X11MediaKeyTap.h"
@@ -73,6 +74,7 @@ PlatformServices PlatformServices::linuxDesktop() {
     // Reaches for the registry at once: it answers after a moment (started on demand).
     p.calendar = std::make_unique<EdsCalendarStore>(LinuxClock::shared());
     p.accessibility = std::make_unique<LinuxAccessibility>();
+    p.fileIndex = std::make_unique<TrackerFileIndex>();
     p.input = std::make_unique<X11SyntheticInput>();
     p.keyMap = std::make_unique<X11KeyMap>();
     p.keys = std::make_unique<X11KeyMonitor>();

@@ -3,8 +3,10 @@
 #include "platform/TrustProbe.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velto {
@@ -80,6 +82,20 @@ std::optional<ProbeLaunch> scanProbeSwitches(const QStringList& arguments, const
             break;
         case Needs::nothing: break;
         }
+        return launch;
+    }
+    // A self-check of another build must not start the application in its place.
+    for (int i = 1; i < n; ++i) {
+        const QString& a = arguments[i];
+        static const QRegularExpression probeName(QStringLiteral("^--probe-[a-z][a-z-]*$"));
+        if (!probeName.match(a).hasMatch() || a == QLatin1String("--probe-open") || a == QLatin1String("--probe-drop"))
+            continue;
+        if (std::any_of(std::begin(kSwitches), std::end(kSwitches), [&a](const Switch& s) { return a == QLatin1String(s.name); }))
+            continue;
+        ProbeLaunch launch;
+        launch.kind = ProbeKind::unknown;
+        launch.switchName = a;
+        launch.position = i;
         return launch;
     }
     return std::nullopt;

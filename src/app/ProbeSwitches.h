@@ -10,7 +10,8 @@ namespace velto {
 class TrustProbe;
 
 // The headless self-checks, in the order in which the launch looks for them.
-enum class ProbeKind { smart, sideclick, realside, ics, finderActions, menus, compress, trust, studio, radial, meeting, adobe };
+// `unknown` is any other "--probe-" switch: a self-check this build does not have.
+enum class ProbeKind { smart, sideclick, realside, ics, finderActions, menus, compress, trust, studio, radial, meeting, adobe, unknown };
 
 // The self-check a command line asks for, with its arguments taken from the list.
 struct ProbeLaunch {

@@ -28,8 +28,11 @@
 #include "system/mail/MailService.h"
 #include "system/media/MediaService.h"
 #include "system/notifications/SystemNotifier.h"
+#include "ui/radial/RadialActions.h"
 #include "ui/search/FloatingSearch.h"
 
+#include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -50,6 +53,7 @@ void ServiceWiring::start(AppServices& services) {
     // and keys, the recordings cut short by an earlier end, and last the media players. A step is
     // added at its place in that order.
     wireMeetings(services);
+    wireRadial(services);
     wireSearch(services);
     wireContext(services);
     wireShelf(services);
@@ -65,11 +69,51 @@ void ServiceWiring::start(AppServices& services) {
     startMedia(services);
 }
 
+void ServiceWiring::wireRadial(AppServices& services) {
+    if (!services.keyTap() || !services.pointerMonitor() || !services.desktopControl() || !services.keyMap()) {
+        Log::error(Log::app(), QStringLiteral("Radial Actions: o teclado, o mouse ou os ajustes da área de trabalho não estão disponíveis"));
+        return;
+    }
+    const RadialActions::Sources sources{.desktopControl = *services.desktopControl(),
+                                         .activity = services.activity(),
+                                         .keyMap = *services.keyMap(),
+                                         .windows = services.windows(),
+                                         .apps = services.apps(),
+                                         .keyTap = *services.keyTap(),
+                                         .pointer = *services.pointerMonitor(),
+                                         .screens = services.screens(),
+                                         .desktop = services.desktop(),
+                                         .clock = services.clock(),
+                                         .ownPid = QCoreApplication::applicationPid()};
+    AppServices* s = &services;
+    auto radial = std::make_unique<RadialActions>(sources, [s](SystemItems& system, AppsRing& apps) {
+        return RadialServices{.files = {s->jobs(), s->activity(), s->commands(), s->clock(), s->textRecognizer()},
+                              .toolbar = s->toolbarServices(),
+                              .settings = s->settings(),
+                              .clipboard = s->clipboard(),
+                              .clipboardMonitor = s->clipboardMonitor(),
+                              .media = s->media(),
+                              .audio = s->audio(),
+                              .share = s->share(),
+                              .system = system,
+                              .apps = apps,
+                              .pointer = [] { return QCursor::pos(); }};
+    });
+    // Held weakly: the notch's button and the command reach the menu while it exists.
+    QPointer<RadialActions> weak(radial.get());
+    services.commands().bindRadial([weak] {
+        if (weak) weak->openClick();
+    });
+    services.keepRadialMenu(std::move(radial));
+}
+
 void ServiceWiring::wireSearch(AppServices& services) {
     auto search = std::make_unique<FloatingSearch>(services.searchSources(), services.clock(), QDir::homePath());
     QPointer<FloatingSearch> weak(search.get());
-    services.commands().bindSearch([weak] {
-        if (weak) weak->open();
+    HotKeyGrabber* grabber = &services.hotKeyGrabber();
+    // Opened by the hot key, the window asks for the keyboard with the press's time.
+    services.commands().bindSearch([weak, grabber] {
+        if (weak) weak->open(grabber->pressTime());
     });
     services.keepFloatingSearch(std::move(search));
 }

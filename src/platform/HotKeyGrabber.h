@@ -39,9 +39,25 @@ public:
     // An id that is not grabbed is ignored.
     virtual void ungrab(quint32 id) = 0;
 
+    // While `activated` is being delivered: the window system's time of that press, which a
+    // window the shortcut opens hands to the window manager so that focus-stealing prevention
+    // lets it take the keyboard. 0 outside a delivery, or when the platform tells no time.
+    quint32 pressTime() const { return m_pressTime; }
+
 Q_SIGNALS:
     // Once per press of a grabbed shortcut; holding the key does not repeat it.
     void activated(quint32 id);
+
+protected:
+    // Emits `activated` with the press's time readable for the receivers.
+    void report(quint32 id, quint32 time) {
+        m_pressTime = time;
+        Q_EMIT activated(id);
+        m_pressTime = 0;
+    }
+
+private:
+    quint32 m_pressTime = 0;
 };
 
 }  // namespace velto

@@ -25,4 +25,10 @@ void prepare(QWindow* window, const QString& startupID);
 // and ends the launch's startup notification. Off X11, or without an id, Qt's own activation.
 void activate(QWindow* window, const QString& startupID);
 
+// After a window of ours is shown: asks the window manager to give it the keyboard for the user's
+// action at `time` (the window system's time of the key press or click that asked for it). The
+// window's user time and the request both carry it, so focus-stealing prevention lets it
+// through. With 0, Qt's own request only.
+void activateAt(QWindow* window, quint32 time);
+
 }  // namespace velto::windowactivation

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QStringList>
+#include <QTest>
 
 #include <memory>
 
@@ -30,6 +31,15 @@ inline std::unique_ptr<QProcess> xclipCopy(const QByteArray& bytes, const char* 
     p->write(bytes);
     p->closeWriteChannel();
     return p;
+}
+
+// The clipboard's text as another client reads it. The event loop runs meanwhile: the copy may be
+// served by this very process.
+inline QByteArray readClipboard() {
+    QProcess p;
+    p.start("xclip", {"-o", "-selection", "clipboard"});
+    QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 10000);
+    return p.readAllStandardOutput();
 }
 
 }  // namespace velto::test

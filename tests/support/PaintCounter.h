@@ -9,6 +9,8 @@
 //   EXPECT_EQ(counter.paints, 0);
 
 #include <QEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QObject>
 #include <QWidget>
 
@@ -22,10 +24,20 @@ public:
         for (QWidget* w : m_root->findChildren<QWidget*>()) w->installEventFilter(this);
     }
     int paints = 0;
+    // What those paints covered, in the root's coordinates.
+    QRegion painted;
+    void reset() {
+        paints = 0;
+        painted = {};
+    }
 
 protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) ++paints;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint) {
+            ++paints;
+            auto* w = static_cast<QWidget*>(o);
+            painted += static_cast<QPaintEvent*>(e)->region().translated(w == m_root ? QPoint() : w->mapTo(m_root, QPoint()));
+        }
         return false;
     }
 

@@ -4,6 +4,8 @@
 
 #include "system/camera/CameraPipeline.h"
 
+#include "codecs/ffmpeg/FfmpegSupport.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavdevice/avdevice.h>
@@ -18,11 +20,7 @@ extern "C" {
 namespace velto {
 namespace {
 
-QString errorText(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return QString::fromUtf8(text);
-}
+using ffmpeg::errorText;
 
 // The full-range YUV formats FFmpeg still names apart: the plain format and the range flag.
 AVPixelFormat plainFormat(AVPixelFormat format, bool* fullRange) {

@@ -1,5 +1,7 @@
 #include "PdfFiles.h"
 
+#include <qpdf/Buffer.hh>
+#include <qpdf/BufferInputSource.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace velto::pdfcodec {
@@ -103,14 +106,40 @@ bool readsBack(const QString& path, int pages) {
     }
 }
 
+// The whole file as qpdf's input, read once; none for a larger file (read from disk as it goes)
+// or one that is no regular file or cannot be read.
+std::shared_ptr<InputSource> inMemory(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    std::unique_ptr<Buffer> buffer;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= kMaxWholeRead) {
+        buffer = std::make_unique<Buffer>(size_t(st.st_size));
+        size_t done = 0;
+        while (done < size_t(st.st_size)) {
+            const ssize_t n = ::read(fd, buffer->getBuffer() + done, size_t(st.st_size) - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += size_t(n);
+        }
+        // A file that shrank meanwhile is read from disk, as it now is.
+        if (done != size_t(st.st_size)) buffer.reset();
+    }
+    ::close(fd);
+    if (!buffer) return nullptr;
+    return std::make_shared<BufferInputSource>(name.toStdString(), buffer.release(), true);
+}
+
 }  // namespace
 
-Opened openFile(const QString& path) {
+Opened openFile(const QString& path, Reading reading) {
     Opened result;
     auto pdf = std::make_unique<QPDF>();
     pdf->setSuppressWarnings(true);
     try {
-        pdf->processFile(QFile::encodeName(path).constData());
+        if (auto source = reading == Reading::whole ? inMemory(path) : nullptr) pdf->processInputSource(std::move(source));
+        else pdf->processFile(QFile::encodeName(path).constData());
         result.status = findPages(*pdf);
         result.pdf = std::move(pdf);
     } catch (const QPDFExc& e) {
@@ -123,6 +152,7 @@ Opened openFile(const QString& path) {
 
 std::optional<PdfCodecFailure> writeTo(QPDF& pdf, const QString& path, const WriteOptions& options) {
     using Kind = PdfCodecFailure::Kind;
+    constexpr size_t kWriteBuffer = 1 << 16;
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return PdfCodecFailure{Kind::writeFailed, 0};
     FILE* file = ::fdopen(fd, "wb");
@@ -130,6 +160,10 @@ std::optional<PdfCodecFailure> writeTo(QPDF& pdf, const QString& path, const Wri
         ::close(fd);
         return PdfCodecFailure{Kind::writeFailed, 0};
     }
+    // qpdf writes in small pieces: a larger buffer saves system calls. (It outlives every fclose
+    // below.)
+    const auto buffer = std::make_unique<char[]>(kWriteBuffer);
+    std::setvbuf(file, buffer.get(), _IOFBF, kWriteBuffer);
     try {
         QPDFWriter writer(pdf);
         writer.setOutputFile(QFile::encodeName(path).constData(), file, false);

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -19,10 +20,17 @@ struct Opened {
     PdfOpenStatus status = PdfOpenStatus::unreadable;
 };
 
+// How qpdf reads the file: object by object as needed (for a look at a few objects), or read
+// whole first (up to a size) for work that copies every page, where qpdf's seek for each object
+// costs more than the reading.
+enum class Reading { asNeeded, whole };
+// The largest file read whole; it stays in memory until its outputs are written.
+inline constexpr std::int64_t kMaxWholeRead = 64 << 20;
+
 // Opens without a password; warnings about repaired damage are not printed (they are kept for
 // the write). A damaged page tree is rebuilt from the page objects the file holds; a file whose
 // pages cannot be found at all is pageless (and still given, for its other facts).
-Opened openFile(const QString& path);
+Opened openFile(const QString& path, Reading reading = Reading::asNeeded);
 
 // How an output is written.
 struct WriteOptions {

@@ -7,6 +7,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cmath>
 #include <cstdio>
@@ -166,6 +167,7 @@ std::optional<PdfCodecFailure> assemble(const QStringList& sources, const std::v
     std::vector<std::unique_ptr<QPDF>> opened(sources.size());
     std::vector<std::vector<QPDFPageObjectHelper>> pagesOf(sources.size());
     int nextToOpen = 0;
+    std::int64_t wholeAllowance = kMaxWholeRead;
     Version version;
     try {
         QPDF out;
@@ -180,7 +182,12 @@ std::optional<PdfCodecFailure> assemble(const QStringList& sources, const std::v
             while (nextToOpen <= copy.source) {
                 const int i = nextToOpen++;
                 if (beforeSource && !beforeSource(i)) return PdfCodecFailure{Kind::stopped, i};
-                Opened file = openFile(sources[i]);
+                // The sources read whole share one allowance: a merge of many large files reads
+                // the rest from disk.
+                const std::int64_t size = QFileInfo(sources[i]).size();
+                const bool whole = size <= wholeAllowance;
+                if (whole) wholeAllowance -= size;
+                Opened file = openFile(sources[i], whole ? Reading::whole : Reading::asNeeded);
                 if (file.status == PdfOpenStatus::locked) return PdfCodecFailure{Kind::locked, i};
                 if (file.status == PdfOpenStatus::pageless) return PdfCodecFailure{Kind::pageless, i};
                 if (file.status != PdfOpenStatus::ok) return PdfCodecFailure{Kind::unreadable, i};
@@ -238,7 +245,7 @@ std::optional<PdfCodecFailure> split(const QString& source, int perPart,
                                      const std::function<bool(int, int)>& beforePart, const PdfKeepGoing& keepGoing,
                                      PdfWriteReport* report) {
     using Kind = PdfCodecFailure::Kind;
-    Opened file = openFile(source);
+    Opened file = openFile(source, Reading::whole);
     if (file.status == PdfOpenStatus::locked) return PdfCodecFailure{Kind::locked, 0};
     if (file.status == PdfOpenStatus::pageless) return PdfCodecFailure{Kind::pageless, 0};
     if (file.status != PdfOpenStatus::ok) return PdfCodecFailure{Kind::unreadable, 0};

@@ -4,6 +4,8 @@
 
 #include "system/capture/ScreenStream.h"
 
+#include "codecs/ffmpeg/FfmpegSupport.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavdevice/avdevice.h>
@@ -28,11 +30,7 @@ namespace {
 
 constexpr int kSampleRate = 48000;
 
-QString errorText(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return QString::fromUtf8(text);
-}
+using ffmpeg::errorText;
 
 void registerDevices() {
     static std::once_flag registered;

@@ -2,6 +2,8 @@
 
 #include "system/studio/StudioMedia.h"
 
+#include "codecs/ffmpeg/FfmpegSupport.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -27,28 +29,11 @@ extern "C" {
 namespace velto {
 namespace {
 
-QString errorText(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return QString::fromUtf8(text);
-}
-
-struct FormatCloser {
-    void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
-};
-struct CodecCloser {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameFreer {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketFreer {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-using Format = std::unique_ptr<AVFormatContext, FormatCloser>;
-using Codec = std::unique_ptr<AVCodecContext, CodecCloser>;
-using Picture = std::unique_ptr<AVFrame, FrameFreer>;
-using Packet = std::unique_ptr<AVPacket, PacketFreer>;
+using ffmpeg::Codec;
+using ffmpeg::errorText;
+using ffmpeg::Format;
+using ffmpeg::Packet;
+using Picture = ffmpeg::Frame;
 
 // The matrix the pixels were made with: the stream's tag, else BT.709 for HD and BT.601 below.
 int matrixOf(const AVFrame* frame) {

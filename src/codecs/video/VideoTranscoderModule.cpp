@@ -6,6 +6,8 @@
 
 #include "system/fileprocessing/VideoTranscoder.h"
 
+#include "codecs/ffmpeg/FfmpegSupport.h"
+
 #include <QFile>
 #include <QSize>
 
@@ -29,27 +31,15 @@ extern "C" {
 namespace velto {
 namespace {
 
-QString errorText(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return QStringLiteral("A conversão falhou: %1.").arg(QString::fromUtf8(text));
-}
+QString errorText(int code) { return QStringLiteral("A conversão falhou: %1.").arg(ffmpeg::errorText(code)); }
 
-struct PacketFree {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct FrameFree {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct CodecFree {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
+using ffmpeg::Codec;
+using ffmpeg::Frame;
+using ffmpeg::Packet;
+
 struct GraphFree {
     void operator()(AVFilterGraph* g) const { avfilter_graph_free(&g); }
 };
-using Packet = std::unique_ptr<AVPacket, PacketFree>;
-using Frame = std::unique_ptr<AVFrame, FrameFree>;
-using Codec = std::unique_ptr<AVCodecContext, CodecFree>;
 using Graph = std::unique_ptr<AVFilterGraph, GraphFree>;
 
 // One filter chain from a buffer source to a buffer sink.

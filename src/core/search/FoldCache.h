@@ -13,19 +13,50 @@
 
 namespace velto {
 
+// What a stored text is made of (a name and its group, a clip's content key and source), to tell
+// whether a cached fold is current without joining the text: an unchanged part is the same shared
+// string, so the check is a pointer compare.
+struct FoldStamp {
+    QString first, second;
+
+    bool sameAs(const FoldStamp& other) const { return same(first, other.first) && same(second, other.second); }
+
+private:
+    static bool same(const QString& a, const QString& b) {
+        return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+    }
+};
+
 template <typename Key>
 class FoldCache {
 public:
+    // `text()` makes the text to fold, called only when `stamp` differs from the cached one's.
+    template <typename MakeText>
+    const SearchScorer::Folded& get(const Key& key, MakeText&& text, const FoldStamp& stamp, bool turkic) {
+        auto it = m_entries.find(key);
+        if (it == m_entries.end()) {
+            it = m_entries.insert(key, {});
+        } else if (it->stamped && it->folded.turkic == turkic && it->stamp.sameAs(stamp)) {
+            return it->folded;
+        }
+        it->source.clear();
+        it->stamp = stamp;
+        it->stamped = true;
+        it->folded = SearchScorer::fold(text(), turkic);
+        return it->folded;
+    }
+
     const SearchScorer::Folded& get(const Key& key, const QString& text, bool turkic) {
         auto it = m_entries.find(key);
         if (it == m_entries.end()) {
             it = m_entries.insert(key, {});
-        } else if (it->folded.turkic == turkic &&
+        } else if (!it->stamped && it->folded.turkic == turkic &&
                    ((it->source.constData() == text.constData() && it->source.size() == text.size()) ||
                     it->source == text)) {
             return it->folded;
         }
         it->source = text;
+        it->stamped = false;
         it->folded = SearchScorer::fold(text, turkic);
         return it->folded;
     }
@@ -39,6 +70,8 @@ public:
 private:
     struct Entry {
         QString source;
+        FoldStamp stamp;
+        bool stamped = false;
         SearchScorer::Folded folded;
     };
     QHash<Key, Entry> m_entries;

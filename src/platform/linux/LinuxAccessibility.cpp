@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <map>
 
 namespace velto {
@@ -104,7 +105,15 @@ struct LinuxAccessibility::Bus {
         if (everConnected) QDBusConnection::disconnectFromBus(name);
     }
 
+    // The connection when one is open; never dials, so it is safe on the main thread.
+    std::optional<QDBusConnection> current() {
+        std::lock_guard lock(mutex);
+        if (connected) return QDBusConnection(name);
+        return std::nullopt;
+    }
+
     // Connects on first use; a failure is tried again after a few seconds, not on every read.
+    // Dialing can wait for the bus launcher, so only the accessibility thread calls this.
     std::optional<QDBusConnection> connection() {
         std::lock_guard lock(mutex);
         if (connected) return QDBusConnection(name);
@@ -386,6 +395,13 @@ LinuxAccessibility::LinuxAccessibility(QObject* parent)
     // One thread, kept for the life of the service: the connection is used from it alone.
     m_thread.setMaxThreadCount(1);
     m_thread.setExpiryTimeout(-1);
+    // The first dial starts at once on the accessibility thread; the first question waits for it.
+    auto dialed = std::make_shared<std::promise<void>>();
+    m_firstDial = dialed->get_future().share();
+    m_thread.start([bus = m_bus, dialed] {
+        bus->connection();
+        dialed->set_value();
+    });
 }
 
 LinuxAccessibility::~LinuxAccessibility() {
@@ -394,7 +410,20 @@ LinuxAccessibility::~LinuxAccessibility() {
     m_thread.waitForDone();
 }
 
-bool LinuxAccessibility::isTrusted() { return m_bus->connection().has_value(); }
+std::optional<QDBusConnection> LinuxAccessibility::connectionNow() {
+    m_firstDial.wait();
+    if (auto c = m_bus->current()) return c;
+    // A bus that was missing is looked for again on the accessibility thread (the dial itself
+    // spaces its tries), so a settings pane or a toolbar asking here never waits for the launcher.
+    if (!m_redialing->exchange(true))
+        m_thread.start([bus = m_bus, flag = m_redialing] {
+            bus->connection();
+            flag->store(false);
+        });
+    return std::nullopt;
+}
+
+bool LinuxAccessibility::isTrusted() { return connectionNow().has_value(); }
 
 void LinuxAccessibility::post(std::function<void(AccessibleTree&)> job) {
     m_thread.start([tree = m_tree.get(), job = std::move(job)] { job(*tree); });
@@ -402,7 +431,7 @@ void LinuxAccessibility::post(std::function<void(AccessibleTree&)> job) {
 
 void LinuxAccessibility::startEvents() {
     if (m_events) return;
-    auto c = m_bus->connection();
+    auto c = connectionNow();
     if (!c) return;
     m_events = c->connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
                           QStringLiteral("StateChanged"), this, SLOT(onStateChanged(QDBusMessage)));
@@ -419,7 +448,7 @@ void LinuxAccessibility::startEvents() {
 void LinuxAccessibility::stopEvents() {
     if (!m_events) return;
     m_events = false;
-    if (auto c = m_bus->connection())
+    if (auto c = m_bus->current())
         c->disconnect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
                       QStringLiteral("StateChanged"), this, SLOT(onStateChanged(QDBusMessage)));
     post([bus = m_bus](AccessibleTree&) {

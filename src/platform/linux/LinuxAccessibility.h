@@ -2,11 +2,15 @@
 
 #include "platform/Accessibility.h"
 
+#include <QDBusConnection>
 #include <QDBusMessage>
 #include <QThreadPool>
 
+#include <atomic>
+#include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace velto {
 
@@ -33,10 +37,14 @@ private Q_SLOTS:
 private:
     class Tree;
     struct Bus;
+    // The open connection, or none (asking for a new dial in the background); never dials here.
+    std::optional<QDBusConnection> connectionNow();
     std::shared_ptr<Bus> m_bus;
     std::unique_ptr<Tree> m_tree;
     QThreadPool m_thread;
     bool m_events = false;
+    std::shared_future<void> m_firstDial;
+    std::shared_ptr<std::atomic<bool>> m_redialing = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace velto

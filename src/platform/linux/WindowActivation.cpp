@@ -75,4 +75,18 @@ void activate(QWindow* window, const QString& startupID) {
     xcb_flush(c);
 }
 
+void activateAt(QWindow* window, quint32 time) {
+    if (!window) return;
+    window->requestActivate();
+    xcb_connection_t* c = qtx11::connection();
+    const xcb_window_t id = c ? qtx11::nativeWindow(window) : 0;
+    if (!id || !time) return;
+    // Qt stamps the window with the last event it saw itself, older than a press on the root
+    // grab; the press's own time replaces it before the request that carries it.
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, qtx11::atom(c, "_NET_WM_USER_TIME"), XCB_ATOM_CARDINAL, 32, 1,
+                        &time);
+    qtx11::sendToWindowManager(c, id, qtx11::atom(c, "_NET_ACTIVE_WINDOW"), 1, time, 0);
+    xcb_flush(c);
+}
+
 }  // namespace velto::windowactivation

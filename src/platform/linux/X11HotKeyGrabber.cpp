@@ -164,7 +164,7 @@ void X11HotKeyGrabber::handle(const void* raw) {
     for (const auto& [id, g] : m_grabs) {
         if (g.xKeyCode == key->detail && g.xModifiers == state) {
             const quint32 fired = id;
-            Q_EMIT activated(fired);  // the receiver may grab or ungrab: the loop ends here
+            report(fired, key->time);  // the receiver may grab or ungrab: the loop ends here
             return;
         }
     }

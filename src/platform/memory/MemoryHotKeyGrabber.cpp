@@ -11,11 +11,11 @@ std::expected<quint32, HotKeyFailure> MemoryHotKeyGrabber::grab(quint32 keyCode,
     return id;
 }
 
-bool MemoryHotKeyGrabber::press(quint32 keyCode, quint32 modifiers) {
+bool MemoryHotKeyGrabber::press(quint32 keyCode, quint32 modifiers, quint32 time) {
     for (const auto& [id, combo] : m_grabs) {
         if (combo == std::make_pair(keyCode, modifiers)) {
             const quint32 fired = id;
-            Q_EMIT activated(fired);
+            report(fired, time);
             return true;
         }
     }

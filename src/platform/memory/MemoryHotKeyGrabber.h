@@ -24,8 +24,8 @@ public:
     void occupy(quint32 keyCode, quint32 modifiers) { m_occupied.insert({keyCode, modifiers}); }
     // Every later grab fails with this code (none: grabs succeed again).
     void failWith(std::optional<int> code) { m_failure = code; }
-    // Presses the combination; true when a grab received it.
-    bool press(quint32 keyCode, quint32 modifiers);
+    // Presses the combination at the window system's `time`; true when a grab received it.
+    bool press(quint32 keyCode, quint32 modifiers, quint32 time = 0);
 
     bool isGrabbed(quint32 keyCode, quint32 modifiers) const;
     int grabCount() const { return static_cast<int>(m_grabs.size()); }

@@ -6,6 +6,7 @@
 #include "system/fileprocessing/ArchiveLibrary.h"
 #include "system/fileprocessing/ArchiveProcessor.h"
 #include "system/fileprocessing/ArchiveTree.h"
+#include "system/fileprocessing/ZipDirectory.h"
 #include "system/process/ToolProcess.h"
 #include "system/storage/StorageUsage.h"
 
@@ -66,6 +67,11 @@ Declared declaredBy(const QList<ArchiveEntry>& listing) {
 // archives of many small files).
 std::expected<Declared, ArchiveError> declareWith7zz(const QString& path, const std::optional<QString>& password,
                                                      const QString& tool) {
+    // A plain zip declares the same figures in its central directory, read in a fraction of the
+    // time. With a password the listing stays 7zz's, which takes it on standard input as the
+    // extraction does.
+    if (!password)
+        if (const auto zip = ZipDirectory::read(path)) return Declared{zip->size, !zip->size, qsizetype(zip->members)};
     auto run = ArchiveProcessor::run(tool, {QStringLiteral("l"), QStringLiteral("-sccUTF-8"), path, QStringLiteral("-spd")},
                                      password);
     if (!run) return std::unexpected(ArchiveError::fileSystem(run.error()));

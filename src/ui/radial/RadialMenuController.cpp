@@ -1,5 +1,6 @@
 #include "ui/radial/RadialMenuController.h"
 
+#include "core/logging/Log.h"
 #include "core/radial/RadialRingLayout.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/DesktopPreferences.h"
@@ -136,6 +137,12 @@ void RadialMenuController::open(RadialState::Mode mode, std::optional<QPointF> a
     if (finder) loadFinderSelection();
 
     m_panel.show(QRectF(m_center.x() - kPanelSide / 2, m_center.y() - kPanelSide / 2, kPanelSide, kPanelSide));
+    const RadialRing* shown = m_state.ring();
+    Log::debug(Log::input(), QStringLiteral("Radial Actions aberto (%1) em %2,%3 no anel %4")
+                                 .arg(mode == RadialState::Mode::hold ? QStringLiteral("segurar") : QStringLiteral("clique"))
+                                 .arg(m_center.x())
+                                 .arg(m_center.y())
+                                 .arg(shown ? shown->id() : QStringLiteral("nenhum")));
     m_open = true;
     ++m_opening;
     m_keys.setOpen(true);
@@ -151,6 +158,7 @@ void RadialMenuController::open(RadialState::Mode mode, std::optional<QPointF> a
 
 void RadialMenuController::close(bool animated) {
     if (!m_open) return;
+    Log::debug(Log::input(), QStringLiteral("Radial Actions fechado"));
     m_open = false;
     m_keys.setOpen(false);
     disconnect(&m_pointer, &PointerMonitor::pointerEvent, this, &RadialMenuController::pointerEvent);
@@ -181,6 +189,7 @@ void RadialMenuController::commit() {
         return;
     }
     m_state.setFiredID(item->id);
+    Log::debug(Log::input(), QStringLiteral("Radial Actions disparou %1").arg(item->id));
     const std::function<void()> perform = item->perform;
     if (item->keepsOpen) {
         perform();
@@ -233,6 +242,7 @@ void RadialMenuController::switchRing(int step) {
     if (target < 0 || target >= int(m_state.rings().size())) return;
     m_lastSwitch = m_clock.elapsed();
     m_state.setRingIndex(target);
+    Log::debug(Log::input(), QStringLiteral("Radial Actions no anel %1").arg(m_state.ring()->id()));
     m_state.setSelection(RadialGeometry::Selection::none());
     const bool reduce = m_state.reduceMotion();
     m_state.setDialRotation(reduce ? 0 : step * kTurn);

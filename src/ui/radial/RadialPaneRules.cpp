@@ -1,6 +1,9 @@
 #include "ui/radial/RadialPaneRules.h"
 
+#include "system/radial/RadialKeyMonitor.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace velto::RadialPaneRules {
 
@@ -33,6 +36,17 @@ void startRing(AppSettings& settings, RadialRingKind kind) {
 int previewIndex(const std::vector<RadialRing>& rings, RadialRingKind kind) {
     const auto at = std::find_if(rings.begin(), rings.end(), [kind](const RadialRing& r) { return r.kind == kind; });
     return at == rings.end() ? 0 : int(at - rings.begin());
+}
+
+}  // namespace velto::RadialPaneRules
+
+namespace velto::RadialPaneRules {
+
+QString holdDelayText(double seconds) {
+    const double used = std::isfinite(seconds) ? std::clamp(seconds, RadialKeyMonitor::shortestHoldDelay, RadialKeyMonitor::longestHoldDelay)
+                                               : RadialKeyMonitor::defaultHoldDelay;
+    // A tiny epsilon keeps 0.18 × 1000 from reading 179.
+    return QStringLiteral("%1 ms").arg(static_cast<int>(std::floor(used * 1000 + 1e-6)));
 }
 
 }  // namespace velto::RadialPaneRules

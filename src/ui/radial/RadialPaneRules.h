@@ -24,3 +24,11 @@ int previewIndex(const std::vector<RadialRing>& rings, RadialRingKind kind);
 inline double previewScale(RadialSize size) { return scale(size) * 0.92; }
 
 }  // namespace velto::RadialPaneRules
+
+namespace velto::RadialPaneRules {
+
+// What "Segurar por" shows: the delay the key monitor uses (kept between 0.1 and 0.5 s, the default
+// for a value that is no number), in whole milliseconds, and " ms".
+QString holdDelayText(double seconds);
+
+}  // namespace velto::RadialPaneRules

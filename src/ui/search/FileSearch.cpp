@@ -72,9 +72,14 @@ QStringList newestMatching(const QString& root, const QString& term, const Limit
 
 }  // namespace FileWalk
 
-FileSearch::FileSearch(QString root, QObject* parent) : QObject(parent), m_root(std::move(root)) {}
+FileSearch::FileSearch(QString root, FileIndex* index, QObject* parent)
+    : QObject(parent), m_root(std::move(root)), m_index(index) {}
 
-FileSearch::~FileSearch() { stop(); }
+FileSearch::~FileSearch() {
+    stop();
+    // A stopped search ends within a moment; it reads the index, which may go right after us.
+    for (QFuture<QStringList>& worker : m_workers) worker.waitForFinished();
+}
 
 void FileSearch::start(const QString& term) {
     stop();
@@ -85,12 +90,22 @@ void FileSearch::start(const QString& term) {
     QPointer<FileSearch> self(this);
     const QString root = m_root;
     const FileWalk::Limits limits = m_limits;
-    QtConcurrent::run([root, term, limits, flag] { return FileWalk::newestMatching(root, term, limits, flag.get()); })
-        .then(this, [self, generation](const QStringList& files) {
-            if (!self || generation != self->m_generation || !self->m_running) return;
-            self->m_running = false;
-            Q_EMIT self->found(files);
-        });
+    FileIndex* index = m_index;
+    QFuture<QStringList> worker = QtConcurrent::run([root, term, limits, flag, index] {
+        if (index) {
+            const QString folded = SearchScorer::fold(term, SearchScorer::turkicLocale()).text;
+            if (auto indexed = index->newestMatching(root, folded, limits.keep, limits.seconds, flag.get()))
+                return *indexed;
+        }
+        return FileWalk::newestMatching(root, term, limits, flag.get());
+    });
+    m_workers.removeIf([](const QFuture<QStringList>& w) { return w.isFinished(); });
+    m_workers.append(worker);
+    worker.then(this, [self, generation](const QStringList& files) {
+        if (!self || generation != self->m_generation || !self->m_running) return;
+        self->m_running = false;
+        Q_EMIT self->found(files);
+    });
 }
 
 void FileSearch::stop() {

@@ -3,17 +3,21 @@
 #include "core/clipboard/ClipboardStore.h"
 #include "core/context/AppContextCategory.h"
 #include "core/files/CaptureStore.h"
+#include "core/logging/Log.h"
 #include "core/files/ShelfStore.h"
 #include "core/notes/NotesStore.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/OverlayWindow.h"
+#include "platform/WindowActivation.h"
 #include "platform/Workspace.h"
 #include "system/context/ContextService.h"
 #include "system/context/MenuBarService.h"
+#include "ui/kit/FileIconView.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/NotchPalette.h"
 #include "ui/kit/Shapes.h"
 #include "ui/kit/SymbolCatalog.h"
+#include "ui/kit/Transition.h"
 #include "ui/search/FileSearch.h"
 #include "ui/search/SearchEngine.h"
 
@@ -49,10 +53,11 @@ QColor whiteAt(double opacity) { return kit::white(opacity); }
 // One hit: icon tile, title over subtitle, the group's tag, the Return mark when highlighted.
 class FloatingRow : public QWidget {
 public:
-    FloatingRow(const SearchResult& result, bool selected, QColor accent, std::function<void()> hover,
-                 std::function<void()> click)
-        : m_result(result), m_selected(selected), m_accent(accent), m_hover(std::move(hover)),
-          m_click(std::move(click)) {
+    // `fileIcon`: a found file's own icon, drawn without the tile in place of the symbol.
+    FloatingRow(const SearchResult& result, QIcon fileIcon, bool selected, QColor accent, std::function<void()> hover,
+                std::function<void()> click)
+        : m_result(result), m_fileIcon(std::move(fileIcon)), m_selected(selected), m_accent(accent),
+          m_hover(std::move(hover)), m_click(std::move(click)) {
         setFixedHeight(kRowHeight);
         setAccessibleName(result.title);
         setObjectName(QStringLiteral("row-") + result.id);
@@ -80,8 +85,13 @@ protected:
             p.drawPath(kit::roundedRect(box, 12));
         }
         const QRectF tile(14, (height() - 26) / 2.0, 26, 26);
-        p.fillPath(kit::roundedRect(tile, 7), whiteAt(0.07));
-        kit::drawSymbol(p, tile, m_result.symbol, 14, whiteAt(0.85));
+        if (!m_fileIcon.isNull()) {
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawPixmap(tile.toRect(), m_fileIcon.pixmap(QSize(26, 26), devicePixelRatioF()));
+        } else {
+            p.fillPath(kit::roundedRect(tile, 7), whiteAt(0.07));
+            kit::drawSymbol(p, tile, m_result.symbol, 14, whiteAt(0.85));
+        }
         double right = width() - 14;
         if (m_selected) {
             kit::drawSymbol(p, QRectF(right - 14, 0, 14, height()), u"return", 11, whiteAt(0.6));
@@ -114,6 +124,7 @@ protected:
 
 private:
     SearchResult m_result;
+    QIcon m_fileIcon;
     bool m_selected;
     QColor m_accent;
     std::function<void()> m_hover;
@@ -122,14 +133,15 @@ private:
 
 }  // namespace
 
-// The window's content: the dark box with the header, the list and the footer.
-class FloatingSearchWindow : public QWidget {
+// The window's content: the dark box with the header, the list and the footer. It covers the
+// whole window, so that its appearing and leaving (scale about the box's top centre, fade) is
+// drawn from one snapshot of all of it.
+class FloatingSearchBox : public QWidget {
 public:
-    FloatingSearchWindow(FloatingSearch& search, SettingsStore* settings) : m_search(search), m_settings(settings) {
-        setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    FloatingSearchBox(FloatingSearch& search, SettingsStore* settings, QWidget* parent)
+        : QWidget(parent), m_search(search), m_settings(settings) {
+        setObjectName(QStringLiteral("floating-search-box"));
         setAttribute(Qt::WA_TranslucentBackground);
-        setWindowTitle(QStringLiteral("Velto Deck — Buscar"));
-        setObjectName(QStringLiteral("floating-search"));
         setFixedSize(FloatingSearchListing::kWidth, FloatingSearchListing::kHeight);
         m_field = new QLineEdit(this);
         m_field->setObjectName(QStringLiteral("floating-search-field"));
@@ -152,7 +164,7 @@ public:
         m_listContent = new QWidget;
         m_listContent->setAttribute(Qt::WA_TranslucentBackground);
         m_list->setWidget(m_listContent);
-        connect(&m_search, &FloatingSearch::stateChanged, this, &FloatingSearchWindow::rebuild);
+        connect(&m_search, &FloatingSearch::stateChanged, this, &FloatingSearchBox::rebuild);
         rebuild();
     }
 
@@ -165,11 +177,17 @@ public:
         const auto& rows = m_search.results();
         for (QWidget* row : m_rows) row->deleteLater(), row->hide();
         m_rows.clear();
+        if (m_iconsOf != s.files) {
+            m_icons.clear();
+            m_iconsOf = s.files;
+        }
         const QColor accent = kit::NotchPalette::forScheme(ColorScheme::dark, accentChoice()).accent;
         int y = kListPadding;
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const int index = int(i);
-            auto* row = new FloatingRow(rows[i], index == s.selection, accent,
+            QIcon icon;
+            if (s.scope == Scope::files && rows[i].copyText) icon = fileIcon(*rows[i].copyText);
+            auto* row = new FloatingRow(rows[i], icon, index == s.selection, accent,
                                         [this, index] {
                                             if (m_search.state().selection != index) m_search.move(index - m_search.state().selection);
                                         },
@@ -226,13 +244,6 @@ protected:
         default: break;
         }
         return QWidget::eventFilter(watched, event);
-    }
-
-    void changeEvent(QEvent* event) override {
-        QWidget::changeEvent(event);
-        // Losing the keyboard (a click elsewhere, another window in front) closes the window.
-        if (event->type() == QEvent::ActivationChange && !isActiveWindow() && m_search.state().isVisible)
-            m_search.close();
     }
 
     void mousePressEvent(QMouseEvent* event) override {
@@ -332,6 +343,13 @@ protected:
     }
 
 private:
+    // Looked up once per found file while the list shows it.
+    QIcon fileIcon(const QString& path) {
+        auto it = m_icons.find(path);
+        if (it == m_icons.end()) it = m_icons.insert(path, kit::FileIconView::iconFor(path));
+        return *it;
+    }
+
     AccentChoice accentChoice() const { return m_settings ? m_settings->settings().accent : AccentChoice::silver; }
 
     void layoutBox() {
@@ -364,7 +382,7 @@ private:
         m_list->setGeometry(m_box.left(), m_box.top() + kHeaderHeight + 1, kBoxWidth, m_listHeight);
         // Shaped to the box: without a compositor the rest of the window would be drawn black, and
         // clicks beside the box reach the windows below.
-        setMask(QRegion(kit::roundedRect(QRectF(m_box), 26).toFillPolygon().toPolygon()));
+        window()->setMask(QRegion(kit::roundedRect(QRectF(m_box), 26).toFillPolygon().toPolygon()));
     }
 
     FloatingSearch& m_search;
@@ -377,14 +395,65 @@ private:
     QRect m_box;
     int m_listHeight = 0;
     QString m_emptyLine;
+    QHash<QString, QIcon> m_icons;
+    QStringList m_iconsOf;
 };
+
+// The frameless window above everything that holds the box; losing the keyboard closes it.
+class FloatingSearchWindow : public QWidget {
+public:
+    FloatingSearchWindow(FloatingSearch& search, SettingsStore* settings) : m_search(search) {
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        setAttribute(Qt::WA_TranslucentBackground);
+        setWindowTitle(QStringLiteral("Velto Deck — Buscar"));
+        setObjectName(QStringLiteral("floating-search"));
+        setFixedSize(FloatingSearchListing::kWidth, FloatingSearchListing::kHeight);
+        m_box = new FloatingSearchBox(search, settings, this);
+    }
+    FloatingSearchBox* box() const { return m_box; }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        QWidget::changeEvent(event);
+        // Losing the keyboard (a click elsewhere, another window in front) closes the window.
+        if (event->type() == QEvent::ActivationChange && !isActiveWindow() && m_search.state().isVisible)
+            m_search.close();
+    }
+
+private:
+    FloatingSearch& m_search;
+    FloatingSearchBox* m_box;
+};
+
+namespace {
+
+// The box grows from 97 % about its top centre and fades in; leaving, the reverse.
+kit::Transition boxMotion() {
+    const QPointF topCentre(0.5, double(kMargin) / FloatingSearchListing::kHeight);
+    return kit::Transition::scale(0.97, topCentre).combined(kit::Transition::opacity());
+}
+
+const kit::Animation kBoxSpring = kit::Animation::spring(0.24, 0.86);
+
+// For the traces, which never carry the query.
+const char* scopeName(Scope scope) {
+    switch (scope) {
+    case Scope::app: return "app";
+    case Scope::velto: return "velto";
+    case Scope::files: return "files";
+    }
+    return "?";
+}
+
+}  // namespace
 
 FloatingSearch::FloatingSearch(SearchSources sources, Clock& clock, QString home, QObject* parent)
     : QObject(parent), m_sources(std::move(sources)), m_clock(clock), m_home(std::move(home)),
-      m_files(std::make_unique<FileSearch>(m_home)) {
+      m_files(std::make_unique<FileSearch>(m_home, m_sources.fileIndex)) {
     connect(m_files.get(), &FileSearch::found, this, [this](const QStringList& files) {
         m_state.files = files.mid(0, 30);
         m_state.isSearchingFiles = false;
+        Log::debug(Log::app(), QStringLiteral("Busca flutuante: %1 arquivos").arg(m_state.files.size()));
         refresh();
     });
     // A store or the menus read changing under an open window refreshes its rows.
@@ -399,10 +468,18 @@ FloatingSearch::FloatingSearch(SearchSources sources, Clock& clock, QString home
     if (m_sources.shelf) connect(m_sources.shelf, &ShelfStore::itemsChanged, this, storeChanged);
     if (m_sources.captures) connect(m_sources.captures, &CaptureStore::itemsChanged, this, storeChanged);
     if (m_sources.menus) connect(m_sources.menus, &MenuBarService::loadingChanged, this, storeChanged);
-    m_window = std::make_unique<FloatingSearchWindow>(*this, m_sources.settings);
-    kit::installPalette(m_window.get(), kit::NotchPalette::forScheme(
-                                            ColorScheme::dark, m_sources.settings ? m_sources.settings->settings().accent
-                                                                                  : AccentChoice::silver));
+}
+
+// Made on the first opening: a program that never searches never pays for the window.
+FloatingSearchWindow& FloatingSearch::ensureWindow() {
+    if (!m_window) {
+        m_window = std::make_unique<FloatingSearchWindow>(*this, m_sources.settings);
+        kit::installPalette(m_window.get(),
+                            kit::NotchPalette::forScheme(ColorScheme::dark, m_sources.settings
+                                                                                ? m_sources.settings->settings().accent
+                                                                                : AccentChoice::silver));
+    }
+    return *m_window;
 }
 
 FloatingSearch::~FloatingSearch() {
@@ -411,9 +488,9 @@ FloatingSearch::~FloatingSearch() {
 
 QWidget* FloatingSearch::window() const { return m_window.get(); }
 
-QLineEdit* FloatingSearch::field() const { return m_window->field(); }
+QLineEdit* FloatingSearch::field() const { return m_window ? m_window->box()->field() : nullptr; }
 
-void FloatingSearch::open() {
+void FloatingSearch::open(quint32 userTime) {
     std::optional<FrontApp> front;
     if (m_sources.context) front = m_sources.context->frontApp();
     m_state.appName.reset();
@@ -442,27 +519,34 @@ void FloatingSearch::open() {
         area = primary->availableGeometry();
     }
     if (m_hide) m_clock.cancel(m_hide), m_hide = 0;
-    QWidget* w = m_window.get();
+    FloatingSearchWindow& w = ensureWindow();
     // The box hangs 24 points inside the window (its shadow's room).
     const QPoint origin = FloatingSearchListing::windowOrigin(area);
-    w->move(origin.x(), origin.y() - 24);
+    w.move(origin.x(), origin.y() - 24);
     searchFiles();
     refresh();
-    w->show();
-    overlay::applyWindowManagerHints(w->windowHandle());
-    w->raise();
-    w->activateWindow();
-    if (w->windowHandle()) w->windowHandle()->requestActivate();
-    m_window->field()->setFocus(Qt::ActiveWindowFocusReason);
+    const bool wasShown = w.isVisible() && m_state.isVisible;
+    w.show();
+    overlay::applyWindowManagerHints(w.windowHandle());
+    w.raise();
+    w.activateWindow();
+    // The hot key's press is the user's action that lets the window take the keyboard.
+    windowactivation::activateAt(w.windowHandle(), userTime);
+    w.box()->field()->setFocus(Qt::ActiveWindowFocusReason);
     m_state.isVisible = true;
+    if (!wasShown) kit::insert(w.box(), boxMotion(), kBoxSpring);
+    Log::debug(Log::app(), QStringLiteral("Busca flutuante aberta (escopo %1)").arg(QLatin1String(scopeName(m_state.scope))));
     changed();
 }
 
 void FloatingSearch::close() {
-    if (!m_window->isVisible()) return;
+    if (!m_window || !m_window->isVisible()) return;
     m_files->stop();
     m_state.isSearchingFiles = false;
+    const bool wasVisible = m_state.isVisible;
     m_state.isVisible = false;
+    if (wasVisible) kit::remove(m_window->box(), boxMotion(), {}, kBoxSpring);
+    Log::debug(Log::app(), QStringLiteral("Busca flutuante fechada"));
     changed();
     QPointer<FloatingSearch> self(this);
     if (m_hide) m_clock.cancel(m_hide);
@@ -484,6 +568,7 @@ void FloatingSearch::setQuery(const QString& query) {
 void FloatingSearch::setScope(Scope scope) {
     if (m_state.scope == scope) return;
     m_state.scope = scope;
+    Log::debug(Log::app(), QStringLiteral("Busca flutuante: escopo %1").arg(QLatin1String(scopeName(scope))));
     m_state.selection = 0;
     searchFiles();
     refresh();

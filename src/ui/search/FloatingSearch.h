@@ -4,7 +4,8 @@
 // under the pointer, that takes the keyboard. Three scopes: what the application in front
 // offers, the program's own data and commands, and files of the home folder. It closes on Esc
 // with an empty field, when it loses the keyboard (a click elsewhere), and when a row runs.
-// One for the program's life, made at start-up and bound to the search command.
+// One for the program's life, made at start-up and bound to the search command; its window is
+// built on the first opening.
 //
 //   auto search = std::make_unique<FloatingSearch>(sources, clock, QDir::homePath());
 //   commands.bindSearch([weak = QPointer(search.get())] { if (weak) weak->open(); });
@@ -52,7 +53,9 @@ public:
     FloatingSearch(SearchSources sources, Clock& clock, QString home, QObject* parent = nullptr);
     ~FloatingSearch() override;
 
-    void open();
+    // `userTime`: the window system's time of the key press or click that asked for the window,
+    // with which it asks for the keyboard (0: none known).
+    void open(quint32 userTime = 0);
     void close();
     // The rows of the current scope and query, as last computed (on a change of query, scope,
     // found files or a store; never per paint).
@@ -67,6 +70,7 @@ public:
     void switchScope();
     void move(int step);
 
+    // None until the first opening.
     QWidget* window() const;
     QLineEdit* field() const;
     FileSearch& files() const { return *m_files; }
@@ -77,6 +81,7 @@ Q_SIGNALS:
     void stateChanged();
 
 private:
+    FloatingSearchWindow& ensureWindow();
     void searchFiles();
     void refresh();
     void changed();

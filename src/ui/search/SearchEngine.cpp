@@ -87,17 +87,16 @@ std::function<void()> openModuleAction(const QString& id, const Panel& panel, Ap
     };
 }
 
-struct Collector {
-    const SearchScorer::Query& query;
-    std::vector<SearchResult> rows;
+// A matching candidate before its row is built: its score, group and where it came from. Only
+// the rows kept after the sort and the per-group limit are built, so the texts, snippets and
+// actions of the thousands of matches that are dropped are never made.
+enum class Source { module, tool, settings, appItem, menuCommand, note, task, clip, shelf, capture };
 
-    // Scores `folded` and adds the row with the source's bonus when it matches.
-    void add(const SearchScorer::Folded& folded, double bonus, SearchResult row) {
-        const auto score = SearchScorer::score(query, folded);
-        if (!score) return;
-        row.score = *score + bonus;
-        rows.push_back(std::move(row));
-    }
+struct Hit {
+    double score;
+    SearchGroup group;
+    Source source;
+    qsizetype index;  // into the source's list
 };
 
 }  // namespace
@@ -132,138 +131,227 @@ std::vector<SearchResult> search(const QString& query, const SearchSources& in, 
     if (prepared.isEmpty()) return {};
     SearchFolds& folds = *in.folds;
     const bool turkic = prepared.turkic;
-    Collector out{prepared, {}};
     const Panel panel(model);
     const bool inPanel = model != nullptr;
     AppCommands* commands = in.commands;
     const std::optional<ToolbarServices> toolbar = in.toolbar;
 
+    std::vector<Hit> hits;
+    auto score = [&](const SearchScorer::Folded& folded, double bonus, SearchGroup group, Source source,
+                     qsizetype index) {
+        if (const auto s = SearchScorer::score(prepared, folded)) hits.push_back({*s + bonus, group, source, index});
+    };
+    qsizetype fixedTexts = 0;
+    auto fixed = [&](const QString& text) -> const SearchScorer::Folded& {
+        ++fixedTexts;
+        return folds.fixed.get(text, text, turkic);
+    };
+
     // 1. Visible modules, in the panel's order.
+    std::vector<NotchModule*> modules;
     if (in.modules && in.settings) {
         const AppSettings& s = in.settings->settings();
-        for (NotchModule* module : in.modules->visible(toList(s.moduleOrder), toList(s.hiddenModules))) {
-            const QString text = QStringLiteral("Abrir ") + module->title();
-            out.add(folds.fixed.get(text, text, turkic), 0.5,
-                    {QStringLiteral("module.") + module->id(), SearchGroup::commands, module->symbol(), text,
-                     std::nullopt, 0, openModuleAction(module->id(), panel, commands, inPanel), std::nullopt});
-        }
+        modules = in.modules->visible(toList(s.moduleOrder), toList(s.hiddenModules));
+        for (std::size_t i = 0; i < modules.size(); ++i)
+            score(fixed(QStringLiteral("Abrir ") + modules[i]->title()), 0.5, SearchGroup::commands, Source::module,
+                  qsizetype(i));
     }
     // 2. Every tool, whatever the settings enable: matched on its short title and detail, shown by
     // its detail.
-    for (ContextTool tool : allContextTools) {
-        const QString text = title(tool) + u' ' + detail(tool);
-        out.add(folds.fixed.get(text, text, turkic), 0,
-                {QStringLiteral("tool.") + json::toRawQString(tool), SearchGroup::commands,
-                 symbol(tool), detail(tool), std::nullopt, 0,
-                 [tool, panel, inPanel, toolbar] {
-                     if (inPanel && panel) panel->setSearching(false);
-                     if (toolbar) ContextActions::perform(tool, *toolbar, panel.data());
-                 },
-                 std::nullopt});
+    for (std::size_t i = 0; i < allContextTools.size(); ++i) {
+        const ContextTool tool = allContextTools[i];
+        score(fixed(title(tool) + u' ' + detail(tool)), 0, SearchGroup::commands, Source::tool, qsizetype(i));
     }
     // 3. The settings window.
-    {
-        const QString text = QStringLiteral("Ajustes preferências configurações");
-        out.add(folds.fixed.get(text, text, turkic), 0,
-                {QStringLiteral("settings"), SearchGroup::commands, QStringLiteral("gearshape"),
-                 QStringLiteral("Ajustes do Velto Deck"), std::nullopt, 0,
-                 [panel, commands] {
-                     dismiss(panel);
-                     if (commands) commands->openSettings(std::nullopt);
-                 },
-                 std::nullopt});
-    }
+    score(fixed(QStringLiteral("Ajustes preferências configurações")), 0, SearchGroup::commands, Source::settings, 0);
+
     // 4 and 5. The front application's keys, then its menu commands; an identifier seen once
     // (matched or not) hides every later one.
+    QString appName;
+    std::vector<ProfileItem> appItems;
+    std::vector<const MenuCommand*> menuCommands;
+    qsizetype appTexts = 0;
     if (in.settings && in.context && in.profiles) {
         if (const auto context = currentSmartContext(in.settings->settings(), *in.context, *in.profiles)) {
             QSet<QString> seen;
-            const QString appName = context->app.name;
-            auto addItem = [&](const ProfileItem& item, double bonus, const QString& idPrefix,
-                               std::optional<QString> subtitle) {
-                if (seen.contains(item.id)) return;
+            appName = context->app.name;
+            appItems = context->profile.allItems();
+            appItems.insert(appItems.end(), context->learned.begin(), context->learned.end());
+            for (std::size_t i = 0; i < appItems.size(); ++i) {
+                const ProfileItem& item = appItems[i];
+                if (seen.contains(item.id)) continue;
                 seen.insert(item.id);
-                out.add(SearchScorer::fold(item.title, turkic), bonus,
-                        {idPrefix + item.id, SearchGroup::currentApp, item.symbol, item.title, std::move(subtitle), 0,
-                         [item, panel, toolbar] {
-                             dismiss(panel);
-                             if (toolbar) SmartActions::perform(item, *toolbar, nullptr);
-                         },
-                         std::nullopt});
-            };
-            std::vector<ProfileItem> items = context->profile.allItems();
-            items.insert(items.end(), context->learned.begin(), context->learned.end());
-            for (const ProfileItem& item : items) {
-                QString subtitle = appName;
-                if (const Shortcut* shortcut = item.action.asShortcut())
-                    subtitle += QStringLiteral(" · ") + shortcut->display();
-                addItem(item, 0.3, QStringLiteral("app."), subtitle);
+                ++appTexts;
+                score(folds.appTexts.get(item.title, item.title, turkic), 0.3, SearchGroup::currentApp,
+                      Source::appItem, qsizetype(i));
             }
             if (in.menus) {
                 const auto found = in.menus->commands().find(context->app.bundleID);
                 if (found != in.menus->commands().end()) {
                     for (const MenuCommand& command : found->second) {
                         if (!command.isEnabled) continue;
-                        const ProfileItem item(std::nullopt, command.title(), QStringLiteral("filemenu.and.selection"),
-                                               ProfileAction::menu(command.path));
-                        QString subtitle = command.location();
-                        if (command.shortcut) subtitle += QStringLiteral(" · ") + command.shortcut->display();
-                        addItem(item, 0, QStringLiteral("menu."), subtitle);
+                        const QString id = ProfileItem::makeID(ProfileAction::menu(command.path));
+                        if (seen.contains(id)) continue;
+                        seen.insert(id);
+                        ++appTexts;
+                        const QString title = command.title();
+                        menuCommands.push_back(&command);
+                        score(folds.appTexts.get(title, title, turkic), 0, SearchGroup::currentApp,
+                              Source::menuCommand, qsizetype(menuCommands.size() - 1));
                     }
                 }
             }
         }
     }
-    // 6. Notes.
+    // 6 and 7. Notes and tasks.
     if (in.notes) {
-        for (const Note& note : in.notes->notes()) {
-            const QString title = note.title().isEmpty() ? QStringLiteral("Nota sem título") : note.title();
-            const auto score = SearchScorer::score(prepared, in.notes->searchFolded(note, turkic));
-            if (!score) continue;
-            out.rows.push_back({QStringLiteral("note.") + note.id.toString(QUuid::WithoutBraces).toUpper(),
-                                SearchGroup::notes, QStringLiteral("note.text"), title, noteSubtitle(note, term),
-                                *score, openModuleAction(QStringLiteral("notes"), panel, commands, inPanel), note.text});
-        }
-        // 7. Tasks.
-        for (const TaskItem& task : in.notes->tasks()) {
-            out.add(folds.tasks.get(task.id, task.title, turkic), 0,
-                    {QStringLiteral("task.") + task.id.toString(QUuid::WithoutBraces).toUpper(), SearchGroup::tasks,
-                     task.isDone ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"), task.title,
-                     task.due ? std::optional(dueText(*task.due)) : std::nullopt, 0,
-                     openModuleAction(QStringLiteral("notes"), panel, commands, inPanel), task.title});
-        }
-        folds.tasks.prune(in.notes->tasks().size());
+        const QList<Note>& notes = in.notes->notes();
+        for (qsizetype i = 0; i < notes.size(); ++i)
+            score(in.notes->searchFolded(notes[i], turkic), 0, SearchGroup::notes, Source::note, i);
+        const QList<TaskItem>& tasks = in.notes->tasks();
+        for (qsizetype i = 0; i < tasks.size(); ++i)
+            score(folds.tasks.get(tasks[i].id, tasks[i].title, turkic), 0, SearchGroup::tasks, Source::task, i);
+        folds.tasks.prune(tasks.size());
     }
     // 8. Clips, newest first.
     if (in.clipboard) {
-        ClipboardMonitor* monitor = in.clipboardMonitor;
-        ActivityCenter* activity = in.activity;
-        Clock* clock = in.clock;
-        for (const ClipItem& item : in.clipboard->items()) {
-            out.add(folds.clips.get(item.id, item.searchableText(), turkic), 0,
-                    {QStringLiteral("clip.") + item.id.toString(QUuid::WithoutBraces).toUpper(), SearchGroup::clipboard,
-                     clipSymbol(item.kind), clipDisplay(item).left(kTitleChars), item.sourceAppName, 0,
-                     [item, monitor, activity, clock, panel] {
-                         if (monitor) monitor->copy(item);
-                         if (activity && clock)
-                             activity->post(ActivityEvent::make(*clock, QStringLiteral("doc.on.clipboard.fill"),
-                                                                QStringLiteral("Copiado"), FeedbackStyle::success,
-                                                                kSource),
-                                            ActivityCenter::Presentation::transientOnly);
-                         dismiss(panel);
-                     },
-                     item.text});
-        }
-        folds.clips.prune(in.clipboard->items().size());
+        const QList<ClipItem>& clips = in.clipboard->items();
+        for (qsizetype i = 0; i < clips.size(); ++i)
+            score(folds.clips.get(clips[i].id, [&] { return clips[i].searchableText(); },
+                                  FoldStamp{clips[i].signature, clips[i].sourceAppName.value_or(QString())}, turkic),
+                  0, SearchGroup::clipboard, Source::clip, i);
+        folds.clips.prune(clips.size());
     }
     // 9. Shelf items.
     if (in.shelf) {
-        ShelfStore* shelf = in.shelf;
-        Workspace* workspace = in.workspace;
-        for (const ShelfItem& item : shelf->items()) {
-            const QString text = item.name + u' ' + item.group.value_or(QString());
-            const auto score = SearchScorer::score(prepared, folds.shelf.get(item.id, text, turkic));
-            if (!score) continue;
+        const QList<ShelfItem>& items = in.shelf->items();
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const ShelfItem& item = items[i];
+            score(folds.shelf.get(item.id, [&] { return item.name + u' ' + item.group.value_or(QString()); },
+                                  FoldStamp{item.name, item.group.value_or(QString())}, turkic),
+                  0, SearchGroup::shelf, Source::shelf, i);
+        }
+        folds.shelf.prune(items.size());
+    }
+    // 10. Captures, newest first.
+    if (in.captures) {
+        const QList<CaptureItem>& items = in.captures->items();
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const CaptureItem& item = items[i];
+            score(folds.captures.get(item.id,
+                                     [&] { return item.fileName() + u' ' + item.recognizedText.value_or(QString()); },
+                                     FoldStamp{item.path, item.recognizedText.value_or(QString())}, turkic),
+                  0, SearchGroup::captures, Source::capture, i);
+        }
+        folds.captures.prune(items.size());
+    }
+    folds.fixed.prune(fixedTexts);
+    folds.appTexts.prune(appTexts);
+
+    std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.score > b.score; });
+    std::map<int, std::vector<const Hit*>> buckets;
+    if (limitPerGroup > 0) {
+        for (const Hit& hit : hits) {
+            if (!groups.contains(hit.group)) continue;
+            auto& bucket = buckets[searchgroup::rawValue(hit.group)];
+            if (int(bucket.size()) < limitPerGroup) bucket.push_back(&hit);
+        }
+    }
+    std::vector<const std::vector<const Hit*>*> ordered;
+    for (const auto& [raw, bucket] : buckets) ordered.push_back(&bucket);
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const auto* a, const auto* b) { return a->front()->score > b->front()->score; });
+
+    // The kept rows, built with what they show and do.
+    auto build = [&](const Hit& hit) -> SearchResult {
+        const qsizetype i = hit.index;
+        switch (hit.source) {
+        case Source::module: {
+            NotchModule* module = modules[std::size_t(i)];
+            return {QStringLiteral("module.") + module->id(), SearchGroup::commands, module->symbol(),
+                    QStringLiteral("Abrir ") + module->title(), std::nullopt, hit.score,
+                    openModuleAction(module->id(), panel, commands, inPanel), std::nullopt};
+        }
+        case Source::tool: {
+            const ContextTool tool = allContextTools[std::size_t(i)];
+            return {QStringLiteral("tool.") + json::toRawQString(tool), SearchGroup::commands, symbol(tool), detail(tool),
+                    std::nullopt, hit.score,
+                    [tool, panel, inPanel, toolbar] {
+                        if (inPanel && panel) panel->setSearching(false);
+                        if (toolbar) ContextActions::perform(tool, *toolbar, panel.data());
+                    },
+                    std::nullopt};
+        }
+        case Source::settings:
+            return {QStringLiteral("settings"), SearchGroup::commands, QStringLiteral("gearshape"),
+                    QStringLiteral("Ajustes do Velto Deck"), std::nullopt, hit.score,
+                    [panel, commands] {
+                        dismiss(panel);
+                        if (commands) commands->openSettings(std::nullopt);
+                    },
+                    std::nullopt};
+        case Source::appItem:
+        case Source::menuCommand: {
+            QString prefix, subtitle;
+            std::optional<ProfileItem> made;
+            if (hit.source == Source::appItem) {
+                made = appItems[std::size_t(i)];
+                prefix = QStringLiteral("app.");
+                subtitle = appName;
+                if (const Shortcut* shortcut = made->action.asShortcut())
+                    subtitle += QStringLiteral(" · ") + shortcut->display();
+            } else {
+                const MenuCommand& command = *menuCommands[std::size_t(i)];
+                made.emplace(std::nullopt, command.title(), QStringLiteral("filemenu.and.selection"),
+                             ProfileAction::menu(command.path));
+                prefix = QStringLiteral("menu.");
+                subtitle = command.location();
+                if (command.shortcut) subtitle += QStringLiteral(" · ") + command.shortcut->display();
+            }
+            const ProfileItem item = *made;
+            return {prefix + item.id, SearchGroup::currentApp, item.symbol, item.title, subtitle, hit.score,
+                    [item, panel, toolbar] {
+                        dismiss(panel);
+                        if (toolbar) SmartActions::perform(item, *toolbar, nullptr);
+                    },
+                    std::nullopt};
+        }
+        case Source::note: {
+            const Note& note = in.notes->notes()[i];
+            const QString title = note.title().isEmpty() ? QStringLiteral("Nota sem título") : note.title();
+            return {QStringLiteral("note.") + note.id.toString(QUuid::WithoutBraces).toUpper(), SearchGroup::notes,
+                    QStringLiteral("note.text"), title, noteSubtitle(note, term), hit.score,
+                    openModuleAction(QStringLiteral("notes"), panel, commands, inPanel), note.text};
+        }
+        case Source::task: {
+            const TaskItem& task = in.notes->tasks()[i];
+            return {QStringLiteral("task.") + task.id.toString(QUuid::WithoutBraces).toUpper(), SearchGroup::tasks,
+                    task.isDone ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"), task.title,
+                    task.due ? std::optional(dueText(*task.due)) : std::nullopt, hit.score,
+                    openModuleAction(QStringLiteral("notes"), panel, commands, inPanel), task.title};
+        }
+        case Source::clip: {
+            const ClipItem item = in.clipboard->items()[i];
+            ClipboardMonitor* monitor = in.clipboardMonitor;
+            ActivityCenter* activity = in.activity;
+            Clock* clock = in.clock;
+            return {QStringLiteral("clip.") + item.id.toString(QUuid::WithoutBraces).toUpper(), SearchGroup::clipboard,
+                    clipSymbol(item.kind), clipDisplay(item).left(kTitleChars), item.sourceAppName, hit.score,
+                    [item, monitor, activity, clock, panel] {
+                        if (monitor) monitor->copy(item);
+                        if (activity && clock)
+                            activity->post(ActivityEvent::make(*clock, QStringLiteral("doc.on.clipboard.fill"),
+                                                               QStringLiteral("Copiado"), FeedbackStyle::success,
+                                                               kSource),
+                                           ActivityCenter::Presentation::transientOnly);
+                        dismiss(panel);
+                    },
+                    item.text};
+        }
+        case Source::shelf: {
+            ShelfStore* shelf = in.shelf;
+            Workspace* workspace = in.workspace;
+            const ShelfItem item = shelf->items()[i];
             std::optional<QString> copy;
             QString symbol = QStringLiteral("link");
             std::function<void()> open;
@@ -281,50 +369,28 @@ std::vector<SearchResult> search(const QString& query, const SearchSources& in, 
             } else {
                 open = openModuleAction(QStringLiteral("shelf"), panel, commands, inPanel);
             }
-            out.rows.push_back({QStringLiteral("shelf.") + item.id.toString(QUuid::WithoutBraces).toUpper(),
-                                SearchGroup::shelf, symbol, item.name, item.group, *score, std::move(open), copy});
+            return {QStringLiteral("shelf.") + item.id.toString(QUuid::WithoutBraces).toUpper(), SearchGroup::shelf,
+                    symbol, item.name, item.group, hit.score, std::move(open), copy};
         }
-        folds.shelf.prune(shelf->items().size());
-    }
-    // 10. Captures, newest first.
-    if (in.captures) {
-        Workspace* workspace = in.workspace;
-        for (const CaptureItem& item : in.captures->items()) {
-            const QString name = item.fileName();
-            const QString text = name + u' ' + item.recognizedText.value_or(QString());
+        case Source::capture: {
+            const CaptureItem& item = in.captures->items()[i];
+            Workspace* workspace = in.workspace;
             std::optional<QString> subtitle;
             if (item.recognizedText) subtitle = SearchScorer::snippet(term, *item.recognizedText, kSnippetRadius);
-            out.add(folds.captures.get(item.id, text, turkic), 0,
-                    {QStringLiteral("capture.") + item.id.toString(QUuid::WithoutBraces).toUpper(),
-                     SearchGroup::captures,
-                     item.kind == CaptureItem::Kind::recording ? QStringLiteral("video") : QStringLiteral("photo"),
-                     name, subtitle, 0,
-                     [url = item.url(), workspace] {
-                         if (workspace) workspace->open(url);
-                     },
-                     item.recognizedText});
+            return {QStringLiteral("capture.") + item.id.toString(QUuid::WithoutBraces).toUpper(), SearchGroup::captures,
+                    item.kind == CaptureItem::Kind::recording ? QStringLiteral("video") : QStringLiteral("photo"),
+                    item.fileName(), subtitle, hit.score,
+                    [url = item.url(), workspace] {
+                        if (workspace) workspace->open(url);
+                    },
+                    item.recognizedText};
         }
-        folds.captures.prune(in.captures->items().size());
-    }
-    folds.fixed.prune(64);
-
-    std::stable_sort(out.rows.begin(), out.rows.end(),
-                     [](const SearchResult& a, const SearchResult& b) { return a.score > b.score; });
-    std::map<int, std::vector<SearchResult>> buckets;
-    if (limitPerGroup > 0) {
-        for (SearchResult& row : out.rows) {
-            if (!groups.contains(row.group)) continue;
-            auto& bucket = buckets[searchgroup::rawValue(row.group)];
-            if (int(bucket.size()) < limitPerGroup) bucket.push_back(std::move(row));
         }
-    }
-    std::vector<std::vector<SearchResult>*> ordered;
-    for (auto& [raw, bucket] : buckets) ordered.push_back(&bucket);
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const auto* a, const auto* b) { return a->front().score > b->front().score; });
+        return {};
+    };
     std::vector<SearchResult> results;
-    for (auto* bucket : ordered)
-        for (SearchResult& row : *bucket) results.push_back(std::move(row));
+    for (const auto* bucket : ordered)
+        for (const Hit* hit : *bucket) results.push_back(build(*hit));
     return results;
 }
 

@@ -32,11 +32,14 @@ class ProfileStore;
 class SettingsStore;
 class ShelfStore;
 class Workspace;
+class FileIndex;
 
 // Each store's folded texts, kept between searches (a note's sits in NotesStore). Fixed texts
-// (modules, tools, menu commands) share one cache by their match text.
+// (modules, tools, the settings) share one cache by their match text, the front application's
+// keys and menu commands another.
 struct SearchFolds {
     FoldCache<QString> fixed;
+    FoldCache<QString> appTexts;
     FoldCache<QUuid> tasks;
     FoldCache<QUuid> clips;
     FoldCache<QUuid> shelf;
@@ -58,6 +61,7 @@ struct SearchSources {
     ContextService* context = nullptr;   // the application in front
     ProfileStore* profiles = nullptr;
     MenuBarService* menus = nullptr;     // its menu commands, read already
+    FileIndex* fileIndex = nullptr;      // the desktop's file index (none: files by a walk)
     Clock* clock = nullptr;
     // Where tools and front-application keys run (none: choosing them does nothing).
     std::optional<ToolbarServices> toolbar;

@@ -52,13 +52,6 @@ QImage screenshot(const QString& name) {
     return img;
 }
 
-QByteArray readClipboard() {
-    QProcess p;
-    p.start("xclip", {"-o", "-selection", "clipboard"});
-    test::waitFor([&] { return p.state() == QProcess::NotRunning; }, 10000);
-    return p.readAllStandardOutput();
-}
-
 // Whether a patch of `colour` lies in the band along the top of the screen where the panel opens.
 bool showsColour(const QImage& img, const QColor& colour) {
     for (int y = 0; y < std::min(img.height(), 250); y += 3)
@@ -186,7 +179,7 @@ TEST(ClipboardSession, CopiesOfOtherApplicationsJoinTheSealedHistory) {
     // Copied back: another application reads it, and it is not recorded again.
     count = services.pasteboard().changeCount();
     services.clipboardMonitor().copy(text);
-    EXPECT_EQ(readClipboard(), "texto copiado no terminal");
+    EXPECT_EQ(test::readClipboard(), "texto copiado no terminal");
     settle(services, count);
     ASSERT_EQ(history.items().size(), 3);
     EXPECT_EQ(history.items().front().id, text.id);
@@ -288,7 +281,7 @@ TEST_P(ClipboardInNotch, TheModuleOnItsShortcutInTheTheme) {
         if (c->item().kind == ClipKind::link) link = c;
     ASSERT_NE(link, nullptr);
     test::SessionApplication::click(link);
-    ASSERT_TRUE(test::waitFor([&] { return readClipboard() == "https://www.exemplo.com.br/artigos/notch"; }, 5000));
+    ASSERT_TRUE(test::waitFor([&] { return test::readClipboard() == "https://www.exemplo.com.br/artigos/notch"; }, 5000));
     EXPECT_EQ(services.clipboard().items().size(), 5);
     ASSERT_TRUE(services.activity().feedback());
     EXPECT_EQ(services.activity().feedback()->title, "Copiado");

@@ -9,6 +9,7 @@
 #include "support/Printers.h"
 #include "support/RecordingCommands.h"
 #include "support/TestEnvironment.h"
+#include "ui/kit/Transition.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/search/FileSearch.h"
 #include "ui/search/FloatingSearch.h"
@@ -164,8 +165,14 @@ protected:
 };
 
 TEST_F(FloatingSearchTest, OpensCentredAndEscClearsThenCloses) {
+    EXPECT_EQ(search->window(), nullptr);  // made on the first opening
+    search->close();                        // closing what never opened does nothing
     search->open();
     EXPECT_TRUE(search->window()->isVisible());
+    // The box grows in from 97 % and fades in.
+    QWidget* box = search->window()->findChild<QWidget*>(QStringLiteral("floating-search-box"));
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(kit::isTransitioning(box));
     EXPECT_EQ(search->state().scope, Scope::velto);  // nothing in front
     EXPECT_EQ(search->field()->placeholderText(), "Buscar notas, clipboard, capturas e comandos");
     // Centred on the area, the box's top 24 % of its height down.

@@ -254,6 +254,29 @@ TEST_F(SearchEngineTest, RowsShowTheirItemsAsTheStoresHoldThem) {
     EXPECT_TRUE(std::any_of(images.begin(), images.end(), [](const SearchResult& r) { return r.title == "Imagem"; }));
 }
 
+// Folded texts are kept between searches; an item whose text changes is found by its new text
+// only, in every store the engine keeps them for.
+TEST_F(SearchEngineTest, KeptFoldsFollowTheStoredTexts) {
+    services->shelf().addText(QStringLiteral("rascunho"), QStringLiteral("Pasta lilás"));
+    const QUuid shelved = services->shelf().items().front().id;
+    CaptureItem capture(CaptureItem::Kind::screenshot, dir.file("tela.png"), clock.now());
+    services->captures().add(capture);
+    services->captures().setRecognizedText(QStringLiteral("primeira leitura"), capture.id);
+    EXPECT_EQ(search(QStringLiteral("lilas")).size(), 1u);
+    EXPECT_EQ(search(QStringLiteral("primeira")).size(), 1u);
+
+    services->shelf().setGroup(QStringLiteral("Pasta verde"), {shelved});
+    services->captures().setRecognizedText(QStringLiteral("segunda leitura"), capture.id);
+    EXPECT_TRUE(search(QStringLiteral("lilas")).empty());
+    EXPECT_TRUE(search(QStringLiteral("primeira")).empty());
+    const auto green = search(QStringLiteral("verde"));
+    ASSERT_EQ(green.size(), 1u);
+    EXPECT_EQ(green.front().subtitle, std::optional<QString>("Pasta verde"));
+    const auto second = search(QStringLiteral("segunda"));
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second.front().subtitle, std::optional<QString>("segunda leitura"));
+}
+
 TEST_F(SearchEngineTest, ChoosingARowLeadsWhereItsSourceSays) {
     services->notes().createNote(QStringLiteral("Roteiro da viagem"));
     addClip(QStringLiteral("roteiro copiado"));

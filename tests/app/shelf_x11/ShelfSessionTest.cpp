@@ -7,6 +7,7 @@
 #include "core/files/JobCenter.h"
 #include "core/files/ShelfStore.h"
 #include "core/persistence/JSONFileStore.h"
+#include "support/FileManagerStub.h"
 #include "support/RunningApp.h"
 #include "support/TestEnvironment.h"
 #include "support/X11Client.h"
@@ -52,15 +53,6 @@ void dragOntoNotchZone(App& app, const QList<std::pair<QString, QString>>& env) 
     EXPECT_TRUE(test::waitFor([&] { return app.window().model().presentation() == P::dropResult(); }));
     source->waitForFinished(8000);
 }
-
-class FileManager : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
-public:
-    QList<QStringList> shown;
-public Q_SLOTS:
-    void ShowItems(const QStringList& uris, const QString&) { shown << uris; }
-};
 
 }  // namespace
 
@@ -161,19 +153,16 @@ TEST(ShelfSession, CopyPathReachesOtherApplicationsAndRevealReachesTheFileManage
     other.kill();
     other.waitForFinished();
 
-    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("file-manager"));
-    FileManager manager;
-    ASSERT_TRUE(bus.registerObject("/org/freedesktop/FileManager1", &manager, QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(bus.registerService("org.freedesktop.FileManager1"));
-    RevealInFinderAction reveal(app.services().workspace());
-    result.reset();
-    reveal.perform(files, [&](NotchAction::Result r) { result = r; });
-    ASSERT_TRUE(result && *result);
-    ASSERT_TRUE(test::waitFor([&] { return !manager.shown.isEmpty(); }));
-    EXPECT_EQ(manager.shown.front(), (QStringList{QUrl::fromLocalFile(dir.file("p1")).toString(QUrl::FullyEncoded),
-                                                  QUrl::fromLocalFile(dir.file("p2")).toString(QUrl::FullyEncoded)}));
-    bus.unregisterService("org.freedesktop.FileManager1");
+    {
+        test::FileManagerStub manager(
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("file-manager")));
+        RevealInFinderAction reveal(app.services().workspace());
+        result.reset();
+        reveal.perform(files, [&](NotchAction::Result r) { result = r; });
+        ASSERT_TRUE(result && *result);
+        ASSERT_TRUE(test::waitFor([&] { return !manager.shown.isEmpty(); }));
+        EXPECT_EQ(manager.shown.front(), (QStringList{QUrl::fromLocalFile(dir.file("p1")).toString(QUrl::FullyEncoded),
+                                                      QUrl::fromLocalFile(dir.file("p2")).toString(QUrl::FullyEncoded)}));
+    }
     QDBusConnection::disconnectFromBus(QStringLiteral("file-manager"));
 }
-
-#include "ShelfSessionTest.moc"

@@ -300,9 +300,12 @@ TEST_F(Delegate, TheNotchComesUpWithTheCommandsBoundToIt) {
     commands.openModule(QStringLiteral("home"));
     EXPECT_EQ(model.selectedModuleID(), QStringLiteral("home"));
     EXPECT_TRUE(commands.isPanelOpen());
-    // The search command reaches the floating search window bound at start, not the panel's own.
+    // The search command reaches the floating search bound at start, not the panel's own; its
+    // window is made on the first opening, not at start.
     ASSERT_TRUE(delegate->services()->floatingSearch());
+    EXPECT_EQ(delegate->services()->floatingSearch()->window(), nullptr);
     commands.openSearch();
+    EXPECT_TRUE(delegate->services()->floatingSearch()->window());
     EXPECT_TRUE(delegate->services()->floatingSearch()->state().isVisible);
     EXPECT_FALSE(model.isSearching());
     delegate->services()->floatingSearch()->close();
@@ -386,9 +389,16 @@ TEST_F(Delegate, AProbeThatCannotWriteItsReportFails) {
 
 TEST_F(Delegate, AProbeOfALaterSubsystemExitsWithStatusTwoAndCreatesNothing) {
     auto delegate = make();
-    EXPECT_EQ(delegate->applicationDidFinishLaunching(args({"--probe-radial"})), 2);
+    EXPECT_EQ(delegate->applicationDidFinishLaunching(args({"--probe-later"})), 2);
     EXPECT_FALSE(delegate->services());
     EXPECT_EQ(QDir(scratch.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(supportFolder()));
+}
+
+TEST_F(Delegate, TheRadialProbeWithoutADisplayFailsInsteadOfPlayingIntoNothing) {
+    auto delegate = make();
+    EXPECT_EQ(delegate->applicationDidFinishLaunching(args({"--probe-radial"})), 1);
+    EXPECT_FALSE(delegate->services());
     EXPECT_FALSE(QFileInfo::exists(supportFolder()));
 }
 

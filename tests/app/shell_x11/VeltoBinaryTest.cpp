@@ -131,10 +131,10 @@ TEST(VeltoBinary, OnlyTheWinningProbeWritesItsReport) {
 TEST(VeltoBinary, AProbeOfALaterSubsystemSaysSoAndExitsWithStatusTwo) {
     Machine machine;
     const QStringList before = machine.tree();
-    VeltoRun velto(machine, {"--probe-radial"});
+    VeltoRun velto(machine, {"--probe-later"});
     EXPECT_TRUE(velto.finished(20000, 2));
     EXPECT_EQ(velto.log().trimmed().count('\n'), 0) << velto.log().toStdString();
-    EXPECT_TRUE(velto.log().contains("--probe-radial"));
+    EXPECT_TRUE(velto.log().contains("--probe-later"));
     EXPECT_EQ(machine.tree(), before);
 }
 

@@ -38,6 +38,23 @@ TEST(HotKeysX11, EachPressArrivesOnceWhateverTheLocks) {
     for (const auto& call : activated) EXPECT_EQ(call.at(0).toUInt(), *id);
 }
 
+// The press's server time is readable while the signal is delivered (a window it opens asks for
+// the keyboard with it), later presses carry later times, and it is gone afterwards.
+TEST(HotKeysX11, EachPressCarriesItsServerTime) {
+    X11HotKeyGrabber grabber;
+    ASSERT_TRUE(grabber.grab(keyK, controlOption));
+    std::vector<quint32> times;
+    QObject::connect(&grabber, &HotKeyGrabber::activated, [&] { times.push_back(grabber.pressTime()); });
+    ASSERT_EQ(press("ctrl+alt+k"), 0);
+    ASSERT_TRUE(test::waitFor([&] { return times.size() >= 1; }));
+    QTest::qWait(20);
+    ASSERT_EQ(press("ctrl+alt+k"), 0);
+    ASSERT_TRUE(test::waitFor([&] { return times.size() >= 2; }));
+    EXPECT_NE(times[0], 0u);
+    EXPECT_GT(qint32(times[1] - times[0]), 0);
+    EXPECT_EQ(grabber.pressTime(), 0u);
+}
+
 TEST(HotKeysX11, HoldingTheKeyDoesNotRepeat) {
     X11HotKeyGrabber grabber;
     const auto n = grabber.grab(keyN, controlOption);

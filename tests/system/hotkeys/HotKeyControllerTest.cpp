@@ -99,6 +99,18 @@ TEST(GlobalHotKeyCenter, IdsErrorsAndPresses) {
     EXPECT_TRUE(grabber.isGrabbed(96, 0));
 }
 
+TEST(GlobalHotKeyCenter, AnActionReadsThePressTimeWhileItRuns) {
+    MemoryHotKeyGrabber grabber;
+    GlobalHotKeyCenter center(grabber);
+    std::vector<quint32> times;
+    ASSERT_TRUE(center.registerHotKey({40, {M::control, M::option}}, [&] { times.push_back(grabber.pressTime()); }));
+    EXPECT_TRUE(grabber.press(40, controlOption, 918273));
+    EXPECT_TRUE(grabber.press(40, controlOption, 918400));
+    EXPECT_EQ(times, (std::vector<quint32>{918273, 918400}));
+    // Outside a press there is no user action to hand on: a window opened then asks with no time.
+    EXPECT_EQ(grabber.pressTime(), 0u);
+}
+
 TEST(GlobalHotKeyCenter, AnActionMayUnregisterItself) {
     MemoryHotKeyGrabber grabber;
     GlobalHotKeyCenter center(grabber);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace velto;
 namespace rules = velto::RadialPaneRules;
 using K = RadialRingKind;
@@ -60,4 +62,16 @@ TEST(RadialPaneRules, ThePreviewShowsTheChosenRingOrTheFirst) {
     EXPECT_EQ(rules::previewIndex({}, K::context), 0);
     EXPECT_DOUBLE_EQ(rules::previewScale(RadialSize::small), 0.86 * 0.92);
     EXPECT_DOUBLE_EQ(rules::previewScale(RadialSize::large), 1.14 * 0.92);
+}
+
+TEST(RadialPaneRules, TheHoldDelayShownIsTheOneTheKeyMonitorUses) {
+    struct Case {
+        double stored;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {0.18, "180 ms"}, {0.1, "100 ms"},  {0.5, "500 ms"}, {0.999, "500 ms"},
+        {-3, "100 ms"},   {std::nan(""), "180 ms"}, {1e300, "500 ms"}, {0.2459, "245 ms"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(rules::holdDelayText(c.stored), QString::fromUtf8(c.shown)) << c.stored;
 }

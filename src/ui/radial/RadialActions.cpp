@@ -1,0 +1,50 @@
+#include "ui/radial/RadialActions.h"
+
+#include "system/radial/RadialKeyMonitor.h"
+#include "ui/radial/AppsRing.h"
+#include "ui/radial/RadialMenuController.h"
+#include "ui/radial/RadialPanel.h"
+#include "ui/radial/RadialRingBuilder.h"
+#include "ui/radial/RadialSettingsPane.h"
+#include "system/context/KeystrokeSender.h"
+#include "ui/radial/SystemItems.h"
+#include "ui/radial/SystemToggles.h"
+
+namespace velto {
+
+RadialActions::RadialActions(const Sources& sources,
+                             const std::function<RadialServices(SystemItems&, AppsRing&)>& services)
+    : m_clock(sources.clock), m_toggles(std::make_unique<SystemToggles>(sources.desktopControl, sources.activity, sources.clock)),
+      m_system(std::make_unique<SystemItems>(*m_toggles, sources.keyMap, sources.windows, sources.ownPid)),
+      m_apps(std::make_unique<AppsRing>(sources.apps, sources.windows, sources.ownPid)),
+      m_keys(std::make_unique<RadialKeyMonitor>(sources.keyTap, sources.clock)) {
+    m_services.emplace(services(*m_system, *m_apps));
+    RadialPanelHost& host = *this;
+    m_controller = std::make_unique<RadialMenuController>(*m_services, *m_keys, sources.pointer, sources.screens,
+                                                          sources.desktop, host, sources.clock);
+    m_panel = std::make_unique<RadialPanel>(m_controller->state(), sources.clock);
+    m_controller->applySettings();
+}
+
+void RadialActions::show(const QRectF& frame) { m_panel->show(frame); }
+void RadialActions::hide() { m_panel->hide(); }
+bool RadialActions::owns(const QWindow* window) const { return m_panel->owns(window); }
+
+RadialActions::~RadialActions() {
+    // The controller goes first: its last steps may still reach the panel.
+    m_controller.reset();
+    m_panel.reset();
+}
+
+void RadialActions::openClick() { m_controller->open(RadialState::Mode::click); }
+
+QWidget* RadialActions::settingsPane(RadialActions* radial) {
+    if (!radial) return nullptr;
+    const RadialServices& s = *radial->m_services;
+    KeystrokeSender* keys = &s.toolbar.keystrokes;
+    return new RadialSettingsPane(
+        s.settings, [s] { return RadialRingBuilder::rings(s, QList<QUrl>{}); }, radial->m_clock,
+        [keys] { return keys->isTrusted(); });
+}
+
+}  // namespace velto

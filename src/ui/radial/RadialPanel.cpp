@@ -1,0 +1,64 @@
+#include "ui/radial/RadialPanel.h"
+
+#include "platform/OverlayWindow.h"
+#include "platform/ScreenCoordinates.h"
+#include "ui/radial/RadialView.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
+namespace velto {
+
+RadialPanel::RadialPanel(RadialState& state, const Clock& clock)
+    : QWidget(nullptr, overlay::windowFlags() | Qt::BypassWindowManagerHint) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_X11DoNotAcceptFocus);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    // Without a compositor nothing is blended: the window is cut to the dial instead.
+    m_composited = overlay::hasCompositor();
+    if (m_composited) setAttribute(Qt::WA_TranslucentBackground);
+    else setAttribute(Qt::WA_NoSystemBackground);
+    setWindowTitle(QStringLiteral("Velto Deck"));
+    setFixedSize(int(RadialMenuController::kPanelSide), int(RadialMenuController::kPanelSide));
+    m_view = new RadialView(state, clock, this);
+    m_view->setGeometry(rect());
+    m_view->setBlended(m_composited);
+    connect(m_view, &RadialView::shapeChanged, this, &RadialPanel::applyShape);
+}
+
+RadialPanel::~RadialPanel() = default;
+
+void RadialPanel::show(const QRectF& frame) {
+    QScreen* primary = QGuiApplication::primaryScreen();
+    const QRectF qt = primary ? screencoords::fromGlobal(frame, QRectF(primary->geometry())) : frame;
+    move(qt.topLeft().toPoint());
+    if (!isVisible()) {
+        m_view->markOpening();
+        winId();  // the native window, so that its input shape is set before it maps
+        applyShape();
+        QWidget::show();
+    }
+    raise();
+    applyShape();
+}
+
+void RadialPanel::hide() { QWidget::hide(); }
+
+bool RadialPanel::owns(const QWindow* window) const { return window && window == windowHandle(); }
+
+void RadialPanel::applyShape() {
+    QRegion drawn = m_view->drawnRegion();
+    // An empty region would give the whole window: one pixel in the middle stands in.
+    if (drawn.isEmpty()) drawn = QRegion(width() / 2, height() / 2, 1, 1);
+    if (!m_composited && mask() != drawn) setMask(drawn);
+    if (QWindow* window = windowHandle(); window && window->handle()) overlay::setInputRegion(window, drawn);
+}
+
+bool RadialPanel::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::WinIdChange || event->type() == QEvent::Show) applyShape();
+    return handled;
+}
+
+}  // namespace velto

@@ -1,0 +1,43 @@
+#pragma once
+
+// The window the open radial menu is drawn in: 780 × 780 points centred on the menu, without a
+// frame, above every window, never focused and left alone by the window manager. With a
+// compositor it is translucent; without one it is cut to what the dial draws. Only what is drawn
+// takes the pointer, so a click beside the dial reaches the window below (and closes the menu
+// through the pointer monitor). Main thread.
+
+#include "ui/radial/RadialMenuController.h"
+
+#include <QWidget>
+
+namespace velto {
+
+class Clock;
+class RadialState;
+class RadialView;
+
+class RadialPanel : public QWidget, public RadialPanelHost {
+    Q_OBJECT
+public:
+    RadialPanel(RadialState& state, const Clock& clock);
+    ~RadialPanel() override;
+
+    // `frame` in global coordinates, y up.
+    void show(const QRectF& frame) override;
+    void hide() override;
+    bool owns(const QWindow* window) const override;
+
+    RadialView& view() const { return *m_view; }
+    bool isComposited() const { return m_composited; }
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void applyShape();
+
+    RadialView* m_view = nullptr;
+    bool m_composited = false;
+};
+
+}  // namespace velto

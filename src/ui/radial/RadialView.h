@@ -1,0 +1,151 @@
+#pragma once
+
+// The radial menu's dial, drawn in software from a RadialState: the ring body of the current ring
+// (disc or liquid glass, separators, highlight, centre disc or player face, item labels, outside
+// label, satellites, tooltip, ring indicator), leaning toward what the pointer designates and
+// growing and fading in and out. The settings preview shows the same view at half size.
+//
+//   RadialView view(state, clock);      // 780 × 780 points; any other size scales the dial
+//
+// Motion costs what it draws: what stays between frames (disc, shadows, separators, the resting
+// item labels, the centre disc, the record) is drawn once per ring and size into caches; a
+// selection change repaints the two sectors, their labels, the fan and the tooltip; the nudge, the
+// turn of a ring switch and the opening move cached pictures; the record repaints only its square,
+// at most 30 times a second while it plays; the times once a second. Nothing ticks while nothing
+// moves. Main thread.
+
+#include "core/radial/RadialGeometry.h"
+#include "ui/kit/Animation.h"
+#include "ui/radial/RadialState.h"
+
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QRegion>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QTimer;
+
+namespace velto {
+
+class Clock;
+
+class RadialView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double kSide = 780;
+    static constexpr double kCenter = 390;
+
+    RadialView(RadialState& state, const Clock& clock, QWidget* parent = nullptr);
+    ~RadialView() override;
+
+    QSize sizeHint() const override;
+
+    // The next visible frame logs how long it took from now (the motion benchmark reads it).
+    void markOpening() { m_opening.start(); }
+
+    // Without a compositor nothing fades: the dial appears and goes at once.
+    void setBlended(bool blended) { m_blended = blended; }
+
+    // What is drawn now, in the widget's coordinates: the disc, the fan, the labels, the tooltip and
+    // the ring indicator (the panel's shape and input region without a compositor).
+    QRegion drawnRegion() const;
+
+    // The parts a selection repaints, in dial points (y down, before the nudge): sector bands,
+    // labels, the fan and the tooltip of that selection.
+    QRectF selectionBounds(const RadialGeometry::Selection& selection) const;
+
+Q_SIGNALS:
+    // The drawn region changed (a fan opened, the tooltip moved, the dial appeared).
+    void shapeChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Fan {
+        std::optional<int> segment;
+        std::vector<std::unique_ptr<kit::Animated<double>>> pops;
+    };
+
+    void ringChanged();
+    void selectionChanged();
+    void visibleChanged();
+    void rotationChanged();
+    void firedChanged();
+    void invalidateCaches();
+    void updateDial(const QRectF& dialRect);
+    void updateAll();
+    void syncMusicTimers();
+    void openFan();
+    void glassLight();
+
+    double factor() const;
+    // Dial points to the widget's; `appearing` in place of the current growth.
+    QTransform dialTransform(std::optional<double> appearing = std::nullopt) const;
+    QPointF pullTarget() const;
+
+    // Painting, in dial coordinates.
+    void ensureCaches();
+    QPixmap renderLayer(const QRectF& dialRect, const std::function<void(QPainter&)>& paint) const;
+    void paintBase(QPainter& p) const;
+    void paintSeparators(QPainter& p) const;
+    void paintHighlight(QPainter& p) const;
+    void paintCentre(QPainter& p);
+    void paintLabels(QPainter& p);
+    void paintOutsideLabel(QPainter& p) const;
+    void paintSatellites(QPainter& p) const;
+    void paintTooltip(QPainter& p) const;
+    void paintIndicator(QPainter& p) const;
+    void paintGlassLight(QPainter& p) const;
+    void paintGlassBlobs(QPainter& p);
+    void paintPlayer(QPainter& p);
+
+    QRectF tooltipRect(const RadialGeometry::Selection& selection) const;
+    QRectF outsideRect(const RadialGeometry::Selection& selection) const;
+    QRectF fanRect(int segment) const;
+    QRectF indicatorRect() const;
+    QRectF recordRect() const;
+    std::optional<int> fanSegment(const RadialGeometry::Selection& selection) const;
+
+    RadialState& m_state;
+    const Clock& m_clock;
+
+    RadialGeometry::Selection m_shown = RadialGeometry::Selection::none();
+    kit::Animated<double> m_appear;
+    kit::Animated<QPointF> m_pull;
+    kit::Animated<double> m_rotation;
+    kit::Animated<double> m_grow;  // the selected item's label, 0 to 1
+    kit::Animated<double> m_lightAngle;
+    kit::Animated<double> m_lightOn;
+    kit::Animated<double> m_blobs;
+    Fan m_fan;
+
+    // Caches, rebuilt per ring, size and style.
+    bool m_cachesValid = false;
+    double m_cacheDpr = 0;
+    QPixmap m_base;
+    QRectF m_baseRect;
+    QPixmap m_separators;
+    QPixmap m_core;
+    QRectF m_coreRect;
+    std::vector<QPixmap> m_labels;  // the resting look of each item label, dial-sized squares
+    std::vector<QRectF> m_labelRects;
+    QPixmap m_record;
+    qint64 m_recordKey = -1;
+    QImage m_blobMask;
+    double m_blobMaskProgress = -1;
+
+    bool m_blended = true;
+    QElapsedTimer m_opening;
+    QTimer* m_recordTimer = nullptr;
+    QTimer* m_timeTimer = nullptr;
+};
+
+}  // namespace velto

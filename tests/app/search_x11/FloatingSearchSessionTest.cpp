@@ -1,0 +1,232 @@
+// The floating search window of the real binary in the desktop session: Ctrl+Alt+K opens it with
+// the keyboard in it; Tab walks the scopes; Esc empties the field, then closes; a click on another
+// window closes it; Return on a clip puts the clip back on the clipboard; the files scope lists
+// the home folder's files newest first, by the walk and through GNOME's indexer (the real file
+// miner, started by D-Bus activation on a bus of the test's own and waited for until idle); and
+// Ctrl+Return shows a file in the file manager (a stand-in for org.freedesktop.FileManager1). The
+// pictures are written beside the test binary (tests/search_x11/).
+
+#include "core/search/SearchScorer.h"
+#include "platform/linux/TrackerFileIndex.h"
+#include "support/ClipboardFixtures.h"
+#include "support/FileManagerStub.h"
+#include "support/PrivateBus.h"
+#include "support/VeltoProcess.h"
+#include "support/X11Client.h"
+
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+
+namespace {
+
+const QString kMiner = QStringLiteral("org.freedesktop.Tracker3.Miner.Files");
+
+QString output(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QString activeWindowName() { return output("xdotool", {"getactivewindow", "getwindowname"}); }
+
+void key(const QString& keys) { ASSERT_EQ(test::run("xdotool", {"key", "--clearmodifiers", keys}), 0); }
+void type(const QString& text) { ASSERT_EQ(test::run("xdotool", {"type", "--delay", "40", text}), 0); }
+
+QImage shot(const QString& name) {
+    QTest::qWait(500);  // the box's spring settles
+    QImage img = test::screenshot(QStringLiteral("search_x11"), name);
+    EXPECT_FALSE(img.isNull()) << name.toStdString();
+    return img;
+}
+
+// A file with its modification time set as a user's tool sets it.
+QString touch(const QString& home, const QString& relative, const char* when) {
+    const QString path = home + u'/' + relative;
+    QDir().mkpath(QFileInfo(path).path());
+    test::writeAll(path, "x");
+    EXPECT_EQ(test::run("touch", {"-d", QString::fromLatin1(when), path}), 0);
+    return path;
+}
+
+// The fixture's files: three whose names hold "orcamento" in some spelling, one of them in a
+// folder the indexer is told to leave alone, and one hidden, which neither path finds.
+struct Budget {
+    QString old, current, unindexed;
+};
+Budget budgetFiles(const QString& home) {
+    Budget b;
+    b.old = touch(home, "Documentos/orçamento antigo.ods", "2026-01-01 05:00");
+    b.current = touch(home, "Orcamento 2026.pdf", "2026-01-01 09:00");
+    b.unindexed = touch(home, "rascunhos/ORÇAMENTO fora do índice.txt", "2026-01-01 12:00");
+    test::writeAll(home + "/rascunhos/.trackerignore", "");
+    touch(home, ".oculto/orcamento escondido.txt", "2026-01-01 13:00");
+    return b;
+}
+
+// Opens the window with the hot key and waits until it has the keyboard; `scope`: the one it
+// must open in (none: any).
+void openWithHotKey(test::VeltoProcess& velto, const char* scope = "velto") {
+    const qsizetype from = velto.log.size();
+    key("ctrl+alt+k");
+    const QByteArray line = scope ? QByteArray("Busca flutuante aberta (escopo ") + scope + ")"
+                                  : QByteArray("Busca flutuante aberta");
+    ASSERT_TRUE(velto.saysAfter(from, line)) << velto.since(from).toStdString();
+    ASSERT_TRUE(test::waitFor([] { return activeWindowName().contains("Buscar"); }, 5000))
+        << "active: " << activeWindowName().toStdString();
+}
+
+// In the files scope, `term` typed and its files listed; the number listed.
+void searchFiles(test::VeltoProcess& velto, const QString& term, int expected) {
+    qsizetype from = velto.log.size();
+    key("Tab");
+    ASSERT_TRUE(velto.saysAfter(from, "Busca flutuante: escopo files")) << velto.since(from).toStdString();
+    from = velto.log.size();
+    type(term);
+    ASSERT_TRUE(velto.saysAfter(from, QByteArray("Busca flutuante: ") + QByteArray::number(expected) + " arquivos"))
+        << velto.since(from).toStdString();
+}
+
+// The file the row at `index` shows, through Ctrl+Return (which also closes the window).
+QString revealRow(test::VeltoProcess& velto, test::FileManagerStub& files, int index) {
+    for (int i = 0; i < index; ++i) key("Down");
+    const qsizetype from = velto.log.size();
+    key("ctrl+Return");
+    EXPECT_TRUE(velto.saysAfter(from, "Busca flutuante fechada")) << velto.since(from).toStdString();
+    return files.nextShown();
+}
+
+TEST(FloatingSearchSession, HotKeyOpensWithTheKeyboardAndTheKeysClipsAndWalkedFilesAnswer) {
+    {
+        test::FileManagerStub files(
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("file-manager")));
+        test::VeltoProcess velto;
+        const Budget budget = budgetFiles(velto.home());
+
+        auto first = test::xclipCopy("girassol amarelo no vaso");
+        QTest::qWait(1500);
+        auto second = test::xclipCopy("outro texto qualquer");
+        QTest::qWait(1500);
+        ASSERT_EQ(test::readClipboard(), "outro texto qualquer");
+
+        // The program's own scope: the clip found by a word of it, Return puts it back.
+        test::run("xsetroot", {"-solid", "#e6e9ee"});
+        openWithHotKey(velto);
+        type("girassol");
+        shot("1-velto-clip-light-desktop");
+        test::run("xsetroot", {"-solid", "#1e2126"});
+        shot("2-velto-clip-dark-desktop");
+        qsizetype from = velto.log.size();
+        key("Return");
+        ASSERT_TRUE(velto.saysAfter(from, "Busca flutuante fechada")) << velto.since(from).toStdString();
+        EXPECT_TRUE(test::waitFor([] { return test::readClipboard() == "girassol amarelo no vaso"; }, 5000))
+            << test::readClipboard().toStdString();
+
+        // Esc empties the field and keeps the window; a second Esc closes it.
+        openWithHotKey(velto);
+        type("zzqq");
+        shot("3-velto-nothing-found-dark-desktop");
+        from = velto.log.size();
+        key("Escape");
+        QTest::qWait(600);
+        EXPECT_FALSE(velto.since(from).contains("Busca flutuante fechada"));
+        EXPECT_TRUE(activeWindowName().contains("Buscar"));
+        shot("4-velto-emptied");
+        key("Escape");
+        ASSERT_TRUE(velto.saysAfter(from, "Busca flutuante fechada")) << velto.since(from).toStdString();
+
+        // Tab walks velto → files → velto (nothing in front offers the application's scope).
+        openWithHotKey(velto);
+        from = velto.log.size();
+        key("Tab");
+        ASSERT_TRUE(velto.saysAfter(from, "Busca flutuante: escopo files"));
+        type("o");
+        test::run("xsetroot", {"-solid", "#e6e9ee"});
+        shot("5-files-two-letters-light-desktop");
+        from = velto.log.size();
+        key("Tab");
+        ASSERT_TRUE(velto.saysAfter(from, "Busca flutuante: escopo velto"));
+        key("Escape");
+        key("Escape");
+
+        // The files scope by the walk (the indexer does not hold this home): every folder but the
+        // hidden one, newest first.
+        openWithHotKey(velto);
+        searchFiles(velto, "orcamento", 3);
+        EXPECT_TRUE(velto.since(0).contains("o indexador não respondeu"));
+        shot("6-files-walk-light-desktop");
+        test::run("xsetroot", {"-solid", "#1e2126"});
+        shot("7-files-walk-dark-desktop");
+        EXPECT_EQ(revealRow(velto, files, 0), budget.unindexed);
+        openWithHotKey(velto);
+        searchFiles(velto, "orcamento", 3);
+        EXPECT_EQ(revealRow(velto, files, 2), budget.old);
+
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("file-manager"));
+}
+
+TEST(FloatingSearchSession, FilesFromGnomesIndexerStartedOnItsBus) {
+    // The indexer leaves folders under /tmp alone, so this home lies elsewhere.
+    QTemporaryDir base(QStringLiteral("/var/tmp/velto-indexer-XXXXXX"));
+    ASSERT_TRUE(base.isValid());
+    const QString home = base.filePath("home");
+    const Budget budget = budgetFiles(home);
+    // The indexer's settings: the home folder at once, whole.
+    QDir().mkpath(base.filePath("config/glib-2.0/settings"));
+    test::writeAll(base.filePath("config/glib-2.0/settings/keyfile"),
+                   "[org/freedesktop/tracker/miner/files]\n"
+                   "initial-sleep=0\n"
+                   "index-recursive-directories=['$HOME']\n"
+                   "index-single-directories=@as []\n");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home);
+    env.insert("XDG_CONFIG_HOME", base.filePath("config"));
+    env.insert("XDG_CACHE_HOME", base.filePath("cache"));
+    env.insert("XDG_DATA_HOME", base.filePath("data"));
+    env.insert("GSETTINGS_BACKEND", "keyfile");
+    test::PrivateBus bus({"/usr/share/dbus-1/services/" + kMiner + ".service"}, env);
+    ASSERT_TRUE(bus.isUp());
+
+    // Started by activation, then waited for until it has crawled the home folder.
+    QDBusInterface miner(kMiner, "/org/freedesktop/Tracker3/Miner/Files", "org.freedesktop.Tracker3.Miner",
+                         bus.connection());
+    QDBusReply<QString> status = miner.call("GetStatus");
+    ASSERT_TRUE(status.isValid()) << status.error().message().toStdString();
+    bus.adopt(kMiner);
+    TrackerFileIndex index(bus.address());
+    const QString term = SearchScorer::fold("orcamento", false).text;
+    QString state;
+    std::optional<QStringList> found;
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            const QDBusReply<QString> now = miner.call("GetStatus");
+            state = now.isValid() ? now.value() : now.error().message();
+            if (state != "Idle") return false;
+            found = index.newestMatching(home, term, 30, 5.0);
+            return found && found->size() == 2;
+        },
+        90000))
+        << state.toStdString() << ": " << (found ? found->join(" | ").toStdString() : "no answer");
+
+    test::FileManagerStub files(bus.connection());
+    test::VeltoProcess velto({{"DBUS_SESSION_BUS_ADDRESS", bus.address()}, {"HOME", home}});
+    openWithHotKey(velto);
+    searchFiles(velto, "orcamento", 2);
+    EXPECT_TRUE(velto.since(0).contains("2 respondidos pelo indexador")) << velto.since(0).toStdString();
+    test::run("xsetroot", {"-solid", "#e6e9ee"});
+    shot("8-files-indexer-light-desktop");
+    EXPECT_EQ(revealRow(velto, files, 0), budget.current);
+    openWithHotKey(velto);
+    searchFiles(velto, "orcamento", 2);
+    EXPECT_EQ(revealRow(velto, files, 1), budget.old);
+}
+
+}  // namespace
+

@@ -1,0 +1,87 @@
+#include "app/AppCommandCenter.h"
+#include "app/AppServices.h"
+#include "app/ServiceWiring.h"
+#include "core/settings/SettingsStore.h"
+#include "core/support/Clock.h"
+#include "platform/KeyTap.h"
+#include "support/MemoryPlatform.h"
+#include "support/TestEnvironment.h"
+#include "ui/radial/RadialActions.h"
+#include "ui/radial/RadialMenuController.h"
+#include "ui/radial/RadialPanel.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+
+namespace {
+
+// The radial step of the wiring: the held trigger and the radial command reach one menu, whose
+// panel shows at the pointer and takes Escape only while it is open.
+class RadialWiring : public ::testing::Test {
+protected:
+    test::ScratchDir dir;
+    ManualClock clock;
+    test::MemoryPlatform platform;
+    std::unique_ptr<AppServices> services;
+
+    void SetUp() override {
+        services = std::make_unique<AppServices>(AppPaths(dir.file("s"), dir.file("c"), dir.file("t")),
+                                                 DataProtectionStatus::disabled(), clock, platform.take());
+        services->settings().update([](AppSettings& s) { s.radialStartRing = RadialRingKind::general; });
+        platform.pointer->moveTo(QPointF(700, 500));
+        ServiceWiring::start(*services);
+    }
+    RadialMenuController& menu() { return services->radialMenu()->controller(); }
+    void escape() {
+        platform.keyTap->keyDown(tapkeys::escape);
+        platform.keyTap->keyUp(tapkeys::escape);
+    }
+    int escapesDelivered() const {
+        int n = 0;
+        for (const KeyTapEvent& e : platform.keyTap->delivered)
+            if (e.type == KeyTapEvent::Type::keyDown && e.keyCode == tapkeys::escape) ++n;
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST_F(RadialWiring, TheHeldTriggerOpensTheMenuAtThePointerAndEscapeClosesItUnseen) {
+    ASSERT_TRUE(services->radialMenu());
+    platform.keyTap->modifier(tapkeys::function, true);
+    clock.advance(0.2);
+    ASSERT_TRUE(menu().isOpen());
+    EXPECT_EQ(menu().state().mode(), RadialState::Mode::hold);
+    EXPECT_EQ(menu().center(), QPointF(700, 500));
+    EXPECT_TRUE(services->radialMenu()->panel().isVisible());
+    escape();
+    EXPECT_FALSE(menu().isOpen());
+    EXPECT_EQ(escapesDelivered(), 0) << "the open menu keeps Escape";
+    platform.keyTap->modifier(tapkeys::function, false);
+    clock.advance(0.2);
+    EXPECT_FALSE(services->radialMenu()->panel().isVisible());
+    // Closed, Escape is the front application's again.
+    escape();
+    EXPECT_EQ(escapesDelivered(), 1);
+}
+
+TEST_F(RadialWiring, TheRadialCommandOpensTheMenuInClickMode) {
+    services->commands().openRadial();
+    ASSERT_TRUE(menu().isOpen());
+    EXPECT_EQ(menu().state().mode(), RadialState::Mode::click);
+    ASSERT_TRUE(menu().state().ring());
+    EXPECT_EQ(menu().state().ring()->kind, RadialRingKind::general);
+}
+
+TEST_F(RadialWiring, AMenuSwitchedOffIgnoresTheTriggerButNotTheCommand) {
+    services->settings().update([](AppSettings& s) { s.radialEnabled = false; });
+    platform.keyTap->modifier(tapkeys::function, true);
+    clock.advance(0.5);
+    EXPECT_FALSE(menu().isOpen());
+    platform.keyTap->modifier(tapkeys::function, false);
+    services->commands().openRadial();
+    EXPECT_TRUE(menu().isOpen());
+}
