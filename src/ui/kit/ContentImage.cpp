@@ -41,7 +41,7 @@ bool isWatched(const QWidget* view) {
 
 namespace {
 // Says it for every view: a part shown or hidden, or taken away, inside a watched view changes
-// what it shows. A watched view shown or hidden itself does not (the panel does that).
+// what it shows; a part taking or leaving the keyboard moves it. A watched view shown or hidden itself does not (the panel does that).
 class ShapeWatch : public QObject {
 public:
     static void hold() {
@@ -55,9 +55,16 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
-        if (type != QEvent::ShowToParent && type != QEvent::HideToParent && type != QEvent::ChildRemoved) return false;
+        if (type != QEvent::ShowToParent && type != QEvent::HideToParent && type != QEvent::ChildRemoved &&
+            type != QEvent::FocusIn && type != QEvent::FocusOut)
+            return false;
         if (watchers().isEmpty() || !watched->isWidgetType()) return false;
         auto* widget = static_cast<QWidget*>(watched);
+        // A field taking or leaving the keyboard shows or hides its caret: this view's, not its data.
+        if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
+            contentMoved(widget);
+            return false;
+        }
         if (type == QEvent::ChildRemoved) {
             if (static_cast<QChildEvent*>(event)->child()->isWidgetType()) contentChanged(widget);
         } else if (!watchers().contains(widget)) {

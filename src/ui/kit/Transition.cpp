@@ -219,9 +219,7 @@ void TransitionEffect::draw(QPainter* painter) {
         // is an entrance's (the widget as built).
         ContentImage* kept = ContentImage::of(m_widget);
         const QSize wanted = sourceBoundingRect(Qt::LogicalCoordinates).size().toSize();
-        // Exits render anew for now: several modules still change their look unsaid after they
-        // are shown (the contract test lists them), which an entrance's image would not show.
-        const bool stands = kept && m_entering && kept->showsNewView() &&
+        const bool stands = kept && (m_entering ? kept->showsNewView() : kept->showsView()) &&
                             kept->snapshot().deviceIndependentSize().toSize() == wanted;
         if (stands) {
             m_images = kept;

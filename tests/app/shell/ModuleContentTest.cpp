@@ -25,7 +25,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QCursor>
 #include <QImage>
+#include <QLineEdit>
 #include <QStandardPaths>
 #include <QWidget>
 
@@ -65,6 +67,26 @@ void settle() {
         QCoreApplication::processEvents();
     }
 }
+
+// The views stand in one window, away from the pointer, whose keyboard rests on a field of its own:
+// a hover's glow or a caret comes and goes with the pointer and the focus, not with what a module
+// shows.
+struct Host {
+    Host() {
+        QCursor::setPos(0, 0);
+        window.setGeometry(200, 200, 1400, 400);
+        auto* sink = new QLineEdit(&window);
+        window.show();
+        window.activateWindow();
+        sink->setFocus();
+    }
+    void place(QWidget* view, QSize size) {
+        view->setParent(&window);
+        view->setGeometry(QRect(QPoint(0, 40), size));
+        view->show();
+    }
+    QWidget window;
+};
 
 QImage render(QWidget* view) {
     settle();
@@ -142,9 +164,7 @@ protected:
 
 // For each module: its view and its kept image, then the change made through the services alone.
 // The view now, and a view built now, must look as the image does unless the view reported.
-// Disabled until the modules it finds keep the contract: captures, clipboard, mail, notes and
-// timers change their shown look unsaid, the shelf's new view differs after a text is added.
-TEST_P(ModuleContent, DISABLED_AModuleSaysWhenWhatItShowsChanged) {
+TEST_P(ModuleContent, AModuleSaysWhenWhatItShowsChanged) {
     const Change& change = GetParam();
     AppServices& services = *delegate->services();
     test::RecordingCommands commands;
@@ -158,12 +178,12 @@ TEST_P(ModuleContent, DISABLED_AModuleSaysWhenWhatItShowsChanged) {
         std::unique_ptr<kit::ContentImage> image;
         QImage before;
     };
+    Host host;
     std::vector<Seen> seen;
     for (NotchModule* module : modules) {
         Seen s{module, std::unique_ptr<QWidget>(module->makeView(context)), std::make_unique<kit::ContentImage>(), {}};
         ASSERT_TRUE(s.view) << module->id().toStdString();
-        s.view->resize(static_cast<int>(module->contentWidth().value_or(640)), 320);
-        s.view->show();
+        host.place(s.view.get(), QSize(static_cast<int>(module->contentWidth().value_or(640)), 320));
         s.before = render(s.view.get());
         s.image->watch(s.view.get(), module->id());
         s.image->keep(QPixmap::fromImage(s.before), QPoint());
@@ -178,8 +198,7 @@ TEST_P(ModuleContent, DISABLED_AModuleSaysWhenWhatItShowsChanged) {
         SCOPED_TRACE(s.module->id().toStdString());
         const QImage now = render(s.view.get());
         std::unique_ptr<QWidget> rebuilt(s.module->makeView(context));
-        rebuilt->resize(s.view->size());
-        rebuilt->show();
+        host.place(rebuilt.get(), s.view->size());
         const QImage built = render(rebuilt.get());
         if (now != s.before) {
             EXPECT_FALSE(s.image->showsView()) << "the view changed without saying so";

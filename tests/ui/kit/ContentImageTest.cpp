@@ -3,6 +3,8 @@
 #include "ui/kit/Transition.h"
 
 #include <QImage>
+
+#include <functional>
 #include <QPainter>
 #include <QWidget>
 
@@ -31,10 +33,10 @@ private:
     QColor m_colour;
 };
 
-// One frame of an entrance half way through its blur-fade, drawn into an image.
-QImage entranceFrame(QWidget& host, QWidget* content) {
+// One frame of an entrance (or an exit) half way through its blur-fade, drawn into an image.
+QImage entranceFrame(QWidget& host, QWidget* content, bool entering = true) {
     auto* effect = new TransitionEffect([](double a, QSizeF) { return blurFade(a); }, 0.35);
-    effect->setWidget(content, true);
+    effect->setWidget(content, entering);
     content->setGraphicsEffect(effect);
     QImage frame(host.size(), QImage::Format_ARGB32_Premultiplied);
     frame.fill(Qt::transparent);
@@ -87,6 +89,37 @@ TEST(ContentImage, AnEntranceDrawsTheKeptImageUntilTheContentSaysItChanged) {
     image.watch(fifth, "other");
     entranceFrame(host, fifth);
     EXPECT_EQ(fifth->paints, 1);
+}
+
+// An exit draws the image taken at the entrance while the view has neither changed nor moved
+// since; a view that moved (a hover, a scroll) or changed is rendered again.
+TEST(ContentImage, AnExitDrawsTheKeptImageOnlyWhileTheViewStandsAsItWas) {
+    QWidget host;
+    host.resize(240, 110);
+    ContentImage image;
+    auto* content = new Counted(Qt::red, &host);
+    image.watch(content, "module");
+    const QImage in = entranceFrame(host, content);
+    ASSERT_EQ(content->paints, 1);
+
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        int renders;
+    };
+    const Case cases[] = {
+        {"untouched", [] {}, 0},
+        {"moved", [&] { contentMoved(content); }, 1},
+        {"changed", [&] { contentChanged(content); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        const int paints = content->paints;
+        const QImage out = entranceFrame(host, content, false);
+        EXPECT_EQ(content->paints - paints, c.renders);
+        if (c.renders == 0) EXPECT_EQ(out, in);
+    }
 }
 
 // A hover or a scroll moves this view only: its exit renders it again, while a view built now

@@ -78,10 +78,14 @@ TrayView::TrayView(Mode mode, TrayActions::Services services, TrayActions::Host 
                 m_band->setNotchSize({m_model->metrics().notchSize.width, m_model->metrics().notchSize.height});
         });
     }
-    if (m_mode != Mode::shelf && services.activity)
-        connect(services.activity, &ActivityCenter::feedbackChanged, this, &TrayView::refreshToast);
     refresh();
-    refreshToast();
+    // As the shelf module the panel's own toast reports the work; a toast here would be a second
+    // one, fixed at the feedback of the moment the view was built.
+    if (m_mode != Mode::shelf) {
+        if (services.activity)
+            connect(services.activity, &ActivityCenter::feedbackChanged, this, &TrayView::refreshToast);
+        refreshToast();
+    }
 }
 
 // Menus still open go first, while everything their closing reports to still exists.
