@@ -1,5 +1,7 @@
 #include "ui/kit/Animation.h"
 
+#include "ui/kit/ContentImage.h"
+
 #include "core/support/Clock.h"
 
 #include <QTimer>
@@ -176,7 +178,9 @@ bool AnimationDriver::isTicking() const { return m_timer->isActive(); }
 // --- animated values ---
 
 void repaint(QWidget* widget) {
-    if (widget) widget->update();
+    if (!widget) return;
+    widget->update();
+    contentMoved(widget);  // a hover's glow, a knob sliding: this view's look, not its data
 }
 
 AnimatedCore::AnimatedCore(std::vector<double> initial, std::function<void()> onFrame)

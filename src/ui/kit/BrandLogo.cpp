@@ -1,6 +1,8 @@
 #include "ui/kit/BrandLogo.h"
 
+
 #include "ui/kit/Brand.h"
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/NotchPalette.h"
 
@@ -63,6 +65,7 @@ void BrandLogo::paintEvent(QPaintEvent*) {
 void BrandLogo::setInk(const QColor& ink) {
     m_ink = ink;
     update();
+    contentChanged(this);
 }
 
 }  // namespace velto::kit

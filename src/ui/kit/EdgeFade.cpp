@@ -1,5 +1,6 @@
 #include "ui/kit/EdgeFade.h"
 
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QWidget>

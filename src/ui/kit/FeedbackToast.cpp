@@ -1,5 +1,7 @@
 #include "ui/kit/FeedbackToast.h"
 
+#include "ui/kit/ContentImage.h"
+
 #include "system/images/Blur.h"
 #include "ui/kit/GlassCard.h"
 #include "ui/kit/NotchCard.h"
@@ -82,6 +84,7 @@ void FeedbackToast::setEvent(const ActivityEvent& event) {
     QStringList spoken{event.title};
     if (event.detail) spoken << *event.detail;
     setAccessibleName(spoken.join(QStringLiteral(", ")));
+    contentChanged(this);
 }
 
 void FeedbackToast::refreshFiles() {

@@ -1,5 +1,7 @@
 #include "ui/kit/FileIconView.h"
 
+#include "ui/kit/ContentImage.h"
+
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QIcon>
@@ -19,6 +21,7 @@ FileIconView::FileIconView(const QUrl& url, double size, QWidget* parent) : QWid
 void FileIconView::setUrl(const QUrl& url) {
     m_url = url;
     update();
+    contentChanged(this);
 }
 
 QIcon FileIconView::iconFor(const QString& path) {

@@ -1,5 +1,6 @@
 #include "ui/kit/KeyCap.h"
 
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/GlassCard.h"
 #include "ui/kit/NotchCard.h"
@@ -27,6 +28,7 @@ void KeyCap::setText(const QString& text) {
     m_text = text;
     updateGeometry();
     update();
+    contentChanged(this);
 }
 
 QSize KeyCap::sizeHint() const {

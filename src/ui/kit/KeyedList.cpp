@@ -1,5 +1,6 @@
 #include "ui/kit/KeyedList.h"
 
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/EdgeFade.h"
 
 #include <QEvent>
@@ -42,6 +43,8 @@ KeyedList::KeyedList(Qt::Orientation orientation, int spacing, QWidget* parent)
     QScrollBar* bar = orientation == Qt::Vertical ? verticalScrollBar() : horizontalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, &KeyedList::refreshFade);
     connect(bar, &QScrollBar::rangeChanged, this, &KeyedList::refreshFade);
+    // A scrolled list shows other rows than it did; one built now starts at the top again.
+    connect(bar, &QScrollBar::valueChanged, this, [this] { contentMoved(this); });
 }
 
 KeyedList::~KeyedList() = default;
@@ -123,6 +126,7 @@ void KeyedList::setKeys(const std::vector<QString>& keys, const Factory& make) {
         retire(it->second.row, m_kept.contains(it->first));
         it = m_entries.erase(it);
     }
+    if (keys != m_keys || !entering.empty()) contentChanged(this);
     m_keys = keys;
     m_order = std::move(order);
     relayout(true);

@@ -1,5 +1,6 @@
 #include "ui/kit/NotchActionButton.h"
 
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/NotchPalette.h"
 #include "ui/kit/RepeatingClock.h"
@@ -67,16 +68,19 @@ void NotchActionButton::setTitle(const QString& title) {
     setAccessibleName(m_title);
     updateGeometry();
     update();
+    contentChanged(this);
 }
 
 void NotchActionButton::setSymbol(const QString& symbol) {
     m_symbol = symbol;
     update();
+    contentChanged(this);
 }
 
 void NotchActionButton::setProminent(bool prominent) {
     m_prominent = prominent;
     update();
+    contentChanged(this);
 }
 
 void NotchActionButton::setBusy(bool busy) {
@@ -90,6 +94,7 @@ void NotchActionButton::setBusy(bool busy) {
         m_spin->stop();
     }
     update();
+    contentChanged(this);
 }
 
 QSize NotchActionButton::sizeHint() const {
@@ -105,6 +110,7 @@ void NotchActionButton::setPressedLook(bool pressed) {
     m_pressed = pressed;
     if (pressed) m_scale.animateTo(0.96, kit::Animation::easeOut(0.08));
     else m_scale.animateTo(1.0, kit::Animation::spring(0.25, 1.0));
+    contentChanged(this);
 }
 
 void NotchActionButton::mousePressEvent(QMouseEvent* e) {

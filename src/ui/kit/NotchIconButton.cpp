@@ -1,5 +1,6 @@
 #include "ui/kit/NotchIconButton.h"
 
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/NotchPalette.h"
 #include "ui/kit/SymbolCatalog.h"
 
@@ -22,6 +23,7 @@ void NotchIconButton::setSymbol(const QString& symbol) {
     if (symbol == m_symbol) return;
     m_symbol = symbol;
     update();
+    contentChanged(this);
 }
 
 QSize NotchIconButton::sizeHint() const {

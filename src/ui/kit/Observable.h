@@ -27,6 +27,11 @@
 
 namespace velto::kit {
 
+// (ui/kit/ContentImage.h) A view refreshed from its model shows other data; one that changes its
+// own transient state only moved.
+void contentChanged(QWidget* view);
+void contentMoved(QWidget* view);
+
 // A two-way binding to a value owned elsewhere: read with get(), write with set().
 template <class T>
 class Binding {
@@ -101,7 +106,10 @@ private:
 // Refreshes `view` whenever `source` emits `signal`; the connection ends with either object.
 template <class Source, class Signal>
 QMetaObject::Connection watch(QWidget* view, const Source* source, Signal signal) {
-    return QObject::connect(source, signal, view, [view] { view->update(); });
+    return QObject::connect(source, signal, view, [view] {
+        view->update();
+        contentChanged(view);
+    });
 }
 template <class Source, class Signal, class F>
 QMetaObject::Connection watch(QWidget* view, const Source* source, Signal signal, F&& refresh) {
@@ -112,7 +120,8 @@ inline QMetaObject::Connection watch(QWidget* view, const ObservableSignal* fiel
 }
 
 // A view's own transient state (hover, press, phases, selections). Assigning a different value
-// repaints the owning widget and runs the optional change hook.
+// repaints the owning widget, says it moved (a view built now would not show it), and runs the
+// optional change hook.
 template <class T>
 class LocalState {
 public:
@@ -130,7 +139,10 @@ public:
     bool set(T value) {
         if (m_value == value) return false;
         m_value = std::move(value);
-        if (m_owner) m_owner->update();
+        if (m_owner) {
+            m_owner->update();
+            contentMoved(m_owner);
+        }
         if (m_onChange) m_onChange();
         return true;
     }

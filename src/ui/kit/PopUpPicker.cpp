@@ -1,5 +1,6 @@
 #include "ui/kit/PopUpPicker.h"
 
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/NotchPalette.h"
 #include "ui/kit/Shapes.h"
@@ -36,6 +37,7 @@ void PopUpPicker::setOptions(std::vector<Option> options) {
     m_options = std::move(options);
     updateGeometry();
     update();
+    contentChanged(this);
 }
 
 void PopUpPicker::setSelected(const QString& value) {
@@ -43,6 +45,7 @@ void PopUpPicker::setSelected(const QString& value) {
     m_selected = value;
     updateGeometry();
     update();
+    contentChanged(this);
 }
 
 QString PopUpPicker::shownTitle() const {

@@ -1,5 +1,6 @@
 #include "ui/kit/ProgressRing.h"
 
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/FileIconView.h"
 #include "ui/kit/RepeatingClock.h"
 #include "ui/kit/TimelineClock.h"
@@ -37,11 +38,13 @@ void ProgressRing::setProgress(std::optional<double> progress, bool animated) {
         m_spin->start();
     }
     update();
+    contentChanged(this);
 }
 
 void ProgressRing::setTint(const QColor& tint) {
     m_tint = tint;
     update();
+    contentChanged(this);
 }
 
 bool ProgressRing::isSpinning() const { return m_spin->isRunning(); }

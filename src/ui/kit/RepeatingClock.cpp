@@ -1,6 +1,7 @@
 #include "ui/kit/RepeatingClock.h"
 
 #include "core/support/Clock.h"
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/Animation.h"
 
 #include <QEvent>
@@ -13,6 +14,11 @@ namespace velto::kit {
 RepeatingClock::RepeatingClock(QWidget* owner, double period, std::function<void()> onFrame)
     : m_owner(owner), m_period(std::max(period, 1e-3)), m_onFrame(std::move(onFrame)) {
     if (!m_onFrame) m_onFrame = [owner] { owner->update(); };
+    // What moves by itself is drawn live: every frame says the owner's content changed.
+    m_onFrame = [owner, frame = std::move(m_onFrame)] {
+        frame();
+        contentChanged(owner);
+    };
     owner->installEventFilter(this);
 }
 
@@ -60,6 +66,8 @@ bool RepeatingClock::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::Hide && m_id) {
             m_driver->remove(m_id);
             m_id = 0;
+            // Hidden, it stops moving: an image of it would not show where it has got to.
+            contentChanged(m_owner);
         } else {
             sync();
         }

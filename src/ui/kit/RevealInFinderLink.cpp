@@ -1,5 +1,7 @@
 #include "ui/kit/RevealInFinderLink.h"
 
+#include "ui/kit/ContentImage.h"
+
 #include "platform/Workspace.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/GlassCard.h"
@@ -35,6 +37,7 @@ RevealInFinderLink::RevealInFinderLink(const QList<QUrl>& urls, bool compact, Wo
 void RevealInFinderLink::setUrls(const QList<QUrl>& urls) {
     m_urls = urls;
     setToolTip(tooltip(urls));
+    contentChanged(this);
 }
 
 QString RevealInFinderLink::tooltip(const QList<QUrl>& urls) {
@@ -60,6 +63,7 @@ void RevealInFinderLink::setOnLightSurface(bool light) {
     if (light == m_onLight) return;
     m_onLight = light;
     update();
+    contentChanged(this);
 }
 
 QColor RevealInFinderLink::fillColor() const {

@@ -1,5 +1,6 @@
 #include "ui/kit/SegmentedControl.h"
 
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/GlassCard.h"
 #include "ui/kit/NotchCard.h"
@@ -73,6 +74,7 @@ void SegmentedControl::setTitle(int index, const QString& title) {
     if (m_selected >= 0) m_highlight.setImmediately(segmentRect(m_selected));
     updateGeometry();
     update();
+    contentChanged(this);
 }
 
 QRectF SegmentedControl::highlightRect() const { return m_selected >= 0 ? m_highlight.value() : QRectF(); }
@@ -98,6 +100,7 @@ void SegmentedControl::select(int index, const kit::Animation& animation) {
     // Assistive technology hears which segment is selected.
     setAccessibleDescription(index >= 0 ? m_segments[static_cast<std::size_t>(index)].title : QString());
     update();
+    contentChanged(this);
 }
 
 int SegmentedControl::segmentAt(QPointF pos) const {

@@ -1,5 +1,6 @@
 #include "ui/kit/SymbolView.h"
 
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/SymbolCatalog.h"
 
 #include <QPainter>
@@ -18,17 +19,20 @@ void SymbolView::setName(const QString& name) {
     if (name == m_name) return;
     m_name = name;
     update();
+    contentChanged(this);
 }
 
 void SymbolView::setPoints(double points) {
     m_points = points;
     updateGeometry();
     update();
+    contentChanged(this);
 }
 
 void SymbolView::setInk(const Ink& ink) {
     m_ink = ink;
     update();
+    contentChanged(this);
 }
 
 QSize SymbolView::sizeHint() const {

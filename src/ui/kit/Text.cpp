@@ -1,5 +1,6 @@
 #include "ui/kit/Text.h"
 
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/SymbolCatalog.h"
 #include "ui/kit/SymbolView.h"
 
@@ -49,6 +50,7 @@ QRect Text::inkRect() const {
 void Text::setInk(const Ink& ink) {
     m_ink = ink;
     update();
+    contentChanged(this);
 }
 
 void Text::setLineLimit(int lines) {
@@ -64,6 +66,7 @@ void Text::setWrapWidth(int points) {
 void Text::setAlignment(Qt::Alignment alignment) {
     m_alignment = alignment;
     update();
+    contentChanged(this);
 }
 
 void Text::refresh() {
@@ -75,6 +78,7 @@ void Text::refresh() {
     setSizePolicy(policy);
     updateGeometry();
     update();
+    contentChanged(this);
 }
 
 QSize Text::sizeHint() const {

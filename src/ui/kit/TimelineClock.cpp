@@ -1,6 +1,7 @@
 #include "ui/kit/TimelineClock.h"
 
 #include "core/support/Clock.h"
+#include "ui/kit/ContentImage.h"
 
 #include <QEvent>
 #include <QWidget>
@@ -12,7 +13,13 @@ namespace velto::kit {
 TimelineClock::TimelineClock(QWidget* owner, double period, std::function<void()> onTick, Clock* clock)
     : QObject(owner), m_owner(owner), m_period(std::max(period, 1e-3)), m_onTick(std::move(onTick)),
       m_clock(clock ? *clock : Clock::system()) {
-    if (!m_onTick) m_onTick = [owner] { owner->update(); };
+    // The owner paints from the time itself: each tick changes what it shows. A tick of the
+    // owner's own refreshes through controls that say so when a text really changes.
+    if (!m_onTick)
+        m_onTick = [owner] {
+            owner->update();
+            contentChanged(owner);
+        };
     owner->installEventFilter(this);
     if (owner->isVisible()) arm();
 }
@@ -27,8 +34,13 @@ void TimelineClock::arm() {
     if (wait < 1e-3) wait += m_period;
     m_timer = m_clock.schedule(wait, [this] {
         m_timer = 0;
+        // Hidden inside a kept image: from this tick on it would show another time, unseen.
+        if (!m_owner->isVisible()) {
+            contentChanged(m_owner);
+            return;
+        }
         m_onTick();
-        if (m_owner->isVisible()) arm();
+        arm();
     });
 }
 
@@ -43,7 +55,8 @@ bool TimelineClock::eventFilter(QObject* watched, QEvent* event) {
             m_onTick();  // catch up on what changed while hidden
             arm();
         } else if (event->type() == QEvent::Hide) {
-            disarm();
+            // Inside a kept image it waits for its next tick, which says the image is out of date.
+            if (!isWatched(m_owner)) disarm();
         }
     }
     return false;

@@ -1,5 +1,6 @@
 #include "ui/kit/ToggleSwitch.h"
 
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/NotchPalette.h"
 #include "ui/kit/Shapes.h"
@@ -30,6 +31,7 @@ void ToggleSwitch::setChecked(bool on) {
     m_on = on;
     m_knob.animateTo(on ? 1.0 : 0.0, Animation::spring(0.25, 0.9));
     update();
+    contentChanged(this);
 }
 
 QSize ToggleSwitch::sizeHint() const {

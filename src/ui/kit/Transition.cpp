@@ -1,13 +1,16 @@
 #include "ui/kit/Transition.h"
 
 #include "system/images/Blur.h"
+#include "ui/kit/ContentImage.h"
 
 #include <QEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace velto::kit {
 
@@ -124,7 +127,7 @@ Transition Transition::withAnimations(Animation insertion, Animation removal) co
 // --- the effect ---
 
 TransitionEffect::TransitionEffect(std::function<TransitionLook(double, QSizeF)> look, double amount, QObject* parent)
-    : QGraphicsEffect(parent), m_look(std::move(look)), m_amount(amount) {}
+    : QGraphicsEffect(parent), m_look(std::move(look)), m_amount(amount), m_own(new ContentImage(this)) {}
 
 TransitionLook TransitionEffect::look() const {
     const QRectF r = sourceBoundingRect(Qt::LogicalCoordinates);
@@ -137,6 +140,13 @@ void TransitionEffect::setAmount(double amount) {
     updateBoundingRect();
     update();
 }
+
+void TransitionEffect::setWidget(QWidget* widget, bool entering) {
+    m_widget = widget;
+    m_entering = entering;
+}
+
+ContentImage& TransitionEffect::images() { return m_images ? *m_images : *m_own; }
 
 QRectF TransitionEffect::boundingRectFor(const QRectF& rect) const {
     const TransitionLook l = m_look(m_amount, rect.size());
@@ -154,10 +164,8 @@ void TransitionEffect::sourceChanged(ChangeFlags flags) {
     // A new size needs a new snapshot; new content alone does not (the snapshot stays frozen).
     if (flags & SourceBoundingRectChanged) {
         m_snapshot = QPixmap();
-        m_source = QImage();
-        m_halfSource = QImage();
-        m_blurred = QImage();
-        m_blurredSigma = -1;
+        m_images = nullptr;
+        m_own->keep(QPixmap(), QPoint());
     }
 }
 
@@ -171,7 +179,34 @@ void TransitionEffect::drawLive(QPainter* painter) {
 namespace {
 // The blur, in device pixels, from which it is worked out at half size.
 constexpr double kHalfSizeBlur = 4;
+constexpr int kLevels = static_cast<int>(std::size(TransitionEffect::kBlurLadder));
+double blurScale(double sigma) { return sigma >= kHalfSizeBlur ? 0.5 : 1; }
 }  // namespace
+
+QRectF TransitionEffect::levelRect(int level, QPointF origin, QSizeF size, double dpr) const {
+    if (level == 0) return QRectF(origin, size);
+    const double sigma = kBlurLadder[level];
+    const double scale = blurScale(sigma);
+    const double pad = images::blurPadding(sigma * scale) / scale / dpr;
+    return QRectF(origin - QPointF(pad, pad), size + QSizeF(2 * pad, 2 * pad));
+}
+
+void TransitionEffect::drawLevel(QPainter* painter, int level, QPointF origin, QSizeF size, double dpr) {
+    if (level == 0) {
+        painter->drawPixmap(origin, m_snapshot);
+        return;
+    }
+    ContentImage& kept = images();
+    const double sigma = kBlurLadder[level];
+    const double scale = blurScale(sigma);
+    // A wide blur leaves no detail of two pixels: it is worked out at half size, a quarter of
+    // the pixels, and drawn back at full size.
+    const QImage& blurred =
+        kept.blurred(level, [&] { return images::gaussianBlur(kept.scaledSource(scale), sigma * scale); });
+    const QRectF target = levelRect(level, origin, size, dpr);
+    if (scale < 1) painter->drawImage(target, blurred, QRectF(blurred.rect()));
+    else painter->drawImage(target.topLeft(), blurred);
+}
 
 void TransitionEffect::draw(QPainter* painter) {
     if (m_snapshot.isNull()) {
@@ -179,8 +214,23 @@ void TransitionEffect::draw(QPainter* painter) {
             drawLive(painter);
             return;
         }
-        m_snapshot = sourcePixmap(Qt::LogicalCoordinates, &m_snapshotOffset, QGraphicsEffect::NoPad);
-        if (m_snapshot.isNull()) return;
+        // The image kept for the widget while it stands: for an entrance, what a view built now
+        // shows; for an exit, what the widget shows now. Else a new snapshot, kept there when it
+        // is an entrance's (the widget as built).
+        ContentImage* kept = ContentImage::of(m_widget);
+        const QSize wanted = sourceBoundingRect(Qt::LogicalCoordinates).size().toSize();
+        const bool stands = kept && (m_entering ? kept->showsNewView() : kept->showsView()) &&
+                            kept->snapshot().deviceIndependentSize().toSize() == wanted;
+        if (stands) {
+            m_images = kept;
+            m_snapshot = kept->snapshot();
+            m_snapshotOffset = kept->offset();
+        } else {
+            m_snapshot = sourcePixmap(Qt::LogicalCoordinates, &m_snapshotOffset, QGraphicsEffect::NoPad);
+            if (m_snapshot.isNull()) return;
+            m_images = m_entering && kept ? kept : m_own;
+            m_images->keep(m_snapshot, m_snapshotOffset);
+        }
     }
     const double dpr = m_snapshot.devicePixelRatio();
     const QSizeF size = QSizeF(m_snapshot.size()) / dpr;
@@ -200,30 +250,31 @@ void TransitionEffect::draw(QPainter* painter) {
     painter->translate(anchor);
     painter->scale(l.scale, l.scale);
     painter->translate(-anchor);
-    const double sigma = std::max(0.0, l.blur) * dpr;
-    if (sigma >= 0.25) {
-        // Blurring is the costly part: reuse the last result while the radius barely moves.
-        if (m_blurred.isNull() || std::abs(sigma - m_blurredSigma) > 0.2) {
-            if (m_source.isNull()) m_source = m_snapshot.toImage();
-            // A wide blur leaves no detail of two pixels: it is worked out at half size, a quarter
-            // of the pixels, and drawn back at full size.
-            m_blurredScale = sigma >= kHalfSizeBlur ? 0.5 : 1;
-            if (m_blurredScale < 1 && m_halfSource.isNull())
-                m_halfSource = m_source.scaled((QSizeF(m_source.size()) * m_blurredScale).toSize().expandedTo(QSize(1, 1)),
-                                               Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            m_blurred = images::gaussianBlur(m_blurredScale < 1 ? m_halfSource : m_source, sigma * m_blurredScale);
-            m_blurredSigma = sigma;
-        }
-        if (m_blurredScale < 1) {
-            const double pad = images::blurPadding(m_blurredSigma * m_blurredScale) / m_blurredScale / dpr;
-            painter->drawImage(QRectF(origin - QPointF(pad, pad), size + QSizeF(2 * pad, 2 * pad)), m_blurred,
-                               QRectF(m_blurred.rect()));
-        } else {
-            const double pad = images::blurPadding(m_blurredSigma) / dpr;
-            painter->drawImage(origin - QPointF(pad, pad), m_blurred);
-        }
+    // Where the radius lies on the ladder: the step at or below it, and how far towards the next.
+    const double sigma = std::clamp(std::max(0.0, l.blur) * dpr, 0.0, kBlurLadder[kLevels - 1]);
+    int low = 0;
+    while (low + 1 < kLevels && kBlurLadder[low + 1] <= sigma) ++low;
+    const double t = low + 1 < kLevels ? (sigma - kBlurLadder[low]) / (kBlurLadder[low + 1] - kBlurLadder[low]) : 0;
+    if (t < 0.02 || t > 0.98) {
+        drawLevel(painter, t > 0.98 ? low + 1 : low, origin, size, dpr);
     } else {
-        painter->drawPixmap(origin, m_snapshot);
+        // The two neighbours mixed by weight into one layer (the wider one laid over the other
+        // at its weight, replacing), then drawn as one, as a single blurred picture would be.
+        const QRectF area = levelRect(low + 1, origin, size, dpr).toAlignedRect();
+        const QSize pixels = (area.size() * dpr).toSize();
+        if (m_mix.size() != pixels) m_mix = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_mix.setDevicePixelRatio(dpr);
+        m_mix.fill(Qt::transparent);
+        {
+            QPainter mix(&m_mix);
+            mix.setRenderHint(QPainter::SmoothPixmapTransform);
+            mix.setCompositionMode(QPainter::CompositionMode_Source);
+            mix.translate(-area.topLeft());
+            drawLevel(&mix, low, origin, size, dpr);
+            mix.setOpacity(t);
+            drawLevel(&mix, low + 1, origin, size, dpr);
+        }
+        painter->drawImage(area.topLeft(), m_mix);
     }
     painter->restore();
 }
@@ -240,9 +291,12 @@ public:
         : QObject(widget), m_widget(widget), m_hideAtEnd(hideAtEnd), m_done(std::move(done)),
           m_amount(from, [this] {
               if (m_effect) m_effect->setAmount(m_amount.value());
+              // What holds the widget now looks otherwise than when it was built.
+              if (m_widget) contentMoved(m_widget->parentWidget());
           }) {
         setObjectName(QString::fromLatin1(kRunName));
         m_effect = new TransitionEffect(std::move(look), from);
+        m_effect->setWidget(widget, from > to);
         widget->setGraphicsEffect(m_effect);  // the widget owns it
         AnimationDriver& driver = AnimationDriver::shared();
         // Already there (a removal that interrupts an insertion still waiting out its delay):

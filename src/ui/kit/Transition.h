@@ -16,6 +16,7 @@
 #include <QGraphicsEffect>
 #include <QImage>
 #include <QPointF>
+#include <QPointer>
 #include <QSizeF>
 
 #include <functional>
@@ -24,6 +25,8 @@
 class QWidget;
 
 namespace velto::kit {
+
+class ContentImage;
 
 // What a transition does to a widget's drawing at one amount.
 struct TransitionLook {
@@ -84,7 +87,9 @@ bool isTransitioning(const QWidget* widget);
 // Runs the staggered entrance the first time `item` is shown; later shows do nothing.
 void staggeredAppear(QWidget* item, int index);
 
-// The effect that draws a widget through a look; exposed for the gallery and tests.
+// The effect that draws a widget through a look; exposed for the gallery and tests. A blur is
+// drawn from a few blurred images of the snapshot (the ladder below), two neighbours mixed in
+// between, so a transition blurs a handful of times however many frames it has.
 class TransitionEffect : public QGraphicsEffect {
     Q_OBJECT
 public:
@@ -92,6 +97,14 @@ public:
     void setAmount(double amount);
     double amount() const { return m_amount; }
     TransitionLook look() const;
+    // The widget the effect draws: when a ContentImage watches it, the snapshot and its blurs
+    // come from there while current, and a new snapshot is kept there. `entering` says whether
+    // the snapshot shows the widget as just built (an insertion).
+    void setWidget(QWidget* widget, bool entering);
+
+    // The blur radii, in device pixels, of which blurred images are made; a radius in between
+    // mixes its two neighbours.
+    static constexpr double kBlurLadder[] = {0, 1, 2, 5, 10};
 
 protected:
     QRectF boundingRectFor(const QRectF& rect) const override;
@@ -100,17 +113,22 @@ protected:
 
 private:
     void drawLive(QPainter* painter);
+    ContentImage& images();
+    // The snapshot blurred by ladder step `level` (0: sharp) into `painter`, over the snapshot's
+    // place `origin`, `size`.
+    void drawLevel(QPainter* painter, int level, QPointF origin, QSizeF size, double dpr);
+    QRectF levelRect(int level, QPointF origin, QSizeF size, double dpr) const;
 
     std::function<TransitionLook(double, QSizeF)> m_look;
     double m_amount;
     QPixmap m_snapshot;
     QPoint m_snapshotOffset;
-    // The snapshot as an image, at full and at half size: the sources of every blur of one
-    // transition, made once instead of for each new radius.
-    QImage m_source, m_halfSource;
-    QImage m_blurred;
-    double m_blurredSigma = -1;
-    double m_blurredScale = 1;  // the blur's size against the snapshot's
+    QPointer<QWidget> m_widget;
+    bool m_entering = false;
+    // The snapshot's images: the watched widget's, else this effect's own.
+    QPointer<ContentImage> m_images;
+    ContentImage* m_own = nullptr;
+    QImage m_mix;  // two neighbouring blurs mixed
 };
 
 // The transition of every content of the notch panel: enters with the blur-fade from 1 to 0 on

@@ -1,5 +1,6 @@
 #include "ui/views/Artwork.h"
 
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/NotchPalette.h"
 #include "ui/kit/Shapes.h"
 #include "ui/kit/SymbolCatalog.h"
@@ -31,6 +32,7 @@ void Artwork::setImage(const QImage& image) {
     m_image = image;
     refreshShadow();
     update();
+    kit::contentChanged(this);
 }
 
 void Artwork::refreshShadow() {

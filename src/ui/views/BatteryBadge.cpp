@@ -1,5 +1,6 @@
 #include "ui/views/BatteryBadge.h"
 
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/RepeatingClock.h"
 #include "ui/kit/TimelineClock.h"
 #include "ui/kit/NotchPalette.h"
@@ -46,10 +47,14 @@ void BatteryBadge::refresh() {
     m_look = look(m_battery ? m_battery() : std::nullopt);
     // No battery: nothing drawn and no room taken among the buttons.
     if (!m_look) {
+        if (!isHidden()) kit::contentChanged(this);
         hide();
         return;
     }
-    if (isHidden() && parentWidget()) show();
+    if (isHidden() && parentWidget()) {
+        show();
+        kit::contentChanged(this);
+    }
     m_symbol->setName(m_look->symbol);
     if (m_look->warning) m_symbol->setColor(warningColor());
     else m_symbol->setRole(kit::PaletteRole::secondary);

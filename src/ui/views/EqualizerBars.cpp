@@ -1,6 +1,7 @@
 #include "ui/views/EqualizerBars.h"
 
 #include "system/media/MediaService.h"
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/NotchPalette.h"
 #include "ui/kit/Shapes.h"
 #include "ui/kit/Stack.h"
@@ -55,6 +56,7 @@ EqualizerBars::~EqualizerBars() {
 void EqualizerBars::setColor(const kit::Ink& color) {
     m_color = color;
     update();
+    kit::contentChanged(this);
 }
 
 void EqualizerBars::setPlaying(bool playing) {
@@ -71,6 +73,7 @@ void EqualizerBars::setPlaying(bool playing) {
     m_playing = playing;
     sync();
     update();
+    kit::contentChanged(this);
 }
 
 std::array<double, 4> EqualizerBars::scalesAt(double now) const {
@@ -99,6 +102,7 @@ void EqualizerBars::sync() {
         m_driver = &driver;
         m_tick = driver.add([this](double now) {
             update();
+            kit::contentChanged(this);
             if (m_playing) return true;
             if (m_settleStart && now - *m_settleStart < kSettleSeconds) return true;
             m_settleStart.reset();
@@ -115,6 +119,8 @@ void EqualizerBars::sync() {
 void EqualizerBars::showEvent(QShowEvent*) { sync(); }
 
 void EqualizerBars::hideEvent(QHideEvent*) {
+    // Moving bars stop where they are: an image of them would not show where they have got to.
+    if (m_tick) kit::contentChanged(this);
     if (m_tick) m_driver->remove(m_tick);
     m_tick = 0;
 }

@@ -5,6 +5,7 @@
 #include "core/radial/RadialOptions.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/EmptyModulesView.h"
 #include "ui/kit/FeedbackToast.h"
 #include "ui/kit/ModuleFailureView.h"
@@ -182,6 +183,7 @@ void ExpandedContent::refresh() {
     refreshTabs();
     refreshContent();
     refreshToast();
+    kit::contentChanged(this);
 }
 
 void ExpandedContent::refreshButtons() {
@@ -289,6 +291,8 @@ void ExpandedContent::refreshContent() {
     case ContentKind::module: m_content = selected->makeView(moduleContext()); break;
     }
     if (!m_content) return;
+    // The view's image, kept while it reports nothing, is what its exit draws.
+    (new kit::ContentImage(m_content))->watch(m_content, identity);
     m_content->setParent(m_area);
     m_content->setGeometry(m_area->rect());
     m_content->lower();
@@ -301,6 +305,7 @@ void ExpandedContent::refreshToast() {
         m_in.activity ? m_in.activity->feedback() : std::optional<ActivityEvent>();
     const Transition slide = Transition::move(Qt::BottomEdge).combined(Transition::opacity());
     const Animation spring = Animation::spring(0.3, 1.0);
+    kit::contentChanged(this);
     if (!event) {
         if (m_toast) {
             QPointer<kit::FeedbackToast> gone(m_toast);

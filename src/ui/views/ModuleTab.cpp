@@ -2,6 +2,7 @@
 
 #include "core/input/KeyNames.h"
 
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/GlassCard.h"
 #include "ui/kit/NotchCard.h"
 #include "ui/kit/NotchPalette.h"
@@ -49,6 +50,7 @@ void ModuleTab::setSelected(bool selected) {
     m_selected = selected;
     refreshTexts();
     update();
+    kit::contentChanged(this);
 }
 
 void ModuleTab::refreshTexts() {

@@ -10,11 +10,14 @@
 #include "system/hotkeys/HotKeyController.h"
 #include "system/media/MediaService.h"
 #include "system/images/Blur.h"
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/NotchShape.h"
 #include "ui/kit/Transition.h"
+#include "ui/notch/NotchModule.h"
 #include "ui/notch/NotchViewModel.h"
 #include "core/mail/MailBannerState.h"
 #include "ui/support/AppCommands.h"
+#include "ui/views/BatteryBadge.h"
 #include "ui/views/CollapsedContent.h"
 #include "ui/views/DropTargetContent.h"
 #include "ui/views/DropletView.h"
@@ -213,6 +216,12 @@ NotchRootView::NotchRootView(NotchViewModel& model, Hooks hooks, QWidget* parent
     m_notch = new QWidget(this);
     m_notch->setAttribute(Qt::WA_TranslucentBackground);
     m_body = new views::NotchBody(this, m_notch);
+    m_panelImage = new kit::ContentImage(this);
+    // The closed panel's content has heard a change: a view built now would differ from its image.
+    connect(m_panelImage, &kit::ContentImage::staled, this, [this] {
+        if (m_witness) m_witness->deleteLater();
+        m_witness = nullptr;
+    });
     NotchViewModel* const vm = &model;
 
     connect(vm, &NotchViewModel::stateChanged, this, &NotchRootView::onStateChanged);
@@ -254,7 +263,7 @@ NotchRootView::NotchRootView(NotchViewModel& model, Hooks hooks, QWidget* parent
     onDroplet();
 }
 
-NotchRootView::~NotchRootView() = default;
+NotchRootView::~NotchRootView() { delete m_witness.data(); }
 
 MovingRim* NotchRootView::rim() const { return m_rim; }
 DropletView* NotchRootView::droplet() const { return m_droplet; }
@@ -550,16 +559,55 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
     return nullptr;
 }
 
+QString NotchRootView::panelKey() const {
+    const NotchModule* module = m_model->selectedModule();
+    const NotchShapeSpec target = targetShape();
+    const kit::NotchPalette pal = palette();
+    // The header's battery badge reads the battery when shown, not when it changes.
+    QString battery;
+    if (const auto& source = m_model->dependencies().battery)
+        if (const auto look = BatteryBadge::look(source())) battery = look->text + look->symbol;
+    return QStringLiteral("%1|%2|%3x%4|%5|%6|%7|%8")
+        .arg(module ? module->id() : QString(), m_model->isSearching() ? QStringLiteral("search") : QString())
+        .arg(std::lround(target.coreSize.width))
+        .arg(std::lround(target.coreSize.height))
+        .arg(devicePixelRatioF())
+        .arg(pal.isDark ? 1 : 0)
+        .arg(pal.background.name(QColor::HexArgb), battery);
+}
+
+void NotchRootView::settleGone(QWidget* gone) {
+    if (!gone) return;
+    if (gone == m_panelImage->watched() && m_panelImage->showsNewView()) {
+        delete m_witness.data();
+        // Out of the window's tree (and hidden by that): it only listens.
+        m_witness = gone;
+        gone->setParent(nullptr);
+        return;
+    }
+    gone->deleteLater();
+}
+
 void NotchRootView::switchContent() {
     const kit::Transition transition = kit::notchContent();
     if (QWidget* old = m_content) {
         QPointer<QWidget> gone(old);
-        kit::remove(old, transition, [gone] {
-            if (gone) gone->deleteLater();
+        QPointer<NotchRootView> self(this);
+        kit::remove(old, transition, [self, gone] {
+            if (self) self->settleGone(gone);
+            else if (gone) gone->deleteLater();
         });
     }
     m_contentFor = m_model->presentation();
     m_content = makeContent(m_contentFor);
+    if (m_contentFor.kind() == NotchPresentation::Kind::expanded) {
+        // The image of the last open panel stays for this one when nothing it shows changed since.
+        m_panelImage->watch(m_content, panelKey());
+    }
+    if (m_witness && m_witness != m_panelImage->watched()) {
+        m_witness->deleteLater();
+        m_witness = nullptr;
+    }
     if (!m_content) return;
     m_content->setParent(m_body);
     place();

@@ -28,6 +28,9 @@ namespace velto {
 
 class DropletView;
 class LightPulse;
+namespace kit {
+class ContentImage;
+}
 class MovingRim;
 class NotchViewModel;
 namespace views {
@@ -107,6 +110,12 @@ private:
     void refreshMailBanner();
     void switchContent();
     QWidget* makeContent(const NotchPresentation& presentation);
+    // What decides the open panel's look besides what its views report: the image kept of it
+    // serves the next opening only under the same key.
+    QString panelKey() const;
+    // A panel content that has gone: kept aside, hidden, while its image is current, so that it
+    // hears every change until the next opening; else deleted.
+    void settleGone(QWidget* gone);
     void clicked();
     ColorScheme windowScheme() const;
 
@@ -117,6 +126,10 @@ private:
     views::NotchBody* m_body;  // the outline: background, clipped content
     QPointer<QWidget> m_content;
     NotchPresentation m_contentFor = NotchPresentation::collapsed();
+    // The open panel's last image and blurs, and the closed panel's content that still watches
+    // for changes to it (none once one was reported).
+    kit::ContentImage* m_panelImage;
+    QPointer<QWidget> m_witness;
     QPointer<MovingRim> m_rim;
     LightPulse* m_pulse = nullptr;
     QPointer<DropletView> m_droplet;

@@ -1,5 +1,6 @@
 #include "ui/views/NumericText.h"
 
+#include "ui/kit/ContentImage.h"
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -27,21 +28,25 @@ void NumericText::setText(const QString& text, double value, const kit::Animatio
     if (m_previous.isEmpty() || animation.kind() == kit::Animation::Kind::none) {
         m_progress.setImmediately(1.0);
         update();
+        kit::contentChanged(this);
         return;
     }
     m_progress.setImmediately(0.0);
     m_progress.animateTo(1.0, animation);
+    kit::contentChanged(this);
 }
 
 void NumericText::setColor(const QColor& color) {
     if (color == m_color) return;
     m_color = color;
     update();
+    kit::contentChanged(this);
 }
 
 void NumericText::setGlow(std::optional<views::GlowLayer> glow) {
     m_glow = glow;
     update();
+    kit::contentChanged(this);
 }
 
 QSize NumericText::sizeHint() const {

@@ -9,6 +9,7 @@
 #include "core/settings/SettingsStore.h"
 #include "core/studio/StudioStore.h"
 #include "core/timers/TimerCenter.h"
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/NotchPalette.h"
 #include "ui/kit/SymbolCatalog.h"
 #include "ui/support/AppCommands.h"
@@ -158,6 +159,7 @@ void StorageIssuesButton::refresh() {
     // Nothing to report: nothing drawn, no room taken.
     setVisible(!m_messages.isEmpty());
     update();
+    kit::contentChanged(this);
 }
 
 void StorageIssuesButton::rebuildMenu() {

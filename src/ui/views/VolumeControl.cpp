@@ -1,6 +1,7 @@
 #include "ui/views/VolumeControl.h"
 
 #include "system/audio/AudioService.h"
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/GlassCard.h"
 #include "ui/kit/NotchCard.h"
 #include "ui/kit/NotchPalette.h"
@@ -30,6 +31,7 @@ void ClickOnlySlider::setValue(double value) {
     if (value == m_value) return;
     m_value = value;
     update();
+    kit::contentChanged(this);
 }
 
 double ClickOnlySlider::valueAt(double x, double width) {

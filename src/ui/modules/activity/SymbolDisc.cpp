@@ -1,5 +1,6 @@
 #include "ui/modules/activity/SymbolDisc.h"
 
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/NotchPalette.h"
 #include "ui/kit/Stack.h"
 #include "ui/kit/SymbolCatalog.h"
@@ -23,6 +24,7 @@ void SymbolDisc::setSymbol(const QString& symbol, const QColor& tint) {
     m_symbol = symbol;
     m_tint = tint;
     update();
+    kit::contentChanged(this);
 }
 
 void SymbolDisc::paintEvent(QPaintEvent*) {

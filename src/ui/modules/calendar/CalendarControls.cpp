@@ -1,5 +1,6 @@
 #include "ui/modules/calendar/CalendarControls.h"
 
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/NotchActionButton.h"
 #include "ui/kit/NotchIconButton.h"
 #include "ui/kit/Fonts.h"
@@ -24,6 +25,7 @@ void ColourBar::setColor(const QColor& color) {
     if (color == m_color) return;
     m_color = color;
     update();
+    kit::contentChanged(this);
 }
 
 void ColourBar::paintEvent(QPaintEvent*) {
@@ -70,6 +72,7 @@ QString DurationPicker::label() const {
 void DurationPicker::choose(int minutes) {
     m_set(minutes);
     update();
+    kit::contentChanged(this);
 }
 
 QSize DurationPicker::sizeHint() const { return {kWidth, 24}; }

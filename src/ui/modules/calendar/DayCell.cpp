@@ -1,5 +1,6 @@
 #include "ui/modules/calendar/DayCell.h"
 
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/NotchPalette.h"
 #include "ui/modules/calendar/CalendarListing.h"
@@ -20,6 +21,7 @@ void DayCell::setLook(const Look& look) {
     if (look == m_look) return;
     m_look = look;
     update();
+    kit::contentChanged(this);
 }
 
 QColor DayCell::numberColor() const {

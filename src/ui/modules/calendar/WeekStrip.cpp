@@ -2,6 +2,7 @@
 
 #include "core/support/Clock.h"
 #include "system/calendar/CalendarService.h"
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/NotchPalette.h"
 #include "ui/kit/Stack.h"
@@ -24,6 +25,7 @@ void WeekDayRow::setLook(const Look& look) {
     if (look == m_look) return;
     m_look = look;
     update();
+    kit::contentChanged(this);
 }
 
 void WeekDayRow::paintEvent(QPaintEvent*) {

@@ -1,6 +1,7 @@
 #include "ui/modules/camera/CameraPreview.h"
 
 #include "system/camera/CameraService.h"
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/NotchActionButton.h"
 #include "ui/kit/NotchPalette.h"
@@ -37,6 +38,7 @@ void CameraPreview::refresh() {
     if (showsSpinner()) m_spin->start();
     else m_spin->stop();
     update();
+    kit::contentChanged(this);
 }
 
 void CameraPreview::resizeEvent(QResizeEvent*) {

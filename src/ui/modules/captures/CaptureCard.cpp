@@ -1,6 +1,7 @@
 #include "ui/modules/captures/CaptureCard.h"
 
 #include "system/images/PictureReader.h"
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/NotchIconButton.h"
 #include "ui/kit/NotchPalette.h"
@@ -101,6 +102,7 @@ void CaptureCard::setItem(const CaptureItem& item) {
     }
     refreshTexts();
     update();
+    kit::contentChanged(this);
 }
 
 void CaptureCard::refreshTexts() {
@@ -128,6 +130,7 @@ void CaptureCard::loadThumbnail() {
         if (!image.isNull()) self->m_thumbnail = std::move(image);
         self->m_thumbnailEnded = true;
         self->update();
+        kit::contentChanged(self);
         Q_EMIT self->thumbnailLoaded();
     });
 }

@@ -5,6 +5,7 @@
 #include "core/support/Clock.h"
 #include "platform/Workspace.h"
 #include "system/images/PictureReader.h"
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/FileIconView.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/NotchPalette.h"
@@ -137,6 +138,7 @@ void ClipCard::setItem(const ClipItem& item) {
         ++m_pictureSerial;
     }
     update();
+    kit::contentChanged(this);
 }
 
 void ClipCard::loadPicture() {
@@ -147,6 +149,7 @@ void ClipCard::loadPicture() {
     if (!bytes) {
         m_pictureFailed = true;
         update();
+        kit::contentChanged(this);
         return;
     }
     const double ratio = devicePixelRatioF();
@@ -158,6 +161,7 @@ void ClipCard::loadPicture() {
             if (image.isNull()) self->m_pictureFailed = true;
             else self->m_picture = std::move(image);
             self->update();
+            kit::contentChanged(self);
         });
 }
 
@@ -169,6 +173,7 @@ void ClipCard::loadPictureNow() {
     if (image.isNull()) m_pictureFailed = true;
     else m_picture = image;
     update();
+    kit::contentChanged(this);
 }
 
 void ClipCard::paintEvent(QPaintEvent*) {

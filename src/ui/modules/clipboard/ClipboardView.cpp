@@ -5,6 +5,7 @@
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
 #include "system/clipboard/ClipboardMonitor.h"
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/KeyedList.h"
 #include "ui/kit/ModuleMessage.h"
@@ -48,6 +49,7 @@ public:
         m_label = label;
         updateGeometry();
         update();
+        kit::contentChanged(this);
     }
     const QString& label() const { return m_label; }
     QSize sizeHint() const override {

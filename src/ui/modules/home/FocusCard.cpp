@@ -3,6 +3,7 @@
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
 #include "core/timers/TimerCenter.h"
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/HoverButton.h"
 #include "ui/kit/NotchPalette.h"
@@ -31,6 +32,7 @@ public:
         setToolTip(help);
         setAccessibleName(help);
         update();
+        kit::contentChanged(this);
     }
     QString symbol() const { return m_symbol; }
 
@@ -70,6 +72,7 @@ public:
         setAccessibleName(text);
         setFixedWidth(QFontMetrics(kit::systemFont(11.5, kit::Weight::semibold)).horizontalAdvance(text) + 18 + 19);
         update();
+        kit::contentChanged(this);
     }
     QString text() const { return m_text; }
 
@@ -180,6 +183,7 @@ void FocusCard::tick() {
     if (progress != m_progress) {
         m_progress = progress;
         m_bar->update();
+        kit::contentChanged(m_bar);
     }
     QString line;
     for (const CountdownTimer& t : m_timers.timers()) {

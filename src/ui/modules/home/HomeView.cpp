@@ -7,6 +7,7 @@
 #include "system/calendar/CalendarService.h"
 #include "system/capture/CaptureActions.h"
 #include "system/media/MediaService.h"
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/EdgeFade.h"
 #include "ui/kit/NotchPalette.h"
 #include "ui/modules/home/CardFrame.h"
@@ -87,6 +88,7 @@ public:
         if (on == m_edge) return;
         m_edge = on;
         update();
+        kit::contentChanged(this);
     }
 
 protected:

@@ -4,6 +4,7 @@
 #include "core/timers/TimerFormat.h"
 #include "platform/AppCatalog.h"
 #include "system/media/MediaService.h"
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/NotchActionButton.h"
 #include "ui/kit/NotchIconButton.h"
@@ -72,6 +73,7 @@ void PlayButton::setPlaying(bool playing) {
     setToolTip(help);
     setAccessibleName(help);
     update();
+    kit::contentChanged(this);
 }
 
 void PlayButton::paintEvent(QPaintEvent*) {
@@ -186,6 +188,7 @@ void MusicCard::refresh() {
     m_error->setText(m_media.lastError().value_or(QString()));
     m_error->setVisible(m_media.lastError().has_value());
     m_progress->update();
+    kit::contentChanged(m_progress);
 
     // The badge: the player's application, else the first running player's.
     const QList<Player> running = m_media.installedPlayers();
@@ -202,6 +205,7 @@ void MusicCard::refresh() {
     m_badge->setToolTip(m_badgeName);
     m_badge->setVisible(!m_badgeIcon.isNull());
     m_badge->update();
+    kit::contentChanged(m_badge);
 
     // A button per running player (the first two) while idle.
     for (auto* b : m_players) b->deleteLater();

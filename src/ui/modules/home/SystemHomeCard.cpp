@@ -2,6 +2,7 @@
 
 #include "system/audio/AudioService.h"
 #include "system/devices/DeviceServices.h"
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/NotchPalette.h"
 #include "ui/kit/Shapes.h"
@@ -31,6 +32,7 @@ public:
         setAccessibleName(text());
         setFixedWidth(QFontMetrics(kit::systemFont(10, kit::Weight::medium)).horizontalAdvance(text()) + 14 + 16);
         update();
+        kit::contentChanged(this);
     }
     QString text() const { return m_active ? m_title + home_texts::inUse : m_title; }
 

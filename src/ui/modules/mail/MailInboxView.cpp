@@ -2,6 +2,7 @@
 
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/NotchActionButton.h"
 #include "ui/kit/NotchIconButton.h"
 #include "ui/kit/NotchLinkButton.h"
@@ -70,6 +71,7 @@ void AccountStatusDot::setStatus(const std::optional<MailService::Status>& statu
     setToolTip(help);
     setAccessibleName(help);
     update();
+    kit::contentChanged(this);
 }
 
 QColor AccountStatusDot::color() const {

@@ -3,6 +3,7 @@
 #include "core/support/Clock.h"
 #include "platform/Workspace.h"
 #include "system/mail/MailService.h"
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/NotchActionButton.h"
 #include "ui/kit/NotchIconButton.h"
 #include "ui/kit/NotchLinkButton.h"
@@ -37,6 +38,7 @@ public:
         if (unread == m_unread) return;
         m_unread = unread;
         update();
+        kit::contentChanged(this);
     }
     bool isUnread() const { return m_unread; }
 

@@ -1,5 +1,6 @@
 #include "ui/modules/notes/NoteRow.h"
 
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/NotchPalette.h"
 #include "ui/kit/Shapes.h"
@@ -50,12 +51,14 @@ void NoteRow::setNote(const Note& note, const QDateTime& now) {
     m_time = std::move(time);
     setAccessibleName(m_title);
     update();
+    kit::contentChanged(this);
 }
 
 void NoteRow::setSelected(bool selected) {
     if (selected == m_selected) return;
     m_selected = selected;
     update();
+    kit::contentChanged(this);
 }
 
 QMenu* NoteRow::makeMenu() {

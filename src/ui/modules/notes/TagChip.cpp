@@ -1,5 +1,6 @@
 #include "ui/modules/notes/TagChip.h"
 
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/NotchPalette.h"
 #include "ui/kit/Shapes.h"
@@ -28,6 +29,7 @@ void TagChip::setChosen(bool chosen) {
     if (chosen == m_chosen) return;
     m_chosen = chosen;
     update();
+    kit::contentChanged(this);
 }
 
 QColor TagChip::textColor() const {

@@ -1,5 +1,6 @@
 #include "ui/modules/notes/TaskRow.h"
 
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/NotchIconButton.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/HoverButton.h"
@@ -34,6 +35,7 @@ public:
         m_done = done;
         setAccessibleName(done ? notes_texts::markOpen : notes_texts::complete);
         update();
+        kit::contentChanged(this);
     }
 
 protected:

@@ -1,6 +1,7 @@
 #include "ui/modules/shelf/DroppedFilesArea.h"
 
 #include "core/files/ShelfStore.h"
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/HoverButton.h"
 #include "ui/kit/KeyedList.h"
@@ -33,6 +34,7 @@ public:
         setAccessibleName(t);
         updateGeometry();
         update();
+        kit::contentChanged(this);
     }
     QSize sizeHint() const override {
         // A few points more than the text needs: rounding must never cut a short name.
@@ -79,6 +81,7 @@ void DroppedFilesArea::setHighlighted(bool highlighted) {
     if (highlighted == m_highlighted) return;
     m_highlighted = highlighted;
     update();
+    kit::contentChanged(this);
 }
 
 void DroppedFilesArea::refresh() {

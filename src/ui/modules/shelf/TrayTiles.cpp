@@ -1,5 +1,6 @@
 #include "ui/modules/shelf/TrayTiles.h"
 
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/FileIconView.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/NotchPalette.h"
@@ -74,6 +75,7 @@ void DropActionTile::setSubtitle(const QString& subtitle) {
     m_subtitle = subtitle;
     setToolTip(subtitle);
     update();
+    kit::contentChanged(this);
 }
 
 void DropActionTile::setHighlighted(bool highlighted) {
@@ -81,6 +83,7 @@ void DropActionTile::setHighlighted(bool highlighted) {
     m_highlighted = highlighted;
     animateScale();
     update();
+    kit::contentChanged(this);
 }
 
 void DropActionTile::enterEvent(QEnterEvent* e) {
@@ -236,6 +239,7 @@ void DroppedFileTile::setSelected(bool selected) {
     if (selected == m_selected) return;
     m_selected = selected;
     update();
+    kit::contentChanged(this);
 }
 
 void DroppedFileTile::enterEvent(QEnterEvent*) {

@@ -2,6 +2,7 @@
 
 #include "core/activity/ActivityCenter.h"
 #include "core/files/ShelfStore.h"
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/FeedbackToast.h"
 #include "ui/kit/NotchIconButton.h"
 #include "ui/kit/NotchPalette.h"
@@ -77,10 +78,14 @@ TrayView::TrayView(Mode mode, TrayActions::Services services, TrayActions::Host 
                 m_band->setNotchSize({m_model->metrics().notchSize.width, m_model->metrics().notchSize.height});
         });
     }
-    if (m_mode != Mode::shelf && services.activity)
-        connect(services.activity, &ActivityCenter::feedbackChanged, this, &TrayView::refreshToast);
     refresh();
-    refreshToast();
+    // As the shelf module the panel's own toast reports the work; a toast here would be a second
+    // one, fixed at the feedback of the moment the view was built.
+    if (m_mode != Mode::shelf) {
+        if (services.activity)
+            connect(services.activity, &ActivityCenter::feedbackChanged, this, &TrayView::refreshToast);
+        refreshToast();
+    }
 }
 
 // Menus still open go first, while everything their closing reports to still exists.
@@ -256,6 +261,7 @@ void TrayView::refreshZones() {
         card->lit = lit;
         m_hintTitle->setRole(lit ? kit::PaletteRole::primary : kit::PaletteRole::secondary);
         card->update();
+        kit::contentChanged(card);
     }
 }
 

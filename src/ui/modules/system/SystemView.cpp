@@ -3,6 +3,7 @@
 #include "system/audio/AudioService.h"
 #include "system/devices/ConnectivityService.h"
 #include "system/devices/DeviceServices.h"
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/GlassCard.h"
 #include "ui/kit/RepeatingClock.h"
 #include "ui/kit/TimelineClock.h"
@@ -70,6 +71,7 @@ void SystemTileView::setButtonAction(std::function<void()> action) {
     setAction(std::move(action));
     setCursor(m_button ? Qt::PointingHandCursor : Qt::ArrowCursor);
     update();
+    kit::contentChanged(this);
 }
 
 void SystemTileView::paintEvent(QPaintEvent*) {

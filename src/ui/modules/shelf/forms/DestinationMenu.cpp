@@ -1,5 +1,6 @@
 #include "ui/modules/shelf/forms/DestinationMenu.h"
 
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/NotchPalette.h"
 #include "ui/kit/SymbolCatalog.h"
@@ -48,6 +49,7 @@ void DestinationMenu::refresh() {
     setAccessibleDescription(help());
     updateGeometry();
     update();
+    kit::contentChanged(this);
 }
 
 void DestinationMenu::set(Destination destination) {

@@ -1,5 +1,6 @@
 #include "ui/modules/shelf/forms/FormControls.h"
 
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/NotchActionButton.h"
 #include "ui/kit/RepeatingClock.h"
@@ -183,6 +184,7 @@ void FormSlider::setFraction(double v) {
     const QSignalBlocker quiet(this);
     setValue(int(std::lround(v * 100)));
     update();
+    kit::contentChanged(this);
 }
 
 QSize FormSlider::sizeHint() const { return QSize(170, 16); }

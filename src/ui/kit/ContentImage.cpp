@@ -1,0 +1,154 @@
+#include "ui/kit/ContentImage.h"
+
+#include <QChildEvent>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QHash>
+
+#include <cmath>
+
+namespace velto::kit {
+
+namespace {
+// The watched views; a report walks up from the view that changed through its parents.
+QHash<const QWidget*, ContentImage*>& watchers() {
+    static QHash<const QWidget*, ContentImage*> map;
+    return map;
+}
+}  // namespace
+
+void contentChanged(QWidget* view) {
+    auto& map = watchers();
+    if (map.isEmpty()) return;
+    for (QWidget* w = view; w; w = w->parentWidget())
+        if (ContentImage* image = map.value(w)) image->markChanged();
+}
+
+void contentMoved(QWidget* view) {
+    auto& map = watchers();
+    if (map.isEmpty()) return;
+    for (QWidget* w = view; w; w = w->parentWidget())
+        if (ContentImage* image = map.value(w)) image->markMoved();
+}
+
+bool isWatched(const QWidget* view) {
+    const auto& map = watchers();
+    if (map.isEmpty()) return false;
+    for (const QWidget* w = view; w; w = w->parentWidget())
+        if (map.contains(w)) return true;
+    return false;
+}
+
+namespace {
+// Says it for every view: a part shown or hidden, or taken away, inside a watched view changes
+// what it shows; a part taking or leaving the keyboard moves it. A watched view shown or hidden itself does not (the panel does that).
+class ShapeWatch : public QObject {
+public:
+    static void hold() {
+        static ShapeWatch* watch = nullptr;
+        if (!watch && QCoreApplication::instance()) {
+            watch = new ShapeWatch(QCoreApplication::instance());
+            QCoreApplication::instance()->installEventFilter(watch);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::ShowToParent && type != QEvent::HideToParent && type != QEvent::ChildRemoved &&
+            type != QEvent::FocusIn && type != QEvent::FocusOut)
+            return false;
+        if (watchers().isEmpty() || !watched->isWidgetType()) return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        // A field taking or leaving the keyboard shows or hides its caret: this view's, not its data.
+        if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
+            contentMoved(widget);
+            return false;
+        }
+        if (type == QEvent::ChildRemoved) {
+            if (static_cast<QChildEvent*>(event)->child()->isWidgetType()) contentChanged(widget);
+        } else if (!watchers().contains(widget)) {
+            contentChanged(widget->parentWidget());
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+};
+}  // namespace
+
+ContentImage::ContentImage(QObject* parent) : QObject(parent) {}
+
+ContentImage::~ContentImage() { release(); }
+
+ContentImage* ContentImage::of(const QWidget* view) { return view ? watchers().value(view) : nullptr; }
+
+void ContentImage::watch(QWidget* view, const QString& key) {
+    const bool stays = view && m_view && key == m_key && showsNewView();
+    release();
+    if (stays) m_moved = false;  // the new view, as built, shows the image
+    else forget();
+    m_key = key;
+    m_view = view;
+    if (!view) return;
+    ShapeWatch::hold();
+    watchers().insert(view, this);
+    // A view that goes away says nothing more.
+    connect(view, &QObject::destroyed, this, [this, view] {
+        if (watchers().value(view) == this) watchers().remove(view);
+    });
+}
+
+void ContentImage::release() {
+    if (!m_view) return;
+    if (watchers().value(m_view) == this) watchers().remove(m_view);
+    disconnect(m_view, nullptr, this, nullptr);
+    m_view = nullptr;
+}
+
+void ContentImage::markChanged() {
+    ++m_reports;
+    m_moved = true;
+    if (m_changed) return;
+    m_changed = true;
+    Q_EMIT staled();
+}
+
+void ContentImage::forget() {
+    m_changed = m_moved = true;
+    m_snapshot = QPixmap();
+    m_source = QImage();
+    m_scaled.clear();
+    m_blurred.clear();
+}
+
+void ContentImage::keep(const QPixmap& snapshot, QPoint offset) {
+    forget();
+    m_snapshot = snapshot;
+    m_offset = offset;
+    m_changed = m_moved = snapshot.isNull();
+    m_reports = 0;
+}
+
+const QImage& ContentImage::source() {
+    if (m_source.isNull() && !m_snapshot.isNull()) m_source = m_snapshot.toImage();
+    return m_source;
+}
+
+const QImage& ContentImage::scaledSource(double scale) {
+    if (scale >= 1) return source();
+    QImage& slot = m_scaled[static_cast<int>(std::lround(scale * 100))];
+    if (slot.isNull() && !source().isNull())
+        slot = m_source.scaled((QSizeF(m_source.size()) * scale).toSize().expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio,
+                               Qt::SmoothTransformation);
+    return slot;
+}
+
+const QImage& ContentImage::blurred(int level, const std::function<QImage()>& make) {
+    QImage& slot = m_blurred[level];
+    if (slot.isNull()) slot = make();
+    return slot;
+}
+
+}  // namespace velto::kit

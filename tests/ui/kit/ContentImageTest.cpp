@@ -1,0 +1,176 @@
+#include "ui/kit/ContentImage.h"
+#include "ui/kit/Text.h"
+#include "ui/kit/Transition.h"
+
+#include <QImage>
+
+#include <functional>
+#include <QPainter>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+using namespace velto::kit;
+
+namespace {
+// Content that counts how often its tree is rendered.
+class Counted : public QWidget {
+public:
+    explicit Counted(QColor colour, QWidget* parent = nullptr) : QWidget(parent), m_colour(colour) {
+        setGeometry(20, 10, 200, 80);
+    }
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        ++paints;
+        QPainter p(this);
+        p.fillRect(10, 10, 120, 40, m_colour);
+    }
+
+private:
+    QColor m_colour;
+};
+
+// One frame of an entrance (or an exit) half way through its blur-fade, drawn into an image.
+QImage entranceFrame(QWidget& host, QWidget* content, bool entering = true) {
+    auto* effect = new TransitionEffect([](double a, QSizeF) { return blurFade(a); }, 0.35);
+    effect->setWidget(content, entering);
+    content->setGraphicsEffect(effect);
+    QImage frame(host.size(), QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::transparent);
+    host.render(&frame, QPoint(), QRegion(), QWidget::DrawChildren);
+    content->setGraphicsEffect(nullptr);
+    return frame;
+}
+}  // namespace
+
+// The next entrance of content built under the same key draws the first one's image and blurs
+// without rendering its tree, while the content kept aside says nothing; once it says something,
+// or under another key, the tree is rendered again.
+TEST(ContentImage, AnEntranceDrawsTheKeptImageUntilTheContentSaysItChanged) {
+    QWidget host;
+    host.resize(240, 110);
+    ContentImage image;
+
+    auto* first = new Counted(Qt::red, &host);
+    image.watch(first, "module");
+    const QImage firstFrame = entranceFrame(host, first);
+    EXPECT_EQ(first->paints, 1);
+    EXPECT_TRUE(image.showsNewView());
+
+    auto* second = new Counted(Qt::red, &host);
+    first->hide();  // kept aside, still listening
+    image.watch(second, "module");
+    EXPECT_EQ(entranceFrame(host, second), firstFrame);
+    EXPECT_EQ(second->paints, 0);
+
+    // Said by a control deep inside: a view built now would differ.
+    auto* label = new Text("novo", 12, Weight::regular, second);
+    label->setText("mudou");
+    EXPECT_FALSE(image.showsNewView());
+    auto* third = new Counted(Qt::blue, &host);
+    second->hide();
+    image.watch(third, "module");
+    EXPECT_NE(entranceFrame(host, third), firstFrame);
+    EXPECT_EQ(third->paints, 1);
+
+    // Another key (another module, size or palette) starts over even when nothing was said.
+    auto* fourth = new Counted(Qt::blue, &host);
+    third->hide();
+    image.watch(fourth, "other");
+    entranceFrame(host, fourth);
+    EXPECT_EQ(fourth->paints, 1);
+
+    // A view that went away heard nothing after it: the next one renders.
+    delete fourth;
+    auto* fifth = new Counted(Qt::blue, &host);
+    image.watch(fifth, "other");
+    entranceFrame(host, fifth);
+    EXPECT_EQ(fifth->paints, 1);
+}
+
+// An exit draws the image taken at the entrance while the view has neither changed nor moved
+// since; a view that moved (a hover, a scroll) or changed is rendered again.
+TEST(ContentImage, AnExitDrawsTheKeptImageOnlyWhileTheViewStandsAsItWas) {
+    QWidget host;
+    host.resize(240, 110);
+    ContentImage image;
+    auto* content = new Counted(Qt::red, &host);
+    image.watch(content, "module");
+    const QImage in = entranceFrame(host, content);
+    ASSERT_EQ(content->paints, 1);
+
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        int renders;
+    };
+    const Case cases[] = {
+        {"untouched", [] {}, 0},
+        {"moved", [&] { contentMoved(content); }, 1},
+        {"changed", [&] { contentChanged(content); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        const int paints = content->paints;
+        const QImage out = entranceFrame(host, content, false);
+        EXPECT_EQ(content->paints - paints, c.renders);
+        if (c.renders == 0) EXPECT_EQ(out, in);
+    }
+}
+
+// A hover or a scroll moves this view only: its exit renders it again, while a view built now
+// would still show the kept image. A part shown or hidden inside it is a change for both.
+TEST(ContentImage, MovingStalesTheViewOnlyAndShowingAPartStalesBoth) {
+    QWidget host;
+    host.resize(240, 110);
+    auto* content = new Counted(Qt::red, &host);
+    auto* part = new QWidget(content);
+    ContentImage image;
+    image.watch(content, "k");
+    host.show();
+    image.keep(QPixmap(10, 10), QPoint());
+    ASSERT_TRUE(image.showsView());
+
+    contentMoved(part);
+    EXPECT_FALSE(image.showsView());
+    EXPECT_TRUE(image.showsNewView());
+
+    part->hide();
+    EXPECT_FALSE(image.showsNewView());
+    EXPECT_EQ(image.reports(), 1);
+}
+
+// Between two radii of the ladder the frame lies between the two blurs it mixes, channel by
+// channel, and at a radius of the ladder it is that blur alone.
+TEST(ContentImage, ARadiusBetweenTwoStepsMixesTheirBlurs) {
+    auto frameAt = [](double blur) {
+        QWidget host;
+        host.resize(240, 110);
+        auto* content = new Counted(Qt::white, &host);
+        content->setGraphicsEffect(new TransitionEffect(
+            [blur](double, QSizeF) {
+                TransitionLook l;
+                l.blur = blur;
+                return l;
+            },
+            1));
+        QImage frame(host.size(), QImage::Format_ARGB32_Premultiplied);
+        frame.fill(Qt::black);
+        host.render(&frame, QPoint(), QRegion(), QWidget::DrawChildren);
+        return frame;
+    };
+    const QImage low = frameAt(2), high = frameAt(5), mid = frameAt(3.5);
+    int outside = 0, differs = 0;
+    for (int y = 0; y < mid.height(); ++y)
+        for (int x = 0; x < mid.width(); ++x) {
+            const int a = qRed(low.pixel(x, y)), b = qRed(high.pixel(x, y)), m = qRed(mid.pixel(x, y));
+            if (m < std::min(a, b) - 2 || m > std::max(a, b) + 2) ++outside;
+            if (m != a && m != b) ++differs;
+        }
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(differs, 100);
+}
