@@ -11,6 +11,7 @@
 #include "core/studio/StudioProject.h"
 #include "platform/linux/KeychainSecretStore.h"
 #include "support/AccessibilityBus.h"
+#include "support/SinkRecording.h"
 #include "support/TestEnvironment.h"
 #include "support/VeltoMachine.h"
 #include "support/X11Client.h"
@@ -199,25 +200,13 @@ TEST(StudioSession, ARecordingOpensFromItsCardPlaysUndoesAndIsWrittenAtClose) {
     const auto clock = bus.findContaining(QStringLiteral(" / 0:04.0"));
     ASSERT_TRUE(clock);
     const QString before = bus.name(*clock);
-    const QString heard = machine.path("/heard.raw");
-    QProcess recorder;
-    recorder.start(QStringLiteral("parecord"), {"-d", "velto_null.monitor", "--raw", "--format=float32le",
-                                               "--channels=2", "--rate=48000", heard});
-    ASSERT_TRUE(recorder.waitForStarted(5000));
+    test::SinkRecording heard;
+    ASSERT_TRUE(heard.waitUntilRecording());
     ASSERT_EQ(test::run("xdotool", {"key", "space"}), 0);
     EXPECT_TRUE(test::waitFor([&] { return bus.name(*clock) != before; }, 5000)) << before.toStdString();
     QTest::qWait(1500);
     ASSERT_EQ(test::run("xdotool", {"key", "space"}), 0);
-    recorder.terminate();
-    recorder.waitForFinished(5000);
-    const QByteArray bytes = test::readAll(heard);
-    qsizetype loud = 0;
-    for (qsizetype i = 0; i + 4 <= bytes.size(); i += 4) {
-        float sample = 0;
-        std::memcpy(&sample, bytes.constData() + i, 4);
-        if (std::abs(sample) > 0.03f) ++loud;
-    }
-    EXPECT_GT(loud, 24000) << "samples heard: " << bytes.size() / 4;
+    EXPECT_GT(heard.louder(0.03f), 24000u) << "samples heard: " << heard.samples().size();
 
     // Ctrl+Z takes back an aspect change (the saved project says so after the save's delay).
     const auto aspectIs = [&](StudioAspect aspect) {

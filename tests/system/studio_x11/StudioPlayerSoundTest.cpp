@@ -6,6 +6,7 @@
 #include "core/studio/StudioProject.h"
 #include "platform/linux/PulsePlayback.h"
 #include "system/studio/StudioPlayer.h"
+#include "support/SinkRecording.h"
 #include "support/TestEnvironment.h"
 #include "support/ToolRun.h"
 
@@ -29,48 +30,6 @@ void pactl(const QStringList& args) {
     EXPECT_EQ(p.exitCode(), 0) << args.join(' ').toStdString();
 }
 
-// What the sink plays, read from its monitor as it comes: 48 kHz stereo floats. Small fragments,
-// since by default the server hands a recording over in two-second pieces and what it still holds
-// when the recorder stops is lost.
-class SinkRecording {
-public:
-    SinkRecording() {
-        m_process.start(QStringLiteral("parecord"), {"-d", "velto_null.monitor", "--raw", "--format=float32le",
-                                                     "--channels=2", "--rate=48000", "--latency-msec=20"});
-    }
-    ~SinkRecording() {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) m_process.kill();
-        m_process.waitForFinished(2000);
-    }
-    // The recorder is connected once the (silent) monitor's samples come.
-    bool waitUntilRecording() {
-        return QTest::qWaitFor([&] { return !samples().empty(); }, 10000);
-    }
-    const std::vector<float>& samples() {
-        m_bytes += m_process.readAllStandardOutput();
-        const size_t count = size_t(m_bytes.size()) / sizeof(float);
-        if (count > m_samples.size()) {
-            const size_t had = m_samples.size();
-            m_samples.resize(count);
-            std::memcpy(m_samples.data() + had, m_bytes.constData() + had * sizeof(float),
-                        (count - had) * sizeof(float));
-        }
-        return m_samples;
-    }
-    // Samples louder than `level`.
-    size_t louder(float level) {
-        size_t n = 0;
-        for (float s : samples()) n += std::abs(s) > level ? 1 : 0;
-        return n;
-    }
-
-private:
-    QProcess m_process;
-    QByteArray m_bytes;
-    std::vector<float> m_samples;
-};
-
 }  // namespace
 
 TEST(StudioPlayerSound, TheToneReachesTheSinkAndPicturesFollowThePlayedTime) {
@@ -85,7 +44,7 @@ TEST(StudioPlayerSound, TheToneReachesTheSinkAndPicturesFollowThePlayedTime) {
                              "sine=frequency=440:sample_rate=48000:duration=4,pan=stereo|c0=c0|c1=c0", "-c:v",
                              "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "192k", "-shortest", clip});
 
-    SinkRecording sink;
+    test::SinkRecording sink;
     ASSERT_TRUE(sink.waitUntilRecording());
     // Before the player, the sink is silent.
     EXPECT_EQ(sink.louder(0.01f), size_t(0));
