@@ -10,6 +10,7 @@
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
 #include "platform/memory/MemorySecretStore.h"
+#include "support/SharedSecretStore.h"
 #include "platform/memory/MemoryTrustProbe.h"
 #include "support/MemoryPlatform.h"
 #include "support/TestEnvironment.h"
@@ -44,28 +45,6 @@ using namespace velto;
 
 namespace {
 
-// Hands the delegate a view of the test's store, which outlives it.
-class SharedSecretStore final : public SecretStore {
-public:
-    explicit SharedSecretStore(MemorySecretStore& store) : m_store(store) {}
-    std::expected<std::optional<QByteArray>, SecretError> read(const QString& s, const QString& a) override {
-        return m_store.read(s, a);
-    }
-    std::expected<void, SecretError> write(const QString& s, const QString& a, const QByteArray& v) override {
-        return m_store.write(s, a, v);
-    }
-    std::expected<void, SecretError> remove(const QString& s, const QString& a) override { return m_store.remove(s, a); }
-    std::expected<std::optional<QString>, SecretError> label(const QString& s, const QString& a) override {
-        return m_store.label(s, a);
-    }
-    std::expected<void, SecretError> setLabel(const QString& s, const QString& a, const QString& l) override {
-        return m_store.setLabel(s, a, l);
-    }
-
-private:
-    MemorySecretStore& m_store;
-};
-
 QString dataHome() { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); }
 QString cacheHome() { return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation); }
 QString supportFolder() { return dataHome() + "/Velto Deck"; }
@@ -87,7 +66,7 @@ protected:
     std::unique_ptr<AppDelegate> make() {
         LaunchEnvironment env;
         env.clock = &clock;
-        env.secrets = [this] { return std::make_unique<SharedSecretStore>(secrets); };
+        env.secrets = [this] { return std::make_unique<test::SharedSecretStore>(secrets); };
         env.trustProbe = [this] { return std::make_unique<MemoryTrustProbe>(trust); };
         env.quit = [this] { ++quits; };
         env.platform = [this] {

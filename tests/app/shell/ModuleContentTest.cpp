@@ -12,6 +12,7 @@
 #include "core/support/Clock.h"
 #include "core/timers/TimerCenter.h"
 #include "platform/memory/MemorySecretStore.h"
+#include "support/SharedSecretStore.h"
 #include "platform/memory/MemoryTrustProbe.h"
 #include "support/MemoryPlatform.h"
 #include "support/RecordingCommands.h"
@@ -39,27 +40,6 @@
 using namespace velto;
 
 namespace {
-
-class KeptSecrets final : public SecretStore {
-public:
-    explicit KeptSecrets(MemorySecretStore& store) : m_store(store) {}
-    std::expected<std::optional<QByteArray>, SecretError> read(const QString& s, const QString& a) override {
-        return m_store.read(s, a);
-    }
-    std::expected<void, SecretError> write(const QString& s, const QString& a, const QByteArray& v) override {
-        return m_store.write(s, a, v);
-    }
-    std::expected<void, SecretError> remove(const QString& s, const QString& a) override { return m_store.remove(s, a); }
-    std::expected<std::optional<QString>, SecretError> label(const QString& s, const QString& a) override {
-        return m_store.label(s, a);
-    }
-    std::expected<void, SecretError> setLabel(const QString& s, const QString& a, const QString& l) override {
-        return m_store.setLabel(s, a, l);
-    }
-
-private:
-    MemorySecretStore& m_store;
-};
 
 void settle() {
     for (int i = 0; i < 3; ++i) {
@@ -138,7 +118,7 @@ protected:
             QDir(folder).removeRecursively();
         LaunchEnvironment env;
         env.clock = &clock;
-        env.secrets = [this] { return std::make_unique<KeptSecrets>(secrets); };
+        env.secrets = [this] { return std::make_unique<test::SharedSecretStore>(secrets); };
         env.trustProbe = [this] { return std::make_unique<MemoryTrustProbe>(trust); };
         env.quit = [] {};
         env.platform = [] { return test::MemoryPlatform().take(); };
