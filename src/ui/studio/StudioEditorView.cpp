@@ -102,16 +102,6 @@ void makeProminent(QPushButton* button) {
     button->setFont(f);
 }
 
-QLabel* secondaryLabel(const QString& text, const QWidget* owner, int pixels) {
-    auto* label = new QLabel(text);
-    // A role, not a colour: the label follows the window's scheme, also one set after it is made.
-    label->setForegroundRole(QPalette::PlaceholderText);
-    QFont f = label->font();
-    f.setPixelSize(pixels);
-    label->setFont(f);
-    return label;
-}
-
 // The area around the preview, with the preview's shadow.
 class PreviewArea : public QWidget {
 public:
@@ -282,7 +272,7 @@ QWidget* StudioEditorView::makeTopBar() {
     m_progress->setTextVisible(false);
     m_progress->setAccessibleName(studio_texts::exportSheetTitle);
     row->addWidget(m_progress);
-    m_percent = secondaryLabel(QString(), this, 12);
+    m_percent = secondaryLabel(QString(), 12);
     row->addWidget(m_percent);
     const QColor green = kit::srgb(0.2, 0.78, 0.35);
     m_showVideo = new QPushButton(studio_texts::showVideo);
@@ -494,14 +484,14 @@ void StudioEditorView::showExportSheet(bool shown) {
     const QList<std::pair<QString, StudioSegmented*>> rows{
         {studio_texts::aspectLabel, aspect}, {studio_texts::resolutionLabel, resolution}, {studio_texts::framesLabel, frames}};
     for (int i = 0; i < rows.size(); ++i) {
-        grid->addWidget(secondaryLabel(rows[i].first, this, 13), i, 0);
+        grid->addWidget(secondaryLabel(rows[i].first, 13), i, 0);
         grid->addWidget(rows[i].second, i, 1);
     }
     column->addLayout(grid);
-    auto* summary = secondaryLabel(QString(), this, 13);
+    auto* summary = secondaryLabel(QString(), 13);
     summary->setAccessibleName(QStringLiteral("Resumo"));
     column->addWidget(summary);
-    auto* hint = secondaryLabel(studio_texts::exportHint, this, 11);
+    auto* hint = secondaryLabel(studio_texts::exportHint, 11);
     hint->setWordWrap(true);
     column->addWidget(hint);
     auto* buttons = new QHBoxLayout;

@@ -26,14 +26,9 @@ namespace velto {
 
 namespace {
 
-QLabel* captionLabel(const QString& text, QWidget* owner) {
-    auto* label = new QLabel(text);
+QLabel* captionLabel(const QString& text) {
+    auto* label = secondaryLabel(text, 11);
     label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPixelSize(11);
-    label->setFont(font);
-    // A role, not a colour: the label follows the window's scheme, also one set after it is made.
-    label->setForegroundRole(QPalette::PlaceholderText);
     return label;
 }
 
@@ -411,7 +406,7 @@ public:
     explicit CutInspector(StudioEditorModel& model) : m(model) {
         auto* layout = column(this);
         auto* card = new StudioCard(studio_texts::cutCard, QStringLiteral("arrow.left.and.right"));
-        m_summary = captionLabel(QString(), this);
+        m_summary = captionLabel(QString());
         QFont font = m_summary->font();
         font.setPixelSize(12);
         m_summary->setFont(font);
@@ -441,7 +436,7 @@ public:
         restoreRow->addWidget(m_restore);
         restoreRow->addStretch(1);
         card->content()->addLayout(restoreRow);
-        card->content()->addWidget(captionLabel(studio_texts::cutTip, this));
+        card->content()->addWidget(captionLabel(studio_texts::cutTip));
         layout->addWidget(card);
         layout->addStretch(1);
         sync();
@@ -469,7 +464,7 @@ public:
             m.edit([i](StudioProject& p) { p.style.zoomMotion = allZoomMotions[std::size_t(i)]; });
         });
         motion->content()->addWidget(m_motion);
-        m_motionDetail = captionLabel(QString(), this);
+        m_motionDetail = captionLabel(QString());
         motion->content()->addWidget(m_motionDetail);
         m_projectSliders.append(new ValueSlider(
             studio_texts::cursorResponse, 0.15, 1.2, studio_listing::followWord,
@@ -505,9 +500,9 @@ public:
             if (const ZoomSegment* z = m.selectedSegment()) m.updateZoom(z->id, on, std::nullopt);
         });
         m_chosen->content()->addWidget(m_follow);
-        m_followNote = captionLabel(QString(), this);
+        m_followNote = captionLabel(QString());
         m_chosen->content()->addWidget(m_followNote);
-        m_range = captionLabel(QString(), this);
+        m_range = captionLabel(QString());
         m_chosen->content()->addWidget(m_range);
         auto* remove = destructiveButton(studio_texts::deleteThisZoom, QStringLiteral("trash"), this);
         connect(remove, &QPushButton::clicked, this, [this] { m.deleteSelectedZoom(); });
@@ -522,7 +517,7 @@ public:
         m_removeAll = destructiveButton(studio_texts::removeAll, QStringLiteral("trash"), this);
         connect(m_removeAll, &QPushButton::clicked, this, [this] { m.removeAllZooms(); });
         for (QPushButton* b : {add, m_replan, m_removeAll}) m_list->content()->addWidget(b, 0, Qt::AlignLeft);
-        m_outsideNote = captionLabel(studio_texts::outsideStudioNote, this);
+        m_outsideNote = captionLabel(studio_texts::outsideStudioNote);
         m_list->content()->addWidget(m_outsideNote);
         layout->addWidget(m_list);
         layout->addStretch(1);
@@ -611,7 +606,7 @@ public:
         click->content()->addWidget(m_press);
         click->content()->addWidget(m_ripple);
         layout->addWidget(click);
-        m_note = captionLabel(studio_texts::noCursorPath, this);
+        m_note = captionLabel(studio_texts::noCursorPath);
         layout->addWidget(m_note);
         layout->addStretch(1);
         sync();
@@ -691,7 +686,7 @@ public:
         connect(m_show, &QCheckBox::toggled, this,
                 [this](bool on) { m.edit([on](StudioProject& p) { p.style.showKeys = on; }); });
         card->content()->addWidget(m_show);
-        m_note = captionLabel(QString(), this);
+        m_note = captionLabel(QString());
         card->content()->addWidget(m_note);
         layout->addWidget(card);
         layout->addStretch(1);

@@ -51,6 +51,16 @@ QColor underPage(const QPalette& p) { return p.color(QPalette::AlternateBase); }
 
 }  // namespace studio_colours
 
+QLabel* secondaryLabel(const QString& text, int pixels) {
+    auto* label = new QLabel(text);
+    // A role, not a colour.
+    label->setForegroundRole(QPalette::PlaceholderText);
+    QFont f = label->font();
+    f.setPixelSize(pixels);
+    label->setFont(f);
+    return label;
+}
+
 QIcon symbolIcon(const QString& name, double points, const QColor& colour) {
     const int side = int(std::ceil(kit::symbolExtent(points)));
     QIcon icon;

@@ -36,6 +36,10 @@ QColor underPage(const QPalette& palette);
 // A catalogue symbol as an icon in the palette's text colour (or `colour` when valid).
 QIcon symbolIcon(const QString& name, double points, const QColor& colour);
 
+// A label in the secondary text colour at `pixels`, which follows the window's scheme, also one set
+// after it is made.
+QLabel* secondaryLabel(const QString& text, int pixels);
+
 // A titled, rounded panel: the header (symbol, title) over its content, 12 points inset.
 class StudioCard : public QFrame {
 public:
