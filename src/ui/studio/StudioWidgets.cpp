@@ -10,6 +10,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QSlider>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -172,6 +174,31 @@ void ValueSlider::sync() {
 
 QString ValueSlider::valueText() const { return m_value->text(); }
 
+namespace {
+
+// A segment whose choice shows: Fusion draws a checked tool button only a shade darker, which in
+// the dark palette is hard to tell from the others. The chosen one takes the accent.
+class SegmentButton final : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (!isChecked()) {
+            QToolButton::paintEvent(event);
+            return;
+        }
+        QStylePainter painter(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        option.palette.setColor(QPalette::Button, palette().color(QPalette::Highlight));
+        option.palette.setColor(QPalette::ButtonText, palette().color(QPalette::HighlightedText));
+        painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    }
+};
+
+}  // namespace
+
 StudioSegmented::StudioSegmented(const QString& accessibleName, const QStringList& titles,
                                  std::function<void(int)> chosen, QWidget* parent)
     : QWidget(parent), m_group(new QButtonGroup(this)) {
@@ -180,7 +207,7 @@ StudioSegmented::StudioSegmented(const QString& accessibleName, const QStringLis
     row->setSpacing(0);
     m_group->setExclusive(false);
     for (int i = 0; i < titles.size(); ++i) {
-        auto* button = new QToolButton;
+        auto* button = new SegmentButton;
         button->setText(titles[i]);
         button->setAccessibleName(titles[i]);
         button->setCheckable(true);

@@ -12,6 +12,7 @@
 #include "ui/studio/StudioEditorView.h"
 #include "ui/studio/StudioEditorWindow.h"
 #include "ui/studio/StudioInspectors.h"
+#include "ui/studio/StudioWidgets.h"
 #include "ui/studio/TimelineTracks.h"
 
 #include <QAbstractButton>
@@ -24,6 +25,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace velto;
 using namespace velto::test;
@@ -294,4 +297,27 @@ TEST(StudioEditorWindow, TheExportSheetClosesHoweverItIsDismissed) {
         return l->text() == QStringLiteral("2160 × 3840 · 60 fps · MP4 (H.264) · 30 s");
     });
     EXPECT_TRUE(summarised);
+}
+
+// The chosen segment shows in either palette: it takes the accent, the others do not.
+TEST(StudioSegmentedLook, TheChosenSegmentTakesTheAccent) {
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        StudioSegmented segments(QStringLiteral("Formato"), {"Horizontal", "Vertical", "Quadrado"}, [](int) {});
+        segments.setPalette(studio_colours::palette(dark, segments.palette()));
+        segments.resize(300, 24);
+        segments.setCurrent(1);
+        const QImage picture = segments.grab().toImage();
+        const QColor accent = segments.palette().color(QPalette::Highlight);
+        const auto near = [&](int index) {
+            // Left of the title, inside the frame.
+            const QRect r = segments.segment(index)->geometry();
+            const QColor c = picture.pixelColor(r.left() + 6, r.center().y());
+            // The style shades the fill, so the hue tells: the accent's, strongly coloured.
+            return c.hsvSaturation() > 100 && std::abs(c.hsvHue() - accent.hsvHue()) < 20;
+        };
+        EXPECT_TRUE(near(1));
+        EXPECT_FALSE(near(0));
+        EXPECT_FALSE(near(2));
+    }
 }
