@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <sys/stat.h>
@@ -87,7 +88,6 @@ void FileSearch::start(const QString& term) {
     m_running = true;
     auto flag = std::make_shared<std::atomic_bool>(false);
     m_stop = flag;
-    QPointer<FileSearch> self(this);
     const QString root = m_root;
     const FileWalk::Limits limits = m_limits;
     FileIndex* index = m_index;
@@ -101,11 +101,17 @@ void FileSearch::start(const QString& term) {
     });
     m_workers.removeIf([](const QFuture<QStringList>& w) { return w.isFinished(); });
     m_workers.append(worker);
-    worker.then(this, [self, generation](const QStringList& files) {
-        if (!self || generation != self->m_generation || !self->m_running) return;
-        self->m_running = false;
-        Q_EMIT self->found(files);
+    // A watcher owned by this object, not a continuation bound to it: a continuation posts to its
+    // object from the pool thread, which deadlocked or crashed when the object or the application
+    // was already going; the watcher goes with us and then tells nobody.
+    auto* watcher = new QFutureWatcher<QStringList>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        if (generation != m_generation || !m_running) return;
+        m_running = false;
+        Q_EMIT found(watcher->result());
     });
+    watcher->setFuture(worker);
 }
 
 void FileSearch::stop() {
