@@ -4,7 +4,7 @@
 #include "ui/kit/NotchPalette.h"
 #include "ui/kit/SymbolCatalog.h"
 #include "ui/studio/StudioEditorModel.h"
-#include "ui/studio/StudioInspectors.h"
+#include "ui/studio/StudioPanels.h"
 #include "ui/studio/StudioWidgets.h"
 #include "ui/studio/TimelineTracks.h"
 

@@ -11,7 +11,7 @@
 #include "ui/studio/StudioEditorModel.h"
 #include "ui/studio/StudioEditorView.h"
 #include "ui/studio/StudioEditorWindow.h"
-#include "ui/studio/StudioInspectors.h"
+#include "ui/studio/StudioPanels.h"
 #include "ui/studio/StudioWidgets.h"
 #include "ui/studio/TimelineTracks.h"
 

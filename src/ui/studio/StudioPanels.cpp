@@ -1,4 +1,4 @@
-#include "ui/studio/StudioInspectors.h"
+#include "ui/studio/StudioPanels.h"
 
 #include "system/studio/StudioArtwork.h"
 #include "system/studio/StudioWallpapers.h"
