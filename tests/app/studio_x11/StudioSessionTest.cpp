@@ -71,7 +71,7 @@ QProcessEnvironment environment(const Machine& machine, const QString& clip, boo
     // The theme follows the desktop, whose scheme the key file sets.
     test::writeAll(machine.support() + "/settings.json", R"({"hasCompletedOnboarding": true, "theme": "system"})");
     CaptureSnapshot captures;
-    captures.items.push_back(CaptureItem(CaptureItem::Kind::recording, clip, QDateTime::currentDateTimeUtc(), 4.0));
+    captures.items.push_back(CaptureItem(CaptureItem::Kind::recording, clip, QDateTime(QDate(2026, 3, 10), QTime(10, 0), Qt::UTC), 4.0));
     test::writeAll(machine.support() + "/captures.json", QByteArray::fromStdString(json::dumpCompact(json::encode(captures))));
     test::writeAll(machine.path("/home/.config/glib-2.0/settings/keyfile"),
                    dark ? "[org/gnome/desktop/interface]\ncolor-scheme='prefer-dark'\n"
