@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 #include "app/ProbeSwitches.h"
 #include "app/TerminationSignals.h"
+#include "core/support/WorkerDrain.h"
 #include "platform/LogSink.h"
 
 #include <QApplication>
@@ -53,5 +54,8 @@ int main(int argc, char** argv) {
     velto::AppDelegate delegate(std::move(environment));
     if (const auto status = delegate.applicationDidFinishLaunching(arguments)) return *status;
     signals.quitIfRequested();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // Workers finish while the objects they report to still stand.
+    velto::drainWorkers();
+    return status;
 }

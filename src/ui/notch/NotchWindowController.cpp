@@ -202,7 +202,7 @@ void NotchWindowController::handleDrag(Point point) {
     if (notchcoords::contains(NotchLayout::dropZone(presentation, m_model->layoutContext()), point)) {
         cancel(m_dragExitTask);
         // The drag must find the window to drop on it, or to tell it its types.
-        if (m_panel->ignoresMouseEvents()) updateMousePassthrough(point, true);
+        if (m_panel->inputArea() != QRegion(m_panel->rect())) updateMousePassthrough(point, true);
         if (!isDropTarget(presentation)) m_model->send(NotchEvent::dragEntered);
     } else if (isDropTarget(presentation) && !m_dragExitTask) {
         m_dragExitTask = schedule(dragExitDelay, [this] {
@@ -235,8 +235,11 @@ void NotchWindowController::updateMousePassthrough(std::optional<Point> point, b
     QRegion area;
     if (forceInteractive) {
         area = QRegion(m_panel->rect());
-    } else if (m_visible && inHoverZone(point)) {
-        // Only the hover zone takes the pointer, so a click just beside it is never caught.
+    } else if (m_visible && point) {
+        // Only the hover zone takes the pointer, so a click just beside it is never caught. The input
+        // shape is the zone wherever the pointer is: the X server then sends a click in the zone to the
+        // panel at once, where waiting to see the pointer arrive let a quick click fall to the window
+        // below. No point (a refused drag) leaves nothing to take.
         const Rect zone = NotchLayout::hoverZone(m_model->presentation(), m_model->layoutContext());
         area = QRegion(notchcoords::inCanvas(zone, canvas()).toAlignedRect()).intersected(m_panel->rect());
     }

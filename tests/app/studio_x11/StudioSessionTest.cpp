@@ -115,15 +115,10 @@ void openFromCard(test::AccessibilityBus& bus) {
     ASSERT_TRUE(card);
     const QRect box = bus.extents(*card);
     ASSERT_FALSE(box.isEmpty());
-    // The panel lets the pointer through where it has not seen it come: with the pointer already
-    // over the card when the hot key opens it again, the card takes the click.
-    ASSERT_EQ(test::run("xdotool", {"mousemove", QString::number(box.center().x()), QString::number(box.center().y())}), 0);
-    ASSERT_EQ(test::run("xdotool", {"key", "Escape"}), 0);
-    QTest::qWait(600);
-    ASSERT_EQ(test::run("xdotool", {"key", "ctrl+alt+n"}), 0);
-    ASSERT_TRUE(bus.findContaining(QStringLiteral("clip")));
-    QTest::qWait(600);
-    ASSERT_EQ(test::run("xdotool", {"click", "3"}), 0);
+    // The panel opened by its key with the pointer away takes a click the moment the pointer lands.
+    ASSERT_EQ(test::run("xdotool", {"mousemove", QString::number(box.center().x()), QString::number(box.center().y()),
+                                    "click", "3"}),
+              0);
     QTest::qWait(500);
     // The menu is not on the accessibility bus: its third entry, "Editar no Estúdio…", by key.
     ASSERT_EQ(test::run("xdotool", {"key", "Down", "Down", "Down", "Return"}), 0);

@@ -267,14 +267,27 @@ TEST(ControllerDropZones, TheDropTargetSplitsIntoAirDropActionsAndNotch) {
     for (const auto& [x, zone] : cases) EXPECT_EQ(NotchWindowController::dropZoneAt({x, 1050}, context), zone) << x;
 }
 
+// The input shape is the hover zone of the moment, wherever the pointer is: a panel opened by its
+// key with the pointer away takes a click on it before any move has reached the program.
 TEST_F(ControllerTest, OnlyTheHoverZoneTakesThePointer) {
-    moveTo(farAway);
-    EXPECT_TRUE(controller->panel().ignoresMouseEvents());
-    moveTo(onNotch);
-    const Rect zone = NotchLayout::hoverZone(P::collapsed(), model().layoutContext());
     const Rect canvas = NotchLayout::canvasFrame(model().layoutContext());
-    EXPECT_EQ(controller->panel().inputArea(), QRegion(notchcoords::inCanvas(zone, canvas).toAlignedRect()));
+    const auto zoneArea = [&](const P& presentation) {
+        const Rect zone = NotchLayout::hoverZone(presentation, model().layoutContext());
+        return QRegion(notchcoords::inCanvas(zone, canvas).toAlignedRect()).intersected(controller->panel().rect());
+    };
+    for (const Point at : {farAway, onNotch}) {
+        moveTo(at);
+        EXPECT_EQ(controller->panel().inputArea(), zoneArea(P::collapsed())) << at.x;
+    }
     EXPECT_EQ(controller->panel().inputArea().boundingRect().width(), 222);  // the outline and 10 points each side
+
+    moveTo(farAway);
+    env.clock.advance(5);
+    model().send(NotchEvent::hotKey);
+    ASSERT_TRUE(presentation().isOpen());
+    const QRegion open = zoneArea(presentation());
+    EXPECT_GT(open.boundingRect().width(), 222);
+    EXPECT_EQ(controller->panel().inputArea(), open);
 
     controller->setVisible(false);
     controller->updateMousePassthrough(onNotch, false);

@@ -1,0 +1,14 @@
+#pragma once
+
+class QThreadPool;
+
+namespace velto {
+
+// Waits until `pool` has no work left, delivering meanwhile what workers post to the main thread.
+// Called on the main thread as the program ends and before its objects go: a worker still running
+// then would post into objects already deleted, or block on a call the main thread never serves
+// while the application's own teardown waits for that worker. Only posted events are delivered:
+// timers and input stay still, so nothing new is started by them.
+void drainWorkers(QThreadPool* pool = nullptr);
+
+}  // namespace velto
