@@ -295,6 +295,11 @@ public:
               if (m_widget) contentMoved(m_widget->parentWidget());
           }) {
         setObjectName(QString::fromLatin1(kRunName));
+        // A leaving view takes no pointer: a click during its exit reaches what is coming in beneath it.
+        if (hideAtEnd && !widget->testAttribute(Qt::WA_TransparentForMouseEvents)) {
+            widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+            m_madeTransparent = true;
+        }
         m_effect = new TransitionEffect(std::move(look), from);
         m_effect->setWidget(widget, from > to);
         widget->setGraphicsEffect(m_effect);  // the widget owns it
@@ -315,6 +320,7 @@ public:
         m_done = {};
         m_hideAtEnd = false;
         m_finished = true;
+        restorePointer();
         if (m_widget && m_widget->graphicsEffect() == m_effect) m_widget->setGraphicsEffect(nullptr);
         m_effect = nullptr;
         deleteLater();
@@ -327,6 +333,7 @@ private:
     void finish() {
         if (m_finished) return;
         m_finished = true;
+        restorePointer();
         if (m_widget) {
             if (m_widget->graphicsEffect() == m_effect) m_widget->setGraphicsEffect(nullptr);
             m_effect = nullptr;
@@ -339,9 +346,15 @@ private:
         deleteLater();
     }
 
+    void restorePointer() {
+        if (m_madeTransparent && m_widget) m_widget->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        m_madeTransparent = false;
+    }
+
     QPointer<QWidget> m_widget;
     QPointer<TransitionEffect> m_effect;
     bool m_hideAtEnd;
+    bool m_madeTransparent = false;
     bool m_finished = false;
     std::function<void()> m_done;
     Animated<double> m_amount;

@@ -129,6 +129,39 @@ TEST(Transition, RemovalBeforeADelayedInsertionMovedEnds) {
     EXPECT_FALSE(motion.driver.isTicking());
 }
 
+// A view on its way out lies over the one coming in: the pointer goes to the one coming in, and
+// to the leaving one again when it is brought back; a view made transparent by its owner stays so.
+TEST(Transition, ALeavingViewLetsThePointerThrough) {
+    test::ManualMotion motion;
+    QWidget parent;
+    parent.resize(200, 100);
+    auto* incoming = new QWidget(&parent);
+    auto* leaving = new QWidget(&parent);
+    auto* inert = new QWidget(&parent);
+    for (QWidget* w : {incoming, leaving}) w->setGeometry(0, 0, 200, 100);
+    inert->setGeometry(0, 0, 50, 50);
+    inert->setAttribute(Qt::WA_TransparentForMouseEvents);
+    parent.show();
+    ASSERT_EQ(parent.childAt(100, 50), leaving);
+
+    remove(leaving, kit::notchContent(), {});
+    motion.advance(0.05);
+    ASSERT_TRUE(leaving->isVisible());
+    EXPECT_EQ(parent.childAt(100, 50), incoming);
+
+    insert(leaving, kit::notchContent());  // back before it has gone
+    EXPECT_EQ(parent.childAt(100, 50), leaving);
+
+    remove(inert, kit::notchContent(), {});
+    motion.advance(2);
+    inert->show();
+    EXPECT_TRUE(inert->testAttribute(Qt::WA_TransparentForMouseEvents));
+    remove(leaving, kit::notchContent(), {});
+    motion.advance(2);
+    leaving->show();
+    EXPECT_EQ(parent.childAt(100, 50), leaving);
+}
+
 TEST(Transition, AnimationsOffChangeAtOnce) {
     test::ManualMotion motion;
     motion.driver.setAnimationsEnabled(false);
