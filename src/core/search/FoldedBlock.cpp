@@ -8,7 +8,8 @@
 namespace velto {
 
 void FoldedBlock::clear() {
-    m_bytes.clear();
+    // Keeps the memory: a block is made again at about its old size.
+    m_bytes.resize(0);
     m_starts.clear();
     m_complex.clear();
     m_folded.clear();
