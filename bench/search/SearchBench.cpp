@@ -154,7 +154,8 @@ int main(int argc, char** argv) {
     const QStringList queries = {QStringLiteral("reuniao"), QStringLiteral("projeto entrega"),
                                  QStringLiteral("relatorio acao 1234")};
     SearchEngine::search(queries.front(), in, nullptr, 5, SearchEngine::everyGroup());  // folds once, as the app's first search
-    for (const QString& query : queries) {
+    // `before` runs untimed ahead of each search (a store's change).
+    auto measure = [&](const QString& query, const QString& label, const std::function<void()>& before) {
         std::size_t rows = 0;
         auto ours = [&] { rows = SearchEngine::search(query, in, nullptr, 5, SearchEngine::everyGroup()).size(); };
         auto theirs = [&] {
@@ -164,10 +165,17 @@ int main(int argc, char** argv) {
             fzf.start(QStringLiteral("fzf"), {QStringLiteral("--filter"), query});
             fzf.waitForFinished(60000);
         };
-        const auto [a, b] = bench::medians(kRuns, ours, theirs);
-        const QByteArray what = QStringLiteral("search \"%1\" over %2 items").arg(query).arg(items).toUtf8();
+        const auto [a, b] = bench::medians(kRuns, ours, theirs, before);
+        const QByteArray what = QStringLiteral("search \"%1\" over %2 items%3").arg(query).arg(items).arg(label).toUtf8();
         bench::report(what.constData(), a, b, "fzf --filter", 1.0);
         std::printf("  median %.3f ms (goal <= 2 ms)%s; %zu rows\n", a * 1000, a * 1000 <= 2 ? "" : "  ABOVE GOAL", rows);
-    }
+    };
+    for (const QString& query : queries) measure(query, QString(), [] {});
+    // A note edited before each search: the notes' block is made again first, as after a change
+    // while the search is open.
+    const QUuid edited = notes.notes().front().id;
+    int edits = 0;
+    measure(queries.front(), QStringLiteral(", one note edited before each"),
+            [&] { notes.updateNote(edited, phrase(++edits, 3)); });
     return 0;
 }

@@ -57,7 +57,7 @@ ClipboardStore::~ClipboardStore() = default;
 void ClipboardStore::setItems(QList<ClipItem> items) {
     if (items == m_items) return;
     m_items = std::move(items);
-    Q_EMIT itemsChanged();
+    markChanged();
 }
 
 qsizetype ClipboardStore::indexOf(const QUuid& id) const {

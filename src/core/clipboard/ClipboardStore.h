@@ -6,6 +6,7 @@
 #include "core/persistence/DataCipher.h"
 #include "core/persistence/JSONFileStore.h"
 #include "core/support/Clock.h"
+#include "core/support/Revision.h"
 
 #include <QByteArray>
 #include <QList>
@@ -57,6 +58,8 @@ public:
     ~ClipboardStore() override;
 
     const QList<ClipItem>& items() const { return m_items; }
+    // Changes with every change of items(), before itemsChanged.
+    quint64 revision() const { return m_revision.value(); }
     const QList<ClipCollection>& collections() const { return m_collections; }
     const std::optional<QString>& loadIssue() const { return m_loadIssue; }
     const std::optional<QString>& lastSaveError() const { return m_lastSaveError; }
@@ -137,7 +140,12 @@ private:
     std::optional<QString> m_imagesDirectory;
     ProtectedFile m_imageFiles;
     std::shared_ptr<HeldClipImages> m_held;
+    void markChanged() {
+        m_revision.bump();
+        Q_EMIT itemsChanged();
+    }
     QList<ClipItem> m_items;
+    Revision m_revision;
     QList<ClipCollection> m_collections;
     std::optional<QString> m_loadIssue;
     std::optional<QString> m_lastSaveError;

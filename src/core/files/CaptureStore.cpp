@@ -75,7 +75,7 @@ void CaptureStore::save() {
 void CaptureStore::add(CaptureItem item) {
     m_items.prepend(std::move(item));
     if (m_items.size() > limit) m_items.resize(limit);
-    Q_EMIT itemsChanged();
+    markChanged();
     save();
 }
 
@@ -83,7 +83,7 @@ void CaptureStore::pruneMissing() {
     const qsizetype before = m_items.size();
     m_items.removeIf([](const CaptureItem& item) { return !QFileInfo::exists(item.path); });
     if (m_items.size() == before) return;
-    Q_EMIT itemsChanged();
+    markChanged();
     save();
 }
 
@@ -92,7 +92,7 @@ void CaptureStore::setRecognizedText(const QString& text, const QUuid& id) {
         if (item.id != id) continue;
         if (item.recognizedText != text) {
             item.recognizedText = text;
-            Q_EMIT itemsChanged();
+            markChanged();
         }
         save();
         return;
@@ -107,7 +107,7 @@ std::expected<void, QString> CaptureStore::remove(const QUuid& id, bool deleteFi
             return std::unexpected(trashed.error());
     }
     m_items.erase(it);
-    Q_EMIT itemsChanged();
+    markChanged();
     save();
     return {};
 }

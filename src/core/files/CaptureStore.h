@@ -3,6 +3,7 @@
 #include "core/files/CaptureItem.h"
 #include "core/persistence/DataCipher.h"
 #include "core/persistence/JSONFileStore.h"
+#include "core/support/Revision.h"
 
 #include <QList>
 #include <QObject>
@@ -40,6 +41,8 @@ public:
     ~CaptureStore() override;
 
     const QList<CaptureItem>& items() const { return m_items; }
+    // Changes with every change of items(), before itemsChanged.
+    quint64 revision() const { return m_revision.value(); }
     const std::optional<QString>& loadIssue() const { return m_loadIssue; }
     const std::optional<QString>& lastSaveError() const { return m_lastSaveError; }
     void dismissIssues();
@@ -72,7 +75,12 @@ private:
 
     std::optional<Store> m_store;
     Trash m_trash;
+    void markChanged() {
+        m_revision.bump();
+        Q_EMIT itemsChanged();
+    }
     QList<CaptureItem> m_items;
+    Revision m_revision;
     std::optional<QString> m_loadIssue;
     std::optional<QString> m_lastSaveError;
 };

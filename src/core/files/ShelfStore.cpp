@@ -196,13 +196,13 @@ QString ShelfStore::downloadsFolder() {
 
 void ShelfStore::insertFront(ShelfItem item) {
     m_items.prepend(std::move(item));
-    Q_EMIT itemsChanged();
+    markChanged();
 }
 
 void ShelfStore::setItems(QList<ShelfItem> items) {
     if (items == m_items) return;
     m_items = std::move(items);
-    Q_EMIT itemsChanged();
+    markChanged();
 }
 
 void ShelfStore::setLastSaveError(std::optional<QString> error) {
@@ -302,7 +302,7 @@ void ShelfStore::togglePin(const QUuid& id) {
     for (ShelfItem& item : m_items) {
         if (item.id != id) continue;
         item.isPinned = !item.isPinned;
-        Q_EMIT itemsChanged();
+        markChanged();
         save();
         return;
     }
@@ -317,7 +317,7 @@ void ShelfStore::setGroup(const std::optional<QString>& group, const QSet<QUuid>
         item.group = value;
         changed = true;
     }
-    if (changed) Q_EMIT itemsChanged();
+    if (changed) markChanged();
     save();
 }
 
@@ -334,7 +334,7 @@ void ShelfStore::remove(const QSet<QUuid>& chosen) {
     }
     const qsizetype before = m_items.size();
     m_items.removeIf([&](const ShelfItem& item) { return ids.contains(item.id) && !failed.contains(item.id); });
-    if (m_items.size() != before) Q_EMIT itemsChanged();
+    if (m_items.size() != before) markChanged();
     if (!failed.isEmpty()) setLastReturnFailure(static_cast<int>(failed.size()));
     save();
 }
@@ -389,7 +389,7 @@ void ShelfStore::finishReturns(const QList<QUuid>& ids, const Moves& returns) {
     }
     if (!gone.isEmpty()) {
         m_items.removeIf([&](const ShelfItem& item) { return gone.contains(item.id); });
-        Q_EMIT itemsChanged();
+        markChanged();
     }
     if (failed > 0) setLastReturnFailure(failed);
     save();
@@ -415,7 +415,7 @@ int ShelfStore::removeDuplicateFiles() {
     const int dropped = static_cast<int>(m_items.size() - kept.size());
     if (dropped == 0) return 0;
     m_items = std::move(kept);
-    Q_EMIT itemsChanged();
+    markChanged();
     save();
     return dropped;
 }
@@ -433,7 +433,7 @@ void ShelfStore::forgetMissingFiles() {
         ids.insert(item.id);
     }
     m_items.removeIf([&](const ShelfItem& item) { return ids.contains(item.id); });
-    Q_EMIT itemsChanged();
+    markChanged();
     save();
 }
 
@@ -646,7 +646,7 @@ int ShelfStore::finishMigration(const QList<QUuid>& ids, const Moves& files, con
         *file = ShelfItem::File{*files[i], std::nullopt, file->storage};
         changed = true;
     }
-    if (changed) Q_EMIT itemsChanged();
+    if (changed) markChanged();
     for (qsizetype i = 0; i < strayPaths.size(); ++i) {
         if (!strays[i]) {
             logFailure(strays[i].error());

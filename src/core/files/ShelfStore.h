@@ -3,6 +3,7 @@
 #include "core/files/ShelfItem.h"
 #include "core/persistence/DataCipher.h"
 #include "core/persistence/JSONFileStore.h"
+#include "core/support/Revision.h"
 
 #include <QList>
 #include <QObject>
@@ -61,6 +62,8 @@ public:
     ~ShelfStore() override;
 
     const QList<ShelfItem>& items() const { return m_items; }
+    // Changes with every change of items(), before itemsChanged.
+    quint64 revision() const { return m_revision.value(); }
     const std::optional<QString>& loadIssue() const { return m_loadIssue; }
     const std::optional<QString>& lastSaveError() const { return m_lastSaveError; }
     // How many moved files could not go back at the last removal that had such failures.
@@ -184,7 +187,12 @@ private:
     std::optional<QString> m_copiesDirectory;
     std::optional<QString> m_notchFolder;
     Trash m_trash;
+    void markChanged() {
+        m_revision.bump();
+        Q_EMIT itemsChanged();
+    }
     QList<ShelfItem> m_items;
+    Revision m_revision;
     std::optional<QString> m_loadIssue;
     std::optional<QString> m_lastSaveError;
     std::optional<int> m_lastReturnFailure;

@@ -318,6 +318,7 @@ void NotesStore::reminderChanged(const TaskItem& task) {
 void NotesStore::setNotes(QList<Note> notes) {
     if (notes == m_notes) return;
     m_notes = std::move(notes);
+    m_notesRevision.bump();
     // What was read out of deleted notes goes now and then.
     if (m_index.size() > 2 * m_notes.size() + 64) m_index.clear();
     Q_EMIT notesChanged();
@@ -326,6 +327,7 @@ void NotesStore::setNotes(QList<Note> notes) {
 void NotesStore::setTasks(QList<TaskItem> tasks) {
     if (tasks == m_tasks) return;
     m_tasks = std::move(tasks);
+    m_tasksRevision.bump();
     Q_EMIT tasksChanged();
 }
 

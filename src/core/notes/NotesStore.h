@@ -34,6 +34,7 @@
 #include "core/notes/Note.h"
 #include "core/persistence/JSONFileStore.h"
 #include "core/search/SearchScorer.h"
+#include "core/support/Revision.h"
 #include "core/support/Clock.h"
 
 #include <QHash>
@@ -75,6 +76,8 @@ public:
     // ---- notes ----
     // Every note in stored order: new notes at the end, new meeting notes at the front.
     const QList<Note>& notes() const { return m_notes; }
+    // Changes with every change of notes(), before notesChanged.
+    quint64 notesRevision() const { return m_notesRevision.value(); }
     // The first note with that id.
     const Note* note(const QUuid& id) const;
     QList<Note> sortedNotes() const;
@@ -116,6 +119,8 @@ public:
 
     // ---- tasks ----
     const QList<TaskItem>& tasks() const { return m_tasks; }
+    // Changes with every change of tasks(), before tasksChanged.
+    quint64 tasksRevision() const { return m_tasksRevision.value(); }
     const TaskItem* task(const QUuid& id) const;
     QList<TaskItem> sortedTasks() const;
     int openTaskCount() const;
@@ -172,6 +177,7 @@ private:
     std::optional<Store> m_store;
     QList<Note> m_notes;
     QList<TaskItem> m_tasks;
+    Revision m_notesRevision, m_tasksRevision;
     bool m_pendingCompose = false;
     std::optional<QUuid> m_pendingSelection;
     std::optional<QString> m_loadIssue;

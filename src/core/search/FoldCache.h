@@ -1,11 +1,12 @@
 #pragma once
 
-// Each stored text's folded copy, kept between searches: a search scores every note, clip, shelf
-// item and capture on each keystroke, and folding is most of that work. An entry is refolded when
-// its text or the locale's case rule changed; sharing makes the unchanged check a pointer compare.
+// Each stored text's folded copy, kept between searches: when one item of a store changes, the
+// store's FoldedBlock is made again from these copies and only that item is folded (folding is
+// most of the work). An entry is refolded when its text or the locale's case rule changed;
+// sharing makes the unchanged check a pointer compare.
 //
 //   FoldCache<QUuid> cache;
-//   SearchScorer::score(query, cache.get(item.id, item.text, query.turkic));
+//   block.append(cache.get(item.id, item.text, turkic));
 
 #include "core/search/SearchScorer.h"
 

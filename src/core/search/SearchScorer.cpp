@@ -72,8 +72,6 @@ char32_t codePointBefore(const QString& text, qsizetype offset, bool ascii) {
     return firstCodePoint(text, std::max<qsizetype>(0, start));
 }
 
-bool isWordCharacter(char32_t cp) { return QChar::isLetterOrNumber(cp); }
-
 QString foldedText(const QString& text, bool turkic, bool& ascii) {
     ascii = isAscii(text);
     if (ascii && !(turkic && text.contains(u'I'))) return text.toLower();
@@ -198,16 +196,15 @@ std::optional<double> score(const Query& query, const Folded& text) {
         }  // else a term beyond ASCII cannot occur in an ASCII text
         if (at < 0) return std::nullopt;
         const qsizetype p = text.ascii && !text.hasCR ? at : charsBefore(text.text, at, text.ascii);
-        double bonus = 4.0;
+        bool afterWord = false;
         if (p > 0) {
             // The byte copy, already in the cache, rather than the UTF-16 text.
             const char32_t before = bytes ? char32_t(uchar(text.bytes.at(at - 1))) : codePointBefore(text.text, at, text.ascii);
-            bonus = isWordCharacter(before) ? 1.0 : 2.5;
+            afterWord = isWordCharacter(before);
         }
-        if (text.length == term.length) bonus += 2.0;
-        sum += std::max(0.0, 1.0 - double(p) / 200.0) + bonus;
+        sum += termScore(p, afterWord, text.length == term.length);
     }
-    return sum / double(query.terms.size()) + std::max(0.0, 1.0 - double(text.length) / 500.0);
+    return total(sum, query.terms.size(), text.length);
 }
 
 std::optional<double> score(const QString& query, const QString& text) {

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <optional>
 
 namespace velto {
@@ -59,6 +60,18 @@ Query prepare(const QString& query);
 // term is missing.
 std::optional<double> score(const QString& query, const QString& text);
 std::optional<double> score(const Query& query, const Folded& text);
+
+// The parts of that score, shared with FoldedBlock's scan: one term's share, found at character p
+// (after a letter or number or not), as the whole text or not; and the text's total.
+inline bool isWordCharacter(char32_t cp) { return QChar::isLetterOrNumber(cp); }
+inline double termScore(qsizetype p, bool afterWordCharacter, bool whole) {
+    double bonus = p == 0 ? 4.0 : afterWordCharacter ? 1.0 : 2.5;
+    if (whole) bonus += 2.0;
+    return std::max(0.0, 1.0 - double(p) / 200.0) + bonus;
+}
+inline double total(double sum, qsizetype terms, qsizetype length) {
+    return sum / double(terms) + std::max(0.0, 1.0 - double(length) / 500.0);
+}
 
 // About 2 × radius characters of `text` around the first term's first occurrence, line feeds as
 // spaces, "…" where text was cut before or after; the plain prefix when the first term is

@@ -26,7 +26,8 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <map>
+#include <array>
+#include <tuple>
 
 namespace velto::SearchEngine {
 
@@ -132,7 +133,7 @@ std::optional<QString> noteSubtitle(const Note& note, const QString& query) {
 std::vector<SearchResult> search(const QString& query, const SearchSources& in, NotchViewModel* model,
                                  int limitPerGroup, const QSet<SearchGroup>& groups) {
     const QString term = trimmed(query);
-    if (term.isEmpty()) return {};
+    if (term.isEmpty() || limitPerGroup <= 0 || groups.isEmpty()) return {};
     const SearchScorer::Query prepared = SearchScorer::prepare(term);
     if (prepared.isEmpty()) return {};
     SearchFolds& folds = *in.folds;
@@ -142,63 +143,104 @@ std::vector<SearchResult> search(const QString& query, const SearchSources& in, 
     AppCommands* commands = in.commands;
     const std::optional<ToolbarServices> toolbar = in.toolbar;
 
-    std::vector<Hit> hits;
-    auto score = [&](const SearchScorer::Folded& folded, double bonus, SearchGroup group, Source source,
-                     qsizetype index) {
-        if (const auto s = SearchScorer::score(prepared, folded)) hits.push_back({*s + bonus, group, source, index});
+    // Hits per group, in the order found: the sources come in a fixed order and each block lists
+    // its store's items in the store's order, which breaks ties between equal scores.
+    std::array<std::vector<Hit>, allSearchGroups.size()> hits;
+    auto asked = [&](SearchGroup group) { return groups.contains(group); };
+    auto add = [&](double score, SearchGroup group, Source source, qsizetype index) {
+        hits[std::size_t(searchgroup::rawValue(group))].push_back({score, group, source, index});
     };
-    qsizetype fixedTexts = 0;
-    auto fixed = [&](const QString& text) -> const SearchScorer::Folded& {
-        ++fixedTexts;
-        return folds.fixed.get(text, text, turkic);
+    std::vector<FoldedBlock::Match> found;
+    auto scan = [&](const FoldedBlock& block) -> const std::vector<FoldedBlock::Match>& {
+        found.clear();
+        block.scan(prepared, found);
+        return found;
+    };
+    // A store's block, made again from its items when the store changed since it was made.
+    auto refresh = [&](SearchFolds::Block& block, quint64 revision, auto&& fill) -> const FoldedBlock& {
+        if (!block.current(revision, turkic)) {
+            block.texts.clear();
+            fill(block.texts);
+            block.revision = revision;
+            block.turkic = turkic;
+        }
+        return block.texts;
     };
 
-    // 1. Visible modules, in the panel's order.
+    // 1 to 3. Visible modules in the panel's order; every tool, whatever the settings enable,
+    // matched on its short title and detail and shown by its detail; the settings window.
     std::vector<NotchModule*> modules;
-    if (in.modules && in.settings) {
-        const AppSettings& s = in.settings->settings();
-        modules = in.modules->visible(toList(s.moduleOrder), toList(s.hiddenModules));
-        for (std::size_t i = 0; i < modules.size(); ++i)
-            score(fixed(QStringLiteral("Abrir ") + modules[i]->title()), 0.5, SearchGroup::commands, Source::module,
-                  qsizetype(i));
+    if (asked(SearchGroup::commands)) {
+        if (in.modules && in.settings) {
+            const AppSettings& s = in.settings->settings();
+            modules = in.modules->visible(toList(s.moduleOrder), toList(s.hiddenModules));
+        }
+        SearchFolds::FixedIndex& fixed = folds.fixed;
+        QStringList titles;
+        titles.reserve(qsizetype(modules.size()));
+        for (NotchModule* module : modules) titles.append(module->title());
+        const std::vector<const void*> keys(modules.begin(), modules.end());
+        if (!fixed.made || fixed.turkic != turkic || fixed.modules != keys || fixed.titles != titles) {
+            fixed.texts.clear();
+            for (const QString& title : std::as_const(titles))
+                fixed.texts.append(SearchScorer::fold(QStringLiteral("Abrir ") + title, turkic));
+            for (const ContextTool tool : allContextTools)
+                fixed.texts.append(SearchScorer::fold(title(tool) + u' ' + detail(tool), turkic));
+            fixed.texts.append(SearchScorer::fold(QStringLiteral("Ajustes preferências configurações"), turkic));
+            fixed.modules = keys;
+            fixed.titles = titles;
+            fixed.turkic = turkic;
+            fixed.made = true;
+        }
+        const qsizetype moduleCount = qsizetype(modules.size());
+        const qsizetype toolCount = qsizetype(allContextTools.size());
+        for (const auto& match : scan(fixed.texts)) {
+            if (match.index < moduleCount)
+                add(match.score + 0.5, SearchGroup::commands, Source::module, match.index);
+            else if (match.index < moduleCount + toolCount)
+                add(match.score, SearchGroup::commands, Source::tool, match.index - moduleCount);
+            else
+                add(match.score, SearchGroup::commands, Source::settings, 0);
+        }
     }
-    // 2. Every tool, whatever the settings enable: matched on its short title and detail, shown by
-    // its detail.
-    for (std::size_t i = 0; i < allContextTools.size(); ++i) {
-        const ContextTool tool = allContextTools[i];
-        score(fixed(title(tool) + u' ' + detail(tool)), 0, SearchGroup::commands, Source::tool, qsizetype(i));
-    }
-    // 3. The settings window.
-    score(fixed(QStringLiteral("Ajustes preferências configurações")), 0, SearchGroup::commands, Source::settings, 0);
 
     // 4 and 5. The front application's keys, then its menu commands; an identifier seen once
     // (matched or not) hides every later one.
     QString appName;
     std::vector<ProfileItem> appItems;
-    std::vector<const MenuCommand*> menuCommands;
-    qsizetype appTexts = 0;
-    if (in.settings && in.context && in.profiles) {
+    const std::vector<MenuCommand>* menuList = nullptr;
+    const SearchFolds::MenuIndex& menuIndex = folds.menus;
+    if (asked(SearchGroup::currentApp) && in.settings && in.context && in.profiles) {
         if (const auto context = currentSmartContext(in.settings->settings(), *in.context, *in.profiles)) {
             QSet<QString> seen;
             appName = context->app.name;
             appItems = context->profile.allItems();
             appItems.insert(appItems.end(), context->learned.begin(), context->learned.end());
+            qsizetype appTexts = 0;
             for (std::size_t i = 0; i < appItems.size(); ++i) {
                 const ProfileItem& item = appItems[i];
                 if (seen.contains(item.id)) continue;
                 seen.insert(item.id);
                 ++appTexts;
-                score(folds.appTexts.get(item.title, item.title, turkic), 0.3, SearchGroup::currentApp,
-                      Source::appItem, qsizetype(i));
+                if (const auto s = SearchScorer::score(prepared, folds.appTexts.get(item.title, item.title, turkic)))
+                    add(*s + 0.3, SearchGroup::currentApp, Source::appItem, qsizetype(i));
             }
+            folds.appTexts.prune(appTexts);
             if (in.menus) {
-                const auto found = in.menus->commands().find(context->app.bundleID);
-                if (found != in.menus->commands().end()) {
-                    const std::vector<MenuCommand>& list = found->second;
+                const auto listed = in.menus->commands().find(context->app.bundleID);
+                if (listed != in.menus->commands().end()) {
+                    const std::vector<MenuCommand>& list = listed->second;
+                    menuList = &list;
                     SearchFolds::MenuIndex& index = folds.menus;
-                    if (!index.made || index.bundleID != found->first || index.revision != in.menus->revision() ||
+                    if (!index.made || index.bundleID != listed->first || index.revision != in.menus->revision() ||
                         index.turkic != turkic) {
-                        index = {found->first, in.menus->revision(), turkic, true, {}, {}, {}};
+                        index.bundleID = listed->first;
+                        index.revision = in.menus->revision();
+                        index.turkic = turkic;
+                        index.made = true;
+                        index.commands.clear();
+                        index.ids.clear();
+                        index.titles.clear();
                         QSet<QString> ids;
                         for (std::size_t c = 0; c < list.size(); ++c) {
                             if (!list[c].isEnabled) continue;
@@ -207,81 +249,89 @@ std::vector<SearchResult> search(const QString& query, const SearchSources& in, 
                             ids.insert(id);
                             index.commands.push_back(c);
                             index.ids.push_back(std::move(id));
-                            index.titles.push_back(SearchScorer::fold(list[c].title(), turkic));
+                            index.titles.append(SearchScorer::fold(list[c].title(), turkic));
                         }
                     }
                     // Only a menu item of the profile or learned can hide a menu command.
                     QSet<QString> appMenus;
                     for (const QString& id : std::as_const(seen))
                         if (id.startsWith(u"m:")) appMenus.insert(id);
-                    for (std::size_t k = 0; k < index.commands.size(); ++k) {
-                        if (!appMenus.isEmpty() && appMenus.contains(index.ids[k])) continue;
-                        menuCommands.push_back(&list[index.commands[k]]);
-                        score(index.titles[k], 0, SearchGroup::currentApp, Source::menuCommand,
-                              qsizetype(menuCommands.size() - 1));
+                    for (const auto& match : scan(index.titles)) {
+                        if (!appMenus.isEmpty() && appMenus.contains(index.ids[std::size_t(match.index)])) continue;
+                        add(match.score, SearchGroup::currentApp, Source::menuCommand, match.index);
                     }
                 }
             }
         }
     }
     // 6 and 7. Notes and tasks.
-    if (in.notes) {
-        const QList<Note>& notes = in.notes->notes();
-        for (qsizetype i = 0; i < notes.size(); ++i)
-            score(in.notes->searchFolded(notes[i], turkic), 0, SearchGroup::notes, Source::note, i);
+    if (in.notes && asked(SearchGroup::notes)) {
+        NotesStore& store = *in.notes;
+        const FoldedBlock& block = refresh(folds.notes, store.notesRevision(), [&](FoldedBlock& texts) {
+            for (const Note& note : store.notes()) texts.append(store.searchFolded(note, turkic));
+        });
+        for (const auto& match : scan(block)) add(match.score, SearchGroup::notes, Source::note, match.index);
+    }
+    if (in.notes && asked(SearchGroup::tasks)) {
         const QList<TaskItem>& tasks = in.notes->tasks();
-        for (qsizetype i = 0; i < tasks.size(); ++i)
-            score(folds.tasks.get(tasks[i].id, tasks[i].title, turkic), 0, SearchGroup::tasks, Source::task, i);
-        folds.tasks.prune(tasks.size());
+        const FoldedBlock& block = refresh(folds.tasks, in.notes->tasksRevision(), [&](FoldedBlock& texts) {
+            for (const TaskItem& task : tasks) texts.append(folds.taskFolds.get(task.id, task.title, turkic));
+            folds.taskFolds.prune(tasks.size());
+        });
+        for (const auto& match : scan(block)) add(match.score, SearchGroup::tasks, Source::task, match.index);
     }
     // 8. Clips, newest first.
-    if (in.clipboard) {
+    if (in.clipboard && asked(SearchGroup::clipboard)) {
         const QList<ClipItem>& clips = in.clipboard->items();
-        for (qsizetype i = 0; i < clips.size(); ++i)
-            score(folds.clips.get(clips[i].id, [&] { return clips[i].searchableText(); },
-                                  FoldStamp{clips[i].signature, orEmpty(clips[i].sourceAppName)}, turkic),
-                  0, SearchGroup::clipboard, Source::clip, i);
-        folds.clips.prune(clips.size());
+        const FoldedBlock& block = refresh(folds.clips, in.clipboard->revision(), [&](FoldedBlock& texts) {
+            for (const ClipItem& clip : clips)
+                texts.append(folds.clipFolds.get(clip.id, [&] { return clip.searchableText(); },
+                                                 FoldStamp{clip.signature, orEmpty(clip.sourceAppName)}, turkic));
+            folds.clipFolds.prune(clips.size());
+        });
+        for (const auto& match : scan(block)) add(match.score, SearchGroup::clipboard, Source::clip, match.index);
     }
     // 9. Shelf items.
-    if (in.shelf) {
+    if (in.shelf && asked(SearchGroup::shelf)) {
         const QList<ShelfItem>& items = in.shelf->items();
-        for (qsizetype i = 0; i < items.size(); ++i) {
-            const ShelfItem& item = items[i];
-            score(folds.shelf.get(item.id, [&] { return item.name + u' ' + item.group.value_or(QString()); },
-                                  FoldStamp{item.name, orEmpty(item.group)}, turkic),
-                  0, SearchGroup::shelf, Source::shelf, i);
-        }
-        folds.shelf.prune(items.size());
+        const FoldedBlock& block = refresh(folds.shelf, in.shelf->revision(), [&](FoldedBlock& texts) {
+            for (const ShelfItem& item : items)
+                texts.append(folds.shelfFolds.get(item.id, [&] { return item.name + u' ' + item.group.value_or(QString()); },
+                                                  FoldStamp{item.name, orEmpty(item.group)}, turkic));
+            folds.shelfFolds.prune(items.size());
+        });
+        for (const auto& match : scan(block)) add(match.score, SearchGroup::shelf, Source::shelf, match.index);
     }
     // 10. Captures, newest first.
-    if (in.captures) {
+    if (in.captures && asked(SearchGroup::captures)) {
         const QList<CaptureItem>& items = in.captures->items();
-        for (qsizetype i = 0; i < items.size(); ++i) {
-            const CaptureItem& item = items[i];
-            score(folds.captures.get(item.id,
-                                     [&] { return item.fileName() + u' ' + item.recognizedText.value_or(QString()); },
-                                     FoldStamp{item.path, orEmpty(item.recognizedText)}, turkic),
-                  0, SearchGroup::captures, Source::capture, i);
-        }
-        folds.captures.prune(items.size());
+        const FoldedBlock& block = refresh(folds.captures, in.captures->revision(), [&](FoldedBlock& texts) {
+            for (const CaptureItem& item : items)
+                texts.append(folds.captureFolds.get(
+                    item.id, [&] { return item.fileName() + u' ' + item.recognizedText.value_or(QString()); },
+                    FoldStamp{item.path, orEmpty(item.recognizedText)}, turkic));
+            folds.captureFolds.prune(items.size());
+        });
+        for (const auto& match : scan(block)) add(match.score, SearchGroup::captures, Source::capture, match.index);
     }
-    folds.fixed.prune(fixedTexts);
-    folds.appTexts.prune(appTexts);
 
-    std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.score > b.score; });
-    std::map<int, std::vector<const Hit*>> buckets;
-    if (limitPerGroup > 0) {
-        for (const Hit& hit : hits) {
-            if (!groups.contains(hit.group)) continue;
-            auto& bucket = buckets[searchgroup::rawValue(hit.group)];
-            if (int(bucket.size()) < limitPerGroup) bucket.push_back(&hit);
-        }
+    // Each group's best `limitPerGroup`, higher scores first and ties in the order found (the
+    // sources' order, then the store's): only
+    // those few are sorted. Groups then come by their best row,
+    // ties in declaration order.
+    std::vector<std::vector<Hit>*> ordered;
+    for (std::vector<Hit>& group : hits) {
+        if (group.empty()) continue;
+        const auto kept = group.begin() + std::min<qsizetype>(limitPerGroup, qsizetype(group.size()));
+        std::partial_sort(group.begin(), kept, group.end(), [](const Hit& a, const Hit& b) {
+            return a.score > b.score ||
+                   (a.score == b.score && std::tie(a.source, a.index) < std::tie(b.source, b.index));
+        });
+        group.erase(kept, group.end());
+        ordered.push_back(&group);
     }
-    std::vector<const std::vector<const Hit*>*> ordered;
-    for (const auto& [raw, bucket] : buckets) ordered.push_back(&bucket);
     std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const auto* a, const auto* b) { return a->front()->score > b->front()->score; });
+                     [](const auto* a, const auto* b) { return a->front().score > b->front().score; });
 
     // The kept rows, built with what they show and do.
     auto build = [&](const Hit& hit) -> SearchResult {
@@ -322,7 +372,7 @@ std::vector<SearchResult> search(const QString& query, const SearchSources& in, 
                 if (const Shortcut* shortcut = made->action.asShortcut())
                     subtitle += QStringLiteral(" · ") + shortcut->display();
             } else {
-                const MenuCommand& command = *menuCommands[std::size_t(i)];
+                const MenuCommand& command = (*menuList)[menuIndex.commands[std::size_t(i)]];
                 made.emplace(std::nullopt, command.title(), QStringLiteral("filemenu.and.selection"),
                              ProfileAction::menu(command.path));
                 prefix = QStringLiteral("menu.");
@@ -410,8 +460,8 @@ std::vector<SearchResult> search(const QString& query, const SearchSources& in, 
         return {};
     };
     std::vector<SearchResult> results;
-    for (const auto* bucket : ordered)
-        for (const Hit* hit : *bucket) results.push_back(build(*hit));
+    for (const auto* group : ordered)
+        for (const Hit& hit : *group) results.push_back(build(hit));
     return results;
 }
 

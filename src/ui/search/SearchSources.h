@@ -8,6 +8,7 @@
 //   auto rows = SearchEngine::search("nota", in, &model, 5, allGroups);
 
 #include "core/search/FoldCache.h"
+#include "core/search/FoldedBlock.h"
 #include "ui/context/ToolbarServices.h"
 
 #include <QUuid>
@@ -35,10 +36,17 @@ class ShelfStore;
 class Workspace;
 class FileIndex;
 
-// Each store's folded texts, kept between searches (a note's sits in NotesStore). Fixed texts
-// (modules, tools, the settings) share one cache by their match text, the front application's
-// keys and menu commands another.
+// What the search keeps between calls: each store's folded texts laid out as one block, made
+// again only when the store's revision (or the locale's case rule) changes, so a search reads a
+// few blocks of bytes and builds nothing per item. The per-item fold caches spare refolding the
+// unchanged items when a block is made again (a note's fold sits in NotesStore).
 struct SearchFolds {
+    struct Block {
+        quint64 revision = 0;  // none yet: a store's revisions start at 1
+        bool turkic = false;
+        FoldedBlock texts;
+        bool current(quint64 now, bool turkicNow) const { return revision == now && turkic == turkicNow; }
+    };
     // The front application's menu commands as the menu reader last read them: the enabled ones,
     // the first of each identifier, with their identifiers and folded titles, made again when
     // the reader's lists, the application or the locale's case rule change.
@@ -49,15 +57,25 @@ struct SearchFolds {
         bool made = false;
         std::vector<std::size_t> commands;  // into the application's list
         std::vector<QString> ids;
-        std::vector<SearchScorer::Folded> titles;
+        FoldedBlock titles;
+    };
+    // The visible modules' "Abrir" lines, then every tool, then the settings window; made again
+    // when the visible modules, their titles or the case rule change.
+    struct FixedIndex {
+        std::vector<const void*> modules;
+        QStringList titles;
+        bool turkic = false;
+        bool made = false;
+        FoldedBlock texts;
     };
     MenuIndex menus;
-    FoldCache<QString> fixed;
+    FixedIndex fixed;
+    Block notes, tasks, clips, shelf, captures;
     FoldCache<QString> appTexts;
-    FoldCache<QUuid> tasks;
-    FoldCache<QUuid> clips;
-    FoldCache<QUuid> shelf;
-    FoldCache<QUuid> captures;
+    FoldCache<QUuid> taskFolds;
+    FoldCache<QUuid> clipFolds;
+    FoldCache<QUuid> shelfFolds;
+    FoldCache<QUuid> captureFolds;
 };
 
 struct SearchSources {

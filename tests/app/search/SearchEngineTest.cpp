@@ -275,27 +275,75 @@ TEST_F(SearchEngineTest, RowsShowTheirItemsAsTheStoresHoldThem) {
     EXPECT_TRUE(std::any_of(images.begin(), images.end(), [](const SearchResult& r) { return r.title == "Imagem"; }));
 }
 
-// Folded texts are kept between searches; an item whose text changes is found by its new text
-// only, in every store the engine keeps them for.
-TEST_F(SearchEngineTest, KeptFoldsFollowTheStoredTexts) {
-    services->shelf().addText(QStringLiteral("rascunho"), QStringLiteral("Pasta lilás"));
-    const QUuid shelved = services->shelf().items().front().id;
-    CaptureItem capture(CaptureItem::Kind::screenshot, dir.file("tela.png"), clock.now());
-    services->captures().add(capture);
-    services->captures().setRecognizedText(QStringLiteral("primeira leitura"), capture.id);
-    EXPECT_EQ(search(QStringLiteral("lilas")).size(), 1u);
-    EXPECT_EQ(search(QStringLiteral("primeira")).size(), 1u);
-
-    services->shelf().setGroup(QStringLiteral("Pasta verde"), {shelved});
-    services->captures().setRecognizedText(QStringLiteral("segunda leitura"), capture.id);
-    EXPECT_TRUE(search(QStringLiteral("lilas")).empty());
-    EXPECT_TRUE(search(QStringLiteral("primeira")).empty());
-    const auto green = search(QStringLiteral("verde"));
-    ASSERT_EQ(green.size(), 1u);
-    EXPECT_EQ(green.front().subtitle, std::optional<QString>("Pasta verde"));
-    const auto second = search(QStringLiteral("segunda"));
-    ASSERT_EQ(second.size(), 1u);
-    EXPECT_EQ(second.front().subtitle, std::optional<QString>("segunda leitura"));
+// Each store's texts are kept folded between searches and made again when the store changes:
+// the next search finds an added item, an edited one by its new text only, none once removed,
+// and still the right item after the ones around it moved.
+TEST_F(SearchEngineTest, StoreChangesReachTheNextSearch) {
+    struct Store {
+        const char* name;
+        SearchGroup group;
+        QString prefix;
+        std::function<QUuid(const QString&)> add;
+        std::function<void(const QUuid&, const QString&)> edit;  // none: its texts never change
+        std::function<void(const QUuid&)> remove;
+    };
+    int captures = 0;
+    const Store stores[] = {
+        {"notes", SearchGroup::notes, "note.",
+         [&](const QString& text) { return services->notes().createNote(text).id; },
+         [&](const QUuid& id, const QString& text) { services->notes().updateNote(id, text); },
+         [&](const QUuid& id) { services->notes().deleteNote(id); }},
+        {"tasks", SearchGroup::tasks, "task.",
+         [&](const QString& text) { return services->notes().addTask(text, std::nullopt)->id; }, nullptr,
+         [&](const QUuid& id) { services->notes().deleteTask(id); }},
+        {"clips", SearchGroup::clipboard, "clip.",
+         [&](const QString& text) {
+             addClip(text);
+             return services->clipboard().items().front().id;
+         },
+         nullptr, [&](const QUuid& id) { services->clipboard().remove(id); }},
+        {"shelf", SearchGroup::shelf, "shelf.",
+         [&](const QString& text) {
+             services->shelf().addText(QStringLiteral("solto"), text);
+             return services->shelf().items().front().id;
+         },
+         [&](const QUuid& id, const QString& text) { services->shelf().setGroup(text, {id}); },
+         [&](const QUuid& id) { services->shelf().remove(QSet<QUuid>{id}); }},
+        {"captures", SearchGroup::captures, "capture.",
+         [&](const QString& text) {
+             CaptureItem item(CaptureItem::Kind::screenshot, dir.file(QStringLiteral("tela %1.png").arg(++captures)),
+                              clock.now());
+             services->captures().add(item);
+             services->captures().setRecognizedText(text, item.id);
+             return item.id;
+         },
+         [&](const QUuid& id, const QString& text) { services->captures().setRecognizedText(text, id); },
+         [&](const QUuid& id) { ASSERT_TRUE(services->captures().remove(id, false)); }},
+    };
+    for (const Store& store : stores) {
+        SCOPED_TRACE(store.name);
+        auto found = [&](const QString& query) { return ids(search(query, nullptr, 5, {store.group})); };
+        using Ids = std::vector<QString>;
+        EXPECT_TRUE(found(QStringLiteral("alfa")).empty());
+        const QUuid first = store.add(QStringLiteral("Álfa um"));
+        EXPECT_EQ(found(QStringLiteral("alfa")), Ids{store.prefix + key(first)});
+        // A second item shifts the first one's place in newest-first stores.
+        const QUuid second = store.add(QStringLiteral("bravo dois"));
+        EXPECT_EQ(found(QStringLiteral("alfa")), Ids{store.prefix + key(first)});
+        EXPECT_EQ(found(QStringLiteral("bravo")), Ids{store.prefix + key(second)});
+        QString firstText = QStringLiteral("alfa");
+        if (store.edit) {
+            store.edit(first, QStringLiteral("Charlie três"));
+            EXPECT_TRUE(found(QStringLiteral("alfa")).empty());
+            EXPECT_EQ(found(QStringLiteral("charlie tres")), Ids{store.prefix + key(first)});
+            firstText = QStringLiteral("charlie");
+        }
+        store.remove(first);
+        EXPECT_TRUE(found(firstText).empty());
+        EXPECT_EQ(found(QStringLiteral("bravo")), Ids{store.prefix + key(second)});
+        store.remove(second);
+        EXPECT_TRUE(found(QStringLiteral("bravo")).empty());
+    }
 }
 
 TEST_F(SearchEngineTest, ChoosingARowLeadsWhereItsSourceSays) {
