@@ -181,7 +181,8 @@ RadialView::RadialView(RadialState& state, const Clock& clock, QWidget* parent)
           updateDial(now.united(m_sweepPainted));
           m_sweepPainted = now;
       }),
-      m_tipAt(QPointF(), [this] { updateTooltip(); }), m_tipShown(0.0, [this] { updateTooltip(); }) {
+      m_tipAt(QPointF(), [this] { updateTooltip(); }), m_tipShown(0.0, [this] { updateTooltip(); }),
+      m_indicatorAt(0.0, [this] { updateDial(indicatorRect().adjusted(-10, -8, 10, 14)); }) {
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(false);
@@ -206,6 +207,8 @@ RadialView::RadialView(RadialState& state, const Clock& clock, QWidget* parent)
     m_appear.setImmediately(m_state.isVisible() ? 1 : 0);
     m_shown = m_state.selection();
     m_pull.setImmediately(pullTarget());
+    m_indicatorAt.setImmediately(m_state.ringIndex());
+    m_indicatorRings = m_state.rings().size();
 }
 
 RadialView::~RadialView() = default;
@@ -279,6 +282,7 @@ void RadialView::ringChanged() {
     sweepHighlight(Sel::none(), false);
     springOutsideLabels(false);
     moveTooltip(false);
+    springIndicator();
     m_pull.setImmediately(pullTarget());
     invalidateCaches();
     syncMusicTimers();
@@ -457,6 +461,17 @@ void RadialView::moveTooltip(bool animated) {
         m_tipShown.animateTo(0, kit::Animation::spring(0.14, 0.85));
     }
     updateTooltip();
+}
+
+void RadialView::springIndicator() {
+    const double index = m_state.ringIndex();
+    const std::size_t rings = m_state.rings().size();
+    // A switch on the shown dial glides to the new mark; an opening or other rings show it at once.
+    const bool glide = m_state.isVisible() && m_appear.value() > 0.001 && rings == m_indicatorRings;
+    m_indicatorRings = rings;
+    if (m_indicatorAt.target() == index) return;
+    if (glide) m_indicatorAt.animateTo(index, kit::Animation::spring(0.2, 0.85));
+    else m_indicatorAt.setImmediately(index);
 }
 
 void RadialView::visibleChanged() {
@@ -1247,7 +1262,7 @@ void RadialView::paintSatellites(QPainter& p) const {
     }
 }
 
-void RadialView::drawIndicator(QPainter& p) const {
+void RadialView::drawIndicator(QPainter& p, double at) const {
     const QRectF r = indicatorRect();
     if (r.isEmpty()) return;
     const double s = m_state.scale();
@@ -1263,9 +1278,10 @@ void RadialView::drawIndicator(QPainter& p) const {
     double x = r.left() + 10 * s;
     p.setPen(Qt::NoPen);
     for (int k = 0; k < int(m_state.rings().size()); ++k) {
-        const bool current = k == m_state.ringIndex();
-        const double w = (current ? 18 : 7) * s;
-        p.setBrush(current ? QColor(Qt::white) : kit::white(0.3));
+        // Between two rings the marks share the current mark's width and brightness.
+        const double current = std::clamp(1 - std::abs(at - k), 0.0, 1.0);
+        const double w = (7 + 11 * current) * s;
+        p.setBrush(kit::white(0.3 + 0.7 * current));
         p.drawRoundedRect(QRectF(x, r.center().y() - 3.5 * s, w, 7 * s), 3.5 * s, 3.5 * s);
         x += w + 8 * s;
     }
@@ -1275,7 +1291,13 @@ void RadialView::paintIndicator(QPainter& p) {
     const QRectF r = indicatorRect();
     if (r.isEmpty()) return;
     const QRectF area = QRectF(r.adjusted(-10, -8, 10, 14).toAlignedRect());
-    if (m_indicator.isNull()) m_indicator = renderLayer(area, [this](QPainter& q) { drawIndicator(q); });
+    if (m_indicatorAt.isRunning()) {
+        // Gliding: drawn live, and cached again once at rest.
+        m_indicator = {};
+        drawIndicator(p, m_indicatorAt.value());
+        return;
+    }
+    if (m_indicator.isNull()) m_indicator = renderLayer(area, [this](QPainter& q) { drawIndicator(q, m_indicatorAt.value()); });
     p.drawPixmap(area.topLeft(), m_indicator);
 }
 

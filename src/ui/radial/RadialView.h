@@ -95,6 +95,7 @@ private:
     void springOutsideLabels(bool animated);
     void moveTooltip(bool animated);
     void updateTooltip();
+    void springIndicator();
 
     double factor() const;
     // Dial points to the widget's; `appearing` in place of the current growth.
@@ -118,7 +119,7 @@ private:
     void paintSatellites(QPainter& p) const;
     void paintTooltip(QPainter& p);
     void paintIndicator(QPainter& p);
-    void drawIndicator(QPainter& p) const;
+    void drawIndicator(QPainter& p, double at) const;
     void paintGlassLight(QPainter& p) const;
     void paintGlassBlobs(QPainter& p);
     QRectF blobArea() const;
@@ -165,6 +166,9 @@ private:
     kit::Animated<QPointF> m_tipAt;
     kit::Animated<double> m_tipShown;
     QRectF m_tipPainted;
+    // The ring indicator's current mark, as a ring index that glides from the last ring to this one.
+    kit::Animated<double> m_indicatorAt;
+    std::size_t m_indicatorRings = 0;
 
     // Caches, rebuilt per ring, size and style.
     bool m_cachesValid = false;
@@ -179,7 +183,7 @@ private:
     std::vector<QPixmap> m_outsidePictures;  // each item's outside label at its full size
     QPixmap m_tipPicture;
     QString m_tipPictureKey;
-    QPixmap m_indicator;
+    QPixmap m_indicator;  // at rest only
     std::vector<QPixmap> m_highlights;  // each sector's band at rest
     QPixmap m_record;
     qint64 m_recordKey = -1;
