@@ -38,6 +38,9 @@ QColor withAlpha(QColor c, double alpha) {
     return c;
 }
 QRectF around(QPointF c, double w, double h) { return QRectF(c.x() - w / 2, c.y() - h / 2, w, h); }
+// Where a cached picture of `r` is drawn: cached pictures cover whole points, so that at rest they
+// are copied, not resampled (a resampled picture also wakes Qt's drawing threads).
+QPointF corner(const QRectF& r) { return QPointF(r.toAlignedRect().topLeft()); }
 QRectF square(QPointF c, double r) { return around(c, 2 * r, 2 * r); }
 
 // A soft shadow without a blur pass: a few widening translucent copies of the shape.
@@ -261,13 +264,16 @@ void RadialView::updateAll() {
 
 void RadialView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    m_cacheKey.clear();
     invalidateCaches();
 }
 
 void RadialView::invalidateCaches() {
     m_cachesValid = false;
     m_recordKey = -1;
-    m_blobMaskProgress = -1;
+    m_blobMask = {};
+    m_blobRest = {};
+    m_light = {};
     update();
 }
 
@@ -284,9 +290,49 @@ void RadialView::ringChanged() {
     moveTooltip(false);
     springIndicator();
     m_pull.setImmediately(pullTarget());
-    invalidateCaches();
+    // Opening the menu sets its rings again: when they look as they did, the pictures drawn for
+    // them stay, and the opening draws nothing anew.
+    const QByteArray key = cacheKey();
+    if (key != m_cacheKey) {
+        m_cacheKey = key;
+        invalidateCaches();
+    } else {
+        m_indicator = {};
+        update();
+    }
     syncMusicTimers();
     Q_EMIT shapeChanged();
+}
+
+QByteArray RadialView::cacheKey() const {
+    // Everything the cached pictures show; the actions and what is drawn live are left out.
+    QByteArray key;
+    const auto add = [&key](const QString& text) { key += text.toUtf8() + '\x1f'; };
+    const auto addImage = [&add](const std::optional<QImage>& image) {
+        add(image ? QString::number(image->cacheKey()) : QString());
+    };
+    add(QString::number(m_state.scale()) + QString::number(int(m_state.style())) + m_state.accent().name(QColor::HexArgb) +
+        QString::number(m_state.showsLabels()) + QString::number(m_state.labelsOutside()));
+    const RadialRing* ring = m_state.ring();
+    if (!ring) return key;
+    add(ring->id() + QString::number(int(ring->style)) + QString::number(ring->logoOnly) + QString::number(ring->media.has_value()));
+    add(ring->centerSymbol);
+    add(ring->centerLabel);
+    add(ring->centerDetail.value_or(QString()));
+    addImage(ring->centerImage);
+    const std::function<void(const RadialItem&)> addItem = [&](const RadialItem& item) {
+        add(item.id);
+        add(item.title);
+        add(item.symbol.value_or(QString()));
+        add(item.badge.value_or(QString()));
+        add(item.hint.value_or(QString()) + QString::number(item.isEnabled) + QString::number(item.isPlaceholder));
+        add(item.disabledReason.value_or(QString()));
+        addImage(item.image);
+        add(QString::number(item.children.size()));
+        for (const RadialItem& child : item.children) addItem(child);
+    };
+    for (const RadialItem& item : ring->items) addItem(item);
+    return key;
 }
 
 std::optional<int> RadialView::fanSegment(const Sel& selection) const {
@@ -610,7 +656,7 @@ QRegion RadialView::drawnRegion() const {
         if (m_state.style() == RadialStyle::glass && !angles.empty()) {
             // The glass flows out to its blobs between the rim and the satellites: the mask they
             // come to rest in.
-            const QImage mask = blobMask(1);
+            const QImage& mask = restingBlobMask();
             const QRectF area = blobArea();
             QTransform toDial;
             toDial.translate(area.left(), area.top());
@@ -637,13 +683,14 @@ QPixmap RadialView::renderLayer(const QRectF& dialRect, const std::function<void
     // Device pixels of the dial at its resting size, so that the cache blits one to one.
     // Never below one pixel per point: a pixmap denser than its device is scaled down when drawn.
     const double scale = std::max(1.0, factor() * devicePixelRatioF());
-    QPixmap pix((dialRect.size() * scale).toSize() + QSize(2, 2));
+    const QRectF area(dialRect.toAlignedRect());
+    QPixmap pix((area.size() * scale).toSize() + QSize(2, 2));
     pix.setDevicePixelRatio(scale);
     pix.fill(Qt::transparent);
     QPainter p(&pix);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.translate(-dialRect.topLeft());
+    p.translate(-area.topLeft());
     paint(p);
     return pix;
 }
@@ -654,7 +701,9 @@ void RadialView::ensureCaches() {
     m_cacheDpr = devicePixelRatioF();
     m_cachesValid = true;
     m_outsidePictures.clear();
-    m_tipPicture = {};
+    m_tipPictures.clear();
+    m_coreRims[0] = m_coreRims[1] = QPixmap();
+    m_selectedLabels.clear();
     m_indicator = {};
     m_highlights.clear();
     const RadialGeometry g = m_state.geometry();
@@ -816,41 +865,84 @@ void RadialView::drawHighlight(QPainter& p, double angle, bool enabled) const {
     p.drawPath(RadialShapes::arc(frame, start - 0.6 + 9, end + 0.6 - 9, g.coreRadius()));
 }
 
-void RadialView::paintGlassLight(QPainter& p) const {
+void RadialView::paintGlassLight(QPainter& p) {
     const RadialGeometry g = m_state.geometry();
     const double R = g.outerRadius();
     const double s = m_state.scale();
     const double on = std::clamp(m_lightOn.value(), 0.0, 1.0);
     const double angle = m_lightAngle.value();
-    QPainterPath disc;
-    disc.addEllipse(square(kC, R));
-    if (on > 0.001) {
-        p.save();
-        p.setClipPath(disc);
-        const QPointF c = kC + RadialGeometry::point(angle, 0.62 * R);
-        QRadialGradient glow(c, 105 * s + 30 * s);
-        const QColor accent = m_state.accent();
-        glow.setColorAt(0, kit::white(0.85 * 0.55 * on));
-        glow.setColorAt(0.3, withAlpha(accent, 0.6 * 0.55 * on));
-        glow.setColorAt(0.62, withAlpha(accent, 0.18 * 0.55 * on));
-        glow.setColorAt(1, withAlpha(accent, 0));
-        p.setPen(Qt::NoPen);
-        p.setBrush(glow);
-        p.drawEllipse(square(c, 135 * s));
-        // The smoked glass lies over the glow.
-        p.setBrush(grey(0.07, 0.62 * 0.5));
-        p.drawEllipse(square(c, 135 * s));
-        p.restore();
+    const QRectF disc = square(kC, R + 1);
+    // The disc is round: the light at any angle is its picture at angle 0 turned about the
+    // centre. Drawn once per ring, each no larger than it covers (a turned picture costs its
+    // every pixel): the glow inside the disc, the smoked glass over it, both at once, the rim's
+    // even line and its bright arc.
+    const QPointF c = kC + RadialGeometry::point(0, 0.62 * R);
+    const QRectF lit = QRectF(square(c, 135 * s).intersected(disc).toAlignedRect());
+    const QRectF arc = QRectF(QRectF(disc.left(), disc.top(), disc.width(), R * 0.5 + 2).toAlignedRect());
+    if (m_light.glow.isNull()) {
+        QPainterPath clip;
+        clip.addEllipse(square(kC, R));
+        const auto glow = [&](QPainter& q) {
+            q.setClipPath(clip);
+            QRadialGradient gradient(c, 105 * s + 30 * s);
+            const QColor accent = m_state.accent();
+            gradient.setColorAt(0, kit::white(0.85 * 0.55));
+            gradient.setColorAt(0.3, withAlpha(accent, 0.6 * 0.55));
+            gradient.setColorAt(0.62, withAlpha(accent, 0.18 * 0.55));
+            gradient.setColorAt(1, withAlpha(accent, 0));
+            q.setPen(Qt::NoPen);
+            q.setBrush(gradient);
+            q.drawEllipse(square(c, 135 * s));
+        };
+        const auto smoke = [&](QPainter& q) {
+            q.setClipPath(clip);
+            q.setPen(Qt::NoPen);
+            q.setBrush(grey(0.07, 0.62 * 0.5));
+            q.drawEllipse(square(c, 135 * s));
+        };
+        m_light.glow = renderLayer(lit, glow);
+        m_light.smoke = renderLayer(lit, smoke);
+        m_light.both = renderLayer(lit, [&](QPainter& q) {
+            glow(q);
+            smoke(q);
+        });
+        m_light.rim = renderLayer(disc, [&](QPainter& q) {
+            q.setPen(QPen(kit::white(0.07), 1));
+            q.setBrush(Qt::NoBrush);
+            q.drawEllipse(square(kC, R - 0.5));
+        });
+        // The bright arc about the top, fading out 58° to either side.
+        m_light.arc = renderLayer(arc, [&](QPainter& q) {
+            QConicalGradient rim(kC, 90);
+            rim.setColorAt(0, kit::white(1));
+            rim.setColorAt(0.16, kit::white(0));
+            rim.setColorAt(0.84, kit::white(0));
+            rim.setColorAt(1, kit::white(1));
+            q.setPen(QPen(QBrush(rim), 1));
+            q.setBrush(Qt::NoBrush);
+            q.drawEllipse(square(kC, R - 0.5));
+        });
     }
+    const auto turned = [&](const QPixmap& picture, const QRectF& at, double opacity) {
+        if (opacity <= 0.001) return;
+        p.save();
+        p.setOpacity(p.opacity() * opacity);
+        p.translate(kC);
+        p.rotate(angle);
+        p.translate(-kC);
+        p.drawPixmap(corner(at), picture);
+        p.restore();
+    };
+    if (on >= 0.999) {
+        turned(m_light.both, lit, 1);
+    } else if (on > 0.001) {
+        turned(m_light.glow, lit, on);
+        turned(m_light.smoke, lit, 1);
+    }
+    p.drawPixmap(corner(disc), m_light.rim);
+    // Over the even line the arc's peak reaches e.
     const double e = 0.08 + (0.5 - 0.08) * on;
-    QConicalGradient rim(kC, 90 - angle);
-    rim.setColorAt(0, kit::white(e));
-    rim.setColorAt(0.16, kit::white(0.07));
-    rim.setColorAt(0.84, kit::white(0.07));
-    rim.setColorAt(1, kit::white(e));
-    p.setPen(QPen(QBrush(rim), 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(square(kC, R - 0.5));
+    turned(m_light.arc, arc, (e - 0.07) / (1 - 0.07));
 }
 
 QRectF RadialView::blobArea() const {
@@ -890,22 +982,39 @@ QImage RadialView::blobMask(double progress) const {
     return mask;
 }
 
+const QImage& RadialView::restingBlobMask() const {
+    if (m_blobRest.isNull() || m_blobRestSegment != m_fan.segment) {
+        m_blobRest = blobMask(1);
+        m_blobRestSegment = m_fan.segment;
+    }
+    return m_blobRest;
+}
+
 void RadialView::paintGlassBlobs(QPainter& p) {
     if (!m_fan.segment) return;
     const double progress = m_blobs.value();
+    if (progress <= 0.001) return;
     const QRectF area = blobArea();
-    if (progress != m_blobMaskProgress || m_blobMask.isNull()) {
-        // Brought to full size by the nearest pixel once per step of the blobs, so that every
-        // frame in between, and a part repainted alone, blits the same pixels.
-        const QImage mask = blobMask(progress);
+    if (m_blobMask.isNull() || m_blobMaskSegment != m_fan.segment) {
+        // The glass at rest, brought to full size by the nearest pixel once per fan, so that a part
+        // repainted alone blits the same pixels as the whole.
         const double scale = std::max(1.0, factor() * devicePixelRatioF());
         const QSize full = (area.size() * scale).toSize();
-        m_blobMask = QPixmap::fromImage(mask.scaled(full, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        m_blobMask = QPixmap::fromImage(restingBlobMask().scaled(full, Qt::IgnoreAspectRatio, Qt::FastTransformation));
         m_blobMask.setDevicePixelRatio(scale);
-        m_blobMaskProgress = progress;
+        m_blobMaskSegment = m_fan.segment;
     }
     p.save();
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    if (progress != 1) {
+        // Flowing out: the glass at rest grows from the rim toward the satellites.
+        const QPointF rim = kC + RadialGeometry::point(m_state.geometry().angleOfSegment(*m_fan.segment),
+                                                       m_state.geometry().outerRadius());
+        p.translate(rim);
+        p.scale(progress, progress);
+        p.translate(-rim);
+    } else {
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    }
     p.drawPixmap(area.topLeft(), m_blobMask);
     p.restore();
 }
@@ -934,30 +1043,51 @@ void RadialView::paintLabels(QPainter& p) {
         p.scale(place.scale, place.scale);
         p.translate(-rest);
         if (!isSelected && !isFired) {
-            p.drawPixmap(m_labelRects[i].topLeft(), m_labels[i]);
+            p.drawPixmap(corner(m_labelRects[i]), m_labels[i]);
             p.restore();
             continue;
         }
-        // The selected or fired label is drawn live: it grows, glows and takes the accent.
+        // The selected or fired label grows, glows and takes the accent.
+        const double full = isSelected && item.isEnabled ? 1.12 : 1;
         const double grow = isSelected && item.isEnabled ? 1 + 0.12 * std::clamp(m_grow.value(), 0.0, 1.2) : 1;
-        p.setOpacity(p.opacity() * (item.isEnabled ? 1 : 0.32));
         const double icon = 30 * s;
         const double total = icon + (shows ? 5 * s + 13 * s : 0);
         const QPointF iconCentre(rest.x(), rest.y() - total / 2 + icon / 2);
-        if (isFired) halo(p, iconCentre, 26 * s, withAlpha(m_state.accent(), 0.9));
-        if (isSelected && item.isEnabled) halo(p, iconCentre, 20 * s * grow, kit::white(0.22));
-        p.save();
-        p.translate(iconCentre);
-        p.scale(grow, grow);
-        p.translate(-iconCentre);
-        itemIcon(p, item, iconCentre, icon, 11 * s, 19 * s, isSelected ? grey(0.97) : grey(0.92, 0.74), false);
-        p.restore();
-        if (shows) {
-            const QColor accent = glass ? QColor(Qt::white) : m_state.accent();
-            fittedText(p, item.title, kit::systemFont(10 * s, isSelected ? kit::Weight::semibold : kit::Weight::medium),
-                       QRectF(rest.x() - 45 * s, iconCentre.y() + icon / 2 + 5 * s, 90 * s, 13 * s), 82 * s, 0.85, Qt::ElideRight,
-                       isSelected && item.isEnabled ? accent : grey(0.92, 0.55));
+        const auto draw = [&](QPainter& q, double g) {
+            q.setOpacity(q.opacity() * (item.isEnabled ? 1 : 0.32));
+            if (isFired) halo(q, iconCentre, 26 * s, withAlpha(m_state.accent(), 0.9));
+            if (isSelected && item.isEnabled) halo(q, iconCentre, 20 * s * g, kit::white(0.22));
+            q.save();
+            q.translate(iconCentre);
+            q.scale(g, g);
+            q.translate(-iconCentre);
+            itemIcon(q, item, iconCentre, icon, 11 * s, 19 * s, isSelected ? grey(0.97) : grey(0.92, 0.74), false);
+            q.restore();
+            if (shows) {
+                const QColor accent = glass ? QColor(Qt::white) : m_state.accent();
+                fittedText(q, item.title, kit::systemFont(10 * s, isSelected ? kit::Weight::semibold : kit::Weight::medium),
+                           QRectF(rest.x() - 45 * s, iconCentre.y() + icon / 2 + 5 * s, 90 * s, 13 * s), 82 * s, 0.85,
+                           Qt::ElideRight, isSelected && item.isEnabled ? accent : grey(0.92, 0.55));
+            }
+        };
+        if (isFired) {
+            // A flash lasts a quarter of a second: drawn as it is.
+            draw(p, grow);
+            p.restore();
+            continue;
         }
+        // The selected look is drawn once per item at its full size; while it grows the picture is
+        // scaled about the icon.
+        m_selectedLabels.resize(ring->items.size());
+        QPixmap& picture = m_selectedLabels[i];
+        const QRectF area = QRectF(labelBounds(int(i)).toAlignedRect());
+        if (picture.isNull()) picture = renderLayer(area, [&](QPainter& q) { draw(q, full); });
+        if (grow != full) {
+            p.translate(iconCentre);
+            p.scale(grow / full, grow / full);
+            p.translate(-iconCentre);
+        }
+        p.drawPixmap(area.topLeft(), picture);
         p.restore();
     }
 }
@@ -976,11 +1106,17 @@ void RadialView::paintCentre(QPainter& p) {
     if (face) {
         paintPlayer(p);
     } else {
-        p.drawPixmap(m_coreRect.topLeft(), m_core);
+        p.drawPixmap(corner(m_coreRect), m_core);
+        // Its rim, brighter when nothing is selected: drawn once each way.
         const bool none = m_state.selection().kind == Sel::Kind::none;
-        p.setPen(QPen(kit::white(none ? 0.16 : 0.08), 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(m_coreRect.adjusted(0.5, 0.5, -0.5, -0.5));
+        QPixmap& rim = m_coreRims[none ? 1 : 0];
+        if (rim.isNull())
+            rim = renderLayer(m_coreRect, [this, none](QPainter& q) {
+                q.setPen(QPen(kit::white(none ? 0.16 : 0.08), 1));
+                q.setBrush(Qt::NoBrush);
+                q.drawEllipse(m_coreRect.adjusted(0.5, 0.5, -0.5, -0.5));
+            });
+        p.drawPixmap(corner(m_coreRect), rim);
     }
     p.restore();
 }
@@ -1060,7 +1196,7 @@ void RadialView::paintPlayer(QPainter& p) {
     p.translate(c, c);
     p.rotate(angle);
     p.translate(-c, -c);
-    p.drawPixmap(square(QPointF(c, c), 76 * s).topLeft(), m_record);
+    p.drawPixmap(corner(square(QPointF(c, c), 76 * s)), m_record);
     p.restore();
     {
         // Two still glints over the turning grooves.
@@ -1192,10 +1328,11 @@ void RadialView::paintTooltip(QPainter& p) {
     // Drawn once per text, placed on whole points as it slides.
     const QRectF r(QPointF(), m_tip.size);
     const QRectF area = r.adjusted(-12, -8, 12, 14);
-    const QString key = m_tip.text + QString::number(m_tip.disabled) + m_state.accent().name(QColor::HexArgb);
-    if (key != m_tipPictureKey || m_tipPicture.isNull()) {
-        m_tipPictureKey = key;
-        m_tipPicture = renderLayer(area, [&](QPainter& q) {
+    // Kept per text for the ring: the pointer going round comes back to the same items.
+    const QString key = m_tip.text + QString::number(m_tip.disabled);
+    QPixmap& picture = m_tipPictures[key];
+    if (picture.isNull()) {
+        picture = renderLayer(area, [&](QPainter& q) {
             chip(q, r, 8, 0.35, 9, 6);
             q.setPen(Qt::NoPen);
             q.setBrush(m_tip.disabled ? kit::white(0.3) : m_state.accent());
@@ -1207,7 +1344,7 @@ void RadialView::paintTooltip(QPainter& p) {
     }
     p.save();
     p.setOpacity(p.opacity() * std::clamp(m_tipShown.value(), 0.0, 1.0));
-    p.drawPixmap(QPointF(std::round(shown.left()), std::round(shown.top())) + area.topLeft(), m_tipPicture);
+    p.drawPixmap(QPointF(std::round(shown.left()), std::round(shown.top())) + area.topLeft(), picture);
     p.restore();
 }
 
@@ -1303,10 +1440,40 @@ void RadialView::paintIndicator(QPainter& p) {
 
 void RadialView::paintEvent(QPaintEvent* event) {
     ensureCaches();
+    // The dial is drawn into a picture of its own under a clip of one rectangle, the bounds of
+    // what changed; then only what changed is copied to the window, piece by piece. Under a clip of
+    // several rectangles the raster engine would send every blit of a cached picture through its
+    // span fillers, which wake Qt's drawing threads several times a frame; under one it copies.
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (m_frame.size() != pixels || m_frame.devicePixelRatio() != dpr) {
+        m_frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_frame.setDevicePixelRatio(dpr);
+    }
+    const QRect changed = event->region().boundingRect() & rect();
+    {
+        QPainter f(&m_frame);
+        f.setClipRect(changed);
+        paintPart(f, changed);
+    }
     QPainter p(this);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& part : event->region()) {
+        p.setClipRect(part);
+        p.drawImage(QRectF(part), m_frame, QRectF(QPointF(part.topLeft()) * dpr, QSizeF(part.size()) * dpr));
+    }
+    if (m_opening.isValid() && m_appear.value() > 0.001) {
+        Log::debug(Log::input(), QStringLiteral("Radial Actions primeiro quadro em %1 ms").arg(m_opening.nsecsElapsed() / 1e6, 0, 'f', 2));
+        m_opening.invalidate();
+    }
+}
+
+void RadialView::paintPart(QPainter& p, const QRect& part) {
     // Unblended, what lies under the translucent parts is the window's own black, never an
     // earlier frame: the window is cut to the dial anyway.
-    if (!m_blended) p.fillRect(event->rect(), Qt::black);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(part, m_blended ? QColor(Qt::transparent) : QColor(Qt::black));
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const double appear = std::clamp(m_appear.value(), 0.0, 1.0);
@@ -1317,7 +1484,7 @@ void RadialView::paintEvent(QPaintEvent* event) {
     if (!ring) return;
     const bool glass = m_state.style() == RadialStyle::glass;
 
-    p.drawPixmap(m_baseRect.topLeft(), m_base);
+    p.drawPixmap(corner(m_baseRect), m_base);
     if (glass) {
         paintGlassBlobs(p);
         paintGlassLight(p);
@@ -1329,7 +1496,7 @@ void RadialView::paintEvent(QPaintEvent* event) {
         p.translate(kC);
         p.rotate(rotation);
         p.translate(-kC);
-        p.drawPixmap(sep.topLeft(), m_separators);
+        p.drawPixmap(corner(sep), m_separators);
         p.restore();
     }
     paintHighlight(p);
@@ -1339,10 +1506,6 @@ void RadialView::paintEvent(QPaintEvent* event) {
     paintSatellites(p);
     paintTooltip(p);
     paintIndicator(p);
-    if (m_opening.isValid()) {
-        Log::debug(Log::input(), QStringLiteral("Radial Actions primeiro quadro em %1 ms").arg(m_opening.nsecsElapsed() / 1e6, 0, 'f', 2));
-        m_opening.invalidate();
-    }
 }
 
 }  // namespace velto

@@ -19,6 +19,7 @@
 #include "ui/radial/RadialState.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QPixmap>
 #include <QRegion>
 #include <QWidget>
@@ -86,6 +87,7 @@ private:
     void rotationChanged();
     void firedChanged();
     void invalidateCaches();
+    QByteArray cacheKey() const;
     void updateDial(const QRectF& dialRect);
     void updateAll();
     void syncMusicTimers();
@@ -107,6 +109,7 @@ private:
     QRectF labelBounds(int segment) const;
 
     // Painting, in dial coordinates.
+    void paintPart(QPainter& p, const QRect& part);
     void ensureCaches();
     QPixmap renderLayer(const QRectF& dialRect, const std::function<void(QPainter&)>& paint) const;
     void paintBase(QPainter& p) const;
@@ -120,10 +123,11 @@ private:
     void paintTooltip(QPainter& p);
     void paintIndicator(QPainter& p);
     void drawIndicator(QPainter& p, double at) const;
-    void paintGlassLight(QPainter& p) const;
+    void paintGlassLight(QPainter& p);
     void paintGlassBlobs(QPainter& p);
     QRectF blobArea() const;
     QImage blobMask(double progress) const;
+    const QImage& restingBlobMask() const;
     void paintPlayer(QPainter& p);
 
     QRectF tooltipRect(const RadialGeometry::Selection& selection) const;
@@ -171,24 +175,33 @@ private:
     std::size_t m_indicatorRings = 0;
 
     // Caches, rebuilt per ring, size and style.
+    QByteArray m_cacheKey;  // what they were drawn for
     bool m_cachesValid = false;
     double m_cacheDpr = 0;
     QPixmap m_base;
     QRectF m_baseRect;
     QPixmap m_separators;
+    QImage m_frame;  // the whole view as last drawn
     QPixmap m_core;
+    QPixmap m_coreRims[2];  // with a selection, without
     QRectF m_coreRect;
     std::vector<QPixmap> m_labels;  // the resting look of each item label, dial-sized squares
     std::vector<QRectF> m_labelRects;
+    std::vector<QPixmap> m_selectedLabels;  // each item's label as the selection shows it
     std::vector<QPixmap> m_outsidePictures;  // each item's outside label at its full size
-    QPixmap m_tipPicture;
-    QString m_tipPictureKey;
+    std::map<QString, QPixmap> m_tipPictures;  // by text
     QPixmap m_indicator;  // at rest only
     std::vector<QPixmap> m_highlights;  // each sector's band at rest
     QPixmap m_record;
     qint64 m_recordKey = -1;
-    QPixmap m_blobMask;  // the fan's glass at full size
-    double m_blobMaskProgress = -1;
+    struct GlassLight {
+        QPixmap glow, smoke, both, rim, arc;  // at angle 0
+    };
+    GlassLight m_light;
+    QPixmap m_blobMask;  // the fan's glass at rest, at full size
+    std::optional<int> m_blobMaskSegment;
+    mutable QImage m_blobRest;  // the same at half resolution, for the window's shape too
+    mutable std::optional<int> m_blobRestSegment;
 
     bool m_blended = true;
     bool m_nudgeMovesWindow = false;
