@@ -41,6 +41,12 @@ QRectF around(QPointF c, double w, double h) { return QRectF(c.x() - w / 2, c.y(
 // Where a cached picture of `r` is drawn: cached pictures cover whole points, so that at rest they
 // are copied, not resampled (a resampled picture also wakes Qt's drawing threads).
 QPointF corner(const QRectF& r) { return QPointF(r.toAlignedRect().topLeft()); }
+// A picture drawn moved by whole pixels is copied; only one turned or scaled is resampled, and the
+// raster engine copies only with the smoothing hint off.
+void blit(QPainter& p, QPointF at, const QPixmap& picture) {
+    p.setRenderHint(QPainter::SmoothPixmapTransform, p.transform().type() > QTransform::TxTranslate);
+    p.drawPixmap(at, picture);
+}
 QRectF square(QPointF c, double r) { return around(c, 2 * r, 2 * r); }
 
 // A soft shadow without a blur pass: a few widening translucent copies of the shape.
@@ -844,7 +850,7 @@ void RadialView::paintHighlight(QPainter& p) {
     const double angle = m_state.geometry().angleOfSegment(*seg);
     const QRectF area = QRectF(bandRect(angle).toAlignedRect());
     if (picture.isNull()) picture = renderLayer(area, [&](QPainter& q) { drawHighlight(q, angle, enabled); });
-    p.drawPixmap(area.topLeft(), picture);
+    blit(p, area.topLeft(), picture);
 }
 
 void RadialView::drawHighlight(QPainter& p, double angle, bool enabled) const {
@@ -930,7 +936,7 @@ void RadialView::paintGlassLight(QPainter& p) {
         p.translate(kC);
         p.rotate(angle);
         p.translate(-kC);
-        p.drawPixmap(corner(at), picture);
+        blit(p, corner(at), picture);
         p.restore();
     };
     if (on >= 0.999) {
@@ -939,7 +945,7 @@ void RadialView::paintGlassLight(QPainter& p) {
         turned(m_light.glow, lit, on);
         turned(m_light.smoke, lit, 1);
     }
-    p.drawPixmap(corner(disc), m_light.rim);
+    blit(p, corner(disc), m_light.rim);
     // Over the even line the arc's peak reaches e.
     const double e = 0.08 + (0.5 - 0.08) * on;
     turned(m_light.arc, arc, (e - 0.07) / (1 - 0.07));
@@ -1012,10 +1018,8 @@ void RadialView::paintGlassBlobs(QPainter& p) {
         p.translate(rim);
         p.scale(progress, progress);
         p.translate(-rim);
-    } else {
-        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     }
-    p.drawPixmap(area.topLeft(), m_blobMask);
+    blit(p, area.topLeft(), m_blobMask);
     p.restore();
 }
 
@@ -1043,7 +1047,7 @@ void RadialView::paintLabels(QPainter& p) {
         p.scale(place.scale, place.scale);
         p.translate(-rest);
         if (!isSelected && !isFired) {
-            p.drawPixmap(corner(m_labelRects[i]), m_labels[i]);
+            blit(p, corner(m_labelRects[i]), m_labels[i]);
             p.restore();
             continue;
         }
@@ -1087,7 +1091,7 @@ void RadialView::paintLabels(QPainter& p) {
             p.scale(grow / full, grow / full);
             p.translate(-iconCentre);
         }
-        p.drawPixmap(area.topLeft(), picture);
+        blit(p, area.topLeft(), picture);
         p.restore();
     }
 }
@@ -1106,7 +1110,7 @@ void RadialView::paintCentre(QPainter& p) {
     if (face) {
         paintPlayer(p);
     } else {
-        p.drawPixmap(corner(m_coreRect), m_core);
+        blit(p, corner(m_coreRect), m_core);
         // Its rim, brighter when nothing is selected: drawn once each way.
         const bool none = m_state.selection().kind == Sel::Kind::none;
         QPixmap& rim = m_coreRims[none ? 1 : 0];
@@ -1116,7 +1120,7 @@ void RadialView::paintCentre(QPainter& p) {
                 q.setBrush(Qt::NoBrush);
                 q.drawEllipse(m_coreRect.adjusted(0.5, 0.5, -0.5, -0.5));
             });
-        p.drawPixmap(corner(m_coreRect), rim);
+        blit(p, corner(m_coreRect), rim);
     }
     p.restore();
 }
@@ -1196,7 +1200,7 @@ void RadialView::paintPlayer(QPainter& p) {
     p.translate(c, c);
     p.rotate(angle);
     p.translate(-c, -c);
-    p.drawPixmap(corner(square(QPointF(c, c), 76 * s)), m_record);
+    blit(p, corner(square(QPointF(c, c), 76 * s)), m_record);
     p.restore();
     {
         // Two still glints over the turning grooves.
@@ -1317,7 +1321,7 @@ void RadialView::paintOutsideLabels(QPainter& p) {
             p.scale(grow, grow);
             p.translate(-r.center());
         }
-        p.drawPixmap(area.topLeft(), m_outsidePictures[i]);
+        blit(p, area.topLeft(), m_outsidePictures[i]);
         p.restore();
     }
 }
@@ -1344,7 +1348,7 @@ void RadialView::paintTooltip(QPainter& p) {
     }
     p.save();
     p.setOpacity(p.opacity() * std::clamp(m_tipShown.value(), 0.0, 1.0));
-    p.drawPixmap(QPointF(std::round(shown.left()), std::round(shown.top())) + area.topLeft(), picture);
+    blit(p, QPointF(std::round(shown.left()), std::round(shown.top())) + area.topLeft(), picture);
     p.restore();
 }
 
@@ -1435,7 +1439,7 @@ void RadialView::paintIndicator(QPainter& p) {
         return;
     }
     if (m_indicator.isNull()) m_indicator = renderLayer(area, [this](QPainter& q) { drawIndicator(q, m_indicatorAt.value()); });
-    p.drawPixmap(area.topLeft(), m_indicator);
+    blit(p, area.topLeft(), m_indicator);
 }
 
 void RadialView::paintEvent(QPaintEvent* event) {
@@ -1484,7 +1488,7 @@ void RadialView::paintPart(QPainter& p, const QRect& part) {
     if (!ring) return;
     const bool glass = m_state.style() == RadialStyle::glass;
 
-    p.drawPixmap(corner(m_baseRect), m_base);
+    blit(p, corner(m_baseRect), m_base);
     if (glass) {
         paintGlassBlobs(p);
         paintGlassLight(p);
@@ -1496,7 +1500,7 @@ void RadialView::paintPart(QPainter& p, const QRect& part) {
         p.translate(kC);
         p.rotate(rotation);
         p.translate(-kC);
-        p.drawPixmap(corner(sep), m_separators);
+        blit(p, corner(sep), m_separators);
         p.restore();
     }
     paintHighlight(p);
