@@ -179,9 +179,13 @@ RadialView::RadialView(RadialState& state, const Clock& clock, QWidget* parent)
                  // Only the selected label grows.
                  if (const std::optional<int> seg = m_shown.segment()) updateDial(labelBounds(*seg));
              }),
-      m_lightAngle(0.0, [this] { updateDial(m_baseRect); }), m_lightOn(0.0, [this] { updateDial(m_baseRect); }),
+      m_lightAngle(0.0, [this] { lightMoved(); }), m_lightOn(0.0, [this] { lightMoved(); }),
       m_blobs(0.0, [this] {
-          // The blobs and the necks joining them to the rim.
+          // The blobs and the necks joining them to the rim; not for a step too small to see, but
+          // always where they come to rest.
+          const double now = m_blobs.value();
+          if (now != m_blobs.target() && std::abs(now - m_blobsPainted) < 0.01) return;
+          m_blobsPainted = now;
           if (m_fan.segment) updateDial(fanRect(*m_fan.segment).adjusted(-60, -60, 60, 60));
       }),
       m_sweep(0.0, [this] {
@@ -398,6 +402,17 @@ void RadialView::openFan() {
         m_fan.pops.push_back(std::move(pop));
     }
     updateDial(fanRect(*segment));
+}
+
+void RadialView::lightMoved() {
+    // The light repaints the whole disc: a frame that would move it by less than a glance can tell
+    // is skipped, so the springs' long tails cost nothing; where it comes to rest is always drawn.
+    const QPointF now(m_lightAngle.value(), m_lightOn.value());
+    const bool resting = now == QPointF(m_lightAngle.target(), m_lightOn.target());
+    if (!resting && std::abs(now.x() - m_lightPainted.x()) < 0.5 && std::abs(now.y() - m_lightPainted.y()) < 0.02) return;
+    if (now == m_lightPainted) return;
+    m_lightPainted = now;
+    updateDial(m_baseRect);
 }
 
 void RadialView::glassLight() {

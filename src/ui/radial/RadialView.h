@@ -93,6 +93,7 @@ private:
     void syncMusicTimers();
     void openFan();
     void glassLight();
+    void lightMoved();
     void sweepHighlight(const RadialGeometry::Selection& before, bool animated);
     void springOutsideLabels(bool animated);
     void moveTooltip(bool animated);
@@ -151,7 +152,9 @@ private:
     kit::Animated<double> m_grow;  // the selected item's label, 0 to 1
     kit::Animated<double> m_lightAngle;
     kit::Animated<double> m_lightOn;
+    QPointF m_lightPainted;  // the light's angle and strength last repainted for
     kit::Animated<double> m_blobs;
+    double m_blobsPainted = 0;
     Fan m_fan;
     // The highlight's centre angle sweeps from sector to sector; the band last repainted for it.
     kit::Animated<double> m_sweep;
