@@ -189,7 +189,9 @@ RadialView::RadialView(RadialState& state, const Clock& clock, QWidget* parent)
           if (m_fan.segment) updateDial(fanRect(*m_fan.segment).adjusted(-60, -60, 60, 60));
       }),
       m_sweep(0.0, [this] {
-          // Where the band was and where it is now.
+          // Where the band was and where it is now; not for a step too small to see.
+          if (m_sweep.value() != m_sweep.target() && std::abs(m_sweep.value() - m_sweepAngle) < 0.3) return;
+          m_sweepAngle = m_sweep.value();
           const QRectF now = bandRect(m_sweep.value());
           updateDial(now.united(m_sweepPainted));
           m_sweepPainted = now;
@@ -460,6 +462,7 @@ void RadialView::sweepHighlight(const Sel& before, bool animated) {
     if (!animated || !highlightSegment(before)) {
         m_sweep.setImmediately(angle);
         m_sweepPainted = bandRect(angle);
+        m_sweepAngle = angle;
         return;
     }
     const double from = m_sweep.value();

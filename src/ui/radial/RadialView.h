@@ -159,6 +159,7 @@ private:
     // The highlight's centre angle sweeps from sector to sector; the band last repainted for it.
     kit::Animated<double> m_sweep;
     QRectF m_sweepPainted;
+    double m_sweepAngle = 0;
     // Each item's outside label, 0 hidden to 1 shown.
     std::vector<std::unique_ptr<kit::Animated<double>>> m_outside;
     // The tooltip slides from item to item and fades in and out, keeping its last text meanwhile.
