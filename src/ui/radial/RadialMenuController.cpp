@@ -201,11 +201,12 @@ void RadialMenuController::commit() {
         refreshMusic(kMusicRefresh);
         return;
     }
-    Clock* clock = &m_clock;
-    after(m_state.reduceMotion() ? kCloseAfterFireReduced : kCloseAfterFire, [this, clock, perform] {
+    after(m_state.reduceMotion() ? kCloseAfterFireReduced : kCloseAfterFire, [this, perform] {
         close(true);
-        // The action captured what it acts on, so it runs even when the menu is gone by then.
-        clock->schedule(kActionAfterClose, perform);
+        // The action captured what it acts on, so it runs also when the menu was opened again
+        // meanwhile; but the commands and services it reaches live no longer than this controller,
+        // so it is dropped with it (the application quitting) rather than left on the clock.
+        after(kActionAfterClose, perform);
     });
 }
 

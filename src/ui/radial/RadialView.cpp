@@ -38,6 +38,15 @@ QColor withAlpha(QColor c, double alpha) {
     return c;
 }
 QRectF around(QPointF c, double w, double h) { return QRectF(c.x() - w / 2, c.y() - h / 2, w, h); }
+// Where a cached picture of `r` is drawn: cached pictures cover whole points, so that at rest they
+// are copied, not resampled (a resampled picture also wakes Qt's drawing threads).
+QPointF corner(const QRectF& r) { return QPointF(r.toAlignedRect().topLeft()); }
+// A picture drawn moved by whole pixels is copied; only one turned or scaled is resampled, and the
+// raster engine copies only with the smoothing hint off.
+void blit(QPainter& p, QPointF at, const QPixmap& picture) {
+    p.setRenderHint(QPainter::SmoothPixmapTransform, p.transform().type() > QTransform::TxTranslate);
+    p.drawPixmap(at, picture);
+}
 QRectF square(QPointF c, double r) { return around(c, 2 * r, 2 * r); }
 
 // A soft shadow without a blur pass: a few widening translucent copies of the shape.
@@ -170,18 +179,25 @@ RadialView::RadialView(RadialState& state, const Clock& clock, QWidget* parent)
                  // Only the selected label grows.
                  if (const std::optional<int> seg = m_shown.segment()) updateDial(labelBounds(*seg));
              }),
-      m_lightAngle(0.0, [this] { updateDial(m_baseRect); }), m_lightOn(0.0, [this] { updateDial(m_baseRect); }),
+      m_lightAngle(0.0, [this] { lightMoved(); }), m_lightOn(0.0, [this] { lightMoved(); }),
       m_blobs(0.0, [this] {
-          // The blobs and the necks joining them to the rim.
+          // The blobs and the necks joining them to the rim; not for a step too small to see, but
+          // always where they come to rest.
+          const double now = m_blobs.value();
+          if (now != m_blobs.target() && std::abs(now - m_blobsPainted) < 0.01) return;
+          m_blobsPainted = now;
           if (m_fan.segment) updateDial(fanRect(*m_fan.segment).adjusted(-60, -60, 60, 60));
       }),
       m_sweep(0.0, [this] {
-          // Where the band was and where it is now.
+          // Where the band was and where it is now; not for a step too small to see.
+          if (m_sweep.value() != m_sweep.target() && std::abs(m_sweep.value() - m_sweepAngle) < 0.3) return;
+          m_sweepAngle = m_sweep.value();
           const QRectF now = bandRect(m_sweep.value());
           updateDial(now.united(m_sweepPainted));
           m_sweepPainted = now;
       }),
-      m_tipAt(QPointF(), [this] { updateTooltip(); }), m_tipShown(0.0, [this] { updateTooltip(); }) {
+      m_tipAt(QPointF(), [this] { updateTooltip(); }), m_tipShown(0.0, [this] { updateTooltip(); }),
+      m_indicatorAt(0.0, [this] { updateDial(indicatorRect().adjusted(-10, -8, 10, 14)); }) {
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(false);
@@ -206,6 +222,8 @@ RadialView::RadialView(RadialState& state, const Clock& clock, QWidget* parent)
     m_appear.setImmediately(m_state.isVisible() ? 1 : 0);
     m_shown = m_state.selection();
     m_pull.setImmediately(pullTarget());
+    m_indicatorAt.setImmediately(m_state.ringIndex());
+    m_indicatorRings = m_state.rings().size();
 }
 
 RadialView::~RadialView() = default;
@@ -258,13 +276,16 @@ void RadialView::updateAll() {
 
 void RadialView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    m_cacheKey.clear();
     invalidateCaches();
 }
 
 void RadialView::invalidateCaches() {
     m_cachesValid = false;
     m_recordKey = -1;
-    m_blobMaskProgress = -1;
+    m_blobMask = {};
+    m_blobRest = {};
+    m_light = {};
     update();
 }
 
@@ -279,10 +300,51 @@ void RadialView::ringChanged() {
     sweepHighlight(Sel::none(), false);
     springOutsideLabels(false);
     moveTooltip(false);
+    springIndicator();
     m_pull.setImmediately(pullTarget());
-    invalidateCaches();
+    // Opening the menu sets its rings again: when they look as they did, the pictures drawn for
+    // them stay, and the opening draws nothing anew.
+    const QByteArray key = cacheKey();
+    if (key != m_cacheKey) {
+        m_cacheKey = key;
+        invalidateCaches();
+    } else {
+        m_indicator = {};
+        update();
+    }
     syncMusicTimers();
     Q_EMIT shapeChanged();
+}
+
+QByteArray RadialView::cacheKey() const {
+    // Everything the cached pictures show; the actions and what is drawn live are left out.
+    QByteArray key;
+    const auto add = [&key](const QString& text) { key += text.toUtf8() + '\x1f'; };
+    const auto addImage = [&add](const std::optional<QImage>& image) {
+        add(image ? QString::number(image->cacheKey()) : QString());
+    };
+    add(QString::number(m_state.scale()) + QString::number(int(m_state.style())) + m_state.accent().name(QColor::HexArgb) +
+        QString::number(m_state.showsLabels()) + QString::number(m_state.labelsOutside()));
+    const RadialRing* ring = m_state.ring();
+    if (!ring) return key;
+    add(ring->id() + QString::number(int(ring->style)) + QString::number(ring->logoOnly) + QString::number(ring->media.has_value()));
+    add(ring->centerSymbol);
+    add(ring->centerLabel);
+    add(ring->centerDetail.value_or(QString()));
+    addImage(ring->centerImage);
+    const std::function<void(const RadialItem&)> addItem = [&](const RadialItem& item) {
+        add(item.id);
+        add(item.title);
+        add(item.symbol.value_or(QString()));
+        add(item.badge.value_or(QString()));
+        add(item.hint.value_or(QString()) + QString::number(item.isEnabled) + QString::number(item.isPlaceholder));
+        add(item.disabledReason.value_or(QString()));
+        addImage(item.image);
+        add(QString::number(item.children.size()));
+        for (const RadialItem& child : item.children) addItem(child);
+    };
+    for (const RadialItem& item : ring->items) addItem(item);
+    return key;
 }
 
 std::optional<int> RadialView::fanSegment(const Sel& selection) const {
@@ -344,6 +406,17 @@ void RadialView::openFan() {
     updateDial(fanRect(*segment));
 }
 
+void RadialView::lightMoved() {
+    // The light repaints the whole disc: a frame that would move it by less than a glance can tell
+    // is skipped, so the springs' long tails cost nothing; where it comes to rest is always drawn.
+    const QPointF now(m_lightAngle.value(), m_lightOn.value());
+    const bool resting = now == QPointF(m_lightAngle.target(), m_lightOn.target());
+    if (!resting && std::abs(now.x() - m_lightPainted.x()) < 0.5 && std::abs(now.y() - m_lightPainted.y()) < 0.02) return;
+    if (now == m_lightPainted) return;
+    m_lightPainted = now;
+    updateDial(m_baseRect);
+}
+
 void RadialView::glassLight() {
     if (m_state.style() != RadialStyle::glass) return;
     const Sel s = m_state.selection();
@@ -389,6 +462,7 @@ void RadialView::sweepHighlight(const Sel& before, bool animated) {
     if (!animated || !highlightSegment(before)) {
         m_sweep.setImmediately(angle);
         m_sweepPainted = bandRect(angle);
+        m_sweepAngle = angle;
         return;
     }
     const double from = m_sweep.value();
@@ -457,6 +531,17 @@ void RadialView::moveTooltip(bool animated) {
         m_tipShown.animateTo(0, kit::Animation::spring(0.14, 0.85));
     }
     updateTooltip();
+}
+
+void RadialView::springIndicator() {
+    const double index = m_state.ringIndex();
+    const std::size_t rings = m_state.rings().size();
+    // A switch on the shown dial glides to the new mark; an opening or other rings show it at once.
+    const bool glide = m_state.isVisible() && m_appear.value() > 0.001 && rings == m_indicatorRings;
+    m_indicatorRings = rings;
+    if (m_indicatorAt.target() == index) return;
+    if (glide) m_indicatorAt.animateTo(index, kit::Animation::spring(0.2, 0.85));
+    else m_indicatorAt.setImmediately(index);
 }
 
 void RadialView::visibleChanged() {
@@ -595,7 +680,7 @@ QRegion RadialView::drawnRegion() const {
         if (m_state.style() == RadialStyle::glass && !angles.empty()) {
             // The glass flows out to its blobs between the rim and the satellites: the mask they
             // come to rest in.
-            const QImage mask = blobMask(1);
+            const QImage& mask = restingBlobMask();
             const QRectF area = blobArea();
             QTransform toDial;
             toDial.translate(area.left(), area.top());
@@ -622,13 +707,14 @@ QPixmap RadialView::renderLayer(const QRectF& dialRect, const std::function<void
     // Device pixels of the dial at its resting size, so that the cache blits one to one.
     // Never below one pixel per point: a pixmap denser than its device is scaled down when drawn.
     const double scale = std::max(1.0, factor() * devicePixelRatioF());
-    QPixmap pix((dialRect.size() * scale).toSize() + QSize(2, 2));
+    const QRectF area(dialRect.toAlignedRect());
+    QPixmap pix((area.size() * scale).toSize() + QSize(2, 2));
     pix.setDevicePixelRatio(scale);
     pix.fill(Qt::transparent);
     QPainter p(&pix);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.translate(-dialRect.topLeft());
+    p.translate(-area.topLeft());
     paint(p);
     return pix;
 }
@@ -639,7 +725,9 @@ void RadialView::ensureCaches() {
     m_cacheDpr = devicePixelRatioF();
     m_cachesValid = true;
     m_outsidePictures.clear();
-    m_tipPicture = {};
+    m_tipPictures.clear();
+    m_coreRims[0] = m_coreRims[1] = QPixmap();
+    m_selectedLabels.clear();
     m_indicator = {};
     m_highlights.clear();
     const RadialGeometry g = m_state.geometry();
@@ -780,7 +868,7 @@ void RadialView::paintHighlight(QPainter& p) {
     const double angle = m_state.geometry().angleOfSegment(*seg);
     const QRectF area = QRectF(bandRect(angle).toAlignedRect());
     if (picture.isNull()) picture = renderLayer(area, [&](QPainter& q) { drawHighlight(q, angle, enabled); });
-    p.drawPixmap(area.topLeft(), picture);
+    blit(p, area.topLeft(), picture);
 }
 
 void RadialView::drawHighlight(QPainter& p, double angle, bool enabled) const {
@@ -801,41 +889,84 @@ void RadialView::drawHighlight(QPainter& p, double angle, bool enabled) const {
     p.drawPath(RadialShapes::arc(frame, start - 0.6 + 9, end + 0.6 - 9, g.coreRadius()));
 }
 
-void RadialView::paintGlassLight(QPainter& p) const {
+void RadialView::paintGlassLight(QPainter& p) {
     const RadialGeometry g = m_state.geometry();
     const double R = g.outerRadius();
     const double s = m_state.scale();
     const double on = std::clamp(m_lightOn.value(), 0.0, 1.0);
     const double angle = m_lightAngle.value();
-    QPainterPath disc;
-    disc.addEllipse(square(kC, R));
-    if (on > 0.001) {
-        p.save();
-        p.setClipPath(disc);
-        const QPointF c = kC + RadialGeometry::point(angle, 0.62 * R);
-        QRadialGradient glow(c, 105 * s + 30 * s);
-        const QColor accent = m_state.accent();
-        glow.setColorAt(0, kit::white(0.85 * 0.55 * on));
-        glow.setColorAt(0.3, withAlpha(accent, 0.6 * 0.55 * on));
-        glow.setColorAt(0.62, withAlpha(accent, 0.18 * 0.55 * on));
-        glow.setColorAt(1, withAlpha(accent, 0));
-        p.setPen(Qt::NoPen);
-        p.setBrush(glow);
-        p.drawEllipse(square(c, 135 * s));
-        // The smoked glass lies over the glow.
-        p.setBrush(grey(0.07, 0.62 * 0.5));
-        p.drawEllipse(square(c, 135 * s));
-        p.restore();
+    const QRectF disc = square(kC, R + 1);
+    // The disc is round: the light at any angle is its picture at angle 0 turned about the
+    // centre. Drawn once per ring, each no larger than it covers (a turned picture costs its
+    // every pixel): the glow inside the disc, the smoked glass over it, both at once, the rim's
+    // even line and its bright arc.
+    const QPointF c = kC + RadialGeometry::point(0, 0.62 * R);
+    const QRectF lit = QRectF(square(c, 135 * s).intersected(disc).toAlignedRect());
+    const QRectF arc = QRectF(QRectF(disc.left(), disc.top(), disc.width(), R * 0.5 + 2).toAlignedRect());
+    if (m_light.glow.isNull()) {
+        QPainterPath clip;
+        clip.addEllipse(square(kC, R));
+        const auto glow = [&](QPainter& q) {
+            q.setClipPath(clip);
+            QRadialGradient gradient(c, 105 * s + 30 * s);
+            const QColor accent = m_state.accent();
+            gradient.setColorAt(0, kit::white(0.85 * 0.55));
+            gradient.setColorAt(0.3, withAlpha(accent, 0.6 * 0.55));
+            gradient.setColorAt(0.62, withAlpha(accent, 0.18 * 0.55));
+            gradient.setColorAt(1, withAlpha(accent, 0));
+            q.setPen(Qt::NoPen);
+            q.setBrush(gradient);
+            q.drawEllipse(square(c, 135 * s));
+        };
+        const auto smoke = [&](QPainter& q) {
+            q.setClipPath(clip);
+            q.setPen(Qt::NoPen);
+            q.setBrush(grey(0.07, 0.62 * 0.5));
+            q.drawEllipse(square(c, 135 * s));
+        };
+        m_light.glow = renderLayer(lit, glow);
+        m_light.smoke = renderLayer(lit, smoke);
+        m_light.both = renderLayer(lit, [&](QPainter& q) {
+            glow(q);
+            smoke(q);
+        });
+        m_light.rim = renderLayer(disc, [&](QPainter& q) {
+            q.setPen(QPen(kit::white(0.07), 1));
+            q.setBrush(Qt::NoBrush);
+            q.drawEllipse(square(kC, R - 0.5));
+        });
+        // The bright arc about the top, fading out 58° to either side.
+        m_light.arc = renderLayer(arc, [&](QPainter& q) {
+            QConicalGradient rim(kC, 90);
+            rim.setColorAt(0, kit::white(1));
+            rim.setColorAt(0.16, kit::white(0));
+            rim.setColorAt(0.84, kit::white(0));
+            rim.setColorAt(1, kit::white(1));
+            q.setPen(QPen(QBrush(rim), 1));
+            q.setBrush(Qt::NoBrush);
+            q.drawEllipse(square(kC, R - 0.5));
+        });
     }
+    const auto turned = [&](const QPixmap& picture, const QRectF& at, double opacity) {
+        if (opacity <= 0.001) return;
+        p.save();
+        p.setOpacity(p.opacity() * opacity);
+        p.translate(kC);
+        p.rotate(angle);
+        p.translate(-kC);
+        blit(p, corner(at), picture);
+        p.restore();
+    };
+    if (on >= 0.999) {
+        turned(m_light.both, lit, 1);
+    } else if (on > 0.001) {
+        turned(m_light.glow, lit, on);
+        turned(m_light.smoke, lit, 1);
+    }
+    blit(p, corner(disc), m_light.rim);
+    // Over the even line the arc's peak reaches e.
     const double e = 0.08 + (0.5 - 0.08) * on;
-    QConicalGradient rim(kC, 90 - angle);
-    rim.setColorAt(0, kit::white(e));
-    rim.setColorAt(0.16, kit::white(0.07));
-    rim.setColorAt(0.84, kit::white(0.07));
-    rim.setColorAt(1, kit::white(e));
-    p.setPen(QPen(QBrush(rim), 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(square(kC, R - 0.5));
+    turned(m_light.arc, arc, (e - 0.07) / (1 - 0.07));
 }
 
 QRectF RadialView::blobArea() const {
@@ -875,23 +1006,38 @@ QImage RadialView::blobMask(double progress) const {
     return mask;
 }
 
+const QImage& RadialView::restingBlobMask() const {
+    if (m_blobRest.isNull() || m_blobRestSegment != m_fan.segment) {
+        m_blobRest = blobMask(1);
+        m_blobRestSegment = m_fan.segment;
+    }
+    return m_blobRest;
+}
+
 void RadialView::paintGlassBlobs(QPainter& p) {
     if (!m_fan.segment) return;
     const double progress = m_blobs.value();
+    if (progress <= 0.001) return;
     const QRectF area = blobArea();
-    if (progress != m_blobMaskProgress || m_blobMask.isNull()) {
-        // Brought to full size by the nearest pixel once per step of the blobs, so that every
-        // frame in between, and a part repainted alone, blits the same pixels.
-        const QImage mask = blobMask(progress);
+    if (m_blobMask.isNull() || m_blobMaskSegment != m_fan.segment) {
+        // The glass at rest, brought to full size by the nearest pixel once per fan, so that a part
+        // repainted alone blits the same pixels as the whole.
         const double scale = std::max(1.0, factor() * devicePixelRatioF());
         const QSize full = (area.size() * scale).toSize();
-        m_blobMask = QPixmap::fromImage(mask.scaled(full, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        m_blobMask = QPixmap::fromImage(restingBlobMask().scaled(full, Qt::IgnoreAspectRatio, Qt::FastTransformation));
         m_blobMask.setDevicePixelRatio(scale);
-        m_blobMaskProgress = progress;
+        m_blobMaskSegment = m_fan.segment;
     }
     p.save();
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawPixmap(area.topLeft(), m_blobMask);
+    if (progress != 1) {
+        // Flowing out: the glass at rest grows from the rim toward the satellites.
+        const QPointF rim = kC + RadialGeometry::point(m_state.geometry().angleOfSegment(*m_fan.segment),
+                                                       m_state.geometry().outerRadius());
+        p.translate(rim);
+        p.scale(progress, progress);
+        p.translate(-rim);
+    }
+    blit(p, area.topLeft(), m_blobMask);
     p.restore();
 }
 
@@ -919,30 +1065,51 @@ void RadialView::paintLabels(QPainter& p) {
         p.scale(place.scale, place.scale);
         p.translate(-rest);
         if (!isSelected && !isFired) {
-            p.drawPixmap(m_labelRects[i].topLeft(), m_labels[i]);
+            blit(p, corner(m_labelRects[i]), m_labels[i]);
             p.restore();
             continue;
         }
-        // The selected or fired label is drawn live: it grows, glows and takes the accent.
+        // The selected or fired label grows, glows and takes the accent.
+        const double full = isSelected && item.isEnabled ? 1.12 : 1;
         const double grow = isSelected && item.isEnabled ? 1 + 0.12 * std::clamp(m_grow.value(), 0.0, 1.2) : 1;
-        p.setOpacity(p.opacity() * (item.isEnabled ? 1 : 0.32));
         const double icon = 30 * s;
         const double total = icon + (shows ? 5 * s + 13 * s : 0);
         const QPointF iconCentre(rest.x(), rest.y() - total / 2 + icon / 2);
-        if (isFired) halo(p, iconCentre, 26 * s, withAlpha(m_state.accent(), 0.9));
-        if (isSelected && item.isEnabled) halo(p, iconCentre, 20 * s * grow, kit::white(0.22));
-        p.save();
-        p.translate(iconCentre);
-        p.scale(grow, grow);
-        p.translate(-iconCentre);
-        itemIcon(p, item, iconCentre, icon, 11 * s, 19 * s, isSelected ? grey(0.97) : grey(0.92, 0.74), false);
-        p.restore();
-        if (shows) {
-            const QColor accent = glass ? QColor(Qt::white) : m_state.accent();
-            fittedText(p, item.title, kit::systemFont(10 * s, isSelected ? kit::Weight::semibold : kit::Weight::medium),
-                       QRectF(rest.x() - 45 * s, iconCentre.y() + icon / 2 + 5 * s, 90 * s, 13 * s), 82 * s, 0.85, Qt::ElideRight,
-                       isSelected && item.isEnabled ? accent : grey(0.92, 0.55));
+        const auto draw = [&](QPainter& q, double g) {
+            q.setOpacity(q.opacity() * (item.isEnabled ? 1 : 0.32));
+            if (isFired) halo(q, iconCentre, 26 * s, withAlpha(m_state.accent(), 0.9));
+            if (isSelected && item.isEnabled) halo(q, iconCentre, 20 * s * g, kit::white(0.22));
+            q.save();
+            q.translate(iconCentre);
+            q.scale(g, g);
+            q.translate(-iconCentre);
+            itemIcon(q, item, iconCentre, icon, 11 * s, 19 * s, isSelected ? grey(0.97) : grey(0.92, 0.74), false);
+            q.restore();
+            if (shows) {
+                const QColor accent = glass ? QColor(Qt::white) : m_state.accent();
+                fittedText(q, item.title, kit::systemFont(10 * s, isSelected ? kit::Weight::semibold : kit::Weight::medium),
+                           QRectF(rest.x() - 45 * s, iconCentre.y() + icon / 2 + 5 * s, 90 * s, 13 * s), 82 * s, 0.85,
+                           Qt::ElideRight, isSelected && item.isEnabled ? accent : grey(0.92, 0.55));
+            }
+        };
+        if (isFired) {
+            // A flash lasts a quarter of a second: drawn as it is.
+            draw(p, grow);
+            p.restore();
+            continue;
         }
+        // The selected look is drawn once per item at its full size; while it grows the picture is
+        // scaled about the icon.
+        m_selectedLabels.resize(ring->items.size());
+        QPixmap& picture = m_selectedLabels[i];
+        const QRectF area = QRectF(labelBounds(int(i)).toAlignedRect());
+        if (picture.isNull()) picture = renderLayer(area, [&](QPainter& q) { draw(q, full); });
+        if (grow != full) {
+            p.translate(iconCentre);
+            p.scale(grow / full, grow / full);
+            p.translate(-iconCentre);
+        }
+        blit(p, area.topLeft(), picture);
         p.restore();
     }
 }
@@ -961,11 +1128,17 @@ void RadialView::paintCentre(QPainter& p) {
     if (face) {
         paintPlayer(p);
     } else {
-        p.drawPixmap(m_coreRect.topLeft(), m_core);
+        blit(p, corner(m_coreRect), m_core);
+        // Its rim, brighter when nothing is selected: drawn once each way.
         const bool none = m_state.selection().kind == Sel::Kind::none;
-        p.setPen(QPen(kit::white(none ? 0.16 : 0.08), 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(m_coreRect.adjusted(0.5, 0.5, -0.5, -0.5));
+        QPixmap& rim = m_coreRims[none ? 1 : 0];
+        if (rim.isNull())
+            rim = renderLayer(m_coreRect, [this, none](QPainter& q) {
+                q.setPen(QPen(kit::white(none ? 0.16 : 0.08), 1));
+                q.setBrush(Qt::NoBrush);
+                q.drawEllipse(m_coreRect.adjusted(0.5, 0.5, -0.5, -0.5));
+            });
+        blit(p, corner(m_coreRect), rim);
     }
     p.restore();
 }
@@ -1045,7 +1218,7 @@ void RadialView::paintPlayer(QPainter& p) {
     p.translate(c, c);
     p.rotate(angle);
     p.translate(-c, -c);
-    p.drawPixmap(square(QPointF(c, c), 76 * s).topLeft(), m_record);
+    blit(p, corner(square(QPointF(c, c), 76 * s)), m_record);
     p.restore();
     {
         // Two still glints over the turning grooves.
@@ -1166,7 +1339,7 @@ void RadialView::paintOutsideLabels(QPainter& p) {
             p.scale(grow, grow);
             p.translate(-r.center());
         }
-        p.drawPixmap(area.topLeft(), m_outsidePictures[i]);
+        blit(p, area.topLeft(), m_outsidePictures[i]);
         p.restore();
     }
 }
@@ -1177,10 +1350,11 @@ void RadialView::paintTooltip(QPainter& p) {
     // Drawn once per text, placed on whole points as it slides.
     const QRectF r(QPointF(), m_tip.size);
     const QRectF area = r.adjusted(-12, -8, 12, 14);
-    const QString key = m_tip.text + QString::number(m_tip.disabled) + m_state.accent().name(QColor::HexArgb);
-    if (key != m_tipPictureKey || m_tipPicture.isNull()) {
-        m_tipPictureKey = key;
-        m_tipPicture = renderLayer(area, [&](QPainter& q) {
+    // Kept per text for the ring: the pointer going round comes back to the same items.
+    const QString key = m_tip.text + QString::number(m_tip.disabled);
+    QPixmap& picture = m_tipPictures[key];
+    if (picture.isNull()) {
+        picture = renderLayer(area, [&](QPainter& q) {
             chip(q, r, 8, 0.35, 9, 6);
             q.setPen(Qt::NoPen);
             q.setBrush(m_tip.disabled ? kit::white(0.3) : m_state.accent());
@@ -1192,7 +1366,7 @@ void RadialView::paintTooltip(QPainter& p) {
     }
     p.save();
     p.setOpacity(p.opacity() * std::clamp(m_tipShown.value(), 0.0, 1.0));
-    p.drawPixmap(QPointF(std::round(shown.left()), std::round(shown.top())) + area.topLeft(), m_tipPicture);
+    blit(p, QPointF(std::round(shown.left()), std::round(shown.top())) + area.topLeft(), picture);
     p.restore();
 }
 
@@ -1247,7 +1421,7 @@ void RadialView::paintSatellites(QPainter& p) const {
     }
 }
 
-void RadialView::drawIndicator(QPainter& p) const {
+void RadialView::drawIndicator(QPainter& p, double at) const {
     const QRectF r = indicatorRect();
     if (r.isEmpty()) return;
     const double s = m_state.scale();
@@ -1263,9 +1437,10 @@ void RadialView::drawIndicator(QPainter& p) const {
     double x = r.left() + 10 * s;
     p.setPen(Qt::NoPen);
     for (int k = 0; k < int(m_state.rings().size()); ++k) {
-        const bool current = k == m_state.ringIndex();
-        const double w = (current ? 18 : 7) * s;
-        p.setBrush(current ? QColor(Qt::white) : kit::white(0.3));
+        // Between two rings the marks share the current mark's width and brightness.
+        const double current = std::clamp(1 - std::abs(at - k), 0.0, 1.0);
+        const double w = (7 + 11 * current) * s;
+        p.setBrush(kit::white(0.3 + 0.7 * current));
         p.drawRoundedRect(QRectF(x, r.center().y() - 3.5 * s, w, 7 * s), 3.5 * s, 3.5 * s);
         x += w + 8 * s;
     }
@@ -1275,16 +1450,52 @@ void RadialView::paintIndicator(QPainter& p) {
     const QRectF r = indicatorRect();
     if (r.isEmpty()) return;
     const QRectF area = QRectF(r.adjusted(-10, -8, 10, 14).toAlignedRect());
-    if (m_indicator.isNull()) m_indicator = renderLayer(area, [this](QPainter& q) { drawIndicator(q); });
-    p.drawPixmap(area.topLeft(), m_indicator);
+    if (m_indicatorAt.isRunning()) {
+        // Gliding: drawn live, and cached again once at rest.
+        m_indicator = {};
+        drawIndicator(p, m_indicatorAt.value());
+        return;
+    }
+    if (m_indicator.isNull()) m_indicator = renderLayer(area, [this](QPainter& q) { drawIndicator(q, m_indicatorAt.value()); });
+    blit(p, area.topLeft(), m_indicator);
 }
 
 void RadialView::paintEvent(QPaintEvent* event) {
     ensureCaches();
+    // The dial is drawn into a picture of its own under a clip of one rectangle, the bounds of
+    // what changed; then only what changed is copied to the window, piece by piece. Under a clip of
+    // several rectangles the raster engine would send every blit of a cached picture through its
+    // span fillers, which wake Qt's drawing threads several times a frame; under one it copies.
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (m_frame.size() != pixels || m_frame.devicePixelRatio() != dpr) {
+        m_frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_frame.setDevicePixelRatio(dpr);
+    }
+    const QRect changed = event->region().boundingRect() & rect();
+    {
+        QPainter f(&m_frame);
+        f.setClipRect(changed);
+        paintPart(f, changed);
+    }
     QPainter p(this);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& part : event->region()) {
+        p.setClipRect(part);
+        p.drawImage(QRectF(part), m_frame, QRectF(QPointF(part.topLeft()) * dpr, QSizeF(part.size()) * dpr));
+    }
+    if (m_opening.isValid() && m_appear.value() > 0.001) {
+        Log::debug(Log::input(), QStringLiteral("Radial Actions primeiro quadro em %1 ms").arg(m_opening.nsecsElapsed() / 1e6, 0, 'f', 2));
+        m_opening.invalidate();
+    }
+}
+
+void RadialView::paintPart(QPainter& p, const QRect& part) {
     // Unblended, what lies under the translucent parts is the window's own black, never an
     // earlier frame: the window is cut to the dial anyway.
-    if (!m_blended) p.fillRect(event->rect(), Qt::black);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(part, m_blended ? QColor(Qt::transparent) : QColor(Qt::black));
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const double appear = std::clamp(m_appear.value(), 0.0, 1.0);
@@ -1295,7 +1506,7 @@ void RadialView::paintEvent(QPaintEvent* event) {
     if (!ring) return;
     const bool glass = m_state.style() == RadialStyle::glass;
 
-    p.drawPixmap(m_baseRect.topLeft(), m_base);
+    blit(p, corner(m_baseRect), m_base);
     if (glass) {
         paintGlassBlobs(p);
         paintGlassLight(p);
@@ -1307,7 +1518,7 @@ void RadialView::paintEvent(QPaintEvent* event) {
         p.translate(kC);
         p.rotate(rotation);
         p.translate(-kC);
-        p.drawPixmap(sep.topLeft(), m_separators);
+        blit(p, corner(sep), m_separators);
         p.restore();
     }
     paintHighlight(p);
@@ -1317,10 +1528,6 @@ void RadialView::paintEvent(QPaintEvent* event) {
     paintSatellites(p);
     paintTooltip(p);
     paintIndicator(p);
-    if (m_opening.isValid()) {
-        Log::debug(Log::input(), QStringLiteral("Radial Actions primeiro quadro em %1 ms").arg(m_opening.nsecsElapsed() / 1e6, 0, 'f', 2));
-        m_opening.invalidate();
-    }
 }
 
 }  // namespace velto

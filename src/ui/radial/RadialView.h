@@ -19,6 +19,7 @@
 #include "ui/radial/RadialState.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QPixmap>
 #include <QRegion>
 #include <QWidget>
@@ -86,15 +87,18 @@ private:
     void rotationChanged();
     void firedChanged();
     void invalidateCaches();
+    QByteArray cacheKey() const;
     void updateDial(const QRectF& dialRect);
     void updateAll();
     void syncMusicTimers();
     void openFan();
     void glassLight();
+    void lightMoved();
     void sweepHighlight(const RadialGeometry::Selection& before, bool animated);
     void springOutsideLabels(bool animated);
     void moveTooltip(bool animated);
     void updateTooltip();
+    void springIndicator();
 
     double factor() const;
     // Dial points to the widget's; `appearing` in place of the current growth.
@@ -106,6 +110,7 @@ private:
     QRectF labelBounds(int segment) const;
 
     // Painting, in dial coordinates.
+    void paintPart(QPainter& p, const QRect& part);
     void ensureCaches();
     QPixmap renderLayer(const QRectF& dialRect, const std::function<void(QPainter&)>& paint) const;
     void paintBase(QPainter& p) const;
@@ -118,11 +123,12 @@ private:
     void paintSatellites(QPainter& p) const;
     void paintTooltip(QPainter& p);
     void paintIndicator(QPainter& p);
-    void drawIndicator(QPainter& p) const;
-    void paintGlassLight(QPainter& p) const;
+    void drawIndicator(QPainter& p, double at) const;
+    void paintGlassLight(QPainter& p);
     void paintGlassBlobs(QPainter& p);
     QRectF blobArea() const;
     QImage blobMask(double progress) const;
+    const QImage& restingBlobMask() const;
     void paintPlayer(QPainter& p);
 
     QRectF tooltipRect(const RadialGeometry::Selection& selection) const;
@@ -146,11 +152,14 @@ private:
     kit::Animated<double> m_grow;  // the selected item's label, 0 to 1
     kit::Animated<double> m_lightAngle;
     kit::Animated<double> m_lightOn;
+    QPointF m_lightPainted;  // the light's angle and strength last repainted for
     kit::Animated<double> m_blobs;
+    double m_blobsPainted = 0;
     Fan m_fan;
     // The highlight's centre angle sweeps from sector to sector; the band last repainted for it.
     kit::Animated<double> m_sweep;
     QRectF m_sweepPainted;
+    double m_sweepAngle = 0;
     // Each item's outside label, 0 hidden to 1 shown.
     std::vector<std::unique_ptr<kit::Animated<double>>> m_outside;
     // The tooltip slides from item to item and fades in and out, keeping its last text meanwhile.
@@ -165,26 +174,38 @@ private:
     kit::Animated<QPointF> m_tipAt;
     kit::Animated<double> m_tipShown;
     QRectF m_tipPainted;
+    // The ring indicator's current mark, as a ring index that glides from the last ring to this one.
+    kit::Animated<double> m_indicatorAt;
+    std::size_t m_indicatorRings = 0;
 
     // Caches, rebuilt per ring, size and style.
+    QByteArray m_cacheKey;  // what they were drawn for
     bool m_cachesValid = false;
     double m_cacheDpr = 0;
     QPixmap m_base;
     QRectF m_baseRect;
     QPixmap m_separators;
+    QImage m_frame;  // the whole view as last drawn
     QPixmap m_core;
+    QPixmap m_coreRims[2];  // with a selection, without
     QRectF m_coreRect;
     std::vector<QPixmap> m_labels;  // the resting look of each item label, dial-sized squares
     std::vector<QRectF> m_labelRects;
+    std::vector<QPixmap> m_selectedLabels;  // each item's label as the selection shows it
     std::vector<QPixmap> m_outsidePictures;  // each item's outside label at its full size
-    QPixmap m_tipPicture;
-    QString m_tipPictureKey;
-    QPixmap m_indicator;
+    std::map<QString, QPixmap> m_tipPictures;  // by text
+    QPixmap m_indicator;  // at rest only
     std::vector<QPixmap> m_highlights;  // each sector's band at rest
     QPixmap m_record;
     qint64 m_recordKey = -1;
-    QPixmap m_blobMask;  // the fan's glass at full size
-    double m_blobMaskProgress = -1;
+    struct GlassLight {
+        QPixmap glow, smoke, both, rim, arc;  // at angle 0
+    };
+    GlassLight m_light;
+    QPixmap m_blobMask;  // the fan's glass at rest, at full size
+    std::optional<int> m_blobMaskSegment;
+    mutable QImage m_blobRest;  // the same at half resolution, for the window's shape too
+    mutable std::optional<int> m_blobRestSegment;
 
     bool m_blended = true;
     bool m_nudgeMovesWindow = false;

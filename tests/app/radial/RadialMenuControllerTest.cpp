@@ -113,6 +113,19 @@ TEST_F(RadialMenu, HoldingOpensAtThePointerAndReleasingFiresAfterTheCloseStarts)
     EXPECT_EQ(menu->state().firedID(), std::nullopt);
 }
 
+// The application quitting between the close and the action: the action reaches commands that
+// are gone with the menu's owner, so it must not run.
+TEST_F(RadialMenu, AnActionStillDueWhenTheMenuIsDestroyedNeverRuns) {
+    hold();
+    pointUp();
+    release();
+    clock.advance(0.111);
+    ASSERT_FALSE(menu->isOpen());
+    menu.reset();
+    clock.advance(1);
+    EXPECT_TRUE(commands.calls().empty());
+}
+
 TEST_F(RadialMenu, TheCentreEscapeAndAClickElsewhereFireNothing) {
     struct Case {
         const char* name;

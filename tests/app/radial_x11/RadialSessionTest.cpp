@@ -5,8 +5,8 @@
 // menu is closed); --probe-radial played beside it. In the test's own process: the notch's button
 // opens the menu in click mode and a click fires, the looks (classic and glass at three sizes,
 // labels under and outside, satellites, a disabled item's tooltip, the music face) and the
-// settings pane in the dark and light themes. The pictures are written beside the test binary,
-// tests/radial_x11/.
+// settings pane under the desktop's dark and light styles. The pictures are written beside the
+// test binary, tests/radial_x11/.
 
 #include "app/AppCommandCenter.h"
 #include "app/AppServices.h"
@@ -19,6 +19,7 @@
 #include "ui/radial/RadialMenuController.h"
 #include "ui/radial/RadialPanel.h"
 #include "ui/radial/RadialView.h"
+#include "app/SettingsWindowController.h"
 #include "ui/settings/SettingsWindow.h"
 
 #include <QApplication>
@@ -267,7 +268,12 @@ TEST(RadialSession, TheNotchButtonOpensTheMenuInClickModeAndAClickFires) {
     QTest::qWait(250);
     ASSERT_EQ(test::run("xdotool", {"click", "1"}), 0);
     EXPECT_TRUE(test::waitFor([&] { return !menu.isOpen(); }, 3000));
-    EXPECT_TRUE(test::waitFor([&] { return app.window() && app.window()->panel().isVisible(); }, 3000))
+    EXPECT_TRUE(test::waitFor(
+        [&] {
+            NotchViewModel& notch = app.window()->model();
+            return notch.presentation() == NotchPresentation::expanded() && notch.selectedModuleID() == QStringLiteral("clipboard");
+        },
+        3000))
         << "the clipboard module opens in the notch";
 }
 
@@ -322,12 +328,24 @@ TEST(RadialSession, TheLooksAndTheSettingsPane) {
     shot("look-music");
     menu.close(false);
 
-    // The pane, dark then light.
-    const std::pair<const char*, ThemePreference> themes[] = {{"dark", ThemePreference::dark}, {"light", ThemePreference::light}};
-    for (const auto& [name, theme] : themes) {
-        services.settings().update([theme](AppSettings& s) { s.theme = theme; });
+    // The pane under the desktop's dark then light style: the settings window follows the desktop
+    // (the theme setting is the notch's), told of a change as the desktop portal tells it.
+    const std::pair<const char*, int> schemes[] = {{"dark", 1}, {"light", 2}};  // the portal's prefer-dark, prefer-light
+    for (const auto& [name, portalValue] : schemes) {
+        ASSERT_EQ(test::run("dbus-send", {"--session", "--type=signal", "/org/freedesktop/portal/desktop",
+                                          "org.freedesktop.portal.Settings.SettingChanged", "string:org.freedesktop.appearance",
+                                          "string:color-scheme", QStringLiteral("variant:uint32:%1").arg(portalValue)}),
+                  0);
         services.commands().openSettings(SettingsPane::radial);
         QTest::qWait(1200);
-        shot(QStringLiteral("pane-%1").arg(QString::fromLatin1(name)));
+        const QImage img = shot(QStringLiteral("pane-%1").arg(QString::fromLatin1(name)));
+        SettingsWindow* window = app.delegate->settingsWindow() ? app.delegate->settingsWindow()->window() : nullptr;
+        ASSERT_TRUE(window && window->isVisible());
+        // The pane's own background, right of its sidebar and below its title.
+        const QPoint inside = window->mapToGlobal(QPoint(SettingsWindow::sidebarWidth + 8, window->height() - 8));
+        ASSERT_TRUE(img.rect().contains(inside));
+        const int grey = qGray(img.pixel(inside));
+        if (portalValue == 1) EXPECT_LT(grey, 80) << name;
+        else EXPECT_GT(grey, 180) << name;
     }
 }

@@ -8,6 +8,7 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -63,7 +64,11 @@ protected:
 };
 
 TEST_F(Dial, AnOpenStillDialPaintsNothing) {
-    // Once the sweep, the slide and the outside label's spring have come to rest.
+    // Once the ring indicator, the sweep, the slide and the outside label's spring have come to rest.
+    state.setRingIndex(1);
+    settle();
+    state.setRingIndex(0);
+    settle();
     state.setLabelsOutside(true);
     state.setSelection(Selection::segment(5));
     settle();
@@ -174,6 +179,36 @@ TEST_F(Dial, AnOutsideLabelFadesInAndOutWithItsItem) {
     const std::vector<double> out = framesAt(motion, view.get(), chip, alpha);
     EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](double a) { return a > 0.15 && a < 0.75; })) << "no frame between";
     EXPECT_LT(out.back(), 0.1);
+}
+
+TEST_F(Dial, TheRingIndicatorsMarkGlidesToTheNewRing) {
+    // Along the indicator's middle: the first mark's lit run, from its left edge. The pill behind
+    // the marks is a dark grey; a mark, current or not, is light.
+    const int y = int(std::lround(RadialView::kCenter + state.geometry().outerRadius() + 30 * state.scale()));
+    const auto firstMark = [&] {
+        QImage img(view->size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        view->render(&img);
+        const auto lit = [&](int x) { return qGray(qUnpremultiply(img.pixel(x, y))) > 110 && qAlpha(img.pixel(x, y)) > 100; };
+        int x = int(RadialView::kCenter) - 60;
+        while (x < int(RadialView::kCenter) && !lit(x)) ++x;
+        int run = 0;
+        while (lit(x + run)) ++run;
+        return run;
+    };
+    const int current = firstMark();
+    std::vector<int> widths;
+    state.setRingIndex(1);
+    for (int frame = 0; frame < 45; ++frame) {
+        QApplication::processEvents();
+        widths.push_back(firstMark());
+        motion.advance(0.008, 0.008);
+    }
+    // The mark narrows from the current ring's width to another ring's, through the widths between.
+    EXPECT_GT(current, widths.back() + 6);
+    EXPECT_TRUE(std::any_of(widths.begin(), widths.end(), [&](int w) { return w > widths.back() + 2 && w < current - 2; }))
+        << "no frame between";
+    EXPECT_TRUE(std::is_sorted(widths.rbegin(), widths.rend())) << "it never widens on the way";
 }
 
 TEST_F(Dial, OnlyWhatIsDrawnTakesThePointer) {
