@@ -31,6 +31,16 @@ void contentMoved(QWidget* view) {
         if (ContentImage* image = map.value(w)) image->markMoved();
 }
 
+namespace {
+// A part shown, hidden or taken away: a change for every image kept of a view around it, except
+// one whose view is still being built (its first show shows its parts).
+void shapeChanged(QWidget* view) {
+    auto& map = watchers();
+    for (QWidget* w = view; w; w = w->parentWidget())
+        if (ContentImage* image = map.value(w); image && !image->isBuilding()) image->markChanged();
+}
+}  // namespace
+
 bool isWatched(const QWidget* view) {
     const auto& map = watchers();
     if (map.isEmpty()) return false;
@@ -66,9 +76,9 @@ protected:
             return false;
         }
         if (type == QEvent::ChildRemoved) {
-            if (static_cast<QChildEvent*>(event)->child()->isWidgetType()) contentChanged(widget);
+            if (static_cast<QChildEvent*>(event)->child()->isWidgetType()) shapeChanged(widget);
         } else if (!watchers().contains(widget)) {
-            contentChanged(widget->parentWidget());
+            shapeChanged(widget->parentWidget());
         }
         return false;
     }
@@ -94,14 +104,28 @@ void ContentImage::watch(QWidget* view, const QString& key) {
     if (!view) return;
     ShapeWatch::hold();
     watchers().insert(view, this);
+    // A view not shown yet is still being built: Qt shows its parts at its first show.
+    m_building = !view->isVisible() && !view->testAttribute(Qt::WA_WState_Polished);
+    if (m_building) view->installEventFilter(this);
     // A view that goes away says nothing more.
     connect(view, &QObject::destroyed, this, [this, view] {
         if (watchers().value(view) == this) watchers().remove(view);
     });
 }
 
+bool ContentImage::eventFilter(QObject* watched, QEvent* event) {
+    // The view's own show comes after its parts': from now on a part shown or hidden is a change.
+    if (watched == m_view && event->type() == QEvent::Show) {
+        m_building = false;
+        watched->removeEventFilter(this);
+    }
+    return false;
+}
+
 void ContentImage::release() {
+    m_building = false;
     if (!m_view) return;
+    m_view->removeEventFilter(this);
     if (watchers().value(m_view) == this) watchers().remove(m_view);
     disconnect(m_view, nullptr, this, nullptr);
     m_view = nullptr;

@@ -63,6 +63,9 @@ public:
     bool showsNewView() const { return !m_changed && !m_snapshot.isNull(); }
     void markChanged();
     void markMoved() { m_moved = true; }
+    // Whether the watched view has not been shown yet: the parts its first show shows are no
+    // change.
+    bool isBuilding() const { return m_building; }
     // Changes reported since the image was taken (for tests).
     int reports() const { return m_reports; }
 
@@ -84,6 +87,9 @@ Q_SIGNALS:
     // The watched view said what it shows changed (once per image).
     void staled();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void release();
     void forget();
@@ -92,6 +98,7 @@ private:
     QString m_key;
     bool m_changed = true;
     bool m_moved = true;
+    bool m_building = false;
     int m_reports = 0;
     QPixmap m_snapshot;
     QPoint m_offset;

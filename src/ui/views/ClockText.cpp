@@ -7,7 +7,12 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
 
 namespace velto::ClockText {
 
@@ -33,16 +38,32 @@ QString formatWith(std::unique_ptr<icu::DateFormat> format, const QDateTime& at)
     return fromIcu(out);
 }
 
+// The best pattern for a skeleton in a locale. Making ICU's pattern generator loads the locale's
+// whole calendar data (milliseconds): a view painting a week strip asks for the same few
+// skeletons at every paint, so the patterns are kept.
+std::optional<icu::UnicodeString> bestPattern(const char* skeleton, const icu::Locale& loc) {
+    static std::mutex lock;
+    static std::map<std::pair<std::string, std::string>, icu::UnicodeString> patterns;
+    const std::pair<std::string, std::string> key(skeleton, loc.getName());
+    const std::lock_guard<std::mutex> hold(lock);
+    if (const auto found = patterns.find(key); found != patterns.end()) return found->second;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(loc, status));
+    if (U_FAILURE(status)) return std::nullopt;
+    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(skeleton), status);
+    if (U_FAILURE(status)) return std::nullopt;
+    patterns.emplace(key, pattern);
+    return pattern;
+}
+
 }  // namespace
 
 QString withSkeleton(const char* skeleton, const QDateTime& at, const QLocale& locale) {
-    UErrorCode status = U_ZERO_ERROR;
     const icu::Locale loc = icuLocale(locale);
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(loc, status));
-    if (U_FAILURE(status)) return at.toString(Qt::ISODate);
-    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(skeleton), status);
-    if (U_FAILURE(status)) return at.toString(Qt::ISODate);
-    auto format = std::make_unique<icu::SimpleDateFormat>(pattern, loc, status);
+    const std::optional<icu::UnicodeString> pattern = bestPattern(skeleton, loc);
+    if (!pattern) return at.toString(Qt::ISODate);
+    UErrorCode status = U_ZERO_ERROR;
+    auto format = std::make_unique<icu::SimpleDateFormat>(*pattern, loc, status);
     if (U_FAILURE(status)) return at.toString(Qt::ISODate);
     return formatWith(std::move(format), at);
 }

@@ -331,8 +331,11 @@ void NotchRootView::applyShape(bool animated) {
     if (s.horizontalOffset != m_offset.target()) m_offset.animateTo(s.horizontalOffset, animation);
     if (visible != m_visibility.target()) m_visibility.animateTo(visible, animation);
     m_shapeSet = true;
-    // The content takes its final size at once and is revealed as the outline grows.
-    if (m_content) {
+    // The content takes its final size at once and is revealed as the outline grows. The content
+    // of a presentation that is going (the layout hears of a new one before the content is
+    // replaced) keeps its size and tabs, so that its exit and the image kept of it show it as it
+    // was, not squeezed into the new outline.
+    if (m_content && sameKind(m_model->presentation(), m_contentFor)) {
         if (auto* collapsed = qobject_cast<CollapsedContent*>(m_content.data()))
             collapsed->setNotchSize({m_model->metrics().notchSize.width, m_model->metrics().notchSize.height});
         if (auto* panel = qobject_cast<ExpandedContent*>(m_content.data()))
@@ -412,8 +415,9 @@ void NotchRootView::place() {
     const QSize coreSize(static_cast<int>(std::lround(target.coreSize.width)),
                          static_cast<int>(std::lround(target.coreSize.height)));
     const int x = static_cast<int>(std::lround((m_body->width() - coreSize.width()) / 2.0));
+    const bool current = sameKind(m_model->presentation(), m_contentFor);
     for (QWidget* child : m_body->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (child == m_content || !kit::isTransitioning(child)) child->setGeometry(QRect(QPoint(x, 0), coreSize));
+        if (child == m_content ? current : !kit::isTransitioning(child)) child->setGeometry(QRect(QPoint(x, 0), coreSize));
     // A hidden virtual notch keeps its place but shows nothing.
     m_notch->setVisible(m_visibility.value() > 0.001 || m_visibility.target() > 0);
     if (m_droplet) m_droplet->setGeometry(rect());

@@ -8,6 +8,7 @@
 #include "support/RecordingCommands.h"
 #include "system/hotkeys/GlobalHotKeyCenter.h"
 #include "system/hotkeys/HotKeyController.h"
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/KeyCap.h"
 #include "ui/kit/NotchIconButton.h"
 #include "ui/kit/Transition.h"
@@ -345,4 +346,37 @@ TEST(RootView, ShortcutTextsComeFromTheHotKeysWhenTheHostGivesNone) {
     EXPECT_EQ(panel->searchButton()->toolTip(), QStringLiteral("Buscar (%1)").arg(*search));
     w.settings.update([](AppSettings& a) { a.searchHotKeyEnabled = false; });
     EXPECT_EQ(panel->searchButton()->toolTip(), QStringLiteral("Buscar (Ctrl+Alt+K)"));
+}
+
+// Closing tells the layout of the collapsed outline before the panel is replaced: the leaving
+// panel keeps its size and tabs through its exit, so that it says no change and the next opening
+// still draws the image kept of it.
+TEST(RootView, ALeavingPanelKeepsItsSizeAndTheNextOpeningItsImage) {
+    Root r;
+    r.model->send(NotchEvent::openRequested);
+    r.motion.advance(0.2);
+    (void)r.root->grab();  // a frame of the entrance: the panel's image is taken
+    r.settle();
+    auto* panel = qobject_cast<ExpandedContent*>(r.root->content());
+    ASSERT_NE(panel, nullptr);
+    const QSize size = panel->size();
+    const std::size_t tabs = panel->leftTabs().size() + panel->rightTabs().size();
+    ASSERT_GT(tabs, 0u);
+    kit::ContentImage* image = kit::ContentImage::of(panel);
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(image->showsNewView());
+
+    r.model->send(NotchEvent::dismiss);
+    r.motion.advance(0.05);
+    EXPECT_EQ(panel->size(), size);
+    EXPECT_EQ(panel->leftTabs().size() + panel->rightTabs().size(), tabs);
+    r.settle();
+    EXPECT_TRUE(image->showsNewView()) << image->reports() << " reports";
+
+    r.model->send(NotchEvent::openRequested);
+    auto* again = qobject_cast<ExpandedContent*>(r.root->content());
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, panel);
+    EXPECT_EQ(kit::ContentImage::of(again), image);
+    EXPECT_TRUE(image->showsNewView());
 }

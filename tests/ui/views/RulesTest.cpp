@@ -23,6 +23,9 @@
 #include "ui/views/VolumeHUDRow.h"
 #include "ui/views/VolumeWheel.h"
 
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -401,6 +404,90 @@ TEST(EffectRules, ARimResizedFrameAfterFrameDrawsAsANewOne) {
         // The light reaches the bottom centre, where it rests with reduced motion.
         EXPECT_GT(qAlpha(a.pixel(size.width() / 2, size.height() - 1)), 0);
     }
+}
+
+namespace {
+// A ground whose every pixel differs from its neighbours', so that what the rim keeps of it shows;
+// copied from an image, so that any part of it painted alone is the same to the last bit.
+class Ground : public QWidget {
+public:
+    explicit Ground(QSize size, QWidget* parent) : QWidget(parent), m_picture(size, QImage::Format_RGB32) {
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) m_picture.setPixel(x, y, qRgb((x * 7) % 256, (y * 5) % 256, (x + y) % 256));
+        resize(size);
+    }
+    int paints = 0;
+    // Turns a part of the picture to its negative and repaints it.
+    void invert(const QRect& part) {
+        for (int y = part.top(); y <= part.bottom(); ++y)
+            for (int x = part.left(); x <= part.right(); ++x) m_picture.setPixel(x, y, ~m_picture.pixel(x, y) | 0xff000000);
+        update(part);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        ++paints;
+        QPainter p(this);
+        for (const QRect& r : e->region()) p.drawImage(r.topLeft(), m_picture, r);
+    }
+
+private:
+    QImage m_picture;
+};
+
+// Every region the rim was asked to paint, in its own coordinates.
+class RimPaints : public QObject {
+public:
+    explicit RimPaints(QWidget* rim) { rim->installEventFilter(this); }
+    std::vector<QRegion> regions;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) regions.push_back(static_cast<QPaintEvent*>(e)->region());
+        return false;
+    }
+};
+}  // namespace
+
+// Resting over a still panel, each frame of the light repaints the pixels of the rim's line alone
+// (none of the widgets below), and after a widget below changed what lies under the line the
+// window shows what a repaint of everything at the same moment shows.
+TEST(EffectRules, ARestingRimFramePaintsItsLineAloneAndEqualsAFullRepaint) {
+    test::ManualMotion motion;
+    QWidget window;
+    window.resize(720, 300);
+    auto* ground = new Ground(window.size(), &window);
+    auto* rim = new MovingRim(kit::NotchShape{12, 28}, 32, 16, false, &window);
+    rim->setGeometry(10, 0, 700, 280);
+    window.show();
+    const auto frame = [&] {
+        motion.advance(1.0 / 60);
+        QCoreApplication::processEvents();
+    };
+    // A quarter of the way round, where the light glides fastest along the bottom edge.
+    for (int i = 0; i < 210; ++i) frame();
+    ASSERT_TRUE(rim->isResting());
+
+    RimPaints paints(rim);
+    const int groundPaints = ground->paints;
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_EQ(ground->paints, groundPaints);
+    ASSERT_GT(paints.regions.size(), 20u);
+    for (const QRegion& r : paints.regions) EXPECT_TRUE((r - rim->linePixels()).isEmpty());
+
+    // Below the bottom edge's middle, across the line.
+    ground->invert(QRect(300, 250, 120, 40));
+    for (int i = 0; i < 10; ++i) frame();
+    ASSERT_TRUE(rim->isResting());
+    QScreen* screen = window.screen();
+    const QImage framed = screen->grabWindow(window.winId()).toImage();
+    ASSERT_FALSE(framed.isNull());
+    window.repaint();  // everything again, with no time passing
+    EXPECT_EQ(framed, screen->grabWindow(window.winId()).toImage());
+    // The light shows: without the rim the window looks otherwise.
+    rim->hide();
+    window.repaint();
+    EXPECT_NE(screen->grabWindow(window.winId()).toImage(), framed);
 }
 
 TEST(EffectRules, PulseAndBounceShapes) {
