@@ -1,8 +1,10 @@
-// The studio preview's worker on a 20 s 1080p60 recording with sound, zoomed every few seconds:
-// every picture read and drawn by the frame renderer, and the sound mixed, as fast as one thread
-// goes, beside ffmpeg decoding the same file to nothing (what any player must do at least, with
-// one thread as ours). Prints both times, the pictures per second the preview can show (goal >= 60,
-// else it skips pictures) and the ratio.
+// The studio preview's worker on a 20 s 1080p60 recording with sound, zoomed every few seconds,
+// drawn at the size of the editor's preview (not the export's canvas): every picture decoded,
+// drawn by the frame renderer at the view's size and the sound mixed, as fast as the player's
+// worker goes, beside ffmpeg decoding the same file to nothing (what any player must do at
+// least, with one thread). Prints both times, the pictures per second the preview can show
+// (goal >= 60, else it skips pictures), the ratio, the processor time, and what drawing one
+// picture costs at the view's size and at the full canvas.
 //
 // Usage: bench_studiopreview <scratch folder>
 
@@ -10,15 +12,34 @@
 
 #include "platform/AudioPlayback.h"
 #include "system/studio/StudioMedia.h"
+#include "system/studio/StudioPlayer.h"
 #include "system/studio/StudioRenderer.h"
 
 #include <QApplication>
 
 #include <cstdio>
+#include <ctime>
 
 using namespace velto;
 
 constexpr double kSeconds = 20;
+// The editor's preview surface in a 1440 × 900 window at scale 1.
+constexpr QSize kView{960, 570};
+
+namespace {
+
+double processorSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+QImage wrap(const StudioMedia::Frame& f) {
+    return QImage(reinterpret_cast<const uchar*>(f.pixels.constData()), f.width, f.height, f.width * 4,
+                  QImage::Format_RGB32);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -30,32 +51,71 @@ int main(int argc, char** argv) {
     const QString clip = QString::fromLocal8Bit(argv[1]) + "/gravacao.mp4";
     bench::makeStudioClip(clip, kSeconds);
     const StudioProject p = bench::studioProject(clip, kSeconds);
-    const StudioRenderer renderer(p, 1);
+    const double factor = StudioPlayer::previewFactor(p, kView);
+    const StudioRenderer renderer(p, factor);
+    const StudioRenderer full(p, 1);
+    std::printf("preview view %d x %d device pixels (the editor's preview in a 1440 x 900 window): canvas drawn at "
+                "%d x %d (factor %.3f) instead of %d x %d\n",
+                kView.width(), kView.height(), renderer.canvas().width(), renderer.canvas().height(), factor,
+                full.canvas().width(), full.canvas().height());
     StudioMedia* media = StudioMedia::instance();
-    int pictures = 0;
-    const double ours = bench::seconds([&] {
+    const auto open = [&] {
         auto reader = media->open(clip);
         if (!reader) {
             std::fprintf(stderr, "open failed: %s\n", qPrintable(reader.error()));
             std::exit(1);
         }
+        return std::move(*reader);
+    };
+
+    int pictures = 0;
+    double drawing = 0;
+    const double processorBefore = processorSeconds();
+    const double ours = bench::seconds([&] {
+        auto reader = open();
         std::vector<float> sound;
         for (;;) {
-            auto next = (*reader)->next();
+            auto next = reader->next();
             if (!next || !*next) break;
             const StudioMedia::Frame& f = **next;
-            const QImage source(reinterpret_cast<const uchar*>(f.pixels.constData()), f.width, f.height, f.width * 4,
-                                QImage::Format_RGB32);
-            (void)renderer.render(source, f.time);
+            drawing += bench::seconds([&] { (void)renderer.render(wrap(f), f.time); });
             sound.clear();
-            (*reader)->sound(sound, PlaybackStream::rate / 60);
+            reader->sound(sound, PlaybackStream::rate / 60);
             ++pictures;
         }
     });
+    const double processor = processorSeconds() - processorBefore;
+
+    // What a picture cost before, at the export's canvas: a few inside the first zoom, once the
+    // renderer has made its background.
+    constexpr int kFullPictures = 30;
+    double fullDrawing = 0;
+    int fullPictures = 0;
+    {
+        auto reader = open();
+        reader->seek(1.5);
+        for (int i = 0; i <= kFullPictures; ++i) {
+            auto next = reader->next();
+            if (!next || !*next) break;
+            const QImage source = wrap(**next).copy();
+            const double t = (*next)->time;
+            if (i == 0) {
+                (void)full.render(source, t);
+                continue;
+            }
+            fullDrawing += bench::seconds([&] { (void)full.render(source, t); });
+            ++fullPictures;
+        }
+    }
     const double theirs = bench::seconds([&] {
         bench::runTool("ffmpeg", {"-hide_banner", "-loglevel", "error", "-threads", "1", "-i", clip, "-f", "null", "-"});
     });
-    std::printf("%d pictures drawn: %.1f a second on the preview's worker (goal >= 60)\n", pictures, pictures / ours);
-    bench::report("20 s of 1080p60 read and drawn", ours, theirs, "ffmpeg decode only", 4.0);
+    std::printf("%d pictures read and drawn at the view's size: %.1f a second on the preview's worker (goal >= 60)\n",
+                pictures, pictures / ours);
+    std::printf("processor time of the preview (worker and decoder threads): %.2f s, %.1f ms a picture\n", processor,
+                1000 * processor / std::max(pictures, 1));
+    std::printf("drawing one picture: %.1f ms at the view's size; %.1f ms at the full canvas\n",
+                1000 * drawing / std::max(pictures, 1), 1000 * fullDrawing / std::max(fullPictures, 1));
+    bench::report("20 s of 1080p60 read and drawn for a 960 x 570 preview", ours, theirs, "ffmpeg decode only", 4.0);
     return 0;
 }
