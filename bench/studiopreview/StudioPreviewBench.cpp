@@ -86,27 +86,25 @@ int main(int argc, char** argv) {
     });
     const double processor = processorSeconds() - processorBefore;
 
-    // What a picture cost before, at the export's canvas: a few inside the first zoom, once the
-    // renderer has made its background.
-    constexpr int kFullPictures = 30;
+    // What the preview cost before, at the export's canvas: the same work on the two seconds of
+    // the first zoom, once the renderer has made its background.
+    constexpr int kFullPictures = 120;
     double fullDrawing = 0;
     int fullPictures = 0;
-    {
+    (void)full.render(QImage(), 0);
+    const double fullTime = bench::seconds([&] {
         auto reader = open();
-        reader->seek(1.5);
-        for (int i = 0; i <= kFullPictures; ++i) {
+        reader->seek(1.0);
+        std::vector<float> sound;
+        for (; fullPictures < kFullPictures; ++fullPictures) {
             auto next = reader->next();
             if (!next || !*next) break;
-            const QImage source = wrap(**next).copy();
-            const double t = (*next)->time;
-            if (i == 0) {
-                (void)full.render(source, t);
-                continue;
-            }
-            fullDrawing += bench::seconds([&] { (void)full.render(source, t); });
-            ++fullPictures;
+            const StudioMedia::Frame& f = **next;
+            fullDrawing += bench::seconds([&] { (void)full.render(wrap(f), f.time); });
+            sound.clear();
+            reader->sound(sound, PlaybackStream::rate / 60);
         }
-    }
+    });
     const double theirs = bench::seconds([&] {
         bench::runTool("ffmpeg", {"-hide_banner", "-loglevel", "error", "-threads", "1", "-i", clip, "-f", "null", "-"});
     });
@@ -114,6 +112,7 @@ int main(int argc, char** argv) {
                 pictures, pictures / ours);
     std::printf("processor time of the preview (worker and decoder threads): %.2f s, %.1f ms a picture\n", processor,
                 1000 * processor / std::max(pictures, 1));
+    std::printf("at the full canvas instead: %.1f pictures a second\n", fullPictures / fullTime);
     std::printf("drawing one picture: %.1f ms at the view's size; %.1f ms at the full canvas\n",
                 1000 * drawing / std::max(pictures, 1), 1000 * fullDrawing / std::max(fullPictures, 1));
     bench::report("20 s of 1080p60 read and drawn for a 960 x 570 preview", ours, theirs, "ffmpeg decode only", 4.0);
