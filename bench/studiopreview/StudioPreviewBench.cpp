@@ -23,7 +23,7 @@
 using namespace velto;
 
 constexpr double kSeconds = 20;
-// The editor's preview surface in a 1440 × 900 window at scale 1.
+// About the editor's preview surface in a 1440 × 900 window at scale 1 (814 × 484 in the default 1240 × 800).
 constexpr QSize kView{960, 570};
 
 namespace {
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     const double factor = StudioPlayer::previewFactor(p, kView);
     const StudioRenderer renderer(p, factor);
     const StudioRenderer full(p, 1);
-    std::printf("preview view %d x %d device pixels (the editor's preview in a 1440 x 900 window): canvas drawn at "
+    std::printf("preview view %d x %d device pixels (about the editor's preview in a 1440 x 900 window): canvas drawn at "
                 "%d x %d (factor %.3f) instead of %d x %d\n",
                 kView.width(), kView.height(), renderer.canvas().width(), renderer.canvas().height(), factor,
                 full.canvas().width(), full.canvas().height());
