@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <limits>
 
 using namespace velto;
 
@@ -68,43 +69,38 @@ int main(int argc, char** argv) {
         return std::move(*reader);
     };
 
-    int pictures = 0;
-    double drawing = 0;
+    // The worker's work from `from` for at most `most` pictures: read, draw, mix the sound.
+    struct Run {
+        int pictures = 0;
+        double drawing = 0;
+        double seconds = 0;
+    };
+    const auto play = [&](const StudioRenderer& drawer, double from, int most) {
+        Run run;
+        run.seconds = bench::seconds([&] {
+            auto reader = open();
+            reader->seek(from);
+            std::vector<float> sound;
+            for (; run.pictures < most; ++run.pictures) {
+                auto next = reader->next();
+                if (!next || !*next) break;
+                const StudioMedia::Frame& f = **next;
+                run.drawing += bench::seconds([&] { (void)drawer.render(wrap(f), f.time); });
+                sound.clear();
+                reader->sound(sound, PlaybackStream::rate / 60);
+            }
+        });
+        return run;
+    };
     const double processorBefore = processorSeconds();
-    const double ours = bench::seconds([&] {
-        auto reader = open();
-        std::vector<float> sound;
-        for (;;) {
-            auto next = reader->next();
-            if (!next || !*next) break;
-            const StudioMedia::Frame& f = **next;
-            drawing += bench::seconds([&] { (void)renderer.render(wrap(f), f.time); });
-            sound.clear();
-            reader->sound(sound, PlaybackStream::rate / 60);
-            ++pictures;
-        }
-    });
+    const Run view = play(renderer, 0, std::numeric_limits<int>::max());
     const double processor = processorSeconds() - processorBefore;
-
-    // What the preview cost before, at the export's canvas: the same work on the two seconds of
-    // the first zoom, once the renderer has made its background.
-    constexpr int kFullPictures = 120;
-    double fullDrawing = 0;
-    int fullPictures = 0;
+    // What the preview cost before, at the export's canvas: the two seconds of the first zoom,
+    // once the renderer has made its background.
     (void)full.render(QImage(), 0);
-    const double fullTime = bench::seconds([&] {
-        auto reader = open();
-        reader->seek(1.0);
-        std::vector<float> sound;
-        for (; fullPictures < kFullPictures; ++fullPictures) {
-            auto next = reader->next();
-            if (!next || !*next) break;
-            const StudioMedia::Frame& f = **next;
-            fullDrawing += bench::seconds([&] { (void)full.render(wrap(f), f.time); });
-            sound.clear();
-            reader->sound(sound, PlaybackStream::rate / 60);
-        }
-    });
+    const Run whole = play(full, 1.0, 120);
+    const int pictures = view.pictures;
+    const double ours = view.seconds;
     const double theirs = bench::seconds([&] {
         bench::runTool("ffmpeg", {"-hide_banner", "-loglevel", "error", "-threads", "1", "-i", clip, "-f", "null", "-"});
     });
@@ -112,9 +108,9 @@ int main(int argc, char** argv) {
                 pictures, pictures / ours);
     std::printf("processor time of the preview (worker and decoder threads): %.2f s, %.1f ms a picture\n", processor,
                 1000 * processor / std::max(pictures, 1));
-    std::printf("at the full canvas instead: %.1f pictures a second\n", fullPictures / fullTime);
+    std::printf("at the full canvas instead: %.1f pictures a second\n", whole.pictures / whole.seconds);
     std::printf("drawing one picture: %.1f ms at the view's size; %.1f ms at the full canvas\n",
-                1000 * drawing / std::max(pictures, 1), 1000 * fullDrawing / std::max(fullPictures, 1));
+                1000 * view.drawing / std::max(pictures, 1), 1000 * whole.drawing / std::max(whole.pictures, 1));
     bench::report("20 s of 1080p60 read and drawn for a 960 x 570 preview", ours, theirs, "ffmpeg decode only", 4.0);
     return 0;
 }

@@ -88,17 +88,11 @@ std::expected<StudioMedia::Frame, QString> convert(const AVFrame* frame, double 
     if (!sws) return std::unexpected(QStringLiteral("Unsupported pixel format"));
     const bool full = frame->color_range == AVCOL_RANGE_JPEG;
     const int* coefficients = sws_getCoefficients(matrixOf(frame));
-    // Setting the details again rebuilds the context's tables: only when they change.
-    int *inverse = nullptr, *table = nullptr;
-    int sourceRange = -1, range = 0, brightness = 0, contrast = 0, saturation = 0;
-    const bool known = sws_getColorspaceDetails(sws, &inverse, &sourceRange, &table, &range, &brightness, &contrast,
-                                                &saturation) >= 0;
-    if (!known || !inverse || sourceRange != (full ? 1 : 0) || !std::equal(coefficients, coefficients + 4, inverse))
-        sws_setColorspaceDetails(sws, coefficients, full ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16,
-                                 1 << 16);
-    out.pixels.resize(qsizetype(out.width) * out.height * 4);
+    sws_setColorspaceDetails(sws, coefficients, full ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16,
+                             1 << 16);
+    out.pixels.resize(qsizetype(frame->width) * frame->height * 4);
     uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(out.pixels.data()), nullptr, nullptr, nullptr};
-    const int strides[4] = {out.width * 4, 0, 0, 0};
+    const int strides[4] = {frame->width * 4, 0, 0, 0};
     sws_scale(sws, frame->data, frame->linesize, 0, frame->height, planes, strides);
     if (own) sws_freeContext(own);
     turn(out, clockwise);
