@@ -43,6 +43,7 @@ struct StudioPlayer::Worker {
     bool stopping = false;
     bool playing = false;
     std::optional<StudioProject> project;  // a new look (or video) to take
+    std::optional<QSize> view;             // a new size to draw at
     QString video;                         // the open video, as the main thread last asked
     std::optional<double> seekTo;
     quint64 seekGeneration = 0;
@@ -143,6 +144,8 @@ struct StudioPlayer::Worker {
         std::deque<StudioMedia::Frame> ahead;
         std::optional<StudioMedia::Frame> shown;
         double shownAt = 0;
+        std::optional<StudioProject> current;  // the look drawn
+        QSize viewSize;
         bool ended = false;
         std::optional<quint64> seekToAnnounce;
         std::vector<float> decoded;
@@ -194,6 +197,7 @@ struct StudioPlayer::Worker {
 
         for (;;) {
             std::optional<StudioProject> look;
+            std::optional<QSize> resized;
             std::optional<double> seek;
             quint64 generation = 0;
             bool isPlaying = false;
@@ -202,6 +206,8 @@ struct StudioPlayer::Worker {
                 if (stopping) return;
                 look = std::move(project);
                 project.reset();
+                resized = view;
+                view.reset();
                 seek = seekTo;
                 seekTo.reset();
                 generation = seekGeneration;
@@ -228,12 +234,18 @@ struct StudioPlayer::Worker {
                         });
                     }
                 }
-                renderer = std::make_shared<const StudioRenderer>(*look, 1);
                 if (reader) {
                     const auto volume = [](double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 4.0) : 1.0; };
                     reader->setVolumes(volume(look->style.systemVolume), volume(look->style.micVolume));
                 }
-                // Paused, the same picture in the new look.
+                current = std::move(*look);
+            }
+            if (resized) viewSize = *resized;
+            if ((look || resized) && current) {
+                // Pictures are decoded whole and drawn at the view's size: the renderer's
+                // scaling is cheap next to what scaling in the decoder costs.
+                renderer = std::make_shared<const StudioRenderer>(*current, previewFactor(*current, viewSize));
+                // Paused, the same picture in the new look or size.
                 if (!isPlaying && shown && !seek) draw(*shown, shownAt);
             }
             if (seek && reader) {
@@ -266,7 +278,7 @@ struct StudioPlayer::Worker {
 
             if (!isPlaying || !reader) {
                 std::unique_lock guard(lock);
-                wake.wait(guard, [&] { return stopping || project || seekTo || (playing && reader); });
+                wake.wait(guard, [&] { return stopping || project || view || seekTo || (playing && reader); });
                 continue;
             }
 
@@ -290,7 +302,7 @@ struct StudioPlayer::Worker {
             else if (ended) wait = 0.02;
             std::unique_lock guard(lock);
             wake.wait_for(guard, std::chrono::duration<double>(wait),
-                          [&] { return stopping || project || seekTo || !playing; });
+                          [&] { return stopping || project || view || seekTo || !playing; });
         }
     }
 };
@@ -333,12 +345,34 @@ void StudioPlayer::setProject(const StudioProject& project) {
         std::lock_guard guard(m_worker->lock);
         m_worker->project = project;
         m_worker->video = project.videoPath;
+        if (opening && !m_viewSize.isEmpty()) m_worker->view = m_viewSize;
     }
     m_worker->wake.notify_all();
     if (opening) seek(std::isfinite(project.trimStart) ? project.trimStart : 0);
 }
 
 bool StudioPlayer::hasProject() const { return m_worker != nullptr; }
+
+void StudioPlayer::setViewSize(QSize pixels) {
+    if (pixels.isEmpty()) pixels = QSize();
+    if (pixels == m_viewSize) return;
+    m_viewSize = pixels;
+    if (!m_worker) return;
+    {
+        std::lock_guard guard(m_worker->lock);
+        m_worker->view = pixels;
+    }
+    m_worker->wake.notify_all();
+}
+
+double StudioPlayer::previewFactor(const StudioProject& project, QSize view) {
+    if (view.isEmpty()) return 1;
+    const Size canvas = project.canvas(1);
+    if (!(canvas.width > 0) || !(canvas.height > 0) || !std::isfinite(canvas.width) || !std::isfinite(canvas.height))
+        return 1;
+    // Small views still get a picture that shows something.
+    return std::clamp(std::min(view.width() / canvas.width, view.height() / canvas.height), 0.05, 1.0);
+}
 
 void StudioPlayer::play() {
     if (!m_worker || m_playing) return;

@@ -7,6 +7,7 @@
 //
 //   StudioPlayer player(playback, clock);
 //   connect(&player, &StudioPlayer::frameChanged, view, [view](const QImage& f) { view->show(f); });
+//   player.setViewSize(view->size() * view->devicePixelRatioF());   // drawn at the view's size
 //   player.setProject(project);     // opens the video, shows the frame at trimStart
 //   player.play();                  // ...timeChanged(t) 30 times a second, ended() at the end
 //   player.setProject(edited);      // the same video: only the look changes; paused, redrawn
@@ -46,6 +47,14 @@ public:
     void setProject(const StudioProject& project);
     bool hasProject() const;
 
+    // The preview's size in device pixels: pictures are drawn to fit it, never larger than the
+    // 1080p canvas. Empty (the default): the 1080p canvas. Paused, the picture shown is drawn
+    // again at the new size.
+    void setViewSize(QSize pixels);
+    // The factor of the canvas drawn for a view of that size: the largest that fits, at most 1;
+    // 1 for an empty view.
+    static double previewFactor(const StudioProject& project, QSize view);
+
     // Plays from the current time; at the end of the video it pauses and announces ended().
     void play();
     void pause();
@@ -59,7 +68,7 @@ public:
     double time() const;
     // The project's duration.
     double duration() const;
-    // The picture shown now (canvas size); null before the first one.
+    // The picture shown now (the canvas at previewFactor); null before the first one.
     QImage frame() const;
 
     // Loads the filmstrip on a worker and announces it once with thumbnailsReady().
@@ -76,7 +85,7 @@ Q_SIGNALS:
     // The playhead: every tickInterval while playing, and once after a seek or a pause.
     void timeChanged(double seconds);
     void playingChanged(bool playing);
-    // A new finished picture to show, drawn for source time `seconds`.
+    // A new finished picture to show (the canvas at previewFactor), drawn for source time `seconds`.
     void frameChanged(const QImage& frame, double seconds);
     // The picture of the last seek is shown.
     void seekFinished(double seconds);
@@ -101,6 +110,7 @@ private:
     double m_time = 0;
     double m_duration = 0;
     QString m_video;
+    QSize m_viewSize;
     QImage m_frame;
     quint64 m_seekGeneration = 0;
 };

@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QSize>
 #include <QString>
 
 #include <expected>
@@ -45,6 +46,8 @@ public:
     virtual double currentTime() const = 0;
     // Exactly that frame; returns at once.
     virtual void seek(double seconds) = 0;
+    // The preview's size in device pixels: frames come drawn to fit it.
+    virtual void setViewSize(QSize pixels) = 0;
 };
 
 struct EditorWallpaper {

@@ -134,6 +134,12 @@ StudioPreviewSurface::StudioPreviewSurface(StudioEditorModel& model, QWidget* pa
     connect(&m_model, &StudioEditorModel::frameChanged, this, qOverload<>(&QWidget::update));
 }
 
+// The player draws at the surface's own size in device pixels, not at the export's.
+void StudioPreviewSurface::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_model.player().setViewSize((QSizeF(size()) * devicePixelRatioF()).toSize());
+}
+
 void StudioPreviewSurface::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

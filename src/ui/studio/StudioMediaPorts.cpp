@@ -143,6 +143,8 @@ double StudioPlayerAdapter::currentTime() const { return m_player->time(); }
 
 void StudioPlayerAdapter::seek(double seconds) { m_player->seek(seconds); }
 
+void StudioPlayerAdapter::setViewSize(QSize pixels) { m_player->setViewSize(pixels); }
+
 std::optional<QString> DialogExportChooser::chooseExportFile(const QString& proposedName, const QString& folder) {
     QFileDialog dialog(m_parent, studio_texts::saveDialogTitle, folder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);

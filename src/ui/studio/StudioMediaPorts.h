@@ -60,6 +60,7 @@ public:
     bool isPlaying() const override;
     double currentTime() const override;
     void seek(double seconds) override;
+    void setViewSize(QSize pixels) override;
 
 private:
     std::unique_ptr<StudioPlayer> m_player;

@@ -237,3 +237,97 @@ TEST(StudioPlayer, ThumbnailsAtTheMiddlesOfEighteenSlices) {
     EXPECT_EQ(ready.size(), 1);
     EXPECT_EQ(ready.first().at(0).value<QList<QImage>>().size(), 18);
 }
+
+namespace {
+
+// Channels' mean absolute difference, and the share of pixels off by more than 48 in a channel.
+std::pair<double, double> difference(const QImage& a, const QImage& b) {
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    qint64 far = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+            far += d > 48;
+        }
+    const double n = double(x.width()) * x.height();
+    return {sum / (3 * n), double(far) / n};
+}
+
+// A project with everything the renderer places: the pointer off-centre, a click ring, a shadow.
+StudioProject placedProject(const QString& clip) {
+    CursorTrack track;
+    track.samples = {{0, 0.3, 0.6}, {3, 0.3, 0.6}};
+    track.clicks = {{1.1, 0.3, 0.6, false}};
+    StudioProject p(QUuid::createUuid(), clip, 3.0, std::move(track), StudioStyle(),
+                    QDateTime(QDate(2026, 3, 14), QTime(9, 0), Qt::UTC));
+    p.trimEnd = 3.0;
+    p.trimStart = 1.25;
+    return p;
+}
+
+}  // namespace
+
+TEST(StudioPlayer, DrawsAtTheViewsSizeWhatTheFullFrameShowsScaledDown) {
+    test::ScratchDir dir;
+    const QString clip = toneClip(dir);
+    const StudioProject project = placedProject(clip);
+    const QImage whole = *StudioPlayer::renderedFrame(project, 1.25);
+    struct Case {
+        QSize view;
+        bool full;  // larger than the canvas: drawn at the canvas's own size
+    };
+    for (const Case& c : {Case{{480, 400}, false}, Case{{300, 900}, false}, Case{{641, 381}, false},
+                          Case{{4000, 3000}, true}}) {
+        SCOPED_TRACE(c.view.width());
+        Player p;
+        p.player.setViewSize(c.view);
+        p.player.setProject(project);
+        ASSERT_TRUE(p.seeks.wait(10000));
+        const QImage shown = p.player.frame();
+        if (c.full) {
+            EXPECT_EQ(shown.size(), whole.size());
+            EXPECT_EQ(shown, whole);
+            continue;
+        }
+        // Fits the view and fills it one way (the height is rounded to an even number).
+        EXPECT_LE(shown.width(), c.view.width());
+        EXPECT_LE(shown.height(), c.view.height());
+        EXPECT_TRUE(shown.width() == c.view.width() || std::abs(shown.height() - c.view.height()) <= 1);
+        EXPECT_NEAR(double(shown.width()) / shown.height(), double(whole.width()) / whole.height(), 0.02);
+        const QImage scaled = whole.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const auto [mean, far] = difference(shown, scaled);
+        // The video rectangle snaps to whole pixels at each size, so its edges may differ by a line.
+        EXPECT_LT(mean, 1.0);
+        EXPECT_LT(far, 0.012);
+        const StudioRenderer small(project, StudioPlayer::previewFactor(project, c.view));
+        const Rect v = small.videoRect(QSizeF(64, 36));
+        EXPECT_EQ(test::pictureNumber(shown.pixel(int(v.midX()), shown.height() - int(v.y + v.height / 2))), 12);
+    }
+}
+
+TEST(StudioPlayer, ANewViewSizeWhilePausedRedrawsTheSamePictureAtIt) {
+    test::ScratchDir dir;
+    const QString clip = toneClip(dir);
+    Player p;
+    const StudioProject project = projectOf(clip);
+    p.player.setProject(project);
+    ASSERT_TRUE(p.seeks.wait(10000));
+    ASSERT_TRUE(p.seekAndWait(1.7));
+    const QSize canvas = p.player.frame().size();
+    p.frames.clear();
+    p.player.setViewSize(QSize(canvas.width() / 4, canvas.height()));
+    ASSERT_TRUE(p.frames.wait(10000));
+    EXPECT_EQ(p.player.frame().width(), canvas.width() / 4);
+    EXPECT_DOUBLE_EQ(p.frames.last().at(1).toDouble(), 1.7);
+    const StudioRenderer small(project, StudioPlayer::previewFactor(project, QSize(canvas.width() / 4, canvas.height())));
+    const Rect v = small.videoRect(QSizeF(64, 36));
+    EXPECT_EQ(test::pictureNumber(p.player.frame().pixel(int(v.midX()), p.player.frame().height() - int(v.y + v.height / 2))), 17);
+    // Back to no view: the canvas again.
+    p.frames.clear();
+    p.player.setViewSize(QSize());
+    ASSERT_TRUE(p.frames.wait(10000));
+    EXPECT_EQ(p.player.frame().size(), canvas);
+}

@@ -321,3 +321,24 @@ TEST(StudioSegmentedLook, TheChosenSegmentTakesTheAccent) {
         EXPECT_FALSE(near(2));
     }
 }
+
+TEST(StudioEditorWindow, ThePlayerDrawsAtThePreviewsOwnSize) {
+    Studio s;
+    QWidget* window = StudioEditorWindow::open(demo(), s.sources);
+    ASSERT_NE(window, nullptr);
+    ASSERT_FALSE(s.players.isEmpty());
+    ScriptedPlayer* player = s.players.last();
+    const StudioPreviewSurface* preview = viewOf(window)->preview();
+    const auto devicePixels = [&] { return (QSizeF(preview->size()) * preview->devicePixelRatioF()).toSize(); };
+    window->show();
+    QSize before;
+    for (const QSize& windowSize : {QSize(1440, 900), QSize(1000, 660)}) {
+        SCOPED_TRACE(windowSize.width());
+        window->resize(windowSize);
+        QTest::qWaitFor([&] { return player->viewSize == devicePixels() && player->viewSize != before; }, 2000);
+        EXPECT_FALSE(player->viewSize.isEmpty());
+        EXPECT_EQ(player->viewSize, devicePixels());
+        EXPECT_NE(player->viewSize, before);
+        before = player->viewSize;
+    }
+}

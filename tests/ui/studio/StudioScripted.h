@@ -29,6 +29,7 @@ public:
         at = seconds;
         ++seeks;
     }
+    void setViewSize(QSize pixels) override { viewSize = pixels; }
     // The player reached `seconds` while it ran.
     void tick(double seconds) {
         at = seconds;
@@ -40,6 +41,7 @@ public:
     int seeks = 0;
     bool playing = false;
     double at = 0;
+    QSize viewSize;
     std::shared_ptr<const EditorComposition> current;
 };
 
