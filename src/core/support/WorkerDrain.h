@@ -11,4 +11,8 @@ namespace velto {
 // timers and input stay still, so nothing new is started by them.
 void drainWorkers(QThreadPool* pool = nullptr);
 
+// True once the program has begun waiting for its workers at exit. Work whose result only a view
+// would show (pictures, previews) gives up then instead of holding the exit back.
+bool workersStopping();
+
 }  // namespace velto

@@ -2,6 +2,7 @@
 
 #include "core/logging/Log.h"
 #include "core/support/Clock.h"
+#include "core/support/WorkerDrain.h"
 #include "platform/AudioPlayback.h"
 #include "system/studio/StudioMedia.h"
 #include "system/studio/StudioRenderer.h"
@@ -466,6 +467,8 @@ QList<QImage> StudioPlayer::thumbnails(const QString& video, double duration) {
     if (!reader) return made;
     const double length = std::isfinite(duration) && duration > 0 ? duration : 0;
     for (int i = 0; i < thumbnailCount; ++i) {
+        // Nobody will see them once the program ends.
+        if (workersStopping()) break;
         (*reader)->seek((i + 0.5) * length / thumbnailCount);
         auto frame = (*reader)->next();
         if (!frame || !*frame) continue;
