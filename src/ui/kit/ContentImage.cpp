@@ -41,11 +41,10 @@ void shapeChanged(QWidget* view) {
 }
 }  // namespace
 
-bool isWatched(const QWidget* view) {
+bool isKeptCurrent(const QWidget* view) {
     const auto& map = watchers();
-    if (map.isEmpty()) return false;
     for (const QWidget* w = view; w; w = w->parentWidget())
-        if (map.contains(w)) return true;
+        if (ContentImage* image = map.value(w); image && image->showsNewView()) return true;
     return false;
 }
 

@@ -40,8 +40,8 @@ namespace velto::kit {
 void contentChanged(QWidget* view);
 // Says that `view` moved in a way a view built now would not (an entrance, a hover, a scroll).
 void contentMoved(QWidget* view);
-// Whether an image is kept for `view` or one of its parents.
-bool isWatched(const QWidget* view);
+// Whether an image kept for `view` or one of its parents still shows a view built now.
+bool isKeptCurrent(const QWidget* view);
 
 class ContentImage : public QObject {
     Q_OBJECT

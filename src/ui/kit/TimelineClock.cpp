@@ -12,7 +12,7 @@ namespace velto::kit {
 
 TimelineClock::TimelineClock(QWidget* owner, double period, std::function<void()> onTick, Clock* clock)
     : QObject(owner), m_owner(owner), m_period(std::max(period, 1e-3)), m_onTick(std::move(onTick)),
-      m_clock(clock ? *clock : Clock::system()) {
+      m_ownTick(static_cast<bool>(m_onTick)), m_clock(clock ? *clock : Clock::system()) {
     // The owner paints from the time itself: each tick changes what it shows. A tick of the
     // owner's own refreshes through controls that say so when a text really changes.
     if (!m_onTick)
@@ -34,10 +34,16 @@ void TimelineClock::arm() {
     if (wait < 1e-3) wait += m_period;
     m_timer = m_clock.schedule(wait, [this] {
         m_timer = 0;
-        // Hidden inside a kept image: from this tick on it would show another time, unseen.
         if (!m_owner->isVisible()) {
-            contentChanged(m_owner);
-            return;
+            // Hidden inside a kept image, where a view built now would show this tick's time. An
+            // owner painting from the time shows another one from now on; a tick of its own sets
+            // controls that say so only when what they show really changes, so it goes on until
+            // the image is stale (the view is built anew then).
+            if (!isKeptCurrent(m_owner)) return;
+            if (!m_ownTick) {
+                contentChanged(m_owner);
+                return;
+            }
         }
         m_onTick();
         arm();
@@ -55,8 +61,8 @@ bool TimelineClock::eventFilter(QObject* watched, QEvent* event) {
             m_onTick();  // catch up on what changed while hidden
             arm();
         } else if (event->type() == QEvent::Hide) {
-            // Inside a kept image it waits for its next tick, which says the image is out of date.
-            if (!isWatched(m_owner)) disarm();
+            // Inside a kept image that is still current it goes on ticking, for the image's sake.
+            if (!isKeptCurrent(m_owner)) disarm();
         }
     }
     return false;

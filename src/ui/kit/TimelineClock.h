@@ -1,8 +1,8 @@
 #pragma once
 
 // A periodic timeline for a view that shows a running time: it fires at every whole multiple
-// of its period on the wall clock (so every view's seconds turn together), only while its
-// widget is visible.
+// of its period on the wall clock (so every view's seconds turn together), while its widget is
+// visible or kept as an image.
 //
 //   kit::TimelineClock seconds{this, 1.0};                          // repaints each whole second
 //   kit::TimelineClock seconds{this, 1.0, [this] { refreshText(); }};
@@ -23,7 +23,9 @@ class TimelineClock : public QObject {
     Q_OBJECT
 public:
     // Fires `onTick` (default: repaint the owner) at every multiple of `period` seconds of the
-    // clock's wall time while the owner is visible; uses the system clock when none is given.
+    // clock's wall time while the owner is visible, and once at its show; uses the system clock
+    // when none is given. Hidden inside a kept image, `onTick` goes on (its controls say what
+    // changed) and the default says the image is stale at the next tick.
     // The owner is its parent: a timeline made with new goes with its widget, even one deleted
     // while shown (which gets no hide event).
     TimelineClock(QWidget* owner, double period, std::function<void()> onTick = {}, Clock* clock = nullptr);
@@ -41,6 +43,7 @@ private:
     QWidget* m_owner;
     double m_period;
     std::function<void()> m_onTick;
+    bool m_ownTick;
     Clock& m_clock;
     quint64 m_timer = 0;
 };

@@ -2,6 +2,7 @@
 #include "support/Pixels.h"
 
 #include "ui/kit/Animation.h"
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/RepeatingClock.h"
 #include "ui/kit/TimelineClock.h"
 
@@ -165,6 +166,45 @@ TEST(Motion, TimelineClockFiresOnWholeSecondsWhileShown) {
     EXPECT_EQ(clock.pendingCount(), 0);
     clock.advance(5);
     EXPECT_EQ(ticks, afterShow + 4);
+}
+
+// Hidden inside a kept image, a clock ticks on while the image is current and stops once it is
+// stale (the view is built anew then): a tick of its own that changes nothing keeps it going.
+TEST(Motion, AHiddenTimelineClockTicksOnlyWhileItsKeptImageIsCurrent) {
+    struct Case {
+        const char* name;
+        bool ownTick;
+        int changesAtTick;  // the own tick that changes what the view shows; 0: none
+        int ticksHidden;    // own ticks run while hidden
+        bool current;       // the image after ten seconds hidden
+    };
+    const Case cases[] = {
+        {"a tick that changes nothing", true, 0, 10, true},
+        {"a tick that changes the view at the third second", true, 3, 3, false},
+        {"the owner painting from the time", false, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ManualClock clock(QDateTime(QDate(2026, 1, 1), QTime(12, 0, 0, 400), Qt::UTC));
+        QWidget host;
+        int ticks = 0;
+        std::function<void()> tick;
+        if (c.ownTick)
+            tick = [&] {
+                if (!host.isVisible() && ++ticks == c.changesAtTick) contentChanged(&host);
+            };
+        TimelineClock seconds(&host, 1.0, tick, &clock);
+        host.show();
+        ContentImage image;
+        image.watch(&host, QStringLiteral("k"));
+        image.keep(QPixmap(4, 4), {});
+        host.hide();
+        EXPECT_TRUE(seconds.isRunning());
+        clock.advance(10);
+        EXPECT_EQ(ticks, c.ticksHidden);
+        EXPECT_EQ(image.showsNewView(), c.current);
+        EXPECT_EQ(seconds.isRunning(), c.current);
+    }
 }
 
 TEST(Motion, TimelineClockGoesWithAWidgetDeletedWhileShown) {

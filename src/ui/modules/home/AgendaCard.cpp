@@ -3,6 +3,7 @@
 #include "core/support/Clock.h"
 #include "system/calendar/CalendarService.h"
 #include "system/context/MeetingActions.h"
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/NotchActionButton.h"
 #include "ui/kit/NotchIconButton.h"
@@ -67,11 +68,17 @@ protected:
 // The next five days from today, a dot under those with an event; any day opens the Agenda.
 class WeekStrip : public QWidget {
 public:
-    WeekStrip(CalendarService& calendar, Clock& clock, std::function<void()> open)
-        : m_calendar(calendar), m_clock(clock), m_open(std::move(open)) {
+    explicit WeekStrip(std::function<void()> open) : m_open(std::move(open)) {
         setFixedHeight(40);
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(QStringLiteral("Próximos dias"));
+    }
+    void set(QDate today, std::set<QDate> busy) {
+        if (today == m_today && busy == m_busy) return;
+        m_today = today;
+        m_busy = std::move(busy);
+        update();
+        kit::contentChanged(this);
     }
 
 protected:
@@ -82,13 +89,10 @@ protected:
         const kit::NotchPalette& palette = kit::paletteOf(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QDate today = m_clock.now().toLocalTime().date();
-        std::set<QDate> busy;
-        for (const CalendarEvent& e : m_calendar.upcoming()) busy.insert(e.start.toLocalTime().date());
         const double cell = (width() - 4 * 4) / 5.0;
         const QLocale locale;
         for (int i = 0; i < 5; ++i) {
-            const QDate day = today.addDays(i);
+            const QDate day = m_today.addDays(i);
             const QRectF r(i * (cell + 4), 0, cell, height());
             if (i == 0) p.fillPath(kit::roundedRect(r, 8), palette.surfaceHover);
             p.setFont(kit::systemFont(9.5, kit::Weight::medium));
@@ -98,7 +102,7 @@ protected:
             p.setFont(kit::systemFont(12.5, kit::Weight::bold, kit::Design::monospaced));
             p.setPen(palette.primary);
             p.drawText(QRectF(r.x(), 15, cell, 16), Qt::AlignCenter, QString::number(day.day()));
-            if (busy.contains(day)) {
+            if (m_busy.contains(day)) {
                 p.setPen(Qt::NoPen);
                 p.setBrush(palette.secondary);
                 p.drawEllipse(QRectF(r.center().x() - 1.5, 33, 3, 3));
@@ -107,9 +111,9 @@ protected:
     }
 
 private:
-    CalendarService& m_calendar;
-    Clock& m_clock;
     std::function<void()> m_open;
+    QDate m_today;
+    std::set<QDate> m_busy;
 };
 }  // namespace
 
@@ -128,7 +132,7 @@ AgendaCard::AgendaCard(CalendarService& calendar, MeetingActions* meetings, Cloc
 
     m_rows = new QWidget;
     kit::Stack::vertical(6).crossAlignment({}).install(m_rows);
-    m_strip = new WeekStrip(calendar, clock, [this] { m_context.select(kCalendar); });
+    m_strip = new WeekStrip([this] { m_context.select(kCalendar); });
     m_connected = kit::container(kit::Stack::vertical(6).crossAlignment({}).add(m_rows).spring().add(m_strip));
 
     auto* pitch = new kit::Text(home_texts::agendaPitch, 11.5);
@@ -170,7 +174,12 @@ bool AgendaCard::joinable(const CalendarEvent& event, const QDateTime& now) {
     return event.meeting && now.secsTo(event.start) < 3600;
 }
 
-std::vector<std::pair<QString, QString>> AgendaCard::rowTexts() const { return m_rowTexts; }
+std::vector<std::pair<QString, QString>> AgendaCard::rowTexts() const {
+    std::vector<std::pair<QString, QString>> out;
+    if (m_looks)
+        for (const RowLook& look : *m_looks) out.emplace_back(look.title, look.when);
+    return out;
+}
 
 void AgendaCard::refresh() {
     const QDateTime now = m_clock.now();
@@ -180,39 +189,61 @@ void AgendaCard::refresh() {
     m_connected->setVisible(connected);
     m_pitch->setVisible(!connected);
     m_plus->setVisible(connected);
+    const QDate today = now.toLocalTime().date();
+    std::set<QDate> busy;
+    for (const CalendarEvent& e : m_calendar.upcoming()) {
+        const QDate day = e.start.toLocalTime().date();
+        if (day >= today && day < today.addDays(5)) busy.insert(day);
+    }
+    static_cast<WeekStrip*>(m_strip)->set(today, std::move(busy));
+
+    // The rows as they would look now: rebuilt only when that differs from what they show, so a
+    // timeline's tick that changes nothing visible says nothing.
+    m_events = connected ? listed(m_calendar.upcoming(), now) : std::vector<CalendarEvent>{};
+    std::optional<std::vector<RowLook>> looks;
+    if (connected) {
+        looks.emplace();
+        for (const CalendarEvent& e : m_events)
+            looks->push_back({e.title, home::agendaWhen(e.start, e.end, now, locale, QTimeZone::systemTimeZone()),
+                              QColor::fromRgbF(float(e.color.r), float(e.color.g), float(e.color.b)),
+                              e.isHappening(now),
+                              joinable(e, now) ? home_texts::joinPrefix + MeetingLink::rawValue(e.meeting->provider)
+                                               : QString()});
+    }
+    if (looks == m_looks) return;
+    m_looks = std::move(looks);
+    // Rows built in a hidden card show no part and their removal is not heard: say it here.
+    kit::contentChanged(m_rows);
+
     QLayout* rows = m_rows->layout();
     while (QLayoutItem* item = rows->takeAt(0)) {
         if (item->widget()) item->widget()->deleteLater();
         delete item;
     }
     m_joins.clear();
-    m_rowTexts.clear();
-    if (!connected) return;
-    const std::vector<CalendarEvent> events = listed(m_calendar.upcoming(), now);
-    if (events.empty()) {
+    if (!m_looks) return;
+    if (m_looks->empty()) {
         auto* none = new kit::Text(home_texts::noEvents, 12);
         none->setRole(kit::PaletteRole::secondary);
         rows->addWidget(none);
         return;
     }
-    for (const CalendarEvent& e : events) {
-        const bool running = e.isHappening(now);
-        auto* title = new kit::Text(e.title, 12, kit::Weight::semibold);
+    for (std::size_t i = 0; i < m_looks->size(); ++i) {
+        const RowLook& look = (*m_looks)[i];
+        auto* title = new kit::Text(look.title, 12, kit::Weight::semibold);
         title->setLineLimit(1);
-        const QString whenText = home::agendaWhen(e.start, e.end, now, locale, QTimeZone::systemTimeZone());
-        auto* when = new kit::Text(whenText, 10.5);
+        auto* when = new kit::Text(look.when, 10.5);
         when->setRole(kit::PaletteRole::secondary);
         when->setLineLimit(1);
-        m_rowTexts.emplace_back(e.title, whenText);
         kit::Stack line = kit::Stack::horizontal(7);
-        line.add(new EventBar(QColor::fromRgbF(float(e.color.r), float(e.color.g), float(e.color.b)), running),
-                 Qt::AlignTop);
+        line.add(new EventBar(look.color, look.running), Qt::AlignTop);
         QWidget* texts = kit::container(kit::Stack::vertical(1).crossAlignment(Qt::AlignLeft).add(title).add(when));
         line.add(texts).stretch(texts);
-        if (joinable(e, now)) {
-            auto* join = new JoinButton(home_texts::joinPrefix + MeetingLink::rawValue(e.meeting->provider), [this, e] {
-                // Joining times the meeting only when the link opened.
-                if (m_meetings) m_meetings->join(e);
+        if (!look.join.isEmpty()) {
+            auto* join = new JoinButton(look.join, [this, i] {
+                // The row stays while it looks the same: it joins the event listed now. Joining
+                // times the meeting only when the link opened.
+                if (m_meetings && i < m_events.size()) m_meetings->join(m_events[i]);
             });
             line.add(join, Qt::AlignTop);
             m_joins.push_back(join);

@@ -7,9 +7,11 @@
 #include "system/calendar/CalendarEvent.h"
 #include "ui/modules/home/CardFrame.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <optional>
 #include <vector>
 
 namespace velto {
@@ -41,6 +43,14 @@ public:
     kit::NotchActionButton* connectButton() const { return m_connect; }
 
 private:
+    // What one row shows.
+    struct RowLook {
+        QString title, when;
+        QColor color;
+        bool running = false;
+        QString join;  // the join button's tip, none without one
+        bool operator==(const RowLook&) const = default;
+    };
     void refresh();
 
     CalendarService& m_calendar;
@@ -54,7 +64,8 @@ private:
     QWidget* m_plus;
     kit::NotchActionButton* m_connect;
     std::vector<kit::HoverButton*> m_joins;
-    std::vector<std::pair<QString, QString>> m_rowTexts;
+    std::vector<CalendarEvent> m_events;
+    std::optional<std::vector<RowLook>> m_looks;  // none while not connected
     kit::TimelineClock* m_timeline;
 };
 

@@ -35,6 +35,7 @@
 #include "support/ManualMotion.h"
 #include "support/RecordingCommands.h"
 #include "support/TestEnvironment.h"
+#include "ui/kit/ContentImage.h"
 #include "ui/kit/NotchActionButton.h"
 #include "ui/kit/NotchIconButton.h"
 #include "ui/kit/NotchPalette.h"
@@ -718,3 +719,69 @@ TEST(WelcomeCard, EndsTheFirstRunEitherWay) {
 }
 
 #include "HomeViewTest.moc"
+
+// A card kept as an image while the panel is closed: its timeline goes on ticking hidden, and the
+// image stays current while the ticks change nothing it shows; the card shown again, or one built
+// now, looks like the image exactly then.
+TEST(HomeCards, AHiddenCardsTicksStaleItsKeptImageOnlyWhenWhatItShowsChanges) {
+    enum class Card { focus, agenda };
+    struct Case {
+        const char* name;
+        Card card;
+        std::function<void(HomeWorld&)> setUp;
+        double hiddenFor;  // seconds, through several of the card's ticks
+        bool changed;
+    };
+    auto event = [](HomeWorld& w, const QString& title, int inSeconds) {
+        w.calendarStore.setCalendars({{"home", "Pessoal", std::nullopt, true}});
+        CalendarStore::Event e;
+        e.id = title;
+        e.calendarID = "home";
+        e.title = title;
+        e.start = w.clock.now().addSecs(inSeconds);
+        e.end = e.start.addSecs(1800);
+        w.calendarStore.addEvent(e);
+    };
+    const Case cases[] = {
+        {"idle focus session", Card::focus, [](HomeWorld&) {}, 5.5, false},
+        {"running focus session", Card::focus, [](HomeWorld& w) { w.timers.startPomodoro(); }, 5.5, true},
+        {"running countdown", Card::focus, [](HomeWorld& w) { w.timers.startTimer(245); }, 3.5, true},
+        {"event tomorrow", Card::agenda, [&](HomeWorld& w) { event(w, "Amanhã", 26 * 3600); }, 125, false},
+        {"event in ten minutes, within its minute", Card::agenda,
+         [&](HomeWorld& w) { event(w, "Daily", 10 * 60 + 45); }, 35, false},
+        {"event in ten minutes, the minute rolls over", Card::agenda,
+         [&](HomeWorld& w) { event(w, "Daily", 10 * 60 + 45); }, 65, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HomeWorld w;
+        c.setUp(w);
+        const QSize size = c.card == Card::focus ? QSize(158, 170) : QSize(250, 170);
+        auto make = [&]() -> std::unique_ptr<QWidget> {
+            if (c.card == Card::focus)
+                return std::make_unique<FocusCard>(w.timers, w.settings, w.clock, w.context());
+            return std::make_unique<AgendaCard>(w.calendar, &w.meetings, w.clock, w.context());
+        };
+        auto card = w.shown(make(), size);
+        if (c.card == Card::agenda) {
+            for (int i = 0; i < 10 && static_cast<AgendaCard*>(card.get())->rowTexts().empty(); ++i) w.settle();
+            ASSERT_EQ(static_cast<AgendaCard*>(card.get())->rowTexts().size(), 1u);
+        }
+        kit::ContentImage image;
+        image.watch(card.get(), QStringLiteral("home"));
+        image.keep(card->grab(), {});
+        ASSERT_TRUE(image.showsNewView());
+
+        card->hide();
+        w.clock.advance(c.hiddenFor);
+        w.settle();
+        EXPECT_EQ(!image.showsNewView(), c.changed) << image.reports() << " reports";
+        auto fresh = w.shown(make(), size);
+        EXPECT_EQ(fresh->grab().toImage() != image.snapshot().toImage(), c.changed);
+
+        card->show();
+        w.settle();
+        EXPECT_EQ(!image.showsNewView(), c.changed);
+        EXPECT_EQ(card->grab().toImage() != image.snapshot().toImage(), c.changed);
+    }
+}
