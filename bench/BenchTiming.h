@@ -20,7 +20,9 @@ namespace velto::bench {
 inline void runTool(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(600000) || process.exitCode() != 0) {
+    // No limit: a 4K encode on a busy machine can take longer than any fixed one, and a timed-out
+    // tool left running would skew what follows.
+    if (!process.waitForFinished(-1) || process.exitCode() != 0) {
         std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), process.readAllStandardError().constData());
         std::exit(1);
     }
