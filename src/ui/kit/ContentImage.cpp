@@ -17,18 +17,20 @@ QHash<const QWidget*, ContentImage*>& watchers() {
 }
 }  // namespace
 
+// A view is laid out at its size during its first show: what it says then is what every view
+// built under its key goes through, not a change since the image was taken.
 void contentChanged(QWidget* view) {
     auto& map = watchers();
     if (map.isEmpty()) return;
     for (QWidget* w = view; w; w = w->parentWidget())
-        if (ContentImage* image = map.value(w)) image->markChanged();
+        if (ContentImage* image = map.value(w); image && !image->isFirstShowing()) image->markChanged();
 }
 
 void contentMoved(QWidget* view) {
     auto& map = watchers();
     if (map.isEmpty()) return;
     for (QWidget* w = view; w; w = w->parentWidget())
-        if (ContentImage* image = map.value(w)) image->markMoved();
+        if (ContentImage* image = map.value(w); image && !image->isFirstShowing()) image->markMoved();
 }
 
 namespace {
@@ -110,6 +112,13 @@ void ContentImage::watch(QWidget* view, const QString& key) {
     connect(view, &QObject::destroyed, this, [this, view] {
         if (watchers().value(view) == this) watchers().remove(view);
     });
+}
+
+bool ContentImage::isFirstShowing() const {
+    if (!m_building || !m_view || m_view->isHidden()) return false;
+    // Shown into a hidden parent, it waits for the parent's show: until then it says changes.
+    const QWidget* parent = m_view->parentWidget();
+    return m_view->isWindow() || !parent || parent->isVisible();
 }
 
 bool ContentImage::eventFilter(QObject* watched, QEvent* event) {

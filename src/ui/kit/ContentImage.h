@@ -66,6 +66,10 @@ public:
     // Whether the watched view has not been shown yet: the parts its first show shows are no
     // change.
     bool isBuilding() const { return m_building; }
+    // Whether its first show is under way (shown, and its parent too, before its show ends): what
+    // it says then (its first layout at its size) is what every view built under the key says,
+    // no change.
+    bool isFirstShowing() const;
     // Changes reported since the image was taken (for tests).
     int reports() const { return m_reports; }
 

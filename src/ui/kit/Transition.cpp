@@ -2,8 +2,10 @@
 
 #include "system/images/Blur.h"
 #include "ui/kit/ContentImage.h"
+#include "ui/kit/KeptCanvas.h"
 
 #include <QEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPointer>
 #include <QWidget>
@@ -208,6 +210,28 @@ void TransitionEffect::drawLevel(QPainter* painter, int level, QPointF origin, Q
     else painter->drawImage(target.topLeft(), blurred);
 }
 
+namespace {
+// The pixels of a layer over `area` (`whole` of them) that `painter` can show now: those under
+// its clip and the clip of the paint under way, with a margin of two so that the layer's own
+// edges never fall where its smoothing shows. All of them when no clip is known.
+QRect shownPixels(QPainter* painter, const QRectF& area, QSize whole, double dpr) {
+    const QRect all(QPoint(), whole);
+    QRectF shown;  // device pixels
+    if (const QPaintEngine* engine = painter->paintEngine(); engine && !engine->systemClip().isEmpty())
+        shown = QRectF(engine->systemClip().boundingRect());
+    if (painter->hasClipping()) {
+        const QRectF clip = painter->deviceTransform().mapRect(painter->clipBoundingRect());
+        shown = shown.isNull() ? clip : shown & clip;
+    }
+    bool invertible = false;
+    const QTransform toLogical = painter->deviceTransform().inverted(&invertible);
+    if (shown.isNull() || !invertible) return all;
+    const QRectF logical = toLogical.mapRect(shown);
+    const QRectF pixels((logical.topLeft() - area.topLeft()) * dpr, logical.size() * dpr);
+    return pixels.toAlignedRect().adjusted(-2, -2, 2, 2) & all;
+}
+}  // namespace
+
 void TransitionEffect::draw(QPainter* painter) {
     if (m_snapshot.isNull()) {
         if (m_amount == 0) {  // nothing to change yet: draw live until the first real frame
@@ -260,21 +284,26 @@ void TransitionEffect::draw(QPainter* painter) {
     } else {
         // The two neighbours mixed by weight into one layer (the wider one laid over the other
         // at its weight, replacing), then drawn as one, as a single blurred picture would be.
+        // Only the part the painter can show is mixed: early in an opening the outline shows
+        // a sliver of the content, and the patch over its edge a few strips of it.
         const QRectF area = levelRect(low + 1, origin, size, dpr).toAlignedRect();
-        const QSize pixels = (area.size() * dpr).toSize();
-        if (m_mix.size() != pixels) m_mix = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_mix.setDevicePixelRatio(dpr);
-        m_mix.fill(Qt::transparent);
-        {
-            QPainter mix(&m_mix);
-            mix.setRenderHint(QPainter::SmoothPixmapTransform);
-            mix.setCompositionMode(QPainter::CompositionMode_Source);
-            mix.translate(-area.topLeft());
-            drawLevel(&mix, low, origin, size, dpr);
-            mix.setOpacity(t);
-            drawLevel(&mix, low + 1, origin, size, dpr);
+        const QSize whole = (area.size() * dpr).toSize();
+        const QRect part = shownPixels(painter, area, whole, dpr);
+        if (!part.isEmpty()) {
+            m_mix = keptCanvas(m_mixStore, part.size(), whole, dpr);
+            m_mix.fill(Qt::transparent);
+            const QPointF at = area.topLeft() + QPointF(part.topLeft()) / dpr;
+            {
+                QPainter mix(&m_mix);
+                mix.setRenderHint(QPainter::SmoothPixmapTransform);
+                mix.setCompositionMode(QPainter::CompositionMode_Source);
+                mix.translate(-at);
+                drawLevel(&mix, low, origin, size, dpr);
+                mix.setOpacity(t);
+                drawLevel(&mix, low + 1, origin, size, dpr);
+            }
+            painter->drawImage(at, m_mix);
         }
-        painter->drawImage(area.topLeft(), m_mix);
     }
     painter->restore();
 }

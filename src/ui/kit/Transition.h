@@ -128,7 +128,8 @@ private:
     // The snapshot's images: the watched widget's, else this effect's own.
     QPointer<ContentImage> m_images;
     ContentImage* m_own = nullptr;
-    QImage m_mix;  // two neighbouring blurs mixed
+    QImage m_mix;  // two neighbouring blurs mixed, over the pixels of m_mixStore
+    QImage m_mixStore;
 };
 
 // The transition of every content of the notch panel: enters with the blur-fade from 1 to 0 on

@@ -257,8 +257,11 @@ void ExpandedContent::refreshContent() {
     if (kind == ContentKind::failure) identity += QLatin1Char('\n') + failure->second;
     if (kind == m_contentKind && identity == m_contentIdentity && (m_content || kind == ContentKind::search)) return;
 
-    // Search and module views fade; the failure panel and the empty notice come and go at once.
+    // Search and module views fade in for one another; the failure panel and the empty notice
+    // come and go at once. The panel's first content enters with the panel itself: a fade of its
+    // own would stand transparent in the picture the panel's entrance draws.
     auto fades = [](ContentKind k) { return k == ContentKind::search || k == ContentKind::module; };
+    const bool replaces = m_content != nullptr;
     if (QWidget* old = m_content) {
         if (fades(m_contentKind)) {
             QPointer<QWidget> gone(old);
@@ -296,7 +299,7 @@ void ExpandedContent::refreshContent() {
     m_content->setParent(m_area);
     m_content->setGeometry(m_area->rect());
     m_content->lower();
-    if (fades(kind)) kit::insert(m_content, Transition::opacity());
+    if (replaces && fades(kind)) kit::insert(m_content, Transition::opacity());
     else m_content->show();
 }
 

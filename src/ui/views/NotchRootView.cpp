@@ -11,6 +11,7 @@
 #include "system/media/MediaService.h"
 #include "system/images/Blur.h"
 #include "ui/kit/ContentImage.h"
+#include "ui/kit/KeptCanvas.h"
 #include "ui/kit/NotchShape.h"
 #include "ui/kit/Transition.h"
 #include "ui/notch/NotchModule.h"
@@ -50,17 +51,6 @@ void copyParts(QPainter& p, const QRegion& region, QPoint at, const QImage& imag
     views::forEachStrip(region & QRect(at, (QSizeF(image.size()) / dpr).toSize()), [&](const QRect& part) {
         p.drawImage(QRectF(part), image, QRectF(QPointF(part.topLeft() - at) * dpr, QSizeF(part.size()) * dpr));
     });
-}
-
-// An image of `pixels` over the pixels of `store`: the outline changes size every frame of opening
-// and closing, and a fresh window-sized image each frame costs its allocation and page faults.
-// The store is made anew only when outgrown, at `room` (the most the outline can take).
-QImage keptCanvas(QImage& store, QSize pixels, QSize room, double dpr) {
-    if (store.width() < pixels.width() || store.height() < pixels.height())
-        store = QImage(pixels.expandedTo(room), QImage::Format_ARGB32_Premultiplied);
-    QImage canvas(store.bits(), pixels.width(), pixels.height(), store.bytesPerLine(), store.format());
-    canvas.setDevicePixelRatio(dpr);
-    return canvas;
 }
 }  // namespace
 
@@ -139,7 +129,7 @@ protected:
         if (m_filled.size() != pixels || m_filled.devicePixelRatio() != dpr || m_filledTop != m_top ||
             m_filledBottom != m_bottom || m_filledWith != m_fill) {
             const QSize room = parentWidget() ? (QSizeF(parentWidget()->size()) * dpr).toSize() : pixels;
-            m_filled = keptCanvas(m_filledStore, pixels, room, dpr);
+            m_filled = kit::keptCanvas(m_filledStore, pixels, room, dpr);
             m_filled.fill(Qt::transparent);
             QPainter f(&m_filled);
             f.setRenderHint(QPainter::Antialiasing);
@@ -709,7 +699,7 @@ void NotchRootView::drawUnder(double dpr) {
     const QSizeF radii = m_underFor.radii;
     const QRect area = drawnRect(m_underFor).adjusted(-1, -1, 1, 1);
     m_underAt = area.topLeft();
-    m_under = keptCanvas(m_underStore, (QSizeF(area.size()) * dpr).toSize(), (QSizeF(size()) * dpr).toSize(), dpr);
+    m_under = kit::keptCanvas(m_underStore, (QSizeF(area.size()) * dpr).toSize(), (QSizeF(size()) * dpr).toSize(), dpr);
     m_under.fill(Qt::transparent);
     QPainter p(&m_under);
     p.translate(-m_underAt);  // whole pixels: the same pixels as drawn in place

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <cstring>
 #include <vector>
 
 namespace velto::views {
@@ -263,13 +264,24 @@ QRegion OutlineClip::partlyCovered(const QImage& coverage, QSize size, double dp
         dx0[static_cast<std::size_t>(x)] = static_cast<int>(x * dpr);
         dx1[static_cast<std::size_t>(x)] = std::min(coverage.width(), static_cast<int>((x + 1) * dpr));
     }
-    std::vector<const QRgb*> lines;
+    std::vector<const QRgb*> lines, previousLines;
+    // The bytes of a device row that the scan reads.
+    const std::size_t rowBytes = width > 0 ? sizeof(QRgb) * static_cast<std::size_t>(dx1.back()) : 0;
     for (int y = 0; y < height; ++y) {
-        runs.clear();
         // Any device pixel in part uncovered makes its logical pixel part of the edge.
         const int dy0 = static_cast<int>(y * dpr), dy1 = std::min(coverage.height(), static_cast<int>((y + 1) * dpr));
+        previousLines.swap(lines);
         lines.clear();
         for (int dy = dy0; dy < dy1; ++dy) lines.push_back(reinterpret_cast<const QRgb*>(coverage.constScanLine(dy)));
+        // Most rows of an outline repeat the row above (its straight sides): the same pixels give
+        // the same runs, and comparing them costs far less than scanning them.
+        if (y > 0 && lines.size() == previousLines.size() && !lines.empty()) {
+            bool same = true;
+            for (std::size_t i = 0; same && i < lines.size(); ++i)
+                same = std::memcmp(lines[i], previousLines[i], rowBytes) == 0;
+            if (same) continue;
+        }
+        runs.clear();
         int start = -1;
         for (int x = 0; x < width; ++x) {
             bool partial = false;

@@ -174,3 +174,65 @@ TEST(ContentImage, ARadiusBetweenTwoStepsMixesTheirBlurs) {
     EXPECT_EQ(outside, 0);
     EXPECT_GT(differs, 100);
 }
+
+namespace {
+// Lays itself out at its size, as a row that turns its edge fade off once it is wide enough: a
+// view built now says so at its first show, before it shows anything.
+class LaidOutAtShow : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void resizeEvent(QResizeEvent*) override { contentChanged(this); }
+};
+}  // namespace
+
+// What a new view says while its first show lays it out is what every view built under the key
+// says: the image kept of the last one still serves it. Said before it is ever shown, or after
+// its show, it is a change.
+TEST(ContentImage, WhatANewViewSaysDuringItsFirstShowIsNoChange) {
+    struct Case {
+        const char* name;
+        std::function<void(QWidget* view)> build;
+        bool current;
+    };
+    const Case cases[] = {
+        {"laid out at its first show", [](QWidget* view) { view->show(); }, true},
+        {"said before it was shown", [](QWidget* view) { contentChanged(view); view->show(); }, false},
+        {"shown into a hidden window, said before the window shows",
+         [](QWidget* view) {
+             view->window()->hide();
+             view->show();
+             contentChanged(view);
+             view->window()->show();
+         },
+         false},
+        {"said after its show",
+         [](QWidget* view) {
+             view->show();
+             contentChanged(view);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget host;
+        host.resize(240, 110);
+        host.show();
+        ContentImage image;
+        auto* first = new LaidOutAtShow(&host);
+        first->setGeometry(20, 10, 200, 80);
+        image.watch(first, "home");
+        first->show();
+        image.keep(QPixmap(200, 80), QPoint());
+        ASSERT_TRUE(image.showsNewView());
+        first->hide();  // kept aside, listening
+
+        auto* next = new LaidOutAtShow(&host);
+        next->setGeometry(20, 10, 200, 80);
+        image.watch(next, "home");
+        c.build(next);
+        EXPECT_EQ(image.showsNewView(), c.current);
+        EXPECT_EQ(image.showsView(), c.current);
+    }
+}

@@ -255,3 +255,59 @@ TEST(Transition, ABlurredFrameLooksLikeTheContentBlurred) {
         EXPECT_LE(worst, 6);
     }
 }
+
+// A frame between two blurs of the ladder, repainted in part (a thin sliver of the outline, the
+// patch over its edge), shows there what the whole frame shows: the part mixes only the pixels it
+// shows, on the same grid, with the smoothing of the whole layer. (Qt's clipped, smoothed drawing
+// itself rounds a level apart now and then.)
+TEST(Transition, AFrameRepaintedInPartEqualsThatPartOfTheWholeFrame) {
+    struct Case {
+        const char* name;
+        TransitionLook look;
+        QRegion region;
+    };
+    auto look = [](double opacity, double blur, double scale, QPointF offset) {
+        TransitionLook l;
+        l.opacity = opacity;
+        l.blur = blur;
+        l.scale = scale;
+        l.anchor = {0.5, 0};
+        l.offset = offset;
+        return l;
+    };
+    QRegion edges(QRect(30, 20, 18, 170));
+    edges += QRect(390, 20, 18, 170);
+    edges += QRect(40, 160, 360, 14);
+    const Case cases[] = {
+        {"sharp and a little blurred, scaled", look(0.7, 0.6, 0.97, {0, -3}), QRegion(150, 40, 90, 30)},
+        {"between the two widest, scaled and lifted", look(0.4, 7.3, 0.93, {0, -7}), edges},
+        {"between the middle two, a corner", look(0.9, 3.5, 1.0, {0, 0}), QRegion(36, 26, 41, 23)},
+        {"a sliver", look(0.5, 1.5, 0.95, {0, -4}), QRegion(45, 41, 240, 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget host;
+        host.resize(440, 200);
+        auto* content = new Sharp;
+        content->setParent(&host);
+        content->setGeometry(40, 30, 360, 140);
+        content->setGraphicsEffect(new TransitionEffect([l = c.look](double, QSizeF) { return l; }, 1));
+        QImage whole(host.size(), QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::transparent);
+        host.render(&whole, QPoint(), QRegion(), QWidget::DrawChildren);
+        QImage part(host.size(), QImage::Format_ARGB32_Premultiplied);
+        part.fill(Qt::transparent);
+        // Drawn at its place: a region's render starts at the given point.
+        host.render(&part, c.region.boundingRect().topLeft(), c.region, QWidget::DrawChildren);
+        int differing = 0, drawn = 0;
+        for (const QRect& r : c.region)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    const QColor a = QColor::fromRgba(part.pixel(x, y)), b = QColor::fromRgba(whole.pixel(x, y));
+                    differing += !test::near(a, b, 1);
+                    drawn += b.alpha() > 0;
+                }
+        EXPECT_GT(drawn, 0);
+        EXPECT_EQ(differing, 0);
+    }
+}
