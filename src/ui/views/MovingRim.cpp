@@ -421,8 +421,7 @@ void MovingRim::paintEvent(QPaintEvent* event) {
             if (!region.intersects(piece.rect)) continue;
             const bool reached = distanceTo(centre, piece.rect) < r;
             // Cut to the line, the rim paints no other pixel of the piece.
-            const bool whole = (piece.line - region).isEmpty();
-            piece.shown = reached || (piece.shown && !whole);
+            piece.shown = reached || (piece.shown && !(piece.line - region).isEmpty());
             const double dpr = piece.coverage.devicePixelRatio();
             const QPoint at(qRound(piece.rect.left() * dpr), qRound(piece.rect.top() * dpr));
             const QPointF origin = QPointF(piece.rect.topLeft()) - centre;
@@ -455,8 +454,7 @@ void MovingRim::paintEvent(QPaintEvent* event) {
         if (!region.intersects(piece.rect)) continue;
         const bool reached = distanceTo(centre, piece.rect) < r;
         // A piece repainted only in part may still show some of the last frame.
-        const bool whole = (QRegion(piece.rect) - region).isEmpty();
-        piece.shown = reached || (piece.shown && !whole);
+        piece.shown = reached || (piece.shown && !(QRegion(piece.rect) - region).isEmpty());
         if (!reached) continue;
         // The light's opacity at each pixel, times the line's coverage there.
         const double dpr = piece.coverage.devicePixelRatio();
