@@ -4,6 +4,7 @@
 #include "ui/kit/RepeatingClock.h"
 
 #include <QApplication>
+#include <QLineF>
 #include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
@@ -92,6 +93,7 @@ void MovingRim::resizeEvent(QResizeEvent*) { invalidatePieces(); }
 
 void MovingRim::invalidatePieces() {
     m_piecesValid = false;
+    m_drawnCentre.reset();
     m_quietFrames = 0;
     setResting(false);
     update();
@@ -245,6 +247,7 @@ void MovingRim::ensurePieces() const {
     m_pieces.clear();
     m_repainted.clear();
     m_repaintedRegion = QRegion();
+    m_drawnCentre.reset();
     m_band = QRegion();
     m_linePixels = QRegion();
     const QSizeF size = QSizeF(this->size());
@@ -383,6 +386,11 @@ void MovingRim::advance() {
     ensurePieces();
     const QPointF centre = lightCentre();
     const double r = lightRadius(QSizeF(size()));
+    // Where the light glides slowly, near the ends of its journey, a frame would change no pixel
+    // by more than a level (the light's opacity falls by at most 1.1 over its radius): it waits
+    // until the light has moved enough.
+    if (m_drawnCentre && QLineF(*m_drawnCentre, centre).length() * 1.1 * 255 < r) return;
+    m_drawnCentre = centre;
     std::vector<bool> repainted(m_pieces.size());
     for (std::size_t i = 0; i < m_pieces.size(); ++i)
         repainted[i] = m_pieces[i].shown || distanceTo(centre, m_pieces[i].rect) < r;

@@ -541,6 +541,39 @@ TEST(EffectRules, ARestingRimFramePaintsItsLineAloneAndEqualsARimThatNeverRests)
     }
 }
 
+// Near the ends of its journey the light glides so slowly that a frame would change no pixel by
+// more than a level: such frames are not drawn, and what the window shows stays within a level
+// of the light drawn where it is at that moment; where it glides fast every frame is drawn.
+TEST(EffectRules, ARimDrawsOnlyTheFramesThatChangeAPixelByMoreThanALevel) {
+    const struct {
+        const char* name;
+        int from;  // frames before the half second watched
+        int mostPaints;
+        int fewestPaints;
+    } cases[] = {{"setting off", 1, 20, 5}, {"along the bottom edge", 210, 30, 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ManualMotion motion;
+        RimScene scene(false);  // never resting: a repaint of the window draws the light anew
+        const auto frame = [&] {
+            motion.advance(1.0 / 60);
+            QCoreApplication::processEvents();
+        };
+        for (int i = 0; i < c.from; ++i) frame();
+        RimPaints paints(scene.rim);
+        for (int i = 0; i < 30; ++i) frame();
+        EXPECT_LE(paints.regions.size(), std::size_t(c.mostPaints));
+        EXPECT_GE(paints.regions.size(), std::size_t(c.fewestPaints));
+        for (int i = 0; i < 30; ++i) {
+            frame();
+            const QImage shown = scene.shown();
+            scene.window.repaint();
+            const Difference d = difference(shown, scene.shown());
+            EXPECT_LE(d.most, 1) << "at " << d.at.x() << "," << d.at.y() << " frame " << i;
+        }
+    }
+}
+
 TEST(EffectRules, PulseAndBounceShapes) {
     EXPECT_EQ(LightPulse::valueAt(0), 0);
     EXPECT_EQ(LightPulse::valueAt(0.01), 0);
