@@ -71,6 +71,10 @@ NotchWindowController::NotchWindowController(const ScreenDescriptor& screen, Not
     }
 
     m_container->onMouseMoved = [this] {
+        // A running pointer monitor already reports every move with no button held, over the
+        // panel too, to every controller: reading the pointer again here would cost a round trip
+        // to the window system per move.
+        if (m_env.pointer->isRunning() && QGuiApplication::mouseButtons() == Qt::NoButton) return;
         if (auto p = pointer()) handleMouseMoved(*p);
     };
     m_container->onDragTargetChanged = [this](bool targeted) {

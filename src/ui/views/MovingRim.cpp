@@ -4,6 +4,7 @@
 #include "ui/kit/RepeatingClock.h"
 
 #include <QApplication>
+#include <QLineF>
 #include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
@@ -92,6 +93,7 @@ void MovingRim::resizeEvent(QResizeEvent*) { invalidatePieces(); }
 
 void MovingRim::invalidatePieces() {
     m_piecesValid = false;
+    m_drawnCentre.reset();
     m_quietFrames = 0;
     setResting(false);
     update();
@@ -243,6 +245,9 @@ void MovingRim::ensurePieces() const {
     m_piecesValid = true;
     m_piecesSize = size();
     m_pieces.clear();
+    m_repainted.clear();
+    m_repaintedRegion = QRegion();
+    m_drawnCentre.reset();
     m_band = QRegion();
     m_linePixels = QRegion();
     const QSizeF size = QSizeF(this->size());
@@ -259,10 +264,19 @@ void MovingRim::ensurePieces() const {
     // The line lies along the sides and the bottom, within the flare and the corner of each edge
     // (the top edge is always faded out): only the squares there are drawn and searched.
     const kit::NotchShape::Radii radii = m_shape.effectiveRadii(QRectF(QPointF(), size));
-    const int margin = static_cast<int>(std::ceil((radii.top + radii.bottom + 3) * dpr));
+    // The fade, in pixel rows: clear above `clearTo`, untouched from `wholeFrom` on. The gradient's
+    // colour table is coarser than a row, so two rows either side are left to the gradient itself.
+    const double f = fadeStart(m_topInset, size.height());
+    const double fadeEnd = std::min(f + 0.18, 1.0);
+    const int clearTo = std::max(0, static_cast<int>(std::floor(f * size.height() * dpr)) - 2);
+    const int wholeFrom = fadeEnd >= 1 ? extent.height() : static_cast<int>(std::ceil(fadeEnd * size.height() * dpr)) + 2;
+    // Above the bottom corners the line is the sides alone, within the flare's width of each edge;
+    // the corners and the bottom edge lie in the bottom rows.
+    const int sideMargin = static_cast<int>(std::ceil((radii.top + 3) * dpr));
+    const int cornersFrom = extent.height() - static_cast<int>(std::ceil((radii.bottom + 3) * dpr));
     auto lineFree = [&](const QRect& square) {
-        return square.left() >= margin && square.right() < extent.width() - margin &&
-               square.bottom() < extent.height() - margin;
+        if (square.bottom() < clearTo) return true;  // wholly in the band the fade clears
+        return square.bottom() < cornersFrom && square.left() >= sideMargin && square.right() < extent.width() - sideMargin;
     };
     // Whether a pixel lies in a square that is drawn (the others keep an older outline's pixels).
     auto drawn = [&](int x, int y) {
@@ -291,15 +305,20 @@ void MovingRim::ensurePieces() const {
         QPen pen(Qt::white, 1.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
         pen.setMiterLimit(10);
         b.strokePath(m_shape.path(QRectF(QPointF(), size)), pen);
-        // Never in the band of the camera housing: clear to the fade start, then fading in.
-        const double f = fadeStart(m_topInset, size.height());
+        // Never in the band of the camera housing: clear to the fade start, then fading in. Only
+        // the rows where it fades pay for the gradient.
         QLinearGradient fade(0, 0, 0, size.height());
         fade.setColorAt(0, kit::black(0));
         fade.setColorAt(f, kit::black(0));
-        fade.setColorAt(std::min(f + 0.18, 1.0), kit::black(1));
+        fade.setColorAt(fadeEnd, kit::black(1));
         fade.setColorAt(1, kit::black(1));
+        b.resetTransform();
+        b.setCompositionMode(QPainter::CompositionMode_Source);
+        b.fillRect(QRect(0, 0, extent.width(), clearTo), Qt::transparent);
+        b.scale(dpr, dpr);
         b.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        b.fillRect(QRectF(QPointF(), size), fade);
+        const QRectF fading(0, clearTo / dpr, size.width(), (std::min(wholeFrom, extent.height()) - clearTo) / dpr);
+        if (!fading.isEmpty()) b.fillRect(fading, fade);
     }
     const QRect whole(QPoint(), this->size());
     for (const QRect& square : squares) {
@@ -310,6 +329,10 @@ void MovingRim::ensurePieces() const {
             int x0 = right, x1 = -1, y0 = bottom, y1 = -1;
             for (int y = top; y < bottom; ++y) {
                 const auto* row = reinterpret_cast<const QRgb*>(line.constScanLine(y));
+                // Most rows of a square hold none of the line: premultiplied, a clear pixel is 0.
+                QRgb any = 0;
+                for (int x = left; x < right; ++x) any |= row[x];
+                if (!any) continue;
                 for (int x = left; x < right; ++x) {
                     if (!qAlpha(row[x])) continue;
                     x0 = std::min(x0, x);
@@ -333,10 +356,13 @@ void MovingRim::ensurePieces() const {
                 for (int x = 0; x <= pixels.width(); ++x) {
                     const int sx = pixels.left() + x;
                     const bool inside = x < pixels.width();
-                    if (inside) out[x] = row && sx < extent.width() && drawn(sx, sy) ? static_cast<uchar>(qAlpha(row[sx])) : 0;
+                    if (inside)
+                        out[x] = row && sx < extent.width() && (square.contains(sx, sy) || drawn(sx, sy))
+                                     ? static_cast<uchar>(qAlpha(row[sx]))
+                                     : 0;
                     if (inside && out[x] && run < 0) run = x;
                     if ((!inside || !out[x]) && run >= 0) {
-                        m_linePixels += QRectF((pixels.left() + run) / dpr, sy / dpr, (x - run) / dpr, 1 / dpr).toAlignedRect();
+                        piece.line += QRectF((pixels.left() + run) / dpr, sy / dpr, (x - run) / dpr, 1 / dpr).toAlignedRect();
                         run = -1;
                     }
                 }
@@ -344,23 +370,42 @@ void MovingRim::ensurePieces() const {
             piece.lit = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
             piece.lit.setDevicePixelRatio(dpr);
             m_band += piece.rect;
+            m_linePixels += piece.line;
             m_pieces.push_back(std::move(piece));
         }
     }
 }
 
 // A frame repaints the pieces the light reaches now, and those it lit in the last frame drawn.
+// The set of those pieces changes only when the light crosses the edge of one: the region is
+// made again only then.
 void MovingRim::advance() {
     m_quietFrames = std::min(m_quietFrames + 1, kQuietFrames);
     const bool rest = m_quietFrames >= kQuietFrames && canRest();
     if (rest != m_resting) setResting(rest);
-    QRegion dirty = reach(lightCentre());
-    for (const Piece& piece : m_pieces)
-        if (piece.shown) dirty += piece.rect;
-    if (dirty.isEmpty()) return;
-    if (m_resting) dirty &= m_linePixels;
-    m_requested += dirty;
-    update(dirty);
+    ensurePieces();
+    const QPointF centre = lightCentre();
+    const double r = lightRadius(QSizeF(size()));
+    // Where the light glides slowly, near the ends of its journey, a frame would change no pixel
+    // by more than a level (the light's opacity falls by at most 1.1 over its radius): it waits
+    // until the light has moved enough.
+    if (m_drawnCentre && QLineF(*m_drawnCentre, centre).length() * 1.1 * 255 < r) return;
+    m_drawnCentre = centre;
+    std::vector<bool> repainted(m_pieces.size());
+    for (std::size_t i = 0; i < m_pieces.size(); ++i)
+        repainted[i] = m_pieces[i].shown || distanceTo(centre, m_pieces[i].rect) < r;
+    if (repainted != m_repainted || m_resting != m_repaintedResting) {
+        m_repainted = std::move(repainted);
+        m_repaintedResting = m_resting;
+        QRegion dirty;
+        for (std::size_t i = 0; i < m_pieces.size(); ++i)
+            if (m_repainted[i]) dirty += m_pieces[i].rect;
+        if (m_resting) dirty &= m_linePixels;
+        m_repaintedRegion = dirty;
+    }
+    if (m_repaintedRegion.isEmpty()) return;
+    m_requested += m_repaintedRegion;
+    update(m_repaintedRegion);
 }
 
 void MovingRim::paintEvent(QPaintEvent* event) {
@@ -383,8 +428,8 @@ void MovingRim::paintEvent(QPaintEvent* event) {
         for (Piece& piece : m_pieces) {
             if (!region.intersects(piece.rect)) continue;
             const bool reached = distanceTo(centre, piece.rect) < r;
-            const bool whole = (QRegion(piece.rect) - region).isEmpty();
-            piece.shown = reached || (piece.shown && !whole);
+            // Cut to the line, the rim paints no other pixel of the piece.
+            piece.shown = reached || (piece.shown && !(piece.line - region).isEmpty());
             const double dpr = piece.coverage.devicePixelRatio();
             const QPoint at(qRound(piece.rect.left() * dpr), qRound(piece.rect.top() * dpr));
             const QPointF origin = QPointF(piece.rect.topLeft()) - centre;
@@ -417,8 +462,7 @@ void MovingRim::paintEvent(QPaintEvent* event) {
         if (!region.intersects(piece.rect)) continue;
         const bool reached = distanceTo(centre, piece.rect) < r;
         // A piece repainted only in part may still show some of the last frame.
-        const bool whole = (QRegion(piece.rect) - region).isEmpty();
-        piece.shown = reached || (piece.shown && !whole);
+        piece.shown = reached || (piece.shown && !(QRegion(piece.rect) - region).isEmpty());
         if (!reached) continue;
         // The light's opacity at each pixel, times the line's coverage there.
         const double dpr = piece.coverage.devicePixelRatio();

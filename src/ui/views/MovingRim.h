@@ -19,6 +19,7 @@
 #include <QSizeF>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 namespace velto {
@@ -74,6 +75,7 @@ private:
         QRect rect;
         QImage coverage;
         QImage lit;
+        QRegion line;        // the pixels of the line within it
         bool shown = false;  // whether some of the light may show on it now
     };
     void advance();
@@ -100,6 +102,11 @@ private:
     QImage m_under;        // what lies under the rim, in device pixels, where m_underValid says
     QRegion m_underValid;
     QRegion m_requested;   // what the rim asked to repaint since its last paint
+    mutable std::optional<QPointF> m_drawnCentre;  // where the light was at the last frame asked for
+    // The pieces the last frame repainted, whether it rested then, and their region.
+    mutable std::vector<bool> m_repainted;
+    bool m_repaintedResting = false;
+    mutable QRegion m_repaintedRegion;
     int m_quietFrames = 0;  // frames since a widget below last repainted part of the line
 };
 

@@ -23,6 +23,7 @@
 #include "ui/views/VolumeHUDRow.h"
 #include "ui/views/VolumeWheel.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
@@ -447,47 +448,130 @@ protected:
         return false;
     }
 };
+
+// A window of a ground with a rim over it. An effect on the rim keeps it from ever resting: Qt
+// then blends its light over the widgets below itself, the reference a resting rim must equal.
+struct RimScene {
+    QWidget window;
+    Ground* ground;
+    MovingRim* rim;
+    explicit RimScene(bool mayRest) {
+        window.resize(720, 300);
+        ground = new Ground(window.size(), &window);
+        rim = new MovingRim(kit::NotchShape{12, 28}, 32, 16, false, &window);
+        rim->setGeometry(10, 0, 700, 280);
+        if (!mayRest) {
+            auto* effect = new QGraphicsOpacityEffect(rim);
+            effect->setOpacity(1);
+            rim->setGraphicsEffect(effect);
+        }
+        window.show();
+    }
+    QImage shown() const { return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32); }
+};
+
+// The largest difference of a colour channel between two pictures of one size, and where.
+struct Difference {
+    int most = 0;
+    QPoint at;
+};
+Difference difference(const QImage& a, const QImage& b) {
+    Difference d;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int most = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+            if (most > d.most) d = {most, QPoint(x, y)};
+        }
+    return d;
+}
 }  // namespace
 
 // Resting over a still panel, each frame of the light repaints the pixels of the rim's line alone
-// (none of the widgets below), and after a widget below changed what lies under the line the
-// window shows what a repaint of everything at the same moment shows.
-TEST(EffectRules, ARestingRimFramePaintsItsLineAloneAndEqualsAFullRepaint) {
+// (none of the widgets below); the window shows what a rim that never rests shows at the same
+// moment, at every point of the light's journey and after a widget below changed what lies
+// under the line (a level of rounding apart: the resting rim blends the light itself).
+TEST(EffectRules, ARestingRimFramePaintsItsLineAloneAndEqualsARimThatNeverRests) {
     test::ManualMotion motion;
-    QWidget window;
-    window.resize(720, 300);
-    auto* ground = new Ground(window.size(), &window);
-    auto* rim = new MovingRim(kit::NotchShape{12, 28}, 32, 16, false, &window);
-    rim->setGeometry(10, 0, 700, 280);
-    window.show();
-    const auto frame = [&] {
-        motion.advance(1.0 / 60);
-        QCoreApplication::processEvents();
+    RimScene resting(true), moving(false);
+    const auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            motion.advance(1.0 / 60);
+            QCoreApplication::processEvents();
+        }
     };
     // A quarter of the way round, where the light glides fastest along the bottom edge.
-    for (int i = 0; i < 210; ++i) frame();
-    ASSERT_TRUE(rim->isResting());
+    frames(210);
+    ASSERT_TRUE(resting.rim->isResting());
+    ASSERT_FALSE(moving.rim->isResting());
+    ASSERT_EQ(resting.rim->phase(), moving.rim->phase());
 
-    RimPaints paints(rim);
-    const int groundPaints = ground->paints;
-    for (int i = 0; i < 30; ++i) frame();
-    EXPECT_EQ(ground->paints, groundPaints);
+    RimPaints paints(resting.rim);
+    const int groundPaints = resting.ground->paints;
+    frames(30);
+    EXPECT_EQ(resting.ground->paints, groundPaints);
     ASSERT_GT(paints.regions.size(), 20u);
-    for (const QRegion& r : paints.regions) EXPECT_TRUE((r - rim->linePixels()).isEmpty());
+    for (const QRegion& r : paints.regions) EXPECT_TRUE((r - resting.rim->linePixels()).isEmpty());
 
-    // Below the bottom edge's middle, across the line.
-    ground->invert(QRect(300, 250, 120, 40));
-    for (int i = 0; i < 10; ++i) frame();
-    ASSERT_TRUE(rim->isResting());
-    QScreen* screen = window.screen();
-    const QImage framed = screen->grabWindow(window.winId()).toImage();
-    ASSERT_FALSE(framed.isNull());
-    window.repaint();  // everything again, with no time passing
-    EXPECT_EQ(framed, screen->grabWindow(window.winId()).toImage());
-    // The light shows: without the rim the window looks otherwise.
-    rim->hide();
-    window.repaint();
-    EXPECT_NE(screen->grabWindow(window.winId()).toImage(), framed);
+    const auto compare = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(resting.rim->isResting());
+        const QImage shown = resting.shown();
+        const Difference d = difference(shown, moving.shown());
+        EXPECT_LE(d.most, 1) << "at " << d.at.x() << "," << d.at.y() << " phase " << resting.rim->phase();
+        // The light shows: without a rim the window looks otherwise.
+        moving.rim->hide();
+        QCoreApplication::processEvents();
+        EXPECT_GT(difference(shown, moving.shown()).most, 100);
+        moving.rim->show();
+        QCoreApplication::processEvents();
+    };
+    compare("still");
+    // Below the bottom edge's middle, across the line, then along the right side.
+    for (RimScene* scene : {&resting, &moving}) scene->ground->invert(QRect(300, 250, 120, 40));
+    frames(10);
+    compare("after a change under the bottom edge");
+    for (RimScene* scene : {&resting, &moving}) scene->ground->invert(QRect(690, 100, 30, 60));
+    frames(10);
+    compare("after a change under the right side");
+    // Once round, a frame every eighth of it: each side and corner, lit and left.
+    for (int i = 0; i < 8; ++i) {
+        frames(120);
+        compare("on its way round");
+    }
+}
+
+// Near the ends of its journey the light glides so slowly that a frame would change no pixel by
+// more than a level: such frames are not drawn, and what the window shows stays within a level
+// of the light drawn where it is at that moment; where it glides fast every frame is drawn.
+TEST(EffectRules, ARimDrawsOnlyTheFramesThatChangeAPixelByMoreThanALevel) {
+    const struct {
+        const char* name;
+        int from;  // frames before the half second watched
+        int mostPaints;
+        int fewestPaints;
+    } cases[] = {{"setting off", 1, 20, 5}, {"along the bottom edge", 210, 30, 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ManualMotion motion;
+        RimScene scene(false);  // never resting: a repaint of the window draws the light anew
+        const auto frame = [&] {
+            motion.advance(1.0 / 60);
+            QCoreApplication::processEvents();
+        };
+        for (int i = 0; i < c.from; ++i) frame();
+        RimPaints paints(scene.rim);
+        for (int i = 0; i < 30; ++i) frame();
+        EXPECT_LE(paints.regions.size(), std::size_t(c.mostPaints));
+        EXPECT_GE(paints.regions.size(), std::size_t(c.fewestPaints));
+        for (int i = 0; i < 30; ++i) {
+            frame();
+            const QImage shown = scene.shown();
+            scene.window.repaint();
+            const Difference d = difference(shown, scene.shown());
+            EXPECT_LE(d.most, 1) << "at " << d.at.x() << "," << d.at.y() << " frame " << i;
+        }
+    }
 }
 
 TEST(EffectRules, PulseAndBounceShapes) {
