@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <dlfcn.h>
 #include <libtracker-sparql/tracker-sparql.h>
 
 #include <functional>
@@ -38,12 +37,9 @@ struct Tracker {
 const Tracker& tracker() {
     static const Tracker loaded = [] {
         Tracker t;
-        // Never closed: it registers GObject types, which cannot be taken back.
-        void* library = ::dlopen("libtracker-sparql-3.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            Log::notice(Log::app(), QStringLiteral("libtracker-sparql não encontrada: %1").arg(QString::fromLocal8Bit(::dlerror())));
-            return t;
-        }
+        // It registers GObject types, which cannot be taken back.
+        void* library = openForGood("libtracker-sparql-3.0.so.0", "libtracker-sparql");
+        if (!library) return t;
         t.loaded = resolveSymbol(library, "tracker_sparql_connection_bus_new_async", t.busNewAsync) &&
                    resolveSymbol(library, "tracker_sparql_connection_bus_new_finish", t.busNewFinish) &&
                    resolveSymbol(library, "tracker_sparql_connection_query_statement", t.queryStatement) &&
