@@ -99,7 +99,8 @@ def attribute(libraries):
 
 def kinds(rss, executable):
     """RSS by kind of mapping."""
-    out = {"executable": 0, "shared libraries": 0, "X shared image buffers": 0, "heap and other private": 0}
+    out = {"executable": 0, "shared libraries": 0, "X shared image buffers": 0, "fonts and other files": 0,
+           "heap and other private": 0}
     for name, kb in rss.items():
         if name == executable:
             out["executable"] += kb
@@ -107,6 +108,8 @@ def kinds(rss, executable):
             out["shared libraries"] += kb
         elif name.startswith("/memfd:xorg") or name.startswith("/SYSV"):
             out["X shared image buffers"] += kb
+        elif name.startswith("/") and not name.startswith("/memfd:"):
+            out["fonts and other files"] += kb
         else:
             out["heap and other private"] += kb
     return out
