@@ -29,12 +29,9 @@ struct Canberra {
 const Canberra& canberra() {
     static const Canberra loaded = [] {
         Canberra c;
-        // Never closed: its playing thread may outlive a context.
-        void* library = ::dlopen("libcanberra.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            Log::notice(Log::app(), QStringLiteral("libcanberra não encontrada: %1").arg(QString::fromLocal8Bit(::dlerror())));
-            return c;
-        }
+        // Its playing thread may outlive a context.
+        void* library = openForGood("libcanberra.so.0", "libcanberra");
+        if (!library) return c;
         c.loaded = resolveSymbol(library, "ca_context_create", c.create) && resolveSymbol(library, "ca_context_destroy", c.destroy) &&
                    resolveSymbol(library, "ca_context_change_props", c.changeProps) &&
                    resolveSymbol(library, "ca_context_play_full", c.playFull) &&

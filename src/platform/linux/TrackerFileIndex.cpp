@@ -2,6 +2,7 @@
 #include "platform/linux/TrackerFileIndex.h"
 
 #include "core/logging/Log.h"
+#include "platform/linux/LibrarySymbols.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -15,6 +16,45 @@
 namespace velto {
 
 namespace {
+
+// Tracker's client library, opened on the first file search: it maps the Snowball stemmers and
+// SQLite with it, which an idle notch never uses.
+struct Tracker {
+    decltype(&tracker_sparql_connection_bus_new_async) busNewAsync = nullptr;
+    decltype(&tracker_sparql_connection_bus_new_finish) busNewFinish = nullptr;
+    decltype(&tracker_sparql_connection_query_statement) queryStatement = nullptr;
+    decltype(&tracker_sparql_statement_bind_string) bindString = nullptr;
+    decltype(&tracker_sparql_statement_execute_async) executeAsync = nullptr;
+    decltype(&tracker_sparql_statement_execute_finish) executeFinish = nullptr;
+    decltype(&tracker_sparql_cursor_next_async) nextAsync = nullptr;
+    decltype(&tracker_sparql_cursor_next_finish) nextFinish = nullptr;
+    decltype(&tracker_sparql_cursor_get_boolean) getBoolean = nullptr;
+    decltype(&tracker_sparql_cursor_get_string) getString = nullptr;
+    decltype(&tracker_sparql_cursor_close) close = nullptr;
+    bool loaded = false;
+};
+
+const Tracker& tracker() {
+    static const Tracker loaded = [] {
+        Tracker t;
+        // It registers GObject types, which cannot be taken back.
+        void* library = openForGood("libtracker-sparql-3.0.so.0", "libtracker-sparql");
+        if (!library) return t;
+        t.loaded = resolveSymbol(library, "tracker_sparql_connection_bus_new_async", t.busNewAsync) &&
+                   resolveSymbol(library, "tracker_sparql_connection_bus_new_finish", t.busNewFinish) &&
+                   resolveSymbol(library, "tracker_sparql_connection_query_statement", t.queryStatement) &&
+                   resolveSymbol(library, "tracker_sparql_statement_bind_string", t.bindString) &&
+                   resolveSymbol(library, "tracker_sparql_statement_execute_async", t.executeAsync) &&
+                   resolveSymbol(library, "tracker_sparql_statement_execute_finish", t.executeFinish) &&
+                   resolveSymbol(library, "tracker_sparql_cursor_next_async", t.nextAsync) &&
+                   resolveSymbol(library, "tracker_sparql_cursor_next_finish", t.nextFinish) &&
+                   resolveSymbol(library, "tracker_sparql_cursor_get_boolean", t.getBoolean) &&
+                   resolveSymbol(library, "tracker_sparql_cursor_get_string", t.getString) &&
+                   resolveSymbol(library, "tracker_sparql_cursor_close", t.close);
+        return t;
+    }();
+    return loaded;
+}
 
 // Folder and term are bound, never spliced into the text. The limit is ours, not the user's.
 QByteArray queryText(int keep) {
@@ -91,16 +131,16 @@ constexpr char kCoversFolder[] = "ASK { ?folder nie:url ~folder }";
 bool run(TrackerSparqlStatement* statement, Call& call, GCancellable* cancel,
          const std::function<void(TrackerSparqlCursor*)>& row) {
     GError* error = nullptr;
-    tracker_sparql_statement_execute_async(statement, cancel, &Call::done, &call);
-    Ref<TrackerSparqlCursor> cursor(tracker_sparql_statement_execute_finish(statement, call.wait(), &error));
+    tracker().executeAsync(statement, cancel, &Call::done, &call);
+    Ref<TrackerSparqlCursor> cursor(tracker().executeFinish(statement, call.wait(), &error));
     call.reset();
     if (!cursor) {
         clear(error);
         return false;
     }
     for (;;) {
-        tracker_sparql_cursor_next_async(cursor.get(), cancel, &Call::done, &call);
-        const gboolean more = tracker_sparql_cursor_next_finish(cursor.get(), call.wait(), &error);
+        tracker().nextAsync(cursor.get(), cancel, &Call::done, &call);
+        const gboolean more = tracker().nextFinish(cursor.get(), call.wait(), &error);
         call.reset();
         if (error) {
             clear(error);
@@ -109,13 +149,13 @@ bool run(TrackerSparqlStatement* statement, Call& call, GCancellable* cancel,
         if (!more) break;
         row(cursor.get());
     }
-    tracker_sparql_cursor_close(cursor.get());
+    tracker().close(cursor.get());
     return true;
 }
 
 Ref<TrackerSparqlStatement> prepare(TrackerSparqlConnection* connection, const char* text, GCancellable* cancel) {
     GError* error = nullptr;
-    Ref<TrackerSparqlStatement> statement(tracker_sparql_connection_query_statement(connection, text, cancel, &error));
+    Ref<TrackerSparqlStatement> statement(tracker().queryStatement(connection, text, cancel, &error));
     clear(error);
     return statement;
 }
@@ -126,27 +166,27 @@ std::optional<QStringList> ask(GDBusConnection* bus, const char* service, const 
                                const QDeadlineTimer& deadline, const std::atomic_bool* stop) {
     GError* error = nullptr;
     Call call(context, cancel, deadline, stop);
-    tracker_sparql_connection_bus_new_async(service, nullptr, bus, cancel, &Call::done, &call);
-    Ref<TrackerSparqlConnection> connection(tracker_sparql_connection_bus_new_finish(call.wait(), &error));
+    tracker().busNewAsync(service, nullptr, bus, cancel, &Call::done, &call);
+    Ref<TrackerSparqlConnection> connection(tracker().busNewFinish(call.wait(), &error));
     call.reset();
     clear(error);
     if (!connection) return std::nullopt;
 
     Ref<TrackerSparqlStatement> covers = prepare(connection.get(), kCoversFolder, cancel);
     if (!covers) return std::nullopt;
-    tracker_sparql_statement_bind_string(covers.get(), "folder", folder.constData());
+    tracker().bindString(covers.get(), "folder", folder.constData());
     bool covered = false;
-    if (!run(covers.get(), call, cancel, [&](TrackerSparqlCursor* c) { covered = tracker_sparql_cursor_get_boolean(c, 0); }) ||
+    if (!run(covers.get(), call, cancel, [&](TrackerSparqlCursor* c) { covered = tracker().getBoolean(c, 0); }) ||
         !covered)
         return std::nullopt;
 
     Ref<TrackerSparqlStatement> search = prepare(connection.get(), queryText(keep).constData(), cancel);
     if (!search) return std::nullopt;
-    tracker_sparql_statement_bind_string(search.get(), "prefix", (folder + '/').constData());
-    tracker_sparql_statement_bind_string(search.get(), "term", term.constData());
+    tracker().bindString(search.get(), "prefix", (folder + '/').constData());
+    tracker().bindString(search.get(), "term", term.constData());
     QStringList files;
     const bool answered = run(search.get(), call, cancel, [&](TrackerSparqlCursor* c) {
-        const gchar* url = tracker_sparql_cursor_get_string(c, 0, nullptr);
+        const gchar* url = tracker().getString(c, 0, nullptr);
         if (!url) return;
         if (gchar* path = g_filename_from_uri(url, nullptr, nullptr)) {
             files.append(QFile::decodeName(path));
@@ -170,6 +210,7 @@ const QStringList& TrackerFileIndex::serviceNames() {
 std::optional<QStringList> TrackerFileIndex::newestMatching(const QString& folder, const QString& foldedTerm, int keep,
                                                             double seconds, const std::atomic_bool* stop) {
     if (keep < 1 || foldedTerm.isEmpty()) return QStringList();
+    if (!tracker().loaded) return std::nullopt;  // as an indexer that does not answer
     // The folder's address as the indexer writes it; its files' addresses start with it and a
     // separator, which keeps a sibling folder sharing the prefix out.
     gchar* uri = g_filename_to_uri(QFile::encodeName(QDir::cleanPath(folder)).constData(), nullptr, nullptr);

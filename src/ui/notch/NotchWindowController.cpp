@@ -380,6 +380,9 @@ void NotchWindowController::largeHUDChanged() {
 }
 
 void NotchWindowController::startSpaceGuard() {
+    // Where the window manager keeps the notch on every desktop the guard would never act: no
+    // timer at all, so that the idle notch does not wake for it.
+    if (m_env.fixedSpace && m_env.fixedSpace->isAvailable()) return;
     m_spaceGuard = schedule(spaceGuardInterval, [this] {
         m_spaceGuard = 0;
         guardTick();

@@ -95,6 +95,16 @@ TEST_F(TrackerFileIndexTest, NamesInTheFolderHoldingTheTermNewestFirst) {
     EXPECT_EQ(find("/srv/outra", "relatorio"), std::nullopt);
 }
 
+TEST_F(TrackerFileIndexTest, TheClientLibraryIsMappedOnlyOnceASearchAsks) {
+    const auto mapped = [](const char* library) { return test::readAll("/proc/self/maps").contains(library); };
+    if (mapped("libtracker-sparql")) GTEST_SKIP() << "an earlier test of this process asked the index";
+    EXPECT_FALSE(mapped("libstemmer"));
+    index({{"/home/al", 0}, {"/home/al/ata.txt", 1}});
+    EXPECT_FALSE(mapped("libtracker-sparql"));
+    EXPECT_EQ(find("/home/al", "ata"), std::optional(QStringList{"/home/al/ata.txt"}));
+    EXPECT_TRUE(mapped("libtracker-sparql"));
+}
+
 TEST_F(TrackerFileIndexTest, KeepsTheNewestAndBindsTheTerm) {
     std::vector<std::pair<QString, int>> files{{"/home/al", 0}};
     for (int i = 0; i < 35; ++i) files.emplace_back(QStringLiteral("/home/al/lote/ata %1.txt").arg(i, 2, 10, QChar(u'0')), i);

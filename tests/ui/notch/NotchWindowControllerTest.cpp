@@ -381,13 +381,15 @@ TEST_F(ControllerTest, TheSpaceGuardPutsAHiddenPanelBack) {
     env.clock.advance(2.0);
     EXPECT_EQ(log.count("Notch fora da mesa atual: recolocando"), 1);
 
-    // With a fixed space the guard stays out of it.
+    // With a fixed space the guard stays out of it, and has no timer to wake the idle notch.
     MemoryFixedSpace fixed(true);
     NotchWindowEnvironment e;
     e.pointer = &pointer;
     e.fixedSpace = &fixed;
     e.primaryGeometry = [] { return QRectF(0, 0, 1920, 1080); };
+    const int pendingBefore = env.clock.pendingCount();
     NotchWindowController pinned(test::plainScreen(8), env.dependencies(), e);
+    EXPECT_EQ(env.clock.pendingCount(), pendingBefore);
     pinned.setVisible(true);
     pinned.showPanel();
     EXPECT_EQ(fixed.placed().size(), 1u);
