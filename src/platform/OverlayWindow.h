@@ -23,6 +23,11 @@ bool applyWindowManagerHints(QWindow* window);
 // windows below. An empty region lets everything through. Qt resets it when the window's flags
 // change or its native window is re-created: apply it again then. False without X11.
 bool setInputRegion(QWindow* window, const QRegion& region);
+// Only `region` (window coordinates, points) of the window is shown, as QWidget::setMask shows
+// it, but behind Qt's back: Qt then keeps its repaints to plain rectangles instead of cutting each
+// to the region's hundreds of rows. Apply it again after the native window is re-created. False
+// without X11.
+bool setVisibleRegion(QWindow* window, const QRegion& region);
 // The whole window takes input again.
 bool clearInputRegion(QWindow* window);
 

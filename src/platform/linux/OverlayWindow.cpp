@@ -46,7 +46,9 @@ bool applyWindowManagerHints(QWindow* window) {
     return true;
 }
 
-bool setInputRegion(QWindow* window, const QRegion& region) {
+namespace {
+// Sets one of the window's shapes to `region` (points) in its native pixels.
+bool setShape(QWindow* window, xcb_shape_kind_t kind, const QRegion& region) {
     xcb_connection_t* c = qtx11::connection();
     const xcb_window_t w = qtx11::nativeWindow(window);
     if (!c || !w || !xcb_get_extension_data(c, &xcb_shape_id)->present) return false;
@@ -57,11 +59,16 @@ bool setInputRegion(QWindow* window, const QRegion& region) {
                       QPoint(qCeil((r.x() + r.width()) * ratio) - 1, qCeil((r.y() + r.height()) * ratio) - 1));
         rects.push_back({int16_t(n.x()), int16_t(n.y()), uint16_t(n.width()), uint16_t(n.height())});
     }
-    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, w, 0, 0,
-                         uint32_t(rects.size()), rects.data());
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, w, 0, 0, uint32_t(rects.size()),
+                         rects.data());
     xcb_flush(c);
     return true;
 }
+}  // namespace
+
+bool setInputRegion(QWindow* window, const QRegion& region) { return setShape(window, XCB_SHAPE_SK_INPUT, region); }
+
+bool setVisibleRegion(QWindow* window, const QRegion& region) { return setShape(window, XCB_SHAPE_SK_BOUNDING, region); }
 
 bool clearInputRegion(QWindow* window) {
     xcb_connection_t* c = qtx11::connection();

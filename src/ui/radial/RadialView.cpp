@@ -413,8 +413,19 @@ void RadialView::lightMoved() {
     const bool resting = now == QPointF(m_lightAngle.target(), m_lightOn.target());
     if (!resting && std::abs(now.x() - m_lightPainted.x()) < 0.5 && std::abs(now.y() - m_lightPainted.y()) < 0.02) return;
     if (now == m_lightPainted) return;
+    // Where the light was and where it is: the glow's circle and the rim's arc at both angles.
+    updateDial(lightRect(m_lightPainted.x()).united(lightRect(now.x())));
     m_lightPainted = now;
-    updateDial(m_baseRect);
+}
+
+QRectF RadialView::lightRect(double angle) const {
+    const RadialGeometry g = m_state.geometry();
+    const double R = g.outerRadius();
+    const QRectF disc = square(kC, R + 1);
+    QRectF r = square(kC + RadialGeometry::point(angle, 0.62 * R), 135 * m_state.scale()).intersected(disc);
+    // The arc fades out 58° to either side of the light.
+    for (double a = -60; a <= 60; a += 5) r = r.united(square(kC + RadialGeometry::point(angle + a, R), 1.5));
+    return r.adjusted(-3, -3, 3, 3);
 }
 
 void RadialView::glassLight() {
@@ -730,6 +741,7 @@ void RadialView::ensureCaches() {
     m_selectedLabels.clear();
     m_indicator = {};
     m_highlights.clear();
+    m_satellitePictures.clear();
     const RadialGeometry g = m_state.geometry();
     const double s = m_state.scale();
     m_baseRect = square(kC, g.outerRadius() + 40 * s).adjusted(0, 0, 0, 16 * s);
@@ -950,6 +962,9 @@ void RadialView::paintGlassLight(QPainter& p) {
     const auto turned = [&](const QPixmap& picture, const QRectF& at, double opacity) {
         if (opacity <= 0.001) return;
         p.save();
+        // The pictures fade out before their edges, so the edges need no smoothing: without it
+        // the raster engine fills one span a row, which it keeps on this thread.
+        p.setRenderHint(QPainter::Antialiasing, false);
         p.setOpacity(p.opacity() * opacity);
         p.translate(kC);
         p.rotate(angle);
@@ -1370,7 +1385,7 @@ void RadialView::paintTooltip(QPainter& p) {
     p.restore();
 }
 
-void RadialView::paintSatellites(QPainter& p) const {
+void RadialView::paintSatellites(QPainter& p) {
     const RadialRing* ring = m_state.ring();
     if (!m_fan.segment || !ring || *m_fan.segment >= int(ring->items.size())) return;
     const RadialItem& parent = ring->items[size_t(*m_fan.segment)];
@@ -1386,37 +1401,56 @@ void RadialView::paintSatellites(QPainter& p) const {
         const RadialItem& child = parent.children[j];
         const bool selected = sel.kind == Sel::Kind::satellite && sel.segmentIndex == *m_fan.segment && sel.satelliteIndex == int(j);
         const double pop = j < m_fan.pops.size() ? m_fan.pops[j]->value() : 1;
-        const double scale = (0.4 + 0.6 * pop) * (selected ? 1.12 : 1);
+        const double scale = 0.4 + 0.6 * pop;
         const QPointF at = kC + RadialGeometry::point(angles[j], g.satelliteRadius());
         p.save();
         p.setOpacity(p.opacity() * std::clamp(pop, 0.0, 1.0) * (child.isEnabled ? 1 : 0.35));
         p.translate(at);
         p.scale(scale, scale);
         p.translate(-at);
-        const QRectF face = around(at, D, D);
-        if (!fired.isEmpty() && fired == child.id) halo(p, at, D / 2 + 10, accent);
-        if (glass) {
-            if (selected) {
-                QRadialGradient light(at, 0.6 * D);
-                light.setColorAt(0, kit::white(0.34));
-                light.setColorAt(1, kit::white(0));
-                p.setPen(Qt::NoPen);
-                p.setBrush(light);
-                p.drawEllipse(face);
-            }
-            p.setPen(QPen(kit::white(selected ? 0.3 : 0.07), 1));
-            p.setBrush(Qt::NoBrush);
-            p.drawEllipse(face.adjusted(0.5, 0.5, -0.5, -0.5));
-        } else {
-            discShadow(p, at, D / 2, 0.35, 4, QPointF(0, 4));
-            p.setPen(Qt::NoPen);
-            p.setBrush(selected ? withAlpha(accent, 0.22) : grey(0.11, 0.92));
-            p.drawEllipse(face);
-            p.setPen(QPen(selected ? withAlpha(accent, 0.7) : kit::white(0.1), 1));
-            p.setBrush(Qt::NoBrush);
-            p.drawEllipse(face.adjusted(0.5, 0.5, -0.5, -0.5));
+        const double grown = selected ? 1.12 : 1;
+        if (!fired.isEmpty() && fired == child.id) {
+            p.save();
+            p.translate(at);
+            p.scale(grown, grown);
+            p.translate(-at);
+            halo(p, at, D / 2 + 10, accent);
+            p.restore();
         }
-        itemIcon(p, child, at, 24 * s, 10.5 * s, 15 * s, kit::white(selected ? 1 : 0.85), true);
+        // Each satellite's face is drawn once each way, selected a little larger; popping in, the
+        // picture is scaled.
+        QPixmap& picture = m_satellitePictures[{*m_fan.segment, int(j), selected}];
+        const QRectF area = QRectF(square(at, (D / 2 + 10) * grown).toAlignedRect());
+        if (picture.isNull())
+            picture = renderLayer(area, [&](QPainter& q) {
+                q.translate(at);
+                q.scale(grown, grown);
+                q.translate(-at);
+                const QRectF face = around(at, D, D);
+                if (glass) {
+                    if (selected) {
+                        QRadialGradient light(at, 0.6 * D);
+                        light.setColorAt(0, kit::white(0.34));
+                        light.setColorAt(1, kit::white(0));
+                        q.setPen(Qt::NoPen);
+                        q.setBrush(light);
+                        q.drawEllipse(face);
+                    }
+                    q.setPen(QPen(kit::white(selected ? 0.3 : 0.07), 1));
+                    q.setBrush(Qt::NoBrush);
+                    q.drawEllipse(face.adjusted(0.5, 0.5, -0.5, -0.5));
+                } else {
+                    discShadow(q, at, D / 2, 0.35, 4, QPointF(0, 4));
+                    q.setPen(Qt::NoPen);
+                    q.setBrush(selected ? withAlpha(accent, 0.22) : grey(0.11, 0.92));
+                    q.drawEllipse(face);
+                    q.setPen(QPen(selected ? withAlpha(accent, 0.7) : kit::white(0.1), 1));
+                    q.setBrush(Qt::NoBrush);
+                    q.drawEllipse(face.adjusted(0.5, 0.5, -0.5, -0.5));
+                }
+                itemIcon(q, child, at, 24 * s, 10.5 * s, 15 * s, kit::white(selected ? 1 : 0.85), true);
+            });
+        blit(p, area.topLeft(), picture);
         p.restore();
     }
 }
@@ -1474,9 +1508,19 @@ void RadialView::paintEvent(QPaintEvent* event) {
     }
     const QRect changed = event->region().boundingRect() & rect();
     {
+        // In bands of fewer rows than the raster engine hands to its threads: a fill of more rows
+        // (a turned picture, a gradient, a path) is split across Qt's drawing threads and waits for
+        // them, which costs more in wake-ups than the drawing itself.
+        constexpr int band = 60;
         QPainter f(&m_frame);
-        f.setClipRect(changed);
-        paintPart(f, changed);
+        const int bandPoints = std::max(1, int(band / dpr));
+        for (int top = changed.top(); top <= changed.bottom(); top += bandPoints) {
+            const QRect part(changed.left(), top, changed.width(), std::min(bandPoints, changed.bottom() + 1 - top));
+            f.save();
+            f.setClipRect(part);
+            paintPart(f, part);
+            f.restore();
+        }
     }
     QPainter p(this);
     p.setCompositionMode(QPainter::CompositionMode_Source);
