@@ -203,6 +203,12 @@ private:
     qint64 m_recordKey = -1;
     struct GlassLight {
         QPixmap glow, smoke, both, rim, arc;  // at angle 0
+        QPixmap disc;  // what they are cut to
+        struct Cut {
+            QImage image;  // both, the glow or the smoke where it was last drawn, cut to the disc
+            QPointF at;
+        };
+        Cut cuts[3];
     };
     GlassLight m_light;
     QPixmap m_blobMask;  // the fan's glass at rest, at full size
