@@ -28,6 +28,11 @@ bool setInputRegion(QWindow* window, const QRegion& region);
 // to the region's hundreds of rows. Apply it again after the native window is re-created. False
 // without X11.
 bool setVisibleRegion(QWindow* window, const QRegion& region);
+// Qt stops receiving the pointer's moves, entries and exits over the window, for a window that
+// follows the pointer through a PointerMonitor: each would wake Qt's event thread for nothing.
+// Clicks still land on the window. Apply it again after the native window is re-created. False
+// without X11.
+bool ignorePointerMoves(QWindow* window);
 // The whole window takes input again.
 bool clearInputRegion(QWindow* window);
 

@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include <xcb/shape.h>
+#include <xcb/xinput.h>
 
 #include <vector>
 
@@ -69,6 +70,30 @@ bool setShape(QWindow* window, xcb_shape_kind_t kind, const QRegion& region) {
 bool setInputRegion(QWindow* window, const QRegion& region) { return setShape(window, XCB_SHAPE_SK_INPUT, region); }
 
 bool setVisibleRegion(QWindow* window, const QRegion& region) { return setShape(window, XCB_SHAPE_SK_BOUNDING, region); }
+
+bool ignorePointerMoves(QWindow* window) {
+    xcb_connection_t* c = qtx11::connection();
+    const xcb_window_t w = qtx11::nativeWindow(window);
+    if (!c || !w) return false;
+    XcbReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr));
+    if (!attributes) return false;
+    const uint32_t moves = XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_BUTTON_MOTION | XCB_EVENT_MASK_ENTER_WINDOW |
+                           XCB_EVENT_MASK_LEAVE_WINDOW;
+    const uint32_t core = attributes->your_event_mask & ~moves;
+    xcb_change_window_attributes(c, w, XCB_CW_EVENT_MASK, &core);
+    if (xcb_get_extension_data(c, &xcb_input_id)->present) {
+        // Qt asks for XInput 2 moves, which come before the core ones: keep only the buttons.
+        struct {
+            xcb_input_event_mask_t head;
+            uint32_t bits;
+        } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+               XCB_INPUT_XI_EVENT_MASK_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_BUTTON_RELEASE};
+        xcb_input_xi_select_events(c, w, 1, &mask.head);
+    }
+    xcb_flush(c);
+    return true;
+}
 
 bool clearInputRegion(QWindow* window) {
     xcb_connection_t* c = qtx11::connection();

@@ -27,6 +27,7 @@ RadialPanel::RadialPanel(RadialState& state, const Clock& clock)
     connect(m_view, &RadialView::shapeChanged, this, &RadialPanel::applyShape);
     // The native window is made now rather than on the first opening, which it would delay.
     winId();
+    if (QWindow* window = windowHandle(); window && window->handle()) overlay::ignorePointerMoves(window);
     m_view->setNudgeMovesWindow(true);
     connect(m_view, &RadialView::nudged, this, [this](QPoint offset) {
         m_nudge = offset;
@@ -73,7 +74,11 @@ void RadialPanel::applyShape() {
 
 bool RadialPanel::event(QEvent* event) {
     const bool handled = QWidget::event(event);
-    if (event->type() == QEvent::WinIdChange) m_visibleSet = false;
+    if (event->type() == QEvent::WinIdChange) {
+        m_visibleSet = false;
+        // The controller follows the pointer through the pointer monitor.
+        if (QWindow* window = windowHandle(); window && window->handle()) overlay::ignorePointerMoves(window);
+    }
     if (event->type() == QEvent::WinIdChange || event->type() == QEvent::Show) applyShape();
     return handled;
 }
