@@ -23,6 +23,16 @@ bool applyWindowManagerHints(QWindow* window);
 // windows below. An empty region lets everything through. Qt resets it when the window's flags
 // change or its native window is re-created: apply it again then. False without X11.
 bool setInputRegion(QWindow* window, const QRegion& region);
+// Only `region` (window coordinates, points) of the window is shown, as QWidget::setMask shows
+// it, but behind Qt's back: Qt then keeps its repaints to plain rectangles instead of cutting each
+// to the region's hundreds of rows. Apply it again after the native window is re-created. False
+// without X11.
+bool setVisibleRegion(QWindow* window, const QRegion& region);
+// Qt stops receiving the pointer's moves, entries and exits over the window, for a window that
+// follows the pointer through a PointerMonitor: each would wake Qt's event thread for nothing.
+// Clicks still land on the window. Apply it again after the native window is re-created. False
+// without X11.
+bool ignorePointerMoves(QWindow* window);
 // The whole window takes input again.
 bool clearInputRegion(QWindow* window);
 

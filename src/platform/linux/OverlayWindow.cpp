@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include <xcb/shape.h>
+#include <xcb/xinput.h>
 
 #include <vector>
 
@@ -46,7 +47,9 @@ bool applyWindowManagerHints(QWindow* window) {
     return true;
 }
 
-bool setInputRegion(QWindow* window, const QRegion& region) {
+namespace {
+// Sets one of the window's shapes to `region` (points) in its native pixels.
+bool setShape(QWindow* window, xcb_shape_kind_t kind, const QRegion& region) {
     xcb_connection_t* c = qtx11::connection();
     const xcb_window_t w = qtx11::nativeWindow(window);
     if (!c || !w || !xcb_get_extension_data(c, &xcb_shape_id)->present) return false;
@@ -57,8 +60,37 @@ bool setInputRegion(QWindow* window, const QRegion& region) {
                       QPoint(qCeil((r.x() + r.width()) * ratio) - 1, qCeil((r.y() + r.height()) * ratio) - 1));
         rects.push_back({int16_t(n.x()), int16_t(n.y()), uint16_t(n.width()), uint16_t(n.height())});
     }
-    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, w, 0, 0,
-                         uint32_t(rects.size()), rects.data());
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, w, 0, 0, uint32_t(rects.size()),
+                         rects.data());
+    xcb_flush(c);
+    return true;
+}
+}  // namespace
+
+bool setInputRegion(QWindow* window, const QRegion& region) { return setShape(window, XCB_SHAPE_SK_INPUT, region); }
+
+bool setVisibleRegion(QWindow* window, const QRegion& region) { return setShape(window, XCB_SHAPE_SK_BOUNDING, region); }
+
+bool ignorePointerMoves(QWindow* window) {
+    xcb_connection_t* c = qtx11::connection();
+    const xcb_window_t w = qtx11::nativeWindow(window);
+    if (!c || !w) return false;
+    XcbReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr));
+    if (!attributes) return false;
+    const uint32_t moves = XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_BUTTON_MOTION | XCB_EVENT_MASK_ENTER_WINDOW |
+                           XCB_EVENT_MASK_LEAVE_WINDOW;
+    const uint32_t core = attributes->your_event_mask & ~moves;
+    xcb_change_window_attributes(c, w, XCB_CW_EVENT_MASK, &core);
+    if (xcb_get_extension_data(c, &xcb_input_id)->present) {
+        // Qt asks for XInput 2 moves, which come before the core ones: keep only the buttons.
+        struct {
+            xcb_input_event_mask_t head;
+            uint32_t bits;
+        } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+               XCB_INPUT_XI_EVENT_MASK_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_BUTTON_RELEASE};
+        xcb_input_xi_select_events(c, w, 1, &mask.head);
+    }
     xcb_flush(c);
     return true;
 }

@@ -54,6 +54,20 @@ std::optional<QPointF> X11PointerMonitor::pointerLocation() const {
     return screencoords::toGlobal(QPointF(QCursor::pos()), primary->geometry());
 }
 
+std::optional<QPointF> X11PointerMonitor::queriedLocation() const {
+    // Asked on our own connection rather than through QCursor: a reply on Qt's connection wakes
+    // Qt's event reader thread and hands the socket back and forth, once per move.
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary) return std::nullopt;
+    if (primary->devicePixelRatio() != 1) return pointerLocation();  // Qt's points are not pixels then
+    XcbReply<xcb_query_pointer_reply_t> reply(
+        xcb_query_pointer_reply(m_x->get(), xcb_query_pointer(m_x->get(), m_x->root()), nullptr));
+    // Events that came in with the reply were read off the socket: have them handled too.
+    m_x->flush();
+    if (!reply) return std::nullopt;
+    return screencoords::toGlobal(QPointF(reply->root_x, reply->root_y), primary->geometry());
+}
+
 // Walks down from the root along the windows holding the pointer; the server already honours
 // input shapes there, so a press that passed through one of our windows does not name it.
 QWindow* X11PointerMonitor::ownWindowUnderPointer(bool* leftHeld) const {
@@ -122,7 +136,7 @@ void X11PointerMonitor::flushMotion() {
     if (!m_motionPending) return;
     m_motionPending = false;
     if (!m_token) return;
-    const auto location = pointerLocation();
+    const auto location = queriedLocation();
     // Wheel and pressure changes also come as raw motion; only a new position is a move.
     if (!location || location == m_lastMoved) return;
     m_lastMoved = location;

@@ -25,6 +25,7 @@ public:
 private:
     void handle(const void* event);
     void flushMotion();
+    std::optional<QPointF> queriedLocation() const;
     QWindow* ownWindowUnderPointer(bool* leftHeld) const;
 
     std::shared_ptr<XcbConnection> m_x;

@@ -27,6 +27,7 @@ RadialPanel::RadialPanel(RadialState& state, const Clock& clock)
     connect(m_view, &RadialView::shapeChanged, this, &RadialPanel::applyShape);
     // The native window is made now rather than on the first opening, which it would delay.
     winId();
+    if (QWindow* window = windowHandle(); window && window->handle()) overlay::ignorePointerMoves(window);
     m_view->setNudgeMovesWindow(true);
     connect(m_view, &RadialView::nudged, this, [this](QPoint offset) {
         m_nudge = offset;
@@ -59,12 +60,25 @@ void RadialPanel::applyShape() {
     QRegion drawn = m_view->drawnRegion();
     // An empty region would give the whole window: one pixel in the middle stands in.
     if (drawn.isEmpty()) drawn = QRegion(width() / 2, height() / 2, 1, 1);
-    if (!m_composited && mask() != drawn) setMask(drawn);
-    if (QWindow* window = windowHandle(); window && window->handle()) overlay::setInputRegion(window, drawn);
+    QWindow* window = windowHandle();
+    if (!window || !window->handle()) return;
+    // The shape is set on the native window, not as the widget's mask: Qt would cut every repaint
+    // to the mask's many rows, and its drawing would leave the fast copies for slow fills.
+    if (!m_composited && (drawn != m_visible || !m_visibleSet)) {
+        m_visibleSet = overlay::setVisibleRegion(window, drawn);
+        if (!m_visibleSet && mask() != drawn) setMask(drawn);
+        m_visible = drawn;
+    }
+    overlay::setInputRegion(window, drawn);
 }
 
 bool RadialPanel::event(QEvent* event) {
     const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::WinIdChange) {
+        m_visibleSet = false;
+        // The controller follows the pointer through the pointer monitor.
+        if (QWindow* window = windowHandle(); window && window->handle()) overlay::ignorePointerMoves(window);
+    }
     if (event->type() == QEvent::WinIdChange || event->type() == QEvent::Show) applyShape();
     return handled;
 }

@@ -8,6 +8,7 @@
 
 #include "ui/radial/RadialMenuController.h"
 
+#include <QRegion>
 #include <QWidget>
 
 namespace velto {
@@ -40,6 +41,8 @@ private:
     bool m_composited = false;
     QPoint m_origin;  // where the window rests; the nudge moves it from there
     QPoint m_nudge;
+    QRegion m_visible;  // the native window's shape without a compositor
+    bool m_visibleSet = false;
 };
 
 }  // namespace velto

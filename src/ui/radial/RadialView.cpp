@@ -43,11 +43,21 @@ QRectF around(QPointF c, double w, double h) { return QRectF(c.x() - w / 2, c.y(
 QPointF corner(const QRectF& r) { return QPointF(r.toAlignedRect().topLeft()); }
 // A picture drawn moved by whole pixels is copied; only one turned or scaled is resampled, and the
 // raster engine copies only with the smoothing hint off.
+// Its edges are not smoothed: each picture fades out inside its margin, and a picture drawn with
+// smoothed edges is filled in several spans a row.
 void blit(QPainter& p, QPointF at, const QPixmap& picture) {
-    p.setRenderHint(QPainter::SmoothPixmapTransform, p.transform().type() > QTransform::TxTranslate);
+    const bool transformed = p.transform().type() > QTransform::TxTranslate;
+    const bool smooth = p.testRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, transformed);
+    p.setRenderHint(QPainter::Antialiasing, false);
     p.drawPixmap(at, picture);
+    p.setRenderHint(QPainter::Antialiasing, smooth);
 }
 QRectF square(QPointF c, double r) { return around(c, 2 * r, 2 * r); }
+
+// The raster engine hands a fill of 96 spans or more to its threads and waits for them, which
+// costs more in wake-ups than the filling; drawn in bands of fewer rows, a plain fill stays here.
+constexpr int kBandRows = 60;
 
 // A soft shadow without a blur pass: a few widening translucent copies of the shape.
 void softShadow(QPainter& p, const QPainterPath& shape, double alpha, double radius, QPointF offset) {
@@ -413,8 +423,19 @@ void RadialView::lightMoved() {
     const bool resting = now == QPointF(m_lightAngle.target(), m_lightOn.target());
     if (!resting && std::abs(now.x() - m_lightPainted.x()) < 0.5 && std::abs(now.y() - m_lightPainted.y()) < 0.02) return;
     if (now == m_lightPainted) return;
+    // Where the light was and where it is: the glow's circle and the rim's arc at both angles.
+    updateDial(lightRect(m_lightPainted.x()).united(lightRect(now.x())));
     m_lightPainted = now;
-    updateDial(m_baseRect);
+}
+
+QRectF RadialView::lightRect(double angle) const {
+    const RadialGeometry g = m_state.geometry();
+    const double R = g.outerRadius();
+    const QRectF disc = square(kC, R + 1);
+    QRectF r = square(kC + RadialGeometry::point(angle, 0.62 * R), 135 * m_state.scale()).intersected(disc);
+    // The arc fades out 58° to either side of the light.
+    for (double a = -60; a <= 60; a += 5) r = r.united(square(kC + RadialGeometry::point(angle + a, R), 1.5));
+    return r.adjusted(-3, -3, 3, 3);
 }
 
 void RadialView::glassLight() {
@@ -730,6 +751,7 @@ void RadialView::ensureCaches() {
     m_selectedLabels.clear();
     m_indicator = {};
     m_highlights.clear();
+    m_satellitePictures.clear();
     const RadialGeometry g = m_state.geometry();
     const double s = m_state.scale();
     m_baseRect = square(kC, g.outerRadius() + 40 * s).adjusted(0, 0, 0, 16 * s);
@@ -896,18 +918,17 @@ void RadialView::paintGlassLight(QPainter& p) {
     const double on = std::clamp(m_lightOn.value(), 0.0, 1.0);
     const double angle = m_lightAngle.value();
     const QRectF disc = square(kC, R + 1);
-    // The disc is round: the light at any angle is its picture at angle 0 turned about the
-    // centre. Drawn once per ring, each no larger than it covers (a turned picture costs its
-    // every pixel): the glow inside the disc, the smoked glass over it, both at once, the rim's
-    // even line and its bright arc.
+    // Drawn once per ring, each no larger than it covers: the glow, the smoked glass over it, both
+    // at once, the rim's even line and its bright arc. The glow and the smoke are round: at any
+    // angle they are their pictures moved, cut to the disc. The arc is its picture at angle 0
+    // turned about the centre (a turned picture costs its every pixel).
     const QPointF c = kC + RadialGeometry::point(0, 0.62 * R);
-    const QRectF lit = QRectF(square(c, 135 * s).intersected(disc).toAlignedRect());
+    const QRectF lit = QRectF(square(c, 135 * s).toAlignedRect());
+    QPainterPath clip;
+    clip.addEllipse(square(kC, R));
     const QRectF arc = QRectF(QRectF(disc.left(), disc.top(), disc.width(), R * 0.5 + 2).toAlignedRect());
     if (m_light.glow.isNull()) {
-        QPainterPath clip;
-        clip.addEllipse(square(kC, R));
         const auto glow = [&](QPainter& q) {
-            q.setClipPath(clip);
             QRadialGradient gradient(c, 105 * s + 30 * s);
             const QColor accent = m_state.accent();
             gradient.setColorAt(0, kit::white(0.85 * 0.55));
@@ -919,7 +940,6 @@ void RadialView::paintGlassLight(QPainter& p) {
             q.drawEllipse(square(c, 135 * s));
         };
         const auto smoke = [&](QPainter& q) {
-            q.setClipPath(clip);
             q.setPen(Qt::NoPen);
             q.setBrush(grey(0.07, 0.62 * 0.5));
             q.drawEllipse(square(c, 135 * s));
@@ -957,11 +977,58 @@ void RadialView::paintGlassLight(QPainter& p) {
         blit(p, corner(at), picture);
         p.restore();
     };
+    // Moved in whole points, so that at rest it is copied; a soft glow shows no half point.
+    const QPointF shift = RadialGeometry::point(angle, 0.62 * R) - RadialGeometry::point(0, 0.62 * R);
+    const QPointF litAt = lit.topLeft() + QPointF(std::round(shift.x()), std::round(shift.y()));
+    const QRectF discArea = QRectF(disc.toAlignedRect());
+    if (m_light.disc.isNull())
+        m_light.disc = renderLayer(discArea, [&](QPainter& q) {
+            q.setPen(Qt::NoPen);
+            q.setBrush(Qt::white);
+            q.drawPath(clip);
+        });
+    const auto moved = [&](int which, const QPixmap& picture, double opacity) {
+        p.save();
+        p.setOpacity(p.opacity() * opacity);
+        if (p.transform().type() > QTransform::TxTranslate) {
+            // Growing in: cut as it is drawn.
+            p.setClipPath(clip, Qt::IntersectClip);
+            blit(p, litAt, picture);
+            p.restore();
+            return;
+        }
+        // Cut to the disc once per place, in a picture of its own: a clip of that shape would send
+        // each band's copy through the raster engine's threads.
+        GlassLight::Cut& cut = m_light.cuts[which];
+        if (cut.at != litAt || cut.image.isNull()) {
+            cut.at = litAt;
+            if (cut.image.size() != picture.size()) {
+                cut.image = QImage(picture.size(), QImage::Format_ARGB32_Premultiplied);
+                cut.image.setDevicePixelRatio(picture.devicePixelRatio());
+            }
+            const QRectF mask = discArea.translated(-litAt);
+            const QRect overlap = QRectF(QPointF(), lit.size() + QSizeF(2, 2)).intersected(mask).toAlignedRect();
+            cut.image.fill(Qt::transparent);
+            QPainter q(&cut.image);
+            // In bands, as the frame is: cutting is no copy, the raster engine fills it span by span.
+            const int rows = std::max(1, int(kBandRows / cut.image.devicePixelRatio()));
+            for (int top = overlap.top(); top <= overlap.bottom(); top += rows) {
+                q.setClipRect(QRect(overlap.left(), top, overlap.width(), std::min(rows, overlap.bottom() + 1 - top)));
+                q.setCompositionMode(QPainter::CompositionMode_Source);
+                q.drawPixmap(QPointF(), picture);
+                q.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+                q.drawPixmap(mask.topLeft(), m_light.disc);
+            }
+        }
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p.drawImage(litAt, cut.image);
+        p.restore();
+    };
     if (on >= 0.999) {
-        turned(m_light.both, lit, 1);
+        moved(0, m_light.both, 1);
     } else if (on > 0.001) {
-        turned(m_light.glow, lit, on);
-        turned(m_light.smoke, lit, 1);
+        moved(1, m_light.glow, on);
+        moved(2, m_light.smoke, 1);
     }
     blit(p, corner(disc), m_light.rim);
     // Over the even line the arc's peak reaches e.
@@ -1370,7 +1437,7 @@ void RadialView::paintTooltip(QPainter& p) {
     p.restore();
 }
 
-void RadialView::paintSatellites(QPainter& p) const {
+void RadialView::paintSatellites(QPainter& p) {
     const RadialRing* ring = m_state.ring();
     if (!m_fan.segment || !ring || *m_fan.segment >= int(ring->items.size())) return;
     const RadialItem& parent = ring->items[size_t(*m_fan.segment)];
@@ -1386,37 +1453,56 @@ void RadialView::paintSatellites(QPainter& p) const {
         const RadialItem& child = parent.children[j];
         const bool selected = sel.kind == Sel::Kind::satellite && sel.segmentIndex == *m_fan.segment && sel.satelliteIndex == int(j);
         const double pop = j < m_fan.pops.size() ? m_fan.pops[j]->value() : 1;
-        const double scale = (0.4 + 0.6 * pop) * (selected ? 1.12 : 1);
+        const double scale = 0.4 + 0.6 * pop;
         const QPointF at = kC + RadialGeometry::point(angles[j], g.satelliteRadius());
         p.save();
         p.setOpacity(p.opacity() * std::clamp(pop, 0.0, 1.0) * (child.isEnabled ? 1 : 0.35));
         p.translate(at);
         p.scale(scale, scale);
         p.translate(-at);
-        const QRectF face = around(at, D, D);
-        if (!fired.isEmpty() && fired == child.id) halo(p, at, D / 2 + 10, accent);
-        if (glass) {
-            if (selected) {
-                QRadialGradient light(at, 0.6 * D);
-                light.setColorAt(0, kit::white(0.34));
-                light.setColorAt(1, kit::white(0));
-                p.setPen(Qt::NoPen);
-                p.setBrush(light);
-                p.drawEllipse(face);
-            }
-            p.setPen(QPen(kit::white(selected ? 0.3 : 0.07), 1));
-            p.setBrush(Qt::NoBrush);
-            p.drawEllipse(face.adjusted(0.5, 0.5, -0.5, -0.5));
-        } else {
-            discShadow(p, at, D / 2, 0.35, 4, QPointF(0, 4));
-            p.setPen(Qt::NoPen);
-            p.setBrush(selected ? withAlpha(accent, 0.22) : grey(0.11, 0.92));
-            p.drawEllipse(face);
-            p.setPen(QPen(selected ? withAlpha(accent, 0.7) : kit::white(0.1), 1));
-            p.setBrush(Qt::NoBrush);
-            p.drawEllipse(face.adjusted(0.5, 0.5, -0.5, -0.5));
+        const double grown = selected ? 1.12 : 1;
+        if (!fired.isEmpty() && fired == child.id) {
+            p.save();
+            p.translate(at);
+            p.scale(grown, grown);
+            p.translate(-at);
+            halo(p, at, D / 2 + 10, accent);
+            p.restore();
         }
-        itemIcon(p, child, at, 24 * s, 10.5 * s, 15 * s, kit::white(selected ? 1 : 0.85), true);
+        // Each satellite's face is drawn once each way, selected a little larger; popping in, the
+        // picture is scaled.
+        QPixmap& picture = m_satellitePictures[{*m_fan.segment, int(j), selected}];
+        const QRectF area = QRectF(square(at, (D / 2 + 10) * grown).toAlignedRect());
+        if (picture.isNull())
+            picture = renderLayer(area, [&](QPainter& q) {
+                q.translate(at);
+                q.scale(grown, grown);
+                q.translate(-at);
+                const QRectF face = around(at, D, D);
+                if (glass) {
+                    if (selected) {
+                        QRadialGradient light(at, 0.6 * D);
+                        light.setColorAt(0, kit::white(0.34));
+                        light.setColorAt(1, kit::white(0));
+                        q.setPen(Qt::NoPen);
+                        q.setBrush(light);
+                        q.drawEllipse(face);
+                    }
+                    q.setPen(QPen(kit::white(selected ? 0.3 : 0.07), 1));
+                    q.setBrush(Qt::NoBrush);
+                    q.drawEllipse(face.adjusted(0.5, 0.5, -0.5, -0.5));
+                } else {
+                    discShadow(q, at, D / 2, 0.35, 4, QPointF(0, 4));
+                    q.setPen(Qt::NoPen);
+                    q.setBrush(selected ? withAlpha(accent, 0.22) : grey(0.11, 0.92));
+                    q.drawEllipse(face);
+                    q.setPen(QPen(selected ? withAlpha(accent, 0.7) : kit::white(0.1), 1));
+                    q.setBrush(Qt::NoBrush);
+                    q.drawEllipse(face.adjusted(0.5, 0.5, -0.5, -0.5));
+                }
+                itemIcon(q, child, at, 24 * s, 10.5 * s, 15 * s, kit::white(selected ? 1 : 0.85), true);
+            });
+        blit(p, area.topLeft(), picture);
         p.restore();
     }
 }
@@ -1474,9 +1560,16 @@ void RadialView::paintEvent(QPaintEvent* event) {
     }
     const QRect changed = event->region().boundingRect() & rect();
     {
+        // In bands, so that no fill (a turned picture, a gradient, a path) goes to Qt's threads.
         QPainter f(&m_frame);
-        f.setClipRect(changed);
-        paintPart(f, changed);
+        const int bandPoints = std::max(1, int(kBandRows / dpr));
+        for (int top = changed.top(); top <= changed.bottom(); top += bandPoints) {
+            const QRect part(changed.left(), top, changed.width(), std::min(bandPoints, changed.bottom() + 1 - top));
+            f.save();
+            f.setClipRect(part);
+            paintPart(f, part);
+            f.restore();
+        }
     }
     QPainter p(this);
     p.setCompositionMode(QPainter::CompositionMode_Source);

@@ -28,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 class QTimer;
@@ -94,6 +95,7 @@ private:
     void openFan();
     void glassLight();
     void lightMoved();
+    QRectF lightRect(double angle) const;  // what the glass light covers at that angle
     void sweepHighlight(const RadialGeometry::Selection& before, bool animated);
     void springOutsideLabels(bool animated);
     void moveTooltip(bool animated);
@@ -120,7 +122,7 @@ private:
     void paintCentre(QPainter& p);
     void paintLabels(QPainter& p);
     void paintOutsideLabels(QPainter& p);
-    void paintSatellites(QPainter& p) const;
+    void paintSatellites(QPainter& p);
     void paintTooltip(QPainter& p);
     void paintIndicator(QPainter& p);
     void drawIndicator(QPainter& p, double at) const;
@@ -196,10 +198,17 @@ private:
     std::map<QString, QPixmap> m_tipPictures;  // by text
     QPixmap m_indicator;  // at rest only
     std::vector<QPixmap> m_highlights;  // each sector's band at rest
+    std::map<std::tuple<int, int, bool>, QPixmap> m_satellitePictures;  // segment, satellite, selected
     QPixmap m_record;
     qint64 m_recordKey = -1;
     struct GlassLight {
         QPixmap glow, smoke, both, rim, arc;  // at angle 0
+        QPixmap disc;  // what they are cut to
+        struct Cut {
+            QImage image;  // both, the glow or the smoke where it was last drawn, cut to the disc
+            QPointF at;
+        };
+        Cut cuts[3];
     };
     GlassLight m_light;
     QPixmap m_blobMask;  // the fan's glass at rest, at full size

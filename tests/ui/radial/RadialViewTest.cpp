@@ -97,6 +97,29 @@ TEST_F(Dial, ASelectionChangeRepaintsTheSectorsItLeavesAndEntersAndNothingElse) 
     EXPECT_FALSE(counter.painted.contains(QPoint(390, 390 + 105)));
 }
 
+TEST_F(Dial, TheGlassLightRepaintsOnlyWhereItTurns) {
+    // As in the panel, the nudge toward the pointer moves the window, not the drawing.
+    view->setNudgeMovesWindow(true);
+    state.setStyle(RadialStyle::glass);
+    state.setSelection(Selection::segment(0));
+    settle();
+    test::PaintCounter counter(view.get());
+    // From the top to the top right: every frame of the light's turn, to its rest.
+    state.setSelection(Selection::segment(1));
+    for (int frame = 0; frame < 90; ++frame) {
+        QApplication::processEvents();
+        motion.advance(0.008, 0.008);
+    }
+    QApplication::processEvents();
+    ASSERT_GT(counter.paints, 2);
+    // The glass at the bottom of the disc, across from the light, stays as it was.
+    const double R = state.geometry().outerRadius();
+    for (const double angle : {160.0, 180.0, 200.0}) {
+        const QPointF far = QPointF(RadialView::kCenter, RadialView::kCenter) + RadialGeometry::point(angle, 0.8 * R);
+        EXPECT_FALSE(counter.painted.contains(far.toPoint())) << "repainted at " << angle << "°";
+    }
+}
+
 TEST_F(Dial, APartRepaintedAloneDrawsWhatTheWholeDraws) {
     struct Case {
         const char* name;
