@@ -101,6 +101,7 @@ void RadialKeyMonitor::flagsChanged(const KeyTapEvent& event) {
         m_chorded = (event.flags & otherModifiers(m_trigger)) != 0;
         if (m_chorded) return;
         startHoldTimer();
+        if (!m_open && onHoldBegan) onHoldBegan();
         return;
     }
     if (!m_held) return;

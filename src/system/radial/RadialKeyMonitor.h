@@ -48,6 +48,8 @@ public:
     bool isOpen() const { return m_open; }
     void setOpen(bool open);
 
+    // The trigger went down alone and the hold delay began: time to get the menu ready.
+    std::function<void()> onHoldBegan;
     std::function<void()> onOpen;
     std::function<void()> onRelease;
     std::function<void()> onCancel;

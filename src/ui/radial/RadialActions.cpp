@@ -29,6 +29,10 @@ RadialActions::RadialActions(const Sources& sources,
 void RadialActions::show(const QRectF& frame) { m_panel->show(frame); }
 void RadialActions::hide() { m_panel->hide(); }
 bool RadialActions::owns(const QWindow* window) const { return m_panel->owns(window); }
+void RadialActions::opening() { m_panel->opening(); }
+void RadialActions::prepare(bool imminent) {
+    if (m_panel) m_panel->prepare(imminent);
+}
 
 RadialActions::~RadialActions() {
     // The controller goes first: its last steps may still reach the panel.

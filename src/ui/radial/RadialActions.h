@@ -67,6 +67,8 @@ private:
     void show(const QRectF& frame) override;
     void hide() override;
     bool owns(const QWindow* window) const override;
+    void opening() override;
+    void prepare(bool imminent) override;
 
     Clock& m_clock;
     std::optional<RadialServices> m_services;

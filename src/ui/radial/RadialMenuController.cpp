@@ -12,6 +12,7 @@
 #include "ui/radial/RadialCatalog.h"
 #include "ui/radial/RadialRingBuilder.h"
 
+#include <QElapsedTimer>
 #include <QFutureWatcher>
 #include <QPointer>
 
@@ -29,6 +30,7 @@ RadialMenuController::RadialMenuController(RadialServices services, RadialKeyMon
                                            Clock& clock, QObject* parent)
     : QObject(parent), m_services(std::move(services)), m_keys(keys), m_pointer(pointer), m_screens(screens),
       m_desktop(desktop), m_panel(panel), m_clock(clock) {
+    m_keys.onHoldBegan = [this] { prepare(true); };
     m_keys.onOpen = [this] { open(RadialState::Mode::hold); };
     m_keys.onRelease = [this] { commit(); };
     m_keys.onCancel = [this] { close(true); };
@@ -37,13 +39,17 @@ RadialMenuController::RadialMenuController(RadialServices services, RadialKeyMon
         if (before.radialEnabled != now.radialEnabled || before.radialTrigger != now.radialTrigger ||
             before.radialHoldDelay != now.radialHoldDelay)
             applySettings();
+        // Whatever the change, the panel's pictures follow it before the next opening.
+        schedulePrepare();
     });
+    schedulePrepare();
     // A monitor refused (no keyboard listening yet) is tried again now and then, silently.
     armRetry();
 }
 
 RadialMenuController::~RadialMenuController() {
     m_services.settings.removeObserver(m_observer);
+    m_keys.onHoldBegan = nullptr;
     m_keys.onOpen = nullptr;
     m_keys.onRelease = nullptr;
     m_keys.onCancel = nullptr;
@@ -99,9 +105,52 @@ RadialMenuController::Arranged RadialMenuController::arranged(std::vector<Radial
     return out;
 }
 
+void RadialMenuController::schedulePrepare() {
+    if (m_preparePending) return;
+    m_preparePending = true;
+    after(kPrepareDelay, [this] {
+        m_preparePending = false;
+        prepare();
+    });
+}
+
+void RadialMenuController::prepare(bool imminent) {
+    if (m_shown) return;
+    const AppSettings& s = m_services.settings.settings();
+    if (!s.radialEnabled) return;
+    QElapsedTimer took;
+    took.start();
+    const std::optional<FrontApp>& front = m_services.toolbar.context.frontApp();
+    present(RadialState::Mode::hold, front && front->bundleID == RadialCatalog::kFinderID);
+    m_panel.prepare(imminent);
+    Log::debug(Log::input(), QStringLiteral("Radial Actions preparado%1 em %2 ms")
+                                 .arg(imminent ? QStringLiteral(" ao segurar") : QString())
+                                 .arg(took.nsecsElapsed() / 1e6, 0, 'f', 2));
+}
+
+void RadialMenuController::present(RadialState::Mode mode, bool finder) {
+    const AppSettings& s = m_services.settings.settings();
+    m_state.setMode(mode);
+    m_state.setScale(scale(s.radialSize));
+    m_state.setShowsLabels(s.radialShowsLabels);
+    m_state.setLabelsOutside(s.radialLabelsOutside);
+    m_state.setStyle(s.radialStyle);
+    m_state.setAccent(kit::NotchPalette::forScheme(ColorScheme::dark, s.accent).accent);
+    m_state.setReduceMotion(m_desktop.prefersReducedMotion());
+    m_state.setSelection(RadialGeometry::Selection::none());
+    m_state.setFiredID(std::nullopt);
+    // Only the file manager's selection is read after opening; here no file manager answers.
+    const RadialRingBuilder::Selection selection = finder ? RadialRingBuilder::Selection{} : QList<QUrl>{};
+    Arranged order = arranged(RadialRingBuilder::rings(m_services, selection), s.radialStartRing, s.radialContextual,
+                              m_services.media.isPlaying());
+    m_state.setRings(std::move(order.rings));
+    m_state.setRingIndex(order.start);
+}
+
 void RadialMenuController::open(RadialState::Mode mode, std::optional<QPointF> at) {
     const AppSettings& s = m_services.settings.settings();
     if (mode == RadialState::Mode::hold && !s.radialEnabled) return;
+    m_panel.opening();
     const QPointF point = at ? *at : pointer();
 
     QRectF visible = kFallbackScreen;
@@ -113,25 +162,9 @@ void RadialMenuController::open(RadialState::Mode mode, std::optional<QPointF> a
     }
     m_center = RadialGeometry::clampedCenter(point, kExtent * scale(s.radialSize), visible);
 
-    const bool reduce = m_desktop.prefersReducedMotion();
-    m_state.setMode(mode);
-    m_state.setScale(scale(s.radialSize));
-    m_state.setShowsLabels(s.radialShowsLabels);
-    m_state.setLabelsOutside(s.radialLabelsOutside);
-    m_state.setStyle(s.radialStyle);
-    m_state.setAccent(kit::NotchPalette::forScheme(ColorScheme::dark, s.accent).accent);
-    m_state.setReduceMotion(reduce);
-    m_state.setSelection(RadialGeometry::Selection::none());
-    m_state.setFiredID(std::nullopt);
-
-    // Only the file manager's selection is read after opening; here no file manager answers.
     const std::optional<FrontApp>& front = m_services.toolbar.context.frontApp();
     const bool finder = front && front->bundleID == RadialCatalog::kFinderID;
-    const RadialRingBuilder::Selection selection = finder ? RadialRingBuilder::Selection{} : QList<QUrl>{};
-    Arranged order = arranged(RadialRingBuilder::rings(m_services, selection), s.radialStartRing, s.radialContextual,
-                              m_services.media.isPlaying());
-    m_state.setRings(std::move(order.rings));
-    m_state.setRingIndex(order.start);
+    present(mode, finder);
     m_gestureSwitched = false;
     m_swipe = 0;
     if (finder) loadFinderSelection();
@@ -144,6 +177,7 @@ void RadialMenuController::open(RadialState::Mode mode, std::optional<QPointF> a
                                  .arg(m_center.y())
                                  .arg(shown ? shown->id() : QStringLiteral("nenhum")));
     m_open = true;
+    m_shown = true;
     ++m_opening;
     m_keys.setOpen(true);
     m_pressInPanel = false;
@@ -169,6 +203,9 @@ void RadialMenuController::close(bool animated) {
         // A menu opened again meanwhile keeps its panel.
         if (m_open) return;
         m_panel.hide();
+        m_shown = false;
+        // The next opening starts on the start ring again, which may not be the ring last shown.
+        schedulePrepare();
         m_state.setSelection(RadialGeometry::Selection::none());
         m_state.setFiredID(std::nullopt);
     });

@@ -41,6 +41,11 @@ public:
     virtual void hide() = 0;
     // Whether a press landed on the panel.
     virtual bool owns(const QWindow* window) const = 0;
+    // The menu is about to open (the hold delay has ended): its first frame is timed from here.
+    virtual void opening() {}
+    // The hidden panel draws ahead what an opening of the state as it is now shows first;
+    // `imminent` (the trigger is held) also readies the window's buffers, held from then on.
+    virtual void prepare(bool imminent) { (void)imminent; }
 };
 
 class RadialMenuController : public QObject {
@@ -59,6 +64,8 @@ public:
     static constexpr double kSwipe = 12;
     static constexpr double kTurn = 70;
     static constexpr double kRetry = 5;
+    // After start-up, and after a settings change, the start ring is drawn ahead this much later.
+    static constexpr double kPrepareDelay = 1.0;
 
     RadialMenuController(RadialServices services, RadialKeyMonitor& keys, PointerMonitor& pointer,
                          ScreenList& screens, DesktopPreferences& desktop, RadialPanelHost& panel, Clock& clock,
@@ -74,6 +81,9 @@ public:
     // At `at`, or at the pointer. A hold open does nothing while the menu is disabled.
     void open(RadialState::Mode mode, std::optional<QPointF> at = std::nullopt);
     void close(bool animated);
+    // Sets the state up as the next opening will and has the hidden panel draw it ahead, so that
+    // the opening's first frame only copies pictures. Does nothing while the panel is shown.
+    void prepare(bool imminent = false);
     // The trigger and the hold delay into the key monitor, started while the menu is enabled.
     void applySettings();
 
@@ -94,6 +104,9 @@ private:
     void refreshMusic(double after);
     void after(double seconds, std::function<void()> action);
     void armRetry();
+    void schedulePrepare();
+    // The state as an opening shows it first, `finder` when the file manager is in front.
+    void present(RadialState::Mode mode, bool finder);
     QPointF pointer() const;
 
     RadialServices m_services;
@@ -110,6 +123,8 @@ private:
     std::optional<double> m_lastSwitch;  // on the clock's elapsed time
     bool m_gestureSwitched = false;
     bool m_open = false;
+    bool m_shown = false;  // the panel is on screen (also while it fades out after a close)
+    bool m_preparePending = false;
     bool m_pressInPanel = false;
     quint64 m_opening = 0;  // counts the opens, so that a late step knows its menu
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -4,7 +4,9 @@
 #include "platform/ScreenCoordinates.h"
 #include "ui/radial/RadialView.h"
 
+#include <QBackingStore>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QScreen>
 #include <QWindow>
 
@@ -43,7 +45,6 @@ void RadialPanel::show(const QRectF& frame) {
     m_origin = qt.topLeft().toPoint();
     move(m_origin + m_nudge);
     if (!isVisible()) {
-        m_view->markOpening();
         winId();  // the native window, so that its input shape is set before it maps
         applyShape();
         QWidget::show();
@@ -53,6 +54,26 @@ void RadialPanel::show(const QRectF& frame) {
 }
 
 void RadialPanel::hide() { QWidget::hide(); }
+
+void RadialPanel::opening() { m_view->markOpening(); }
+
+void RadialPanel::prepare(bool imminent) {
+    if (isVisible()) return;
+    m_view->prepare(imminent);
+    if (!imminent) return;
+    // The window's buffer (a shared-memory image under X11) is made at its first paint otherwise.
+    QBackingStore* store = backingStore();
+    if (!store || store->size() == size()) return;
+    store->resize(size());
+    const QRegion all(rect());
+    store->beginPaint(all);
+    if (QPaintDevice* device = store->paintDevice()) {
+        QPainter p(device);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(rect(), m_composited ? QColor(Qt::transparent) : QColor(Qt::black));
+    }
+    store->endPaint();
+}
 
 bool RadialPanel::owns(const QWindow* window) const { return window && window == windowHandle(); }
 

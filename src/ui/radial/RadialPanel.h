@@ -27,6 +27,10 @@ public:
     void show(const QRectF& frame) override;
     void hide() override;
     bool owns(const QWindow* window) const override;
+    void opening() override;
+    // While hidden: the view's pictures for its state; when `imminent` also the window's buffer and
+    // the view's frame, written once so that the first frame finds their pages in memory.
+    void prepare(bool imminent) override;
 
     RadialView& view() const { return *m_view; }
     bool isComposited() const { return m_composited; }

@@ -84,12 +84,10 @@ QWidget* segmented(SettingsForm& form, std::vector<std::pair<QString, T>> option
     auto* box = new QWidget;
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    row->setSpacing(4);
     auto* group = new QButtonGroup(box);
     for (std::size_t i = 0; i < options.size(); ++i) {
-        auto* button = new QToolButton;
-        button->setText(options[i].first);
-        button->setCheckable(true);
+        auto* button = choiceButton(options[i].first);
         group->addButton(button, int(i));
         row->addWidget(button);
     }
@@ -185,7 +183,7 @@ RadialSettingsPane::RadialSettingsPane(SettingsStore& store, std::function<std::
     kinds->setObjectName(QStringLiteral("radialPreviewKinds"));
     auto* kindRow = new QHBoxLayout(kinds);
     kindRow->setContentsMargins(0, 0, 0, 0);
-    kindRow->setSpacing(0);
+    kindRow->setSpacing(4);
     auto* kindGroup = new QButtonGroup(kinds);
     // Marked by the refresh alone: none is marked while the chosen kind is off.
     kindGroup->setExclusive(false);
@@ -203,9 +201,7 @@ RadialSettingsPane::RadialSettingsPane(SettingsStore& store, std::function<std::
             }
             while (QLayoutItem* item = kindRow->takeAt(0)) delete item;
             for (std::size_t i = 0; i < order.size(); ++i) {
-                auto* b = new QToolButton;
-                b->setText(title(order[i]));
-                b->setCheckable(true);
+                auto* b = choiceButton(title(order[i]));
                 kindGroup->addButton(b, int(i));
                 kindRow->addWidget(b);
             }

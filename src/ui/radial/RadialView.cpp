@@ -286,6 +286,8 @@ void RadialView::updateAll() {
 
 void RadialView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // The resize a hidden widget is sent when first shown changes nothing drawn at that size.
+    if (m_cachesValid && size() == m_cacheSize) return;
     m_cacheKey.clear();
     invalidateCaches();
 }
@@ -319,7 +321,6 @@ void RadialView::ringChanged() {
         m_cacheKey = key;
         invalidateCaches();
     } else {
-        m_indicator = {};
         update();
     }
     syncMusicTimers();
@@ -744,6 +745,7 @@ void RadialView::ensureCaches() {
     // A move to a screen of another density redraws the caches for it.
     if (m_cachesValid && m_cacheDpr == devicePixelRatioF()) return;
     m_cacheDpr = devicePixelRatioF();
+    m_cacheSize = size();
     m_cachesValid = true;
     m_outsidePictures.clear();
     m_tipPictures.clear();
@@ -1542,7 +1544,12 @@ void RadialView::paintIndicator(QPainter& p) {
         drawIndicator(p, m_indicatorAt.value());
         return;
     }
-    if (m_indicator.isNull()) m_indicator = renderLayer(area, [this](QPainter& q) { drawIndicator(q, m_indicatorAt.value()); });
+    // Kept while it shows the same ring among as many.
+    const QPointF drawnFor(m_indicatorAt.value(), double(m_state.rings().size()));
+    if (m_indicator.isNull() || m_indicatorFor != drawnFor) {
+        m_indicator = renderLayer(area, [this](QPainter& q) { drawIndicator(q, m_indicatorAt.value()); });
+        m_indicatorFor = drawnFor;
+    }
     blit(p, area.topLeft(), m_indicator);
 }
 
@@ -1553,11 +1560,7 @@ void RadialView::paintEvent(QPaintEvent* event) {
     // several rectangles the raster engine would send every blit of a cached picture through its
     // span fillers, which wake Qt's drawing threads several times a frame; under one it copies.
     const qreal dpr = devicePixelRatioF();
-    const QSize pixels = (QSizeF(size()) * dpr).toSize();
-    if (m_frame.size() != pixels || m_frame.devicePixelRatio() != dpr) {
-        m_frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_frame.setDevicePixelRatio(dpr);
-    }
+    ensureFrame();
     const QRect changed = event->region().boundingRect() & rect();
     {
         // In bands, so that no fill (a turned picture, a gradient, a path) goes to Qt's threads.
@@ -1581,6 +1584,55 @@ void RadialView::paintEvent(QPaintEvent* event) {
         Log::debug(Log::input(), QStringLiteral("Radial Actions primeiro quadro em %1 ms").arg(m_opening.nsecsElapsed() / 1e6, 0, 'f', 2));
         m_opening.invalidate();
     }
+}
+
+void RadialView::ensureFrame() {
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (m_frame.size() == pixels && m_frame.devicePixelRatio() == dpr) return;
+    m_frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    m_frame.setDevicePixelRatio(dpr);
+}
+
+void RadialView::prepare(bool frame) {
+    if (isVisible()) return;
+    ensureCaches();
+    const QRectF r = indicatorRect();
+    const QPointF indicatorFor(m_indicatorAt.value(), double(m_state.rings().size()));
+    if ((m_indicator.isNull() || m_indicatorFor != indicatorFor) && !r.isEmpty()) {
+        m_indicator = renderLayer(QRectF(r.adjusted(-10, -8, 10, 14).toAlignedRect()),
+                                  [this](QPainter& q) { drawIndicator(q, m_indicatorAt.value()); });
+        m_indicatorFor = indicatorFor;
+    }
+    if (m_state.style() == RadialStyle::glass && m_light.glow.isNull()) {
+        // The glass light's pictures are drawn by its first paint: one that lands nowhere.
+        QImage nowhere(1, 1, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&nowhere);
+        p.setTransform(dialTransform());
+        paintGlassLight(p);
+    }
+    if (!frame || (m_frame.size() == (QSizeF(size()) * devicePixelRatioF()).toSize() && m_frame.devicePixelRatio() == devicePixelRatioF()))
+        return;
+    ensureFrame();
+    m_frame.fill(Qt::transparent);
+}
+
+std::vector<std::pair<QString, QPixmap>> RadialView::cachedPictures() const {
+    std::vector<std::pair<QString, QPixmap>> out;
+    const auto add = [&out](const QString& name, const QPixmap& picture) {
+        if (!picture.isNull()) out.emplace_back(name, picture);
+    };
+    add(QStringLiteral("base"), m_base);
+    add(QStringLiteral("separators"), m_separators);
+    add(QStringLiteral("core"), m_core);
+    for (std::size_t i = 0; i < m_labels.size(); ++i) add(QStringLiteral("label%1").arg(i), m_labels[i]);
+    add(QStringLiteral("indicator"), m_indicator);
+    add(QStringLiteral("light.glow"), m_light.glow);
+    add(QStringLiteral("light.smoke"), m_light.smoke);
+    add(QStringLiteral("light.both"), m_light.both);
+    add(QStringLiteral("light.rim"), m_light.rim);
+    add(QStringLiteral("light.arc"), m_light.arc);
+    return out;
 }
 
 void RadialView::paintPart(QPainter& p, const QRect& part) {

@@ -51,6 +51,15 @@ public:
     // The next visible frame logs how long it took from now (the motion benchmark reads it).
     void markOpening() { m_opening.start(); }
 
+    // Draws now what the first frame of an opening of the current state copies: the ring's
+    // pictures; with `frame` also the picture the frames are put together in, written once so
+    // that its pages are in memory. Nothing is shown or repainted.
+    void prepare(bool frame = false);
+    // What prepare() and the paint keep for the current state, by name (`base`, `separators`,
+    // `core`, `label0`…, `indicator`, `light.glow`…): tests compare a prepared view's pictures
+    // with an unprepared one's.
+    std::vector<std::pair<QString, QPixmap>> cachedPictures() const;
+
     // Without a compositor nothing fades: the dial appears and goes at once.
     void setBlended(bool blended) { m_blended = blended; }
 
@@ -114,6 +123,7 @@ private:
     // Painting, in dial coordinates.
     void paintPart(QPainter& p, const QRect& part);
     void ensureCaches();
+    void ensureFrame();
     QPixmap renderLayer(const QRectF& dialRect, const std::function<void(QPainter&)>& paint) const;
     void paintBase(QPainter& p) const;
     void paintSeparators(QPainter& p) const;
@@ -184,6 +194,7 @@ private:
     QByteArray m_cacheKey;  // what they were drawn for
     bool m_cachesValid = false;
     double m_cacheDpr = 0;
+    QSize m_cacheSize;  // the widget's size they were drawn at
     QPixmap m_base;
     QRectF m_baseRect;
     QPixmap m_separators;
@@ -197,6 +208,7 @@ private:
     std::vector<QPixmap> m_outsidePictures;  // each item's outside label at its full size
     std::map<QString, QPixmap> m_tipPictures;  // by text
     QPixmap m_indicator;  // at rest only
+    QPointF m_indicatorFor;  // the mark and the ring count it shows
     std::vector<QPixmap> m_highlights;  // each sector's band at rest
     std::map<std::tuple<int, int, bool>, QPixmap> m_satellitePictures;  // segment, satellite, selected
     QPixmap m_record;

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QSlider>
 #include <QSpinBox>
+#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -70,6 +71,42 @@ QToolButton* symbolButton(const QString& name, const QString& help, double point
     button->setAccessibleName(help);
     return button;
 }
+
+namespace {
+// Drawn from the window's palette as it is now, so that a change between light and dark reaches it.
+class ChoiceButton : public QToolButton {
+public:
+    explicit ChoiceButton(const QString& text) {
+        setText(text);
+        setCheckable(true);
+        setAttribute(Qt::WA_Hover);
+    }
+    QSize sizeHint() const override {
+        const QFontMetrics m(font());
+        return QSize(m.horizontalAdvance(text()) + 18, m.height() + 10);
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPalette& pal = palette();
+        const bool on = isChecked();
+        const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
+        const QColor fill = on ? pal.color(group, QPalette::Highlight)
+                               : pal.color(group, underMouse() && isEnabled() ? QPalette::Midlight : QPalette::Button);
+        const QColor edge = on ? fill : pal.color(group, hasFocus() ? QPalette::Highlight : QPalette::Dark);
+        p.setPen(QPen(edge, 1));
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        p.setPen(pal.color(group, on ? QPalette::HighlightedText : QPalette::ButtonText));
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
+}  // namespace
+
+QToolButton* choiceButton(const QString& text) { return new ChoiceButton(text); }
 
 SettingsForm::SettingsForm(SettingsStore& store, QWidget* parent) : QScrollArea(parent), m_store(store) {
     setWidgetResizable(true);

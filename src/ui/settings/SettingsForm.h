@@ -114,5 +114,8 @@ QLabel* secondaryLabel(const QString& text);
 QLabel* symbolLabel(const QString& name, double points);
 // A borderless button showing a symbol, its help text also its accessible name.
 QToolButton* symbolButton(const QString& name, const QString& help, double points = 14);
+// A checkable button of a row of choices. The chosen one is filled with the selection colour:
+// the default style's checked look (a slightly darker button) is hard to see in the dark window.
+QToolButton* choiceButton(const QString& text);
 
 }  // namespace velto

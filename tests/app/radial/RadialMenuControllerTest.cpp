@@ -32,6 +32,19 @@ struct RecordingPanel final : RadialPanelHost {
         visible = false;
     }
     bool owns(const QWindow* w) const override { return w == &window; }
+    // What each prepare found: whether imminent, the ring and style set up, whether shown.
+    struct Prepared {
+        bool imminent;
+        QString ring;
+        RadialStyle style;
+        bool visible;
+    };
+    std::vector<Prepared> prepared;
+    const RadialState* state = nullptr;
+    void prepare(bool imminent) override {
+        const RadialRing* ring = state->ring();
+        prepared.push_back({imminent, ring ? ring->id() : QString(), state->style(), visible});
+    }
 };
 
 class RadialMenu : public RadialWorld {
@@ -56,6 +69,7 @@ protected:
         monitor = std::make_unique<RadialKeyMonitor>(*platform.keyTap, clock);
         menu = std::make_unique<RadialMenuController>(radial(), *monitor, *platform.pointer, *platform.screens,
                                                       *platform.desktop, panel, clock);
+        panel.state = &menu->state();
         menu->applySettings();
         ASSERT_TRUE(monitor->isActive());
         platform.pointer->moveTo(QPointF(900, 500));
@@ -204,6 +218,61 @@ TEST_F(RadialMenu, TheWheelSwitchesOneRingPerIntervalAndNeverWraps) {
         wheel(-1);
     }
     EXPECT_EQ(menu->state().ringIndex(), 2);
+}
+
+// The hidden panel is drawn ahead for what the next opening shows first: after start-up, after each
+// settings change, when the trigger goes down, and after a close that left another ring showing;
+// never while the panel is on screen.
+TEST_F(RadialMenu, ThePanelIsPreparedForTheNextOpeningsStartRingAndLook) {
+    const double later = RadialMenuController::kPrepareDelay;
+    ASSERT_TRUE(panel.prepared.empty()) << "nothing on the start-up path";
+    clock.advance(later);
+    ASSERT_EQ(panel.prepared.size(), 1u);
+    EXPECT_FALSE(panel.prepared[0].imminent);
+    EXPECT_EQ(panel.prepared[0].ring, "general");
+    EXPECT_FALSE(menu->state().isVisible());
+
+    settings([](AppSettings& s) {
+        s.radialStartRing = RadialRingKind::captures;
+        s.radialStyle = RadialStyle::glass;
+    });
+    settings([](AppSettings& s) { s.radialShowsLabels = !s.radialShowsLabels; });
+    clock.advance(later);
+    ASSERT_EQ(panel.prepared.size(), 2u) << "two changes close together, one prepare";
+    EXPECT_EQ(panel.prepared[1].ring, "captures");
+    EXPECT_EQ(panel.prepared[1].style, RadialStyle::glass);
+
+    // The trigger going down prepares at once, before the hold delay ends.
+    platform.keyTap->modifier(keys::function, true);
+    ASSERT_EQ(panel.prepared.size(), 3u);
+    EXPECT_TRUE(panel.prepared[2].imminent);
+    EXPECT_TRUE(panel.shown.empty());
+    clock.advance(0.2);
+    clock.advance(0);
+    ASSERT_TRUE(menu->isOpen());
+    EXPECT_EQ(shownRing(), "captures");
+
+    // Open and fading out, nothing is prepared: the dial on screen would change under the pointer.
+    platform.keyTap->scroll(KeyTapEvent{.dy = -1});
+    const QString other = shownRing();
+    ASSERT_NE(other, "captures");
+    settings([](AppSettings& s) { s.radialShowsLabels = !s.radialShowsLabels; });
+    clock.advance(later);
+    release();
+    clock.advance(0.1);
+    platform.keyTap->modifier(keys::function, true);
+    platform.keyTap->modifier(keys::function, false);
+    EXPECT_EQ(panel.prepared.size(), 3u);
+    EXPECT_EQ(shownRing(), other);
+
+    // Once hidden, the start ring is prepared again.
+    clock.advance(0.2);
+    ASSERT_FALSE(panel.visible);
+    clock.advance(later);
+    ASSERT_GE(panel.prepared.size(), 4u);
+    EXPECT_FALSE(panel.prepared.back().visible);
+    EXPECT_EQ(panel.prepared.back().ring, "captures");
+    EXPECT_EQ(shownRing(), "captures");
 }
 
 TEST_F(RadialMenu, ATouchpadSwipeSwitchesOnceAGesture) {

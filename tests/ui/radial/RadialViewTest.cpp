@@ -256,3 +256,70 @@ TEST_F(Dial, OnlyWhatIsDrawnTakesThePointer) {
 }
 
 }  // namespace
+
+// A hidden view drawn ahead of its opening: its pictures are the ones an opening without it draws,
+// for each look in turn on the same view (a settings change is drawn again), and showing it then
+// keeps them all (nothing is drawn anew for the first frame) and shows what the other view shows.
+TEST(RadialPrepare, PreparedPicturesAreTheOnesAnOpeningDrawsAndAreKept) {
+    struct Case {
+        const char* name;
+        RadialStyle style;
+        bool labelsOutside;
+        double scale;
+    };
+    const Case cases[] = {
+        {"classic, labels inside", RadialStyle::classic, false, 1.0},
+        {"glass, labels outside", RadialStyle::glass, true, 1.0},
+        {"classic, larger", RadialStyle::classic, false, 1.2},
+    };
+    const auto present = [](RadialState& s, const Case& c) {
+        s.setStyle(c.style);
+        s.setLabelsOutside(c.labelsOutside);
+        s.setScale(c.scale);
+        std::vector<RadialRing> rings{ring(RadialRingKind::general, 6), ring(RadialRingKind::apps, 4)};
+        rings[0].items[1].isEnabled = false;
+        s.setRings(std::move(rings));
+        s.setRingIndex(0);
+    };
+    test::ManualMotion motion;
+    RadialState preparedState;
+    RadialView prepared(preparedState, motion.clock);
+    prepared.setBlended(false);
+    prepared.resize(780, 780);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(prepared.isVisible());
+        present(preparedState, c);
+        prepared.prepare(true);
+        std::vector<std::pair<QString, QPixmap>> ahead = prepared.cachedPictures();
+
+        RadialState plainState;
+        RadialView plain(plainState, motion.clock);
+        plain.setBlended(false);
+        plain.resize(780, 780);
+        present(plainState, c);
+        plainState.setVisible(true);
+        plain.show();
+        QApplication::processEvents();
+        const QImage expected = plain.grab().toImage();
+        const std::vector<std::pair<QString, QPixmap>> drawn = plain.cachedPictures();
+        ASSERT_EQ(ahead.size(), drawn.size());
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            EXPECT_EQ(ahead[i].first, drawn[i].first);
+            EXPECT_EQ(ahead[i].second.toImage(), drawn[i].second.toImage()) << qPrintable(drawn[i].first);
+        }
+
+        // The opening sets the same rings again, then shows the view.
+        present(preparedState, c);
+        preparedState.setVisible(true);
+        prepared.show();
+        QApplication::processEvents();
+        EXPECT_EQ(prepared.grab().toImage(), expected);
+        const std::vector<std::pair<QString, QPixmap>> shown = prepared.cachedPictures();
+        ASSERT_EQ(shown.size(), ahead.size());
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            EXPECT_EQ(shown[i].second.cacheKey(), ahead[i].second.cacheKey()) << qPrintable(shown[i].first) << " drawn anew";
+        prepared.hide();
+        preparedState.setVisible(false);
+    }
+}

@@ -26,18 +26,22 @@
 #include "ui/settings/HotKeyRecorder.h"
 #include "ui/settings/ModulesPane.h"
 #include "ui/settings/PrivacyPane.h"
+#include "ui/settings/SettingsForm.h"
 #include "ui/settings/SettingsWindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 
 #include <QThread>
 
 #include <atomic>
+#include <cmath>
 #include <sys/stat.h>
 
 using namespace velto;
@@ -599,4 +603,50 @@ TEST(AboutPane, VersionComponentsAndLicences) {
     // Every listed library has its licence text beside the build.
     for (const auto& c : buildinfo::components()) EXPECT_FALSE(c.version.isEmpty()) << c.name.toStdString();
     EXPECT_GE(QDir(folder).entryList({"*.txt"}, QDir::Files).size(), static_cast<int>(buildinfo::components().size()));
+}
+
+namespace {
+double luminance(QColor c) {
+    const auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+}
+double contrast(QColor a, QColor b) {
+    const double x = luminance(a), y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+}  // namespace
+
+// The chosen button of a row of choices stands out from the others, and its text reads on it, in
+// the light palette and in the dark window's.
+TEST(ChoiceButton, TheChosenOneStandsOutAndItsTextReadsLightAndDark) {
+    QPalette dark = QApplication::style()->standardPalette();
+    dark.setColor(QPalette::Window, QColor(0x2B, 0x2B, 0x2E));
+    dark.setColor(QPalette::Button, QColor(0x3A, 0x3A, 0x3E));
+    dark.setColor(QPalette::ButtonText, QColor(0xEC, 0xEC, 0xEE));
+    dark.setColor(QPalette::Dark, QColor(0x18, 0x18, 0x1A));
+    dark.setColor(QPalette::Highlight, QColor(0x3D, 0x7E, 0xD6));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    const std::pair<const char*, QPalette> palettes[] = {{"light", QApplication::style()->standardPalette()}, {"dark", dark}};
+    for (const auto& [name, palette] : palettes) {
+        SCOPED_TRACE(name);
+        QWidget row;
+        row.setPalette(palette);
+        auto* chosen = choiceButton(QStringLiteral("Geral"));
+        auto* other = choiceButton(QStringLiteral("Geral"));
+        chosen->setParent(&row);
+        other->setParent(&row);
+        chosen->setChecked(true);
+        chosen->resize(chosen->sizeHint());
+        other->resize(other->sizeHint());
+        const QImage on = chosen->grab().toImage();
+        const QImage off = other->grab().toImage();
+        // The fill beside the text.
+        const QColor onFill = on.pixelColor(5, on.height() / 2), offFill = off.pixelColor(5, off.height() / 2);
+        EXPECT_GE(contrast(onFill, offFill), 1.8) << "the chosen button hardly differs";
+        // The text: the pixel farthest in contrast from the fill.
+        double best = 1;
+        for (int y = 0; y < on.height(); ++y)
+            for (int x = 8; x < on.width() - 8; ++x) best = std::max(best, contrast(on.pixelColor(x, y), onFill));
+        EXPECT_GE(best, 3.0) << "the chosen button's text hardly reads";
+    }
 }
