@@ -295,6 +295,7 @@ void RadialView::resizeEvent(QResizeEvent* event) {
 void RadialView::invalidateCaches() {
     m_cachesValid = false;
     m_recordKey = -1;
+    m_sheen = {};
     m_blobMask = {};
     m_blobRest = {};
     m_light = {};
@@ -1222,9 +1223,12 @@ void RadialView::paintPlayer(QPainter& p) {
     const QDateTime now = m_clock.now();
     const QString fired = m_state.firedID().value_or(QString());
     const QRectF frame(0, 0, kSide, kSide);
+    // Only what lies in the repainted part is drawn: a frame of the record alone draws the record.
+    const QRectF dirty = p.hasClipping() ? p.clipBoundingRect() : frame;
+    const auto shows = [&dirty](const QRectF& r) { return dirty.intersects(r); };
 
     // Title and artist.
-    {
+    if (shows(around(QPointF(c, c - 128 * s), 190 * s, 40 * s))) {
         const double grow = selected == 0 ? 1.05 : 1;
         p.save();
         p.translate(c, c - 128 * s);
@@ -1243,6 +1247,7 @@ void RadialView::paintPlayer(QPainter& p) {
     const qint64 key = (media.artwork ? media.artwork->cacheKey() : 0) ^ qint64(s * 1000);
     if (key != m_recordKey || m_record.isNull()) {
         m_recordKey = key;
+        m_sheen = {};
         const QRectF rect = square(QPointF(c, c), 76 * s);
         m_record = renderLayer(rect, [&media, s, c](QPainter& q) {
             const QPointF o(c, c);
@@ -1281,31 +1286,36 @@ void RadialView::paintPlayer(QPainter& p) {
             q.drawEllipse(square(o, 76 * s - 0.5));
         });
     }
-    const bool spinning = media.isPlaying && m_state.isVisible();
-    const double angle = PlayerFace::recordAngle(now, spinning);
-    p.save();
-    p.translate(c, c);
-    p.rotate(angle);
-    p.translate(-c, -c);
-    blit(p, corner(square(QPointF(c, c), 76 * s)), m_record);
-    p.restore();
-    {
-        // Two still glints over the turning grooves.
-        QConicalGradient sheen(QPointF(c, c), 90 - 20);
-        sheen.setColorAt(0, kit::white(0));
-        sheen.setColorAt(0.083, kit::white(0.14));
-        sheen.setColorAt(0.166, kit::white(0));
-        sheen.setColorAt(0.5, kit::white(0));
-        sheen.setColorAt(0.583, kit::white(0.10));
-        sheen.setColorAt(0.666, kit::white(0));
-        sheen.setColorAt(1, kit::white(0));
-        QPainterPath band;
-        band.addEllipse(square(QPointF(c, c), 76 * s));
-        QPainterPath hole;
-        hole.addEllipse(square(QPointF(c, c), 45 * s));
-        p.setPen(Qt::NoPen);
-        p.setBrush(sheen);
-        p.drawPath(band.subtracted(hole));
+    if (m_sheen.isNull()) {
+        // Two still glints over the turning grooves, drawn once.
+        m_sheen = renderLayer(square(QPointF(c, c), 76 * s), [s, c](QPainter& q) {
+            QConicalGradient sheen(QPointF(c, c), 90 - 20);
+            sheen.setColorAt(0, kit::white(0));
+            sheen.setColorAt(0.083, kit::white(0.14));
+            sheen.setColorAt(0.166, kit::white(0));
+            sheen.setColorAt(0.5, kit::white(0));
+            sheen.setColorAt(0.583, kit::white(0.10));
+            sheen.setColorAt(0.666, kit::white(0));
+            sheen.setColorAt(1, kit::white(0));
+            QPainterPath band;
+            band.addEllipse(square(QPointF(c, c), 76 * s));
+            QPainterPath hole;
+            hole.addEllipse(square(QPointF(c, c), 45 * s));
+            q.setPen(Qt::NoPen);
+            q.setBrush(sheen);
+            q.drawPath(band.subtracted(hole));
+        });
+    }
+    if (shows(recordRect())) {
+        const bool spinning = media.isPlaying && m_state.isVisible();
+        const double angle = PlayerFace::recordAngle(now, spinning);
+        p.save();
+        p.translate(c, c);
+        p.rotate(angle);
+        p.translate(-c, -c);
+        blit(p, corner(square(QPointF(c, c), 76 * s)), m_record);
+        p.restore();
+        blit(p, corner(square(QPointF(c, c), 76 * s)), m_sheen);
     }
 
     // The arcs.
@@ -1313,9 +1323,11 @@ void RadialView::paintPlayer(QPainter& p) {
     const double progress = media.progressAt(now);
     const auto arc = [&](double start, double end, double fill, bool fromStart, bool highlighted) {
         const double w = (highlighted ? 3.5 : 2.5) * s;
+        const QPainterPath track = RadialShapes::arc(frame, start, end, 132 * s);
+        if (!shows(track.boundingRect().adjusted(-w - 4 * s, -w - 4 * s, w + 4 * s, w + 4 * s))) return;
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(kit::white(0.1), w, Qt::SolidLine, Qt::RoundCap));
-        p.drawPath(RadialShapes::arc(frame, start, end, 132 * s));
+        p.drawPath(track);
         const double f = std::clamp(fill, 0.0, 1.0);
         if (f <= 0.005) return;
         const double a0 = fromStart ? start : end - (end - start) * f;
@@ -1329,7 +1341,7 @@ void RadialView::paintPlayer(QPainter& p) {
     arc(48, 132, media.volume, false, selected == 2);
 
     // The times.
-    {
+    if (shows(around(QPointF(c - 104 * s, c), 80 * s, 40 * s))) {
         const double grow = selected == 6 ? 1.12 : 1;
         p.save();
         p.translate(c - 104 * s, c);
@@ -1347,7 +1359,7 @@ void RadialView::paintPlayer(QPainter& p) {
         p.restore();
     }
     // The speaker.
-    {
+    if (shows(around(QPointF(c + 104 * s, c), 40 * s, 40 * s))) {
         const double grow = selected == 2 ? 1.15 : 1;
         const QPointF at(c + 104 * s, c);
         kit::drawSymbol(p, around(at, 30 * s * grow, 30 * s * grow),
@@ -1361,10 +1373,11 @@ void RadialView::paintPlayer(QPainter& p) {
         const bool enabled = item ? item->isEnabled : true;
         const double grow = sel && item && enabled ? 1.12 : 1;
         const double d = size * grow;
+        const double pts = (filled ? 17 : 14) * s * grow;
+        if (!shows(around(at, std::max(d, 2 * (pts + 8)) + 4, std::max(d, 2 * (pts + 8)) + 4))) return;
         p.setPen(Qt::NoPen);
         p.setBrush(kit::white(filled ? (sel ? 0.2 : 0.1) : (sel ? 0.12 : 0)));
         p.drawEllipse(around(at, d, d));
-        const double pts = (filled ? 17 : 14) * s * grow;
         if (item && !fired.isEmpty() && fired == item->id) halo(p, at, pts + 8, withAlpha(m_state.accent(), 0.9));
         kit::drawSymbol(p, around(at, d, d), item && item->symbol ? *item->symbol : QStringLiteral("circle"), pts,
                         kit::white(!enabled ? 0.3 : sel ? 1 : 0.75));

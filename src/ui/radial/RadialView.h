@@ -213,6 +213,7 @@ private:
     std::map<std::tuple<int, int, bool>, QPixmap> m_satellitePictures;  // segment, satellite, selected
     QPixmap m_record;
     qint64 m_recordKey = -1;
+    QPixmap m_sheen;
     struct GlassLight {
         QPixmap glow, smoke, both, rim, arc;  // at angle 0
         QPixmap disc;  // what they are cut to

@@ -323,3 +323,41 @@ TEST(RadialPrepare, PreparedPicturesAreTheOnesAnOpeningDrawsAndAreKept) {
         preparedState.setVisible(false);
     }
 }
+
+TEST_F(Dial, TheMusicFaceRepaintedInPartsDrawsWhatTheWholeDraws) {
+    // A frame of the turning record repaints its square alone and draws only what lies there: the
+    // title, arcs, times and buttons around it must match the whole wherever a part cuts them.
+    RadialRing music = ring(RadialRingKind::music, 7);
+    music.style = RadialRing::Style::music;
+    MediaInfo media;
+    media.title = QStringLiteral("Canção");
+    media.artist = QStringLiteral("Artista");
+    QImage art(600, 600, QImage::Format_RGB32);
+    for (int y = 0; y < art.height(); ++y)
+        for (int x = 0; x < art.width(); ++x) art.setPixel(x, y, qRgb(x * 255 / 600, y * 255 / 600, 128));
+    media.artwork = art;
+    media.position = 75;
+    media.duration = 215;
+    media.readAt = motion.clock.now();
+    media.isPlaying = true;
+    media.volume = 0.6f;
+    media.hasPlayer = true;
+    music.media = media;
+    state.setRings({music});
+    struct Case {
+        const char* name;
+        Selection selection;
+    };
+    const Case cases[] = {
+        {"nothing selected", Selection::none()},
+        {"the progress selected", Selection::segment(6)},
+        {"the play button selected", Selection::segment(4)},
+    };
+    for (const Case& c : cases) {
+        state.setSelection(c.selection);
+        settle();
+        // Rows, as the dial repaints in bands; a column through the turned record resamples its
+        // edge a shade differently.
+        EXPECT_EQ(test::partialPaintMismatch(view.get(), 7, view->width()), std::nullopt) << c.name;
+    }
+}
