@@ -1548,22 +1548,29 @@ void RadialView::drawIndicator(QPainter& p, double at) const {
 }
 
 void RadialView::paintIndicator(QPainter& p) {
-    const QRectF r = indicatorRect();
-    if (r.isEmpty()) return;
-    const QRectF area = QRectF(r.adjusted(-10, -8, 10, 14).toAlignedRect());
+    const QRectF area = indicatorArea();
+    if (area.isEmpty()) return;
     if (m_indicatorAt.isRunning()) {
         // Gliding: drawn live, and cached again once at rest.
         m_indicator = {};
         drawIndicator(p, m_indicatorAt.value());
         return;
     }
+    ensureIndicator(area);
+    blit(p, area.topLeft(), m_indicator);
+}
+
+QRectF RadialView::indicatorArea() const {
+    const QRectF r = indicatorRect();
+    return r.isEmpty() ? QRectF() : QRectF(r.adjusted(-10, -8, 10, 14).toAlignedRect());
+}
+
+void RadialView::ensureIndicator(const QRectF& area) {
     // Kept while it shows the same ring among as many.
     const QPointF drawnFor(m_indicatorAt.value(), double(m_state.rings().size()));
-    if (m_indicator.isNull() || m_indicatorFor != drawnFor) {
-        m_indicator = renderLayer(area, [this](QPainter& q) { drawIndicator(q, m_indicatorAt.value()); });
-        m_indicatorFor = drawnFor;
-    }
-    blit(p, area.topLeft(), m_indicator);
+    if (!m_indicator.isNull() && m_indicatorFor == drawnFor) return;
+    m_indicator = renderLayer(area, [this](QPainter& q) { drawIndicator(q, m_indicatorAt.value()); });
+    m_indicatorFor = drawnFor;
 }
 
 void RadialView::paintEvent(QPaintEvent* event) {
@@ -1610,13 +1617,7 @@ void RadialView::ensureFrame() {
 void RadialView::prepare(bool frame) {
     if (isVisible()) return;
     ensureCaches();
-    const QRectF r = indicatorRect();
-    const QPointF indicatorFor(m_indicatorAt.value(), double(m_state.rings().size()));
-    if ((m_indicator.isNull() || m_indicatorFor != indicatorFor) && !r.isEmpty()) {
-        m_indicator = renderLayer(QRectF(r.adjusted(-10, -8, 10, 14).toAlignedRect()),
-                                  [this](QPainter& q) { drawIndicator(q, m_indicatorAt.value()); });
-        m_indicatorFor = indicatorFor;
-    }
+    if (const QRectF area = indicatorArea(); !area.isEmpty()) ensureIndicator(area);
     if (m_state.style() == RadialStyle::glass && m_light.glow.isNull()) {
         // The glass light's pictures are drawn by its first paint: one that lands nowhere.
         QImage nowhere(1, 1, QImage::Format_ARGB32_Premultiplied);

@@ -135,6 +135,9 @@ private:
     void paintSatellites(QPainter& p);
     void paintTooltip(QPainter& p);
     void paintIndicator(QPainter& p);
+    // The indicator's picture area (empty without one), and its picture kept for what it shows.
+    QRectF indicatorArea() const;
+    void ensureIndicator(const QRectF& area);
     void drawIndicator(QPainter& p, double at) const;
     void paintGlassLight(QPainter& p);
     void paintGlassBlobs(QPainter& p);
