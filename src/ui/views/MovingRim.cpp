@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace velto {
@@ -58,7 +59,170 @@ double distanceTo(QPointF p, const QRect& rect) {
     const double dy = std::max({r.top() - p.y(), 0.0, p.y() - r.bottom()});
     return std::hypot(dx, dy);
 }
+
+// How far, in points, the stroke and its smoothing reach beyond the line (half of 1.5, a pixel of
+// smoothing, and room to spare): blocks taken that far from a corner hold it whole.
+constexpr double kReach = 4;
+
+QPen linePen() {
+    QPen pen(Qt::white, 1.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    pen.setMiterLimit(10);
+    return pen;
+}
+
+// The fade, in pixel rows: clear above `clearTo`, untouched from `wholeFrom` on. The gradient's
+// colour table is coarser than a row, so two rows either side are left to the gradient itself.
+struct Fade {
+    double start, end;
+    int clearTo, wholeFrom;
+};
+
+Fade fadeFor(double topInset, double height, double dpr, int rows) {
+    const double f = MovingRim::fadeStart(topInset, height);
+    const double end = std::min(f + 0.18, 1.0);
+    const int clearTo = std::max(0, static_cast<int>(std::floor(f * height * dpr)) - 2);
+    const int wholeFrom = end >= 1 ? rows : static_cast<int>(std::ceil(end * height * dpr)) + 2;
+    return {f, end, clearTo, wholeFrom};
+}
+
+// Never in the band of the camera housing: clear to the fade start, then fading in. Only the rows
+// where it fades pay for the gradient. `width` is in points.
+void fadeOut(QImage& image, const Fade& fade, double width, double height, double dpr) {
+    QPainter b(&image);
+    b.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient gradient(0, 0, 0, height);
+    gradient.setColorAt(0, kit::black(0));
+    gradient.setColorAt(fade.start, kit::black(0));
+    gradient.setColorAt(fade.end, kit::black(1));
+    gradient.setColorAt(1, kit::black(1));
+    b.setCompositionMode(QPainter::CompositionMode_Source);
+    b.fillRect(QRect(0, 0, image.width(), fade.clearTo), Qt::transparent);
+    b.scale(dpr, dpr);
+    b.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    const QRectF fading(0, fade.clearTo / dpr, width, (std::min(fade.wholeFrom, image.height()) - fade.clearTo) / dpr);
+    if (!fading.isEmpty()) b.fillRect(fading, gradient);
+}
+
+// A level times a fade, rounded as the raster engine's blend rounds it.
+inline uchar faded(uint level, uint fade) {
+    const uint t = level * fade;
+    return static_cast<uchar>((t + (t >> 8) + 0x80) >> 8);
+}
+
+void fadeInto(uchar* out, const uchar* levels, int count, uint fade) {
+    if (fade == 255) {
+        std::memcpy(out, levels, static_cast<std::size_t>(count));
+        return;
+    }
+    for (int x = 0; x < count; ++x) out[x] = faded(levels[x], fade);
+}
 }  // namespace
+
+// --- RimLine ---
+
+QImage RimLine::stroked(const kit::NotchShape& shape, QSize size, double topInset, double dpr) {
+    const QSizeF points(size);
+    const QSize extent = (points * dpr).toSize();
+    if (extent.isEmpty()) return QImage(extent, QImage::Format_Alpha8);
+    QImage line(extent, QImage::Format_ARGB32_Premultiplied);
+    line.fill(Qt::transparent);
+    {
+        QPainter b(&line);
+        b.scale(dpr, dpr);
+        b.setRenderHint(QPainter::Antialiasing);
+        b.strokePath(shape.path(QRectF(QPointF(), points)), linePen());
+    }
+    fadeOut(line, fadeFor(topInset, points.height(), dpr, extent.height()), points.width(), points.height(), dpr);
+    return line.convertToFormat(QImage::Format_Alpha8);
+}
+
+const QImage& RimLine::build(const kit::NotchShape& shape, QSize size, double topInset, double dpr) {
+    m_composed = compose(shape, size, topInset, dpr);
+    if (!m_composed) m_line = stroked(shape, size, topInset, dpr);
+    return m_line;
+}
+
+// A small outline of the same radii, its corners apart by twice the reach and its flares a reach
+// above the corner blocks, big enough that neither radius is cut.
+void RimLine::makeBlocks(double top, double bottom, double dpr) {
+    ++m_blocksMade;
+    Blocks& k = m_blocks;
+    k.top = top;
+    k.bottom = bottom;
+    k.dpr = dpr;
+    const int reach = static_cast<int>(std::ceil(kReach * dpr));
+    k.width = static_cast<int>(std::ceil((top + bottom + kReach) * dpr));
+    k.height = static_cast<int>(std::ceil((bottom + kReach) * dpr));
+    const int width = std::max(2 * k.width + 2 * reach, static_cast<int>(std::ceil(4 * top * dpr)) + 1);
+    const int height = std::max(k.height + static_cast<int>(std::ceil((top + kReach) * dpr)) + reach,
+                                static_cast<int>(std::ceil(2 * top * dpr)) + 1);
+    QImage outline(width, height, QImage::Format_ARGB32_Premultiplied);
+    outline.fill(Qt::transparent);
+    {
+        QPainter b(&outline);
+        b.scale(dpr, dpr);
+        b.setRenderHint(QPainter::Antialiasing);
+        b.strokePath(kit::NotchShape{top, bottom}.path(QRectF(0, 0, width / dpr, height / dpr)), linePen());
+    }
+    const QImage levels = outline.convertToFormat(QImage::Format_Alpha8);
+    const int from = height - k.height;
+    k.left = levels.copy(0, from, k.width, k.height);
+    k.right = levels.copy(width - k.width, from, k.width, k.height);
+    // A row of the sides just above the corners, and a column of the bottom edge midway.
+    const uchar* side = levels.constScanLine(from - 1);
+    k.leftSide.assign(side, side + k.width);
+    k.rightSide.assign(side + width - k.width, side + width);
+    k.bottomEdge.resize(static_cast<std::size_t>(k.height));
+    for (int y = 0; y < k.height; ++y) k.bottomEdge[static_cast<std::size_t>(y)] = levels.constScanLine(from + y)[width / 2];
+}
+
+bool RimLine::compose(const kit::NotchShape& shape, QSize size, double topInset, double dpr) {
+    const QSizeF points(size);
+    const QSize extent = (points * dpr).toSize();
+    if (extent.isEmpty()) return false;
+    // Blocks move by whole pixels only.
+    if (std::abs(points.width() * dpr - extent.width()) > 1e-6 || std::abs(points.height() * dpr - extent.height()) > 1e-6)
+        return false;
+    const kit::NotchShape::Radii radii = shape.effectiveRadii(QRectF(QPointF(), points));
+    const Fade fade = fadeFor(topInset, points.height(), dpr, extent.height());
+    // Below the rows the fade clears, the outline must be its sides, bottom corners and bottom
+    // edge alone: the flares lie above.
+    if (fade.clearTo < static_cast<int>(std::ceil((radii.top + kReach) * dpr))) return false;
+    if (m_blocks.top != radii.top || m_blocks.bottom != radii.bottom || m_blocks.dpr != dpr)
+        makeBlocks(radii.top, radii.bottom, dpr);
+    const int W = extent.width(), H = extent.height(), w = m_blocks.width, h = m_blocks.height;
+    // The corners must lie apart, each with its reach of straight edge.
+    if (W < 2 * w || H < h) return false;
+
+    // The fade of each row, made the way a whole line is faded (its gradient and rounding).
+    QImage column(1, H, QImage::Format_ARGB32_Premultiplied);
+    column.fill(0xffffffff);
+    fadeOut(column, fade, 1 / dpr, points.height(), dpr);
+    m_fade.resize(static_cast<std::size_t>(H));
+    for (int y = 0; y < H; ++y) m_fade[static_cast<std::size_t>(y)] = static_cast<uchar>(qAlpha(column.pixel(0, y)));
+
+    if (m_buffer.width() < W || m_buffer.height() < H) {
+        m_buffer = QImage(extent.expandedTo(m_buffer.size()), QImage::Format_Alpha8);
+    }
+    m_line = QImage(m_buffer.bits(), W, H, m_buffer.bytesPerLine(), QImage::Format_Alpha8);
+    const int cornersFrom = H - h;
+    for (int y = 0; y < H; ++y) {
+        uchar* row = m_line.scanLine(y);
+        std::memset(row, 0, static_cast<std::size_t>(W));
+        const uint f = m_fade[static_cast<std::size_t>(y)];
+        if (!f) continue;
+        if (y < cornersFrom) {
+            fadeInto(row, m_blocks.leftSide.data(), w, f);
+            fadeInto(row + W - w, m_blocks.rightSide.data(), w, f);
+            continue;
+        }
+        const int k = y - cornersFrom;
+        fadeInto(row, m_blocks.left.constScanLine(k), w, f);
+        fadeInto(row + W - w, m_blocks.right.constScanLine(k), w, f);
+        std::memset(row + w, faded(m_blocks.bottomEdge[static_cast<std::size_t>(k)], f), static_cast<std::size_t>(W - 2 * w));
+    }
+    return true;
+}
 
 MovingRim::MovingRim(const kit::NotchShape& shape, double topInset, double period, bool reduceMotion, QWidget* parent)
     : QWidget(parent), m_shape(shape), m_topInset(topInset), m_reduceMotion(reduceMotion),
@@ -237,8 +401,7 @@ QRegion MovingRim::reach(QPointF centre) const {
     return region;
 }
 
-// The outline's line stroked once (1.5 points, butt caps, miter joins), faded out in the band
-// of the camera housing, and cut into the pieces that hold any of it.
+// The outline's line (see RimLine), cut into the pieces that hold any of it.
 void MovingRim::ensurePieces() const {
     // A hidden rim gets its resize event only when shown: its size is checked here as well.
     if (m_piecesValid && m_piecesSize == size()) return;
@@ -253,23 +416,12 @@ void MovingRim::ensurePieces() const {
     const QSizeF size = QSizeF(this->size());
     if (size.isEmpty()) return;
     const double dpr = std::max(1.0, devicePixelRatioF());
-    // The line's scratch image is kept while the outline grows and shrinks (each frame of opening
-    // and closing builds the pieces anew): a new one only when it is outgrown, made at the size
-    // of the parent the rim stays within.
-    const QSize extent = (size * dpr).toSize();
-    if (m_line.width() < extent.width() || m_line.height() < extent.height()) {
-        const QSize room = parentWidget() ? (QSizeF(parentWidget()->size()) * dpr).toSize() : QSize();
-        m_line = QImage(extent.expandedTo(room), QImage::Format_ARGB32_Premultiplied);
-    }
+    const QImage& line = m_rimLine.build(m_shape, this->size(), m_topInset, dpr);
+    const QSize extent = line.size();
     // The line lies along the sides and the bottom, within the flare and the corner of each edge
-    // (the top edge is always faded out): only the squares there are drawn and searched.
+    // (the top edge is always faded out): only the squares there are searched.
     const kit::NotchShape::Radii radii = m_shape.effectiveRadii(QRectF(QPointF(), size));
-    // The fade, in pixel rows: clear above `clearTo`, untouched from `wholeFrom` on. The gradient's
-    // colour table is coarser than a row, so two rows either side are left to the gradient itself.
-    const double f = fadeStart(m_topInset, size.height());
-    const double fadeEnd = std::min(f + 0.18, 1.0);
-    const int clearTo = std::max(0, static_cast<int>(std::floor(f * size.height() * dpr)) - 2);
-    const int wholeFrom = fadeEnd >= 1 ? extent.height() : static_cast<int>(std::ceil(fadeEnd * size.height() * dpr)) + 2;
+    const int clearTo = fadeFor(m_topInset, size.height(), dpr, extent.height()).clearTo;
     // Above the bottom corners the line is the sides alone, within the flare's width of each edge;
     // the corners and the bottom edge lie in the bottom rows.
     const int sideMargin = static_cast<int>(std::ceil((radii.top + 3) * dpr));
@@ -278,102 +430,76 @@ void MovingRim::ensurePieces() const {
         if (square.bottom() < clearTo) return true;  // wholly in the band the fade clears
         return square.bottom() < cornersFrom && square.left() >= sideMargin && square.right() < extent.width() - sideMargin;
     };
-    // Whether a pixel lies in a square that is drawn (the others keep an older outline's pixels).
-    auto drawn = [&](int x, int y) {
-        const QRect square = QRect(x - x % kPieceSize, y - y % kPieceSize, kPieceSize, kPieceSize) & QRect(QPoint(), extent);
-        return !lineFree(square);
-    };
-    std::vector<QRect> squares;
-    QRegion work;
+    const QRect whole(QPoint(), this->size());
+    QSize largest;
+    std::vector<std::pair<int, int>> runs, open;  // a row's runs of covered pixels, and those still growing down
+    std::vector<int> openFrom;                    // the row each growing run began on
     for (int top = 0; top < extent.height(); top += kPieceSize) {
         for (int left = 0; left < extent.width(); left += kPieceSize) {
             const QRect square = QRect(left, top, kPieceSize, kPieceSize) & QRect(QPoint(), extent);
             if (lineFree(square)) continue;
-            squares.push_back(square);
-            work += square;
-        }
-    }
-    QImage& line = m_line;
-    {
-        QPainter b(&line);
-        b.setClipRegion(work);  // in pixels: the image has no pixel ratio of its own
-        b.scale(dpr, dpr);
-        b.setCompositionMode(QPainter::CompositionMode_Source);
-        b.fillRect(QRectF(QPointF(), size), Qt::transparent);
-        b.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        b.setRenderHint(QPainter::Antialiasing);
-        QPen pen(Qt::white, 1.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-        pen.setMiterLimit(10);
-        b.strokePath(m_shape.path(QRectF(QPointF(), size)), pen);
-        // Never in the band of the camera housing: clear to the fade start, then fading in. Only
-        // the rows where it fades pay for the gradient.
-        QLinearGradient fade(0, 0, 0, size.height());
-        fade.setColorAt(0, kit::black(0));
-        fade.setColorAt(f, kit::black(0));
-        fade.setColorAt(fadeEnd, kit::black(1));
-        fade.setColorAt(1, kit::black(1));
-        b.resetTransform();
-        b.setCompositionMode(QPainter::CompositionMode_Source);
-        b.fillRect(QRect(0, 0, extent.width(), clearTo), Qt::transparent);
-        b.scale(dpr, dpr);
-        b.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        const QRectF fading(0, clearTo / dpr, size.width(), (std::min(wholeFrom, extent.height()) - clearTo) / dpr);
-        if (!fading.isEmpty()) b.fillRect(fading, fade);
-    }
-    const QRect whole(QPoint(), this->size());
-    for (const QRect& square : squares) {
-        {
             // The tight bounds of the line within this square.
-            const int left = square.left(), top = square.top();
             const int right = square.right() + 1, bottom = square.bottom() + 1;
             int x0 = right, x1 = -1, y0 = bottom, y1 = -1;
             for (int y = top; y < bottom; ++y) {
-                const auto* row = reinterpret_cast<const QRgb*>(line.constScanLine(y));
-                // Most rows of a square hold none of the line: premultiplied, a clear pixel is 0.
-                QRgb any = 0;
-                for (int x = left; x < right; ++x) any |= row[x];
-                if (!any) continue;
+                const uchar* row = line.constScanLine(y);
                 for (int x = left; x < right; ++x) {
-                    if (!qAlpha(row[x])) continue;
+                    if (!row[x]) continue;
                     x0 = std::min(x0, x);
                     x1 = std::max(x1, x);
                     y0 = std::min(y0, y);
-                    y1 = std::max(y1, y);
+                    y1 = y;
                 }
             }
             if (x1 < 0) continue;
             Piece piece;
             piece.rect = QRectF(x0 / dpr, y0 / dpr, (x1 + 1 - x0) / dpr, (y1 + 1 - y0) / dpr).toAlignedRect() & whole;
-            const QRect pixels(QPoint(qRound(piece.rect.left() * dpr), qRound(piece.rect.top() * dpr)),
-                               QSize(qRound(piece.rect.width() * dpr), qRound(piece.rect.height() * dpr)));
-            piece.coverage = QImage(pixels.size(), QImage::Format_Alpha8);
-            piece.coverage.setDevicePixelRatio(dpr);
-            for (int y = 0; y < pixels.height(); ++y) {
-                uchar* out = piece.coverage.scanLine(y);
-                const int sy = pixels.top() + y;
-                const auto* row = sy < extent.height() ? reinterpret_cast<const QRgb*>(line.constScanLine(sy)) : nullptr;
-                int run = -1;  // where the row's current run of covered pixels began
-                for (int x = 0; x <= pixels.width(); ++x) {
-                    const int sx = pixels.left() + x;
-                    const bool inside = x < pixels.width();
-                    if (inside)
-                        out[x] = row && sx < extent.width() && (square.contains(sx, sy) || drawn(sx, sy))
-                                     ? static_cast<uchar>(qAlpha(row[sx]))
-                                     : 0;
-                    if (inside && out[x] && run < 0) run = x;
-                    if ((!inside || !out[x]) && run >= 0) {
-                        piece.line += QRectF((pixels.left() + run) / dpr, sy / dpr, (x - run) / dpr, 1 / dpr).toAlignedRect();
+            piece.pixels = QRect(QPoint(qRound(piece.rect.left() * dpr), qRound(piece.rect.top() * dpr)),
+                                 QSize(qRound(piece.rect.width() * dpr), qRound(piece.rect.height() * dpr))) &
+                           QRect(QPoint(), extent);
+            largest = largest.expandedTo(piece.pixels.size());
+            // The line's pixels, a rectangle for each run of covered pixels, as tall as the rows
+            // that repeat it (most of the sides and the bottom edge).
+            auto close = [&](int y) {
+                for (std::size_t i = 0; i < open.size(); ++i)
+                    piece.line += QRectF(open[i].first / dpr, openFrom[i] / dpr, (open[i].second - open[i].first) / dpr,
+                                         (y - openFrom[i]) / dpr)
+                                      .toAlignedRect();
+                open.clear();
+                openFrom.clear();
+            };
+            for (int sy = piece.pixels.top(); sy <= piece.pixels.bottom(); ++sy) {
+                const uchar* row = line.constScanLine(sy);
+                runs.clear();
+                int run = -1;
+                for (int sx = piece.pixels.left(); sx <= piece.pixels.right() + 1; ++sx) {
+                    const bool covered = sx <= piece.pixels.right() && row[sx];
+                    if (covered && run < 0) run = sx;
+                    if (!covered && run >= 0) {
+                        runs.emplace_back(run, sx);
                         run = -1;
                     }
                 }
+                if (runs == open) continue;
+                close(sy);
+                open = runs;
+                openFrom.assign(open.size(), sy);
             }
-            piece.lit = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-            piece.lit.setDevicePixelRatio(dpr);
+            close(piece.pixels.bottom() + 1);
             m_band += piece.rect;
             m_linePixels += piece.line;
             m_pieces.push_back(std::move(piece));
         }
     }
+    if (m_lit.width() < largest.width() || m_lit.height() < largest.height())
+        m_lit = QImage(largest.expandedTo(m_lit.size()), QImage::Format_ARGB32_Premultiplied);
+}
+
+QImage MovingRim::litFor(const Piece& piece) {
+    QImage lit(m_lit.bits(), piece.pixels.width(), piece.pixels.height(), m_lit.bytesPerLine(),
+               QImage::Format_ARGB32_Premultiplied);
+    lit.setDevicePixelRatio(std::max(1.0, devicePixelRatioF()));
+    return lit;
 }
 
 // A frame repaints the pieces the light reaches now, and those it lit in the last frame drawn.
@@ -416,6 +542,8 @@ void MovingRim::paintEvent(QPaintEvent* event) {
     if (m_pieces.empty() || r <= 0) return;
     const QPointF centre = lightCentre();
     const QRegion& region = event->region();
+    const QImage& line = m_rimLine.image();
+    const double dpr = std::max(1.0, devicePixelRatioF());
     QPainter p(this);
     if (m_resting) {
         // What the rim did not ask for was asked by a widget below it (or by the window system):
@@ -430,16 +558,16 @@ void MovingRim::paintEvent(QPaintEvent* event) {
             const bool reached = distanceTo(centre, piece.rect) < r;
             // Cut to the line, the rim paints no other pixel of the piece.
             piece.shown = reached || (piece.shown && !(piece.line - region).isEmpty());
-            const double dpr = piece.coverage.devicePixelRatio();
-            const QPoint at(qRound(piece.rect.left() * dpr), qRound(piece.rect.top() * dpr));
+            const QPoint at = piece.pixels.topLeft();
             const QPointF origin = QPointF(piece.rect.topLeft()) - centre;
-            for (int y = 0; y < piece.coverage.height(); ++y) {
-                const uchar* coverage = piece.coverage.constScanLine(y);
-                auto* out = reinterpret_cast<QRgb*>(piece.lit.scanLine(y));
+            QImage lit = litFor(piece);
+            for (int y = 0; y < piece.pixels.height(); ++y) {
+                const uchar* coverage = line.constScanLine(at.y() + y) + at.x();
+                auto* out = reinterpret_cast<QRgb*>(lit.scanLine(y));
                 const int uy = at.y() + y;
                 const auto* under = uy < m_under.height() ? reinterpret_cast<const QRgb*>(m_under.constScanLine(uy)) : nullptr;
                 const double dy = origin.y() + (y + 0.5) / dpr;
-                for (int x = 0; x < piece.coverage.width(); ++x) {
+                for (int x = 0; x < piece.pixels.width(); ++x) {
                     const int ux = at.x() + x;
                     const QRgb below = under && ux < m_under.width() ? under[ux] : 0;
                     if (!coverage[x] || !reached) {
@@ -453,7 +581,7 @@ void MovingRim::paintEvent(QPaintEvent* event) {
                     out[x] = qRgba(over(qRed(below)), over(qGreen(below)), over(qBlue(below)), over(qAlpha(below)));
                 }
             }
-            p.drawImage(piece.rect.topLeft(), piece.lit);
+            p.drawImage(piece.rect.topLeft(), lit);
         }
         return;
     }
@@ -465,13 +593,14 @@ void MovingRim::paintEvent(QPaintEvent* event) {
         piece.shown = reached || (piece.shown && !(QRegion(piece.rect) - region).isEmpty());
         if (!reached) continue;
         // The light's opacity at each pixel, times the line's coverage there.
-        const double dpr = piece.coverage.devicePixelRatio();
+        const QPoint at = piece.pixels.topLeft();
         const QPointF origin = QPointF(piece.rect.topLeft()) - centre;
-        for (int y = 0; y < piece.coverage.height(); ++y) {
-            const uchar* coverage = piece.coverage.constScanLine(y);
-            auto* out = reinterpret_cast<QRgb*>(piece.lit.scanLine(y));
+        QImage lit = litFor(piece);
+        for (int y = 0; y < piece.pixels.height(); ++y) {
+            const uchar* coverage = line.constScanLine(at.y() + y) + at.x();
+            auto* out = reinterpret_cast<QRgb*>(lit.scanLine(y));
             const double dy = origin.y() + (y + 0.5) / dpr;
-            for (int x = 0; x < piece.coverage.width(); ++x) {
+            for (int x = 0; x < piece.pixels.width(); ++x) {
                 if (!coverage[x]) {
                     out[x] = 0;
                     continue;
@@ -481,7 +610,7 @@ void MovingRim::paintEvent(QPaintEvent* event) {
                 out[x] = qRgba(a, a, a, a);  // white, premultiplied
             }
         }
-        p.drawImage(piece.rect.topLeft(), piece.lit);
+        p.drawImage(piece.rect.topLeft(), lit);
     }
 }
 

@@ -35,6 +35,45 @@ double eased(double phase);
 QPointF position(double phase, QSizeF size, double topInset);
 }  // namespace RimTravel
 
+// The outline's line as it shows on the rim: how much of each device pixel the line covers
+// (1.5 points, butt caps, miter joins), faded out in the band of the camera housing, as an
+// Alpha8 image of the rim's size in device pixels.
+//
+// While the outline grows and shrinks, the line is composed from blocks kept per radii and pixel
+// ratio: the two bottom corners, a row of each side and a column of the bottom edge, stroked
+// once on a small outline of the same radii and moved to the corners of the larger one. Where
+// that does not hold (an outline too small for its corners, or edges between device pixels) the
+// whole outline is stroked.
+class RimLine {
+public:
+    // The line for `size`, valid until the next call.
+    const QImage& build(const kit::NotchShape& shape, QSize size, double topInset, double dpr);
+    // The same line stroked whole: what a composed line equals.
+    static QImage stroked(const kit::NotchShape& shape, QSize size, double topInset, double dpr);
+    const QImage& image() const { return m_line; }
+    // Whether the last line was composed, and how many times the blocks were made.
+    bool wasComposed() const { return m_composed; }
+    int blocksMade() const { return m_blocksMade; }
+
+private:
+    struct Blocks {
+        double top = -1, bottom = -1, dpr = 0;
+        int width = 0;   // of each corner block, in device pixels
+        int height = 0;  // of the corner blocks and the bottom column
+        QImage left, right;                  // the corners, Alpha8
+        std::vector<uchar> leftSide, rightSide, bottomEdge;
+    };
+    bool compose(const kit::NotchShape& shape, QSize size, double topInset, double dpr);
+    void makeBlocks(double top, double bottom, double dpr);
+
+    Blocks m_blocks;
+    QImage m_buffer;  // outgrown only, kept while the outline grows and shrinks
+    QImage m_line;    // the part of m_buffer the last line fills
+    std::vector<uchar> m_fade;
+    bool m_composed = false;
+    int m_blocksMade = 0;
+};
+
 class MovingRim : public QWidget {
     Q_OBJECT
 public:
@@ -69,15 +108,15 @@ protected:
     void resizeEvent(QResizeEvent*) override;
 
 private:
-    // A piece of the outline's line: where it lies and how much of each pixel it covers (the
-    // line's coverage times the fade, in device pixels), and the frame drawn from it.
+    // A piece of the outline's line: where it lies, in points and in device pixels of the line.
     struct Piece {
         QRect rect;
-        QImage coverage;
-        QImage lit;
+        QRect pixels;
         QRegion line;        // the pixels of the line within it
         bool shown = false;  // whether some of the light may show on it now
     };
+    // The frame of a piece, drawn in the scratch image shared by all pieces.
+    QImage litFor(const Piece& piece);
     void advance();
     void ensurePieces() const;
     void invalidatePieces();
@@ -90,9 +129,10 @@ private:
     double m_topInset;
     bool m_reduceMotion;
     kit::RepeatingClock* m_travel;
-    // Built once per size, shape and inset; the light only masks them.
+    // Cut anew at each size, shape and inset; the light only masks them.
     mutable std::vector<Piece> m_pieces;
-    mutable QImage m_line;  // scratch for building them
+    mutable RimLine m_rimLine;  // how much of each pixel of the pieces the line covers
+    mutable QImage m_lit;    // scratch for a piece's frame
     mutable QRegion m_band;
     mutable QRegion m_linePixels;
     mutable bool m_piecesValid = false;

@@ -407,6 +407,69 @@ TEST(EffectRules, ARimResizedFrameAfterFrameDrawsAsANewOne) {
     }
 }
 
+// The line composed from its corner and edge blocks equals the outline stroked whole, a level of
+// rounding apart, at every size an opening passes through: both looks' radii, tiny and large
+// outlines, the camera band's fade at the top, pixel ratios 1 and 2. Growing at fixed radii
+// reuses the blocks; where composing does not hold, the whole outline is stroked.
+TEST(EffectRules, AComposedRimLineEqualsTheOutlineStrokedWhole) {
+    struct Case {
+        kit::NotchShape shape;
+        double inset;
+        double dpr;
+        std::vector<QSize> sizes;
+        bool radiiCut = false;  // the outline is small enough to cut the radii: new blocks
+    };
+    const std::vector<Case> cases{
+        {{12, 28}, 32, 1, {{301, 77}, {640, 266}, {699, 271}, {1020, 300}}},
+        {{12, 28}, 32, 1, {{200, 40}, {212, 32}}, true},
+        {{6, 12}, 32, 1, {{180, 32}, {220, 45}, {400, 120}}},
+        {{10, 22}, 24, 2, {{420, 58}, {520, 130}, {960, 60}}},
+        {{8.4, 19.7}, 32, 1, {{333, 91}, {334, 92}}},  // radii between whole pixels, as mid-spring
+        {{12, 0}, 32, 1, {{300, 100}}},                 // square bottom corners
+        {{12, 28}, 200, 1, {{500, 250}}},               // the fade's start capped low in the outline
+    };
+    for (const Case& c : cases) {
+        RimLine line;
+        for (const QSize size : c.sizes) {
+            SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << " radii " << c.shape.topRadius
+                                            << "," << c.shape.bottomRadius << " dpr " << c.dpr);
+            const QImage built = line.build(c.shape, size, c.inset, c.dpr).copy();
+            const QImage whole = RimLine::stroked(c.shape, size, c.inset, c.dpr);
+            ASSERT_EQ(built.size(), whole.size());
+            ASSERT_EQ(built.size(), (QSizeF(size) * c.dpr).toSize());
+            EXPECT_TRUE(line.wasComposed());
+            int most = 0, lit = 0;
+            QPoint at;
+            for (int y = 0; y < whole.height(); ++y)
+                for (int x = 0; x < whole.width(); ++x) {
+                    const int a = built.constScanLine(y)[x], b = whole.constScanLine(y)[x];
+                    lit += b > 0;
+                    if (std::abs(a - b) > most) most = std::abs(a - b), at = QPoint(x, y);
+                }
+            EXPECT_LE(most, 1) << "at " << at.x() << "," << at.y();
+            EXPECT_GT(lit, 2 * size.height() * c.dpr / 3);  // the line shows, down both sides at least
+        }
+        // Growing at one pair of radii made the blocks once.
+        EXPECT_EQ(line.blocksMade(), c.radiiCut ? static_cast<int>(c.sizes.size()) : 1);
+    }
+}
+
+// Where the outline is too small for its corners to lie apart, or its edges fall between device
+// pixels, the line is the outline stroked whole.
+TEST(EffectRules, ARimLineTooSmallOrOffThePixelGridIsStrokedWhole) {
+    struct Case {
+        QSize size;
+        double dpr;
+    };
+    for (const Case c : {Case{{60, 40}, 1}, Case{{301, 77}, 1.25}, Case{{120, 10}, 1}}) {
+        SCOPED_TRACE(c.size.width());
+        RimLine line;
+        const QImage built = line.build({12, 28}, c.size, 32, c.dpr).copy();
+        EXPECT_FALSE(line.wasComposed());
+        EXPECT_EQ(built, RimLine::stroked({12, 28}, c.size, 32, c.dpr));
+    }
+}
+
 namespace {
 // A ground whose every pixel differs from its neighbours', so that what the rim keeps of it shows;
 // copied from an image, so that any part of it painted alone is the same to the last bit.
