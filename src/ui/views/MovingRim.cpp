@@ -44,6 +44,7 @@ namespace {
 constexpr int kPieceSize = 32;
 // Frames without a paint below reaching the line before the rim rests: half a second.
 constexpr int kQuietFrames = 30;
+constexpr uchar kClear[kPieceSize] = {};  // a clear row of a square
 
 // The light's opacity at a fraction of its radius: white at the centre, 0.55 halfway, clear at
 // the rim (three evenly spaced stops).
@@ -142,8 +143,9 @@ const QImage& RimLine::build(const kit::NotchShape& shape, QSize size, double to
     return m_line;
 }
 
-// A small outline of the same radii, its corners apart by twice the reach and its flares a reach
-// above the corner blocks, big enough that neither radius is cut.
+// The bottom of the outline on its own, at the same radii (the corners as the outline's path draws
+// them), its corners apart by twice the reach and its sides running up a reach beyond the corner
+// blocks: stroking it costs a fraction of the whole outline.
 void RimLine::makeBlocks(double top, double bottom, double dpr) {
     ++m_blocksMade;
     Blocks& k = m_blocks;
@@ -153,16 +155,24 @@ void RimLine::makeBlocks(double top, double bottom, double dpr) {
     const int reach = static_cast<int>(std::ceil(kReach * dpr));
     k.width = static_cast<int>(std::ceil((top + bottom + kReach) * dpr));
     k.height = static_cast<int>(std::ceil((bottom + kReach) * dpr));
-    const int width = std::max(2 * k.width + 2 * reach, static_cast<int>(std::ceil(4 * top * dpr)) + 1);
-    const int height = std::max(k.height + static_cast<int>(std::ceil((top + kReach) * dpr)) + reach,
-                                static_cast<int>(std::ceil(2 * top * dpr)) + 1);
+    const int width = 2 * k.width + 2 * reach, height = k.height + 2 * reach;
+    const double left = top, right = width / dpr - top, base = height / dpr, b = bottom;
+    QPainterPath path;
+    path.moveTo(left, 0);
+    path.lineTo(left, base - b);
+    if (b > 0) path.arcTo(QRectF(left, base - 2 * b, 2 * b, 2 * b), 180, 90);
+    else path.lineTo(left, base);
+    path.lineTo(right - b, base);
+    if (b > 0) path.arcTo(QRectF(right - 2 * b, base - 2 * b, 2 * b, 2 * b), 270, 90);
+    else path.lineTo(right, base);
+    path.lineTo(right, 0);
     QImage outline(width, height, QImage::Format_ARGB32_Premultiplied);
     outline.fill(Qt::transparent);
     {
-        QPainter b(&outline);
-        b.scale(dpr, dpr);
-        b.setRenderHint(QPainter::Antialiasing);
-        b.strokePath(kit::NotchShape{top, bottom}.path(QRectF(0, 0, width / dpr, height / dpr)), linePen());
+        QPainter p(&outline);
+        p.scale(dpr, dpr);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.strokePath(path, linePen());
     }
     const QImage levels = outline.convertToFormat(QImage::Format_Alpha8);
     const int from = height - k.height;
@@ -174,6 +184,11 @@ void RimLine::makeBlocks(double top, double bottom, double dpr) {
     k.rightSide.assign(side + width - k.width, side + width);
     k.bottomEdge.resize(static_cast<std::size_t>(k.height));
     for (int y = 0; y < k.height; ++y) k.bottomEdge[static_cast<std::size_t>(y)] = levels.constScanLine(from + y)[width / 2];
+}
+
+void RimLine::reserve(QSize pixels) {
+    if (m_buffer.width() >= pixels.width() && m_buffer.height() >= pixels.height()) return;
+    m_buffer = QImage(pixels.expandedTo(m_buffer.size()), QImage::Format_Alpha8);
 }
 
 bool RimLine::compose(const kit::NotchShape& shape, QSize size, double topInset, double dpr) {
@@ -195,15 +210,16 @@ bool RimLine::compose(const kit::NotchShape& shape, QSize size, double topInset,
     if (W < 2 * w || H < h) return false;
 
     // The fade of each row, made the way a whole line is faded (its gradient and rounding).
-    QImage column(1, H, QImage::Format_ARGB32_Premultiplied);
-    column.fill(0xffffffff);
-    fadeOut(column, fade, 1 / dpr, points.height(), dpr);
-    m_fade.resize(static_cast<std::size_t>(H));
-    for (int y = 0; y < H; ++y) m_fade[static_cast<std::size_t>(y)] = static_cast<uchar>(qAlpha(column.pixel(0, y)));
-
-    if (m_buffer.width() < W || m_buffer.height() < H) {
-        m_buffer = QImage(extent.expandedTo(m_buffer.size()), QImage::Format_Alpha8);
+    if (m_fadeFor != std::tuple(points.height(), topInset, dpr)) {
+        m_fadeFor = {points.height(), topInset, dpr};
+        QImage column(1, H, QImage::Format_ARGB32_Premultiplied);
+        column.fill(0xffffffff);
+        fadeOut(column, fade, 1 / dpr, points.height(), dpr);
+        m_fade.resize(static_cast<std::size_t>(H));
+        for (int y = 0; y < H; ++y) m_fade[static_cast<std::size_t>(y)] = static_cast<uchar>(qAlpha(column.pixel(0, y)));
     }
+
+    reserve(extent);
     m_line = QImage(m_buffer.bits(), W, H, m_buffer.bytesPerLine(), QImage::Format_Alpha8);
     const int cornersFrom = H - h;
     for (int y = 0; y < H; ++y) {
@@ -416,6 +432,8 @@ void MovingRim::ensurePieces() const {
     const QSizeF size = QSizeF(this->size());
     if (size.isEmpty()) return;
     const double dpr = std::max(1.0, devicePixelRatioF());
+    // The rim stays within its parent: room for the largest line is made once.
+    if (parentWidget()) m_rimLine.reserve((QSizeF(parentWidget()->size()) * dpr).toSize());
     const QImage& line = m_rimLine.build(m_shape, this->size(), m_topInset, dpr);
     const QSize extent = line.size();
     // The line lies along the sides and the bottom, within the flare and the corner of each edge
@@ -443,6 +461,8 @@ void MovingRim::ensurePieces() const {
             int x0 = right, x1 = -1, y0 = bottom, y1 = -1;
             for (int y = top; y < bottom; ++y) {
                 const uchar* row = line.constScanLine(y);
+                // Most rows of a square hold none of the line.
+                if (right - left == kPieceSize && std::memcmp(row + left, kClear, kPieceSize) == 0) continue;
                 for (int x = left; x < right; ++x) {
                     if (!row[x]) continue;
                     x0 = std::min(x0, x);

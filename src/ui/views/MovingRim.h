@@ -20,6 +20,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace velto {
@@ -48,6 +49,8 @@ class RimLine {
 public:
     // The line for `size`, valid until the next call.
     const QImage& build(const kit::NotchShape& shape, QSize size, double topInset, double dpr);
+    // Room for lines up to `pixels`, made once rather than at each size an outline grows through.
+    void reserve(QSize pixels);
     // The same line stroked whole: what a composed line equals.
     static QImage stroked(const kit::NotchShape& shape, QSize size, double topInset, double dpr);
     const QImage& image() const { return m_line; }
@@ -69,7 +72,8 @@ private:
     Blocks m_blocks;
     QImage m_buffer;  // outgrown only, kept while the outline grows and shrinks
     QImage m_line;    // the part of m_buffer the last line fills
-    std::vector<uchar> m_fade;
+    std::vector<uchar> m_fade;  // of each row
+    std::tuple<double, double, double> m_fadeFor{-1, 0, 0};  // the height, inset and pixel ratio it is for
     bool m_composed = false;
     int m_blocksMade = 0;
 };
