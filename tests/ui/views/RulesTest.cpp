@@ -426,6 +426,7 @@ TEST(EffectRules, AComposedRimLineEqualsTheOutlineStrokedWhole) {
         {{10, 22}, 24, 2, {{420, 58}, {520, 130}, {960, 60}}},
         {{8.4, 19.7}, 32, 1, {{333, 91}, {334, 92}}},  // radii between whole pixels, as mid-spring
         {{12, 0}, 32, 1, {{300, 100}}},                 // square bottom corners
+        {{0, 0}, 32, 1, {{300, 100}}},                  // no flares either
         {{12, 28}, 200, 1, {{500, 250}}},               // the fade's start capped low in the outline
     };
     for (const Case& c : cases) {
