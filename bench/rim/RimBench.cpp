@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -57,7 +58,10 @@ int main(int argc, char** argv) {
     std::vector<double> rim, composed, stroked;
     for (int pass = 0; pass < passes; ++pass) {
         {
-            MovingRim r(frames.front().shape, inset, 16, true);
+            // In a window of the open panel's size, as in the notch.
+            QWidget window;
+            window.resize(canvas.size());
+            MovingRim& r = *new MovingRim(frames.front().shape, inset, 16, true, &window);
             QElapsedTimer timer;
             timer.start();
             for (const Frame& f : frames) {

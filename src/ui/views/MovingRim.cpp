@@ -432,8 +432,9 @@ void MovingRim::ensurePieces() const {
     const QSizeF size = QSizeF(this->size());
     if (size.isEmpty()) return;
     const double dpr = std::max(1.0, devicePixelRatioF());
-    // The rim stays within its parent: room for the largest line is made once.
-    if (parentWidget()) m_rimLine.reserve((QSizeF(parentWidget()->size()) * dpr).toSize());
+    // The rim stays within its window, whose size holds while the outline grows in it (its parent
+    // grows with the outline): room for the largest line is made once.
+    m_rimLine.reserve((QSizeF(window()->size()) * dpr).toSize());
     const QImage& line = m_rimLine.build(m_shape, this->size(), m_topInset, dpr);
     const QSize extent = line.size();
     // The line lies along the sides and the bottom, within the flare and the corner of each edge
