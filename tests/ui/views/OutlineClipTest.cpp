@@ -2,6 +2,7 @@
 // and a repaint inside the outline costs only that part.
 
 #include "ViewsTestSupport.h"
+#include "support/TransitionLooks.h"
 
 #include "ui/kit/NotchShape.h"
 #include "ui/kit/Transition.h"
@@ -217,15 +218,7 @@ TEST(OutlineClip, ARepaintInsideCostsOnlyThatPart) {
 // A transition on a child keeps its own picture by the outline's coverage, so no patch composes
 // it at every frame; what shows is what the patch composed, within a level, edge included.
 TEST(OutlineClip, ATransitionMaskedByTheCoverageShowsWhatThePatchComposed) {
-    auto look = [](double opacity, double blur, double scale, QPointF offset) {
-        kit::TransitionLook l;
-        l.opacity = opacity;
-        l.blur = blur;
-        l.scale = scale;
-        l.anchor = {0.5, 0};
-        l.offset = offset;
-        return l;
-    };
+    const auto look = test::lookAboutTheTop;
     struct Case {
         const char* name;
         kit::TransitionLook look;
