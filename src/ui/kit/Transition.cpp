@@ -293,7 +293,8 @@ void TransitionEffect::drawMasked(QPainter* painter, const ChildrenMask& mask,
         const QRect r = box.translated(-at) & within;
         if (r.isEmpty()) continue;
         const QSize pixels = (QSizeF(r.size()) * dpr).toSize();
-        QImage layer = keptCanvas(edgeStore(), pixels, pixels, dpr);
+        // Tall boxes at the sides and wide ones along the bottom take turns: the store only grows.
+        QImage layer = keptCanvas(edgeStore(), pixels, edgeStore().size(), dpr);
         layer.fill(Qt::transparent);
         {
             QPainter l(&layer);
