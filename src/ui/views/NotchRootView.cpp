@@ -130,22 +130,10 @@ protected:
             m_filledBottom != m_bottom || m_filledWith != m_fill) {
             const QSize room = parentWidget() ? (QSizeF(parentWidget()->size()) * dpr).toSize() : pixels;
             m_filled = kit::keptCanvas(m_filledStore, pixels, room, dpr);
+            m_filled.fill(Qt::transparent);
             QPainter f(&m_filled);
-            const QImage& coverage = m_clip->coverage();
-            if (coverage.devicePixelRatio() == dpr && m_clip->outline() == outline()) {
-                // The outline's coverage is drawn already, the same path the same way: the fill
-                // is that coverage in the fill's colour, with no second pass of the path.
-                f.setCompositionMode(QPainter::CompositionMode_Source);
-                f.drawImage(QRectF(rect()), coverage, QRectF(QPointF(), QSizeF(pixels)));
-                f.setCompositionMode(QPainter::CompositionMode_SourceIn);
-                f.fillRect(rect(), m_fill);
-            } else {
-                f.setCompositionMode(QPainter::CompositionMode_Source);
-                f.fillRect(rect(), Qt::transparent);
-                f.setCompositionMode(QPainter::CompositionMode_SourceOver);
-                f.setRenderHint(QPainter::Antialiasing);
-                f.fillPath(outline(), m_fill);
-            }
+            f.setRenderHint(QPainter::Antialiasing);
+            f.fillPath(outline(), m_fill);
             m_filledTop = m_top;
             m_filledBottom = m_bottom;
             m_filledWith = m_fill;
