@@ -1,6 +1,7 @@
 #include "ui/kit/Transition.h"
 
 #include "system/images/Blur.h"
+#include "ui/kit/ChildrenMask.h"
 #include "ui/kit/ContentImage.h"
 #include "ui/kit/KeptCanvas.h"
 
@@ -171,13 +172,6 @@ void TransitionEffect::sourceChanged(ChangeFlags flags) {
     }
 }
 
-void TransitionEffect::drawLive(QPainter* painter) {
-    // The widget as it is now, through the same pixmap path as the snapshot frames.
-    QPoint offset;
-    const QPixmap now = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
-    if (!now.isNull()) painter->drawPixmap(offset, now);
-}
-
 namespace {
 // The blur, in device pixels, from which it is worked out at half size.
 constexpr double kHalfSizeBlur = 4;
@@ -211,11 +205,9 @@ void TransitionEffect::drawLevel(QPainter* painter, int level, QPointF origin, Q
 }
 
 namespace {
-// The pixels of a layer over `area` (`whole` of them) that `painter` can show now: those under
-// its clip and the clip of the paint under way, with a margin of two so that the layer's own
-// edges never fall where its smoothing shows. All of them when no clip is known.
-QRect shownPixels(QPainter* painter, const QRectF& area, QSize whole, double dpr) {
-    const QRect all(QPoint(), whole);
+// What `painter` can show now, in its coordinates: what lies under its clip and the clip of the
+// paint under way (null when no clip is known).
+QRectF shownArea(QPainter* painter) {
     QRectF shown;  // device pixels
     if (const QPaintEngine* engine = painter->paintEngine(); engine && !engine->systemClip().isEmpty())
         shown = QRectF(engine->systemClip().boundingRect());
@@ -225,19 +217,25 @@ QRect shownPixels(QPainter* painter, const QRectF& area, QSize whole, double dpr
     }
     bool invertible = false;
     const QTransform toLogical = painter->deviceTransform().inverted(&invertible);
-    if (shown.isNull() || !invertible) return all;
-    const QRectF logical = toLogical.mapRect(shown);
+    if (shown.isNull() || !invertible) return {};
+    return toLogical.mapRect(shown);
+}
+
+// The pixels of a layer over `area` (`whole` of them) that `painter` can show now: those under
+// its clip and the clip of the paint under way, with a margin of two so that the layer's own
+// edges never fall where its smoothing shows. All of them when no clip is known.
+QRect shownPixels(QPainter* painter, const QRectF& area, QSize whole, double dpr) {
+    const QRect all(QPoint(), whole);
+    const QRectF logical = shownArea(painter);
+    if (logical.isNull()) return all;
     const QRectF pixels((logical.topLeft() - area.topLeft()) * dpr, logical.size() * dpr);
     return pixels.toAlignedRect().adjusted(-2, -2, 2, 2) & all;
 }
 }  // namespace
 
 void TransitionEffect::draw(QPainter* painter) {
-    if (m_snapshot.isNull()) {
-        if (m_amount == 0) {  // nothing to change yet: draw live until the first real frame
-            drawLive(painter);
-            return;
-        }
+    bool live = m_snapshot.isNull() && m_amount == 0;  // nothing to change yet: live until the first real frame
+    if (m_snapshot.isNull() && !live) {
         // The image kept for the widget while it stands: for an entrance, what a view built now
         // shows; for an exit, what the widget shows now. Else a new snapshot, kept there when it
         // is an entrance's (the widget as built).
@@ -256,13 +254,78 @@ void TransitionEffect::draw(QPainter* painter) {
             m_images->keep(m_snapshot, m_snapshotOffset);
         }
     }
+    if (!live) live = m_look(m_amount, QSizeF(m_snapshot.size()) / m_snapshot.devicePixelRatio()).isIdentity();
+    // The widget as it is now, through the same pixmap path as the snapshot frames.
+    QPixmap now;
+    QPoint nowAt;
+    if (live) {
+        now = sourcePixmap(Qt::LogicalCoordinates, &nowAt, QGraphicsEffect::NoPad);
+        if (now.isNull()) return;
+    }
+    auto paint = [&](QPainter* p) {
+        if (live) p->drawPixmap(nowAt, now);
+        else drawLook(p);
+    };
+    const ChildrenMask* mask = m_widget ? childrenMask(m_widget->parentWidget()) : nullptr;
+    if (!mask || mask->boxes.empty()) {
+        paint(painter);
+        return;
+    }
+    drawMasked(painter, *mask, paint);
+}
+
+// The parent clips its children to a coverage: drawn as is where it covers wholly, and through a
+// layer kept by the coverage over the boxes where it does not, as the parent's clip would compose it.
+void TransitionEffect::drawMasked(QPainter* painter, const ChildrenMask& mask,
+                                  const std::function<void(QPainter*)>& paint) {
+    const QPoint at = m_widget->pos();  // this widget in the coverage's widget
+    QRegion edge;
+    for (const QRect& box : mask.boxes) edge += box.translated(-at);
+    painter->save();
+    painter->setClipRegion(QRegion(boundingRect().toAlignedRect()) - edge, Qt::IntersectClip);
+    paint(painter);
+    painter->restore();
+    const QImage& coverage = *mask.coverage;
+    const double dpr = coverage.devicePixelRatio();
+    const QRectF shown = shownArea(painter);
+    const QRect within = shown.isNull() ? boundingRect().toAlignedRect() : shown.toAlignedRect();
+    for (const QRect& box : mask.boxes) {
+        const QRect r = box.translated(-at) & within;
+        if (r.isEmpty()) continue;
+        const QSize pixels = (QSizeF(r.size()) * dpr).toSize();
+        // Tall boxes at the sides and wide ones along the bottom take turns: the store only grows.
+        QImage layer = keptCanvas(edgeStore(), pixels, edgeStore().size(), dpr);
+        layer.fill(Qt::transparent);
+        {
+            QPainter l(&layer);
+            l.setRenderHints(painter->renderHints());
+            l.translate(-r.topLeft());
+            l.setClipRect(r);
+            paint(&l);
+            l.setClipping(false);
+            l.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            l.drawImage(QRectF(r), coverage, QRectF(QPointF(r.topLeft() + at) * dpr, QSizeF(r.size()) * dpr));
+        }
+        painter->drawImage(QRectF(r), layer, QRectF(QPointF(), QSizeF(pixels)));
+    }
+}
+
+// Scratch layers shared by every transition: one runs after another on the same content, and a
+// layer made anew for each costs the page faults of its first clearing.
+QImage& TransitionEffect::mixStore() {
+    static QImage store;
+    return store;
+}
+
+QImage& TransitionEffect::edgeStore() {
+    static QImage store;
+    return store;
+}
+
+void TransitionEffect::drawLook(QPainter* painter) {
     const double dpr = m_snapshot.devicePixelRatio();
     const QSizeF size = QSizeF(m_snapshot.size()) / dpr;
     const TransitionLook l = m_look(m_amount, size);
-    if (l.isIdentity()) {
-        drawLive(painter);
-        return;
-    }
     const double opacity = std::clamp(l.opacity, 0.0, 1.0);
     if (opacity <= 0) return;
     painter->save();
@@ -290,11 +353,11 @@ void TransitionEffect::draw(QPainter* painter) {
         const QSize whole = (area.size() * dpr).toSize();
         const QRect part = shownPixels(painter, area, whole, dpr);
         if (!part.isEmpty()) {
-            m_mix = keptCanvas(m_mixStore, part.size(), whole, dpr);
-            m_mix.fill(Qt::transparent);
+            QImage mixed = keptCanvas(mixStore(), part.size(), whole, dpr);
+            mixed.fill(Qt::transparent);
             const QPointF at = area.topLeft() + QPointF(part.topLeft()) / dpr;
             {
-                QPainter mix(&m_mix);
+                QPainter mix(&mixed);
                 mix.setRenderHint(QPainter::SmoothPixmapTransform);
                 mix.setCompositionMode(QPainter::CompositionMode_Source);
                 mix.translate(-at);
@@ -302,7 +365,7 @@ void TransitionEffect::draw(QPainter* painter) {
                 mix.setOpacity(t);
                 drawLevel(&mix, low + 1, origin, size, dpr);
             }
-            painter->drawImage(at, m_mix);
+            painter->drawImage(at, mixed);
         }
     }
     painter->restore();

@@ -27,6 +27,7 @@ class QWidget;
 namespace velto::kit {
 
 class ContentImage;
+struct ChildrenMask;
 
 // What a transition does to a widget's drawing at one amount.
 struct TransitionLook {
@@ -112,7 +113,12 @@ protected:
     void sourceChanged(ChangeFlags flags) override;
 
 private:
-    void drawLive(QPainter* painter);
+    // The look at the current amount, from the snapshot.
+    void drawLook(QPainter* painter);
+    // Draws through `paint`, kept by the parent's coverage where it covers in part.
+    void drawMasked(QPainter* painter, const ChildrenMask& mask, const std::function<void(QPainter*)>& paint);
+    static QImage& mixStore();
+    static QImage& edgeStore();
     ContentImage& images();
     // The snapshot blurred by ladder step `level` (0: sharp) into `painter`, over the snapshot's
     // place `origin`, `size`.
@@ -128,8 +134,6 @@ private:
     // The snapshot's images: the watched widget's, else this effect's own.
     QPointer<ContentImage> m_images;
     ContentImage* m_own = nullptr;
-    QImage m_mix;  // two neighbouring blurs mixed, over the pixels of m_mixStore
-    QImage m_mixStore;
 };
 
 // The transition of every content of the notch panel: enters with the blur-fade from 1 to 0 on

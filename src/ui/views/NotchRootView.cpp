@@ -278,9 +278,11 @@ QRectF NotchRootView::outlineRect() const {
     return {notchCentreX() + m_offset.value() - w / 2, 0, w, core.height()};
 }
 
-QPainterPath NotchRootView::currentOutline() const {
+QPainterPath NotchRootView::currentOutline() const { return outlinePath(outlineRect()); }
+
+QPainterPath NotchRootView::outlinePath(const QRectF& outline) const {
     if (m_visibility.target() <= 0 && m_visibility.value() <= 0.001) return {};
-    return kit::NotchShape{m_radii.value().width(), m_radii.value().height()}.path(outlineRect());
+    return kit::NotchShape{m_radii.value().width(), m_radii.value().height()}.path(outline);
 }
 
 ColorScheme NotchRootView::windowScheme() const {
@@ -387,7 +389,9 @@ void NotchRootView::place() {
     const QRect frame = outline.toAlignedRect();
     m_notch->setGeometry(frame.adjusted(-kMargin, -kMargin, kMargin, kMargin));
     m_body->setShape(QRect(QPoint(kMargin, kMargin), frame.size()), m_radii.value().width(), m_radii.value().height());
-    QColor fill = palette().background;
+    // Read once: the palette reads the settings, the place the layout of the screen.
+    const QColor background = palette().background;
+    QColor fill = background;
     fill.setAlphaF(static_cast<float>(fill.alphaF() * std::clamp(m_visibility.value(), 0.0, 1.0)));
     m_body->setFill(fill);
     const kit::NotchShape shape{m_radii.value().width(), m_radii.value().height()};
@@ -412,7 +416,7 @@ void NotchRootView::place() {
     m_notch->setVisible(m_visibility.value() > 0.001 || m_visibility.target() > 0);
     if (m_droplet) m_droplet->setGeometry(rect());
     // What this view draws itself under the notch: repainted where it was and where it is now.
-    const Drawn drawn{outline, m_radii.value(), palette().background, m_visibility.value(), m_open};
+    const Drawn drawn{outline, m_radii.value(), background, m_visibility.value(), m_open};
     if (drawn == m_drawn) return;
     const bool outlineMoved = drawn.outline != m_drawn.outline || drawn.radii != m_drawn.radii ||
                               (drawn.visibility <= 0.001) != (m_drawn.visibility <= 0.001) || !m_outlineReported;
@@ -421,7 +425,7 @@ void NotchRootView::place() {
     // The window's shape follows the outline, and nothing else.
     if (outlineMoved && onOutlineChanged) {
         m_outlineReported = true;
-        onOutlineChanged(currentOutline());
+        onOutlineChanged(outlinePath(outline));
     }
 }
 
@@ -679,8 +683,22 @@ void NotchRootView::populateContextMenu(QMenu* menu) {
 void NotchRootView::paintEvent(QPaintEvent* event) {
     if (m_visibility.value() <= 0.001) return;
     if (m_composited && !m_open) return;
+    // What place() set last: the outline and colour as placed.
+    const Drawn now{m_drawn.outline, m_drawn.radii, m_drawn.fill, 1.0, m_drawn.open};
+    if (!m_composited) {
+        // The window is cut to the outline's polygon without blending: those pixels, and one
+        // more all round (the cut's staircase edge lies within a pixel), are filled solid. Filled
+        // as rectangles, so a new size costs no stroke of the outline and no image to clear.
+        if (!(now == m_underFor)) {
+            m_underFor = now;
+            const QRegion cut(kit::NotchShape{now.radii.width(), now.radii.height()}.path(now.outline).toFillPolygon().toPolygon());
+            m_solid = cut.translated(-1, 0) | cut.translated(1, 0) | cut.translated(0, -1) | cut.translated(0, 1);
+        }
+        QPainter p(this);
+        for (const QRect& r : event->region() & m_solid) p.fillRect(r, now.fill);
+        return;
+    }
     // Drawn once per outline into an image; a repaint of a part copies that part.
-    const Drawn now{outlineRect(), m_radii.value(), palette().background, 1.0, m_open};
     const double dpr = std::max(1.0, devicePixelRatioF());
     if (m_under.isNull() || !(now == m_underFor) || m_under.devicePixelRatio() != dpr) {
         m_underFor = now;
@@ -691,9 +709,7 @@ void NotchRootView::paintEvent(QPaintEvent* event) {
     copyParts(p, event->region(), m_underAt, m_under);
 }
 
-// What lies under the notch: without a compositor the window is cut to the outline without
-// blending, so the outline is filled solid, its soft edge never showing the window's own
-// background; with one, the open notch's soft shadow below and around it.
+// What lies under the open notch with a compositor: its soft shadow below and around it.
 void NotchRootView::drawUnder(double dpr) {
     const QRectF outline = m_underFor.outline;
     const QSizeF radii = m_underFor.radii;
@@ -703,13 +719,6 @@ void NotchRootView::drawUnder(double dpr) {
     m_under.fill(Qt::transparent);
     QPainter p(&m_under);
     p.translate(-m_underAt);  // whole pixels: the same pixels as drawn in place
-    if (!m_composited) {
-        const QPainterPath path = kit::NotchShape{radii.width(), radii.height()}.path(outline);
-        const QColor fill = m_underFor.fill;
-        p.fillPath(path, fill);
-        p.strokePath(path, QPen(fill, 2));  // the cut's staircase edge lies within a pixel
-        return;
-    }
     const double scale = 0.5;  // blurred at half size: nobody sees the difference in a shadow
     if (m_shadow.isNull() || m_shadowFor != outline.size() || m_shadowRadii != radii) {
         const double sigma = kShadowRadius / 2 * scale;

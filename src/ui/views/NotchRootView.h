@@ -103,6 +103,8 @@ private:
     void onDroplet();
     void applyShape(bool animated);
     void place();
+    // The outline's path over `outline` (none while the notch is hidden).
+    QPainterPath outlinePath(const QRectF& outline) const;
     void placeAtFrameEnd();
     void refreshPalette();
     void refreshRim();
@@ -166,6 +168,7 @@ private:
     QImage m_underStore;
     QPoint m_underAt;
     Drawn m_underFor;
+    QRegion m_solid;  // without a compositor: the pixels filled solid under the notch
     bool m_outlineReported = false;
 };
 

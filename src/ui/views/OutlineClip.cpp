@@ -1,5 +1,7 @@
 #include "ui/views/OutlineClip.h"
 
+#include "ui/kit/Transition.h"
+
 #include <QChildEvent>
 #include <QEvent>
 #include <QGraphicsEffect>
@@ -32,7 +34,7 @@ void forEachStrip(const QRegion& region, const std::function<void(const QRect&)>
 // under it (the content, the outline, the parents) repaints it too.
 class OutlinePatch : public QWidget {
 public:
-    OutlinePatch(QWidget* clipped, const OutlineClip* clip)
+    OutlinePatch(QWidget* clipped, OutlineClip* clip)
         : QWidget(clipped->parentWidget()), m_clipped(clipped), m_clip(clip) {
         setAttribute(Qt::WA_TranslucentBackground);
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -95,8 +97,11 @@ protected:
             scratch(m_layer);
             // The widget with its children, without its own drawing (it is under them already).
             // Its children draw through their effects this way, as they do on screen.
+            // A transition drawing a child keeps nothing by the coverage here: the layer is kept by it below.
             const QWidget* previous = std::exchange(g_drawingChildrenOf, m_clipped);
+            const bool composing = std::exchange(m_clip->m_mask.composing, true);
             m_clipped->render(&m_layer, box.topLeft(), inClipped, QWidget::DrawChildren);
+            m_clip->m_mask.composing = composing;
             g_drawingChildrenOf = previous;
             // The outline's coverage, drawn once per outline, in the clipped widget's coordinates.
             const QImage& coverage = m_clip->coverage();
@@ -123,18 +128,23 @@ protected:
 
 private:
     QWidget* m_clipped;
-    const OutlineClip* m_clip;
+    OutlineClip* m_clip;
     QImage m_under, m_layer;
 };
 
 OutlineClip::OutlineClip(QWidget* clipped) : QObject(clipped), m_clipped(clipped) {
+    m_mask.coverage = &m_coverage;
+    kit::publishChildrenMask(clipped, &m_mask);
     clipped->installEventFilter(this);
     Q_ASSERT(clipped->parentWidget());
     for (QObject* child : clipped->children())
         if (auto* w = qobject_cast<QWidget*>(child)) w->installEventFilter(this);
 }
 
-OutlineClip::~OutlineClip() { delete m_patch.data(); }
+OutlineClip::~OutlineClip() {
+    kit::publishChildrenMask(m_clipped, nullptr);
+    delete m_patch.data();
+}
 
 // Rectangles over the edge: squares of the grid that hold any of it, joined into columns, then
 // neighbouring columns of the same height into one. Plain rectangles keep the window system's
@@ -198,6 +208,15 @@ void OutlineClip::setOutline(const QPainterPath& outline) {
         c.fillPath(outline, Qt::black);
     }
     m_edge = partlyCovered(m_coverage, m_size, dpr);
+    // The children that keep their pictures by the coverage draw again where it changed.
+    std::vector<QRect> boxes = cover(m_edge, m_size);
+    QRegion changed;
+    for (const QRect& r : m_mask.boxes) changed += r;
+    for (const QRect& r : boxes) changed += r;
+    m_mask.boxes = std::move(boxes);
+    for (QObject* object : m_clipped->children())
+        if (auto* child = qobject_cast<QWidget*>(object); child && !child->isHidden() && masksItself(child))
+            child->update(changed.translated(-child->pos()));
     m_boxes.clear();  // the patch repaints: the coverage under it changed
     refresh();
 }
@@ -212,13 +231,26 @@ QRegion OutlineClip::childrenArea() {
         if (!child || child->isHidden() || child->isWindow()) continue;
         if (child->graphicsEffect()) {
             m_withEffect.insert(child);
-            area = whole;
+            if (!masksItself(child)) area = whole;
         } else {
             m_withEffect.remove(child);
             area += child->geometry();
         }
     }
     return area & whole;
+}
+
+// A transition keeps its own picture by the coverage (kit::ChildrenMask); other effects do not.
+bool OutlineClip::masksItself(const QWidget* child) const {
+    return m_transitionsMask && qobject_cast<const kit::TransitionEffect*>(child->graphicsEffect()) != nullptr;
+}
+
+void OutlineClip::setTransitionsMaskThemselves(bool mask) {
+    if (mask == m_transitionsMask) return;
+    m_transitionsMask = mask;
+    kit::publishChildrenMask(m_clipped, mask ? &m_mask : nullptr);
+    refresh();
+    m_clipped->update();
 }
 
 void OutlineClip::refreshLater() {

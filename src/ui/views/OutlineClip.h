@@ -17,6 +17,8 @@
 // through an effect (siblings below it are not part of it); the surface is taken to hold nothing
 // before them, as a window's surface does (render a translucent root onto a clear image).
 
+#include "ui/kit/ChildrenMask.h"
+
 #include <QObject>
 #include <QImage>
 #include <QPainterPath>
@@ -63,6 +65,10 @@ public:
     // paintEvent then draws nothing of its own.
     static bool drawingChildrenOf(const QWidget* widget);
 
+    // Whether the transitions of the children keep their own pictures by the coverage (the
+    // default), else the patch composes them at every frame as it does other effects.
+    void setTransitionsMaskThemselves(bool mask);
+
     // A few rectangles that cover `edge`; the patch is masked to them.
     static std::vector<QRect> cover(const QRegion& edge, QSize size);
     // The rectangles the patch stands on now (0 while it is hidden).
@@ -75,6 +81,8 @@ private:
     void refresh();
     void refreshLater();
     QRegion childrenArea();
+    bool masksItself(const QWidget* child) const;
+    friend class OutlinePatch;
 
     QWidget* m_clipped;
     QPainterPath m_outline;
@@ -86,6 +94,10 @@ private:
     QPoint m_at;
     bool m_refreshQueued = false;
     QSet<const QWidget*> m_withEffect;  // the children last seen drawn through an effect
+    // The coverage and the boxes over the edge, for the transitions of the children: they keep
+    // their own pictures by it, so no patch composes them again at every frame.
+    kit::ChildrenMask m_mask;
+    bool m_transitionsMask = true;
 };
 
 }  // namespace velto::views

@@ -1,5 +1,6 @@
 #include "support/ManualMotion.h"
 #include "support/Pixels.h"
+#include "support/TransitionLooks.h"
 
 #include "system/images/Blur.h"
 #include "ui/kit/Transition.h"
@@ -266,15 +267,7 @@ TEST(Transition, AFrameRepaintedInPartEqualsThatPartOfTheWholeFrame) {
         TransitionLook look;
         QRegion region;
     };
-    auto look = [](double opacity, double blur, double scale, QPointF offset) {
-        TransitionLook l;
-        l.opacity = opacity;
-        l.blur = blur;
-        l.scale = scale;
-        l.anchor = {0.5, 0};
-        l.offset = offset;
-        return l;
-    };
+    const auto look = test::lookAboutTheTop;
     QRegion edges(QRect(30, 20, 18, 170));
     edges += QRect(390, 20, 18, 170);
     edges += QRect(40, 160, 360, 14);

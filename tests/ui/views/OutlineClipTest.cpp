@@ -2,8 +2,10 @@
 // and a repaint inside the outline costs only that part.
 
 #include "ViewsTestSupport.h"
+#include "support/TransitionLooks.h"
 
 #include "ui/kit/NotchShape.h"
+#include "ui/kit/Transition.h"
 #include "ui/views/OutlineClip.h"
 
 #include <QGraphicsOpacityEffect>
@@ -28,6 +30,7 @@ public:
     }
     QRegion painted;
     bool own = true;
+    bool line = true;
 
 protected:
     void paintEvent(QPaintEvent* e) override {
@@ -38,6 +41,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         if (m_shape) p.fillPath(m_shape(QRectF(rect())), m_colour);
         else p.fillRect(rect(), m_colour);
+        if (!line) return;
         p.setPen(QPen(Qt::white, 1.5));
         p.drawLine(QPointF(0, 0), QPointF(width(), height()));
     }
@@ -210,3 +214,60 @@ TEST(OutlineClip, ARepaintInsideCostsOnlyThatPart) {
     EXPECT_TRUE((s.under->painted - QRegion(inside.translated(s.child->mapTo(s.under, QPoint())))).isEmpty());
 }
 
+
+// A transition on a child keeps its own picture by the outline's coverage, so no patch composes
+// it at every frame; what shows is what the patch composed, within a level, edge included.
+TEST(OutlineClip, ATransitionMaskedByTheCoverageShowsWhatThePatchComposed) {
+    const auto look = test::lookAboutTheTop;
+    struct Case {
+        const char* name;
+        kit::TransitionLook look;
+        kit::NotchShape shape;
+        QRect clipped;
+    };
+    const Case cases[] = {
+        {"a little blurred, scaled", look(0.7, 0.6, 0.97, {0, -3}), {12, 20}, QRect(7, 3, 131, 81)},
+        {"between the widest blurs, lifted", look(0.4, 7.3, 0.93, {0, -7}), {7.4, 18.6}, QRect(2, 8, 120, 70)},
+        {"on a blur of the ladder, faint", look(0.15, 5, 1.0, {0, 0}), {6, 30}, QRect(12, 6, 90, 52)},
+        {"at rest: the child drawn live", look(1, 0, 1, {0, 0}), {7.4, 18.6}, QRect(4, 2, 140, 95)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The same scene twice: the transition masking itself, and the patch composing it.
+        Scene masked, composed;
+        composed.clip->setTransitionsMaskThemselves(false);
+        for (Scene* s : {&masked, &composed}) {
+            // A thin line antialiased under another clip rounds a level or two apart: only the
+            // child, drawn through the transition, draws one here.
+            s->under->line = false;
+            s->clipped->line = false;
+            s->window.update();
+            s->shape = c.shape;
+            s->clipped->setGeometry(c.clipped);
+            s->setOutline();
+            auto* effect = new kit::TransitionEffect([l = c.look](double, QSizeF) { return l; }, 1);
+            effect->setWidget(s->child, true);
+            s->child->setGraphicsEffect(effect);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&s->window));
+        }
+        QTest::qWait(50);
+        const QImage a = masked.shown(), b = composed.shown();
+        EXPECT_EQ(masked.clip->patchCount(), 0);
+        EXPECT_GT(composed.clip->patchCount(), 0);
+        ASSERT_EQ(a.size(), b.size());
+        // Over the outline's edge, where the coverage is partial, and everywhere else.
+        const QRegion edge = masked.clip->edge().translated(masked.clipped->mapTo(&masked.window, QPoint()));
+        // The child does show over the edge: without it the edge looks otherwise.
+        composed.child->hide();
+        const QImage without = composed.shown();
+        int differing = 0, edgeDrawn = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QColor p = QColor::fromRgba(a.pixel(x, y)), q = QColor::fromRgba(b.pixel(x, y));
+                differing += !test::near(p, q, 1);
+                edgeDrawn += edge.contains(QPoint(x, y)) && !test::near(p, QColor::fromRgba(without.pixel(x, y)), 1);
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(edgeDrawn, 20);
+    }
+}
