@@ -54,6 +54,19 @@ std::optional<QPointF> X11PointerMonitor::pointerLocation() const {
     return screencoords::toGlobal(QPointF(QCursor::pos()), primary->geometry());
 }
 
+Qt::MouseButtons X11PointerMonitor::heldButtons() const {
+    if (!m_x) return Qt::NoButton;
+    XcbReply<xcb_query_pointer_reply_t> reply(
+        xcb_query_pointer_reply(m_x->get(), xcb_query_pointer(m_x->get(), m_x->root()), nullptr));
+    m_x->flush();
+    if (!reply) return Qt::NoButton;
+    Qt::MouseButtons held;
+    if (reply->mask & XCB_BUTTON_MASK_1) held |= Qt::LeftButton;
+    if (reply->mask & XCB_BUTTON_MASK_2) held |= Qt::MiddleButton;
+    if (reply->mask & XCB_BUTTON_MASK_3) held |= Qt::RightButton;
+    return held;
+}
+
 std::optional<QPointF> X11PointerMonitor::queriedLocation() const {
     // Asked on our own connection rather than through QCursor: a reply on Qt's connection wakes
     // Qt's event reader thread and hands the socket back and forth, once per move.

@@ -21,6 +21,7 @@ public:
     void stop() override;
     bool isRunning() const override { return m_token != 0; }
     std::optional<QPointF> pointerLocation() const override;
+    Qt::MouseButtons heldButtons() const override;
 
 private:
     void handle(const void* event);
