@@ -95,6 +95,16 @@ bool ignorePointerMoves(QWindow* window) {
     return true;
 }
 
+bool moveWindow(QWindow* window, QPoint topLeft) {
+    xcb_connection_t* c = qtx11::connection();
+    const xcb_window_t w = qtx11::nativeWindow(window);
+    if (!c || !w || window->parent() || window->devicePixelRatio() != 1) return false;
+    const uint32_t place[] = {uint32_t(int32_t(topLeft.x())), uint32_t(int32_t(topLeft.y()))};
+    xcb_configure_window(c, w, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+    xcb_flush(c);
+    return true;
+}
+
 bool clearInputRegion(QWindow* window) {
     xcb_connection_t* c = qtx11::connection();
     const xcb_window_t w = qtx11::nativeWindow(window);
