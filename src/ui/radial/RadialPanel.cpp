@@ -34,7 +34,7 @@ RadialPanel::RadialPanel(RadialState& state, const Clock& clock)
     connect(m_view, &RadialView::nudged, this, [this](QPoint offset) {
         m_nudge = offset;
         QWindow* window = windowHandle();
-        if (!window || !overlay::moveWindow(window, m_origin + m_nudge)) move(m_origin + m_nudge);
+        if (!window || !overlay::moveWindowQuietly(window, m_origin + m_nudge)) move(m_origin + m_nudge);
     });
 }
 
@@ -45,8 +45,8 @@ void RadialPanel::show(const QRectF& frame) {
     const QRectF qt = primary ? screencoords::fromGlobal(frame, QRectF(primary->geometry())) : frame;
     m_origin = qt.topLeft().toPoint();
     move(m_origin + m_nudge);
-    // The nudge moves the native window behind Qt's back, and Qt may not have heard of the last
-    // move yet, taking this one for no move at all: the server is told again.
+    // The nudge moves the native window behind Qt's back: Qt may take this for no move at all,
+    // so the server is told again.
     if (QWindow* window = windowHandle(); window && window->handle()) overlay::moveWindow(window, m_origin + m_nudge);
     if (!isVisible()) {
         winId();  // the native window, so that its input shape is set before it maps
