@@ -26,7 +26,7 @@ public:
 private:
     void handle(const void* event);
     void flushMotion();
-    std::optional<QPointF> queriedLocation() const;
+    void moved(std::optional<QPointF> location);
     QWindow* ownWindowUnderPointer(bool* leftHeld) const;
 
     std::shared_ptr<XcbConnection> m_x;
@@ -35,6 +35,7 @@ private:
     int m_token = 0;
     bool m_leftHeld = false;
     bool m_motionPending = false;
+    bool m_asking = false;  // a question of the pointer's place is on its way
     std::optional<QPointF> m_lastMoved;
 };
 
