@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QRegion>
 #include <Qt>
 
@@ -33,6 +34,16 @@ bool setVisibleRegion(QWindow* window, const QRegion& region);
 // Clicks still land on the window. Apply it again after the native window is re-created. False
 // without X11.
 bool ignorePointerMoves(QWindow* window);
+// Moves the shown or hidden window's top left to `topLeft` (global, Qt's coordinates) with one
+// request to the server. QWindow::setPosition also asks the server for the frame's margins and
+// rewrites the size hints on every call, too much for a window moved on each frame; Qt learns the
+// new place from the server's notice. False without X11 or when points are not pixels.
+bool moveWindow(QWindow* window, QPoint topLeft);
+// As moveWindow, for a window moved on every frame: Qt does not hear of these moves (its idea of
+// the window's place stays where moveWindow or Qt itself last put it), which spares it the frame
+// margins it would ask the server for on each. Use only where nothing maps the window's points to
+// the screen through Qt while it moves.
+bool moveWindowQuietly(QWindow* window, QPoint topLeft);
 // The whole window takes input again.
 bool clearInputRegion(QWindow* window);
 

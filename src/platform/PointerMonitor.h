@@ -48,6 +48,9 @@ public:
     }
     // The pointer now, in global coordinates; none when it cannot be read.
     virtual std::optional<QPointF> pointerLocation() const = 0;
+    // The buttons held now (left, middle, right), asked of the window system whether or not the
+    // monitor runs; none held when it cannot be read.
+    virtual Qt::MouseButtons heldButtons() const = 0;
 
 Q_SIGNALS:
     void pointerEvent(const velto::PointerEvent& event);

@@ -3,11 +3,16 @@
 #include "platform/linux/QtX11.h"
 #include "platform/linux/XcbConnection.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QHash>
 #include <QWindow>
 
 #include <xcb/shape.h>
 #include <xcb/xinput.h>
 
+#include <algorithm>
+#include <deque>
 #include <vector>
 
 namespace velto::overlay {
@@ -94,6 +99,63 @@ bool ignorePointerMoves(QWindow* window) {
     xcb_flush(c);
     return true;
 }
+
+namespace {
+// The server's notices of quiet moves not yet seen, per window, oldest first.
+QHash<xcb_window_t, std::deque<QPoint>>& quietMoves() {
+    static QHash<xcb_window_t, std::deque<QPoint>> moves;
+    return moves;
+}
+
+// Takes the server's notice of a quiet move off Qt's connection before Qt handles it.
+class QuietMoveFilter final : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t" || quietMoves().isEmpty()) return false;
+        auto* event = static_cast<xcb_generic_event_t*>(message);
+        // A notice sent by another client (the 0x80 bit) is not the server's.
+        if (event->response_type != XCB_CONFIGURE_NOTIFY) return false;
+        auto* notice = reinterpret_cast<xcb_configure_notify_event_t*>(event);
+        if (notice->event != notice->window) return false;
+        const auto found = quietMoves().find(notice->window);
+        if (found == quietMoves().end()) return false;
+        std::deque<QPoint>& pending = *found;
+        const auto at = std::find(pending.begin(), pending.end(), QPoint(notice->x, notice->y));
+        if (at == pending.end()) return false;
+        pending.erase(pending.begin(), at + 1);
+        if (pending.empty()) quietMoves().erase(found);
+        return true;
+    }
+};
+
+bool configure(QWindow* window, QPoint topLeft, bool quietly) {
+    xcb_connection_t* c = qtx11::connection();
+    const xcb_window_t w = qtx11::nativeWindow(window);
+    if (!c || !w || window->parent() || window->devicePixelRatio() != 1) return false;
+    if (quietly) {
+        static QuietMoveFilter* filter = [] {
+            auto* f = new QuietMoveFilter;
+            QCoreApplication::instance()->installNativeEventFilter(f);
+            return f;
+        }();
+        (void)filter;
+        std::deque<QPoint>& pending = quietMoves()[w];
+        pending.push_back(topLeft);
+        // Notices lost somehow must not pile up.
+        if (pending.size() > 64) pending.pop_front();
+    } else {
+        quietMoves().remove(w);
+    }
+    const uint32_t place[] = {uint32_t(int32_t(topLeft.x())), uint32_t(int32_t(topLeft.y()))};
+    xcb_configure_window(c, w, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+    xcb_flush(c);
+    return true;
+}
+}  // namespace
+
+bool moveWindow(QWindow* window, QPoint topLeft) { return configure(window, topLeft, false); }
+
+bool moveWindowQuietly(QWindow* window, QPoint topLeft) { return configure(window, topLeft, true); }
 
 bool clearInputRegion(QWindow* window) {
     xcb_connection_t* c = qtx11::connection();

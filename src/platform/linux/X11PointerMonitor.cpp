@@ -4,6 +4,7 @@
 #include "platform/linux/XcbConnection.h"
 
 #include <QCursor>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSet>
@@ -54,18 +55,17 @@ std::optional<QPointF> X11PointerMonitor::pointerLocation() const {
     return screencoords::toGlobal(QPointF(QCursor::pos()), primary->geometry());
 }
 
-std::optional<QPointF> X11PointerMonitor::queriedLocation() const {
-    // Asked on our own connection rather than through QCursor: a reply on Qt's connection wakes
-    // Qt's event reader thread and hands the socket back and forth, once per move.
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    if (!primary) return std::nullopt;
-    if (primary->devicePixelRatio() != 1) return pointerLocation();  // Qt's points are not pixels then
+Qt::MouseButtons X11PointerMonitor::heldButtons() const {
+    if (!m_x) return Qt::NoButton;
     XcbReply<xcb_query_pointer_reply_t> reply(
         xcb_query_pointer_reply(m_x->get(), xcb_query_pointer(m_x->get(), m_x->root()), nullptr));
-    // Events that came in with the reply were read off the socket: have them handled too.
     m_x->flush();
-    if (!reply) return std::nullopt;
-    return screencoords::toGlobal(QPointF(reply->root_x, reply->root_y), primary->geometry());
+    if (!reply) return Qt::NoButton;
+    Qt::MouseButtons held;
+    if (reply->mask & XCB_BUTTON_MASK_1) held |= Qt::LeftButton;
+    if (reply->mask & XCB_BUTTON_MASK_2) held |= Qt::MiddleButton;
+    if (reply->mask & XCB_BUTTON_MASK_3) held |= Qt::RightButton;
+    return held;
 }
 
 // Walks down from the root along the windows holding the pointer; the server already honours
@@ -111,7 +111,12 @@ void X11PointerMonitor::handle(const void* raw) {
         case 9: which = Qt::ForwardButton; break;
         default: return;  // wheel steps and other buttons are not clicks
         }
-        flushMotion();
+        // The moves before the press or release are handed out before it, as they happened: a
+        // move with the left button held is a drag.
+        while (m_asking || (m_motionPending && m_token)) {
+            if (m_asking) m_x->takeRepliesNow();
+            else flushMotion();
+        }
         const bool press = event->event_type == XCB_INPUT_RAW_BUTTON_PRESS;
         PointerEvent out;
         out.kind = press ? PointerEvent::Kind::pressed : PointerEvent::Kind::released;
@@ -134,9 +139,37 @@ void X11PointerMonitor::handle(const void* raw) {
 
 void X11PointerMonitor::flushMotion() {
     if (!m_motionPending) return;
+    if (!m_token) {
+        m_motionPending = false;
+        return;
+    }
+    // One question at a time: moves meanwhile are asked about once it is answered.
+    if (m_asking) return;
     m_motionPending = false;
-    if (!m_token) return;
-    const auto location = queriedLocation();
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary) return;
+    if (primary->devicePixelRatio() != 1) {
+        moved(pointerLocation());  // Qt's points are not pixels then
+        return;
+    }
+    // The place is asked without waiting for the answer: the main thread goes on meanwhile, and
+    // the answer is read with the events that come in with it.
+    m_asking = true;
+    const xcb_query_pointer_cookie_t cookie = xcb_query_pointer(m_x->get(), m_x->root());
+    QPointer<X11PointerMonitor> self(this);
+    m_x->whenReplied(cookie.sequence, [self](const void* raw) {
+        if (!self) return;
+        self->m_asking = false;
+        if (!self->m_token) return;
+        auto* reply = static_cast<const xcb_query_pointer_reply_t*>(raw);
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (reply && screen)
+            self->moved(screencoords::toGlobal(QPointF(reply->root_x, reply->root_y), screen->geometry()));
+        self->flushMotion();
+    });
+}
+
+void X11PointerMonitor::moved(std::optional<QPointF> location) {
     // Wheel and pressure changes also come as raw motion; only a new position is a move.
     if (!location || location == m_lastMoved) return;
     m_lastMoved = location;

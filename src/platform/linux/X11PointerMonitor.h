@@ -21,11 +21,12 @@ public:
     void stop() override;
     bool isRunning() const override { return m_token != 0; }
     std::optional<QPointF> pointerLocation() const override;
+    Qt::MouseButtons heldButtons() const override;
 
 private:
     void handle(const void* event);
     void flushMotion();
-    std::optional<QPointF> queriedLocation() const;
+    void moved(std::optional<QPointF> location);
     QWindow* ownWindowUnderPointer(bool* leftHeld) const;
 
     std::shared_ptr<XcbConnection> m_x;
@@ -34,6 +35,7 @@ private:
     int m_token = 0;
     bool m_leftHeld = false;
     bool m_motionPending = false;
+    bool m_asking = false;  // a question of the pointer's place is on its way
     std::optional<QPointF> m_lastMoved;
 };
 

@@ -4,7 +4,9 @@
 
 #include <QGuiApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 
+#include <xcb/xcbext.h>
 #include <xcb/xinput.h>
 
 #include <cstdlib>
@@ -38,6 +40,12 @@ XcbConnection::XcbConnection(xcb_connection_t* connection, xcb_screen_t* screen)
     : m_connection(connection), m_screen(screen) {
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &XcbConnection::readEvents);
+    // A reply another request's wait read off the socket is seen by no notifier: looked for again
+    // a little later.
+    m_replyCheck = new QTimer(this);
+    m_replyCheck->setSingleShot(true);
+    m_replyCheck->setInterval(20);
+    connect(m_replyCheck, &QTimer::timeout, this, &XcbConnection::readEvents);
 }
 
 XcbConnection::~XcbConnection() {
@@ -140,10 +148,47 @@ void XcbConnection::readEvents() {
             if (m_handlers.count(token)) (*handler)(event);
         std::free(event);
     }
+    takeReplies();
     if (hasError() && m_notifier->isEnabled()) {
         Log::error(Log::app(), QStringLiteral("Conexão com o servidor X perdida"));
         m_notifier->setEnabled(false);
     }
+}
+
+void XcbConnection::whenReplied(unsigned int sequence, ReplyHandler done) {
+    m_awaited.emplace_back(sequence, std::move(done));
+    xcb_flush(m_connection);
+    if (!m_replyCheck->isActive()) m_replyCheck->start();
+}
+
+void XcbConnection::takeRepliesNow() {
+    while (!m_awaited.empty()) {
+        const unsigned int sequence = m_awaited.front().first;
+        const ReplyHandler done = std::move(m_awaited.front().second);
+        m_awaited.erase(m_awaited.begin());
+        xcb_generic_error_t* error = nullptr;
+        void* reply = xcb_wait_for_reply(m_connection, sequence, &error);
+        std::free(error);
+        done(reply);
+        std::free(reply);
+    }
+    m_replyCheck->stop();
+}
+
+void XcbConnection::takeReplies() {
+    while (!m_awaited.empty()) {
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        // Replies come in the order their requests went out.
+        if (!xcb_poll_for_reply(m_connection, m_awaited.front().first, &reply, &error)) break;
+        const ReplyHandler done = std::move(m_awaited.front().second);
+        m_awaited.erase(m_awaited.begin());
+        std::free(error);
+        done(reply);
+        std::free(reply);
+    }
+    if (m_awaited.empty()) m_replyCheck->stop();
+    else if (!m_replyCheck->isActive()) m_replyCheck->start();
 }
 
 }  // namespace velto

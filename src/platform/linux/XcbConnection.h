@@ -12,6 +12,7 @@
 #include <xcb/xcb.h>
 
 class QSocketNotifier;
+class QTimer;
 
 namespace velto {
 
@@ -57,6 +58,13 @@ public:
     // the socket notifier does not see those.
     void flush();
 
+    // Hands the reply to request `sequence` (null on an error) to `done` on the main thread once
+    // it has come, without waiting for it: sent requests are flushed now. The reply is freed after.
+    using ReplyHandler = std::function<void(const void* reply)>;
+    void whenReplied(unsigned int sequence, ReplyHandler done);
+    // Waits for every reply still awaited and hands each out now, in order.
+    void takeRepliesNow();
+
 private:
     XcbConnection(xcb_connection_t* connection, xcb_screen_t* screen);
     void readEvents();
@@ -74,6 +82,9 @@ private:
     std::map<const void*, uint32_t> m_xiMasks;
     uint32_t m_xiSelected = 0;
     bool m_drainPosted = false;
+    std::vector<std::pair<unsigned int, ReplyHandler>> m_awaited;  // in the order sent
+    QTimer* m_replyCheck = nullptr;
+    void takeReplies();
 };
 
 // Frees an xcb reply at the end of its scope.

@@ -4,7 +4,7 @@ namespace velto {
 
 void MemoryPointerMonitor::send(PointerEvent event) {
     event.location = m_location.value_or(QPointF());
-    event.leftButtonHeld = m_leftHeld;
+    event.leftButtonHeld = m_held.testFlag(Qt::LeftButton);
     if (m_running) Q_EMIT pointerEvent(event);
 }
 
@@ -14,12 +14,12 @@ void MemoryPointerMonitor::moveTo(QPointF location) {
 }
 
 void MemoryPointerMonitor::press(Qt::MouseButton button, QWindow* window) {
-    if (button == Qt::LeftButton) m_leftHeld = true;
+    m_held |= button;
     send({PointerEvent::Kind::pressed, {}, button, false, window});
 }
 
 void MemoryPointerMonitor::release(Qt::MouseButton button) {
-    if (button == Qt::LeftButton) m_leftHeld = false;
+    m_held &= ~Qt::MouseButtons(button);
     send({PointerEvent::Kind::released, {}, button, false, nullptr});
 }
 

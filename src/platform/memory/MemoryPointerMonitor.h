@@ -19,6 +19,7 @@ public:
     void stop() override { m_running = false; }
     bool isRunning() const override { return m_running; }
     std::optional<QPointF> pointerLocation() const override { return m_location; }
+    Qt::MouseButtons heldButtons() const override { return m_held; }
 
     // Moves the pointer and reports a move (a drag while the left button is held).
     void moveTo(QPointF location);
@@ -31,7 +32,7 @@ private:
     void send(PointerEvent event);
 
     bool m_running = false;
-    bool m_leftHeld = false;
+    Qt::MouseButtons m_held;
     int m_starts = 0;
     std::optional<QPointF> m_location;
 };

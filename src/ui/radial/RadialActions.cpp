@@ -1,5 +1,7 @@
 #include "ui/radial/RadialActions.h"
 
+#include "ui/views/EqualizerBars.h"
+
 #include "system/radial/RadialKeyMonitor.h"
 #include "ui/radial/AppsRing.h"
 #include "ui/radial/RadialMenuController.h"
@@ -26,8 +28,16 @@ RadialActions::RadialActions(const Sources& sources,
     m_controller->applySettings();
 }
 
-void RadialActions::show(const QRectF& frame) { m_panel->show(frame); }
-void RadialActions::hide() { m_panel->hide(); }
+void RadialActions::show(const QRectF& frame) {
+    // The notch's playing bars keep still under the dial: their repaints, and the notch's outline
+    // around them, would cost about a third of what the open dial with a turning record does.
+    if (!m_panel->isVisible()) EqualizerBars::holdStill(true);
+    m_panel->show(frame);
+}
+void RadialActions::hide() {
+    if (m_panel->isVisible()) EqualizerBars::holdStill(false);
+    m_panel->hide();
+}
 bool RadialActions::owns(const QWindow* window) const { return m_panel->owns(window); }
 void RadialActions::opening() { m_panel->opening(); }
 void RadialActions::prepare(bool imminent) {
@@ -37,6 +47,7 @@ void RadialActions::prepare(bool imminent) {
 RadialActions::~RadialActions() {
     // The controller goes first: its last steps may still reach the panel.
     m_controller.reset();
+    if (m_panel && m_panel->isVisible()) EqualizerBars::holdStill(false);
     m_panel.reset();
 }
 

@@ -108,10 +108,23 @@ RadialMenuController::Arranged RadialMenuController::arranged(std::vector<Radial
 void RadialMenuController::schedulePrepare() {
     if (m_preparePending) return;
     m_preparePending = true;
-    after(kPrepareDelay, [this] {
-        m_preparePending = false;
-        prepare();
-    });
+    after(kPrepareDelay, [this] { prepareWhenButtonsUp(false); });
+}
+
+void RadialMenuController::prepareWhenButtonsUp(bool heldBefore) {
+    // A held button is a click or a drag under way, maybe onto the notch: the prepare holds the
+    // main thread for tens of milliseconds, enough to lose a drop. It waits until the buttons
+    // have been up a moment, so that the drop is taken first.
+    if (m_pointer.heldButtons() != Qt::NoButton) {
+        after(kButtonRecheck, [this] { prepareWhenButtonsUp(true); });
+        return;
+    }
+    if (heldBefore) {
+        after(kAfterRelease, [this] { prepareWhenButtonsUp(false); });
+        return;
+    }
+    m_preparePending = false;
+    prepare();
 }
 
 void RadialMenuController::prepare(bool imminent) {

@@ -66,6 +66,10 @@ public:
     static constexpr double kRetry = 5;
     // After start-up, and after a settings change, the start ring is drawn ahead this much later.
     static constexpr double kPrepareDelay = 1.0;
+    // A prepare due while a button is held waits, looking again this often, and runs once the
+    // buttons have been up this long.
+    static constexpr double kButtonRecheck = 0.1;
+    static constexpr double kAfterRelease = 0.3;
 
     RadialMenuController(RadialServices services, RadialKeyMonitor& keys, PointerMonitor& pointer,
                          ScreenList& screens, DesktopPreferences& desktop, RadialPanelHost& panel, Clock& clock,
@@ -105,6 +109,7 @@ private:
     void after(double seconds, std::function<void()> action);
     void armRetry();
     void schedulePrepare();
+    void prepareWhenButtonsUp(bool heldBefore);
     // The state as an opening shows it first, `finder` when the file manager is in front.
     void present(RadialState::Mode mode, bool finder);
     QPointF pointer() const;

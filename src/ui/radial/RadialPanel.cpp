@@ -33,7 +33,8 @@ RadialPanel::RadialPanel(RadialState& state, const Clock& clock)
     m_view->setNudgeMovesWindow(true);
     connect(m_view, &RadialView::nudged, this, [this](QPoint offset) {
         m_nudge = offset;
-        move(m_origin + m_nudge);
+        QWindow* window = windowHandle();
+        if (!window || !overlay::moveWindowQuietly(window, m_origin + m_nudge)) move(m_origin + m_nudge);
     });
 }
 
@@ -44,6 +45,9 @@ void RadialPanel::show(const QRectF& frame) {
     const QRectF qt = primary ? screencoords::fromGlobal(frame, QRectF(primary->geometry())) : frame;
     m_origin = qt.topLeft().toPoint();
     move(m_origin + m_nudge);
+    // The nudge moves the native window behind Qt's back: Qt may take this for no move at all,
+    // so the server is told again.
+    if (QWindow* window = windowHandle(); window && window->handle()) overlay::moveWindow(window, m_origin + m_nudge);
     if (!isVisible()) {
         winId();  // the native window, so that its input shape is set before it maps
         applyShape();

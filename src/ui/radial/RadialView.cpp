@@ -929,7 +929,10 @@ void RadialView::paintGlassLight(QPainter& p) {
     const QRectF lit = QRectF(square(c, 135 * s).toAlignedRect());
     QPainterPath clip;
     clip.addEllipse(square(kC, R));
-    const QRectF arc = QRectF(QRectF(disc.left(), disc.top(), disc.width(), R * 0.5 + 2).toAlignedRect());
+    // The arc's picture holds only the arc (it has faded out 58° to either side): turned, each of
+    // its pixels is worked out again.
+    const double arcHalf = (R + 1) * std::sin(qDegreesToRadians(60.0)) + 2;
+    const QRectF arc = QRectF(QRectF(kC.x() - arcHalf, disc.top(), 2 * arcHalf, R * 0.5 + 2).toAlignedRect());
     if (m_light.glow.isNull()) {
         const auto glow = [&](QPainter& q) {
             QRadialGradient gradient(c, 105 * s + 30 * s);

@@ -24,6 +24,36 @@ constexpr double kBarWidth = 2.5;
 constexpr double kBarHeight = 12;
 
 double period(int bar) { return 0.9 + 0.17 * bar; }
+
+int g_stillHolds = 0;
+double g_heldAt = 0;  // the driver's time when the hold began
+std::vector<EqualizerBars*>& liveBars() {
+    static std::vector<EqualizerBars*> bars;
+    return bars;
+}
+}  // namespace
+
+void EqualizerBars::holdStill(bool hold) {
+    const bool was = g_stillHolds > 0;
+    g_stillHolds = std::max(0, g_stillHolds + (hold ? 1 : -1));
+    if (was == (g_stillHolds > 0)) return;
+    const double now = kit::AnimationDriver::shared().now();
+    if (g_stillHolds > 0) g_heldAt = now;
+    for (EqualizerBars* bars : liveBars()) {
+        if (g_stillHolds == 0) {
+            // They go on from where they stopped, as though the hold had not lasted.
+            bars->m_origin += now - g_heldAt;
+            if (bars->m_settleStart) *bars->m_settleStart += now - g_heldAt;
+        }
+        bars->sync();
+    }
+}
+
+bool EqualizerBars::isHeldStill() { return g_stillHolds > 0; }
+
+namespace {
+// The bars' own time: it stands still while they are held.
+double barsNow() { return g_stillHolds > 0 ? g_heldAt : kit::AnimationDriver::shared().now(); }
 }  // namespace
 
 double EqualizerBars::playingScale(int bar, double seconds) {
@@ -47,9 +77,11 @@ EqualizerBars::EqualizerBars(bool isPlaying, const kit::Ink& color, QWidget* par
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(16, 13);
     m_origin = kit::AnimationDriver::shared().now();
+    liveBars().push_back(this);
 }
 
 EqualizerBars::~EqualizerBars() {
+    std::erase(liveBars(), this);
     if (m_tick) m_driver->remove(m_tick);
 }
 
@@ -61,7 +93,7 @@ void EqualizerBars::setColor(const kit::Ink& color) {
 
 void EqualizerBars::setPlaying(bool playing) {
     if (playing == m_playing) return;
-    const double now = kit::AnimationDriver::shared().now();
+    const double now = barsNow();
     if (playing) {
         m_settleStart.reset();
         m_origin = now;
@@ -92,12 +124,14 @@ std::array<double, 4> EqualizerBars::scalesAt(double now) const {
     return out;
 }
 
-std::array<double, 4> EqualizerBars::scales() const { return scalesAt(kit::AnimationDriver::shared().now()); }
+std::array<double, 4> EqualizerBars::scales() const {
+    return scalesAt(barsNow());
+}
 
 void EqualizerBars::sync() {
     kit::AnimationDriver& driver = kit::AnimationDriver::shared();
     const bool settling = m_settleStart && driver.now() - *m_settleStart < kSettleSeconds;
-    const bool want = isVisible() && (m_playing || settling) && driver.animationsEnabled();
+    const bool want = isVisible() && (m_playing || settling) && driver.animationsEnabled() && g_stillHolds == 0;
     if (want && !m_tick) {
         m_driver = &driver;
         m_tick = driver.add([this](double now) {

@@ -30,6 +30,10 @@ public:
     QColor color() const { return m_color.resolve(this); }
     // Whether the driver ticks for these bars now.
     bool isMoving() const { return m_tick != 0; }
+    // While held (by any holder), every bar stays where it is: a window over most of the screen,
+    // moving on its own, then pays for no repaint of the notch beneath it. Holds nest.
+    static void holdStill(bool hold);
+    static bool isHeldStill();
 
     // Each bar's vertical scale now (1 = 12 points).
     std::array<double, 4> scales() const;

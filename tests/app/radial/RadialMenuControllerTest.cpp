@@ -275,6 +275,53 @@ TEST_F(RadialMenu, ThePanelIsPreparedForTheNextOpeningsStartRingAndLook) {
     EXPECT_EQ(shownRing(), "captures");
 }
 
+// A drag onto the notch or a click under way when the prepare falls due: the prepare holds the main
+// thread long enough to lose the drop, so it waits until the button has been up a moment.
+TEST_F(RadialMenu, ThePrepareWaitsWhileAButtonIsHeld) {
+    const double due = RadialMenuController::kPrepareDelay;
+    const double settle = RadialMenuController::kAfterRelease + RadialMenuController::kButtonRecheck;
+    struct Case {
+        const char* name;
+        Qt::MouseButton button;
+        bool drags;
+    };
+    const Case cases[] = {
+        {"a left-button drag", Qt::LeftButton, true},
+        {"a right button held still", Qt::RightButton, false},
+    };
+    // Each case holds back the prepare a settings change brings (the start ring changes each time).
+    const RadialRingKind starts[] = {RadialRingKind::captures, RadialRingKind::favorites};
+    clock.advance(due);
+    ASSERT_EQ(panel.prepared.size(), 1u);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::size_t before = panel.prepared.size();
+        settings([&](AppSettings& s) { s.radialStartRing = starts[i]; });
+        clock.advance(due - 0.5);
+        platform.pointer->press(c.button);
+        for (int step = 0; step < 20; ++step) {
+            clock.advance(0.1);
+            if (c.drags) platform.pointer->moveTo(QPointF(900 + step * 10, 500));
+        }
+        EXPECT_EQ(panel.prepared.size(), before) << "held 1.5 s after it fell due";
+        platform.pointer->release(c.button);
+        clock.advance(RadialMenuController::kButtonRecheck);
+        EXPECT_EQ(panel.prepared.size(), before) << "the drop is taken first";
+        // Pressed again before the moment is over: it waits for that release too.
+        platform.pointer->press(c.button);
+        clock.advance(settle);
+        EXPECT_EQ(panel.prepared.size(), before);
+        platform.pointer->release(c.button);
+        clock.advance(settle);
+        ASSERT_EQ(panel.prepared.size(), before + 1);
+        EXPECT_EQ(panel.prepared.back().ring, i == 0 ? "captures" : "favorites");
+        EXPECT_FALSE(panel.prepared.back().imminent);
+        clock.advance(due * 3);
+        EXPECT_EQ(panel.prepared.size(), before + 1) << "once";
+    }
+}
+
 TEST_F(RadialMenu, ATouchpadSwipeSwitchesOnceAGesture) {
     hold();
     const int start = menu->state().ringIndex();

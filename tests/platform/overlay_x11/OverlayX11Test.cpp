@@ -154,3 +154,51 @@ TEST(OverlayX11, WithoutDesktopSupportTheStandardModeIsLoggedOnce) {
                         uint32_t(supported.size()), supported.data());
     x.sync();
 }
+
+namespace {
+class MoveCounter : public QRasterWindow {
+public:
+    int moves = 0;
+
+protected:
+    void moveEvent(QMoveEvent*) override { ++moves; }
+};
+
+QPoint serverPlace(test::XClient& x, QWindow& window) {
+    auto* reply = xcb_translate_coordinates_reply(
+        x.c, xcb_translate_coordinates(x.c, xcb_window_t(window.winId()), x.root(), 0, 0), nullptr);
+    const QPoint place = reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint(-1, -1);
+    std::free(reply);
+    return place;
+}
+}  // namespace
+
+// A window moved on every frame: the server moves it each time, and Qt hears only of the moves
+// that are not quiet.
+TEST(OverlayX11, QuietMovesReachTheServerButNotQt) {
+    test::XClient x;
+    MoveCounter window;
+    window.setFlags(overlay::windowFlags() | Qt::BypassWindowManagerHint);
+    window.setGeometry(100, 100, 200, 150);
+    window.show();
+    ASSERT_TRUE(test::waitFor([&] { return window.isExposed(); }));
+    QTest::qWait(100);
+    const int moves = window.moves;
+
+    for (const QPoint& p : {QPoint(104, 102), QPoint(109, 105), QPoint(115, 107)}) {
+        ASSERT_TRUE(overlay::moveWindowQuietly(&window, p));
+        EXPECT_TRUE(test::waitFor([&] { return serverPlace(x, window) == p; }));
+    }
+    QTest::qWait(200);
+    EXPECT_EQ(window.moves, moves);
+    EXPECT_EQ(window.position(), QPoint(100, 100));
+
+    ASSERT_TRUE(overlay::moveWindow(&window, QPoint(200, 150)));
+    EXPECT_TRUE(test::waitFor([&] { return window.position() == QPoint(200, 150); }));
+    EXPECT_GT(window.moves, moves);
+    EXPECT_EQ(serverPlace(x, window), QPoint(200, 150));
+    // Qt's own moves are heard as before.
+    window.setPosition(250, 160);
+    EXPECT_TRUE(test::waitFor([&] { return serverPlace(x, window) == QPoint(250, 160); }));
+    EXPECT_TRUE(test::waitFor([&] { return window.position() == QPoint(250, 160); }));
+}

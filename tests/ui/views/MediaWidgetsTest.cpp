@@ -141,6 +141,43 @@ TEST(EqualizerBars, TickOnlyWhilePlayingAndShownAndSettleAtAQuarter) {
     EXPECT_EQ(test::pixel(img, 10, 1).alpha(), 0) << "a resting bar is 3 points high";
 }
 
+// Held still (the radial dial open over the screen), playing bars tick no more and keep their
+// heights; let go, they go on from the step where they stopped. Holds nest.
+TEST(EqualizerBars, HeldStillTheyStopWhereTheyAreAndGoOnFromThere) {
+    test::ManualMotion motion;
+    QWidget host;
+    auto* bars = new EqualizerBars(true, QColor(Qt::white), &host);
+    host.show();
+    ASSERT_TRUE(bars->isMoving());
+    motion.advance(0.1);
+    const auto before = bars->scales();
+
+    EqualizerBars::holdStill(true);
+    EqualizerBars::holdStill(true);
+    EXPECT_FALSE(bars->isMoving());
+    EXPECT_EQ(motion.driver.runningCount(), 0);
+    motion.advance(0.37);
+    EXPECT_EQ(bars->scales(), before);
+    // Shown again or made while held, bars still keep still.
+    host.hide();
+    host.show();
+    auto* later = new EqualizerBars(true, QColor(Qt::white), &host);
+    later->show();
+    EXPECT_FALSE(bars->isMoving());
+    EXPECT_FALSE(later->isMoving());
+    EqualizerBars::holdStill(false);
+    EXPECT_FALSE(bars->isMoving()) << "one hold is left";
+    EXPECT_EQ(bars->scales(), before);
+
+    EqualizerBars::holdStill(false);
+    EXPECT_TRUE(bars->isMoving());
+    EXPECT_TRUE(later->isMoving());
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(bars->scales()[size_t(i)], before[size_t(i)], 1e-9) << "no jump on letting go";
+    motion.advance(0.2);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(bars->scales()[size_t(i)], EqualizerBars::playingScale(i, 0.3), 1e-9) << "0.1 + 0.2 s into the loop";
+}
+
 TEST(MediaEars, MusicPlayingFillsTheEarsUnlessALiveActivityHasThem) {
     test::ManualMotion motion;
     Playing m;
