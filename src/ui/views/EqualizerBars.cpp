@@ -49,8 +49,6 @@ void EqualizerBars::holdStill(bool hold) {
     }
 }
 
-bool EqualizerBars::isHeldStill() { return g_stillHolds > 0; }
-
 namespace {
 // The bars' own time: it stands still while they are held.
 double barsNow() { return g_stillHolds > 0 ? g_heldAt : kit::AnimationDriver::shared().now(); }

@@ -33,7 +33,6 @@ public:
     // While held (by any holder), every bar stays where it is: a window over most of the screen,
     // moving on its own, then pays for no repaint of the notch beneath it. Holds nest.
     static void holdStill(bool hold);
-    static bool isHeldStill();
 
     // Each bar's vertical scale now (1 = 12 points).
     std::array<double, 4> scales() const;
