@@ -30,11 +30,10 @@ GROUPS = [
      "Qt's event dispatcher runs GLib's main loop; the desktop's settings and applications"),
     ("session bus", ["libdbus-1.so.3"], "Qt's D-Bus client: the desktop's services, media players, notifications"),
     # Qt's keychain opens libsecret at run time.
-    ("keyring", ["libqt6keychain.so.1", "libsecret-1.so.0"],
-     "the data key is read from the login keyring at start-up (libsecret's session uses libgcrypt)"),
+    ("keyring", ["libqt6keychain.so.1", "libsecret-1.so.0", "libgcrypt.so.20"],
+     "the data key is read from the login keyring at start-up (libsecret's session uses libgcrypt), "
+     "and libgcrypt opens the sealed stores with it (AES-GCM)"),
     ("journal", ["libsystemd.so.0"], "the log goes to the systemd journal"),
-    ("OpenSSL", ["libcrypto.so.3", "libssl.so.3"],
-     "the sealed stores are opened with the data key (AES-GCM) at start-up; mail's TLS"),
     ("sound server", ["libpulse.so.0"],
      "the volume indicator follows the sound server; libpulse's common library links libsndfile and its codecs"),
     ("desktop calendars", ["libecal-2.0.so.2", "libical-glib.so.3", "libedataserver-1.2.so.27"],
@@ -44,8 +43,9 @@ GROUPS = [
      "the windows, the event loop, text and pictures; ICU reads dates and folds text"),
 ]
 PLUGIN_GROUPS = [("/qt6/plugins/", "Qt"), ("/gio/modules/", "GLib and GIO")]
-# Opened on first use elsewhere: none of these should be mapped by the idle notch.
-FIRST_USE = re.compile(r"libcanberra|libwebp|libarchive|libheif|libexiv2|libav|libsw|libqpdf|libQt6Pdf|"
+# Opened on first use elsewhere (OpenSSL with mail's first connection): none of these should be
+# mapped by the idle notch.
+FIRST_USE = re.compile(r"libcanberra|libwebp|libarchive|libheif|libexiv2|libav|libsw|libqpdf|libQt6Pdf|libssl\.|libcrypto\.|"
                        r"libtesseract|libtracker-sparql|libstemmer|camel-providers/|velto-[a-z-]+\.so")
 
 

@@ -1,17 +1,13 @@
 #include "core/clipboard/ClipSignature.h"
 
+#include <QCryptographicHash>
 #include <QStringList>
 #include <QTextBoundaryFinder>
-
-#include <openssl/evp.h>
 
 namespace velto {
 
 QString ClipSignature::sha256Hex(QByteArrayView bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), size_t(bytes.size()), digest, &length, EVP_sha256(), nullptr) != 1) return {};
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), int(length)).toHex());
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
 QString ClipSignature::text(const QString& text) { return QStringLiteral("t:") + sha256Hex(text.toUtf8()); }

@@ -2,38 +2,66 @@
 
 #include "core/persistence/ProtectedFile.h"
 
-#include <openssl/crypto.h>
-#include <openssl/err.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
+// libgcrypt rather than OpenSSL: the login keyring's client (libsecret) maps it anyway, so the
+// sealed stores cost no library of their own, and OpenSSL loads only with mail's connections.
+#include <gcrypt.h>
+
+#include <sys/random.h>
 
 #include <array>
-#include <climits>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
 
 namespace velto {
 
 struct DataCipher::Key {
     std::array<unsigned char, keyLength> bytes{};
-    ~Key() { OPENSSL_cleanse(bytes.data(), bytes.size()); }
+    ~Key() { explicit_bzero(bytes.data(), bytes.size()); }
 };
 
 namespace {
 
-struct ContextDeleter {
-    void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
+// The library asks to be told its version before any other call. libsecret does the same when it
+// comes first and then finishes the set-up with its own secure memory; this leaves that to it.
+void initialiseLibrary() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!gcry_control(GCRYCTL_ANY_INITIALIZATION_P)) gcry_check_version(nullptr);
+    });
+}
+
+struct Handle {
+    gcry_cipher_hd_t hd = nullptr;
+    ~Handle() { if (hd) gcry_cipher_close(hd); }
 };
-using Context = std::unique_ptr<EVP_CIPHER_CTX, ContextDeleter>;
 
-// OpenSSL takes int lengths; large buffers go through in slices.
-constexpr qsizetype kSlice = qsizetype(1) << 30;
+// A handle for AES-256-GCM under the key, with the nonce set.
+gcry_error_t start(Handle& handle, const unsigned char* key, const unsigned char* nonce) {
+    initialiseLibrary();
+    gcry_error_t error = gcry_cipher_open(&handle.hd, GCRY_CIPHER_AES256, GCRY_CIPHER_MODE_GCM, 0);
+    if (!error) error = gcry_cipher_setkey(handle.hd, key, DataCipher::keyLength);
+    if (!error) error = gcry_cipher_setiv(handle.hd, nonce, DataCipher::nonceLength);
+    return error;
+}
 
-CryptoLibraryError libraryError() {
-    const unsigned long code = ERR_get_error();
-    ERR_clear_error();
-    if (code == 0) return {QStringLiteral("AES-GCM falhou.")};
-    char text[256];
-    ERR_error_string_n(code, text, sizeof text);
-    return {QString::fromLatin1(text)};
+CryptoLibraryError libraryError(gcry_error_t error) {
+    return {QStringLiteral("AES-GCM falhou: %1").arg(QString::fromUtf8(gcry_strerror(error)))};
+}
+
+// The kernel's random bytes; false only when it has none to give.
+bool randomBytes(void* out, size_t length) {
+    auto* bytes = static_cast<unsigned char*>(out);
+    while (length > 0) {
+        const ssize_t got = getrandom(bytes, length, 0);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes += got;
+        length -= size_t(got);
+    }
+    return true;
 }
 
 }  // namespace
@@ -47,9 +75,8 @@ std::expected<DataCipher, CipherError> DataCipher::create(QByteArrayView keyData
 
 std::optional<QByteArray> DataCipher::generateKeyData() {
     QByteArray key(keyLength, Qt::Uninitialized);
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(key.data()), keyLength) != 1) {
-        OPENSSL_cleanse(key.data(), key.size());
-        ERR_clear_error();
+    if (!randomBytes(key.data(), keyLength)) {
+        explicit_bzero(key.data(), key.size());
         return std::nullopt;
     }
     return key;
@@ -72,26 +99,14 @@ std::expected<QByteArray, CryptoLibraryError> DataCipher::seal(QByteArrayView pl
     auto* nonce = reinterpret_cast<unsigned char*>(out.data() + magic.size());
     auto* body = nonce + nonceLength;
     auto* tag = body + plaintext.size();
-    if (RAND_bytes(nonce, nonceLength) != 1) return std::unexpected(libraryError());
+    if (!randomBytes(nonce, nonceLength)) return std::unexpected(CryptoLibraryError{QStringLiteral("AES-GCM falhou: sem bytes aleatórios.")});
 
-    Context ctx(EVP_CIPHER_CTX_new());
-    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, nonceLength, nullptr) != 1 ||
-        EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, m_key->bytes.data(), nonce) != 1)
-        return std::unexpected(libraryError());
-    const auto* in = reinterpret_cast<const unsigned char*>(plaintext.data());
-    qsizetype done = 0;
-    while (done < plaintext.size()) {
-        const int slice = static_cast<int>(std::min(kSlice, plaintext.size() - done));
-        int written = 0;
-        if (EVP_EncryptUpdate(ctx.get(), body + done, &written, in + done, slice) != 1)
-            return std::unexpected(libraryError());
-        done += written;
-    }
-    int tail = 0;
-    if (EVP_EncryptFinal_ex(ctx.get(), body + done, &tail) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, tagLength, tag) != 1)
-        return std::unexpected(libraryError());
+    Handle handle;
+    gcry_error_t error = start(handle, m_key->bytes.data(), nonce);
+    if (!error) error = gcry_cipher_final(handle.hd);
+    if (!error) error = gcry_cipher_encrypt(handle.hd, body, size_t(plaintext.size()), plaintext.data(), size_t(plaintext.size()));
+    if (!error) error = gcry_cipher_gettag(handle.hd, tag, tagLength);
+    if (error) return std::unexpected(libraryError(error));
     return out;
 }
 
@@ -104,29 +119,16 @@ std::expected<QByteArray, CipherError> DataCipher::open(QByteArrayView sealed) c
     const auto* tag = body + length;
 
     QByteArray out(length, Qt::Uninitialized);
-    auto* plain = reinterpret_cast<unsigned char*>(out.data());
-    auto fail = [&] {
+    Handle handle;
+    gcry_error_t error = start(handle, m_key->bytes.data(), nonce);
+    if (!error) error = gcry_cipher_final(handle.hd);
+    if (!error) error = gcry_cipher_decrypt(handle.hd, out.data(), size_t(length), body, size_t(length));
+    if (!error) error = gcry_cipher_checktag(handle.hd, tag, tagLength);
+    if (error) {
         // The library's reason is dropped: every failure here means "cannot be opened".
-        ERR_clear_error();
-        OPENSSL_cleanse(out.data(), out.size());
+        explicit_bzero(out.data(), out.size());
         return std::unexpected(CipherError::unreadable);
-    };
-    Context ctx(EVP_CIPHER_CTX_new());
-    if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, nonceLength, nullptr) != 1 ||
-        EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, m_key->bytes.data(), nonce) != 1)
-        return fail();
-    qsizetype done = 0;
-    while (done < length) {
-        const int slice = static_cast<int>(std::min(kSlice, length - done));
-        int written = 0;
-        if (EVP_DecryptUpdate(ctx.get(), plain + done, &written, body + done, slice) != 1) return fail();
-        done += written;
     }
-    int tail = 0;
-    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, tagLength, const_cast<unsigned char*>(tag)) != 1 ||
-        EVP_DecryptFinal_ex(ctx.get(), plain + done, &tail) != 1)
-        return fail();
     return out;
 }
 

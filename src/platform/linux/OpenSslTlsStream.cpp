@@ -1,5 +1,7 @@
 #include "platform/linux/OpenSslTlsStream.h"
 
+#include "platform/linux/LibrarySymbols.h"
+
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
@@ -25,7 +27,57 @@
 
 namespace velto {
 
+// OpenSSL, opened with the first connection: only mail's servers need it, so an idle notch never
+// maps libssl and libcrypto (libssl's handle finds libcrypto's functions too).
+#define VELTO_OPENSSL_FUNCTIONS(X) \
+    X(SSL_CTX_new) \
+    X(TLS_client_method) \
+    X(SSL_CTX_ctrl) \
+    X(SSL_CTX_set_default_verify_paths) \
+    X(SSL_CTX_set_verify) \
+    X(SSL_CTX_free) \
+    X(SSL_new) \
+    X(SSL_free) \
+    X(SSL_set_fd) \
+    X(SSL_get0_param) \
+    X(SSL_ctrl) \
+    X(SSL_set_hostflags) \
+    X(SSL_set1_host) \
+    X(SSL_connect) \
+    X(SSL_get_error) \
+    X(SSL_get_verify_result) \
+    X(SSL_read_ex) \
+    X(SSL_write_ex) \
+    X(X509_VERIFY_PARAM_set1_ip_asc) \
+    X(X509_verify_cert_error_string) \
+    X(ERR_peek_last_error) \
+    X(ERR_clear_error) \
+    X(ERR_error_string_n) \
+    X(ERR_reason_error_string)
+
+struct OpenSslFunctions {
+#define VELTO_MEMBER(name) decltype(&::name) name = nullptr;
+    VELTO_OPENSSL_FUNCTIONS(VELTO_MEMBER)
+#undef VELTO_MEMBER
+    bool loaded = false;
+};
+
 namespace {
+
+// Null when the library cannot be opened or lacks a function.
+const OpenSslFunctions* openSsl() {
+    static const OpenSslFunctions api = [] {
+        OpenSslFunctions a;
+        void* library = openForGood("libssl.so.3", "libssl");
+        if (!library) return a;
+        a.loaded = true;
+#define VELTO_RESOLVE(name) a.loaded = resolveSymbol(library, #name, a.name) && a.loaded;
+        VELTO_OPENSSL_FUNCTIONS(VELTO_RESOLVE)
+#undef VELTO_RESOLVE
+        return a;
+    }();
+    return api.loaded ? &api : nullptr;
+}
 
 TlsStream::Time bootNow() {
     timespec ts{};
@@ -97,8 +149,8 @@ OpenSslTlsStream::OpenSslTlsStream() {
 }
 
 OpenSslTlsStream::~OpenSslTlsStream() {
-    if (m_ssl) SSL_free(m_ssl);
-    if (m_ctx) SSL_CTX_free(m_ctx);
+    if (m_ssl) m_api->SSL_free(m_ssl);
+    if (m_ctx) m_api->SSL_CTX_free(m_ctx);
     const int fd = m_socket.exchange(-1);
     if (fd >= 0) ::close(fd);
     for (int f : {m_wakeFd, m_cancelFd, m_timerFd})
@@ -236,61 +288,63 @@ TlsStream::Result OpenSslTlsStream::connectSocket(const QString& host, quint16 p
 TlsStream::Result OpenSslTlsStream::sslFailure(int sslError, int ret, const char* what) {
     if (m_cancelled) return {Status::closed, 0, {}};
     if (sslError == SSL_ERROR_ZERO_RETURN) return {Status::closed, 0, {}};
-    const unsigned long code = ERR_peek_last_error();
+    const unsigned long code = m_api->ERR_peek_last_error();
     if (sslError == SSL_ERROR_SYSCALL && code == 0) {
         const int error = errno;
-        ERR_clear_error();
+        m_api->ERR_clear_error();
         // An end of stream without close_notify, as many servers end a session.
         if (ret == 0 || error == 0 || error == ECONNRESET || error == EPIPE) return {Status::closed, 0, {}};
         return {Status::failed, 0, errnoText(error)};
     }
     if (sslError == SSL_ERROR_SSL && ERR_GET_REASON(code) == SSL_R_UNEXPECTED_EOF_WHILE_READING) {
-        ERR_clear_error();
+        m_api->ERR_clear_error();
         return {Status::closed, 0, {}};
     }
     char text[256] = {};
-    ERR_error_string_n(code, text, sizeof text);
-    ERR_clear_error();
-    const char* reason = ERR_reason_error_string(code);
+    m_api->ERR_error_string_n(code, text, sizeof text);
+    m_api->ERR_clear_error();
+    const char* reason = m_api->ERR_reason_error_string(code);
     return {Status::failed, 0,
             QStringLiteral("%1: %2").arg(QString::fromLatin1(what), QString::fromLatin1(reason ? reason : text))};
 }
 
 TlsStream::Result OpenSslTlsStream::handshake(const QString& host, Time deadline) {
-    m_ctx = SSL_CTX_new(TLS_client_method());
+    m_api = openSsl();
+    if (!m_api) return {Status::failed, 0, QStringLiteral("TLS indisponível")};
+    m_ctx = m_api->SSL_CTX_new(m_api->TLS_client_method());
     if (!m_ctx) return {Status::failed, 0, QStringLiteral("TLS indisponível")};
-    SSL_CTX_set_min_proto_version(m_ctx, TLS1_2_VERSION);
+    m_api->SSL_CTX_ctrl(m_ctx, SSL_CTRL_SET_MIN_PROTO_VERSION, TLS1_2_VERSION, nullptr);
     // The system's authorities; SSL_CERT_FILE and SSL_CERT_DIR when set.
-    SSL_CTX_set_default_verify_paths(m_ctx);
-    SSL_CTX_set_verify(m_ctx, SSL_VERIFY_PEER, nullptr);
-    SSL_CTX_set_mode(m_ctx, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
-    m_ssl = SSL_new(m_ctx);
+    m_api->SSL_CTX_set_default_verify_paths(m_ctx);
+    m_api->SSL_CTX_set_verify(m_ctx, SSL_VERIFY_PEER, nullptr);
+    m_api->SSL_CTX_ctrl(m_ctx, SSL_CTRL_MODE, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER, nullptr);
+    m_ssl = m_api->SSL_new(m_ctx);
     if (!m_ssl) return {Status::failed, 0, QStringLiteral("TLS indisponível")};
-    SSL_set_fd(m_ssl, m_socket.load());
+    m_api->SSL_set_fd(m_ssl, m_socket.load());
     const QByteArray name = host.toUtf8();
     if (isIpLiteral(host)) {
-        if (X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(m_ssl), name.constData()) != 1)
+        if (m_api->X509_VERIFY_PARAM_set1_ip_asc(m_api->SSL_get0_param(m_ssl), name.constData()) != 1)
             return {Status::failed, 0, QStringLiteral("endereço inválido")};
     } else {
-        SSL_set_tlsext_host_name(m_ssl, name.constData());
-        SSL_set_hostflags(m_ssl, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
-        if (SSL_set1_host(m_ssl, name.constData()) != 1) return {Status::failed, 0, QStringLiteral("nome de servidor inválido")};
+        m_api->SSL_ctrl(m_ssl, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name, const_cast<char*>(name.constData()));
+        m_api->SSL_set_hostflags(m_ssl, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+        if (m_api->SSL_set1_host(m_ssl, name.constData()) != 1) return {Status::failed, 0, QStringLiteral("nome de servidor inválido")};
     }
     for (;;) {
-        ERR_clear_error();
-        const int ret = SSL_connect(m_ssl);
+        m_api->ERR_clear_error();
+        const int ret = m_api->SSL_connect(m_ssl);
         if (ret == 1) return {Status::ok, 0, {}};
-        const int error = SSL_get_error(m_ssl, ret);
+        const int error = m_api->SSL_get_error(m_ssl, ret);
         short events = 0;
         if (error == SSL_ERROR_WANT_READ) events = POLLIN;
         else if (error == SSL_ERROR_WANT_WRITE) events = POLLOUT;
         if (!events) {
-            const long verify = SSL_get_verify_result(m_ssl);
+            const long verify = m_api->SSL_get_verify_result(m_ssl);
             if (verify != X509_V_OK) {
-                ERR_clear_error();
+                m_api->ERR_clear_error();
                 return {Status::failed, 0,
                         QStringLiteral("certificado do servidor recusado: %1")
-                            .arg(QString::fromLatin1(X509_verify_cert_error_string(verify)))};
+                            .arg(QString::fromLatin1(m_api->X509_verify_cert_error_string(verify)))};
             }
             return sslFailure(error, ret, "falha no TLS");
         }
@@ -315,11 +369,11 @@ TlsStream::Result OpenSslTlsStream::connect(const QString& rawHost, quint16 port
 TlsStream::Result OpenSslTlsStream::read(char* buffer, qsizetype max, Time deadline) {
     if (m_cancelled || !m_ssl) return {Status::closed, 0, {}};
     for (;;) {
-        ERR_clear_error();
+        m_api->ERR_clear_error();
         size_t got = 0;
-        const int ret = SSL_read_ex(m_ssl, buffer, static_cast<size_t>(max), &got);
+        const int ret = m_api->SSL_read_ex(m_ssl, buffer, static_cast<size_t>(max), &got);
         if (ret == 1) return {Status::ok, static_cast<qsizetype>(got), {}};
-        const int error = SSL_get_error(m_ssl, ret);
+        const int error = m_api->SSL_get_error(m_ssl, ret);
         short events = 0;
         if (error == SSL_ERROR_WANT_READ) events = POLLIN;
         else if (error == SSL_ERROR_WANT_WRITE) events = POLLOUT;
@@ -337,14 +391,14 @@ TlsStream::Result OpenSslTlsStream::write(const char* data, qsizetype size, Time
     if (m_cancelled || !m_ssl) return {Status::closed, 0, {}};
     qsizetype done = 0;
     while (done < size) {
-        ERR_clear_error();
+        m_api->ERR_clear_error();
         size_t wrote = 0;
-        const int ret = SSL_write_ex(m_ssl, data + done, static_cast<size_t>(size - done), &wrote);
+        const int ret = m_api->SSL_write_ex(m_ssl, data + done, static_cast<size_t>(size - done), &wrote);
         if (ret == 1) {
             done += static_cast<qsizetype>(wrote);
             continue;
         }
-        const int error = SSL_get_error(m_ssl, ret);
+        const int error = m_api->SSL_get_error(m_ssl, ret);
         short events = 0;
         if (error == SSL_ERROR_WANT_READ) events = POLLIN;
         else if (error == SSL_ERROR_WANT_WRITE) events = POLLOUT;

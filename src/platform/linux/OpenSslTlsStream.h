@@ -9,6 +9,8 @@ typedef struct ssl_ctx_st SSL_CTX;
 
 namespace velto {
 
+struct OpenSslFunctions;
+
 // TLS over a non-blocking socket. Every wait is one poll() on the socket, an eventfd for wake(),
 // an eventfd for cancel() and a CLOCK_BOOTTIME timerfd armed at the deadline, so that waits end
 // on time also across a suspend. Keep-alive probes after 45 s idle, every 10 s, 3 missed end it.
@@ -34,6 +36,7 @@ private:
     Result handshake(const QString& host, Time deadline);
     Result sslFailure(int sslError, int ret, const char* what);
 
+    const OpenSslFunctions* m_api = nullptr;  // set by the handshake
     std::atomic<int> m_socket{-1};
     int m_wakeFd = -1;
     int m_cancelFd = -1;

@@ -116,18 +116,39 @@ TEST(DataCipher, AnyDamageOrAnotherKeyFailsAsUnreadable) {
     EXPECT_EQ(cipher.open("VLT"), std::unexpected(CipherError::notSealed));
 }
 
+// The cipher went from OpenSSL to libgcrypt: what either sealed, the other opens, at lengths around
+// the block size and across many blocks.
 TEST(DataCipher, InteroperatesWithAesGcmThroughEvp) {
     const QByteArray key = keyBytes(7);
     const DataCipher cipher = *DataCipher::create(key);
-    const QByteArray text = QByteArray("Notas de reunião: \xc3\xa7\xc3\xa3o ") + QByteArray(70000, 'z');
+    const QByteArray nonce = QByteArray::fromHex("0102030405060708090a0b0c");
+    for (qsizetype length : {0, 1, 15, 16, 17, 31, 32, 33, 70000}) {
+        SCOPED_TRACE(length);
+        QByteArray text = QByteArray("Notas de reunião: \xc3\xa7\xc3\xa3o ") + QByteArray(70000, 'z');
+        text.truncate(length);
 
-    const auto ours = cipher.seal(text);
-    ASSERT_TRUE(ours);
-    EXPECT_EQ(evpOpen(key, *ours), text);
+        const auto ours = cipher.seal(text);
+        ASSERT_TRUE(ours);
+        EXPECT_EQ(ours->size(), length + 33);
+        EXPECT_EQ(evpOpen(key, *ours), text);
 
-    const QByteArray theirs = evpSeal(key, QByteArray::fromHex("0102030405060708090a0b0c"), text);
-    EXPECT_EQ(cipher.open(theirs), text);
-    EXPECT_EQ(evpSeal(key, QByteArray::fromHex("0102030405060708090a0b0c"), {}).size(), 33);
+        const QByteArray theirs = evpSeal(key, nonce, text);
+        EXPECT_EQ(theirs.size(), length + 33);
+        EXPECT_EQ(cipher.open(theirs), text);
+        QByteArray altered = theirs;
+        altered[altered.size() - 1] = static_cast<char>(altered.back() ^ 0x80);
+        EXPECT_EQ(cipher.open(altered), std::unexpected(CipherError::unreadable));
+    }
+}
+
+// A store sealed by the program while it sealed through OpenSSL (key 0..31) still opens.
+TEST(DataCipher, OpensWhatTheOpenSslBuildSealed) {
+    const QByteArray sealed = test::readAll(test::fixture("persistence/note.sealed-openssl.json"));
+    const QByteArray plain = test::readAll(test::fixture("persistence/note.json"));
+    ASSERT_FALSE(plain.isEmpty());
+    EXPECT_EQ(cipherFor(0).open(sealed), plain);
+    EXPECT_EQ(evpOpen(keyBytes(0), sealed), plain);
+    EXPECT_EQ(cipherFor(1).open(sealed), std::unexpected(CipherError::unreadable));
 }
 
 TEST(DataCipher, SealedFilesAreRecognisedByTheirFirstFiveBytes) {
