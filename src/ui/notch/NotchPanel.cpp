@@ -13,6 +13,10 @@ NotchPanel::NotchPanel() : QWidget(nullptr, overlay::windowFlags()) {
     // Without a compositor nothing is blended: the window is cut to the outline instead.
     m_composited = overlay::hasCompositor();
     if (m_composited) setAttribute(Qt::WA_TranslucentBackground);
+    // Cut, every shown pixel is the root view's fill: Qt's own fill of the window's background
+    // would write the whole canvas's buffer at the first paint, some 2 MB the collapsed notch
+    // never shows.
+    else setAttribute(Qt::WA_NoSystemBackground);
     setWindowTitle(QStringLiteral("Velto Deck"));
     setMouseTracking(true);
 }
