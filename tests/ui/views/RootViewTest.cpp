@@ -100,9 +100,22 @@ TEST(RootView, PaletteIsDarkWhileCollapsedAndTheRimOnlyOpenOnDark) {
     r.settle(0.5);
     r.model->send(NotchEvent::dismiss);
     EXPECT_EQ(r.root->rim(), nullptr);
-    EXPECT_TRUE(rim && kit::isTransitioning(rim));  // fading out
+    EXPECT_TRUE(rim && rim->isFadingOut());
     r.settle();
-    EXPECT_TRUE(rim.isNull());
+    // Kept for the next opening, hidden and still.
+    ASSERT_FALSE(rim.isNull());
+    EXPECT_FALSE(rim->isVisible());
+    EXPECT_FALSE(rim->isMoving());
+    r.settle(3);
+    r.model->send(NotchEvent::openRequested);
+    EXPECT_EQ(r.root->rim(), rim.data());  // the same one, starting again as a new one would
+    EXPECT_TRUE(rim->isVisible());
+    EXPECT_TRUE(rim->isMoving());
+    EXPECT_EQ(rim->phase(), 0);
+    EXPECT_EQ(rim->opacity(), 1);
+    r.settle();
+    r.model->send(NotchEvent::dismiss);
+    r.settle();
 
     // With reduced motion the rim rests at the bottom centre.
     r.desktop.setReducedMotion(true);
