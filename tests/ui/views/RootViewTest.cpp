@@ -113,7 +113,18 @@ TEST(RootView, PaletteIsDarkWhileCollapsedAndTheRimOnlyOpenOnDark) {
     EXPECT_TRUE(rim->isMoving());
     EXPECT_EQ(rim->phase(), 0);
     EXPECT_EQ(rim->opacity(), 1);
+    // Opened again while it still fades out: that one fades on and goes, a new one starts.
     r.settle();
+    r.model->send(NotchEvent::dismiss);
+    r.settle(0.05);
+    ASSERT_TRUE(rim->isFadingOut());
+    r.model->send(NotchEvent::openRequested);
+    ASSERT_NE(r.root->rim(), nullptr);
+    EXPECT_NE(r.root->rim(), rim.data());
+    EXPECT_EQ(r.root->rim()->phase(), 0);
+    EXPECT_TRUE(rim && rim->isFadingOut());
+    r.settle();
+    EXPECT_TRUE(rim.isNull());
     r.model->send(NotchEvent::dismiss);
     r.settle();
 
