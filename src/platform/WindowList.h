@@ -69,7 +69,7 @@ Q_SIGNALS:
     void desktopChanged();
     // A window changed its state: entered or left full screen, was maximised or minimised. A
     // window going full screen stays on its desktop here and need not be activated anew.
-    void windowStateChanged();
+    void windowStateChanged(quint32 window);
 };
 
 }  // namespace velto

@@ -86,7 +86,7 @@ X11WindowList::X11WindowList(QObject* parent) : WindowList(parent), d(std::make_
         if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return;
         auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
         if (p->window != root) {
-            if (p->atom == state && d->watched.count(p->window)) Q_EMIT windowStateChanged();
+            if (p->atom == state && d->watched.count(p->window)) Q_EMIT windowStateChanged(p->window);
             return;
         }
         if (p->atom == active) Q_EMIT activeWindowChanged();

@@ -17,6 +17,12 @@ public:
         return m_windows;
     }
     std::optional<quint32> activeWindow() const override { return m_active; }
+    // One window, without counting as a read of the list.
+    std::optional<WindowInfo> window(quint32 id) const override {
+        for (const WindowInfo& info : m_windows)
+            if (info.id == id) return info;
+        return std::nullopt;
+    }
 
     void setWindows(std::vector<WindowInfo> windows) { m_windows = std::move(windows); }
     void activate(std::optional<quint32> window) {
@@ -45,7 +51,7 @@ public:
         return true;
     }
     void switchDesktop() { Q_EMIT desktopChanged(); }
-    void changeWindowState() { Q_EMIT windowStateChanged(); }
+    void changeWindowState(quint32 window = 0) { Q_EMIT windowStateChanged(window); }
     // How many times the list was read.
     int reads() const { return m_reads; }
 

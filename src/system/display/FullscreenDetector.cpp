@@ -26,12 +26,36 @@ void FullscreenDetector::start() {
         m_observers = std::make_unique<QObject>();
         QObject::connect(&m_windows, &WindowList::desktopChanged, m_observers.get(), [this] { scheduleEvaluation(); });
         QObject::connect(&m_windows, &WindowList::activeWindowChanged, m_observers.get(),
-                         [this] { scheduleEvaluation(); });
+                         [this] { activationChanged(); });
         // Here a window goes full screen in place, without a desktop switch or an activation.
-        QObject::connect(&m_windows, &WindowList::windowStateChanged, m_observers.get(),
-                         [this] { scheduleEvaluation(); });
+        QObject::connect(&m_windows, &WindowList::windowStateChanged, m_observers.get(), [this](quint32 window) {
+            if (!isOwn(window)) scheduleEvaluation();
+        });
+        m_lastActive = m_windows.activeWindow();
     }
     evaluate();
+}
+
+void FullscreenDetector::activationChanged() {
+    const std::optional<quint32> active = m_windows.activeWindow();
+    if (active && isOwn(*active)) {
+        m_ownActive = true;
+        return;
+    }
+    const bool handedBack = m_ownActive && active == m_lastActive;
+    m_ownActive = false;
+    m_lastActive = active;
+    if (!handedBack) scheduleEvaluation();
+}
+
+bool FullscreenDetector::isOwn(quint32 window) {
+    if (const auto known = m_owners.find(window); known != m_owners.end()) return known->second;
+    const std::optional<WindowInfo> info = m_windows.window(window);
+    if (!info) return false;  // not listed (yet): read for, as before
+    if (m_owners.size() >= 256) m_owners.clear();
+    const bool own = info->pid != 0 && info->pid == m_ownPid;
+    m_owners.emplace(window, own);
+    return own;
 }
 
 void FullscreenDetector::scheduleEvaluation() {

@@ -242,14 +242,46 @@ bool RimLine::compose(const kit::NotchShape& shape, QSize size, double topInset,
 
 MovingRim::MovingRim(const kit::NotchShape& shape, double topInset, double period, bool reduceMotion, QWidget* parent)
     : QWidget(parent), m_shape(shape), m_topInset(topInset), m_reduceMotion(reduceMotion),
-      m_travel(new kit::RepeatingClock(this, period, [this] { advance(); })) {
+      m_travel(new kit::RepeatingClock(this, period, [this] { advance(); })),
+      m_opacity(1.0, [this] {
+          // Held from the fade's first frame on, where a transition takes its picture.
+          if (m_opacity.target() < 1 && !m_heldPhase) {
+              m_heldPhase = phase();
+              m_travel->stop();
+          }
+          update();
+      }) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
+    restart();
+}
+
+void MovingRim::restart() {
+    m_opacity.setImmediately(1.0);
+    m_heldPhase.reset();
+    m_quietFrames = 0;
+    m_drawnCentre.reset();
     // With reduced motion the light rests at the bottom centre.
     if (!m_reduceMotion) {
         m_travel->start();
+        qApp->removeEventFilter(this);
         qApp->installEventFilter(this);  // the paints of the widgets below (see eventFilter)
     }
+    update();
+}
+
+void MovingRim::fadeOut(const kit::Animation& animation, std::function<void()> done) {
+    setResting(false);  // blended now: what lies under the line shows through
+    m_whenFaded = std::move(done);
+    const auto gone = [this] {
+        if (m_opacity.value() > 0) return;
+        hide();
+        qApp->removeEventFilter(this);
+        if (auto done = std::move(m_whenFaded)) done();
+    };
+    m_opacity.onFinished(gone);
+    m_opacity.animateTo(0.0, animation);
+    if (!m_opacity.isRunning()) gone();  // no animation: at once
 }
 
 MovingRim::~MovingRim() {
@@ -287,7 +319,7 @@ QRegion MovingRim::linePixels() const {
 // Resting needs the rim's own pixels to be what the window shows: no effect draws it or anything
 // above it, which would blend or move what lies under the line.
 bool MovingRim::canRest() const {
-    if (!isVisible() || !window()) return false;
+    if (!isVisible() || !window() || m_opacity.value() < 1 || m_opacity.target() < 1) return false;
     for (const QWidget* w = this; w; w = w->parentWidget()) {
         if (w->graphicsEffect()) return false;
         if (w->isWindow()) break;
@@ -393,7 +425,10 @@ void MovingRim::takeUnder(const QRegion& region) {
     m_underValid += wanted;
 }
 
-double MovingRim::phase() const { return m_reduceMotion ? 0.25 : m_travel->phase(); }
+double MovingRim::phase() const {
+    if (m_reduceMotion) return 0.25;
+    return m_heldPhase ? *m_heldPhase : m_travel->phase();
+}
 bool MovingRim::isMoving() const { return m_travel->isRunning(); }
 
 QPointF MovingRim::lightCentre() const { return RimTravel::position(phase(), QSizeF(size()), m_topInset); }
@@ -607,6 +642,7 @@ void MovingRim::paintEvent(QPaintEvent* event) {
         return;
     }
     m_requested = QRegion();
+    if (m_opacity.value() < 1) p.setOpacity(std::max(0.0, m_opacity.value()));
     for (Piece& piece : m_pieces) {
         if (!region.intersects(piece.rect)) continue;
         const bool reached = distanceTo(centre, piece.rect) < r;

@@ -10,7 +10,11 @@
 // makes the rim take that part again from the widgets below before its next frame.
 //
 //   auto* rim = new MovingRim(kit::NotchShape{12, 28}, notchHeight, 16, reduceMotion, body);
+//
+// When the notch collapses it fades out by its own opacity and is hidden, kept for the next
+// opening, which starts it again at phase 0 (`restart`).
 
+#include "ui/kit/Animation.h"
 #include "ui/kit/NotchShape.h"
 
 #include <QImage>
@@ -19,6 +23,7 @@
 #include <QSizeF>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -89,6 +94,18 @@ public:
     double phase() const;
     bool isMoving() const;
 
+    // Fades out by its own opacity, the light held where it is, hides at the end and then calls
+    // `done`: it looks as an opacity transition of it does, without the picture such a transition
+    // takes of it (and frees at its end).
+    void fadeOut(const kit::Animation& animation, std::function<void()> done = {});
+    // What to do once the fade-out under way has ended, instead of what was given.
+    void whenFaded(std::function<void()> done) { m_whenFaded = std::move(done); }
+    bool reducesMotion() const { return m_reduceMotion; }
+    bool isFadingOut() const { return m_opacity.target() < 1 && isVisible(); }
+    double opacity() const { return m_opacity.value(); }
+    // Shown anew as a new rim would start: phase 0, fully opaque (then faded in by the caller).
+    void restart();
+
     // Where the light can ever show: the outline's line below the fade start, as small
     // rectangles. A frame repaints only the part of it within the light's reach.
     QRegion band() const;
@@ -152,6 +169,9 @@ private:
     bool m_repaintedResting = false;
     mutable QRegion m_repaintedRegion;
     int m_quietFrames = 0;  // frames since a widget below last repainted part of the line
+    kit::Animated<double> m_opacity;
+    std::function<void()> m_whenFaded;
+    std::optional<double> m_heldPhase;  // while it fades out
 };
 
 }  // namespace velto

@@ -255,7 +255,7 @@ NotchRootView::NotchRootView(NotchViewModel& model, Hooks hooks, QWidget* parent
 
 NotchRootView::~NotchRootView() { delete m_witness.data(); }
 
-MovingRim* NotchRootView::rim() const { return m_rim; }
+MovingRim* NotchRootView::rim() const { return m_rimShown ? m_rim.data() : nullptr; }
 DropletView* NotchRootView::droplet() const { return m_droplet; }
 
 NotchShapeSpec NotchRootView::targetShape() const {
@@ -437,22 +437,38 @@ void NotchRootView::refreshPalette() {
 
 void NotchRootView::refreshRim() {
     const bool wanted = m_model->presentation().kind() != NotchPresentation::Kind::collapsed && palette().isDark;
-    if (wanted == static_cast<bool>(m_rim)) return;
+    if (wanted == m_rimShown) return;
+    m_rimShown = wanted;
     const kit::Transition fade = kit::Transition::opacity();
     if (wanted) {
         const bool reduce = m_model->prefersReducedMotion();
-        m_rim = new MovingRim(kit::NotchShape{m_radii.value().width(), m_radii.value().height()},
-                              m_model->metrics().notchSize.height, 16, reduce, m_notch);
+        if (m_rim && (m_rim->isFadingOut() || kit::isTransitioning(m_rim) || m_rim->reducesMotion() != reduce)) {
+            // The last one still fading out goes on to its end and goes; a new one starts.
+            QPointer<MovingRim> gone = m_rim;
+            const auto drop = [gone] {
+                if (gone) gone->deleteLater();
+            };
+            if (gone->isFadingOut()) gone->whenFaded(drop);
+            else if (kit::isTransitioning(gone)) kit::remove(gone, fade, drop);
+            else delete gone.data();
+            m_rim = nullptr;
+        }
+        if (m_rim) {
+            // The rim of the last opening, kept hidden: it starts again as a new one would.
+            m_rim->restart();
+        } else {
+            m_rim = new MovingRim(kit::NotchShape{m_radii.value().width(), m_radii.value().height()},
+                                  m_model->metrics().notchSize.height, 16, reduce, m_notch);
+        }
         m_rim->stackUnder(m_pulse ? static_cast<QWidget*>(m_pulse) : nullptr);
         if (!m_pulse) m_rim->raise();
         place();
         kit::insert(m_rim, fade);
-    } else {
-        QPointer<MovingRim> gone = m_rim;
-        m_rim = nullptr;
-        kit::remove(gone, fade, [gone] {
-            if (gone) gone->deleteLater();
-        });
+    } else if (m_rim && kit::isTransitioning(m_rim)) {
+        // Still fading in: the transition turns back from where it is and hides it at the end.
+        kit::remove(m_rim, fade);
+    } else if (m_rim) {
+        m_rim->fadeOut(fade.removalAnimation());
     }
 }
 

@@ -80,6 +80,7 @@ public:
     double notchCentreX() const;
     kit::NotchPalette palette() const;
     QWidget* content() const { return m_content; }
+    // The rim while the notch shows it (none while it fades out or waits hidden for the next opening).
     MovingRim* rim() const;
     LightPulse* pulse() const { return m_pulse; }
     DropletView* droplet() const;
@@ -132,7 +133,8 @@ private:
     // for changes to it (none once one was reported).
     kit::ContentImage* m_panelImage;
     QPointer<QWidget> m_witness;
-    QPointer<MovingRim> m_rim;
+    QPointer<MovingRim> m_rim;  // kept, hidden, between openings
+    bool m_rimShown = false;
     LightPulse* m_pulse = nullptr;
     QPointer<DropletView> m_droplet;
     QUuid m_dropletID;

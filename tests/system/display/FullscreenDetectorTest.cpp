@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace velto;
 
 namespace {
@@ -141,7 +143,49 @@ TEST_F(FullscreenDetectorTest, TheFrontWindowGoingFullScreenInPlaceIsNoticed) {
     windows.setWindows({fullOn(right)});
     clock.advance(10);
     EXPECT_TRUE(reports.empty());
-    windows.changeWindowState();
+    windows.changeWindowState(fullOn(right).id);
     clock.advance(0.4);
     EXPECT_EQ(reports, (std::vector<std::set<quint32>>{{2}}));
+}
+
+// The panel's own opening and closing rewrite its window's state and may give it the focus and
+// hand it back: none of that can change what another application shows.
+TEST_F(FullscreenDetectorTest, OurOwnWindowsTakingTheFocusOrChangingStateAreNotReadFor) {
+    WindowInfo panel = fullOn(left, ownPid);
+    panel.id = 50;
+    WindowInfo editor = fullOn(QRect(100, 100, 400, 300)), browser = fullOn(QRect(200, 100, 400, 300));
+    windows.setWindows({panel, editor, browser});
+    windows.activate(editor.id);
+    detector->start();
+    clock.advance(5);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool read;
+    };
+    const std::vector<Step> steps = {
+        {"our panel takes the focus", [&] { windows.activate(panel.id); }, false},
+        {"the focus is handed back to the editor", [&] { windows.activate(editor.id); }, false},
+        {"our panel's state is written", [&] { windows.changeWindowState(panel.id); }, false},
+        {"our panel takes the focus again", [&] { windows.activate(panel.id); }, false},
+        {"the focus goes on to the browser", [&] { windows.activate(browser.id); }, true},
+        {"the browser's state changes", [&] { windows.changeWindowState(browser.id); }, true},
+        {"a window not listed yet is activated", [&] { windows.activate(77); }, true},
+        {"the editor is activated again", [&] { windows.activate(editor.id); }, true},
+    };
+    for (const Step& step : steps) {
+        const int reads = windows.reads();
+        step.act();
+        clock.advance(3);
+        EXPECT_EQ(windows.reads() > reads, step.read) << step.what;
+    }
+    EXPECT_TRUE(reports.empty());
+
+    // While our panel has the focus, another application going full screen is still seen.
+    windows.activate(panel.id);
+    editor.bounds = left;
+    windows.setWindows({panel, editor, browser});
+    windows.changeWindowState(editor.id);
+    clock.advance(0.4);
+    EXPECT_EQ(reports, (std::vector<std::set<quint32>>{{1}}));
 }

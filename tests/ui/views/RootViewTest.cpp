@@ -100,9 +100,33 @@ TEST(RootView, PaletteIsDarkWhileCollapsedAndTheRimOnlyOpenOnDark) {
     r.settle(0.5);
     r.model->send(NotchEvent::dismiss);
     EXPECT_EQ(r.root->rim(), nullptr);
-    EXPECT_TRUE(rim && kit::isTransitioning(rim));  // fading out
+    EXPECT_TRUE(rim && rim->isFadingOut());
+    r.settle();
+    // Kept for the next opening, hidden and still.
+    ASSERT_FALSE(rim.isNull());
+    EXPECT_FALSE(rim->isVisible());
+    EXPECT_FALSE(rim->isMoving());
+    r.settle(3);
+    r.model->send(NotchEvent::openRequested);
+    EXPECT_EQ(r.root->rim(), rim.data());  // the same one, starting again as a new one would
+    EXPECT_TRUE(rim->isVisible());
+    EXPECT_TRUE(rim->isMoving());
+    EXPECT_EQ(rim->phase(), 0);
+    EXPECT_EQ(rim->opacity(), 1);
+    // Opened again while it still fades out: that one fades on and goes, a new one starts.
+    r.settle();
+    r.model->send(NotchEvent::dismiss);
+    r.settle(0.05);
+    ASSERT_TRUE(rim->isFadingOut());
+    r.model->send(NotchEvent::openRequested);
+    ASSERT_NE(r.root->rim(), nullptr);
+    EXPECT_NE(r.root->rim(), rim.data());
+    EXPECT_EQ(r.root->rim()->phase(), 0);
+    EXPECT_TRUE(rim && rim->isFadingOut());
     r.settle();
     EXPECT_TRUE(rim.isNull());
+    r.model->send(NotchEvent::dismiss);
+    r.settle();
 
     // With reduced motion the rim rests at the bottom centre.
     r.desktop.setReducedMotion(true);

@@ -5,6 +5,7 @@
 
 #include "core/timers/TimerFormat.h"
 #include "ui/kit/NotchPalette.h"
+#include "ui/kit/Transition.h"
 #include "ui/views/ClockText.h"
 #include "ui/views/CollapsedContent.h"
 #include "ui/views/DropFrame.h"
@@ -603,6 +604,50 @@ TEST(EffectRules, ARestingRimFramePaintsItsLineAloneAndEqualsARimThatNeverRests)
         frames(120);
         compare("on its way round");
     }
+}
+
+// The rim fades out by its own opacity: the window shows what the opacity transition it stood in
+// for shows (a level of rounding apart) at each step of the fade, from a rim resting over the
+// ground; at the end it is hidden, and started again it is lit and gliding from phase 0.
+TEST(EffectRules, ARimFadingOutByItsOwnOpacityShowsWhatAnOpacityTransitionShows) {
+    test::ManualMotion motion;
+    RimScene own(true), reference(true);
+    const auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            motion.advance(1.0 / 60);
+            QCoreApplication::processEvents();
+        }
+    };
+    frames(150);
+    ASSERT_TRUE(own.rim->isResting());
+    const QImage lit = own.shown();
+    const kit::Transition fade = kit::Transition::opacity();
+    bool done = false;
+    own.rim->fadeOut(fade.removalAnimation(), [&] { done = true; });
+    kit::remove(reference.rim, fade);
+    EXPECT_FALSE(own.rim->isResting());
+    int steps = 0;
+    while (own.rim->isVisible() && steps < 200) {
+        frames(1);
+        ++steps;
+        if (!reference.rim->isVisible()) break;
+        const QImage shown = own.shown();
+        const Difference d = difference(shown, reference.shown());
+        EXPECT_LE(d.most, 1) << "step " << steps << " at " << d.at.x() << "," << d.at.y();
+        if (steps == 2) EXPECT_GT(difference(shown, lit).most, 2);  // fading already
+    }
+    ASSERT_GT(steps, 5);
+    frames(2);
+    EXPECT_FALSE(own.rim->isVisible());
+    EXPECT_FALSE(reference.rim->isVisible());
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(own.rim->isMoving());
+
+    own.rim->restart();
+    own.rim->show();
+    EXPECT_TRUE(own.rim->isMoving());
+    EXPECT_EQ(own.rim->phase(), 0);
+    EXPECT_EQ(own.rim->opacity(), 1);
 }
 
 // Near the ends of its journey the light glides so slowly that a frame would change no pixel by
