@@ -12,6 +12,7 @@
 #include <xcb/xinput.h>
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -88,13 +89,37 @@ bool ignorePointerMoves(QWindow* window) {
     const uint32_t core = attributes->your_event_mask & ~moves;
     xcb_change_window_attributes(c, w, XCB_CW_EVENT_MASK, &core);
     if (xcb_get_extension_data(c, &xcb_input_id)->present) {
-        // Qt asks for XInput 2 moves, which come before the core ones: keep only the buttons.
-        struct {
-            xcb_input_event_mask_t head;
-            uint32_t bits;
-        } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
-               XCB_INPUT_XI_EVENT_MASK_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_BUTTON_RELEASE};
-        xcb_input_xi_select_events(c, w, 1, &mask.head);
+        // Qt asks for XInput 2 moves, which come before the core ones, for the master devices and
+        // also for every device (its touch, tablet and gesture handling): each of its selections
+        // is kept without the moves, entries and exits.
+        XcbReply<xcb_input_xi_get_selected_events_reply_t> selected(
+            xcb_input_xi_get_selected_events_reply(c, xcb_input_xi_get_selected_events(c, w), nullptr));
+        if (!selected) return false;
+        constexpr uint32_t xiMoves = XCB_INPUT_XI_EVENT_MASK_MOTION | XCB_INPUT_XI_EVENT_MASK_ENTER |
+                                     XCB_INPUT_XI_EVENT_MASK_LEAVE;
+        std::vector<uint32_t> masks;  // each a head (device, length) and its words
+        uint16_t count = 0;
+        for (auto it = xcb_input_xi_get_selected_events_masks_iterator(selected.get()); it.rem;
+             xcb_input_event_mask_next(&it)) {
+            const uint32_t* words = xcb_input_event_mask_mask(it.data);
+            const uint16_t length = it.data->mask_len;
+            if (length == 0) continue;
+            const uint16_t head[2] = {it.data->deviceid, length};
+            masks.push_back(0);
+            std::memcpy(&masks.back(), head, sizeof head);
+            masks.push_back(words[0] & ~xiMoves);
+            masks.insert(masks.end(), words + 1, words + length);
+            ++count;
+        }
+        if (count == 0) {
+            // Nothing of Qt's yet: the buttons still come through XInput 2, as Qt expects them.
+            const uint16_t head[2] = {XCB_INPUT_DEVICE_ALL_MASTER, 1};
+            masks.push_back(0);
+            std::memcpy(&masks.back(), head, sizeof head);
+            masks.push_back(XCB_INPUT_XI_EVENT_MASK_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_BUTTON_RELEASE);
+            ++count;
+        }
+        xcb_input_xi_select_events(c, w, count, reinterpret_cast<const xcb_input_event_mask_t*>(masks.data()));
     }
     xcb_flush(c);
     return true;

@@ -93,11 +93,12 @@ void X11PointerMonitor::handle(const void* raw) {
     if ((event->response_type & 0x7f) != XCB_GE_GENERIC || event->extension != m_opcode) return;
     switch (event->event_type) {
     case XCB_INPUT_RAW_MOTION:
-        // Moves are coalesced to one per batch of events read from the server.
-        if (!m_motionPending) {
-            m_motionPending = true;
-            QMetaObject::invokeMethod(this, &X11PointerMonitor::flushMotion, Qt::QueuedConnection);
-        }
+        // A move the server made before it answered the question on its way is in that answer.
+        if (m_asking && int32_t(event->full_sequence - m_askedAt) < 0) return;
+        m_motionPending = true;
+        // The place is asked at once rather than from a queued call, which would cost the main
+        // loop another turn for each move; moves meanwhile are asked about once it is answered.
+        flushMotion();
         return;
     case XCB_INPUT_RAW_BUTTON_PRESS:
     case XCB_INPUT_RAW_BUTTON_RELEASE: {
@@ -156,6 +157,7 @@ void X11PointerMonitor::flushMotion() {
     // the answer is read with the events that come in with it.
     m_asking = true;
     const xcb_query_pointer_cookie_t cookie = xcb_query_pointer(m_x->get(), m_x->root());
+    m_askedAt = cookie.sequence;
     QPointer<X11PointerMonitor> self(this);
     m_x->whenReplied(cookie.sequence, [self](const void* raw) {
         if (!self) return;

@@ -36,6 +36,7 @@ private:
     bool m_leftHeld = false;
     bool m_motionPending = false;
     bool m_asking = false;  // a question of the pointer's place is on its way
+    uint32_t m_askedAt = 0;  // that question's request number
     std::optional<QPointF> m_lastMoved;
 };
 

@@ -145,12 +145,13 @@ AnimationDriver::Id AnimationDriver::add(Step step, bool repeating) {
 void AnimationDriver::remove(Id id) {
     m_steps.erase(id);
     m_repeating.erase(id);
-    if (m_steps.empty()) m_timer->stop();
+    if (m_steps.empty() && m_nextFrame.empty()) m_timer->stop();
 }
 
 void AnimationDriver::tick() {
     const double t = now();
     m_inTick = true;
+    for (auto& work : std::exchange(m_nextFrame, {})) work();
     std::vector<Id> ids;
     ids.reserve(m_steps.size());
     for (const auto& [id, _] : m_steps) ids.push_back(id);
@@ -165,12 +166,20 @@ void AnimationDriver::tick() {
     }
     m_inTick = false;
     for (auto& work : std::exchange(m_frameEnd, {})) work();
-    if (m_steps.empty()) m_timer->stop();
+    if (m_steps.empty() && m_nextFrame.empty()) m_timer->stop();
 }
 
 void AnimationDriver::atFrameEnd(std::function<void()> work) {
     if (m_inTick) m_frameEnd.push_back(std::move(work));
     else work();
+}
+
+void AnimationDriver::beforeNextFrame(std::function<void()> work) {
+    if (!m_timer->isActive()) {
+        work();
+        return;
+    }
+    m_nextFrame.push_back(std::move(work));
 }
 
 bool AnimationDriver::isTicking() const { return m_timer->isActive(); }

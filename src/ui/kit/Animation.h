@@ -120,6 +120,9 @@ public:
     // Runs `work` once every step of the frame being ticked has run (at once outside a tick), so
     // that several values moving together are applied in one go.
     void atFrameEnd(std::function<void()> work);
+    // Runs `work` before the steps of the next frame while animations run, so that what it changes
+    // is drawn with that frame rather than in a frame of its own; at once while none runs.
+    void beforeNextFrame(std::function<void()> work);
     bool isTicking() const;
     int runningCount() const { return static_cast<int>(m_steps.size()); }
     // No animation with an end is running (repeating ones may go on).
@@ -136,6 +139,7 @@ private:
     std::unique_ptr<QTimer> m_timer;
     std::map<Id, Step> m_steps;
     std::vector<std::function<void()>> m_frameEnd;
+    std::vector<std::function<void()>> m_nextFrame;
     bool m_inTick = false;
     std::set<Id> m_repeating;
     Id m_next = 1;

@@ -8,6 +8,7 @@
 #include "platform/ScreenList.h"
 #include "system/context/ContextService.h"
 #include "system/media/MediaService.h"
+#include "ui/kit/Animation.h"
 #include "ui/kit/NotchPalette.h"
 #include "ui/radial/RadialCatalog.h"
 #include "ui/radial/RadialRingBuilder.h"
@@ -194,6 +195,7 @@ void RadialMenuController::open(RadialState::Mode mode, std::optional<QPointF> a
     ++m_opening;
     m_keys.setOpen(true);
     m_pressInPanel = false;
+    m_movedTo.reset();
     m_pointer.startFor(this);
     connect(&m_pointer, &PointerMonitor::pointerEvent, this, &RadialMenuController::pointerEvent, Qt::UniqueConnection);
     const quint64 opening = m_opening;
@@ -207,6 +209,7 @@ void RadialMenuController::close(bool animated) {
     if (!m_open) return;
     Log::debug(Log::input(), QStringLiteral("Radial Actions fechado"));
     m_open = false;
+    m_movedTo.reset();
     m_keys.setOpen(false);
     disconnect(&m_pointer, &PointerMonitor::pointerEvent, this, &RadialMenuController::pointerEvent);
     m_pointer.stopFor(this);
@@ -231,8 +234,14 @@ void RadialMenuController::updateSelection(QPointF p) {
     m_state.pointAt(vector);
 }
 
+void RadialMenuController::takeMove() {
+    if (const std::optional<QPointF> to = std::exchange(m_movedTo, std::nullopt)) updateSelection(*to);
+}
+
 void RadialMenuController::commit() {
     if (!m_open) return;
+    // A move still waiting for its frame is where the pointer was released.
+    takeMove();
     const RadialItem* item = m_state.item(m_state.selection());
     if (!item || !item->isEnabled || item->isPlaceholder || !item->perform) {
         close(true);
@@ -305,7 +314,20 @@ void RadialMenuController::switchRing(int step) {
 void RadialMenuController::pointerEvent(const PointerEvent& event) {
     if (!m_open) return;
     switch (event.kind) {
-    case PointerEvent::Kind::moved: updateSelection(event.location); break;
+    case PointerEvent::Kind::moved:
+        // One place a frame: the moves until the next frame leave only the last, which is drawn
+        // with that frame's animations instead of in a frame of its own.
+        m_movedTo = event.location;
+        if (!m_moveQueued) {
+            m_moveQueued = true;
+            std::weak_ptr<bool> alive = m_alive;
+            kit::AnimationDriver::shared().beforeNextFrame([this, alive] {
+                if (!alive.lock()) return;
+                m_moveQueued = false;
+                takeMove();
+            });
+        }
+        break;
     case PointerEvent::Kind::pressed:
         // A left or right press elsewhere, or the right button anywhere, closes; the left button in the
         // panel fires on its release. The middle button does neither.
@@ -315,6 +337,7 @@ void RadialMenuController::pointerEvent(const PointerEvent& event) {
     case PointerEvent::Kind::released:
         if (event.button != Qt::LeftButton || !m_pressInPanel) break;
         m_pressInPanel = false;
+        m_movedTo.reset();  // the release's place is the newer
         updateSelection(event.location);
         if (m_state.selection().kind == RadialGeometry::Selection::Kind::none) close(true);
         else commit();

@@ -103,6 +103,8 @@ private:
     void scroll(const RadialKeyMonitor::ScrollInput& input);
     void switchRing(int step);
     void updateSelection(QPointF point);
+    // The selection follows the last move not yet taken.
+    void takeMove();
     void pointerEvent(const PointerEvent& event);
     void loadFinderSelection();
     void refreshMusic(double after);
@@ -131,6 +133,8 @@ private:
     bool m_shown = false;  // the panel is on screen (also while it fades out after a close)
     bool m_preparePending = false;
     bool m_pressInPanel = false;
+    std::optional<QPointF> m_movedTo;  // the last move, until its frame takes it
+    bool m_moveQueued = false;
     quint64 m_opening = 0;  // counts the opens, so that a late step knows its menu
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     Clock::TimerId m_retry = 0;

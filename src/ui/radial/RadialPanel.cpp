@@ -94,16 +94,23 @@ void RadialPanel::applyShape() {
         if (!m_visibleSet && mask() != drawn) setMask(drawn);
         m_visible = drawn;
     }
-    overlay::setInputRegion(window, drawn);
+    // The pointer's way round the dial changes the selection, not always what is drawn.
+    if (drawn != m_input || !m_inputSet) {
+        m_inputSet = overlay::setInputRegion(window, drawn);
+        m_input = drawn;
+    }
 }
 
 bool RadialPanel::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::WinIdChange) {
         m_visibleSet = false;
+        m_inputSet = false;
         // The controller follows the pointer through the pointer monitor.
         if (QWindow* window = windowHandle(); window && window->handle()) overlay::ignorePointerMoves(window);
     }
+    // Each showing sets the input shape afresh, whatever Qt did to it meanwhile.
+    if (event->type() == QEvent::Show) m_inputSet = false;
     if (event->type() == QEvent::WinIdChange || event->type() == QEvent::Show) applyShape();
     return handled;
 }

@@ -47,6 +47,8 @@ private:
     QPoint m_nudge;
     QRegion m_visible;  // the native window's shape without a compositor
     bool m_visibleSet = false;
+    QRegion m_input;  // the native window's input shape
+    bool m_inputSet = false;
 };
 
 }  // namespace velto

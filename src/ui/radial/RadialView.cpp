@@ -294,6 +294,7 @@ void RadialView::resizeEvent(QResizeEvent* event) {
 
 void RadialView::invalidateCaches() {
     m_cachesValid = false;
+    m_tipSizes.clear();
     m_recordKey = -1;
     m_sheen = {};
     m_blobMask = {};
@@ -628,7 +629,11 @@ QRectF RadialView::tooltipRect(const Sel& selection) const {
     const bool far = selection.kind == Sel::Kind::satellite || fanSegment(selection).has_value();
     const double distance =
         far ? g.satelliteRadius() + 34 * s : g.outerRadius() + RadialDial::outsideDistance(angle, int(m_state.rings().size()), s);
-    const QSizeF size = tooltipSize(tooltipText(*item));
+    // Measured once per text: the selection asks for its tooltip's place several times a change.
+    const QString text = tooltipText(*item);
+    auto known = m_tipSizes.constFind(text);
+    if (known == m_tipSizes.constEnd()) known = m_tipSizes.insert(text, tooltipSize(text));
+    const QSizeF size = *known;
     return QRectF(RadialLabels::anchored(angle, distance, kCenter, size), size);
 }
 
@@ -689,7 +694,13 @@ QRegion RadialView::drawnRegion() const {
     const QTransform t = dialTransform(1.0);
     const RadialGeometry g = m_state.geometry();
     const double s = m_state.scale();
-    QRegion region(t.mapRect(square(kC, g.outerRadius() + 1)).toAlignedRect(), QRegion::Ellipse);
+    // The disc's many rows are worked out once per place and size.
+    const QRect disc = t.mapRect(square(kC, g.outerRadius() + 1)).toAlignedRect();
+    if (disc != m_discRect) {
+        m_discRect = disc;
+        m_disc = QRegion(disc, QRegion::Ellipse);
+    }
+    QRegion region = m_disc;
     const auto rounded = [&](const QRectF& r, double corner) {
         if (r.isEmpty()) return;
         QPainterPath path;

@@ -20,6 +20,7 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QHash>
 #include <QPixmap>
 #include <QRegion>
 #include <QWidget>
@@ -229,6 +230,9 @@ private:
     GlassLight m_light;
     QPixmap m_blobMask;  // the fan's glass at rest, at full size
     std::optional<int> m_blobMaskSegment;
+    mutable QHash<QString, QSizeF> m_tipSizes;  // each tooltip text's chip
+    mutable QRect m_discRect;  // where m_disc, the disc's region, was worked out for
+    mutable QRegion m_disc;
     mutable QImage m_blobRest;  // the same at half resolution, for the window's shape too
     mutable std::optional<int> m_blobRestSegment;
 

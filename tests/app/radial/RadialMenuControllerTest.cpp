@@ -3,6 +3,7 @@
 // reopen keeping the panel, the wheel's and the touchpad's ring switches, and click mode.
 
 #include "RadialWorld.h"
+#include "support/ManualMotion.h"
 
 #include "platform/memory/MemoryKeyTap.h"
 #include "system/radial/RadialKeyMonitor.h"
@@ -358,6 +359,45 @@ TEST_F(RadialMenu, ClickModeOpensEvenWhenDisabledAndAClickInThePanelFires) {
     EXPECT_EQ(menu->state().firedID(), "clipboard");
     clock.advance(0.2);
     EXPECT_EQ(commands.calls(), std::vector<QString>{"module clipboard"});
+}
+
+// While the dial animates, the moves until its next frame are taken as one, at their last place:
+// one selection change a frame. Releasing the trigger before that frame fires what the last move
+// points at.
+TEST_F(RadialMenu, MovesBetweenFramesGiveOneSelectionAtTheLastPlace) {
+    test::ManualMotion motion;
+    kit::Animated<double> moving(0.0, [] {});
+    hold();
+    ASSERT_TRUE(menu->isOpen());
+    moving.animateTo(1, kit::Animation::easeOut(5));  // the dial's springs, say
+    int changes = 0;
+    QObject::connect(&menu->state(), &RadialState::selectionChanged, [&] { ++changes; });
+    const auto toward = [&](int segment) {
+        const QPointF v = RadialGeometry::point(menu->state().geometry().angleOfSegment(segment), 120);
+        // The dial's y grows downwards, the screen's upwards.
+        platform.pointer->moveTo(menu->center() + QPointF(v.x(), -v.y()));
+    };
+    const auto segment = [](int i) { return RadialGeometry::Selection::segment(i); };
+
+    for (int i : {1, 2, 3}) toward(i);
+    EXPECT_EQ(changes, 0) << "nothing before the frame";
+    motion.advance(1.0 / 60);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(menu->state().selection(), segment(3));
+
+    toward(0);
+    toward(1);
+    motion.advance(1.0 / 60);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(menu->state().selection(), segment(1));
+
+    // The trigger released between a move and its frame.
+    toward(0);
+    EXPECT_EQ(menu->state().selection(), segment(1));
+    release();
+    EXPECT_EQ(menu->state().firedID(), "clipboard");
+    motion.advance(1.0 / 60);
+    EXPECT_EQ(changes, 3);
 }
 
 TEST_F(RadialMenu, ContextualOffStartsOnTheGeneralRing) {

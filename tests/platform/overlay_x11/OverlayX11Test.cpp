@@ -5,6 +5,7 @@
 
 #include <QMouseEvent>
 #include <QRasterWindow>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -201,4 +202,63 @@ TEST(OverlayX11, QuietMovesReachTheServerButNotQt) {
     window.setPosition(250, 160);
     EXPECT_TRUE(test::waitFor([&] { return serverPlace(x, window) == QPoint(250, 160); }));
     EXPECT_TRUE(test::waitFor([&] { return window.position() == QPoint(250, 160); }));
+}
+
+namespace {
+// A panel of the radial dial's kind: counts what Qt hands its widget of the pointer.
+class PointerCounter : public QWidget {
+public:
+    PointerCounter() : QWidget(nullptr, overlay::windowFlags() | Qt::BypassWindowManagerHint) {
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setAttribute(Qt::WA_X11DoNotAcceptFocus);
+        setMouseTracking(true);
+    }
+    int moves = 0, presses = 0, releases = 0;
+
+protected:
+    bool event(QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::MouseMove:
+        case QEvent::HoverMove:
+        case QEvent::Enter:
+        case QEvent::Leave: ++moves; break;
+        case QEvent::MouseButtonPress: ++presses; break;
+        case QEvent::MouseButtonRelease: ++releases; break;
+        default: break;
+        }
+        return QWidget::event(e);
+    }
+};
+}  // namespace
+
+// A window that follows the pointer through the pointer monitor hears nothing of its moves from
+// Qt, whether they are selected away before it first shows or after, but a click still lands.
+TEST(OverlayX11, IgnoringPointerMovesKeepsClicks) {
+    for (const bool beforeShow : {true, false}) {
+        SCOPED_TRACE(beforeShow ? "before it shows" : "after it shows");
+        ASSERT_EQ(test::run("xdotool", {"mousemove", "50", "50"}), 0);
+        PointerCounter panel;
+        panel.setGeometry(300, 300, 400, 300);
+        panel.winId();
+        if (beforeShow) ASSERT_TRUE(overlay::ignorePointerMoves(panel.windowHandle()));
+        panel.show();
+        ASSERT_TRUE(test::waitFor([&] { return panel.windowHandle()->isExposed(); }));
+        if (!beforeShow) ASSERT_TRUE(overlay::ignorePointerMoves(panel.windowHandle()));
+        QTest::qWait(100);
+        for (int i = 0; i < 6; ++i) {
+            ASSERT_EQ(test::run("xdotool", {"mousemove", QString::number(400 + 20 * i), QString::number(400 + 7 * i)}), 0);
+            QTest::qWait(30);
+        }
+        QTest::qWait(100);
+        EXPECT_EQ(panel.moves, 0);
+        // Qt itself may hand out one move to the press's place before the press.
+        click(500, 450);
+        ASSERT_TRUE(test::waitFor([&] { return panel.releases == 1; }));
+        EXPECT_EQ(panel.presses, 1);
+        const int atClick = panel.moves;
+        EXPECT_LE(atClick, 2);
+        ASSERT_EQ(test::run("xdotool", {"mousemove", "450", "420", "mousemove", "50", "50"}), 0);
+        QTest::qWait(100);
+        EXPECT_EQ(panel.moves, atClick);
+    }
 }
