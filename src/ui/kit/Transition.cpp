@@ -190,9 +190,33 @@ QRectF TransitionEffect::levelRect(int level, QPointF origin, QSizeF size, doubl
     return QRectF(origin - QPointF(pad, pad), size + QSizeF(2 * pad, 2 * pad));
 }
 
+namespace {
+// The raster engine spreads a scaled drawing taller than about a hundred rows over its threads,
+// and a frame then pays their wake-ups more than its pixels: it is drawn in bands of about 48
+// rows, each on this thread. Unsmoothed, the bands' clips meet on whole pixels, so no row is
+// drawn twice or left out.
+void inBands(QPainter* painter, const QRectF& area, const std::function<void()>& draw) {
+    const QTransform& device = painter->deviceTransform();
+    const double rows = device.mapRect(area).height();
+    if (rows <= 64 || device.type() > QTransform::TxScale || painter->testRenderHint(QPainter::Antialiasing)) {
+        draw();
+        return;
+    }
+    const double band = area.height() * 48 / rows;
+    // The outer bands reach past the area: its own edges are left to the drawing.
+    const double top = area.top() - band, bottom = area.bottom() + band;
+    for (double y = top; y < bottom; y += band) {
+        painter->save();
+        painter->setClipRect(QRectF(area.left() - band, y, area.width() + 2 * band, band), Qt::IntersectClip);
+        draw();
+        painter->restore();
+    }
+}
+}  // namespace
+
 void TransitionEffect::drawLevel(QPainter* painter, int level, QPointF origin, QSizeF size, double dpr) {
     if (level == 0) {
-        painter->drawPixmap(origin, m_snapshot);
+        inBands(painter, QRectF(origin, size), [&] { painter->drawPixmap(origin, m_snapshot); });
         return;
     }
     ContentImage& kept = images();
@@ -203,8 +227,10 @@ void TransitionEffect::drawLevel(QPainter* painter, int level, QPointF origin, Q
     const QImage& blurred =
         kept.blurred(level, [&] { return images::gaussianBlur(kept.scaledSource(scale), sigma * scale); });
     const QRectF target = levelRect(level, origin, size, dpr);
-    if (scale < 1) painter->drawImage(target, blurred, QRectF(blurred.rect()));
-    else painter->drawImage(target.topLeft(), blurred);
+    inBands(painter, target, [&] {
+        if (scale < 1) painter->drawImage(target, blurred, QRectF(blurred.rect()));
+        else painter->drawImage(target.topLeft(), blurred);
+    });
 }
 
 namespace {
@@ -460,7 +486,7 @@ void TransitionEffect::drawLook(QPainter* painter) {
                 mix.setOpacity(t);
                 drawLevel(&mix, low + 1, origin, size, dpr);
             }
-            painter->drawImage(at, mixed);
+            inBands(painter, QRectF(at, QSizeF(mixed.size()) / dpr), [&] { painter->drawImage(at, mixed); });
         }
     }
     painter->restore();
