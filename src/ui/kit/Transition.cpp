@@ -4,7 +4,9 @@
 #include "ui/kit/ChildrenMask.h"
 #include "ui/kit/ContentImage.h"
 #include "ui/kit/KeptCanvas.h"
+#include "ui/kit/NotchPalette.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QPaintEngine>
 #include <QPainter>
@@ -166,6 +168,7 @@ QRectF TransitionEffect::boundingRectFor(const QRectF& rect) const {
 void TransitionEffect::sourceChanged(ChangeFlags flags) {
     // A new size needs a new snapshot; new content alone does not (the snapshot stays frozen).
     if (flags & SourceBoundingRectChanged) {
+        letGo();
         m_snapshot = QPixmap();
         m_images = nullptr;
         m_own->keep(QPixmap(), QPoint());
@@ -187,9 +190,33 @@ QRectF TransitionEffect::levelRect(int level, QPointF origin, QSizeF size, doubl
     return QRectF(origin - QPointF(pad, pad), size + QSizeF(2 * pad, 2 * pad));
 }
 
+namespace {
+// The raster engine spreads a scaled drawing taller than about a hundred rows over its threads,
+// and a frame then pays their wake-ups more than its pixels: it is drawn in bands of about 48
+// rows, each on this thread. Unsmoothed, the bands' clips meet on whole pixels, so no row is
+// drawn twice or left out.
+void inBands(QPainter* painter, const QRectF& area, const std::function<void()>& draw) {
+    const QTransform& device = painter->deviceTransform();
+    const double rows = device.mapRect(area).height();
+    if (rows <= 64 || device.type() > QTransform::TxScale || painter->testRenderHint(QPainter::Antialiasing)) {
+        draw();
+        return;
+    }
+    const double band = area.height() * 48 / rows;
+    // The outer bands reach past the area: its own edges are left to the drawing.
+    const double top = area.top() - band, bottom = area.bottom() + band;
+    for (double y = top; y < bottom; y += band) {
+        painter->save();
+        painter->setClipRect(QRectF(area.left() - band, y, area.width() + 2 * band, band), Qt::IntersectClip);
+        draw();
+        painter->restore();
+    }
+}
+}  // namespace
+
 void TransitionEffect::drawLevel(QPainter* painter, int level, QPointF origin, QSizeF size, double dpr) {
     if (level == 0) {
-        painter->drawPixmap(origin, m_snapshot);
+        inBands(painter, QRectF(origin, size), [&] { painter->drawPixmap(origin, m_snapshot); });
         return;
     }
     ContentImage& kept = images();
@@ -200,8 +227,10 @@ void TransitionEffect::drawLevel(QPainter* painter, int level, QPointF origin, Q
     const QImage& blurred =
         kept.blurred(level, [&] { return images::gaussianBlur(kept.scaledSource(scale), sigma * scale); });
     const QRectF target = levelRect(level, origin, size, dpr);
-    if (scale < 1) painter->drawImage(target, blurred, QRectF(blurred.rect()));
-    else painter->drawImage(target.topLeft(), blurred);
+    inBands(painter, target, [&] {
+        if (scale < 1) painter->drawImage(target, blurred, QRectF(blurred.rect()));
+        else painter->drawImage(target.topLeft(), blurred);
+    });
 }
 
 namespace {
@@ -233,7 +262,99 @@ QRect shownPixels(QPainter* painter, const QRectF& area, QSize whole, double dpr
 }
 }  // namespace
 
+bool TransitionEffect::holdStill() {
+    if (!m_entering || !m_widget || m_snapshot.isNull() || !stillCurrent()) return false;
+    m_still = true;
+    // A view says what it changes; the pointer and the keys are watched as well, so that a control
+    // that repaints itself under them without saying so is never left behind the snapshot.
+    QCoreApplication::instance()->installEventFilter(this);
+    return true;
+}
+
+bool TransitionEffect::stillCurrent() const {
+    const ContentImage* kept = m_images;
+    return kept && m_widget && kept == ContentImage::of(m_widget) && kept->showsView() &&
+           kept->snapshot().cacheKey() == m_snapshot.cacheKey() &&
+           m_snapshot.deviceIndependentSize().toSize() == m_widget->size();
+}
+
+void TransitionEffect::letGo() {
+    if (!m_still) return;
+    m_still = false;
+    m_through = true;
+    QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool TransitionEffect::eventFilter(QObject* watched, QEvent* event) {
+    if (!m_still || !m_widget || !watched->isWidgetType()) return false;
+    const auto* widget = static_cast<QWidget*>(watched);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::Enter:
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::TouchBegin:
+        if (widget == m_widget || m_widget->isAncestorOf(widget)) letGo();
+        break;
+    // What the image's key decides, not the view's reports: a new size, colours or screen.
+    case QEvent::Resize:
+    case QEvent::PaletteChange:
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::ScreenChangeInternal:
+    case QEvent::LayoutDirectionChange:
+    case QEvent::EnabledChange:
+        if (widget == m_widget) letGo();
+        break;
+    default:
+        if (event->type() == paletteChangeEvent() && widget == m_widget) letGo();
+        break;
+    }
+    return false;
+}
+
+void TransitionEffect::drawThrough(QPainter* painter, const ChildrenMask* mask) {
+    if (!m_widget) return;
+    const QRectF shown = shownArea(painter);
+    bool edge = false;
+    if (mask) {
+        const QPoint at = m_widget->pos();
+        for (const QRect& box : mask->boxes) edge = edge || shown.isNull() || QRectF(box.translated(-at)).intersects(shown);
+    }
+    if (!edge) {
+        // Only what is repainted: a control's repaint costs that control. (The source's own
+        // drawing would place it twice over when the widget is rendered into an image.)
+        const QRegion region = (shown.isNull() ? QRegion(m_widget->rect()) : QRegion(shown.toAlignedRect())) & m_widget->rect();
+        if (!region.isEmpty())
+            m_widget->render(painter, region.boundingRect().topLeft(), region, QWidget::DrawChildren);
+        return;
+    }
+    QPoint nowAt;
+    const QPixmap now = sourcePixmap(Qt::LogicalCoordinates, &nowAt, QGraphicsEffect::NoPad);
+    if (now.isNull()) return;
+    drawMasked(painter, *mask, [&](QPainter* p) { p->drawPixmap(nowAt, now); });
+}
+
 void TransitionEffect::draw(QPainter* painter) {
+    if (m_still && !stillCurrent()) letGo();
+    if (m_still || m_through) {
+        const ChildrenMask* mask = m_widget ? childrenMask(m_widget->parentWidget()) : nullptr;
+        if (mask && mask->boxes.empty()) mask = nullptr;
+        if (m_through) {
+            drawThrough(painter, mask);
+        } else {
+            auto still = [&](QPainter* p) { p->drawPixmap(m_snapshotOffset, m_snapshot); };
+            if (mask) drawMasked(painter, *mask, still);
+            else still(painter);
+        }
+        return;
+    }
     bool live = m_snapshot.isNull() && m_amount == 0;  // nothing to change yet: live until the first real frame
     if (m_snapshot.isNull() && !live) {
         // The image kept for the widget while it stands: for an entrance, what a view built now
@@ -365,7 +486,7 @@ void TransitionEffect::drawLook(QPainter* painter) {
                 mix.setOpacity(t);
                 drawLevel(&mix, low + 1, origin, size, dpr);
             }
-            painter->drawImage(at, mixed);
+            inBands(painter, QRectF(at, QSizeF(mixed.size()) / dpr), [&] { painter->drawImage(at, mixed); });
         }
     }
     painter->restore();
@@ -427,7 +548,9 @@ private:
         m_finished = true;
         restorePointer();
         if (m_widget) {
-            if (m_widget->graphicsEffect() == m_effect) m_widget->setGraphicsEffect(nullptr);
+            // An entrance whose kept image still shows the widget leaves that image up.
+            const bool holds = !m_hideAtEnd && m_effect && m_widget->graphicsEffect() == m_effect && m_effect->holdStill();
+            if (!holds && m_widget->graphicsEffect() == m_effect) m_widget->setGraphicsEffect(nullptr);
             m_effect = nullptr;
             if (m_hideAtEnd) m_widget->hide();
         }

@@ -102,6 +102,13 @@ public:
     // come from there while current, and a new snapshot is kept there. `entering` says whether
     // the snapshot shows the widget as just built (an insertion).
     void setWidget(QWidget* widget, bool entering);
+    // At the end of an entrance: whether the effect stays to draw the snapshot, which the image
+    // kept for the widget says still shows it, instead of the widget drawing its whole tree again
+    // for the same pixels. It draws it until the widget says it changed or moved, is resized or
+    // recoloured, or takes the pointer or a key; from then on the widget draws itself through it
+    // as without an effect, so letting go repaints nothing.
+    bool holdStill();
+    bool isHoldingStill() const { return m_still; }
 
     // The blur radii, in device pixels, of which blurred images are made; a radius in between
     // mixes its two neighbours.
@@ -111,8 +118,14 @@ protected:
     QRectF boundingRectFor(const QRectF& rect) const override;
     void draw(QPainter* painter) override;
     void sourceChanged(ChangeFlags flags) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Whether the snapshot is still the kept image, and that image what the widget shows.
+    bool stillCurrent() const;
+    void letGo();
+    // The widget drawing itself, where the coverage's edge is not repainted; over it, its picture.
+    void drawThrough(QPainter* painter, const ChildrenMask* mask);
     // The look at the current amount, from the snapshot.
     void drawLook(QPainter* painter);
     // Draws through `paint`, kept by the parent's coverage where it covers in part.
@@ -131,6 +144,8 @@ private:
     QPoint m_snapshotOffset;
     QPointer<QWidget> m_widget;
     bool m_entering = false;
+    bool m_still = false;
+    bool m_through = false;  // let go: the widget draws itself
     // The snapshot's images: the watched widget's, else this effect's own.
     QPointer<ContentImage> m_images;
     ContentImage* m_own = nullptr;

@@ -282,7 +282,22 @@ QPainterPath NotchRootView::currentOutline() const { return outlinePath(outlineR
 
 QPainterPath NotchRootView::outlinePath(const QRectF& outline) const {
     if (m_visibility.target() <= 0 && m_visibility.value() <= 0.001) return {};
-    return kit::NotchShape{m_radii.value().width(), m_radii.value().height()}.path(outline);
+    const QSizeF radii = shownRadii();
+    return kit::NotchShape{radii.width(), radii.height()}.path(outline);
+}
+
+// In the spring's slow tail the radii creep by thousandths of a point for a dozen frames after
+// the outline's pixels stand where it ends, each frame remaking the clip's coverage and the rim's
+// blocks for nothing a reader could see: then they settle with the size.
+QSizeF NotchRootView::shownRadii() const {
+    constexpr double kSettle = 0.05;  // points
+    const QSizeF now = m_radii.value(), end = m_radii.target();
+    if (now == end || std::abs(now.width() - end.width()) > kSettle || std::abs(now.height() - end.height()) > kSettle)
+        return now;
+    const QSizeF core = m_core.target();
+    const double w = core.width() + 2 * end.width();
+    const QRectF last(notchCentreX() + m_offset.target() - w / 2, 0, w, core.height());
+    return outlineRect().toAlignedRect() == last.toAlignedRect() ? end : now;
 }
 
 ColorScheme NotchRootView::windowScheme() const {
@@ -388,13 +403,14 @@ void NotchRootView::place() {
     const QRectF outline = outlineRect();
     const QRect frame = outline.toAlignedRect();
     m_notch->setGeometry(frame.adjusted(-kMargin, -kMargin, kMargin, kMargin));
-    m_body->setShape(QRect(QPoint(kMargin, kMargin), frame.size()), m_radii.value().width(), m_radii.value().height());
+    const QSizeF radii = shownRadii();
+    m_body->setShape(QRect(QPoint(kMargin, kMargin), frame.size()), radii.width(), radii.height());
     // Read once: the palette reads the settings, the place the layout of the screen.
     const QColor background = palette().background;
     QColor fill = background;
     fill.setAlphaF(static_cast<float>(fill.alphaF() * std::clamp(m_visibility.value(), 0.0, 1.0)));
     m_body->setFill(fill);
-    const kit::NotchShape shape{m_radii.value().width(), m_radii.value().height()};
+    const kit::NotchShape shape{radii.width(), radii.height()};
     if (m_rim) {
         m_rim->setGeometry(m_body->geometry());
         m_rim->setShape(shape);
@@ -416,7 +432,7 @@ void NotchRootView::place() {
     m_notch->setVisible(m_visibility.value() > 0.001 || m_visibility.target() > 0);
     if (m_droplet) m_droplet->setGeometry(rect());
     // What this view draws itself under the notch: repainted where it was and where it is now.
-    const Drawn drawn{outline, m_radii.value(), background, m_visibility.value(), m_open};
+    const Drawn drawn{outline, radii, background, m_visibility.value(), m_open};
     if (drawn == m_drawn) return;
     const bool outlineMoved = drawn.outline != m_drawn.outline || drawn.radii != m_drawn.radii ||
                               (drawn.visibility <= 0.001) != (m_drawn.visibility <= 0.001) || !m_outlineReported;

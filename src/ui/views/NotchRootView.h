@@ -106,6 +106,9 @@ private:
     void place();
     // The outline's path over `outline` (none while the notch is hidden).
     QPainterPath outlinePath(const QRectF& outline) const;
+    // The corner radii the outline is drawn with: the animated ones, or their end once the
+    // outline stands on its last pixels and they are within a few hundredths of it.
+    QSizeF shownRadii() const;
     void placeAtFrameEnd();
     void refreshPalette();
     void refreshRim();

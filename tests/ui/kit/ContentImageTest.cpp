@@ -1,6 +1,12 @@
+#include "support/ManualMotion.h"
+
 #include "ui/kit/ContentImage.h"
+#include "ui/kit/NotchPalette.h"
 #include "ui/kit/Text.h"
 #include "ui/kit/Transition.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
 
 #include <QImage>
 
@@ -21,6 +27,10 @@ public:
         setGeometry(20, 10, 200, 80);
     }
     int paints = 0;
+    void setColour(QColor colour) {
+        m_colour = colour;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -234,5 +244,100 @@ TEST(ContentImage, WhatANewViewSaysDuringItsFirstShowIsNoChange) {
         c.build(next);
         EXPECT_EQ(image.showsNewView(), c.current);
         EXPECT_EQ(image.showsView(), c.current);
+    }
+}
+
+// After its entrance a view whose kept image still shows it stays that image: a repaint draws no
+// part of its tree. Once it says it changed or moved, or is resized, recoloured or handled by the
+// pointer (a control may repaint itself under it without saying so), it draws itself again, and
+// what it shows then is on screen at the next repaint.
+TEST(ContentImage, AnEnteredViewStaysItsImageUntilItSaysOrIsTouched) {
+    struct Case {
+        const char* name;
+        std::function<void(QWidget* view, QWidget* part)> touch;
+    };
+    const Case cases[] = {
+        {"changed", [](QWidget*, QWidget* part) { contentChanged(part); }},
+        {"moved", [](QWidget*, QWidget* part) { contentMoved(part); }},
+        {"resized", [](QWidget* view, QWidget*) { view->resize(view->width() + 10, view->height()); }},
+        {"recoloured",
+         [](QWidget* view, QWidget*) {
+             QEvent e(paletteChangeEvent());
+             QCoreApplication::sendEvent(view, &e);
+         }},
+        {"pressed",
+         [](QWidget*, QWidget* part) {
+             QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                               Qt::NoModifier);
+             QCoreApplication::sendEvent(part, &press);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ManualMotion motion;
+        QWidget host;
+        host.resize(260, 110);
+        auto* view = new Counted(Qt::red, &host);
+        auto* part = new QWidget(view);
+        part->setGeometry(0, 60, 20, 20);
+        ContentImage image;
+        image.watch(view, "k");
+        host.show();  // a repaint asked of a shown view reaches the effect
+        auto frame = [&] {
+            QImage out(host.size(), QImage::Format_ARGB32_Premultiplied);
+            out.fill(Qt::transparent);
+            host.render(&out, QPoint(), QRegion(), QWidget::DrawChildren);
+            return out;
+        };
+        insert(view, notchContent());
+        motion.advance(0.25);
+        frame();  // a frame of the entrance takes the image
+        motion.advance(2);
+        auto* effect = qobject_cast<TransitionEffect*>(view->graphicsEffect());
+        ASSERT_NE(effect, nullptr);
+        EXPECT_TRUE(effect->isHoldingStill());
+        EXPECT_FALSE(isTransitioning(view));
+
+        const int paints = view->paints;
+        const QImage still = frame();
+        EXPECT_EQ(view->paints, paints);
+        EXPECT_EQ(still.pixelColor(40, 30), QColor(Qt::red));
+        EXPECT_EQ(still.pixelColor(40, 80), QColor(Qt::transparent));
+
+        view->setColour(Qt::blue);
+        c.touch(view, part);
+        const QImage after = frame();
+        EXPECT_FALSE(effect->isHoldingStill());
+        EXPECT_EQ(view->paints, paints + 1);
+        // As the view draws itself with no effect, in its place.
+        QWidget plainHost;
+        plainHost.resize(host.size());
+        auto* plain = new Counted(Qt::blue, &plainHost);
+        plain->resize(view->size());
+        QImage expected(host.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        plainHost.render(&expected, QPoint(), QRegion(), QWidget::DrawChildren);
+        EXPECT_EQ(after, expected);
+    }
+}
+
+// A view that no image is kept for ends its entrance drawing itself, as does one that said it
+// changed during its entrance.
+TEST(ContentImage, AnEntranceEndsLiveWhenNoImageShowsTheView) {
+    for (const bool said : {false, true}) {
+        SCOPED_TRACE(said ? "said during the entrance" : "not watched");
+        test::ManualMotion motion;
+        QWidget host;
+        host.resize(260, 110);
+        auto* view = new Counted(Qt::red, &host);
+        ContentImage image;
+        if (said) image.watch(view, "k");
+        insert(view, notchContent());
+        motion.advance(0.25);
+        QImage out(host.size(), QImage::Format_ARGB32_Premultiplied);
+        host.render(&out, QPoint(), QRegion(), QWidget::DrawChildren);
+        if (said) contentChanged(view);
+        motion.advance(2);
+        EXPECT_EQ(view->graphicsEffect(), nullptr);
     }
 }

@@ -304,3 +304,32 @@ TEST(Transition, AFrameRepaintedInPartEqualsThatPartOfTheWholeFrame) {
         EXPECT_EQ(differing, 0);
     }
 }
+
+// A tall frame is drawn in bands of a few dozen rows: down a flat colour every row comes out
+// alike, none drawn twice (more opaque) or left out, whatever the blur, scale and lift.
+TEST(Transition, ATallFrameDrawnInBandsShowsEveryRowOnce) {
+    for (const double amount : {0.12, 0.35, 0.5, 0.8}) {
+        SCOPED_TRACE(amount);
+        QWidget host;
+        host.resize(300, 440);
+        auto* content = new QWidget(&host);
+        content->setGeometry(10, 20, 280, 400);
+        content->setAutoFillBackground(true);
+        QPalette palette = content->palette();
+        palette.setColor(QPalette::Window, Qt::red);
+        content->setPalette(palette);
+        auto* effect = new TransitionEffect([](double a, QSizeF) { return blurFade(a); }, amount);
+        effect->setWidget(content, true);
+        content->setGraphicsEffect(effect);
+        QImage frame(host.size(), QImage::Format_ARGB32_Premultiplied);
+        frame.fill(Qt::transparent);
+        host.render(&frame, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QRgb middle = frame.pixel(150, 200);
+        ASSERT_GT(qAlpha(middle), 0);
+        for (int y = 70; y <= 340; ++y) {
+            const QRgb seen = frame.pixel(150, y);
+            ASSERT_LE(std::abs(qAlpha(seen) - qAlpha(middle)), 1) << "row " << y;
+            ASSERT_LE(std::abs(qRed(seen) - qRed(middle)), 1) << "row " << y;
+        }
+    }
+}

@@ -21,6 +21,7 @@
 #include "ui/views/LightPulse.h"
 #include "ui/views/MovingRim.h"
 #include "ui/views/NotchRootView.h"
+#include "ui/views/OutlineClip.h"
 #include "ui/views/PreviewContent.h"
 
 #include <QMenu>
@@ -403,4 +404,31 @@ TEST(RootView, ALeavingPanelKeepsItsSizeAndTheNextOpeningItsImage) {
     EXPECT_NE(again, panel);
     EXPECT_EQ(kit::ContentImage::of(again), image);
     EXPECT_TRUE(image->showsNewView());
+}
+
+// The radii move on the outline's spring. In its slow tail they would go on creeping by
+// thousandths of a point after the outline's pixels stand, each frame remaking the clip and the
+// rim for nothing visible: they settle with the size, well before the spring ends, and on their
+// exact end.
+TEST(RootView, TheOpeningsRadiiSettleWithTheSize) {
+    Root r;
+    r.model->send(NotchEvent::openRequested);
+    QWidget* body = r.root->content()->parentWidget();
+    auto* clip = body->findChild<views::OutlineClip*>();
+    ASSERT_NE(clip, nullptr);
+    QPainterPath last = clip->outline();
+    int frame = 0, lastChange = 0;
+    while (r.root->isShapeAnimating() && frame < 600) {
+        r.motion.advance(1.0 / 60);
+        ++frame;
+        if (clip->outline() != last) {
+            last = clip->outline();
+            lastChange = frame;
+        }
+    }
+    ASSERT_LT(frame, 600);
+    EXPECT_GE(frame - lastChange, 5) << "the spring ran " << frame << " frames, the clip changed until " << lastChange;
+    const NotchShapeSpec end = r.root->targetShape();
+    const kit::NotchShape endShape{end.topRadius, end.bottomRadius};
+    EXPECT_EQ(r.root->currentOutline(), endShape.path(r.root->outlineRect()));
 }
