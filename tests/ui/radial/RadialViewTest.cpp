@@ -83,6 +83,8 @@ TEST_F(Dial, AnOpenStillDialPaintsNothing) {
 }
 
 TEST_F(Dial, ASelectionChangeRepaintsTheSectorsItLeavesAndEntersAndNothingElse) {
+    // As in the panel, the nudge toward the pointer moves the window, not the drawing.
+    view->setNudgeMovesWindow(true);
     state.setSelection(Selection::segment(0));
     settle();
     test::PaintCounter counter(view.get());
