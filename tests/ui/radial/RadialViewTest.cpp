@@ -122,6 +122,29 @@ TEST_F(Dial, TheGlassLightRepaintsOnlyWhereItTurns) {
     }
 }
 
+// The glass fan opening at the bottom, every frame to its rest: the fan, its blobs, the light's
+// turn and the tooltip are repainted; across the dial and in the panel's corner nothing is.
+TEST_F(Dial, AGlassFanOpeningRepaintsNothingAcrossTheDial) {
+    view->setNudgeMovesWindow(true);
+    state.setStyle(RadialStyle::glass);
+    state.setSelection(Selection::segment(3));
+    settle();
+    test::PaintCounter counter(view.get());
+    state.setSelection(Selection::segment(4));
+    for (int frame = 0; frame < 90; ++frame) {
+        QApplication::processEvents();
+        motion.advance(1.0 / 60, 1.0 / 60);
+    }
+    QApplication::processEvents();
+    ASSERT_GT(counter.paints, 2);
+    const QPointF c(RadialView::kCenter, RadialView::kCenter);
+    const double R = state.geometry().outerRadius();
+    ASSERT_TRUE(counter.painted.contains((c + RadialGeometry::point(180, state.geometry().satelliteRadius())).toPoint()))
+        << "the fan below";
+    for (const QPointF far : {c + RadialGeometry::point(315, 0.7 * R), c + RadialGeometry::point(0, 0.9 * R), QPointF(20, 20)})
+        EXPECT_FALSE(counter.painted.contains(far.toPoint())) << far.x() << "," << far.y();
+}
+
 TEST_F(Dial, APartRepaintedAloneDrawsWhatTheWholeDraws) {
     struct Case {
         const char* name;
