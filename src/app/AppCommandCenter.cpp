@@ -15,7 +15,10 @@ void AppCommandCenter::bindSettings(std::function<void(std::optional<SettingsPan
 
 void AppCommandCenter::bindSearch(std::function<void()> open) { m_search = std::move(open); }
 
-void AppCommandCenter::bindRadial(std::function<void()> open) { m_radial = std::move(open); }
+void AppCommandCenter::bindRadial(std::function<void()> open, std::function<void()> prepare) {
+    m_radial = std::move(open);
+    m_radialPrepare = std::move(prepare);
+}
 
 void AppCommandCenter::bindQuit(std::function<void()> quit) { m_quit = std::move(quit); }
 
@@ -46,6 +49,10 @@ void AppCommandCenter::openFilesInNotch(const QList<QUrl>& files) {
 
 void AppCommandCenter::openRadial() {
     if (m_radial) m_radial();
+}
+
+void AppCommandCenter::prepareRadial() {
+    if (m_radialPrepare) m_radialPrepare();
 }
 
 void AppCommandCenter::closePanel() {

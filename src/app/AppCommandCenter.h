@@ -22,7 +22,8 @@ public:
     void bindSettings(std::function<void(std::optional<SettingsPane>)> open);
     // Replaces the notch's in-panel search (the floating search, once it exists).
     void bindSearch(std::function<void()> open);
-    void bindRadial(std::function<void()> open);
+    // `prepare` readies the menu's opening ahead (the pointer resting on the notch's button).
+    void bindRadial(std::function<void()> open, std::function<void()> prepare = {});
     void bindRecordingBar(std::function<void()> open);
     // Opens a recording in the studio's editor.
     void bindStudio(std::function<void(const QString& videoPath)> open);
@@ -36,6 +37,7 @@ public:
     void openSearch() override;
     void openFilesInNotch(const QList<QUrl>& files) override;
     void openRadial() override;
+    void prepareRadial() override;
     void closePanel() override;
     SystemWindowHold holdOpenForSystemWindow() override;
     void quit() override;
@@ -47,6 +49,7 @@ private:
     std::function<void(std::optional<SettingsPane>)> m_settings;
     std::function<void()> m_search;
     std::function<void()> m_radial;
+    std::function<void()> m_radialPrepare;
     std::function<void()> m_recordingBar;
     std::function<void(const QString&)> m_studio;
     std::function<void()> m_quit;

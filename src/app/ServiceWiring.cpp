@@ -101,9 +101,13 @@ void ServiceWiring::wireRadial(AppServices& services) {
     });
     // Held weakly: the notch's button and the command reach the menu while it exists.
     QPointer<RadialActions> weak(radial.get());
-    services.commands().bindRadial([weak] {
-        if (weak) weak->openClick();
-    });
+    services.commands().bindRadial(
+        [weak] {
+            if (weak) weak->openClick();
+        },
+        [weak] {
+            if (weak) weak->prepareClick();
+        });
     services.keepRadialMenu(std::move(radial));
 }
 

@@ -36,6 +36,9 @@ public:
         m_calls->push_back(QStringLiteral("files ") + QString::number(files.size()));
     }
     void openRadial() override { m_calls->push_back(QStringLiteral("radial")); }
+    // Counted apart from the calls: the pointer passing over the button asks for it.
+    void prepareRadial() override { ++radialPrepares; }
+    int radialPrepares = 0;
     void closePanel() override { m_calls->push_back(QStringLiteral("close")); }
     SystemWindowHold holdOpenForSystemWindow() override {
         m_calls->push_back(QStringLiteral("hold"));

@@ -55,6 +55,7 @@ public:
     void openSearch() override { app().openSearch(); }
     void openFilesInNotch(const QList<QUrl>& files) override { app().openFilesInNotch(files); }
     void openRadial() override { app().openRadial(); }
+    void prepareRadial() override { app().prepareRadial(); }
     void closePanel() override { m_model.send(NotchEvent::dismiss); }
     SystemWindowHold holdOpenForSystemWindow() override { return m_model.holdOpenForSystemWindow(); }
     void quit() override { app().quit(); }

@@ -52,6 +52,7 @@ RadialActions::~RadialActions() {
 }
 
 void RadialActions::openClick() { m_controller->open(RadialState::Mode::click); }
+void RadialActions::prepareClick() { m_controller->prepareForClick(); }
 
 QWidget* RadialActions::settingsPane(RadialActions* radial) {
     if (!radial) return nullptr;

@@ -55,6 +55,8 @@ public:
 
     // The notch's button and other callers: the menu in click mode at the pointer.
     void openClick();
+    // The pointer rests on the notch's button: the click's opening is readied ahead.
+    void prepareClick();
     // The settings window's radial pane, new at each call; none without a menu.
     static QWidget* settingsPane(RadialActions* radial);
 

@@ -107,6 +107,8 @@ RadialMenuController::Arranged RadialMenuController::arranged(std::vector<Radial
 }
 
 void RadialMenuController::schedulePrepare() {
+    // What a click's opening shows may have changed too.
+    m_clickPrepared = false;
     if (m_preparePending) return;
     m_preparePending = true;
     after(kPrepareDelay, [this] { prepareWhenButtonsUp(false); });
@@ -128,7 +130,15 @@ void RadialMenuController::prepareWhenButtonsUp(bool heldBefore) {
     prepare();
 }
 
-void RadialMenuController::prepare(bool imminent) {
+void RadialMenuController::prepareForClick() {
+    if (m_shown || m_clickPrepared || m_pointer.heldButtons() != Qt::NoButton) return;
+    m_clickPrepared = true;
+    prepare(true, QStringLiteral(" ao apontar o botão"));
+}
+
+void RadialMenuController::prepare(bool imminent) { prepare(imminent, imminent ? QStringLiteral(" ao segurar") : QString()); }
+
+void RadialMenuController::prepare(bool imminent, const QString& why) {
     if (m_shown) return;
     const AppSettings& s = m_services.settings.settings();
     if (!s.radialEnabled) return;
@@ -138,7 +148,7 @@ void RadialMenuController::prepare(bool imminent) {
     present(RadialState::Mode::hold, front && front->bundleID == RadialCatalog::kFinderID);
     m_panel.prepare(imminent);
     Log::debug(Log::input(), QStringLiteral("Radial Actions preparado%1 em %2 ms")
-                                 .arg(imminent ? QStringLiteral(" ao segurar") : QString())
+                                 .arg(why)
                                  .arg(took.nsecsElapsed() / 1e6, 0, 'f', 2));
 }
 

@@ -88,6 +88,11 @@ public:
     // Sets the state up as the next opening will and has the hidden panel draw it ahead, so that
     // the opening's first frame only copies pictures. Does nothing while the panel is shown.
     void prepare(bool imminent = false);
+    // The pointer rests on a button that opens the menu in click mode, which no key going down
+    // announces: prepares as the held trigger does, the window's buffers too, once until the next
+    // opening or settings change. Not while a button is held: a drag passing over the button, maybe
+    // to a drop on the notch, is taken first, as the prepare holds the main thread.
+    void prepareForClick();
     // The trigger and the hold delay into the key monitor, started while the menu is enabled.
     void applySettings();
 
@@ -111,6 +116,7 @@ private:
     void after(double seconds, std::function<void()> action);
     void armRetry();
     void schedulePrepare();
+    void prepare(bool imminent, const QString& why);  // `why` ends the debug log's line
     void prepareWhenButtonsUp(bool heldBefore);
     // The state as an opening shows it first, `finder` when the file manager is in front.
     void present(RadialState::Mode mode, bool finder);
@@ -132,6 +138,7 @@ private:
     bool m_open = false;
     bool m_shown = false;  // the panel is on screen (also while it fades out after a close)
     bool m_preparePending = false;
+    bool m_clickPrepared = false;
     bool m_pressInPanel = false;
     std::optional<QPointF> m_movedTo;  // the last move, until its frame takes it
     bool m_moveQueued = false;

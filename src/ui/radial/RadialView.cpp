@@ -54,6 +54,11 @@ void blit(QPainter& p, QPointF at, const QPixmap& picture) {
     p.setRenderHint(QPainter::Antialiasing, smooth);
 }
 QRectF square(QPointF c, double r) { return around(c, 2 * r, 2 * r); }
+// A part's rectangle with its shadow's margin; nothing for a part not drawn: an empty rectangle
+// grown would reach from the dial's corner, and a repaint is of the bounds of all it is asked.
+QRectF margined(const QRectF& r, double left, double top, double right, double bottom) {
+    return r.isEmpty() ? QRectF() : r.adjusted(-left, -top, right, bottom);
+}
 
 // The raster engine hands a fill of 96 spans or more to its threads and waits for them, which
 // costs more in wake-ups than the filling; drawn in bands of fewer rows, a plain fill stays here.
@@ -207,7 +212,7 @@ RadialView::RadialView(RadialState& state, const Clock& clock, QWidget* parent)
           m_sweepPainted = now;
       }),
       m_tipAt(QPointF(), [this] { updateTooltip(); }), m_tipShown(0.0, [this] { updateTooltip(); }),
-      m_indicatorAt(0.0, [this] { updateDial(indicatorRect().adjusted(-10, -8, 10, 14)); }) {
+      m_indicatorAt(0.0, [this] { updateDial(margined(indicatorRect(), 10, 8, 10, 14)); }) {
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(false);
@@ -237,6 +242,14 @@ RadialView::RadialView(RadialState& state, const Clock& clock, QWidget* parent)
 }
 
 RadialView::~RadialView() = default;
+
+void RadialView::setBlended(bool blended) {
+    if (blended == m_blended) return;
+    m_blended = blended;
+    // The base is drawn on the window's black when unblended.
+    m_cacheKey.clear();
+    invalidateCaches();
+}
 
 QSize RadialView::sizeHint() const { return QSize(int(kSide), int(kSide)); }
 
@@ -504,7 +517,7 @@ void RadialView::springOutsideLabels(bool animated) {
         m_outside.clear();
         for (std::size_t i = 0; i < count; ++i)
             m_outside.push_back(std::make_unique<kit::Animated<double>>(
-                0.0, [this, i] { updateDial(outsideRect(int(i)).adjusted(-8, -6, 8, 10)); }));
+                0.0, [this, i] { updateDial(margined(outsideRect(int(i)), 8, 6, 8, 10)); }));
     }
     const std::optional<int> selected = m_state.selection().segment();
     for (std::size_t i = 0; i < count; ++i) {
@@ -526,7 +539,7 @@ void RadialView::updateTooltip() {
     // The chip where it was drawn last and where it is now, with its shadow.
     const QRectF now = shownTooltipRect();
     const QRectF both = now.isEmpty() ? m_tipPainted : m_tipPainted.isEmpty() ? now : now.united(m_tipPainted);
-    updateDial(both.adjusted(-12, -8, 12, 14));
+    updateDial(margined(both, 12, 8, 12, 14));
     m_tipPainted = now;
 }
 
@@ -670,8 +683,8 @@ QRectF RadialView::selectionBounds(const Sel& selection) const {
     // The core's rim brightens when nothing is selected.
     r = r.united(square(kC, g.coreRadius() + 2));
     if (fanSegment(selection)) r = r.united(fanRect(seg));
-    r = r.united(tooltipRect(selection).adjusted(-12, -8, 12, 14));
-    r = r.united(outsideRect(selection.segment()).adjusted(-8, -6, 8, 10));
+    r = r.united(margined(tooltipRect(selection), 12, 8, 12, 14));
+    r = r.united(margined(outsideRect(selection.segment()), 8, 6, 8, 10));
     if (const RadialRing* ring = m_state.ring(); ring && ring->style == RadialRing::Style::music && ring->media)
         r = r.united(square(kC, g.outerRadius()));
     return r;
@@ -770,6 +783,17 @@ void RadialView::ensureCaches() {
     const double s = m_state.scale();
     m_baseRect = square(kC, g.outerRadius() + 40 * s).adjusted(0, 0, 0, 16 * s);
     m_base = renderLayer(m_baseRect, [this](QPainter& p) { paintBase(p); });
+    if (!m_blended) {
+        // Unblended the disc lies on the window's black: put on it once, as each frame would, the
+        // base is then copied into a frame whole.
+        QPixmap ground(m_base.size());
+        ground.setDevicePixelRatio(m_base.devicePixelRatio());
+        ground.fill(Qt::black);
+        QPainter p(&ground);
+        p.drawPixmap(QPointF(), m_base);
+        p.end();
+        m_base = ground;
+    }
     m_separators = renderLayer(square(kC, g.outerRadius()), [this](QPainter& p) { paintSeparators(p); });
     m_coreRect = square(kC, g.coreRadius());
     m_labels.clear();
@@ -998,12 +1022,14 @@ void RadialView::paintGlassLight(QPainter& p) {
     const QPointF shift = RadialGeometry::point(angle, 0.62 * R) - RadialGeometry::point(0, 0.62 * R);
     const QPointF litAt = lit.topLeft() + QPointF(std::round(shift.x()), std::round(shift.y()));
     const QRectF discArea = QRectF(disc.toAlignedRect());
-    if (m_light.disc.isNull())
+    if (m_light.disc.isNull()) {
         m_light.disc = renderLayer(discArea, [&](QPainter& q) {
             q.setPen(Qt::NoPen);
             q.setBrush(Qt::white);
             q.drawPath(clip);
         });
+        m_light.discCut = DiscCut(m_light.disc.toImage());
+    }
     const auto moved = [&](int which, const QPixmap& picture, double opacity) {
         p.save();
         p.setOpacity(p.opacity() * opacity);
@@ -1017,6 +1043,11 @@ void RadialView::paintGlassLight(QPainter& p) {
         // Cut to the disc once per place, in a picture of its own: a clip of that shape would send
         // each band's copy through the raster engine's threads.
         GlassLight::Cut& cut = m_light.cuts[which];
+        const auto draw = [&] {
+            p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            p.drawImage(litAt, cut.image);
+            p.restore();
+        };
         if (cut.at != litAt || cut.image.isNull()) {
             cut.at = litAt;
             if (cut.image.size() != picture.size()) {
@@ -1025,6 +1056,15 @@ void RadialView::paintGlassLight(QPainter& p) {
             }
             const QRectF mask = discArea.translated(-litAt);
             const QRect overlap = QRectF(QPointF(), lit.size() + QSizeF(2, 2)).intersected(mask).toAlignedRect();
+            // On whole pixels (the usual case) the cut is read off the disc's rows, a copy of the
+            // rows' fully covered stretches: a painter would fill every pixel span by span.
+            const double dpr = cut.image.devicePixelRatio();
+            const QPointF maskAt = mask.topLeft() * dpr;
+            if (dpr == std::round(dpr) && m_light.disc.devicePixelRatio() == dpr && maskAt == maskAt.toPoint()) {
+                m_light.discCut.cut(cut.image, picture.toImage(), maskAt.toPoint(),
+                                    QRect(overlap.topLeft() * int(dpr), overlap.size() * int(dpr)));
+                return draw();
+            }
             cut.image.fill(Qt::transparent);
             QPainter q(&cut.image);
             // In bands, as the frame is: cutting is no copy, the raster engine fills it span by span.
@@ -1037,9 +1077,7 @@ void RadialView::paintGlassLight(QPainter& p) {
                 q.drawPixmap(mask.topLeft(), m_light.disc);
             }
         }
-        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        p.drawImage(litAt, cut.image);
-        p.restore();
+        draw();
     };
     if (on >= 0.999) {
         moved(0, m_light.both, 1);
@@ -1666,20 +1704,32 @@ std::vector<std::pair<QString, QPixmap>> RadialView::cachedPictures() const {
 void RadialView::paintPart(QPainter& p, const QRect& part) {
     // Unblended, what lies under the translucent parts is the window's own black, never an
     // earlier frame: the window is cut to the dial anyway.
+    const QColor empty = m_blended ? QColor(Qt::transparent) : QColor(Qt::black);
+    const double appear = std::clamp(m_appear.value(), 0.0, 1.0);
+    const RadialRing* ring = m_state.ring();
+    const QTransform transform = dialTransform();
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.fillRect(part, m_blended ? QColor(Qt::transparent) : QColor(Qt::black));
+    const QRectF base(transform.map(corner(m_baseRect)), m_base.deviceIndependentSize());
+    const bool copied = appear >= 1 && ring && transform.type() <= QTransform::TxTranslate && base == QRectF(base.toAlignedRect());
+    if (copied) {
+        // At rest the base is the first layer: copied in, in place of an empty fill and a blend
+        // over it, which give the same pixels (it already lies on the black when unblended).
+        for (const QRect& around : QRegion(part) - QRegion(base.toAlignedRect())) p.fillRect(around, empty);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p.drawPixmap(base.topLeft(), m_base);
+    } else {
+        p.fillRect(part, empty);
+    }
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const double appear = std::clamp(m_appear.value(), 0.0, 1.0);
     if (appear <= 0.001) return;
     p.setOpacity(appear);
-    p.setTransform(dialTransform());
-    const RadialRing* ring = m_state.ring();
+    p.setTransform(transform);
     if (!ring) return;
     const bool glass = m_state.style() == RadialStyle::glass;
 
-    blit(p, corner(m_baseRect), m_base);
+    if (!copied) blit(p, corner(m_baseRect), m_base);
     if (glass) {
         paintGlassBlobs(p);
         paintGlassLight(p);

@@ -16,6 +16,7 @@
 
 #include "core/radial/RadialGeometry.h"
 #include "ui/kit/Animation.h"
+#include "ui/radial/DiscCut.h"
 #include "ui/radial/RadialState.h"
 
 #include <QElapsedTimer>
@@ -62,7 +63,7 @@ public:
     std::vector<std::pair<QString, QPixmap>> cachedPictures() const;
 
     // Without a compositor nothing fades: the dial appears and goes at once.
-    void setBlended(bool blended) { m_blended = blended; }
+    void setBlended(bool blended);
 
     // The nudge toward the pointer moves the window the view fills (`nudged`) rather than its
     // drawing: the window system shifts the picture and nothing is repainted for it.
@@ -221,6 +222,7 @@ private:
     struct GlassLight {
         QPixmap glow, smoke, both, rim, arc;  // at angle 0
         QPixmap disc;  // what they are cut to
+        DiscCut discCut;  // the same, read for cutting
         struct Cut {
             QImage image;  // both, the glow or the smoke where it was last drawn, cut to the disc
             QPointF at;

@@ -74,6 +74,8 @@ public:
     virtual void openFilesInNotch(const QList<QUrl>& files) = 0;
     // Opens the radial menu at the pointer.
     virtual void openRadial() = 0;
+    // The pointer rests on a button that opens the radial menu: it readies its opening ahead.
+    virtual void prepareRadial() {}
     // Closes the panel (the `dismiss` event): the panel the caller lies in when the commands are
     // a panel's, every open one when they are the application's.
     virtual void closePanel() = 0;

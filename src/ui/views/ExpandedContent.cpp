@@ -115,6 +115,9 @@ ExpandedContent::ExpandedContent(Inputs inputs, QWidget* parent) : QWidget(paren
         m_in.commands->closePanel();
         later(0.18, [commands] { commands->openRadial(); });
     });
+    // The pointer resting on it readies the menu's opening: a click opens it with no key going
+    // down first, which would have it readied.
+    m_radial->installEventFilter(this);
     m_search = new kit::NotchIconButton(QStringLiteral("magnifyingglass"), QString(), 24, [this, commands] {
         m_in.commands->closePanel();
         later(0.15, [commands] { commands->openSearch(); });
@@ -344,6 +347,13 @@ void ExpandedContent::resizeEvent(QResizeEvent*) {
 }
 
 bool ExpandedContent::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_radial && event->type() == QEvent::Enter) {
+        QPointer<kit::NotchIconButton> button = m_radial;
+        AppCommands* commands = m_in.commands;
+        later(kRadialRest, [button, commands] {
+            if (button && button->isHovering()) commands->prepareRadial();
+        });
+    }
     if (watched == m_area && event->type() == QEvent::Resize)
         for (QWidget* child : m_area->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             child->setGeometry(m_area->rect());

@@ -82,6 +82,8 @@ public:
         std::vector<NotchModule*> overflow;
     };
     static constexpr double kTabRoom = 38;
+    // How long the pointer rests on the radial button before the menu readies its opening.
+    static constexpr double kRadialRest = 0.1;
     static TabLayout tabLayout(const std::vector<NotchModule*>& modules, const NotchModule* selected, double left,
                                double right);
     // Half of the header band beside the notch gap, less the band's padding.

@@ -323,6 +323,40 @@ TEST_F(RadialMenu, ThePrepareWaitsWhileAButtonIsHeld) {
     }
 }
 
+// The notch's button opens the menu in click mode, which no key going down announces: the pointer
+// resting on it prepares as the held trigger does, once; a drag passing over it prepares nothing.
+TEST_F(RadialMenu, RestingOnTheButtonPreparesTheClickOnceAndNotDuringAHeldButton) {
+    clock.advance(RadialMenuController::kPrepareDelay);
+    ASSERT_EQ(panel.prepared.size(), 1u);
+    platform.pointer->press(Qt::LeftButton);
+    menu->prepareForClick();
+    platform.pointer->release(Qt::LeftButton);
+    clock.advance(RadialMenuController::kAfterRelease + RadialMenuController::kButtonRecheck);
+    EXPECT_EQ(panel.prepared.size(), 1u) << "a drag passing over the button";
+
+    menu->prepareForClick();
+    ASSERT_EQ(panel.prepared.size(), 2u);
+    EXPECT_TRUE(panel.prepared.back().imminent) << "the window's buffers too";
+    EXPECT_EQ(panel.prepared.back().ring, "general");
+    menu->prepareForClick();
+    clock.advance(RadialMenuController::kPrepareDelay * 3);
+    EXPECT_EQ(panel.prepared.size(), 2u) << "once";
+
+    // After an opening the next rest prepares again, once; while shown, never.
+    menu->open(RadialState::Mode::click);
+    menu->prepareForClick();
+    EXPECT_EQ(panel.prepared.size(), 2u);
+    menu->close(false);
+    clock.advance(RadialMenuController::kPrepareDelay * 2);
+    const std::size_t afterClose = panel.prepared.size();
+    EXPECT_EQ(afterClose, 3u) << "the prepare after a close";
+    menu->prepareForClick();
+    menu->prepareForClick();
+    ASSERT_EQ(panel.prepared.size(), afterClose + 1);
+    EXPECT_TRUE(panel.prepared.back().imminent);
+    EXPECT_FALSE(panel.prepared.back().visible);
+}
+
 TEST_F(RadialMenu, ATouchpadSwipeSwitchesOnceAGesture) {
     hold();
     const int start = menu->state().ringIndex();

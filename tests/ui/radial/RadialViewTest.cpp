@@ -83,6 +83,8 @@ TEST_F(Dial, AnOpenStillDialPaintsNothing) {
 }
 
 TEST_F(Dial, ASelectionChangeRepaintsTheSectorsItLeavesAndEntersAndNothingElse) {
+    // As in the panel, the nudge toward the pointer moves the window, not the drawing.
+    view->setNudgeMovesWindow(true);
     state.setSelection(Selection::segment(0));
     settle();
     test::PaintCounter counter(view.get());
@@ -118,6 +120,29 @@ TEST_F(Dial, TheGlassLightRepaintsOnlyWhereItTurns) {
         const QPointF far = QPointF(RadialView::kCenter, RadialView::kCenter) + RadialGeometry::point(angle, 0.8 * R);
         EXPECT_FALSE(counter.painted.contains(far.toPoint())) << "repainted at " << angle << "°";
     }
+}
+
+// The glass fan opening at the bottom, every frame to its rest: the fan, its blobs, the light's
+// turn and the tooltip are repainted; across the dial and in the panel's corner nothing is.
+TEST_F(Dial, AGlassFanOpeningRepaintsNothingAcrossTheDial) {
+    view->setNudgeMovesWindow(true);
+    state.setStyle(RadialStyle::glass);
+    state.setSelection(Selection::segment(3));
+    settle();
+    test::PaintCounter counter(view.get());
+    state.setSelection(Selection::segment(4));
+    for (int frame = 0; frame < 90; ++frame) {
+        QApplication::processEvents();
+        motion.advance(1.0 / 60, 1.0 / 60);
+    }
+    QApplication::processEvents();
+    ASSERT_GT(counter.paints, 2);
+    const QPointF c(RadialView::kCenter, RadialView::kCenter);
+    const double R = state.geometry().outerRadius();
+    ASSERT_TRUE(counter.painted.contains((c + RadialGeometry::point(180, state.geometry().satelliteRadius())).toPoint()))
+        << "the fan below";
+    for (const QPointF far : {c + RadialGeometry::point(315, 0.7 * R), c + RadialGeometry::point(0, 0.9 * R), QPointF(20, 20)})
+        EXPECT_FALSE(counter.painted.contains(far.toPoint())) << far.x() << "," << far.y();
 }
 
 TEST_F(Dial, APartRepaintedAloneDrawsWhatTheWholeDraws) {

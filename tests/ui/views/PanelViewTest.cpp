@@ -254,6 +254,31 @@ TEST(ExpandedView, HeaderButtonsCloseFirstThenCall) {
     EXPECT_FALSE(p.view->radialButton()->isVisibleTo(p.view.get()));
 }
 
+// The pointer resting on the radial button readies the menu's opening, as a key going down would;
+// passing over it does not.
+TEST(ExpandedView, ThePointerRestingOnTheRadialButtonReadiesTheMenu) {
+    Panel p(3, 1160, true);
+    kit::NotchIconButton* button = p.view->radialButton();
+    const auto enter = [button] {
+        QEnterEvent e(QPointF(4, 4), button->mapToGlobal(QPointF(4, 4)), button->mapToGlobal(QPointF(4, 4)));
+        QApplication::sendEvent(button, &e);
+    };
+    const auto leave = [button] {
+        QEvent e(QEvent::Leave);
+        QApplication::sendEvent(button, &e);
+    };
+    const double rest = ExpandedContent::kRadialRest;
+    enter();
+    p.clock.advance(rest / 2);
+    leave();
+    p.clock.advance(rest);
+    EXPECT_EQ(p.commands.radialPrepares, 0) << "passing over";
+    enter();
+    p.clock.advance(rest);
+    EXPECT_EQ(p.commands.radialPrepares, 1);
+    EXPECT_TRUE(p.calls.empty()) << "nothing opened or closed";
+}
+
 TEST(ExpandedView, ContentAreaChoices) {
     Panel none(0, 1160);
     EXPECT_EQ(none.view->currentContent(), ExpandedContent::ContentKind::empty);
