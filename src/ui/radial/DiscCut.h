@@ -22,8 +22,6 @@ public:
     DiscCut() = default;
     explicit DiscCut(QImage mask);
 
-    bool isNull() const { return m_mask.isNull(); }
-
     // `out` (the picture's size, ARGB32 premultiplied): the picture times the mask's coverage, with
     // the mask's top left at `at` in the picture's pixels, inside `within`; transparent elsewhere
     // and wherever the mask does not reach.
