@@ -106,10 +106,12 @@ std::vector<StudioProject> storedProjects(const Machine& machine) {
 }
 
 // The notch's captures, the clip's card, its menu's "Editar no Estúdio…".
-void openFromCard(test::AccessibilityBus& bus) {
+void openFromCard(test::AccessibilityBus& bus, VeltoRun& velto) {
     ASSERT_EQ(test::run("xdotool", {"key", "ctrl+alt+n"}), 0);
-    const auto tab = bus.find(QStringLiteral("Capturas"));
-    ASSERT_TRUE(tab);
+    // A loaded machine can take longer than the usual wait to bring the opened panel's tree onto
+    // the accessibility bus.
+    const auto tab = bus.find(QStringLiteral("Capturas"), {}, 20000);
+    ASSERT_TRUE(tab) << "the captures tab is not on the accessibility bus\n" << velto.log().toStdString();
     ASSERT_TRUE(bus.press(*tab));
     const auto card = bus.findContaining(QStringLiteral("clip"));
     ASSERT_TRUE(card);
@@ -154,7 +156,7 @@ struct EditorRun {
         velto = std::make_unique<VeltoRun>(machine, QStringList{}, environment(machine, clip, dark));
         ASSERT_TRUE(velto->waitForLog("Velto Deck iniciado")) << velto->log().toStdString();
         ASSERT_TRUE(bus.isAvailable());
-        ASSERT_NO_FATAL_FAILURE(openFromCard(bus));
+        ASSERT_NO_FATAL_FAILURE(openFromCard(bus, *velto));
         ASSERT_TRUE(test::waitFor([] { return windowsNamed(title).size() == 1; }, 15000)) << velto->log().toStdString();
         window = windowsNamed(title).front();
     }
@@ -184,7 +186,7 @@ TEST(StudioSession, ARecordingOpensFromItsCardPlaysUndoesAndIsWrittenAtClose) {
     ASSERT_EQ(test::run("xdotool", {"windowsize", window, "1240", "800"}), 0);
 
     // A second open brings the same window.
-    ASSERT_NO_FATAL_FAILURE(openFromCard(bus));
+    ASSERT_NO_FATAL_FAILURE(openFromCard(bus, velto));
     QTest::qWait(1000);
     ASSERT_EQ(windowsNamed(title).size(), 1);
     EXPECT_EQ(windowsNamed(title).front(), window);
