@@ -32,6 +32,7 @@
 #include "core/settings/SettingsStore.h"
 #include "core/studio/StudioStore.h"
 #include "core/support/Clock.h"
+#include "platform/linux/FreedHeap.h"
 #include "platform/linux/KeychainSecretStore.h"
 #include "platform/linux/LinuxClock.h"
 #include "platform/linux/LinuxAccessibility.h"
@@ -252,6 +253,8 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
             if (self && self->m_services) self->m_services->commands().showNotch();
         });
     }
+
+    m_clock.schedule(heapSettleDelay, [] { returnFreedHeap(); });
 
     Log::info(Log::app(), QStringLiteral("Velto Deck iniciado"));
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate,

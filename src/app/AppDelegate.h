@@ -60,6 +60,9 @@ public:
     static constexpr int secretServiceTimeoutMs = 3000;
     // The first-run panel opens this long after start-up.
     static constexpr double firstRunOpenDelay = 0.8;
+    // What start-up freed goes back to the system this long after it: by then the desktop's
+    // calendars have answered and the deferred start-up work is done.
+    static constexpr double heapSettleDelay = 5;
 
     explicit AppDelegate(LaunchEnvironment environment = {}, QObject* parent = nullptr);
     ~AppDelegate() override;

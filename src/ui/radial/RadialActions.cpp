@@ -41,7 +41,11 @@ void RadialActions::hide() {
 bool RadialActions::owns(const QWindow* window) const { return m_panel->owns(window); }
 void RadialActions::opening() { m_panel->opening(); }
 void RadialActions::prepare(bool imminent) {
-    if (m_panel) m_panel->prepare(imminent);
+    // Only an opening about to come (the trigger held, the pointer on the notch's button) draws
+    // the dial's pictures: drawn ahead at idle they would hold about 2 MB (pictures, the symbol
+    // font, its glyphs) in a notch that may never open the dial, and the hold delay leaves them
+    // time enough before the first frame.
+    if (m_panel && imminent) m_panel->prepare(true);
 }
 
 RadialActions::~RadialActions() {

@@ -9,6 +9,7 @@
 #include "ui/radial/RadialActions.h"
 #include "ui/radial/RadialMenuController.h"
 #include "ui/radial/RadialPanel.h"
+#include "ui/radial/RadialView.h"
 
 #include <QCoreApplication>
 
@@ -84,4 +85,22 @@ TEST_F(RadialWiring, AMenuSwitchedOffIgnoresTheTriggerButNotTheCommand) {
     platform.keyTap->modifier(tapkeys::function, false);
     services->commands().openRadial();
     EXPECT_TRUE(menu().isOpen());
+}
+
+TEST_F(RadialWiring, TheDialIsDrawnAheadOnlyWhenAnOpeningIsAboutToCome) {
+    const RadialView& view = services->radialMenu()->panel().view();
+    // The prepare after start-up, and the one after a change of the settings, pass at idle.
+    clock.advance(RadialMenuController::kPrepareDelay + 0.5);
+    services->settings().update([](AppSettings& s) { s.radialShowsLabels = !s.radialShowsLabels; });
+    clock.advance(RadialMenuController::kPrepareDelay + 0.5);
+    EXPECT_TRUE(view.cachedPictures().empty()) << "an idle notch keeps no picture of a dial it has not opened";
+
+    // The trigger going down draws them, before the hold delay has passed.
+    platform.keyTap->modifier(tapkeys::function, true);
+    EXPECT_FALSE(menu().isOpen());
+    EXPECT_FALSE(view.cachedPictures().empty());
+    clock.advance(0.2);
+    EXPECT_TRUE(menu().isOpen());
+    escape();
+    platform.keyTap->modifier(tapkeys::function, false);
 }
