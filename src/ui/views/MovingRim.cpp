@@ -555,6 +555,7 @@ void MovingRim::ensurePieces() const {
     const QSizeF size = QSizeF(this->size());
     if (size.isEmpty()) return;
     const double dpr = std::max(1.0, devicePixelRatioF());
+    m_linePixelRatio = dpr;
     // The rim stays within its window, whose size holds while the outline grows in it (its parent
     // grows with the outline): room for the largest line is made once.
     m_rimLine.reserve((QSizeF(window()->size()) * dpr).toSize());
@@ -643,7 +644,7 @@ QImage MovingRim::litFor(const Piece& piece) {
     // Rows packed tight, as the layer takes them: the scratch holds the largest piece either way.
     QImage lit(m_lit.bits(), piece.pixels.width(), piece.pixels.height(), piece.pixels.width() * 4,
                QImage::Format_ARGB32_Premultiplied);
-    lit.setDevicePixelRatio(std::max(1.0, devicePixelRatioF()));
+    lit.setDevicePixelRatio(m_linePixelRatio);
     return lit;
 }
 
@@ -692,27 +693,30 @@ void MovingRim::advance() {
 
 QImage MovingRim::restingFrame(const Piece& piece, QPointF centre, double r, bool reached) {
     const QImage& line = m_rimLine.image();
-    const double dpr = std::max(1.0, devicePixelRatioF());
+    const double dpr = m_linePixelRatio;
     const QPoint at = piece.pixels.topLeft();
+    const int width = piece.pixels.width();
     const QPointF origin = QPointF(piece.rect.topLeft()) - centre;
     QImage lit = litFor(piece);
     for (int y = 0; y < piece.pixels.height(); ++y) {
-        const uchar* coverage = line.constScanLine(at.y() + y) + at.x();
         auto* out = reinterpret_cast<QRgb*>(lit.scanLine(y));
         const int uy = at.y() + y;
-        const auto* under = uy < m_under.height() ? reinterpret_cast<const QRgb*>(m_under.constScanLine(uy)) : nullptr;
+        // What lies under the piece, then the light over it where the line covers a pixel.
+        if (uy >= m_under.height() || at.x() + width > m_under.width()) {
+            std::fill_n(out, width, QRgb(0));
+        } else {
+            std::memcpy(out, m_under.constScanLine(uy) + std::size_t(at.x()) * 4, std::size_t(width) * 4);
+        }
+        if (!reached) continue;
+        const uchar* coverage = line.constScanLine(uy) + at.x();
         const double dy = origin.y() + (y + 0.5) / dpr;
-        for (int x = 0; x < piece.pixels.width(); ++x) {
-            const int ux = at.x() + x;
-            const QRgb below = under && ux < m_under.width() ? under[ux] : 0;
-            if (!coverage[x] || !reached) {
-                out[x] = below;
-                continue;
-            }
+        for (int x = 0; x < width; ++x) {
+            if (!coverage[x]) continue;
             const double dx = origin.x() + (x + 0.5) / dpr;
             const int a = static_cast<int>(lightAt(std::sqrt(dx * dx + dy * dy) / r) * coverage[x] + 0.5);
             // White light over what lies under it, premultiplied.
             auto over = [a](int c) { return a + (c * (255 - a) + 127) / 255; };
+            const QRgb below = out[x];
             out[x] = qRgba(over(qRed(below)), over(qGreen(below)), over(qBlue(below)), over(qAlpha(below)));
         }
     }

@@ -173,6 +173,7 @@ private:
     mutable QRegion m_linePixels;
     mutable bool m_piecesValid = false;
     mutable QSize m_piecesSize;
+    mutable double m_linePixelRatio = 1;  // the pieces' device pixels per point
     bool m_resting = false;
     bool m_takingUnder = false;
     QImage m_under;        // what lies under the rim, in device pixels, where m_underValid says
