@@ -222,7 +222,8 @@ public:
         m_maxBytes = std::min<std::size_t>(xcb_get_maximum_request_length(c) * 4u, 1u << 22) - 64;
     }
     ~X11PixelLayer() override {
-        xcb_destroy_window(m_c, m_window);
+        // Gone already when the window it lay in was destroyed: that error is nobody's business.
+        xcb_discard_reply(m_c, xcb_destroy_window_checked(m_c, m_window).sequence);
         xcb_free_gc(m_c, m_gc);
         xcb_free_pixmap(m_c, m_pixmap);
         xcb_flush(m_c);

@@ -58,8 +58,11 @@ struct RimScene {
     QWidget window;
     Ground* ground;
     MovingRim* rim;
-    RimScene(bool mayRest, QPoint at) {
+    RimScene(bool mayRest, QPoint at, bool translucent) {
         window.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        // A translucent window has 32-bit pixels (as the notch has under a compositor), an opaque
+        // one 24-bit.
+        window.setAttribute(Qt::WA_TranslucentBackground, translucent);
         window.setGeometry(QRect(at, QSize(720, 300)));
         ground = new Ground(window.size(), &window);
         rim = new MovingRim(kit::NotchShape{12, 28}, 32, 16, false, &window);
@@ -100,10 +103,12 @@ Difference difference(const QImage& a, const QImage& b) {
 // rests shows (a level of rounding apart): at every point of the light's way round, after a
 // widget below changed what lies under the line, while a widget shown above the rim takes the
 // rim back into the window's paint, and once that widget is hidden again. Nothing below repaints
-// for a frame of the light.
-TEST(RimX11, ARimDrawingDirectlyShowsWhatARimThatNeverRestsShows) {
+// for a frame of the light. In an opaque window and in a translucent one.
+class RimX11 : public testing::TestWithParam<bool> {};
+
+TEST_P(RimX11, ARimDrawingDirectlyShowsWhatARimThatNeverRestsShows) {
     test::ManualMotion motion;
-    RimScene direct(true, {40, 60}), reference(false, {40, 420});
+    RimScene direct(true, {40, 60}, GetParam()), reference(false, {40, 420}, GetParam());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&direct.window));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&reference.window));
     const auto frames = [&](int count) {
@@ -166,3 +171,6 @@ TEST(RimX11, ARimDrawingDirectlyShowsWhatARimThatNeverRestsShows) {
     EXPECT_TRUE(direct.rim->drawsDirectly());
     compare("the widget above hidden again");
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, RimX11, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Translucent" : "Opaque"; });
