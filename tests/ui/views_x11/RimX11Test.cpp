@@ -102,7 +102,8 @@ Difference difference(const QImage& a, const QImage& b) {
 // Frames put straight to the rim's window show what the window's own paint of a rim that never
 // rests shows (a level of rounding apart): at every point of the light's way round, after a
 // widget below changed what lies under the line, while a widget shown above the rim takes the
-// rim back into the window's paint, and once that widget is hidden again. Nothing below repaints
+// rim back into the window's paint, once that widget is hidden again, and after another window
+// lay over it for a while. Nothing below repaints
 // for a frame of the light. In an opaque window and in a translucent one.
 class RimX11 : public testing::TestWithParam<bool> {};
 
@@ -149,6 +150,19 @@ TEST_P(RimX11, ARimDrawingDirectlyShowsWhatARimThatNeverRestsShows) {
         EXPECT_TRUE(direct.rim->drawsDirectly());
         compare("on its way round");
     }
+
+    // Another window over the rim's window and gone again: the server shows the light as it was.
+    {
+        QWidget cover;
+        cover.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        cover.setGeometry(QRect(direct.window.mapToGlobal(QPoint(200, 150)), QSize(400, 200)));
+        cover.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
+    }
+    QTest::qWait(100);
+    compare("uncovered");
+    frames(10);
+    compare("uncovered and moving on");
 
     // A patch shown above the rim's bottom edge: drawn over the light, as the window paints it.
     QWidget* patches[2];
