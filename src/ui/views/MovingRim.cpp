@@ -693,7 +693,9 @@ void MovingRim::advance() {
 
 QImage MovingRim::restingFrame(const Piece& piece, QPointF centre, double r, bool reached) {
     const QImage& line = m_rimLine.image();
-    const double dpr = m_linePixelRatio;
+    // Products rather than quotients in the loop: a pixel's light stays within a level of the
+    // light a rim that never rests draws.
+    const double step = 1 / m_linePixelRatio, inverseR = 1 / r, r2 = r * r;
     const QPoint at = piece.pixels.topLeft();
     const int width = piece.pixels.width();
     const QPointF origin = QPointF(piece.rect.topLeft()) - centre;
@@ -709,11 +711,14 @@ QImage MovingRim::restingFrame(const Piece& piece, QPointF centre, double r, boo
         }
         if (!reached) continue;
         const uchar* coverage = line.constScanLine(uy) + at.x();
-        const double dy = origin.y() + (y + 0.5) / dpr;
+        const double dy = origin.y() + (y + 0.5) * step;
+        const double dy2 = dy * dy;
         for (int x = 0; x < width; ++x) {
             if (!coverage[x]) continue;
-            const double dx = origin.x() + (x + 0.5) / dpr;
-            const int a = static_cast<int>(lightAt(std::sqrt(dx * dx + dy * dy) / r) * coverage[x] + 0.5);
+            const double dx = origin.x() + (x + 0.5) * step;
+            const double d2 = dx * dx + dy2;
+            if (d2 >= r2) continue;  // beyond the light's reach: clear
+            const int a = static_cast<int>(lightAt(std::sqrt(d2) * inverseR) * coverage[x] + 0.5);
             // White light over what lies under it, premultiplied.
             auto over = [a](int c) { return a + (c * (255 - a) + 127) / 255; };
             const QRgb below = out[x];
