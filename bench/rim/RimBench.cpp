@@ -1,21 +1,32 @@
 // What the moving rim costs at each frame of an opening, offscreen: the outline grows from the
 // collapsed pill to the open panel along a spring, its radii with it, and at each frame the rim
 // takes the new size and shape and draws. Beside it, the rim's line alone: composed from its
-// blocks (what the rim does) against the outline stroked whole at each size.
+// blocks (what the rim does) against the outline stroked whole at each size. Then the open panel
+// standing still: a resting rim over a still ground, once round, and the CPU time the process
+// spends on each frame of the light. Offscreen that is the window's own paint; in an X session
+// (QT_QPA_PLATFORM=xcb) the frames go straight to the rim's window, and the server's share of
+// showing them is not counted here (bench/run-motion shows it).
 //
 //   bench_rim [PASSES]   (default 15; the median pass is shown)
 
+#include "core/support/Clock.h"
+#include "ui/kit/Animation.h"
 #include "ui/views/MovingRim.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 using namespace velto;
@@ -38,6 +49,63 @@ std::vector<Frame> opening() {
                           kit::NotchShape{mix(6, 12), mix(12, 28)}});
     }
     return frames;
+}
+
+// A still panel of varied pixels under the rim's line.
+class Ground : public QWidget {
+public:
+    explicit Ground(QSize size, QWidget* parent) : QWidget(parent), m_picture(size, QImage::Format_RGB32) {
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) m_picture.setPixel(x, y, qRgb((x * 7) % 256, (y * 5) % 256, (x + y) % 256));
+        resize(size);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QPainter p(this);
+        for (const QRect& r : e->region()) p.drawImage(r.topLeft(), m_picture, r);
+    }
+
+private:
+    QImage m_picture;
+};
+
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// One way round of a resting rim's light (16 s at 60 frames a second), on a clock of its own:
+// CPU time a frame, and whether its frames went straight to its window.
+std::pair<double, bool> restingFrames() {
+    ManualClock clock;
+    kit::AnimationDriver driver(clock);
+    kit::AnimationDriver::Override use(driver);
+    QWidget window;
+    window.setWindowFlags(Qt::FramelessWindowHint);
+    window.resize(720, 300);
+    new Ground(window.size(), &window);
+    auto* rim = new MovingRim(kit::NotchShape{12, 28}, 32, 16, false, &window);
+    rim->setGeometry(10, 0, 700, 280);
+    window.show();
+    QElapsedTimer shown;
+    shown.start();
+    while (!window.windowHandle()->isExposed() && shown.elapsed() < 3000) QCoreApplication::processEvents();
+    const auto frame = [&] {
+        clock.advance(1.0 / 60);
+        driver.tick();
+        QCoreApplication::processEvents();
+    };
+    for (int i = 0; i < 60; ++i) frame();  // until it rests
+    if (!rim->isResting()) {
+        std::fprintf(stderr, "the rim did not rest\n");
+        std::exit(1);
+    }
+    constexpr int frames = 16 * 60;
+    const double start = processSeconds();
+    for (int i = 0; i < frames; ++i) frame();
+    return {(processSeconds() - start) / frames * 1e6, rim->drawsDirectly()};
 }
 
 double median(std::vector<double> v) {
@@ -92,5 +160,17 @@ int main(int argc, char** argv) {
     std::printf("  its line composed from blocks                 %8.1f µs a frame\n", median(composed));
     std::printf("  the outline stroked whole                     %8.1f µs a frame\n", median(stroked));
     std::printf("  composed ÷ stroked whole                      %8.2f×\n", median(composed) / median(stroked));
+
+    std::vector<double> resting;
+    bool direct = false;
+    for (int pass = 0; pass < std::max(1, passes / 5); ++pass) {
+        const auto [micros, straight] = restingFrames();
+        resting.push_back(micros);
+        direct = straight;
+    }
+    std::printf("the open panel standing still (%s, %zu rounds of 960 frames, median):\n",
+                qPrintable(QGuiApplication::platformName()), resting.size());
+    std::printf("  a resting rim's frame, CPU of this process    %8.1f µs a frame (%s)\n", median(resting),
+                direct ? "put straight to the rim's window" : "painted by the window");
     return 0;
 }

@@ -4,8 +4,10 @@
 #include <QRegion>
 #include <Qt>
 
+#include <memory>
 #include <optional>
 
+class QImage;
 class QWindow;
 
 namespace velto::overlay {
@@ -51,6 +53,26 @@ bool clearInputRegion(QWindow* window);
 // current one or every desktop, and it is mapped. None when that cannot be read (no X11, or a
 // window manager without desktops).
 std::optional<bool> isOnCurrentDesktop(QWindow* window);
+
+// A small window of the client's own inside a shown window, for a part that changes on every
+// frame while the rest keeps still: its pixels are put straight to the server, without Qt's
+// backing store (its walk of the widgets, its wait for the server before each paint, its flush).
+// It shows only `shape` (its own coordinates), takes no input (the window under it gets the
+// pointer as before) and lies above everything Qt draws in the window. The server keeps its
+// pixels, so it needs no repaint when uncovered. Destroyed with the object.
+class PixelLayer {
+public:
+    // Over `geometry` (window coordinates, points), hidden until `show`, its pixels undefined until
+    // put. Null without X11, when points are not pixels or when the server's pixels are not 32-bit
+    // words in the machine's order.
+    static std::unique_ptr<PixelLayer> create(QWindow* window, const QRect& geometry, const QRegion& shape);
+    virtual ~PixelLayer() = default;
+    // Puts a premultiplied ARGB32 image with its top left at `at` (layer pixels); shown at once
+    // after `flush`, or after `show` the first time.
+    virtual void put(const QImage& image, QPoint at) = 0;
+    virtual void show() = 0;
+    virtual void flush() = 0;
+};
 
 // Whether a compositing manager runs (translucency is blended); without one a notch window is
 // shaped instead.

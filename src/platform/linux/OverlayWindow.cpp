@@ -6,6 +6,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QHash>
+#include <QImage>
 #include <QWindow>
 
 #include <xcb/shape.h>
@@ -209,6 +210,109 @@ std::optional<bool> isOnCurrentDesktop(QWindow* window) {
     const auto desktop = cardinal(w, qtx11::atom(c, "_NET_WM_DESKTOP"));
     if (!current || !desktop) return std::nullopt;
     return *desktop == 0xFFFFFFFF || *desktop == *current;
+}
+
+namespace {
+class X11PixelLayer final : public PixelLayer {
+public:
+    X11PixelLayer(xcb_connection_t* c, uint8_t depth, QSize size)
+        : m_c(c), m_depth(depth), m_size(size), m_window(xcb_generate_id(c)), m_pixmap(xcb_generate_id(c)),
+          m_gc(xcb_generate_id(c)) {
+        // A request's length is counted in words, its header included.
+        m_maxBytes = std::min<std::size_t>(xcb_get_maximum_request_length(c) * 4u, 1u << 22) - 64;
+    }
+    ~X11PixelLayer() override {
+        // Gone already when the window it lay in was destroyed: that error is nobody's business.
+        xcb_discard_reply(m_c, xcb_destroy_window_checked(m_c, m_window).sequence);
+        xcb_free_gc(m_c, m_gc);
+        xcb_free_pixmap(m_c, m_pixmap);
+        xcb_flush(m_c);
+    }
+
+    void make(xcb_window_t parent, xcb_visualid_t visual, xcb_colormap_t colormap, QPoint at, const QRegion& shape) {
+        xcb_create_pixmap(m_c, m_depth, m_pixmap, parent, uint16_t(m_size.width()), uint16_t(m_size.height()));
+        const uint32_t noExposures = 0;
+        xcb_create_gc(m_c, m_gc, m_pixmap, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+        // The pixmap is the window's background: the server shows it again wherever the window is
+        // uncovered, with no request of ours.
+        const uint32_t values[] = {m_pixmap, 0, 0, colormap};
+        xcb_create_window(m_c, m_depth, m_window, parent, int16_t(at.x()), int16_t(at.y()), uint16_t(m_size.width()),
+                          uint16_t(m_size.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual,
+                          XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP, values);
+        std::vector<xcb_rectangle_t> rects;
+        rects.reserve(std::size_t(shape.rectCount()));
+        for (const QRect& r : shape)
+            rects.push_back({int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height())});
+        xcb_shape_rectangles(m_c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, m_window, 0, 0,
+                             uint32_t(rects.size()), rects.data());
+        // No input: the pointer goes on reaching the window below as if the layer were not there.
+        xcb_shape_rectangles(m_c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, m_window, 0, 0, 0,
+                             nullptr);
+    }
+
+    void put(const QImage& image, QPoint at) override {
+        const QRect r = QRect(at, image.size()) & QRect(QPoint(), m_size);
+        if (r.isEmpty() || image.depth() != 32) return;
+        const std::size_t rowBytes = std::size_t(r.width()) * 4;
+        const bool tight = std::size_t(image.bytesPerLine()) == rowBytes;
+        const int rows = std::max<int>(1, int(m_maxBytes / rowBytes));
+        for (int y = r.top(); y <= r.bottom(); y += rows) {
+            const int n = std::min(rows, r.bottom() + 1 - y);
+            auto row = [&](int k) { return image.constScanLine(y + k - at.y()) + std::size_t(r.left() - at.x()) * 4; };
+            const uchar* data = row(0);
+            if (!tight) {
+                m_scratch.resize(rowBytes * std::size_t(n));
+                for (int k = 0; k < n; ++k) std::memcpy(m_scratch.data() + rowBytes * std::size_t(k), row(k), rowBytes);
+                data = m_scratch.data();
+            }
+            xcb_put_image(m_c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_pixmap, m_gc, uint16_t(r.width()), uint16_t(n),
+                          int16_t(r.left()), int16_t(y), 0, m_depth, uint32_t(rowBytes * std::size_t(n)), data);
+        }
+        xcb_clear_area(m_c, 0, m_window, int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height()));
+    }
+
+    void show() override {
+        xcb_map_window(m_c, m_window);
+        xcb_flush(m_c);
+    }
+
+    void flush() override { xcb_flush(m_c); }
+
+private:
+    xcb_connection_t* m_c;
+    uint8_t m_depth;
+    QSize m_size;
+    xcb_window_t m_window;
+    xcb_pixmap_t m_pixmap;
+    xcb_gcontext_t m_gc;
+    std::size_t m_maxBytes;
+    std::vector<uchar> m_scratch;
+};
+}  // namespace
+
+std::unique_ptr<PixelLayer> PixelLayer::create(QWindow* window, const QRect& geometry, const QRegion& shape) {
+    xcb_connection_t* c = qtx11::connection();
+    const xcb_window_t parent = qtx11::nativeWindow(window);
+    if (!c || !parent || window->devicePixelRatio() != 1 || geometry.isEmpty()) return nullptr;
+    if (!xcb_get_extension_data(c, &xcb_shape_id)->present) return nullptr;
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const uint8_t order = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? XCB_IMAGE_ORDER_LSB_FIRST : XCB_IMAGE_ORDER_MSB_FIRST;
+    if (setup->image_byte_order != order) return nullptr;
+    const auto attributesAsked = xcb_get_window_attributes(c, parent);
+    const auto geometryAsked = xcb_get_geometry(c, parent);
+    XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(c, attributesAsked, nullptr));
+    XcbReply<xcb_get_geometry_reply_t> drawable(xcb_get_geometry_reply(c, geometryAsked, nullptr));
+    if (!attributes || !drawable) return nullptr;
+    const uint8_t depth = drawable->depth;
+    if (depth != 24 && depth != 32) return nullptr;
+    // Premultiplied ARGB32 words are the server's pixels only at 32 bits a pixel.
+    bool words = false;
+    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it))
+        if (it.data->depth == depth) words = it.data->bits_per_pixel == 32;
+    if (!words) return nullptr;
+    auto layer = std::make_unique<X11PixelLayer>(c, depth, geometry.size());
+    layer->make(parent, attributes->visual, attributes->colormap, geometry.topLeft(), shape);
+    return layer;
 }
 
 bool hasCompositor() {

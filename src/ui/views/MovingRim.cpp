@@ -1,5 +1,6 @@
 #include "ui/views/MovingRim.h"
 
+#include "platform/OverlayWindow.h"
 #include "ui/kit/NotchPalette.h"
 #include "ui/kit/RepeatingClock.h"
 
@@ -9,6 +10,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -305,6 +307,7 @@ void MovingRim::resizeEvent(QResizeEvent*) { invalidatePieces(); }
 
 void MovingRim::invalidatePieces() {
     m_piecesValid = false;
+    m_noLayer = false;
     m_drawnCentre.reset();
     m_quietFrames = 0;
     setResting(false);
@@ -341,7 +344,75 @@ void MovingRim::setResting(bool resting) {
         setAttribute(Qt::WA_OpaquePaintEvent, false);
         clearMask();
         update();
+        dropLayer();
     }
+}
+
+// Anything drawn above the rim where it lies would be hidden by a window of the rim's own.
+bool MovingRim::mayDrawDirectly() const {
+    if (!m_resting || !isVisible()) return false;
+    QWidget* top = window();
+    const QWindow* handle = top->windowHandle();
+    if (!handle || !handle->handle()) return false;
+    const QRect mine(mapTo(top, QPoint()), size());
+    for (const QWidget* w = this; !w->isWindow(); w = w->parentWidget()) {
+        bool above = false;
+        for (QObject* object : w->parentWidget()->children()) {
+            if (object == w) {
+                above = true;
+                continue;
+            }
+            auto* sibling = above ? qobject_cast<QWidget*>(object) : nullptr;
+            if (!sibling || sibling->isWindow() || sibling->isHidden()) continue;
+            if (QRect(sibling->mapTo(top, QPoint()), sibling->size()).intersects(mine)) return false;
+        }
+    }
+    return true;
+}
+
+void MovingRim::startLayer() {
+    ensurePieces();
+    const QRegion missing = m_linePixels - m_underValid;
+    if (!missing.isEmpty()) takeUnder(missing);
+    m_layerAt = mapTo(window(), QPoint());
+    m_layer = overlay::PixelLayer::create(window()->windowHandle(), QRect(m_layerAt, size()), m_linePixels);
+    if (!m_layer) {
+        m_noLayer = true;
+        return;
+    }
+    // Every pixel of the line is put before the layer shows.
+    const QPointF centre = lightCentre();
+    const double r = lightRadius(QSizeF(size()));
+    for (Piece& piece : m_pieces) {
+        piece.shown = distanceTo(centre, piece.rect) < r;
+        m_layer->put(restingFrame(piece, centre, r, piece.shown), piece.pixels.topLeft());
+    }
+    m_layer->show();
+    m_drawnCentre = centre;
+}
+
+void MovingRim::dropLayer() {
+    if (!m_layer) return;
+    if (!isVisible()) {
+        m_layer.reset();
+        return;
+    }
+    m_leavingLayer = std::move(m_layer);
+    // The window's picture of the line kept no frame since the layer came: it is painted again,
+    // from what lies under it as kept, before the layer goes.
+    if (m_resting) {
+        m_requested += m_linePixels;
+        update(m_linePixels);
+    }
+}
+
+void MovingRim::moveEvent(QMoveEvent*) {
+    if (m_layer && mapTo(window(), QPoint()) != m_layerAt) dropLayer();
+}
+
+void MovingRim::hideEvent(QHideEvent*) {
+    m_layer.reset();
+    m_leavingLayer.reset();
 }
 
 // The paints of the widgets below. Before the rim rests they tell whether what lies under the line
@@ -352,6 +423,23 @@ void MovingRim::setResting(bool resting) {
 // covers, so its whole box (and the line's width around it) is taken again. Widgets below paint
 // before the rim in one pass, so the rim's paint in the same pass already sees it.
 bool MovingRim::eventFilter(QObject* watched, QEvent* event) {
+    if (m_layer && watched != this && watched->isWidgetType()) {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::ZOrderChange:
+        case QEvent::WinIdChange:
+            // Something now above the rim, or the rim moved with a widget it lies in.
+            if (static_cast<QWidget*>(watched)->window() == window() &&
+                (!mayDrawDirectly() || mapTo(window(), QPoint()) != m_layerAt))
+                dropLayer();
+            return false;
+        default:
+            break;
+        }
+    }
     if (event->type() != QEvent::Paint || m_takingUnder || watched == this || !watched->isWidgetType()) return false;
     auto* widget = static_cast<QWidget*>(watched);
     QWidget* top = window();
@@ -467,6 +555,7 @@ void MovingRim::ensurePieces() const {
     const QSizeF size = QSizeF(this->size());
     if (size.isEmpty()) return;
     const double dpr = std::max(1.0, devicePixelRatioF());
+    m_linePixelRatio = dpr;
     // The rim stays within its window, whose size holds while the outline grows in it (its parent
     // grows with the outline): room for the largest line is made once.
     m_rimLine.reserve((QSizeF(window()->size()) * dpr).toSize());
@@ -552,9 +641,10 @@ void MovingRim::ensurePieces() const {
 }
 
 QImage MovingRim::litFor(const Piece& piece) {
-    QImage lit(m_lit.bits(), piece.pixels.width(), piece.pixels.height(), m_lit.bytesPerLine(),
+    // Rows packed tight, as the layer takes them: the scratch holds the largest piece either way.
+    QImage lit(m_lit.bits(), piece.pixels.width(), piece.pixels.height(), piece.pixels.width() * 4,
                QImage::Format_ARGB32_Premultiplied);
-    lit.setDevicePixelRatio(std::max(1.0, devicePixelRatioF()));
+    lit.setDevicePixelRatio(m_linePixelRatio);
     return lit;
 }
 
@@ -566,6 +656,7 @@ void MovingRim::advance() {
     const bool rest = m_quietFrames >= kQuietFrames && canRest();
     if (rest != m_resting) setResting(rest);
     ensurePieces();
+    if (m_resting && !m_layer && !m_leavingLayer && !m_noLayer && mayDrawDirectly()) startLayer();
     const QPointF centre = lightCentre();
     const double r = lightRadius(QSizeF(size()));
     // Where the light glides slowly, near the ends of its journey, a frame would change no pixel
@@ -586,12 +677,61 @@ void MovingRim::advance() {
         m_repaintedRegion = dirty;
     }
     if (m_repaintedRegion.isEmpty()) return;
+    if (m_layer) {
+        for (std::size_t i = 0; i < m_pieces.size(); ++i) {
+            if (!m_repainted[i]) continue;
+            Piece& piece = m_pieces[i];
+            piece.shown = distanceTo(centre, piece.rect) < r;
+            m_layer->put(restingFrame(piece, centre, r, piece.shown), piece.pixels.topLeft());
+        }
+        m_layer->flush();
+        return;
+    }
     m_requested += m_repaintedRegion;
     update(m_repaintedRegion);
 }
 
+QImage MovingRim::restingFrame(const Piece& piece, QPointF centre, double r, bool reached) {
+    const QImage& line = m_rimLine.image();
+    // Products rather than quotients in the loop: a pixel's light stays within a level of the
+    // light a rim that never rests draws.
+    const double step = 1 / m_linePixelRatio, inverseR = 1 / r, r2 = r * r;
+    const QPoint at = piece.pixels.topLeft();
+    const int width = piece.pixels.width();
+    const QPointF origin = QPointF(piece.rect.topLeft()) - centre;
+    QImage lit = litFor(piece);
+    for (int y = 0; y < piece.pixels.height(); ++y) {
+        auto* out = reinterpret_cast<QRgb*>(lit.scanLine(y));
+        const int uy = at.y() + y;
+        // What lies under the piece, then the light over it where the line covers a pixel.
+        if (uy >= m_under.height() || at.x() + width > m_under.width()) {
+            std::fill_n(out, width, QRgb(0));
+        } else {
+            std::memcpy(out, m_under.constScanLine(uy) + std::size_t(at.x()) * 4, std::size_t(width) * 4);
+        }
+        if (!reached) continue;
+        const uchar* coverage = line.constScanLine(uy) + at.x();
+        const double dy = origin.y() + (y + 0.5) * step;
+        const double dy2 = dy * dy;
+        for (int x = 0; x < width; ++x) {
+            if (!coverage[x]) continue;
+            const double dx = origin.x() + (x + 0.5) * step;
+            const double d2 = dx * dx + dy2;
+            if (d2 >= r2) continue;  // beyond the light's reach: clear
+            const int a = static_cast<int>(lightAt(std::sqrt(d2) * inverseR) * coverage[x] + 0.5);
+            // White light over what lies under it, premultiplied.
+            auto over = [a](int c) { return a + (c * (255 - a) + 127) / 255; };
+            const QRgb below = out[x];
+            out[x] = qRgba(over(qRed(below)), over(qGreen(below)), over(qBlue(below)), over(qAlpha(below)));
+        }
+    }
+    return lit;
+}
+
 void MovingRim::paintEvent(QPaintEvent* event) {
     if (m_takingUnder) return;
+    if (m_leavingLayer)
+        QMetaObject::invokeMethod(this, [this] { m_leavingLayer.reset(); }, Qt::QueuedConnection);
     ensurePieces();
     const QSizeF size = QSizeF(this->size());
     const double r = lightRadius(size);
@@ -612,33 +752,13 @@ void MovingRim::paintEvent(QPaintEvent* event) {
         for (Piece& piece : m_pieces) {
             if (!region.intersects(piece.rect)) continue;
             const bool reached = distanceTo(centre, piece.rect) < r;
-            // Cut to the line, the rim paints no other pixel of the piece.
-            piece.shown = reached || (piece.shown && !(piece.line - region).isEmpty());
-            const QPoint at = piece.pixels.topLeft();
-            const QPointF origin = QPointF(piece.rect.topLeft()) - centre;
-            QImage lit = litFor(piece);
-            for (int y = 0; y < piece.pixels.height(); ++y) {
-                const uchar* coverage = line.constScanLine(at.y() + y) + at.x();
-                auto* out = reinterpret_cast<QRgb*>(lit.scanLine(y));
-                const int uy = at.y() + y;
-                const auto* under = uy < m_under.height() ? reinterpret_cast<const QRgb*>(m_under.constScanLine(uy)) : nullptr;
-                const double dy = origin.y() + (y + 0.5) / dpr;
-                for (int x = 0; x < piece.pixels.width(); ++x) {
-                    const int ux = at.x() + x;
-                    const QRgb below = under && ux < m_under.width() ? under[ux] : 0;
-                    if (!coverage[x] || !reached) {
-                        out[x] = below;
-                        continue;
-                    }
-                    const double dx = origin.x() + (x + 0.5) / dpr;
-                    const int a = static_cast<int>(lightAt(std::sqrt(dx * dx + dy * dy) / r) * coverage[x] + 0.5);
-                    // White light over what lies under it, premultiplied.
-                    auto over = [a](int c) { return a + (c * (255 - a) + 127) / 255; };
-                    out[x] = qRgba(over(qRed(below)), over(qGreen(below)), over(qBlue(below)), over(qAlpha(below)));
-                }
-            }
+            // Cut to the line, the rim paints no other pixel of the piece; the layer takes it whole.
+            piece.shown = reached || (!m_layer && piece.shown && !(piece.line - region).isEmpty());
+            const QImage lit = restingFrame(piece, centre, r, reached);
             p.drawImage(piece.rect.topLeft(), lit);
+            if (m_layer) m_layer->put(lit, piece.pixels.topLeft());
         }
+        if (m_layer) m_layer->flush();
         return;
     }
     m_requested = QRegion();

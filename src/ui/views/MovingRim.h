@@ -24,6 +24,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -32,6 +33,9 @@ namespace velto {
 
 namespace kit {
 class RepeatingClock;
+}
+namespace overlay {
+class PixelLayer;
 }
 
 // Where the rim light's centre is for a phase of its journey.
@@ -118,6 +122,8 @@ public:
     bool isResting() const { return m_resting; }
     // The pixels of the outline's line the light can show on: the rim's shape while it rests.
     QRegion linePixels() const;
+    // Whether its frames go straight to a window of its own (see above).
+    bool drawsDirectly() const { return m_layer != nullptr; }
 
     // Where the light starts to show, as a fraction of the height (capped at 0.9).
     static double fadeStart(double topInset, double height);
@@ -127,6 +133,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent*) override;
+    void moveEvent(QMoveEvent*) override;
+    void hideEvent(QHideEvent*) override;
 
 private:
     // A piece of the outline's line: where it lies, in points and in device pixels of the line.
@@ -138,6 +146,13 @@ private:
     };
     // The frame of a piece, drawn in the scratch image shared by all pieces.
     QImage litFor(const Piece& piece);
+    // A resting piece's frame: the light over what lies under the line.
+    QImage restingFrame(const Piece& piece, QPointF centre, double radius, bool reached);
+    // Whether nothing the window draws lies above the rim, so that a window of its own may show it.
+    bool mayDrawDirectly() const;
+    void startLayer();
+    // Back to the window's paint: the layer goes once the window has painted the rim again.
+    void dropLayer();
     void advance();
     void ensurePieces() const;
     void invalidatePieces();
@@ -158,6 +173,7 @@ private:
     mutable QRegion m_linePixels;
     mutable bool m_piecesValid = false;
     mutable QSize m_piecesSize;
+    mutable double m_linePixelRatio = 1;  // the pieces' device pixels per point
     bool m_resting = false;
     bool m_takingUnder = false;
     QImage m_under;        // what lies under the rim, in device pixels, where m_underValid says
@@ -172,6 +188,10 @@ private:
     kit::Animated<double> m_opacity;
     std::function<void()> m_whenFaded;
     std::optional<double> m_heldPhase;  // while it fades out
+    std::unique_ptr<overlay::PixelLayer> m_layer;
+    std::unique_ptr<overlay::PixelLayer> m_leavingLayer;  // until the window has painted the rim
+    QPoint m_layerAt;            // the rim's place in its window when the layer was made
+    bool m_noLayer = false;      // none could be made for these pieces
 };
 
 }  // namespace velto

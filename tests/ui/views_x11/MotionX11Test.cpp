@@ -1,6 +1,6 @@
 // What the open notch repaints on a real window system: with nothing moving but the rim light,
-// every frame repaints only the band of the outline's line; the pointer moving over the panel
-// adds only the control under it.
+// the panel paints nothing (the light goes straight to the rim's own window); the pointer moving
+// over the panel repaints only the band of the outline's line and the control under it.
 
 #include "support/FakeModule.h"
 #include "support/TestEnvironment.h"
@@ -17,12 +17,17 @@
 #include "ui/views/NotchRootView.h"
 #include "ui/views/MovingRim.h"
 
+#include <QGuiApplication>
+#include <QImage>
 #include <QPaintEvent>
+#include <QScreen>
 
 #include <xcb/xtest.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 
 using namespace velto;
@@ -133,11 +138,26 @@ TEST(MotionX11, TheOpenStillPanelRepaintsOnlyTheRimsBand) {
     QWidget* window = &notch.first().panel();
     const QRegion band = rim->band().translated(rim->mapTo(window, QPoint()));
     ASSERT_FALSE(band.isEmpty());
+    // Its frames then go straight to a window of its own, none through the panel's paint.
+    ASSERT_TRUE(test::waitFor([&] { return rim->drawsDirectly(); }));
+    const QRect bandOnScreen(window->mapToGlobal(band.boundingRect().topLeft()), band.boundingRect().size());
+    const auto bandShown = [&] {
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(0, bandOnScreen.x(), bandOnScreen.y(), bandOnScreen.width(), bandOnScreen.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
     PaintRecorder recorder(window);
+    const QImage before = bandShown();
     QTest::qWait(1000);
 
-    // The light glides: it is drawn again and again, and nothing but its band is.
-    EXPECT_GT(recorder.count(rim), 20);
+    // The light glides on screen, and the panel paints nothing at all for it.
+    const QImage after = bandShown();
+    int moved = 0;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x) moved = std::max(moved, std::abs(qGray(before.pixel(x, y)) - qGray(after.pixel(x, y))));
+    EXPECT_GT(moved, 40);
+    EXPECT_TRUE(recorder.paints.empty()) << describe(recorder.paints, QRegion());
     EXPECT_TRUE((recorder.all() - band).isEmpty()) << describe(recorder.paints, band);
     // Resting over the panel, a frame paints the rim alone, none of the widgets below it.
     EXPECT_EQ(recorder.paints.size(), std::size_t(recorder.count(rim))) << describe(recorder.paints, QRegion());
