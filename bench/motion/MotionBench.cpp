@@ -11,6 +11,10 @@
 //   bench_motion key KEYSYM down|up        presses or releases the key carrying an X keysym (hex)
 //   bench_motion firstframe                shows a bare 780 × 780 override-redirect window and
 //                                          prints the milliseconds from show() to its first frame
+//   bench_motion cpu PID                   prints the process's CPU time in nanoseconds, its
+//                                          ended threads included (the kernel's own clock, not
+//                                          /proc's 10 ms ticks, which are a whole percent of a
+//                                          one-second phase)
 //
 // The pointer goes through XTest because a warp (xdotool mousemove) is no device motion: the
 // notch's global pointer monitor would never see it.
@@ -28,6 +32,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -185,9 +190,16 @@ int main(int argc, char** argv) {
     if (is("circle", 4)) return circle(std::atof(argv[2]), std::atof(argv[3]), std::atof(argv[4]), std::atof(argv[5]));
     if (is("key", 2)) return key(argv[2], std::strcmp(argv[3], "down") == 0);
     if (is("firstframe", 0)) return firstFrame(argc, argv);
+    if (is("cpu", 1)) {
+        clockid_t clock;
+        timespec at{};
+        if (clock_getcpuclockid(pid_t(std::atol(argv[2])), &clock) != 0 || clock_gettime(clock, &at) != 0) return 1;
+        std::printf("%lld\n", static_cast<long long>(at.tv_sec) * 1000000000LL + at.tv_nsec);
+        return 0;
+    }
     std::fprintf(stderr,
                  "usage: %s reference WIDTH HEIGHT | move X Y | wander X Y RX RY SECONDS | circle X Y R SECONDS | key "
-                 "KEYSYM down|up | firstframe\n",
+                 "KEYSYM down|up | firstframe | cpu PID\n",
                  argv[0]);
     return 2;
 }
