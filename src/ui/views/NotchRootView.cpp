@@ -161,8 +161,13 @@ protected:
             m_filledWith = m_fill;
             m_filledWhole = m_fill.alpha() == 255 ? whole : QRect();
         }
+        QRegion region = event->region();
+        // Cut to the outline, the root fills it solid in this colour under the body: what the
+        // fill covers wholly would only copy the same pixels again.
+        if (m_root->fillsSolidUnder(m_fill))
+            region -= m_root->solid().translated(-mapTo(m_root, QPoint())) & m_filledWhole;
         QPainter p(this);
-        copyParts(p, event->region(), QPoint(), m_filled);
+        copyParts(p, region, QPoint(), m_filled);
     }
     void resizeEvent(QResizeEvent*) override { m_clip->setOutline(outline(), wholeInside()); }
     void mousePressEvent(QMouseEvent* e) override {
@@ -421,6 +426,20 @@ QRect NotchRootView::drawnRect(const Drawn& drawn) const {
         r |= drawn.outline.adjusted(-lead, kShadowOffset - lead, lead, kShadowOffset + lead);
     }
     return r.toAlignedRect();
+}
+
+const QRegion& NotchRootView::solid() {
+    const Drawn now{m_drawn.outline, m_drawn.radii, m_drawn.fill, 1.0, m_drawn.open};
+    if (!(now == m_underFor)) {
+        m_underFor = now;
+        const QRegion cut(kit::NotchShape{now.radii.width(), now.radii.height()}.path(now.outline).toFillPolygon().toPolygon());
+        m_solid = cut.translated(-1, 0) | cut.translated(1, 0) | cut.translated(0, -1) | cut.translated(0, 1);
+    }
+    return m_solid;
+}
+
+bool NotchRootView::fillsSolidUnder(const QColor& colour) const {
+    return !m_composited && m_visibility.value() > 0.001 && colour.alpha() == 255 && colour == m_drawn.fill;
 }
 
 void NotchRootView::place() {
@@ -745,13 +764,8 @@ void NotchRootView::paintEvent(QPaintEvent* event) {
         // The window is cut to the outline's polygon without blending: those pixels, and one
         // more all round (the cut's staircase edge lies within a pixel), are filled solid. Filled
         // as rectangles, so a new size costs no stroke of the outline and no image to clear.
-        if (!(now == m_underFor)) {
-            m_underFor = now;
-            const QRegion cut(kit::NotchShape{now.radii.width(), now.radii.height()}.path(now.outline).toFillPolygon().toPolygon());
-            m_solid = cut.translated(-1, 0) | cut.translated(1, 0) | cut.translated(0, -1) | cut.translated(0, 1);
-        }
         QPainter p(this);
-        for (const QRect& r : event->region() & m_solid) p.fillRect(r, now.fill);
+        for (const QRect& r : event->region() & solid()) p.fillRect(r, now.fill);
         return;
     }
     // Drawn once per outline into an image; a repaint of a part copies that part.
