@@ -136,6 +136,7 @@ protected:
             m_filledBottom != m_bottom || m_filledWith != m_fill) {
             const QSize room = parentWidget() ? (QSizeF(parentWidget()->size()) * dpr).toSize() : pixels;
             const uchar* before = m_filledStore.constBits();
+            const double dprBefore = m_filled.devicePixelRatio();
             m_filled = kit::keptCanvas(m_filledStore, pixels, room, dpr);
             // While the outline moves, what the last outline and this one both cover wholly
             // holds the fill already (the same pixels of the same store, the same colour).
@@ -147,7 +148,8 @@ protected:
                                      static_cast<int>(std::floor(inside.bottom())) - 1)) &
                         rect();
             }
-            const bool same = before == m_filledStore.constBits() && m_filledWith == m_fill && m_fill.alpha() == 255;
+            const bool same = before == m_filledStore.constBits() && dprBefore == dpr && m_filledWith == m_fill &&
+                              m_fill.alpha() == 255;
             const QRect kept = same ? m_filledWhole & whole : QRect();
             QPainter f(&m_filled);
             if (!kept.isEmpty()) f.setClipRegion(QRegion(rect()) - kept);
