@@ -102,6 +102,12 @@ public:
         m_clip = new OutlineClip(this);
     }
     QPainterPath outline() const { return kit::NotchShape{m_top, m_bottom}.path(QRectF(rect())); }
+    // What the outline covers wholly: between the flares and above the bottom corners.
+    QRectF wholeInside() const {
+        const QRectF r(rect());
+        const auto [top, bottom] = kit::NotchShape{m_top, m_bottom}.effectiveRadii(r);
+        return QRectF(QPointF(top, 0), QPointF(r.width() - top, r.height() - bottom));
+    }
     // Size and radii together, so that a frame that changes both measures the outline's edge once
     // (in the resize event, with the new radii already in place).
     void setShape(const QRect& geometry, double top, double bottom) {
@@ -110,7 +116,7 @@ public:
         m_bottom = bottom;
         setGeometry(geometry);
         if (!radii) return;
-        m_clip->setOutline(outline());  // nothing to do when the resize already measured it
+        m_clip->setOutline(outline(), wholeInside());  // nothing to do when the resize already measured it
         update();
     }
     const OutlineClip* clip() const { return m_clip; }
@@ -129,19 +135,43 @@ protected:
         if (m_filled.size() != pixels || m_filled.devicePixelRatio() != dpr || m_filledTop != m_top ||
             m_filledBottom != m_bottom || m_filledWith != m_fill) {
             const QSize room = parentWidget() ? (QSizeF(parentWidget()->size()) * dpr).toSize() : pixels;
+            const uchar* before = m_filledStore.constBits();
+            const double dprBefore = m_filled.devicePixelRatio();
             m_filled = kit::keptCanvas(m_filledStore, pixels, room, dpr);
-            m_filled.fill(Qt::transparent);
+            // While the outline moves, what the last outline and this one both cover wholly
+            // holds the fill already (the same pixels of the same store, the same colour).
+            QRect whole;
+            if (dpr == std::floor(dpr)) {
+                const QRectF inside = wholeInside();
+                whole = QRect(QPoint(static_cast<int>(std::ceil(inside.left())), 0),
+                              QPoint(static_cast<int>(std::floor(inside.right())) - 1,
+                                     static_cast<int>(std::floor(inside.bottom())) - 1)) &
+                        rect();
+            }
+            const bool same = before == m_filledStore.constBits() && dprBefore == dpr && m_filledWith == m_fill &&
+                              m_fill.alpha() == 255;
+            const QRect kept = same ? m_filledWhole & whole : QRect();
             QPainter f(&m_filled);
+            if (!kept.isEmpty()) f.setClipRegion(QRegion(rect()) - kept);
+            f.setCompositionMode(QPainter::CompositionMode_Source);
+            f.fillRect(rect(), Qt::transparent);
+            f.setCompositionMode(QPainter::CompositionMode_SourceOver);
             f.setRenderHint(QPainter::Antialiasing);
             f.fillPath(outline(), m_fill);
             m_filledTop = m_top;
             m_filledBottom = m_bottom;
             m_filledWith = m_fill;
+            m_filledWhole = m_fill.alpha() == 255 ? whole : QRect();
         }
+        QRegion region = event->region();
+        // Cut to the outline, the root fills it solid in this colour under the body: what the
+        // fill covers wholly would only copy the same pixels again.
+        if (m_root->fillsSolidUnder(m_fill))
+            region -= m_root->solid().translated(-mapTo(m_root, QPoint())) & m_filledWhole;
         QPainter p(this);
-        copyParts(p, event->region(), QPoint(), m_filled);
+        copyParts(p, region, QPoint(), m_filled);
     }
-    void resizeEvent(QResizeEvent*) override { m_clip->setOutline(outline()); }
+    void resizeEvent(QResizeEvent*) override { m_clip->setOutline(outline(), wholeInside()); }
     void mousePressEvent(QMouseEvent* e) override {
         // Only the outline reacts, not the clear room beside its curved corners.
         m_pressed = e->button() == Qt::LeftButton && outline().contains(e->position());
@@ -170,6 +200,7 @@ private:
     QImage m_filledStore;
     double m_filledTop = -1, m_filledBottom = -1;
     QColor m_filledWith;
+    QRect m_filledWhole;  // the pixels of m_filled that hold the fill wholly
 };
 
 }  // namespace views
@@ -397,6 +428,20 @@ QRect NotchRootView::drawnRect(const Drawn& drawn) const {
         r |= drawn.outline.adjusted(-lead, kShadowOffset - lead, lead, kShadowOffset + lead);
     }
     return r.toAlignedRect();
+}
+
+const QRegion& NotchRootView::solid() {
+    const Drawn now{m_drawn.outline, m_drawn.radii, m_drawn.fill, 1.0, m_drawn.open};
+    if (!(now == m_underFor)) {
+        m_underFor = now;
+        const QRegion cut(kit::NotchShape{now.radii.width(), now.radii.height()}.path(now.outline).toFillPolygon().toPolygon());
+        m_solid = cut.translated(-1, 0) | cut.translated(1, 0) | cut.translated(0, -1) | cut.translated(0, 1);
+    }
+    return m_solid;
+}
+
+bool NotchRootView::fillsSolidUnder(const QColor& colour) const {
+    return !m_composited && m_visibility.value() > 0.001 && colour.alpha() == 255 && colour == m_drawn.fill;
 }
 
 void NotchRootView::place() {
@@ -721,13 +766,8 @@ void NotchRootView::paintEvent(QPaintEvent* event) {
         // The window is cut to the outline's polygon without blending: those pixels, and one
         // more all round (the cut's staircase edge lies within a pixel), are filled solid. Filled
         // as rectangles, so a new size costs no stroke of the outline and no image to clear.
-        if (!(now == m_underFor)) {
-            m_underFor = now;
-            const QRegion cut(kit::NotchShape{now.radii.width(), now.radii.height()}.path(now.outline).toFillPolygon().toPolygon());
-            m_solid = cut.translated(-1, 0) | cut.translated(1, 0) | cut.translated(0, -1) | cut.translated(0, 1);
-        }
         QPainter p(this);
-        for (const QRect& r : event->region() & m_solid) p.fillRect(r, now.fill);
+        for (const QRect& r : event->region() & solid()) p.fillRect(r, now.fill);
         return;
     }
     // Drawn once per outline into an image; a repaint of a part copies that part.

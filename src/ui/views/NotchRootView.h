@@ -166,6 +166,10 @@ private:
         bool operator==(const Drawn&) const = default;
     };
     QRect drawnRect(const Drawn& drawn) const;
+    // Whether this view paints the pixels of the window's cut solid in `colour` under the body.
+    bool fillsSolidUnder(const QColor& colour) const;
+    // Without a compositor: the pixels filled solid under the notch, for the outline as placed.
+    const QRegion& solid();
     void drawUnder(double dpr);
     Drawn m_drawn;
     // What this view draws, drawn once per outline.

@@ -432,3 +432,39 @@ TEST(RootView, TheOpeningsRadiiSettleWithTheSize) {
     const kit::NotchShape endShape{end.topRadius, end.bottomRadius};
     EXPECT_EQ(r.root->currentOutline(), endShape.path(r.root->outlineRect()));
 }
+
+// Without a compositor the window is cut to the outline and nothing in it is blended with the
+// desktop: at every frame of an opening and a closing, in either theme, every pixel inside the
+// cut is drawn opaque in the fill's colour or the content over it, none left see-through.
+TEST(RootView, ACutWindowShowsNoSeeThroughPixelWhileTheOutlineMoves) {
+    for (const ThemePreference theme : {ThemePreference::dark, ThemePreference::light}) {
+        SCOPED_TRACE(theme == ThemePreference::dark ? "dark" : "light");
+        test::ViewWorld w;
+        w.modules.registerModule(std::make_unique<test::FakeModule>("home", "house.fill"));
+        w.settings.update([theme](AppSettings& a) { a.theme = theme; });
+        NotchViewModel model(7, NotchGeometry::metrics(test::plainScreen()), w.dependencies());
+        NotchRootView::Hooks hooks;
+        hooks.composited = false;
+        NotchRootView root(model, hooks);
+        const Size canvas = NotchLayout::canvasSize(model.layoutContext());
+        root.resize(static_cast<int>(canvas.width), static_cast<int>(canvas.height));
+        root.show();
+        w.settle();
+        int checked = 0;
+        for (const NotchEvent event : {NotchEvent::openRequested, NotchEvent::dismiss}) {
+            model.send(event);
+            for (int frame = 0; frame < 40; ++frame) {
+                w.motion.advance(1.0 / 60);
+                const QImage shown = test::render(&root, root.size());
+                const QRegion cut(root.currentOutline().toFillPolygon().toPolygon());
+                int seeThrough = 0;
+                for (const QRect& r : cut)
+                    for (int y = r.top(); y <= r.bottom(); ++y)
+                        for (int x = r.left(); x <= r.right(); ++x) seeThrough += qAlpha(shown.pixel(x, y)) != 255;
+                EXPECT_EQ(seeThrough, 0) << "frame " << frame;
+                checked += !cut.isEmpty();
+            }
+        }
+        EXPECT_EQ(checked, 80);
+    }
+}
