@@ -1012,10 +1012,34 @@ void RadialView::paintGlassLight(QPainter& p) {
         if (opacity <= 0.001) return;
         p.save();
         p.setOpacity(p.opacity() * opacity);
-        p.translate(kC);
-        p.rotate(angle);
-        p.translate(-kC);
-        blit(p, corner(at), picture);
+        const QTransform upright = p.transform();
+        QTransform turn = upright;
+        turn.translate(kC.x(), kC.y());
+        turn.rotate(angle);
+        turn.translate(-kC.x(), -kC.y());
+        // On whole points under a band's one clip rectangle, the turned picture is filled only
+        // where the arc can show: each of those pixels is worked out as a fill of the whole works
+        // it out, and the many clear pixels around the arc, each resampled too, are left alone.
+        const QPointF offset(upright.dx(), upright.dy());
+        if (upright.type() > QTransform::TxTranslate || !p.hasClipping() || offset != QPointF(offset.toPoint())) {
+            p.setTransform(turn);
+            blit(p, corner(at), picture);
+            p.restore();
+            return;
+        }
+        if (m_light.coverAngle != angle || m_light.cover.empty()) {
+            m_light.cover = RadialShapes::lightArcCover(kC, R, angle);
+            m_light.coverAngle = angle;
+        }
+        const QRect band = p.clipBoundingRect().toAlignedRect();
+        for (const QRect& r : m_light.cover) {
+            const QRect part = r & band;
+            if (part.isEmpty()) continue;
+            p.setTransform(upright);
+            p.setClipRect(part, Qt::ReplaceClip);
+            p.setTransform(turn);
+            blit(p, corner(at), picture);
+        }
         p.restore();
     };
     // Moved in whole points, so that at rest it is copied; a soft glow shows no half point.

@@ -228,6 +228,8 @@ private:
             QPointF at;
         };
         Cut cuts[3];
+        std::vector<QRect> cover;  // where the arc can show at that angle
+        double coverAngle = 0;
     };
     GlassLight m_light;
     QPixmap m_blobMask;  // the fan's glass at rest, at full size
