@@ -732,7 +732,15 @@ QRegion RadialView::drawnRegion() const {
             QTransform toDial;
             toDial.translate(area.left(), area.top());
             toDial.scale(area.width() / mask.width(), area.height() / mask.height());
-            region += (toDial * t).map(QRegion(QBitmap::fromImage(mask.createAlphaMask())));
+            // Worked out once per mask and place: the pointer going to and fro opens the same fan
+            // again and again.
+            const QTransform place = toDial * t;
+            if (m_blobRegionMask != mask.cacheKey() || m_blobRegionPlace != place) {
+                m_blobRegion = place.map(QRegion(QBitmap::fromImage(mask.createAlphaMask())));
+                m_blobRegionMask = mask.cacheKey();
+                m_blobRegionPlace = place;
+            }
+            region += m_blobRegion;
         }
         const Sel sel = m_state.selection();
         for (std::size_t j = 0; j < angles.size(); ++j) {
