@@ -1025,11 +1025,13 @@ void RadialView::paintGlassLight(QPainter& p) {
         turn.translate(kC.x(), kC.y());
         turn.rotate(angle);
         turn.translate(-kC.x(), -kC.y());
-        // On whole points under a band's one clip rectangle, the turned picture is filled only
-        // where the arc can show: each of those pixels is worked out as a fill of the whole works
-        // it out, and the many clear pixels around the arc, each resampled too, are left alone.
+        // While it turns, on whole points under a band's one clip rectangle, the turned picture is
+        // filled only where the arc can show, and the many clear pixels around it, each resampled
+        // too, are left alone. The smoothing's rounding differs by a level or two where a fill's row
+        // starts elsewhere: at rest the whole picture is filled, as it always was.
         const QPointF offset(upright.dx(), upright.dy());
-        if (upright.type() > QTransform::TxTranslate || !p.hasClipping() || offset != QPointF(offset.toPoint())) {
+        if (!m_lightAngle.isRunning() || upright.type() > QTransform::TxTranslate || !p.hasClipping() ||
+            offset != QPointF(offset.toPoint())) {
             p.setTransform(turn);
             blit(p, corner(at), picture);
             p.restore();
