@@ -1042,13 +1042,16 @@ void RadialView::paintGlassLight(QPainter& p) {
             m_light.coverAngle = angle;
         }
         const QRect band = p.clipBoundingRect().toAlignedRect();
+        // The hints blit() sets, once for all the fills (the raster engine redoes its state at each).
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        p.setRenderHint(QPainter::Antialiasing, false);
         for (const QRect& r : m_light.cover) {
             const QRect part = r & band;
             if (part.isEmpty()) continue;
             p.setTransform(upright);
             p.setClipRect(part, Qt::ReplaceClip);
             p.setTransform(turn);
-            blit(p, corner(at), picture);
+            p.drawPixmap(corner(at), picture);
         }
         p.restore();
     };
