@@ -1,5 +1,7 @@
 #include "ui/radial/RadialShapes.h"
 
+#include <QtMath>
+
 #include <algorithm>
 #include <cmath>
 
@@ -45,6 +47,72 @@ QPainterPath arc(const QRectF& rect, double startAngle, double endAngle, double 
     path.moveTo(onDial(c, startAngle, radius));
     path.arcTo(square(c, radius), 90 - startAngle, -span(startAngle, endAngle));
     return path;
+}
+
+std::vector<QRect> ringCover(QPointF center, double inner, double outer, double angle, double halfSpan, int rows) {
+    // A row meets the annulus in one or two stretches and the wedge (two half-planes through the
+    // centre, as it is narrower than a half turn) in one; each row's stretches are merged with
+    // those of the rows grouped with it.
+    const double a = qDegreesToRadians(angle - halfSpan), b = qDegreesToRadians(angle + halfSpan);
+    // Clockwise of the ray at angle a: sin(t - a) >= 0 for a point at angle t, i.e.
+    // dx cos a + dy sin a >= 0; anticlockwise of b: dx cos b + dy sin b <= 0.
+    const double ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b);
+    struct Span {
+        double lo, hi;
+    };
+    std::vector<QRect> out;
+    std::vector<Span> spans;
+    const int top = int(std::floor(center.y() - outer)), bottom = int(std::ceil(center.y() + outer));
+    for (int y0 = top; y0 < bottom; y0 += rows) {
+        spans.clear();
+        int first = bottom, last = top - 1;
+        for (int y = y0; y < std::min(y0 + rows, bottom); ++y) {
+            const double dy = y + 0.5 - center.y();
+            if (dy * dy > outer * outer) continue;
+            // The wedge on this row, in dx: each half-plane bounds it on one side.
+            double lo = -outer, hi = outer;
+            const auto bound = [&](double k, double c) {  // k dx + c >= 0
+                if (k > 0) lo = std::max(lo, -c / k);
+                else if (k < 0) hi = std::min(hi, -c / k);
+                else if (c < 0) hi = lo - 1;
+            };
+            bound(ca, dy * sa);
+            bound(-cb, -dy * sb);
+            if (lo > hi) continue;
+            const double o = std::sqrt(outer * outer - dy * dy);
+            const double i = dy * dy < inner * inner ? std::sqrt(inner * inner - dy * dy) : 0;
+            const Span ring[2] = {{-o, -i}, {i, o}};
+            bool any = false;
+            for (const Span& r : ring) {
+                const double l = std::max(lo, r.lo), h = std::min(hi, r.hi);
+                if (l > h) continue;
+                spans.push_back({center.x() + l, center.x() + h});
+                any = true;
+            }
+            if (!any) continue;
+            first = std::min(first, y);
+            last = y;
+        }
+        if (spans.empty()) continue;
+        // Units whose centre lies in a stretch, merged where they meet.
+        std::sort(spans.begin(), spans.end(), [](const Span& l, const Span& r) { return l.lo < r.lo; });
+        int from = int(std::ceil(spans[0].lo - 0.5)), to = int(std::floor(spans[0].hi - 0.5));
+        const auto flush = [&] {
+            if (to >= from) out.emplace_back(QPoint(from, first), QPoint(to, last));
+        };
+        for (std::size_t k = 1; k < spans.size(); ++k) {
+            const int l = int(std::ceil(spans[k].lo - 0.5)), h = int(std::floor(spans[k].hi - 0.5));
+            if (l <= to + 1) {
+                to = std::max(to, h);
+                continue;
+            }
+            flush();
+            from = l;
+            to = h;
+        }
+        flush();
+    }
+    return out;
 }
 
 std::vector<Circle> gooeyCircles(const RadialGeometry& geometry, std::optional<int> segment, int count, double scale,

@@ -9,6 +9,7 @@
 
 #include <QPainterPath>
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 
 #include <optional>
@@ -24,6 +25,19 @@ QPointF onDial(QPointF center, double angle, double radius);
 QPainterPath sector(const QRectF& rect, double startAngle, double endAngle, double inner, double outer);
 // One open arc around the rectangle's centre, to be stroked.
 QPainterPath arc(const QRectF& rect, double startAngle, double endAngle, double radius);
+
+// Rectangles of whole units, apart from one another, holding every unit square whose centre lies
+// between the radii `inner` and `outer` around `center` and within `halfSpan` degrees (under 90) of
+// `angle`, `rows` rows at a time: where a thin turned ring can show, so that a turned picture of
+// it is filled there and not over all the clear pixels around it.
+std::vector<QRect> ringCover(QPointF center, double inner, double outer, double angle, double halfSpan, int rows);
+
+// Where the glass light's bright arc can show once turned to `angle`: its picture holds the rim's
+// line, stroked 1 point wide inside the radius, to about 61° either side of the top. The margins
+// take in what the turn's smoothing spreads and the finer pixels of denser screens.
+inline std::vector<QRect> lightArcCover(QPointF center, double radius, double angle) {
+    return ringCover(center, radius - 5, radius + 4, angle, 66, 16);
+}
 
 struct Circle {
     QPointF center;

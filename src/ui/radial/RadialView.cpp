@@ -732,7 +732,15 @@ QRegion RadialView::drawnRegion() const {
             QTransform toDial;
             toDial.translate(area.left(), area.top());
             toDial.scale(area.width() / mask.width(), area.height() / mask.height());
-            region += (toDial * t).map(QRegion(QBitmap::fromImage(mask.createAlphaMask())));
+            // Worked out once per mask and place: the pointer going to and fro opens the same fan
+            // again and again.
+            const QTransform place = toDial * t;
+            if (m_blobRegionMask != mask.cacheKey() || m_blobRegionPlace != place) {
+                m_blobRegion = place.map(QRegion(QBitmap::fromImage(mask.createAlphaMask())));
+                m_blobRegionMask = mask.cacheKey();
+                m_blobRegionPlace = place;
+            }
+            region += m_blobRegion;
         }
         const Sel sel = m_state.selection();
         for (std::size_t j = 0; j < angles.size(); ++j) {
@@ -1012,10 +1020,39 @@ void RadialView::paintGlassLight(QPainter& p) {
         if (opacity <= 0.001) return;
         p.save();
         p.setOpacity(p.opacity() * opacity);
-        p.translate(kC);
-        p.rotate(angle);
-        p.translate(-kC);
-        blit(p, corner(at), picture);
+        const QTransform upright = p.transform();
+        QTransform turn = upright;
+        turn.translate(kC.x(), kC.y());
+        turn.rotate(angle);
+        turn.translate(-kC.x(), -kC.y());
+        // While it turns, on whole points under a band's one clip rectangle, the turned picture is
+        // filled only where the arc can show, and the many clear pixels around it, each resampled
+        // too, are left alone. The smoothing's rounding differs by a level or two where a fill's row
+        // starts elsewhere: at rest the whole picture is filled, as it always was.
+        const QPointF offset(upright.dx(), upright.dy());
+        if (!m_lightAngle.isRunning() || upright.type() > QTransform::TxTranslate || !p.hasClipping() ||
+            offset != QPointF(offset.toPoint())) {
+            p.setTransform(turn);
+            blit(p, corner(at), picture);
+            p.restore();
+            return;
+        }
+        if (m_light.coverAngle != angle || m_light.cover.empty()) {
+            m_light.cover = RadialShapes::lightArcCover(kC, R, angle);
+            m_light.coverAngle = angle;
+        }
+        const QRect band = p.clipBoundingRect().toAlignedRect();
+        // The hints blit() sets, once for all the fills (the raster engine redoes its state at each).
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        for (const QRect& r : m_light.cover) {
+            const QRect part = r & band;
+            if (part.isEmpty()) continue;
+            p.setTransform(upright);
+            p.setClipRect(part, Qt::ReplaceClip);
+            p.setTransform(turn);
+            p.drawPixmap(corner(at), picture);
+        }
         p.restore();
     };
     // Moved in whole points, so that at rest it is copied; a soft glow shows no half point.

@@ -24,6 +24,7 @@
 #include <QHash>
 #include <QPixmap>
 #include <QRegion>
+#include <QTransform>
 #include <QWidget>
 
 #include <functional>
@@ -228,6 +229,8 @@ private:
             QPointF at;
         };
         Cut cuts[3];
+        std::vector<QRect> cover;  // where the arc can show at that angle
+        double coverAngle = 0;
     };
     GlassLight m_light;
     QPixmap m_blobMask;  // the fan's glass at rest, at full size
@@ -237,6 +240,9 @@ private:
     mutable QRegion m_disc;
     mutable QImage m_blobRest;  // the same at half resolution, for the window's shape too
     mutable std::optional<int> m_blobRestSegment;
+    mutable QRegion m_blobRegion;  // the resting mask's region in the widget, for that mask and place
+    mutable qint64 m_blobRegionMask = 0;
+    mutable QTransform m_blobRegionPlace;
 
     bool m_blended = true;
     bool m_nudgeMovesWindow = false;

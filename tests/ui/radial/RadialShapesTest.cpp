@@ -2,9 +2,16 @@
 
 #include "ui/radial/RadialShapes.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QtMath>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 using namespace velto;
 namespace shapes = velto::RadialShapes;
@@ -85,4 +92,99 @@ TEST(RadialShapes, TheGooeyMaskIsTheDiscAndTheSatellitesBlobs) {
     EXPECT_NEAR(out[2].center.y(), shapes::onDial(kCenter, angles[1], geometry.satelliteRadius()).y(), 1e-9);
     // An overshoot swells them at most to 1.1 of the curve.
     EXPECT_NEAR(shapes::gooeyCircles(geometry, 1, 2, 1, 1.4, kCenter)[1].radius, 25 * (1.1 * 0.55 + 0.45), 1e-12);
+}
+
+// Every unit whose centre lies in the annulus and the wedge is held by exactly one rectangle, and
+// the rectangles hold little else: the turned arc is filled under each of them once.
+TEST(RadialShapes, ARingsCoverHoldsItsWedgeOnceAndLittleElse) {
+    struct Case {
+        const char* name;
+        double inner, outer, angle, halfSpan;
+        int rows;
+    };
+    const Case cases[] = {
+        {"about the top", 155, 164, 0, 66, 16},
+        {"turned to the upper right, rows one by one", 155, 164, 45, 66, 1},
+        {"a wedge across 6 o'clock", 100, 120, 183.5, 40, 8},
+        {"a wedge reaching past 12 o'clock backwards", 187, 196, -20, 66, 16},
+        {"a full disc's wedge, inner radius 0", 0, 50, 90, 80, 4},
+    };
+    for (const Case& c : cases) {
+        const std::vector<QRect> cover = shapes::ringCover(kCenter, c.inner, c.outer, c.angle, c.halfSpan, c.rows);
+        ASSERT_FALSE(cover.empty()) << c.name;
+        int inWedge = 0, covered = 0;
+        for (int y = int(kCenter.y() - c.outer) - 2; y <= int(kCenter.y() + c.outer) + 2; ++y) {
+            for (int x = int(kCenter.x() - c.outer) - 2; x <= int(kCenter.x() + c.outer) + 2; ++x) {
+                const QPointF d = QPointF(x + 0.5, y + 0.5) - kCenter;
+                const double r = std::hypot(d.x(), d.y());
+                // Clockwise from 12 o'clock, as far from the wedge's middle as it is.
+                const double at = qRadiansToDegrees(std::atan2(d.x(), -d.y()));
+                const double off = std::abs(std::remainder(at - c.angle, 360.0));
+                const int holders = int(std::count_if(cover.begin(), cover.end(), [&](const QRect& q) { return q.contains(x, y); }));
+                EXPECT_LE(holders, 1) << c.name << ": " << x << "," << y << " held twice";
+                covered += holders;
+                if (r < c.inner || r > c.outer || off > c.halfSpan) continue;
+                ++inWedge;
+                EXPECT_EQ(holders, 1) << c.name << ": " << x << "," << y << " left out";
+            }
+        }
+        // Grouped rows hold more than the wedge, but far less than the wedge's bounding square.
+        EXPECT_LE(covered, inWedge * (c.rows == 1 ? 1.05 : 3.0) + 40) << c.name;
+    }
+}
+
+// The glass light's arc, a white line 1 point wide inside the rim stroked where its picture holds
+// it, turned to any angle with smoothing: every pixel the whole turned picture lights lies in its
+// cover, and the turn filled only under the cover gives each the same value, but for the smoothing's
+// own rounding when a row is started at another column (as a repaint's band starting elsewhere
+// does to the whole turn, by up to a few levels).
+TEST(RadialShapes, TheLightArcTurnedUnderItsCoverLosesNothing) {
+    for (const double R : {160.0, 192.0}) {
+        const QRectF disc(kCenter.x() - R - 1, kCenter.y() - R - 1, 2 * R + 2, 2 * R + 2);
+        const double half = (R + 1) * std::sin(qDegreesToRadians(60.0)) + 2;
+        const QRect arc = QRectF(kCenter.x() - half, disc.top(), 2 * half, R * 0.5 + 2).toAlignedRect();
+        QImage picture(arc.size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        {
+            QPainter q(&picture);
+            q.setRenderHint(QPainter::Antialiasing);
+            q.translate(-arc.topLeft());
+            q.setPen(QPen(Qt::white, 1));
+            q.drawEllipse(QRectF(kCenter.x() - R + 0.5, kCenter.y() - R + 0.5, 2 * R - 1, 2 * R - 1));
+        }
+        for (const double angle : {0.0, 7.3, 45.0, 91.6, 180.0, 222.2, 301.9}) {
+            const auto turned = [&](QImage& into, std::optional<QRect> clip) {
+                QPainter q(&into);
+                q.setRenderHint(QPainter::SmoothPixmapTransform);
+                if (clip) q.setClipRect(*clip);
+                q.translate(kCenter);
+                q.rotate(angle);
+                q.translate(-kCenter);
+                q.setOpacity(0.5);
+                q.drawImage(arc.topLeft(), picture);
+            };
+            QImage whole(780, 780, QImage::Format_ARGB32_Premultiplied);
+            whole.fill(Qt::transparent);
+            QImage covered = whole;
+            turned(whole, std::nullopt);
+            const std::vector<QRect> cover = shapes::lightArcCover(kCenter, R, angle);
+            for (const QRect& r : cover) turned(covered, r);
+            int lit = 0, outside = 0, worst = 0;
+            for (int y = 0; y < whole.height(); ++y) {
+                for (int x = 0; x < whole.width(); ++x) {
+                    const QRgb w = whole.pixel(x, y), c = covered.pixel(x, y);
+                    lit += qAlpha(w) > 0;
+                    if (qAlpha(w) > 0 && std::none_of(cover.begin(), cover.end(), [&](const QRect& r) { return r.contains(x, y); }))
+                        ++outside;
+                    worst = std::max({worst, std::abs(qAlpha(w) - qAlpha(c)), std::abs(qRed(w) - qRed(c))});
+                }
+            }
+            const std::string at = "radius " + std::to_string(int(R)) + ", " + std::to_string(angle) + "°";
+            EXPECT_GT(lit, 300) << at << ": the arc is drawn";
+            EXPECT_EQ(outside, 0) << at << ": lit outside the cover";
+            EXPECT_LE(worst, 8) << at;
+            // On the quarter turns the smoothing reads whole pixels: nothing differs at all.
+            if (std::fmod(angle, 90) == 0) EXPECT_EQ(covered, whole) << at;
+        }
+    }
 }

@@ -265,15 +265,26 @@ TEST_F(Dial, OnlyWhatIsDrawnTakesThePointer) {
         Selection selection;
         QPoint point;
         bool drawn;
+        RadialStyle style = RadialStyle::classic;
     };
+    // Outside the disc and short of the fan's first satellite, clear of the ring indicator below,
+    // where only the glass flowing out to the satellite lies; the fan closes and opens again as the
+    // pointer goes to and fro.
+    const double first = state.geometry().satelliteAngles(4, 3).front();
+    const QPoint neck = (QPointF(390, 390) + RadialGeometry::point(first, 184)).toPoint();
     const Case cases[] = {
         {"the centre", Selection::none(), {390, 390}, true},
         {"a corner of the panel", Selection::none(), {12, 12}, false},
         {"the ring indicator below the disc", Selection::none(), {390, 390 + 190}, true},
         {"a closed fan's place", Selection::segment(1), {390, 390 + 206}, false},
         {"an open fan's satellite", Selection::segment(4), {390, 390 + 206}, true},
+        {"classic, between the rim and the satellite", Selection::segment(4), neck, false},
+        {"glass, the glass flowing out to the satellite", Selection::segment(4), neck, true, RadialStyle::glass},
+        {"glass, the fan closed", Selection::segment(3), neck, false, RadialStyle::glass},
+        {"glass, the fan open again", Selection::segment(4), neck, true, RadialStyle::glass},
     };
     for (const Case& c : cases) {
+        state.setStyle(c.style);
         state.setSelection(c.selection);
         settle();
         EXPECT_EQ(view->drawnRegion().contains(c.point), c.drawn) << c.name;
