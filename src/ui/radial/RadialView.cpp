@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QLinearGradient>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -1639,16 +1640,10 @@ void RadialView::ensureIndicator(const QRectF& area) {
 
 void RadialView::paintEvent(QPaintEvent* event) {
     ensureCaches();
-    // The dial is drawn into a picture of its own under a clip of one rectangle, the bounds of
-    // what changed; then only what changed is copied to the window, piece by piece. Under a clip of
-    // several rectangles the raster engine would send every blit of a cached picture through its
-    // span fillers, which wake Qt's drawing threads several times a frame; under one it copies.
     const qreal dpr = devicePixelRatioF();
-    ensureFrame();
     const QRect changed = event->region().boundingRect() & rect();
-    {
-        // In bands, so that no fill (a turned picture, a gradient, a path) goes to Qt's threads.
-        QPainter f(&m_frame);
+    // In bands, so that no fill (a turned picture, a gradient, a path) goes to Qt's threads.
+    const auto paintBands = [&](QPainter& f) {
         const int bandPoints = std::max(1, int(kBandRows / dpr));
         for (int top = changed.top(); top <= changed.bottom(); top += bandPoints) {
             const QRect part(changed.left(), top, changed.width(), std::min(bandPoints, changed.bottom() + 1 - top));
@@ -1657,12 +1652,31 @@ void RadialView::paintEvent(QPaintEvent* event) {
             paintPart(f, part);
             f.restore();
         }
-    }
+    };
     QPainter p(this);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect& part : event->region()) {
-        p.setClipRect(part);
-        p.drawImage(QRectF(part), m_frame, QRectF(QPointF(part.topLeft()) * dpr, QSizeF(part.size()) * dpr));
+    // One rectangle (a label growing, the record turning, an opening) is drawn in place when the
+    // window's picture is of the frame's kind, which gives the same pixels without the copy.
+    const QPaintDevice* target = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
+    const bool inPlace = event->region().rectCount() == 1 && target && target->devType() == QInternal::Image &&
+                         static_cast<const QImage*>(target)->format() == QImage::Format_ARGB32_Premultiplied;
+    if (inPlace) {
+        paintBands(p);
+    } else {
+        // Several rectangles: the dial is drawn into a picture of its own under a clip of one
+        // rectangle, the bounds of what changed; then only what changed is copied to the window,
+        // piece by piece. Under a clip of several rectangles the raster engine would send every
+        // blit of a cached picture through its span fillers, which wake Qt's drawing threads
+        // several times a frame; under one it copies.
+        ensureFrame();
+        {
+            QPainter f(&m_frame);
+            paintBands(f);
+        }
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& part : event->region()) {
+            p.setClipRect(part);
+            p.drawImage(QRectF(part), m_frame, QRectF(QPointF(part.topLeft()) * dpr, QSizeF(part.size()) * dpr));
+        }
     }
     if (m_opening.isValid() && m_appear.value() > 0.001) {
         Log::debug(Log::input(), QStringLiteral("Radial Actions primeiro quadro em %1 ms").arg(m_opening.nsecsElapsed() / 1e6, 0, 'f', 2));

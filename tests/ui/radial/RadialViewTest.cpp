@@ -193,6 +193,43 @@ TEST_F(Dial, APartRepaintedAloneDrawsWhatTheWholeDraws) {
     }
 }
 
+// A repaint of one rectangle is drawn straight into the window's picture, one of several is put
+// together aside and copied: both give the same pixels, blended or on the window's black.
+TEST_F(Dial, OneRectangleDrawnInPlaceMatchesTheDialPutTogetherAside) {
+    struct Case {
+        const char* name;
+        Selection selection;
+        RadialStyle style;
+        bool blended;
+    };
+    const Case cases[] = {
+        {"classic, a label growing", Selection::segment(1), RadialStyle::classic, true},
+        {"classic on black, a disabled item", Selection::segment(2), RadialStyle::classic, false},
+        {"glass, a fan opening", Selection::segment(4), RadialStyle::glass, true},
+    };
+    // Two rectangles, which Qt keeps apart: the top half and most of the bottom one.
+    const QRegion halves = QRegion(0, 0, 780, 390) + QRegion(0, 390, 560, 390);
+    for (const Case& c : cases) {
+        view->setBlended(c.blended);
+        state.setStyle(c.style);
+        state.setSelection(Selection::none());
+        settle();
+        state.setSelection(c.selection);
+        motion.advance(0.05);
+        QApplication::processEvents();
+        const auto drawn = [&](const QRegion& region) {
+            QImage img(view->size(), QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            view->render(&img, region.boundingRect().topLeft(), region);
+            return img;
+        };
+        ASSERT_EQ(halves.rectCount(), 2);
+        const QImage aside = drawn(halves);
+        for (const QRect& r : halves) EXPECT_EQ(drawn(QRegion(r)).copy(r), aside.copy(r)) << c.name << ", from row " << r.y();
+    }
+    view->setBlended(true);
+}
+
 // How much of a part shows at a point, frame by frame from one selection to the next.
 std::vector<double> framesAt(test::ManualMotion& motion, QWidget* view, QPoint probe, const std::function<double(QRgb)>& shows) {
     std::vector<double> seen;
