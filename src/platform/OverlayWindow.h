@@ -46,6 +46,13 @@ bool moveWindow(QWindow* window, QPoint topLeft);
 // margins it would ask the server for on each. Use only where nothing maps the window's points to
 // the screen through Qt while it moves.
 bool moveWindowQuietly(QWindow* window, QPoint topLeft);
+// While muted, the server tells Qt nothing of the window's structure (its moves, resizes, mapping):
+// a window moved on every frame, whose moves Qt must not hear of anyway, then costs Qt's event
+// thread no wake-up per move. Move it with moveMutedWindow meanwhile, and unmute it before Qt
+// itself moves, shows or hides it. False without X11.
+bool muteStructureNotices(QWindow* window, bool muted);
+// As moveWindowQuietly, for a muted window: no notice comes back for Qt to drop.
+bool moveMutedWindow(QWindow* window, QPoint topLeft);
 // The whole window takes input again.
 bool clearInputRegion(QWindow* window);
 

@@ -183,6 +183,36 @@ bool moveWindow(QWindow* window, QPoint topLeft) { return configure(window, topL
 
 bool moveWindowQuietly(QWindow* window, QPoint topLeft) { return configure(window, topLeft, true); }
 
+bool muteStructureNotices(QWindow* window, bool muted) {
+    xcb_connection_t* c = qtx11::connection();
+    const xcb_window_t w = qtx11::nativeWindow(window);
+    if (!c || !w) return false;
+    // Qt's own selection on the window, read once per native window: the mask is per client, so
+    // Qt's is changed on Qt's connection.
+    static QHash<xcb_window_t, uint32_t> selected;
+    auto known = selected.constFind(w);
+    if (known == selected.constEnd()) {
+        XcbReply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr));
+        if (!attributes) return false;
+        known = selected.insert(w, attributes->your_event_mask);
+    }
+    const uint32_t mask = muted ? *known & ~uint32_t(XCB_EVENT_MASK_STRUCTURE_NOTIFY) : *known;
+    xcb_change_window_attributes(c, w, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c);
+    return true;
+}
+
+bool moveMutedWindow(QWindow* window, QPoint topLeft) {
+    xcb_connection_t* c = qtx11::connection();
+    const xcb_window_t w = qtx11::nativeWindow(window);
+    if (!c || !w || window->parent() || window->devicePixelRatio() != 1) return false;
+    const uint32_t place[] = {uint32_t(int32_t(topLeft.x())), uint32_t(int32_t(topLeft.y()))};
+    xcb_configure_window(c, w, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+    xcb_flush(c);
+    return true;
+}
+
 bool clearInputRegion(QWindow* window) {
     xcb_connection_t* c = qtx11::connection();
     const xcb_window_t w = qtx11::nativeWindow(window);

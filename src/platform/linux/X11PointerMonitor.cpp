@@ -15,8 +15,12 @@
 namespace velto {
 
 namespace {
+// With the raw events, the pointer's moves over the root and over windows whose clients take no
+// moves (our overlays): those carry the place, which a raw move does not.
 constexpr uint32_t rawEvents = XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
-                               XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
+                               XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE | XCB_INPUT_XI_EVENT_MASK_MOTION;
+
+double fixed1616(xcb_input_fp1616_t v) { return v / 65536.0; }
 }  // namespace
 
 X11PointerMonitor::X11PointerMonitor(QObject* parent) : PointerMonitor(parent), m_x(XcbConnection::shared()) {
@@ -96,10 +100,28 @@ void X11PointerMonitor::handle(const void* raw) {
         // A move the server made before it answered the question on its way is in that answer.
         if (m_asking && int32_t(event->full_sequence - m_askedAt) < 0) return;
         m_motionPending = true;
-        // The place is asked at once rather than from a queued call, which would cost the main
-        // loop another turn for each move; moves meanwhile are asked about once it is answered.
-        flushMotion();
+        // The move that reaches the root comes right behind its raw event, in the same read, with
+        // the place: only a raw move without one (over another client's window, during its grab)
+        // is asked about, once the events read with it have been handled.
+        if (!m_flushQueued) {
+            m_flushQueued = true;
+            QMetaObject::invokeMethod(this, [this] {
+                m_flushQueued = false;
+                flushMotion();
+            }, Qt::QueuedConnection);
+        }
         return;
+    case XCB_INPUT_MOTION: {
+        const QScreen* primary = QGuiApplication::primaryScreen();
+        // Qt's points are not pixels then: the raw move asks Qt.
+        if (!primary || primary->devicePixelRatio() != 1) return;
+        auto* motion = reinterpret_cast<const xcb_input_motion_event_t*>(raw);
+        // The raw move before it needs no question; one already on its way answers later, and a
+        // place it repeats is no move.
+        m_motionPending = false;
+        moved(screencoords::toGlobal(QPointF(fixed1616(motion->root_x), fixed1616(motion->root_y)), primary->geometry()));
+        return;
+    }
     case XCB_INPUT_RAW_BUTTON_PRESS:
     case XCB_INPUT_RAW_BUTTON_RELEASE: {
         auto* button = reinterpret_cast<const xcb_input_raw_button_press_event_t*>(raw);

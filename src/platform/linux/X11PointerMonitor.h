@@ -9,7 +9,9 @@ namespace velto {
 class XcbConnection;
 
 // Raw XInput 2 events on the root window: they reach us whichever window has the pointer,
-// also during another client's grab, and are never taken from their window.
+// also during another client's grab, and are never taken from their window. A raw move carries no
+// place: the move the root receives gives it where no other client takes the moves (the desktop,
+// our overlays); elsewhere the place is asked of the server.
 class X11PointerMonitor final : public PointerMonitor {
     Q_OBJECT
 public:
@@ -35,6 +37,7 @@ private:
     int m_token = 0;
     bool m_leftHeld = false;
     bool m_motionPending = false;
+    bool m_flushQueued = false;  // a raw move waits for the events read with it
     bool m_asking = false;  // a question of the pointer's place is on its way
     uint32_t m_askedAt = 0;  // that question's request number
     std::optional<QPointF> m_lastMoved;

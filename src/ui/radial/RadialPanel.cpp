@@ -34,7 +34,8 @@ RadialPanel::RadialPanel(RadialState& state, const Clock& clock)
     connect(m_view, &RadialView::nudged, this, [this](QPoint offset) {
         m_nudge = offset;
         QWindow* window = windowHandle();
-        if (!window || !overlay::moveWindowQuietly(window, m_origin + m_nudge)) move(m_origin + m_nudge);
+        const QPoint to = m_origin + m_nudge;
+        if (!window || !(m_muted ? overlay::moveMutedWindow(window, to) : overlay::moveWindowQuietly(window, to))) move(to);
     });
 }
 
@@ -43,6 +44,8 @@ RadialPanel::~RadialPanel() = default;
 void RadialPanel::show(const QRectF& frame) {
     QScreen* primary = QGuiApplication::primaryScreen();
     const QRectF qt = primary ? screencoords::fromGlobal(frame, QRectF(primary->geometry())) : frame;
+    // Qt hears of this move, the mapping and the raise.
+    mute(false);
     m_origin = qt.topLeft().toPoint();
     move(m_origin + m_nudge);
     // The nudge moves the native window behind Qt's back: Qt may take this for no move at all,
@@ -55,9 +58,21 @@ void RadialPanel::show(const QRectF& frame) {
     }
     raise();
     applyShape();
+    // The nudge moves the window on every frame while the dial is shown: Qt need not hear of them.
+    mute(true);
 }
 
-void RadialPanel::hide() { QWidget::hide(); }
+void RadialPanel::hide() {
+    mute(false);
+    QWidget::hide();
+}
+
+void RadialPanel::mute(bool muted) {
+    if (muted == m_muted) return;
+    QWindow* window = windowHandle();
+    m_muted = muted && window && window->handle() && overlay::muteStructureNotices(window, true);
+    if (!muted && window && window->handle()) overlay::muteStructureNotices(window, false);
+}
 
 void RadialPanel::opening() { m_view->markOpening(); }
 
@@ -104,6 +119,7 @@ void RadialPanel::applyShape() {
 bool RadialPanel::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::WinIdChange) {
+        m_muted = false;  // a new native window hears everything
         m_visibleSet = false;
         m_inputSet = false;
         // The controller follows the pointer through the pointer monitor.

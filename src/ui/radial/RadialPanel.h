@@ -40,11 +40,14 @@ protected:
 
 private:
     void applyShape();
+    // Whether Qt hears of the native window's structure (see overlay::muteStructureNotices).
+    void mute(bool muted);
 
     RadialView* m_view = nullptr;
     bool m_composited = false;
     QPoint m_origin;  // where the window rests; the nudge moves it from there
     QPoint m_nudge;
+    bool m_muted = false;  // Qt hears nothing of the nudge's moves
     QRegion m_visible;  // the native window's shape without a compositor
     bool m_visibleSet = false;
     QRegion m_input;  // the native window's input shape

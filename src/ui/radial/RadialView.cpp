@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QLinearGradient>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -786,6 +787,7 @@ void RadialView::ensureCaches() {
     m_selectedLabels.clear();
     m_indicator = {};
     m_highlights.clear();
+    m_highlightAreas.clear();
     m_satellitePictures.clear();
     const RadialGeometry g = m_state.geometry();
     const double s = m_state.scale();
@@ -927,14 +929,18 @@ void RadialView::paintHighlight(QPainter& p) {
     if (!seg) return;
     const bool enabled = m_state.ring()->items[size_t(*seg)].isEnabled;
     if (m_sweep.isRunning()) {
-        drawHighlight(p, m_sweep.value(), enabled);
+        if (reaches(bandRect(m_sweep.value()))) drawHighlight(p, m_sweep.value(), enabled);
         return;
     }
-    // At rest on its sector the band is a picture drawn once per sector.
-    m_highlights.resize(m_state.ring()->items.size());
-    QPixmap& picture = m_highlights[size_t(*seg)];
+    // At rest on its sector the band is a picture drawn once per sector, and its place worked out once.
+    const std::size_t count = m_state.ring()->items.size();
+    m_highlights.resize(count);
+    m_highlightAreas.resize(count);
+    QRectF& area = m_highlightAreas[size_t(*seg)];
     const double angle = m_state.geometry().angleOfSegment(*seg);
-    const QRectF area = QRectF(bandRect(angle).toAlignedRect());
+    if (area.isNull()) area = QRectF(bandRect(angle).toAlignedRect());
+    if (!reaches(area)) return;
+    QPixmap& picture = m_highlights[size_t(*seg)];
     if (picture.isNull()) picture = renderLayer(area, [&](QPainter& q) { drawHighlight(q, angle, enabled); });
     blit(p, area.topLeft(), picture);
 }
@@ -1215,6 +1221,8 @@ void RadialView::paintLabels(QPainter& p) {
         const RadialItem& item = ring->items[i];
         if (item.isPlaceholder) continue;
         const RadialShapes::Placement place = RadialShapes::orbit(rotation, g.angleOfSegment(int(i)), radius, kCenter);
+        // A label, grown, glowing or flashing, stays within its bounds' size about its place.
+        if (!reaches(around(place.center, 140 * s, 100 * s))) continue;
         const QPointF rest = m_labelRects[i].center();
         const bool isSelected = selected && *selected == int(i);
         const bool isFired = !fired.isEmpty() && fired == item.id;
@@ -1277,6 +1285,7 @@ void RadialView::paintCentre(QPainter& p) {
     const RadialRing* ring = m_state.ring();
     if (!ring) return;
     const bool face = ring->style == RadialRing::Style::music && ring->media;
+    if (!face && !reaches(m_coreRect.adjusted(-2, -2, 2, 2))) return;
     const RadialShapes::Placement fade = RadialShapes::dialFade(m_rotation.value(), face);
     p.save();
     p.setOpacity(p.opacity() * fade.opacity);
@@ -1489,6 +1498,7 @@ void RadialView::paintOutsideLabels(QPainter& p) {
         const RadialItem& item = ring->items[i];
         // The chip is drawn once at its full size and on whole pixels, so at rest it blits as it is.
         const QRectF area = QRectF(r.adjusted(-8, -6, 8, 10).toAlignedRect());
+        if (!reaches(area.adjusted(-8, -8, 8, 8))) continue;
         if (m_outsidePictures[i].isNull())
             m_outsidePictures[i] = renderLayer(area, [&](QPainter& q) {
                 chip(q, r, 8 * s, 0.3, 7, 4);
@@ -1521,6 +1531,7 @@ void RadialView::paintTooltip(QPainter& p) {
     // Drawn once per text, placed on whole points as it slides.
     const QRectF r(QPointF(), m_tip.size);
     const QRectF area = r.adjusted(-12, -8, 12, 14);
+    if (!reaches(area.translated(shown.topLeft()).adjusted(-2, -2, 2, 2))) return;
     // Kept per text for the ring: the pointer going round comes back to the same items.
     const QString key = m_tip.text + QString::number(m_tip.disabled);
     QPixmap& picture = m_tipPictures[key];
@@ -1544,6 +1555,8 @@ void RadialView::paintTooltip(QPainter& p) {
 void RadialView::paintSatellites(QPainter& p) {
     const RadialRing* ring = m_state.ring();
     if (!m_fan.segment || !ring || *m_fan.segment >= int(ring->items.size())) return;
+    // Popping past their size or selected, the satellites stay a little beyond the fan's rest.
+    if (!reaches(fanRect(*m_fan.segment).adjusted(-16, -16, 16, 16))) return;
     const RadialItem& parent = ring->items[size_t(*m_fan.segment)];
     const RadialGeometry g = m_state.geometry();
     const double s = m_state.scale();
@@ -1638,7 +1651,7 @@ void RadialView::drawIndicator(QPainter& p, double at) const {
 
 void RadialView::paintIndicator(QPainter& p) {
     const QRectF area = indicatorArea();
-    if (area.isEmpty()) return;
+    if (area.isEmpty() || !reaches(area)) return;
     if (m_indicatorAt.isRunning()) {
         // Gliding: drawn live, and cached again once at rest.
         m_indicator = {};
@@ -1664,16 +1677,10 @@ void RadialView::ensureIndicator(const QRectF& area) {
 
 void RadialView::paintEvent(QPaintEvent* event) {
     ensureCaches();
-    // The dial is drawn into a picture of its own under a clip of one rectangle, the bounds of
-    // what changed; then only what changed is copied to the window, piece by piece. Under a clip of
-    // several rectangles the raster engine would send every blit of a cached picture through its
-    // span fillers, which wake Qt's drawing threads several times a frame; under one it copies.
     const qreal dpr = devicePixelRatioF();
-    ensureFrame();
     const QRect changed = event->region().boundingRect() & rect();
-    {
-        // In bands, so that no fill (a turned picture, a gradient, a path) goes to Qt's threads.
-        QPainter f(&m_frame);
+    // In bands, so that no fill (a turned picture, a gradient, a path) goes to Qt's threads.
+    const auto paintBands = [&](QPainter& f) {
         const int bandPoints = std::max(1, int(kBandRows / dpr));
         for (int top = changed.top(); top <= changed.bottom(); top += bandPoints) {
             const QRect part(changed.left(), top, changed.width(), std::min(bandPoints, changed.bottom() + 1 - top));
@@ -1682,12 +1689,31 @@ void RadialView::paintEvent(QPaintEvent* event) {
             paintPart(f, part);
             f.restore();
         }
-    }
+    };
     QPainter p(this);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect& part : event->region()) {
-        p.setClipRect(part);
-        p.drawImage(QRectF(part), m_frame, QRectF(QPointF(part.topLeft()) * dpr, QSizeF(part.size()) * dpr));
+    // One rectangle (a label growing, the record turning, an opening) is drawn in place when the
+    // window's picture is of the frame's kind, which gives the same pixels without the copy.
+    const QPaintDevice* target = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
+    const bool inPlace = event->region().rectCount() == 1 && target && target->devType() == QInternal::Image &&
+                         static_cast<const QImage*>(target)->format() == QImage::Format_ARGB32_Premultiplied;
+    if (inPlace) {
+        paintBands(p);
+    } else {
+        // Several rectangles: the dial is drawn into a picture of its own under a clip of one
+        // rectangle, the bounds of what changed; then only what changed is copied to the window,
+        // piece by piece. Under a clip of several rectangles the raster engine would send every
+        // blit of a cached picture through its span fillers, which wake Qt's drawing threads
+        // several times a frame; under one it copies.
+        ensureFrame();
+        {
+            QPainter f(&m_frame);
+            paintBands(f);
+        }
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& part : event->region()) {
+            p.setClipRect(part);
+            p.drawImage(QRectF(part), m_frame, QRectF(QPointF(part.topLeft()) * dpr, QSizeF(part.size()) * dpr));
+        }
     }
     if (m_opening.isValid() && m_appear.value() > 0.001) {
         Log::debug(Log::input(), QStringLiteral("Radial Actions primeiro quadro em %1 ms").arg(m_opening.nsecsElapsed() / 1e6, 0, 'f', 2));
@@ -1765,6 +1791,13 @@ void RadialView::paintPart(QPainter& p, const QRect& part) {
     p.setTransform(transform);
     if (!ring) return;
     const bool glass = m_state.style() == RadialStyle::glass;
+    // Each band draws only the parts that reach it: the clip would drop the rest anyway, but only
+    // after the painter's state and the picture's place have been worked out for each.
+    m_band = transform.inverted().mapRect(QRectF(part)).adjusted(-1, -1, 1, 1);
+    const struct EndBand {
+        QRectF& band;
+        ~EndBand() { band = QRectF(); }
+    } endBand{m_band};
 
     if (!copied) blit(p, corner(m_baseRect), m_base);
     if (glass) {
@@ -1772,7 +1805,8 @@ void RadialView::paintPart(QPainter& p, const QRect& part) {
         paintGlassLight(p);
     }
     const double rotation = m_rotation.value();
-    if (ring->style != RadialRing::Style::music) {
+    if (ring->style != RadialRing::Style::music &&
+        reaches(square(kC, m_state.geometry().outerRadius() * (rotation == 0 ? 1 : std::sqrt(2.0))))) {
         const QRectF sep = square(kC, m_state.geometry().outerRadius());
         p.save();
         p.translate(kC);

@@ -125,6 +125,8 @@ private:
 
     // Painting, in dial coordinates.
     void paintPart(QPainter& p, const QRect& part);
+    // Whether a part drawn within `dialRect` reaches the band being painted (always outside a band).
+    bool reaches(const QRectF& dialRect) const { return m_band.isNull() || m_band.intersects(dialRect); }
     void ensureCaches();
     void ensureFrame();
     QPixmap renderLayer(const QRectF& dialRect, const std::function<void(QPainter&)>& paint) const;
@@ -216,6 +218,8 @@ private:
     QPixmap m_indicator;  // at rest only
     QPointF m_indicatorFor;  // the mark and the ring count it shows
     std::vector<QPixmap> m_highlights;  // each sector's band at rest
+    std::vector<QRectF> m_highlightAreas;  // where each is drawn
+    QRectF m_band;  // the band paintPart draws, in dial points; null outside it
     std::map<std::tuple<int, int, bool>, QPixmap> m_satellitePictures;  // segment, satellite, selected
     QPixmap m_record;
     qint64 m_recordKey = -1;

@@ -204,6 +204,37 @@ TEST(OverlayX11, QuietMovesReachTheServerButNotQt) {
     EXPECT_TRUE(test::waitFor([&] { return window.position() == QPoint(250, 160); }));
 }
 
+// A window muted while it is moved on every frame: the server moves it and Qt hears nothing of it;
+// unmuted, Qt hears its own moves again, and the window's hiding and showing.
+TEST(OverlayX11, MutedMovesReachTheServerAndUnmutingRestoresWhatQtHears) {
+    test::XClient x;
+    MoveCounter window;
+    window.setFlags(overlay::windowFlags() | Qt::BypassWindowManagerHint);
+    window.setGeometry(100, 100, 200, 150);
+    window.show();
+    ASSERT_TRUE(test::waitFor([&] { return window.isExposed(); }));
+    QTest::qWait(100);
+    const int moves = window.moves;
+
+    ASSERT_TRUE(overlay::muteStructureNotices(&window, true));
+    for (const QPoint& p : {QPoint(104, 102), QPoint(109, 105), QPoint(115, 107)}) {
+        ASSERT_TRUE(overlay::moveMutedWindow(&window, p));
+        EXPECT_TRUE(test::waitFor([&] { return serverPlace(x, window) == p; }));
+    }
+    QTest::qWait(200);
+    EXPECT_EQ(window.moves, moves);
+    EXPECT_EQ(window.position(), QPoint(100, 100));
+
+    ASSERT_TRUE(overlay::muteStructureNotices(&window, false));
+    window.setPosition(250, 160);
+    EXPECT_TRUE(test::waitFor([&] { return serverPlace(x, window) == QPoint(250, 160) && window.moves > moves; }));
+    EXPECT_EQ(window.position(), QPoint(250, 160));
+    window.hide();
+    EXPECT_TRUE(test::waitFor([&] { return !window.isExposed(); }));
+    window.show();
+    EXPECT_TRUE(test::waitFor([&] { return window.isExposed(); }));
+}
+
 namespace {
 // A panel of the radial dial's kind: counts what Qt hands its widget of the pointer.
 class PointerCounter : public QWidget {

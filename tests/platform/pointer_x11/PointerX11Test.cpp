@@ -1,3 +1,4 @@
+#include "platform/OverlayWindow.h"
 #include "platform/linux/X11PointerMonitor.h"
 #include "support/X11Client.h"
 
@@ -68,6 +69,47 @@ TEST(PointerX11, MovesAnywhereArriveInModelCoordinates) {
     moveTo(510, 500);
     ASSERT_TRUE(test::waitFor([&] { return witness.count(PointerEvent::Kind::moved) > 0; }));
     EXPECT_EQ(recorder.events.size(), seen);
+}
+
+// Over a window whose client takes the moves the place is asked of the server; over one that takes
+// none (an overlay following the pointer through the monitor) the move reaching the root gives it.
+// Either way each move arrives once, where the pointer went.
+TEST(PointerX11, MovesOverWindowsArriveOnceWithTheirPlace) {
+    X11PointerMonitor monitor;
+    ASSERT_TRUE(monitor.start());
+    Recorder recorder(monitor);
+    QRasterWindow taking;
+    taking.setGeometry(100, 100, 300, 200);
+    taking.show();
+    QRasterWindow overlay;
+    overlay.setFlags(overlay::windowFlags() | Qt::BypassWindowManagerHint);
+    overlay.setGeometry(700, 100, 300, 200);
+    overlay.show();
+    ASSERT_TRUE(test::waitFor([&] { return taking.isExposed() && overlay.isExposed(); }));
+    ASSERT_TRUE(overlay::ignorePointerMoves(&overlay));
+    struct Case {
+        const char* name;
+        QPoint at;
+    };
+    const Case cases[] = {
+        {"a window taking the moves", {250, 200}},
+        {"an overlay taking none", {850, 200}},
+        {"the desktop", {600, 700}},
+    };
+    for (const Case& c : cases) {
+        for (int step = 0; step < 3; ++step) {
+            const QPoint to = c.at + QPoint(7 * step, 5 * step);
+            const int before = recorder.count(PointerEvent::Kind::moved);
+            moveTo(to.x(), to.y());
+            const QPointF expected(to.x(), 1080 - to.y());
+            ASSERT_TRUE(test::waitFor([&] {
+                auto* moved = recorder.last(PointerEvent::Kind::moved);
+                return moved && moved->location == expected;
+            })) << c.name << ", step " << step;
+            QCoreApplication::processEvents();
+            EXPECT_EQ(recorder.count(PointerEvent::Kind::moved), before + 1) << c.name << ", step " << step;
+        }
+    }
 }
 
 TEST(PointerX11, PressesNameOurWindowOnlyWhenTheyLandOnIt) {

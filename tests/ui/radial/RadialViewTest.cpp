@@ -150,18 +150,84 @@ TEST_F(Dial, APartRepaintedAloneDrawsWhatTheWholeDraws) {
         const char* name;
         Selection selection;
         RadialStyle style;
+        std::function<void()> then = {};  // stops the dial partway through a motion
     };
     const Case cases[] = {
         {"classic, a sector", Selection::segment(1), RadialStyle::classic},
         {"classic, a disabled item's tooltip", Selection::segment(2), RadialStyle::classic},
         {"glass, an open fan", Selection::satellite(4, 1), RadialStyle::glass},
+        {"classic, the next label growing", Selection::segment(6), RadialStyle::classic,
+         [&] {
+             state.setSelection(Selection::segment(7));
+             motion.advance(0.04);
+         }},
+        {"classic, a flash", Selection::segment(3), RadialStyle::classic, [&] { state.setFiredID(QStringLiteral("i3")); }},
+        {"classic, an outside label growing in", Selection::segment(0), RadialStyle::classic,
+         [&] {
+             state.setLabelsOutside(true);
+             motion.advance(0.5);
+             state.setSelection(Selection::segment(1));
+             motion.advance(0.05);
+         }},
+        {"classic, turning to the next ring", Selection::none(), RadialStyle::classic,
+         [&] {
+             // As a switch does it: the dial turned by a step at once, then sprung back.
+             state.setRingIndex(1);
+             state.setDialRotation(70);
+             state.setDialRotation(0);
+             motion.advance(0.08);
+         }},
     };
     for (const Case& c : cases) {
+        state.setRingIndex(0);
+        state.setFiredID(std::nullopt);
+        state.setLabelsOutside(false);
         state.setStyle(c.style);
         state.setSelection(c.selection);
         settle();
-        EXPECT_EQ(test::partialPaintMismatch(view.get(), 7, 11), std::nullopt) << c.name;
+        if (c.then) c.then();
+        QApplication::processEvents();
+        // Partway, in rows only, as the dial repaints in bands: a column through a scaled picture
+        // resamples its edge a shade differently.
+        EXPECT_EQ(test::partialPaintMismatch(view.get(), 7, c.then ? view->width() : 11), std::nullopt) << c.name;
     }
+}
+
+// A repaint of one rectangle is drawn straight into the window's picture, one of several is put
+// together aside and copied: both give the same pixels, blended or on the window's black.
+TEST_F(Dial, OneRectangleDrawnInPlaceMatchesTheDialPutTogetherAside) {
+    struct Case {
+        const char* name;
+        Selection selection;
+        RadialStyle style;
+        bool blended;
+    };
+    const Case cases[] = {
+        {"classic, a label growing", Selection::segment(1), RadialStyle::classic, true},
+        {"classic on black, a disabled item", Selection::segment(2), RadialStyle::classic, false},
+        {"glass, a fan opening", Selection::segment(4), RadialStyle::glass, true},
+    };
+    // Two rectangles, which Qt keeps apart: the top half and most of the bottom one.
+    const QRegion halves = QRegion(0, 0, 780, 390) + QRegion(0, 390, 560, 390);
+    for (const Case& c : cases) {
+        view->setBlended(c.blended);
+        state.setStyle(c.style);
+        state.setSelection(Selection::none());
+        settle();
+        state.setSelection(c.selection);
+        motion.advance(0.05);
+        QApplication::processEvents();
+        const auto drawn = [&](const QRegion& region) {
+            QImage img(view->size(), QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            view->render(&img, region.boundingRect().topLeft(), region);
+            return img;
+        };
+        ASSERT_EQ(halves.rectCount(), 2);
+        const QImage aside = drawn(halves);
+        for (const QRect& r : halves) EXPECT_EQ(drawn(QRegion(r)).copy(r), aside.copy(r)) << c.name << ", from row " << r.y();
+    }
+    view->setBlended(true);
 }
 
 // How much of a part shows at a point, frame by frame from one selection to the next.
