@@ -10,6 +10,7 @@
 //   bench_rim [PASSES]   (default 15; the median pass is shown)
 
 #include "core/support/Clock.h"
+#include "support/PatternGround.h"
 #include "ui/kit/Animation.h"
 #include "ui/views/MovingRim.h"
 
@@ -52,23 +53,7 @@ std::vector<Frame> opening() {
 }
 
 // A still panel of varied pixels under the rim's line.
-class Ground : public QWidget {
-public:
-    explicit Ground(QSize size, QWidget* parent) : QWidget(parent), m_picture(size, QImage::Format_RGB32) {
-        for (int y = 0; y < size.height(); ++y)
-            for (int x = 0; x < size.width(); ++x) m_picture.setPixel(x, y, qRgb((x * 7) % 256, (y * 5) % 256, (x + y) % 256));
-        resize(size);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* e) override {
-        QPainter p(this);
-        for (const QRect& r : e->region()) p.drawImage(r.topLeft(), m_picture, r);
-    }
-
-private:
-    QImage m_picture;
-};
+using Ground = velto::test::PatternGround;
 
 double processSeconds() {
     timespec t{};

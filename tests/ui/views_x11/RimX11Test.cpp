@@ -3,6 +3,7 @@
 // something shows above the rim.
 
 #include "support/ManualMotion.h"
+#include "support/PatternGround.h"
 #include "ui/views/MovingRim.h"
 
 #include <QCoreApplication>
@@ -25,32 +26,7 @@ using namespace velto;
 
 namespace {
 
-// A ground whose every pixel differs from its neighbours', so that what the rim keeps of it shows.
-class Ground : public QWidget {
-public:
-    explicit Ground(QSize size, QWidget* parent) : QWidget(parent), m_picture(size, QImage::Format_RGB32) {
-        for (int y = 0; y < size.height(); ++y)
-            for (int x = 0; x < size.width(); ++x) m_picture.setPixel(x, y, qRgb((x * 7) % 256, (y * 5) % 256, (x + y) % 256));
-        resize(size);
-    }
-    int paints = 0;
-    // Turns a part of the picture to its negative and repaints it.
-    void invert(const QRect& part) {
-        for (int y = part.top(); y <= part.bottom(); ++y)
-            for (int x = part.left(); x <= part.right(); ++x) m_picture.setPixel(x, y, ~m_picture.pixel(x, y) | 0xff000000);
-        update(part);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* e) override {
-        ++paints;
-        QPainter p(this);
-        for (const QRect& r : e->region()) p.drawImage(r.topLeft(), m_picture, r);
-    }
-
-private:
-    QImage m_picture;
-};
+using Ground = test::PatternGround;
 
 // A window of a ground with a rim over it, at its own place on the screen. An effect on the rim
 // keeps it from ever resting: Qt then blends its light over the widgets below, the reference.
