@@ -117,10 +117,11 @@ void openFromCard(test::AccessibilityBus& bus, VeltoRun& velto) {
     ASSERT_TRUE(card);
     const QRect box = bus.extents(*card);
     ASSERT_FALSE(box.isEmpty());
-    // The panel opened by its key with the pointer away takes a click the moment the pointer lands.
-    ASSERT_EQ(test::run("xdotool", {"mousemove", QString::number(box.center().x()), QString::number(box.center().y()),
-                                    "click", "3"}),
-              0);
+    // The pointer lands on the card, then clicks. A click in the same instant as the landing can
+    // still reach the desktop below a panel opened by its key (its root menu then takes the keys).
+    ASSERT_EQ(test::run("xdotool", {"mousemove", QString::number(box.center().x()), QString::number(box.center().y())}), 0);
+    QTest::qWait(300);
+    ASSERT_EQ(test::run("xdotool", {"click", "3"}), 0);
     QTest::qWait(500);
     // The menu is not on the accessibility bus: its third entry, "Editar no Estúdio…", by key.
     ASSERT_EQ(test::run("xdotool", {"key", "Down", "Down", "Down", "Return"}), 0);
