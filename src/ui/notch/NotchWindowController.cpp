@@ -101,6 +101,10 @@ NotchWindowController::NotchWindowController(const ScreenDescriptor& screen, Not
         m_panel->makeKey();
     };
     connect(m_model.get(), &NotchViewModel::metricsChanged, this, &NotchWindowController::reframe);
+    // A new tab or setting can change the open panel's size with no pointer move: the input area
+    // follows at once, or a click on the grown part would fall to the window below.
+    connect(m_model.get(), &NotchViewModel::layoutContextChanged, this,
+            [this] { updateMousePassthrough(pointer(), isDropTarget(m_model->presentation())); });
 
     reframe();
     startSpaceGuard();

@@ -117,8 +117,8 @@ void openFromCard(test::AccessibilityBus& bus, VeltoRun& velto) {
     ASSERT_TRUE(card);
     const QRect box = bus.extents(*card);
     ASSERT_FALSE(box.isEmpty());
-    // The pointer lands on the card, then clicks. A click in the same instant as the landing can
-    // still reach the desktop below a panel opened by its key (its root menu then takes the keys).
+    // The pointer lands on the card, then right-clicks it (the panel's input area after a change of
+    // tab has its own test, without a session).
     ASSERT_EQ(test::run("xdotool", {"mousemove", QString::number(box.center().x()), QString::number(box.center().y())}), 0);
     QTest::qWait(300);
     ASSERT_EQ(test::run("xdotool", {"click", "3"}), 0);

@@ -288,6 +288,12 @@ TEST_F(ControllerTest, OnlyTheHoverZoneTakesThePointer) {
     const QRegion open = zoneArea(presentation());
     EXPECT_GT(open.boundingRect().width(), 222);
     EXPECT_EQ(controller->panel().inputArea(), open);
+    // The open panel grows with no move of the pointer (a larger size chosen, as a wider tab does):
+    // a click on the grown part must reach it.
+    env.change([](AppSettings& s) { s.panelSize = PanelSize::large; });
+    const QRegion grown = zoneArea(presentation());
+    EXPECT_GT(grown.boundingRect().width(), open.boundingRect().width());
+    EXPECT_EQ(controller->panel().inputArea(), grown);
 
     controller->setVisible(false);
     controller->updateMousePassthrough(onNotch, false);
