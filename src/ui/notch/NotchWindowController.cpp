@@ -103,8 +103,13 @@ NotchWindowController::NotchWindowController(const ScreenDescriptor& screen, Not
     connect(m_model.get(), &NotchViewModel::metricsChanged, this, &NotchWindowController::reframe);
     // A new tab or setting can change the open panel's size with no pointer move: the input area
     // follows at once, or a click on the grown part would fall to the window below.
-    connect(m_model.get(), &NotchViewModel::layoutContextChanged, this,
-            [this] { updateMousePassthrough(pointer(), isDropTarget(m_model->presentation())); });
+    connect(m_model.get(), &NotchViewModel::layoutContextChanged, this, [this] {
+        // Only a zone that moved asks for the pointer (a round trip to the server); an area a drag
+        // opened whole stays so until the drag is done with it.
+        const QRegion area = m_panel->inputArea();
+        if (!m_visible || area.isEmpty() || area == QRegion(m_panel->rect()) || area == hoverArea()) return;
+        updateMousePassthrough(pointer(), false);
+    });
 
     reframe();
     startSpaceGuard();
@@ -248,10 +253,14 @@ void NotchWindowController::updateMousePassthrough(std::optional<Point> point, b
         // shape is the zone wherever the pointer is: the X server then sends a click in the zone to the
         // panel at once, where waiting to see the pointer arrive let a quick click fall to the window
         // below. No point (a refused drag) leaves nothing to take.
-        const Rect zone = NotchLayout::hoverZone(m_model->presentation(), m_model->layoutContext());
-        area = QRegion(notchcoords::inCanvas(zone, canvas()).toAlignedRect()).intersected(m_panel->rect());
+        area = hoverArea();
     }
     m_panel->setInputArea(area);
+}
+
+QRegion NotchWindowController::hoverArea() const {
+    const Rect zone = NotchLayout::hoverZone(m_model->presentation(), m_model->layoutContext());
+    return QRegion(notchcoords::inCanvas(zone, canvas()).toAlignedRect()).intersected(m_panel->rect());
 }
 
 std::optional<PanelKeyCommand> NotchWindowController::keyCommand(int key, Qt::KeyboardModifiers modifiers,

@@ -100,6 +100,8 @@ public:
     static std::optional<PanelKeyCommand> keyCommand(int key, Qt::KeyboardModifiers modifiers, bool capsLock);
 
 private:
+    // The input area of the hover zone of the moment, in window coordinates.
+    QRegion hoverArea() const;
     void presentationChanged(NotchPresentation from, NotchPresentation to, NotchEvent event);
     void dragRefused();
     void menuBegan();
