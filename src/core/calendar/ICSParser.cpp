@@ -86,6 +86,17 @@ QString derivedUid(const RawEvent& event) {
     return QStringLiteral("sem-uid-") + QString::fromLatin1(hash.result().toHex().left(32));
 }
 
+// Wall-clock seconds written as iCalendar writes a DATE ("20260105") or a DATE-TIME without zone
+// ("20260105T093000").
+QString dateText(qint64 local, bool withTime) {
+    const qint64 day = CivilDate::floorDiv(local, kDay);
+    const CivilDate date = CivilDate::fromDays(day);
+    QString out = QString::asprintf("%04d%02d%02d", date.year, date.month, date.day);
+    if (!withTime) return out;
+    const qint64 second = local - day * kDay;
+    return out + QString::asprintf("T%02d%02d%02d", int(second / 3600), int(second / 60 % 60), int(second % 60));
+}
+
 // Walks the text's unfolded content lines.
 template <class Visit>
 void forEachUnfoldedLine(QStringView text, Visit visit) {
@@ -375,7 +386,15 @@ QList<ICSOccurrence> occurrences(const QString& text, const QDateTime& from, con
     return occurrences(parse(text), from, to);
 }
 
-QList<ICSOccurrence> occurrences(const Feed& feed, const QDateTime& fromDate, const QDateTime& toDate) {
+QList<ICSOccurrence> occurrences(const Feed& feed, const QDateTime& from, const QDateTime& to) {
+    QList<ICSOccurrence> out;
+    const QList<Instance> listed = instances(feed, from, to, Listing{});
+    out.reserve(listed.size());
+    for (const Instance& instance : listed) out.append(instance.occurrence);
+    return out;
+}
+
+QList<Instance> instances(const Feed& feed, const QDateTime& fromDate, const QDateTime& toDate, const Listing& listing) {
     const qint64 from = fromDate.toSecsSinceEpoch();
     const qint64 to = toDate.toSecsSinceEpoch();
     ICSContext context;
@@ -404,7 +423,8 @@ QList<ICSOccurrence> occurrences(const Feed& feed, const QDateTime& fromDate, co
         masters.push_back({&event, uid ? uid->value : derivedUid(event)});
     }
 
-    const auto cancelled = [](const RawEvent& event) {
+    const auto cancelled = [&](const RawEvent& event) {
+        if (listing.keepCancelled) return false;
         const Property* status = event.first(u"STATUS");
         return status && status->value.toUpper() == QLatin1String("CANCELLED");
     };
@@ -446,25 +466,39 @@ QList<ICSOccurrence> occurrences(const Feed& feed, const QDateTime& fromDate, co
     // What an occurrence copies from its event, read once per event.
     struct Texts {
         QString title;
+        bool titled = false;
         std::optional<QString> location;
         std::optional<QString> notes;
         std::optional<QString> url;
     };
     const auto textsOf = [](const RawEvent& event) {
         Texts t;
-        t.title = text(event, u"SUMMARY").value_or(QStringLiteral("Sem título"));
+        const auto summary = text(event, u"SUMMARY");
+        t.titled = summary.has_value();
+        t.title = summary.value_or(QStringLiteral("Sem título"));
         t.location = text(event, u"LOCATION");
         t.notes = text(event, u"DESCRIPTION");
         if (const Property* url = event.first(u"URL")) t.url = url->value;
         return t;
     };
 
-    QList<ICSOccurrence> result;
+    // An instance of a series as a store names it: its start in the form of the series' DTSTART.
+    const auto seriesID = [&](const Property& dtstart, const ICSContext::DateValue& first, qint64 instant) {
+        if (first.allDay) return dateText(system.toLocal(instant), false);
+        const bool utc = trimmedBlanks(dtstart.value).endsWith(QLatin1Char('Z'));
+        return utc ? dateText(instant, true) + QLatin1Char('Z') : dateText(first.zone->toLocal(instant), true);
+    };
+
+    QList<Instance> result;
     const auto include = [&](const QString& uid, const Texts& texts, qint64 start, bool allDay,
-                             const Length& length) {
+                             const Length& length, QString recurrenceID) {
         const auto end = endOf(start, length);
-        if (!end || !(*end > from && start < to)) return;
-        ICSOccurrence o;
+        if (!end || start >= to) return;
+        if (!(*end > from || (listing.momentsAtStart && *end == start && start >= from))) return;
+        Instance instance;
+        instance.recurrenceID = std::move(recurrenceID);
+        instance.titled = texts.titled;
+        ICSOccurrence& o = instance.occurrence;
         o.uid = uid;
         o.title = texts.title;
         o.start = QDateTime::fromSecsSinceEpoch(start, Qt::UTC);
@@ -474,7 +508,7 @@ QList<ICSOccurrence> occurrences(const Feed& feed, const QDateTime& fromDate, co
         o.notes = texts.notes;
         o.url = texts.url;
         o.calendarName = feed.calendarName;
-        result.append(std::move(o));
+        result.append(std::move(instance));
     };
     // A stand-alone or replacing instance built from an override.
     const auto includeOverride = [&](const QString& uid, const RawEvent& event) {
@@ -483,7 +517,9 @@ QList<ICSOccurrence> occurrences(const Feed& feed, const QDateTime& fromDate, co
         if (!dtstart) return;
         const auto start = context.date(*dtstart, feedZone);
         if (!start) return;
-        include(uid, textsOf(event), start->instant, start->allDay, lengthOf(event, *start));
+        const Property* rid = event.first(u"RECURRENCE-ID");
+        include(uid, textsOf(event), start->instant, start->allDay, lengthOf(event, *start),
+                rid ? trimmedBlanks(rid->value).toString() : QString());
     };
 
     for (const Master& master : masters) {
@@ -528,6 +564,7 @@ QList<ICSOccurrence> occurrences(const Feed& feed, const QDateTime& fromDate, co
         }
 
         const Texts texts = textsOf(event);
+        const bool series = event.first(u"RRULE") || event.first(u"RDATE");
         auto replaced = overrides.find(master.uid);
         for (const qint64 candidate : candidates) {
             if (std::binary_search(excluded.begin(), excluded.end(), candidate)) continue;
@@ -539,7 +576,8 @@ QList<ICSOccurrence> occurrences(const Feed& feed, const QDateTime& fromDate, co
                     continue;
                 }
             }
-            include(master.uid, texts, candidate, start->allDay, length);
+            include(master.uid, texts, candidate, start->allDay, length,
+                    series ? seriesID(*dtstart, *start, candidate) : QString());
         }
     }
     for (const auto& [uid, instances] : overrides)
@@ -547,7 +585,7 @@ QList<ICSOccurrence> occurrences(const Feed& feed, const QDateTime& fromDate, co
     for (const Master& alone : unclaimed) includeOverride(alone.uid, *alone.event);
 
     std::stable_sort(result.begin(), result.end(),
-                     [](const ICSOccurrence& a, const ICSOccurrence& b) { return a.start < b.start; });
+                     [](const Instance& a, const Instance& b) { return a.occurrence.start < b.occurrence.start; });
     return result;
 }
 

@@ -90,4 +90,21 @@ QList<QDateTime> expand(QStringView rule, const QDateTime& start, const QTimeZon
 QList<ICSOccurrence> occurrences(const QString& text, const QDateTime& from, const QDateTime& to);
 QList<ICSOccurrence> occurrences(const Feed& feed, const QDateTime& from, const QDateTime& to);
 
+// The same listing for a calendar store that names each instance as the store does.
+struct Instance {
+    ICSOccurrence occurrence;
+    // How a store names the instance: a moved one by its RECURRENCE-ID value, one of a series
+    // (RRULE or RDATE) by its start written as its DTSTART is (a DATE, a UTC "...Z" time, or the
+    // wall time of its zone); empty for a single event.
+    QString recurrenceID;
+    bool titled = false;  // the event has a SUMMARY (the occurrence's title is a stand-in when not)
+};
+struct Listing {
+    // Cancelled events count (feeds leave them out).
+    bool keepCancelled = false;
+    // A moment-long event starting at `from` counts (feeds leave it out).
+    bool momentsAtStart = false;
+};
+QList<Instance> instances(const Feed& feed, const QDateTime& from, const QDateTime& to, const Listing& listing);
+
 }  // namespace velto::ICSParser

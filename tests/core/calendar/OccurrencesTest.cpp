@@ -261,3 +261,54 @@ TEST(Occurrences, AllDayRulesIgnoreTimesAndOtherCalendarsGiveTheStart) {
                       utc(2024, 1, 1), utc(2030, 1, 1)),
               (QStringList{"G@01-10 09:00-01-10 09:00", "G@01-10 09:00-01-10 09:00"}));
 }
+
+// A calendar store names instances as its own client library does: the RECURRENCE-ID of a moved
+// one, the start of one of a series in the form of the series' DTSTART, nothing for a single
+// event; it keeps cancelled events, untitled ones without a stand-in, and moments at the start.
+TEST(Occurrences, StoreInstancesCarryTheRecurrenceIdInTheFormOfTheirStart) {
+    SystemZone system("America/Sao_Paulo");
+    const QDateTime from = utc(2026, 12, 14);
+    const QDateTime to = utc(2026, 12, 17);
+    ics::Listing store;
+    store.keepCancelled = true;
+    store.momentsAtStart = true;
+    struct Case {
+        const char* name;
+        QString feed;
+        ics::Listing listing;
+        QStringList expected;  // "uid|recurrence id|start|titled"
+    };
+    const std::vector<Case> cases{
+        {"a UTC series", feed(event("UID:u\r\nSUMMARY:U\r\nDTSTART:20261214T100000Z\r\nRRULE:FREQ=DAILY;COUNT=2\r\n")),
+         store, {"u|20261214T100000Z|2026-12-14T10:00:00Z|1", "u|20261215T100000Z|2026-12-15T10:00:00Z|1"}},
+        {"a zoned series names the wall time",
+         feed(event("UID:z\r\nSUMMARY:Z\r\nDTSTART;TZID=America/New_York:20261214T090000\r\nRRULE:FREQ=DAILY;COUNT=2\r\n")),
+         store, {"z|20261214T090000|2026-12-14T14:00:00Z|1", "z|20261215T090000|2026-12-15T14:00:00Z|1"}},
+        {"an all-day series names the day",
+         feed(event("UID:a\r\nSUMMARY:A\r\nDTSTART;VALUE=DATE:20261214\r\nRRULE:FREQ=DAILY;COUNT=2\r\n")), store,
+         {"a|20261214|2026-12-14T03:00:00Z|1", "a|20261215|2026-12-15T03:00:00Z|1"}},
+        {"a series of extra dates only is a series",
+         feed(event("UID:r\r\nSUMMARY:R\r\nDTSTART:20261214T100000Z\r\nRDATE:20261215T100000Z\r\n")), store,
+         {"r|20261214T100000Z|2026-12-14T10:00:00Z|1", "r|20261215T100000Z|2026-12-15T10:00:00Z|1"}},
+        {"a moved instance keeps the recurrence id it was written with",
+         feed(event("UID:m\r\nSUMMARY:M\r\nDTSTART:20261214T100000Z\r\nRRULE:FREQ=DAILY;COUNT=2\r\n") +
+              event("UID:m\r\nRECURRENCE-ID:20261215T100000Z\r\nSUMMARY:Moved\r\nDTSTART:20261216T120000Z\r\n")),
+         store, {"m|20261214T100000Z|2026-12-14T10:00:00Z|1", "m|20261215T100000Z|2026-12-16T12:00:00Z|1"}},
+        {"a single untitled moment at the window's start",
+         feed(event("UID:s\r\nDTSTART:20261214T000000Z\r\n")), store, {"s||2026-12-14T00:00:00Z|0"}},
+        {"feeds leave that moment out", feed(event("UID:s\r\nDTSTART:20261214T000000Z\r\n")), ics::Listing{}, {}},
+        {"a cancelled event stays for a store",
+         feed(event("UID:c\r\nSUMMARY:C\r\nSTATUS:CANCELLED\r\nDTSTART:20261214T100000Z\r\n")), store,
+         {"c||2026-12-14T10:00:00Z|1"}},
+        {"and goes for feeds", feed(event("UID:c\r\nSUMMARY:C\r\nSTATUS:CANCELLED\r\nDTSTART:20261214T100000Z\r\n")),
+         ics::Listing{}, {}},
+    };
+    for (const Case& c : cases) {
+        QStringList got;
+        for (const ics::Instance& i : ics::instances(ics::parse(c.feed), from, to, c.listing))
+            got << QStringLiteral("%1|%2|%3|%4")
+                       .arg(i.occurrence.uid, i.recurrenceID, i.occurrence.start.toUTC().toString(Qt::ISODate))
+                       .arg(int(i.titled));
+        EXPECT_EQ(got.join(" ").toStdString(), c.expected.join(" ").toStdString()) << c.name;
+    }
+}
