@@ -21,7 +21,6 @@ set(_components
   "PulseAudio (libpulse)|${PULSE_VERSION}|LGPL 2.1 · som e microfone|libpulse0"
   "libcanberra|${CANBERRA_VERSION}|LGPL 2.1 · sons do sistema|libcanberra0"
   "QtKeychain|${Qt6Keychain_VERSION}|BSD · chave dos dados no chaveiro do sistema|libqt6keychain1"
-  "Evolution Data Server|${ECAL_libecal-2.0_VERSION}|LGPL 2 · agendas do sistema|libecal-2.0-2"
   "GLib (GIO)|${GIO_UNIX_VERSION}|LGPL 2.1 · abrir aplicativos|libglib2.0-0"
   "libarchive|${LIBARCHIVE_VERSION}|BSD · compactação e extração|libarchive13"
   "libheif|${IMAGE_CODECS_libheif_VERSION}|LGPL 3 · imagens HEIC|libheif1"

@@ -1,19 +1,53 @@
 #include "platform/linux/EdsCalendarStore.h"
 
+#include "core/calendar/ICSContext.h"
+#include "core/calendar/ICSParser.h"
+#include "core/calendar/ICSWriter.h"
 #include "core/logging/Log.h"
 #include "core/support/Clock.h"
 
 #include <QColor>
+#include <QDBusArgument>
+#include <QDBusMetaType>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QPointer>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QThreadPool>
 #include <QUrl>
+#include <QUuid>
 
-#include <libecal/libecal.h>
-#include <libedataserver/libedataserver.h>
+#include <gio/gio.h>
 
 #include <set>
+
+namespace velto {
+namespace {
+// One (UID, RECURRENCE-ID) pair of RemoveObjects' a(ss).
+struct RemovalKey {
+    QString uid;
+    QString rid;
+};
+QDBusArgument& operator<<(QDBusArgument& arg, const RemovalKey& key) {
+    arg.beginStructure();
+    arg << key.uid << key.rid;
+    arg.endStructure();
+    return arg;
+}
+const QDBusArgument& operator>>(const QDBusArgument& arg, RemovalKey& key) {
+    arg.beginStructure();
+    arg >> key.uid >> key.rid;
+    arg.endStructure();
+    return arg;
+}
+}  // namespace
+}  // namespace velto
+Q_DECLARE_METATYPE(velto::RemovalKey)
 
 namespace velto {
 
@@ -22,222 +56,238 @@ namespace {
 const char* const kUnavailable = "Agenda do sistema indisponível.";
 // A burst of notices (a synchronisation, a recurring series) becomes one change.
 constexpr double kCoalesce = 0.05;
+// A window's read asks each calendar once; a calendar that does not answer in this time is left
+// out of that read.
+constexpr int kReadTimeoutMs = 15000;
 
-struct GObjectUnref {
-    void operator()(gpointer p) const {
-        if (p) g_object_unref(p);
-    }
-};
-template <class T>
-using GPtr = std::unique_ptr<T, GObjectUnref>;
-template <class T>
-GPtr<T> adopt(T* p) {
-    return GPtr<T>(p);
-}
-template <class T>
-GPtr<T> retain(T* p) {
-    return GPtr<T>(p ? static_cast<T*>(g_object_ref(p)) : nullptr);
-}
+// The registry and the calendar factory; the versions are part of the names.
+const QString kSources = QStringLiteral("org.gnome.evolution.dataserver.Sources5");
+const QString kSourceManager = QStringLiteral("/org/gnome/evolution/dataserver/SourceManager");
+const QString kSourceInterface = QStringLiteral("org.gnome.evolution.dataserver.Source");
+const QString kObjectManager = QStringLiteral("org.freedesktop.DBus.ObjectManager");
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString kFactory = QStringLiteral("org.gnome.evolution.dataserver.Calendar8");
+const QString kFactoryPath = QStringLiteral("/org/gnome/evolution/dataserver/CalendarFactory");
+const QString kFactoryInterface = QStringLiteral("org.gnome.evolution.dataserver.CalendarFactory");
+const QString kCalendarInterface = QStringLiteral("org.gnome.evolution.dataserver.Calendar");
+const QString kViewInterface = QStringLiteral("org.gnome.evolution.dataserver.CalendarView");
+// The calendar the registry falls back to when the default names none it has.
+const QString kBuiltinCalendar = QStringLiteral("system-calendar");
 
-struct Failure {
-    GError* error = nullptr;
-    ~Failure() {
-        if (error) g_error_free(error);
-    }
-    GError** out() { return &error; }
-    QString message() const { return error ? QString::fromUtf8(error->message) : QString(); }
-    bool cancelled() const { return error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED); }
-    bool notFound() const {
-        return error && g_error_matches(error, E_CAL_CLIENT_ERROR, E_CAL_CLIENT_ERROR_OBJECT_NOT_FOUND);
-    }
-};
+QDBusConnection bus() { return QDBusConnection::sessionBus(); }
 
-QString text(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
-std::optional<QString> optionalText(const char* s) {
-    if (!s || !*s) return std::nullopt;
-    return QString::fromUtf8(s);
+QDBusMessage method(const QString& service, const QString& path, const QString& interface, const QString& name,
+                    const QVariantList& args = {}) {
+    QDBusMessage m = QDBusMessage::createMethodCall(service, path, interface, name);
+    m.setArguments(args);
+    return m;
 }
 
-// Async completions carry a closure; the store's cancellable ends them all with it.
-using Finish = std::function<void(GObject* source, GAsyncResult* result)>;
-void finishTrampoline(GObject* source, GAsyncResult* result, gpointer data) {
-    std::unique_ptr<Finish> finish(static_cast<Finish*>(data));
-    (*finish)(source, result);
-}
-gpointer closure(Finish f) { return new Finish(std::move(f)); }
-
-// One moment of an instance, in UTC; a DATE value is the start of that local day.
-QDateTime moment(ICalTime* t, ICalTimezone* fallback, bool* isDate) {
-    if (!t || i_cal_time_is_null_time(t)) return {};
-    if (i_cal_time_is_date(t)) {
-        if (isDate) *isDate = true;
-        return QDate(i_cal_time_get_year(t), i_cal_time_get_month(t), i_cal_time_get_day(t)).startOfDay().toUTC();
-    }
-    ICalTimezone* zone = i_cal_time_get_timezone(t);
-    const time_t seconds = i_cal_time_as_timet_with_zone(t, zone ? zone : fallback);
-    return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(seconds), Qt::UTC);
-}
-
-ICalTime* dateValue(const QDate& day) {
-    ICalTime* t = i_cal_time_new_null_time();
-    i_cal_time_set_date(t, day.year(), day.month(), day.day());
-    i_cal_time_set_is_date(t, TRUE);
-    return t;
-}
-
-ICalTime* timeValue(const QDateTime& at, ICalTimezone* zone) {
-    ICalTimezone* utc = i_cal_timezone_get_utc_timezone();
-    return i_cal_time_new_from_timet_with_zone(static_cast<time_t>(at.toSecsSinceEpoch()), FALSE, zone ? zone : utc);
-}
-
-void removeAll(ICalComponent* comp, ICalPropertyKind kind) {
-    while (ICalProperty* p = i_cal_component_get_first_property(comp, kind)) {
-        i_cal_component_remove_property(comp, p);
-        g_object_unref(p);
-    }
-}
-
-// Gives the component the change: its title and times; an all-day event keeps whole days, a
-// timed one keeps the zone its start was written in when the calendar knows it.
-void apply(ICalComponent* comp, const CalendarStore::Change& change, ECalClient* client) {
-    i_cal_component_set_summary(comp, change.title.toUtf8().constData());
-    GPtr<ICalTime> oldStart = adopt(i_cal_component_get_dtstart(comp));
-    const bool allDay = oldStart && !i_cal_time_is_null_time(oldStart.get()) && i_cal_time_is_date(oldStart.get());
-    removeAll(comp, I_CAL_DURATION_PROPERTY);
-    if (allDay) {
-        const auto [first, last] = CalendarStore::wholeDays(change);
-        GPtr<ICalTime> start = adopt(dateValue(first));
-        GPtr<ICalTime> end = adopt(dateValue(last));
-        i_cal_component_set_dtstart(comp, start.get());
-        i_cal_component_set_dtend(comp, end.get());
-        return;
-    }
-    ICalTimezone* zone = nullptr;
-    if (oldStart && client)
-        if (const char* tzid = i_cal_time_get_tzid(oldStart.get()))
-            zone = e_timezone_cache_get_timezone(E_TIMEZONE_CACHE(client), tzid);
-    GPtr<ICalTime> start = adopt(timeValue(change.start, zone));
-    GPtr<ICalTime> end = adopt(timeValue(change.end, zone));
-    i_cal_component_set_dtstart(comp, start.get());
-    i_cal_component_set_dtend(comp, end.get());
-}
-
-struct InstanceSink {
-    QString calendar;
-    ICalTimezone* fallback;
-    std::vector<CalendarStore::Event>* out;
+// What the registry keeps of one source, read from its key file (the `Data` property).
+struct SourceData {
+    QString uid;
+    QString title;
+    QString parent;
+    bool enabled = true;
+    bool calendar = false;  // has a [Calendar] part
+    std::optional<std::array<double, 3>> color;
 };
 
-gboolean collectInstance(ICalComponent* comp, ICalTime* start, ICalTime* end, gpointer data, GCancellable*,
-                         GError**) {
-    auto* sink = static_cast<InstanceSink*>(data);
-    CalendarStore::Event e;
-    gchar* rid = e_cal_util_component_get_recurid_as_string(comp);
-    QString recurrence = text(rid);
-    g_free(rid);
-    if (recurrence.isEmpty() && e_cal_util_component_has_recurrences(comp)) {
-        // An instance of a series always names its recurrence.
-        recurrence = text(i_cal_time_as_ical_string(start));
+SourceData readSource(const QString& uid, const QString& data) {
+    SourceData out;
+    out.uid = uid;
+    GKeyFile* file = g_key_file_new();
+    const QByteArray bytes = data.toUtf8();
+    if (g_key_file_load_from_data(file, bytes.constData(), static_cast<gsize>(bytes.size()), G_KEY_FILE_NONE, nullptr)) {
+        const auto string = [&](const char* group, const char* key) {
+            gchar* value = g_key_file_get_string(file, group, key, nullptr);
+            QString out = value ? QString::fromUtf8(value) : QString();
+            g_free(value);
+            return out;
+        };
+        // The display name in the user's language, as the registry's own clients show it.
+        if (gchar* name = g_key_file_get_locale_string(file, "Data Source", "DisplayName", nullptr, nullptr)) {
+            out.title = QString::fromUtf8(name);
+            g_free(name);
+        }
+        out.parent = string("Data Source", "Parent");
+        if (g_key_file_has_key(file, "Data Source", "Enabled", nullptr))
+            out.enabled = g_key_file_get_boolean(file, "Data Source", "Enabled", nullptr);
+        out.calendar = g_key_file_has_group(file, "Calendar");
+        if (out.calendar) {
+            const QColor color(string("Calendar", "Color"));
+            if (color.isValid()) out.color = std::array<double, 3>{color.redF(), color.greenF(), color.blueF()};
+        }
     }
-    e.id = EdsCalendarStore::eventID({sink->calendar, text(i_cal_component_get_uid(comp)), recurrence});
-    e.calendarID = sink->calendar;
-    e.title = optionalText(i_cal_component_get_summary(comp));
-    bool startDate = false, endDate = false;
-    e.start = moment(start, sink->fallback, &startDate);
-    e.end = moment(end, sink->fallback, &endDate);
-    if (!e.start.isValid()) return TRUE;
-    if (!e.end.isValid() || e.end < e.start) e.end = startDate ? e.start.toLocalTime().date().addDays(1).startOfDay().toUTC() : e.start;
-    e.isAllDay = startDate;
-    e.location = optionalText(i_cal_component_get_location(comp));
-    e.notes = optionalText(i_cal_component_get_description(comp));
-    if (ICalProperty* url = i_cal_component_get_first_property(comp, I_CAL_URL_PROPERTY)) {
-        e.url = optionalText(i_cal_property_get_url(url));
-        g_object_unref(url);
-    }
-    sink->out->push_back(std::move(e));
-    return TRUE;
+    g_key_file_free(file);
+    return out;
 }
+
+// The `Data` of an interface map (a{sa{sv}}) that holds a source; none for anything else.
+std::optional<SourceData> sourceOf(const QMap<QString, QVariantMap>& interfaces) {
+    const auto it = interfaces.find(kSourceInterface);
+    if (it == interfaces.end()) return std::nullopt;
+    return readSource(it->value(QStringLiteral("UID")).toString(), it->value(QStringLiteral("Data")).toString());
+}
+
+QMap<QString, QVariantMap> interfaceMap(const QDBusArgument& arg) {
+    QMap<QString, QVariantMap> out;
+    arg.beginMap();
+    while (!arg.atEnd()) {
+        QString name;
+        QVariantMap properties;
+        arg.beginMapEntry();
+        arg >> name >> properties;
+        arg.endMapEntry();
+        out.insert(name, properties);
+    }
+    arg.endMap();
+    return out;
+}
+
+QString utcText(const QDateTime& at) {
+    return at.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+}
+
+// The events of one calendar overlapping [from, to), as the store names their instances.
+std::vector<CalendarStore::Event> readCalendar(const QString& calendar, const QString& service, const QString& path,
+                                               const QDateTime& from, const QDateTime& to) {
+    const QString query = QStringLiteral("(occur-in-time-range? (make-time \"%1\") (make-time \"%2\"))")
+                              .arg(utcText(from), utcText(to));
+    const QDBusMessage reply =
+        bus().call(method(service, path, kCalendarInterface, QStringLiteral("GetObjectList"), {query}), QDBus::Block,
+                   kReadTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        Log::info(Log::modules(), QStringLiteral("Agenda %1 não foi lida: %2").arg(calendar, reply.errorMessage()));
+        return {};
+    }
+    const QStringList objects = reply.arguments().value(0).toStringList();
+    if (objects.isEmpty()) return {};
+    ICSParser::Feed feed = ICSParser::parse(QStringLiteral("BEGIN:VCALENDAR\r\n") + objects.join(QString()) +
+                                            QStringLiteral("END:VCALENDAR\r\n"));
+    // Floating times are the calendar client's default zone, UTC.
+    feed.zone = QTimeZone::utc();
+    // Zones the system's database does not know come from the calendar's own definitions.
+    QSet<QString> asked;
+    for (const ICSParser::RawEvent& event : feed.events) {
+        for (const ICSParser::Property& p : event.properties) {
+            const QString* tzid = p.param(u"TZID");
+            if (!tzid || asked.contains(*tzid)) continue;
+            asked.insert(*tzid);
+            if (ICSContext::knownZone(*tzid)) continue;
+            const QDBusMessage zone = bus().call(
+                method(service, path, kCalendarInterface, QStringLiteral("GetTimezone"), {*tzid}), QDBus::Block,
+                kReadTimeoutMs);
+            if (zone.type() != QDBusMessage::ReplyMessage) continue;
+            const ICSParser::Feed defined = ICSParser::parse(QStringLiteral("BEGIN:VCALENDAR\r\n") +
+                                                             zone.arguments().value(0).toString() +
+                                                             QStringLiteral("END:VCALENDAR\r\n"));
+            feed.timeZones.append(defined.timeZones);
+        }
+    }
+    const auto some = [](const std::optional<QString>& s) { return s && !s->isEmpty() ? s : std::nullopt; };
+    std::vector<CalendarStore::Event> out;
+    ICSParser::Listing listing;
+    listing.keepCancelled = true;
+    listing.momentsAtStart = true;
+    for (const ICSParser::Instance& instance : ICSParser::instances(feed, from, to, listing)) {
+        const ICSOccurrence& o = instance.occurrence;
+        CalendarStore::Event e;
+        e.id = EdsCalendarStore::eventID({calendar, o.uid, instance.recurrenceID});
+        e.calendarID = calendar;
+        if (instance.titled) e.title = o.title;
+        e.start = o.start;
+        e.end = o.end;
+        e.isAllDay = o.isAllDay;
+        e.location = some(o.location);
+        e.notes = some(o.notes);
+        e.url = some(o.url);
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+// What a write needs of the event it changes, read from the store's own copy.
+struct Stored {
+    QString text;         // as GetObject gave it
+    QString rid;          // the recurrence id the store found it by
+    bool allDay = false;  // a DATE start
+    QTimeZone zone;       // its start's TZID, when the system knows it
+};
 
 }  // namespace
 
 struct EdsCalendarStore::Private {
     struct Connection {
-        GPtr<ESource> source;
-        GPtr<ECalClient> client;  // none while connecting, or when connecting failed
-        GPtr<ECalClientView> view;
-        std::vector<std::pair<gpointer, gulong>> handlers;
-
-        void disconnect() {
-            for (auto& [object, id] : handlers) g_signal_handler_disconnect(object, id);
-            handlers.clear();
-            if (view) e_cal_client_view_stop(view.get(), nullptr);
-        }
+        quint64 serial = 0;  // tells a reopened calendar from the one a late answer was for
+        QString service;     // empty while opening, or when opening failed
+        QString path;
+        QString view;
+        bool writable = false;
     };
 
     EdsCalendarStore* q;
-    GCancellable* cancellable = g_cancellable_new();
-    GPtr<ESourceRegistry> registry;
+    bool registry = false;
     bool registryPending = false;
     std::vector<std::function<void(std::optional<QString>)>> waiters;
-    std::vector<gulong> registryHandlers;
+    std::map<QString, SourceData> sources;      // by object path
     std::map<QString, Connection> connections;  // by calendar uid
+    quint64 serials = 0;
+    GSettings* defaults = nullptr;  // made when first asked
+    gulong defaultsHandler = 0;
 
     explicit Private(EdsCalendarStore* store) : q(store) {}
 
     ~Private() {
-        g_cancellable_cancel(cancellable);
-        for (auto& [uid, c] : connections) c.disconnect();
-        if (registry)
-            for (gulong id : registryHandlers) g_signal_handler_disconnect(registry.get(), id);
-        // Letting go of the registry (and of a calendar's client) turns the main context over,
-        // which runs Qt's posted events too: here, in the middle of whatever destroys the store
-        // (the application's services at exit), they could reach objects already gone. The last
-        // references are dropped on a later turn of the loop instead, from a clean stack; at exit
-        // that turn never comes and the process takes them along.
-        auto* leftovers = new std::pair<GPtr<ESourceRegistry>, std::map<QString, Connection>>(std::move(registry),
-                                                                                            std::move(connections));
-        g_idle_add_full(
-            G_PRIORITY_DEFAULT_IDLE,
-            +[](gpointer data) -> gboolean {
-                delete static_cast<std::pair<GPtr<ESourceRegistry>, std::map<QString, Connection>>*>(data);
-                return G_SOURCE_REMOVE;
-            },
-            leftovers, nullptr);
-        g_object_unref(cancellable);
+        for (auto& [uid, c] : connections) release(c);
+        if (defaults) {
+            g_signal_handler_disconnect(defaults, defaultsHandler);
+            g_object_unref(defaults);
+        }
+    }
+
+    // Runs `then` with the reply of `call` on the main thread, unless the store is gone by then.
+    template <class Then>
+    void whenAnswered(const QDBusMessage& call, Then then) {
+        auto* watcher = new QDBusPendingCallWatcher(bus().asyncCall(call), q);
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, q, [this, watcher, then = std::move(then)]() mutable {
+            watcher->deleteLater();
+            then(watcher->reply());
+        });
     }
 
     void startRegistry() {
         if (registry || registryPending) return;
         registryPending = true;
-        QPointer<EdsCalendarStore> self(q);
-        e_source_registry_new(cancellable, finishTrampoline, closure([self](GObject*, GAsyncResult* result) {
-                                  Failure failure;
-                                  ESourceRegistry* made = e_source_registry_new_finish(result, failure.out());
-                                  if (!live(self)) {
-                                      if (made) g_object_unref(made);
-                                      return;
-                                  }
-                                  self->d->registryAnswered(made, failure);
-                              }));
+        QDBusConnection b = bus();
+        for (const char* signal : {"InterfacesAdded", "InterfacesRemoved"})
+            b.connect(kSources, kSourceManager, kObjectManager, QString::fromLatin1(signal), q,
+                      signal[10] == 'A' ? SLOT(sourcesAdded(QDBusMessage)) : SLOT(sourcesRemoved(QDBusMessage)));
+        b.connect(kSources, QString(), kProperties, QStringLiteral("PropertiesChanged"), q,
+                  SLOT(sourceChanged(QDBusMessage)));
+        whenAnswered(method(kSources, kSourceManager, kObjectManager, QStringLiteral("GetManagedObjects")),
+                     [this](const QDBusMessage& reply) { registryAnswered(reply); });
     }
 
-    void registryAnswered(ESourceRegistry* made, const Failure& failure) {
+    void registryAnswered(const QDBusMessage& reply) {
         registryPending = false;
-        if (!made) {
-            if (!failure.cancelled())
-                Log::info(Log::modules(), QStringLiteral("Agendas do sistema indisponíveis: %1").arg(failure.message()));
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            Log::info(Log::modules(), QStringLiteral("Agendas do sistema indisponíveis: %1").arg(reply.errorMessage()));
             answerWaiters(QString::fromUtf8(kUnavailable));
             return;
         }
-        registry = adopt(made);
-        auto sourceEvent = +[](ESourceRegistry*, ESource* source, gpointer data) {
-            if (e_source_has_extension(source, E_SOURCE_EXTENSION_CALENDAR)) static_cast<Private*>(data)->syncSources();
-        };
-        for (const char* signal : {"source-added", "source-removed", "source-changed", "source-enabled", "source-disabled"})
-            registryHandlers.push_back(g_signal_connect(registry.get(), signal, G_CALLBACK(sourceEvent), this));
-        auto defaultChanged = +[](GObject*, GParamSpec*, gpointer data) { static_cast<Private*>(data)->q->noteChange(); };
-        registryHandlers.push_back(
-            g_signal_connect(registry.get(), "notify::default-calendar", G_CALLBACK(defaultChanged), this));
+        registry = true;
+        const QDBusArgument arg = reply.arguments().value(0).value<QDBusArgument>();
+        arg.beginMap();
+        while (!arg.atEnd()) {
+            QDBusObjectPath path;
+            arg.beginMapEntry();
+            arg >> path;
+            const auto interfaces = interfaceMap(arg);
+            arg.endMapEntry();
+            if (auto source = sourceOf(interfaces)) sources[path.path()] = std::move(*source);
+        }
+        arg.endMap();
         syncSources();
         answerWaiters(std::nullopt);
         Q_EMIT q->accessChanged();
@@ -249,132 +299,162 @@ struct EdsCalendarStore::Private {
         for (auto& done : pending) done(failure);
     }
 
-    // Connects the enabled calendars not connected yet and lets go of those gone or disabled.
+    const SourceData* source(const QString& uid) const {
+        for (const auto& [path, s] : sources)
+            if (s.uid == uid) return &s;
+        return nullptr;
+    }
+
+    // Enabled itself and through every parent it names, as the registry counts it.
+    bool enabled(const SourceData& s) const {
+        const SourceData* at = &s;
+        for (int depth = 0; at && depth < 32; ++depth) {
+            if (!at->enabled) return false;
+            at = at->parent.isEmpty() ? nullptr : source(at->parent);
+        }
+        return true;
+    }
+
+    // Opens the enabled calendars not open yet and lets go of those gone or disabled.
     void syncSources() {
         if (!registry) return;
         std::set<QString> wanted;
-        GList* enabled = e_source_registry_list_enabled(registry.get(), E_SOURCE_EXTENSION_CALENDAR);
-        for (GList* item = enabled; item; item = item->next) {
-            auto* source = static_cast<ESource*>(item->data);
-            const QString uid = text(e_source_get_uid(source));
-            wanted.insert(uid);
-            if (!connections.contains(uid)) connect(uid, source);
-        }
-        g_list_free_full(enabled, g_object_unref);
+        for (const auto& [path, s] : sources)
+            if (s.calendar && enabled(s)) wanted.insert(s.uid);
+        for (const QString& uid : wanted)
+            if (!connections.contains(uid)) open(uid);
         for (auto it = connections.begin(); it != connections.end();) {
             if (wanted.contains(it->first)) {
                 ++it;
                 continue;
             }
-            it->second.disconnect();
+            release(it->second);
             it = connections.erase(it);
         }
         q->noteChange();
     }
 
-    void connect(const QString& uid, ESource* source) {
+    // The calendar's backend keeps it open while this process's connection holds it.
+    void open(const QString& uid) {
         Connection& c = connections[uid];
-        c.source = retain(source);
-        QPointer<EdsCalendarStore> self(q);
-        // (guint32)-1: do not wait for a remote calendar to come online; 0 would wait for ever.
-        e_cal_client_connect(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, static_cast<guint32>(-1), cancellable,
-                             finishTrampoline, closure([self, uid](GObject*, GAsyncResult* result) {
-                                 Failure failure;
-                                 EClient* client = e_cal_client_connect_finish(result, failure.out());
-                                 if (!live(self)) {
-                                     if (client) g_object_unref(client);
-                                     return;
-                                 }
-                                 self->d->connected(uid, client ? E_CAL_CLIENT(client) : nullptr, failure);
-                             }));
+        c.serial = ++serials;
+        const quint64 serial = c.serial;
+        whenAnswered(method(kFactory, kFactoryPath, kFactoryInterface, QStringLiteral("OpenCalendar"), {uid}),
+                     [this, uid, serial](const QDBusMessage& reply) {
+                         Connection* c = current(uid, serial);
+                         if (!c) return;
+                         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2)
+                             return openFailed(uid, reply.errorMessage());
+                         c->path = reply.arguments().at(0).toString();
+                         c->service = reply.arguments().at(1).toString();
+                         whenAnswered(method(c->service, c->path, kCalendarInterface, QStringLiteral("Open")),
+                                      [this, uid, serial](const QDBusMessage& reply) { opened(uid, serial, reply); });
+                     });
     }
 
-    void connected(const QString& uid, ECalClient* client, const Failure& failure) {
-        auto it = connections.find(uid);
-        if (it == connections.end()) {
-            if (client) g_object_unref(client);
-            return;
+    void opened(const QString& uid, quint64 serial, const QDBusMessage& reply) {
+        Connection* c = current(uid, serial);
+        if (!c) return;
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            c->service.clear();
+            return openFailed(uid, reply.errorMessage());
         }
-        Connection& c = it->second;
-        if (!client) {
-            if (!failure.cancelled())
-                Log::info(Log::modules(), QStringLiteral("Agenda %1 não abriu: %2").arg(uid, failure.message()));
-            q->noteChange();
-            return;
-        }
-        c.client = adopt(client);
-        if (ICalTimezone* local = e_cal_util_get_system_timezone()) e_cal_client_set_default_timezone(client, local);
-        auto changed = +[](GObject*, GParamSpec*, gpointer data) { static_cast<Private*>(data)->q->noteChange(); };
-        c.handlers.emplace_back(client, g_signal_connect(client, "notify::readonly", G_CALLBACK(changed), this));
-        QPointer<EdsCalendarStore> self(q);
-        e_cal_client_get_view(client, "#t", cancellable, finishTrampoline,
-                              closure([self, uid](GObject* source, GAsyncResult* result) {
-                                  Failure failure;
-                                  ECalClientView* view = nullptr;
-                                  e_cal_client_get_view_finish(E_CAL_CLIENT(source), result, &view, failure.out());
-                                  if (!live(self)) {
-                                      if (view) g_object_unref(view);
-                                      return;
-                                  }
-                                  self->d->viewReady(uid, view, failure);
-                              }));
+        // The calendar's properties come as name and value, one after the other.
+        const QStringList properties = reply.arguments().value(0).toStringList();
+        for (qsizetype i = 0; i + 1 < properties.size(); i += 2)
+            if (properties[i] == QLatin1String("writable")) c->writable = properties[i + 1] == QLatin1String("true");
+        q->noteChange();
+        whenAnswered(method(c->service, c->path, kCalendarInterface, QStringLiteral("GetView"), {QStringLiteral("#t")}),
+                     [this, uid, serial](const QDBusMessage& reply) { viewMade(uid, serial, reply); });
+    }
+
+    void openFailed(const QString& uid, const QString& problem) {
+        Log::info(Log::modules(), QStringLiteral("Agenda %1 não abriu: %2").arg(uid, problem));
         q->noteChange();
     }
 
-    void viewReady(const QString& uid, ECalClientView* view, const Failure& failure) {
-        auto it = connections.find(uid);
-        if (it == connections.end() || !view) {
-            if (view) g_object_unref(view);
-            if (!view && !failure.cancelled())
-                Log::info(Log::modules(), QStringLiteral("Agenda %1 sem avisos de mudança: %2").arg(uid, failure.message()));
+    void viewMade(const QString& uid, quint64 serial, const QDBusMessage& reply) {
+        Connection* c = current(uid, serial);
+        if (!c) return;
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            Log::info(Log::modules(), QStringLiteral("Agenda %1 sem avisos de mudança: %2").arg(uid, reply.errorMessage()));
             return;
         }
-        Connection& c = it->second;
-        c.view = adopt(view);
-        auto objects = +[](ECalClientView*, gpointer, gpointer data) { static_cast<Private*>(data)->q->noteChange(); };
-        for (const char* signal : {"objects-added", "objects-modified", "objects-removed"})
-            c.handlers.emplace_back(view, g_signal_connect(view, signal, G_CALLBACK(objects), this));
-        // Setting the view up are calls that wait for the calendar's process: off the main thread.
-        // The signals still come on the main thread's context, the view's own.
-        auto* held = static_cast<ECalClientView*>(g_object_ref(view));
-        EdsCalendarStore* store = q;
-        q->m_readers->start([held, uid, store] {
-            // Only later changes matter, and only that something changed.
-            e_cal_client_view_set_flags(held, E_CAL_CLIENT_VIEW_FLAGS_NONE, nullptr);
-            GSList fields{const_cast<char*>("UID"), nullptr};
-            e_cal_client_view_set_fields_of_interest(held, &fields, nullptr);
-            Failure started;
-            // The view sends its notices to the thread-default context of the thread that starts
-            // it. A pool thread's default is its own Qt context, where no loop ever runs, so every
-            // later change went unnoticed: start it under the main context instead.
-            GMainContext* own = g_main_context_get_thread_default();
-            if (own) g_main_context_pop_thread_default(own);
-            e_cal_client_view_start(held, started.out());
-            if (own) g_main_context_push_thread_default(own);
-            g_object_unref(held);
-            const QString problem = started.error ? started.message() : QString();
-            QMetaObject::invokeMethod(store, [store, uid, problem] {
-                if (store->d) store->d->viewStarted(uid, problem);
-            },
-                                      Qt::QueuedConnection);
-        });
+        c->view = reply.arguments().value(0).value<QDBusObjectPath>().path();
+        // The view's notices come from the backend's own process: any sender on that path.
+        for (const char* signal : {"ObjectsAdded", "ObjectsModified", "ObjectsRemoved"})
+            bus().connect(QString(), c->view, kViewInterface, QString::fromLatin1(signal), q, SLOT(viewNotice(QDBusMessage)));
+        // Only later changes matter, and only that something changed; calls on one connection
+        // arrive in order, so the view starts with these settings.
+        const QString service = c->service;
+        const QString view = c->view;
+        bus().call(method(service, view, kViewInterface, QStringLiteral("SetFlags"), {QVariant::fromValue(uint(0))}),
+                   QDBus::NoBlock);
+        bus().call(method(service, view, kViewInterface, QStringLiteral("SetFieldsOfInterest"),
+                          {QStringList{QStringLiteral("UID")}}),
+                   QDBus::NoBlock);
+        whenAnswered(method(service, view, kViewInterface, QStringLiteral("Start")),
+                     [this, uid, serial](const QDBusMessage& reply) {
+                         if (!current(uid, serial)) return;
+                         if (reply.type() != QDBusMessage::ReplyMessage)
+                             Log::info(Log::modules(),
+                                       QStringLiteral("Agenda %1 sem avisos de mudança: %2").arg(uid, reply.errorMessage()));
+                         // A change made while the view was being set up went unannounced.
+                         q->noteChange();
+                     });
     }
 
-    void viewStarted(const QString& uid, const QString& problem) {
-        if (!problem.isEmpty())
-            Log::info(Log::modules(), QStringLiteral("Agenda %1 sem avisos de mudança: %2").arg(uid, problem));
-        if (!connections.contains(uid)) return;
-        // A change made while the view was being set up went unannounced.
-        q->noteChange();
+    Connection* current(const QString& uid, quint64 serial) {
+        const auto it = connections.find(uid);
+        return it != connections.end() && it->second.serial == serial ? &it->second : nullptr;
     }
 
-    // What a write hands on: the event's UID and recurrence id as libecal takes them.
-    using Key = EdsCalendarStore::WriteKey;
-    using Write = std::function<void(ECalClient* client, ICalComponent* comp, const Key& key, Done done)>;
+    void release(Connection& c) {
+        if (!c.view.isEmpty()) {
+            for (const char* signal : {"ObjectsAdded", "ObjectsModified", "ObjectsRemoved"})
+                bus().disconnect(QString(), c.view, kViewInterface, QString::fromLatin1(signal), q,
+                                 SLOT(viewNotice(QDBusMessage)));
+            bus().call(method(c.service, c.view, kViewInterface, QStringLiteral("Dispose")), QDBus::NoBlock);
+        }
+        if (!c.service.isEmpty())
+            bus().call(method(c.service, c.path, kCalendarInterface, QStringLiteral("Close")), QDBus::NoBlock);
+        c = Connection{};
+    }
 
-    static WriteFailure failureOf(const Failure& failure) {
-        return failure.notFound() ? WriteFailure{WriteError::notFound, {}}
-                                  : WriteFailure{WriteError::failed, failure.message()};
+    QString defaultUid() {
+        if (!defaults) {
+            GSettingsSchemaSource* schemas = g_settings_schema_source_get_default();
+            GSettingsSchema* schema =
+                schemas ? g_settings_schema_source_lookup(schemas, "org.gnome.Evolution.DefaultSources", TRUE) : nullptr;
+            if (schema) {
+                if (g_settings_schema_has_key(schema, "default-calendar")) {
+                    defaults = g_settings_new_full(schema, nullptr, nullptr);
+                    defaultsHandler = g_signal_connect(
+                        defaults, "changed::default-calendar",
+                        G_CALLBACK(+[](GSettings*, gchar*, gpointer data) { static_cast<Private*>(data)->q->noteChange(); }),
+                        this);
+                }
+                g_settings_schema_unref(schema);
+            }
+        }
+        QString uid;
+        if (defaults) {
+            gchar* value = g_settings_get_string(defaults, "default-calendar");
+            uid = QString::fromUtf8(value);
+            g_free(value);
+        }
+        return uid.isEmpty() || !source(uid) ? kBuiltinCalendar : uid;
+    }
+
+    CalendarStore::Calendar calendar(const QString& uid, const Connection& c) const {
+        CalendarStore::Calendar out;
+        out.id = uid;
+        if (const SourceData* s = source(uid)) {
+            out.title = s->title;
+            out.color = s->color;
+        }
+        out.allowsModifications = !c.service.isEmpty() && c.writable;
+        return out;
     }
 
     // `done` on the next turn of the event loop, like every answer of the store.
@@ -385,66 +465,102 @@ struct EdsCalendarStore::Private {
     }
 
     // Looks the event (or the instance) up first, so that one deleted meanwhile reads as not
-    // found before its calendar's read-only flag; then hands it to `write`.
+    // found before its calendar's read-only flag; then hands its stored text to `write`.
+    using Write = std::function<void(const Connection& c, const QString& uid, const Stored& stored, Done done)>;
     void withWritableEvent(const QString& eventID, Done done, Write write) {
         const auto id = eventKey(eventID);
-        ECalClient* found = id ? client(id->calendar) : nullptr;
-        if (!found) return answer(std::move(done), {WriteError::notFound, {}});
-        const Key key{id->uid.toUtf8(), id->rid.toUtf8()};
-        QPointer<EdsCalendarStore> self(q);
-        e_cal_client_get_object(
-            found, key.uid.constData(), key.rid.isEmpty() ? nullptr : key.rid.constData(), cancellable, finishTrampoline,
-            closure([self, done = std::move(done), write = std::move(write), key](GObject* source, GAsyncResult* result) mutable {
-                Failure failure;
-                ICalComponent* comp = nullptr;
-                e_cal_client_get_object_finish(E_CAL_CLIENT(source), result, &comp, failure.out());
-                GPtr<ICalComponent> held = adopt(comp);
-                if (!live(self) || failure.cancelled()) return;
-                auto* client = E_CAL_CLIENT(source);
-                if (!held) {
-                    if (done) done(std::unexpected(failureOf(failure)));
-                } else if (e_client_is_readonly(E_CLIENT(client))) {
-                    if (done) done(std::unexpected(WriteFailure{WriteError::readOnly, {}}));
-                } else {
-                    write(client, held.get(), key, std::move(done));
-                }
-            }));
+        const auto it = id ? connections.find(id->calendar) : connections.end();
+        if (it == connections.end() || it->second.service.isEmpty()) return answer(std::move(done), {WriteError::notFound, {}});
+        const QString calendar = id->calendar;
+        const quint64 serial = it->second.serial;
+        lookUp(it->second, id->uid, id->rid, true,
+               [this, calendar, serial, uid = id->uid, done = std::move(done), write = std::move(write)](
+                   std::expected<Stored, WriteFailure> found) mutable {
+                   Connection* c = current(calendar, serial);
+                   if (!c) return answer(std::move(done), {WriteError::notFound, {}});
+                   if (!found) {
+                       if (done) done(std::unexpected(found.error()));
+                   } else if (!c->writable) {
+                       if (done) done(std::unexpected(WriteFailure{WriteError::readOnly, {}}));
+                   } else {
+                       write(*c, uid, *found, std::move(done));
+                   }
+               });
     }
 
-    // The completion of a modify or remove: a change of the store, or the store's refusal.
-    gpointer written(Done done, gboolean (*finish)(ECalClient*, GAsyncResult*, GError**)) {
-        QPointer<EdsCalendarStore> self(q);
-        return closure([self, done = std::move(done), finish](GObject* source, GAsyncResult* result) {
-            Failure failure;
-            const bool ok = finish(E_CAL_CLIENT(source), result, failure.out());
-            if (!live(self) || failure.cancelled()) return;
-            if (!ok) {
-                if (done) done(std::unexpected(failureOf(failure)));
+    // GetObject for the instance. An unchanged instance of a zoned series is named by its wall
+    // time, which the backend does not find: it knows it by the UTC instant, asked for second.
+    void lookUp(const Connection& c, const QString& uid, const QString& rid, bool firstTry,
+                std::function<void(std::expected<Stored, WriteFailure>)> then) {
+        const QString service = c.service;
+        const QString path = c.path;
+        whenAnswered(method(service, path, kCalendarInterface, QStringLiteral("GetObject"), {uid, rid}),
+                     [this, service, path, uid, rid, firstTry, then = std::move(then)](const QDBusMessage& reply) mutable {
+                         if (reply.type() == QDBusMessage::ReplyMessage) {
+                             Stored stored = storedOf(reply.arguments().value(0).toString());
+                             stored.rid = rid;
+                             return then(std::move(stored));
+                         }
+                         const WriteFailure failure = writeFailure(reply.errorName(), reply.errorMessage());
+                         const bool wallTime = rid.size() == 15 && rid[8] == QLatin1Char('T');
+                         if (failure.error != WriteError::notFound || !firstTry || !wallTime)
+                             return then(std::unexpected(failure));
+                         instantOf(service, path, uid, rid, [this, service, path, uid, failure, then = std::move(then)](
+                                                                 std::optional<QString> utc) mutable {
+                             const auto it = std::find_if(connections.begin(), connections.end(), [&](const auto& entry) {
+                                 return entry.second.service == service && entry.second.path == path;
+                             });
+                             if (!utc || it == connections.end()) return then(std::unexpected(failure));
+                             lookUp(it->second, uid, *utc, false, std::move(then));
+                         });
+                     });
+    }
+
+    // The UTC form of a wall-time recurrence id, in the zone of its series' start.
+    void instantOf(const QString& service, const QString& path, const QString& uid, const QString& rid,
+                   std::function<void(std::optional<QString>)> then) {
+        whenAnswered(method(service, path, kCalendarInterface, QStringLiteral("GetObject"), {uid, QString()}),
+                     [rid, then = std::move(then)](const QDBusMessage& reply) {
+                         if (reply.type() != QDBusMessage::ReplyMessage) return then(std::nullopt);
+                         const Stored master = storedOf(reply.arguments().value(0).toString());
+                         if (!master.zone.isValid()) return then(std::nullopt);
+                         const QDateTime wall = QDateTime::fromString(rid, QStringLiteral("yyyyMMdd'T'HHmmss"));
+                         if (!wall.isValid()) return then(std::nullopt);
+                         then(utcText(QDateTime(wall.date(), wall.time(), master.zone)));
+                     });
+    }
+
+    static Stored storedOf(const QString& text) {
+        Stored out;
+        out.text = text;
+        const ICSParser::Feed feed = ICSParser::parse(text.startsWith(QLatin1String("BEGIN:VCALENDAR"))
+                                                          ? text
+                                                          : QStringLiteral("BEGIN:VCALENDAR\r\n") + text +
+                                                                QStringLiteral("END:VCALENDAR\r\n"));
+        if (feed.events.isEmpty()) return out;
+        const ICSParser::RawEvent& event = feed.events.first();
+        if (const ICSParser::Property* start = event.first(u"DTSTART")) {
+            const QString* value = start->param(u"VALUE");
+            out.allDay = (value && value->toUpper() == QLatin1String("DATE")) ||
+                         (start->value.trimmed().size() == 8 && !start->value.contains(QLatin1Char('T')));
+            if (const QString* tzid = start->param(u"TZID")) {
+                if (auto zone = ICSContext::knownZone(*tzid)) out.zone = *zone;
+                else if (auto guessed = ICSContext::guessedZone(*tzid)) out.zone = *guessed;
+            }
+        }
+        return out;
+    }
+
+    // The answer of a write: a change of the store, or the store's refusal.
+    void written(const QDBusMessage& call, Done done) {
+        whenAnswered(call, [this, done = std::move(done)](const QDBusMessage& reply) {
+            if (reply.type() != QDBusMessage::ReplyMessage) {
+                if (done) done(std::unexpected(writeFailure(reply.errorName(), reply.errorMessage())));
                 return;
             }
-            self->noteChange();
+            q->noteChange();
             if (done) done({});
         });
-    }
-
-    ECalClient* client(const QString& uid) const {
-        const auto it = connections.find(uid);
-        return it == connections.end() ? nullptr : it->second.client.get();
-    }
-
-    CalendarStore::Calendar calendar(const QString& uid, const Connection& c) const {
-        CalendarStore::Calendar out;
-        out.id = uid;
-        out.title = text(e_source_get_display_name(c.source.get()));
-        if (e_source_has_extension(c.source.get(), E_SOURCE_EXTENSION_CALENDAR)) {
-            auto* selectable = E_SOURCE_SELECTABLE(e_source_get_extension(c.source.get(), E_SOURCE_EXTENSION_CALENDAR));
-            gchar* spec = e_source_selectable_dup_color(selectable);
-            const QColor color(QString::fromUtf8(spec ? spec : ""));
-            g_free(spec);
-            if (color.isValid()) out.color = std::array<double, 3>{color.redF(), color.greenF(), color.blueF()};
-        }
-        out.allowsModifications = c.client && !e_client_is_readonly(E_CLIENT(c.client.get()));
-        return out;
     }
 };
 
@@ -456,17 +572,16 @@ EdsCalendarStore::EdsCalendarStore(Clock& clock, double accessTimeout, QObject* 
       m_changed(std::make_unique<Debouncer>(clock, kCoalesce, [this] { Q_EMIT changed(); })),
       m_readers(new QThreadPool(this)) {
     m_readers->setMaxThreadCount(2);
+    qDBusRegisterMetaType<RemovalKey>();
+    qDBusRegisterMetaType<QList<RemovalKey>>();
     d->startRegistry();
 }
 
 EdsCalendarStore::~EdsCalendarStore() {
-    g_cancellable_cancel(d->cancellable);
     m_readers->waitForDone();
-    // Completions that still come find the store closing (no `d`) and do nothing.
+    // Answers that still come find the store closing (no `d`) and do nothing.
     d.reset();
 }
-
-bool EdsCalendarStore::live(const QPointer<EdsCalendarStore>& store) { return store && store->d; }
 
 PermissionStatus EdsCalendarStore::access() const {
     return d->registry ? PermissionStatus::granted() : PermissionStatus::notDetermined();
@@ -497,11 +612,39 @@ std::vector<CalendarStore::Calendar> EdsCalendarStore::calendars() const {
 
 std::optional<CalendarStore::Calendar> EdsCalendarStore::defaultCalendar() const {
     if (!d->registry) return std::nullopt;
-    GPtr<ESource> source = adopt(e_source_registry_ref_default_calendar(d->registry.get()));
-    if (!source) return std::nullopt;
-    const auto it = d->connections.find(text(e_source_get_uid(source.get())));
+    const auto it = d->connections.find(d->defaultUid());
     if (it == d->connections.end()) return std::nullopt;
     return d->calendar(it->first, it->second);
+}
+
+void EdsCalendarStore::sourcesAdded(const QDBusMessage& message) {
+    if (!d || !d->registry || message.arguments().size() < 2) return;
+    const QString path = message.arguments().at(0).value<QDBusObjectPath>().path();
+    if (auto source = sourceOf(interfaceMap(message.arguments().at(1).value<QDBusArgument>()))) {
+        d->sources[path] = std::move(*source);
+        d->syncSources();
+    }
+}
+
+void EdsCalendarStore::sourcesRemoved(const QDBusMessage& message) {
+    if (!d || !d->registry || message.arguments().isEmpty()) return;
+    if (d->sources.erase(message.arguments().at(0).value<QDBusObjectPath>().path())) d->syncSources();
+}
+
+void EdsCalendarStore::sourceChanged(const QDBusMessage& message) {
+    if (!d || !d->registry || message.arguments().size() < 2) return;
+    if (message.arguments().at(0).toString() != kSourceInterface) return;
+    const auto it = d->sources.find(message.path());
+    if (it == d->sources.end()) return;
+    const QVariantMap changed = qdbus_cast<QVariantMap>(message.arguments().at(1));
+    const auto data = changed.find(QStringLiteral("Data"));
+    if (data == changed.end()) return;
+    it->second = readSource(it->second.uid, data->toString());
+    d->syncSources();
+}
+
+void EdsCalendarStore::viewNotice(const QDBusMessage&) {
+    if (d) noteChange();
 }
 
 void EdsCalendarStore::noteChange() {
@@ -516,31 +659,19 @@ std::optional<std::vector<CalendarStore::Event>> EdsCalendarStore::events(const 
 
     struct Source {
         QString uid;
-        ECalClient* client;
+        QString service;
+        QString path;
     };
-    auto sources = std::shared_ptr<std::vector<Source>>(new std::vector<Source>, [](std::vector<Source>* list) {
-        for (Source& s : *list) g_object_unref(s.client);
-        delete list;
-    });
+    std::vector<Source> sources;
     for (const auto& [uid, c] : d->connections)
-        if (c.client) sources->push_back({uid, static_cast<ECalClient*>(g_object_ref(c.client.get()))});
-    GCancellable* cancellable = static_cast<GCancellable*>(g_object_ref(d->cancellable));
+        if (!c.service.isEmpty()) sources.push_back({uid, c.service, c.path});
     const quint64 generation = found.generation;
-    m_readers->start([this, sources, cancellable, from, to, generation] {
+    m_readers->start([this, sources = std::move(sources), from, to, generation] {
         std::vector<Event> read;
-        const time_t start = static_cast<time_t>(from.toSecsSinceEpoch());
-        const time_t end = static_cast<time_t>(to.toSecsSinceEpoch());
-        for (const Source& s : *sources) {
-            InstanceSink sink{s.uid, e_cal_client_get_default_timezone(s.client), &read};
-            e_cal_client_generate_instances_sync(s.client, start, end, cancellable, collectInstance, &sink);
+        for (const Source& s : sources) {
+            auto events = readCalendar(s.uid, s.service, s.path, from, to);
+            read.insert(read.end(), std::make_move_iterator(events.begin()), std::make_move_iterator(events.end()));
         }
-        const bool cancelled = g_cancellable_is_cancelled(cancellable);
-        g_object_unref(cancellable);
-        if (cancelled) return;
-        // Overlap with [from, to); a moment-long event counts where it stands.
-        std::erase_if(read, [&](const Event& e) {
-            return !(e.start < to && (e.end > from || (e.end == e.start && e.start >= from)));
-        });
         std::stable_sort(read.begin(), read.end(), [](const Event& a, const Event& b) { return a.start < b.start; });
         QMetaObject::invokeMethod(
             this, [this, from, to, generation, read = std::move(read)]() mutable { readDone(from, to, generation, std::move(read)); },
@@ -561,50 +692,35 @@ void EdsCalendarStore::readDone(const QDateTime& from, const QDateTime& to, quin
 
 void EdsCalendarStore::create(const Change& event, Done done) {
     const auto calendar = defaultCalendar();
-    ECalClient* client = calendar ? d->client(calendar->id) : nullptr;
-    if (!client) return d->answer(std::move(done), {WriteError::noCalendar, {}});
-    GPtr<ICalComponent> comp = adopt(i_cal_component_new_vevent());
-    gchar* uid = e_util_generate_uid();
-    i_cal_component_set_uid(comp.get(), uid);
-    g_free(uid);
-    GPtr<ICalTime> now = adopt(i_cal_time_new_current_with_zone(i_cal_timezone_get_utc_timezone()));
-    i_cal_component_set_dtstamp(comp.get(), now.get());
-    i_cal_component_set_summary(comp.get(), event.title.toUtf8().constData());
-    GPtr<ICalTime> start = adopt(timeValue(event.start, nullptr));
-    GPtr<ICalTime> end = adopt(timeValue(event.end, nullptr));
-    i_cal_component_set_dtstart(comp.get(), start.get());
-    i_cal_component_set_dtend(comp.get(), end.get());
-    QPointer<EdsCalendarStore> self(this);
-    e_cal_client_create_object(client, comp.get(), E_CAL_OPERATION_FLAG_NONE, d->cancellable, finishTrampoline,
-                               closure([self, done](GObject* source, GAsyncResult* result) {
-                                   Failure failure;
-                                   gchar* made = nullptr;
-                                   const bool ok = e_cal_client_create_object_finish(E_CAL_CLIENT(source), result, &made,
-                                                                                     failure.out());
-                                   g_free(made);
-                                   if (!live(self) || failure.cancelled()) return;
-                                   if (!ok) {
-                                       if (done) done(std::unexpected(Private::failureOf(failure)));
-                                       return;
-                                   }
-                                   self->noteChange();
-                                   if (done) done({});
-                               }));
+    const auto it = calendar ? d->connections.find(calendar->id) : d->connections.end();
+    if (it == d->connections.end() || it->second.service.isEmpty()) return d->answer(std::move(done), {WriteError::noCalendar, {}});
+    const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString text = ics::newEvent(uid, event.title, event.start, event.end, QDateTime::currentDateTimeUtc());
+    d->written(method(it->second.service, it->second.path, kCalendarInterface, QStringLiteral("CreateObjects"),
+                      {QStringList{text}, QVariant::fromValue(uint(0))}),
+               std::move(done));
 }
 
 void EdsCalendarStore::update(const QString& eventID, const Change& change, Done done) {
-    d->withWritableEvent(eventID, std::move(done), [this, change](ECalClient* client, ICalComponent* comp, const WriteKey&, Done done) {
-        apply(comp, change, client);
-        e_cal_client_modify_object(client, comp, E_CAL_OBJ_MOD_THIS, E_CAL_OPERATION_FLAG_NONE, d->cancellable,
-                                   finishTrampoline, d->written(std::move(done), e_cal_client_modify_object_finish));
+    d->withWritableEvent(eventID, std::move(done), [this, change](const Private::Connection& c, const QString&,
+                                                                  const Stored& stored, Done done) {
+        std::optional<std::pair<QDate, QDate>> days;
+        if (stored.allDay) days = wholeDays(change);
+        const auto text = ics::changedEvent(stored.text, change.title, change.start, change.end, days, stored.zone);
+        if (!text) return d->answer(std::move(done), {WriteError::failed, QStringLiteral("evento ilegível")});
+        d->written(method(c.service, c.path, kCalendarInterface, QStringLiteral("ModifyObjects"),
+                          {QStringList{*text}, QStringLiteral("this"), QVariant::fromValue(uint(0))}),
+                   std::move(done));
     });
 }
 
 void EdsCalendarStore::remove(const QString& eventID, Done done) {
-    d->withWritableEvent(eventID, std::move(done), [this](ECalClient* client, ICalComponent*, const WriteKey& key, Done done) {
-        e_cal_client_remove_object(client, key.uid.constData(), key.rid.isEmpty() ? nullptr : key.rid.constData(),
-                                   E_CAL_OBJ_MOD_THIS, E_CAL_OPERATION_FLAG_NONE, d->cancellable, finishTrampoline,
-                                   d->written(std::move(done), e_cal_client_remove_object_finish));
+    d->withWritableEvent(eventID, std::move(done), [this](const Private::Connection& c, const QString& uid,
+                                                          const Stored& stored, Done done) {
+        QDBusMessage call = method(c.service, c.path, kCalendarInterface, QStringLiteral("RemoveObjects"));
+        call.setArguments({QVariant::fromValue(QList<RemovalKey>{{uid, stored.rid}}), QStringLiteral("this"),
+                           QVariant::fromValue(uint(0))});
+        d->written(call, std::move(done));
     });
 }
 
@@ -617,10 +733,33 @@ void EdsCalendarStore::openInternetAccounts() {
 void EdsCalendarStore::openCalendarApp() {
     GAppInfo* app = g_app_info_get_default_for_type("text/calendar", FALSE);
     if (!app) return;
-    Failure failure;
-    if (!g_app_info_launch(app, nullptr, nullptr, failure.out()))
-        Log::info(Log::modules(), QStringLiteral("O aplicativo de agenda não abriu: %1").arg(failure.message()));
+    GError* error = nullptr;
+    if (!g_app_info_launch(app, nullptr, nullptr, &error)) {
+        Log::info(Log::modules(), QStringLiteral("O aplicativo de agenda não abriu: %1")
+                                      .arg(QString::fromUtf8(error ? error->message : "")));
+        if (error) g_error_free(error);
+    }
     g_object_unref(app);
+}
+
+CalendarStore::WriteFailure EdsCalendarStore::writeFailure(const QString& errorName, const QString& message) {
+    // GDBus names a GError it has no D-Bus name for by its quark and code.
+    static const QString calendarError = QStringLiteral("org.gtk.GDBus.UnmappedGError.Quark._e_2dcal_2dclient_2derror_2dquark.Code");
+    static const QString clientError = QStringLiteral("org.gtk.GDBus.UnmappedGError.Quark._e_2dclient_2derror_2dquark.Code");
+    enum { objectNotFound = 1 };     // ECalClientError
+    enum { permissionDenied = 8 };   // EClientError
+    bool numbered = false;
+    if (errorName.startsWith(calendarError)) {
+        const int code = errorName.mid(calendarError.size()).toInt(&numbered);
+        if (numbered && code == objectNotFound) return {WriteError::notFound, {}};
+    } else if (errorName.startsWith(clientError)) {
+        const int code = errorName.mid(clientError.size()).toInt(&numbered);
+        if (numbered && code == permissionDenied) return {WriteError::readOnly, {}};
+    }
+    // GDBus puts the error's name before the text; the text alone is what a person reads.
+    QString text = message;
+    if (text.startsWith(QLatin1String("GDBus.Error:"))) text = text.section(QLatin1Char(' '), 1);
+    return {WriteError::failed, text};
 }
 
 QString EdsCalendarStore::eventID(const EventKey& key) {

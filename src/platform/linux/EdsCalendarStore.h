@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+class QDBusMessage;
 class QThreadPool;
 
 namespace velto {
@@ -16,15 +17,16 @@ namespace velto {
 class Clock;
 class Debouncer;
 
-// The desktop's calendars through Evolution Data Server (libecal), the store GNOME Calendar,
-// Evolution and Online Accounts share. The source registry is the access answer: once it
-// answers, every enabled calendar source is connected and watched (a live view per calendar and
-// the registry's own signals), and each change empties the window cache. Windows are read on a
-// worker thread (the instance expansion resolves time zones with blocking calls); everything
-// else is asynchronous on the main thread's GLib context, which Qt's event loop runs.
+// The desktop's calendars through Evolution Data Server, the store GNOME Calendar, Evolution and
+// Online Accounts share, spoken to over its D-Bus interfaces (the source registry and the
+// calendar factory) so that none of its client libraries live in the process. The registry is
+// the access answer: once it answers, every enabled calendar source is opened and watched (a
+// live view per calendar and the registry's own signals), and each change empties the window
+// cache. Windows are read on a worker thread with blocking calls; the events come as iCalendar
+// text, expanded into instances by the feeds' own reader. Everything else is asynchronous.
 //
-// An event id is "<calendar uid>/<UID>/<RECURRENCE-ID>", each part percent-encoded; writes touch
-// that one instance (E_CAL_OBJ_MOD_THIS).
+// An event id is "<calendar uid>/<UID>/<RECURRENCE-ID>", each part percent-encoded, the
+// recurrence id written as the store writes it; writes touch that one instance ("this").
 class EdsCalendarStore final : public CalendarStore {
     Q_OBJECT
 public:
@@ -51,17 +53,21 @@ public:
     };
     static QString eventID(const EventKey& key);
     static std::optional<EventKey> eventKey(const QString& id);
-    struct WriteKey {
-        QByteArray uid;
-        QByteArray rid;  // empty for a single event
-    };
+
+    // What a refusal of the store over D-Bus means for a write (its GError quark and code as
+    // GDBus names them).
+    static WriteFailure writeFailure(const QString& errorName, const QString& message);
 
     struct Private;
 
+private Q_SLOTS:
+    void sourcesAdded(const QDBusMessage& message);
+    void sourcesRemoved(const QDBusMessage& message);
+    void sourceChanged(const QDBusMessage& message);
+    void viewNotice(const QDBusMessage& message);
+
 private:
     friend struct Private;
-    // The store still exists and is not closing.
-    static bool live(const QPointer<EdsCalendarStore>& store);
     void noteChange();
     void readDone(const QDateTime& from, const QDateTime& to, quint64 generation, std::optional<std::vector<Event>> events);
 
