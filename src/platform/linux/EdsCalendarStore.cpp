@@ -163,8 +163,34 @@ std::vector<CalendarStore::Event> readCalendar(const QString& calendar, const QS
     }
     const QStringList objects = reply.arguments().value(0).toStringList();
     if (objects.isEmpty()) return {};
-    ICSParser::Feed feed = ICSParser::parse(QStringLiteral("BEGIN:VCALENDAR\r\n") + objects.join(QString()) +
-                                            QStringLiteral("END:VCALENDAR\r\n"));
+    // A series is read whole, with every instance it moved: the range query can leave a moved
+    // instance out (the local calendar keeps one moved since it loaded out of its time index).
+    ICSParser::Feed feed;
+    QHash<QString, bool> whole;  // by UID: read whole, or not readable so
+    for (const QString& object : objects) {
+        ICSParser::Feed one = ICSParser::parse(object);
+        const ICSParser::RawEvent* first = one.events.isEmpty() ? nullptr : &one.events.first();
+        const ICSParser::Property* uid = first ? first->first(u"UID") : nullptr;
+        const bool series = first && (first->first(u"RRULE") || first->first(u"RDATE") || first->first(u"RECURRENCE-ID"));
+        if (uid && series) {
+            auto known = whole.find(uid->value);
+            if (known == whole.end()) {
+                const QDBusMessage all = bus().call(
+                    method(service, path, kCalendarInterface, QStringLiteral("GetObject"), {uid->value, QString()}),
+                    QDBus::Block, kReadTimeoutMs);
+                const bool read = all.type() == QDBusMessage::ReplyMessage;
+                known = whole.insert(uid->value, read);
+                if (read) {
+                    ICSParser::Feed series = ICSParser::parse(all.arguments().value(0).toString());
+                    feed.events.append(std::move(series.events));
+                    feed.timeZones.append(std::move(series.timeZones));
+                }
+            }
+            if (*known) continue;
+        }
+        feed.events.append(std::move(one.events));
+        feed.timeZones.append(std::move(one.timeZones));
+    }
     // Floating times are the calendar client's default zone, UTC.
     feed.zone = QTimeZone::utc();
     // Zones the system's database does not know come from the calendar's own definitions.
@@ -210,10 +236,33 @@ std::vector<CalendarStore::Event> readCalendar(const QString& calendar, const QS
 // What a write needs of the event it changes, read from the store's own copy.
 struct Stored {
     QString text;         // as GetObject gave it
+    QString asked;        // the recurrence id of the event id
     QString rid;          // the recurrence id the store found it by
     bool allDay = false;  // a DATE start
-    QTimeZone zone;       // its start's TZID, when the system knows it
+    QString tzid;         // its start's TZID as written
+    QTimeZone zone;       // and that zone, when known
 };
+
+// The event with its RECURRENCE-ID written in the zone of its series' start, `wall` being the
+// wall time there, so that the instance keeps the id it was listed with.
+QString withRecurrenceID(const QString& vevent, const QString& tzid, const QString& wall) {
+    const bool quote = tzid.contains(QLatin1Char(':')) || tzid.contains(QLatin1Char(';')) || tzid.contains(QLatin1Char(','));
+    const QString line = QStringLiteral("RECURRENCE-ID;TZID=%1:%2").arg(quote ? '"' + tzid + '"' : tzid, wall);
+    QStringList out;
+    bool replacing = false;
+    for (const QString& l : vevent.split(QStringLiteral("\r\n"))) {
+        if (replacing && (l.startsWith(QLatin1Char(' ')) || l.startsWith(QLatin1Char('\t')))) continue;
+        replacing = false;
+        if (l.startsWith(QLatin1String("RECURRENCE-ID"), Qt::CaseInsensitive) && l.size() > 13 &&
+            (l[13] == QLatin1Char(';') || l[13] == QLatin1Char(':'))) {
+            out << line;
+            replacing = true;
+            continue;
+        }
+        out << l;
+    }
+    return out.join(QStringLiteral("\r\n"));
+}
 
 }  // namespace
 
@@ -474,7 +523,7 @@ struct EdsCalendarStore::Private {
         const QString calendar = id->calendar;
         const quint64 serial = it->second.serial;
         lookUp(it->second, id->uid, id->rid, true,
-               [this, calendar, serial, uid = id->uid, done = std::move(done), write = std::move(write)](
+               [this, calendar, serial, uid = id->uid, asked = id->rid, done = std::move(done), write = std::move(write)](
                    std::expected<Stored, WriteFailure> found) mutable {
                    Connection* c = current(calendar, serial);
                    if (!c) return answer(std::move(done), {WriteError::notFound, {}});
@@ -483,6 +532,7 @@ struct EdsCalendarStore::Private {
                    } else if (!c->writable) {
                        if (done) done(std::unexpected(WriteFailure{WriteError::readOnly, {}}));
                    } else {
+                       found->asked = asked;
                        write(*c, uid, *found, std::move(done));
                    }
                });
@@ -544,6 +594,7 @@ struct EdsCalendarStore::Private {
             out.allDay = (value && value->toUpper() == QLatin1String("DATE")) ||
                          (start->value.trimmed().size() == 8 && !start->value.contains(QLatin1Char('T')));
             if (const QString* tzid = start->param(u"TZID")) {
+                out.tzid = *tzid;
                 if (auto zone = ICSContext::knownZone(*tzid)) out.zone = *zone;
                 else if (auto guessed = ICSContext::guessedZone(*tzid)) out.zone = *guessed;
             }
@@ -706,8 +757,9 @@ void EdsCalendarStore::update(const QString& eventID, const Change& change, Done
                                                                   const Stored& stored, Done done) {
         std::optional<std::pair<QDate, QDate>> days;
         if (stored.allDay) days = wholeDays(change);
-        const auto text = ics::changedEvent(stored.text, change.title, change.start, change.end, days, stored.zone);
+        auto text = ics::changedEvent(stored.text, change.title, change.start, change.end, days, stored.zone);
         if (!text) return d->answer(std::move(done), {WriteError::failed, QStringLiteral("evento ilegível")});
+        if (stored.rid != stored.asked && !stored.tzid.isEmpty()) *text = withRecurrenceID(*text, stored.tzid, stored.asked);
         d->written(method(c.service, c.path, kCalendarInterface, QStringLiteral("ModifyObjects"),
                           {QStringList{*text}, QStringLiteral("this"), QVariant::fromValue(uint(0))}),
                    std::move(done));

@@ -4,11 +4,18 @@ default calendar of Evolution Data Server through its own client library (python
 
   eds-client.py create UID SUMMARY START END [RRULE]   times as 20260105T120000Z, dates as 20260105
   eds-client.py instances FROM TO                      unix times; prints "UID|SUMMARY|START" lines
+  eds-client.py expanded FROM TO                       unix times; prints "UID|RID|START|END|ALLDAY" lines,
+                                                       times as unix times, the RID as the library names the instance;
+                                                       every event expanded whole, with all its moved instances
+  eds-client.py put ICS                                creates the VEVENT written in ICS
+  eds-client.py detach ICS                             changes the one instance ICS names by its RECURRENCE-ID
+  eds-client.py zone ICS                               adds the VTIMEZONE written in ICS to the calendar
   eds-client.py remove UID                             the whole event, every instance
   eds-client.py colour SPEC                            sets the default calendar's colour, prints the old one
 """
 
 import sys
+import time
 
 import gi
 
@@ -42,6 +49,47 @@ elif command == "instances":
 
     client.generate_instances_sync(begin, finish, None, collect)
     print("\n".join(lines))
+elif command == "expanded":
+    begin, finish = int(sys.argv[2]), int(sys.argv[3])
+    fallback = client.get_default_timezone()
+    lines = []
+
+    def moment(t):
+        if t is None or t.is_null_time():
+            return None
+        if t.is_date():
+            return int(time.mktime((t.get_year(), t.get_month(), t.get_day(), 0, 0, 0, 0, 0, -1)))
+        return t.as_timet_with_zone(t.get_timezone() or fallback)
+
+    def expand(comp, start, end, *rest):
+        rid = ECal.util_component_get_recurid_as_string(comp)
+        if not rid and ECal.util_component_has_recurrences(comp):
+            rid = start.as_ical_string()
+        first, last = moment(start), moment(end)
+        if last is None or last < first:
+            last = first + 86400 if start.is_date() else first
+        lines.append(f"{comp.get_uid()}|{rid or ''}|{first}|{last}|{int(start.is_date())}")
+        return True
+
+    # Event by event: the window's own query can miss an instance moved since the calendar loaded.
+    ok, objects = client.get_object_list_sync("#t", None)
+    by_uid = {}
+    for comp in objects:
+        if comp.get_uid() not in by_uid or not comp.get_first_property(ICalGLib.PropertyKind.RECURRENCEID_PROPERTY):
+            by_uid[comp.get_uid()] = comp
+    for comp in by_uid.values():
+        client.generate_instances_for_object_sync(comp, begin, finish, None, expand)
+    print("\n".join(lines))
+elif command in ("put", "detach"):
+    comp = ICalGLib.Component.new_from_string(sys.argv[2])
+    if command == "put":
+        client.create_object_sync(comp, ECal.OperationFlags.NONE, None)
+    else:
+        client.modify_object_sync(comp, ECal.ObjModType.THIS, ECal.OperationFlags.NONE, None)
+elif command == "zone":
+    zone = ICalGLib.Timezone.new()
+    zone.set_component(ICalGLib.Component.new_from_string(sys.argv[2]))
+    client.add_timezone_sync(zone, None)
 elif command == "remove":
     client.remove_object_sync(sys.argv[2], None, ECal.ObjModType.ALL, ECal.OperationFlags.NONE, None)
 elif command == "colour":

@@ -1,5 +1,6 @@
 // The parts of the desktop's calendar store that need no desktop: the window cache that keeps
-// window queries off the main thread's way, the event ids, and the days an all-day change covers.
+// window queries off the main thread's way, the event ids, the days an all-day change covers and
+// what the store's refusals mean.
 
 #include "platform/CalendarWindowCache.h"
 #include "platform/linux/EdsCalendarStore.h"
@@ -108,4 +109,22 @@ TEST(CalendarStore, AnAllDayChangeCoversWholeDays) {
         << "a part of a day is the whole day";
     EXPECT_EQ(days(d.startOfDay(), d.startOfDay()), (P{d, d.addDays(1)})) << "at least one day";
     EXPECT_EQ(days(d.startOfDay().addSecs(22 * 3600), d.addDays(1).startOfDay().addSecs(3600)), (P{d, d.addDays(2)}));
+}
+
+// GDBus names the store's refusals by their GError quark and code.
+TEST(EdsCalendarStore, RefusalsOfTheStoreMapToWriteErrors) {
+    struct Case {
+        const char* name;
+        CalendarStore::WriteError error;
+    };
+    const Case cases[] = {
+        {"org.gtk.GDBus.UnmappedGError.Quark._e_2dcal_2dclient_2derror_2dquark.Code1", CalendarStore::WriteError::notFound},
+        {"org.gtk.GDBus.UnmappedGError.Quark._e_2dclient_2derror_2dquark.Code8", CalendarStore::WriteError::readOnly},
+        {"org.gtk.GDBus.UnmappedGError.Quark._e_2dclient_2derror_2dquark.Code11", CalendarStore::WriteError::failed},
+        {"org.gtk.GDBus.UnmappedGError.Quark._e_2dcal_2dclient_2derror_2dquark.Code2", CalendarStore::WriteError::failed},
+        {"org.freedesktop.DBus.Error.ServiceUnknown", CalendarStore::WriteError::failed},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EdsCalendarStore::writeFailure(c.name, "GDBus.Error:x: Cannot modify").error, c.error) << c.name;
+    EXPECT_EQ(EdsCalendarStore::writeFailure(cases[2].name, "GDBus.Error:x: Not supported").message, "Not supported");
 }
