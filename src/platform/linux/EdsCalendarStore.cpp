@@ -24,6 +24,7 @@
 
 #include <gio/gio.h>
 
+#include <atomic>
 #include <set>
 
 namespace velto {
@@ -278,6 +279,9 @@ struct EdsCalendarStore::Private {
     EdsCalendarStore* q;
     bool registry = false;
     bool registryPending = false;
+    bool watching = false;  // the registry's signals are connected
+    // Readers stop between calendars once the store closes.
+    std::shared_ptr<std::atomic<bool>> closing = std::make_shared<std::atomic<bool>>(false);
     std::vector<std::function<void(std::optional<QString>)>> waiters;
     std::map<QString, SourceData> sources;      // by object path
     std::map<QString, Connection> connections;  // by calendar uid
@@ -308,14 +312,20 @@ struct EdsCalendarStore::Private {
     void startRegistry() {
         if (registry || registryPending) return;
         registryPending = true;
-        QDBusConnection b = bus();
-        for (const char* signal : {"InterfacesAdded", "InterfacesRemoved"})
-            b.connect(kSources, kSourceManager, kObjectManager, QString::fromLatin1(signal), q,
-                      signal[10] == 'A' ? SLOT(sourcesAdded(QDBusMessage)) : SLOT(sourcesRemoved(QDBusMessage)));
-        b.connect(kSources, QString(), kProperties, QStringLiteral("PropertiesChanged"), q,
-                  SLOT(sourceChanged(QDBusMessage)));
+        if (!std::exchange(watching, true)) watchRegistry();
         whenAnswered(method(kSources, kSourceManager, kObjectManager, QStringLiteral("GetManagedObjects")),
                      [this](const QDBusMessage& reply) { registryAnswered(reply); });
+    }
+
+    void watchRegistry() {
+        QDBusConnection b = bus();
+        b.connect(kSources, kSourceManager, kObjectManager, QStringLiteral("InterfacesAdded"), q,
+                  SLOT(sourcesAdded(QDBusMessage)));
+        b.connect(kSources, kSourceManager, kObjectManager, QStringLiteral("InterfacesRemoved"), q,
+                  SLOT(sourcesRemoved(QDBusMessage)));
+        // Any source's object: the registry's sources are its children.
+        b.connect(kSources, QString(), kProperties, QStringLiteral("PropertiesChanged"), q,
+                  SLOT(sourceChanged(QDBusMessage)));
     }
 
     void registryAnswered(const QDBusMessage& reply) {
@@ -629,6 +639,7 @@ EdsCalendarStore::EdsCalendarStore(Clock& clock, double accessTimeout, QObject* 
 }
 
 EdsCalendarStore::~EdsCalendarStore() {
+    *d->closing = true;
     m_readers->waitForDone();
     // Answers that still come find the store closing (no `d`) and do nothing.
     d.reset();
@@ -717,9 +728,10 @@ std::optional<std::vector<CalendarStore::Event>> EdsCalendarStore::events(const 
     for (const auto& [uid, c] : d->connections)
         if (!c.service.isEmpty()) sources.push_back({uid, c.service, c.path});
     const quint64 generation = found.generation;
-    m_readers->start([this, sources = std::move(sources), from, to, generation] {
+    m_readers->start([this, closing = d->closing, sources = std::move(sources), from, to, generation] {
         std::vector<Event> read;
         for (const Source& s : sources) {
+            if (*closing) return;
             auto events = readCalendar(s.uid, s.service, s.path, from, to);
             read.insert(read.end(), std::make_move_iterator(events.begin()), std::make_move_iterator(events.end()));
         }

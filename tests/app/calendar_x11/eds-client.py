@@ -10,6 +10,9 @@ default calendar of Evolution Data Server through its own client library (python
   eds-client.py put ICS                                creates the VEVENT written in ICS
   eds-client.py detach ICS                             changes the one instance ICS names by its RECURRENCE-ID
   eds-client.py zone ICS                               adds the VTIMEZONE written in ICS to the calendar
+  eds-client.py contact NAME BIRTHDAY                  adds a contact born on BIRTHDAY (1990-01-08) to the
+                                                       default address book, prints its UID; the birthdays
+                                                       calendar (read-only) lists it while it is open
   eds-client.py remove UID                             the whole event, every instance
   eds-client.py colour SPEC                            sets the default calendar's colour, prints the old one
 """
@@ -90,6 +93,25 @@ elif command == "zone":
     zone = ICalGLib.Timezone.new()
     zone.set_component(ICalGLib.Component.new_from_string(sys.argv[2]))
     client.add_timezone_sync(zone, None)
+elif command == "contact":
+    # The address book over its D-Bus interface: no contacts library is needed for one card.
+    from gi.repository import Gio, GLib
+
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+
+    def call(name, path, interface, method, args, reply):
+        return bus.call_sync(name, path, interface, method, args, GLib.VariantType(reply), 0, -1, None)
+
+    path, name = call("org.gnome.evolution.dataserver.AddressBook10", "/org/gnome/evolution/dataserver/AddressBookFactory",
+                      "org.gnome.evolution.dataserver.AddressBookFactory", "OpenAddressBook",
+                      GLib.Variant("(s)", (registry.ref_default_address_book().get_uid(),)), "(ss)")
+    call(name, path, "org.gnome.evolution.dataserver.AddressBook", "Open", None, "(as)")
+    family, given = sys.argv[2].split(" ", 1)[-1], sys.argv[2].split(" ", 1)[0]
+    card = (f"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:{sys.argv[2]}\r\nN:{family};{given};;;\r\n"
+            f"BDAY:{sys.argv[3]}\r\nEND:VCARD\r\n")
+    uids, = call(name, path, "org.gnome.evolution.dataserver.AddressBook", "CreateContacts",
+                 GLib.Variant("(asu)", ([card], 0)), "(as)")
+    print(uids[0])
 elif command == "remove":
     client.remove_object_sync(sys.argv[2], None, ECal.ObjModType.ALL, ECal.OperationFlags.NONE, None)
 elif command == "colour":

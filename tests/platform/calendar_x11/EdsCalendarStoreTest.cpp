@@ -250,3 +250,56 @@ TEST(EdsCalendarStoreX11, WritesToOneInstanceReachTheOtherProgramAndItsChangesRe
     ASSERT_TRUE(events);
     EXPECT_TRUE(find(*events, week.uid("late"), ""));
 }
+
+// The registry's sources as the store lists them: a colour another program gives the default
+// calendar arrives as a change, and the contacts' birthdays calendar lists a new contact's
+// birthday but refuses writes as read-only.
+TEST(EdsCalendarStoreX11, TheRegistrysSourcesAndTheirChangesReachTheCalendars) {
+    if (!inPrivateSession()) GTEST_SKIP() << "needs scripts/desktop-session";
+    Store s;
+    ASSERT_TRUE(s.ready());
+    const auto calendarOf = [&](const QString& id) -> std::optional<CalendarStore::Calendar> {
+        for (const auto& c : s.store.calendars())
+            if (c.id == id) return c;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(test::waitFor([&] { return calendarOf("birthdays").has_value(); }, 15000));
+    // Writable once the calendar is open.
+    EXPECT_TRUE(test::waitFor([&] { return calendarOf(s.calendar) && calendarOf(s.calendar)->allowsModifications; }, 15000));
+    EXPECT_FALSE(calendarOf(s.calendar)->title.isEmpty());
+
+    // The birthdays calendar makes its events from the address book while it is open (the store
+    // opened it): a yearly all-day series.
+    const QDateTime from(QDate(2031, 1, 5), QTime(0, 0), Qt::UTC);
+    const QDateTime to = from.addDays(7);
+    const QString contact = edsClient({"contact", "Ana Teste", "1990-01-08"}).trimmed();
+    ASSERT_FALSE(contact.isEmpty());
+    const QString birthday = EdsCalendarStore::eventID({"birthdays", contact + "-birthday", "20310108"});
+    const auto events = s.read(from, to, [&](const auto& list) {
+        return std::any_of(list.begin(), list.end(), [&](const auto& e) { return e.id == birthday; });
+    });
+    ASSERT_TRUE(events) << birthday.toStdString();
+    const auto it = std::find_if(events->begin(), events->end(), [&](const auto& e) { return e.id == birthday; });
+    ASSERT_NE(it, events->end()) << birthday.toStdString();
+    EXPECT_TRUE(it->isAllDay);
+    EXPECT_EQ(it->start, QDate(2031, 1, 8).startOfDay());
+    EXPECT_EQ(it->end, QDate(2031, 1, 9).startOfDay());
+    EXPECT_FALSE(calendarOf("birthdays")->allowsModifications);
+    const auto updated = s.wait([&](auto done) { s.store.update(birthday, {"x", it->start, it->end}, done); });
+    ASSERT_FALSE(updated);
+    EXPECT_EQ(updated.error().error, CalendarStore::WriteError::readOnly);
+    const auto removed = s.wait([&](auto done) { s.store.remove(birthday, done); });
+    ASSERT_FALSE(removed);
+    EXPECT_EQ(removed.error().error, CalendarStore::WriteError::readOnly);
+
+    QSignalSpy changed(&s.store, &CalendarStore::changed);
+    const QString old = edsClient({"colour", "#12ab34"}).trimmed();
+    const auto green = [&] {
+        const auto c = calendarOf(s.calendar);
+        return c && c->color && qRound((*c->color)[0] * 255) == 0x12 && qRound((*c->color)[1] * 255) == 0xab &&
+               qRound((*c->color)[2] * 255) == 0x34;
+    };
+    EXPECT_TRUE(test::waitFor(green, 15000));
+    EXPECT_TRUE(test::waitFor([&] { return changed.count() > 0; }, 5000));
+    edsClient({"colour", old.isEmpty() ? QStringLiteral("#becedd") : old});
+}
