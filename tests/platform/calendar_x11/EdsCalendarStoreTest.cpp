@@ -41,7 +41,7 @@ QString event(const QString& lines) {
     return text.replace("\n", "\r\n");
 }
 
-// An instance as "id start end allday", times as unix seconds; the libecal store's id scheme.
+// An instance as "id start end allday", times as unix seconds, with the store's event id.
 using Row = std::string;
 Row row(const QString& id, qint64 start, qint64 end, bool allDay) {
     return QStringLiteral("%1 %2 %3 %4").arg(id).arg(start).arg(end).arg(int(allDay)).toStdString();
