@@ -187,7 +187,10 @@ std::vector<CalendarStore::Event> readCalendar(const QString& calendar, const QS
                     feed.timeZones.append(std::move(series.timeZones));
                 }
             }
-            if (*known) continue;
+            // The series' own copy stands for its master; a moved instance the range query
+            // gave stays too (a backend may answer for the master alone, and the same instance
+            // twice is one).
+            if (*known && !first->first(u"RECURRENCE-ID")) continue;
         }
         feed.events.append(std::move(one.events));
         feed.timeZones.append(std::move(one.timeZones));
