@@ -14,6 +14,7 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QPointer>
 #include <QProcess>
 #include <QSet>
@@ -322,6 +323,17 @@ struct EdsCalendarStore::Private {
 
     void watchRegistry() {
         QDBusConnection b = bus();
+        // The registry and the calendar factory may go and come back (an update, a crash): what
+        // they held is gone with them, and asking again starts them.
+        auto* owners = new QDBusServiceWatcher(q);
+        owners->setConnection(b);
+        owners->setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
+        owners->addWatchedService(kSources);
+        owners->addWatchedService(kFactory);
+        QObject::connect(owners, &QDBusServiceWatcher::serviceOwnerChanged, q,
+                         [this](const QString& name, const QString& before, const QString&) {
+                             if (registry && !before.isEmpty()) restarted(name);
+                         });
         b.connect(kSources, kSourceManager, kObjectManager, QStringLiteral("InterfacesAdded"), q,
                   SLOT(sourcesAdded(QDBusMessage)));
         b.connect(kSources, kSourceManager, kObjectManager, QStringLiteral("InterfacesRemoved"), q,
@@ -339,6 +351,29 @@ struct EdsCalendarStore::Private {
             return;
         }
         registry = true;
+        readManaged(reply);
+        syncSources();
+        answerWaiters(std::nullopt);
+        Q_EMIT q->accessChanged();
+    }
+
+    void restarted(const QString& name) {
+        Log::info(Log::modules(), QStringLiteral("Agendas do sistema: %1 recomeçou").arg(name));
+        for (auto& [uid, c] : connections) release(c);
+        connections.clear();
+        if (name == kSources) {
+            sources.clear();
+            whenAnswered(method(kSources, kSourceManager, kObjectManager, QStringLiteral("GetManagedObjects")),
+                         [this](const QDBusMessage& reply) {
+                             if (reply.type() == QDBusMessage::ReplyMessage) readManaged(reply);
+                             syncSources();
+                         });
+        }
+        syncSources();
+    }
+
+    void readManaged(const QDBusMessage& reply) {
+        sources.clear();
         const QDBusArgument arg = reply.arguments().value(0).value<QDBusArgument>();
         arg.beginMap();
         while (!arg.atEnd()) {
@@ -350,9 +385,6 @@ struct EdsCalendarStore::Private {
             if (auto source = sourceOf(interfaces)) sources[path.path()] = std::move(*source);
         }
         arg.endMap();
-        syncSources();
-        answerWaiters(std::nullopt);
-        Q_EMIT q->accessChanged();
     }
 
     void answerWaiters(const std::optional<QString>& failure) {

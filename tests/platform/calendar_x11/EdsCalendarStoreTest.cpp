@@ -9,6 +9,8 @@
 #include "support/TestEnvironment.h"
 #include "support/X11Client.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -17,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+
+#include <signal.h>
 
 using namespace velto;
 
@@ -302,4 +306,38 @@ TEST(EdsCalendarStoreX11, TheRegistrysSourcesAndTheirChangesReachTheCalendars) {
     EXPECT_TRUE(test::waitFor(green, 15000));
     EXPECT_TRUE(test::waitFor([&] { return changed.count() > 0; }, 5000));
     edsClient({"colour", old.isEmpty() ? QStringLiteral("#becedd") : old});
+}
+
+// When Evolution Data Server's registry and calendar factory go away (an update, a crash), the
+// store opens the calendars again once they are back, and later changes reach it.
+TEST(EdsCalendarStoreX11, TheCalendarsComeBackAfterTheStoreRestarts) {
+    if (!inPrivateSession()) GTEST_SKIP() << "needs scripts/desktop-session";
+    Store s;
+    ASSERT_TRUE(s.ready());
+    const QDateTime from(QDate(2031, 2, 2), QTime(0, 0), Qt::UTC);
+    const QDateTime to = from.addDays(7);
+    const QString tag = "-" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const auto has = [&](const QString& uid) {
+        return [&, uid](const std::vector<CalendarStore::Event>& list) { return find(list, uid, "") != nullptr; };
+    };
+    edsClient({"put", event("UID:before" + tag + "\nSUMMARY:Before\nDTSTART:20310203T100000Z\nDTEND:20310203T110000Z\n")});
+    const auto first = s.read(from, to, has("before" + tag));
+    ASSERT_TRUE(first && find(*first, "before" + tag, ""));
+
+    // This session's own registry and factory, by the process that owns each name.
+    QDBusConnectionInterface* names = QDBusConnection::sessionBus().interface();
+    for (const char* name : {"org.gnome.evolution.dataserver.Sources5", "org.gnome.evolution.dataserver.Calendar8"}) {
+        const auto pid = names->servicePid(QString::fromLatin1(name));
+        ASSERT_TRUE(pid.isValid() && pid.value() > 0) << name;
+        ASSERT_EQ(::kill(pid_t(pid.value()), SIGTERM), 0) << name;
+        EXPECT_TRUE(test::waitFor([&] { return !names->isServiceRegistered(QString::fromLatin1(name)).value(); }, 10000)) << name;
+    }
+    // The other program starts them again; its event, and its later change, reach the store.
+    edsClient({"put", event("UID:after" + tag + "\nSUMMARY:After\nDTSTART:20310204T100000Z\nDTEND:20310204T110000Z\n")});
+    const auto second = s.read(from, to, has("after" + tag));
+    ASSERT_TRUE(second && find(*second, "after" + tag, "")) << "the calendars did not come back";
+    EXPECT_TRUE(find(*second, "before" + tag, ""));
+    edsClient({"put", event("UID:later" + tag + "\nSUMMARY:Later\nDTSTART:20310205T100000Z\nDTEND:20310205T110000Z\n")});
+    const auto third = s.read(from, to, has("later" + tag));
+    EXPECT_TRUE(third && find(*third, "later" + tag, ""));
 }
