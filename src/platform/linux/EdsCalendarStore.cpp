@@ -457,6 +457,9 @@ struct EdsCalendarStore::Private {
         const QStringList properties = reply.arguments().value(0).toStringList();
         for (qsizetype i = 0; i + 1 < properties.size(); i += 2)
             if (properties[i] == QLatin1String("writable")) c->writable = properties[i + 1] == QLatin1String("true");
+        // A calendar can turn read-only and back (a remote one going offline).
+        bus().connect(QString(), c->path, kProperties, QStringLiteral("PropertiesChanged"), q,
+                      SLOT(calendarChanged(QDBusMessage)));
         q->noteChange();
         whenAnswered(method(c->service, c->path, kCalendarInterface, QStringLiteral("GetView"), {QStringLiteral("#t")}),
                      [this, uid, serial](const QDBusMessage& reply) { viewMade(uid, serial, reply); });
@@ -510,8 +513,11 @@ struct EdsCalendarStore::Private {
                                  SLOT(viewNotice(QDBusMessage)));
             bus().call(method(c.service, c.view, kViewInterface, QStringLiteral("Dispose")), QDBus::NoBlock);
         }
-        if (!c.service.isEmpty())
+        if (!c.service.isEmpty()) {
+            bus().disconnect(QString(), c.path, kProperties, QStringLiteral("PropertiesChanged"), q,
+                             SLOT(calendarChanged(QDBusMessage)));
             bus().call(method(c.service, c.path, kCalendarInterface, QStringLiteral("Close")), QDBus::NoBlock);
+        }
         c = Connection{};
     }
 
@@ -738,6 +744,18 @@ void EdsCalendarStore::sourceChanged(const QDBusMessage& message) {
     if (data == changed.end()) return;
     it->second = readSource(it->second.uid, data->toString());
     d->syncSources();
+}
+
+void EdsCalendarStore::calendarChanged(const QDBusMessage& message) {
+    if (!d || message.arguments().size() < 2 || message.arguments().at(0).toString() != kCalendarInterface) return;
+    const QVariantMap changed = qdbus_cast<QVariantMap>(message.arguments().at(1));
+    const auto writable = changed.find(QStringLiteral("Writable"));
+    if (writable == changed.end()) return;
+    for (auto& [uid, c] : d->connections) {
+        if (c.path != message.path() || c.writable == writable->toBool()) continue;
+        c.writable = writable->toBool();
+        noteChange();
+    }
 }
 
 void EdsCalendarStore::viewNotice(const QDBusMessage&) {

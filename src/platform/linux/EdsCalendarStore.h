@@ -65,6 +65,7 @@ private Q_SLOTS:
     void sourcesRemoved(const QDBusMessage& message);
     void sourceChanged(const QDBusMessage& message);
     void viewNotice(const QDBusMessage& message);
+    void calendarChanged(const QDBusMessage& message);
 
 private:
     friend struct Private;
