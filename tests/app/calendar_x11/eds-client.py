@@ -13,6 +13,7 @@ default calendar of Evolution Data Server through its own client library (python
   eds-client.py contact NAME BIRTHDAY                  adds a contact born on BIRTHDAY (1990-01-08) to the
                                                        default address book, prints its UID; the birthdays
                                                        calendar (read-only) lists it while it is open
+  eds-client.py uncontact UID                          removes that contact again
   eds-client.py remove UID                             the whole event, every instance
   eds-client.py colour SPEC                            sets the default calendar's colour, prints the old one
 """
@@ -93,7 +94,7 @@ elif command == "zone":
     zone = ICalGLib.Timezone.new()
     zone.set_component(ICalGLib.Component.new_from_string(sys.argv[2]))
     client.add_timezone_sync(zone, None)
-elif command == "contact":
+elif command in ("contact", "uncontact"):
     # The address book over its D-Bus interface: no contacts library is needed for one card.
     from gi.repository import Gio, GLib
 
@@ -106,6 +107,10 @@ elif command == "contact":
                       "org.gnome.evolution.dataserver.AddressBookFactory", "OpenAddressBook",
                       GLib.Variant("(s)", (registry.ref_default_address_book().get_uid(),)), "(ss)")
     call(name, path, "org.gnome.evolution.dataserver.AddressBook", "Open", None, "(as)")
+    if command == "uncontact":
+        call(name, path, "org.gnome.evolution.dataserver.AddressBook", "RemoveContacts",
+             GLib.Variant("(asu)", ([sys.argv[2]], 0)), "()")
+        sys.exit(0)
     family, given = sys.argv[2].split(" ", 1)[-1], sys.argv[2].split(" ", 1)[0]
     card = (f"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:{sys.argv[2]}\r\nN:{family};{given};;;\r\n"
             f"BDAY:{sys.argv[3]}\r\nEND:VCARD\r\n")

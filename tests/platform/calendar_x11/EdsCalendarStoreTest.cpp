@@ -12,6 +12,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
@@ -278,6 +279,8 @@ TEST(EdsCalendarStoreX11, TheRegistrysSourcesAndTheirChangesReachTheCalendars) {
     const QDateTime to = from.addDays(7);
     const QString contact = edsClient({"contact", "Ana Teste", "1990-01-08"}).trimmed();
     ASSERT_FALSE(contact.isEmpty());
+    // Later tests of the session show today's agenda: the birthday leaves with the test.
+    const auto forget = qScopeGuard([&] { edsClient({"uncontact", contact}); });
     const QString birthday = EdsCalendarStore::eventID({"birthdays", contact + "-birthday", "20310108"});
     const auto events = s.read(from, to, [&](const auto& list) {
         return std::any_of(list.begin(), list.end(), [&](const auto& e) { return e.id == birthday; });
