@@ -72,12 +72,18 @@ public:
     bool isFirstShowing() const;
     // Changes reported since the image was taken (for tests).
     int reports() const { return m_reports; }
+    // Blurs made since this image was created (for tests).
+    int blursMade() const { return m_made; }
 
     // The image of the view as built (an entrance's snapshot), its place in the view, and the
     // images made from it.
     const QPixmap& snapshot() const { return m_snapshot; }
     QPoint offset() const { return m_offset; }
+    // Keeps `snapshot` as the image; the images made from the one kept before (even a stale
+    // one) stay when it shows the same pixels at the same place.
     void keep(const QPixmap& snapshot, QPoint offset);
+    // Whether the image kept (stale or not) shows the pixels of `snapshot` at `offset`.
+    bool holds(const QPixmap& snapshot, QPoint offset);
     const QImage& source();
     // The snapshot at `scale` of its size, made once.
     const QImage& scaledSource(double scale);
@@ -96,7 +102,6 @@ protected:
 
 private:
     void release();
-    void forget();
 
     QPointer<QWidget> m_view;
     QString m_key;
@@ -104,6 +109,7 @@ private:
     bool m_moved = true;
     bool m_building = false;
     int m_reports = 0;
+    int m_made = 0;
     QPixmap m_snapshot;
     QPoint m_offset;
     QImage m_source;

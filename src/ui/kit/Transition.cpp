@@ -219,18 +219,21 @@ void TransitionEffect::drawLevel(QPainter* painter, int level, QPointF origin, Q
         inBands(painter, QRectF(origin, size), [&] { painter->drawPixmap(origin, m_snapshot); });
         return;
     }
+    const QImage& blurred = levelImage(level);
+    const QRectF target = levelRect(level, origin, size, dpr);
+    inBands(painter, target, [&] {
+        if (blurScale(kBlurLadder[level]) < 1) painter->drawImage(target, blurred, QRectF(blurred.rect()));
+        else painter->drawImage(target.topLeft(), blurred);
+    });
+}
+
+const QImage& TransitionEffect::levelImage(int level) {
     ContentImage& kept = images();
     const double sigma = kBlurLadder[level];
     const double scale = blurScale(sigma);
     // A wide blur leaves no detail of two pixels: it is worked out at half size, a quarter of
     // the pixels, and drawn back at full size.
-    const QImage& blurred =
-        kept.blurred(level, [&] { return images::gaussianBlur(kept.scaledSource(scale), sigma * scale); });
-    const QRectF target = levelRect(level, origin, size, dpr);
-    inBands(painter, target, [&] {
-        if (scale < 1) painter->drawImage(target, blurred, QRectF(blurred.rect()));
-        else painter->drawImage(target.topLeft(), blurred);
-    });
+    return kept.blurred(level, [&] { return images::gaussianBlur(kept.scaledSource(scale), sigma * scale); });
 }
 
 namespace {
@@ -371,8 +374,13 @@ void TransitionEffect::draw(QPainter* painter) {
         } else {
             m_snapshot = sourcePixmap(Qt::LogicalCoordinates, &m_snapshotOffset, QGraphicsEffect::NoPad);
             if (m_snapshot.isNull()) return;
-            m_images = m_entering && kept ? kept : m_own;
-            m_images->keep(m_snapshot, m_snapshotOffset);
+            if (!m_entering && kept && kept->holds(m_snapshot, m_snapshotOffset)) {
+                // Moved and back as it was (a hover's glow come and gone): the kept blurs serve.
+                m_images = kept;
+            } else {
+                m_images = m_entering && kept ? kept : m_own;
+                m_images->keep(m_snapshot, m_snapshotOffset);
+            }
         }
     }
     if (!live) live = m_look(m_amount, QSizeF(m_snapshot.size()) / m_snapshot.devicePixelRatio()).isIdentity();
@@ -465,6 +473,8 @@ void TransitionEffect::drawLook(QPainter* painter) {
     const double t = low + 1 < kLevels ? (sigma - kBlurLadder[low]) / (kBlurLadder[low + 1] - kBlurLadder[low]) : 0;
     if (t < 0.02 || t > 0.98) {
         drawLevel(painter, t > 0.98 ? low + 1 : low, origin, size, dpr);
+    } else if (blurScale(kBlurLadder[low]) < 1) {
+        drawHalfSizeMix(painter, low, t, origin, size, dpr);
     } else {
         // The two neighbours mixed by weight into one layer (the wider one laid over the other
         // at its weight, replacing), then drawn as one, as a single blurred picture would be.
@@ -490,6 +500,40 @@ void TransitionEffect::drawLook(QPainter* painter) {
         }
     }
     painter->restore();
+}
+
+// Two neighbours both kept at half size are mixed there, a quarter of the pixels and no
+// smoothing (the narrower one sits whole pixels inside the wider one), and the mix is drawn back
+// at full size in the same smoothed drawing as the look's scale: one pass where scaling each
+// level up into a full-size mix took three.
+void TransitionEffect::drawHalfSizeMix(QPainter* painter, int low, double t, QPointF origin, QSizeF size, double dpr) {
+    const QImage& narrow = levelImage(low);
+    const QImage& wide = levelImage(low + 1);
+    const QRectF area = levelRect(low + 1, origin, size, dpr);
+    // Points per pixel of the wide level (about two device pixels).
+    const double stepX = area.width() / wide.width(), stepY = area.height() / wide.height();
+    QRect part(QPoint(), wide.size());
+    // Only the part the painter can show, with a margin of two so that the smoothing never
+    // reaches the part's own edges.
+    if (const QRectF shown = shownArea(painter); !shown.isNull()) {
+        const QRectF pixels((shown.left() - area.left()) / stepX, (shown.top() - area.top()) / stepY,
+                            shown.width() / stepX, shown.height() / stepY);
+        part &= pixels.toAlignedRect().adjusted(-2, -2, 2, 2);
+    }
+    if (part.isEmpty()) return;
+    QImage mixed = keptCanvas(mixStore(), part.size(), wide.size(), 1);
+    mixed.fill(Qt::transparent);
+    {
+        QPainter mix(&mixed);
+        mix.setCompositionMode(QPainter::CompositionMode_Source);
+        const QPoint inset((wide.width() - narrow.width()) / 2, (wide.height() - narrow.height()) / 2);
+        mix.drawImage(inset - part.topLeft(), narrow);
+        mix.setOpacity(t);
+        mix.drawImage(-part.topLeft(), wide);
+    }
+    const QRectF target(area.left() + part.left() * stepX, area.top() + part.top() * stepY, part.width() * stepX,
+                        part.height() * stepY);
+    inBands(painter, target, [&] { painter->drawImage(target, mixed, QRectF(QPointF(), QSizeF(part.size()))); });
 }
 
 // --- running transitions ---

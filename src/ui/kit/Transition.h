@@ -136,6 +136,10 @@ private:
     // The snapshot blurred by ladder step `level` (0: sharp) into `painter`, over the snapshot's
     // place `origin`, `size`.
     void drawLevel(QPainter* painter, int level, QPointF origin, QSizeF size, double dpr);
+    // The blurred image of ladder step `level` (at least 1), made the first time.
+    const QImage& levelImage(int level);
+    // Steps `low` and `low + 1`, both kept at half size, mixed by weight `t`.
+    void drawHalfSizeMix(QPainter* painter, int low, double t, QPointF origin, QSizeF size, double dpr);
     QRectF levelRect(int level, QPointF origin, QSizeF size, double dpr) const;
 
     std::function<TransitionLook(double, QSizeF)> m_look;
