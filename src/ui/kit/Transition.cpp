@@ -191,9 +191,9 @@ QRectF TransitionEffect::levelRect(int level, QPointF origin, QSizeF size, doubl
 }
 
 namespace {
-// The raster engine spreads a scaled drawing taller than about a hundred rows over its threads,
-// and a frame then pays their wake-ups more than its pixels: it is drawn in bands of about 48
-// rows, each on this thread. Unsmoothed, the bands' clips meet on whole pixels, so no row is
+// The raster engine spreads a drawing taller than about a hundred rows over its threads, and a
+// frame then pays their wake-ups more than its pixels: it is drawn in bands of about 48 rows,
+// each on this thread. Unsmoothed, the bands' clips meet on whole pixels, so no row is
 // drawn twice or left out.
 void inBands(QPainter* painter, const QRectF& area, const std::function<void()>& draw) {
     const QTransform& device = painter->deviceTransform();
@@ -433,9 +433,11 @@ void TransitionEffect::drawMasked(QPainter* painter, const ChildrenMask& mask,
             paint(&l);
             l.setClipping(false);
             l.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            l.drawImage(QRectF(r), coverage, QRectF(QPointF(r.topLeft() + at) * dpr, QSizeF(r.size()) * dpr));
+            inBands(&l, QRectF(r), [&] {
+                l.drawImage(QRectF(r), coverage, QRectF(QPointF(r.topLeft() + at) * dpr, QSizeF(r.size()) * dpr));
+            });
         }
-        painter->drawImage(QRectF(r), layer, QRectF(QPointF(), QSizeF(pixels)));
+        inBands(painter, QRectF(r), [&] { painter->drawImage(QRectF(r), layer, QRectF(QPointF(), QSizeF(pixels))); });
     }
 }
 
@@ -527,9 +529,10 @@ void TransitionEffect::drawHalfSizeMix(QPainter* painter, int low, double t, QPo
         QPainter mix(&mixed);
         mix.setCompositionMode(QPainter::CompositionMode_Source);
         const QPoint inset((wide.width() - narrow.width()) / 2, (wide.height() - narrow.height()) / 2);
-        mix.drawImage(inset - part.topLeft(), narrow);
+        const QRectF all(QPointF(), QSizeF(part.size()));
+        inBands(&mix, all, [&] { mix.drawImage(inset - part.topLeft(), narrow); });
         mix.setOpacity(t);
-        mix.drawImage(-part.topLeft(), wide);
+        inBands(&mix, all, [&] { mix.drawImage(-part.topLeft(), wide); });
     }
     const QRectF target(area.left() + part.left() * stepX, area.top() + part.top() * stepY, part.width() * stepX,
                         part.height() * stepY);
