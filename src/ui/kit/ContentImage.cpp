@@ -191,10 +191,7 @@ const QImage& ContentImage::scaledSource(double scale) {
 
 const QImage& ContentImage::blurred(int level, const std::function<QImage()>& make) {
     QImage& slot = m_blurred[level];
-    if (slot.isNull()) {
-        slot = make();
-        ++m_made;
-    }
+    if (slot.isNull()) slot = make();
     return slot;
 }
 

@@ -72,8 +72,6 @@ public:
     bool isFirstShowing() const;
     // Changes reported since the image was taken (for tests).
     int reports() const { return m_reports; }
-    // Blurs made since this image was created (for tests).
-    int blursMade() const { return m_made; }
 
     // The image of the view as built (an entrance's snapshot), its place in the view, and the
     // images made from it.
@@ -109,7 +107,6 @@ private:
     bool m_moved = true;
     bool m_building = false;
     int m_reports = 0;
-    int m_made = 0;
     QPixmap m_snapshot;
     QPoint m_offset;
     QImage m_source;
