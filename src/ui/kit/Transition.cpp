@@ -170,6 +170,7 @@ void TransitionEffect::sourceChanged(ChangeFlags flags) {
     if (flags & SourceBoundingRectChanged) {
         letGo();
         m_snapshot = QPixmap();
+        m_scaledUp = QImage();
         m_images = nullptr;
         m_own->keep(QPixmap(), QPoint());
     }
@@ -473,6 +474,8 @@ void TransitionEffect::drawLook(QPainter* painter) {
     int low = 0;
     while (low + 1 < kLevels && kBlurLadder[low + 1] <= sigma) ++low;
     const double t = low + 1 < kLevels ? (sigma - kBlurLadder[low]) / (kBlurLadder[low + 1] - kBlurLadder[low]) : 0;
+    // A level scaled up for the mix is kept while that mix lasts.
+    if (t < 0.02 || t > 0.98 || low + 1 != m_scaledUpLevel) m_scaledUp = QImage();
     if (t < 0.02 || t > 0.98) {
         drawLevel(painter, t > 0.98 ? low + 1 : low, origin, size, dpr);
     } else if (blurScale(kBlurLadder[low]) < 1) {
@@ -496,12 +499,41 @@ void TransitionEffect::drawLook(QPainter* painter) {
                 mix.translate(-at);
                 drawLevel(&mix, low, origin, size, dpr);
                 mix.setOpacity(t);
-                drawLevel(&mix, low + 1, origin, size, dpr);
+                if (!drawScaledUp(&mix, low + 1, origin, size, dpr)) drawLevel(&mix, low + 1, origin, size, dpr);
             }
             inBands(painter, QRectF(at, QSizeF(mixed.size()) / dpr), [&] { painter->drawImage(at, mixed); });
         }
     }
     painter->restore();
+}
+
+// A half-size level mixed with a full-size one, frame after frame: scaled up once into an image of
+// its own while the mix lasts, and laid from then on where it lands on whole pixels of the mix,
+// which then holds what scaling it up there again would give.
+bool TransitionEffect::drawScaledUp(QPainter* mix, int level, QPointF origin, QSizeF size, double dpr) {
+    if (blurScale(kBlurLadder[level]) >= 1) return false;
+    const QRectF target = levelRect(level, origin, size, dpr);
+    const QTransform& device = mix->deviceTransform();
+    const QPointF corner = device.map(target.topLeft());
+    const QSizeF pixels = target.size() * dpr;
+    auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
+    if (device.type() > QTransform::TxScale || std::abs(device.m11() - dpr) > 1e-9 || std::abs(device.m22() - dpr) > 1e-9 ||
+        !whole(corner.x()) || !whole(corner.y()) || !whole(pixels.width()) || !whole(pixels.height()))
+        return false;
+    const QSize wanted = pixels.toSize();
+    if (m_scaledUpLevel != level || m_scaledUp.size() != wanted) {
+        const QImage& blurred = levelImage(level);
+        m_scaledUp = QImage(wanted, QImage::Format_ARGB32_Premultiplied);
+        QPainter up(&m_scaledUp);
+        up.setRenderHint(QPainter::SmoothPixmapTransform);
+        up.setCompositionMode(QPainter::CompositionMode_Source);
+        const QRectF all{QPointF(), QSizeF(wanted)};
+        inBands(&up, all, [&] { up.drawImage(all, blurred, QRectF(blurred.rect())); });
+        m_scaledUpLevel = level;
+        m_scaledUp.setDevicePixelRatio(dpr);
+    }
+    inBands(mix, target, [&] { mix->drawImage(target.topLeft(), m_scaledUp); });
+    return true;
 }
 
 // Two neighbours both kept at half size are mixed there, a quarter of the pixels and no
