@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <cmath>
+#include <cstring>
 
 namespace velto::kit {
 
@@ -99,7 +100,7 @@ void ContentImage::watch(QWidget* view, const QString& key) {
     const bool stays = view && m_view && key == m_key && showsNewView();
     release();
     if (stays) m_moved = false;  // the new view, as built, shows the image
-    else forget();
+    else m_changed = m_moved = true;  // its images stay for a snapshot that shows the same
     m_key = key;
     m_view = view;
     if (!view) return;
@@ -147,16 +148,27 @@ void ContentImage::markChanged() {
     Q_EMIT staled();
 }
 
-void ContentImage::forget() {
-    m_changed = m_moved = true;
-    m_snapshot = QPixmap();
-    m_source = QImage();
-    m_scaled.clear();
-    m_blurred.clear();
+bool ContentImage::holds(const QPixmap& snapshot, QPoint offset) {
+    if (snapshot.isNull() || m_snapshot.isNull() || offset != m_offset || snapshot.size() != m_snapshot.size() ||
+        snapshot.devicePixelRatio() != m_snapshot.devicePixelRatio())
+        return false;
+    if (snapshot.cacheKey() == m_snapshot.cacheKey()) return true;
+    const QImage& kept = source();
+    const QImage taken = snapshot.toImage();
+    if (taken.format() != kept.format() || taken.size() != kept.size()) return false;
+    const qsizetype row = qsizetype(kept.width()) * kept.depth() / 8;
+    for (int y = 0; y < kept.height(); ++y)
+        if (std::memcmp(taken.constScanLine(y), kept.constScanLine(y), size_t(row)) != 0) return false;
+    return true;
 }
 
 void ContentImage::keep(const QPixmap& snapshot, QPoint offset) {
-    forget();
+    // The same pixels (a view built again as it was, a hover come and gone) keep their blurs.
+    if (!holds(snapshot, offset)) {
+        m_source = QImage();
+        m_scaled.clear();
+        m_blurred.clear();
+    }
     m_snapshot = snapshot;
     m_offset = offset;
     m_changed = m_moved = snapshot.isNull();

@@ -77,7 +77,11 @@ public:
     // images made from it.
     const QPixmap& snapshot() const { return m_snapshot; }
     QPoint offset() const { return m_offset; }
+    // Keeps `snapshot` as the image; the images made from the one kept before (even a stale
+    // one) stay when it shows the same pixels at the same place.
     void keep(const QPixmap& snapshot, QPoint offset);
+    // Whether the image kept (stale or not) shows the pixels of `snapshot` at `offset`.
+    bool holds(const QPixmap& snapshot, QPoint offset);
     const QImage& source();
     // The snapshot at `scale` of its size, made once.
     const QImage& scaledSource(double scale);
@@ -96,7 +100,6 @@ protected:
 
 private:
     void release();
-    void forget();
 
     QPointer<QWidget> m_view;
     QString m_key;

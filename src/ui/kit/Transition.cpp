@@ -170,6 +170,7 @@ void TransitionEffect::sourceChanged(ChangeFlags flags) {
     if (flags & SourceBoundingRectChanged) {
         letGo();
         m_snapshot = QPixmap();
+        m_scaledUp = QImage();
         m_images = nullptr;
         m_own->keep(QPixmap(), QPoint());
     }
@@ -191,9 +192,9 @@ QRectF TransitionEffect::levelRect(int level, QPointF origin, QSizeF size, doubl
 }
 
 namespace {
-// The raster engine spreads a scaled drawing taller than about a hundred rows over its threads,
-// and a frame then pays their wake-ups more than its pixels: it is drawn in bands of about 48
-// rows, each on this thread. Unsmoothed, the bands' clips meet on whole pixels, so no row is
+// The raster engine spreads a drawing taller than about a hundred rows over its threads, and a
+// frame then pays their wake-ups more than its pixels: it is drawn in bands of about 48 rows,
+// each on this thread. Unsmoothed, the bands' clips meet on whole pixels, so no row is
 // drawn twice or left out.
 void inBands(QPainter* painter, const QRectF& area, const std::function<void()>& draw) {
     const QTransform& device = painter->deviceTransform();
@@ -219,18 +220,21 @@ void TransitionEffect::drawLevel(QPainter* painter, int level, QPointF origin, Q
         inBands(painter, QRectF(origin, size), [&] { painter->drawPixmap(origin, m_snapshot); });
         return;
     }
+    const QImage& blurred = levelImage(level);
+    const QRectF target = levelRect(level, origin, size, dpr);
+    inBands(painter, target, [&] {
+        if (blurScale(kBlurLadder[level]) < 1) painter->drawImage(target, blurred, QRectF(blurred.rect()));
+        else painter->drawImage(target.topLeft(), blurred);
+    });
+}
+
+const QImage& TransitionEffect::levelImage(int level) {
     ContentImage& kept = images();
     const double sigma = kBlurLadder[level];
     const double scale = blurScale(sigma);
     // A wide blur leaves no detail of two pixels: it is worked out at half size, a quarter of
     // the pixels, and drawn back at full size.
-    const QImage& blurred =
-        kept.blurred(level, [&] { return images::gaussianBlur(kept.scaledSource(scale), sigma * scale); });
-    const QRectF target = levelRect(level, origin, size, dpr);
-    inBands(painter, target, [&] {
-        if (scale < 1) painter->drawImage(target, blurred, QRectF(blurred.rect()));
-        else painter->drawImage(target.topLeft(), blurred);
-    });
+    return kept.blurred(level, [&] { return images::gaussianBlur(kept.scaledSource(scale), sigma * scale); });
 }
 
 namespace {
@@ -371,8 +375,13 @@ void TransitionEffect::draw(QPainter* painter) {
         } else {
             m_snapshot = sourcePixmap(Qt::LogicalCoordinates, &m_snapshotOffset, QGraphicsEffect::NoPad);
             if (m_snapshot.isNull()) return;
-            m_images = m_entering && kept ? kept : m_own;
-            m_images->keep(m_snapshot, m_snapshotOffset);
+            if (!m_entering && kept && kept->holds(m_snapshot, m_snapshotOffset)) {
+                // Moved and back as it was (a hover's glow come and gone): the kept blurs serve.
+                m_images = kept;
+            } else {
+                m_images = m_entering && kept ? kept : m_own;
+                m_images->keep(m_snapshot, m_snapshotOffset);
+            }
         }
     }
     if (!live) live = m_look(m_amount, QSizeF(m_snapshot.size()) / m_snapshot.devicePixelRatio()).isIdentity();
@@ -425,9 +434,11 @@ void TransitionEffect::drawMasked(QPainter* painter, const ChildrenMask& mask,
             paint(&l);
             l.setClipping(false);
             l.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            l.drawImage(QRectF(r), coverage, QRectF(QPointF(r.topLeft() + at) * dpr, QSizeF(r.size()) * dpr));
+            inBands(&l, QRectF(r), [&] {
+                l.drawImage(QRectF(r), coverage, QRectF(QPointF(r.topLeft() + at) * dpr, QSizeF(r.size()) * dpr));
+            });
         }
-        painter->drawImage(QRectF(r), layer, QRectF(QPointF(), QSizeF(pixels)));
+        inBands(painter, QRectF(r), [&] { painter->drawImage(QRectF(r), layer, QRectF(QPointF(), QSizeF(pixels))); });
     }
 }
 
@@ -463,8 +474,12 @@ void TransitionEffect::drawLook(QPainter* painter) {
     int low = 0;
     while (low + 1 < kLevels && kBlurLadder[low + 1] <= sigma) ++low;
     const double t = low + 1 < kLevels ? (sigma - kBlurLadder[low]) / (kBlurLadder[low + 1] - kBlurLadder[low]) : 0;
+    // A level scaled up for the mix is kept while that mix lasts.
+    if (t < 0.02 || t > 0.98 || low + 1 != m_scaledUpLevel) m_scaledUp = QImage();
     if (t < 0.02 || t > 0.98) {
         drawLevel(painter, t > 0.98 ? low + 1 : low, origin, size, dpr);
+    } else if (blurScale(kBlurLadder[low]) < 1) {
+        drawHalfSizeMix(painter, low, t, origin, size, dpr);
     } else {
         // The two neighbours mixed by weight into one layer (the wider one laid over the other
         // at its weight, replacing), then drawn as one, as a single blurred picture would be.
@@ -484,12 +499,76 @@ void TransitionEffect::drawLook(QPainter* painter) {
                 mix.translate(-at);
                 drawLevel(&mix, low, origin, size, dpr);
                 mix.setOpacity(t);
-                drawLevel(&mix, low + 1, origin, size, dpr);
+                if (!drawScaledUp(&mix, low + 1, origin, size, dpr)) drawLevel(&mix, low + 1, origin, size, dpr);
             }
             inBands(painter, QRectF(at, QSizeF(mixed.size()) / dpr), [&] { painter->drawImage(at, mixed); });
         }
     }
     painter->restore();
+}
+
+// A half-size level mixed with a full-size one, frame after frame: scaled up once into an image of
+// its own while the mix lasts, and laid from then on where it lands on whole pixels of the mix,
+// which then holds what scaling it up there again would give.
+bool TransitionEffect::drawScaledUp(QPainter* mix, int level, QPointF origin, QSizeF size, double dpr) {
+    if (blurScale(kBlurLadder[level]) >= 1) return false;
+    const QRectF target = levelRect(level, origin, size, dpr);
+    const QTransform& device = mix->deviceTransform();
+    const QPointF corner = device.map(target.topLeft());
+    const QSizeF pixels = target.size() * dpr;
+    auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
+    if (device.type() > QTransform::TxScale || std::abs(device.m11() - dpr) > 1e-9 || std::abs(device.m22() - dpr) > 1e-9 ||
+        !whole(corner.x()) || !whole(corner.y()) || !whole(pixels.width()) || !whole(pixels.height()))
+        return false;
+    const QSize wanted = pixels.toSize();
+    if (m_scaledUpLevel != level || m_scaledUp.size() != wanted) {
+        const QImage& blurred = levelImage(level);
+        m_scaledUp = QImage(wanted, QImage::Format_ARGB32_Premultiplied);
+        QPainter up(&m_scaledUp);
+        up.setRenderHint(QPainter::SmoothPixmapTransform);
+        up.setCompositionMode(QPainter::CompositionMode_Source);
+        const QRectF all{QPointF(), QSizeF(wanted)};
+        inBands(&up, all, [&] { up.drawImage(all, blurred, QRectF(blurred.rect())); });
+        m_scaledUpLevel = level;
+        m_scaledUp.setDevicePixelRatio(dpr);
+    }
+    inBands(mix, target, [&] { mix->drawImage(target.topLeft(), m_scaledUp); });
+    return true;
+}
+
+// Two neighbours both kept at half size are mixed there, a quarter of the pixels and no
+// smoothing (the narrower one sits whole pixels inside the wider one), and the mix is drawn back
+// at full size in the same smoothed drawing as the look's scale: one pass where scaling each
+// level up into a full-size mix took three.
+void TransitionEffect::drawHalfSizeMix(QPainter* painter, int low, double t, QPointF origin, QSizeF size, double dpr) {
+    const QImage& narrow = levelImage(low);
+    const QImage& wide = levelImage(low + 1);
+    const QRectF area = levelRect(low + 1, origin, size, dpr);
+    // Points per pixel of the wide level (about two device pixels).
+    const double stepX = area.width() / wide.width(), stepY = area.height() / wide.height();
+    QRect part(QPoint(), wide.size());
+    // Only the part the painter can show, with a margin of two so that the smoothing never
+    // reaches the part's own edges.
+    if (const QRectF shown = shownArea(painter); !shown.isNull()) {
+        const QRectF pixels((shown.left() - area.left()) / stepX, (shown.top() - area.top()) / stepY,
+                            shown.width() / stepX, shown.height() / stepY);
+        part &= pixels.toAlignedRect().adjusted(-2, -2, 2, 2);
+    }
+    if (part.isEmpty()) return;
+    QImage mixed = keptCanvas(mixStore(), part.size(), wide.size(), 1);
+    mixed.fill(Qt::transparent);
+    {
+        QPainter mix(&mixed);
+        mix.setCompositionMode(QPainter::CompositionMode_Source);
+        const QPoint inset((wide.width() - narrow.width()) / 2, (wide.height() - narrow.height()) / 2);
+        const QRectF all(QPointF(), QSizeF(part.size()));
+        inBands(&mix, all, [&] { mix.drawImage(inset - part.topLeft(), narrow); });
+        mix.setOpacity(t);
+        inBands(&mix, all, [&] { mix.drawImage(-part.topLeft(), wide); });
+    }
+    const QRectF target(area.left() + part.left() * stepX, area.top() + part.top() * stepY, part.width() * stepX,
+                        part.height() * stepY);
+    inBands(painter, target, [&] { painter->drawImage(target, mixed, QRectF(QPointF(), QSizeF(part.size()))); });
 }
 
 // --- running transitions ---

@@ -136,12 +136,21 @@ private:
     // The snapshot blurred by ladder step `level` (0: sharp) into `painter`, over the snapshot's
     // place `origin`, `size`.
     void drawLevel(QPainter* painter, int level, QPointF origin, QSizeF size, double dpr);
+    // The blurred image of ladder step `level` (at least 1), made the first time.
+    const QImage& levelImage(int level);
+    // Ladder step `level`, kept at half size, into a full-size mix, from an image scaled up once;
+    // false where that image would not land on whole pixels.
+    bool drawScaledUp(QPainter* mix, int level, QPointF origin, QSizeF size, double dpr);
+    // Steps `low` and `low + 1`, both kept at half size, mixed by weight `t`.
+    void drawHalfSizeMix(QPainter* painter, int low, double t, QPointF origin, QSizeF size, double dpr);
     QRectF levelRect(int level, QPointF origin, QSizeF size, double dpr) const;
 
     std::function<TransitionLook(double, QSizeF)> m_look;
     double m_amount;
     QPixmap m_snapshot;
     QPoint m_snapshotOffset;
+    QImage m_scaledUp;  // a half-size level scaled up for the mix under way
+    int m_scaledUpLevel = -1;
     QPointer<QWidget> m_widget;
     bool m_entering = false;
     bool m_still = false;

@@ -11,6 +11,7 @@
 #include <QImage>
 
 #include <functional>
+#include <utility>
 #include <QPainter>
 #include <QWidget>
 
@@ -43,9 +44,9 @@ private:
     QColor m_colour;
 };
 
-// One frame of an entrance (or an exit) half way through its blur-fade, drawn into an image.
-QImage entranceFrame(QWidget& host, QWidget* content, bool entering = true) {
-    auto* effect = new TransitionEffect([](double a, QSizeF) { return blurFade(a); }, 0.35);
+// One frame of an entrance (or an exit) part way through its blur-fade, drawn into an image.
+QImage entranceFrame(QWidget& host, QWidget* content, bool entering = true, double amount = 0.35) {
+    auto* effect = new TransitionEffect([](double a, QSizeF) { return blurFade(a); }, amount);
     effect->setWidget(content, entering);
     content->setGraphicsEffect(effect);
     QImage frame(host.size(), QImage::Format_ARGB32_Premultiplied);
@@ -132,6 +133,98 @@ TEST(ContentImage, AnExitDrawsTheKeptImageOnlyWhileTheViewStandsAsItWas) {
     }
 }
 
+// An exit that takes a new snapshot of a view that moved (a hover come and gone) draws from the
+// kept image's blurs when the snapshot shows the same pixels, and from its own when it does not.
+TEST(ContentImage, AnExitOfAViewBackAsItWasUsesTheKeptBlurs) {
+    struct Case {
+        const char* name;
+        std::function<void(Counted*)> before;
+        bool shared;
+        QColor shown;
+    };
+    const Case cases[] = {
+        {"moved, the same pixels", [](Counted* c) { contentMoved(c); }, true, Qt::red},
+        {"said changed, the same pixels", [](Counted* c) { contentChanged(c); }, true, Qt::red},
+        {"moved, another colour", [](Counted* c) {
+             c->setColour(Qt::blue);
+             contentMoved(c);
+         }, false, Qt::blue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget host;
+        host.resize(240, 110);
+        ContentImage image;
+        auto* content = new Counted(Qt::red, &host);
+        image.watch(content, "module");
+        entranceFrame(host, content);  // blurs 2 and 5 of the ladder
+        c.before(content);
+        // Blurred 8: the ladder's 5 and 10, the widest made by this exit.
+        const QImage out = entranceFrame(host, content, false, 0.8);
+        int made = 0;
+        image.blurred(4, [&] {
+            ++made;
+            return QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+        });
+        EXPECT_EQ(made == 0, c.shared);
+        // The middle of the filled rectangle, scaled about the top centre and lifted.
+        const QColor seen = QColor::fromRgba(out.pixel(92, 30));
+        EXPECT_GT(c.shown == Qt::blue ? seen.blue() : seen.red(), 3 * (c.shown == Qt::blue ? seen.red() : seen.blue()));
+    }
+}
+
+// A new snapshot keeps the images made from the one kept before, stale or not, only when it shows
+// the same pixels at the same place and scale.
+TEST(ContentImage, ASnapshotOfTheSamePixelsKeepsTheirBlurs) {
+    QImage pattern(40, 30, QImage::Format_ARGB32_Premultiplied);
+    pattern.fill(Qt::transparent);
+    {
+        QPainter p(&pattern);
+        p.fillRect(5, 5, 20, 10, Qt::red);
+        p.fillRect(12, 18, 24, 8, QColor(0, 120, 255, 160));
+    }
+    const QPixmap first = QPixmap::fromImage(pattern);
+    QImage onePixel = pattern;
+    onePixel.setPixel(39, 29, qRgba(0, 0, 1, 1));
+    QPixmap denser = QPixmap::fromImage(pattern);
+    denser.setDevicePixelRatio(2);
+    struct Case {
+        const char* name;
+        QPixmap snapshot;
+        QPoint offset;
+        bool keeps;
+    };
+    const Case cases[] = {
+        {"the same snapshot", first, QPoint(3, 4), true},
+        {"another snapshot of the same pixels", QPixmap::fromImage(pattern.copy()), QPoint(3, 4), true},
+        {"one pixel otherwise", QPixmap::fromImage(onePixel), QPoint(3, 4), false},
+        {"the same pixels elsewhere", QPixmap::fromImage(pattern.copy()), QPoint(4, 4), false},
+        {"the same pixels at another scale", denser, QPoint(3, 4), false},
+        {"a smaller snapshot", QPixmap::fromImage(pattern.copy(0, 0, 40, 29)), QPoint(3, 4), false},
+        {"none", QPixmap(), QPoint(3, 4), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContentImage image;
+        int made = 0;
+        auto make = [&] {
+            ++made;
+            return QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+        };
+        image.keep(first, QPoint(3, 4));
+        image.blurred(2, make);
+        image.markChanged();
+        ASSERT_FALSE(image.showsNewView());
+        EXPECT_EQ(image.holds(c.snapshot, c.offset), c.keeps);
+        image.keep(c.snapshot, c.offset);
+        image.blurred(2, make);
+        EXPECT_EQ(made, c.keeps ? 1 : 2);
+        // Whatever it kept, the image is the new snapshot's and current again.
+        EXPECT_EQ(image.snapshot().cacheKey(), c.snapshot.cacheKey());
+        EXPECT_EQ(image.showsNewView(), !c.snapshot.isNull());
+    }
+}
+
 // A hover or a scroll moves this view only: its exit renders it again, while a view built now
 // would still show the kept image. A part shown or hidden inside it is a change for both.
 TEST(ContentImage, MovingStalesTheViewOnlyAndShowingAPartStalesBoth) {
@@ -173,16 +266,21 @@ TEST(ContentImage, ARadiusBetweenTwoStepsMixesTheirBlurs) {
         host.render(&frame, QPoint(), QRegion(), QWidget::DrawChildren);
         return frame;
     };
-    const QImage low = frameAt(2), high = frameAt(5), mid = frameAt(3.5);
-    int outside = 0, differs = 0;
-    for (int y = 0; y < mid.height(); ++y)
-        for (int x = 0; x < mid.width(); ++x) {
-            const int a = qRed(low.pixel(x, y)), b = qRed(high.pixel(x, y)), m = qRed(mid.pixel(x, y));
-            if (m < std::min(a, b) - 2 || m > std::max(a, b) + 2) ++outside;
-            if (m != a && m != b) ++differs;
-        }
-    EXPECT_EQ(outside, 0);
-    EXPECT_GT(differs, 100);
+    // The middle two steps: one kept at full size, one at half; the widest two: both at half
+    // size, mixed there.
+    for (const auto& [lowBlur, highBlur] : {std::pair{2.0, 5.0}, std::pair{5.0, 10.0}}) {
+        SCOPED_TRACE(highBlur);
+        const QImage low = frameAt(lowBlur), high = frameAt(highBlur), mid = frameAt((lowBlur + highBlur) / 2);
+        int outside = 0, differs = 0;
+        for (int y = 0; y < mid.height(); ++y)
+            for (int x = 0; x < mid.width(); ++x) {
+                const int a = qRed(low.pixel(x, y)), b = qRed(high.pixel(x, y)), m = qRed(mid.pixel(x, y));
+                if (m < std::min(a, b) - 2 || m > std::max(a, b) + 2) ++outside;
+                if (m != a && m != b) ++differs;
+            }
+        EXPECT_EQ(outside, 0);
+        EXPECT_GT(differs, 100);
+    }
 }
 
 namespace {

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace velto;
 using namespace velto::kit;
 
@@ -302,6 +304,50 @@ TEST(Transition, AFrameRepaintedInPartEqualsThatPartOfTheWholeFrame) {
                 }
         EXPECT_GT(drawn, 0);
         EXPECT_EQ(differing, 0);
+    }
+}
+
+namespace {
+// A filled block with a sharp bar.
+class Block : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect().adjusted(20, 20, -20, -20), QColor(40, 120, 255));
+        p.fillRect(60, 30, 6, 40, Qt::white);
+    }
+};
+}  // namespace
+
+// The frames that mix the middle two steps of the ladder scale the wider one up once, for as long
+// as that mix lasts: each frame of a transition through other steps and back equals the same
+// frame drawn afresh.
+TEST(Transition, EachFrameOfATransitionEqualsAFreshOne) {
+    auto frame = [](QWidget& host) {
+        QImage f(host.size(), QImage::Format_ARGB32_Premultiplied);
+        f.fill(Qt::black);
+        host.render(&f, QPoint(), QRegion(), QWidget::DrawChildren);
+        return f;
+    };
+    auto blockIn = [](QWidget& host, double amount) {
+        host.resize(300, 160);
+        auto* content = new Block;
+        content->setParent(&host);
+        content->setGeometry(30, 20, 240, 120);
+        auto* effect = new TransitionEffect([](double a, QSizeF) { return blurFade(a); }, amount);
+        content->setGraphicsEffect(effect);
+        return effect;
+    };
+    QWidget host;
+    TransitionEffect* effect = blockIn(host, 0.3);
+    // Between the middle two, again at another weight, between the narrowest, the widest, back.
+    for (const double amount : {0.3, 0.42, 0.15, 0.7, 0.25}) {
+        SCOPED_TRACE(amount);
+        effect->setAmount(amount);
+        const QImage seen = frame(host);
+        QWidget freshHost;
+        blockIn(freshHost, amount);
+        EXPECT_EQ(seen, frame(freshHost));
     }
 }
 
