@@ -25,6 +25,15 @@ bool TransitionLook::isIdentity() const {
            std::abs(offset.x()) < 1e-3 && std::abs(offset.y()) < 1e-3;
 }
 
+bool TransitionLook::atRest(QSizeF size, double dpr) const {
+    if (opacity < 1 - 0.5 / 255 || blur * dpr > 0.05) return false;
+    // The scale moves the corner farthest from the anchor the most.
+    const double dx = std::max(anchor.x(), 1 - anchor.x()) * size.width();
+    const double dy = std::max(anchor.y(), 1 - anchor.y()) * size.height();
+    const double moved = std::abs(scale - 1) * std::hypot(dx, dy) + std::hypot(offset.x(), offset.y());
+    return moved * dpr < 0.5;
+}
+
 TransitionLook blurFade(double a) {
     TransitionLook l;
     l.opacity = 1 - a;
@@ -384,7 +393,13 @@ void TransitionEffect::draw(QPainter* painter) {
             }
         }
     }
-    if (!live) live = m_look(m_amount, QSizeF(m_snapshot.size()) / m_snapshot.devicePixelRatio()).isIdentity();
+    bool atRest = false;
+    if (!live) {
+        const double dpr = m_snapshot.devicePixelRatio();
+        const TransitionLook look = m_look(m_amount, QSizeF(m_snapshot.size()) / dpr);
+        live = look.isIdentity();
+        atRest = !live && look.atRest(QSizeF(m_snapshot.size()) / dpr, dpr);
+    }
     // The widget as it is now, through the same pixmap path as the snapshot frames.
     QPixmap now;
     QPoint nowAt;
@@ -394,6 +409,7 @@ void TransitionEffect::draw(QPainter* painter) {
     }
     auto paint = [&](QPainter* p) {
         if (live) p->drawPixmap(nowAt, now);
+        else if (atRest) p->drawPixmap(m_snapshotOffset, m_snapshot);
         else drawLook(p);
     };
     const ChildrenMask* mask = m_widget ? childrenMask(m_widget->parentWidget()) : nullptr;

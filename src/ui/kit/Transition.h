@@ -38,6 +38,9 @@ struct TransitionLook {
     QPointF offset;                // points
 
     bool isIdentity() const;
+    // Sharp, opaque, and no point of a widget of `size` more than half a device pixel from where
+    // it stands: a spring's last overshoot, which nobody can see but the smoothing would redraw.
+    bool atRest(QSizeF size, double dpr) const;
 };
 
 // The blur-fade of notch content: opacity 1 − a, blur 10 a, scale 1 − 0.08 a about the top

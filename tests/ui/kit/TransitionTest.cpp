@@ -351,6 +351,49 @@ TEST(Transition, EachFrameOfATransitionEqualsAFreshOne) {
     }
 }
 
+// The spring's overshoot past the end (a little below zero) moves no pixel by half a device
+// pixel: such a frame is the content laid sharp where it stands, while a frame that still shows a
+// level of fade, a visible shift or a blur is drawn through its look.
+TEST(Transition, ASpringsLastOvershootIsDrawnSharpInPlace) {
+    struct Case {
+        const char* name;
+        double amount;
+        QSizeF size;
+        double dpr;
+        bool atRest;
+    };
+    const Case cases[] = {
+        {"overshoot of a wide panel", -0.011, {600, 250}, 1, true},
+        {"the same on a doubled screen moves a pixel", -0.011, {600, 250}, 2, false},
+        {"a deeper overshoot", -0.03, {600, 250}, 1, false},
+        {"still fading in", 0.01, {600, 250}, 1, false},
+        {"the end itself", 0, {600, 250}, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(blurFade(c.amount).atRest(c.size, c.dpr), c.atRest);
+    }
+    EXPECT_FALSE((TransitionLook{.offset = {0, 0.6}}.atRest({10, 10}, 1)));
+    EXPECT_FALSE((TransitionLook{.blur = 0.5}.atRest({10, 10}, 1)));
+
+    auto frame = [](double amount) {
+        QWidget host;
+        host.resize(300, 160);
+        auto* content = new Block;
+        content->setParent(&host);
+        content->setGeometry(30, 20, 240, 120);
+        content->setGraphicsEffect(new TransitionEffect([](double a, QSizeF) { return blurFade(a); }, amount));
+        QImage f(host.size(), QImage::Format_ARGB32_Premultiplied);
+        f.fill(Qt::black);
+        host.render(&f, QPoint(), QRegion(), QWidget::DrawChildren);
+        return f;
+    };
+    const QImage sharp = frame(0);
+    EXPECT_EQ(frame(-0.01), sharp);
+    // A visible overshoot still goes through the smoothing, and so differs.
+    EXPECT_NE(frame(-0.2), sharp);
+}
+
 // A tall frame is drawn in bands of a few dozen rows: down a flat colour every row comes out
 // alike, none drawn twice (more opaque) or left out, whatever the blur, scale and lift.
 TEST(Transition, ATallFrameDrawnInBandsShowsEveryRowOnce) {
