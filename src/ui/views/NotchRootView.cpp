@@ -13,6 +13,7 @@
 #include "ui/kit/ContentImage.h"
 #include "ui/kit/KeptCanvas.h"
 #include "ui/kit/NotchShape.h"
+#include "ui/kit/OutlineRegion.h"
 #include "ui/kit/Transition.h"
 #include "ui/notch/NotchModule.h"
 #include "ui/notch/NotchViewModel.h"
@@ -434,8 +435,8 @@ const QRegion& NotchRootView::solid() {
     const Drawn now{m_drawn.outline, m_drawn.radii, m_drawn.fill, 1.0, m_drawn.open};
     if (!(now == m_underFor)) {
         m_underFor = now;
-        const QRegion cut(kit::NotchShape{now.radii.width(), now.radii.height()}.path(now.outline).toFillPolygon().toPolygon());
-        m_solid = cut.translated(-1, 0) | cut.translated(1, 0) | cut.translated(0, -1) | cut.translated(0, 1);
+        // The window's cut to the same outline made this region already, this frame.
+        m_solid = kit::grownByOnePixel(kit::outlineRegion(kit::NotchShape{now.radii.width(), now.radii.height()}.path(now.outline)));
     }
     return m_solid;
 }
