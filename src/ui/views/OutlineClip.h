@@ -52,6 +52,8 @@ public:
     // rectangle from one outline to the next are neither drawn nor scanned again.
     void setOutline(const QPainterPath& outline, const QRectF& wholeInside = QRectF());
     const QPainterPath& outline() const { return m_outline; }
+    // The clipped widget's size the outline was measured at.
+    QSize measuredSize() const { return m_size; }
     // The pixels the outline does not wholly cover (the clipped widget's coordinates).
     const QRegion& edge() const { return m_edge; }
 
