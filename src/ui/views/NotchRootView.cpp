@@ -109,6 +109,12 @@ public:
         const auto [top, bottom] = kit::NotchShape{m_top, m_bottom}.effectiveRadii(r);
         return QRectF(QPointF(top, 0), QPointF(r.width() - top, r.height() - bottom));
     }
+    // That, and between the bottom corners down to the bottom edge.
+    std::vector<QRectF> wholeParts() const {
+        const QRectF r(rect());
+        const auto [top, bottom] = kit::NotchShape{m_top, m_bottom}.effectiveRadii(r);
+        return {wholeInside(), QRectF(QPointF(top + bottom, 0), QPointF(r.width() - top - bottom, r.height()))};
+    }
     // Size and radii together, so that a frame that changes both measures the outline's edge once
     // (in the resize event, with the new radii already in place).
     void setShape(const QRect& geometry, double top, double bottom) {
@@ -117,7 +123,7 @@ public:
         m_bottom = bottom;
         setGeometry(geometry);
         if (!radii) return;
-        m_clip->setOutline(outline(), wholeInside());  // nothing to do when the resize already measured it
+        m_clip->setOutline(outline(), wholeParts());  // nothing to do when the resize already measured it
         update();
     }
     const OutlineClip* clip() const { return m_clip; }
@@ -179,7 +185,7 @@ protected:
         QPainter p(this);
         copyParts(p, region, QPoint(), m_filled);
     }
-    void resizeEvent(QResizeEvent*) override { m_clip->setOutline(outline(), wholeInside()); }
+    void resizeEvent(QResizeEvent*) override { m_clip->setOutline(outline(), wholeParts()); }
     // The fill is the clip's coverage of the outline in the fill's colour, as a fill of the outline
     // draws it: where the coverage is whole, the colour itself; over the edge, the colour times the
     // coverage, made once per outline and colour. So the fill is neither cleared nor drawn again
