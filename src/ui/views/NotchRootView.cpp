@@ -192,8 +192,10 @@ protected:
     // where the outline covers wholly, and only the edge is copied from an image.
     void paintFromCoverage(const QRegion& region, double dpr, QSize pixels) {
         const QRegion& edge = m_clip->edge();
-        if (m_filled.size() != pixels || m_filled.devicePixelRatio() != dpr || m_filledTop != m_top ||
-            m_filledBottom != m_bottom || m_filledWith != m_fill || !m_filledEdgeOnly) {
+        // In opaque black, the coverage drawn in black, the fill is the coverage itself.
+        const bool black = m_fill.alpha() == 255 && (m_fill.rgb() & 0xffffff) == 0;
+        if (!black && (m_filled.size() != pixels || m_filled.devicePixelRatio() != dpr || m_filledTop != m_top ||
+            m_filledBottom != m_bottom || m_filledWith != m_fill || !m_filledEdgeOnly)) {
             const QSize room = parentWidget() ? (QSizeF(parentWidget()->size()) * dpr).toSize() : pixels;
             m_filled = kit::keptCanvas(m_filledStore, pixels, room, dpr);
             m_filledTop = m_top;
@@ -223,7 +225,7 @@ protected:
         // colour would only be drawn again over itself.
         if (m_root->fillsSolidUnder(m_fill)) inner -= m_root->solid().translated(-mapTo(m_root, QPoint()));
         QPainter p(this);
-        copyParts(p, region & edge, QPoint(), m_filled);
+        copyParts(p, region & edge, QPoint(), black ? m_clip->coverage() : m_filled);
         forEachStrip(inner, [&](const QRect& r) { p.fillRect(r, m_fill); });
     }
     // x times a / 255 in each channel, rounded as the raster engine's blends round it.
