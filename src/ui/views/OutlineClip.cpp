@@ -214,11 +214,14 @@ void OutlineClip::setOutline(const QPainterPath& outline, const std::vector<QRec
             m_coverage.setDevicePixelRatio(dpr);
             m_whole = QRegion();
         }
-        // What the last outline and this one both cover wholly is wholly covered already.
+        // What the last outline and this one both cover wholly is wholly covered already; what
+        // only this one covers wholly is opaque, as its fill would leave it; only the rest is
+        // cleared and filled.
         const QRegion kept = m_whole & whole;
         QPainter c(&m_coverage);
-        if (!kept.isEmpty()) c.setClipRegion(QRegion(QRect(QPoint(), m_size)) - kept);
         c.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& r : whole - kept) c.fillRect(r, Qt::black);
+        if (!whole.isEmpty()) c.setClipRegion(QRegion(QRect(QPoint(), m_size)) - whole);
         c.fillRect(QRectF(QPointF(), QSizeF(m_size)), Qt::transparent);
         c.setCompositionMode(QPainter::CompositionMode_SourceOver);
         c.setRenderHint(QPainter::Antialiasing);
