@@ -220,19 +220,12 @@ protected:
                 }
             }
         }
-        // Drawn from the coverage, the colour where it is whole is the fill itself: in black, a few
-        // boxes over the edge copy it in fewer and larger parts than the edge's own rectangles.
-        QRegion drawn = edge;
-        if (black) {
-            drawn = QRegion();
-            for (const QRect& box : m_clip->edgeBoxes()) drawn += box;
-        }
-        QRegion inner = region - drawn;
+        QRegion inner = region - edge;
         // Cut to the outline, the root fills it solid in this colour under the body: there the
         // colour would only be drawn again over itself.
         if (m_root->fillsSolidUnder(m_fill)) inner -= m_root->solid().translated(-mapTo(m_root, QPoint()));
         QPainter p(this);
-        copyParts(p, region & drawn, QPoint(), black ? m_clip->coverage() : m_filled);
+        copyParts(p, region & edge, QPoint(), black ? m_clip->coverage() : m_filled);
         forEachStrip(inner, [&](const QRect& r) { p.fillRect(r, m_fill); });
     }
     // x times a / 255 in each channel, rounded as the raster engine's blends round it.

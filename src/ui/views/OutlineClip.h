@@ -76,8 +76,6 @@ public:
 
     // A few rectangles that cover `edge`; the patch is masked to them.
     static std::vector<QRect> cover(const QRegion& edge, QSize size);
-    // A few rectangles that cover the edge (see cover).
-    const std::vector<QRect>& edgeBoxes() const { return m_mask.boxes; }
     // The rectangles the patch stands on now (0 while it is hidden).
     int patchCount() const;
 
