@@ -1,6 +1,7 @@
 #include "ui/notch/NotchPanel.h"
 
 #include "platform/OverlayWindow.h"
+#include "ui/kit/OutlineRegion.h"
 
 #include <QWindow>
 
@@ -86,7 +87,7 @@ void NotchPanel::repairWindowState() {
 
 void NotchPanel::setOutline(const QPainterPath& outline) {
     if (m_composited) return;
-    QRegion region(outline.toFillPolygon().toPolygon());
+    QRegion region = kit::outlineRegion(outline);
     // An empty mask would show the whole canvas: keep one point at the top edge instead.
     if (region.isEmpty()) region = QRegion(width() / 2, 0, 1, 1);
     if (mask() != region) setMask(region);

@@ -191,6 +191,8 @@ void RimLine::makeBlocks(double top, double bottom, double dpr) {
 void RimLine::reserve(QSize pixels) {
     if (m_buffer.width() >= pixels.width() && m_buffer.height() >= pixels.height()) return;
     m_buffer = QImage(pixels.expandedTo(m_buffer.size()), QImage::Format_Alpha8);
+    // New memory holds anything.
+    m_written.assign(static_cast<std::size_t>(m_buffer.height()), Written{m_buffer.width(), 0, 0});
 }
 
 bool RimLine::compose(const kit::NotchShape& shape, QSize size, double topInset, double dpr) {
@@ -224,16 +226,36 @@ bool RimLine::compose(const kit::NotchShape& shape, QSize size, double topInset,
     reserve(extent);
     m_line = QImage(m_buffer.bits(), W, H, m_buffer.bytesPerLine(), QImage::Format_Alpha8);
     const int cornersFrom = H - h;
+    // Only the bytes earlier lines left in a row are cleared: a row of the sides is mostly clear
+    // already from the last line, whose sides lay near this one's.
+    auto clear = [](uchar* row, int from, int to) {
+        if (to > from) std::memset(row + from, 0, static_cast<std::size_t>(to - from));
+    };
     for (int y = 0; y < H; ++y) {
         uchar* row = m_line.scanLine(y);
-        std::memset(row, 0, static_cast<std::size_t>(W));
+        Written& was = m_written[static_cast<std::size_t>(y)];
+        // What lies beyond this line's width stays for a wider one to clear.
+        int beyondFrom = 0, beyondTo = 0;
+        if (was.leftTo > W || was.rightTo > W) {
+            beyondFrom = was.leftTo > W ? W : std::max(W, was.rightFrom);
+            beyondTo = std::max(was.leftTo, was.rightTo);
+        }
         const uint f = m_fade[static_cast<std::size_t>(y)];
-        if (!f) continue;
-        if (y < cornersFrom) {
-            fadeInto(row, m_blocks.leftSide.data(), w, f);
-            fadeInto(row + W - w, m_blocks.rightSide.data(), w, f);
+        if (!f) {
+            clear(row, 0, std::min(was.leftTo, W));
+            clear(row, std::min(was.rightFrom, W), std::min(was.rightTo, W));
+            was = {0, beyondFrom, beyondTo};
             continue;
         }
+        if (y < cornersFrom) {
+            clear(row, w, std::min(was.leftTo, W - w));
+            clear(row, std::max(w, was.rightFrom), std::min(was.rightTo, W - w));
+            fadeInto(row, m_blocks.leftSide.data(), w, f);
+            fadeInto(row + W - w, m_blocks.rightSide.data(), w, f);
+            was = {w, W - w, std::max(W, beyondTo)};
+            continue;
+        }
+        was = {W, beyondFrom, beyondTo};
         const int k = y - cornersFrom;
         fadeInto(row, m_blocks.left.constScanLine(k), w, f);
         fadeInto(row + W - w, m_blocks.right.constScanLine(k), w, f);

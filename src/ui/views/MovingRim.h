@@ -80,6 +80,12 @@ private:
 
     Blocks m_blocks;
     QImage m_buffer;  // outgrown only, kept while the outline grows and shrinks
+    // The bytes of each row of m_buffer that earlier lines may have left set: from the row's
+    // start to leftTo, and from rightFrom to rightTo.
+    struct Written {
+        int leftTo, rightFrom, rightTo;
+    };
+    std::vector<Written> m_written;
     QImage m_line;    // the part of m_buffer the last line fills
     std::vector<uchar> m_fade;  // of each row
     std::tuple<double, double, double> m_fadeFor{-1, 0, 0};  // the height, inset and pixel ratio it is for

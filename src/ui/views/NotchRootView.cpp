@@ -13,6 +13,7 @@
 #include "ui/kit/ContentImage.h"
 #include "ui/kit/KeptCanvas.h"
 #include "ui/kit/NotchShape.h"
+#include "ui/kit/OutlineRegion.h"
 #include "ui/kit/Transition.h"
 #include "ui/notch/NotchModule.h"
 #include "ui/notch/NotchViewModel.h"
@@ -108,6 +109,12 @@ public:
         const auto [top, bottom] = kit::NotchShape{m_top, m_bottom}.effectiveRadii(r);
         return QRectF(QPointF(top, 0), QPointF(r.width() - top, r.height() - bottom));
     }
+    // That, and between the bottom corners down to the bottom edge.
+    std::vector<QRectF> wholeParts() const {
+        const QRectF r(rect());
+        const auto [top, bottom] = kit::NotchShape{m_top, m_bottom}.effectiveRadii(r);
+        return {wholeInside(), QRectF(QPointF(top + bottom, 0), QPointF(r.width() - top - bottom, r.height()))};
+    }
     // Size and radii together, so that a frame that changes both measures the outline's edge once
     // (in the resize event, with the new radii already in place).
     void setShape(const QRect& geometry, double top, double bottom) {
@@ -116,7 +123,7 @@ public:
         m_bottom = bottom;
         setGeometry(geometry);
         if (!radii) return;
-        m_clip->setOutline(outline(), wholeInside());  // nothing to do when the resize already measured it
+        m_clip->setOutline(outline(), wholeParts());  // nothing to do when the resize already measured it
         update();
     }
     const OutlineClip* clip() const { return m_clip; }
@@ -129,13 +136,20 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override {
         if (OutlineClip::drawingChildrenOf(this)) return;
-        // The fill is drawn once per outline and colour; a repaint of a part copies that part.
         const double dpr = std::max(1.0, devicePixelRatioF());
         const QSize pixels = (QSizeF(size()) * dpr).toSize();
+        const QImage& coverage = m_clip->coverage();
+        if (dpr == std::floor(dpr) && coverage.devicePixelRatio() == dpr && coverage.width() >= pixels.width() &&
+            coverage.height() >= pixels.height() && m_clip->measuredSize() == size()) {
+            paintFromCoverage(event->region(), dpr, pixels);
+            return;
+        }
+        // The fill is drawn once per outline and colour; a repaint of a part copies that part.
         if (m_filled.size() != pixels || m_filled.devicePixelRatio() != dpr || m_filledTop != m_top ||
-            m_filledBottom != m_bottom || m_filledWith != m_fill) {
+            m_filledBottom != m_bottom || m_filledWith != m_fill || m_filledEdgeOnly) {
             const QSize room = parentWidget() ? (QSizeF(parentWidget()->size()) * dpr).toSize() : pixels;
-            const uchar* before = m_filledStore.constBits();
+            const uchar* before = m_filledEdgeOnly ? nullptr : m_filledStore.constBits();
+            m_filledEdgeOnly = false;
             const double dprBefore = m_filled.devicePixelRatio();
             m_filled = kit::keptCanvas(m_filledStore, pixels, room, dpr);
             // While the outline moves, what the last outline and this one both cover wholly
@@ -171,7 +185,59 @@ protected:
         QPainter p(this);
         copyParts(p, region, QPoint(), m_filled);
     }
-    void resizeEvent(QResizeEvent*) override { m_clip->setOutline(outline(), wholeInside()); }
+    void resizeEvent(QResizeEvent*) override { m_clip->setOutline(outline(), wholeParts()); }
+    // The fill is the clip's coverage of the outline in the fill's colour, as a fill of the outline
+    // draws it: where the coverage is whole, the colour itself; over the edge, the colour times the
+    // coverage, made once per outline and colour. So the fill is neither cleared nor drawn again
+    // where the outline covers wholly, and only the edge is copied from an image.
+    void paintFromCoverage(const QRegion& region, double dpr, QSize pixels) {
+        const QRegion& edge = m_clip->edge();
+        // In opaque black, the coverage drawn in black, the fill is the coverage itself.
+        const bool black = m_fill.alpha() == 255 && (m_fill.rgb() & 0xffffff) == 0;
+        if (!black && (m_filled.size() != pixels || m_filled.devicePixelRatio() != dpr || m_filledTop != m_top ||
+            m_filledBottom != m_bottom || m_filledWith != m_fill || !m_filledEdgeOnly)) {
+            const QSize room = parentWidget() ? (QSizeF(parentWidget()->size()) * dpr).toSize() : pixels;
+            m_filled = kit::keptCanvas(m_filledStore, pixels, room, dpr);
+            m_filledTop = m_top;
+            m_filledBottom = m_bottom;
+            m_filledWith = m_fill;
+            m_filledWhole = QRect();
+            m_filledEdgeOnly = true;
+            // The colour as the raster engine blends it (premultiplied), over a clear pixel.
+            QImage one(1, 1, QImage::Format_ARGB32_Premultiplied);
+            one.fill(Qt::transparent);
+            QPainter(&one).fillRect(QRect(0, 0, 1, 1), m_fill);
+            const QRgb colour = one.pixel(0, 0);
+            const QImage& coverage = m_clip->coverage();
+            const int scale = static_cast<int>(dpr);
+            for (const QRect& r : edge) {
+                const int x0 = r.left() * scale, x1 = std::min(pixels.width(), (r.right() + 1) * scale);
+                const int y1 = std::min(pixels.height(), (r.bottom() + 1) * scale);
+                for (int y = r.top() * scale; y < y1; ++y) {
+                    const auto* in = reinterpret_cast<const QRgb*>(coverage.constScanLine(y));
+                    auto* out = reinterpret_cast<QRgb*>(m_filled.scanLine(y));
+                    for (int x = x0; x < x1; ++x) out[x] = byteMul(colour, qAlpha(in[x]));
+                }
+            }
+        }
+        QRegion inner = region - edge;
+        // Cut to the outline, the root fills it solid in this colour under the body: there the
+        // colour would only be drawn again over itself.
+        if (m_root->fillsSolidUnder(m_fill)) inner -= m_root->solid().translated(-mapTo(m_root, QPoint()));
+        QPainter p(this);
+        copyParts(p, region & edge, QPoint(), black ? m_clip->coverage() : m_filled);
+        forEachStrip(inner, [&](const QRect& r) { p.fillRect(r, m_fill); });
+    }
+    // x times a / 255 in each channel, rounded as the raster engine's blends round it.
+    static QRgb byteMul(QRgb x, uint a) {
+        uint t = (x & 0xff00ff) * a;
+        t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+        t &= 0xff00ff;
+        x = ((x >> 8) & 0xff00ff) * a;
+        x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
+        x &= 0xff00ff00;
+        return x | t;
+    }
     void mousePressEvent(QMouseEvent* e) override {
         // Only the outline reacts, not the clear room beside its curved corners.
         m_pressed = e->button() == Qt::LeftButton && outline().contains(e->position());
@@ -201,6 +267,7 @@ private:
     double m_filledTop = -1, m_filledBottom = -1;
     QColor m_filledWith;
     QRect m_filledWhole;  // the pixels of m_filled that hold the fill wholly
+    bool m_filledEdgeOnly = false;  // m_filled holds the fill over the clip's edge only
 };
 
 }  // namespace views
@@ -434,8 +501,8 @@ const QRegion& NotchRootView::solid() {
     const Drawn now{m_drawn.outline, m_drawn.radii, m_drawn.fill, 1.0, m_drawn.open};
     if (!(now == m_underFor)) {
         m_underFor = now;
-        const QRegion cut(kit::NotchShape{now.radii.width(), now.radii.height()}.path(now.outline).toFillPolygon().toPolygon());
-        m_solid = cut.translated(-1, 0) | cut.translated(1, 0) | cut.translated(0, -1) | cut.translated(0, 1);
+        // The window's cut to the same outline made this region already, this frame.
+        m_solid = kit::grownByOnePixel(kit::outlineRegion(kit::NotchShape{now.radii.width(), now.radii.height()}.path(now.outline)));
     }
     return m_solid;
 }

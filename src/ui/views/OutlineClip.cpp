@@ -184,22 +184,25 @@ std::vector<QRect> OutlineClip::cover(const QRegion& edge, QSize size) {
 
 int OutlineClip::patchCount() const { return m_patch && !m_patch->isHidden() ? static_cast<int>(m_boxes.size()) : 0; }
 
-void OutlineClip::setOutline(const QPainterPath& outline, const QRectF& wholeInside) {
+void OutlineClip::setOutline(const QPainterPath& outline, const std::vector<QRectF>& wholeInside) {
     if (outline == m_outline && m_clipped->size() == m_size) return;
     m_outline = outline;
     m_size = m_clipped->size();
     const double dpr = std::max(1.0, m_clipped->devicePixelRatioF());
-    // The whole pixels inside the given rectangle; only where logical pixels are whole device pixels.
-    QRect whole;
-    if (!wholeInside.isEmpty() && dpr == std::floor(dpr)) {
-        whole = QRect(QPoint(static_cast<int>(std::ceil(wholeInside.left())), static_cast<int>(std::ceil(wholeInside.top()))),
-                      QPoint(static_cast<int>(std::floor(wholeInside.right())) - 1,
-                             static_cast<int>(std::floor(wholeInside.bottom())) - 1)) &
-                QRect(QPoint(), m_size);
+    // The whole pixels inside the given rectangles; only where logical pixels are whole device pixels.
+    QRegion whole;
+    if (dpr == std::floor(dpr)) {
+        for (const QRectF& inside : wholeInside) {
+            if (inside.isEmpty()) continue;
+            whole += QRect(QPoint(static_cast<int>(std::ceil(inside.left())), static_cast<int>(std::ceil(inside.top()))),
+                           QPoint(static_cast<int>(std::floor(inside.right())) - 1,
+                                  static_cast<int>(std::floor(inside.bottom())) - 1)) &
+                     QRect(QPoint(), m_size);
+        }
     }
     if (m_size.isEmpty()) {
         m_coverage = QImage();
-        m_whole = QRect();
+        m_whole = QRegion();
     } else {
         // The outline moves each frame of opening and closing: its coverage is drawn into the
         // image kept from the last frame, made anew only when outgrown, at the parent's size.
@@ -209,13 +212,16 @@ void OutlineClip::setOutline(const QPainterPath& outline, const QRectF& wholeIns
             const QSize room = (QSizeF(m_clipped->parentWidget()->size()) * dpr).toSize().expandedTo(pixels);
             m_coverage = QImage(room, QImage::Format_ARGB32_Premultiplied);
             m_coverage.setDevicePixelRatio(dpr);
-            m_whole = QRect();
+            m_whole = QRegion();
         }
-        // What the last outline and this one both cover wholly is wholly covered already.
-        const QRect kept = m_whole & whole;
+        // What the last outline and this one both cover wholly is wholly covered already; what
+        // only this one covers wholly is opaque, as its fill would leave it; only the rest is
+        // cleared and filled.
+        const QRegion kept = m_whole & whole;
         QPainter c(&m_coverage);
-        if (!kept.isEmpty()) c.setClipRegion(QRegion(QRect(QPoint(), m_size)) - kept);
         c.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& r : whole - kept) c.fillRect(r, Qt::black);
+        if (!whole.isEmpty()) c.setClipRegion(QRegion(QRect(QPoint(), m_size)) - whole);
         c.fillRect(QRectF(QPointF(), QSizeF(m_size)), Qt::transparent);
         c.setCompositionMode(QPainter::CompositionMode_SourceOver);
         c.setRenderHint(QPainter::Antialiasing);
@@ -295,7 +301,7 @@ QRegion OutlineClip::partlyCovered(const QPainterPath& path, QSize size, double 
     return partlyCovered(coverageOf(path, size, dpr), size, dpr);
 }
 
-QRegion OutlineClip::partlyCovered(const QImage& coverage, QSize size, double dpr, const QRect& whole) {
+QRegion OutlineClip::partlyCovered(const QImage& coverage, QSize size, double dpr, const QRegion& whole) {
     if (size.isEmpty()) return {};
     // Runs of pixels not wholly covered, row by row; rows with the same runs form one band.
     std::vector<QRect> rects;
@@ -305,7 +311,6 @@ QRegion OutlineClip::partlyCovered(const QImage& coverage, QSize size, double dp
         for (const auto& [x0, x1] : previous) rects.emplace_back(x0, bandTop, x1 - x0, bottom - bandTop);
     };
     const int width = size.width(), height = size.height();
-    const QRect skip = whole & QRect(QPoint(), size);
     // The device pixels of each logical column, worked out once.
     std::vector<int> dx0(static_cast<std::size_t>(width)), dx1(static_cast<std::size_t>(width));
     for (int x = 0; x < width; ++x) {
@@ -313,46 +318,70 @@ QRegion OutlineClip::partlyCovered(const QImage& coverage, QSize size, double dp
         dx1[static_cast<std::size_t>(x)] = std::min(coverage.width(), static_cast<int>((x + 1) * dpr));
     }
     std::vector<const QRgb*> lines, previousLines;
-    // The bytes of a device row that the scan reads; in rows across the wholly covered part, the
-    // bytes before and after it.
+    // The bytes of a device row that the scan reads.
     const std::size_t rowBytes = width > 0 ? sizeof(QRgb) * static_cast<std::size_t>(dx1.back()) : 0;
-    const std::size_t skipFrom = skip.isEmpty() ? rowBytes : sizeof(QRgb) * static_cast<std::size_t>(dx0[static_cast<std::size_t>(skip.left())]);
-    const std::size_t skipTo = skip.isEmpty() ? rowBytes : sizeof(QRgb) * static_cast<std::size_t>(dx1[static_cast<std::size_t>(skip.right())]);
-    auto across = [&](int y) { return !skip.isEmpty() && y >= skip.top() && y <= skip.bottom(); };
+    // The wholly covered columns of each band of rows, left to right: skipped by the scan, and left
+    // out of the comparison of two rows of the same band.
+    struct Skip {
+        int top, bottom;
+        std::vector<std::pair<int, int>> columns;                // first and last, logical
+        std::vector<std::pair<std::size_t, std::size_t>> bytes;  // the bytes of a row outside them
+    };
+    std::vector<Skip> skips;
+    for (const QRect& r : whole & QRect(QPoint(), size)) {
+        if (skips.empty() || skips.back().top != r.top()) skips.push_back({r.top(), r.bottom(), {}, {}});
+        skips.back().columns.emplace_back(r.left(), r.right());
+    }
+    for (Skip& skip : skips) {
+        std::size_t from = 0;
+        for (const auto& [left, right] : skip.columns) {
+            const std::size_t to = sizeof(QRgb) * static_cast<std::size_t>(dx0[static_cast<std::size_t>(left)]);
+            if (to > from) skip.bytes.emplace_back(from, to);
+            from = sizeof(QRgb) * static_cast<std::size_t>(dx1[static_cast<std::size_t>(right)]);
+        }
+        if (rowBytes > from) skip.bytes.emplace_back(from, rowBytes);
+    }
+    std::size_t nextSkip = 0;
+    const Skip* previousSkip = nullptr;
     for (int y = 0; y < height; ++y) {
         // Any device pixel in part uncovered makes its logical pixel part of the edge.
         const int dy0 = static_cast<int>(y * dpr), dy1 = std::min(coverage.height(), static_cast<int>((y + 1) * dpr));
         previousLines.swap(lines);
         lines.clear();
         for (int dy = dy0; dy < dy1; ++dy) lines.push_back(reinterpret_cast<const QRgb*>(coverage.constScanLine(dy)));
-        const bool skips = across(y);
+        while (nextSkip < skips.size() && skips[nextSkip].bottom < y) ++nextSkip;
+        const Skip* skip = nextSkip < skips.size() && skips[nextSkip].top <= y ? &skips[nextSkip] : nullptr;
         // Most rows of an outline repeat the row above (its straight sides): the same pixels give
         // the same runs, and comparing them costs far less than scanning them.
         if (y > 0 && lines.size() == previousLines.size() && !lines.empty()) {
-            const bool both = skips && across(y - 1);
             bool same = true;
             for (std::size_t i = 0; same && i < lines.size(); ++i) {
                 const auto* a = reinterpret_cast<const char*>(lines[i]);
                 const auto* b = reinterpret_cast<const char*>(previousLines[i]);
-                same = both ? std::memcmp(a, b, skipFrom) == 0 &&
-                                  std::memcmp(a + skipTo, b + skipTo, rowBytes - skipTo) == 0
-                            : std::memcmp(a, b, rowBytes) == 0;
+                if (skip && skip == previousSkip) {
+                    for (const auto& [from, to] : skip->bytes) same = same && std::memcmp(a + from, b + from, to - from) == 0;
+                } else {
+                    same = std::memcmp(a, b, rowBytes) == 0;
+                }
             }
+            previousSkip = skip;
             if (same) continue;
         }
+        previousSkip = skip;
         runs.clear();
         int start = -1;
+        std::size_t column = 0;
         for (int x = 0; x < width; ++x) {
-            bool partial = false;
-            if (skips && x == skip.left()) {
+            if (skip && column < skip->columns.size() && x == skip->columns[column].first) {
                 // Wholly covered: the run, if any, ends before it.
                 if (start >= 0) {
                     runs.emplace_back(start, x);
                     start = -1;
                 }
-                x = skip.right();
+                x = skip->columns[column++].second;
                 continue;
             }
+            bool partial = false;
             for (const QRgb* row : lines) {
                 for (int dx = dx0[static_cast<std::size_t>(x)]; dx < dx1[static_cast<std::size_t>(x)]; ++dx)
                     partial |= qAlpha(row[dx]) != 255;

@@ -47,18 +47,20 @@ public:
     explicit OutlineClip(QWidget* clipped);
     ~OutlineClip() override;
 
-    // The outline in the clipped widget's coordinates, and a rectangle it is known to cover
-    // wholly (none: not known). While the outline moves, the pixels that stay inside that
-    // rectangle from one outline to the next are neither drawn nor scanned again.
-    void setOutline(const QPainterPath& outline, const QRectF& wholeInside = QRectF());
+    // The outline in the clipped widget's coordinates, and rectangles it is known to cover
+    // wholly (none: not known). While the outline moves, the pixels that stay inside them from
+    // one outline to the next are neither drawn nor scanned again.
+    void setOutline(const QPainterPath& outline, const std::vector<QRectF>& wholeInside = {});
     const QPainterPath& outline() const { return m_outline; }
+    // The clipped widget's size the outline was measured at.
+    QSize measuredSize() const { return m_size; }
     // The pixels the outline does not wholly cover (the clipped widget's coordinates).
     const QRegion& edge() const { return m_edge; }
 
     // The pixels of a widget-sized image that a path leaves uncovered in part or in whole.
     static QRegion partlyCovered(const QPainterPath& path, QSize size, double dpr);
     // `whole`: pixels known to be wholly covered, left unscanned.
-    static QRegion partlyCovered(const QImage& coverage, QSize size, double dpr, const QRect& whole = QRect());
+    static QRegion partlyCovered(const QImage& coverage, QSize size, double dpr, const QRegion& whole = QRegion());
     // The outline drawn in black on a clear widget-sized image (antialiased).
     static QImage coverageOf(const QPainterPath& path, QSize size, double dpr);
     // The outline's coverage at the clipped widget's top left; the image may be larger than the
@@ -92,7 +94,7 @@ private:
     QSize m_size;
     QRegion m_edge;
     QImage m_coverage;
-    QRect m_whole;  // pixels of m_coverage wholly covered by the current outline, left as they are
+    QRegion m_whole;  // pixels of m_coverage wholly covered by the current outline, left as they are
     QPointer<OutlinePatch> m_patch;
     std::vector<QRect> m_boxes;  // where the patch stands now (the clipped widget's coordinates)
     QPoint m_at;

@@ -273,34 +273,41 @@ TEST(OutlineClip, ATransitionMaskedByTheCoverageShowsWhatThePatchComposed) {
 }
 
 // An outline that moves frame by frame, as opening and closing move it, measured with what it
-// covers wholly: only the pixels outside what two outlines both cover are drawn again, and the
-// coverage and the edge come out as a fresh measure of each outline gives them.
+// covers wholly (the part between the flares above the bottom corners, and with it the part
+// between the bottom corners): only the pixels outside what two outlines both cover are drawn
+// again, and the coverage and the edge come out as a fresh measure of each outline gives them.
 TEST(OutlineClip, AMovingOutlineMeasuresAsAFreshOne) {
-    QWidget parent;
-    parent.resize(300, 160);
-    QWidget clipped(&parent);
-    OutlineClip clip(&clipped);
-    struct Frame {
-        QSize size;
-        double top, bottom;
-    };
-    const Frame closing[] = {{{280, 150}, 12, 28}, {{262, 141}, 11.3, 26.1}, {{230, 120}, 10.2, 22.7},
-                             {{231, 118}, 9.9, 21.8},  // wider again: the spring overshoots
-                             {{180, 90}, 8.1, 16.4},   {{120, 40}, 6.4, 11.2}, {{118, 32}, 6, 10}};
-    const Frame opening[] = {{{118, 32}, 6, 10}, {{160, 70}, 8.5, 15}, {{240, 130}, 11.1, 25.4}, {{280, 150}, 12, 28}};
-    for (const auto& frames : {std::vector<Frame>(std::begin(closing), std::end(closing)),
-                               std::vector<Frame>(std::begin(opening), std::end(opening))}) {
-        for (const Frame& f : frames) {
-            SCOPED_TRACE(testing::Message() << f.size.width() << "x" << f.size.height() << " " << f.top << "/" << f.bottom);
-            clipped.resize(f.size);
-            const kit::NotchShape shape{f.top, f.bottom};
-            const QRectF r(QPointF(), QSizeF(f.size));
-            const auto radii = shape.effectiveRadii(r);
-            clip.setOutline(shape.path(r), QRectF(QPointF(radii.top, 0), QPointF(r.width() - radii.top, r.height() - radii.bottom)));
-            const QImage fresh = OutlineClip::coverageOf(shape.path(r), f.size, 1);
-            EXPECT_EQ(clip.coverage().copy(QRect(QPoint(), f.size)), fresh);
-            EXPECT_EQ(clip.edge(), OutlineClip::partlyCovered(fresh, f.size, 1));
-            EXPECT_FALSE(clip.edge().isEmpty());
+    for (const bool between : {false, true}) {
+        SCOPED_TRACE(between ? "also between the bottom corners" : "between the flares");
+        QWidget parent;
+        parent.resize(300, 160);
+        QWidget clipped(&parent);
+        OutlineClip clip(&clipped);
+        struct Frame {
+            QSize size;
+            double top, bottom;
+        };
+        const Frame closing[] = {{{280, 150}, 12, 28}, {{262, 141}, 11.3, 26.1}, {{230, 120}, 10.2, 22.7},
+                                 {{231, 118}, 9.9, 21.8},  // wider again: the spring overshoots
+                                 {{180, 90}, 8.1, 16.4},   {{120, 40}, 6.4, 11.2}, {{118, 32}, 6, 10}};
+        const Frame opening[] = {{{118, 32}, 6, 10}, {{160, 70}, 8.5, 15}, {{240, 130}, 11.1, 25.4}, {{280, 150}, 12, 28}};
+        for (const auto& frames : {std::vector<Frame>(std::begin(closing), std::end(closing)),
+                                   std::vector<Frame>(std::begin(opening), std::end(opening))}) {
+            for (const Frame& f : frames) {
+                SCOPED_TRACE(testing::Message() << f.size.width() << "x" << f.size.height() << " " << f.top << "/" << f.bottom);
+                clipped.resize(f.size);
+                const kit::NotchShape shape{f.top, f.bottom};
+                const QRectF r(QPointF(), QSizeF(f.size));
+                const auto radii = shape.effectiveRadii(r);
+                std::vector<QRectF> whole{QRectF(QPointF(radii.top, 0), QPointF(r.width() - radii.top, r.height() - radii.bottom))};
+                if (between)
+                    whole.emplace_back(QPointF(radii.top + radii.bottom, 0), QPointF(r.width() - radii.top - radii.bottom, r.height()));
+                clip.setOutline(shape.path(r), whole);
+                const QImage fresh = OutlineClip::coverageOf(shape.path(r), f.size, 1);
+                EXPECT_EQ(clip.coverage().copy(QRect(QPoint(), f.size)), fresh);
+                EXPECT_EQ(clip.edge(), OutlineClip::partlyCovered(fresh, f.size, 1));
+                EXPECT_FALSE(clip.edge().isEmpty());
+            }
         }
     }
 }

@@ -25,6 +25,7 @@
 #include "ui/views/PreviewContent.h"
 
 #include <QMenu>
+#include <QPainter>
 #include <QTest>
 
 
@@ -431,6 +432,64 @@ TEST(RootView, TheOpeningsRadiiSettleWithTheSize) {
     const NotchShapeSpec end = r.root->targetShape();
     const kit::NotchShape endShape{end.topRadius, end.bottomRadius};
     EXPECT_EQ(r.root->currentOutline(), endShape.path(r.root->outlineRect()));
+}
+
+// The body draws its fill as a fill of its outline in the palette's colour would, over what the
+// root draws under it: at every frame of an opening and a closing, with and without a compositor
+// (the root's shadow, or its solid fill of the cut under the body), in either theme.
+TEST(RootView, TheBodysFillIsAFillOfItsOutlineAtEveryFrame) {
+    for (const bool composited : {true, false})
+        for (const ThemePreference theme : {ThemePreference::dark, ThemePreference::light}) {
+            SCOPED_TRACE(composited ? "composited" : "cut");
+            SCOPED_TRACE(theme == ThemePreference::dark ? "dark" : "light");
+            test::ViewWorld w;
+            w.modules.registerModule(std::make_unique<test::FakeModule>("home", "house.fill"));
+            w.settings.update([theme](AppSettings& a) { a.theme = theme; });
+            NotchViewModel model(7, NotchGeometry::metrics(test::plainScreen()), w.dependencies());
+            NotchRootView::Hooks hooks;
+            hooks.composited = composited;
+            NotchRootView root(model, hooks);
+            const Size canvas = NotchLayout::canvasSize(model.layoutContext());
+            root.resize(static_cast<int>(canvas.width), static_cast<int>(canvas.height));
+            root.show();
+            w.settle();
+            QWidget* body = nullptr;
+            for (QWidget* child : root.findChildren<QWidget*>())
+                if (child->accessibleName() == QStringLiteral("Velto Deck")) body = child;
+            ASSERT_NE(body, nullptr);
+            const auto* clip = body->findChild<views::OutlineClip*>();
+            ASSERT_NE(clip, nullptr);
+            int frames = 0, edges = 0;
+            for (const NotchEvent event : {NotchEvent::openRequested, NotchEvent::dismiss}) {
+                model.send(event);
+                for (int frame = 0; frame < 40; ++frame) {
+                    w.motion.advance(1.0 / 60);
+                    const QPoint at = body->mapTo(&root, QPoint());
+                    QImage under(root.size(), QImage::Format_ARGB32_Premultiplied);
+                    under.fill(Qt::transparent);
+                    root.render(&under, QPoint(), QRegion(), QWidget::RenderFlags());
+                    QImage shown = under, wanted = under;
+                    body->render(&shown, at, QRegion(), QWidget::RenderFlags());
+                    {
+                        QPainter p(&wanted);
+                        p.setRenderHint(QPainter::Antialiasing);
+                        p.translate(at);
+                        p.fillPath(clip->outline(), root.palette().background);
+                    }
+                    int wrong = 0;
+                    for (int y = 0; y < shown.height(); ++y) {
+                        const auto* a = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+                        const auto* b = reinterpret_cast<const QRgb*>(wanted.constScanLine(y));
+                        for (int x = 0; x < shown.width(); ++x) wrong += a[x] != b[x];
+                    }
+                    EXPECT_EQ(wrong, 0) << "frame " << frame;
+                    ++frames;
+                    edges += !clip->edge().isEmpty();
+                }
+            }
+            EXPECT_EQ(frames, 80);
+            EXPECT_EQ(edges, 80);
+        }
 }
 
 // Without a compositor the window is cut to the outline and nothing in it is blended with the

@@ -457,6 +457,37 @@ TEST(EffectRules, AComposedRimLineEqualsTheOutlineStrokedWhole) {
     }
 }
 
+// A line composed into the room earlier lines left is the line a new one composes, byte for
+// byte: through an opening and a closing (sides moving in and out, radii and the fade's rows
+// changing with the height), with room made ahead and without, and after a line stroked whole.
+TEST(EffectRules, ARimLineComposedAfterOthersEqualsAFreshOne) {
+    struct Step {
+        kit::NotchShape shape;
+        QSize size;
+        double inset = 32;
+    };
+    const std::vector<Step> steps{
+        {{6, 12}, {180, 32}},   {{7.2, 14.9}, {260, 60}},   {{9.6, 20.1}, {520, 150}}, {{12, 28}, {1000, 262}},
+        {{12.3, 28.6}, {1030, 270}},                                    // overshoot
+        {{12, 28}, {990, 258}},  {{11.1, 25.4}, {700, 200}, 24},        // another camera band
+        {{12, 28}, {60, 40}},                                            // too small: stroked whole
+        {{8.4, 19.7}, {333, 91}}, {{8.4, 19.7}, {900, 91}},  {{8.4, 19.7}, {334, 240}},
+        {{6, 12}, {180, 32}},
+    };
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "room made ahead" : "room made as it grows");
+        RimLine line;
+        if (ahead) line.reserve({1100, 300});
+        for (int round = 0; round < 2; ++round)
+            for (const Step& step : steps) {
+                SCOPED_TRACE(testing::Message() << step.size.width() << "x" << step.size.height());
+                const QImage built = line.build(step.shape, step.size, step.inset, 1).copy();
+                RimLine fresh;
+                EXPECT_EQ(built, fresh.build(step.shape, step.size, step.inset, 1).copy());
+            }
+    }
+}
+
 // Where the outline is too small for its corners to lie apart, or its edges fall between device
 // pixels, the line is the outline stroked whole.
 TEST(EffectRules, ARimLineTooSmallOrOffThePixelGridIsStrokedWhole) {
