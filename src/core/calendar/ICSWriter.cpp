@@ -178,10 +178,13 @@ QString newEvent(const QString& uid, const QString& title, const QDateTime& star
     return event(uid, title, QLatin1Char(':') + utcText(start), QLatin1Char(':') + utcText(end), stamp);
 }
 
-QString newAllDayEvent(const QString& uid, const QString& title, QDate firstDay, QDate endDay,
-                       const QDateTime& stamp) {
-    return event(uid, title, QLatin1String(";VALUE=DATE:") + dateText(firstDay),
-                 QLatin1String(";VALUE=DATE:") + dateText(endDay), stamp);
+std::pair<QDate, QDate> wholeDays(const QDateTime& start, const QDateTime& end) {
+    const QDateTime localEnd = end.toLocalTime();
+    const QDate first = start.toLocalTime().date();
+    QDate last = localEnd.date();
+    if (localEnd.time() != QTime(0, 0)) last = last.addDays(1);
+    if (last <= first) last = first.addDays(1);
+    return {first, last};
 }
 
 std::optional<QString> changedEvent(const QString& vevent, const QString& title, const QDateTime& start,
@@ -240,14 +243,7 @@ std::optional<QString> changedEvent(const QString& vevent, const QString& title,
         }
     }
     if (isDate) {
-        if (!days) {
-            // The local days that start and end reach, at least one.
-            const QDateTime localEnd = end.toLocalTime();
-            QDate endDay = localEnd.date().addDays(localEnd.time() == QTime(0, 0) ? 0 : 1);
-            const QDate firstDay = start.toLocalTime().date();
-            if (endDay <= firstDay) endDay = firstDay.addDays(1);
-            days = std::pair{firstDay, endDay};
-        }
+        if (!days) days = wholeDays(start, end);
         form = QStringLiteral(";VALUE=DATE");
         startValue = dateText(days->first);
         endValue = dateText(days->second);

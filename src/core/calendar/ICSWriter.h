@@ -15,20 +15,21 @@
 
 namespace velto::ics {
 
-// A VEVENT (BEGIN:VEVENT..END:VEVENT, CRLF, lines folded at 75 octets, text escaped) with UID,
-// DTSTAMP, DTSTART, DTEND and SUMMARY.
-// Timed: DTSTART/DTEND in UTC ("...Z"). All-day: VALUE=DATE from firstDay, DTEND = endDay (exclusive).
+// A timed VEVENT (BEGIN:VEVENT..END:VEVENT, CRLF, lines folded at 75 octets, text escaped) with
+// UID, DTSTAMP, DTSTART and DTEND in UTC ("...Z"), and SUMMARY.
 QString newEvent(const QString& uid, const QString& title, const QDateTime& start, const QDateTime& end,
                  const QDateTime& stamp);
-QString newAllDayEvent(const QString& uid, const QString& title, QDate firstDay, QDate endDay,
-                       const QDateTime& stamp);
+
+// The days an all-day event covers from `start` to `end`: the start's local day, up to (not
+// including) the day after the end's when the end is not a midnight, at least one day.
+std::pair<QDate, QDate> wholeDays(const QDateTime& start, const QDateTime& end);
 
 // The same VEVENT with SUMMARY, DTSTART and DTEND replaced (DURATION dropped), every other
 // property, parameter and sub-component kept byte for byte (folds too; only line ends become
 // CR LF). Only the event's own lines change: a VALARM's TRIGGER or SUMMARY stays as it was.
 //
-// The start's form stays: a DATE start stays a DATE, from `days` (firstDay, endDay exclusive, as
-// CalendarStore::wholeDays gives them; without them the local days that start and end reach);
+// The start's form stays: a DATE start stays a DATE, from `days` (firstDay, endDay exclusive; without them
+// wholeDays(start, end));
 // a start with a TZID keeps its TZID, times converted into `zone` (the zone the caller resolved
 // that TZID to; when it is invalid they are written in UTC without the TZID); a floating or UTC
 // start is written in UTC. DTEND takes the start's form. DTSTART's and DTEND's other parameters

@@ -86,7 +86,11 @@ TEST(ICSWriter, NewEventsReadBackThroughTheReader) {
         EXPECT_EQ(t->end, end);
         EXPECT_FALSE(t->isAllDay);
 
-        const QString allDay = ics::newAllDayEvent("uid-2@velto", title, QDate(2024, 3, 10), QDate(2024, 3, 12), stamp);
+        // An all-day event is written by changing one: its start stays a date.
+        const QString allDay = *ics::changedEvent("BEGIN:VEVENT\r\nUID:uid-2@velto\r\nDTSTART;VALUE=DATE:20240101\r\n"
+                                                  "END:VEVENT\r\n",
+                                                  title, start, end, std::pair{QDate(2024, 3, 10), QDate(2024, 3, 12)},
+                                                  QTimeZone());
         expectFoldedLines(allDay);
         EXPECT_TRUE(allDay.contains("\r\nDTSTART;VALUE=DATE:20240310\r\n"));
         EXPECT_TRUE(allDay.contains("\r\nDTEND;VALUE=DATE:20240312\r\n"));
