@@ -97,43 +97,6 @@ QString dateText(qint64 local, bool withTime) {
     return out + QString::asprintf("T%02d%02d%02d", int(second / 3600), int(second / 60 % 60), int(second % 60));
 }
 
-// Walks the text's unfolded content lines.
-template <class Visit>
-void forEachUnfoldedLine(QStringView text, Visit visit) {
-    QString joined;
-    QStringView pending;
-    bool havePending = false;
-    bool pendingJoined = false;
-    const auto flush = [&] {
-        if (havePending) visit(pendingJoined ? QStringView(joined) : pending);
-    };
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (true) {
-        // One physical line: up to CR LF, CR or LF.
-        qsizetype end = i;
-        while (end < n && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r')) ++end;
-        const QStringView line = text.sliced(i, end - i);
-        if (!line.isEmpty() && (line.front() == QLatin1Char(' ') || line.front() == QLatin1Char('\t')) &&
-            havePending) {
-            if (!pendingJoined) {
-                joined = pending.toString();
-                pendingJoined = true;
-            }
-            joined += line.sliced(1);
-        } else {
-            flush();
-            pending = line;
-            havePending = true;
-            pendingJoined = false;
-        }
-        if (end >= n) break;
-        i = end + 1;
-        if (text[end] == QLatin1Char('\r') && i < n && text[i] == QLatin1Char('\n')) ++i;
-    }
-    flush();
-}
-
 struct Length {
     bool allDay = false;
     qint64 seconds = 0;  // timed

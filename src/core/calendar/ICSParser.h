@@ -53,6 +53,50 @@ struct Feed {
     QList<TimeZoneBlock> timeZones;       // every closed VTIMEZONE, in file order
 };
 
+// Walks the text's content lines, unfolded: a physical line (ended by CR LF, CR or LF) that starts
+// with a blank or a tab continues the one before. `physical` sees each physical line, without its
+// line end, before `visit` sees the content line it belongs to (empty lines included).
+template <class Visit, class Physical>
+void forEachUnfoldedLine(QStringView text, Visit visit, Physical physical) {
+    QString joined;
+    QStringView pending;
+    bool havePending = false;
+    bool pendingJoined = false;
+    const auto flush = [&] {
+        if (havePending) visit(pendingJoined ? QStringView(joined) : pending);
+    };
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (true) {
+        qsizetype end = i;
+        while (end < n && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r')) ++end;
+        const QStringView line = text.sliced(i, end - i);
+        if (!line.isEmpty() && (line.front() == QLatin1Char(' ') || line.front() == QLatin1Char('\t')) &&
+            havePending) {
+            if (!pendingJoined) {
+                joined = pending.toString();
+                pendingJoined = true;
+            }
+            joined += line.sliced(1);
+        } else {
+            flush();
+            pending = line;
+            havePending = true;
+            pendingJoined = false;
+        }
+        physical(line);
+        if (end >= n) break;
+        i = end + 1;
+        if (text[end] == QLatin1Char('\r') && i < n && text[i] == QLatin1Char('\n')) ++i;
+    }
+    flush();
+}
+
+template <class Visit>
+void forEachUnfoldedLine(QStringView text, Visit visit) {
+    forEachUnfoldedLine(text, visit, [](QStringView) {});
+}
+
 Feed parse(const QString& text);
 // A content line split into name, parameters and value; nothing when it has no usable head.
 std::optional<Property> property(QStringView line);

@@ -1,5 +1,7 @@
 #include "core/calendar/ICSWriter.h"
 
+#include "core/calendar/ICSParser.h"
+
 #include <QList>
 #include <QStringView>
 
@@ -82,25 +84,14 @@ struct Line {
 // The text's content lines, unfolded as the reader unfolds them; empty lines left out.
 QList<Line> contentLines(QStringView text) {
     QList<Line> lines;
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i <= n) {
-        qsizetype end = i;
-        while (end < n && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r')) ++end;
-        const QStringView line = text.sliced(i, end - i);
-        if (!line.isEmpty()) {
-            const bool continues = line.front() == QLatin1Char(' ') || line.front() == QLatin1Char('\t');
-            if (continues && !lines.isEmpty()) {
-                lines.back().physical.append(line);
-                lines.back().text += line.sliced(1);
-            } else {
-                lines.append(Line{{line}, line.toString()});
-            }
-        }
-        if (end >= n) break;
-        i = end + 1;
-        if (text[end] == QLatin1Char('\r') && i < n && text[i] == QLatin1Char('\n')) ++i;
-    }
+    QList<QStringView> physical;
+    ICSParser::forEachUnfoldedLine(
+        text,
+        [&](QStringView line) {
+            if (!line.isEmpty()) lines.append(Line{physical, line.toString()});
+            physical.clear();
+        },
+        [&](QStringView line) { physical.append(line); });
     return lines;
 }
 
