@@ -65,6 +65,27 @@ struct Root : test::ViewWorld {
     }
 };
 
+
+// A root view with one module in a theme, with or without a compositor, shown and settled.
+struct ThemedRoot {
+    test::ViewWorld w;
+    std::unique_ptr<NotchViewModel> model;
+    std::unique_ptr<NotchRootView> root;
+
+    ThemedRoot(ThemePreference theme, bool composited) {
+        w.modules.registerModule(std::make_unique<test::FakeModule>("home", "house.fill"));
+        w.settings.update([theme](AppSettings& a) { a.theme = theme; });
+        model = std::make_unique<NotchViewModel>(7, NotchGeometry::metrics(test::plainScreen()), w.dependencies());
+        NotchRootView::Hooks hooks;
+        hooks.composited = composited;
+        root = std::make_unique<NotchRootView>(*model, hooks);
+        const Size canvas = NotchLayout::canvasSize(model->layoutContext());
+        root->resize(static_cast<int>(canvas.width), static_cast<int>(canvas.height));
+        root->show();
+        w.settle();
+    }
+};
+
 }  // namespace
 
 TEST(RootView, TheSystemThemeFollowsTheDesktopWhileRunning) {
@@ -442,17 +463,10 @@ TEST(RootView, TheBodysFillIsAFillOfItsOutlineAtEveryFrame) {
         for (const ThemePreference theme : {ThemePreference::dark, ThemePreference::light}) {
             SCOPED_TRACE(composited ? "composited" : "cut");
             SCOPED_TRACE(theme == ThemePreference::dark ? "dark" : "light");
-            test::ViewWorld w;
-            w.modules.registerModule(std::make_unique<test::FakeModule>("home", "house.fill"));
-            w.settings.update([theme](AppSettings& a) { a.theme = theme; });
-            NotchViewModel model(7, NotchGeometry::metrics(test::plainScreen()), w.dependencies());
-            NotchRootView::Hooks hooks;
-            hooks.composited = composited;
-            NotchRootView root(model, hooks);
-            const Size canvas = NotchLayout::canvasSize(model.layoutContext());
-            root.resize(static_cast<int>(canvas.width), static_cast<int>(canvas.height));
-            root.show();
-            w.settle();
+            ThemedRoot r(theme, composited);
+            test::ViewWorld& w = r.w;
+            NotchViewModel& model = *r.model;
+            NotchRootView& root = *r.root;
             QWidget* body = nullptr;
             for (QWidget* child : root.findChildren<QWidget*>())
                 if (child->accessibleName() == QStringLiteral("Velto Deck")) body = child;
@@ -498,17 +512,10 @@ TEST(RootView, TheBodysFillIsAFillOfItsOutlineAtEveryFrame) {
 TEST(RootView, ACutWindowShowsNoSeeThroughPixelWhileTheOutlineMoves) {
     for (const ThemePreference theme : {ThemePreference::dark, ThemePreference::light}) {
         SCOPED_TRACE(theme == ThemePreference::dark ? "dark" : "light");
-        test::ViewWorld w;
-        w.modules.registerModule(std::make_unique<test::FakeModule>("home", "house.fill"));
-        w.settings.update([theme](AppSettings& a) { a.theme = theme; });
-        NotchViewModel model(7, NotchGeometry::metrics(test::plainScreen()), w.dependencies());
-        NotchRootView::Hooks hooks;
-        hooks.composited = false;
-        NotchRootView root(model, hooks);
-        const Size canvas = NotchLayout::canvasSize(model.layoutContext());
-        root.resize(static_cast<int>(canvas.width), static_cast<int>(canvas.height));
-        root.show();
-        w.settle();
+        ThemedRoot r(theme, false);
+        test::ViewWorld& w = r.w;
+        NotchViewModel& model = *r.model;
+        NotchRootView& root = *r.root;
         int checked = 0;
         for (const NotchEvent event : {NotchEvent::openRequested, NotchEvent::dismiss}) {
             model.send(event);
