@@ -43,7 +43,7 @@ TEST(FileWalk, MountPointsInsideTheRootComeFromTheTableDecoded) {
                                            "/home/al/Rede da empresa/dentro"};
     EXPECT_EQ(FileWalk::mountPointsUnder("/home/al", table), expected);
     EXPECT_EQ(FileWalk::mountPointsUnder("/home/al/", table), expected);
-    EXPECT_EQ(FileWalk::mountPointsUnder("/", table).size(), 6u);
+    EXPECT_EQ(FileWalk::mountPointsUnder("/", table).size(), 5u);  // all but the root itself
     EXPECT_TRUE(FileWalk::mountPointsUnder("/srv", table).empty());
 }
 
