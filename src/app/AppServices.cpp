@@ -357,7 +357,7 @@ SearchSources AppServices::searchSources() const {
     in.context = m_context.get();
     in.profiles = m_profiles.get();
     in.menus = m_menus.get();
-    in.fileIndex = m_platform.fileIndex.get();
+    in.fileIndex = m_platform.fileIndex;
     in.clock = &m_clock;
     in.toolbar.emplace(toolbarServices());
     in.folds = m_searchFolds;

@@ -76,7 +76,7 @@ PlatformServices PlatformServices::linuxDesktop() {
     // Reaches for the registry at once: it answers after a moment (started on demand).
     p.calendar = std::make_unique<EdsCalendarStore>(LinuxClock::shared());
     p.accessibility = std::make_unique<LinuxAccessibility>();
-    p.fileIndex = std::make_unique<TrackerFileIndex>();
+    p.fileIndex = std::make_shared<TrackerFileIndex>();
     p.input = std::make_unique<X11SyntheticInput>();
     p.keyMap = std::make_unique<X11KeyMap>();
     p.keys = std::make_unique<X11KeyMonitor>();

@@ -77,7 +77,8 @@ struct PlatformServices {
     std::unique_ptr<Sleeper> sleeper;              // the mail workers' pauses
     std::unique_ptr<ResumeEvents> resume;          // waking from sleep
     std::unique_ptr<Accessibility> accessibility;  // other applications' menus, controls and pages
-    std::unique_ptr<FileIndex> fileIndex;          // the desktop's file index (none: the search walks)
+    std::shared_ptr<FileIndex> fileIndex;          // the desktop's file index (none: the search walks;
+                                                   // shared with a file walk that may outlive us)
     std::unique_ptr<SyntheticInput> input;         // keys and clicks sent to other applications
     std::unique_ptr<KeyMap> keyMap;                // the keyboard layout in use
     std::unique_ptr<KeyMonitor> keys;              // global key presses (menu picks)

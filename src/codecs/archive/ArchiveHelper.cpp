@@ -22,7 +22,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace protocol = velto::ArchiveHelperProtocol;
@@ -312,41 +311,17 @@ bool parseNumber(const char* text, std::int64_t& value) {
     return true;
 }
 
-// --memory=<bytes> and --cpu=<seconds>: the kernel ends the process past them (an allocation
-// fails past the first, SIGXCPU and then SIGKILL past the second). No core file is written.
-bool applyLimit(std::string_view option) {
-    std::int64_t value = 0;
-    const size_t equals = option.find('=');
-    if (equals == std::string_view::npos || !parseNumber(std::string(option.substr(equals + 1)).c_str(), value))
-        return false;
-    const std::string_view key = option.substr(0, equals);
-    rlimit limit{};
-    if (key == "--memory") {
-        limit.rlim_cur = limit.rlim_max = rlim_t(value);
-        return ::setrlimit(RLIMIT_AS, &limit) == 0;
-    }
-    if (key == "--cpu") {
-        limit.rlim_cur = rlim_t(value);
-        limit.rlim_max = rlim_t(value) + 1;
-        return ::setrlimit(RLIMIT_CPU, &limit) == 0;
-    }
-    return false;
-}
-
 int usage() {
-    std::fputs("usage: velto-archive [--memory=<bytes>] [--cpu=<seconds>] probe <archive>\n"
-               "       velto-archive [limits] list <archive> <single-file name>\n"
-               "       velto-archive [limits] extract <archive> <folder> <size limit> <single-file name>\n",
+    std::fputs("usage: velto-archive probe <archive>\n"
+               "       velto-archive list <archive> <single-file name>\n"
+               "       velto-archive extract <archive> <folder> <size limit> <single-file name>\n",
                stderr);
     return protocol::exitUsage;
 }
 
 int run(int argc, char** argv) {
-    int at = 1;
-    for (; at < argc && std::strncmp(argv[at], "--", 2) == 0; ++at)
-        if (!applyLimit(argv[at])) return usage();
-    const rlimit noCore{0, 0};
-    ::setrlimit(RLIMIT_CORE, &noCore);
+    // The memory, processor-time and core limits are the engine's, set before this started.
+    const int at = 1;
     // Names convert to UTF-8 whatever the user's locale; libarchive's own texts stay English.
     if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "C.utf8");
 

@@ -3,10 +3,11 @@
 // What the archive helper (`velto-archive`, src/codecs/archive) and the engine that runs it
 // (ArchiveLibrary) say to each other. Standard C++ only: the helper is built without Qt.
 //
-//   velto-archive [--memory=<bytes>] [--cpu=<seconds>] probe <archive>
-//   velto-archive [limits] list <archive> <single-file name>
-//   velto-archive [limits] extract <archive> <folder> <size limit> <single-file name>
+//   velto-archive probe <archive>
+//   velto-archive list <archive> <single-file name>
+//   velto-archive extract <archive> <folder> <size limit> <single-file name>
 //
+// The engine starts it under the helpers' limits (HelperLimits), set before it runs.
 // `list` and `extract` read the passphrase from standard input (one line). The single-file name is
 // what a compressed file that holds no tarball is written as. `extract` writes below <folder> (it
 // works from inside it), every name converted to UTF-8 (ArchiveNames).

@@ -2,6 +2,7 @@
 
 #include "system/fileprocessing/ArchiveHelperProtocol.h"
 #include "system/fileprocessing/CodecModule.h"
+#include "system/process/HelperLimits.h"
 #include "system/process/ToolProcess.h"
 #include "system/storage/StorageUsage.h"
 
@@ -19,16 +20,6 @@ namespace velto::ArchiveLibrary {
 namespace protocol = ArchiveHelperProtocol;
 
 namespace {
-
-constexpr std::int64_t kMiB = 1 << 20;
-
-// A decoder's tables and windows fit many times over (an xz -9 or 7z dictionary is 64 MiB, a zstd
-// window at most 128 MiB); what grows past this is no archive a person made.
-constexpr std::int64_t kMemoryLimit = 1024 * kMiB;
-// Time for the smallest archive, and for each MiB more: room for data that decompresses a
-// thousandfold at libarchive's slowest filters. The wall clock allows for the disk as well.
-constexpr std::int64_t kCpuBase = 30, kCpuPerMiB = 4;
-constexpr double kWallFactor = 2.0;
 
 std::optional<std::int64_t> fileSize(const QString& path) {
     struct stat st {};
@@ -125,16 +116,14 @@ std::expected<HelperRun, ArchiveError> runHelper(const QString& archive, const Q
     const auto helper = CodecModule::helper(QStringLiteral("archive"));
     if (!helper)
         return std::unexpected(ArchiveError::fileSystem(FileError::fromErrno(ENOENT, QStringLiteral("velto-archive"))));
-    const Limits limits = limitsFor(fileSize(archive).value_or(0));
-    const QStringList all = QStringList{QStringLiteral("--memory=%1").arg(limits.memoryBytes),
-                                        QStringLiteral("--cpu=%1").arg(limits.cpuSeconds)} +
-                            arguments;
+    const ToolProcess::Limits limits = HelperLimits::forInput(fileSize(archive).value_or(0));
 
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                             std::chrono::duration<double>(limits.wallSeconds));
+                                             std::chrono::duration<double>(HelperLimits::wallSeconds(limits)));
     bool cancelled = false, overtime = false;
     ToolProcess::Options options;
+    options.limits = limits;
     options.input = input;
     // A cancel or a wall-clock stop kills at once: nothing the helper does is worth a grace.
     options.terminateGrace = 0;
@@ -144,7 +133,7 @@ std::expected<HelperRun, ArchiveError> runHelper(const QString& archive, const Q
         else if (Clock::now() > deadline) overtime = true;
         return !cancelled && !overtime;
     };
-    auto run = ToolProcess::run(*helper, all, options);
+    auto run = ToolProcess::run(*helper, arguments, options);
     if (!run) return std::unexpected(ArchiveError::fileSystem(run.error()));
     if (cancelled) return std::unexpected(ArchiveError::cancelled());
     if (overtime) return std::unexpected(ArchiveError::exhausted());
@@ -160,15 +149,6 @@ std::expected<HelperRun, ArchiveError> runHelper(const QString& archive, const Q
 }
 
 }  // namespace
-
-Limits limitsFor(std::int64_t archiveSize) {
-    const std::int64_t mebibytes = std::max<std::int64_t>(archiveSize, 0) / kMiB;
-    Limits limits;
-    limits.memoryBytes = kMemoryLimit;
-    limits.cpuSeconds = kCpuBase + kCpuPerMiB * mebibytes;
-    limits.wallSeconds = kWallFactor * double(limits.cpuSeconds);
-    return limits;
-}
 
 std::expected<Content, ArchiveError> probe(const QString& archive) {
     if (!hasCompressionSignature(archive)) return Content::other;

@@ -14,19 +14,10 @@
 // libarchive for the archive engine: where 7zz is absent, cannot open a format (RAR without
 // 7-Zip's RAR codec) or falls short (compressed tarballs). libarchive never runs in this process:
 // the helper `velto-archive` (src/codecs/archive, built beside the executable) reads the archive
-// under an address-space limit, a CPU-time limit and a wall-clock watch, all growing with the
-// archive's size, and a cancel kills it. A helper that ends outside its protocol (killed, out of
+// under the helpers' address-space and CPU-time limits (HelperLimits) and a wall-clock watch,
+// growing with the archive's size, and a cancel kills it. A helper that ends outside its protocol (killed, out of
 // memory) gives ArchiveError::exhausted.
 namespace velto::ArchiveLibrary {
-
-// What one run of the helper may use.
-struct Limits {
-    std::int64_t memoryBytes = 0;
-    std::int64_t cpuSeconds = 0;
-    double wallSeconds = 0;
-};
-// The limits for an archive of `archiveSize` bytes.
-Limits limitsFor(std::int64_t archiveSize);
 
 enum class Content {
     tarball,         // a tar or cpio inside a compression filter: 7zz would stop at the bare .tar

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QStringTokenizer>
 
+#include <cerrno>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,6 +70,8 @@ std::expected<ProcessResult, FileError> run(const QString& executable, const QSt
     if (input) options.input = input->toUtf8() + '\n';
     auto result = ToolProcess::run(executable, arguments, options);
     if (!result) return std::unexpected(result.error());
+    // A listing cut at the cap would pass for the whole archive.
+    if (result->outputCut) return std::unexpected(FileError::fromErrno(EFBIG, executable));
     return ProcessResult{result->status, ToolProcess::text(result->standardOutput),
                          ToolProcess::text(result->standardError)};
 }

@@ -8,6 +8,7 @@
 #include "core/support/Clock.h"
 #include "system/fileprocessing/CodecModule.h"
 #include "system/fileprocessing/PdfImagePages.h"
+#include "system/process/HelperLimits.h"
 #include "system/process/ToolProcess.h"
 
 #include <QDir>
@@ -138,6 +139,7 @@ std::optional<std::vector<PagePicture>> drawPages(const QString& source, double 
         return std::nullopt;
     }
     ToolProcess::Options options;
+    options.limits = HelperLimits::forInput(sizeOf(source));
     options.watch = [&](qint64) { return limit.keepGoing(); };
     options.watchInterval = 0.1;
     const auto ran = ToolProcess::run(*helper,

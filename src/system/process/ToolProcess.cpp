@@ -8,10 +8,16 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sched.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 extern char** environ;
@@ -64,19 +70,25 @@ ssize_t writeQuietly(int fd, const char* data, size_t size) {
     return written;
 }
 
-// Reads everything there is now (the descriptor does not block); false at end of file or on an error.
-bool drain(int fd, QByteArray& into) {
+// Reads what there is now, at most a mebibyte (the descriptor does not block: a tool writing
+// faster than this reads must not hold the loop), keeping up to `cap` bytes in `into` and
+// dropping the rest; false at end of file or on an error.
+bool drain(int fd, QByteArray& into, qsizetype cap, bool& cut) {
     char buffer[65536];
-    for (;;) {
+    for (qsizetype taken = 0; taken < (1 << 20);) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got > 0) {
-            into.append(buffer, got);
+            taken += got;
+            const qsizetype room = std::max<qsizetype>(0, cap - into.size());
+            into.append(buffer, std::min<qsizetype>(room, got));
+            if (got > room) cut = true;
             continue;
         }
         if (got == 0) return false;
         if (errno == EINTR) continue;
         return errno == EAGAIN || errno == EWOULDBLOCK;
     }
+    return true;
 }
 
 int statusOf(int wait) {
@@ -89,9 +101,10 @@ int statusOf(int wait) {
 class Child {
 public:
     Child(pid_t pid, int output, int error, int input, const QByteArray& pendingInput,
-          const std::function<void(QByteArrayView)>& onOutput)
+          const std::function<void(QByteArrayView)>& onOutput, qsizetype outputCap, qsizetype errorCap)
         : m_pid(pid), m_output(output), m_error(error), m_input(input), m_pendingInput(pendingInput),
-          m_onOutput(onOutput) {
+          m_onOutput(onOutput), m_outputCap(onOutput ? std::numeric_limits<qsizetype>::max() : outputCap),
+          m_errorCap(errorCap) {
         // A descriptor that polls readable when the tool ends (kernels before 5.3 have none).
         m_pidFd = int(::syscall(SYS_pidfd_open, pid, 0));
         for (int fd : {m_output, m_error, m_input})
@@ -114,6 +127,8 @@ public:
     int status() const { return m_status; }
     QByteArray& output() { return m_outputData; }
     QByteArray& error() { return m_errorData; }
+    bool outputCut() const { return m_outputCut; }
+    bool errorCut() const { return m_errorCut; }
 
     // Moves data both ways for at most `seconds` (less when the tool ends first).
     void pump(double seconds) {
@@ -130,8 +145,8 @@ public:
         }
         for (const pollfd& p : fds) {
             if (!p.revents) continue;
-            if (p.fd == m_output && !drain(m_output, m_outputData)) closeFd(m_output);
-            else if (p.fd == m_error && !drain(m_error, m_errorData)) closeFd(m_error);
+            if (p.fd == m_output && !drain(m_output, m_outputData, m_outputCap, m_outputCut)) closeFd(m_output);
+            else if (p.fd == m_error && !drain(m_error, m_errorData, m_errorCap, m_errorCut)) closeFd(m_error);
             else if (p.fd == m_input) feedInput(p.revents);
         }
         passOutput();
@@ -174,8 +189,8 @@ private:
     // The tool has ended: what it wrote is already in the pipes. Anything later would come from a
     // process it left behind, which is not waited for.
     void finishOutput() {
-        if (m_output >= 0) drain(m_output, m_outputData);
-        if (m_error >= 0) drain(m_error, m_errorData);
+        if (m_output >= 0) drain(m_output, m_outputData, m_outputCap, m_outputCut);
+        if (m_error >= 0) drain(m_error, m_errorData, m_errorCap, m_errorCut);
         passOutput();
         closeFd(m_output);
         closeFd(m_error);
@@ -196,11 +211,93 @@ private:
     QByteArray m_pendingInput;
     const std::function<void(QByteArrayView)>& m_onOutput;
     qsizetype m_inputDone = 0;
+    qsizetype m_outputCap;
+    qsizetype m_errorCap;
     QByteArray m_outputData;
     QByteArray m_errorData;
+    bool m_outputCut = false;
+    bool m_errorCut = false;
     bool m_reaped = false;
     int m_status = 0;
 };
+
+// What the new process does between its creation and the tool's start.
+struct SpawnPlan {
+    const char* executable = nullptr;
+    char* const* argv = nullptr;
+    int input = -1, output = -1, error = -1;
+    const char* folder = nullptr;  // none: this process's
+    bool limited = false;
+    ToolProcess::Limits limits;
+    pid_t parent = 0;
+    int failure = 0;  // the errno of the step that failed, written by the new process
+};
+
+// Runs in the new process, on memory shared with the suspended caller (a vfork), so it makes only
+// system calls: nothing that locks, allocates or runs this process's signal handlers.
+int startTool(void* argument) {
+    auto* plan = static_cast<SpawnPlan*>(argument);
+    const auto fail = [plan] {
+        plan->failure = errno ? errno : EINVAL;
+        ::_exit(127);
+    };
+    // Default actions first: a handler of ours must never run here. The caller blocked every
+    // signal before the vfork, and the tool starts with none blocked.
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    for (int number = 1; number < NSIG; ++number) ::sigaction(number, &byDefault, nullptr);
+    // Killed when the thread that started it ends, which is when this process ends, however.
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) fail();
+    if (::getppid() != plan->parent) ::_exit(127);  // it ended already
+    if (plan->limited) {
+        const rlimit noCore{0, 0};
+        if (::setrlimit(RLIMIT_CORE, &noCore) != 0) fail();
+        if (plan->limits.memoryBytes > 0) {
+            const rlimit memory{rlim_t(plan->limits.memoryBytes), rlim_t(plan->limits.memoryBytes)};
+            if (::setrlimit(RLIMIT_AS, &memory) != 0) fail();
+        }
+        if (plan->limits.cpuSeconds > 0) {
+            const rlimit cpu{rlim_t(plan->limits.cpuSeconds), rlim_t(plan->limits.cpuSeconds) + 1};
+            if (::setrlimit(RLIMIT_CPU, &cpu) != 0) fail();
+        }
+    }
+    const int ends[] = {plan->input, plan->output, plan->error};
+    for (int target = 0; target < 3; ++target) {
+        // dup2 onto itself would keep the close-on-exec flag.
+        if (ends[target] == target ? ::fcntl(target, F_SETFD, 0) != 0 : ::dup2(ends[target], target) < 0) fail();
+    }
+    if (plan->folder && ::chdir(plan->folder) != 0) fail();
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execve(plan->executable, plan->argv, environ);
+    fail();
+    return 127;
+}
+
+// Starts the tool as posix_spawn would (its own stack, the caller suspended until the exec), with
+// the death signal and the limits set in between, which posix_spawn cannot do. The errno on failure.
+std::expected<pid_t, int> spawn(SpawnPlan& plan) {
+    constexpr std::size_t kStack = 64 * 1024;
+    void* stack = ::mmap(nullptr, kStack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    if (stack == MAP_FAILED) return std::unexpected(errno);
+    plan.parent = ::getpid();
+    sigset_t all, previous;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+    const pid_t pid = ::clone(&startTool, static_cast<char*>(stack) + kStack, CLONE_VM | CLONE_VFORK | SIGCHLD, &plan);
+    const int cloneError = errno;
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    ::munmap(stack, kStack);
+    if (pid < 0) return std::unexpected(cloneError);
+    if (plan.failure) {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        return std::unexpected(plan.failure);
+    }
+    return pid;
+}
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -228,38 +325,28 @@ std::expected<ToolProcess::Result, FileError> ToolProcess::run(const QString& pr
     for (auto& a : storage) argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_adddup2(&actions, input.read, STDIN_FILENO);
-    ::posix_spawn_file_actions_adddup2(&actions, options.discardOutput ? nullOutput : output.write, STDOUT_FILENO);
-    ::posix_spawn_file_actions_adddup2(&actions, error.write, STDERR_FILENO);
+    SpawnPlan plan;
+    plan.executable = executable.constData();
+    plan.argv = argv.data();
+    plan.input = input.read;
+    plan.output = options.discardOutput ? nullOutput : output.write;
+    plan.error = error.write;
     const QByteArray folder = QFile::encodeName(options.workingDirectory);
-    if (!folder.isEmpty()) ::posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
-
-    // The tool starts with no blocked signals and default actions, whatever this process set
-    // (an ignored SIGPIPE would otherwise carry over).
-    posix_spawnattr_t attributes;
-    ::posix_spawnattr_init(&attributes);
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    ::posix_spawnattr_setsigmask(&attributes, &none);
-    ::posix_spawnattr_setsigdefault(&attributes, &all);
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, executable.constData(), &actions, &attributes, argv.data(), environ);
-    ::posix_spawn_file_actions_destroy(&actions);
-    ::posix_spawnattr_destroy(&attributes);
+    plan.folder = folder.isEmpty() ? nullptr : folder.constData();
+    if (options.limits) {
+        plan.limited = true;
+        plan.limits = *options.limits;
+    }
+    const auto pid = spawn(plan);
     closeFd(nullOutput);
-    if (spawned != 0) return std::unexpected(FileError::fromErrno(spawned, program));
+    if (!pid) return std::unexpected(FileError::fromErrno(pid.error(), program));
 
     // The tool's ends now live in the tool only.
     closeFd(input.read);
     closeFd(output.write);
     closeFd(error.write);
-    Child child(pid, std::exchange(output.read, -1), std::exchange(error.read, -1), std::exchange(input.write, -1),
-                options.input.value_or(QByteArray()), options.onOutput);
+    Child child(*pid, std::exchange(output.read, -1), std::exchange(error.read, -1), std::exchange(input.write, -1),
+                options.input.value_or(QByteArray()), options.onOutput, options.outputCap, options.errorCap);
 
     Result result;
     const double interval = options.watchInterval > 0 ? options.watchInterval : 0.25;
@@ -281,6 +368,8 @@ std::expected<ToolProcess::Result, FileError> ToolProcess::run(const QString& pr
     result.status = child.status();
     result.standardOutput = std::move(child.output());
     result.standardError = std::move(child.error());
+    result.outputCut = child.outputCut();
+    result.errorCut = child.errorCut();
     return result;
 }
 

@@ -16,13 +16,22 @@ namespace velto {
 // Runs a command-line tool to its end on the calling (worker) thread. The tool gets exactly the
 // given argument list (no shell, the process's own environment), so nothing in an argument is ever
 // read as a command. Standard output and error are drained together in one poll loop, so a tool
-// that fills one pipe while the other is being read never stalls. Whatever happens, the process is
-// reaped before run() returns: a stopped tool is asked to terminate, killed after a short grace and
-// then waited for, so a caller may remove the tool's files right after.
+// that fills one pipe while the other is being read never stalls; what is kept of each is capped,
+// the rest read and dropped. Whatever happens, the process is reaped before run() returns: a
+// stopped tool is asked to terminate, killed after a short grace and then waited for, so a caller
+// may remove the tool's files right after. The tool never outlives the thread that runs it: when
+// this process ends, crashed or killed included, the kernel kills the tool (PR_SET_PDEATHSIG).
 //
 // Arguments, input and output are never logged (a password may travel on standard input).
 class ToolProcess {
 public:
+    // Kernel limits the tool runs under; 0 leaves that one as this process has it.
+    struct Limits {
+        std::int64_t memoryBytes = 0;  // address space: an allocation past it fails
+        std::int64_t cpuSeconds = 0;   // processor time: SIGXCPU at it, SIGKILL a second later
+        bool operator==(const Limits&) const = default;
+    };
+
     struct Options {
         // The tool's working folder; empty keeps the caller's.
         QString workingDirectory;
@@ -40,6 +49,12 @@ public:
         double watchInterval = 0.25;
         // How long a stopped tool has to end after the terminate request before it is killed.
         double terminateGrace = 2.0;
+        // Set before the tool starts, with no core file; none: the tool runs as this process does.
+        std::optional<Limits> limits;
+        // The most kept of standard output and of standard error (a listing may be long, a tool
+        // flooding its error output must not grow this process).
+        qsizetype outputCap = 64 << 20;
+        qsizetype errorCap = 4 << 20;
     };
 
     struct Result {
@@ -49,6 +64,9 @@ public:
         QByteArray standardError;
         // The watch stopped the tool.
         bool stopped = false;
+        // The output went past its cap: what is kept is its beginning only.
+        bool outputCut = false;
+        bool errorCut = false;
     };
 
     // Fails only when the tool cannot be started (the system's reason, e.g. ENOENT or EACCES).

@@ -93,7 +93,7 @@ struct SearchSources {
     ContextService* context = nullptr;   // the application in front
     ProfileStore* profiles = nullptr;
     MenuBarService* menus = nullptr;     // its menu commands, read already
-    FileIndex* fileIndex = nullptr;      // the desktop's file index (none: files by a walk)
+    std::shared_ptr<FileIndex> fileIndex;  // the desktop's file index (none: files by a walk)
     Clock* clock = nullptr;
     // Where tools and front-application keys run (none: choosing them does nothing).
     std::optional<ToolbarServices> toolbar;

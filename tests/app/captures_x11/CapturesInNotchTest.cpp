@@ -4,7 +4,7 @@
 // a window shot from the module's picker takes an xterm's frame; a picture declaring 100000²
 // pixels lists without a thumbnail and fails recognition without harm. The pictures are written
 // beside the test binary (tests/captures_x11/), dark and light: the module empty and full, a card's
-// hover buttons and menu, and the window picker.
+// hover buttons and menu, the window picker, and a recording's card showing a frame of its movie.
 
 #include "app/AppDelegate.h"
 #include "app/AppServices.h"
@@ -14,6 +14,7 @@
 #include "support/DesktopLaunch.h"
 #include "support/SessionApplication.h"
 #include "support/TestEnvironment.h"
+#include "support/ToolRun.h"
 #include "support/X11Client.h"
 #include "ui/capture/RegionSelector.h"
 #include "ui/editor/AnnotationEditorView.h"
@@ -253,6 +254,41 @@ TEST_P(CapturesInNotch, ShotsListSearchAndPickInTheTheme) {
                services.activity().history().front().title == QStringLiteral("OCR falhou");
     }, 10000));
     EXPECT_EQ(captures.items().size(), 4);
+}
+
+TEST_P(CapturesInNotch, ARecordingCardShowsAFrameOfItsMovie) {
+    const QString theme = QString::fromLatin1(GetParam());
+    ASSERT_EQ(test::run("xdotool", {"mousemove", "300", "700"}), 0);
+    QDir(picturesFolder()).removeRecursively();
+    QDir().mkpath(picturesFolder());
+    test::SessionApplication app(theme);
+    AppServices& services = *app.delegate->services();
+    CaptureStore& captures = services.captures();
+    const QString movie = picturesFolder() + QStringLiteral("/Gravação de tela.mp4");
+    test::runTool("ffmpeg", {"-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
+                             "testsrc2=s=1280x720:r=30:d=2", "-c:v", "libx264", "-pix_fmt", "yuv420p", movie});
+    const QString broken = picturesFolder() + QStringLiteral("/Gravação interrompida.mp4");
+    test::writeAll(broken, QByteArray(4096, 'x'));
+    const QString still = picturesFolder() + QStringLiteral("/Captura.png");
+    QImage picture(640, 400, QImage::Format_RGB32);
+    picture.fill(QColor(0x2f, 0x6f, 0xb0));
+    ASSERT_TRUE(picture.save(still));
+    const QDateTime now = services.clock().now();
+    captures.add(CaptureItem(CaptureItem::Kind::screenshot, still, now.addSecs(-120)));
+    captures.add(CaptureItem(CaptureItem::Kind::recording, broken, now.addSecs(-60), 4));
+    captures.add(CaptureItem(CaptureItem::Kind::recording, movie, now, 2));
+
+    CapturesView* view = app.openModule<CapturesView>(QStringLiteral("captures"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->cards().size(), 3);
+    for (CaptureCard* card : view->cards())
+        ASSERT_TRUE(test::waitFor([card] { return card->thumbnailEnded(); }, 20000));
+    ASSERT_TRUE(view->cards()[0]->thumbnail());
+    EXPECT_EQ(view->cards()[0]->thumbnail()->width(), 760);  // fitted to the widest card at twice the scale
+    EXPECT_FALSE(view->cards()[1]->thumbnail());  // the surface and the badge
+    EXPECT_TRUE(view->cards()[2]->thumbnail());
+    QTest::qWait(400);
+    screenshot(theme + "-8-recording");
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, CapturesInNotch, ::testing::Values("dark", "light"));

@@ -3,12 +3,14 @@
 // window closes it; Return on a clip puts the clip back on the clipboard; the files scope lists
 // the home folder's files newest first, by the walk and through GNOME's indexer (the real file
 // miner, started by D-Bus activation on a bus of the test's own and waited for until idle); and
-// Ctrl+Return shows a file in the file manager (a stand-in for org.freedesktop.FileManager1). The
+// Ctrl+Return shows a file in the file manager (a stand-in for org.freedesktop.FileManager1); a
+// FUSE mount in the home that never answers stalls neither the walk nor the quit. The
 // pictures are written beside the test binary (tests/search_x11/).
 
 #include "core/search/SearchScorer.h"
 #include "platform/linux/TrackerFileIndex.h"
 #include "support/ClipboardFixtures.h"
+#include "support/DeadMount.h"
 #include "support/FileManagerStub.h"
 #include "support/PrivateBus.h"
 #include "support/VeltoProcess.h"
@@ -204,6 +206,28 @@ TEST(FloatingSearchSession, HotKeyOpensWithTheKeyboardAndTheKeysClipsAndWalkedFi
         other.waitForFinished(5000);
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("file-manager"));
+}
+
+TEST(FloatingSearchSession, ADeadMountInTheHomeStallsNeitherTheFilesNorTheQuit) {
+    if (const auto why = test::DeadMount::unavailable()) GTEST_SKIP() << why->toStdString();
+    test::VeltoProcess velto;
+    budgetFiles(velto.home());
+    // A share whose server went away, its name holding the term too; gone before the home is.
+    test::DeadMount share(velto.home() + "/Orcamentos da rede");
+    ASSERT_TRUE(share.mounted());
+    openWithHotKey(velto);
+    searchFiles(velto, "orcamento", 3);
+    // A second term while nothing blocks: it answers as well.
+    key("ctrl+a");
+    const qsizetype from = velto.log.size();
+    type("antigo");
+    ASSERT_TRUE(velto.saysAfter(from, "Busca flutuante: 1 arquivos")) << velto.since(from).toStdString();
+
+    // Asked to quit, the program is gone within two seconds.
+    velto.process.terminate();
+    EXPECT_TRUE(velto.process.waitForFinished(2000)) << "the quit waited for a walk";
+    EXPECT_EQ(velto.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(velto.process.exitCode(), 0);
 }
 
 TEST(FloatingSearchSession, FilesFromGnomesIndexerStartedOnItsBus) {

@@ -130,8 +130,8 @@ TEST_F(TrackerFileIndexTest, TheFloatingSearchTakesTheIndexAnswerAndWalksWithout
     test::writeAll(home + "/planilha no disco.ods", "x");
     index({{home, 0}, {home + "/planilha indexada.ods", 3}});
 
-    TrackerFileIndex tracker(bus.address());
-    FileSearch indexed(home, &tracker);
+    auto tracker = std::make_shared<TrackerFileIndex>(bus.address());
+    FileSearch indexed(home, tracker);
     QSignalSpy found(&indexed, &FileSearch::found);
     indexed.start(QStringLiteral("planilha"));
     ASSERT_TRUE(found.wait(15000));
@@ -141,7 +141,7 @@ TEST_F(TrackerFileIndexTest, TheFloatingSearchTakesTheIndexAnswerAndWalksWithout
     endpoint.terminate();
     ASSERT_TRUE(endpoint.waitForFinished(5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !bus.connection().interface()->isServiceRegistered(kService).value(); }, 5000));
-    EXPECT_EQ(tracker.newestMatching(home, QStringLiteral("planilha"), 30, 5.0), std::nullopt);
+    EXPECT_EQ(tracker->newestMatching(home, QStringLiteral("planilha"), 30, 5.0), std::nullopt);
     indexed.start(QStringLiteral("planilha"));
     ASSERT_TRUE(found.wait(15000));
     EXPECT_EQ(found.takeFirst().at(0).toStringList(), QStringList{home + "/planilha no disco.ods"});

@@ -2,9 +2,13 @@
 
 #include "core/files/JobProgress.h"
 #include "core/support/Clock.h"
+#include "support/ProcessLimits.h"
 #include "support/TestEnvironment.h"
 #include "system/fileprocessing/ImageProcessor.h"
 #include "system/fileprocessing/PDFProcessor.h"
+#include "system/process/HelperLimits.h"
+
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <QDir>
 #include <QFile>
@@ -313,6 +317,26 @@ TEST_F(PDFProcessorTest, APageTooLargeToDrawIsRefusedInsteadOfExhaustingMemory) 
     // A thumbnail is drawn at its own small size.
     EXPECT_EQ(PDFProcessor::thumbnail(*document, 0, QSize(700, 700)).size(), QSize(700, 700));
     EXPECT_TRUE(PDFProcessor::thumbnail(*document, 1, QSize(700, 700)).isNull());
+}
+
+TEST_F(PDFProcessorTest, PagesAreDrawnByAHelperUnderTheHelpersLimitsEvenAtTheLargestSize) {
+    // 1900 points at 300 dpi: 7917 pixels a side, just under the largest picture drawn.
+    const QString large = file("grande.pdf");
+    writeTextPdf(large, {"grande"}, QSizeF(1900, 1900));
+    auto document = PDFProcessor::open(large);
+    ASSERT_TRUE(document);
+    QFuture<bool> drawing = QtConcurrent::run([&] { return PDFProcessor::rasterize(*document, file("r.pdf"), 300, 0.8); });
+    QByteArray limits;
+    while (limits.isEmpty() && !drawing.isFinished())
+        for (qint64 pid : childrenRunning(QStringLiteral("velto-pdf-pictures"))) limits = limitsOf(pid);
+    EXPECT_TRUE(drawing.result());
+    ASSERT_FALSE(limits.isEmpty()) << "the helper was not seen running";
+    const ToolProcess::Limits expected = HelperLimits::forInput(QFileInfo(large).size());
+    const QByteArray memory = QByteArray::number(expected.memoryBytes);
+    EXPECT_EQ(limitOf(limits, "Max address space"), std::pair(memory, memory));
+    EXPECT_EQ(limitOf(limits, "Max cpu time"),
+              std::pair(QByteArray::number(expected.cpuSeconds), QByteArray::number(expected.cpuSeconds + 1)));
+    EXPECT_EQ(limitOf(limits, "Max core file size"), std::pair(QByteArray("0"), QByteArray("0")));
 }
 
 class PDFCompressionTest : public PDFProcessorTest {

@@ -1,12 +1,18 @@
+#include "support/ProcessLimits.h"
 #include "support/TestEnvironment.h"
+#include "system/fileprocessing/CodecModule.h"
 #include "system/process/ToolProcess.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 using namespace velto;
@@ -159,4 +165,103 @@ TEST(ToolProcess, OutputCanBeReadAsItArrives) {
     EXPECT_EQ(received, "first\nsecond\n");
     EXPECT_TRUE(result->standardOutput.isEmpty());
     EXPECT_EQ(result->standardError, "err\n");
+}
+
+namespace velto::test {
+const char* toolParentPath();
+}
+
+TEST(ToolProcess, TheLimitsAreTheToolsOwnFromItsStartWithNoCoreFile) {
+    struct Case {
+        std::optional<ToolProcess::Limits> limits;
+        std::pair<QByteArray, QByteArray> memory, cpu, core;
+    };
+    QFile own(QStringLiteral("/proc/self/limits"));
+    ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+    const QByteArray ours = own.readAll();
+    const Case cases[] = {
+        {ToolProcess::Limits{512 << 20, 7}, {"536870912", "536870912"}, {"7", "8"}, {"0", "0"}},
+        {ToolProcess::Limits{0, 3}, test::limitOf(ours, "Max address space"), {"3", "4"}, {"0", "0"}},
+        // Without limits the tool runs as this process does.
+        {std::nullopt, test::limitOf(ours, "Max address space"), test::limitOf(ours, "Max cpu time"),
+         test::limitOf(ours, "Max core file size")},
+    };
+    for (const Case& c : cases) {
+        ToolProcess::Options options;
+        options.limits = c.limits;
+        options.watchInterval = 0.02;
+        QByteArray table;
+        options.watch = [&](qint64 pid) {
+            table = test::limitsOf(pid);
+            return false;
+        };
+        const auto result = ToolProcess::run(QStringLiteral("/bin/sleep"), {"30"}, options);
+        ASSERT_TRUE(result);
+        ASSERT_TRUE(result->stopped);
+        EXPECT_EQ(test::limitOf(table, "Max address space"), c.memory);
+        EXPECT_EQ(test::limitOf(table, "Max cpu time"), c.cpu);
+        EXPECT_EQ(test::limitOf(table, "Max core file size"), c.core);
+    }
+}
+
+TEST(ToolProcess, WhatIsKeptOfAFloodingToolStaysUnderTheCap) {
+    struct Case {
+        const char* script;
+        qsizetype outputCap, errorCap;
+        qsizetype output, error;
+        bool outputCut, errorCut;
+    };
+    const qsizetype defaultError = ToolProcess::Options{}.errorCap;
+    const Case cases[] = {
+        // 200 MB on standard error under the default caps: its first 4 MiB are kept, and the
+        // tool, never stalled by a full pipe, ends and says so.
+        {"head -c 200000000 /dev/zero >&2; echo done", ToolProcess::Options{}.outputCap, defaultError, 5,
+         defaultError, false, true},
+        {"head -c 100000 /dev/zero; echo err >&2", 1000, defaultError, 1000, 4, true, false},
+        {"printf 12345; printf abc >&2", 5, 3, 5, 3, false, false},  // exactly the cap is no cut
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        ToolProcess::Options options;
+        options.outputCap = c.outputCap;
+        options.errorCap = c.errorCap;
+        const auto result = ToolProcess::run(kShell, {"-c", c.script}, options);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, 0);
+        EXPECT_EQ(result->standardOutput.size(), c.output);
+        EXPECT_EQ(result->standardError.size(), c.error);
+        EXPECT_EQ(result->outputCut, c.outputCut);
+        EXPECT_EQ(result->errorCut, c.errorCut);
+    }
+}
+
+TEST(ToolProcess, AToolDiesWithItsParentEvenAKilledOne) {
+    // The page pictures' helper on a pipe nobody writes to: it waits for its document for ever, as
+    // one drawing a page that never ends would.
+    const auto helper = CodecModule::helper(QStringLiteral("pdf-pictures"));
+    ASSERT_TRUE(helper);
+    test::ScratchDir dir;
+    const QString pipe = dir.file("documento.pdf");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QDir().mkpath(dir.file("pages"));
+
+    QProcess parent;
+    parent.start(QString::fromUtf8(test::toolParentPath()),
+                 {*helper, pipe, dir.file("pages"), "150", "0.8", "1000000"});
+    QByteArray said;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        parent.waitForReadyRead(20);
+        said += parent.readAllStandardOutput();
+        return said.contains('\n');
+    }, 10000)) << said.toStdString();
+    ASSERT_TRUE(said.startsWith("started "));
+    const qint64 tool = said.mid(8).trimmed().toLongLong();
+    ASSERT_GT(tool, 0);
+    EXPECT_FALSE(test::processGone(tool));
+
+    parent.kill();  // SIGKILL: nothing of the parent runs any more
+    ASSERT_TRUE(parent.waitForFinished(5000));
+    const bool gone = QTest::qWaitFor([&] { return test::processGone(tool); }, 10000);
+    if (!gone) ::kill(pid_t(tool), SIGKILL);
+    EXPECT_TRUE(gone) << "the helper outlived its killed parent";
 }

@@ -1,6 +1,7 @@
 #include "ui/modules/captures/CaptureCard.h"
 
-#include "system/images/PictureReader.h"
+#include "core/support/WorkerDrain.h"
+#include "system/capture/CaptureThumbnail.h"
 #include "ui/kit/ContentImage.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/NotchIconButton.h"
@@ -115,16 +116,12 @@ void CaptureCard::refreshTexts() {
 void CaptureCard::loadThumbnail() {
     if (m_thumbnailRequested) return;
     m_thumbnailRequested = true;
-    // Recordings have no picture to read here: the surface and the badge stand for them.
-    if (m_item.kind == CaptureItem::Kind::recording) {
-        m_thumbnailEnded = true;
-        return;
-    }
     QPointer<CaptureCard> self(this);
     const quint64 serial = m_thumbnailSerial;
-    QtConcurrent::run([path = m_item.path] {
-        // A picture declaring more pixels than the limit is refused before any is decoded.
-        return PictureReader::readFile(path, {kThumbnailSide, PictureReader::kMaxPixels});
+    // A recording's frame comes from the recorder's module, loaded here by the first card shown.
+    QtConcurrent::run([item = m_item] {
+        // At exit nobody sees it: the exit does not wait for a movie to be read.
+        return workersStopping() ? QImage() : CaptureThumbnail::read(item, kThumbnailSide);
     }).then(this, [self, serial](QImage image) {
         if (!self || serial != self->m_thumbnailSerial) return;
         if (!image.isNull()) self->m_thumbnail = std::move(image);

@@ -3,8 +3,9 @@
 // One capture in the Captures module's row: its thumbnail (a play badge on recordings) above the
 // date and, for recordings, the length. Hovering a screenshot shows copy, edit and text buttons at
 // the top trailing corner; a double click opens the file; a drag takes the file out of the panel;
-// a secondary click opens the menu of every action. The thumbnail is decoded off the main thread
-// the first time the card is painted, so cards out of view decode nothing.
+// a secondary click opens the menu of every action. The thumbnail (a recording's: a frame of the
+// movie) is decoded off the main thread the first time the card is painted, so cards out of view
+// decode nothing and no codec is loaded before a recording's card is on screen.
 //
 //   auto* card = new CaptureCard(item, actions);
 //   card->setCardWidth(296);
@@ -44,7 +45,8 @@ public:
     // The hover buttons, in order; shown only while the pointer is over a screenshot.
     QList<kit::NotchIconButton*> hoverButtons() const { return m_buttons; }
     bool isHovering() const { return m_hovering; }
-    // The thumbnail once decoded; none while it is read or when the file is no readable picture.
+    // The thumbnail once decoded; none while it is read or when the file is no readable picture
+    // or movie.
     const std::optional<QImage>& thumbnail() const { return m_thumbnail; }
     bool thumbnailEnded() const { return m_thumbnailEnded; }
     void loadThumbnail();

@@ -3,6 +3,7 @@
 // module's width and place.
 
 #include "CapturesFixture.h"
+#include "support/ToolRun.h"
 
 #include "core/permissions/PermissionKind.h"
 #include "core/settings/SettingsStore.h"
@@ -187,6 +188,63 @@ TEST_F(CapturesViewTest, ThumbnailsAreReadForCardsInViewAndRefusedForAHugePictur
     EXPECT_FALSE(view->cards()[0]->thumbnail());  // the huge one: the surface alone
     ASSERT_TRUE(view->cards()[1]->thumbnail());
     EXPECT_EQ(QColor(view->cards()[1]->thumbnail()->pixel(2, 2)), QColor(Qt::yellow));
+}
+
+namespace {
+
+bool mapped(const char* library) {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
+}
+
+// The mean difference of two pictures of one size, over every channel of every pixel.
+double meanDifference(const QImage& a, const QImage& b) {
+    const QImage x = a.convertToFormat(QImage::Format_RGB888), y = b.convertToFormat(QImage::Format_RGB888);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int i = 0; i < x.width() * 3; ++i) sum += std::abs(int(x.constScanLine(row)[i]) - int(y.constScanLine(row)[i]));
+    return sum / (double(x.width()) * x.height() * 3);
+}
+
+}  // namespace
+
+TEST_F(CapturesViewTest, ARecordingShowsAFrameOfItsMovieAndAnUnreadableOneTheTile) {
+    // A moving pattern, ten pictures a second: a picture one step off differs clearly.
+    const QString movie = dir.file("Gravação.mp4");
+    test::runTool("ffmpeg", {"-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc2=s=320x180:r=10:d=3",
+                             "-c:v", "libx264", "-pix_fmt", "yuv420p", movie});
+    // The pictures FFmpeg's own command line shows one second in, and just before.
+    const auto frameAt = [&](const char* time) {
+        const QByteArray rgb = test::runTool("ffmpeg", {"-hide_banner", "-loglevel", "error", "-ss", time, "-i", movie,
+                                                        "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+        EXPECT_EQ(rgb.size(), 320 * 180 * 3);
+        return QImage(reinterpret_cast<const uchar*>(rgb.constData()), 320, 180, 320 * 3, QImage::Format_RGB888).copy();
+    };
+    const QImage expected = frameAt("1"), before = frameAt("0.9");
+    const QString broken = dir.file("Gravação quebrada.mp4");
+    test::writeAll(broken, QByteArray(4096, 'x'));
+    captures.add(CaptureItem(CaptureItem::Kind::recording, broken, clock.now(), 3));
+    captures.add(CaptureItem(CaptureItem::Kind::recording, movie, clock.now().addSecs(1), 3));
+
+    // A card not yet on screen has loaded nothing.
+    const bool loadedBefore = mapped("velto-recorder");
+    view = std::make_unique<CapturesView>(CapturesView::Services{captures, *screenshots, services()},
+                                          kit::NotchPalette::dark());
+    QApplication::processEvents();
+    if (!loadedBefore) EXPECT_FALSE(mapped("velto-recorder"));
+    open(800);
+    ASSERT_EQ(view->cards().size(), 2);
+    for (CaptureCard* card : view->cards())
+        ASSERT_TRUE(QTest::qWaitFor([card] { return card->thumbnailEnded(); }, 20000));
+    EXPECT_TRUE(mapped("velto-recorder"));
+
+    const std::optional<QImage>& shown = view->cards()[0]->thumbnail();
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(shown->size(), QSize(320, 180));
+    EXPECT_LT(meanDifference(*shown, expected), 2.0);
+    EXPECT_GT(meanDifference(*shown, before), 4 * meanDifference(*shown, expected));
+    // The unreadable one keeps the surface and its badge.
+    EXPECT_FALSE(view->cards()[1]->thumbnail());
 }
 
 TEST(CapturesModule, TitleWidthAndPermissions) {

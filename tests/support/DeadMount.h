@@ -1,0 +1,72 @@
+#pragma once
+// A FUSE file system that never answers (velto-dead-mount), mounted at a folder for as long as the
+// object lives: whoever asks the mount anything blocks, as on a network share whose server went
+// away. Its end kills the file system (the blocked callers then fail) and detaches the mount.
+//   if (auto why = test::DeadMount::unavailable()) GTEST_SKIP() << *why;
+//   test::DeadMount share(home + "/Rede");
+//   ASSERT_TRUE(share.mounted());
+
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <optional>
+#include <unistd.h>
+
+namespace velto::test {
+
+const char* deadMountPath();
+
+class DeadMount {
+public:
+    // Why no FUSE file system can be mounted here; none when one can.
+    static std::optional<QString> unavailable() {
+        if (::access("/dev/fuse", R_OK | W_OK) != 0) return QStringLiteral("/dev/fuse cannot be opened");
+        if (::geteuid() != 0 && QStandardPaths::findExecutable(QStringLiteral("fusermount3")).isEmpty())
+            return QStringLiteral("fusermount3 is missing");
+        return std::nullopt;
+    }
+
+    explicit DeadMount(QString folder) : m_folder(std::move(folder)) {
+        QDir().mkpath(m_folder);
+        m_folder = QDir(m_folder).canonicalPath();
+        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process.start(QString::fromUtf8(deadMountPath()), {m_folder});
+        m_mounted = m_process.waitForStarted(5000) &&
+                    QTest::qWaitFor([&] { return listed() || m_process.state() != QProcess::Running; }, 10000) &&
+                    listed();
+    }
+    ~DeadMount() {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+        if (listed()) QProcess::execute(QStringLiteral("fusermount3"), {QStringLiteral("-u"), QStringLiteral("-z"), m_folder});
+    }
+    DeadMount(const DeadMount&) = delete;
+    DeadMount& operator=(const DeadMount&) = delete;
+
+    bool mounted() const { return m_mounted; }
+    const QString& folder() const { return m_folder; }
+
+private:
+    // Whether the mount table lists the folder (read as text: the folder itself is never asked).
+    bool listed() const {
+        QByteArray escaped;
+        for (const char c : QFile::encodeName(m_folder)) {
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\\') escaped += '\\' + QByteArray::number(uchar(c), 8).rightJustified(3, '0');
+            else escaped += c;
+        }
+        QFile table(QStringLiteral("/proc/self/mountinfo"));
+        if (!table.open(QIODevice::ReadOnly)) return false;
+        return table.readAll().contains(' ' + escaped + ' ');
+    }
+
+    QString m_folder;
+    QProcess m_process;
+    bool m_mounted = false;
+};
+
+}  // namespace velto::test
