@@ -1,8 +1,10 @@
 #include "app/AppDelegate.h"
 #include "app/ProbeSwitches.h"
+#include "app/SessionPlatform.h"
 #include "app/TerminationSignals.h"
 #include "core/support/WorkerDrain.h"
 #include "platform/LogSink.h"
+#include "platform/linux/TesseractTextRecognizer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -41,6 +43,8 @@ int main(int argc, char** argv) {
         const QString own = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
         if (!own.isEmpty()) qputenv("EDS_CAMEL_PROVIDER_DIR", QFile::encodeName(own));
     }
+
+    velto::TesseractTextRecognizer::limitThreadsOfTheProcess();
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velto Deck"));
