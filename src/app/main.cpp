@@ -26,6 +26,9 @@ int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
 
+    // A Wayland session: X11 through XWayland, unless the user chose a platform.
+    velto::SessionPlatform::apply();
+
     // Self-checks run headless: without any display they still answer, drawing nowhere.
     if (velto::scanProbeSwitches(arguments, QDir::currentPath()) && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
