@@ -285,6 +285,41 @@ TEST(ContextX11Probes, MenusListsEveryCommandWithItsShortcutTheLinuxWayAndAdobeF
     for (const QString& line : adobeLines) EXPECT_TRUE(line.endsWith(": não está aberto")) << line.toStdString();
 }
 
+// A desktop where nothing has started the accessibility bus (a session of its own, with a Qt
+// window that joins the bus once it appears): the menus probe's read is what starts the bus, and
+// that first read still finds the window's commands. This Qt names the window's application by its
+// class only (velto-qt-window).
+TEST(ContextX11Probes, TheFirstMenuReadOfTheAccessibilityBusItStartsFindsTheCommands) {
+    if (!inSession()) GTEST_SKIP() << "needs scripts/desktop-session";
+    test::ScratchDir scratch;
+    const char* script = R"sh(
+"$1" org.example.Editor Editor >"$3/window.log" 2>&1 &
+window=$!
+for _ in $(seq 1 150); do grep -qx ready "$3/window.log" && break; sleep 0.1; done
+owned=$(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+  --method org.freedesktop.DBus.NameHasOwner org.a11y.Bus)
+[ "$owned" = "(false,)" ] || { echo "the accessibility bus runs already: $owned" >&2; kill $window; exit 3; }
+QT_QPA_PLATFORM=xcb "$2" --probe-menus velto-qt-window "$3/menus.txt"
+status=$?
+kill $window
+exit $status
+)sh";
+    QProcess session;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    env.remove("NO_AT_BRIDGE");
+    session.setProcessEnvironment(env);
+    session.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    session.start(test::sourceDir() + "/scripts/desktop-session",
+                  {"--no-keyring", "bash", "-c", script, "bash", QString::fromUtf8(test::qtWindowPath()),
+                   test::veltoBinary(), scratch.path()});
+    ASSERT_TRUE(session.waitForFinished(60000));
+    EXPECT_EQ(session.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(test::readAll(scratch.file("menus.txt"))).split('\n', Qt::SkipEmptyParts),
+              (QStringList{"Arquivo › Salvar  [Ctrl+S]", "Arquivo › Exportar", "Editar › Mais › Copiar"}))
+        << test::readAll(scratch.file("window.log")).toStdString();
+}
+
 TEST(ContextX11Probes, SmartAndMeetingReportTheBrowserItsMenusAndItsMeeting) {
     if (!inSession()) GTEST_SKIP() << "needs scripts/desktop-session";
     test::ScratchDir scratch;
