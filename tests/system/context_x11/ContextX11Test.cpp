@@ -20,11 +20,15 @@
 #include "system/context/WebPageButton.h"
 #include "support/FixtureWindow.h"
 #include "support/TestEnvironment.h"
+#include "support/X11Client.h"
+
+#include <X11/keysym.h>
 
 #include <gtest/gtest.h>
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -210,6 +214,45 @@ TEST_P(ContextX11, CtrlSIsTypedIntoTheWindowAndButtonsArePressed) {
     EXPECT_TRUE(cover.log().filter("clicked").isEmpty());
     EXPECT_EQ(d.input.pointer(), QPoint(15, 15));
     EXPECT_TRUE(d.isActive(cover.pid()));
+}
+
+// Quitting in the middle of a shortcut (the sender destroyed between its keys) lets go of every
+// modifier it pressed: a modifier left down would hold for the whole desktop.
+TEST(ContextX11Keys, ASenderGoneInTheMiddleOfAShortcutLeavesNoModifierDown) {
+    if (!inSession()) GTEST_SKIP() << "needs scripts/desktop-session";
+    Desktop d;
+    Window editor(Toolkit::gtk, "org.example.Editor", "Editor");
+    ASSERT_TRUE(d.activate(editor.pid()));
+    test::XClient x;
+    std::vector<xcb_keycode_t> modifiers;
+    for (const quint32 sym : {XK_Control_L, XK_Alt_L, XK_Shift_L})
+        if (const auto code = d.keys.keycode(sym)) modifiers.push_back(xcb_keycode_t(*code));
+    ASSERT_EQ(modifiers.size(), 3u);
+    // Which of them the server holds down.
+    const auto down = [&] {
+        std::vector<bool> out;
+        auto* keymap = xcb_query_keymap_reply(x.c, xcb_query_keymap(x.c), nullptr);
+        for (const xcb_keycode_t code : modifiers) out.push_back(keymap && (keymap->keys[code / 8] & (1 << (code % 8))));
+        std::free(keymap);
+        return out;
+    };
+    // Let go at the end whatever happened, so that no later test types with them.
+    const auto release = qScopeGuard([&] {
+        for (const xcb_keycode_t code : modifiers) x.keycode(code, false);
+    });
+
+    ManualClock clock;
+    auto sender = std::make_unique<KeystrokeSender>(d.a11y, d.input, d.keys, d.windows, clock);
+    using M = KeyCombo::Modifiers;
+    bool finished = false;
+    sender->send(Shortcut("s", M{M::command, M::option, M::shift}), editor.pid(), [&](auto) { finished = true; });
+    // Ctrl goes down at once, Alt and Shift each after a pause.
+    clock.advance(KeystrokeSender::modifierPause);
+    clock.advance(KeystrokeSender::modifierPause);
+    ASSERT_TRUE(test::waitFor([&] { return down() == std::vector<bool>{true, true, true}; }));
+    sender.reset();
+    EXPECT_TRUE(test::waitFor([&] { return down() == std::vector<bool>{false, false, false}; }));
+    EXPECT_FALSE(finished);
 }
 
 INSTANTIATE_TEST_SUITE_P(Toolkits, ContextX11, ::testing::Values(Toolkit::qt, Toolkit::gtk),
