@@ -1,8 +1,10 @@
 #include "app/AppDelegate.h"
 #include "app/ProbeSwitches.h"
+#include "app/SessionPlatform.h"
 #include "app/TerminationSignals.h"
 #include "core/support/WorkerDrain.h"
 #include "platform/LogSink.h"
+#include "platform/linux/TesseractTextRecognizer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,6 +26,9 @@ int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
 
+    // A Wayland session: X11 through XWayland, unless the user chose a platform.
+    velto::SessionPlatform::apply();
+
     // Self-checks run headless: without any display they still answer, drawing nowhere.
     if (velto::scanProbeSwitches(arguments, QDir::currentPath()) && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -41,6 +46,8 @@ int main(int argc, char** argv) {
         const QString own = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
         if (!own.isEmpty()) qputenv("EDS_CAMEL_PROVIDER_DIR", QFile::encodeName(own));
     }
+
+    velto::TesseractTextRecognizer::limitThreadsOfTheProcess();
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velto Deck"));

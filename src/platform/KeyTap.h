@@ -78,14 +78,15 @@ struct KeyTapEvent {
 };
 
 // The whole keyboard and the wheel, whichever application has the focus. Listening never takes an
-// event from anyone; filtering, switched on only while it is needed, first hands Escape, its release
-// and the wheel to the filter, which decides whether the application under them still gets them.
-// Main thread.
+// event from anyone. Filtering, switched on only while it is needed, keeps Escape's press (and the
+// release of a press kept) and the wheel from the application under them, decided by the tap at
+// once, even while the main thread is busy; the filter hears them afterwards, with every other key
+// while filtering, and what it answers true for the listener does not hear. Main thread.
 class KeyTap : public QObject {
     Q_OBJECT
 public:
     using Listener = std::function<void(const KeyTapEvent&)>;
-    // True swallows the event.
+    // True keeps the event from the listener.
     using Filter = std::function<bool(const KeyTapEvent&)>;
 
     using QObject::QObject;

@@ -89,6 +89,7 @@ public:
         }
     }
     bool started() const { return m_started; }
+    qint64 pid() const { return m_process.processId(); }
     QString log() {
         m_log += QString::fromUtf8(m_process.readAllStandardError());
         return m_log;

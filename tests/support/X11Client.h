@@ -92,6 +92,19 @@ public:
         return found;
     }
 
+    // Presses or releases a key by its code, whatever the keyboard's mapping puts on it.
+    void keycode(xcb_keycode_t code, bool down) const {
+        xcb_test_fake_input(c, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        sync();
+    }
+
+    // Presses or releases a pointer button through XTest (4 and 5 are the wheel's steps).
+    void button(uint8_t button, bool down) const {
+        xcb_test_fake_input(c, down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, XCB_NONE, 0,
+                            0, 0);
+        sync();
+    }
+
     // Grabs a key combination on the root window, as another application holding a shortcut
     // does; false when the key is not on the keyboard.
     bool grabKey(xcb_keysym_t keysym, uint16_t modifiers) const {

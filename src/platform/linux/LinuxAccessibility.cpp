@@ -4,12 +4,14 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusVariant>
 
 #include <algorithm>
 #include <chrono>
 #include <future>
 #include <map>
+#include <thread>
 
 namespace velto {
 
@@ -22,6 +24,10 @@ const QString kRootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
 // At most this many elements' reads are in flight at once: far below the bus's limit of pending
 // replies per connection, and big enough that a level of a tree goes out in one batch.
 constexpr size_t kBatch = 2048;
+// Running applications join a bus a moment after it starts: for this long after our own call
+// started it, an application not on it yet is waited for.
+constexpr auto kJoinWindow = std::chrono::seconds(3);
+constexpr auto kJoinPoll = std::chrono::milliseconds(100);
 
 QDBusMessage message(const AccessibleElement& e, const QString& interface, const QString& method,
                      const QVariantList& args = {}) {
@@ -99,7 +105,12 @@ struct LinuxAccessibility::Bus {
     bool connected = false;
     bool everConnected = false;
     std::optional<std::chrono::steady_clock::time_point> failedAt;
-    std::map<QString, qint64> pids;  // unique connection names are never reused on one bus
+    // When our own call started the bus (it was not running before).
+    std::optional<std::chrono::steady_clock::time_point> startedAt;
+    // The processes of the applications on the bus at the last read, by unique connection name
+    // (never reused on one bus); those that left are forgotten.
+    std::map<QString, qint64> pids;
+    std::atomic<bool> closing = false;
 
     ~Bus() {
         if (everConnected) QDBusConnection::disconnectFromBus(name);
@@ -119,6 +130,8 @@ struct LinuxAccessibility::Bus {
         if (connected) return QDBusConnection(name);
         const auto now = std::chrono::steady_clock::now();
         if (failedAt && now - *failedAt < std::chrono::seconds(5)) return std::nullopt;
+        const auto running = QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus"));
+        const bool startsIt = running.isValid() && !running.value();
         const auto address = dbus::call(QDBusConnection::sessionBus(), QStringLiteral("org.a11y.Bus"),
                                         QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
                                         QStringLiteral("GetAddress"), {}, nullptr, accessible::defaultTimeoutMs);
@@ -128,6 +141,7 @@ struct LinuxAccessibility::Bus {
             if (c.isConnected()) {
                 connected = true;
                 failedAt.reset();
+                if (startsIt) startedAt = std::chrono::steady_clock::now();
                 return c;
             }
             QDBusConnection::disconnectFromBus(name);
@@ -152,9 +166,12 @@ public:
 
     std::optional<AccessibleElement> application(qint64 pid, int timeoutMs) override {
         if (pid <= 0) return std::nullopt;
-        for (const auto& [root, owner] : applications(timeoutMs))
-            if (owner == pid) return root;
-        return std::nullopt;
+        for (;;) {
+            for (const auto& [root, owner] : applications(timeoutMs))
+                if (owner == pid) return root;
+            if (!joining()) return std::nullopt;
+            std::this_thread::sleep_for(kJoinPoll);
+        }
     }
 
     std::vector<std::pair<AccessibleElement, qint64>> applications(int timeoutMs) override {
@@ -182,6 +199,9 @@ public:
         }
         const auto answers = dbus::callAll(*c, asks, timeoutMs);
         std::lock_guard lock(m_bus->mutex);
+        std::erase_if(m_bus->pids, [&roots](const auto& known) {
+            return std::none_of(roots.begin(), roots.end(), [&](const AccessibleElement& r) { return r.bus == known.first; });
+        });
         for (size_t i = 0; i < asked.size(); ++i)
             if (const QVariant* pid = first(answers[i])) m_bus->pids[asked[i]] = pid->toLongLong();
         for (const AccessibleElement& root : roots) {
@@ -387,6 +407,13 @@ public:
     }
 
 private:
+    // Whether applications may still be joining the bus our own call started.
+    bool joining() const {
+        std::lock_guard lock(m_bus->mutex);
+        return m_bus->startedAt && std::chrono::steady_clock::now() - *m_bus->startedAt < kJoinWindow &&
+               !m_bus->closing;
+    }
+
     std::shared_ptr<Bus> m_bus;
 };
 
@@ -405,9 +432,17 @@ LinuxAccessibility::LinuxAccessibility(QObject* parent)
 }
 
 LinuxAccessibility::~LinuxAccessibility() {
-    stopEvents();
+    m_bus->closing = true;
+    // Reads not begun are dropped; the registry is still told we no longer listen, so that
+    // applications stop sending events for nobody.
     m_thread.clear();
+    stopEvents();
     m_thread.waitForDone();
+}
+
+size_t LinuxAccessibility::knownProcessCount() const {
+    std::lock_guard lock(m_bus->mutex);
+    return m_bus->pids.size();
 }
 
 std::optional<QDBusConnection> LinuxAccessibility::connectionNow() {

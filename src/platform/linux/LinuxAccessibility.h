@@ -28,6 +28,9 @@ public:
     void startEvents() override;
     void stopEvents() override;
 
+    // How many applications' processes are remembered: those on the bus at the last read, at most.
+    size_t knownProcessCount() const;
+
 protected:
     void post(std::function<void(AccessibleTree&)> job) override;
 

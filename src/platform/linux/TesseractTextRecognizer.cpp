@@ -41,11 +41,6 @@ struct Tesseract {
 const Tesseract& tesseract() {
     static const Tesseract loaded = [] {
         Tesseract t;
-        // OpenMP's worker threads spin for work: on a busy machine one page then takes a minute
-        // instead of seconds. One thread per call, as tesseract advises for this use. The variable
-        // only counts where libgomp is not loaded yet (Qt's BLAKE2 library often brings it in
-        // first), so each recognising thread also limits itself (oneThreadOnly).
-        if (!qEnvironmentVariableIsSet("OMP_THREAD_LIMIT")) qputenv("OMP_THREAD_LIMIT", "1");
         // Never closed: the engine keeps threads and static state of its own.
         void* library = ::dlopen("libtesseract.so.5", RTLD_NOW | RTLD_LOCAL);
         if (!library) {
@@ -73,6 +68,14 @@ const Tesseract& tesseract() {
     }();
     return loaded;
 }
+
+}  // namespace
+
+void TesseractTextRecognizer::limitThreadsOfTheProcess() {
+    if (!qEnvironmentVariableIsSet("OMP_THREAD_LIMIT")) qputenv("OMP_THREAD_LIMIT", "1");
+}
+
+namespace {
 
 // Limits the parallel regions this thread starts to one thread. Tesseract names four threads in
 // its own loops, which a plain thread count cannot lower; with dynamic adjustment on, the runtime

@@ -18,6 +18,14 @@ public:
 
     std::expected<QString, TextRecognitionError> recognize(const QImage& image) override;
 
+    // OpenMP's worker threads spin for work: on a busy machine one page then takes a minute instead
+    // of seconds. One thread per call, as tesseract advises for this use. The process's limit is
+    // set here, by `main` before any thread starts (writing the environment races every thread
+    // reading it), and a value the user set is kept. It only counts where libgomp is not loaded
+    // yet (Qt's BLAKE2 library often brings it in first), so each recognising thread also limits
+    // itself.
+    static void limitThreadsOfTheProcess();
+
 private:
     QStringList m_languages;
 };

@@ -3,12 +3,15 @@
 #include "platform/KeyTap.h"
 
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace velto {
 
-// A keyboard and wheel played by a test. Filtered events go to the filter first, the listener sees
-// what the filter let through, and `delivered` keeps what reached the application in front.
+// A keyboard and wheel played by a test, kept as the X11 tap keeps them: while filtering, Escape's
+// press (and the release of a press kept) and the wheel never reach the application in front,
+// whatever the filter answers; the filter hears them and every other key while filtering, and the
+// listener what the filter answered false for. `delivered` keeps what reached the application.
 class MemoryKeyTap final : public KeyTap {
     Q_OBJECT
 public:
@@ -23,6 +26,7 @@ public:
     void stop() override {
         m_listening = false;
         m_filtering = false;
+        m_escapeKept = false;
     }
     bool isListening() const override { return m_listening; }
     bool setFiltering(bool on) override {
@@ -73,15 +77,25 @@ public:
 
 private:
     void send(const KeyTapEvent& event, bool listened) {
-        if (m_filtering && filter(event)) return;
-        if (m_listening && listened) listen(event);
-        delivered.push_back(event);
+        const bool escape = event.type != KeyTapEvent::Type::scroll && event.keyCode == tapkeys::escape;
+        bool kept = false;
+        if (event.type == KeyTapEvent::Type::scroll) {
+            kept = m_filtering;
+        } else if (escape && event.type == KeyTapEvent::Type::keyDown) {
+            kept = m_escapeKept = m_filtering;
+        } else if (escape && event.type == KeyTapEvent::Type::keyUp) {
+            kept = std::exchange(m_escapeKept, false);
+        }
+        const bool heard = (kept || m_filtering) ? !filter(event) : true;
+        if (m_listening && listened && heard) listen(event);
+        if (!kept) delivered.push_back(event);
     }
 
     quint64 flags() const { return tapkeys::flagsOf(m_down); }
 
     bool m_listening = false;
     bool m_filtering = false;
+    bool m_escapeKept = false;
     std::set<quint16> m_down;
 };
 

@@ -71,7 +71,14 @@ KeystrokeSender::KeystrokeSender(Accessibility& accessibility, SyntheticInput& i
     : QObject(parent), m_accessibility(accessibility), m_input(input), m_keys(keys), m_windows(windows),
       m_clock(clock), m_layout(keys) {}
 
-KeystrokeSender::~KeystrokeSender() { m_clock.cancel(m_timer); }
+KeystrokeSender::~KeystrokeSender() {
+    // Taken before the pause that holds it is cancelled.
+    const auto step = m_running.lock();
+    m_clock.cancel(m_timer);
+    // Quitting in the middle of a shortcut: a modifier left down would stay down for the whole desktop.
+    if (step)
+        for (auto held = step->held.rbegin(); held != step->held.rend(); ++held) m_input.key(*held, false);
+}
 
 bool KeystrokeSender::isTrusted() const { return m_accessibility.isTrusted(); }
 
@@ -148,6 +155,7 @@ void KeystrokeSender::next() {
 
 void KeystrokeSender::run(std::shared_ptr<Step> step) {
     using A = Step::Action;
+    m_running = step;
     while (step->next < step->actions.size()) {
         const A action = step->actions[step->next++];
         switch (action.kind) {

@@ -18,6 +18,7 @@
 #include <deque>
 #include <expected>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace velto {
@@ -99,6 +100,8 @@ private:
     std::deque<Send> m_queue;
     bool m_busy = false;
     quint64 m_timer = 0;
+    // The send whose keys are going down: what it holds is released if the sender goes first.
+    std::weak_ptr<Step> m_running;
 };
 
 }  // namespace velto

@@ -240,6 +240,39 @@ TEST(VeltoBinary, ASignalWhileTheStartWaitsEndsItPromptlyWithTheDataIntact) {
     bus.waitForFinished(5000);
 }
 
+// A Wayland session as a desktop announces it, with Qt free to choose its platform: the program
+// starts on X11 (XWayland), says so once, and its windows are on the X server. A platform the
+// user chose is kept.
+TEST(VeltoBinary, AWaylandSessionStartsOnX11UnlessTheUserChoseAPlatform) {
+    if (!inPrivateSession()) GTEST_SKIP() << "needs scripts/desktop-session";
+    struct Case {
+        const char* name;
+        QString platform;
+        QString note;
+        bool onX11;
+    };
+    const Case cases[] = {
+        {"unset", {}, QStringLiteral("Sessão Wayland: usando X11 (XWayland), plataforma xcb"), true},
+        {"set by the user", QStringLiteral("offscreen"),
+         QStringLiteral("Sessão Wayland: a plataforma de QT_QPA_PLATFORM (offscreen) é mantida"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Machine machine;
+        QProcessEnvironment env = machine.environment();
+        env.insert("WAYLAND_DISPLAY", "wayland-velto-test");
+        env.insert("XDG_SESSION_TYPE", "wayland");
+        if (!c.platform.isEmpty()) env.insert("QT_QPA_PLATFORM", c.platform);
+        VeltoRun run(machine, {}, env);
+        ASSERT_TRUE(run.waitForLog("Velto Deck iniciado")) << run.log().toStdString();
+        EXPECT_EQ(run.log().count(c.note), 1) << run.log().toStdString();
+        // The notch's windows carry the process's id.
+        const bool windows = test::run("xdotool", {"search", "--pid", QString::number(run.pid())}) == 0;
+        EXPECT_EQ(windows, c.onX11);
+        EXPECT_TRUE(run.terminate());
+    }
+}
+
 TEST(VeltoBinary, ASecondStartHandsOverToTheRunningOneAndLeaves) {
     Machine machine;
     VeltoRun first(machine, {});

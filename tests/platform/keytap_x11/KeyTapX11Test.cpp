@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+
 using namespace velto;
 
 namespace {
@@ -30,6 +36,11 @@ public:
             const uint8_t type = e->response_type & 0x7f;
             if (type == XCB_KEY_PRESS)
                 keys.push_back(xcb_key_symbols_get_keysym(symbols, reinterpret_cast<xcb_key_press_event_t*>(e)->detail, 0));
+            else if (type == XCB_MAPPING_NOTIFY) {
+                // The keys typed after the change are read with the new map.
+                xcb_key_symbols_free(symbols);
+                symbols = xcb_key_symbols_alloc(client.c);
+            }
             else if (type == XCB_BUTTON_PRESS)
                 buttons.push_back(reinterpret_cast<xcb_button_press_event_t*>(e)->detail);
             std::free(e);
@@ -63,10 +74,83 @@ std::string described(const std::vector<KeyTapEvent>& events) {
 constexpr xcb_keysym_t escapeSym = 0xff1b;
 constexpr xcb_keysym_t letterA = 'a';
 constexpr xcb_keysym_t letterB = 'b';
+constexpr xcb_keysym_t letterC = 'c';
+constexpr xcb_keysym_t f13 = 0xffca;
 constexpr xcb_keysym_t controlL = 0xffe3;
 constexpr xcb_keysym_t controlR = 0xffe4;
 constexpr xcb_keysym_t shiftL = 0xffe1;
 constexpr xcb_keysym_t altR = 0xffea;
+
+// The filter of an open dial: Escape and the wheel are its own; everything it hears is kept here.
+struct DialFilter {
+    explicit DialFilter(X11KeyTap& tap) {
+        tap.setFilter([this](const KeyTapEvent& e) {
+            heard.push_back(e);
+            return e.keyCode == tapkeys::escape || e.type == KeyTapEvent::Type::scroll;
+        });
+    }
+    bool heardEscape(KeyTapEvent::Type type) const {
+        return std::any_of(heard.begin(), heard.end(),
+                           [type](const KeyTapEvent& e) { return e.type == type && e.keyCode == tapkeys::escape; });
+    }
+    std::vector<KeyTapEvent> heard;
+};
+
+// The server's key codes of a few key symbols, and a key code that carries none.
+struct KeyCodes {
+    explicit KeyCodes(const test::XClient& x) {
+        const xcb_setup_t* setup = xcb_get_setup(x.c);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        auto* map = xcb_get_keyboard_mapping_reply(
+            x.c, xcb_get_keyboard_mapping(x.c, setup->min_keycode, uint8_t(count)), nullptr);
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+        for (int i = 0; i < count; ++i) {
+            const xcb_keycode_t code = xcb_keycode_t(setup->min_keycode + i);
+            const xcb_keysym_t* row = syms + i * map->keysyms_per_keycode;
+            if (std::all_of(row, row + map->keysyms_per_keycode, [](xcb_keysym_t k) { return k == 0; })) {
+                if (!unused) unused = code;
+            } else if (!of.count(row[0])) {
+                of[row[0]] = code;
+            }
+        }
+        std::free(map);
+    }
+    xcb_keycode_t operator[](xcb_keysym_t sym) const { return of.at(sym); }
+    std::map<xcb_keysym_t, xcb_keycode_t> of;
+    xcb_keycode_t unused = 0;
+};
+
+// Escape moved with xmodmap to a key code that carried nothing, its own key now F13; the two key
+// codes' rows are put back as they were at the end of the scope.
+class EscapeMoved {
+public:
+    EscapeMoved(const test::XClient& x, xcb_keycode_t escape, xcb_keycode_t to) : m_x(x), m_escape(escape), m_to(to) {
+        m_rows = rows();
+        const auto key = [](int code, const char* what) { return QStringLiteral("keycode %1 = %2").arg(code).arg(what); };
+        moved = test::run("xmodmap", {"-e", key(escape, "F13"), "-e", key(to, "Escape")}) == 0;
+    }
+    ~EscapeMoved() {
+        for (const auto& [code, row] : m_rows)
+            xcb_change_keyboard_mapping(m_x.c, 1, code, uint8_t(row.size()), row.data());
+        m_x.sync();
+    }
+    bool moved = false;
+
+private:
+    std::map<xcb_keycode_t, std::vector<xcb_keysym_t>> rows() const {
+        std::map<xcb_keycode_t, std::vector<xcb_keysym_t>> out;
+        for (const xcb_keycode_t code : {m_escape, m_to}) {
+            auto* map = xcb_get_keyboard_mapping_reply(m_x.c, xcb_get_keyboard_mapping(m_x.c, code, 1), nullptr);
+            const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+            out[code].assign(syms, syms + map->keysyms_per_keycode);
+            std::free(map);
+        }
+        return out;
+    }
+    const test::XClient& m_x;
+    xcb_keycode_t m_escape, m_to;
+    std::map<xcb_keycode_t, std::vector<xcb_keysym_t>> m_rows;
+};
 
 }  // namespace
 
@@ -176,13 +260,18 @@ TEST(KeyTapX11, FilteringKeepsEscapeAndTheWheelFromTheApplicationInFront) {
     EXPECT_FALSE(std::any_of(listened.begin(), listened.end(),
                              [](const KeyTapEvent& e) { return e.keyCode == tapkeys::escape; }));
 
-    // What the filter lets through is replayed to the application and listened to.
+    // The tap keeps them before the filter is asked, which runs on the main thread: its answer
+    // only decides whether the listener hears them too.
     keep = false;
-    ASSERT_EQ(test::run("xdotool", {"key", "Escape", "click", "4"}), 0);
-    ASSERT_TRUE(test::waitFor([&] { return front.gotKey(escapeSym) && front.gotButton(4); }));
-    EXPECT_TRUE(std::any_of(listened.begin(), listened.end(), [](const KeyTapEvent& e) {
-        return e.type == KeyTapEvent::Type::keyDown && e.keyCode == tapkeys::escape;
+    ASSERT_EQ(test::run("xdotool", {"key", "Escape", "click", "4", "key", "b"}), 0);
+    ASSERT_TRUE(test::waitFor([&] { return front.gotKey(letterB); }));
+    ASSERT_TRUE(test::waitFor([&] {
+        return std::any_of(listened.begin(), listened.end(), [](const KeyTapEvent& e) {
+            return e.type == KeyTapEvent::Type::keyDown && e.keyCode == tapkeys::escape;
+        });
     }));
+    EXPECT_FALSE(front.gotKey(escapeSym));
+    EXPECT_TRUE(front.buttons.empty());
 
     // Off again: nothing is handed to the filter.
     ASSERT_TRUE(tap.setFiltering(false));
@@ -210,4 +299,145 @@ TEST(KeyTapX11, EscapeHeldByAnotherClientRefusesFiltering) {
     xcb_generic_error_t* error = xcb_request_check(wheel.c, cookie);
     EXPECT_EQ(error, nullptr);
     std::free(error);
+}
+
+// The server freezes the keyboard at a grabbed press until the tap answers. After a change of the
+// keymap, the key Escape was grabbed on may be pressed before the tap has moved its grab: that
+// press is no Escape any more and goes on to the application, and the keyboard works on.
+TEST(KeyTapX11, AKeymapChangeWhileFilteringFreezesNoKeyboard) {
+    InputLogger front;
+    X11KeyTap tap;
+    DialFilter dial(tap);
+    ASSERT_TRUE(tap.start());
+    ASSERT_TRUE(tap.setFiltering(true));
+    test::XClient keyboard;
+    const KeyCodes codes(keyboard);
+    ASSERT_NE(codes.unused, 0);
+    const xcb_keycode_t escape = codes[escapeSym];
+    {
+        // The main thread serves no event between the change and the presses.
+        EscapeMoved moved(keyboard, escape, codes.unused);
+        ASSERT_TRUE(moved.moved);
+        keyboard.keycode(escape, true);
+        keyboard.keycode(escape, false);
+        keyboard.keycode(codes[letterA], true);
+        keyboard.keycode(codes[letterA], false);
+        ASSERT_TRUE(test::waitFor([&] { return front.gotKey(letterA); })) << "keys reached " << front.keys.size();
+        EXPECT_TRUE(front.gotKey(f13));
+
+        // Escape on its new key is the dial's while it is open (a call to the tap is answered after
+        // the keymap's notices, so the grab has moved by then).
+        EXPECT_FALSE(tap.isKeyDown(tapkeys::escape));
+        EXPECT_TRUE(tap.isFiltering());
+        keyboard.keycode(codes.unused, true);
+        keyboard.keycode(codes.unused, false);
+        keyboard.key(letterB, true);
+        keyboard.key(letterB, false);
+        ASSERT_TRUE(test::waitFor([&] { return front.gotKey(letterB) && dial.heardEscape(KeyTapEvent::Type::keyUp); }))
+            << described(dial.heard);
+        EXPECT_FALSE(front.gotKey(escapeSym));
+
+        // Closed, Escape and a letter reach the application.
+        ASSERT_TRUE(tap.setFiltering(false));
+        keyboard.keycode(codes.unused, true);
+        keyboard.keycode(codes.unused, false);
+        keyboard.key(letterC, true);
+        keyboard.key(letterC, false);
+        EXPECT_TRUE(test::waitFor([&] { return front.gotKey(letterC) && front.gotKey(escapeSym); }));
+    }
+}
+
+// A grabbed press the server already sent when the tap stops still gets its answer: the device
+// it froze takes input again.
+TEST(KeyTapX11, APressQueuedWhenTheTapStopsIsPassedOn) {
+    struct Case {
+        const char* name;
+        std::function<void(const test::XClient&, bool down)> press;
+    };
+    const Case cases[] = {
+        {"Escape", [](const test::XClient& x, bool down) { x.key(escapeSym, down); }},
+        {"the wheel", [](const test::XClient& x, bool down) { x.button(4, down); }},
+    };
+    // One window in front for both: a window going away moves the focus.
+    InputLogger front;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        front.keys.clear();
+        front.buttons.clear();
+        X11KeyTap tap;
+        DialFilter dial(tap);
+        ASSERT_TRUE(tap.start());
+        ASSERT_TRUE(tap.setFiltering(true));
+        test::XClient input;
+        c.press(input, true);  // the server has sent it to the tap before the stop
+        tap.stop();
+        c.press(input, false);
+        input.key(letterA, true);
+        input.key(letterA, false);
+        input.button(1, true);
+        input.button(1, false);
+        EXPECT_TRUE(test::waitFor([&] { return front.gotKey(letterA) && front.gotButton(1); }))
+            << "keys " << front.keys.size() << ", buttons " << front.buttons.size();
+    }
+}
+
+// The main thread blocked while the dial is open: Escape and the wheel are kept and the letters
+// typed after them reach the application meanwhile, in order; the tap's reports come afterwards,
+// in the order of the keys.
+TEST(KeyTapX11, WhileTheMainThreadIsBusyTheDialsKeysAreAnsweredAndComeInOrder) {
+    InputLogger front;
+    X11KeyTap tap;
+    DialFilter dial(tap);
+    ASSERT_TRUE(tap.start());
+    ASSERT_TRUE(tap.setFiltering(true));
+    const KeyCodes codes(front.client);
+
+    std::mutex lock;
+    std::condition_variable done;
+    bool typed = false;
+    std::thread typist([&] {
+        test::XClient input;
+        input.key(escapeSym, true);
+        input.key(escapeSym, false);
+        input.button(4, true);
+        input.button(4, false);
+        for (const xcb_keysym_t letter : {letterA, letterB, letterC}) {
+            input.key(letter, true);
+            input.key(letter, false);
+        }
+        // What reaches the application while the main thread is away.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+        while (front.keys.size() < 3 && std::chrono::steady_clock::now() < until) {
+            front.read();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::lock_guard guard(lock);
+        typed = true;
+        done.notify_one();
+    });
+    {
+        // Busy for 2 s at most: no event of the main thread is served.
+        std::unique_lock guard(lock);
+        done.wait_for(guard, std::chrono::seconds(2), [&] { return typed; });
+    }
+    typist.join();
+    EXPECT_EQ(front.keys, (std::vector<xcb_keysym_t>{letterA, letterB, letterC}));
+    EXPECT_TRUE(front.buttons.empty());
+
+    // Escape's release waits in the server while the keyboard waits for the tap's answer, so the
+    // wheel, which is not frozen by it, may come before it; the letters come after both, in order.
+    const auto letter = [&](xcb_keysym_t sym) { return quint16(X11KeyTap::otherKeyBase + codes[sym]); };
+    using T = KeyTapEvent::Type;
+    using Heard = std::vector<std::pair<T, quint16>>;
+    ASSERT_TRUE(test::waitFor([&] { return dial.heard.size() >= 9; })) << described(dial.heard);
+    Heard heard;
+    for (const KeyTapEvent& e : dial.heard) heard.emplace_back(e.type, e.keyCode);
+    const Heard first(heard.begin(), heard.begin() + 3);
+    const Heard escapeThenWheel{{T::keyDown, tapkeys::escape}, {T::keyUp, tapkeys::escape}, {T::scroll, 0}};
+    const Heard escapeAroundWheel{{T::keyDown, tapkeys::escape}, {T::scroll, 0}, {T::keyUp, tapkeys::escape}};
+    EXPECT_TRUE(first == escapeThenWheel || first == escapeAroundWheel) << described(dial.heard);
+    EXPECT_EQ(Heard(heard.begin() + 3, heard.end()),
+              (Heard{{T::keyDown, letter(letterA)}, {T::keyUp, letter(letterA)}, {T::keyDown, letter(letterB)},
+                     {T::keyUp, letter(letterB)}, {T::keyDown, letter(letterC)}, {T::keyUp, letter(letterC)}}))
+        << described(dial.heard);
 }

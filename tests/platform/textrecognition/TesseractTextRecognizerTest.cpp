@@ -43,3 +43,19 @@ TEST(TesseractTextRecognizer, MissingLanguageDataIsAnErrorNotAnEmptyText) {
 }
 
 }  // namespace
+
+// Writing the environment races every thread that reads it: the process's OpenMP limit is set by
+// `main` before any thread starts, never by the first recognition on a worker, and a limit the
+// user set stays.
+TEST(TesseractTextRecognizer, RecognitionLeavesTheEnvironmentAloneAndTheProcessLimitKeepsTheUsersValue) {
+    qunsetenv("OMP_THREAD_LIMIT");
+    TesseractTextRecognizer recognizer;
+    ASSERT_TRUE(recognizer.recognize(page({"Texto"})));
+    EXPECT_FALSE(qEnvironmentVariableIsSet("OMP_THREAD_LIMIT"));
+
+    TesseractTextRecognizer::limitThreadsOfTheProcess();
+    EXPECT_EQ(qgetenv("OMP_THREAD_LIMIT"), "1");
+    qputenv("OMP_THREAD_LIMIT", "4");
+    TesseractTextRecognizer::limitThreadsOfTheProcess();
+    EXPECT_EQ(qgetenv("OMP_THREAD_LIMIT"), "4");
+}

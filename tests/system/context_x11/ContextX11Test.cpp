@@ -20,11 +20,15 @@
 #include "system/context/WebPageButton.h"
 #include "support/FixtureWindow.h"
 #include "support/TestEnvironment.h"
+#include "support/X11Client.h"
+
+#include <X11/keysym.h>
 
 #include <gtest/gtest.h>
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -212,6 +216,45 @@ TEST_P(ContextX11, CtrlSIsTypedIntoTheWindowAndButtonsArePressed) {
     EXPECT_TRUE(d.isActive(cover.pid()));
 }
 
+// Quitting in the middle of a shortcut (the sender destroyed between its keys) lets go of every
+// modifier it pressed: a modifier left down would hold for the whole desktop.
+TEST(ContextX11Keys, ASenderGoneInTheMiddleOfAShortcutLeavesNoModifierDown) {
+    if (!inSession()) GTEST_SKIP() << "needs scripts/desktop-session";
+    Desktop d;
+    Window editor(Toolkit::gtk, "org.example.Editor", "Editor");
+    ASSERT_TRUE(d.activate(editor.pid()));
+    test::XClient x;
+    std::vector<xcb_keycode_t> modifiers;
+    for (const quint32 sym : {XK_Control_L, XK_Alt_L, XK_Shift_L})
+        if (const auto code = d.keys.keycode(sym)) modifiers.push_back(xcb_keycode_t(*code));
+    ASSERT_EQ(modifiers.size(), 3u);
+    // Which of them the server holds down.
+    const auto down = [&] {
+        std::vector<bool> out;
+        auto* keymap = xcb_query_keymap_reply(x.c, xcb_query_keymap(x.c), nullptr);
+        for (const xcb_keycode_t code : modifiers) out.push_back(keymap && (keymap->keys[code / 8] & (1 << (code % 8))));
+        std::free(keymap);
+        return out;
+    };
+    // Let go at the end whatever happened, so that no later test types with them.
+    const auto release = qScopeGuard([&] {
+        for (const xcb_keycode_t code : modifiers) x.keycode(code, false);
+    });
+
+    ManualClock clock;
+    auto sender = std::make_unique<KeystrokeSender>(d.a11y, d.input, d.keys, d.windows, clock);
+    using M = KeyCombo::Modifiers;
+    bool finished = false;
+    sender->send(Shortcut("s", M{M::command, M::option, M::shift}), editor.pid(), [&](auto) { finished = true; });
+    // Ctrl goes down at once, Alt and Shift each after a pause.
+    clock.advance(KeystrokeSender::modifierPause);
+    clock.advance(KeystrokeSender::modifierPause);
+    ASSERT_TRUE(test::waitFor([&] { return down() == std::vector<bool>{true, true, true}; }));
+    sender.reset();
+    EXPECT_TRUE(test::waitFor([&] { return down() == std::vector<bool>{false, false, false}; }));
+    EXPECT_FALSE(finished);
+}
+
 INSTANTIATE_TEST_SUITE_P(Toolkits, ContextX11, ::testing::Values(Toolkit::qt, Toolkit::gtk),
                          [](const auto& info) { return std::string(name(info.param)); });
 
@@ -283,6 +326,41 @@ TEST(ContextX11Probes, MenusListsEveryCommandWithItsShortcutTheLinuxWayAndAdobeF
     EXPECT_EQ(adobe, 0);
     ASSERT_EQ(adobeLines.size(), 2);
     for (const QString& line : adobeLines) EXPECT_TRUE(line.endsWith(": não está aberto")) << line.toStdString();
+}
+
+// A desktop where nothing has started the accessibility bus (a session of its own, with a Qt
+// window that joins the bus once it appears): the menus probe's read is what starts the bus, and
+// that first read still finds the window's commands. This Qt names the window's application by its
+// class only (velto-qt-window).
+TEST(ContextX11Probes, TheFirstMenuReadOfTheAccessibilityBusItStartsFindsTheCommands) {
+    if (!inSession()) GTEST_SKIP() << "needs scripts/desktop-session";
+    test::ScratchDir scratch;
+    const char* script = R"sh(
+"$1" org.example.Editor Editor >"$3/window.log" 2>&1 &
+window=$!
+for _ in $(seq 1 150); do grep -qx ready "$3/window.log" && break; sleep 0.1; done
+owned=$(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+  --method org.freedesktop.DBus.NameHasOwner org.a11y.Bus)
+[ "$owned" = "(false,)" ] || { echo "the accessibility bus runs already: $owned" >&2; kill $window; exit 3; }
+QT_QPA_PLATFORM=xcb "$2" --probe-menus velto-qt-window "$3/menus.txt"
+status=$?
+kill $window
+exit $status
+)sh";
+    QProcess session;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    env.remove("NO_AT_BRIDGE");
+    session.setProcessEnvironment(env);
+    session.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    session.start(test::sourceDir() + "/scripts/desktop-session",
+                  {"--no-keyring", "bash", "-c", script, "bash", QString::fromUtf8(test::qtWindowPath()),
+                   test::veltoBinary(), scratch.path()});
+    ASSERT_TRUE(session.waitForFinished(60000));
+    EXPECT_EQ(session.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(test::readAll(scratch.file("menus.txt"))).split('\n', Qt::SkipEmptyParts),
+              (QStringList{"Arquivo › Salvar  [Ctrl+S]", "Arquivo › Exportar", "Editar › Mais › Copiar"}))
+        << test::readAll(scratch.file("window.log")).toStdString();
 }
 
 TEST(ContextX11Probes, SmartAndMeetingReportTheBrowserItsMenusAndItsMeeting) {
