@@ -1,5 +1,5 @@
 // The screen recorder beside the ffmpeg tool on the same moving 1080p scene: 30 s each through
-// x11grab at 30 frames/s, H.264 veryfast CRF 23 yuv420p with a keyframe every 2 s. The scene is a
+// x11grab at 60 frames/s, H.264 veryfast CRF 23 yuv420p with a keyframe every 2 s. The scene is a
 // window of its own process (`scene`), so that only the recording counts. Run inside a desktop
 // session (bench/run-recorder). Usage: bench_recorder scene | bench_recorder record <folder>
 
@@ -25,6 +25,7 @@ using namespace velto;
 namespace {
 
 constexpr int kSeconds = 30;
+constexpr int kFps = 60;
 
 double cpuSeconds(int who) {
     rusage usage{};
@@ -32,7 +33,7 @@ double cpuSeconds(int who) {
     return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
 }
 
-// Bars sliding across a gradient, repainted 30 times a second over the whole screen.
+// Bars sliding across a gradient, repainted 60 times a second over the whole screen.
 class Scene : public QRasterWindow {
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -64,7 +65,8 @@ int scene(int argc, char** argv) {
         ++window.m_frame;
         window.update();
     });
-    tick.start(33);
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.start(1000 / kFps);
     return app.exec();
 }
 
@@ -77,11 +79,11 @@ int record(const QString& folder) {
     const QString display = qEnvironmentVariable("DISPLAY");
     const CaptureInput screen{QStringLiteral("x11grab"), display + QStringLiteral("+0,0"),
                               {{QStringLiteral("video_size"), QStringLiteral("1920x1080")},
-                               {QStringLiteral("framerate"), QStringLiteral("30")},
+                               {QStringLiteral("framerate"), QString::number(kFps)},
                                {QStringLiteral("draw_mouse"), QStringLiteral("0")}},
                               true};
     const double before = cpuSeconds(RUSAGE_SELF);
-    auto segment = stream->open(SegmentPlan{screen, {}, folder + QStringLiteral("/ours.mov"), 30});
+    auto segment = stream->open(SegmentPlan{screen, {}, folder + QStringLiteral("/ours.mov"), kFps});
     if (!segment) {
         std::fprintf(stderr, "bench_recorder: %s\n", qPrintable(segment.error()));
         return 1;
@@ -94,22 +96,23 @@ int record(const QString& folder) {
     worker.join();
     segment->reset();
     const double ours = cpuSeconds(RUSAGE_SELF) - before;
-    const qint64 frames = qint64(outcome.seconds * 30);
+    const qint64 frames = qint64(outcome.seconds * kFps);
 
     // The tool, same input and encoder settings, as a child whose time is read when it ends.
     const double childBefore = cpuSeconds(RUSAGE_CHILDREN);
     QProcess ffmpeg;
     ffmpeg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {"-v", "error", "-y", "-f", "x11grab", "-framerate", "30", "-video_size", "1920x1080", "-draw_mouse",
-                  "0", "-i", display + QStringLiteral("+0,0"), "-t", QString::number(kSeconds), "-c:v", "libx264",
-                  "-preset", "veryfast", "-crf", "23", "-pix_fmt", "yuv420p", "-g", "60", folder + "/ffmpeg.mov"});
+                 {"-v", "error", "-y", "-f", "x11grab", "-framerate", QString::number(kFps), "-video_size", "1920x1080",
+                  "-draw_mouse", "0", "-i", display + QStringLiteral("+0,0"), "-t", QString::number(kSeconds), "-c:v",
+                  "libx264", "-preset", "veryfast", "-crf", "23", "-pix_fmt", "yuv420p", "-g",
+                  QString::number(2 * kFps), folder + "/ffmpeg.mov"});
     ffmpeg.waitForFinished(-1);
     const double theirs = cpuSeconds(RUSAGE_CHILDREN) - childBefore;
     std::printf("recorder: %.2f CPU s for %.1f s (%lld frame slots, %lld pictures dropped)\n", ours, outcome.seconds,
                 static_cast<long long>(frames), static_cast<long long>(outcome.droppedFrames));
     std::printf("ffmpeg x11grab: %.2f CPU s for %d s\n", theirs, kSeconds);
-    std::printf("ratio: %.2fx (goal <= 1.05x)\n", theirs > 0 ? ours / theirs : 0.0);
+    std::printf("ratio: %.2fx (goal <= 1.0x)\n", theirs > 0 ? ours / theirs : 0.0);
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "core/files/CaptureStore.h"
 #include "core/files/JobCenter.h"
 #include "core/files/ShelfStore.h"
+#include "core/files/UnfinishedOutputs.h"
 #include "core/mail/MailBannerState.h"
 #include "core/notes/NotesStore.h"
 #include "core/settings/SettingsStore.h"
@@ -91,8 +92,8 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     // new-mail banner and the commands; then the settings, the activity feed, permissions,
     // notifier and login item, the module registry and drop actions, the hot keys, timers,
     // notes, clipboard and its monitor, calendar, audio, media, camera, connectivity, profiles,
-    // jobs, nearby sending, shelf, captures, screen recorder, mail and studio. A new service takes its place in
-    // that order.
+    // jobs, nearby sending, shelf, captures, unfinished outputs, screen recorder, mail and studio. A new service
+    // takes its place in that order.
     Q_ASSERT(m_platform.hotKeys && m_platform.desktop && m_platform.workspace && m_platform.audio &&
              m_platform.mediaKeys && m_platform.devices && m_platform.network && m_platform.capture &&
              m_platform.notifier && m_platform.loginItem && m_platform.trust && m_platform.pasteboard &&
@@ -173,6 +174,8 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     m_shelf->setTrash(trashThrough(*m_platform.workspace));
     m_captures = std::make_unique<CaptureStore>(location(StoreFile::captures), cipherFor(StoreFile::captures), clock);
     m_captures->setTrash(trashThrough(*m_platform.workspace));
+    m_unfinished = std::make_unique<UnfinishedOutputs>(location(StoreFile::unfinishedOutputs),
+                                                       cipherFor(StoreFile::unfinishedOutputs), clock);
     ScreenRecorder::Services recorder;
     recorder.clock = &clock;
     recorder.screens = m_platform.screens.get();
@@ -182,6 +185,7 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     // x11grab reads the display this process draws on; other window systems record nothing.
     if (QGuiApplication::platformName() == QLatin1String("xcb")) recorder.display = qEnvironmentVariable("DISPLAY");
     recorder.segmentRoot = m_paths.caches;
+    recorder.unfinished = m_unfinished.get();
     recorder.ownPid = QCoreApplication::applicationPid();
     m_recorder = std::make_unique<ScreenRecorder>(std::move(recorder));
     CaptureActions::Services capture;

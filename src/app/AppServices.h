@@ -8,6 +8,7 @@
 #include "system/security/DataProtectionStatus.h"
 #include "ui/search/SearchSources.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QUuid>
 
@@ -58,6 +59,7 @@ class ProfileStore;
 class SettingsStore;
 class ShelfStore;
 class StudioStore;
+class UnfinishedOutputs;
 class TimerCenter;
 class VolumeHUDState;
 struct NotchDependencies;
@@ -126,6 +128,10 @@ public:
     ScreenRecorder& recorder() const { return *m_recorder; }
     // The studio projects, in studio.json.
     StudioStore& studio() const { return *m_studio; }
+    // The hidden joined movies and exports being written in the user's folders.
+    UnfinishedOutputs& unfinishedOutputs() const { return *m_unfinished; }
+    // When this container was made: what an earlier run left is older.
+    const QDateTime& startedAt() const { return m_startedAt; }
     PermissionsCenter& permissions() const { return *m_permissions; }
     SystemNotifier& notifier() const { return *m_notifier; }
     LaunchAtLoginService& launchAtLogin() const { return *m_launchAtLogin; }
@@ -197,6 +203,7 @@ private:
     std::unique_ptr<FloatingSearch> m_floatingSearch;
     std::unique_ptr<RadialActions> m_radial;
     const AppPaths m_paths;
+    const QDateTime m_startedAt = QDateTime::currentDateTimeUtc();
     const DataProtectionStatus m_dataProtection;
     PlatformServices m_platform;
     std::unique_ptr<VolumeHUDState> m_volumeHUD;
@@ -239,6 +246,7 @@ private:
     std::optional<QString> m_notchFolder;
     std::unique_ptr<ShelfStore> m_shelf;
     std::unique_ptr<CaptureStore> m_captures;
+    std::unique_ptr<UnfinishedOutputs> m_unfinished;
     std::unique_ptr<ScreenRecorder> m_recorder;
     std::unique_ptr<CaptureActions> m_captureActions;
     std::unique_ptr<StudioStore> m_studio;

@@ -6,6 +6,7 @@
 #include "core/clipboard/ClipboardStore.h"
 #include "core/files/JobCenter.h"
 #include "core/files/ShelfStore.h"
+#include "core/files/UnfinishedOutputs.h"
 #include "core/logging/Log.h"
 #include "core/mail/MailBannerState.h"
 #include "core/notes/NotesStore.h"
@@ -125,6 +126,9 @@ void ServiceWiring::wireSearch(AppServices& services) {
 void ServiceWiring::rescueRecordings(AppServices& services) {
     // Before any recording starts, so that no running recording's folder is taken.
     services.captureActions().rescueInterruptedRecordings(services.paths().caches);
+    // The hidden movies an earlier run left mid-join or mid-export go; this run's are newer.
+    QtConcurrent::run([unfinished = &services.unfinishedOutputs(), since = services.startedAt(),
+                       captures = services.capturesFolder()] { unfinished->removeLeftovers(since, {captures}); });
 }
 
 void ServiceWiring::wireStudio(AppServices& services) {

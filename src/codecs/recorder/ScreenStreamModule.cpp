@@ -20,11 +20,18 @@ extern "C" {
 
 #include <QFile>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cmath>
+#include <future>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
 
 namespace velto {
 namespace {
@@ -54,6 +61,16 @@ struct Input {
     }
 };
 
+// Whether the input's header already says all its decoder needs: devices (x11grab, pulse) and
+// generated patterns do, so they are not probed. Probing reads packets: a quiet sound server
+// holds its first one back for up to two seconds.
+bool parametersKnown(const AVCodecParameters* p) {
+    if (p->codec_id == AV_CODEC_ID_NONE) return false;
+    if (p->codec_type == AVMEDIA_TYPE_VIDEO) return p->width > 0 && p->height > 0 && p->format >= 0;
+    if (p->codec_type == AVMEDIA_TYPE_AUDIO) return p->sample_rate > 0 && p->ch_layout.nb_channels > 0;
+    return false;
+}
+
 std::expected<std::unique_ptr<Input>, QString> openInput(const CaptureInput& source, AVMediaType kind) {
     registerDevices();
     const AVInputFormat* format = nullptr;
@@ -69,10 +86,13 @@ std::expected<std::unique_ptr<Input>, QString> openInput(const CaptureInput& sou
     int rc = avformat_open_input(&input->format, source.url.toUtf8().constData(), format, &options);
     av_dict_free(&options);
     if (rc < 0) return std::unexpected(errorText(rc));
-    rc = avformat_find_stream_info(input->format, nullptr);
-    if (rc < 0) return std::unexpected(errorText(rc));
     const AVCodec* decoder = nullptr;
     input->stream = av_find_best_stream(input->format, kind, -1, -1, &decoder, 0);
+    if (input->stream < 0 || !decoder || !parametersKnown(input->format->streams[input->stream]->codecpar)) {
+        rc = avformat_find_stream_info(input->format, nullptr);
+        if (rc < 0) return std::unexpected(errorText(rc));
+        input->stream = av_find_best_stream(input->format, kind, -1, -1, &decoder, 0);
+    }
     if (input->stream < 0 || !decoder) return std::unexpected(errorText(input->stream < 0 ? input->stream : AVERROR_DECODER_NOT_FOUND));
     input->decoder = avcodec_alloc_context3(decoder);
     if (!input->decoder) return std::unexpected(errorText(AVERROR(ENOMEM)));
@@ -95,18 +115,28 @@ int nextPacket(Input& in, AVPacket* packet) {
     }
 }
 
-// The segment file: one muxer shared by the input threads.
+// The segment file: one muxer shared by the input threads. The first failure to write stops
+// every thread and is the segment's.
 struct Muxer {
     AVFormatContext* format = nullptr;
     std::mutex lock;
-    bool failed = false;
+    std::atomic<int> error{0};
+    // The file's length after the last write that reached the disk whole: the end of its last
+    // whole fragment, since packets are flushed as they are written.
+    int64_t whole = 0;
 
+    bool failed() const { return error.load() != 0; }
+    void fail(int code) {
+        int none = 0;
+        error.compare_exchange_strong(none, code);
+    }
     int write(AVPacket* packet, AVCodecContext* encoder, AVStream* stream) {
         av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
         packet->stream_index = stream->index;
         const std::lock_guard guard(lock);
         const int rc = av_interleaved_write_frame(format, packet);
-        if (rc < 0) failed = true;
+        if (rc < 0) fail(rc);
+        else if (format->pb && format->pb->error == 0) whole = avio_tell(format->pb);
         return rc;
     }
 };
@@ -124,7 +154,8 @@ int drain(AVCodecContext* encoder, AVStream* stream, Muxer& muxer, AVPacket* pac
 }
 
 // The seconds since the segment began at which a packet was captured: live devices stamp the wall
-// clock; patterns and files count from their first packet and are paced to the wall clock.
+// clock; patterns and files are paced to the wall clock from their first packet, which counts as
+// captured when it is read, as a device's first would be.
 class Timeline {
 public:
     Timeline(int64_t startWall, bool live) : m_start(startWall), m_live(live) {}
@@ -136,8 +167,11 @@ public:
             return double(av_rescale_q(pts, base, AV_TIME_BASE_Q) - m_start) / 1e6;
         }
         const double seconds = pts == AV_NOPTS_VALUE ? 0 : pts * av_q2d(base);
-        if (!m_first) m_first = seconds;
-        const double t = seconds - *m_first;
+        if (!m_placed) {
+            m_first = seconds - double(av_gettime() - m_start) / 1e6;
+            m_placed = true;
+        }
+        const double t = seconds - m_first;
         while (!stop.load() && double(av_gettime() - m_start) / 1e6 < t) av_usleep(5000);
         return t;
     }
@@ -145,7 +179,8 @@ public:
 private:
     int64_t m_start;
     bool m_live;
-    std::optional<double> m_first;
+    bool m_placed = false;
+    double m_first = 0;  // the pattern's time at the segment's start
 };
 
 struct VideoTrack {
@@ -178,6 +213,7 @@ struct AudioTrack {
 class FfmpegSegment final : public ScreenSegment {
 public:
     ~FfmpegSegment() override {
+        av_packet_free(&m_first);
         m_audio.clear();
         m_video.reset();
         if (m_muxer.format) {
@@ -187,16 +223,28 @@ public:
     }
 
     std::expected<void, QString> open(const SegmentPlan& plan) {
+        m_start = plan.startsAt > 0 ? plan.startsAt : av_gettime();
+        m_path = plan.path;
+        // The sound inputs open beside the picture's: a sound server may take a moment to answer.
+        std::vector<std::future<std::expected<std::unique_ptr<Input>, QString>>> sounds;
+        for (const CaptureInput& source : plan.audio)
+            sounds.push_back(std::async(std::launch::async, [source] { return openInput(source, AVMEDIA_TYPE_AUDIO); }));
         auto video = openInput(plan.video, AVMEDIA_TYPE_VIDEO);
         if (!video) return std::unexpected(video.error());
-        int rc = avformat_alloc_output_context2(&m_muxer.format, nullptr, "mov", plan.path.toUtf8().constData());
-        if (rc < 0) return std::unexpected(errorText(rc));
         m_video = std::make_unique<VideoTrack>();
         m_video->input = std::move(*video);
         m_video->fps = std::max(1, plan.framesPerSecond);
+        // The first picture is taken now, before the encoder and the file are made, so that the
+        // movie begins with the screen as it was when the segment was asked for.
+        m_first = av_packet_alloc();
+        if (!m_first) return std::unexpected(errorText(AVERROR(ENOMEM)));
+        do m_firstRead = nextPacket(*m_video->input, m_first);
+        while (m_firstRead == AVERROR(EAGAIN));
+        int rc = avformat_alloc_output_context2(&m_muxer.format, nullptr, "mov", plan.path.toUtf8().constData());
+        if (rc < 0) return std::unexpected(errorText(rc));
         if (auto made = openVideoEncoder(); !made) return made;
-        for (const CaptureInput& source : plan.audio) {
-            auto audio = openInput(source, AVMEDIA_TYPE_AUDIO);
+        for (auto& sound : sounds) {
+            auto audio = sound.get();
             if (!audio) continue;  // no server or no source: no track
             auto track = std::make_unique<AudioTrack>();
             track->input = std::move(*audio);
@@ -218,20 +266,15 @@ public:
 
     SegmentOutcome run(const std::atomic<bool>& stop) override {
         SegmentOutcome outcome;
-        const int64_t start = av_gettime();
         // Either the stop request or the video's own end stops the sound too.
         std::atomic<bool> ended{false};
         std::vector<std::thread> sound;
         for (auto& track : m_audio)
-            sound.emplace_back([this, &track, start, &stop, &ended] { recordAudio(*track, start, stop, ended); });
-        recordVideo(start, stop, ended, outcome);
+            sound.emplace_back([this, &track, &stop, &ended] { recordAudio(*track, m_start, stop, ended); });
+        recordVideo(m_start, stop, ended, outcome);
         ended = true;
         for (std::thread& t : sound) t.join();
-        {
-            const std::lock_guard guard(m_muxer.lock);
-            if (m_headerWritten) av_write_trailer(m_muxer.format);
-        }
-        avio_closep(&m_muxer.format->pb);
+        finishFile(outcome);
         return outcome;
     }
 
@@ -296,6 +339,29 @@ private:
         return a.fifo && a.stream;
     }
 
+    // Ends the file. A trailer that cannot be written, or a buffer that cannot be flushed, fails
+    // the segment as a failed packet does.
+    void finishFile(SegmentOutcome& outcome) {
+        {
+            const std::lock_guard guard(m_muxer.lock);
+            if (m_headerWritten) {
+                const int rc = av_write_trailer(m_muxer.format);
+                if (rc < 0) m_muxer.fail(rc);
+            }
+        }
+        if (m_muxer.format->pb && m_muxer.format->pb->error < 0) m_muxer.fail(m_muxer.format->pb->error);
+        if (const int rc = avio_closep(&m_muxer.format->pb); rc < 0) m_muxer.fail(rc);
+        if (const int code = m_muxer.error.load(); code != 0) {
+            // FFmpeg passes a system error on as its negative; its own codes are far below.
+            outcome.writeErrno = code < 0 && code > -4096 ? -code : EIO;
+            outcome.writeError = errorText(code);
+            // A fragment cut short would read as pictures with no data: the file ends with the
+            // last whole one (which also gives a full disk its room back).
+            if (::truncate(QFile::encodeName(m_path).constData(), m_muxer.whole) != 0)
+                outcome.writeError += QStringLiteral("; ") + errorText(AVERROR(errno));
+        }
+    }
+
     void recordVideo(int64_t start, const std::atomic<bool>& stop, std::atomic<bool>& ended, SegmentOutcome& outcome) {
         VideoTrack& v = *m_video;
         Input& in = *v.input;
@@ -304,8 +370,14 @@ private:
         AVPacket* encoded = av_packet_alloc();
         AVFrame* frame = av_frame_alloc();
         int64_t last = -1;
-        while (!stop.load() && !m_muxer.failed) {
-            int rc = nextPacket(in, packet);
+        while (!stop.load() && !m_muxer.failed()) {
+            int rc;
+            if (m_firstRead) {
+                rc = *std::exchange(m_firstRead, std::nullopt);
+                if (rc == 0) av_packet_move_ref(packet, m_first);
+            } else {
+                rc = nextPacket(in, packet);
+            }
             if (rc == AVERROR(EAGAIN)) continue;
             if (rc < 0) {
                 // A window closed or a pattern ran out: the segment ends here.
@@ -338,9 +410,13 @@ private:
                 }
                 sws_scale(v.scaler, frame->data, frame->linesize, 0, frame->height, v.picture->data, v.picture->linesize);
                 av_frame_unref(frame);
-                v.picture->pts = index;
+                // The first picture stands from the segment's start, in every slot the inputs took
+                // to open: the movie runs from the click at an even rate.
+                for (int64_t slot = last < 0 ? 0 : index; slot <= index; ++slot) {
+                    v.picture->pts = slot;
+                    if (avcodec_send_frame(v.encoder, v.picture) >= 0) drain(v.encoder, v.stream, m_muxer, encoded);
+                }
                 last = index;
-                if (avcodec_send_frame(v.encoder, v.picture) >= 0) drain(v.encoder, v.stream, m_muxer, encoded);
             }
         }
         ended = true;
@@ -376,7 +452,7 @@ private:
                 av_frame_unref(out);
             }
         };
-        while (!stop.load() && !ended.load() && !m_muxer.failed) {
+        while (!stop.load() && !ended.load() && !m_muxer.failed()) {
             int rc = nextPacket(in, packet);
             if (rc == AVERROR(EAGAIN)) continue;
             if (rc < 0) break;
@@ -416,6 +492,10 @@ private:
     }
 
     Muxer m_muxer;
+    QString m_path;
+    int64_t m_start = 0;  // the segment's start on the wall clock, microseconds
+    AVPacket* m_first = nullptr;
+    std::optional<int> m_firstRead;  // the first picture's read, until the recording takes it
     std::unique_ptr<VideoTrack> m_video;
     std::vector<std::unique_ptr<AudioTrack>> m_audio;
     bool m_headerWritten = false;

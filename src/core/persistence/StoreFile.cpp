@@ -4,8 +4,8 @@
 
 namespace velto {
 
-const std::array<StoreFileEntry, 12>& storeFileTable() {
-    static const std::array<StoreFileEntry, 12> table{{
+const std::array<StoreFileEntry, 13>& storeFileTable() {
+    static const std::array<StoreFileEntry, 13> table{{
         {StoreFile::settings, "settings.json", false, false},
         {StoreFile::activityHistory, "activity-history.json", false, true},
         {StoreFile::timers, "timers.json", false, false},
@@ -19,6 +19,8 @@ const std::array<StoreFileEntry, 12>& storeFileTable() {
         {StoreFile::studio, "studio.json", false, true},
         // Notifications waiting for their date (reminders and alerts name the user's tasks and events).
         {StoreFile::notifications, "notifications.json", false, true},
+        // The hidden files being written beside the user's movies and exports (they name the folders).
+        {StoreFile::unfinishedOutputs, "unfinished-outputs.json", false, true},
     }};
     return table;
 }

@@ -18,6 +18,7 @@ enum class StoreFile {
     mailAccounts,
     studio,
     notifications,
+    unfinishedOutputs,
 };
 
 struct StoreFileEntry {
@@ -29,7 +30,7 @@ struct StoreFileEntry {
 
 // The application's on-disk layout, in one place: each store's name in the support folder and
 // whether it is sealed.
-const std::array<StoreFileEntry, 12>& storeFileTable();
+const std::array<StoreFileEntry, 13>& storeFileTable();
 const StoreFileEntry& storeFileEntry(StoreFile file);
 
 }  // namespace velto

@@ -1,5 +1,6 @@
 #include "core/settings/SettingsStore.h"
 
+#include "core/files/CapturesFolder.h"
 #include "core/logging/Log.h"
 #include "core/persistence/DataFileReader.h"
 #include "core/settings/SettingsCoder.h"
@@ -157,11 +158,17 @@ std::expected<SettingsStore::ImportedFile, SettingsStore::ImportFailure> Setting
     }
     auto result = SettingsCoder::decode(*bytes);
     if (result.wasUnreadable) return std::unexpected(ImportFailure{ImportError::unreadable});
-    return ImportedFile{std::move(result.settings), std::move(result.discardedKeys)};
+    ImportedFile file{std::move(result.settings), std::move(result.discardedKeys), std::nullopt};
+    // Screenshots are the user's own: a file from elsewhere may not send them where others write.
+    const QString& folder = file.settings.capturesFolderPath;
+    if (const auto refused = CapturesFolder::refusal(folder))
+        file.refusedCapturesFolder = CapturesFolder::refusalText(folder, *refused);
+    return file;
 }
 
 std::vector<QString> SettingsStore::applyImport(ImportedFile file) {
     file.settings.hasCompletedOnboarding = m_settings.hasCompletedOnboarding;
+    if (file.refusedCapturesFolder) file.settings.capturesFolderPath = m_settings.capturesFolderPath;
     apply(std::move(file.settings));
     return std::move(file.discardedKeys);
 }

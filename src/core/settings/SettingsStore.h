@@ -77,6 +77,9 @@ public:
     struct ImportedFile {
         AppSettings settings;
         std::vector<QString> discardedKeys;
+        // The file's captures folder was refused (CapturesFolder::refusal): the text saying so.
+        // Applying the file then keeps the current folder.
+        std::optional<QString> refusedCapturesFolder;
     };
     static std::expected<ImportedFile, ImportFailure> readImport(const QString& path);
     std::vector<QString> applyImport(ImportedFile file);

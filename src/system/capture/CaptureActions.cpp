@@ -174,6 +174,8 @@ void CaptureActions::startRecording(const RecordingTarget& target) {
     if (!m_recordingWired) {
         m_recordingWired = true;
         connect(recorder, &ScreenRecorder::stateChanged, this, &CaptureActions::recordingStateChanged);
+        // A file that cannot be written ends the recording as the stop button does.
+        connect(recorder, &ScreenRecorder::interrupted, this, &CaptureActions::stopRecording);
     }
     QPointer<CaptureActions> self(this);
     recorder->start(target, options, m_s.folder(), [self, recorder, studio, keys](std::optional<RecorderError> error, const QString& reason) {
@@ -283,11 +285,22 @@ void CaptureActions::stopRecording() {
 void CaptureActions::recordingStopped(const std::optional<QString>& movie, double recorded,
                                       std::optional<CursorTrack> track, bool studio) {
     const std::optional<QString>& error = m_s.recorder->lastError();
+    const std::optional<QString>& interruption = m_s.recorder->interruption();
+    const QString warning = QStringLiteral("exclamationmark.triangle.fill");
+    if (interruption) {
+        // What happened, and what was kept: the movie of what was recorded, or where its pieces are.
+        const QString title = ScreenRecorder::interruptedText(*interruption);
+        const bool otherError = error && *error != title + QLatin1Char('.');
+        std::optional<QString> detail;
+        if (movie) detail = QFileInfo(*movie).fileName() + (otherError ? QStringLiteral(" — ") + *error : QString());
+        else if (otherError) detail = *error;
+        m_s.activity->post(ActivityEvent::make(*m_s.clock, warning, title, FeedbackStyle::error, kSource, detail,
+                                               movie ? QList<QUrl>{QUrl::fromLocalFile(*movie)} : QList<QUrl>{}));
+    }
     if (!movie) {
-        if (error)
-            m_s.activity->post(ActivityEvent::make(*m_s.clock, QStringLiteral("exclamationmark.triangle.fill"),
-                                                   QStringLiteral("Gravação não salva"), FeedbackStyle::error, kSource,
-                                                   *error));
+        if (error && !interruption)
+            m_s.activity->post(ActivityEvent::make(*m_s.clock, warning, QStringLiteral("Gravação não salva"),
+                                                   FeedbackStyle::error, kSource, *error));
         Q_EMIT recordingEnded();
         return;
     }
@@ -299,6 +312,10 @@ void CaptureActions::recordingStopped(const std::optional<QString>& movie, doubl
             return;
         }
         Log::info(Log::app(), QStringLiteral("Estúdio indisponível: a gravação fica como gravação simples"));
+    }
+    if (interruption) {
+        Q_EMIT recordingEnded();
+        return;
     }
     const QString name = QFileInfo(*movie).fileName();
     // A recording that met a failure on the way says so beside its name.
@@ -312,12 +329,18 @@ void CaptureActions::recordingStopped(const std::optional<QString>& movie, doubl
 void CaptureActions::rescueInterruptedRecordings(const QString& segmentRoot) {
     QtConcurrent::run(m_workers.get(), [segmentRoot] { return ScreenRecorder::rescueLeftovers(segmentRoot); })
         .then(this, [this](const std::vector<ScreenRecorder::Rescue>& rescues) {
-            for (const ScreenRecorder::Rescue& rescue : rescues)
-                m_s.activity->post(ActivityEvent::make(
-                    *m_s.clock, QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("Gravação não salva"),
-                    FeedbackStyle::error, kSource,
-                    ScreenRecorder::rescueText(QStringLiteral("o Velto Deck foi encerrado durante a gravação"),
-                                               QFileInfo(rescue.folder).fileName())));
+            for (const ScreenRecorder::Rescue& rescue : rescues) {
+                // A folder that could not be moved is the recording's only copy: the user learns where it is.
+                const QString detail =
+                    rescue.error ? ScreenRecorder::rescueFailedText(rescue)
+                                 : ScreenRecorder::rescueText(QStringLiteral("o Velto Deck foi encerrado durante a gravação"),
+                                                              QFileInfo(rescue.folder).fileName());
+                m_s.activity->post(ActivityEvent::make(*m_s.clock, QStringLiteral("exclamationmark.triangle.fill"),
+                                                       QStringLiteral("Gravação não salva"), FeedbackStyle::error,
+                                                       kSource, detail,
+                                                       rescue.error ? QList<QUrl>{QUrl::fromLocalFile(rescue.folder)}
+                                                                    : QList<QUrl>{}));
+            }
             Q_EMIT rescuesPosted();
         });
 }

@@ -90,7 +90,8 @@ public:
     // The live activity from the recorder's state: "Gravando" or "Gravação pausada".
     void publishRecordingActivity();
     // Moves recordings cut short by an earlier end of the program beside their movies and posts
-    // "Gravação não salva" for each. The work runs on a worker.
+    // "Gravação não salva" for each; one that could not be moved is posted with the place where
+    // its segments stay. The work runs on a worker.
     void rescueInterruptedRecordings(const QString& segmentRoot);
 
 Q_SIGNALS:

@@ -1,13 +1,16 @@
 #include "system/capture/ScreenRecorder.h"
 
+#include "core/files/CapturesFolder.h"
 #include "core/files/FileNaming.h"
 #include "core/files/OutputFile.h"
+#include "core/files/UnfinishedOutputs.h"
 #include "core/logging/Log.h"
 #include "core/support/Clock.h"
 #include "platform/AudioOutput.h"
 #include "system/permissions/PermissionsCenter.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,6 +20,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -71,7 +76,7 @@ std::optional<QString> fileText(const FileError& error) {
 std::expected<QString, QString> rescueFolder(const QString& folder, const QString& movie) {
     const QString target = FileNaming::folderOf(movie) + QLatin1Char('/') + FileNaming::baseNameOf(movie) +
                            QStringLiteral(".trechos");
-    QDir().mkpath(FileNaming::folderOf(movie));
+    if (auto ready = CapturesFolder::prepare(FileNaming::folderOf(movie)); !ready) return std::unexpected(ready.error());
     auto moved = OutputFile::moveToFreeName(folder, target);
     if (!moved) return std::unexpected(*fileText(moved.error()));
     return *moved;
@@ -85,7 +90,7 @@ struct Finished {
 // Turns the segments into the movie: one is moved, more are joined under a hidden name and then
 // moved; the folder goes only once the movie reads back whole. Worker thread.
 Finished finishMovie(ScreenStream* stream, const std::vector<QString>& segments, const QString& movie,
-                     const QString& folder) {
+                     const QString& folder, UnfinishedOutputs* unfinished) {
     QStringList usable;
     int audioTracks = 0;
     double total = 0;
@@ -102,20 +107,26 @@ Finished finishMovie(ScreenStream* stream, const std::vector<QString>& segments,
         return {std::nullopt, ScreenRecorder::rescueText(reason, FileNaming::fileNameOf(*moved))};
     };
     if (usable.isEmpty()) return rescued(QStringLiteral("nenhum trecho pôde ser lido"));
-    QDir().mkpath(FileNaming::folderOf(movie));
+    if (auto ready = CapturesFolder::prepare(FileNaming::folderOf(movie)); !ready) return rescued(ready.error());
     if (usable.size() == 1) {
         if (auto moved = OutputFile::moveTo(usable.front(), movie); !moved) return rescued(*fileText(moved.error()));
     } else {
-        const QString hidden = FileNaming::folderOf(movie) + QStringLiteral("/.velto-join-") +
-                               QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".mov");
-        if (auto joined = stream->join(usable, hidden); !joined) {
+        const QString hidden = UnfinishedOutputs::hiddenPath(UnfinishedOutputs::Kind::joined, FileNaming::folderOf(movie));
+        // Noted first: a crash in the join leaves a file as large as the recording, which the next start removes.
+        if (unfinished) unfinished->note(hidden);
+        const auto discard = [&] {
             QFile::remove(hidden);
-            return rescued(joined.error());
+            if (unfinished) unfinished->forget(hidden);
+        };
+        if (auto joined = stream->join(usable, hidden); !joined) {
+            discard();
+            return rescued(ScreenRecorder::joinFailureText(joined.error()));
         }
         if (auto moved = OutputFile::moveTo(hidden, movie); !moved) {
-            QFile::remove(hidden);
+            discard();
             return rescued(*fileText(moved.error()));
         }
+        if (unfinished) unfinished->forget(hidden);
     }
     const auto info = stream->inspect(movie);
     const bool whole = info && info->videoTracks >= 1 && info->audioTracks >= audioTracks &&
@@ -128,6 +139,12 @@ Finished finishMovie(ScreenStream* stream, const std::vector<QString>& segments,
     QDir(folder).removeRecursively();
     return {movie, std::nullopt};
 }
+
+}  // namespace
+
+namespace {
+
+QString moduleMissing() { return QStringLiteral("O módulo de gravação não pôde ser carregado."); }
 
 }  // namespace
 
@@ -199,6 +216,7 @@ std::vector<RecordableWindow> recordableWindows(const std::vector<WindowInfo>& w
 
 struct ScreenRecorder::Segment {
     QString path;
+    ScreenStream* stream = nullptr;  // the module, once its thread loaded it
     std::atomic<bool> stop{false};
     bool opened = false;
     SegmentOutcome outcome;
@@ -223,30 +241,84 @@ QString ScreenRecorder::movieName(const QDateTime& start) {
            QStringLiteral(".mov");
 }
 
+QString ScreenRecorder::joinFailureText(const QString& detail) {
+    const QString text = QStringLiteral("Não foi possível unir os trechos da gravação.");
+    return detail.isEmpty() ? text : text + QStringLiteral(" · ") + detail;
+}
+
+QString ScreenRecorder::writeFailureText(int errnoCode, const QString& words) {
+    switch (errnoCode) {
+    case ENOSPC: return QStringLiteral("o disco ficou cheio");
+    case EDQUOT: return QStringLiteral("a cota do disco acabou");
+    case EROFS: return QStringLiteral("o disco passou a ser somente leitura");
+    case EIO: return QStringLiteral("o disco falhou ao gravar");
+    default: break;
+    }
+    return words.isEmpty() ? QStringLiteral("não foi possível gravar o arquivo")
+                           : QStringLiteral("não foi possível gravar o arquivo (") + words + QLatin1Char(')');
+}
+
+QString ScreenRecorder::interruptedText(const QString& reason) { return QStringLiteral("Gravação interrompida: ") + reason; }
+
 QString ScreenRecorder::rescueText(const QString& reason, const QString& folder) {
     return QStringLiteral("Não foi possível unir a gravação (") + reason +
            QStringLiteral("). Os trechos foram salvos em “") + folder + QStringLiteral("”.");
 }
 
+namespace {
+
+// The movie a recording folder's manifest names: none without a readable manifest, an empty
+// text when it names none usable.
+std::optional<QString> manifestMovie(const QString& folder) {
+    QFile manifest(folder + QLatin1Char('/') + QLatin1String(ScreenRecorder::kManifest));
+    if (!manifest.open(QIODevice::ReadOnly)) return std::nullopt;
+    if (manifest.size() > 64 * 1024) return QString();
+    const QString movie = QJsonDocument::fromJson(manifest.readAll()).object().value(QStringLiteral("movie")).toString();
+    return QDir::isAbsolutePath(movie) ? movie : QString();
+}
+
+QStringList recordingFolders(const QString& segmentRoot) {
+    return QDir(segmentRoot).entryList({QLatin1String(ScreenRecorder::kFolderPrefix) + QLatin1Char('*')},
+                                      QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+}
+
+}  // namespace
+
 std::vector<ScreenRecorder::Rescue> ScreenRecorder::rescueLeftovers(const QString& segmentRoot) {
     std::vector<Rescue> out;
     const QDir root(segmentRoot);
-    for (const QString& name : root.entryList({QLatin1String(kFolderPrefix) + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QString& name : recordingFolders(segmentRoot)) {
         const QString folder = root.filePath(name);
-        QFile manifest(folder + QLatin1Char('/') + QLatin1String(kManifest));
-        if (!manifest.open(QIODevice::ReadOnly) || manifest.size() > 64 * 1024) continue;
-        const QJsonObject object = QJsonDocument::fromJson(manifest.readAll()).object();
-        manifest.close();
-        const QString movie = object.value(QStringLiteral("movie")).toString();
-        if (movie.isEmpty() || !QDir::isAbsolutePath(movie)) continue;
-        auto moved = rescueFolder(folder, movie);
+        const std::optional<QString> movie = manifestMovie(folder);
+        if (!movie || movie->isEmpty()) continue;
+        auto moved = rescueFolder(folder, *movie);
         if (!moved) {
             Log::error(Log::app(), QStringLiteral("Trechos de gravação não movidos: %1").arg(moved.error()));
+            out.push_back({folder, *movie, moved.error()});
             continue;
         }
-        out.push_back({*moved, movie});
+        out.push_back({*moved, *movie, std::nullopt});
     }
     return out;
+}
+
+std::vector<ScreenRecorder::Unsaved> ScreenRecorder::unsavedRecordings(const QString& segmentRoot) {
+    std::vector<Unsaved> out;
+    const QDir root(segmentRoot);
+    for (const QString& name : recordingFolders(segmentRoot)) {
+        // Any manifest keeps its folder, even one that cannot be read: it marks a recording's only copy.
+        const QString manifest = root.filePath(name) + QLatin1Char('/') + QLatin1String(kManifest);
+        if (!QFileInfo::exists(manifest) && !QFileInfo(manifest).isSymLink()) continue;
+        out.push_back({name, manifestMovie(root.filePath(name)).value_or(QString())});
+    }
+    return out;
+}
+
+QString ScreenRecorder::rescueFailedText(const Rescue& rescue) {
+    return QStringLiteral("Não foi possível mover os trechos de “") + FileNaming::fileNameOf(rescue.movie) +
+           QStringLiteral("” para “") + FileNaming::folderOf(rescue.movie) + QStringLiteral("” (") +
+           rescue.error.value_or(QString()) + QStringLiteral("). Eles continuam em ") + rescue.folder +
+           QStringLiteral(", e o Velto Deck tenta de novo ao iniciar.");
 }
 
 double ScreenRecorder::elapsed(const QDateTime& at) const {
@@ -273,6 +345,9 @@ void ScreenRecorder::setState(State state) {
 void ScreenRecorder::start(const RecordingTarget& target, const RecordingOptions& options, const QString& folder,
                            std::function<void(std::optional<RecorderError>, QString)> done) {
     if (m_state != State::idle) return;
+    // The recording runs from here, the click: loading the module and opening the inputs take a
+    // moment that the first picture fills.
+    const Click click = Click::now(*m_s.clock);
     auto fail = [&done](RecorderError error, const QString& reason = {}) {
         if (done) done(error, reason.isEmpty() ? describe(error) : reason);
     };
@@ -296,9 +371,8 @@ void ScreenRecorder::start(const RecordingTarget& target, const RecordingOptions
         sources = recordingSources(target, options, desktop, m_s.framesPerSecond);
     }
     if (!sources) return fail(sources.error());
-    m_stream = m_s.stream ? m_s.stream() : nullptr;
-    if (!m_stream) return fail(RecorderError::failed, QStringLiteral("O módulo de gravação não pôde ser carregado."));
-    if (!QDir().mkpath(folder)) return fail(RecorderError::failed, QStringLiteral("Não foi possível criar a pasta ") + folder);
+    if (!m_s.stream) return fail(RecorderError::failed, moduleMissing());
+    if (auto ready = CapturesFolder::prepare(folder); !ready) return fail(RecorderError::failed, ready.error());
 
     const QDateTime now = m_s.clock->now();
     const QString segmentFolder = QDir(m_s.segmentRoot).filePath(
@@ -317,6 +391,7 @@ void ScreenRecorder::start(const RecordingTarget& target, const RecordingOptions
     manifest.close();
 
     m_lastError.reset();
+    m_interruption.reset();
     m_area = sources->area;
     m_movie = movie;
     m_folder = segmentFolder;
@@ -326,7 +401,7 @@ void ScreenRecorder::start(const RecordingTarget& target, const RecordingOptions
     m_segments.clear();
     m_stopWhenClosed = false;
     setState(State::starting);
-    openSegment([this, done](std::optional<QString> error) {
+    openSegment(click, [this, done](std::optional<QString> error) {
         if (!error) {
             if (done) done(std::nullopt, {});
             return;
@@ -338,15 +413,32 @@ void ScreenRecorder::start(const RecordingTarget& target, const RecordingOptions
     });
 }
 
-void ScreenRecorder::openSegment(std::function<void(std::optional<QString>)> opened) {
+ScreenRecorder::Click ScreenRecorder::Click::now(Clock& clock) {
+    return {std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count(),
+            clock.now()};
+}
+
+void ScreenRecorder::openSegment(const Click& click, std::function<void(std::optional<QString>)> opened) {
     auto segment = std::make_shared<Segment>();
     segment->path = QDir(m_folder).filePath(QStringLiteral("parte-%1.mov").arg(m_segments.size() + 1));
     m_running = segment;
     SegmentPlan plan = m_plan;
     plan.path = segment->path;
-    ScreenStream* stream = m_stream;
+    // The segment runs from the click: its inputs open meanwhile, and its first picture stands
+    // from there.
+    plan.startsAt = click.wallMicroseconds;
+    m_segmentStartedAt = click.at;
+    ScreenStream* loaded = m_stream;
     m_pendingOpened = std::move(opened);
-    segment->thread = std::thread([this, segment, stream, plan] {
+    // The first recording loads the module here, away from the main thread.
+    segment->thread = std::thread([this, segment, loaded, load = m_s.stream, plan] {
+        ScreenStream* stream = loaded ? loaded : load();
+        segment->stream = stream;
+        if (!stream) {
+            QMetaObject::invokeMethod(this, [this, segment] { segmentOpened(segment, moduleMissing()); }, Qt::QueuedConnection);
+            return;
+        }
         auto open = stream->open(plan);
         if (!open) {
             const QString error = open.error();
@@ -366,6 +458,8 @@ void ScreenRecorder::segmentOpened(const std::shared_ptr<Segment>& segment, std:
     if (error) {
         if (segment->thread.joinable()) segment->thread.join();
         if (m_running == segment) m_running.reset();
+        // Nothing was recorded since the click.
+        m_segmentStartedAt.reset();
         Log::error(Log::app(), QStringLiteral("Trecho de gravação não iniciado: %1").arg(*error));
         if (m_state == State::starting) {
             if (opened) opened(error);
@@ -380,7 +474,7 @@ void ScreenRecorder::segmentOpened(const std::shared_ptr<Segment>& segment, std:
         Q_EMIT stateChanged();
         return;
     }
-    if (!segment->stop) m_segmentStartedAt = m_s.clock->now();
+    if (!m_stream) m_stream = segment->stream;
     if (m_state == State::starting || m_state == State::paused) setState(State::recording);
     else Q_EMIT stateChanged();
     if (opened) opened(std::nullopt);
@@ -393,9 +487,22 @@ void ScreenRecorder::segmentFinished(const std::shared_ptr<Segment>& segment) {
         m_running.reset();
         if (byItself) addRunningTime();
     }
+    // Whatever reached the file before a failure reads to its last whole fragment: it stays.
     m_segments.push_back(segment->path);
-    if (byItself && !segment->outcome.videoEnded.isEmpty()) {
-        Log::info(Log::app(), QStringLiteral("A imagem da gravação terminou: %1").arg(segment->outcome.videoEnded));
+    const SegmentOutcome& outcome = segment->outcome;
+    if (outcome.writeErrno != 0) {
+        Log::error(Log::app(), QStringLiteral("Trecho de gravação não gravado: %1").arg(outcome.writeError));
+        const QString reason = writeFailureText(outcome.writeErrno, outcome.writeError);
+        m_interruption = reason;
+        m_lastError = interruptedText(reason) + QLatin1Char('.');
+        if (m_state == State::stopping) return finishStop();
+        Q_EMIT interrupted();
+        // Nobody stopped it from the signal: it stops here, and its movie is written all the same.
+        if (m_state != State::stopping && m_state != State::idle) stop();
+        return;
+    }
+    if (byItself && !outcome.videoEnded.isEmpty()) {
+        Log::info(Log::app(), QStringLiteral("A imagem da gravação terminou: %1").arg(outcome.videoEnded));
         m_lastError = describe(RecorderError::notFound);
     }
     if (m_state == State::stopping) return finishStop();
@@ -423,7 +530,7 @@ void ScreenRecorder::pause() {
 
 void ScreenRecorder::resume() {
     if (m_state != State::paused || m_running) return;
-    openSegment({});
+    openSegment(Click::now(*m_s.clock), {});
 }
 
 void ScreenRecorder::stop(std::function<void(std::optional<QString>)> done) {
@@ -447,8 +554,8 @@ void ScreenRecorder::finishStop() {
         if (auto done = std::exchange(m_stopDone, {})) done(std::nullopt);
         return;
     }
-    QtConcurrent::run(m_workers.get(), [stream, segments, movie, folder] {
-        return finishMovie(stream, segments, movie, folder);
+    QtConcurrent::run(m_workers.get(), [stream, segments, movie, folder, unfinished = m_s.unfinished] {
+        return finishMovie(stream, segments, movie, folder, unfinished);
     }).then(this, [this](const Finished& finished) {
         if (finished.error) m_lastError = finished.error;
         setState(State::idle);

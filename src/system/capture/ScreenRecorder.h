@@ -21,6 +21,7 @@ namespace velto {
 
 class AudioOutput;
 class Clock;
+class UnfinishedOutputs;
 class PermissionsCenter;
 
 // What a recording takes: a display, a window, or a rectangle of a display's pixels (as the
@@ -99,9 +100,10 @@ public:
         PermissionsCenter* permissions = nullptr;  // none: always allowed
         QString display;                           // the X11 display; empty without X11
         QString segmentRoot;                       // the caches folder
+        UnfinishedOutputs* unfinished = nullptr;   // notes the hidden joined movie; none: not noted
         qint64 ownPid = 0;
         std::function<ScreenStream*()> stream = &ScreenStream::instance;
-        int framesPerSecond = 30;
+        int framesPerSecond = 60;
         // The inputs for a recording; by default the desktop's (x11grab and pulse). Tests give patterns.
         std::function<std::expected<RecordingSources, RecorderError>(const RecordingTarget&, const RecordingOptions&)> sources;
     };
@@ -110,6 +112,15 @@ public:
     struct Rescue {
         QString folder;  // where the segments are now
         QString movie;   // the movie the recording was to become
+        // The move failed (the movie's folder unmounted, read-only or full): why. `folder` is then
+        // the recording's folder under the segment root, where the segments stay for the next try.
+        std::optional<QString> error;
+    };
+    // A recording folder under the segment root that still holds its manifest: its segments are
+    // in no movie yet (a recording running, or one cut short and not yet rescued).
+    struct Unsaved {
+        QString folderName;
+        QString movie;  // what it was to become; empty when the manifest does not say
     };
 
     explicit ScreenRecorder(Services services, QObject* parent = nullptr);
@@ -122,15 +133,32 @@ public:
     // The movie's name for a start time: "Gravação yyyy-MM-dd às HH.mm.ss.mov".
     static QString movieName(const QDateTime& start);
     // Moves every leftover recording folder under `segmentRoot` beside its planned movie as
-    // "<name>.trechos" (the next free name). Blocking: call on a worker before any recording.
+    // "<name>.trechos" (the next free name); a folder that cannot be moved is listed with the
+    // reason and stays. Blocking: call on a worker before any recording.
     static std::vector<Rescue> rescueLeftovers(const QString& segmentRoot);
+    // The recording folders under `segmentRoot` that a cleaning of the caches must keep.
+    // Blocking.
+    static std::vector<Unsaved> unsavedRecordings(const QString& segmentRoot);
+    // "Não foi possível mover os trechos de “<movie>” para “<its folder>” (<reason>). Eles
+    // continuam em <folder>, e o Velto Deck tenta de novo ao iniciar."
+    static QString rescueFailedText(const Rescue& rescue);
     // "Não foi possível unir a gravação (<reason>). Os trechos foram salvos em “<folder name>”."
     static QString rescueText(const QString& reason, const QString& folder);
+    // The join's failure: "Não foi possível unir os trechos da gravação.", FFmpeg's words after " · ".
+    static QString joinFailureText(const QString& detail);
+    // Why a segment's file could not be written, from its errno ("o disco ficou cheio"); FFmpeg's
+    // words in parentheses for a failure without a text of its own.
+    static QString writeFailureText(int errnoCode, const QString& words);
+    // "Gravação interrompida: <reason>".
+    static QString interruptedText(const QString& reason);
 
     State state() const { return m_state; }
     bool isRecording() const { return m_state != State::idle && m_state != State::starting; }
     bool isPaused() const { return m_state == State::paused || m_state == State::pausing; }
     const std::optional<QString>& lastError() const { return m_lastError; }
+    // Why the last recording ended by itself before a stop was asked: its file could not be
+    // written (writeFailureText). None while it runs normally; cleared by the next start.
+    const std::optional<QString>& interruption() const { return m_interruption; }
     // Recorded time: closed segments plus the running one.
     double elapsed(const QDateTime& at) const;
     // When the recording would have begun had it never paused; none while no segment runs.
@@ -155,12 +183,22 @@ Q_SIGNALS:
     void stateChanged();
     // The video of the running segment ended by itself (a window closed).
     void segmentEnded();
+    // The running segment's file could not be written: the recording stops here (interruption()
+    // tells why). A stop asked for from here ends it with its own callback; otherwise the
+    // recorder stops by itself and the movie of what was recorded is written all the same.
+    void interrupted();
 
 private:
     struct Segment;
+    // When a segment was asked for: on the wall clock that stamps the pictures, and on ours.
+    struct Click {
+        qint64 wallMicroseconds = 0;
+        QDateTime at;
+        static Click now(Clock& clock);
+    };
 
     void setState(State state);
-    void openSegment(std::function<void(std::optional<QString> error)> opened);
+    void openSegment(const Click& click, std::function<void(std::optional<QString> error)> opened);
     void segmentOpened(const std::shared_ptr<Segment>& segment, std::optional<QString> error);
     void segmentFinished(const std::shared_ptr<Segment>& segment);
     void closeRunning();
@@ -170,6 +208,7 @@ private:
     Services m_s;
     State m_state = State::idle;
     std::optional<QString> m_lastError;
+    std::optional<QString> m_interruption;
     std::optional<QRectF> m_area;
     QString m_movie;
     QString m_folder;

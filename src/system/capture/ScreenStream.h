@@ -20,7 +20,11 @@ struct SegmentPlan {
     CaptureInput video;
     std::vector<CaptureInput> audio;  // a track each, in this order
     QString path;                     // the segment file, created here
-    int framesPerSecond = 30;
+    int framesPerSecond = 60;         // at most; pictures the encoder cannot take in time are dropped
+    // When the segment begins, in microseconds of the wall clock since the epoch (the click that
+    // asked for it); 0 for the moment `open` is called. Opening takes a moment: the first picture
+    // stands from here.
+    qint64 startsAt = 0;
     bool operator==(const SegmentPlan&) const = default;
 };
 
@@ -29,6 +33,10 @@ struct SegmentOutcome {
     double seconds = 0;         // the video's length
     qint64 droppedFrames = 0;   // pictures skipped because the encoder fell behind
     QString videoEnded;         // why the picture stopped before the stop request; empty when it did not
+    // The file could not be written (a full or failing disk): the errno, and FFmpeg's words for
+    // it. The segment ended there; what reached the file before reads to its last whole fragment.
+    int writeErrno = 0;
+    QString writeError;
 };
 
 // A movie's length and first picture size, as the file says (the size as shown: a picture the

@@ -1,5 +1,6 @@
 #include "system/capture/ScreenshotService.h"
 
+#include "core/files/CapturesFolder.h"
 #include "core/files/OutputFile.h"
 #include "system/fileprocessing/ImageCodecs.h"
 
@@ -78,8 +79,7 @@ std::pair<QByteArray, ScreenshotFileFormat> encodeAs(const QImage& image, Screen
 
 std::expected<QString, QString> save(const QImage& image, ScreenshotFileFormat format, const QString& folder,
                                      const QDateTime& when, ImageCodecs* codecs) {
-    errno = 0;
-    if (!QDir().mkpath(folder)) return std::unexpected(FileError::fromErrno(errno ? errno : EIO, folder).description);
+    if (auto ready = CapturesFolder::prepare(folder); !ready) return std::unexpected(ready.error());
     const auto [bytes, written] = encodeAs(image, format, codecs);
     if (bytes.isEmpty()) return std::unexpected(describe(ScreenshotError::failed));
     auto path = OutputFile::create(folder + QLatin1Char('/') + baseName(when) + QLatin1Char('.') + extension(written));

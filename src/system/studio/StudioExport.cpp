@@ -1,6 +1,7 @@
 #include "system/studio/StudioExport.h"
 
 #include "core/files/OutputFile.h"
+#include "core/files/UnfinishedOutputs.h"
 #include "core/logging/Log.h"
 #include "system/studio/StudioMedia.h"
 #include "system/studio/StudioRenderer.h"
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
-#include <QUuid>
 
 #include <cmath>
 #include <cstring>
@@ -39,7 +39,7 @@ std::pair<double, double> range(const StudioProject& project) {
 }
 
 std::expected<QString, JobError> run(const StudioProject& project, const QString& target, Workspace& workspace,
-                                     JobProgress& progress, int renderThreads) {
+                                     JobProgress& progress, int renderThreads, UnfinishedOutputs* unfinished) {
     if (sameFile(target, project.videoPath)) return std::unexpected(JobError::failed(sameAsSourceText));
     StudioMedia* media = StudioMedia::instance();
     if (!media) return std::unexpected(JobError::failed(readFailedText));
@@ -47,9 +47,19 @@ std::expected<QString, JobError> run(const StudioProject& project, const QString
     const StudioRenderer renderer(project, factor(project.style));
     const auto [start, end] = range(project);
     const QFileInfo where(target);
-    auto temporary = OutputFile::create(where.absolutePath() + QStringLiteral("/.velto-export-%1.mp4")
-                                                                   .arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
-    if (!temporary) return std::unexpected(JobError::failed(temporary.error().description));
+    // Noted before it exists: a crash mid-export leaves a file as large as the video, which the
+    // next start removes.
+    const QString hidden = UnfinishedOutputs::hiddenPath(UnfinishedOutputs::Kind::exported, where.absolutePath());
+    if (unfinished) unfinished->note(hidden);
+    auto temporary = OutputFile::create(hidden);
+    if (!temporary) {
+        if (unfinished) unfinished->forget(hidden);
+        return std::unexpected(JobError::failed(temporary.error().description));
+    }
+    if (unfinished && *temporary != hidden) {
+        unfinished->note(*temporary);
+        unfinished->forget(hidden);
+    }
 
     StudioMedia::ExportPlan plan;
     plan.source = project.videoPath;
@@ -75,7 +85,10 @@ std::expected<QString, JobError> run(const StudioProject& project, const QString
     callbacks.progress = [&progress](double fraction) { progress.update(std::min(fraction, 0.99)); };
     callbacks.isCancelled = [&progress] { return progress.isCancelled(); };
 
-    const auto discard = [&] { QFile::remove(*temporary); };
+    const auto discard = [&] {
+        QFile::remove(*temporary);
+        if (unfinished) unfinished->forget(*temporary);
+    };
     if (auto written = media->exportMovie(plan, callbacks); !written) {
         discard();
         if (written.error().cancelled) return std::unexpected(JobError::cancelled());
@@ -99,6 +112,7 @@ std::expected<QString, JobError> run(const StudioProject& project, const QString
         discard();
         return std::unexpected(JobError::failed(placed.error().description));
     }
+    if (unfinished) unfinished->forget(*temporary);
     progress.update(1, std::nullopt, true);
     return *placed;
 }

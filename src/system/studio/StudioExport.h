@@ -16,12 +16,16 @@
 
 #include <QString>
 
+namespace velto {
+class UnfinishedOutputs;
+}
+
 namespace velto::StudioExport {
 
 inline const QString sameAsSourceText = QStringLiteral("Escolha outro nome: este arquivo é a gravação original.");
 inline const QString trashRefusedText = QStringLiteral("Não foi possível mover o arquivo existente para o Lixo.");
-inline const QString readFailedText = QStringLiteral("Falha ao ler a gravação.");
-inline const QString writeFailedText = QStringLiteral("Falha ao gravar o vídeo.");
+inline const QString readFailedText = QStringLiteral("Não foi possível ler a gravação.");
+inline const QString writeFailedText = QStringLiteral("Não foi possível gravar o vídeo.");
 inline const QString jobTitle = QStringLiteral("Exportar vídeo");
 inline const QString doneTitle = QStringLiteral("Vídeo exportado");
 
@@ -35,9 +39,11 @@ std::pair<double, double> range(const StudioProject& project);
 // Writes the video and returns where it lies (the target itself unless a file appeared there
 // meanwhile); progress stays at most 0.99 until the file is in place, then 1. A failure or a
 // cancel leaves no file of its own behind and the old target where it was. `renderThreads` 0
-// uses every processor.
+// uses every processor. The hidden file written beside the target is noted in `unfinished`
+// while it exists (none: not noted).
 std::expected<QString, JobError> run(const StudioProject& project, const QString& target, Workspace& workspace,
-                                     JobProgress& progress, int renderThreads = 0);
+                                     JobProgress& progress, int renderThreads = 0,
+                                     UnfinishedOutputs* unfinished = nullptr);
 
 // Runs the export as a job of `jobs` (source "studio", symbol "film.stack"): its progress shows
 // beside the notch, a cancel stops it, and its end posts "Vídeo exportado" with the file's name.

@@ -9,6 +9,7 @@
 #include "system/storage/StorageUsage.h"
 #include "ui/support/SettingsBinding.h"
 
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
@@ -169,26 +170,38 @@ void DataPane::clean() {
     if (!m_sources.paths || !m_clean || !m_clean->isEnabled()) return;
     m_cleaning = true;
     updateCleanButton();
-    auto* watcher = new QFutureWatcher<std::expected<void, FileError>>(this);
+    struct Cleaned {
+        std::expected<void, FileError> done;
+        QStringList keptRecordings;
+    };
+    auto* watcher = new QFutureWatcher<Cleaned>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        const auto done = watcher->result();
+        const Cleaned cleaned = watcher->result();
         watcher->deleteLater();
         m_cleaning = false;
         updateCleanButton();
-        showMessage(done ? settings_texts::cleaned : settings_texts::cleanFailed + done.error().description);
+        QString message = cleaned.done ? settings_texts::cleaned : settings_texts::cleanFailed + cleaned.done.error().description;
+        if (!cleaned.keptRecordings.isEmpty())
+            message += settings_texts::keptRecordings + cleaned.keptRecordings.join(QStringLiteral(", ")) + QLatin1Char('.');
+        showMessage(message);
         measure();
-        Q_EMIT cleaned();
+        Q_EMIT this->cleaned();
     });
-    watcher->setFuture(QtConcurrent::run([paths = *m_sources.paths]() -> std::expected<void, FileError> {
+    watcher->setFuture(QtConcurrent::run([paths = *m_sources.paths]() -> Cleaned {
         // The temporary folder may live inside the caches ("tmp"); it stays, and so does the
         // lock that guards the data key.
         QStringList keep{QStringLiteral("data-key.lock")};
         const QString inCaches = paths.caches + QLatin1Char('/');
         if (paths.temporary.startsWith(inCaches)) keep << paths.temporary.mid(inCaches.size()).section(QLatin1Char('/'), 0, 0);
+        // A recording's segments not yet in a movie may be its only copy (a rescue that failed).
+        QStringList kept;
+        for (const ScreenRecorder::Unsaved& unsaved : ScreenRecorder::unsavedRecordings(paths.caches)) {
+            keep << unsaved.folderName;
+            kept << (unsaved.movie.isEmpty() ? unsaved.folderName : QFileInfo(unsaved.movie).fileName());
+        }
         auto caches = StorageInspector::clearContents(paths.caches, keep);
         auto temporary = StorageInspector::clearContents(paths.temporary);
-        if (!caches) return caches;
-        return temporary;
+        return {caches ? temporary : caches, kept};
     }));
 }
 
@@ -267,10 +280,13 @@ void DataPane::importSettings() {
         watcher->deleteLater();
         setBusy(false);
         // Nothing is applied unless the whole file was read and holds settings.
-        if (!read)
+        if (!read) {
             showMessage(SettingsStore::description(read.error()));
-        else
-            showMessage(importMessage(store().applyImport(std::move(*read)).size()));
+        } else {
+            const std::optional<QString> refused = read->refusedCapturesFolder;
+            const QString message = importMessage(store().applyImport(std::move(*read)).size());
+            showMessage(refused ? message + QLatin1Char(' ') + *refused : message);
+        }
         Q_EMIT finished();
     });
     watcher->setFuture(QtConcurrent::run([source = *path] { return SettingsStore::readImport(source); }));

@@ -1,5 +1,6 @@
 #include "ui/settings/ModulesPane.h"
 
+#include "core/files/CapturesFolder.h"
 #include "core/settings/SettingsStore.h"
 #include "ui/modules/calendar/GoogleCalendarWindow.h"
 #include "ui/notch/ModuleRegistry.h"
@@ -10,9 +11,12 @@
 #include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QFutureWatcher>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace velto {
 
@@ -25,6 +29,9 @@ QStringList toList(const std::vector<QString>& ids) { return QStringList(ids.beg
 
 ModulesPane::ModulesPane(const SettingsSources& sources, QWidget* parent)
     : SettingsForm(*sources.settings, parent), m_sources(sources) {
+    showRefusal = [this](const QString& text) {
+        QMessageBox::warning(this, settings_texts::windowTitle, text);
+    };
     buildOrder();
     buildHomeCards();
     buildMedia();
@@ -256,7 +263,18 @@ void ModulesPane::chooseCapturesFolder() {
     // Stored as the system gives it, without a trailing slash.
     QString folder = *chosen;
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))) folder.chop(1);
-    store().update([&](AppSettings& a) { a.capturesFolderPath = folder; });
+    auto* watcher = new QFutureWatcher<std::optional<QString>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, folder] {
+        const std::optional<QString> refused = watcher->result();
+        watcher->deleteLater();
+        if (refused) {
+            if (showRefusal) showRefusal(CapturesFolder::refusalText(folder, *refused));
+        } else {
+            store().update([&](AppSettings& a) { a.capturesFolderPath = folder; });
+        }
+        Q_EMIT capturesFolderChecked();
+    });
+    watcher->setFuture(QtConcurrent::run([folder] { return CapturesFolder::refusal(folder); }));
 }
 
 void ModulesPane::buildTimers() {

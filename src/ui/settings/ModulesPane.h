@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 #include <vector>
 
 class QCheckBox;
@@ -31,8 +33,12 @@ public:
     // Swaps the listed Home card at `index` with its neighbour `step` away and stores the order.
     void moveHomeCard(int index, int step);
     void setHomeCardVisible(HomeCard card, bool visible);
-    // "Alterar…": the chosen folder becomes the captures folder; a cancelled chooser changes nothing.
+    // "Alterar…": the chosen folder becomes the captures folder once a worker found it private
+    // (CapturesFolder::refusal); a refused one is told through `showRefusal` and changes nothing,
+    // nor does a cancelled chooser.
     void chooseCapturesFolder();
+    // Tells why a chosen captures folder was refused; by default a warning box.
+    std::function<void(const QString& text)> showRefusal;
 
     struct ModuleRow {
         QString id;
@@ -49,6 +55,10 @@ public:
     };
     const std::vector<CardRow>& cardRows() const { return m_cardRows; }
     QLabel* capturesPath() const { return m_capturesPath; }
+
+Q_SIGNALS:
+    // A chosen captures folder was checked: taken or refused.
+    void capturesFolderChecked();
 
 private:
     void buildOrder();

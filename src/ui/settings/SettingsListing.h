@@ -155,6 +155,8 @@ inline const QString clean = QStringLiteral("Limpar");
 inline const QString showInFileManager = QStringLiteral("Mostrar no gerenciador de arquivos");
 inline const QString cleaned = QStringLiteral("Cache e temporários removidos.");
 inline const QString cleanFailed = QStringLiteral("Falha ao limpar: ");
+// Followed by the movies' names, joined by ", ".
+inline const QString keptRecordings = QStringLiteral(" Os trechos não salvos destas gravações foram mantidos: ");
 inline const QString activityHistory = QStringLiteral("Histórico de atividade");
 inline const QString keepFor = QStringLiteral("Manter por");
 inline const QString records = QStringLiteral("Registros");

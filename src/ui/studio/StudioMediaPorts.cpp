@@ -35,8 +35,9 @@ std::optional<MovieInfo> inspect(const QString& path) {
 }  // namespace
 
 StudioMediaComposer::StudioMediaComposer(Clock& clock, Workspace* workspace,
-                                         std::function<std::optional<QString>()> desktopPicture)
-    : m_clock(clock), m_workspace(workspace), m_desktopPicture(std::move(desktopPicture)) {}
+                                         std::function<std::optional<QString>()> desktopPicture,
+                                         UnfinishedOutputs* unfinished)
+    : m_clock(clock), m_workspace(workspace), m_desktopPicture(std::move(desktopPicture)), m_unfinished(unfinished) {}
 
 StudioMediaComposer::~StudioMediaComposer() = default;
 
@@ -87,18 +88,19 @@ void StudioMediaComposer::exportMovie(const StudioProject& project, const QStrin
                                       std::function<void(std::expected<QString, QString>)> done) {
     Workspace* workspace = m_workspace;
     Clock* clock = &m_clock;
+    UnfinishedOutputs* unfinished = m_unfinished;
     if (!workspace) {
         onMain([done = std::move(done)] { done(std::unexpected(StudioExport::writeFailedText)); });
         return;
     }
-    QThreadPool::globalInstance()->start([project, target, workspace, clock, progress = std::move(progress),
+    QThreadPool::globalInstance()->start([project, target, workspace, clock, unfinished, progress = std::move(progress),
                                           done = std::move(done)]() mutable {
         // Reports are posted in the order they are made, all before the result.
         auto shared = std::make_shared<std::function<void(double)>>(std::move(progress));
         JobProgress reports(*clock, [shared](std::optional<double> fraction, std::optional<QString>) {
             if (fraction) onMain([shared, value = *fraction] { (*shared)(value); });
         });
-        auto written = StudioExport::run(project, target, *workspace, reports);
+        auto written = StudioExport::run(project, target, *workspace, reports, 0, unfinished);
         std::expected<QString, QString> result =
             written ? std::expected<QString, QString>(*written)
                     : std::expected<QString, QString>(std::unexpect, written.error().description());

@@ -21,13 +21,16 @@ namespace velto {
 class AudioPlayback;
 class Clock;
 class StudioPlayer;
+class UnfinishedOutputs;
 class Workspace;
 
 class StudioMediaComposer final : public EditorComposer {
 public:
     // Without a workspace (the self-check) nothing can be exported; `desktopPicture` names the
-    // picture the desktop shows (read on the main thread).
-    StudioMediaComposer(Clock& clock, Workspace* workspace, std::function<std::optional<QString>()> desktopPicture = {});
+    // picture the desktop shows (read on the main thread); an export's hidden file is noted in
+    // `unfinished` while it is written (none: not noted).
+    StudioMediaComposer(Clock& clock, Workspace* workspace, std::function<std::optional<QString>()> desktopPicture = {},
+                        UnfinishedOutputs* unfinished = nullptr);
     ~StudioMediaComposer() override;
 
     void compose(const StudioProject& project,
@@ -43,6 +46,7 @@ private:
     Clock& m_clock;
     Workspace* m_workspace;
     std::function<std::optional<QString>()> m_desktopPicture;
+    UnfinishedOutputs* m_unfinished;
 };
 
 // The editor's player over the studio's preview player: pictures drawn by the frame renderer,

@@ -9,6 +9,7 @@
 #include "core/activity/ActivityCenter.h"
 #include "core/files/CaptureStore.h"
 #include "support/SessionApplication.h"
+#include "support/SmallDisk.h"
 #include "support/TestEnvironment.h"
 #include "support/X11Client.h"
 #include "system/capture/CaptureActions.h"
@@ -17,6 +18,7 @@
 #include "ui/capture/RegionSelector.h"
 #include "ui/kit/NotchActionButton.h"
 #include "ui/menubar/StatusItemController.h"
+#include "ui/modules/activity/ActivityView.h"
 #include "ui/modules/captures/CapturesView.h"
 
 #include <QAbstractButton>
@@ -24,7 +26,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -232,3 +236,123 @@ TEST_P(RecordingInNotch, RecordsPausesResumesAndStopsIntoOneListedMovie) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, RecordingInNotch, ::testing::Values("dark", "light"));
+
+namespace {
+
+// What ffprobe says of the first video stream's rate.
+QString frameRate(const QString& path) {
+    QProcess ffprobe;
+    ffprobe.start("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries", "stream=r_frame_rate", "-of",
+                              "default=noprint_wrappers=1:nokey=1", path});
+    EXPECT_TRUE(ffprobe.waitForFinished(30000));
+    return QString::fromUtf8(ffprobe.readAllStandardOutput()).trimmed();
+}
+
+// Lets the event loop run until `ms` have passed since `from`.
+void waitUntil(const QElapsedTimer& from, qint64 ms) {
+    while (from.elapsed() < ms) QTest::qWait(int(std::min<qint64>(20, ms - from.elapsed())));
+}
+
+}  // namespace
+
+// The recording runs from each click, whatever the sound server makes the inputs wait for: with
+// the system's sound on, 3 s, a pause of 2 s and 3 s more make a movie of 6 s, over a sink
+// playing a tone and over a silent one.
+class RecordingFromTheClick : public ::testing::TestWithParam<bool> {};
+
+TEST_P(RecordingFromTheClick, ThreeSecondsAPauseAndThreeMoreMakeSixSeconds) {
+    const bool toneOn = GetParam();
+    ASSERT_EQ(test::run("pactl", {"set-default-sink", "velto_null"}), 0);
+    ASSERT_EQ(test::run("pactl", {"set-sink-mute", "velto_null", "0"}), 0);
+    ASSERT_EQ(test::run("pactl", {"set-sink-volume", "velto_null", "100%"}), 0);
+    QProcess tone;
+    if (toneOn) {
+        tone.start("ffmpeg", {"-v", "error", "-re", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-f",
+                              "pulse", "-device", "velto_null", "tom"});
+        ASSERT_TRUE(tone.waitForStarted());
+        QTest::qWait(500);
+    }
+    test::SessionApplication app("dark", R"("recordSystemAudio": true, "studioMode": false)");
+    AppServices& services = *app.delegate->services();
+    CaptureStore& captures = services.captures();
+    CaptureActions& actions = services.captureActions();
+    ASSERT_FALSE(services.screens().screens().empty());
+    test::SessionApplication::pointerTo(300, 700);
+    QTest::qWait(300);
+
+    // Each step is timed from its own click, not from the recorder's state.
+    QElapsedTimer click;
+    click.start();
+    actions.startRecording(RecordingTarget::display(services.screens().screens().front().id));
+    waitUntil(click, 3000);
+    click.restart();
+    actions.pauseRecording();
+    waitUntil(click, 2000);
+    click.restart();
+    actions.resumeRecording();
+    waitUntil(click, 3000);
+    actions.stopRecording();
+    ASSERT_TRUE(test::waitFor([&] { return captures.items().size() == 1; }, 60000));
+    const QString movie = captures.items().front().path;
+    EXPECT_NEAR(probe(movie).seconds, 6.0, 0.5);
+    EXPECT_EQ(probe(movie).audio, "aac");
+    EXPECT_EQ(frameRate(movie), "60/1");
+    if (toneOn) EXPECT_GT(meanVolume(movie), -40.0);
+    if (tone.state() != QProcess::NotRunning) {
+        tone.kill();
+        tone.waitForFinished(3000);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sinks, RecordingFromTheClick, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Tom" : "Silencio"; });
+
+// What the feed says of a recording that failed, photographed in both palettes: one cut short
+// by a full disk (the movie of what was recorded listed), and one a crash left whose segments
+// could not be moved into a missing captures folder (where they stay). Runs with a small disk
+// of its own in place of the caches folder.
+class FailedRecordingInFeed : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FailedRecordingInFeed, SaysWhatHappenedAndWhatWasKept) {
+    if (!test::SmallDisk::inChild()) return test::SmallDisk::runThisTestInChild();
+    const QString theme = QString::fromLatin1(GetParam());
+    const QString caches = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/Velto Deck";
+    test::SmallDisk disk(caches, 16 << 20);
+    ASSERT_TRUE(disk.isMounted());
+    // A crash's leftover, whose captures folder is gone (its place is a file now).
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::HomeLocation) + "/Gravações";
+    test::writeAll(pictures, "não é uma pasta");
+    const QString leftover = caches + "/VeltoDeck-rec-0D7E3F1A-0000-4000-8000-000000000006";
+    test::writeAll(leftover + "/manifest.json",
+                   QJsonDocument(QJsonObject{{"movie", pictures + "/Gravação 2025-03-04 às 10.20.30.mov"}}).toJson());
+    test::writeAll(leftover + "/parte-1.mov", "segment");
+
+    test::SessionApplication app(theme, R"("recordSystemAudio": false, "studioMode": false)");
+    AppServices& services = *app.delegate->services();
+    ASSERT_TRUE(test::waitFor([&] { return services.activity().history().size() == 1; }, 10000));
+    EXPECT_EQ(services.activity().history().front().title, "Gravação não salva");
+
+    // A recording whose segment root fills after its first fragment.
+    test::SessionApplication::pointerTo(300, 700);
+    services.captureActions().startRecording(RecordingTarget::display(services.screens().screens().front().id));
+    ASSERT_TRUE(test::waitFor([&] { return services.recorder().state() == ScreenRecorder::State::recording; }, 10000));
+    QString segment;
+    for (const QString& name : QDir(caches).entryList({"VeltoDeck-rec-*"}, QDir::Dirs))
+        if (caches + "/" + name != leftover) segment = caches + "/" + name + "/parte-1.mov";
+    ASSERT_FALSE(segment.isEmpty());
+    ASSERT_TRUE(test::waitFor([&] { return QFileInfo(segment).size() > 64 * 1024; }, 15000));
+    ASSERT_GT(disk.fill(), 0);
+    ASSERT_TRUE(test::waitFor([&] { return services.captures().items().size() == 1; }, 30000));
+    ASSERT_EQ(services.activity().history().size(), 2);
+    const ActivityEvent interrupted = services.activity().history().front();
+    EXPECT_EQ(interrupted.title, "Gravação interrompida: o disco ficou cheio");
+    EXPECT_EQ(interrupted.fileURLs, QList<QUrl>{QUrl::fromLocalFile(services.captures().items().front().path)});
+    disk.empty();
+
+    test::SessionApplication::pointerTo(300, 700);
+    QTest::qWait(500);
+    ASSERT_NE(app.openModule<ActivityView>(QStringLiteral("activity")), nullptr);
+    test::screenshot("recording_x11", theme + "-5-feed-failures");
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, FailedRecordingInFeed, ::testing::Values("dark", "light"));

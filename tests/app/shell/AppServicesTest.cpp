@@ -56,7 +56,7 @@ TEST_F(Services, SealedStoresGetTheCipherOnlyWhileProtectionIsEnabled) {
         EXPECT_EQ(enabled->cipherFor(entry.file).has_value(), entry.sealed);
         EXPECT_EQ(enabled->location(entry.file), paths.support + "/" + entry.name);
     }
-    EXPECT_EQ(names.size(), 12u);
+    EXPECT_EQ(names.size(), 13u);
     EXPECT_FALSE(enabled->cipherFor(StoreFile::settings));
     EXPECT_FALSE(enabled->cipherFor(StoreFile::timers));
     EXPECT_TRUE(enabled->cipherFor(StoreFile::shelf));

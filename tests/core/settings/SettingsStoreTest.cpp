@@ -360,6 +360,35 @@ TEST(SettingsStore, ImportReportsBadKeysAndRefusesWhatIsNoSettingsFile) {
     EXPECT_EQ(store->settings(), before);
 }
 
+TEST(SettingsStore, AnImportCannotSendTheCapturesWhereOtherUsersWrite) {
+    Fixture f;
+    auto store = f.open();
+    store->update([&](AppSettings& s) { s.capturesFolderPath = f.dir.file("Minhas capturas"); });
+    struct Case {
+        QString folder;
+        std::optional<QString> refusal;
+    };
+    const Case cases[] = {
+        {"/tmp", "A pasta das capturas “/tmp” foi recusada: outros usuários podem gravar nela."},
+        {"/tmp/capturas", "A pasta das capturas “/tmp/capturas” foi recusada: outros usuários podem criá-la antes."},
+        {f.dir.file("Outra pasta"), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        const AppSettings before = store->settings();
+        const QString file = f.dir.file("import.json");
+        test::writeAll(file, QByteArray::fromStdString(
+                                 Json{{"capturesFolderPath", c.folder.toStdString()}, {"closeDelay", 1.7}}.dump()));
+        auto read = SettingsStore::readImport(file);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->refusedCapturesFolder, c.refusal);
+        store->applyImport(std::move(*read));
+        // The rest of the file applies; a refused folder leaves the current one.
+        EXPECT_EQ(store->settings().closeDelay, 1.7);
+        EXPECT_EQ(store->settings().capturesFolderPath, c.refusal ? before.capturesFolderPath : c.folder);
+    }
+}
+
 TEST(SettingsStore, AFailedSaveIsLoggedAndTheRecordKept) {
     ScratchDir dir;
     ManualClock clock;

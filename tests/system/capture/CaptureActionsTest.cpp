@@ -128,6 +128,10 @@ TEST(CaptureActions, AScreenShotIsSavedListedCopiedReportedAndRead) {
     const QString path = f.folder() + "/Captura 2025-03-04 às 10.20.30.png";
     const QImage saved(path);
     EXPECT_EQ(saved.size(), QSize(200, 100));  // the primary screen only
+    // The folder made for it is the user's alone.
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                      QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFileInfo(f.folder()).permissions() & others, QFile::Permissions());
     EXPECT_EQ(saved.pixel(25, 35), qRgb(255, 255, 255));
 
     ASSERT_EQ(f.captures.items().size(), 1);
@@ -230,6 +234,14 @@ TEST(CaptureActions, CancelAndFailuresLeaveNoEntry) {
         {"folder cannot be made",
          [](Fixture& f) { test::writeAll(f.dir.file("Imagens"), "um arquivo"); },
          ScreenshotMode::screen, std::nullopt},
+        {"folder others could make first",
+         [](Fixture& f) {
+             QFile::setPermissions(f.dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                     QFile::ReadOther | QFile::ExeOther);
+             QDir().mkpath(f.dir.file("Imagens"));
+             QFile::setPermissions(f.dir.file("Imagens"), QFile::Permissions(0x7777));
+         },
+         ScreenshotMode::screen, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,6 +256,13 @@ TEST(CaptureActions, CancelAndFailuresLeaveNoEntry) {
             ASSERT_EQ(f.activity.history().size(), 1);
             EXPECT_EQ(f.activity.history().front().title, "Captura não realizada");
             EXPECT_TRUE(f.activity.history().front().detail->contains("Imagens"));
+            continue;
+        }
+        if (QString(c.name) == "folder others could make first") {
+            ASSERT_EQ(f.activity.history().size(), 1);
+            EXPECT_EQ(f.activity.history().front().title, "Captura não realizada");
+            EXPECT_EQ(f.activity.history().front().detail,
+                      "A pasta das capturas “" + f.folder() + "” foi recusada: outros usuários podem criá-la antes.");
             continue;
         }
         if (!c.failure) {

@@ -6,6 +6,7 @@
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
 #include "platform/memory/MemoryPointerMonitor.h"
+#include "support/SmallDisk.h"
 #include "support/TestEnvironment.h"
 #include "system/capture/CaptureActions.h"
 #include "system/capture/CursorTracker.h"
@@ -229,4 +230,65 @@ TEST(RecordingCommands, RecordingsCutShortByAnEarlierEndAreRescuedAndReported) {
                             "trechos foram salvos em “Gravação 2025-03-04 às 10.20.30.trechos”.");
     EXPECT_TRUE(QFile::exists(c.dir.file("Vídeos/Gravação 2025-03-04 às 10.20.30.trechos/parte-1.mov")));
     EXPECT_TRUE(QDir(c.dir.file("caches/VeltoDeck-rec-other")).exists());
+}
+
+TEST(RecordingCommands, ARescueThatCannotMoveTheSegmentsSaysWhereTheyStay) {
+    Commands c;
+    // The movie's folder cannot be made: its parent is a file (a captures folder on a disk gone).
+    test::writeAll(c.dir.file("Vídeos"), "not a folder");
+    const QString folder = c.dir.file("caches/VeltoDeck-rec-0D7E3F1A-0000-4000-8000-000000000003");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    test::writeAll(folder + "/manifest.json", QJsonDocument(QJsonObject{{"movie", c.movie()}}).toJson());
+    test::writeAll(folder + "/parte-1.mov", "segment");
+
+    QSignalSpy posted(c.actions.get(), &CaptureActions::rescuesPosted);
+    c.actions->rescueInterruptedRecordings(c.dir.file("caches"));
+    ASSERT_TRUE(posted.wait(10000));
+    ASSERT_EQ(c.activity.history().size(), 1);
+    const ActivityEvent event = c.activity.history().front();
+    EXPECT_EQ(event.title, "Gravação não salva");
+    EXPECT_EQ(event.style, FeedbackStyle::error);
+    ASSERT_TRUE(event.detail);
+    EXPECT_TRUE(event.detail->startsWith("Não foi possível mover os trechos de “Gravação 2025-03-04 às 10.20.30.mov” "
+                                         "para “" + c.dir.file("Vídeos") + "” ("))
+        << event.detail->toStdString();
+    EXPECT_TRUE(event.detail->endsWith("). Eles continuam em " + folder + ", e o Velto Deck tenta de novo ao iniciar."))
+        << event.detail->toStdString();
+    EXPECT_EQ(event.fileURLs, QList<QUrl>{QUrl::fromLocalFile(folder)});
+    EXPECT_EQ(test::readAll(folder + "/parte-1.mov"), "segment");
+}
+
+TEST(RecordingCommands, AFullDiskEndsTheRecordingAndTheFeedSaysWhatWasKept) {
+    if (!test::SmallDisk::inChild()) return test::SmallDisk::runThisTestInChild();
+    Commands c;
+    test::SmallDisk disk(c.dir.file("caches"), 8 << 20);
+    ASSERT_TRUE(disk.isMounted());
+    c.start();
+    const QStringList folders = QDir(c.dir.file("caches")).entryList({"VeltoDeck-rec-*"}, QDir::Dirs);
+    ASSERT_EQ(folders.size(), 1);
+    const QString segment = c.dir.file("caches/" + folders.front() + "/parte-1.mov");
+    // The first fragment reaches the file at the second keyframe, two seconds in; then the disk fills.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(segment).size() > 16 * 1024; }, 15000));
+    ASSERT_GT(disk.fill(), 0);
+
+    // The next fragment has nowhere to go: the recording ends without a stop, and the feed says
+    // why and lists the movie of what was recorded.
+    QSignalSpy ended(c.actions.get(), &CaptureActions::recordingEnded);
+    ASSERT_TRUE(ended.wait(30000));
+    EXPECT_EQ(c.recorder->state(), ScreenRecorder::State::idle);
+    EXPECT_FALSE(c.live());
+    ASSERT_EQ(c.activity.history().size(), 1);
+    const ActivityEvent event = c.activity.history().front();
+    EXPECT_EQ(event.title, "Gravação interrompida: o disco ficou cheio");
+    EXPECT_EQ(event.style, FeedbackStyle::error);
+    EXPECT_EQ(event.detail, "Gravação 2025-03-04 às 10.20.30.mov");
+    EXPECT_EQ(event.fileURLs, QList<QUrl>{QUrl::fromLocalFile(c.movie())});
+    ASSERT_EQ(c.captures.items().size(), 1);
+    EXPECT_EQ(c.captures.items().front().path, c.movie());
+    ScreenStream* stream = ScreenStream::instance();
+    ASSERT_NE(stream, nullptr);
+    const auto info = stream->inspect(c.movie());
+    ASSERT_TRUE(info.has_value()) << info.error().toStdString();
+    EXPECT_EQ(info->videoTracks, 1);
+    EXPECT_GT(info->seconds, 1.5);
 }

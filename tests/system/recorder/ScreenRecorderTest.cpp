@@ -3,11 +3,19 @@
 
 #include "system/capture/ScreenRecorder.h"
 
+#include "core/files/FileNaming.h"
+#include "core/files/UnfinishedOutputs.h"
 #include "core/support/Clock.h"
+#include "support/SmallDisk.h"
 #include "support/TestEnvironment.h"
+#include "support/ToolRun.h"
+#include "platform/memory/MemoryWorkspace.h"
+#include "system/studio/StudioExport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -29,8 +37,8 @@ using namespace velto;
 
 namespace {
 
-CaptureInput pattern() {
-    return {QStringLiteral("lavfi"), QStringLiteral("testsrc2=size=320x240:rate=30"), {}, false};
+CaptureInput pattern(int rate = 30) {
+    return {QStringLiteral("lavfi"), QStringLiteral("testsrc2=size=320x240:rate=%1").arg(rate), {}, false};
 }
 
 CaptureInput tone() {
@@ -80,18 +88,24 @@ struct Recorder {
     std::unique_ptr<ScreenRecorder> recorder;
     std::optional<RecorderError> startError;
 
-    explicit Recorder(bool sound = true) {
+    // `framesPerSecond` 0 keeps the recorder's own rate; the pattern moves at `patternRate`.
+    explicit Recorder(bool sound = true, int framesPerSecond = 30, int patternRate = 30,
+                      ScreenStream* through = nullptr, UnfinishedOutputs* unfinished = nullptr) {
         ScreenRecorder::Services s;
         s.clock = &clock;
         s.segmentRoot = dir.file("caches");
-        s.sources = [sound](const RecordingTarget&, const RecordingOptions&) -> std::expected<RecordingSources, RecorderError> {
-            RecordingSources sources{pattern(), {}, QRectF(0, 0, 320, 240)};
+        if (framesPerSecond > 0) s.framesPerSecond = framesPerSecond;
+        if (through) s.stream = [through] { return through; };
+        s.unfinished = unfinished;
+        s.sources = [sound, patternRate](const RecordingTarget&, const RecordingOptions&) -> std::expected<RecordingSources, RecorderError> {
+            RecordingSources sources{pattern(patternRate), {}, QRectF(0, 0, 320, 240)};
             if (sound) sources.audio.push_back(tone());
             return sources;
         };
         recorder = std::make_unique<ScreenRecorder>(s);
     }
-    QString folder() const { return dir.file("Vídeos"); }
+    QString movieFolder = dir.file("Vídeos");
+    QString folder() const { return movieFolder; }
     QString movie() const { return folder() + "/Gravação 2025-03-04 às 10.20.30.mov"; }
 
     bool waitFor(ScreenRecorder::State state, int ms = 20000) {
@@ -100,7 +114,15 @@ struct Recorder {
         while (recorder->state() != state && t.elapsed() < ms) QTest::qWait(20);
         return recorder->state() == state;
     }
+    // Since the click that began the running segment, and how long it is to record.
+    QElapsedTimer click;
+    double segmentSeconds = 0;
+    // The wall time from each segment's click to the click that ended it: what the movie holds.
+    double recordedWall = 0;
+
     void start() {
+        click.start();
+        segmentSeconds = 0;
         bool called = false;
         recorder->start(RecordingTarget::display(1), {}, folder(), [&](std::optional<RecorderError> e, const QString&) {
             called = true;
@@ -109,12 +131,28 @@ struct Recorder {
         ASSERT_TRUE(waitFor(ScreenRecorder::State::recording)) << int(recorder->state());
         EXPECT_TRUE(called);
     }
-    // Records for `seconds` of wall time (the files' own clock) and as much on the manual clock.
+    // Pauses, as a click does.
+    void pause() {
+        recordedWall += click.elapsed() / 1000.0;
+        recorder->pause();
+    }
+    // Resumes, as a click does, once the recorder is paused.
+    void resume() {
+        ASSERT_TRUE(waitFor(ScreenRecorder::State::paused));
+        click.start();
+        segmentSeconds = 0;
+        recorder->resume();
+        ASSERT_TRUE(waitFor(ScreenRecorder::State::recording));
+    }
+    // Records `seconds` more of wall time (the files' own clock), counted from the click that
+    // began the segment as the recording is, and as much on the manual clock.
     void record(double seconds) {
-        QTest::qWait(int(seconds * 1000));
+        segmentSeconds += seconds;
+        while (click.elapsed() < qint64(segmentSeconds * 1000)) QTest::qWait(10);
         clock.advance(seconds);
     }
     std::optional<QString> stop() {
+        if (recorder->state() == ScreenRecorder::State::recording) recordedWall += click.elapsed() / 1000.0;
         std::optional<QString> movie;
         bool done = false;
         recorder->stop([&](std::optional<QString> m) {
@@ -130,7 +168,43 @@ struct Recorder {
     QStringList leftovers() const {
         return QDir(dir.file("caches")).entryList({"VeltoDeck-rec-*"}, QDir::Dirs | QDir::NoDotAndDotDot);
     }
+    // The running recording's segment file `n` (1, 2, …).
+    QString segment(int n) const {
+        const QStringList folders = leftovers();
+        return folders.isEmpty() ? QString() : dir.file("caches/" + folders.front() + QStringLiteral("/parte-%1.mov").arg(n));
+    }
 };
+
+// The real module, with a look at what is noted while each join writes.
+class WatchedStream final : public ScreenStream {
+public:
+    explicit WatchedStream(UnfinishedOutputs& unfinished) : m_unfinished(unfinished) {}
+    std::expected<std::unique_ptr<ScreenSegment>, QString> open(const SegmentPlan& plan) override {
+        return stream().open(plan);
+    }
+    std::expected<void, QString> join(const QStringList& segments, const QString& output) override {
+        notedWhileJoining = m_unfinished.noted();
+        joinedInto = output;
+        return stream().join(segments, output);
+    }
+    std::expected<MovieInfo, QString> inspect(const QString& path) override { return stream().inspect(path); }
+
+    std::vector<QString> notedWhileJoining;
+    QString joinedInto;
+
+private:
+    UnfinishedOutputs& m_unfinished;
+};
+
+// What ffprobe says of a movie's first video stream.
+QJsonObject videoStream(const QString& path) {
+    QProcess ffprobe;
+    ffprobe.start("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                              "stream=r_frame_rate", "-of", "json", path});
+    EXPECT_TRUE(ffprobe.waitForFinished(30000));
+    const QJsonArray streams = QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object()["streams"].toArray();
+    return streams.isEmpty() ? QJsonObject() : streams.first().toObject();
+}
 
 }  // namespace
 
@@ -222,21 +296,21 @@ TEST(ScreenRecorder, PausesMakeSegmentsThatAStopJoinsIntoTheListedMovie) {
     ASSERT_EQ(r.leftovers().size(), 1);
     const QString segments = r.dir.file("caches/" + r.leftovers().front());
     EXPECT_EQ(QFileInfo(segments).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    // The captures folder made for the movie is the user's alone too.
+    EXPECT_EQ(QFileInfo(r.folder()).permissions() & (QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther),
+              QFile::Permissions());
     r.record(1.0);
-    r.recorder->pause();
+    r.pause();
     EXPECT_TRUE(r.recorder->isPaused());
     ASSERT_TRUE(r.waitFor(ScreenRecorder::State::paused));
     EXPECT_DOUBLE_EQ(r.recorder->elapsed(r.clock.now()), 1.0);
     r.clock.advance(5);  // paused time does not count
     EXPECT_DOUBLE_EQ(r.recorder->elapsed(r.clock.now()), 1.0);
     EXPECT_FALSE(r.recorder->startedAt());
-    r.recorder->resume();
-    ASSERT_TRUE(r.waitFor(ScreenRecorder::State::recording));
+    r.resume();
     r.record(1.0);
-    r.recorder->pause();
-    ASSERT_TRUE(r.waitFor(ScreenRecorder::State::paused));
-    r.recorder->resume();
-    ASSERT_TRUE(r.waitFor(ScreenRecorder::State::recording));
+    r.pause();
+    r.resume();
     EXPECT_EQ(*r.recorder->startedAt(), r.clock.now().addSecs(-2));
     r.record(1.0);
     EXPECT_DOUBLE_EQ(r.recorder->elapsed(r.clock.now()), 3.0);
@@ -249,7 +323,8 @@ TEST(ScreenRecorder, PausesMakeSegmentsThatAStopJoinsIntoTheListedMovie) {
     ASSERT_TRUE(info.has_value());
     EXPECT_EQ(info->videoTracks, 1);
     EXPECT_EQ(info->audioTracks, 1);
-    EXPECT_NEAR(info->seconds, 3.0, 0.5);
+    // Each segment runs from its click to the next: three seconds, and what the start took.
+    EXPECT_NEAR(info->seconds, r.recordedWall, 0.5);
     EXPECT_TRUE(r.leftovers().isEmpty());  // the segments' folder goes once the movie reads back whole
     EXPECT_EQ(QDir(r.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(*movie).fileName()});
 }
@@ -325,7 +400,7 @@ TEST(ScreenRecorder, AResumeThatCannotOpenStaysPausedAndTheStopKeepsWhatWasRecor
     Recorder r;
     r.start();
     r.record(1.0);
-    r.recorder->pause();
+    r.pause();
     ASSERT_TRUE(r.waitFor(ScreenRecorder::State::paused));
     // The next segment's name is taken by a folder: its file cannot be made.
     const QString segments = r.dir.file("caches/" + r.leftovers().front());
@@ -338,5 +413,124 @@ TEST(ScreenRecorder, AResumeThatCannotOpenStaysPausedAndTheStopKeepsWhatWasRecor
 
     const std::optional<QString> movie = r.stop();
     ASSERT_EQ(movie, r.movie());
-    EXPECT_NEAR(stream().inspect(*movie)->seconds, 1.0, 0.5);
+    EXPECT_NEAR(stream().inspect(*movie)->seconds, r.recordedWall, 0.5);
+}
+
+TEST(ScreenRecorder, RecordsAMovingPatternAtSixtyFramesASecondByDefault) {
+    Recorder r(false, 0, 60);
+    r.start();
+    r.record(1.5);
+    const std::optional<QString> movie = r.stop();
+    ASSERT_EQ(movie, r.movie()) << r.recorder->lastError().value_or(QString()).toStdString();
+    const QJsonObject video = videoStream(*movie);
+    EXPECT_EQ(video["r_frame_rate"].toString(), "60/1");
+}
+
+TEST(ScreenRecorder, AJoinIsNotedWhileItWritesItsHiddenMovieAndForgottenOnceItIsNamed) {
+    test::ScratchDir notes;
+    UnfinishedOutputs unfinished(notes.file("unfinished-outputs.json"), std::nullopt);
+    WatchedStream watched(unfinished);
+    Recorder r(false, 30, 30, &watched, &unfinished);
+    r.start();
+    r.record(0.6);
+    r.recorder->pause();
+    r.resume();
+    r.record(0.6);
+    ASSERT_EQ(r.stop(), r.movie());
+    ASSERT_FALSE(watched.joinedInto.isEmpty());
+    EXPECT_EQ(FileNaming::folderOf(watched.joinedInto), r.folder());
+    EXPECT_TRUE(UnfinishedOutputs::isHiddenName(FileNaming::fileNameOf(watched.joinedInto)));
+    EXPECT_EQ(watched.notedWhileJoining, std::vector<QString>{watched.joinedInto});
+    EXPECT_TRUE(unfinished.noted().empty());
+    EXPECT_FALSE(QFile::exists(watched.joinedInto));
+}
+
+TEST(ScreenRecorder, ATrailerThatCannotBeWrittenEndsTheRecordingWithWhatCameBefore) {
+    if (!test::SmallDisk::inChild()) return test::SmallDisk::runThisTestInChild();
+    Recorder r;
+    test::SmallDisk disk(r.dir.file("caches"), 4 << 20);
+    ASSERT_TRUE(disk.isMounted());
+    r.start();
+    r.record(1.0);
+    r.pause();
+    const double first = r.recordedWall;
+    r.resume();
+    // The second segment's header is on the disk; then the disk fills, before its first
+    // fragment: the pause's trailer has nowhere to write it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(r.segment(2)).size() > 0; }, 10000));
+    ASSERT_GT(disk.fill(), 0);
+    r.record(0.5);
+    r.recorder->pause();
+    // No stop is asked for: the recorder leaves the recording by itself and writes what it has.
+    ASSERT_TRUE(r.waitFor(ScreenRecorder::State::idle, 60000)) << int(r.recorder->state());
+    EXPECT_EQ(r.recorder->interruption(), "o disco ficou cheio");
+    EXPECT_EQ(r.recorder->lastError(), "Gravação interrompida: o disco ficou cheio.");
+    // The second segment ends with its last whole fragment (here none): the movie is the first.
+    auto info = stream().inspect(r.movie());
+    ASSERT_TRUE(info.has_value()) << info.error().toStdString();
+    EXPECT_NEAR(info->seconds, first, 0.5);
+    EXPECT_TRUE(r.leftovers().isEmpty());
+}
+
+TEST(ScreenRecorder, TheJoinAndTheStudioExportSayWhatFailedInTheirOwnWords) {
+    if (!test::SmallDisk::inChild()) return test::SmallDisk::runThisTestInChild();
+    test::ScratchDir dir;
+    test::SmallDisk full(dir.file("cheio"), 8 << 20);
+    ASSERT_TRUE(full.isMounted());
+    // A clip for the studio, whole and cut in half.
+    const QString clip = dir.file("fonte.mp4");
+    test::runTool("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc2=s=320x240:r=30:d=2", "-c:v", "libx264",
+                             "-preset", "ultrafast", "-pix_fmt", "yuv420p", clip});
+    QByteArray half = test::readAll(clip);
+    half.truncate(half.size() / 2);
+    test::writeAll(dir.file("cortada.mp4"), half);
+    const auto project = [](const QString& video) {
+        StudioProject p(QUuid::createUuid(), video, 2, CursorTrack(), StudioStyle(), QDateTime::currentDateTimeUtc());
+        p.sourceSize = Size{320, 240};
+        return p;
+    };
+    MemoryWorkspace workspace;
+    JobProgress progress(Clock::system(), [](std::optional<double>, std::optional<QString>) {});
+
+    // Two segments recorded beside a movie folder on the small disk, which fills before the stop.
+    Recorder r(false);
+    r.movieFolder = dir.file("cheio/Vídeos");
+    r.start();
+    r.record(0.6);
+    r.recorder->pause();
+    r.resume();
+    r.record(0.6);
+    ASSERT_GT(full.fill(), 0);
+
+    struct Row {
+        const char* what;
+        std::function<QString()> fail;
+        QString text;  // FFmpeg's words may follow after " · "
+    };
+    const Row rows[] = {
+        {"segments that cannot be joined",
+         [&] {
+             EXPECT_EQ(r.stop(), std::nullopt);
+             return r.recorder->lastError().value_or(QString());
+         },
+         "Não foi possível unir os trechos da gravação."},
+        {"a recording that cannot be read",
+         [&] {
+             const auto written = StudioExport::run(project(dir.file("cortada.mp4")), dir.file("saída.mp4"), workspace,
+                                                    progress, 2);
+             return written ? QString() : written.error().message;
+         },
+         "Não foi possível ler a gravação."},
+        {"a video that cannot be written",
+         [&] {
+             const auto written = StudioExport::run(project(clip), dir.file("cheio/saída.mp4"), workspace, progress, 2);
+             return written ? QString() : written.error().message;
+         },
+         "Não foi possível gravar o vídeo."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString text = row.fail();
+        EXPECT_TRUE(text == row.text || text.startsWith(row.text + " · ")) << text.toStdString();
+    }
 }

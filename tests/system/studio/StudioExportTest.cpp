@@ -3,6 +3,8 @@
 
 #include "system/studio/StudioExport.h"
 #include "core/activity/ActivityCenter.h"
+#include "core/files/FileNaming.h"
+#include "core/files/UnfinishedOutputs.h"
 #include "core/support/Clock.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/memory/MemoryWorkspace.h"
@@ -16,6 +18,8 @@
 #include <QThreadPool>
 
 #include <future>
+#include <mutex>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -272,4 +276,38 @@ TEST(StudioExport, AsAJobItEndsInTheFeedOrStopsWhenCancelled) {
     EXPECT_TRUE(QDir(dir.path()).entryList({".velto-export-*"}, QDir::Files | QDir::Hidden).isEmpty());
     ASSERT_EQ(activity.history().size(), 2);
     EXPECT_EQ(activity.history().front().title, "Exportar vídeo: cancelado");
+}
+
+TEST(StudioExport, TheHiddenFileIsNotedWhileItIsWrittenAndForgottenOnceNamedOrRemoved) {
+    test::ScratchDir dir;
+    MemoryWorkspace workspace;
+    UnfinishedOutputs unfinished(dir.file("support/unfinished-outputs.json"), std::nullopt);
+    std::mutex lock;
+    std::set<QString> notedWhileWriting;
+    JobProgress progress(Clock::system(), [&](std::optional<double>, std::optional<QString>) {
+        const std::lock_guard guard(lock);
+        for (const QString& path : unfinished.noted()) notedWhileWriting.insert(path);
+    });
+    const QString target = dir.file("Saídas/Apresentação.mp4");
+    QDir().mkpath(dir.file("Saídas"));
+    const auto written = StudioExport::run(projectOn(clip(dir, "fonte.mp4", 1)), target, workspace, progress, 2, &unfinished);
+    ASSERT_TRUE(written) << written.error().message.toStdString();
+    ASSERT_EQ(notedWhileWriting.size(), 1u);
+    const QString hidden = *notedWhileWriting.begin();
+    EXPECT_EQ(FileNaming::folderOf(hidden), dir.file("Saídas"));
+    EXPECT_TRUE(UnfinishedOutputs::isHiddenName(FileNaming::fileNameOf(hidden))) << hidden.toStdString();
+    EXPECT_TRUE(hidden.endsWith(".mp4"));
+    EXPECT_TRUE(unfinished.noted().empty());
+    EXPECT_EQ(QDir(dir.file("Saídas")).entryList(QDir::Files | QDir::Hidden), QStringList{"Apresentação.mp4"});
+
+    // A failed export removes its hidden file and forgets it too.
+    QByteArray bytes = test::readAll(dir.file("fonte.mp4"));
+    bytes.truncate(bytes.size() / 2);
+    test::writeAll(dir.file("cortada.mp4"), bytes);
+    notedWhileWriting.clear();
+    const auto failed =
+        StudioExport::run(projectOn(dir.file("cortada.mp4")), dir.file("Saídas/Outra.mp4"), workspace, progress, 2, &unfinished);
+    ASSERT_FALSE(failed);
+    EXPECT_TRUE(unfinished.noted().empty());
+    EXPECT_EQ(QDir(dir.file("Saídas")).entryList(QDir::Files | QDir::Hidden), QStringList{"Apresentação.mp4"});
 }

@@ -316,6 +316,19 @@ TEST(DataPane, ExportImportAndWhatBadFilesLeave) {
     EXPECT_EQ(w.store.settings().closeDelay, AppSettings{}.closeDelay);
     EXPECT_EQ(w.store.settings().moduleOrder, edited.moduleOrder);
 
+    // A folder other users can write is not taken from a file; the rest is.
+    json["closeDelay"] = 1.1;
+    json["capturesFolderPath"] = "/tmp";
+    test::writeAll(w.dir.file("tmp-captures.json"), QByteArray::fromStdString(json.dump()));
+    w.chosenFile = w.dir.file("tmp-captures.json");
+    const QString capturesBefore = w.store.settings().capturesFolderPath;
+    pane.importSettings();
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_EQ(message(), "Importadas; 2 preferência(s) inválida(s) mantiveram o padrão. A pasta das capturas “/tmp” foi "
+                         "recusada: outros usuários podem gravar nela.");
+    EXPECT_EQ(w.store.settings().capturesFolderPath, capturesBefore);
+    EXPECT_EQ(w.store.settings().closeDelay, 1.1);
+
     // A named pipe with no writer is answered, not waited on.
     const QString pipe = w.dir.file("pipe.json");
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
@@ -388,10 +401,21 @@ TEST(ModulesPane, MovesHidesAndChoosesTheCapturesFolder) {
 
     pane.chooseCapturesFolder();  // cancelled
     EXPECT_TRUE(w.store.settings().capturesFolderPath.isEmpty());
+    QSignalSpy checked(&pane, &ModulesPane::capturesFolderChecked);
+    std::vector<QString> refusals;
+    pane.showRefusal = [&](const QString& text) { refusals.push_back(text); };
     w.chosenFolder = w.dir.file("Minhas capturas/");
     pane.chooseCapturesFolder();
+    ASSERT_TRUE(checked.wait(5000));
     EXPECT_EQ(w.store.settings().capturesFolderPath, w.dir.file("Minhas capturas"));
     EXPECT_EQ(pane.capturesPath()->toolTip(), w.dir.file("Minhas capturas"));
+    EXPECT_TRUE(refusals.empty());
+    // A folder others can write is refused with the reason, and the choice stays.
+    w.chosenFolder = "/tmp";
+    pane.chooseCapturesFolder();
+    ASSERT_TRUE(checked.wait(5000));
+    EXPECT_EQ(refusals, std::vector<QString>{"A pasta das capturas “/tmp” foi recusada: outros usuários podem gravar nela."});
+    EXPECT_EQ(w.store.settings().capturesFolderPath, w.dir.file("Minhas capturas"));
 }
 
 namespace {
@@ -525,6 +549,13 @@ TEST(DataPane, StorageIsMeasuredOffTheWindowAndCleaningKeepsWhatRunningWorkNeeds
     test::writeAll(w.dir.file("caches/thumbs/a.png"), QByteArray(9000, 'a'));
     test::writeAll(w.dir.file("caches/data-key.lock"), "");
     test::writeAll(w.dir.file("caches/tmp/part"), "p");
+    // A recording whose segments are in no movie yet (its rescue failed) may be their only copy:
+    // it stays. A recording folder without its manifest is only caches.
+    const QString unsaved = "VeltoDeck-rec-0D7E3F1A-0000-4000-8000-000000000004";
+    test::writeAll(w.dir.file("caches/" + unsaved + "/manifest.json"),
+                   R"({"movie": "/mídia/Vídeos/Gravação 2025-03-04 às 10.20.30.mov"})");
+    test::writeAll(w.dir.file("caches/" + unsaved + "/parte-1.mov"), "segment");
+    test::writeAll(w.dir.file("caches/VeltoDeck-rec-0D7E3F1A-0000-4000-8000-000000000005/parte-1.mov"), "x");
     // A link in the caches goes; the folder it points at keeps its content.
     QDir(w.dir.path()).mkpath("elsewhere");
     test::writeAll(w.dir.file("elsewhere/mine.txt"), "mine");
@@ -541,9 +572,12 @@ TEST(DataPane, StorageIsMeasuredOffTheWindowAndCleaningKeepsWhatRunningWorkNeeds
     QSignalSpy cleaned(&pane, &DataPane::cleaned);
     pane.cleanButton()->click();
     ASSERT_TRUE(cleaned.wait(5000));
-    EXPECT_EQ(pane.message()->text(), "Cache e temporários removidos.");
+    EXPECT_EQ(pane.message()->text(), "Cache e temporários removidos. Os trechos não salvos destas gravações foram "
+                                      "mantidos: Gravação 2025-03-04 às 10.20.30.mov.");
     EXPECT_EQ(QDir(w.paths.caches).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
-              (QStringList{"data-key.lock", "tmp"}));
+              (QStringList{"data-key.lock", "tmp", unsaved}));
+    EXPECT_EQ(test::readAll(w.dir.file("caches/" + unsaved + "/parte-1.mov")), "segment");
+    ASSERT_TRUE(QDir(w.dir.file("caches/" + unsaved)).removeRecursively());
     EXPECT_TRUE(QDir(w.paths.temporary).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
     EXPECT_EQ(QFileInfo(w.paths.temporary).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     EXPECT_EQ(test::readAll(w.dir.file("elsewhere/mine.txt")), "mine");

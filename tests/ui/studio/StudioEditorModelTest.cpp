@@ -430,10 +430,10 @@ TEST(StudioEditorModel, AFailedExportKeepsTheMessageAndPostsNothing) {
     Editor e;
     e.chooser.answer = QStringLiteral("/out/x.mp4");
     e.model->exportVideo();
-    e.composer.exportDone(std::unexpected(QStringLiteral("Falha ao gravar o vídeo.")));
+    e.composer.exportDone(std::unexpected(QStringLiteral("Não foi possível gravar o vídeo.")));
     EXPECT_FALSE(e.model->exportProgress().has_value());
     EXPECT_FALSE(e.model->exportedFile().has_value());
-    EXPECT_EQ(e.model->exportError(), QStringLiteral("Falha ao gravar o vídeo."));
+    EXPECT_EQ(e.model->exportError(), QStringLiteral("Não foi possível gravar o vídeo."));
     EXPECT_TRUE(e.activity.history().isEmpty());
     e.model->clearExportError();
     EXPECT_FALSE(e.model->exportError().has_value());
