@@ -273,20 +273,24 @@ void RadialView::setBackdrop(std::optional<kit::WindowBackdrop> backdrop) {
     if (!backdrop && !m_backdrop) return;
     m_backdrop = std::move(backdrop);
     m_backdropRect = m_backdrop ? backdropArea() : QRect();
+    m_backdropBrush.reset();
     // Only what shows it is drawn again, by the next prepare or paint: the disc and the glass fans.
     m_blobMask = {};
     m_baseStale = true;
     update();
 }
 
-QBrush RadialView::backdropBrush() const {
+const QBrush& RadialView::backdropBrush() const {
     // The material's device pixels cover m_backdropRect of the view; the brush maps them to dial
-    // points.
-    const QPointF origin = restingTransform().inverted().map(QPointF(m_backdropRect.topLeft()));
-    QBrush brush(m_backdrop->material());
+    // points. Made once per backdrop and size: each fan that opens fills with it.
     const double scale = m_backdrop->blurred().devicePixelRatio() * factor();
-    brush.setTransform(QTransform::fromTranslate(origin.x(), origin.y()).scale(1 / scale, 1 / scale));
-    return brush;
+    if (!m_backdropBrush || m_backdropBrushScale != scale) {
+        const QPointF origin = restingTransform().inverted().map(QPointF(m_backdropRect.topLeft()));
+        m_backdropBrush = QBrush(m_backdrop->material());
+        m_backdropBrush->setTransform(QTransform::fromTranslate(origin.x(), origin.y()).scale(1 / scale, 1 / scale));
+        m_backdropBrushScale = scale;
+    }
+    return *m_backdropBrush;
 }
 
 QSize RadialView::sizeHint() const { return QSize(int(kSide), int(kSide)); }
@@ -849,7 +853,10 @@ void RadialView::ensureCaches() {
     const double s = m_state.scale();
     m_baseRect = square(kC, g.outerRadius() + 40 * s).adjusted(0, 0, 0, 16 * s);
     // A backdrop read for another style or size no longer covers what the glass covers.
-    if (m_backdrop && m_backdropRect != backdropArea()) m_backdrop.reset();
+    if (m_backdrop && m_backdropRect != backdropArea()) {
+        m_backdrop.reset();
+        m_backdropBrush.reset();
+    }
     renderBase();
     m_separators = renderLayer(square(kC, g.outerRadius()), [this](QPainter& p) { paintSeparators(p); });
     m_coreRect = square(kC, g.coreRadius());

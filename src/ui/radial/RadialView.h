@@ -140,7 +140,7 @@ private:
     void ensureCaches();
     void renderBase();
     // The backdrop's material as a brush in dial coordinates.
-    QBrush backdropBrush() const;
+    const QBrush& backdropBrush() const;
     // Dial points to the view's at rest, without the nudge.
     QTransform restingTransform() const;
     void ensureFrame();
@@ -265,6 +265,8 @@ private:
 
     std::optional<kit::WindowBackdrop> m_backdrop;
     QRect m_backdropRect;  // the part of the view it covers
+    mutable std::optional<QBrush> m_backdropBrush;  // its material in dial points, at that scale
+    mutable double m_backdropBrushScale = 0;
     bool m_baseStale = false;  // the base shows another backdrop
     bool m_blended = true;
     bool m_nudgeMovesWindow = false;
