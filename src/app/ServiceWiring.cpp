@@ -85,6 +85,7 @@ void ServiceWiring::wireRadial(AppServices& services) {
                                          .screens = services.screens(),
                                          .desktop = services.desktop(),
                                          .clock = services.clock(),
+                                         .grabber = services.grabber(),
                                          .ownPid = QCoreApplication::applicationPid()};
     AppServices* s = &services;
     auto radial = std::make_unique<RadialActions>(sources, [s](SystemItems& system, AppsRing& apps) {
@@ -113,7 +114,8 @@ void ServiceWiring::wireRadial(AppServices& services) {
 }
 
 void ServiceWiring::wireSearch(AppServices& services) {
-    auto search = std::make_unique<FloatingSearch>(services.searchSources(), services.clock(), QDir::homePath());
+    auto search =
+        std::make_unique<FloatingSearch>(services.searchSources(), services.clock(), QDir::homePath(), services.grabber());
     QPointer<FloatingSearch> weak(search.get());
     HotKeyGrabber* grabber = &services.hotKeyGrabber();
     // Opened by the hot key, the window asks for the keyboard with the press's time.

@@ -78,8 +78,9 @@ struct NotchWorld {
     std::map<QString, FakeModule*> byId;
 
     std::optional<std::vector<QString>> stripItems;  // the smart context's keys, none: no context
-    // The context made of `stripItems`: an own profile of "org.test.Editor" pinning them all; a
-    // key runs by being recorded in `performed`.
+    QString stripApp = QStringLiteral("org.test.Editor");  // the application in front, named by its last part
+    // The context made of `stripItems`: an own profile of `stripApp` pinning them all; a key runs
+    // by being recorded in `performed`.
     SmartContextSource smart;
     std::vector<QString> performed;
     static ProfileItem key(const QString& id) {
@@ -90,11 +91,11 @@ struct NotchWorld {
         std::vector<ProfileItem> items;
         for (const QString& id : *stripItems) items.push_back(key(id));
         SmartContext c;
-        c.app = FrontApp{QStringLiteral("org.test.Editor"), QStringLiteral("Editor"), 4242};
+        const QString name = stripApp.section(QLatin1Char('.'), -1);
+        c.app = FrontApp{stripApp, name, 4242};
         c.hasOwnProfile = true;
-        c.profile = AppProfile(QStringLiteral("custom.org.test.Editor"), QStringLiteral("Editor"),
-                               {QStringLiteral("org.test.Editor")}, {ProfileSection(QStringLiteral("Teclas"), items)}, {},
-                               *stripItems, false);
+        c.profile = AppProfile(QStringLiteral("custom.") + stripApp, name, {stripApp},
+                               {ProfileSection(QStringLiteral("Teclas"), items)}, {}, *stripItems, false);
         return c;
     }
     bool mailMessage = false;

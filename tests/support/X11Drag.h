@@ -142,16 +142,18 @@ inline bool waitForLine(QProcess& p, const QByteArray& line, QByteArray& seen, i
     }, ms);
 }
 
-// Another application's window that takes drops: it prints "received <uri-list> | <text>" and
-// "action <n>", and with VELTO_DROP_MOVE_TO set, moves each dropped file into that folder and
-// answers with the move action, as a file manager does.
+// Another application's window that takes drops of files, links and texts: it prints
+// "received <uri-list> | <formats>", then "uri-list <text/uri-list as sent>" and
+// "plain <text/plain>" (each with its line breaks written as \n), then "action <n>"; with
+// VELTO_DROP_MOVE_TO set, it moves each dropped file into that folder and answers with the move
+// action, as a file manager does.
 inline void serveDropTarget(QRect where) {
     struct Target : QWidget {
         QString moveTo = qEnvironmentVariable("VELTO_DROP_MOVE_TO");
         bool dropped = false;
         Target() { setAcceptDrops(true); }
         void dragEnterEvent(QDragEnterEvent* e) override {
-            if (!e->mimeData()->hasUrls()) return;
+            if (!e->mimeData()->hasUrls() && !e->mimeData()->hasText()) return;
             e->setDropAction(moveTo.isEmpty() ? Qt::CopyAction : Qt::MoveAction);
             e->accept();
         }
@@ -170,6 +172,9 @@ inline void serveDropTarget(QRect where) {
             e->accept();
             std::printf("received %s | %s\n", qPrintable(urls.join(QLatin1Char(' '))),
                         qPrintable(e->mimeData()->formats().join(QLatin1Char(','))));
+            const auto oneLine = [](QString text) { return text.replace(QLatin1Char('\r'), QString()).replace(QLatin1Char('\n'), QStringLiteral("\\n")); };
+            std::printf("uri-list %s\n", oneLine(QString::fromUtf8(e->mimeData()->data(QStringLiteral("text/uri-list")))).toUtf8().constData());
+            std::printf("plain %s\n", oneLine(e->mimeData()->text()).toUtf8().constData());
             std::printf("action %d\n", int(e->dropAction()));
             std::fflush(stdout);
             dropped = true;

@@ -24,7 +24,7 @@ RadialActions::RadialActions(const Sources& sources,
     RadialPanelHost& host = *this;
     m_controller = std::make_unique<RadialMenuController>(*m_services, *m_keys, sources.pointer, sources.screens,
                                                           sources.desktop, host, sources.clock);
-    m_panel = std::make_unique<RadialPanel>(m_controller->state(), sources.clock);
+    m_panel = std::make_unique<RadialPanel>(m_controller->state(), sources.clock, sources.grabber);
     m_controller->applySettings();
 }
 
@@ -46,6 +46,10 @@ void RadialActions::prepare(bool imminent) {
     // font, its glyphs) in a notch that may never open the dial, and the hold delay leaves them
     // time enough before the first frame.
     if (m_panel && imminent) m_panel->prepare(true);
+}
+
+void RadialActions::readBehind(const QRectF& frame) {
+    if (m_panel) m_panel->readBehind(frame);
 }
 
 RadialActions::~RadialActions() {

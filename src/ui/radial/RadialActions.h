@@ -28,6 +28,7 @@ class KeyTap;
 class PointerMonitor;
 class RadialKeyMonitor;
 class RadialPanel;
+class ScreenGrabber;
 class ScreenList;
 class WindowList;
 class SystemToggles;
@@ -47,6 +48,8 @@ public:
         ScreenList& screens;
         DesktopPreferences& desktop;
         Clock& clock;
+        // Reads the screen under the dial for its glass (none: the glass keeps its dark fill).
+        ScreenGrabber* grabber = nullptr;
         qint64 ownPid = 0;
     };
     // `services` builds the rings' services once the toggles and the applications exist.
@@ -71,6 +74,7 @@ private:
     bool owns(const QWindow* window) const override;
     void opening() override;
     void prepare(bool imminent) override;
+    void readBehind(const QRectF& frame) override;
 
     Clock& m_clock;
     std::optional<RadialServices> m_services;

@@ -77,6 +77,19 @@ void RadialMenuController::after(double seconds, std::function<void()> action) {
 
 QPointF RadialMenuController::pointer() const { return m_pointer.pointerLocation().value_or(m_center); }
 
+QRectF RadialMenuController::frameAt(QPointF point, QPointF* centre) const {
+    QRectF visible = kFallbackScreen;
+    const std::vector<ScreenInfo> screens = m_screens.screens();
+    if (!screens.empty()) {
+        const auto found = std::find_if(screens.begin(), screens.end(), [&](const ScreenInfo& i) { return i.frame.contains(point); });
+        const auto primary = std::find_if(screens.begin(), screens.end(), [](const ScreenInfo& i) { return i.isPrimary; });
+        visible = (found != screens.end() ? *found : primary != screens.end() ? *primary : screens.front()).visibleFrame;
+    }
+    const QPointF c = RadialGeometry::clampedCenter(point, kExtent * scale(m_services.settings.settings().radialSize), visible);
+    if (centre) *centre = c;
+    return QRectF(c.x() - kPanelSide / 2, c.y() - kPanelSide / 2, kPanelSide, kPanelSide);
+}
+
 void RadialMenuController::applySettings() {
     const AppSettings& s = m_services.settings.settings();
     m_keys.setTrigger(s.radialTrigger);
@@ -147,6 +160,8 @@ void RadialMenuController::prepare(bool imminent, const QString& why) {
     const std::optional<FrontApp>& front = m_services.toolbar.context.frontApp();
     present(RadialState::Mode::hold, front && front->bundleID == RadialCatalog::kFinderID);
     m_panel.prepare(imminent);
+    // The screen under the dial is read while the trigger is held, not after the delay.
+    if (imminent) m_panel.readBehind(frameAt(pointer()));
     Log::debug(Log::input(), QStringLiteral("Radial Actions preparado%1 em %2 ms")
                                  .arg(why)
                                  .arg(took.nsecsElapsed() / 1e6, 0, 'f', 2));
@@ -176,15 +191,7 @@ void RadialMenuController::open(RadialState::Mode mode, std::optional<QPointF> a
     if (mode == RadialState::Mode::hold && !s.radialEnabled) return;
     m_panel.opening();
     const QPointF point = at ? *at : pointer();
-
-    QRectF visible = kFallbackScreen;
-    const std::vector<ScreenInfo> screens = m_screens.screens();
-    if (!screens.empty()) {
-        const auto found = std::find_if(screens.begin(), screens.end(), [&](const ScreenInfo& i) { return i.frame.contains(point); });
-        const auto primary = std::find_if(screens.begin(), screens.end(), [](const ScreenInfo& i) { return i.isPrimary; });
-        visible = (found != screens.end() ? *found : primary != screens.end() ? *primary : screens.front()).visibleFrame;
-    }
-    m_center = RadialGeometry::clampedCenter(point, kExtent * scale(s.radialSize), visible);
+    const QRectF frame = frameAt(point, &m_center);
 
     const std::optional<FrontApp>& front = m_services.toolbar.context.frontApp();
     const bool finder = front && front->bundleID == RadialCatalog::kFinderID;
@@ -193,7 +200,7 @@ void RadialMenuController::open(RadialState::Mode mode, std::optional<QPointF> a
     m_swipe = 0;
     if (finder) loadFinderSelection();
 
-    m_panel.show(QRectF(m_center.x() - kPanelSide / 2, m_center.y() - kPanelSide / 2, kPanelSide, kPanelSide));
+    m_panel.show(frame);
     const RadialRing* shown = m_state.ring();
     Log::debug(Log::input(), QStringLiteral("Radial Actions aberto (%1) em %2,%3 no anel %4")
                                  .arg(mode == RadialState::Mode::hold ? QStringLiteral("segurar") : QStringLiteral("clique"))

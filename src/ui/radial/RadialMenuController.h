@@ -46,6 +46,9 @@ public:
     // The hidden panel draws ahead what an opening of the state as it is now shows first;
     // `imminent` (the trigger is held) also readies the window's buffers, held from then on.
     virtual void prepare(bool imminent) { (void)imminent; }
+    // An opening at `frame` is about to come: what lies under it is read now, ahead of the hold
+    // delay's end, for the dial's glass.
+    virtual void readBehind(const QRectF& frame) { (void)frame; }
 };
 
 class RadialMenuController : public QObject {
@@ -121,6 +124,8 @@ private:
     // The state as an opening shows it first, `finder` when the file manager is in front.
     void present(RadialState::Mode mode, bool finder);
     QPointF pointer() const;
+    // Where the panel of a menu opened at `point` lies (global, y up), and its centre.
+    QRectF frameAt(QPointF point, QPointF* centre = nullptr) const;
 
     RadialServices m_services;
     RadialKeyMonitor& m_keys;

@@ -1,10 +1,13 @@
 #include "ui/radial/RadialPanel.h"
 
+#include "core/logging/Log.h"
+#include "core/support/Clock.h"
 #include "platform/OverlayWindow.h"
 #include "platform/ScreenCoordinates.h"
 #include "ui/radial/RadialView.h"
 
 #include <QBackingStore>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -12,8 +15,8 @@
 
 namespace velto {
 
-RadialPanel::RadialPanel(RadialState& state, const Clock& clock)
-    : QWidget(nullptr, overlay::windowFlags() | Qt::BypassWindowManagerHint) {
+RadialPanel::RadialPanel(RadialState& state, const Clock& clock, ScreenGrabber* grabber)
+    : QWidget(nullptr, overlay::windowFlags() | Qt::BypassWindowManagerHint), m_clock(clock), m_grabber(grabber) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -41,12 +44,41 @@ RadialPanel::RadialPanel(RadialState& state, const Clock& clock)
 
 RadialPanel::~RadialPanel() = default;
 
-void RadialPanel::show(const QRectF& frame) {
+QPoint RadialPanel::originOf(const QRectF& frame) const {
     QScreen* primary = QGuiApplication::primaryScreen();
     const QRectF qt = primary ? screencoords::fromGlobal(frame, QRectF(primary->geometry())) : frame;
+    return qt.topLeft().toPoint();
+}
+
+std::optional<kit::WindowBackdrop> RadialPanel::readAt(QPoint origin) const {
+    if (!m_grabber) return std::nullopt;
+    QElapsedTimer took;
+    took.start();
+    std::optional<kit::WindowBackdrop> behind = kit::WindowBackdrop::read(m_grabber, m_view->backdropArea().translated(origin));
+    Log::debug(Log::input(), QStringLiteral("Radial Actions: fundo lido em %1 ms").arg(took.nsecsElapsed() / 1e6, 0, 'f', 2));
+    return behind;
+}
+
+void RadialPanel::readBehind(const QRectF& frame) {
+    if (isVisible()) return;
+    const QPoint origin = originOf(frame);
+    m_ahead = Ahead{origin, m_clock.elapsed()};
+    // Drawn into the dial's base now, so that the opening only copies it.
+    m_view->setBackdrop(readAt(origin));
+    m_view->prepare();
+}
+
+void RadialPanel::show(const QRectF& frame) {
     // Qt hears of this move, the mapping and the raise.
     mute(false);
-    m_origin = qt.topLeft().toPoint();
+    m_origin = originOf(frame);
+    if (!isVisible()) {
+        // What lies under the dial, read before the window maps: while the trigger was held when
+        // it opens where and soon after it was read then, else now.
+        const std::optional<Ahead> ahead = std::exchange(m_ahead, std::nullopt);
+        const bool fresh = ahead && ahead->origin == m_origin && m_clock.elapsed() - ahead->at <= kBackdropFresh;
+        if (!fresh) m_view->setBackdrop(readAt(m_origin));
+    }
     move(m_origin + m_nudge);
     // The nudge moves the native window behind Qt's back: Qt may take this for no move at all,
     // so the server is told again.
@@ -65,6 +97,9 @@ void RadialPanel::show(const QRectF& frame) {
 void RadialPanel::hide() {
     mute(false);
     QWidget::hide();
+    // Kept no longer than the dial shows it: the next opening reads the screen again.
+    m_ahead.reset();
+    m_view->setBackdrop(std::nullopt);
 }
 
 void RadialPanel::mute(bool muted) {

@@ -252,6 +252,47 @@ void RadialView::setBlended(bool blended) {
     invalidateCaches();
 }
 
+QTransform RadialView::restingTransform() const {
+    const double f = factor();
+    QTransform t;
+    t.translate(std::round(width() / 2.0), std::round(height() / 2.0));
+    t.scale(f, f);
+    t.translate(-kCenter, -kCenter);
+    return t;
+}
+
+QRect RadialView::backdropArea() const {
+    const RadialGeometry g = m_state.geometry();
+    // The glass flows out past the rim up to its satellites (fanRect's reach).
+    const double reach = m_state.style() == RadialStyle::glass ? g.satelliteRadius() + 28 * m_state.scale() + 14
+                                                               : g.outerRadius() + 1;
+    return restingTransform().mapRect(square(kC, reach)).toAlignedRect() & rect();
+}
+
+void RadialView::setBackdrop(std::optional<kit::WindowBackdrop> backdrop) {
+    if (!backdrop && !m_backdrop) return;
+    m_backdrop = std::move(backdrop);
+    m_backdropRect = m_backdrop ? backdropArea() : QRect();
+    m_backdropBrush.reset();
+    // Only what shows it is drawn again, by the next prepare or paint: the disc and the glass fans.
+    m_blobMask = {};
+    m_baseStale = true;
+    update();
+}
+
+const QBrush& RadialView::backdropBrush() const {
+    // The material's device pixels cover m_backdropRect of the view; the brush maps them to dial
+    // points. Made once per backdrop and size: each fan that opens fills with it.
+    const double scale = m_backdrop->blurred().devicePixelRatio() * factor();
+    if (!m_backdropBrush || m_backdropBrushScale != scale) {
+        const QPointF origin = restingTransform().inverted().map(QPointF(m_backdropRect.topLeft()));
+        m_backdropBrush = QBrush(m_backdrop->material());
+        m_backdropBrush->setTransform(QTransform::fromTranslate(origin.x(), origin.y()).scale(1 / scale, 1 / scale));
+        m_backdropBrushScale = scale;
+    }
+    return *m_backdropBrush;
+}
+
 QSize RadialView::sizeHint() const { return QSize(int(kSide), int(kSide)); }
 
 double RadialView::factor() const { return std::min(width(), height()) / kSide; }
@@ -775,9 +816,28 @@ QPixmap RadialView::renderLayer(const QRectF& dialRect, const std::function<void
     return pix;
 }
 
+void RadialView::renderBase() {
+    m_baseStale = false;
+    m_base = renderLayer(m_baseRect, [this](QPainter& p) { paintBase(p); });
+    if (!m_blended) {
+        // Unblended the disc lies on the window's black: put on it once, as each frame would, the
+        // base is then copied into a frame whole.
+        QPixmap ground(m_base.size());
+        ground.setDevicePixelRatio(m_base.devicePixelRatio());
+        ground.fill(Qt::black);
+        QPainter p(&ground);
+        p.drawPixmap(QPointF(), m_base);
+        p.end();
+        m_base = ground;
+    }
+}
+
 void RadialView::ensureCaches() {
     // A move to a screen of another density redraws the caches for it.
-    if (m_cachesValid && m_cacheDpr == devicePixelRatioF()) return;
+    if (m_cachesValid && m_cacheDpr == devicePixelRatioF()) {
+        if (m_baseStale) renderBase();
+        return;
+    }
     m_cacheDpr = devicePixelRatioF();
     m_cacheSize = size();
     m_cachesValid = true;
@@ -792,18 +852,12 @@ void RadialView::ensureCaches() {
     const RadialGeometry g = m_state.geometry();
     const double s = m_state.scale();
     m_baseRect = square(kC, g.outerRadius() + 40 * s).adjusted(0, 0, 0, 16 * s);
-    m_base = renderLayer(m_baseRect, [this](QPainter& p) { paintBase(p); });
-    if (!m_blended) {
-        // Unblended the disc lies on the window's black: put on it once, as each frame would, the
-        // base is then copied into a frame whole.
-        QPixmap ground(m_base.size());
-        ground.setDevicePixelRatio(m_base.devicePixelRatio());
-        ground.fill(Qt::black);
-        QPainter p(&ground);
-        p.drawPixmap(QPointF(), m_base);
-        p.end();
-        m_base = ground;
+    // A backdrop read for another style or size no longer covers what the glass covers.
+    if (m_backdrop && m_backdropRect != backdropArea()) {
+        m_backdrop.reset();
+        m_backdropBrush.reset();
     }
+    renderBase();
     m_separators = renderLayer(square(kC, g.outerRadius()), [this](QPainter& p) { paintSeparators(p); });
     m_coreRect = square(kC, g.coreRadius());
     m_labels.clear();
@@ -893,9 +947,10 @@ void RadialView::paintBase(QPainter& p) const {
     const bool glass = m_state.style() == RadialStyle::glass;
     discShadow(p, kC, R, glass ? 0.4 : 0.42, glass ? 22 : 24, QPointF(0, glass ? 14 : 12));
     discShadow(p, kC, R, 0.3, glass ? 3 : 4, QPointF(0, 1));
-    // No blur behind windows here: the disc is the tint over its own dark fill.
+    // What lies under the dial, blurred, under the tint; without it the tint over a dark fill.
     p.setPen(Qt::NoPen);
-    p.setBrush(glass ? grey(0.09, 0.9) : grey(0.11, 0.92));
+    if (m_backdrop) p.setBrush(backdropBrush());
+    else p.setBrush(glass ? grey(0.09, 0.9) : grey(0.11, 0.92));
     p.drawEllipse(disc);
     p.setBrush(grey(0.07, 0.62));
     p.drawEllipse(disc);
@@ -1189,7 +1244,26 @@ void RadialView::paintGlassBlobs(QPainter& p) {
         // repainted alone blits the same pixels as the whole.
         const double scale = std::max(1.0, factor() * devicePixelRatioF());
         const QSize full = (area.size() * scale).toSize();
-        m_blobMask = QPixmap::fromImage(restingBlobMask().scaled(full, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        QImage mask = restingBlobMask().scaled(full, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        if (m_backdrop) {
+            // The glass that flows out shows what lies under it as the disc does: the backdrop
+            // under the tint, cut to the mask (whose opacity it takes).
+            QImage glass(full, QImage::Format_ARGB32_Premultiplied);
+            glass.setDevicePixelRatio(scale);
+            QPainter q(&glass);
+            q.translate(-area.topLeft());
+            q.setCompositionMode(QPainter::CompositionMode_Source);
+            q.fillRect(area, backdropBrush());
+            q.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            q.fillRect(area, grey(0.07, 0.62));
+            q.resetTransform();
+            q.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            mask.setDevicePixelRatio(scale);
+            q.drawImage(QPointF(), mask);
+            q.end();
+            mask = glass;
+        }
+        m_blobMask = QPixmap::fromImage(mask);
         m_blobMask.setDevicePixelRatio(scale);
         m_blobMaskSegment = m_fan.segment;
     }

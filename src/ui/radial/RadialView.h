@@ -16,6 +16,7 @@
 
 #include "core/radial/RadialGeometry.h"
 #include "ui/kit/Animation.h"
+#include "ui/kit/WindowBackdrop.h"
 #include "ui/radial/DiscCut.h"
 #include "ui/radial/RadialState.h"
 
@@ -65,6 +66,15 @@ public:
 
     // Without a compositor nothing fades: the dial appears and goes at once.
     void setBlended(bool blended);
+
+    // The part of the view the dial's glass may cover at rest (the disc, and in the glass style the
+    // fans flowing out of it), in the view's coordinates: what a backdrop is read for.
+    QRect backdropArea() const;
+    // What lies under backdropArea(), blurred: the disc (and the glass fans) show it under their
+    // tint. None: their own dark fill, as where the screen cannot be read. Drawn by the next
+    // prepare() or paint.
+    void setBackdrop(std::optional<kit::WindowBackdrop> backdrop);
+    const std::optional<kit::WindowBackdrop>& backdrop() const { return m_backdrop; }
 
     // The nudge toward the pointer moves the window the view fills (`nudged`) rather than its
     // drawing: the window system shifts the picture and nothing is repainted for it.
@@ -128,6 +138,11 @@ private:
     // Whether a part drawn within `dialRect` reaches the band being painted (always outside a band).
     bool reaches(const QRectF& dialRect) const { return m_band.isNull() || m_band.intersects(dialRect); }
     void ensureCaches();
+    void renderBase();
+    // The backdrop's material as a brush in dial coordinates.
+    const QBrush& backdropBrush() const;
+    // Dial points to the view's at rest, without the nudge.
+    QTransform restingTransform() const;
     void ensureFrame();
     QPixmap renderLayer(const QRectF& dialRect, const std::function<void(QPainter&)>& paint) const;
     void paintBase(QPainter& p) const;
@@ -248,6 +263,11 @@ private:
     mutable qint64 m_blobRegionMask = 0;
     mutable QTransform m_blobRegionPlace;
 
+    std::optional<kit::WindowBackdrop> m_backdrop;
+    QRect m_backdropRect;  // the part of the view it covers
+    mutable std::optional<QBrush> m_backdropBrush;  // its material in dial points, at that scale
+    mutable double m_backdropBrushScale = 0;
+    bool m_baseStale = false;  // the base shows another backdrop
     bool m_blended = true;
     bool m_nudgeMovesWindow = false;
     QElapsedTimer m_opening;

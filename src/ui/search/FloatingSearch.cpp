@@ -18,6 +18,7 @@
 #include "ui/kit/Shapes.h"
 #include "ui/kit/SymbolCatalog.h"
 #include "ui/kit/Transition.h"
+#include "ui/kit/WindowBackdrop.h"
 #include "ui/search/FileSearch.h"
 #include "ui/search/SearchEngine.h"
 
@@ -175,6 +176,14 @@ public:
 
     QLineEdit* field() const { return m_field; }
 
+    // What lies under the window's backdrop area, blurred; none: the box's own dark fill.
+    void setBackdrop(std::optional<kit::WindowBackdrop> backdrop) {
+        m_backdrop = std::move(backdrop);
+        m_backdropBrush = m_backdrop ? m_backdrop->brush(FloatingSearch::backdropArea().topLeft()) : QBrush();
+        update();
+    }
+    const std::optional<kit::WindowBackdrop>& backdrop() const { return m_backdrop; }
+
     void rebuild() {
         const auto& s = m_search.state();
         if (m_field->text() != s.query) m_field->setText(s.query);
@@ -267,8 +276,14 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(m_box);
         const QPainterPath outline = kit::roundedRect(box, 26);
-        // The kit's translucent dark surface: the window is drawn dark whatever the desktop's scheme.
-        p.fillPath(outline, QColor::fromRgbF(0.07, 0.07, 0.07, 0.94));
+        // The window is drawn dark whatever the desktop's scheme: the tint over what lies behind,
+        // blurred, or over a fill of its own where the screen could not be read.
+        if (m_backdrop) {
+            p.fillPath(outline, m_backdropBrush);
+            p.fillPath(outline, QColor::fromRgbF(0.07, 0.07, 0.07, 0.6));
+        } else {
+            p.fillPath(outline, QColor::fromRgbF(0.07, 0.07, 0.07, 0.94));
+        }
         p.setPen(QPen(whiteAt(0.10), 1));
         p.drawPath(kit::roundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 25.5));
         // Header: the scope's icon.
@@ -402,6 +417,8 @@ private:
     QString m_emptyLine;
     QHash<QString, QIcon> m_icons;
     QStringList m_iconsOf;
+    std::optional<kit::WindowBackdrop> m_backdrop;
+    QBrush m_backdropBrush;
 };
 
 // The frameless window above everything that holds the box; losing the keyboard closes it.
@@ -460,8 +477,9 @@ const char* scopeName(Scope scope) {
 
 }  // namespace
 
-FloatingSearch::FloatingSearch(SearchSources sources, Clock& clock, QString home, QObject* parent)
-    : QObject(parent), m_sources(std::move(sources)), m_clock(clock), m_home(std::move(home)),
+FloatingSearch::FloatingSearch(SearchSources sources, Clock& clock, QString home, ScreenGrabber* grabber,
+                               QObject* parent)
+    : QObject(parent), m_sources(std::move(sources)), m_clock(clock), m_home(std::move(home)), m_grabber(grabber),
       m_files(std::make_unique<FileSearch>(m_home, m_sources.fileIndex)) {
     connect(m_files.get(), &FileSearch::found, this, [this](const QStringList& files) {
         m_state.files = files.mid(0, 30);
@@ -501,6 +519,11 @@ FloatingSearch::~FloatingSearch() {
 
 QWidget* FloatingSearch::window() const { return m_window.get(); }
 
+QRect FloatingSearch::backdropArea() {
+    // The box at its tallest: the header, the longest list and the footer hang from the margin.
+    return QRect(kMargin, kMargin, kBoxWidth, FloatingSearchListing::kHeight - kMargin);
+}
+
 QLineEdit* FloatingSearch::field() const { return m_window ? m_window->box()->field() : nullptr; }
 
 void FloatingSearch::open(quint32 userTime) {
@@ -539,6 +562,8 @@ void FloatingSearch::open(quint32 userTime) {
     searchFiles();
     refresh();
     const bool wasShown = w.isVisible() && m_state.isVisible;
+    // What lies under the box, read before the window maps (once shown it would read itself).
+    if (!w.isVisible()) w.box()->setBackdrop(kit::WindowBackdrop::read(m_grabber, backdropArea().translated(w.pos())));
     w.opening();
     w.show();
     overlay::applyWindowManagerHints(w.windowHandle());

@@ -5,9 +5,10 @@
 // offers, the program's own data and commands, and files of the home folder. It closes on Esc
 // with an empty field, when it loses the keyboard (a click elsewhere), and when a row runs.
 // One for the program's life, made at start-up and bound to the search command; its window is
-// built on the first opening.
+// built on the first opening. Its box shows what lies under it, blurred, read from the screen as
+// it opens (kit::WindowBackdrop); without a grabber the box keeps its dark fill.
 //
-//   auto search = std::make_unique<FloatingSearch>(sources, clock, QDir::homePath());
+//   auto search = std::make_unique<FloatingSearch>(sources, clock, QDir::homePath(), grabber);
 //   commands.bindSearch([weak = QPointer(search.get())] { if (weak) weak->open(); });
 
 #include "core/search/SearchResult.h"
@@ -30,6 +31,7 @@ namespace velto {
 
 class FileSearch;
 class FloatingSearchWindow;
+class ScreenGrabber;
 
 class FloatingSearch : public QObject {
     Q_OBJECT
@@ -50,7 +52,9 @@ public:
     static constexpr double kHideDelay = 0.12;
     static constexpr double kRunDelay = 0.08;
 
-    FloatingSearch(SearchSources sources, Clock& clock, QString home, QObject* parent = nullptr);
+    // `grabber`: reads the screen under the box for its background (none: a dark fill).
+    FloatingSearch(SearchSources sources, Clock& clock, QString home, ScreenGrabber* grabber = nullptr,
+                   QObject* parent = nullptr);
     ~FloatingSearch() override;
 
     // `userTime`: the window system's time of the key press or click that asked for the window,
@@ -76,6 +80,9 @@ public:
     FileSearch& files() const { return *m_files; }
     // The screen area the window is centred on (tests give their own; none: the pointer's screen).
     void setScreenArea(std::function<QRect()> area) { m_screenArea = std::move(area); }
+    // The part of the window its box may cover, in the window's coordinates: what the backdrop
+    // is read for.
+    static QRect backdropArea();
 
 Q_SIGNALS:
     void stateChanged();
@@ -89,6 +96,7 @@ private:
     SearchSources m_sources;
     Clock& m_clock;
     QString m_home;
+    ScreenGrabber* m_grabber;
     State m_state;
     std::vector<SearchResult> m_results;
     std::unique_ptr<FileSearch> m_files;

@@ -101,11 +101,38 @@ QPixmap FileDragSource::pile(const QList<QUrl>& files, qreal dpr, QPoint* hotSpo
     return pixmap;
 }
 
+QMimeData* FileDragSource::linkData(const QUrl& url) {
+    auto* data = new QMimeData;
+    data->setUrls({url});
+    data->setText(url.toString());
+    return data;
+}
+
+QMimeData* FileDragSource::textData(const QString& text) {
+    auto* data = new QMimeData;
+    data->setText(text);
+    return data;
+}
+
+void FileDragSource::dragContent() {
+    QMimeData* data = content ? content() : nullptr;
+    if (!data) return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    // The tile itself stands for what it carries.
+    const QPixmap picture = m_tile->grab();
+    drag->setPixmap(picture);
+    drag->setHotSpot(QPoint(picture.width(), picture.height()) / (2 * picture.devicePixelRatio()));
+    dragActive = true;
+    drag->exec(Qt::CopyAction, Qt::CopyAction);
+    dragActive = false;
+}
+
 void FileDragSource::startDrag() {
     QList<QUrl> dragged;
     for (const QUrl& url : urls ? urls() : QList<QUrl>())
         if (url.isLocalFile() && QFileInfo::exists(url.toLocalFile())) dragged << url;
-    if (dragged.isEmpty()) return;
+    if (dragged.isEmpty()) return dragContent();
 
     auto* data = new QMimeData;
     data->setUrls(dragged);

@@ -11,8 +11,12 @@
 //
 // A drag offers copy and move as text/uri-list; the receiving application chooses. It never
 // deletes or trashes anything itself: what it reports is only whether the files left their place.
+// A tile of a link or a text drags what `content` makes instead, as a copy:
+//
+//   source->content = [url] { return FileDragSource::linkData(url); };
 
 #include <QList>
+#include <QMimeData>
 #include <QPixmap>
 #include <QPoint>
 #include <QUrl>
@@ -41,6 +45,8 @@ public:
 
     // The files to drag; asked only when a drag starts.
     std::function<QList<QUrl>()> urls;
+    // Without files: what a drag carries instead (none: no drag), asked when it starts.
+    std::function<QMimeData*()> content;
     std::function<void()> onClick;
     std::function<void()> onDoubleClick;
     // A drag out ended: true when at least one dragged file is no longer at its path (after a
@@ -53,6 +59,10 @@ public:
     // The drag's picture: the files' icons fanned 6 points apart, the first on top, and the
     // point under the pointer in it.
     static QPixmap pile(const QList<QUrl>& files, qreal devicePixelRatio, QPoint* hotSpot);
+    // A link as a browser drags it: text/uri-list and text/plain, both the address.
+    static QMimeData* linkData(const QUrl& url);
+    // A text as text/plain.
+    static QMimeData* textData(const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -63,6 +73,7 @@ protected:
 
 private:
     void startDrag();
+    void dragContent();
 
     QWidget* m_tile;
     std::optional<QPoint> m_down;  // the left press not yet consumed by a click or a drag

@@ -663,6 +663,7 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
         in.media = deps.media;
         in.model = m_model;
         in.smart = deps.smart;
+        in.blended = m_composited;
         auto* view = new PreviewContent(in);
         view->setNotchHeight(m_model->metrics().notchSize.height);
         return view;

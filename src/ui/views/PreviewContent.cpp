@@ -86,24 +86,31 @@ PreviewContent::PreviewContent(Sources sources, QWidget* parent) : QWidget(paren
 }
 
 void PreviewContent::refreshContext() {
+    const std::optional<SmartContext> context =
+        (m_in.model && m_in.smart) ? m_in.smart->context() : std::optional<SmartContext>();
+    // A strip still shown takes the new keys itself, springing when the application changed.
+    const bool keepsStrip = m_strip && context && m_in.model->showsSmartStrip();
     // Either may be the one whose click brought this change: they go once the click is over.
-    for (QWidget* old : {static_cast<QWidget*>(m_strip.data()), static_cast<QWidget*>(m_toggle.data())}) {
+    for (QWidget* old : {keepsStrip ? nullptr : static_cast<QWidget*>(m_strip.data()), static_cast<QWidget*>(m_toggle.data())}) {
         if (!old) continue;
         old->hide();
         old->deleteLater();
     }
-    m_strip = nullptr;
+    if (!keepsStrip) m_strip = nullptr;
     m_toggle = nullptr;
-    const std::optional<SmartContext> context =
-        (m_in.model && m_in.smart) ? m_in.smart->context() : std::optional<SmartContext>();
     if (context) {
         m_toggle = new SmartToggle(*m_in.model, context->app.name, m_in.smart->iconFor(context->app.bundleID), this);
         m_toggle->show();
-        if (m_in.model->showsSmartStrip()) {
+        if (keepsStrip) {
+            // The panel's own motion: none without a compositor or with animations switched off.
+            const bool moves = m_in.blended && m_in.model->motion(true).kind() != kit::Animation::Kind::none;
+            m_strip->setContext(*context, m_in.smart->iconFor(context->app.bundleID), moves);
+        } else if (m_in.model->showsSmartStrip()) {
             NotchViewModel* model = m_in.model;
             SmartContextSource* smart = m_in.smart;
             m_strip = new ContextStrip(*context, smart->iconFor(context->app.bundleID), 9,
                                        [model, smart](const ProfileItem& key) { smart->run(key, model); }, m_in.media, this);
+            connect(m_strip, &ContextStrip::extentChanged, this, &PreviewContent::place);
             m_strip->show();
         }
     }
@@ -200,7 +207,8 @@ void PreviewContent::place() {
         // Strip row: the strip, the toggle back, then the running activity's chip.
         const QSize stripSize = m_strip->sizeHint();
         centred(m_strip, innerLeft, stripSize);
-        int x = innerLeft + stripSize.width() + kStripSpacing;
+        // After the row as it springs, not after keys fading out beyond it.
+        int x = innerLeft + int(std::lround(m_strip->extent())) + kStripSpacing;
         if (m_toggle) {
             centred(m_toggle, x, m_toggle->sizeHint());
             x += m_toggle->sizeHint().width() + kStripSpacing;

@@ -64,6 +64,9 @@ public:
         // the row's end switches to the strip of its keys (none: never a strip).
         NotchViewModel* model = nullptr;
         SmartContextSource* smart = nullptr;
+        // Whether the window's see-through parts are blended: without a compositor the strip's
+        // keys change at once when the application does.
+        bool blended = true;
     };
 
     explicit PreviewContent(Sources sources, QWidget* parent = nullptr);

@@ -24,6 +24,10 @@
 #include "ui/modules/home/CapturesHomeCard.h"
 #include "ui/modules/home/FavoritesCard.h"
 #include "ui/modules/home/HomeView.h"
+#include "ui/modules/home/ShelfHomeCard.h"
+#include "ui/kit/NotchPalette.h"
+#include "ui/notch/ModuleContext.h"
+#include "core/files/ShelfStore.h"
 #include "ui/modules/home/WelcomeCard.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchViewModel.h"
@@ -34,6 +38,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QStandardPaths>
+#include <QPainter>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -294,4 +299,74 @@ TEST(HomeSession, AnEntryDroppedOnTheNotchBecomesAFavouriteThatStartsWithAClick)
     EXPECT_TRUE(test::waitFor([&] { return QFile::exists(marker); }, 8000)) << "its Exec ran";
     EXPECT_TRUE(test::waitFor([&] { return !services.commands().isPanelOpen(); }));
     EXPECT_FALSE(QFile::exists(dir.file("baixado aberto")));
+}
+
+namespace {
+const QRect kShelfTarget(1250, 500, 300, 300);
+
+// The card on the notch palette's ground, in a window of its own: the Home row never shows it.
+struct CardWindow : QWidget {
+    CardWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint) {}
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), kit::paletteOf(this).background); }
+};
+}  // namespace
+
+// Another application taking drops, for the shelf card's tiles.
+TEST(Helper, ShelfTarget) {
+    if (!test::isHelper("Helper.ShelfTarget")) GTEST_SKIP() << "another application for the Home tests";
+    test::serveDropTarget(kShelfTarget);
+}
+
+// The shelf card's tiles of a link and of a text drag out to another application, which reads the
+// link's address as text/uri-list and text/plain and the text as text/plain. The card is pictured
+// in both palettes (home_x11/shelf-card-*.png).
+TEST(HomeSession, TheShelfCardsLinkAndTextTilesDragOutToAnotherApplication) {
+    ASSERT_EQ(test::run("xdotool", {"mousemove", "300", "900"}), 0);
+    test::SessionApplication app("dark");
+    AppServices& services = *app.delegate->services();
+    const QString text = QStringLiteral("Ligar para a Ana às 15h\nlevar o contrato");
+    const QUrl link(QStringLiteral("https://exemplo.com.br/receita?porção=2"));
+    services.shelf().addText(text);
+    services.shelf().addLink(link);
+    CardWindow window;
+    window.setGeometry(200, 300, 290, 210);
+    ModuleContext context({}, services.commands());
+    auto* card = new ShelfHomeCard(services.shelf(), services.settings(), services.workspace(), context, &window);
+    card->setGeometry(20, 20, 250, 170);
+    for (const bool dark : {true, false}) {
+        kit::installPalette(&window, dark ? kit::NotchPalette::dark() : kit::NotchPalette::light());
+        window.show();
+        window.update();
+        ASSERT_TRUE(test::waitFor([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
+        QTest::qWait(300);
+        shot(dark ? "shelf-card-dark" : "shelf-card-light");
+    }
+    ASSERT_EQ(card->tiles().size(), 2u);
+
+    struct Case {
+        const char* name;
+        ShelfMini* tile;
+        QByteArray uriList, plain;
+    };
+    const Case cases[] = {{"link", card->tiles()[0], link.toEncoded() + "\\n", link.toString().toUtf8()},
+                          {"text", card->tiles()[1], QByteArray(), QStringLiteral("Ligar para a Ana às 15h\\nlevar o contrato").toUtf8()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto target = test::startHelper("Helper.ShelfTarget", {});
+        QByteArray said;
+        ASSERT_TRUE(test::waitForLine(*target, "ready", said));
+        const QPoint from = c.tile->mapToGlobal(c.tile->rect().center());
+        {
+            test::Gesture hand({from, from + QPoint(12, -12), QPoint(800, 600), QPoint(1390, 640), QPoint(1400, 650)}, 150);
+            ASSERT_TRUE(test::waitFor([&] { return hand.finished(); }, 20000));
+        }
+        ASSERT_TRUE(test::waitForLine(*target, "action", said)) << said.toStdString();
+        EXPECT_TRUE(said.contains("\nuri-list " + c.uriList + "\n")) << said.toStdString();
+        EXPECT_TRUE(said.contains("\nplain " + c.plain + "\n")) << said.toStdString();
+        EXPECT_TRUE(said.contains("text/plain")) << said.toStdString();
+        EXPECT_EQ(c.uriList.isEmpty(), !said.contains("text/uri-list")) << said.toStdString();
+        EXPECT_TRUE(said.contains("action 1")) << "a copy";
+        target->waitForFinished(5000);
+    }
+    EXPECT_EQ(services.shelf().items().size(), 2) << "nothing leaves the shelf";
 }

@@ -19,11 +19,16 @@
 #include "ui/radial/RadialMenuController.h"
 #include "ui/radial/RadialPanel.h"
 #include "ui/radial/RadialView.h"
+#include "system/images/Blur.h"
+#include "ui/kit/NotchPalette.h"
+#include "ui/kit/WindowBackdrop.h"
 #include "app/SettingsWindowController.h"
 #include "ui/settings/SettingsWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPainter>
+#include <QtMath>
 #include <QTest>
 
 #include <X11/keysym.h>
@@ -348,4 +353,98 @@ TEST(RadialSession, TheLooksAndTheSettingsPane) {
         if (portalValue == 1) EXPECT_LT(grey, 80) << name;
         else EXPECT_GT(grey, 180) << name;
     }
+}
+
+namespace {
+// Another window under the dial: wide bands of strong colours crossed by a gradient, so that the
+// blur of any two places differs and a backdrop read off by a pixel or two shows.
+struct BandsWindow : QWidget {
+    QImage picture;
+    explicit BandsWindow(const QRect& where)
+        : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint), picture(where.size(), QImage::Format_RGB32) {
+        static const QRgb bands[] = {qRgb(230, 40, 40), qRgb(250, 250, 250), qRgb(30, 90, 220), qRgb(20, 20, 20), qRgb(60, 200, 90)};
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb band = bands[(x / 70 + y / 90) % 5];
+                const int shade = (x + 2 * y) % 64;
+                picture.setPixel(x, y, qRgb(std::min(255, qRed(band) + shade / 2), qGreen(band), std::max(0, qBlue(band) - shade / 3)));
+            }
+        setGeometry(where);
+        show();
+    }
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, picture); }
+};
+
+int channelDistance(QRgb a, QRgb b) {
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+}  // namespace
+
+// The dial's glass over another window: its backdrop is the shared blur of the screen under the
+// disc, read before the dial mapped, to one level at every pixel; the disc on screen is that blur
+// under the material's veil and the tint. Pictured in both styles (radial_x11/backdrop-*.png).
+TEST(RadialSession, TheDialsDiscShowsTheBlurredScreenUnderIt) {
+    if (!inPrivateSession()) GTEST_SKIP() << "needs scripts/desktop-session";
+    test::SessionApplication::pointerTo(960, 540);
+    test::SessionApplication app("dark", R"("radialStartRing": "general", "radialStyle": "classic")");
+    AppServices& services = *app.delegate->services();
+    ASSERT_TRUE(services.radialMenu());
+    RadialMenuController& menu = services.radialMenu()->controller();
+    RadialPanel& panel = services.radialMenu()->panel();
+    BandsWindow bands(QRect(460, 40, 1000, 1000));
+    ASSERT_TRUE(test::waitFor([&] { return bands.windowHandle() && bands.windowHandle()->isExposed(); }));
+    QTest::qWait(300);
+    const QImage under = shot("backdrop-under");
+
+    menu.open(RadialState::Mode::click, QPointF(960, 540));
+    ASSERT_TRUE(menu.isOpen());
+    QTest::qWait(500);
+    const QImage over = shot("backdrop-classic");
+    const auto& backdrop = panel.view().backdrop();
+    ASSERT_TRUE(backdrop.has_value()) << "the screen is read under the dial";
+    const QRect area = backdrop->area();
+    EXPECT_EQ(area, panel.view().backdropArea().translated(panel.pos()));
+    EXPECT_TRUE(area.contains(QRect(960 - 160, 540 - 160, 320, 320))) << "the disc of the regular size";
+
+    // The shared blur of the screen as it was, worked out over a larger piece and cut to the area.
+    const int reach = images::blurPadding(kit::WindowBackdrop::kBlurRadius);
+    const QRect larger = area.adjusted(-2 * reach, -2 * reach, 2 * reach, 2 * reach);
+    const QImage expected = images::gaussianBlur(under.copy(larger), kit::WindowBackdrop::kBlurRadius)
+                                .copy(area.translated(-larger.topLeft() + QPoint(reach, reach)));
+    const QImage& blurred = backdrop->blurred();
+    ASSERT_EQ(blurred.size(), area.size());
+    int worst = 0;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x) worst = std::max(worst, channelDistance(blurred.pixel(x, y), expected.pixel(x, y)));
+    EXPECT_LE(worst, 1);
+
+    // On screen, where the disc shows nothing but its glass (near the rim, between the items): the
+    // blur under the veil and the tint.
+    const QImage material = backdrop->material();
+    const QPoint centre(960, 540);
+    for (int i = 0; i < 8; ++i) {
+        const double a = qDegreesToRadians(45.0 * i);
+        const QPoint p = centre + QPoint(int(std::lround(156 * std::sin(a))), int(std::lround(-156 * std::cos(a))));
+        QImage one(1, 1, QImage::Format_ARGB32_Premultiplied);
+        one.setPixel(0, 0, material.pixel(p - area.topLeft()));
+        {
+            QPainter q(&one);
+            q.fillRect(one.rect(), kit::srgb(0.07, 0.07, 0.07, 0.62));
+        }
+        EXPECT_LE(channelDistance(over.pixel(p), one.pixel(0, 0)), 2) << "at " << p.x() << "," << p.y();
+    }
+    menu.close(false);
+    QTest::qWait(300);
+
+    // The glass style: its fans flow out over the blurred screen too.
+    services.settings().update([](AppSettings& s) { s.radialStyle = RadialStyle::glass; });
+    menu.open(RadialState::Mode::click, QPointF(960, 540));
+    test::SessionApplication::pointerTo(960 + 70, 540 - 70);
+    QTest::qWait(700);
+    shot("backdrop-glass-fan");
+    ASSERT_TRUE(panel.view().backdrop().has_value());
+    EXPECT_TRUE(panel.view().backdrop()->area().contains(QRect(960 - 214, 540 - 214, 428, 428)))
+        << "up to the satellites";
+    menu.close(false);
+    QTest::qWait(300);
 }

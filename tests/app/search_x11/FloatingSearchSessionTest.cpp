@@ -15,11 +15,17 @@
 #include "support/PrivateBus.h"
 #include "support/VeltoProcess.h"
 #include "support/X11Client.h"
+#include "system/images/Blur.h"
+#include "ui/kit/WindowBackdrop.h"
+#include "ui/search/FloatingSearchListing.h"
 
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusReply>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +125,82 @@ QString revealRow(test::VeltoProcess& velto, test::FileManagerStub& files, int i
     EXPECT_TRUE(velto.saysAfter(from, "Busca flutuante fechada")) << velto.since(0).toStdString();
     return files.nextShown();
 }
+
+// A document window of another application under the search: a page of `ground` with lines of
+// `ink` and a coloured picture, as a text editor or a browser shows.
+struct DocumentWindow : QWidget {
+    QColor ground, ink;
+    DocumentWindow(QColor g, QColor i) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), ground(g), ink(i) {
+        setGeometry(0, 60, 1920, 1020);
+        show();
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), ground);
+        for (int y = 40; y < height(); y += 34)
+            p.fillRect(QRect(300 + (y * 37) % 120, y, 900 + (y * 53) % 420, 14), ink);
+        QLinearGradient picture(QPointF(1240, 180), QPointF(1700, 560));
+        picture.setColorAt(0, QColor(240, 120, 40));
+        picture.setColorAt(1, QColor(40, 110, 230));
+        p.fillRect(QRect(1240, 180, 460, 380), picture);
+    }
+};
+
+// The box's ground: what lay under it, blurred, under the material's veil and the tint.
+QRgb groundOver(const QImage& under, QPoint at) {
+    const double sigma = kit::WindowBackdrop::kBlurRadius;
+    const int reach = images::blurPadding(sigma);
+    const QRect piece(at - QPoint(2 * reach, 2 * reach), QSize(4 * reach + 1, 4 * reach + 1));
+    QImage one(1, 1, QImage::Format_ARGB32_Premultiplied);
+    one.setPixel(0, 0, images::gaussianBlur(under.copy(piece), sigma).pixel(3 * reach, 3 * reach));
+    QPainter p(&one);
+    p.fillRect(one.rect(), kit::WindowBackdrop::veil());
+    p.fillRect(one.rect(), QColor::fromRgbF(0.07f, 0.07f, 0.07f, 0.6f));
+    return one.pixel(0, 0);
+}
+
+int distance(QRgb a, QRgb b) {
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+}  // namespace
+
+// The box shows the window under it, blurred, under its dark tint: over a light document and over
+// a dark one its ground is what lay beneath it, read before the window showed, to two levels (the
+// veil and the tint round once each). Pictured as search_x11/backdrop-*.png.
+TEST(FloatingSearchSession, TheBoxShowsTheBlurredWindowUnderIt) {
+    test::VeltoProcess velto;
+    struct Case {
+        const char* name;
+        QColor ground, ink;
+    };
+    const Case cases[] = {{"light", QColor(248, 248, 245), QColor(70, 80, 95)}, {"dark", QColor(30, 32, 38), QColor(150, 190, 160)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentWindow document(c.ground, c.ink);
+        ASSERT_TRUE(test::waitFor([&] { return document.windowHandle() && document.windowHandle()->isExposed(); }));
+        QTest::qWait(400);
+        const QImage under = test::screenshot(QStringLiteral("search_x11"), QStringLiteral("backdrop-under-%1").arg(c.name));
+        openWithHotKey(velto, nullptr);  // the document in front may offer its own scope
+        type("nota");
+        const QImage over = shot(QStringLiteral("backdrop-%1-window").arg(c.name));
+        // Places of the box's ground where nothing is drawn: above the field, left of the scope
+        // icon, right of the scope picker.
+        const QPoint box = FloatingSearchListing::windowOrigin(QRect(0, 0, over.width(), over.height())) + QPoint(24, 0);
+        for (const QPoint at : {box + QPoint(356, 8), box + QPoint(14, 42), box + QPoint(712 - 12, 42)}) {
+            EXPECT_LE(distance(over.pixel(at), groundOver(under, at)), 2)
+                << "at " << at.x() << "," << at.y() << ": " << QColor(over.pixel(at)).name().toStdString() << " for "
+                << QColor(groundOver(under, at)).name().toStdString();
+        }
+        key("Escape");
+        qsizetype from = velto.log.size();
+        key("Escape");
+        ASSERT_TRUE(velto.saysAfter(from, "Busca flutuante fechada")) << velto.since(from).toStdString();
+        QTest::qWait(300);
+    }
+}
+
+namespace {
 
 TEST(FloatingSearchSession, HotKeyOpensWithTheKeyboardAndTheKeysClipsAndWalkedFilesAnswer) {
     {

@@ -29,7 +29,7 @@ ShelfMini::ShelfMini(ShelfItem item, ShelfStore& shelf, Workspace& workspace, QW
     setToolTip(m_item.name);
     setAccessibleName(m_item.name);
     if (m_url) {
-        auto* source = new FileDragSource(this);
+        auto* source = m_drag = new FileDragSource(this);
         const QUrl url = *m_url;
         source->urls = [url] { return QList<QUrl>{url}; };
         source->onDoubleClick = [&workspace, url] { workspace.open(url); };
@@ -37,6 +37,13 @@ ShelfMini::ShelfMini(ShelfItem item, ShelfStore& shelf, Workspace& workspace, QW
         source->onDragEnded = [&shelf](bool gone) {
             if (gone) shelf.forgetMissingFiles();
         };
+    } else if (const ShelfItem::Link* link = m_item.link()) {
+        // A link or a text drags out as it is, as a copy; a file that no longer resolves drags nothing.
+        m_drag = new FileDragSource(this);
+        m_drag->content = [url = link->url] { return FileDragSource::linkData(url); };
+    } else if (const ShelfItem::Text* text = m_item.text()) {
+        m_drag = new FileDragSource(this);
+        m_drag->content = [text = text->text] { return FileDragSource::textData(text); };
     }
 }
 

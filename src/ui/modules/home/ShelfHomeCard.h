@@ -10,11 +10,14 @@
 
 namespace velto {
 
+class FileDragSource;
 class SettingsStore;
 class ShelfStore;
 class Workspace;
 
-// One entry: its icon (or a symbol), a storage badge for a file, its name cut in the middle.
+// One entry: its icon (or a symbol), a storage badge for a file, its name cut in the middle. A
+// file that resolves drags out (and opens on a double click), a link drags its address and a text
+// itself; a file that no longer resolves drags nothing.
 class ShelfMini : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +28,8 @@ public:
     // The symbol shown when there is no file to show: "questionmark.folder" or "link".
     QString fallbackSymbol() const;
     bool hasFile() const { return m_url.has_value(); }
+    // What drags the entry out; none for a file that no longer resolves.
+    FileDragSource* dragSource() const { return m_drag; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -33,6 +38,7 @@ private:
     ShelfItem m_item;
     std::optional<QUrl> m_url;
     QPixmap m_icon;
+    FileDragSource* m_drag = nullptr;
 };
 
 class ShelfHomeCard : public CardFrame {

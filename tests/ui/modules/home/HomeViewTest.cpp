@@ -52,6 +52,7 @@
 #include "ui/modules/home/MusicCard.h"
 #include "ui/modules/home/NotesHomeCard.h"
 #include "ui/modules/home/ShelfHomeCard.h"
+#include "ui/views/FileDragSource.h"
 #include "ui/modules/home/SystemHomeCard.h"
 #include "ui/modules/home/WelcomeCard.h"
 
@@ -500,6 +501,52 @@ TEST(ShelfHomeCard, CountsTheShelfAndShowsTheNewestThree) {
     EXPECT_EQ(ShelfMini::storageBadge(card->tiles()[0]->item()), "");
     EXPECT_EQ(card->storagePicker()->toolTip(),
               "Como guardar o que você soltar na prateleira: referência ao original ou cópia");
+}
+
+// Each tile drags out what its entry holds: a link its address as a browser drags one
+// (text/uri-list and text/plain), a text itself, a file that resolves its file, and a file whose
+// path no longer resolves nothing at all.
+TEST(ShelfHomeCard, EachTileDragsWhatItsEntryHolds) {
+    HomeWorld w;
+    const QString file = w.dir.file("planilha.ods");
+    test::writeAll(file, "x");
+    w.shelf.addReferences({file});
+    w.shelf.addText(QStringLiteral("Ligar para a Ana às 15h"));
+    w.shelf.addLink(QUrl("https://exemplo.com.br/receita?x=1&y=ç"));
+    auto card = w.shown(std::make_unique<ShelfHomeCard>(w.shelf, w.settings, w.workspace, w.context()), QSize(250, 170));
+    ASSERT_EQ(card->tiles().size(), 3u);  // the newest three: the link, the text, the file
+
+    struct Case {
+        const char* name;
+        ShelfMini* tile;
+        std::optional<QList<QUrl>> urls;
+        QString text;
+    };
+    const QUrl link("https://exemplo.com.br/receita?x=1&y=ç");
+    const Case cases[] = {{"link", card->tiles()[0], QList<QUrl>{link}, link.toString()},
+                          {"text", card->tiles()[1], std::nullopt, QStringLiteral("Ligar para a Ana às 15h")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.tile->dragSource(), nullptr);
+        ASSERT_TRUE(c.tile->dragSource()->content);
+        EXPECT_FALSE(c.tile->dragSource()->urls);
+        std::unique_ptr<QMimeData> data(c.tile->dragSource()->content());
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->hasUrls(), c.urls.has_value());
+        if (c.urls) EXPECT_EQ(data->urls(), *c.urls);
+        EXPECT_EQ(data->text(), c.text);
+    }
+    ShelfMini* resolved = card->tiles()[2];
+    ASSERT_TRUE(resolved->hasFile());
+    ASSERT_NE(resolved->dragSource(), nullptr);
+    EXPECT_EQ(resolved->dragSource()->urls(), QList<QUrl>{QUrl::fromLocalFile(file)});
+
+    // A reference whose file is gone, newest: its tile drags nothing.
+    w.shelf.addReferences({w.dir.file("sumiu.pdf")});
+    w.settle();
+    ASSERT_FALSE(card->tiles()[0]->hasFile());
+    EXPECT_EQ(card->tiles()[0]->fallbackSymbol(), "questionmark.folder");
+    EXPECT_EQ(card->tiles()[0]->dragSource(), nullptr);
 }
 
 namespace {
