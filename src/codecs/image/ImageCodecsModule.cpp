@@ -1,7 +1,10 @@
-// The image engine's module over libheif (HEIC in and out) and exiv2 (EXIF, GPS, TIFF and IPTC
-// metadata), loaded on first use.
+// The image engine's module over libheif (HEIC in and out), exiv2 (EXIF, GPS, TIFF and IPTC
+// metadata), libwebp, and libpng and libtiff for the layouts Qt's readers get wrong; loaded on
+// first use.
 
 #include "system/fileprocessing/ImageCodecs.h"
+
+#include "LibraryReaders.h"
 
 #include <QColorSpace>
 #include <QFile>
@@ -195,6 +198,11 @@ public:
             }
         }
         return image;
+    }
+
+    QImage decodePng(const QString& path, std::int64_t maxPixels) override { return imagecodec::readPng(path, maxPixels); }
+    QImage decodeTiff(const QString& path, std::int64_t maxPixels) override {
+        return imagecodec::readTiff(path, maxPixels);
     }
 
     bool canEncodeHeic() override { return heif_have_encoder_for_format(heif_compression_HEVC) != 0; }
