@@ -21,13 +21,44 @@ namespace {
 
 namespace protocol = velto::ImageHelperProtocol;
 
-// Set when Qt reports that a picture's bitmap could not be allocated.
+// Set when an allocation failed under the address-space limit (or Qt refused a bitmap past its own
+// allocation limit): the job then failed for the picture's size, whatever error it came back with.
 std::atomic<bool> outOfMemory{false};
 
 void noteAllocations(QtMsgType, const QMessageLogContext&, const QString& message) {
-    if (message.contains(QLatin1String("out of memory")) || message.contains(QLatin1String("allocation limit")))
-        outOfMemory = true;
+    if (message.contains(QLatin1String("allocation limit"))) outOfMemory = true;
 }
+
+void* noted(void* block, size_t size) {
+    if (!block && size) outOfMemory.store(true, std::memory_order_relaxed);
+    return block;
+}
+
+}  // namespace
+
+// Every allocation of the process, the libraries' included, goes through these: glibc's own
+// allocator, with failures noted.
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* block, size_t size);
+void* __libc_memalign(size_t alignment, size_t size);
+
+void* malloc(size_t size) { return noted(__libc_malloc(size), size); }
+void* calloc(size_t count, size_t size) { return noted(__libc_calloc(count, size), count * size); }
+void* realloc(void* block, size_t size) { return noted(__libc_realloc(block, size), size); }
+void* memalign(size_t alignment, size_t size) { return noted(__libc_memalign(alignment, size), size); }
+void* aligned_alloc(size_t alignment, size_t size) { return noted(__libc_memalign(alignment, size), size); }
+int posix_memalign(void** block, size_t alignment, size_t size) {
+    if (alignment % sizeof(void*) != 0 || (alignment & (alignment - 1)) != 0) return EINVAL;
+    void* made = noted(__libc_memalign(alignment, size), size);
+    if (!made && size) return ENOMEM;
+    *block = made;
+    return 0;
+}
+}
+
+namespace {
 
 // --memory=<bytes> and --cpu=<seconds>: the kernel ends the process past them (an allocation
 // fails past the first, SIGXCPU and then SIGKILL past the second).

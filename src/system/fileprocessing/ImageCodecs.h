@@ -51,7 +51,9 @@ public:
     virtual bool canEncodeHeic() = 0;
     // HEIC bytes at `quality` (0…100) carrying, unless `strip`, the source's EXIF (orientation 1)
     // and its IPTC as XMP. None when encoding fails.
-    virtual std::optional<QByteArray> encodeHeic(const QImage& image, int quality, const QString& source,
+    // The picture is taken by value: a caller that moves it in lets its bitmap go before the
+    // encoder's working set is made.
+    virtual std::optional<QByteArray> encodeHeic(QImage image, int quality, const QString& source,
                                                  bool strip) = 0;
 
     // The byte orders of the pixels handed to the WebP encoder: blue, green, red, unused (Qt's

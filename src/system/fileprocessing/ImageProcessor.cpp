@@ -20,7 +20,6 @@
 #include <QImageIOHandler>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QPainter>
 #include <QTransform>
 
 #include <algorithm>
@@ -133,14 +132,15 @@ std::optional<Source> open(const QString& path) {
     return source;
 }
 
-// What each encoder holds beyond the picture it is given, per output pixel in sixteenths of a byte:
+// What each encoder holds beside the picture it is given, per output pixel in sixteenths of a byte:
 // its own copies and working set, the encoded bytes and the copies the metadata step makes of
-// them, at the worst (noise, which no encoder shrinks).
-constexpr std::int64_t kJpegWorkingSet = 16 * 12;
-constexpr std::int64_t kPngWorkingSet = 16 * 12;
-constexpr std::int64_t kTiffWorkingSet = 16 * 12;
-constexpr std::int64_t kWebpWorkingSet = 16 * 12;
-constexpr std::int64_t kHeicWorkingSet = 16 * 12;
+// them. Measured with the image helper's peak on 16-megapixel noise, RGB and RGBA (which no encoder
+// shrinks), rounded up: a photograph needs less. What goes beyond still meets the helper's limit.
+constexpr std::int64_t kJpegWorkingSet = 16 * 4;
+constexpr std::int64_t kPngWorkingSet = 16 * 8;
+constexpr std::int64_t kTiffWorkingSet = 16 * 14;
+constexpr std::int64_t kWebpWorkingSet = 16 * 24;
+constexpr std::int64_t kHeicWorkingSet = 16 * 26;
 
 QImage scaledTo(const QImage& image, QSize size) {
     if (image.size() == size) return image;
@@ -201,15 +201,21 @@ std::int64_t peakBytes(const Source& source, QSize target, ImageFormat format) {
     return std::max({decoding, turning, encoding});
 }
 
-// JPEG keeps no alpha: transparent areas become white.
-QImage flattenedOnWhite(const QImage& image) {
-    QImage flat(image.size(), QImage::Format_RGB32);
-    if (flat.isNull()) return flat;
-    flat.fill(Qt::white);
-    flat.setColorSpace(image.colorSpace());
-    QPainter painter(&flat);
-    painter.drawImage(0, 0, image);
-    return flat;
+// JPEG keeps no alpha: transparent areas become white. Laid over white in place (source-over on
+// premultiplied pixels), so that the picture is not held twice.
+QImage flattenedOnWhite(QImage image) {
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return image;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = row[x];
+            const int under = 255 - qAlpha(p);
+            row[x] = qRgb(qRed(p) + under, qGreen(p) + under, qBlue(p) + under);
+        }
+    }
+    image.reinterpretAsFormat(QImage::Format_RGB32);
+    return image;
 }
 
 int qtQuality(double quality) { return int(std::lround(std::clamp(quality, 0.0, 1.0) * 100)); }
@@ -305,7 +311,7 @@ std::expected<ImageOutput, ImageJobError> convert(const Source& source, const QS
     QImage image = decode(source, target);
     if (image.isNull()) return std::unexpected(ImageProcessorError::unreadable(name));
     if (format == ImageFormat::jpeg && image.hasAlphaChannel()) {
-        image = flattenedOnWhite(image);
+        image = flattenedOnWhite(std::move(image));
         if (image.isNull()) return std::unexpected(ImageProcessorError::writeFailed(QStringLiteral("imagem")));
     }
     if (format == ImageFormat::tiff) {
@@ -322,9 +328,8 @@ std::expected<ImageOutput, ImageJobError> convert(const Source& source, const QS
 
     if (format == ImageFormat::webp) {
         // WebP carries no metadata and is kept whatever its size.
-        auto bytes = WebPEncoder::encode(image, options.quality);
+        auto bytes = WebPEncoder::encode(std::move(image), options.quality);
         if (!bytes) return std::unexpected(bytes.error());
-        image = QImage();
         auto written = writeOutput(planned, *bytes, created);
         if (!written) return std::unexpected(written.error());
         return done(*written);
@@ -333,12 +338,14 @@ std::expected<ImageOutput, ImageJobError> convert(const Source& source, const QS
     ImageCodecs* codecs = ImageCodecs::instance();
     std::optional<QByteArray> bytes;
     if (format == ImageFormat::heic) {
-        if (codecs) bytes = codecs->encodeHeic(image, qtQuality(options.quality), file, options.stripMetadata);
+        if (codecs) bytes = codecs->encodeHeic(std::move(image), qtQuality(options.quality), file, options.stripMetadata);
     } else {
         bytes = encodeWithQt(image, format, options.quality);
+        const QSize size = image.size();
+        image = QImage();  // not needed beside the copies the metadata step makes
         if (bytes) {
-            auto withMetadata = codecs ? codecs->withMetadata(*bytes, file, options.stripMetadata, image.size())
-                                       : std::nullopt;
+            bytes->squeeze();
+            auto withMetadata = codecs ? codecs->withMetadata(*bytes, file, options.stripMetadata, size) : std::nullopt;
             if (withMetadata) bytes = std::move(withMetadata);
             else Log::error(Log::app(), QStringLiteral("Metadados não copiados para %1").arg(plannedName));
         }

@@ -5,6 +5,8 @@
 #include "ImageTestSupport.h"
 #include "PictureFixtures.h"
 
+#include "core/files/JobProgress.h"
+#include "core/support/Clock.h"
 #include "support/TestEnvironment.h"
 #include "system/fileprocessing/ImageProcessor.h"
 
@@ -114,7 +116,6 @@ TEST_F(ImageLayouts, GarbledLayoutsAreReadCorrectly) {
     BmpLayout v5Rgb{124, 32, 0, {0xff0000u, 0xff00u, 0xffu, 0xff000000u}};
     BmpLayout v5Alpha{124, 32, 3, {0xff0000u, 0xff00u, 0xffu, 0xff000000u}};
     BmpLayout fiveSixFive{56, 16, 3, {0xf800u, 0x7e0u, 0x1fu, 0}};
-    BmpLayout os2Short{16, 24};
 
     // A 16-bit RGB PNG where one colour is transparent (every third pixel).
     const auto rgb16 = [](int y) {
@@ -157,12 +158,11 @@ TEST_F(ImageLayouts, GarbledLayoutsAreReadCorrectly) {
         {"id-map.tga", tgaFile(1, 8, 3, false, 11, 6, [](int x, int y) { return quint32((x + 2 * y) % 8); })},
         {"id-footer.tga", tgaFile(2, 32, 4, false, 11, 6, [](int x, int y) { return quint32(varied(x, y, true)); }, true)},
         // Bit fields wider than 8 bits a channel; a version 5 header whose alpha mask Qt reads in
-        // plain RGB pixels; real alpha; 5-6-5; the short OS/2 2.x header.
+        // plain RGB pixels; real alpha; 5-6-5.
         {"rgb32-111110.bmp", bmpFile(bitFields, 13, 7, [&](int x, int y) { return bits111110(varied(x, y)); })},
         {"v5-rgb-alpha-mask.bmp", bmpFile(v5Rgb, 13, 7, [&](int x, int y) { return bgra(varied(x, y), 0); })},
         {"v5-alpha.bmp", bmpFile(v5Alpha, 13, 7, [&](int x, int y) { return quint32(varied(x, y, true)); })},
         {"rgb16-565.bmp", bmpFile(fiveSixFive, 13, 7, [&](int x, int y) { return bits565(varied(x, y)); })},
-        {"os2v2-short.bmp", bmpFile(os2Short, 13, 7, [](int x, int y) { return quint32(varied(x, y)) & 0xffffffu; })},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,12 +175,16 @@ TEST_F(ImageLayouts, GarbledLayoutsAreReadCorrectly) {
     }
 }
 
-// ImageMagick reads an OS/2 2.x palette as 3-byte entries; the format's entries are 4 bytes (RGB2),
-// as the file declares. And a bit-field alpha that is 0 everywhere is a writer's "no alpha".
-TEST_F(ImageLayouts, PalettesAndEmptyAlphaReadAsTheFormatDefines) {
+// Where ImageMagick reads a layout otherwise than the format defines it, the fixture's own picture is
+// the reference: an OS/2 2.x palette has 4-byte entries (ImageMagick reads 3), the short OS/2 2.x
+// header ends after 16 bytes (ImageMagick reads a compression past it, Qt refuses the file), and a
+// bit-field alpha that is 0 everywhere is a writer's "no alpha" (ImageMagick: all transparent).
+TEST_F(ImageLayouts, LayoutsReadAsTheFormatDefinesThem) {
     QList<QRgb> palette;
     for (int i = 0; i < 16; ++i) palette << qRgb(i * 16, 255 - i * 16, (i * 53) % 256);
     BmpLayout os2{64, 4, 0, {}, palette};
+    BmpLayout os2Short{16, 24};
+    BmpLayout os2ShortPalette{16, 4, 0, {}, palette};
     BmpLayout emptyAlpha{108, 32, 3, {0xff0000u, 0xff00u, 0xffu, 0xff000000u}};
     struct Case {
         const char* name;
@@ -193,6 +197,10 @@ TEST_F(ImageLayouts, PalettesAndEmptyAlphaReadAsTheFormatDefines) {
          pictureOf(13, 7, [&](int x, int y) { return palette[index(x, y)]; })},
         {"alpha-zero.bmp", bmpFile(emptyAlpha, 13, 7, [](int x, int y) { return quint32(varied(x, y)) & 0xffffffu; }),
          pictureOf(13, 7, [](int x, int y) { return varied(x, y); })},
+        {"os2v2-short.bmp", bmpFile(os2Short, 13, 7, [](int x, int y) { return quint32(varied(x, y)) & 0xffffffu; }),
+         pictureOf(13, 7, [](int x, int y) { return varied(x, y); })},
+        {"os2v2-short-pal.bmp", bmpFile(os2ShortPalette, 13, 7, [&](int x, int y) { return quint32(index(x, y)); }),
+         pictureOf(13, 7, [&](int x, int y) { return palette[index(x, y)]; })},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -281,4 +289,52 @@ TEST_F(ImageLayouts, IconMasksAreApplied) {
         // The colour of a visible pixel is the icon's (the palettes hold that red exactly).
         EXPECT_EQ(qRed(written.pixel(8, 8)), 8 * 15);
     }
+}
+
+// A moving picture is converted from its first frame, and the result says so; a still one does not.
+TEST_F(ImageLayouts, MovingPicturesAreConvertedFromTheirFirstFrame) {
+    QImage red(6, 4, QImage::Format_RGB32), blue(6, 4, QImage::Format_RGB32);
+    red.fill(qRgb(220, 20, 20));
+    blue.fill(qRgb(20, 20, 220));
+    const QByteArray redFrame = webpChunk(webpFile(red), "VP8 ");
+    const QByteArray blueFrame = webpChunk(webpFile(blue), "VP8 ");
+    const auto plainRows = [](int value) {
+        return rowsOf(4, [value](int) { return QByteArray(6 * 3, char(value)); });
+    };
+    QByteArray redRaw;
+    for (int y = 0; y < 4; ++y) redRaw += '\0' + QByteArray(6 * 3, char(200));
+    const QByteArray frameControl = be32(6) + be32(4) + be32(0) + be32(0) + be16(1) + be16(10) + QByteArray(2, '\0');
+    const QByteArray apng =
+        pngFile(6, 4, 8, 2, plainRows(60), {{"acTL", be32(2) + be32(0)}, {"fcTL", be32(0) + frameControl}},
+                {{"fcTL", be32(1) + frameControl}, {"fdAT", be32(2) + qCompress(redRaw).mid(4)}});
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool moving;
+        int red;  // the first frame's red in the middle; -1: not looked at
+    };
+    const Case cases[] = {
+        {"anim.gif", gifFile(4, 4, {{0, 0, 1, 1}, {1, 1, 1, 1}}), true, -1},
+        {"still.gif", gifFile(4, 4, {{0, 0, 1, 1}}), false, -1},
+        {"anim.png", apng, true, 60},
+        {"still.png", pngFile(6, 4, 8, 2, plainRows(60)), false, 60},
+        {"anim.webp", extendedWebp(QSize(6, 4), {redFrame, blueFrame}), true, 220},
+        {"still.webp", extendedWebp(QSize(6, 4), {blueFrame}), false, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto output = ImageProcessor::process(write(c.name, c.bytes), as(ImageFormat::jpeg));
+        ASSERT_TRUE(output) << output.error().description().toStdString();
+        EXPECT_EQ(output->firstFrameOnly, c.moving);
+        if (c.red >= 0) EXPECT_NEAR(qRed(storedImage(output->path).pixel(3, 2)), c.red, 16);
+    }
+
+    // A batch counts its moving sources for the result line.
+    ManualClock clock;
+    JobProgress progress(clock, nullptr);
+    auto batch = ImageProcessor::process(QStringList{dir.file("anim.gif"), dir.file("still.png")}, as(ImageFormat::png),
+                                         progress);
+    ASSERT_TRUE(batch) << batch.error().description().toStdString();
+    EXPECT_EQ(batch->paths.size(), 2);
+    EXPECT_EQ(batch->firstFrameOnly, 1);
 }

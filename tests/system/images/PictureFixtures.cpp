@@ -22,8 +22,13 @@ quint32 crc32Of(const QByteArray& bytes) {
     return ~crc;
 }
 
-QByteArray le16(int v) { return QByteArray{char(v & 0xff), char((v >> 8) & 0xff)}; }
-QByteArray le24(int v) { return QByteArray{char(v & 0xff), char((v >> 8) & 0xff), char((v >> 16) & 0xff)}; }
+QByteArray bytesOf(std::initializer_list<int> values) {
+    QByteArray out;
+    for (int v : values) out.append(char(v & 0xff));
+    return out;
+}
+QByteArray le16(int v) { return bytesOf({v, v >> 8}); }
+QByteArray le24(int v) { return bytesOf({v, v >> 8, v >> 16}); }
 QByteArray le32(quint32 v) { return le16(int(v & 0xffff)) + le16(int(v >> 16)); }
 
 // Bits of several pixels packed into bytes, the first pixel in the high bits.
@@ -54,7 +59,7 @@ QByteArray riffChunk(const QByteArray& fourcc, const QByteArray& data) {
 
 }  // namespace
 
-QByteArray be16(int value) { return QByteArray{char((value >> 8) & 0xff), char(value & 0xff)}; }
+QByteArray be16(int value) { return bytesOf({value >> 8, value}); }
 QByteArray be32(quint32 value) { return be16(int(value >> 16)) + be16(int(value & 0xffff)); }
 
 QByteArray pngFromChunks(const QList<PngChunk>& chunks) {
@@ -73,7 +78,7 @@ QList<PngChunk> pngChunks(const QByteArray& png) {
     while (at + 12 <= png.size()) {
         const quint32 length = quint32(quint8(png[at])) << 24 | quint32(quint8(png[at + 1])) << 16 |
                                quint32(quint8(png[at + 2])) << 8 | quint8(png[at + 3]);
-        chunks.append({png.mid(at + 4, 4), png.mid(at + 8, length)});
+        chunks.append(PngChunk{png.mid(at + 4, 4), png.mid(at + 8, length)});
         at += 12 + length;
     }
     return chunks;
@@ -89,9 +94,9 @@ QByteArray pngFile(int width, int height, int depth, int colour, const QList<QBy
     for (int y = 0; y < height; ++y) raw += '\0' + rows.value(y);
     QList<PngChunk> chunks{{"IHDR", header}};
     chunks += before;
-    chunks.append({"IDAT", qCompress(raw).mid(4)});  // qCompress's zlib stream, after its length
+    chunks.append(PngChunk{"IDAT", qCompress(raw).mid(4)});  // qCompress's zlib stream, after its length
     chunks += after;
-    chunks.append({"IEND", {}});
+    chunks.append(PngChunk{"IEND", {}});
     return pngFromChunks(chunks);
 }
 
@@ -274,7 +279,7 @@ QByteArray gifFile(int screenWidth, int screenHeight, const QList<GifFrame>& fra
     gif += '\0';
     gif += QByteArray("\x00\x00\x00\xff\xff\xff", 6);
     for (const GifFrame& f : frames) {
-        gif += QByteArray("\x21\xf9\x04\x00\x0a\x00\x00\x00", 8);  // 0.1 s
+        if (frames.size() > 1) gif += QByteArray("\x21\xf9\x04\x00\x0a\x00\x00\x00", 8);  // 0.1 s a frame
         gif += '\x2c';
         gif += le16(f.x) + le16(f.y) + le16(f.width) + le16(f.height);
         gif += '\0';

@@ -59,8 +59,8 @@ QByteArray icoFile(int size, int bits, const std::function<QRgb(int, int)>& colo
 QByteArray tgaFile(int type, int bits, int idLength, bool fromTop, int width, int height,
                    const std::function<quint32(int, int)>& colour, bool withFooter = false);
 
-// ---- GIF: a two-colour GIF with a logical screen and one frame (x, y, w, h) each, every frame of
-// one pixel colour 1; frames bigger than one pixel are refused.
+// ---- GIF: a two-colour GIF with a logical screen and frames at (x, y) of one pixel of colour 1
+// (their width and height only declared), 0.1 s each when there are several.
 struct GifFrame {
     int x = 0, y = 0, width = 1, height = 1;
 };
