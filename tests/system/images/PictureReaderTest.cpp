@@ -78,8 +78,9 @@ TEST(PictureReader, ThumbnailsOfOrientedPngAndWebPStandUpright) {
 
 TEST(PictureReader, AGifIsRefusedByItsLogicalScreen) {
     ScratchDir dir;
-    // 35 bytes whose one-pixel frame lies on a 9000² screen, which the reader would allocate.
-    writeAll(dir.file("tela.gif"), gifFile(9000, 9000, {{}}));
+    // 35 bytes whose one-pixel frame lies on a 7000² screen, which the reader would allocate (196 MB,
+    // within Qt's allocation limit) for a thumbnail whose caller admits 16 megapixels.
+    writeAll(dir.file("tela.gif"), gifFile(7000, 7000, {{}}));
     EXPECT_TRUE(PictureReader::readFile(dir.file("tela.gif"), {160, 4000 * 4000}).isNull());
     writeAll(dir.file("pequena.gif"), gifFile(40, 30, {{}}));
     EXPECT_EQ(PictureReader::readFile(dir.file("pequena.gif"), {160, 4000 * 4000}).size(), QSize(40, 30));
