@@ -16,6 +16,8 @@ namespace {
 constexpr int kMaxChunks = 200000;
 // The largest metadata chunk read whole for its orientation.
 constexpr qint64 kMaxExifBytes = 1 << 20;
+// How far a device that cannot seek is looked into.
+constexpr qint64 kMaxPeek = 1 << 20;
 
 std::uint32_t be32(const char* p) {
     const auto* u = reinterpret_cast<const unsigned char*>(p);
@@ -44,6 +46,8 @@ public:
     QByteArray at(qint64 offset, qint64 n) {
         if (offset < 0 || n <= 0) return {};
         if (m_device.isSequential()) {
+            // What can be looked at without reading: the beginning only.
+            if (offset + n > kMaxPeek) return {};
             const QByteArray head = m_device.peek(offset + n);
             return head.mid(offset, n);
         }
