@@ -32,20 +32,32 @@ namespace {
 
 void clear(const QString& path) { QFile::remove(path); }
 
+// WebP at quality 80 from a JPEG photograph of 2, 6 and 24 megapixels, beside cwebp -q 80 on the
+// same file.
 int webp(const QDir& dir) {
-    const QString source = dir.filePath("foto.jpg");
-    photo(3000, 2000).save(source, "jpeg", 92);
-    const QString ours = dir.filePath("foto.webp");
-    const QString theirs = dir.filePath("cwebp.webp");
-    ImageJobOptions options;
-    options.format = ImageFormat::webp;
-    options.quality = 0.8;
-    ImageProcessor::process(source, options);  // loads the codec module once, as a running app has
-    clear(ours);
-    const auto [a, b] = medians(
-        5, [&] { ImageProcessor::process(source, options); },
-        [&] { runTool("cwebp", {"-quiet", "-q", "80", source, "-o", theirs}); }, [&] { clear(ours); });
-    report("webp 6 MP q80", a, b, "cwebp -q 80", 1.05, QFileInfo(ours).size(), QFileInfo(theirs).size());
+    struct Size {
+        int width, height;
+        const char* name;
+    };
+    const Size sizes[] = {{1800, 1200, "webp 2 MP q80"}, {3000, 2000, "webp 6 MP q80"}, {6000, 4000, "webp 24 MP q80"}};
+    for (const Size& size : sizes) {
+        const QString source = dir.filePath("foto.jpg");
+        QFile::remove(source);
+        photo(size.width, size.height).save(source, "jpeg", 92);
+        const QString ours = dir.filePath("foto.webp");
+        const QString theirs = dir.filePath("cwebp.webp");
+        ImageJobOptions options;
+        options.format = ImageFormat::webp;
+        options.quality = 0.8;
+        clear(ours);
+        ImageProcessor::process(source, options);  // loads the codec module once, as a running app has
+        clear(ours);
+        const auto [a, b] = medians(
+            5, [&] { ImageProcessor::process(source, options); },
+            [&] { runTool("cwebp", {"-quiet", "-q", "80", source, "-o", theirs}); }, [&] { clear(ours); });
+        report(size.name, a, b, "cwebp -q 80", 1.0, QFileInfo(ours).size(), QFileInfo(theirs).size());
+        clear(ours);
+    }
     return 0;
 }
 

@@ -87,7 +87,7 @@ void compressImage(const QString& copy, const QString& work, QStringList& lines)
         lines << QStringLiteral("  img ERRO ") + outputs.error().description();
         return;
     }
-    for (const QString& output : *outputs)
+    for (const QString& output : outputs->paths)
         lines << QStringLiteral("  img: %1 %2").arg(FileNaming::fileNameOf(output)).arg(sizeOf(output));
 }
 

@@ -1,7 +1,10 @@
-// The image engine's module over libheif (HEIC in and out) and exiv2 (EXIF, GPS, TIFF and IPTC
-// metadata), loaded on first use.
+// The image engine's module over libheif (HEIC in and out), exiv2 (EXIF, GPS, TIFF and IPTC
+// metadata), libwebp, and libpng and libtiff for the layouts Qt's readers get wrong; loaded on
+// first use.
 
 #include "system/fileprocessing/ImageCodecs.h"
+
+#include "LibraryReaders.h"
 
 #include <QColorSpace>
 #include <QFile>
@@ -130,11 +133,15 @@ public:
             image->writeMetadata();
             Exiv2::BasicIo& io = image->io();
             if (io.open() != 0) return std::nullopt;
-            io.seek(0, Exiv2::BasicIo::beg);
-            const Exiv2::DataBuf buffer = io.read(static_cast<long>(io.size()));
+            // Copied once from exiv2's own buffer, not through a read buffer first: for a large
+            // picture each copy of its encoded bytes counts.
+            const long size = static_cast<long>(io.size());
+            const Exiv2::byte* mapped = size > 0 ? io.mmap() : nullptr;
+            std::optional<QByteArray> bytes;
+            if (mapped) bytes = QByteArray(reinterpret_cast<const char*>(mapped), size);
+            io.munmap();
             io.close();
-            if (buffer.size_ <= 0) return std::nullopt;
-            return QByteArray(reinterpret_cast<const char*>(buffer.pData_), buffer.size_);
+            return bytes;
         } catch (...) {
             return std::nullopt;
         }
@@ -197,13 +204,18 @@ public:
         return image;
     }
 
+    QImage decodePng(const QString& path, std::int64_t maxPixels) override { return imagecodec::readPng(path, maxPixels); }
+    QImage decodeTiff(const QString& path, std::int64_t maxPixels) override {
+        return imagecodec::readTiff(path, maxPixels);
+    }
+
     bool canEncodeHeic() override { return heif_have_encoder_for_format(heif_compression_HEVC) != 0; }
 
-    std::optional<QByteArray> encodeHeic(const QImage& source, int quality, const QString& sourcePath,
+    std::optional<QByteArray> encodeHeic(QImage image, int quality, const QString& sourcePath,
                                          bool strip) override {
-        if (source.isNull()) return std::nullopt;
-        const bool alpha = source.hasAlphaChannel();
-        const QImage image = source.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+        if (image.isNull()) return std::nullopt;
+        const bool alpha = image.hasAlphaChannel();
+        image.convertTo(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
         if (image.isNull()) return std::nullopt;
         const int w = image.width(), h = image.height();
 
@@ -223,6 +235,7 @@ public:
             const QByteArray icc = image.colorSpace().iccProfile();
             if (!icc.isEmpty()) heif_image_set_raw_color_profile(raw, "prof", icc.constData(), size_t(icc.size()));
         }
+        image = QImage();  // the plane holds the pixels now
 
         HeifContext context(heif_context_alloc());
         heif_encoder* rawEncoder = nullptr;
@@ -285,6 +298,9 @@ public:
         WebPPicture picture;
         if (!pixels || !WebPConfigPreset(&config, WEBP_PRESET_DEFAULT, quality) || !WebPPictureInit(&picture))
             return std::nullopt;
+        // cwebp's own settings at that quality; the library's second thread (its analysis and
+        // alpha run beside the main pass) changes the time, not a byte of the file.
+        config.thread_level = 1;
         picture.width = width;
         picture.height = height;
         bool imported = false;

@@ -10,7 +10,7 @@
 
 namespace velto {
 
-// What the image engine asks of libheif, exiv2 and libwebp. Mapping those libraries (and the
+// What the image engine asks of libheif, exiv2, libwebp, libpng and libtiff. Mapping those libraries (and the
 // codecs they pull in) costs megabytes, so they live in a module loaded on the first image job,
 // never at start-up. Every call may run on any thread; none throws.
 class ImageCodecs {
@@ -39,11 +39,21 @@ public:
     // declares more than `maxPixels`.
     virtual QImage decodeHeif(const QString& path, std::int64_t maxPixels) = 0;
 
+    // Pictures in layouts Qt's readers get wrong, read by the format's own library: a PNG through
+    // libpng (straight RGBA, 16-bit when the file is, every transparency as alpha), a TIFF's first
+    // page through libtiff's RGBA interface (premultiplied 8-bit RGBA, as stored: the orientation is
+    // left to the caller). Both with the file's colour space. A null image when the file does not
+    // decode or declares more than `maxPixels`.
+    virtual QImage decodePng(const QString& path, std::int64_t maxPixels) = 0;
+    virtual QImage decodeTiff(const QString& path, std::int64_t maxPixels) = 0;
+
     // Whether libheif has an HEVC encoder.
     virtual bool canEncodeHeic() = 0;
     // HEIC bytes at `quality` (0…100) carrying, unless `strip`, the source's EXIF (orientation 1)
     // and its IPTC as XMP. None when encoding fails.
-    virtual std::optional<QByteArray> encodeHeic(const QImage& image, int quality, const QString& source,
+    // The picture is taken by value: a caller that moves it in lets its bitmap go before the
+    // encoder's working set is made.
+    virtual std::optional<QByteArray> encodeHeic(QImage image, int quality, const QString& source,
                                                  bool strip) = 0;
 
     // The byte orders of the pixels handed to the WebP encoder: blue, green, red, unused (Qt's

@@ -4,8 +4,14 @@
 #include "core/files/JobProgress.h"
 #include "core/files/OutputFile.h"
 #include "core/logging/Log.h"
+#include "system/fileprocessing/CodecModule.h"
 #include "system/fileprocessing/ImageCodecs.h"
+#include "system/fileprocessing/ImageHelperProtocol.h"
 #include "system/fileprocessing/WebPEncoder.h"
+#include "system/images/PictureHeader.h"
+#include "system/images/RasterReaders.h"
+#include "system/images/Upright.h"
+#include "system/process/ToolProcess.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -14,10 +20,10 @@
 #include <QImageIOHandler>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QPainter>
 #include <QTransform>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <mutex>
 
@@ -26,12 +32,21 @@ namespace {
 
 const QString kSuffix = QStringLiteral("(otimizada)");
 
-// A source as opened: where it is, how it is stored and how it must be turned to stand upright.
+// Who reads a source: Qt's readers where they read its layout correctly, else the format's own
+// library in the image module, or our own readers of the plain raster formats.
+enum class Reader { qt, heif, raster, libpng, libtiff };
+
+// A source as opened: where it is, who reads it, how it is stored and how it must be turned to
+// stand upright.
 struct Source {
     QString path;
-    bool heif = false;
+    Reader reader = Reader::qt;
+    PictureHeader::Kind kind = PictureHeader::Kind::unknown;
     QSize stored;  // as stored, before the orientation is applied
     int orientation = 1;
+    bool animated = false;
+    int bytesPerPixel = 4;  // of the picture as decoded
+    std::int64_t mappedBytes = 0;  // a file our raster readers map whole while they decode it
     QImage decoded;  // only when the reader could not tell the size without decoding
 
     bool swapsSides() const { return orientation >= 5 && orientation <= 8; }
@@ -68,16 +83,6 @@ int exifOrientation(QImageIOHandler::Transformations t) {
     }
 }
 
-// Mirror or flip first, then a quarter turn clockwise: the eight EXIF orientations.
-QImage upright(QImage image, int orientation) {
-    const bool mirror = orientation == 2 || orientation == 3 || orientation == 7 || orientation == 8;
-    const bool flip = orientation == 3 || orientation == 4 || orientation == 5 || orientation == 8;
-    const bool quarter = orientation >= 5 && orientation <= 8;
-    if (mirror || flip) image = image.mirrored(mirror, flip);
-    if (quarter) image = image.transformed(QTransform().rotate(90));
-    return image;
-}
-
 std::optional<Source> open(const QString& path) {
     raiseAllocationLimit();
     Source source;
@@ -86,15 +91,37 @@ std::optional<Source> open(const QString& path) {
     if (codecs && codecs->isHeif(path)) {
         auto size = codecs->heifSize(path);
         if (!size || tooLarge(*size)) return std::nullopt;
-        source.heif = true;
+        source.reader = Reader::heif;
         source.stored = *size;  // libheif applies the file's own rotation and mirroring
         return source;
     }
+    const PictureHeader header = PictureHeader::readFile(path);
+    source.kind = header.kind;
+    source.animated = header.animated;
+    // A GIF's logical screen is what its reader allocates, whatever the size of its first frame.
+    if (header.canvas && tooLarge(*header.canvas)) return std::nullopt;
+    if (RasterReaders::reads(header.kind)) {
+        if (!header.canvas || header.canvas->isEmpty()) return std::nullopt;
+        source.reader = Reader::raster;
+        source.stored = *header.canvas;
+        source.mappedBytes = QFileInfo(path).size();
+        return source;
+    }
+    if (header.pngDeepTransparentColour) source.reader = Reader::libpng;
+    if (header.tiffSeparateDeepPlanes) source.reader = Reader::libtiff;
+    // Qt's reading of these layouts is never used, even without the module.
+    if ((source.reader == Reader::libpng || source.reader == Reader::libtiff) && !codecs) return std::nullopt;
+
     QImageReader reader(path);
     prepare(reader);
     if (!reader.canRead()) return std::nullopt;
     source.stored = reader.size();
+    if (header.kind == PictureHeader::Kind::gif && header.canvas)
+        source.stored = source.stored.isValid() ? source.stored.expandedTo(*header.canvas) : *header.canvas;
     if (source.stored.isValid() && tooLarge(source.stored)) return std::nullopt;
+    if (source.reader == Reader::libpng) source.bytesPerPixel = 8;
+    if (source.reader == Reader::qt && reader.imageFormat() != QImage::Format_Invalid)
+        source.bytesPerPixel = std::max(4, QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel() / 8);
     const auto named = codecs ? codecs->orientation(path) : std::nullopt;
     source.orientation = named ? *named : exifOrientation(reader.transformation());
     if (!source.stored.isValid() || source.stored.isEmpty()) {
@@ -105,39 +132,90 @@ std::optional<Source> open(const QString& path) {
     return source;
 }
 
+// What each encoder holds beside the picture it is given, per output pixel in sixteenths of a byte:
+// its own copies and working set, the encoded bytes and the copies the metadata step makes of
+// them. Measured with the image helper's peak on 16-megapixel noise, RGB and RGBA (which no encoder
+// shrinks), rounded up: a photograph needs less. What goes beyond still meets the helper's limit.
+constexpr std::int64_t kJpegWorkingSet = 16 * 4;
+constexpr std::int64_t kPngWorkingSet = 16 * 8;
+constexpr std::int64_t kTiffWorkingSet = 16 * 14;
+constexpr std::int64_t kWebpWorkingSet = 16 * 24;
+constexpr std::int64_t kHeicWorkingSet = 16 * 26;
+
 QImage scaledTo(const QImage& image, QSize size) {
     if (image.size() == size) return image;
     return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-// The upright picture at exactly `target`, decoded at about that size where the format allows.
+// The picture as stored, decoded at about `storedTarget` where the format allows.
+QImage decodeStored(const Source& source, QSize storedTarget) {
+    ImageCodecs* codecs = ImageCodecs::instance();
+    switch (source.reader) {
+    case Reader::raster: return RasterReaders::readFile(source.path, source.kind, kMaxPixels);
+    case Reader::libpng: return codecs ? codecs->decodePng(source.path, kMaxPixels) : QImage();
+    case Reader::libtiff: return codecs ? codecs->decodeTiff(source.path, kMaxPixels) : QImage();
+    case Reader::heif: return codecs ? codecs->decodeHeif(source.path, kMaxPixels) : QImage();
+    case Reader::qt: break;
+    }
+    if (!source.decoded.isNull()) return source.decoded;
+    QImageReader reader(source.path);
+    prepare(reader);
+    if (storedTarget != source.stored) reader.setScaledSize(storedTarget);
+    QImage image;
+    if (!reader.read(&image)) return {};
+    return image;
+}
+
+// The upright picture at exactly `target`.
 QImage decode(const Source& source, QSize target) {
-    if (source.heif) {
-        ImageCodecs* codecs = ImageCodecs::instance();
-        const QImage image = codecs ? codecs->decodeHeif(source.path, kMaxPixels) : QImage();
+    if (source.reader == Reader::heif) {
+        const QImage image = decodeStored(source, target);
         return image.isNull() ? image : scaledTo(image, target);
     }
     const QSize storedTarget = source.swapsSides() ? target.transposed() : target;
-    QImage image = source.decoded;
-    if (image.isNull()) {
-        QImageReader reader(source.path);
-        prepare(reader);
-        if (storedTarget != source.stored) reader.setScaledSize(storedTarget);
-        if (!reader.read(&image) || image.isNull()) return {};
-    }
+    QImage image = decodeStored(source, storedTarget);
+    if (image.isNull()) return {};
     image = scaledTo(image, storedTarget);
-    return upright(std::move(image), source.orientation);
+    return images::upright(std::move(image), source.orientation);
 }
 
-// JPEG keeps no alpha: transparent areas become white.
-QImage flattenedOnWhite(const QImage& image) {
-    QImage flat(image.size(), QImage::Format_RGB32);
-    if (flat.isNull()) return flat;
-    flat.fill(Qt::white);
-    flat.setColorSpace(image.colorSpace());
-    QPainter painter(&flat);
-    painter.drawImage(0, 0, image);
-    return flat;
+// The most one conversion holds at once, counted generously: the decoded picture beside its scaled
+// copy, the scaled one beside its turned copy, then the picture beside the encoder's working set and
+// output. What each encoder needs was measured on photographs and on noise (bench/run-images).
+std::int64_t peakBytes(const Source& source, QSize target, ImageFormat format) {
+    const std::int64_t stored = std::int64_t(source.stored.width()) * source.stored.height();
+    const std::int64_t out = std::int64_t(target.width()) * target.height();
+    const std::int64_t depth = source.bytesPerPixel;
+    const bool resized = target != source.upright();
+    const std::int64_t decoding = source.mappedBytes + stored * depth + (resized ? out * depth : 0);
+    const std::int64_t turning = source.orientation != 1 ? 2 * out * depth : 0;
+    std::int64_t encoder = 0;  // per output pixel, in sixteenths of a byte
+    switch (format) {
+    case ImageFormat::jpeg: encoder = kJpegWorkingSet; break;
+    case ImageFormat::png: encoder = kPngWorkingSet; break;
+    case ImageFormat::tiff: encoder = kTiffWorkingSet; break;
+    case ImageFormat::webp: encoder = kWebpWorkingSet; break;
+    case ImageFormat::heic: encoder = kHeicWorkingSet; break;
+    }
+    const std::int64_t encoding = out * depth + out * encoder / 16;
+    return std::max({decoding, turning, encoding});
+}
+
+// JPEG keeps no alpha: transparent areas become white. Laid over white in place (source-over on
+// premultiplied pixels), so that the picture is not held twice.
+QImage flattenedOnWhite(QImage image) {
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return image;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = row[x];
+            const int under = 255 - qAlpha(p);
+            row[x] = qRgb(qRed(p) + under, qGreen(p) + under, qBlue(p) + under);
+        }
+    }
+    image.reinterpretAsFormat(QImage::Format_RGB32);
+    return image;
 }
 
 int qtQuality(double quality) { return int(std::lround(std::clamp(quality, 0.0, 1.0) * 100)); }
@@ -156,21 +234,186 @@ std::optional<QByteArray> encodeWithQt(const QImage& image, ImageFormat format, 
     return bytes;
 }
 
+// Qt's TIFF writer keeps palette and 1-bit pictures as they are and writes them wrong (a palette's
+// transparency dropped, colours of a 1-bit palette lost, a 1-bit picture with a transparent colour
+// inverted): those reach it as true colour, with alpha where they have transparency, as the other
+// writers receive them in effect.
+QImage forTiff(QImage image) {
+    switch (image.format()) {
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+    case QImage::Format_Indexed8:
+    case QImage::Format_Alpha8:
+        return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    default: return image;
+    }
+}
+
 // Writes the bytes at the planned path or the next free name (never replacing a file) and
-// returns where; a partial file is removed.
-std::expected<QString, FileError> writeOutput(const QString& planned, const QByteArray& bytes) {
-    auto created = OutputFile::create(planned);
-    if (!created) return std::unexpected(created.error());
-    QFile file(*created);
+// returns where; a partial file is removed. `created` hears of the file as soon as it exists.
+std::expected<QString, FileError> writeOutput(const QString& planned, const QByteArray& bytes,
+                                              const std::function<void(const QString&)>& created = {}) {
+    auto claimed = OutputFile::create(planned);
+    if (!claimed) return std::unexpected(claimed.error());
+    if (created) created(*claimed);
+    const auto* path = &*claimed;
+    QFile file(*path);
     const bool ok = file.open(QIODevice::WriteOnly | QIODevice::ExistingOnly) &&
                     file.write(bytes) == bytes.size() && file.flush();
     const QString reason = file.errorString();
     file.close();
     if (!ok) {
-        QFile::remove(*created);
-        return std::unexpected(FileError{*created + QStringLiteral(": ") + reason, 0, {}});
+        QFile::remove(*path);
+        return std::unexpected(FileError{*path + QStringLiteral(": ") + reason, 0, {}});
     }
-    return *created;
+    return *path;
+}
+
+// The format the job writes: the options' own, else the source's, else PNG; when compressing a
+// lossless source without a format, JPEG for an opaque picture and HEIC (else PNG) for one with
+// transparency.
+ImageFormat chosenFormat(const QString& file, const ImageJobOptions& options, const QList<ImageFormat>& writable) {
+    const auto ownFormat = ImageFormats::from(file);
+    ImageFormat format = options.format.value_or(ownFormat.value_or(ImageFormat::png));
+    if (!options.format && options.compress && (format == ImageFormat::png || format == ImageFormat::tiff)) {
+        if (!hasTransparency(file)) format = ImageFormat::jpeg;
+        else format = writable.contains(ImageFormat::heic) ? ImageFormat::heic : ImageFormat::png;
+    }
+    return format;
+}
+
+// The formats the job may end up writing, known before the source's transparency is looked at.
+QList<ImageFormat> possibleFormats(const QString& file, const ImageJobOptions& options) {
+    const auto ownFormat = ImageFormats::from(file);
+    const ImageFormat format = options.format.value_or(ownFormat.value_or(ImageFormat::png));
+    if (!options.format && options.compress && (format == ImageFormat::png || format == ImageFormat::tiff))
+        return {ImageFormat::jpeg, ImageFormat::heic, ImageFormat::png};
+    return {format};
+}
+
+QSize targetOf(const Source& source, const ImageJobOptions& options) {
+    const QSize upright = source.upright();
+    return targetSize(upright.width(), upright.height(), options.resize);
+}
+
+// The conversion itself, in this process.
+std::expected<ImageOutput, ImageJobError> convert(const Source& source, const QString& file,
+                                                  const ImageJobOptions& options,
+                                                  const std::function<void(const QString&)>& created) {
+    const QString name = FileNaming::fileNameOf(file);
+    const QList<ImageFormat> writable = ImageFormats::writable();
+    const ImageFormat format = chosenFormat(file, options, writable);
+    if (!writable.contains(format)) return std::unexpected(ImageProcessorError::unsupportedFormat(title(format)));
+
+    const QSize target = targetOf(source, options);
+    if (peakBytes(source, target, format) > kConversionBytes)
+        return std::unexpected(ImageProcessorError::tooLarge(name, title(format)));
+    QImage image = decode(source, target);
+    if (image.isNull()) return std::unexpected(ImageProcessorError::unreadable(name));
+    if (format == ImageFormat::jpeg && image.hasAlphaChannel()) {
+        image = flattenedOnWhite(std::move(image));
+        if (image.isNull()) return std::unexpected(ImageProcessorError::writeFailed(QStringLiteral("imagem")));
+    }
+    if (format == ImageFormat::tiff) {
+        image = forTiff(std::move(image));
+        if (image.isNull()) return std::unexpected(ImageProcessorError::writeFailed(QStringLiteral("imagem")));
+    }
+
+    const auto ownFormat = ImageFormats::from(file);
+    const bool suffixed = !options.keepName && (!options.format || options.compress || options.format == ownFormat);
+    const QString planned = FileNaming::output(file, options.destination,
+                                               suffixed ? std::optional(kSuffix) : std::nullopt, fileExtension(format));
+    const QString plannedName = FileNaming::fileNameOf(planned);
+    const auto done = [&](const QString& path) { return ImageOutput{path, source.animated}; };
+
+    if (format == ImageFormat::webp) {
+        // WebP carries no metadata and is kept whatever its size.
+        auto bytes = WebPEncoder::encode(std::move(image), options.quality);
+        if (!bytes) return std::unexpected(bytes.error());
+        auto written = writeOutput(planned, *bytes, created);
+        if (!written) return std::unexpected(written.error());
+        return done(*written);
+    }
+
+    ImageCodecs* codecs = ImageCodecs::instance();
+    std::optional<QByteArray> bytes;
+    if (format == ImageFormat::heic) {
+        if (codecs) bytes = codecs->encodeHeic(std::move(image), qtQuality(options.quality), file, options.stripMetadata);
+    } else {
+        bytes = encodeWithQt(image, format, options.quality);
+        const QSize size = image.size();
+        image = QImage();  // not needed beside the copies the metadata step makes
+        if (bytes) {
+            bytes->squeeze();
+            auto withMetadata = codecs ? codecs->withMetadata(*bytes, file, options.stripMetadata, size) : std::nullopt;
+            if (withMetadata) bytes = std::move(withMetadata);
+            else Log::error(Log::app(), QStringLiteral("Metadados não copiados para %1").arg(plannedName));
+        }
+    }
+    image = QImage();
+    if (!bytes) return std::unexpected(ImageProcessorError::writeFailed(plannedName));
+
+    if (options.compress) {
+        // Judged before anything is written, so a refused output never appears on disk.
+        const qint64 sourceSize = QFileInfo(file).size();
+        if (sourceSize > 0 && bytes->size() >= sourceSize)
+            return std::unexpected(ImageProcessorError::notSmaller(name));
+    }
+    auto written = writeOutput(planned, *bytes, created);
+    if (!written) return std::unexpected(ImageProcessorError::writeFailed(plannedName));
+    return done(*written);
+}
+
+// The image helper's time: far beyond any picture the estimate admits, short of for ever.
+constexpr int kHelperCpuSeconds = 900;
+constexpr double kHelperWallSeconds = 600;
+
+// The conversion in the image helper, under the address-space limit of kConversionBytes. A helper
+// that ends outside its protocol ran out of that limit (or its time): the picture is too large.
+std::expected<ImageOutput, ImageJobError> convertInHelper(const QString& file, const ImageJobOptions& options,
+                                                          JobProgress* progress) {
+    const QString name = FileNaming::fileNameOf(file);
+    const auto helper = CodecModule::helper(QStringLiteral("image"));
+    if (!helper) {
+        Log::error(Log::app(), QStringLiteral("velto-image não encontrado; %1 não foi convertida").arg(name));
+        return std::unexpected(ImageProcessorError::tooLarge(name));
+    }
+    const QStringList arguments = QStringList{QStringLiteral("--memory=%1").arg(kConversionBytes),
+                                              QStringLiteral("--cpu=%1").arg(kHelperCpuSeconds)} +
+                                  ImageHelperProtocol::arguments(file, options);
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double>(kHelperWallSeconds));
+    bool cancelled = false;
+    ToolProcess::Options run;
+    run.terminateGrace = 0;  // nothing the helper does is worth waiting for once stopped
+    run.watch = [&](qint64) {
+        cancelled = progress && progress->isCancelled();
+        return !cancelled && Clock::now() < deadline;
+    };
+    auto ran = ToolProcess::run(*helper, arguments, run);
+    if (!ran) return std::unexpected(ran.error());
+    const ImageHelperProtocol::Report report = ImageHelperProtocol::read(ran->standardOutput);
+    if (ran->status == ImageHelperProtocol::exitDone && report.done) return *report.done;
+    if (report.created) QFile::remove(*report.created);  // cut short: what it began is no picture
+    if (cancelled) return std::unexpected(ImageJobError::Cancelled{});
+    if (ran->status == ImageHelperProtocol::exitFailed && report.failed) return std::unexpected(*report.failed);
+    Log::error(Log::app(), QStringLiteral("velto-image terminou com %1 em %2").arg(ran->status).arg(name));
+    return std::unexpected(ImageProcessorError::tooLarge(name));
+}
+
+std::expected<ImageOutput, ImageJobError> processOne(const QString& file, const ImageJobOptions& options,
+                                                     JobProgress* progress) {
+    const QString name = FileNaming::fileNameOf(file);
+    auto source = open(file);
+    if (!source) return std::unexpected(ImageProcessorError::unreadable(name));
+    const QSize target = targetOf(*source, options);
+    std::int64_t peak = 0;
+    for (ImageFormat format : possibleFormats(file, options)) peak = std::max(peak, peakBytes(*source, target, format));
+    if (options.format && peak > kConversionBytes && ImageFormats::writable().contains(*options.format))
+        return std::unexpected(ImageProcessorError::tooLarge(name, title(*options.format)));
+    if (peak > kInProcessBytes) return convertInHelper(file, options, progress);
+    return convert(*source, file, options, {});
 }
 
 }  // namespace
@@ -190,22 +433,21 @@ QSize targetSize(int width, int height, const ImageJobOptions::Resize& resize) {
 }
 
 bool hasTransparency(const QString& file) {
-    raiseAllocationLimit();
     constexpr int kPreview = 256;
+    const auto source = open(file);
+    if (!source) return false;
     QImage image;
-    ImageCodecs* codecs = ImageCodecs::instance();
-    if (codecs && codecs->isHeif(file)) {
-        image = codecs->decodeHeif(file, kMaxPixels);
-        if (!image.isNull() && (image.width() > kPreview || image.height() > kPreview))
-            image = image.scaled(kPreview, kPreview, Qt::KeepAspectRatio, Qt::FastTransformation);
-    } else {
+    if (source->reader == Reader::qt && source->decoded.isNull()) {
         QImageReader reader(file);
         prepare(reader);
-        const QSize size = reader.size();
-        if (size.isValid() && tooLarge(size)) return false;
-        if (size.isValid() && (size.width() > kPreview || size.height() > kPreview))
+        const QSize size = source->stored;
+        if (size.width() > kPreview || size.height() > kPreview)
             reader.setScaledSize(size.scaled(kPreview, kPreview, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
         if (!reader.read(&image)) return false;
+    } else {
+        image = decodeStored(*source, source->stored);
+        if (!image.isNull() && (image.width() > kPreview || image.height() > kPreview))
+            image = image.scaled(kPreview, kPreview, Qt::KeepAspectRatio, Qt::FastTransformation);
     }
     if (image.isNull() || !image.hasAlphaChannel()) return false;
     image.convertTo(QImage::Format_ARGB32);
@@ -223,84 +465,35 @@ std::optional<QSize> pixelSize(const QString& file) {
     return source->upright();
 }
 
-std::expected<QString, ImageJobError> process(const QString& file, const ImageJobOptions& options) {
-    const QString name = FileNaming::fileNameOf(file);
-    auto source = open(file);
-    if (!source) return std::unexpected(ImageProcessorError::unreadable(name));
-    const QSize uprightSize = source->upright();
+QString firstFrameNote() { return QStringLiteral(" · só o primeiro quadro"); }
 
-    const auto ownFormat = ImageFormats::from(file);
-    ImageFormat format = options.format.value_or(ownFormat.value_or(ImageFormat::png));
-    const QList<ImageFormat> writable = ImageFormats::writable();
-    if (!options.format && options.compress && (format == ImageFormat::png || format == ImageFormat::tiff)) {
-        if (!hasTransparency(file)) format = ImageFormat::jpeg;
-        else format = writable.contains(ImageFormat::heic) ? ImageFormat::heic : ImageFormat::png;
-    }
-    if (!writable.contains(format)) return std::unexpected(ImageProcessorError::unsupportedFormat(title(format)));
-
-    const QSize target = targetSize(uprightSize.width(), uprightSize.height(), options.resize);
-    QImage image = decode(*source, target);
-    if (image.isNull()) return std::unexpected(ImageProcessorError::unreadable(name));
-    if (format == ImageFormat::jpeg && image.hasAlphaChannel()) {
-        image = flattenedOnWhite(image);
-        if (image.isNull()) return std::unexpected(ImageProcessorError::writeFailed(QStringLiteral("imagem")));
-    }
-
-    const bool suffixed = !options.keepName && (!options.format || options.compress || options.format == ownFormat);
-    const QString planned = FileNaming::output(file, options.destination,
-                                               suffixed ? std::optional(kSuffix) : std::nullopt, fileExtension(format));
-    const QString plannedName = FileNaming::fileNameOf(planned);
-
-    if (format == ImageFormat::webp) {
-        // WebP carries no metadata and is kept whatever its size.
-        auto bytes = WebPEncoder::encode(image, options.quality);
-        if (!bytes) return std::unexpected(bytes.error());
-        auto written = writeOutput(planned, *bytes);
-        if (!written) return std::unexpected(written.error());
-        return *written;
-    }
-
-    ImageCodecs* codecs = ImageCodecs::instance();
-    std::optional<QByteArray> bytes;
-    if (format == ImageFormat::heic) {
-        if (codecs) bytes = codecs->encodeHeic(image, qtQuality(options.quality), file, options.stripMetadata);
-    } else {
-        bytes = encodeWithQt(image, format, options.quality);
-        if (bytes) {
-            auto withMetadata = codecs ? codecs->withMetadata(*bytes, file, options.stripMetadata, image.size())
-                                       : std::nullopt;
-            if (withMetadata) bytes = std::move(withMetadata);
-            else Log::error(Log::app(), QStringLiteral("Metadados não copiados para %1").arg(plannedName));
-        }
-    }
-    if (!bytes) return std::unexpected(ImageProcessorError::writeFailed(plannedName));
-
-    if (options.compress) {
-        // Judged before anything is written, so a refused output never appears on disk.
-        const qint64 sourceSize = QFileInfo(file).size();
-        if (sourceSize > 0 && bytes->size() >= sourceSize)
-            return std::unexpected(ImageProcessorError::notSmaller(name));
-    }
-    auto written = writeOutput(planned, *bytes);
-    if (!written) return std::unexpected(ImageProcessorError::writeFailed(plannedName));
-    return *written;
+std::expected<ImageOutput, ImageJobError> process(const QString& file, const ImageJobOptions& options) {
+    return processOne(file, options, nullptr);
 }
 
-std::expected<QStringList, ImageJobError> process(const QStringList& files, const ImageJobOptions& options,
-                                                  JobProgress& progress) {
+std::expected<ImageOutput, ImageJobError> processHere(const QString& file, const ImageJobOptions& options,
+                                                      const std::function<void(const QString&)>& created) {
+    auto source = open(file);
+    if (!source) return std::unexpected(ImageProcessorError::unreadable(FileNaming::fileNameOf(file)));
+    return convert(*source, file, options, created);
+}
+
+std::expected<ImageOutputs, ImageJobError> process(const QStringList& files, const ImageJobOptions& options,
+                                                   JobProgress& progress) {
     if (files.isEmpty()) {
         progress.update(1.0, std::nullopt, true);
-        return QStringList{};
+        return ImageOutputs{};
     }
     const qsizetype n = files.size();
-    QStringList outputs;
+    ImageOutputs outputs;
     std::optional<ImageJobError> skipped;
     for (qsizetype i = 0; i < n; ++i) {
         if (progress.isCancelled()) return std::unexpected(ImageJobError::Cancelled{});
         progress.update(double(i) / double(n), FileNaming::fileNameOf(files[i]));
-        auto output = process(files[i], options);
+        auto output = processOne(files[i], options, &progress);
         if (output) {
-            outputs.append(*output);
+            outputs.paths.append(output->path);
+            if (output->firstFrameOnly) ++outputs.firstFrameOnly;
             continue;
         }
         if (n > 1 && output.error().is(ImageProcessorError::Kind::notSmaller)) {
@@ -309,7 +502,7 @@ std::expected<QStringList, ImageJobError> process(const QStringList& files, cons
         }
         return std::unexpected(output.error());
     }
-    if (outputs.isEmpty() && skipped) return std::unexpected(*skipped);
+    if (outputs.paths.isEmpty() && skipped) return std::unexpected(*skipped);
     progress.update(1.0, std::nullopt, true);
     return outputs;
 }

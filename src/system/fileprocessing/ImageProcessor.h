@@ -9,32 +9,71 @@
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <optional>
 
 namespace velto {
 
 class JobProgress;
 
+// What one conversion wrote.
+struct ImageOutput {
+    QString path;
+    // The source moves (an animated GIF, WebP or PNG): only its first frame was converted.
+    bool firstFrameOnly = false;
+    bool operator==(const ImageOutput&) const = default;
+};
+
+// What a batch wrote, in input order.
+struct ImageOutputs {
+    QStringList paths;
+    // How many of them were converted from the first frame of a moving source.
+    int firstFrameOnly = 0;
+};
+
 // Converts, resizes and compresses image files: decodes at about the output size, turns the
-// picture upright, writes a new file under a free name beside the source (or in the chosen folder)
+// picture upright, writes a new file beside the source (or in the chosen folder) under a free name
 // with the source's metadata unless stripped, and in compression mode drops an output that is not
 // smaller than its source. Never modifies or removes a source, never replaces a file. Sizes are
 // those of the upright picture. Stateless; every operation may run on any thread.
+//
+// A picture is read by a reader that reads its layout correctly or not at all: the layouts Qt's
+// readers garble go to libpng or libtiff (in the image module) or to our own BMP, icon and TGA
+// readers (RasterReaders); a file none of them reads is unreadable. Memory is bounded twice: a
+// conversion whose estimated peak (the decoded picture, its copies and the encoder's working set)
+// exceeds kConversionBytes is refused before anything is decoded, and one estimated above
+// kInProcessBytes runs in the image helper (`velto-image`) under an address-space limit of
+// kConversionBytes, so that a picture that costs more than its estimate ends that process, never
+// this one.
 namespace ImageProcessor {
 
 // The largest picture decoded: a file declaring more pixels is unreadable instead of exhausting
 // memory (a tiny PNG can declare 100000 × 100000).
 inline constexpr std::int64_t kMaxPixels = 16384LL * 16384LL;
+// What one conversion may hold at its peak: three times the largest bitmap the cap admits.
+inline constexpr std::int64_t kConversionBytes = 3 * 4 * kMaxPixels;
+// A conversion estimated above this runs in the image helper.
+inline constexpr std::int64_t kInProcessBytes = 512LL << 20;
 
-// One image; returns the path written.
-std::expected<QString, ImageJobError> process(const QString& file, const ImageJobOptions& options);
+// The text a result line carries when a moving picture was converted from its first frame.
+QString firstFrameNote();
+
+// One image.
+std::expected<ImageOutput, ImageJobError> process(const QString& file, const ImageJobOptions& options);
 
 // A batch, one file after another, checking for cancellation before each and reporting i/n with
 // the file's name. Returns the outputs in input order; in compression mode a file that could not
 // be made smaller is skipped when there are several, and the batch fails with the last such error
-// only when no output was written. Any other error ends the batch (earlier outputs stay).
-std::expected<QStringList, ImageJobError> process(const QStringList& files, const ImageJobOptions& options,
-                                                  JobProgress& progress);
+// only when no output was written. Any other error ends the batch (earlier outputs stay). A cancel
+// also ends a conversion running in the image helper.
+std::expected<ImageOutputs, ImageJobError> process(const QStringList& files, const ImageJobOptions& options,
+                                                   JobProgress& progress);
+
+// The image helper's own entry: one image converted in this process whatever its estimate (the
+// helper's address-space limit stands behind it); `created` is told the output's path as soon as
+// the file exists.
+std::expected<ImageOutput, ImageJobError> processHere(const QString& file, const ImageJobOptions& options,
+                                                      const std::function<void(const QString&)>& created);
 
 // The output size for a source of width × height pixels.
 QSize targetSize(int width, int height, const ImageJobOptions::Resize& resize);

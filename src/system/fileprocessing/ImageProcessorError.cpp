@@ -9,6 +9,9 @@ QString ImageProcessorError::description() const {
     case Kind::writeFailed: return QStringLiteral("Não foi possível gravar “%1”.").arg(name);
     case Kind::notSmaller:
         return QStringLiteral("“%1” já está no menor tamanho nesta qualidade; o original foi mantido.").arg(name);
+    case Kind::tooLarge:
+        return format.isEmpty() ? QStringLiteral("A imagem “%1” é grande demais para ser convertida.").arg(name)
+                                : QStringLiteral("A imagem “%1” é grande demais para ser convertida em %2.").arg(name, format);
     }
     return {};
 }

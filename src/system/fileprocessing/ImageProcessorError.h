@@ -17,14 +17,20 @@ struct ImageProcessorError {
         unsupportedFormat,  // name: the output format's title
         writeFailed,        // name: the output's file name, or "imagem" when no bitmap could be made
         notSmaller,         // name: the source's file name
+        tooLarge,           // name: the source's file name; format: the output format's title, or empty
+                            // when the conversion as a whole outgrew what one may hold
     };
     Kind kind = Kind::unreadable;
     QString name;
+    QString format;
 
     static ImageProcessorError unreadable(QString fileName) { return {Kind::unreadable, std::move(fileName)}; }
     static ImageProcessorError unsupportedFormat(QString title) { return {Kind::unsupportedFormat, std::move(title)}; }
     static ImageProcessorError writeFailed(QString fileName) { return {Kind::writeFailed, std::move(fileName)}; }
     static ImageProcessorError notSmaller(QString fileName) { return {Kind::notSmaller, std::move(fileName)}; }
+    static ImageProcessorError tooLarge(QString fileName, QString title = {}) {
+        return {Kind::tooLarge, std::move(fileName), std::move(title)};
+    }
 
     QString description() const;
     bool operator==(const ImageProcessorError&) const = default;

@@ -56,7 +56,7 @@ std::optional<StraightPixels> straightPixels(const QImage& source) {
     return pixels;
 }
 
-std::expected<QByteArray, WebPEncodeError> encode(const QImage& image, double quality) {
+std::expected<QByteArray, WebPEncodeError> encode(QImage image, double quality) {
     ImageCodecs* codecs = ImageCodecs::instance();
     if (image.isNull() || !codecs) return std::unexpected(WebPEncodeError::failed);
     std::optional<QByteArray> bytes;
@@ -69,6 +69,7 @@ std::expected<QByteArray, WebPEncodeError> encode(const QImage& image, double qu
     } else {
         auto pixels = straightPixels(image);
         if (!pixels) return std::unexpected(WebPEncodeError::failed);
+        image = QImage();
         bytes = codecs->encodeWebp(pixels->bytes.data(), pixels->width, pixels->height, pixels->stride,
                                    pixels->opaque ? ImageCodecs::WebPPixels::rgbx : ImageCodecs::WebPPixels::rgba,
                                    qualityFactor(quality));

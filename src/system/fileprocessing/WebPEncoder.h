@@ -19,8 +19,9 @@ namespace velto::WebPEncoder {
 bool isAvailable();
 
 // The bytes of a lossy WebP file of the image at `quality` (0…1, clamped), without metadata or
-// colour profile. Touches no file. Any thread.
-std::expected<QByteArray, WebPEncodeError> encode(const QImage& image, double quality);
+// colour profile. Touches no file. Any thread. A caller that moves the image in lets its bitmap go
+// once the library's buffer is made from it.
+std::expected<QByteArray, WebPEncodeError> encode(QImage image, double quality);
 
 // The quality factor handed to the library: quality clamped to 0…1, times 100.
 float qualityFactor(double quality);

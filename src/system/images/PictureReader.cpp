@@ -1,5 +1,8 @@
 #include "system/images/PictureReader.h"
 
+#include "system/images/PictureHeader.h"
+#include "system/images/Upright.h"
+
 #include <QImageReader>
 
 #include <algorithm>
@@ -17,11 +20,13 @@ void ensureAllocationLimit() {
     });
 }
 
-QImage decode(QImageReader& reader, const Limits& limits) {
+QImage decode(QImageReader& reader, const Limits& limits, const PictureHeader& header) {
     ensureAllocationLimit();
     reader.setAutoTransform(true);
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > limits.maxPixels) return {};
+    // A GIF's reader allocates its logical screen, which a one-pixel frame does not tell.
+    if (header.canvas && qint64(header.canvas->width()) * header.canvas->height() > limits.maxPixels) return {};
     if (std::max(size.width(), size.height()) > limits.maxSide)
         reader.setScaledSize(size.scaled(limits.maxSide, limits.maxSide, Qt::KeepAspectRatio));
     QImage image = reader.read();
@@ -29,20 +34,26 @@ QImage decode(QImageReader& reader, const Limits& limits) {
     // Some formats ignore the scaled size.
     if (std::max(image.width(), image.height()) > limits.maxSide)
         image = image.scaled(limits.maxSide, limits.maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // Qt's PNG and WebP readers leave the orientation in those files' EXIF unapplied.
+    const bool exifUnread = header.kind == PictureHeader::Kind::png || header.kind == PictureHeader::Kind::webp;
+    if (exifUnread && header.orientation && reader.transformation() == QImageIOHandler::TransformationNone)
+        image = images::upright(std::move(image), *header.orientation);
     return image;
 }
 
 }  // namespace
 
 QImage read(QIODevice& device, const Limits& limits) {
+    const PictureHeader header = PictureHeader::read(device);
     QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
-    return decode(reader, limits);
+    return decode(reader, limits, header);
 }
 
 QImage readFile(const QString& path, const Limits& limits) {
+    const PictureHeader header = PictureHeader::readFile(path);
     QImageReader reader(path);
-    return decode(reader, limits);
+    return decode(reader, limits, header);
 }
 
 }  // namespace velto::PictureReader

@@ -1,6 +1,7 @@
 #include "system/tools/ToolOutcomes.h"
 
 #include "core/files/FileNaming.h"
+#include "system/fileprocessing/ImageProcessor.h"
 #include "system/storage/StorageUsage.h"
 
 #include <QDir>
@@ -36,13 +37,20 @@ QString sizeChange(std::int64_t before, std::int64_t after) {
     return StorageInspector::format(before) + QStringLiteral(" → ") + StorageInspector::format(after);
 }
 
-JobOutcome images(const QStringList& written, std::int64_t before, std::int64_t after) {
+JobOutcome images(const QStringList& written, std::int64_t before, std::int64_t after, int firstFrameOnly) {
     JobOutcome o;
     o.message = written.size() == 1 ? QStringLiteral("Imagem pronta")
                                     : QString::number(written.size()) + QStringLiteral(" imagens prontas");
     o.detail = sizeChange(before, after);
     o.outputURLs = urlsOf(written);
+    noteFirstFrames(o, firstFrameOnly);
     return o;
+}
+
+void noteFirstFrames(JobOutcome& outcome, int firstFrameOnly) {
+    if (firstFrameOnly <= 0) return;
+    if (outcome.detail) *outcome.detail += ImageProcessor::firstFrameNote();
+    else outcome.message += ImageProcessor::firstFrameNote();
 }
 
 JobOutcome compression(const CompressionTotals& t) {

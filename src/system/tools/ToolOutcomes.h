@@ -19,8 +19,12 @@ namespace velto::ToolOutcomes {
 
 // "1,2 MB → 800 KB".
 QString sizeChange(std::int64_t before, std::int64_t after);
-// The image job's result: "Imagem pronta" or "N imagens prontas", with the sizes.
-JobOutcome images(const QStringList& written, std::int64_t before, std::int64_t after);
+// The image job's result: "Imagem pronta" or "N imagens prontas", with the sizes, and the first-frame
+// note when `firstFrameOnly` of them came from moving pictures.
+JobOutcome images(const QStringList& written, std::int64_t before, std::int64_t after, int firstFrameOnly = 0);
+// Adds " · só o primeiro quadro" to an image result's detail (to its message when it has none)
+// when any picture it converted moves.
+void noteFirstFrames(JobOutcome& outcome, int firstFrameOnly);
 
 // The totals of a compression run: original and resulting bytes of the files made smaller, the
 // outputs, and how many files were already at their smallest.

@@ -7,6 +7,7 @@
 #include "system/fileprocessing/DocumentConverter.h"
 #include "system/fileprocessing/ImageJobOptions.h"
 #include "system/fileprocessing/ImageProcessor.h"
+#include "system/tools/ToolOutcomes.h"
 #include "system/fileprocessing/PDFCompression.h"
 #include "system/fileprocessing/PDFExportFormat.h"
 #include "system/fileprocessing/PDFProcessor.h"
@@ -181,10 +182,14 @@ RadialItem compressImages(const QList<QUrl>& files, const RadialFileServices& s)
                     options.compress = true;
                     auto written = ImageProcessor::process(paths, options, progress);
                     if (!written) return std::unexpected(written.error().toJobError());
-                    if (written->size() == 1)
-                        return outputs(*written, QStringLiteral("Imagem comprimida"), nameOf(written->first()));
-                    return outputs(*written, QString::number(written->size()) + QStringLiteral(" imagens comprimidas"),
-                                   std::nullopt);
+                    const QStringList& made = written->paths;
+                    JobOutcome outcome =
+                        made.size() == 1
+                            ? outputs(made, QStringLiteral("Imagem comprimida"), nameOf(made.first()))
+                            : outputs(made, QString::number(made.size()) + QStringLiteral(" imagens comprimidas"),
+                                      std::nullopt);
+                    ToolOutcomes::noteFirstFrames(outcome, written->firstFrameOnly);
+                    return outcome;
                 })));
     }
     return item;

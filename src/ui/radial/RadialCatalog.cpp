@@ -11,6 +11,7 @@
 #include "system/fileprocessing/ImageFormat.h"
 #include "system/fileprocessing/ImageJobOptions.h"
 #include "system/fileprocessing/ImageProcessor.h"
+#include "system/tools/ToolOutcomes.h"
 #include "system/media/MediaService.h"
 #include "ui/context/ContextActions.h"
 #include "ui/context/SmartActions.h"
@@ -141,13 +142,15 @@ std::function<void()> convertJob(const RadialFileServices& s, const QList<QUrl>&
                       auto written = ImageProcessor::process(paths, options, progress);
                       if (!written) return std::unexpected(written.error().toJobError());
                       JobOutcome outcome;
-                      if (written->size() == 1) {
+                      const QStringList& paths = written->paths;
+                      if (paths.size() == 1) {
                           outcome.message = QStringLiteral("Convertida para ") + title;
-                          outcome.detail = QFileInfo(written->first()).fileName();
+                          outcome.detail = QFileInfo(paths.first()).fileName();
                       } else {
-                          outcome.message = QString::number(written->size()) + QStringLiteral(" convertidas para ") + title;
+                          outcome.message = QString::number(paths.size()) + QStringLiteral(" convertidas para ") + title;
                       }
-                      for (const QString& path : *written) outcome.outputURLs << QUrl::fromLocalFile(path);
+                      for (const QString& path : paths) outcome.outputURLs << QUrl::fromLocalFile(path);
+                      ToolOutcomes::noteFirstFrames(outcome, written->firstFrameOnly);
                       return outcome;
                   });
     };

@@ -120,9 +120,9 @@ TEST_F(ImageProcessorTest, APortraitPhotoIsTurnedUprightKeepingItsMetadata) {
     options.resize = ImageJobOptions::Percent{50};
     auto output = ImageProcessor::process(source, options);
     ASSERT_TRUE(output) << output.error().description().toStdString();
-    EXPECT_EQ(*output, dir.file("foto (otimizada).jpg"));
+    EXPECT_EQ(output->path, dir.file("foto (otimizada).jpg"));
 
-    const QImage written = storedImage(*output);
+    const QImage written = storedImage(output->path);
     ASSERT_EQ(written.size(), QSize(1500, 2000));
     const QRgb topRight = written.pixel(1450, 50);
     const QRgb topLeft = written.pixel(50, 50);
@@ -130,25 +130,25 @@ TEST_F(ImageProcessorTest, APortraitPhotoIsTurnedUprightKeepingItsMetadata) {
     EXPECT_LT(qGreen(topRight), 60);
     EXPECT_LT(qRed(topLeft), 200);
 
-    EXPECT_EQ(exifTag(*output, "Orientation"), "1");
-    EXPECT_EQ(exifTag(*output, "Make"), "Câmera");
-    EXPECT_EQ(exifTag(*output, "Model"), "X1");
-    EXPECT_EQ(exifTag(*output, "DateTimeOriginal"), "2024:05:06 07:08:09");
-    EXPECT_NEAR(exifTag(*output, "GPSLatitude").toDouble(), -23.55, 1e-4);  // with its reference, south
-    EXPECT_NEAR(exifTag(*output, "GPSLongitude").toDouble(), -46.63, 1e-4);
-    EXPECT_EQ(exifTag(*output, "IPTC:Keywords"), "praia");
-    EXPECT_EQ(exifTag(*output, "IPTC:City"), "Santos");
+    EXPECT_EQ(exifTag(output->path, "Orientation"), "1");
+    EXPECT_EQ(exifTag(output->path, "Make"), "Câmera");
+    EXPECT_EQ(exifTag(output->path, "Model"), "X1");
+    EXPECT_EQ(exifTag(output->path, "DateTimeOriginal"), "2024:05:06 07:08:09");
+    EXPECT_NEAR(exifTag(output->path, "GPSLatitude").toDouble(), -23.55, 1e-4);  // with its reference, south
+    EXPECT_NEAR(exifTag(output->path, "GPSLongitude").toDouble(), -46.63, 1e-4);
+    EXPECT_EQ(exifTag(output->path, "IPTC:Keywords"), "praia");
+    EXPECT_EQ(exifTag(output->path, "IPTC:City"), "Santos");
     EXPECT_EQ(exifTag(source, "Orientation"), "6") << "the source is never changed";
 
     // Stripped: only the orientation remains.
     options.stripMetadata = true;
     auto stripped = ImageProcessor::process(source, options);
     ASSERT_TRUE(stripped);
-    EXPECT_EQ(*stripped, dir.file("foto (otimizada) 2.jpg"));
-    EXPECT_EQ(storedImage(*stripped).size(), QSize(1500, 2000));
-    EXPECT_EQ(exifTag(*stripped, "Orientation"), "1");
+    EXPECT_EQ(stripped->path, dir.file("foto (otimizada) 2.jpg"));
+    EXPECT_EQ(storedImage(stripped->path).size(), QSize(1500, 2000));
+    EXPECT_EQ(exifTag(stripped->path, "Orientation"), "1");
     for (const char* tag : {"Make", "GPSLatitude", "DateTimeOriginal", "IPTC:Keywords"})
-        EXPECT_EQ(exifTag(*stripped, tag), "") << tag;
+        EXPECT_EQ(exifTag(stripped->path, tag), "") << tag;
 }
 
 TEST_F(ImageProcessorTest, OrientationOneKeepsThePictureAsStored) {
@@ -159,18 +159,18 @@ TEST_F(ImageProcessorTest, OrientationOneKeepsThePictureAsStored) {
     options.resize = ImageJobOptions::Fit{150, 150, true};
     auto output = ImageProcessor::process(source, options);
     ASSERT_TRUE(output);
-    const QImage written = storedImage(*output);
+    const QImage written = storedImage(output->path);
     ASSERT_EQ(written.size(), QSize(150, 100));
     EXPECT_EQ(written.pixel(2, 2), qRgb(255, 0, 0));
-    EXPECT_EQ(exifTag(*output, "Orientation"), "1");
+    EXPECT_EQ(exifTag(output->path, "Orientation"), "1");
 }
 
 TEST_F(ImageProcessorTest, TransparencyBecomesWhiteInJpeg) {
     const QString source = save("foto.png", withTransparentLeftHalf(photo(200, 100)));
     auto output = ImageProcessor::process(source, withFormat(ImageFormat::jpeg));
     ASSERT_TRUE(output);
-    EXPECT_EQ(*output, dir.file("foto.jpg")) << "a conversion into another format only changes the extension";
-    const QImage written = storedImage(*output);
+    EXPECT_EQ(output->path, dir.file("foto.jpg")) << "a conversion into another format only changes the extension";
+    const QImage written = storedImage(output->path);
     const QRgb white = written.pixel(20, 50);
     EXPECT_GE(qRed(white), 250);
     EXPECT_GE(qGreen(white), 250);
@@ -189,21 +189,21 @@ TEST_F(ImageProcessorTest, CompressionChoosesALossyFormatForLosslessSources) {
 
     auto jpeg = ImageProcessor::process(opaque, compressing());
     ASSERT_TRUE(jpeg) << jpeg.error().description().toStdString();
-    EXPECT_EQ(*jpeg, opaqueDir.file("foto (otimizada).jpg"));
-    EXPECT_EQ(QImageReader(*jpeg).format(), "jpeg");
+    EXPECT_EQ(jpeg->path, opaqueDir.file("foto (otimizada).jpg"));
+    EXPECT_EQ(QImageReader(jpeg->path).format(), "jpeg");
 
     auto heic = ImageProcessor::process(clear, compressing());
     ASSERT_TRUE(heic) << heic.error().description().toStdString();
-    EXPECT_EQ(*heic, clearDir.file("foto (otimizada).heic"));
-    EXPECT_EQ(test::readAll(*heic).mid(4, 8), "ftypheic");
-    EXPECT_LT(QFileInfo(*heic).size(), QFileInfo(clear).size());
+    EXPECT_EQ(heic->path, clearDir.file("foto (otimizada).heic"));
+    EXPECT_EQ(test::readAll(heic->path).mid(4, 8), "ftypheic");
+    EXPECT_LT(QFileInfo(heic->path).size(), QFileInfo(clear).size());
 
     // The HEIC reads back with its transparency, upright and at its size.
-    EXPECT_EQ(ImageProcessor::pixelSize(*heic), QSize(400, 300));
-    EXPECT_TRUE(ImageProcessor::hasTransparency(*heic));
-    auto back = ImageProcessor::process(*heic, withFormat(ImageFormat::png));
+    EXPECT_EQ(ImageProcessor::pixelSize(heic->path), QSize(400, 300));
+    EXPECT_TRUE(ImageProcessor::hasTransparency(heic->path));
+    auto back = ImageProcessor::process(heic->path, withFormat(ImageFormat::png));
     ASSERT_TRUE(back);
-    const QImage decoded = storedImage(*back).convertToFormat(QImage::Format_ARGB32);
+    const QImage decoded = storedImage(back->path).convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(qAlpha(decoded.pixel(50, 150)), 0);
     EXPECT_EQ(qAlpha(decoded.pixel(350, 150)), 255);
 }
@@ -225,7 +225,7 @@ TEST_F(ImageProcessorTest, AnOutputNotSmallerThanItsSourceIsDropped) {
     Progress p;
     auto mixed = ImageProcessor::process(QStringList{tiny, big, tiny2}, options, p.progress);
     ASSERT_TRUE(mixed) << mixed.error().description().toStdString();
-    EXPECT_EQ(*mixed, QStringList{dir.file("grande (otimizada).jpg")});
+    EXPECT_EQ(mixed->paths, QStringList{dir.file("grande (otimizada).jpg")});
     ASSERT_FALSE(p.reports.empty());
     EXPECT_EQ(p.reports.back().first, 1.0);
 
@@ -241,8 +241,8 @@ TEST_F(ImageProcessorTest, AnOutputNotSmallerThanItsSourceIsDropped) {
     webp.format = ImageFormat::webp;
     auto kept = ImageProcessor::process(webpSource, webp);
     ASSERT_TRUE(kept) << kept.error().description().toStdString();
-    EXPECT_EQ(*kept, dir.file("pequena (otimizada).webp"));
-    EXPECT_GT(QFileInfo(*kept).size(), QFileInfo(webpSource).size());
+    EXPECT_EQ(kept->path, dir.file("pequena (otimizada).webp"));
+    EXPECT_GT(QFileInfo(kept->path).size(), QFileInfo(webpSource).size());
 }
 
 TEST_F(ImageProcessorTest, OutputNamesNeverReplaceAFile) {
@@ -270,8 +270,8 @@ TEST_F(ImageProcessorTest, OutputNamesNeverReplaceAFile) {
     for (const Case& c : cases) {
         auto output = ImageProcessor::process(jpg, c.options);
         ASSERT_TRUE(output) << output.error().description().toStdString();
-        EXPECT_EQ(*output, c.expected);
-        EXPECT_FALSE(QImageReader(*output).read().isNull()) << c.expected.toStdString();
+        EXPECT_EQ(output->path, c.expected);
+        EXPECT_FALSE(QImageReader(output->path).read().isNull()) << c.expected.toStdString();
     }
     EXPECT_EQ(ImageProcessor::pixelSize(other.file("foto.webp")), QSize(40, 30));
 }
@@ -304,7 +304,7 @@ TEST_F(ImageProcessorTest, ACancelledBatchWritesNothingMore) {
     Progress empty;
     auto none = ImageProcessor::process(QStringList{}, ImageJobOptions{}, empty.progress);
     ASSERT_TRUE(none);
-    EXPECT_TRUE(none->isEmpty());
+    EXPECT_TRUE(none->paths.isEmpty());
     ASSERT_EQ(empty.reports.size(), 1u);
     EXPECT_EQ(empty.reports[0].first, 1.0);
 }
@@ -335,13 +335,13 @@ TEST_F(ImageProcessorTest, TiffKeepsItsPicturesAndMetadataThroughARewrite) {
     options.resize = ImageJobOptions::Percent{50};
     auto output = ImageProcessor::process(source, options);
     ASSERT_TRUE(output) << output.error().description().toStdString();
-    EXPECT_EQ(*output, dir.file("scan (otimizada).tiff"));
-    const QImage written = storedImage(*output);
+    EXPECT_EQ(output->path, dir.file("scan (otimizada).tiff"));
+    const QImage written = storedImage(output->path);
     ASSERT_EQ(written.size(), QSize(60, 40));
     EXPECT_NEAR(qRed(written.pixel(59, 0)), 200, 10);
-    EXPECT_EQ(exifTag(*output, "Make"), "Scanner");
-    EXPECT_EQ(exifTag(*output, "Artist"), "Ana");
-    EXPECT_EQ(exifTag(*output, "ImageWidth"), "60");
+    EXPECT_EQ(exifTag(output->path, "Make"), "Scanner");
+    EXPECT_EQ(exifTag(output->path, "Artist"), "Ana");
+    EXPECT_EQ(exifTag(output->path, "ImageWidth"), "60");
 }
 
 TEST_F(ImageProcessorTest, HeicCarriesTheSourcesExifAndGps) {
@@ -350,10 +350,10 @@ TEST_F(ImageProcessorTest, HeicCarriesTheSourcesExifAndGps) {
                            "-GPSLatitudeRef=N", source});
     auto heic = ImageProcessor::process(source, withFormat(ImageFormat::heic));
     ASSERT_TRUE(heic);
-    EXPECT_EQ(*heic, dir.file("foto.heic"));
-    EXPECT_EQ(exifTag(*heic, "Make"), "Câmera");
-    EXPECT_NEAR(exifTag(*heic, "GPSLatitude").toDouble(), 10.5, 1e-4);
-    EXPECT_EQ(ImageProcessor::pixelSize(*heic), QSize(320, 240));
+    EXPECT_EQ(heic->path, dir.file("foto.heic"));
+    EXPECT_EQ(exifTag(heic->path, "Make"), "Câmera");
+    EXPECT_NEAR(exifTag(heic->path, "GPSLatitude").toDouble(), 10.5, 1e-4);
+    EXPECT_EQ(ImageProcessor::pixelSize(heic->path), QSize(320, 240));
 }
 
 TEST_F(ImageProcessorTest, HeifExivAndWebPAreMappedOnlyOnceAnImageIsProcessed) {

@@ -446,7 +446,7 @@ TEST_F(PDFProcessorTest, ImagesToPdfReadsHeicPhotosThroughTheImageModule) {
     options.destination = file("");
     auto heic = ImageProcessor::process(file("foto.png"), options);
     ASSERT_TRUE(heic) << heic.error().description().toStdString();
-    auto pdf = PDFProcessor::imagesToPDF({*heic}, std::nullopt, progress);
+    auto pdf = PDFProcessor::imagesToPDF({heic->path}, std::nullopt, progress);
     ASSERT_TRUE(pdf) << pdf.error().description().toStdString();
     EXPECT_EQ(mediaBoxes(*pdf), QList<QSizeF>{QSizeF(160, 120)});
     EXPECT_EQ(pdfImages(*pdf).size(), 1);

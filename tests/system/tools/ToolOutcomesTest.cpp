@@ -34,6 +34,18 @@ TEST(ToolOutcomes, CompressionOutcomesTruncateTheSaving) {
     }
 }
 
+TEST(ToolOutcomes, ImageResultsSayWhenOnlyAFirstFrameWasConverted) {
+    const QString sizes = StorageInspector::format(1'500'000) + " → " + StorageInspector::format(2'000'000);
+    EXPECT_EQ(O::images({"/a/x.png"}, 1'500'000, 2'000'000, 1).detail, sizes + " · só o primeiro quadro");
+    EXPECT_EQ(O::images({"/a/x.png", "/a/y.png"}, 1'500'000, 2'000'000, 0).detail, sizes);
+    // Results without a detail carry it on their message.
+    JobOutcome radial;
+    radial.message = "2 convertidas para PNG";
+    O::noteFirstFrames(radial, 2);
+    EXPECT_EQ(radial.message, "2 convertidas para PNG · só o primeiro quadro");
+    EXPECT_EQ(radial.detail, std::nullopt);
+}
+
 TEST(ToolOutcomes, JobResultsNameTheirFilesAndSizes) {
     const QString sizes = StorageInspector::format(1'500'000) + " → " + StorageInspector::format(2'000'000);
     EXPECT_EQ(O::sizeChange(1'500'000, 2'000'000), sizes);  // the input first, also when the output is larger
