@@ -109,8 +109,15 @@ public:
         if (avformat_find_stream_info(m_in, nullptr) < 0) return {Status::unsupported, {}};
         if (!openVideoDecoder()) return {Status::unsupported, {}};
         openAudioDecoder();
-        for (unsigned i = 0; i < m_in->nb_streams; ++i)
-            if (int(i) != m_videoIndex && int(i) != m_audioIndex) m_in->streams[i]->discard = AVDISCARD_ALL;
+        VideoTranscoder::Result outcome{Status::done, {}};
+        for (unsigned i = 0; i < m_in->nb_streams; ++i) {
+            if (int(i) == m_videoIndex || int(i) == m_audioIndex) continue;
+            const AVStream* st = m_in->streams[i];
+            // MPEG-4 with AAC holds one sound track here and no subtitles: the result says so.
+            if (st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && m_audioIndex >= 0) outcome.otherAudioLeftOut = true;
+            if (st->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE) outcome.subtitlesLeftOut = true;
+            m_in->streams[i]->discard = AVDISCARD_ALL;
+        }
         if (m_in->start_time != AV_NOPTS_VALUE) m_startTime = m_in->start_time;
         m_duration = m_in->duration != AV_NOPTS_VALUE ? double(m_in->duration) / AV_TIME_BASE : 0;
 
@@ -127,6 +134,12 @@ public:
             if (rc == AVERROR_EOF) break;
             if (rc < 0) {
                 if (!m_ready) return {Status::unsupported, {}};
+                // A file cut after its index (MPEG-4 with moov first) lists samples past its end:
+                // what was read converts, as the ffmpeg tool does, and the result says it is short.
+                if (rc == AVERROR_INVALIDDATA) {
+                    outcome.endedEarly = true;
+                    break;
+                }
                 return {Status::failed, errorText(rc)};
             }
             const int index = packet->stream_index;
@@ -159,7 +172,7 @@ public:
         if (m_callbacks.isCancelled && m_callbacks.isCancelled()) return {Status::cancelled, {}};
         if ((rc = av_write_trailer(m_out)) < 0) return failure(rc);  // moves the index before the data
         if ((rc = avio_closep(&m_out->pb)) < 0) return failure(rc);
-        return {Status::done, {}};
+        return outcome;
     }
 
 private:
@@ -212,10 +225,9 @@ private:
 
     // The output frame: the source's display size (square pixels, turned upright) fitted into the
     // preset's box turned the same way, never enlarged, in even numbers for 4:2:0.
-    QSize outputSize(const AVFrame* frame, int rotation) const {
+    QSize outputSize(const AVFrame* frame, AVRational sar, int rotation) const {
         double w = frame->width;
         const double h = frame->height;
-        const AVRational sar = frame->sample_aspect_ratio;
         if (sar.num > 0 && sar.den > 0) w = w * sar.num / sar.den;
         double dw = w, dh = h;
         if (rotation == 90 || rotation == 270) std::swap(dw, dh);
@@ -228,9 +240,12 @@ private:
     int setUp(const AVFrame* first) {
         AVStream* inStream = m_in->streams[m_videoIndex];
         const int rotation = rotationOf(inStream);
-        const QSize size = outputSize(first, rotation);
+        // The pixel shape the container states (Matroska's display size, MPEG-4's pasp) wins over
+        // the codec's, as players show it.
+        AVRational sar = av_guess_sample_aspect_ratio(m_in, inStream, const_cast<AVFrame*>(first));
+        if (sar.num <= 0 || sar.den <= 0) sar = {1, 1};
+        const QSize size = outputSize(first, sar, rotation);
         const AVRational tb = inStream->time_base;
-        const AVRational sar = first->sample_aspect_ratio.num > 0 ? first->sample_aspect_ratio : AVRational{1, 1};
         const std::string sourceArgs = "video_size=" + std::to_string(first->width) + "x" + std::to_string(first->height) +
                                        ":pix_fmt=" + std::to_string(first->format) + ":time_base=" +
                                        std::to_string(tb.num) + "/" + std::to_string(tb.den) + ":pixel_aspect=" +
