@@ -11,6 +11,13 @@
 
 using namespace velto;
 
+namespace velto {
+void PrintTo(const VideoLosses& l, std::ostream* os) {
+    *os << "{endedEarly " << l.endedEarly << ", otherAudioTracks " << l.otherAudioTracks << ", subtitles "
+        << l.subtitles << "}";
+}
+}  // namespace velto
+
 namespace {
 
 // A clip of FFmpeg's test pattern with a tone, made by the ffmpeg tool.
@@ -255,7 +262,10 @@ TEST_F(VideoProcessorTest, OddSourcesKeepTheirShapeAndTheResultSaysWhatWasLeftOu
         SCOPED_TRACE(c.clip);
         test::ScratchDir out;
         auto output = VideoProcessor::exportVideo(s_clips->file(c.clip), VideoPreset::h264_1080, out.path(), progress);
-        ASSERT_TRUE(output) << output.error().description().toStdString();
+        if (!output) {
+            ADD_FAILURE() << output.error().description().toStdString();
+            continue;
+        }
         EXPECT_EQ(output->losses, c.losses);
         auto facts = probe(output->path);
         EXPECT_EQ(facts["video"].width, c.width);
@@ -263,7 +273,7 @@ TEST_F(VideoProcessorTest, OddSourcesKeepTheirShapeAndTheResultSaysWhatWasLeftOu
         EXPECT_TRUE(squarePixels(facts["video"])) << facts["video"].sampleAspect.toStdString();
         EXPECT_EQ(facts.count("audio"), c.audio ? 1u : 0u);
         EXPECT_EQ(facts.count("subtitle"), 0u);
-        if (c.audio) EXPECT_EQ(facts["audio"].count, 1);
+        EXPECT_EQ(facts["audio"].count, c.audio ? 1 : 0);
     }
 
     // What was there of the cut file: about 60 % of its four seconds, not a fragment.
