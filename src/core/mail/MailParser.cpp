@@ -120,10 +120,12 @@ qsizetype delimiterLine(QByteArrayView block, QByteArrayView delimiter) {
 }
 
 // A leaf's text, decoded by its transfer encoding and charset, kept when no text of its kind was
-// found before.
+// found before (a plain text read from a preamble gives way to a real part's).
 void leafText(const mailFields::RawHeaders& headers, QByteArrayView body, const MailParser::ContentType& ct,
               bool isHTML, TextParts& found, bool fromPreamble = false) {
-    if (isHTML ? found.html.has_value() : found.plain.has_value() && (!found.plainFromPreamble || fromPreamble)) return;
+    const bool taken = isHTML ? found.html.has_value()
+                              : (found.plain.has_value() && (!found.plainFromPreamble || fromPreamble));
+    if (taken) return;
     const auto encodingValue = headers.find("Content-Transfer-Encoding");
     const QString encoding = encodingValue ? mailFields::text(*encodingValue).toLower() : QString();
     QByteArray decodedStorage;

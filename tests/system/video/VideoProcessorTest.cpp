@@ -115,6 +115,10 @@ void makeOddSources(const test::ScratchDir& d) {
                                                 d.file("indexed.mp4")});
     const QByteArray whole = test::readAll(d.file("indexed.mp4"));
     test::writeAll(d.file("cut.mp4"), whole.first(whole.size() * 6 / 10));
+    // Cut without re-encoding, between key frames: an edit list hides what precedes the cut.
+    makeClip(d.file("keyed.mp4"), "320x240", 3.0);
+    test::runTool("ffmpeg", quiet + QStringList{"-ss", "0.7", "-i", d.file("keyed.mp4"), "-t", "1.5", "-c", "copy",
+                                                d.file("trimmed.mp4")});
     // Two sound tracks; a sound track and subtitles.
     test::runTool("ffmpeg", quiet + QStringList{"-f", "lavfi", "-i", "testsrc=size=320x240:rate=10:duration=0.5", "-f",
                                                 "lavfi", "-i", "sine=frequency=440:duration=0.5", "-f", "lavfi", "-i",
@@ -255,6 +259,7 @@ TEST_F(VideoProcessorTest, OddSourcesKeepTheirShapeAndTheResultSaysWhatWasLeftOu
         // Shown 768 × 3: the height is the nearest even number, never 1920 wide.
         {"sliver.mkv", 768, 4, {}, false},
         {"cut.mp4", 320, 240, {.endedEarly = true}, true},
+        {"trimmed.mp4", 320, 240, {}, true},
         {"dubbed.mkv", 320, 240, {.otherAudioTracks = true}, true},
         {"subtitled.mkv", 320, 240, {.subtitles = true}, true},
     };
