@@ -4,6 +4,7 @@
 #include "core/activity/ActivityCenter.h"
 #include "core/files/JobCenter.h"
 #include "core/support/Clock.h"
+#include "support/QtPrinters.h"
 #include "support/RecordingCommands.h"
 #include "support/TestEnvironment.h"
 #include "support/ToolRun.h"
