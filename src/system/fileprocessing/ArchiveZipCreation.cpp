@@ -150,8 +150,8 @@ bool isUtf8Beyond7Bit(const QByteArray& name) {
     for (char c : name) ascii = ascii && uchar(c) < 0x80;
     if (ascii) return false;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder(name);
-    return !decoder.hasError();
+    const QString decoded = decoder(name);  // decoding is what sets the error
+    return !decoder.hasError() && !decoded.isEmpty();
 }
 
 // Gives every name that is UTF-8 beyond ASCII the UTF-8 flag (general purpose bit 11) in its
