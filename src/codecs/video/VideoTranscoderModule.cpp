@@ -87,6 +87,9 @@ int rotationOf(const AVStream* stream) {
 // video stream is taken as undecodable.
 constexpr std::size_t kMaxPendingAudio = 4096;
 
+// Damaged frames skipped while a decoder is drained before its error counts.
+constexpr int kMaxDamagedInDrain = 256;
+
 int even(double v) { return std::max(2, 2 * int(std::lround(v / 2))); }
 
 class Transcode {
@@ -109,8 +112,15 @@ public:
         if (avformat_find_stream_info(m_in, nullptr) < 0) return {Status::unsupported, {}};
         if (!openVideoDecoder()) return {Status::unsupported, {}};
         openAudioDecoder();
-        for (unsigned i = 0; i < m_in->nb_streams; ++i)
-            if (int(i) != m_videoIndex && int(i) != m_audioIndex) m_in->streams[i]->discard = AVDISCARD_ALL;
+        VideoTranscoder::Result outcome{Status::done, {}};
+        for (unsigned i = 0; i < m_in->nb_streams; ++i) {
+            if (int(i) == m_videoIndex || int(i) == m_audioIndex) continue;
+            const AVStream* st = m_in->streams[i];
+            // MPEG-4 with AAC holds one sound track here and no subtitles: the result says so.
+            if (st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && m_audioIndex >= 0) outcome.otherAudioLeftOut = true;
+            if (st->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE) outcome.subtitlesLeftOut = true;
+            m_in->streams[i]->discard = AVDISCARD_ALL;
+        }
         if (m_in->start_time != AV_NOPTS_VALUE) m_startTime = m_in->start_time;
         m_duration = m_in->duration != AV_NOPTS_VALUE ? double(m_in->duration) / AV_TIME_BASE : 0;
 
@@ -127,9 +137,16 @@ public:
             if (rc == AVERROR_EOF) break;
             if (rc < 0) {
                 if (!m_ready) return {Status::unsupported, {}};
+                // Damaged or cut data the demuxer cannot read past: what was read converts, as the
+                // ffmpeg tool does, and the result says the source is short.
+                if (rc == AVERROR_INVALIDDATA) {
+                    outcome.endedEarly = true;
+                    break;
+                }
                 return {Status::failed, errorText(rc)};
             }
             const int index = packet->stream_index;
+            if (index == m_videoIndex || index == m_audioIndex) reached(index, packet.get());
             int result = 0;
             if (index == m_videoIndex) {
                 result = decodeVideo(packet.get());
@@ -142,6 +159,10 @@ public:
             if (result < 0) return m_status == Status::done ? VideoTranscoder::Result{Status::failed, errorText(result)}
                                                             : VideoTranscoder::Result{m_status, m_message};
         }
+
+        // A file cut after its index (MPEG-4 with moov first, AVI with its header's length) reads
+        // to its end without an error, short of what its tracks declare.
+        if (endsShort(m_videoIndex) || endsShort(m_audioIndex)) outcome.endedEarly = true;
 
         // The end: drain decoders, filters and encoders in turn.
         int rc = decodeVideo(nullptr);
@@ -159,7 +180,7 @@ public:
         if (m_callbacks.isCancelled && m_callbacks.isCancelled()) return {Status::cancelled, {}};
         if ((rc = av_write_trailer(m_out)) < 0) return failure(rc);  // moves the index before the data
         if ((rc = avio_closep(&m_out->pb)) < 0) return failure(rc);
-        return {Status::done, {}};
+        return outcome;
     }
 
 private:
@@ -212,10 +233,9 @@ private:
 
     // The output frame: the source's display size (square pixels, turned upright) fitted into the
     // preset's box turned the same way, never enlarged, in even numbers for 4:2:0.
-    QSize outputSize(const AVFrame* frame, int rotation) const {
+    QSize outputSize(const AVFrame* frame, AVRational sar, int rotation) const {
         double w = frame->width;
         const double h = frame->height;
-        const AVRational sar = frame->sample_aspect_ratio;
         if (sar.num > 0 && sar.den > 0) w = w * sar.num / sar.den;
         double dw = w, dh = h;
         if (rotation == 90 || rotation == 270) std::swap(dw, dh);
@@ -228,9 +248,12 @@ private:
     int setUp(const AVFrame* first) {
         AVStream* inStream = m_in->streams[m_videoIndex];
         const int rotation = rotationOf(inStream);
-        const QSize size = outputSize(first, rotation);
+        // The pixel shape the container states (Matroska's display size, MPEG-4's pasp) wins over
+        // the codec's, as players show it.
+        AVRational sar = av_guess_sample_aspect_ratio(m_in, inStream, const_cast<AVFrame*>(first));
+        if (sar.num <= 0 || sar.den <= 0) sar = {1, 1};
+        const QSize size = outputSize(first, sar, rotation);
         const AVRational tb = inStream->time_base;
-        const AVRational sar = first->sample_aspect_ratio.num > 0 ? first->sample_aspect_ratio : AVRational{1, 1};
         const std::string sourceArgs = "video_size=" + std::to_string(first->width) + "x" + std::to_string(first->height) +
                                        ":pix_fmt=" + std::to_string(first->format) + ":time_base=" +
                                        std::to_string(tb.num) + "/" + std::to_string(tb.den) + ":pixel_aspect=" +
@@ -344,13 +367,39 @@ private:
 
     int64_t startIn(AVRational tb) const { return av_rescale_q(m_startTime, AV_TIME_BASE_Q, tb); }
 
+    // Where a kept stream's packets read so far end, in its time base.
+    void reached(int index, const AVPacket* packet) {
+        int64_t at = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        if (at == AV_NOPTS_VALUE) return;
+        if (packet->duration > 0) at += packet->duration;
+        int64_t& end = m_reached[index == m_videoIndex ? 0 : 1];
+        if (end == AV_NOPTS_VALUE || at > end) end = at;
+    }
+
+    // Whether a kept stream's packets stopped well before the duration the container declares for
+    // it (by more than half a second and 5 %): the file was cut.
+    bool endsShort(int index) const {
+        // A duration guessed from the bit rate and the file's size says nothing of the kind.
+        if (index < 0 || m_in->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) return false;
+        const AVStream* st = m_in->streams[index];
+        const int64_t end = m_reached[index == m_videoIndex ? 0 : 1];
+        if (end == AV_NOPTS_VALUE || st->duration == AV_NOPTS_VALUE || st->duration <= 0) return false;
+        const int64_t declaredEnd = (st->start_time != AV_NOPTS_VALUE ? st->start_time : 0) + st->duration;
+        const double declared = double(st->duration) * av_q2d(st->time_base);
+        const double missing = double(declaredEnd - end) * av_q2d(st->time_base);
+        return missing > std::max(0.5, 0.05 * declared);
+    }
+
     int decodeVideo(const AVPacket* packet) {
         int rc = avcodec_send_packet(m_videoDecoder.get(), packet);
         // A damaged packet is skipped, as players do; the rest of the video still converts.
         if (rc < 0 && rc != AVERROR_EOF && rc != AVERROR(EAGAIN) && packet) return 0;
-        for (;;) {
+        for (int damaged = 0;;) {
             rc = avcodec_receive_frame(m_videoDecoder.get(), m_frame.get());
             if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return 0;
+            // Also when draining: the decoder's threads report a damaged packet (the last one of
+            // a cut file) when its frame is asked for. The frames in flight are few.
+            if (rc == AVERROR_INVALIDDATA && !packet && ++damaged < kMaxDamagedInDrain) continue;
             if (rc < 0) return packet ? 0 : rc;
             AVFrame* frame = m_frame.get();
             const AVRational tb = m_in->streams[m_videoIndex]->time_base;
@@ -377,9 +426,10 @@ private:
     int decodeAudio(const AVPacket* packet) {
         int rc = avcodec_send_packet(m_audioDecoder.get(), packet);
         if (rc < 0 && rc != AVERROR_EOF && rc != AVERROR(EAGAIN) && packet) return 0;
-        for (;;) {
+        for (int damaged = 0;;) {
             rc = avcodec_receive_frame(m_audioDecoder.get(), m_audioFrame.get());
             if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return 0;
+            if (rc == AVERROR_INVALIDDATA && !packet && ++damaged < kMaxDamagedInDrain) continue;
             if (rc < 0) return packet ? 0 : rc;
             AVFrame* frame = m_audioFrame.get();
             const AVRational tb = m_in->streams[m_audioIndex]->time_base;
@@ -442,6 +492,7 @@ private:
     bool m_ready = false;
     int64_t m_startTime = 0;
     int64_t m_lastVideoPts = AV_NOPTS_VALUE;
+    int64_t m_reached[2] = {AV_NOPTS_VALUE, AV_NOPTS_VALUE};  // video, sound
     double m_duration = 0;
     VideoTranscoder::Status m_status = VideoTranscoder::Status::done;  // done: no stop requested
     QString m_message;

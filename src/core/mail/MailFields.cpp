@@ -121,6 +121,7 @@ struct Element {
     QByteArray phrase;   // display-name words: quoted strings unquoted, blanks shortened
     QByteArray spec;     // the words without blanks or comments, quotes kept: an addr-spec
     QByteArray comment;  // the first comment
+    qsizetype specEnd = -1;  // where the first addr-spec of `spec` ends, when a word follows it
     QByteArrayView angle;
     bool hasAngle = false;
     bool hasAt = false;
@@ -180,6 +181,11 @@ public:
                 while (m_at < n && !isSpaceByte(m_v[m_at]) && !isSpecial(m_v[m_at])) ++m_at;
                 if (m_at == start) ++m_at;  // a stray ">"
                 const QByteArrayView word = m_v.sliced(start, m_at - start);
+                // An address ends at the blank after its domain ("a@x b@y" is two senders
+                // without their comma); an obsolete "a @ x . y" goes on over its dots.
+                if (e.hasAt && space && e.specEnd < 0 && !e.spec.endsWith('@') && !e.spec.endsWith('.') &&
+                    !word.startsWith('@') && !word.startsWith('.'))
+                    e.specEnd = e.spec.size();
                 if (word.contains('@')) e.hasAt = true;
                 addWord(word);
                 e.spec.append(word);
@@ -256,6 +262,34 @@ private:
 };
 
 QString phraseText(QByteArrayView phrase) { return mailText::trimWhite(decodeWords(phrase)); }
+
+// The addr-spec inside angle brackets without its comments and folding blanks
+// ("pete(his account)@silly.test(his host)" is pete@silly.test); quoted strings stay as written.
+QByteArray angleAddress(QByteArrayView angle) {
+    QByteArray out;
+    const qsizetype n = angle.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = angle[i];
+        if (c == '(') {
+            int depth = 0;
+            for (; i < n; ++i) {
+                if (angle[i] == '\\') ++i;
+                else if (angle[i] == '(') ++depth;
+                else if (angle[i] == ')' && --depth == 0) break;
+            }
+        } else if (c == '"') {
+            out.append(c);
+            for (++i; i < n; ++i) {
+                out.append(angle[i]);
+                if (angle[i] == '\\' && i + 1 < n) out.append(angle[++i]);
+                else if (angle[i] == '"') break;
+            }
+        } else if (!isSpaceByte(c)) {
+            out.append(c);
+        }
+    }
+    return out;
+}
 
 // ---- dates -------------------------------------------------------------------------------------
 
@@ -398,7 +432,12 @@ RawHeaders read(QByteArrayView data) {
                     blank = false;
                     break;
                 }
-            if (blank) {
+            // A line of blanks followed by a continuation is part of a folded field (RFC 5322's
+            // obsolete folding); otherwise it ends the block, as an empty line does.
+            const bool folded = blank && !line.isEmpty() && !result.fields.isEmpty() && lf + 1 < n &&
+                                isBlankByte(data[lf + 1]);
+            if (blank && !folded) {
+                result.block = data.first(lf + 1);
                 result.body = data.sliced(lf + 1);
                 return result;
             }
@@ -412,6 +451,7 @@ RawHeaders read(QByteArrayView data) {
         if (lf < 0) break;
         pos = lf + 1;
     }
+    result.block = data;
     result.body = data.sliced(n);
     return result;
 }
@@ -431,8 +471,9 @@ QByteArrayView unfold(QByteArrayView value, QByteArray& storage) {
             storage.append(trimBlanks(line));
             first = false;
         } else if (!line.isEmpty() && isBlankByte(line[0])) {
-            // Lines between that are no continuation were skipped as fields without a colon.
-            storage.append(' ').append(trimBlanks(line));
+            // Lines between that are no continuation were skipped as fields without a colon; a
+            // line of blanks adds nothing.
+            if (const QByteArrayView words = trimBlanks(line); !words.isEmpty()) storage.append(' ').append(words);
         }
         pos = end + 1;
     }
@@ -517,11 +558,11 @@ MailAddress firstMailbox(QByteArrayView value) {
         if (e.hasAngle) {
             QByteArray name = e.phrase;
             if (!pendingName.isEmpty()) name = pendingName + (name.isEmpty() ? "" : ", ") + name;
-            const QString address = mailText::trimWhite(mailCharset::decodeUtf8(e.angle));
-            return MailAddress(phraseText(name), address);
+            return MailAddress(phraseText(name), mailCharset::decodeUtf8(angleAddress(e.angle)));
         }
         if (e.hasAt) {
-            return MailAddress(phraseText(e.comment), mailText::trimWhite(mailCharset::decodeUtf8(e.spec)));
+            const QByteArrayView spec = e.specEnd < 0 ? QByteArrayView(e.spec) : QByteArrayView(e.spec).first(e.specEnd);
+            return MailAddress(phraseText(e.comment), mailText::trimWhite(mailCharset::decodeUtf8(spec)));
         }
         if (e.end == ':' && !inGroup) {
             inGroup = true;
@@ -539,7 +580,10 @@ MailAddress firstMailbox(QByteArrayView value) {
         }
     }
     if (inGroup) return MailAddress(phraseText(group), QString());
-    return MailAddress(QString(), mailText::trimWhite(decodeWords(value)));
+    // Without an "@" there is no address to write to: the text is only a name.
+    const QString text = mailText::trimWhite(decodeWords(value));
+    if (!text.contains(QLatin1Char('@'))) return MailAddress(text, QString());
+    return MailAddress(QString(), text);
 }
 
 // ---- dates ---------------------------------------------------------------------------------------

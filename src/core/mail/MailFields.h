@@ -28,14 +28,16 @@ struct RawField {
 
 struct RawHeaders {
     QVarLengthArray<RawField, 24> fields;
+    QByteArrayView block;  // the header lines as read, up to where the body begins
     QByteArrayView body;
     // The value of the first field of that name (ASCII, compared without regard to case).
     std::optional<QByteArrayView> find(QByteArrayView name) const;
 };
 
-// The header block ends at the first line that is empty or holds only blanks; data that begins
-// with one has no fields, and data without one is all header. Lines without a colon are skipped;
-// a line that begins with a blank continues the field before it.
+// The header block ends at the first line that is empty, or holds only blanks and is not
+// followed by a continuation line; data that begins with one has no fields, and data without one
+// is all header. Lines without a colon are skipped; a line that begins with a blank continues the
+// field before it.
 RawHeaders read(QByteArrayView data);
 
 // A value unfolded: its first line and each continuation joined by one space, each trimmed; the
@@ -51,9 +53,10 @@ QString text(QByteArrayView value);
 QString decodeWords(QByteArrayView value);
 
 // The first mailbox of an address list (RFC 5322): a display name quoted or not, with encoded
-// words decoded, comments left out (an address alone takes its comment as the name), groups
-// opened. An unquoted name cut by commas ("Souza, Ana <ana@x>") is read whole. Without any
-// mailbox: an empty name and the whole text as address.
+// words decoded, comments left out of name and address (an address alone takes its comment as
+// the name), groups opened. An unquoted name cut by commas ("Souza, Ana <ana@x>") is read whole;
+// of addresses with their comma missing ("a@x b@y") the first is taken. Without any mailbox: the
+// whole text as address when it holds an "@", else as name with no address.
 MailAddress firstMailbox(QByteArrayView value);
 
 // A date in the form of RFC 5322 or its obsolete forms: an optional weekday, two- or three-digit

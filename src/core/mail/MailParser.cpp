@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstring>
 
 namespace velto {
@@ -55,7 +56,97 @@ struct TextParts {
     std::optional<QString> plain;
     std::optional<QString> html;
     bool deliveryReport = false;
+    bool plainFromPreamble = false;  // read from a multipart without parts: a real part replaces it
+    bool done() const { return plain && !plainFromPreamble && html; }
 };
+
+// Whether the `delimiter` at `at` makes a delimiter line: at a line's start, followed by "--" or
+// by blanks up to the line's end.
+bool isDelimiterLine(QByteArrayView data, qsizetype at, QByteArrayView delimiter) {
+    if (at > 0 && data[at - 1] != '\n') return false;
+    qsizetype after = at + delimiter.size();
+    if (after + 1 < data.size() && data[after] == '-' && data[after + 1] == '-') return true;
+    while (after < data.size() && (data[after] == ' ' || data[after] == '\t' || data[after] == '\r')) ++after;
+    return after == data.size() || data[after] == '\n';
+}
+
+struct MultipartSplit {
+    QList<QByteArrayView> parts;
+    qsizetype first = -1;  // where the first delimiter stands, -1 without any
+};
+
+MultipartSplit multipartParts(QByteArrayView body, const QByteArray& boundary) {
+    const QByteArray delimiter = QByteArrayLiteral("--") + boundary;
+    // Delimiter lines as RFC 2046 writes them, when the body has any: a nested multipart whose
+    // boundary begins or ends with this one ("ab" and "abc", "9-27" and "--9-27") is then never
+    // cut into. Otherwise occurrences count anywhere.
+    const bool byLines = [&] {
+        for (qsizetype at = body.indexOf(delimiter); at >= 0; at = body.indexOf(delimiter, at + 1))
+            if (isDelimiterLine(body, at, delimiter)) return true;
+        return false;
+    }();
+    const auto find = [&](qsizetype from) {
+        qsizetype at = body.indexOf(delimiter, from);
+        while (byLines && at >= 0 && !isDelimiterLine(body, at, delimiter)) at = body.indexOf(delimiter, at + 1);
+        return at;
+    };
+    MultipartSplit split;
+    qsizetype at = split.first = find(0);
+    while (at >= 0) {
+        qsizetype after = at + delimiter.size();
+        if (after + 1 < body.size() && body[after] == '-' && body[after + 1] == '-') break;
+        while (after < body.size()) {
+            const char b = body[after];
+            if (b == '\r' || b == ' ' || b == '\t') {
+                ++after;
+            } else {
+                if (b == '\n') ++after;
+                break;
+            }
+        }
+        const qsizetype next = find(at + delimiter.size());
+        const qsizetype end = next >= 0 ? next : body.size();
+        if (end > after) split.parts.append(body.sliced(after, end - after));
+        at = next;
+    }
+    return split;
+}
+
+// The offset of the first delimiter line in `block`, or -1.
+qsizetype delimiterLine(QByteArrayView block, QByteArrayView delimiter) {
+    for (qsizetype at = block.indexOf(delimiter); at >= 0; at = block.indexOf(delimiter, at + 1))
+        if (isDelimiterLine(block, at, delimiter)) return at;
+    return -1;
+}
+
+// A leaf's text, decoded by its transfer encoding and charset, kept when no text of its kind was
+// found before (a plain text read from a preamble gives way to a real part's).
+void leafText(const mailFields::RawHeaders& headers, QByteArrayView body, const MailParser::ContentType& ct,
+              bool isHTML, TextParts& found, bool fromPreamble = false) {
+    const bool taken = isHTML ? found.html.has_value()
+                              : (found.plain.has_value() && (!found.plainFromPreamble || fromPreamble));
+    if (taken) return;
+    const auto encodingValue = headers.find("Content-Transfer-Encoding");
+    const QString encoding = encodingValue ? mailFields::text(*encodingValue).toLower() : QString();
+    QByteArray decodedStorage;
+    QByteArrayView bytes = body;
+    if (encoding == u"base64") {
+        decodedStorage = MailParser::decodeBase64Body(bytes);
+        bytes = decodedStorage;
+    } else if (encoding == u"quoted-printable") {
+        decodedStorage = MailParser::decodeQuotedPrintable(withoutCutEscape(bytes));
+        bytes = decodedStorage;
+    }
+    const auto charset = ct.params.constFind(QStringLiteral("charset"));
+    QString text = MailParser::decodeBytes(
+        bytes, charset == ct.params.constEnd() ? std::nullopt : std::optional<QString>(*charset));
+    if (isHTML) {
+        found.html = std::move(text);
+    } else {
+        found.plain = std::move(text);
+        found.plainFromPreamble = fromPreamble;
+    }
+}
 
 // Walks the MIME tree and keeps the first plain and the first HTML text; `defaultType` is the
 // type of a part without Content-Type (message/rfc822 inside a digest).
@@ -70,36 +161,37 @@ void textParts(const mailFields::RawHeaders& headers, int depth, QStringView def
             found.deliveryReport = true;
         const QStringView childDefault = ct.type == u"multipart/digest" ? u"message/rfc822" : u"text/plain";
         const QByteArray boundary = ct.params.value(QStringLiteral("boundary")).toUtf8();
-        const auto parts = MailParser::splitMultipart(headers.body, boundary);
-        for (QByteArrayView part : parts) {
+        QByteArrayView body = headers.body;
+        // A first delimiter line right after the fields, with no empty line between (a common
+        // spam shape): the header block took in the first part's fields; the parts begin there.
+        if (const qsizetype at = delimiterLine(headers.block, QByteArray("--" + boundary)); at > 0)
+            body = QByteArrayView(headers.block.data() + at, headers.body.data() + headers.body.size());
+        const MultipartSplit split = multipartParts(body, boundary);
+        if (split.parts.isEmpty()) {
+            // No part opens: the body up to a closing delimiter, if any, is what the message
+            // holds (a part without its opening line, or the text itself), as other readers show it.
+            const QByteArrayView held = split.first < 0 ? body : body.first(split.first);
+            const mailFields::RawHeaders inner = mailFields::read(held);
+            if (!inner.fields.isEmpty() && inner.fields.front().name.data() == held.data() &&
+                inner.fields.front().name.size() >= 8 && qstrnicmp(inner.fields.front().name.data(), "content-", 8) == 0)
+                textParts(inner, depth + 1, childDefault, found);
+            else if (std::any_of(held.begin(), held.end(), [](char c) { return !isAsciiBlank(uchar(c)); }))
+                leafText(headers, held, ct, false, found, true);
+            return;
+        }
+        for (QByteArrayView part : split.parts) {
             textParts(mailFields::read(part), depth + 1, childDefault, found);
-            if (found.plain && found.html) break;
+            if (found.done()) break;
         }
         return;
     }
     if (ct.type == u"message/delivery-status") found.deliveryReport = true;
     const bool isPlain = ct.type == u"text/plain";
     const bool isHTML = ct.type == u"text/html";
-    if ((!isPlain && !isHTML) || (isPlain && found.plain) || (isHTML && found.html)) return;
+    if (!isPlain && !isHTML) return;
     if (const auto disposition = headers.find("Content-Disposition"))
         if (mailFields::text(*disposition).startsWith(u"attachment", Qt::CaseInsensitive)) return;
-
-    const auto encodingValue = headers.find("Content-Transfer-Encoding");
-    const QString encoding = encodingValue ? mailFields::text(*encodingValue).toLower() : QString();
-    QByteArray decodedStorage;
-    QByteArrayView bytes = headers.body;
-    if (encoding == u"base64") {
-        decodedStorage = MailParser::decodeBase64Body(bytes);
-        bytes = decodedStorage;
-    } else if (encoding == u"quoted-printable") {
-        decodedStorage = MailParser::decodeQuotedPrintable(withoutCutEscape(bytes));
-        bytes = decodedStorage;
-    }
-    const auto charset = ct.params.constFind(QStringLiteral("charset"));
-    QString text = MailParser::decodeBytes(
-        bytes, charset == ct.params.constEnd() ? std::nullopt : std::optional<QString>(*charset));
-    if (isHTML) found.html = std::move(text);
-    else found.plain = std::move(text);
+    leafText(headers, headers.body, ct, isHTML, found);
 }
 
 struct Entity {
@@ -422,27 +514,7 @@ MailParser::ContentType MailParser::parameters(const QString& value) {
 }
 
 QList<QByteArrayView> MailParser::splitMultipart(QByteArrayView body, const QByteArray& boundary) {
-    const QByteArray delimiter = QByteArrayLiteral("--") + boundary;
-    QList<QByteArrayView> parts;
-    qsizetype at = body.indexOf(delimiter);
-    while (at >= 0) {
-        qsizetype after = at + delimiter.size();
-        if (after + 1 < body.size() && body[after] == '-' && body[after + 1] == '-') break;
-        while (after < body.size()) {
-            const char b = body[after];
-            if (b == '\r' || b == ' ' || b == '\t') {
-                ++after;
-            } else {
-                if (b == '\n') ++after;
-                break;
-            }
-        }
-        const qsizetype next = body.indexOf(delimiter, at + delimiter.size());
-        const qsizetype end = next >= 0 ? next : body.size();
-        if (end > after) parts.append(body.sliced(after, end - after));
-        at = next;
-    }
-    return parts;
+    return multipartParts(body, boundary).parts;
 }
 
 // ---- the message -------------------------------------------------------------------------------

@@ -50,8 +50,8 @@ public:
         MailHeaders headers;
         QByteArrayView body;  // a view into the data given
     };
-    // The header block ends at the first line that is empty or holds only blanks; data that
-    // begins with one has no header fields. Without such a line everything is header. Each field
+    // The header block ends at the first line that is empty, or holds only blanks and is not
+    // followed by a continuation; data that begins with one has no header fields. Without such a line everything is header. Each field
     // is decoded on its own.
     static Split splitHeaders(QByteArrayView data);
     // The first field of that name, compared without regard to case.
@@ -87,7 +87,8 @@ public:
     static ContentType parameters(const QString& value);
     // A header value cut at the semicolons outside double quotes.
     static QStringList splitParams(const QString& value);
-    // The parts between the delimiters "--" + boundary (preamble and epilogue left out).
+    // The parts between the delimiters "--" + boundary (preamble and epilogue left out): the
+    // delimiter lines of RFC 2046 when there are any, else every occurrence of the delimiter.
     static QList<QByteArrayView> splitMultipart(QByteArrayView body, const QByteArray& boundary);
 
     // Multipart containers nested deeper than this are not opened.

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cerrno>
@@ -81,11 +82,17 @@ quint32 read16(const QByteArray& bytes, qsizetype at) {
 quint32 read32(const QByteArray& bytes, qsizetype at) { return read16(bytes, at) | read16(bytes, at + 2) << 16; }
 quint64 read64(const QByteArray& bytes, qsizetype at) { return quint64(read32(bytes, at)) | quint64(read32(bytes, at + 4)) << 32; }
 
-// The member names of the zip at `path`, from its central directory (zip64 included); none when
+// One member as the central directory lists it.
+struct Member {
+    QByteArray name;
+    qint64 central = 0;  // where its central header starts in the file
+    quint64 local = 0;   // where its local header starts
+    quint16 flags = 0;   // general purpose bits
+};
+
+// The members of the zip open in `file`, from its central directory (zip64 included); none when
 // it cannot be read.
-std::optional<QSet<QByteArray>> storedNames(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+std::optional<QList<Member>> centralDirectory(QFile& file) {
     // The end record sits in the last 22 bytes plus a comment of at most 64 KiB.
     const qint64 tail = std::min<qint64>(file.size(), 22 + 65535);
     file.seek(file.size() - tail);
@@ -106,16 +113,70 @@ std::optional<QSet<QByteArray>> storedNames(const QString& path) {
     if (!file.seek(qint64(offset))) return std::nullopt;
     const QByteArray directory = file.read(qint64(size));
     if (quint64(directory.size()) != size) return std::nullopt;
-    QSet<QByteArray> names;
-    for (qsizetype at = 0; quint64(names.size()) < count;) {
+    QList<Member> members;
+    for (qsizetype at = 0; quint64(members.size()) < count;) {
         if (at + 46 > directory.size() || read32(directory, at) != 0x02014b50) return std::nullopt;
-        const qsizetype nameLength = read16(directory, at + 28);
-        const qsizetype next = at + 46 + nameLength + read16(directory, at + 30) + read16(directory, at + 32);
+        const qsizetype nameLength = read16(directory, at + 28), extraLength = read16(directory, at + 30);
+        const qsizetype next = at + 46 + nameLength + extraLength + read16(directory, at + 32);
         if (next > directory.size()) return std::nullopt;
-        names.insert(directory.mid(at + 46, nameLength));
+        Member m{directory.mid(at + 46, nameLength), qint64(offset) + at, read32(directory, at + 42),
+                 quint16(read16(directory, at + 8))};
+        if (m.local == 0xffffffff) {
+            // The zip64 field holds the sizes first, each only when its short form is full.
+            bool found = false;
+            for (qsizetype e = at + 46 + nameLength; e + 4 <= at + 46 + nameLength + extraLength;) {
+                const qsizetype length = read16(directory, e + 2);
+                if (read16(directory, e) == 0x0001) {
+                    qsizetype field = e + 4;
+                    if (read32(directory, at + 24) == 0xffffffff) field += 8;
+                    if (read32(directory, at + 20) == 0xffffffff) field += 8;
+                    if (field + 8 > e + 4 + length) return std::nullopt;
+                    m.local = read64(directory, field);
+                    found = true;
+                    break;
+                }
+                e += 4 + length;
+            }
+            if (!found) return std::nullopt;
+        }
+        members.append(std::move(m));
         at = next;
     }
-    return names;
+    return members;
+}
+
+bool isUtf8Beyond7Bit(const QByteArray& name) {
+    bool ascii = true;
+    for (char c : name) ascii = ascii && uchar(c) < 0x80;
+    if (ascii) return false;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = decoder(name);  // decoding is what sets the error
+    return !decoder.hasError() && !decoded.isEmpty();
+}
+
+// Gives every name that is UTF-8 beyond ASCII the UTF-8 flag (general purpose bit 11) in its
+// local and central headers: zip 3.0 stores the bytes of the file name without it, whatever the
+// locale, and readers that follow the flag (Python, Java, Windows) then read them as CP437. False
+// when the zip's headers do not agree with its directory.
+bool markUtf8Names(const QString& path, const QList<Member>& members) {
+    constexpr quint16 utf8 = 0x0800;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) return false;
+    const auto writeFlags = [&](qint64 at, quint16 flags) {
+        const char bytes[2] = {char(flags & 0xff), char(flags >> 8)};
+        return file.seek(at) && file.write(bytes, 2) == 2;
+    };
+    for (const Member& m : members) {
+        if ((m.flags & utf8) || !isUtf8Beyond7Bit(m.name)) continue;
+        if (!file.seek(qint64(m.local))) return false;
+        const QByteArray local = file.read(30 + m.name.size());
+        if (local.size() != 30 + m.name.size() || read32(local, 0) != 0x04034b50 ||
+            qsizetype(read16(local, 26)) != m.name.size() || local.mid(30) != m.name)
+            return false;
+        if (!writeFlags(qint64(m.local) + 6, quint16(read16(local, 6) | utf8)) || !writeFlags(m.central + 8, m.flags | utf8))
+            return false;
+    }
+    return file.flush();
 }
 
 }  // namespace
@@ -188,11 +249,18 @@ std::expected<QString, ArchiveError> zip(const QStringList& given, const std::op
     // tree nested past PATH_MAX): every name below the items must be in the zip.
     const auto expected = expectedNames(workingFolder, members);
     if (!expected) return std::unexpected(expected.error());
-    const auto stored = storedNames(archive);
-    if (!stored) return std::unexpected(ArchiveError::failed(QStringLiteral("O zip criado não pôde ser lido.")));
+    std::optional<QList<Member>> directory;
+    {
+        QFile file(archive);
+        if (file.open(QIODevice::ReadOnly)) directory = centralDirectory(file);
+    }
+    if (!directory || !markUtf8Names(archive, *directory))
+        return std::unexpected(ArchiveError::failed(QStringLiteral("O zip criado não pôde ser lido.")));
+    QSet<QByteArray> stored;
+    for (const Member& m : *directory) stored.insert(m.name);
     QList<QByteArray> missing;
     for (const QByteArray& name : *expected)
-        if (!stored->contains(name)) missing << name;
+        if (!stored.contains(name)) missing << name;
     if (!missing.isEmpty()) {
         std::sort(missing.begin(), missing.end());
         const QString example = ArchiveError::shortened(QFile::decodeName(missing.first()));

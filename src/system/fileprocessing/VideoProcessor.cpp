@@ -22,6 +22,21 @@ JobError VideoError::toJobError() const {
     return kind == Kind::cancelled ? JobError::cancelled() : JobError::failed(description());
 }
 
+QString VideoLosses::remark() const {
+    QString text;
+    if (endedEarly) text += QStringLiteral(" · o original termina antes do previsto");
+    if (otherAudioTracks) text += QStringLiteral(" · só a primeira faixa de áudio");
+    if (subtitles) text += QStringLiteral(" · legendas não incluídas");
+    return text;
+}
+
+VideoLosses& VideoLosses::operator|=(const VideoLosses& other) {
+    endedEarly = endedEarly || other.endedEarly;
+    otherAudioTracks = otherAudioTracks || other.otherAudioTracks;
+    subtitles = subtitles || other.subtitles;
+    return *this;
+}
+
 namespace VideoProcessor {
 namespace {
 
@@ -56,8 +71,8 @@ VideoTranscoder::Settings settingsOf(VideoPreset preset) {
 
 }  // namespace
 
-std::expected<QString, VideoError> exportVideo(const QString& source, VideoPreset preset,
-                                               const std::optional<QString>& destination, JobProgress& progress) {
+std::expected<VideoExport, VideoError> exportVideo(const QString& source, VideoPreset preset,
+                                                   const std::optional<QString>& destination, JobProgress& progress) {
     VideoTranscoder* transcoder = VideoTranscoder::instance();
     if (!transcoder) return std::unexpected(VideoError::failed(QStringLiteral("A conversão falhou.")));
 
@@ -78,7 +93,8 @@ std::expected<QString, VideoError> exportVideo(const QString& source, VideoPrese
     callbacks.isCancelled = [&] { return progress.isCancelled(); };
 
     const VideoTranscoder::Result result = transcoder->transcode(source, settingsOf(preset), callbacks);
-    if (result.status == VideoTranscoder::Status::done && !output.isEmpty()) return output;
+    if (result.status == VideoTranscoder::Status::done && !output.isEmpty())
+        return VideoExport{output, {result.endedEarly, result.otherAudioLeftOut, result.subtitlesLeftOut}};
     if (!output.isEmpty()) QFile::remove(output);
     switch (result.status) {
     case VideoTranscoder::Status::unsupported: return std::unexpected(VideoError::unsupported());

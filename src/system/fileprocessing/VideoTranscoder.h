@@ -25,6 +25,10 @@ public:
     struct Result {
         Status status = Status::failed;
         QString message;  // failed: FFmpeg's text, when it gave one
+        // done: what the output lacks that the source had.
+        bool endedEarly = false;         // the source's data stopped short (a file cut after its index)
+        bool otherAudioLeftOut = false;  // sound tracks besides the one kept
+        bool subtitlesLeftOut = false;
     };
 
     struct Callbacks {
@@ -42,8 +46,9 @@ public:
     // The module, loaded on first use; none when it cannot be loaded.
     static VideoTranscoder* instance();
 
-    // Converts `source` to an MPEG-4 file (moov before mdat, AAC audio when the source has a
-    // decodable audio stream). The output the callback named is left as FFmpeg wrote it whatever
+    // Converts `source` to an MPEG-4 file (moov before mdat, square pixels at the source's
+    // displayed shape, AAC audio from the source's default sound track when it decodes). A source
+    // whose data stops short converts up to there. The output the callback named is left as FFmpeg wrote it whatever
     // the outcome: the caller removes it unless done.
     virtual Result transcode(const QString& source, const Settings& settings, const Callbacks& callbacks) = 0;
 };

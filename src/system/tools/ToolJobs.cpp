@@ -136,12 +136,14 @@ JobResult batchRename(const QStringList& paths, const QString& pattern, std::int
 JobResult videos(const QStringList& paths, VideoPreset preset, const Destination& destination, std::int64_t before,
                  JobProgress& progress) {
     QStringList made;
+    VideoLosses losses;
     for (const QString& video : paths) {
         auto out = VideoProcessor::exportVideo(video, preset, destination, progress);
         if (!out) return failed(out.error());
-        made.append(*out);
+        made.append(out->path);
+        losses |= out->losses;
     }
-    return ToolOutcomes::videos(made, before, ToolOutcomes::totalSize(made));
+    return ToolOutcomes::videos(made, before, ToolOutcomes::totalSize(made), losses.remark());
 }
 
 JobResult imagesToPDF(const QStringList& paths, const Destination& destination, JobProgress& progress) {

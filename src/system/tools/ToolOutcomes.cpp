@@ -146,10 +146,10 @@ JobOutcome batchRenamed(const QStringList& renamed) {
     return o;
 }
 
-JobOutcome videos(const QStringList& made, std::int64_t before, std::int64_t after) {
+JobOutcome videos(const QStringList& made, std::int64_t before, std::int64_t after, const QString& remark) {
     JobOutcome o;
     o.message = made.size() == 1 ? QStringLiteral("Vídeo pronto") : QString::number(made.size()) + QStringLiteral(" vídeos prontos");
-    o.detail = sizeChange(before, after);
+    o.detail = sizeChange(before, after) + remark;
     o.outputURLs = urlsOf(made);
     return o;
 }

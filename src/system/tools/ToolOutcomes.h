@@ -52,7 +52,9 @@ JobOutcome extracted(const QString& result, bool trashed);
 JobOutcome password(bool wrong);
 JobOutcome zip(const QString& archive, std::optional<std::int64_t> size);
 JobOutcome batchRenamed(const QStringList& renamed);
-JobOutcome videos(const QStringList& made, std::int64_t before, std::int64_t after);
+// "Vídeo pronto" / "N vídeos prontos", the sizes and what the outputs lack of their sources
+// (VideoLosses::remark()).
+JobOutcome videos(const QStringList& made, std::int64_t before, std::int64_t after, const QString& remark = {});
 
 // The byte size of a file as the file system reports it; 0 when it cannot be read.
 std::int64_t fileSize(const QString& path);

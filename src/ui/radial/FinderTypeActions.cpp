@@ -225,15 +225,19 @@ RadialItem convertVideo(const QList<QUrl>& files, const RadialFileServices& s) {
             job(s, QStringLiteral("Convertendo vídeo"), QStringLiteral("film"),
                 [paths, preset](JobProgress& progress) -> JobResult {
                     QStringList written;
+                    VideoLosses losses;
                     for (const QString& video : paths) {
                         auto done = VideoProcessor::exportVideo(video, preset, std::nullopt, progress);
                         if (!done) return std::unexpected(done.error().toJobError());
-                        written << *done;
+                        written << done->path;
+                        losses |= done->losses;
                     }
+                    // What the outputs lack follows the name (" · só a primeira faixa de áudio").
+                    const QString remark = losses.remark();
                     if (written.size() == 1)
-                        return outputs(written, QStringLiteral("Vídeo convertido"), nameOf(written.first()));
+                        return outputs(written, QStringLiteral("Vídeo convertido"), nameOf(written.first()) + remark);
                     return outputs(written, QString::number(written.size()) + QStringLiteral(" vídeos convertidos"),
-                                   std::nullopt);
+                                   remark.isEmpty() ? std::nullopt : std::optional<QString>(remark.mid(3)));
                 })));
     }
     return item;

@@ -206,7 +206,19 @@ TEST(MailDecoding, FirstMailboxOfTheFromField) {
         {"\"=?utf-8?Q?Jo=C3=A3o?=\" <j@example.com>", "João", "j@example.com"},
         {"=?utf-8?B?Sm/Do28=?= =?utf-8?B?IFNpbHZh?= <j@example.com>", "João Silva", "j@example.com"},
         {"Conceição <c@example.com>", "Conceição", "c@example.com"},
-        {"Ana", "", "Ana"},
+        // Without an "@" there is no address, only a name.
+        {"Ana", "Ana", ""},
+        {"=?UTF-16?B?//492Enc?= test", "\U0001F449 test", ""},
+        // Comments and folding blanks are no part of an address.
+        {"Pete(A wonderful \\) chap) <pete(his account)@silly.test(his host)>", "Pete", "pete@silly.test"},
+        {"<ana (trabalho) @ example.com>", "", "ana@example.com"},
+        {"<\"ana (x)\"@example.com>", "", "\"ana (x)\"@example.com"},
+        {"pete(his account)@silly.test(his host)", "his account", "pete@silly.test"},
+        {"pete @ silly . test", "", "pete@silly.test"},
+        // Senders without their comma: the first.
+        {"tim@powerupdev.com concierge@powerupdev.com", "", "tim@powerupdev.com"},
+        {"ana@example.com Ana Souza", "", "ana@example.com"},
+        {"ana@example.com <bia@example.com>", "ana@example.com", "bia@example.com"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);

@@ -1,4 +1,5 @@
 #include "MailCorpus.h"
+#include "core/mail/LoginCodeDetector.h"
 #include "core/mail/MailParser.h"
 #include "core/mail/MailText.h"
 
@@ -134,6 +135,25 @@ TEST(MailParser, AHeaderBlockEndsAtABlankLine) {
     const auto split = MailParser::splitHeaders("A: 1\n   \nB: 2\n");
     EXPECT_EQ(split.headers.size(), 1);
     EXPECT_EQ(split.body.toByteArray(), "B: 2\n");
+
+    // Followed by a continuation, a line of blanks is part of the field (obsolete folding); the
+    // block ends at the next line that is empty or of blanks alone.
+    struct Case {
+        QByteArray data;
+        MailHeaders headers;
+        QByteArray body;
+    } cases[] = {
+        {"A: 1\n \n\tmore\nB: 2\n\nbody", {{"A", "1 more"}, {"B", "2"}}, "body"},
+        {"A: 1\r\n \t\r\n \r\n  more\r\n \r\nbody", {{"A", "1 more"}}, "body"},
+        {" \n\tcontinued\nA: 1\n", {}, "\tcontinued\nA: 1\n"},  // no field to continue: no header at all
+        {"A: 1\n \n", {{"A", "1"}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data.toStdString());
+        const auto s = MailParser::splitHeaders(c.data);
+        EXPECT_EQ(s.headers, c.headers);
+        EXPECT_EQ(s.body.toByteArray(), c.body);
+    }
 }
 
 // Text a mailing list appends after a base64 body, and stray characters inside it.
@@ -263,6 +283,62 @@ TEST(MailParser, MultipartBoundaries) {
     ASSERT_EQ(parts.size(), 2);
     EXPECT_EQ(parts[0].toByteArray(), "one");
     EXPECT_EQ(parts[1].toByteArray(), "two");
+}
+
+// Broken shapes real mail carries, where other readers find the text: each keeps its body, its
+// subject and its sender, and the code in it is still found.
+TEST(MailParser, MalformedMessagesKeepTheirTextAndTheirCode) {
+    const QByteArray top = "From: Ana <ana@example.com>\nSubject: Teste\n";
+    const QByteArray code = "Seu c\xc3\xb3" "digo: 482913\n";
+    struct Case {
+        const char* shape;
+        QByteArray raw;
+        const char* subject;
+        const char* name;
+        const char* address;
+        const char* text;
+    } cases[] = {
+        {"the first delimiter right after the fields",
+         top + "Content-Type: multipart/alternative; boundary=\"--9-27\"\n----9-27\n"
+               "Content-Type: text/plain; charset=utf-8\n\n" + code + "----9-27--\n",
+         "Teste", "Ana", "ana@example.com", "Seu código: 482913\n"},
+        {"a nested multipart alone, its delimiter ending in the outer one",
+         top + "Content-Type: multipart/mixed; boundary=\"9-27\"\n\n--9-27\n"
+               "Content-Type: multipart/alternative; boundary=\"--9-27\"\n\n----9-27\n"
+               "Content-Type: text/plain; charset=utf-8\n\n" + code + "----9-27--\n--9-27--\n",
+         "Teste", "Ana", "ana@example.com", "Seu código: 482913\n"},
+        {"a part closed by a bare delimiter, never opened",
+         top + "Content-Type: multipart/mixed; boundary=\"ab\"\n\nContent-Type: text/plain; charset=utf-8\n\n" + code +
+               "--ab--\n",
+         "Teste", "Ana", "ana@example.com", "Seu código: 482913\n"},
+        {"the boundary never appears",
+         top + "Content-Type: multipart/mixed; boundary=\"zz\"\n\n" + code + "mais texto\n",
+         "Teste", "Ana", "ana@example.com", "Seu código: 482913\nmais texto\n"},
+        {"a line of one blank inside a folded subject",
+         "From: ana@example.com\nSubject: Re: TEST\n \n\t=?ISO-2022-JP?B?GyRCJUYlOSVIGyhC?=\n\n" + code,
+         "Re: TEST テスト", "", "ana@example.com", "Seu código: 482913\n"},
+        {"comments inside the address",
+         "From: Pete(A wonderful \\) chap) <pete(his account)@silly.test(his host)>\nSubject: x\n\n" + code,
+         "x", "Pete", "pete@silly.test", "Seu código: 482913\n"},
+        {"two addresses without their comma",
+         "From: tim@powerupdev.com concierge@powerupdev.com\nSubject: x\n\n" + code,
+         "x", "", "tim@powerupdev.com", "Seu código: 482913\n"},
+        {"a sender without any address",
+         "From: =?UTF-16?B?//492Enc?= test\nSubject: x\n\n" + code,
+         "x", "\U0001F449 test", "", "Seu código: 482913\n"},
+    };
+    for (const Case& c : cases) {
+        for (const bool lineEndsCRLF : {false, true}) {
+            SCOPED_TRACE(std::string(c.shape) + (lineEndsCRLF ? " (CR LF)" : " (LF)"));
+            const ParsedMail mail = MailParser::parse(lineEndsCRLF ? crlf(c.raw) : c.raw);
+            EXPECT_EQ(mail.subject, QString::fromUtf8(c.subject));
+            EXPECT_EQ(mail.from, MailAddress(QString::fromUtf8(c.name), QString::fromUtf8(c.address)));
+            QString text = QString::fromUtf8(c.text);
+            if (lineEndsCRLF) text.replace("\n", "\r\n");
+            EXPECT_EQ(mail.text, text);
+            EXPECT_EQ(LoginCodeDetector::detect(mail.subject, mail.text, mail.links).code, QString("482913"));
+        }
+    }
 }
 
 TEST(MailParser, ContentTypeParameters) {

@@ -1,6 +1,7 @@
 #include "ArchiveFixtures.h"
 #include "core/support/Clock.h"
 #include "support/TestEnvironment.h"
+#include "support/ToolRun.h"
 #include "system/fileprocessing/ArchiveProcessor.h"
 
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace velto;
 
@@ -188,4 +191,58 @@ TEST_F(ArchiveZip, ProgressStaysAtMost95PercentUntilTheEndAndACancelLeavesNothin
     ASSERT_FALSE(cancelled);
     EXPECT_EQ(cancelled.error(), ArchiveError::cancelled());
     EXPECT_EQ(test::entries(dir.file("docs")), QStringList{"big.bin"});
+}
+
+// Readers that follow the zip's UTF-8 flag (Python's zipfile, Java, Windows) read an unflagged
+// name as CP437: "Relatório" would come out "Relat├│rio". The flag must not depend on the locale
+// zip runs under, and a name that is not UTF-8 must not claim to be.
+TEST_F(ArchiveZip, AccentedNamesAreMarkedUtf8UnderAnyLocale) {
+    QDir(dir.path()).mkpath("docs/Pasta é");
+    test::writeAll(dir.file("docs/Relatório ação.txt"), "r");
+    test::writeAll(dir.file("docs/plain.txt"), "p");
+    test::writeAll(dir.file("docs/Pasta é/ç 東京.txt"), "c");
+    // A name in Latin-1, as an old disk may hold it.
+    const QByteArray latin1 = QFile::encodeName(dir.file("docs/Pasta é/")) + "caf\xe9.txt";
+    const int fd = ::open(latin1.constData(), O_CREAT | O_EXCL | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+
+    // Each member as Python reads it: flag bit 11, and the name's bytes in the charset that flag
+    // makes Python read it in (UTF-8, else CP437).
+    const QString script = QStringLiteral(
+        "import sys, zipfile\n"
+        "for i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
+        "    flag = i.flag_bits >> 11 & 1\n"
+        "    print(flag, i.filename.encode('utf-8' if flag else 'cp437').hex())\n");
+    const auto row = [](int flag, const QByteArray& name) { return QString::number(flag) + ' ' + name.toHex(); };
+    QStringList expected{
+        row(1, "Pasta \xc3\xa9/"),
+        row(1, "Pasta \xc3\xa9/\xc3\xa7 \xe6\x9d\xb1\xe4\xba\xac.txt"),
+        row(0, "Pasta \xc3\xa9/caf\xe9.txt"),
+        row(1, "Relat\xc3\xb3rio a\xc3\xa7\xc3\xa3o.txt"),
+        row(0, "plain.txt"),
+    };
+    expected.sort();
+    for (const char* locale : {"C", "C.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        const QByteArray lang = qgetenv("LANG"), all = qgetenv("LC_ALL");
+        qputenv("LANG", locale);
+        qputenv("LC_ALL", locale);
+        const auto made = zip({dir.file("docs/Pasta é"), dir.file("docs/Relatório ação.txt"), dir.file("docs/plain.txt")},
+                              QString(locale), dir.file("out"));
+        qputenv("LANG", lang);
+        qputenv("LC_ALL", all);
+        ASSERT_TRUE(made) << made.error().description().toStdString();
+        QStringList members = QString::fromUtf8(test::runTool("python3", {"-c", script, *made})).split('\n', Qt::SkipEmptyParts);
+        members.sort();
+        EXPECT_EQ(members, expected);
+        // Other readers still find every member whole.
+        const auto read = test::readArchive(*made);
+        EXPECT_EQ(read.size(), 5);
+        for (const auto& m : read) {
+            if (m.name.endsWith("o.txt")) {
+                EXPECT_EQ(m.data, "r");
+            }
+        }
+    }
 }

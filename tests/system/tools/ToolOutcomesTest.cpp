@@ -55,6 +55,8 @@ TEST(ToolOutcomes, JobResultsNameTheirFilesAndSizes) {
     EXPECT_EQ(O::videos({"/v/a.mp4"}, 1'500'000, 2'000'000).message, "Vídeo pronto");
     EXPECT_EQ(O::videos({"/v/a.mp4", "/v/b.mp4", "/v/c.mp4"}, 1, 1).message, "3 vídeos prontos");
     EXPECT_EQ(O::videos({"/v/a.mp4"}, 1'500'000, 2'000'000).detail, sizes);
+    EXPECT_EQ(O::videos({"/v/a.mp4"}, 1'500'000, 2'000'000, " · legendas não incluídas").detail,
+              sizes + " · legendas não incluídas");
 
     const JobOutcome converted = O::conversion(PDFExportFormat::png, {"/p/capa.png", "/p/verso.png"});
     EXPECT_EQ(converted.message, "PDF convertido para PNG");

@@ -11,6 +11,13 @@
 
 using namespace velto;
 
+namespace velto {
+void PrintTo(const VideoLosses& l, std::ostream* os) {
+    *os << "{endedEarly " << l.endedEarly << ", otherAudioTracks " << l.otherAudioTracks << ", subtitles "
+        << l.subtitles << "}";
+}
+}  // namespace velto
+
 namespace {
 
 // A clip of FFmpeg's test pattern with a tone, made by the ffmpeg tool.
@@ -27,22 +34,35 @@ void makeClip(const QString& path, const QString& size, double seconds, bool aud
 struct StreamFacts {
     QString codec, tag;
     int width = 0, height = 0;
+    QString sampleAspect;  // "1:1", or "N/A" / "0:1" when none is written (square)
+    double duration = 0;
+    int count = 0;  // streams of this type
 };
 
 // "codec_type" → facts of the first stream of that type, by ffprobe.
 std::map<QString, StreamFacts> probe(const QString& path) {
-    const QString out = QString::fromUtf8(test::runTool("ffprobe", {"-v", "error", "-show_entries",
-                                                          "stream=codec_type,codec_name,codec_tag_string,width,height",
-                                                          "-of", "compact=p=0:nk=0", path}));
+    const QString out = QString::fromUtf8(test::runTool(
+        "ffprobe", {"-v", "error", "-show_entries",
+                    "stream=codec_type,codec_name,codec_tag_string,width,height,sample_aspect_ratio,duration", "-of",
+                    "compact=p=0:nk=0", path}));
     std::map<QString, StreamFacts> facts;
     for (const QString& line : out.split('\n', Qt::SkipEmptyParts)) {
         std::map<QString, QString> kv;
         for (const QString& pair : line.split('|')) kv[pair.section('=', 0, 0)] = pair.section('=', 1);
         const QString type = kv["codec_type"];
-        if (facts.count(type)) continue;
-        facts[type] = {kv["codec_name"], kv["codec_tag_string"], kv["width"].toInt(), kv["height"].toInt()};
+        if (facts.count(type)) {
+            ++facts[type].count;
+            continue;
+        }
+        facts[type] = {kv["codec_name"],         kv["codec_tag_string"],       kv["width"].toInt(), kv["height"].toInt(),
+                       kv["sample_aspect_ratio"], kv["duration"].toDouble(), 1};
     }
     return facts;
+}
+
+bool squarePixels(const StreamFacts& video) {
+    return video.sampleAspect == "1:1" || video.sampleAspect == "0:1" || video.sampleAspect == "N/A" ||
+           video.sampleAspect.isEmpty();
 }
 
 // The top-level boxes of an MPEG-4 file, in order.
@@ -78,12 +98,45 @@ private:
     mutable double m_t = 0;
 };
 
+// Sources as other programs leave them, made by the ffmpeg tool: pixels that are not square with
+// the shape stated by the container only, an MPEG-4 file cut after its index, extra tracks.
+void makeOddSources(const test::ScratchDir& d) {
+    const QStringList quiet{"-v", "error", "-y"};
+    // PAL DVD pictures shown 16:9: 720 × 576 stored, 1024 × 576 shown.
+    makeClip(d.file("pal.mp4"), "720x576", 0.5, false);
+    test::runTool("ffmpeg", quiet + QStringList{"-i", d.file("pal.mp4"), "-c", "copy", "-aspect", "16:9", d.file("anamorphic.mkv")});
+    test::runTool("ffmpeg", quiet + QStringList{"-i", d.file("pal.mp4"), "-c", "copy", "-aspect", "16:9", d.file("anamorphic.mov")});
+    // 4097 × 3 stored, about 768 × 3 shown.
+    test::runTool("ffmpeg", quiet + QStringList{"-f", "lavfi", "-i", "testsrc=size=4097x3:rate=10:duration=0.5", "-vf",
+                                                "setsar=3/16", "-c:v", "ffv1", d.file("sliver.mkv")});
+    // Four seconds with the index first, cut at 60 %: samples past the end are listed.
+    makeClip(d.file("whole.mp4"), "320x240", 4.0);
+    test::runTool("ffmpeg", quiet + QStringList{"-i", d.file("whole.mp4"), "-c", "copy", "-movflags", "+faststart",
+                                                d.file("indexed.mp4")});
+    const QByteArray whole = test::readAll(d.file("indexed.mp4"));
+    test::writeAll(d.file("cut.mp4"), whole.first(whole.size() * 6 / 10));
+    // Cut without re-encoding, between key frames: an edit list hides what precedes the cut.
+    makeClip(d.file("keyed.mp4"), "320x240", 3.0);
+    test::runTool("ffmpeg", quiet + QStringList{"-ss", "0.7", "-i", d.file("keyed.mp4"), "-t", "1.5", "-c", "copy",
+                                                d.file("trimmed.mp4")});
+    // Two sound tracks; a sound track and subtitles.
+    test::runTool("ffmpeg", quiet + QStringList{"-f", "lavfi", "-i", "testsrc=size=320x240:rate=10:duration=0.5", "-f",
+                                                "lavfi", "-i", "sine=frequency=440:duration=0.5", "-f", "lavfi", "-i",
+                                                "sine=frequency=880:duration=0.5", "-map", "0", "-map", "1", "-map", "2",
+                                                "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac",
+                                                d.file("dubbed.mkv")});
+    test::writeAll(d.file("lines.srt"), "1\n00:00:00,000 --> 00:00:00,400\nOlá\n");
+    test::runTool("ffmpeg", quiet + QStringList{"-i", d.file("small.mp4"), "-i", d.file("lines.srt"), "-map", "0", "-map",
+                                                "1", "-c", "copy", "-c:s", "srt", d.file("subtitled.mkv")});
+}
+
 class VideoProcessorTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         s_clips = new test::ScratchDir;
         makeClip(s_clips->file("wide.mov"), "2048x1152", 1.0);
         makeClip(s_clips->file("small.mp4"), "320x240", 0.5);
+        makeOddSources(*s_clips);
         // Stored landscape, shown portrait: a phone's upright recording.
         makeClip(s_clips->file("landscape.mp4"), "640x360", 0.5);
         test::runTool("ffmpeg", {"-v", "error", "-y", "-i", s_clips->file("landscape.mp4"), "-c", "copy", "-metadata:s:v:0",
@@ -137,15 +190,15 @@ TEST_F(VideoProcessorTest, HevcFitsWithin1080pTaggedHvc1WithAacAndTheIndexFirst)
     const QString source = clip("wide.mov", "clip.mov");
     auto output = VideoProcessor::exportVideo(source, VideoPreset::hevc1080, std::nullopt, progress);
     ASSERT_TRUE(output) << output.error().description().toStdString();
-    EXPECT_EQ(*output, dir.file("clip (convertido).mp4"));
+    EXPECT_EQ(output->path, dir.file("clip (convertido).mp4"));
 
-    auto facts = probe(*output);
+    auto facts = probe(output->path);
     EXPECT_EQ(facts["video"].codec, "hevc");
     EXPECT_EQ(facts["video"].tag, "hvc1");
     EXPECT_EQ(facts["video"].width, 1920);
     EXPECT_EQ(facts["video"].height, 1080);
     EXPECT_EQ(facts["audio"].codec, "aac");
-    const QStringList boxes = topLevelBoxes(*output);
+    const QStringList boxes = topLevelBoxes(output->path);
     ASSERT_TRUE(boxes.contains("moov") && boxes.contains("mdat")) << boxes.join(' ').toStdString();
     EXPECT_LT(boxes.indexOf("moov"), boxes.indexOf("mdat"));
 
@@ -158,9 +211,9 @@ TEST_F(VideoProcessorTest, HevcFitsWithin1080pTaggedHvc1WithAacAndTheIndexFirst)
     // A second export never replaces the first.
     auto second = VideoProcessor::exportVideo(source, VideoPreset::small, std::nullopt, progress);
     ASSERT_TRUE(second);
-    EXPECT_EQ(*second, dir.file("clip (convertido) 2.mp4"));
-    EXPECT_EQ(probe(*second)["video"].width, 960);
-    EXPECT_EQ(probe(*second)["video"].height, 540);
+    EXPECT_EQ(second->path, dir.file("clip (convertido) 2.mp4"));
+    EXPECT_EQ(probe(second->path)["video"].width, 960);
+    EXPECT_EQ(probe(second->path)["video"].height, 540);
 }
 
 TEST_F(VideoProcessorTest, FramesAreFittedTurnedUprightAndNeverEnlarged) {
@@ -181,13 +234,74 @@ TEST_F(VideoProcessorTest, FramesAreFittedTurnedUprightAndNeverEnlarged) {
         test::ScratchDir out;
         auto output = VideoProcessor::exportVideo(s_clips->file(c.clip), c.preset, out.path(), progress);
         ASSERT_TRUE(output) << c.clip << ": " << output.error().description().toStdString();
-        EXPECT_EQ(QFileInfo(*output).absolutePath(), QFileInfo(out.path()).absoluteFilePath());
-        auto facts = probe(*output);
+        EXPECT_EQ(QFileInfo(output->path).absolutePath(), QFileInfo(out.path()).absoluteFilePath());
+        auto facts = probe(output->path);
         EXPECT_EQ(facts["video"].codec, c.codec) << c.clip;
         EXPECT_EQ(facts["video"].width, c.width) << c.clip << " " << rawValue(c.preset).toStdString();
         EXPECT_EQ(facts["video"].height, c.height) << c.clip << " " << rawValue(c.preset).toStdString();
         EXPECT_EQ(facts["audio"].codec, "aac");
     }
+}
+
+// Each source converts to square pixels at its displayed shape, and the result names what the
+// output lacks of it.
+TEST_F(VideoProcessorTest, OddSourcesKeepTheirShapeAndTheResultSaysWhatWasLeftOut) {
+    struct Case {
+        const char* clip;
+        int width, height;
+        VideoLosses losses;
+        bool audio;
+    };
+    const Case cases[] = {
+        {"small.mp4", 320, 240, {}, true},
+        {"anamorphic.mkv", 1024, 576, {}, false},
+        {"anamorphic.mov", 1024, 576, {}, false},
+        // Shown 768 × 3: the height is the nearest even number, never 1920 wide.
+        {"sliver.mkv", 768, 4, {}, false},
+        {"cut.mp4", 320, 240, {.endedEarly = true}, true},
+        {"trimmed.mp4", 320, 240, {}, true},
+        {"dubbed.mkv", 320, 240, {.otherAudioTracks = true}, true},
+        {"subtitled.mkv", 320, 240, {.subtitles = true}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clip);
+        test::ScratchDir out;
+        auto output = VideoProcessor::exportVideo(s_clips->file(c.clip), VideoPreset::h264_1080, out.path(), progress);
+        if (!output) {
+            ADD_FAILURE() << output.error().description().toStdString();
+            continue;
+        }
+        EXPECT_EQ(output->losses, c.losses);
+        auto facts = probe(output->path);
+        EXPECT_EQ(facts["video"].width, c.width);
+        EXPECT_EQ(facts["video"].height, c.height);
+        EXPECT_TRUE(squarePixels(facts["video"])) << facts["video"].sampleAspect.toStdString();
+        EXPECT_EQ(facts.count("audio"), c.audio ? 1u : 0u);
+        EXPECT_EQ(facts.count("subtitle"), 0u);
+        EXPECT_EQ(facts["audio"].count, c.audio ? 1 : 0);
+    }
+
+    // What was there of the cut file: about 60 % of its four seconds, not a fragment.
+    auto cut = VideoProcessor::exportVideo(s_clips->file("cut.mp4"), VideoPreset::small, dir.path(), progress);
+    ASSERT_TRUE(cut);
+    const double seconds = probe(cut->path)["video"].duration;
+    EXPECT_GT(seconds, 1.5);
+    EXPECT_LT(seconds, 3.5);
+}
+
+TEST(VideoLosses, TheRemarkNamesEachLossInTurn) {
+    const std::pair<VideoLosses, const char*> rows[] = {
+        {{}, ""},
+        {{.endedEarly = true}, " · o original termina antes do previsto"},
+        {{.otherAudioTracks = true}, " · só a primeira faixa de áudio"},
+        {{.subtitles = true}, " · legendas não incluídas"},
+        {{true, true, true},
+         " · o original termina antes do previsto · só a primeira faixa de áudio · legendas não incluídas"},
+    };
+    for (const auto& [losses, remark] : rows) EXPECT_EQ(losses.remark(), QString::fromUtf8(remark));
+    VideoLosses some{.subtitles = true};
+    some |= VideoLosses{.endedEarly = true};
+    EXPECT_EQ(some, (VideoLosses{true, false, true}));
 }
 
 TEST_F(VideoProcessorTest, ACancelLeavesNoFileAndEndsCancelled) {

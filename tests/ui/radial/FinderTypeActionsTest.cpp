@@ -4,8 +4,10 @@
 #include "core/activity/ActivityCenter.h"
 #include "core/files/JobCenter.h"
 #include "core/support/Clock.h"
+#include "support/QtPrinters.h"
 #include "support/RecordingCommands.h"
 #include "support/TestEnvironment.h"
+#include "support/ToolRun.h"
 #include "system/fileprocessing/ImageFormat.h"
 #include "ui/radial/FinderTypeActions.h"
 #include "ui/radial/RadialCatalog.h"
@@ -216,6 +218,23 @@ TEST(FinderTypeActions, ImageJobsNameTheirOutputs) {
     EXPECT_TRUE(QFileInfo::exists(dir.file(done.detail.value_or(QStringLiteral("-")))));
     // The sources stay.
     for (const QUrl& url : three) EXPECT_TRUE(QFileInfo::exists(url.toLocalFile()));
+}
+
+// The radial conversion's result names the video and what it lacks of its source.
+TEST(FinderTypeActions, AVideoConversionSaysWhatTheOutputLeftOut) {
+    Fixture f;
+    test::ScratchDir dir;
+    const QString clip = dir.file("aula.mp4");
+    const QString subtitled = dir.file("aula.mkv");
+    test::writeAll(dir.file("aula.srt"), "1\n00:00:00,000 --> 00:00:00,400\nOlá\n");
+    test::runTool("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=10:duration=0.5",
+                             "-pix_fmt", "yuv420p", clip});
+    test::runTool("ffmpeg", {"-v", "error", "-i", clip, "-i", dir.file("aula.srt"), "-map", "0", "-map", "1", "-c:v",
+                             "copy", "-c:s", "srt", subtitled});
+    const auto ring = *FinderTypeActions::items({QUrl::fromLocalFile(subtitled)}, f.services, base());
+    const ActivityEvent done = f.run(child(ring[1], "vid.small"));
+    EXPECT_EQ(done.title, "Vídeo convertido");
+    EXPECT_EQ(done.detail, "aula (convertido).mp4 · legendas não incluídas");
 }
 
 TEST(FinderTypeActions, WithoutARecognizerOnlyPagesThatNeedReadingFail) {

@@ -370,6 +370,28 @@ TEST(ToolJobs, AShortVideoIsConverted) {
     EXPECT_TRUE(h.last().detail->contains(" → "));
 }
 
+// What the converted videos lack of their sources follows the sizes.
+TEST(ToolJobs, TheVideoResultSaysWhatTheOutputsLeftOut) {
+    FormsHarness h;
+    const QString dubbed = h.dir.file("dublado.mkv");
+    const QString plain = h.dir.file("simples.mp4");
+    ASSERT_EQ(tool("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=10:duration=0.5", "-f",
+                              "lavfi", "-i", "sine=duration=0.5", "-f", "lavfi", "-i", "sine=frequency=880:duration=0.5",
+                              "-map", "0", "-map", "1", "-map", "2", "-pix_fmt", "yuv420p", dubbed}),
+              0);
+    ASSERT_EQ(tool("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=10:duration=0.5", "-pix_fmt",
+                              "yuv420p", plain}),
+              0);
+    VideoForm form(h.context({plain, dubbed}));
+    form.setPreset(VideoPreset::small);
+    form.run();
+    ASSERT_TRUE(h.waitForResults(1, 120000));
+    EXPECT_EQ(h.last().title, "2 vídeos prontos");
+    ASSERT_TRUE(h.last().detail);
+    EXPECT_TRUE(h.last().detail->contains(" → "));
+    EXPECT_TRUE(h.last().detail->endsWith(" · só a primeira faixa de áudio")) << h.last().detail->toStdString();
+}
+
 TEST(ToolJobs, RenameHappensAtOnceOrShowsWhyNot) {
     FormsHarness h;
     const QString foto = h.dir.file("Foto.jpg");
