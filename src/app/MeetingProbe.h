@@ -4,6 +4,7 @@
 // uses for subscribed feeds (address rule, download, reader), and what the web-meeting support sees
 // in the running browsers.
 
+#include "core/support/AppLocale.h"
 #include "app/PlatformServices.h"
 #include "core/support/Clock.h"
 
@@ -38,7 +39,7 @@ void run(PlatformServices& platform, Clock& clock, const QString& output, bool p
 const QStringList& shareLabels();
 
 // One listed occurrence: "  5 de jan. de 2026 09:00  Título", or its date and "(dia inteiro)".
-QString occurrenceLine(const ICSOccurrence& occurrence, const QLocale& locale = QLocale());
+QString occurrenceLine(const ICSOccurrence& occurrence, const QLocale& locale = appLocale());
 
 }  // namespace MeetingProbe
 

@@ -16,6 +16,7 @@
 #include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QRect>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <optional>
@@ -56,6 +57,12 @@ public:
         return findWhere([&](const QString& n) { return n.startsWith(prefix); }, role, milliseconds);
     }
 
+    // The same for a control whose name the pattern matches.
+    std::optional<AccessibleRef> findMatching(const QRegularExpression& pattern, const QString& role = {},
+                                              int milliseconds = 8000) {
+        return findWhere([&](const QString& n) { return pattern.match(n).hasMatch(); }, role, milliseconds);
+    }
+
     // The control's first action ("Press" for a button), as an assistive program invokes it.
     std::optional<AccessibleRef> findContaining(const QString& part, const QString& role = {}, int milliseconds = 8000) {
         return findWhere([&](const QString& n) { return n.contains(part); }, role, milliseconds);
@@ -83,6 +90,13 @@ public:
     QString name(const AccessibleRef& ref) {
         const QDBusMessage reply = call(ref, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
                                         {QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Name")});
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
+        return reply.arguments().front().value<QDBusVariant>().variant().toString();
+    }
+
+    QString description(const AccessibleRef& ref) {
+        const QDBusMessage reply = call(ref, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                                        {QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Description")});
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
         return reply.arguments().front().value<QDBusVariant>().variant().toString();
     }

@@ -1,5 +1,6 @@
 #include "core/notes/NotesStore.h"
 
+#include "core/support/AppLocale.h"
 #include "core/logging/Log.h"
 #include "core/notes/NoteParsing.h"
 #include "core/support/DateText.h"
@@ -188,7 +189,7 @@ Note NotesStore::meetingNote(const QString& eventID, const QString& title, const
                              const QDateTime& end) {
     for (const Note& note : m_notes)
         if (note.eventID && textsEquivalent(*note.eventID, eventID)) return note;
-    Note note(QUuid::createUuid(), meetingNoteText(title, start, end, QLocale(), QTimeZone::systemTimeZone()), false,
+    Note note(QUuid::createUuid(), meetingNoteText(title, start, end, appLocale(), QTimeZone::systemTimeZone()), false,
               m_clock.now());
     note.eventID = eventID;
     QList<Note> next = m_notes;

@@ -1,5 +1,7 @@
 #include "core/support/ByteCount.h"
 
+#include "core/support/AppLocale.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -9,10 +11,7 @@ namespace velto {
 
 namespace {
 
-const QLocale& locale() {
-    static const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
-    return brazil;
-}
+const QLocale& locale() { return appLocale(); }
 
 // The value at `decimals` places without trailing zeros: 1.50 → "1,5", 2.00 → "2".
 QString number(double value, int decimals) {

@@ -69,10 +69,10 @@ QString PermissionsCenter::settingsPanel(PermissionKind kind) {
     return {};
 }
 
-void PermissionsCenter::openSystemSettings(PermissionKind kind) {
+void PermissionsCenter::openSettingsPanel(const QString& panel) {
     const auto tool = settingsTool ? settingsTool() : std::nullopt;
     if (!tool || !launch) return;
-    launch(*tool, {settingsPanel(kind)});
+    launch(*tool, {panel});
 }
 
 PermissionStatus PermissionsCenter::read(PermissionKind kind) {

@@ -61,7 +61,9 @@ public:
     // returns what was read.
     PermissionStatus request(PermissionKind kind);
     // Opens the desktop's settings page for the kind, when the desktop has a settings tool.
-    void openSystemSettings(PermissionKind kind);
+    void openSystemSettings(PermissionKind kind) { openSettingsPanel(settingsPanel(kind)); }
+    // Opens a panel of the desktop's settings tool by its name ("keyboard"), when there is one.
+    void openSettingsPanel(const QString& panel);
 
     // The panel of GNOME's settings tool for a kind.
     static QString settingsPanel(PermissionKind kind);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QSvgRenderer>
 
 #include <cmath>
@@ -26,6 +27,27 @@ QSvgRenderer* Brand::logo() {
         return r->isValid() ? std::move(r) : nullptr;
     }();
     return renderer.get();
+}
+
+QIcon Brand::appIcon() {
+    static const QIcon icon = [] {
+        initBrandResources();
+        // Drawn here, not left to an icon engine plugin that a minimal install may lack.
+        QSvgRenderer svg(QStringLiteral(":/AppIcon.svg"));
+        QIcon out;
+        if (!svg.isValid()) return out;
+        for (const int side : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            svg.render(&p, QRectF(0, 0, side, side));
+            p.end();
+            out.addPixmap(QPixmap::fromImage(image));
+        }
+        return out;
+    }();
+    return icon;
 }
 
 double Brand::notchBodyHeight(double width) { return std::round(width * 145.45 / 418.52); }

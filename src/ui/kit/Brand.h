@@ -5,6 +5,7 @@
 //   QImage glyph = Brand::notchSymbol(18, devicePixelRatio);   // 18 × 12 points, black on clear
 //   QIcon icon(QPixmap::fromImage(glyph)); icon.setIsMask(true);
 
+#include <QIcon>
 #include <QImage>
 #include <QSizeF>
 #include <QString>
@@ -21,6 +22,9 @@ public:
     static QString displayName();
     // The logo resource, loaded once; null when it is missing or unreadable.
     static QSvgRenderer* logo();
+    // The application's icon, drawn at the sizes window managers and panels ask for; every window
+    // carries it (QApplication::setWindowIcon at start-up).
+    static QIcon appIcon();
 
     // The notch glyph for a width in points: body height round(w × 145.45 / 418.52), image height
     // max(body + 4, 12), lower corners of radius w × 64.98 / 418.52.

@@ -4,8 +4,8 @@
 // narrow unit names ("há 5 min.", "há 2 h", "em 3 dias"), the way the desktop's own relative
 // dates read, or named with the unit names written out ("agora", "há 5 minutos", "ontem").
 //
-//   label->setText(relativeTimeText(event.date, clock.now(), QLocale()));
-//   label->setText(relativeTimeText(note.updated, clock.now(), QLocale(), RelativeStyle::named));
+//   label->setText(relativeTimeText(event.date, clock.now(), appLocale()));
+//   label->setText(relativeTimeText(note.updated, clock.now(), appLocale(), RelativeStyle::named));
 
 #include <QDateTime>
 #include <QLocale>

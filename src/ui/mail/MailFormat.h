@@ -5,6 +5,8 @@
 //   codeText->setText(MailFormat::spaced(code));     // "482 913"
 //   MailFormat::copy(pasteboard, code);              // the code as detected, marked secret
 
+#include "core/support/AppLocale.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
@@ -21,7 +23,7 @@ namespace MailFormat {
 QString spaced(const QString& code);
 
 // Hour and minute in the locale's short form, without seconds (some locales' short form has them).
-QString hourMinute(const QDateTime& when, const QLocale& locale = QLocale());
+QString hourMinute(const QDateTime& when, const QLocale& locale = appLocale());
 
 // Replaces the clipboard with the text, marked concealed so that clipboard managers (and this
 // application's own history) leave it out.

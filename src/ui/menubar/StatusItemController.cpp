@@ -105,6 +105,7 @@ StatusMenuState StatusItemController::currentState() const {
     state.updaterStarted = m_updater.isAvailable();
     state.pendingVersion = m_updater.pendingVersion();
     state.panelShortcut = m_hotKeys.displayString(HotKeyAction::toggle);
+    state.searchShortcut = m_hotKeys.displayString(HotKeyAction::search);
     state.userHidden = m_coordinator && m_coordinator->isUserHidden();
     if (const ScreenRecorder* recorder = m_captures.recorder(); recorder && recorder->isRecording()) {
         state.recording = true;

@@ -12,6 +12,8 @@ struct Row {
     const char* symbol;
     const char* key;  // with the primary modifier
     std::optional<StatusMenuAction> action;
+    // A global shortcut's text, for the shortcut column.
+    std::function<std::optional<QString>(const StatusMenuState&)> global = {};
 };
 
 const auto always = std::function<bool(const StatusMenuState&)>();
@@ -25,12 +27,8 @@ const auto notRecording = [](const StatusMenuState& s) { return !s.recording; };
 // and action read together.
 const std::vector<Row>& rows() {
     static const std::vector<Row> table{
-        {always,
-         [](const StatusMenuState& s) {
-             const QString title = QStringLiteral("Abrir painel");
-             return s.panelShortcut ? title + QStringLiteral("    ") + *s.panelShortcut : title;
-         },
-         "", "", StatusMenuAction::openPanel},
+        {always, text("Abrir painel"), "", "", StatusMenuAction::openPanel,
+         [](const StatusMenuState& s) { return s.panelShortcut; }},
         {[](const StatusMenuState& s) { return s.userHidden; }, text("Mostrar o notch"), "eye", "",
          StatusMenuAction::toggleHidden},
         {[](const StatusMenuState& s) { return !s.userHidden; }, text("Ocultar o notch"), "eye.slash", "",
@@ -45,7 +43,8 @@ const std::vector<Row>& rows() {
         {notRecording, text("Capturar região"), "", "", StatusMenuAction::captureRegion},
         {notRecording, text("Capturar janela"), "", "", StatusMenuAction::captureWindow},
         {notRecording, text("Capturar tela inteira"), "", "", StatusMenuAction::captureScreen},
-        {always, text("Buscar…"), "", "", StatusMenuAction::openSearch},
+        {always, text("Buscar…"), "", "", StatusMenuAction::openSearch,
+         [](const StatusMenuState& s) { return s.searchShortcut; }},
         separator,
         {always, text("Ajustes…"), "", ",", StatusMenuAction::openSettings},
         {[](const StatusMenuState& s) { return s.updaterStarted && s.pendingVersion.has_value(); },
@@ -73,6 +72,11 @@ std::vector<StatusMenuEntry> statusMenuEntries(const StatusMenuState& state) {
         entry.title = row.title(state);
         entry.symbol = QString::fromLatin1(row.symbol);
         if (*row.key) entry.key = QKeySequence(QStringLiteral("Ctrl+") + QLatin1String(row.key));
+        if (const std::optional<QString> global = row.global ? row.global(state) : std::nullopt) {
+            const QKeySequence key = QKeySequence::fromString(*global, QKeySequence::PortableText);
+            if (!key.isEmpty() && key.toString(QKeySequence::NativeText) == *global) entry.key = key;
+            else entry.title += QLatin1Char('\t') + *global;
+        }
         entry.action = row.action;
         entries.push_back(std::move(entry));
     }

@@ -27,18 +27,22 @@ enum class StatusMenuAction {
 struct StatusMenuState {
     bool updaterStarted = false;
     std::optional<QString> pendingVersion;
-    // The panel shortcut's text, none while it is off or not registered.
+    // The global shortcuts' texts ("Ctrl+Alt+N"), none while off or not registered; shown in the
+    // menu's shortcut column (the search's is the last field).
     std::optional<QString> panelShortcut;
     bool userHidden = false;
     // A screen recording runs (paused or not): its entries replace the capture entries.
     bool recording = false;
     bool paused = false;
+    std::optional<QString> searchShortcut;
 };
 
 // One line of the menu: an entry, or a separator when `action` is none.
 struct StatusMenuEntry {
     QString title;
     QString symbol;  // a symbol name, empty for none
+    // Shown in the shortcut column. A shortcut text no key sequence writes the same way
+    // ("Super+Espaço") follows the title after a tab, which the menu also puts in that column.
     QKeySequence key;
     std::optional<StatusMenuAction> action;
 

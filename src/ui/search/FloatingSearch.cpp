@@ -101,7 +101,7 @@ protected:
             right -= 14 + 12;
         }
         const QFont tagFont = kit::systemFont(11, kit::Weight::medium);
-        const QString tag = searchgroup::title(m_result.group);
+        const QString tag = FloatingSearchListing::rowTag(m_result);
         const double tagWidth = QFontMetricsF(tagFont).horizontalAdvance(tag);
         p.setFont(tagFont);
         p.setPen(whiteAt(0.35));

@@ -89,6 +89,11 @@ std::vector<SearchResult> fileResults(const QStringList& files, const QString& h
     return rows;
 }
 
+QString rowTag(const SearchResult& row) {
+    if (row.id.startsWith(QLatin1String("file."))) return floating_texts::filesTitle;
+    return searchgroup::title(row.group);
+}
+
 QPoint windowOrigin(const QRect& area) {
     const double centreX = area.x() + area.width() / 2.0;
     return QPoint(int(std::lround(centreX - kWidth / 2.0)), int(std::lround(area.y() + 0.24 * area.height())));

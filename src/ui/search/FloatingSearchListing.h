@@ -68,6 +68,10 @@ QString homeRelative(const QString& path, const QString& home);
 std::vector<SearchResult> fileResults(const QStringList& files, const QString& home,
                                       const std::function<void(const QString& path)>& open);
 
+// The tag a row shows at its right: its group's title, and "Arquivos" for a found file, which lies
+// anywhere in the home folder, not on the shelf.
+QString rowTag(const SearchResult& row);
+
 // The window's top-left: centred on the visible area, its top 24 % of the area's height below
 // the area's top.
 QPoint windowOrigin(const QRect& visibleArea);

@@ -1,5 +1,6 @@
 #include "ui/search/SearchEngine.h"
 
+#include "core/support/AppLocale.h"
 #include "core/activity/ActivityCenter.h"
 #include "core/clipboard/ClipboardStore.h"
 #include "core/context/ContextTool.h"
@@ -71,7 +72,7 @@ QString clipDisplay(const ClipItem& item) {
 }
 
 QString dueText(const QDateTime& due) {
-    const QLocale locale;
+    const QLocale& locale = appLocale();
     const QDateTime local = due.toLocalTime();
     return locale.toString(local.date(), QStringLiteral("d MMM yyyy")) + QStringLiteral(", ") +
            locale.toString(local.time(), QLocale::ShortFormat);

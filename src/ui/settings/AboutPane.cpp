@@ -1,6 +1,7 @@
 #include "ui/settings/AboutPane.h"
 
 #include "platform/Workspace.h"
+#include "ui/kit/Brand.h"
 #include "ui/kit/BrandLogo.h"
 #include "ui/settings/BuildInfo.h"
 
@@ -22,15 +23,27 @@ AboutPane::AboutPane(const SettingsSources& sources, QWidget* parent)
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 6, 0, 6);
     line->setSpacing(16);
-    auto* icon = new QLabel;
-    icon->setPixmap(QApplication::windowIcon().pixmap(64, 64));
-    icon->setFixedSize(64, 64);
-    line->addWidget(icon);
+    m_icon = new QLabel;
+    m_icon->setPixmap(kit::Brand::appIcon().pixmap(64, 64));
+    m_icon->setFixedSize(64, 64);
+    m_icon->setAccessibleName(kit::Brand::displayName());
+    line->addWidget(m_icon);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(8);
+    // The logo is the notch's shape alone: the name stands beside it.
+    auto* brand = new QHBoxLayout;
+    brand->setSpacing(10);
     auto* logo = new kit::BrandLogo(22);
     logo->setInk(palette().color(QPalette::WindowText));
-    texts->addWidget(logo, 0, Qt::AlignLeft);
+    brand->addWidget(logo, 0, Qt::AlignVCenter);
+    m_name = new QLabel(kit::Brand::displayName());
+    QFont big = m_name->font();
+    big.setPointSizeF(big.pointSizeF() * 1.5);
+    big.setBold(true);
+    m_name->setFont(big);
+    brand->addWidget(m_name, 0, Qt::AlignVCenter);
+    brand->addStretch(1);
+    texts->addLayout(brand);
     m_version = secondaryLabel(versionLine(QCoreApplication::applicationVersion(), buildinfo::commit()));
     m_version->setWordWrap(false);
     texts->addWidget(m_version);

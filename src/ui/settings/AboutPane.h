@@ -1,6 +1,6 @@
 #pragma once
 
-// "Sobre": the application's icon, logo and version with the commit it was built from; the
+// "Sobre": the application's icon, logo, name and version with the commit it was built from; the
 // updates section, which here only says this copy has no update address; and the libraries the
 // build uses with their licences, whose texts "Ver licenças" opens.
 
@@ -19,11 +19,15 @@ public:
     // The installed licence folder, else the build's; empty when neither exists.
     static QString licenceFolder();
 
+    QLabel* iconLabel() const { return m_icon; }
+    QLabel* nameLabel() const { return m_name; }
     QLabel* versionLabel() const { return m_version; }
     QPushButton* licencesButton() const { return m_licences; }
 
 private:
     SettingsSources m_sources;
+    QLabel* m_icon = nullptr;
+    QLabel* m_name = nullptr;
     QLabel* m_version = nullptr;
     QPushButton* m_licences = nullptr;
 };

@@ -52,8 +52,7 @@ DataPane::DataPane(const SettingsSources& sources, QWidget* parent)
     buttons->addStretch(1);
     buttons->addWidget(m_restore);
     configuration->addRow(buttonsRow);
-    m_message = secondaryLabel({});
-    m_message->setAccessibleName(settings_texts::configuration);
+    m_message = statusLabel(settings_texts::configuration);
     configuration->addRow(m_message);
     configuration->setRowVisible(m_message, false);
 
@@ -106,9 +105,8 @@ void DataPane::buildStorage() {
         pathLabel->setPath(path);
         texts->addWidget(pathLabel);
         row->addLayout(texts, 1);
-        QLabel* size = secondaryLabel(StorageInspector::format(0));
+        QLabel* size = statusLabel(folder.title, StorageInspector::format(0));
         size->setWordWrap(false);
-        size->setAccessibleName(folder.title);
         row->addWidget(size);
         m_sizes[folder.key] = size;
         if (folder.key == QStringLiteral("caches")) {

@@ -22,10 +22,9 @@ struct AppSettings;
 
 namespace dazez_texts {
 inline const QString footer = QStringLiteral(
-    "Como a Touch Bar: ao passar o cursor no notch aparecem as ferramentas do programa em uso (Photoshop, "
-    "Illustrator, Figma, navegadores…). Os botões enviam os atalhos do próprio programa ou acionam itens do menu "
-    "dele. No Photoshop e no Illustrator, as cores são lidas e alteradas por script (pede a permissão de Automação "
-    "na primeira vez). Tudo fica neste computador.");
+    "Ao passar o cursor no notch aparecem as ferramentas do programa em uso (navegadores, editores, Figma e os "
+    "outros programas com perfil). Os botões enviam os atalhos do próprio programa ou acionam itens do menu dele. "
+    "Tudo fica neste computador.");
 inline const QString enabled = QStringLiteral("Mostrar as ferramentas do programa em uso");
 inline const QString sides = QStringLiteral("Seta ao lado do notch abre as ferramentas");
 inline const QString right = QStringLiteral("À direita");

@@ -79,7 +79,8 @@ void GeneralPane::buildVolume() {
     auto* waiting = new QHBoxLayout(waitingRow);
     waiting->setContentsMargins(0, 0, 0, 0);
     waiting->addWidget(colored(settings_texts::volumeWaiting, orange), 1);
-    auto* openSettings = new QPushButton(settings_texts::openSystemSettings);
+    // The desktop's shortcuts are where its media-keys service lets go of the keys.
+    auto* openSettings = new QPushButton(settings_texts::openKeyboardShortcuts);
     waiting->addWidget(openSettings);
     section->addRow(waitingRow);
     auto* restartRow = new QWidget;
@@ -90,7 +91,7 @@ void GeneralPane::buildVolume() {
     restart->addWidget(relaunch);
     section->addRow(restartRow);
     connect(openSettings, &QPushButton::clicked, this, [this] {
-        if (m_sources.permissions) m_sources.permissions->openSystemSettings(PermissionKind::accessibility);
+        if (m_sources.permissions) m_sources.permissions->openSettingsPanel(QStringLiteral("keyboard"));
     });
     connect(relaunch, &QPushButton::clicked, this, [this] {
         if (m_sources.relaunch) m_sources.relaunch();
@@ -232,7 +233,6 @@ void GeneralPane::buildSystem() {
     section->addRow(loginError);
     toggle(section, settings_texts::showMenuBarIcon, settingsBinding(s, &AppSettings::showMenuBarIcon));
     QLabel* noIcon = note(section, settings_texts::noMenuBarIconNote);
-    toggle(section, settings_texts::hapticFeedback, settingsBinding(s, &AppSettings::hapticFeedback));
     onRefresh([this, section, login, atLogin, approvalRow, loginError, noIcon] {
         {
             const QSignalBlocker blocker(atLogin);

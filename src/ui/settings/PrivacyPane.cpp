@@ -134,8 +134,7 @@ PrivacyPane::PrivacyPane(const SettingsSources& sources, QWidget* parent)
     test->setContentsMargins(0, 0, 0, 0);
     m_testButton = new QPushButton(settings_texts::sendTestNotification);
     m_testButton->setEnabled(m_sources.notifier != nullptr);
-    m_testResult = secondaryLabel({});
-    m_testResult->setAccessibleName(settings_texts::notifications);
+    m_testResult = statusLabel(settings_texts::notifications);
     test->addWidget(m_testButton);
     test->addWidget(m_testResult, 1);
     notifications->addRow(testRow);

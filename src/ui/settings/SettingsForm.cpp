@@ -48,6 +48,13 @@ QLabel* secondaryLabel(const QString& text) {
     return label;
 }
 
+QLabel* statusLabel(const QString& about, const QString& text) {
+    QLabel* label = secondaryLabel(text);
+    // No accessible name of its own: a label's name is then its text, told again at each change.
+    label->setAccessibleDescription(about);
+    return label;
+}
+
 namespace {
 
 QString glyph(const QString& name) { return QString::fromUcs4(std::u32string(1, kit::SymbolCatalog::glyph(name)).c_str()); }
@@ -142,7 +149,8 @@ QLabel* SettingsForm::note(QFormLayout* section, const QString& text) {
 }
 
 void SettingsForm::addRow(QFormLayout* section, const QString& label, QWidget* widget) {
-    widget->setAccessibleName(label);
+    if (qobject_cast<QLabel*>(widget)) widget->setAccessibleDescription(label);
+    else widget->setAccessibleName(label);
     section->addRow(label, widget);
 }
 

@@ -75,7 +75,8 @@ public:
         return box;
     }
 
-    // A row with a label and any widget; the widget takes the label as its accessible name.
+    // A row with a label and any widget; a control takes the label as its accessible name, a
+    // text (a count, a state) as its description, so that a screen reader says the text itself.
     void addRow(QFormLayout* section, const QString& label, QWidget* widget);
 
     // Runs after every change of the settings, and once now.
@@ -110,6 +111,10 @@ QString applicationName(const AppCatalog* apps, const QString& id);
 
 // A text in the secondary (dimmed) style.
 QLabel* secondaryLabel(const QString& text);
+// A text in the secondary style that reports a state or an outcome ("Zero KB", "Notificação
+// enviada."): its accessible name is the text as it changes, `about` (the row or section it
+// belongs to) its description.
+QLabel* statusLabel(const QString& about, const QString& text = {});
 // A symbol of the catalogue drawn as text at that size, in the secondary style.
 QLabel* symbolLabel(const QString& name, double points);
 // A borderless button showing a symbol, its help text also its accessible name.

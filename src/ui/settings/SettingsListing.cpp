@@ -103,11 +103,12 @@ QString closeDelayText(double seconds) {
 
 QString screenDetail(const ScreenDescriptor& screen) {
     const NotchMetrics metrics = NotchGeometry::metrics(screen);
+    // Qt's screen sizes are pixels (device-independent ones under a scale factor).
     QString text = points(screen.frame.width) + QStringLiteral(" × ") + points(screen.frame.height) +
-                   QStringLiteral(" pt · ");
+                   QStringLiteral(" px · ");
     if (metrics.hasHardwareNotch)
         text += QStringLiteral("notch de ") + points(metrics.notchSize.width) + QStringLiteral(" × ") +
-                points(metrics.notchSize.height) + QStringLiteral(" pt");
+                points(metrics.notchSize.height) + QStringLiteral(" px");
     else
         text += QStringLiteral("sem notch");
     return text;
@@ -232,7 +233,7 @@ PermissionAction permissionAction(PermissionKind kind, const PermissionStatus& s
 
 QString usageLine(PermissionKind kind) {
     if (isUsedInCurrentVersion(kind)) return settings_texts::usedBy + usedBy(kind);
-    return settings_texts::futureUse + usedBy(kind) + QLatin1Char('.');
+    return settings_texts::notUsed;
 }
 
 QString notificationTestMessage(const SendResult& result) {

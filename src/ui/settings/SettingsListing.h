@@ -47,31 +47,33 @@ inline const QString hotKeysFooter = QStringLiteral(
 inline const QString active = QStringLiteral("Ativo");
 inline const QString system = QStringLiteral("Sistema");
 inline const QString launchAtLogin = QStringLiteral("Iniciar junto com o sistema");
-inline const QString awaitingApproval = QStringLiteral("Aguardando aprovação em Itens de Início.");
-inline const QString openSystemSettings = QStringLiteral("Abrir Ajustes do Sistema");
+inline const QString awaitingApproval = QStringLiteral("Aguardando aprovação nas configurações do sistema.");
+inline const QString openSystemSettings = QStringLiteral("Abrir as configurações do sistema");
 inline const QString showMenuBarIcon = QStringLiteral("Mostrar ícone na área de notificação");
 inline const QString noMenuBarIconNote =
     QStringLiteral("Sem o ícone, abra os ajustes pelo atalho, pelo clique secundário no notch ou abrindo o Velto "
                    "Deck novamente.");
-inline const QString hapticFeedback = QStringLiteral("Resposta tátil no trackpad");
 // Volume indicator
 inline const QString volume = QStringLiteral("Indicador de volume");
 inline const QString volumeFooter = QStringLiteral(
-    "Sem substituir, o indicador do notch aparece junto com o do sistema. Para substituir, o Velto Deck precisa da "
-    "permissão de Acessibilidade para receber as teclas de volume — usada só para isso.");
+    "Sem substituir, o indicador do notch aparece junto com o do sistema. Para substituir, o Velto Deck recebe as "
+    "teclas de volume, o que só é possível enquanto o serviço de teclas de mídia do ambiente não as usa.");
 inline const QString volumeEnabled = QStringLiteral("Mostrar o volume no notch");
-inline const QString volumeAutomatic = QStringLiteral("Mostrar também o volume mudado pela haste dos AirPods");
+inline const QString volumeAutomatic = QStringLiteral("Mostrar também o volume mudado fora do Velto Deck");
 inline const QString volumeAutomaticHelp = QStringLiteral(
-    "Mostra o volume mudado na haste ou na coroa dos AirPods. Os ajustes automáticos (Volume Personalizado, "
-    "Percepção de Conversa) nunca aparecem.");
+    "Mostra o volume mudado por outro programa ou pelo controle de som do ambiente quando a mudança é de um ou dois "
+    "passos, ou quando o som é silenciado. Mudanças graduais ou maiores nunca aparecem.");
 inline const QString volumeStyle = QStringLiteral("Estilo");
 inline const QString volumeBars = QStringLiteral("Barras");
 inline const QString volumeWheel = QStringLiteral("Roda (como a roda de pitch)");
 inline const QString replaceVolume = QStringLiteral("Substituir o indicador de volume do sistema");
 inline const QString volumeActive = QStringLiteral("Ativo: as teclas de volume são tratadas pelo Velto Deck.");
-inline const QString volumeWaiting = QStringLiteral("Aguardando a permissão de Acessibilidade.");
+inline const QString volumeWaiting =
+    QStringLiteral("As teclas de volume estão com o serviço de teclas de mídia do ambiente.");
+inline const QString openKeyboardShortcuts = QStringLiteral("Abrir atalhos do teclado");
 inline const QString volumeRestartHint = QStringLiteral(
-    "Já ligou o Velto Deck na lista de Acessibilidade? O sistema só aplica a permissão depois de reiniciar o app.");
+    "Liberou as teclas nos atalhos do ambiente? Com esta página aberta o Velto Deck tenta pegá-las a cada 2 s; "
+    "reiniciar o app também tenta.");
 inline const QString relaunch = QStringLiteral("Reiniciar o Velto Deck");
 // Recorder
 inline const QString recording = QStringLiteral("Pressione o atalho…");
@@ -81,8 +83,8 @@ inline const QString restorePrefix = QStringLiteral("Restaurar ");
 // Appearance
 inline const QString theme = QStringLiteral("Tema do painel");
 inline const QString accent = QStringLiteral("Cor de destaque");
-inline const QString themeFooter = QStringLiteral(
-    "Recolhido, o notch é sempre preto para se fundir ao recorte da tela. O tema vale para o painel aberto.");
+inline const QString themeFooter =
+    QStringLiteral("Recolhido, o notch é sempre preto. O tema vale para o painel aberto.");
 inline const QString panel = QStringLiteral("Painel");
 inline const QString panelSize = QStringLiteral("Tamanho");
 inline const QString seeInNotch = QStringLiteral("Ver no notch");
@@ -103,7 +105,7 @@ inline const QString disconnected = QStringLiteral(" (desconectada)");
 // Modules
 inline const QString orderAndVisibility = QStringLiteral("Ordem e visibilidade");
 inline const QString modulesFooter = QStringLiteral(
-    "Novos módulos (Música, Calendário, Notas, Timers e outros) aparecerão aqui conforme forem adicionados.");
+    "A ordem é a das abas do painel e dos atalhos Ctrl+1 a Ctrl+9; um módulo oculto sai das abas.");
 inline const QString moveUp = QStringLiteral("Mover para cima");
 inline const QString moveDown = QStringLiteral("Mover para baixo");
 inline const QString visible = QStringLiteral("Visível");
@@ -176,8 +178,7 @@ inline const QString permissionsFooter = QStringLiteral(
 inline const QString allow = QStringLiteral("Permitir…");
 inline const QString openSettings = QStringLiteral("Abrir Ajustes");
 inline const QString usedBy = QStringLiteral("Usada por: ");
-inline const QString futureUse =
-    QStringLiteral("Ainda não utilizada nesta versão — nenhum pedido será feito. Futuro uso: ");
+inline const QString notUsed = QStringLiteral("Não utilizada nesta versão — nenhum pedido é feito.");
 inline const QString notifications = QStringLiteral("Notificações");
 inline const QString sendTestNotification = QStringLiteral("Enviar notificação de teste");
 inline const QString testTitle = QStringLiteral("Velto Deck");
@@ -247,7 +248,7 @@ QString hoverDelayText(double seconds);
 // "0.5 s": the close delay with one decimal and a point, of the value as the slider shows it.
 QString closeDelayText(double seconds);
 
-// The detail line of a screen: "1920 × 1080 pt · sem notch", or "… · notch de 200 × 32 pt".
+// The detail line of a screen: "1920 × 1080 px · sem notch", or "… · notch de 200 × 32 px".
 QString screenDetail(const ScreenDescriptor& screen);
 
 // The options of "Mostrar o notch em", in order: the three general ones (the divider follows
@@ -311,7 +312,7 @@ BadgeTint badgeTint(const PermissionStatus& status);
 enum class PermissionAction { none, allow, openSettings };
 // "Permitir…" only for a kind in use that was never read or asked; "Abrir Ajustes" when refused.
 PermissionAction permissionAction(PermissionKind kind, const PermissionStatus& status);
-// "Usada por: Agenda", or the future-use line of a kind this version never asks for.
+// "Usada por: Agenda", or the line of a kind this version never asks for.
 QString usageLine(PermissionKind kind);
 // The line under the notification test for its outcome.
 QString notificationTestMessage(const SendResult& result);

@@ -1,6 +1,7 @@
 #include "ui/settings/SettingsWindow.h"
 
 #include "platform/DesktopPreferences.h"
+#include "ui/kit/FocusedWheel.h"
 #include "ui/settings/AppearancePane.h"
 #include "ui/settings/AboutPane.h"
 #include "ui/settings/DataPane.h"
@@ -35,6 +36,9 @@ SettingsWindow::SettingsWindow(SettingsSources sources, SettingsNavigation& navi
     // Not resizable, not maximizable: the window manager offers close and minimize only.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint);
+
+    // Rolling the wheel down a pane scrolls it; only a control the user focused takes the wheel.
+    kit::FocusedWheel::install(this);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

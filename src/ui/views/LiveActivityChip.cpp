@@ -1,5 +1,6 @@
 #include "ui/views/LiveActivityChip.h"
 
+#include "core/support/AppLocale.h"
 #include "core/support/Clock.h"
 #include "core/timers/TimerFormat.h"
 #include "ui/kit/ProgressRing.h"
@@ -59,7 +60,7 @@ void LiveActivityChip::refresh() {
     const QDateTime now = m_clock.now();
     // A countdown's ring moves by the second's tick alone; a reported progress eases.
     m_ring->setProgress(m_activity.progressAt(now), !m_activity.countdown);
-    const auto status = chipStatus(m_activity, now, QLocale());
+    const auto status = chipStatus(m_activity, now, appLocale());
     m_status->setVisible(status.has_value());
     if (!status) return;
     if (m_statusDigits != status->equalWidthDigits) {

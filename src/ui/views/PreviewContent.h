@@ -9,6 +9,7 @@
 //   auto* preview = new PreviewContent(in);
 //   preview->setNotchHeight(32);
 
+#include "core/support/AppLocale.h"
 #include "ui/views/ContextStrip.h"
 #include "ui/views/SideTools.h"
 
@@ -59,7 +60,7 @@ public:
         // the player itself; the preview asks again when the track changes.
         std::function<QWidget*()> nowPlaying;
         MediaService* media = nullptr;
-        QLocale locale = QLocale();
+        QLocale locale = appLocale();
         // The screen's view model and the front application's toolbar: with a context, a toggle at
         // the row's end switches to the strip of its keys (none: never a strip).
         NotchViewModel* model = nullptr;
@@ -81,7 +82,7 @@ public:
     // (one that has started counts too).
     static Item item(bool hasLiveActivity, bool hasTrack, std::optional<double> secondsToNextEvent);
     // "Agora" once the event has started, else "às" and its start time.
-    static QString eventTimeLine(const QDateTime& start, const QDateTime& now, const QLocale& locale = QLocale());
+    static QString eventTimeLine(const QDateTime& start, const QDateTime& now, const QLocale& locale = appLocale());
     static constexpr int kRowHeight = 54;
 
     Item currentItem() const { return m_itemKind; }

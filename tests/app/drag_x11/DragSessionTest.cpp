@@ -43,6 +43,11 @@ QMimeData* offer(const QString& kind, const QList<QUrl>& files) {
         data->setData("text/plain;charset=utf-8", lines.join('\n').toUtf8());
         data->setData("application/x-kde4-urilist", (lines.join("\r\n") + "\r\n").toUtf8());
         data->setData("x-special/gnome-copied-files", ("copy\n" + lines.join('\n')).toUtf8());
+    } else if (kind == "raw-uris") {
+        // As some programs offer their files: the paths as they are, not percent-encoded ("é", " ").
+        QByteArray list;
+        for (const QUrl& url : files) list += "file://" + url.toLocalFile().toUtf8() + "\r\n";
+        data->setData("text/uri-list", list);
     } else if (kind == "png") {
         QImage picture(40, 30, QImage::Format_RGB32);
         picture.fill(Qt::red);
@@ -100,6 +105,7 @@ TEST(DragSession, EveryFileDragReachesTheNotchAndPicturesAreNotTaken) {
         {"uris", Then::taken},          // a file list alone, as QMimeData::setUrls offers it
         {"uris+text", Then::taken},     // the same with a plain-text copy beside it
         {"file-manager", Then::taken},  // a file manager's long list
+        {"raw-uris", Then::taken},      // addresses not percent-encoded
         {"png", Then::refused},         // one picture type, listed nowhere the watcher can read
         {"image", Then::shut},          // a picture in every format the source can write
     };

@@ -92,6 +92,10 @@ TEST(FloatingSearchListing, FoundFilesShowTheirFolderWithOnlyALeadingHomeAsTilde
     EXPECT_EQ(rows[0].subtitle, std::optional<QString>("~/Documents"));
     EXPECT_EQ(rows[0].copyText, std::optional<QString>("/home/al/Documents/nota0.txt"));
     EXPECT_EQ(rows[0].group, SearchGroup::shelf);
+    // A found file is no shelf item: its tag says what it is.
+    EXPECT_EQ(FloatingSearchListing::rowTag(rows[0]), "Arquivos");
+    EXPECT_EQ(FloatingSearchListing::rowTag({QStringLiteral("shelf.1"), SearchGroup::shelf}), "Prateleira");
+    EXPECT_EQ(FloatingSearchListing::rowTag({QStringLiteral("note.1"), SearchGroup::notes}), "Notas");
     rows[3].open();
     EXPECT_EQ(opened, std::vector<QString>{"/home/al/Documents/nota3.txt"});
 }

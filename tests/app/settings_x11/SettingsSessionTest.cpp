@@ -4,6 +4,7 @@
 
 #include "core/persistence/JsonCoding.h"
 #include "support/AccessibilityBus.h"
+#include "support/DBusMock.h"
 #include "support/TestEnvironment.h"
 #include "support/VeltoMachine.h"
 #include "support/X11Client.h"
@@ -190,6 +191,46 @@ TEST(SettingsSession, RestartFromAFolderWithASpaceStartsOneProcessWithTheLastEdi
     EXPECT_EQ(output("pgrep", {"-f", "-x", binary}).split('\n', Qt::SkipEmptyParts).size(), 1);
     ::kill(pid_t(pids.front().toLongLong()), SIGTERM);
     EXPECT_TRUE(test::waitFor([&] { return output("pgrep", {"-f", "-x", binary}).isEmpty(); }, 10000));
+}
+
+// What a screen reader says of the status texts, read over the accessibility bus from the real
+// binary: the storage sizes, the cleaning's outcome and the notification test's are the texts
+// themselves, and what they are about is their description.
+TEST(SettingsSession, AScreenReaderHearsTheStatusTexts) {
+    if (!inPrivateSession()) GTEST_SKIP() << "needs scripts/desktop-session";
+    test::DBusMock daemon("notification_daemon");
+    Machine machine;
+    VeltoRun velto(machine, {}, environment(machine, R"({"hasCompletedOnboarding": true})", true));
+    ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
+    QString window;
+    ASSERT_NO_FATAL_FAILURE(secondLaunchOpensSettings(machine, true, window));
+    test::AccessibilityBus bus;
+    ASSERT_TRUE(bus.isAvailable());
+
+    // "Dados": seven rows down the sidebar.
+    for (int step = 0; step < 7; ++step) ASSERT_EQ(test::run("xdotool", {"key", "Down"}), 0);
+    const QStringList folders{"Dados do app", "Cache", "Temporários"};
+    const QRegularExpression size(QStringLiteral("^(Zero KB|\\d+ bytes?|\\d+(,\\d+)? (KB|MB|GB))$"));
+    const auto measured = bus.findMatching(size, QStringLiteral("label"));
+    ASSERT_TRUE(measured) << "no size is read as a size";
+    EXPECT_TRUE(folders.contains(bus.description(*measured))) << bus.description(*measured).toStdString();
+    const auto clean = bus.find(QStringLiteral("Limpar"), QStringLiteral("push button"));
+    ASSERT_TRUE(clean);
+    ASSERT_TRUE(bus.press(*clean));
+    const auto cleaned = bus.find(QStringLiteral("Cache e temporários removidos."), QStringLiteral("label"));
+    ASSERT_TRUE(cleaned) << velto.log().toStdString();
+    EXPECT_EQ(bus.description(*cleaned), "Configurações");
+
+    // "Privacidade", one row up.
+    ASSERT_EQ(test::run("xdotool", {"windowactivate", "--sync", window}), 0);
+    ASSERT_EQ(test::run("xdotool", {"key", "Up"}), 0);
+    const auto send = bus.find(QStringLiteral("Enviar notificação de teste"), QStringLiteral("push button"));
+    ASSERT_TRUE(send);
+    ASSERT_TRUE(bus.press(*send));
+    const auto sent = bus.find(QStringLiteral("Notificação enviada."), QStringLiteral("label"));
+    ASSERT_TRUE(sent) << velto.log().toStdString();
+    EXPECT_EQ(bus.description(*sent), "Notificações");
+    EXPECT_TRUE(velto.terminate());
 }
 
 // Every built pane, as the desktop shows it in its light and dark styles; read by a person.

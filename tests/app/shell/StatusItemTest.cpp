@@ -47,8 +47,9 @@ TEST(StatusMenu, OffersOnlyWhatThisSystemCanDo) {
          panel + QStringList{"Procurar atualizações…", "---", "Sair do Velto Deck"}},
         {"a waiting version", {true, QStringLiteral("1.2")},
          panel + QStringList{"Instalar a versão 1.2…", "---", "Sair do Velto Deck"}},
-        {"the panel shortcut after four spaces", {false, std::nullopt, QStringLiteral("Ctrl+Alt+N")},
-         QStringList{"Abrir painel    Ctrl+Alt+N"} + panel.mid(1) + QStringList{"---", "Sair do Velto Deck"}},
+        {"the shortcuts stand in their own column, not in the titles",
+         {false, std::nullopt, QStringLiteral("Ctrl+Alt+N"), false, false, false, QStringLiteral("Ctrl+Alt+K")},
+         panel + QStringList{"---", "Sair do Velto Deck"}},
         {"a hidden notch is offered back", {false, std::nullopt, std::nullopt, true},
          QStringList{"Abrir painel", "Mostrar o notch"} + panel.mid(2) + QStringList{"---", "Sair do Velto Deck"}},
     };
@@ -56,6 +57,18 @@ TEST(StatusMenu, OffersOnlyWhatThisSystemCanDo) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(titles(statusMenuEntries(c.state)), c.expected);
     }
+    // The global shortcuts go to the shortcut column; one no key sequence writes the same way
+    // follows a tab, which the menu puts in that column too.
+    const auto keyed = statusMenuEntries(
+        {false, std::nullopt, QStringLiteral("Ctrl+Alt+N"), false, false, false, QStringLiteral("Ctrl+Alt+K")});
+    EXPECT_EQ(keyed[0].key.toString(QKeySequence::NativeText), "Ctrl+Alt+N");
+    EXPECT_EQ(keyed[6].title, "Buscar…");
+    EXPECT_EQ(keyed[6].key.toString(QKeySequence::NativeText), "Ctrl+Alt+K");
+    const auto written = statusMenuEntries({false, std::nullopt, QStringLiteral("Super+Espaço")});
+    EXPECT_EQ(written[0].title, "Abrir painel\tSuper+Espaço");
+    EXPECT_TRUE(written[0].key.isEmpty());
+    EXPECT_TRUE(written[6].key.isEmpty());
+
     const auto entries = statusMenuEntries({true, QStringLiteral("1.2")});
     const auto install = entries[entries.size() - 3];
     EXPECT_EQ(install.symbol, "arrow.down.circle.fill");
@@ -153,6 +166,8 @@ TEST_F(StatusItem, StartsHiddenWhenTheSettingSaysSo) {
 }
 
 TEST_F(StatusItem, TheMenuIsRebuiltEachTimeItOpens) {
+    services.hotKeys().apply();
+    ASSERT_EQ(services.hotKeys().displayString(HotKeyAction::toggle), "Ctrl+Alt+N");
     auto made = make();
     StatusItemController& controller = *made;
     QMenu* menu = controller.menu();
@@ -161,12 +176,12 @@ TEST_F(StatusItem, TheMenuIsRebuiltEachTimeItOpens) {
     Q_EMIT menu->aboutToShow();
     QStringList shown;
     for (QAction* a : menu->actions()) shown.append(a->isSeparator() ? "---" : a->text());
-    // The shortcut of the panel, when registered, follows four spaces.
-    const auto shortcut = services.hotKeys().displayString(HotKeyAction::toggle);
-    const QString open = shortcut ? QStringLiteral("Abrir painel    ") + *shortcut : QStringLiteral("Abrir painel");
-    EXPECT_EQ(shown, QStringList({open, "Ocultar o notch", "---", "Capturar região", "Capturar janela",
+    EXPECT_EQ(shown, QStringList({"Abrir painel", "Ocultar o notch", "---", "Capturar região", "Capturar janela",
                                   "Capturar tela inteira", "Buscar…", "---", "Ajustes…", "---",
                                   "Sair do Velto Deck"}));
+    // The global shortcuts stand in the menu's shortcut column, as the settings shortcut does.
+    EXPECT_EQ(menu->actions()[0]->shortcut().toString(QKeySequence::NativeText), "Ctrl+Alt+N");
+    EXPECT_EQ(menu->actions()[6]->shortcut().toString(QKeySequence::NativeText), "Ctrl+Alt+K");
     Q_EMIT menu->aboutToShow();
     EXPECT_EQ(menu->actions().size(), 11);
     EXPECT_EQ(menu->actions().back()->shortcut(), QKeySequence("Ctrl+Q"));

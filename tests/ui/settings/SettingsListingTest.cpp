@@ -67,8 +67,8 @@ ScreenDescriptor screen(std::uint32_t id, const char* name, double w, double h, 
 }  // namespace
 
 TEST(SettingsListing, ScreenRowsAndTheDisplayPicker) {
-    EXPECT_EQ(screenDetail(screen(1, "DP-1", 1920, 1080)), "1920 × 1080 pt · sem notch");
-    EXPECT_EQ(screenDetail(screen(1, "DP-1", 1366.7, 768.9)), "1366 × 768 pt · sem notch");
+    EXPECT_EQ(screenDetail(screen(1, "DP-1", 1920, 1080)), "1920 × 1080 px · sem notch");
+    EXPECT_EQ(screenDetail(screen(1, "DP-1", 1366.7, 768.9)), "1366 × 768 px · sem notch");
 
     const std::vector<ScreenDescriptor> two{screen(11, "Dell U2720Q", 2560, 1440, true), screen(22, "HDMI-1", 1920, 1080)};
     auto labels = [](const std::vector<DisplayModeOption>& options) {
@@ -211,8 +211,8 @@ TEST(SettingsListing, PermissionBadgesAndTheOneButtonEachStateOffers) {
         EXPECT_EQ(permissionAction(c.kind, c.status), c.action);
     }
     EXPECT_EQ(usageLine(PermissionKind::notifications), "Usada por: Avisos do sistema");
-    EXPECT_EQ(usageLine(PermissionKind::reminders),
-              "Ainda não utilizada nesta versão — nenhum pedido será feito. Futuro uso: " + usedBy(PermissionKind::reminders) + ".");
+    // A kind this version never asks for says so, and no plan for later.
+    EXPECT_EQ(usageLine(PermissionKind::reminders), "Não utilizada nesta versão — nenhum pedido é feito.");
 }
 
 TEST(SettingsListing, NotificationTestMessagesProtectionTextsAndTheVersion) {

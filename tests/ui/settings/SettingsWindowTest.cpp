@@ -19,6 +19,7 @@
 #include "system/security/DataProtectionStatus.h"
 #include "system/storage/StorageUsage.h"
 #include "ui/notch/ModuleRegistry.h"
+#include "ui/kit/Kit.h"
 #include "ui/settings/AboutPane.h"
 #include "ui/settings/BuildInfo.h"
 #include "ui/settings/DataPane.h"
@@ -632,6 +633,19 @@ TEST(AboutPane, VersionComponentsAndLicences) {
     World w;
     AboutPane pane(w.sources());
     EXPECT_TRUE(pane.versionLabel()->text().startsWith("Versão "));
+    // The product says its name, and its icon fills the slot beside it.
+    EXPECT_EQ(pane.nameLabel()->text(), "Velto Deck");
+    const QImage icon = pane.iconLabel()->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(icon.isNull());
+    int opaque = 0;
+    for (int y = 0; y < icon.height(); ++y)
+        for (int x = 0; x < icon.width(); ++x) opaque += qAlpha(icon.pixel(x, y)) > 200;
+    EXPECT_GT(opaque, icon.width() * icon.height() / 2);
+    // Every window carries the icon once the kit is set up, as at start-up.
+    kit::initialize();
+    SettingsWindow window(w.sources(), w.navigation);
+    EXPECT_FALSE(window.windowIcon().isNull());
+    EXPECT_FALSE(window.windowIcon().pixmap(32, 32).isNull());
     const QString folder = AboutPane::licenceFolder();
     ASSERT_FALSE(folder.isEmpty());
     // Every listed library has its licence text beside the build.

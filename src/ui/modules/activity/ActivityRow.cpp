@@ -1,5 +1,6 @@
 #include "ui/modules/activity/ActivityRow.h"
 
+#include "core/support/AppLocale.h"
 #include "platform/Workspace.h"
 #include "ui/kit/Stack.h"
 #include "ui/kit/SymbolView.h"
@@ -45,7 +46,7 @@ void ActivityRow::setEvent(const ActivityEvent& event) {
 
 void ActivityRow::refresh(const QDateTime& now) {
     m_now = now;
-    const ActivityRowContent content = activityRowContent(m_event, m_compact, now, QLocale());
+    const ActivityRowContent content = activityRowContent(m_event, m_compact, now, appLocale());
     m_badge->setSymbol(content.symbol, content.tint);
     m_title->setText(content.title);
     m_detail->setText(content.detail.value_or(QString()));

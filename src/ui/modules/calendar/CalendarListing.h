@@ -4,6 +4,7 @@
 // the days of the month grid and the week strip, the banner's countdown, the event rows' lines
 // and menus, and the editor's durations.
 
+#include "core/support/AppLocale.h"
 #include "system/calendar/CalendarEvent.h"
 
 #include <QColor>
@@ -69,7 +70,7 @@ struct AgendaCalendar {
     QLocale locale;
 
     // The locale's own rules (pt_BR: weeks from Sunday, week 1 holds 1 January).
-    static AgendaCalendar forLocale(const QLocale& locale = QLocale());
+    static AgendaCalendar forLocale(const QLocale& locale = appLocale());
 
     // 1 Sunday … 7 Saturday.
     static int weekday(const QDate& day) { return day.dayOfWeek() % 7 + 1; }

@@ -1,5 +1,6 @@
 #include "ui/modules/calendar/DayCell.h"
 
+#include "core/support/AppLocale.h"
 #include "ui/kit/ContentImage.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/NotchPalette.h"
@@ -56,7 +57,7 @@ void DayCell::paintEvent(QPaintEvent*) {
     }
     p.setFont(kit::systemFont(frameHeight >= 16 ? 10.5 : 10, m_look.isToday ? kit::Weight::bold : kit::Weight::medium));
     p.setPen(numberColor());
-    p.drawText(frame, Qt::AlignCenter, QLocale().toString(m_look.day.day()));
+    p.drawText(frame, Qt::AlignCenter, appLocale().toString(m_look.day.day()));
     if (m_look.busy) {
         p.setPen(Qt::NoPen);
         p.setBrush(calendar_colors::agendaBlue());

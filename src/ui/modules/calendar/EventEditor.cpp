@@ -1,5 +1,6 @@
 #include "ui/modules/calendar/EventEditor.h"
 
+#include "core/support/AppLocale.h"
 #include "core/support/Trimming.h"
 #include "system/calendar/CalendarService.h"
 #include "ui/kit/NotchActionButton.h"
@@ -27,7 +28,9 @@ EventEditor::EventEditor(EventDraft draft, CalendarService& service, std::functi
 
     m_start = new QDateTimeEdit(m_draft.start.toLocalTime());
     m_start->setAccessibleName(calendar_texts::startLabel);
-    m_start->setDisplayFormat(QLocale().dateTimeFormat(QLocale::ShortFormat));
+    // Day, month, year, hour and minute as the panel writes them, whatever the system's locale.
+    m_start->setLocale(appLocale());
+    m_start->setDisplayFormat(appLocale().dateTimeFormat(QLocale::ShortFormat));
     m_start->setButtonSymbols(QAbstractSpinBox::NoButtons);
     m_start->setFixedHeight(24);
     m_start->setFont(kit::systemFont(11, kit::Weight::medium));

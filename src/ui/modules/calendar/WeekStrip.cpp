@@ -1,5 +1,6 @@
 #include "ui/modules/calendar/WeekStrip.h"
 
+#include "core/support/AppLocale.h"
 #include "core/support/Clock.h"
 #include "system/calendar/CalendarService.h"
 #include "ui/kit/ContentImage.h"
@@ -41,7 +42,7 @@ void WeekDayRow::paintEvent(QPaintEvent*) {
     p.drawText(inner, Qt::AlignVCenter | Qt::AlignLeft, m_look.text);
     if (m_look.count >= 1) {
         p.setFont(kit::systemFont(10.5, kit::Weight::semibold));
-        p.drawText(inner, Qt::AlignVCenter | Qt::AlignRight, QLocale().toString(m_look.count));
+        p.drawText(inner, Qt::AlignVCenter | Qt::AlignRight, appLocale().toString(m_look.count));
     }
 }
 
@@ -72,7 +73,7 @@ QDate WeekStrip::weekStart() const { return m_calendar.weekStart(m_selected.get(
 
 void WeekStrip::refresh() {
     const QDate start = weekStart();
-    m_title->setText(calendar_texts::weekPrefix + QLocale().toString(m_calendar.weekOfYear(start)));
+    m_title->setText(calendar_texts::weekPrefix + appLocale().toString(m_calendar.weekOfYear(start)));
     const QList<CalendarEvent> events = m_service.events(start.startOfDay(), start.addDays(7).startOfDay());
     const QDate selected = m_selected.get();
     const QDate today = m_clock.now().toLocalTime().date();

@@ -1,5 +1,6 @@
 #include "ui/modules/captures/CaptureCard.h"
 
+#include "core/support/AppLocale.h"
 #include "core/support/WorkerDrain.h"
 #include "system/capture/CaptureThumbnail.h"
 #include "ui/kit/ContentImage.h"
@@ -161,7 +162,7 @@ void CaptureCard::paintEvent(QPaintEvent*) {
         kit::drawSymbol(p, badge.translated(0, 1), u"play.circle.fill", 22, QColor(0, 0, 0, 84));
         kit::drawSymbol(p, badge, u"play.circle.fill", 22, QColor(255, 255, 255, 230));
     }
-    QString caption = capture_card::dateText(m_item.date, QLocale());
+    QString caption = capture_card::dateText(m_item.date, appLocale());
     if (const auto duration = capture_card::durationText(m_item)) caption += QLatin1Char(' ') + *duration;
     const QFont font = kit::systemFont(10);
     p.setFont(font);

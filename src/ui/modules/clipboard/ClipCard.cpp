@@ -1,5 +1,6 @@
 #include "ui/modules/clipboard/ClipCard.h"
 
+#include "core/support/AppLocale.h"
 #include "core/clipboard/ClipboardClassifier.h"
 #include "core/clipboard/ClipboardStore.h"
 #include "core/support/Clock.h"
@@ -277,7 +278,7 @@ void ClipCard::paintFooter(QPainter& p, const QRectF& area) {
     const QRectF row = area.adjusted(kInset, 0, -kInset, 0);
     const QFont font = kit::systemFont(9.5, kit::Weight::medium);
     const QFontMetricsF metrics(font);
-    const QString age = kit::relativeTimeText(m_item.date, m_clock.now(), QLocale());
+    const QString age = kit::relativeTimeText(m_item.date, m_clock.now(), appLocale());
     const double ageWidth = metrics.horizontalAdvance(age);
     double right = row.right() - ageWidth;
     drawOneLine(p, QRectF(right, row.top(), ageWidth, row.height()), age, font, pal.tertiary);

@@ -1,5 +1,6 @@
 #include "ui/modules/home/AgendaCard.h"
 
+#include "core/support/AppLocale.h"
 #include "core/support/Clock.h"
 #include "system/calendar/CalendarService.h"
 #include "system/context/MeetingActions.h"
@@ -90,7 +91,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const double cell = (width() - 4 * 4) / 5.0;
-        const QLocale locale;
+        const QLocale& locale = appLocale();
         for (int i = 0; i < 5; ++i) {
             const QDate day = m_today.addDays(i);
             const QRectF r(i * (cell + 4), 0, cell, height());
@@ -183,7 +184,7 @@ std::vector<std::pair<QString, QString>> AgendaCard::rowTexts() const {
 
 void AgendaCard::refresh() {
     const QDateTime now = m_clock.now();
-    const QLocale locale;
+    const QLocale& locale = appLocale();
     setBadge(ClockText::withSkeleton("EEEd", now.toLocalTime(), locale));
     const bool connected = m_calendar.isConnected();
     m_connected->setVisible(connected);

@@ -1,5 +1,6 @@
 #include "ui/modules/home/CapturesHomeCard.h"
 
+#include "core/support/AppLocale.h"
 #include "core/files/CaptureStore.h"
 #include "core/support/Clock.h"
 #include "core/timers/TimerCenter.h"
@@ -117,7 +118,7 @@ void CapturesHomeCard::showEvent(QShowEvent* e) {
 void CapturesHomeCard::refresh() {
     const QList<CaptureItem>& items = m_store.items();
     m_last->setVisible(!items.isEmpty());
-    m_last->setText(items.isEmpty() ? QString() : home::lastCaptureText(items.front().date, m_clock.now(), QLocale()));
+    m_last->setText(items.isEmpty() ? QString() : home::lastCaptureText(items.front().date, m_clock.now(), appLocale()));
 }
 
 void CapturesHomeCard::syncRecording() {

@@ -1,5 +1,6 @@
 #include "ui/modules/home/NotesHomeCard.h"
 
+#include "core/support/AppLocale.h"
 #include "core/activity/ActivityCenter.h"
 #include "core/notes/NotesStore.h"
 #include "core/support/Clock.h"
@@ -72,7 +73,7 @@ void NotesHomeCard::refresh() {
     m_completes.clear();
     m_emptyShown = false;
     const QDateTime now = m_clock.now();
-    const QLocale locale;
+    const QLocale& locale = appLocale();
     int shown = 0;
     for (const TaskItem& task : m_notes.sortedTasks()) {
         if (task.isDone) continue;

@@ -4,6 +4,7 @@
 #include "core/support/Clock.h"
 #include "platform/Workspace.h"
 #include "system/mail/MailService.h"
+#include "ui/kit/Fonts.h"
 #include "ui/kit/NotchActionButton.h"
 #include "ui/kit/NotchIconButton.h"
 #include "ui/kit/NotchLinkButton.h"
@@ -14,8 +15,11 @@
 #include "ui/kit/NotchTextField.h"
 #include "ui/modules/mail/MailListing.h"
 
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPointer>
+
+#include <cmath>
 
 namespace velto {
 
@@ -38,6 +42,9 @@ MailConnectView::MailConnectView(const MailViewSources& sources, bool canCancel,
     m_intro->setRole(kit::PaletteRole::secondary);
     m_intro->setWrapWidth(600);
     m_intro->setLineLimit(2);
+    // Its room is kept whatever it says, so that the fields below never move while the address is
+    // typed (a click meant for the password must not land in another field).
+    m_intro->setFixedHeight(static_cast<int>(std::ceil(2 * QFontMetricsF(kit::systemFont(11)).lineSpacing())));
 
     m_emailField = new kit::NotchTextField(mail_texts::emailPlaceholder, kit::Binding<QString>::to(m_email),
                                            QStringLiteral("at"));
@@ -101,11 +108,12 @@ void MailConnectView::refresh() {
     const MailProvider p = provider();
     const bool valid = mail_listing::looksValid(m_email);
     const bool server = valid && p == MailProvider::other;
+    // The server row comes in below the fields; to keep the form within the panel's height the
+    // server's hint then takes the introduction's place (and its room) instead of a row of its own.
     m_serverRow->setVisible(server);
-    // The introduction steps aside for the server row, which needs its room.
-    m_intro->setVisible(!server);
+    m_intro->setText(server ? mail_listing::hintLine(p) : mail_texts::connectIntro);
     m_hostField->editor()->setPlaceholderText(mailProvider::guessHost(m_email));
-    m_hintRow->setVisible(valid);
+    m_hintRow->setVisible(valid && !server);
     m_hint->setText(mail_listing::hintLine(p));
     m_createLink->setVisible(mailProvider::appPasswordURL(p).has_value());
     m_errorRow->setVisible(m_error.has_value());

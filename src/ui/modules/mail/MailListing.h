@@ -3,6 +3,7 @@
 // What the Mail module shows, worked out without drawing: its texts, the inbox's header count,
 // empty state and account dots, a row's time, and the connect form's rules.
 
+#include "core/support/AppLocale.h"
 #include "core/mail/MailAccount.h"
 #include "core/mail/MailProvider.h"
 #include "system/mail/MailService.h"
@@ -77,7 +78,7 @@ AccountDot accountDot(const MailAccount& account, const std::optional<MailServic
 
 // A row's time: hour and minute today, "Ontem", the short weekday up to six days away, else day
 // and short month.
-QString rowTime(const QDateTime& date, const QDateTime& now, const QLocale& locale = QLocale());
+QString rowTime(const QDateTime& date, const QDateTime& now, const QLocale& locale = appLocale());
 
 // The connect form's rules.
 bool looksValid(const QString& email);

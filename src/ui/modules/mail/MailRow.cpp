@@ -1,5 +1,6 @@
 #include "ui/modules/mail/MailRow.h"
 
+#include "core/support/AppLocale.h"
 #include "core/support/Clock.h"
 #include "platform/Workspace.h"
 #include "system/mail/MailService.h"
@@ -282,7 +283,7 @@ SignInCard::SignInCard(const MailViewSources& sources, const MailMessage& messag
 
 void SignInCard::setNow(const QDateTime& now) {
     setToolTip(QStringLiteral("Recebido ") +
-               kit::relativeTimeText(m_message.date, now, QLocale(), kit::RelativeStyle::named));
+               kit::relativeTimeText(m_message.date, now, appLocale(), kit::RelativeStyle::named));
 }
 
 void SignInCard::paintEvent(QPaintEvent*) {

@@ -1,5 +1,6 @@
 #include "ui/modules/notes/NoteRow.h"
 
+#include "core/support/AppLocale.h"
 #include "ui/kit/ContentImage.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/NotchPalette.h"
@@ -45,7 +46,7 @@ NoteRow::NoteRow(const Note& note, const QDateTime& now, bool selected, Actions 
 void NoteRow::setNote(const Note& note, const QDateTime& now) {
     m_note = note;
     QString title = noteRowTitle(note);
-    QString time = noteRowTime(note.updated, now, QLocale());
+    QString time = noteRowTime(note.updated, now, appLocale());
     if (title == m_title && time == m_time) return;
     m_title = std::move(title);
     m_time = std::move(time);

@@ -1,5 +1,6 @@
 #include "ui/modules/notes/TaskRow.h"
 
+#include "core/support/AppLocale.h"
 #include "ui/kit/ContentImage.h"
 #include "ui/kit/NotchIconButton.h"
 #include "ui/kit/Fonts.h"
@@ -80,7 +81,7 @@ void TaskRow::setTask(const TaskItem& task, const QDateTime& now) {
     m_title->setRole(task.isDone ? kit::PaletteRole::tertiary : kit::PaletteRole::primary);
     m_due->setVisible(task.due.has_value());
     if (task.due) {
-        m_dueText->setText(taskDueText(*task.due, now, QLocale(), QTimeZone::systemTimeZone()));
+        m_dueText->setText(taskDueText(*task.due, now, appLocale(), QTimeZone::systemTimeZone()));
         const kit::Ink ink = task.isOverdue(now) ? kit::Ink(overdueRed()) : kit::Ink(kit::PaletteRole::secondary);
         m_dueText->setInk(ink);
         m_dueSymbol->setInk(ink);

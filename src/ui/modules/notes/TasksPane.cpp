@@ -1,5 +1,6 @@
 #include "ui/modules/notes/TasksPane.h"
 
+#include "core/support/AppLocale.h"
 #include "core/notes/NotesStore.h"
 #include "core/support/Clock.h"
 #include "ui/kit/NotchLinkButton.h"
@@ -71,7 +72,9 @@ TasksPane::TasksPane(NotesStore& store, Clock& clock, std::optional<kit::NotchPa
     m_picker->setButtonSymbols(QAbstractSpinBox::NoButtons);
     m_picker->setFixedWidth(kPickerWidth);
     m_picker->setFixedHeight(kit::NotchTextField::kHeight);
-    m_picker->setDisplayFormat(QLocale().dateTimeFormat(QLocale::ShortFormat));
+    // Day, month, year, hour and minute as the panel writes them, whatever the system's locale.
+    m_picker->setLocale(appLocale());
+    m_picker->setDisplayFormat(appLocale().dateTimeFormat(QLocale::ShortFormat));
     m_picker->setFont(kit::systemFont(11));
     m_picker->hide();
     connect(m_picker, &QDateTimeEdit::dateTimeChanged, this,

@@ -115,6 +115,42 @@ TEST(MailConnect, TheProviderIsRecognisedAsTheAddressIsTyped) {
     EXPECT_EQ(form.passwordField()->editor()->echoMode(), QLineEdit::Password);
 }
 
+// The rows that come with an address of an unknown provider never push the password field: the
+// server row comes in below the fields, the password stays where the pointer was going (a click
+// there lands in it, not in the server field), and the form still fits the panel.
+TEST(MailConnect, TheServerRowComesInWithoutMovingThePasswordField) {
+    MailViews f;
+    f.make();
+    MailConnectView form(f.sources(), false, {});
+    f.host(&form, {600, 172});
+    const auto laidOut = [] {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    };
+    type(form.emailField(), "ana@empresa");
+    laidOut();
+    QWidget* password = form.passwordField()->editor();
+    const QPoint place = password->mapTo(&form, password->rect().center());
+    type(form.emailField(), "ana@empresa.com.br");
+    laidOut();
+    ASSERT_TRUE(form.serverRow()->isVisible());
+    EXPECT_EQ(password->mapTo(&form, password->rect().center()), place);
+
+    QWidget* under = form.childAt(place);
+    ASSERT_TRUE(under);
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&form, place));
+    EXPECT_TRUE(password->hasFocus());
+    EXPECT_FALSE(form.hostField()->editor()->hasFocus());
+
+    // The server's hint is still there, and nothing falls off the panel's bottom.
+    EXPECT_TRUE(form.introText()->text().contains(mailProvider::appPasswordHint(MailProvider::other)));
+    const QWidget* button = form.connectButton();
+    EXPECT_LE(button->mapTo(&form, QPoint(0, button->height())).y(), 172);
+    EXPECT_LE(form.serverRow()->mapTo(&form, QPoint(0, form.serverRow()->height())).y(), 172);
+}
+
 TEST(MailConnect, AFailedLoginShowsTheServersTextAndKeepsWhatWasTyped) {
     MailViews f;
     f.make();
