@@ -46,6 +46,12 @@ NotchShapeSpec make(double width, double height, double topRadius, double bottom
     return {{rounded(width), height}, topRadius, bottomRadius, true, 0};
 }
 
+// The collapsed outline is the one of the content beside the notch (row 5 of the collapsed rows).
+bool showsSideBand(const NotchLayoutContext& c) {
+    return !c.hasLargeHUD && !c.hasHUD && !c.hasMailBanner && !c.hasFeedback && c.collapsedSides &&
+           c.collapsedSides->left + c.collapsedSides->right > 0;
+}
+
 NotchShapeSpec collapsedShape(const NotchLayoutContext& c) {
     const double N = notchWidth(c), H = notchHeight(c), A = availableWidth(c);
     if (c.hasLargeHUD) return make(std::min(A, std::max(N + 80, largeHUDWidth)), H + largeHUDHeight, 10, 30);
@@ -158,10 +164,12 @@ Rect hoverZone(const NotchPresentation& presentation, const NotchLayoutContext& 
 Rect hoverTriggerZone(const NotchPresentation& presentation, const NotchLayoutContext& c) {
     const Rect hover = hoverZone(presentation, c);
     if (presentation.kind() != P::Kind::collapsed) return hover;
-    // Beside a housing the pointer rests on side content without opening the panel. The banner
-    // hangs below every notch, the virtual one too: pointing at its buttons must not open it.
+    // Beside a housing the pointer rests on side content without opening the panel. The keys and
+    // the chevron beside the virtual notch are buttons too: resting on one to click it must not
+    // open the panel over it. The banner hangs below every notch, the virtual one too: pointing
+    // at its buttons must not open it.
     const bool besideHousing = c.metrics.hasHardwareNotch && c.collapsedSides;
-    if (!besideHousing && !c.hasMailBanner) return hover;
+    if (!besideHousing && !showsSideBand(c) && !c.hasMailBanner) return hover;
     const double N = notchWidth(c), H = notchHeight(c);
     Rect trigger{c.metrics.centerX - (N + 8) / 2, hover.y, N + 8, hover.height};
     if (c.hasMailBanner) {

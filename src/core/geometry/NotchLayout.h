@@ -81,8 +81,9 @@ Rect shapeFrame(const NotchShapeSpec& shape, const NotchLayoutContext& context);
 // Where the pointer counts as over the notch.
 Rect hoverZone(const NotchPresentation& presentation, const NotchLayoutContext& context);
 // Where the pointer must enter to count as hovering; narrower than the hover zone while the
-// collapsed notch carries the mail banner (on every screen) or side content (beside a housing),
-// so the pointer can rest on those without opening anything.
+// collapsed notch carries the mail banner (on every screen) or side content (beside a housing, and
+// beside the virtual notch while its outline is the side band's), so the pointer can rest on
+// those, and click them, without opening anything.
 Rect hoverTriggerZone(const NotchPresentation& presentation, const NotchLayoutContext& context);
 // Where a drag counts as aimed at the notch.
 Rect dropZone(const NotchPresentation& presentation, const NotchLayoutContext& context);

@@ -28,6 +28,7 @@ CameraService::CameraService(CameraDevices& cameras, CaptureUse& access, Clock& 
 
 CameraService::~CameraService() {
     if (m_photoTimer) m_clock.cancel(m_photoTimer);
+    if (m_startTimer) m_clock.cancel(m_startTimer);
     // Joins the worker, which closes the camera.
     m_worker.reset();
 }
@@ -38,6 +39,17 @@ void CameraService::setRunning(bool running) {
     if (m_running == running) return;
     m_running = running;
     Q_EMIT isRunningChanged();
+    Q_EMIT changed();
+}
+
+void CameraService::setStarting(bool starting) {
+    if (!starting && m_startTimer) {
+        m_clock.cancel(m_startTimer);
+        m_startTimer = 0;
+    }
+    if (m_starting == starting) return;
+    m_starting = starting;
+    Q_EMIT isStartingChanged();
     Q_EMIT changed();
 }
 
@@ -151,11 +163,26 @@ void CameraService::start(std::function<void()> done) {
 
     const quint64 generation = ++m_generation;
     QPointer<CameraService> self(this);
+    setStarting(true);
+    if (m_startTimer) m_clock.cancel(m_startTimer);
+    // A camera that never answers (a driver stuck in its open) is a failed start, not a wait
+    // without end; the worker closes it should it open after all.
+    m_startTimer = m_clock.schedule(kStartTimeout, [self, generation] {
+        if (!self) return;
+        self->m_startTimer = 0;
+        if (generation != self->m_generation) return;
+        ++self->m_generation;
+        if (self->m_worker) self->m_worker->close();
+        self->setStarting(false);
+        self->setRunning(false);
+        self->setLastError(startFailedText);
+    });
     m_worker->open(camera->input, [self, generation, done](CaptureWorker::OpenResult result) {
         QMetaObject::invokeMethod(self, [self, generation, done, result] {
             if (!self) return;
             // Overtaken by a stop or another start: that one decides.
             if (generation == self->m_generation) {
+                self->setStarting(false);
                 if (result) {
                     self->setRunning(true);
                     self->m_worker->wantFrame();
@@ -175,6 +202,7 @@ void CameraService::start(std::function<void()> done) {
 
 void CameraService::stop() {
     ++m_generation;
+    setStarting(false);
     if (m_worker) m_worker->close();
     setRunning(false);
     setFrame({});

@@ -30,6 +30,8 @@ class CameraService : public QObject {
 public:
     // A photo that does not come within this long fails.
     static constexpr double kPhotoTimeout = 5;
+    // A camera that has not opened within this long failed to start.
+    static constexpr double kStartTimeout = 10;
 
     // `access` tells whether this user may use the cameras, as the permissions read it.
     CameraService(CameraDevices& cameras, CaptureUse& access, Clock& clock, QObject* parent = nullptr);
@@ -38,6 +40,8 @@ public:
     const std::vector<CameraDevice>& devices() const { return m_devices; }
     const std::optional<QString>& selectedID() const { return m_selectedID; }
     bool isRunning() const { return m_running; }
+    // A start is waiting for the camera to open: the only time anything spins for it.
+    bool isStarting() const { return m_starting; }
     const PermissionStatus& authorization() const { return m_authorization; }
     const std::optional<QString>& lastError() const { return m_lastError; }
     bool isMirrored() const { return m_mirrored; }
@@ -81,6 +85,7 @@ Q_SIGNALS:
     void devicesChanged();
     void selectedIDChanged();
     void isRunningChanged();
+    void isStartingChanged();
     void authorizationChanged();
     void lastErrorChanged();
     void isMirroredChanged();
@@ -90,6 +95,7 @@ Q_SIGNALS:
 
 private:
     void setRunning(bool running);
+    void setStarting(bool starting);
     void setAuthorization(PermissionStatus status);
     void setLastError(std::optional<QString> error);
     void setFrame(QImage frame);
@@ -103,6 +109,8 @@ private:
     std::vector<CameraDevice> m_devices;
     std::optional<QString> m_selectedID;
     bool m_running = false;
+    bool m_starting = false;
+    quint64 m_startTimer = 0;
     PermissionStatus m_authorization = PermissionStatus::notDetermined();
     std::optional<QString> m_lastError;
     bool m_mirrored = true;

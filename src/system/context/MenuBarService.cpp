@@ -37,6 +37,7 @@ void MenuBarService::refresh(qint64 pid, const QString& bundleID) {
     m_accessibility.run([pid](AccessibleTree& tree) { return MenuReader::read(tree, pid); })
         .then(this, [this, bundleID](std::vector<MenuCommand> read) {
             m_loading.remove(bundleID);
+            m_read.insert(bundleID);
             // An empty read (the application did not answer) keeps the list read before.
             if (!read.empty()) {
                 m_commands[bundleID] = std::move(read);

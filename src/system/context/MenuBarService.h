@@ -51,6 +51,9 @@ public:
     // Changes whenever a read replaces a list in `commands()`, for callers that keep work done on it.
     quint64 revision() const { return m_revision; }
     const QSet<QString>& loading() const { return m_loading; }
+    // Whether a read of the application has ended in this process, whatever it found (an
+    // application that publishes no menus, an xterm, ends with nothing).
+    bool hasRead(const QString& bundleID) const { return m_read.contains(bundleID); }
 
     // Reads the application's menus in the background unless a read of it is running; an empty read
     // keeps what was read before.
@@ -93,6 +96,7 @@ private:
     std::map<QString, std::vector<MenuCommand>> m_commands;
     quint64 m_revision = 0;
     QSet<QString> m_loading;
+    QSet<QString> m_read;
 
     qint64 m_observedPID = 0;
     QString m_observedBundleID;

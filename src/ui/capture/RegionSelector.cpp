@@ -133,12 +133,7 @@ void SelectionOverlay::paintEvent(QPaintEvent*) {
             p.drawRect(m_highlight->adjusted(1.5, 1.5, -1.5, -1.5));
             return;
         }
-        const QFont font = kit::systemFont(15, kit::Weight::semibold);
-        p.setFont(font);
-        p.setPen(Qt::white);
-        const QString text = window_picking::hint();
-        const QFontMetricsF metrics(font);
-        p.drawText(QPointF(width() / 2.0 - metrics.horizontalAdvance(text) / 2.0, height() / 2.0), text);
+        drawHint(p, window_picking::hint());
         return;
     }
     const auto chosen = selection();
@@ -153,12 +148,7 @@ void SelectionOverlay::paintEvent(QPaintEvent*) {
     }
     p.fillPath(dim, QColor(0, 0, 0, 64));
     if (!dragging) {
-        const QFont font = kit::systemFont(15, kit::Weight::semibold);
-        p.setFont(font);
-        p.setPen(Qt::white);
-        const QString text = region_selection::hint();
-        const QFontMetricsF metrics(font);
-        p.drawText(QPointF(width() / 2.0 - metrics.horizontalAdvance(text) / 2.0, height() / 2.0), text);
+        drawHint(p, region_selection::hint());
         return;
     }
     QPen pen(Qt::white, 1.5);
@@ -166,9 +156,37 @@ void SelectionOverlay::paintEvent(QPaintEvent*) {
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     p.drawRect(*chosen);
-    p.setFont(kit::systemFont(11, kit::Weight::medium));
+    // The size reads on its own dark tag, whatever the screen shows there.
+    const QFont small = kit::systemFont(11, kit::Weight::medium);
+    const QString size = region_selection::sizeText(chosen->size());
+    const QFontMetricsF fm(small);
+    const QRectF tag(chosen->left() + 2, chosen->top() - 4 - fm.height() - 2, fm.horizontalAdvance(size) + 8, fm.height() + 4);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kHintBacking);
+    p.drawRoundedRect(tag, 4, 4);
+    p.setFont(small);
     p.setPen(Qt::white);
-    p.drawText(chosen->topLeft() + QPointF(4, -4), region_selection::sizeText(chosen->size()));
+    p.drawText(tag, Qt::AlignCenter, size);
+}
+
+QRectF SelectionOverlay::hintRect(const QString& text) const {
+    const QFontMetricsF metrics(kit::systemFont(15, kit::Weight::semibold));
+    const QSizeF box(metrics.horizontalAdvance(text) + 2 * 16, metrics.height() + 2 * 9);
+    return {width() / 2.0 - box.width() / 2, height() / 2.0 - box.height() / 2, box.width(), box.height()};
+}
+
+void SelectionOverlay::drawHint(QPainter& p, const QString& text) const {
+    // White on whatever the screen shows would vanish over a light window: it sits on a dark capsule.
+    const QRectF box = hintRect(text);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kHintBacking);
+    p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    p.setFont(kit::systemFont(15, kit::Weight::semibold));
+    p.setPen(Qt::white);
+    p.drawText(box, Qt::AlignCenter, text);
+    p.restore();
 }
 
 void SelectionOverlay::mousePressEvent(QMouseEvent* event) {

@@ -3,6 +3,7 @@
 #include "platform/WindowList.h"
 #include "system/capture/CaptureChooser.h"
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
@@ -12,6 +13,8 @@
 #include <functional>
 #include <optional>
 #include <vector>
+
+class QPainter;
 
 namespace velto {
 
@@ -64,6 +67,12 @@ public:
     // Outlines, on every overlay, the window under a point of the desktop (Qt's points).
     void pointWindow(QPointF global);
 
+    // Where the hint is drawn, centred on the overlay, on its backing.
+    QRectF hintRect(const QString& text) const;
+    // The backing under the hint and the selection's size: dark enough for white text over any
+    // screen.
+    static inline const QColor kHintBacking = QColor(0, 0, 0, 184);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -72,6 +81,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void drawHint(QPainter& p, const QString& text) const;
+
     RegionSelector& m_owner;
     ScreenGrab m_grab;
     Mode m_mode;

@@ -11,10 +11,11 @@ EmptyModulesView::EmptyModulesView(std::function<void()> openSettings, QWidget* 
     m_button = new NotchActionButton(QStringLiteral("Escolher módulos"), QStringLiteral("slider.horizontal.3"), false,
                                      false, std::move(openSettings));
     auto column = kit::Stack::vertical(10);
-    column.add(messageSymbol(QStringLiteral("square.grid.2x2"), PaletteRole::tertiary))
+    QWidget* symbol = messageSymbol(QStringLiteral("square.grid.2x2"), PaletteRole::tertiary);
+    column.add(symbol)
         .add(messageHeadline(QStringLiteral("Todos os módulos estão ocultos")))
         .add(m_button);
-    centreMessage(this, column);
+    centreMessage(this, column, symbol);
 }
 
 }  // namespace velto::kit

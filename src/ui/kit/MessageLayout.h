@@ -27,7 +27,10 @@ SymbolView* messageSymbol(const QString& name, const Ink& ink);
 Text* messageHeadline(const QString& text);
 // Secondary, centred, wrapped at `wrapWidth` points.
 Text* messageExplanation(const QString& text, int wrapWidth);
-// Installs `column` in `host`, centred in all the room it is given.
-void centreMessage(QWidget* host, Stack& column);
+// Installs `column` in `host`, centred in all the room it is given and kept kMessageMargin points
+// from its top and bottom edges (the panel's rounded edge among them). In a host too short for
+// the whole column, `givesWay` (its symbol) is left out.
+constexpr int kMessageMargin = 8;
+void centreMessage(QWidget* host, Stack& column, QWidget* givesWay = nullptr);
 
 }  // namespace velto::kit

@@ -18,11 +18,12 @@ ModuleFailureView::ModuleFailureView(const QString& title, const QString& messag
     m_button = new NotchActionButton(QStringLiteral("Tentar novamente"), QStringLiteral("arrow.clockwise"), false,
                                      false, std::move(retry));
     auto column = kit::Stack::vertical(10);
-    column.add(messageSymbol(QStringLiteral("exclamationmark.triangle.fill"), warningColor()))
+    QWidget* symbol = messageSymbol(QStringLiteral("exclamationmark.triangle.fill"), warningColor());
+    column.add(symbol)
         .add(messageHeadline(headline(title)))
         .add(m_message)
         .add(m_button);
-    centreMessage(this, column);
+    centreMessage(this, column, symbol);
 }
 
 }  // namespace velto::kit

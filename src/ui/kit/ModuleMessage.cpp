@@ -11,12 +11,13 @@ ModuleMessage::ModuleMessage(const QString& symbol, const QString& title, const 
     : QWidget(parent) {
     m_message = messageExplanation(message, kMessageWidth);
     auto column = kit::Stack::vertical(7);
-    column.add(messageSymbol(symbol, PaletteRole::tertiary)).add(messageHeadline(title)).add(m_message);
+    m_symbol = messageSymbol(symbol, PaletteRole::tertiary);
+    column.add(m_symbol).add(messageHeadline(title)).add(m_message);
     if (actionTitle && action) {
         m_button = new NotchActionButton(*actionTitle, QStringLiteral("arrow.right"), true, false, std::move(action));
         column.space(2).add(m_button);
     }
-    centreMessage(this, column);
+    centreMessage(this, column, m_symbol);
 }
 
 }  // namespace velto::kit

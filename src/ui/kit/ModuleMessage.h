@@ -25,9 +25,12 @@ public:
                   QWidget* parent = nullptr);
     NotchActionButton* actionButton() const { return m_button; }
     Text* messageText() const { return m_message; }
+    // Left out in an area too short for the whole message.
+    QWidget* symbolView() const { return m_symbol; }
     static constexpr int kMessageWidth = 360;
 
 private:
+    QWidget* m_symbol;
     Text* m_message;
     NotchActionButton* m_button = nullptr;
 };

@@ -128,8 +128,8 @@ void NotchActionButton::paintEvent(QPaintEvent*) {
     const NotchPalette& pal = paletteOf(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    // A button that cannot be used now is drawn at half strength.
-    if (!isEnabled()) p.setOpacity(0.5);
+    // A button that cannot be used now is drawn faded, its title still readable.
+    if (!isEnabled()) p.setOpacity(disabledOpacity(pal));
     const QRectF r = rect();
     const double s = m_scale.value();
     p.translate(r.center());

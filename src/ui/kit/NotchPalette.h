@@ -17,6 +17,7 @@
 
 #include <QColor>
 #include <QEvent>
+#include <QPalette>
 
 class QWidget;
 
@@ -66,8 +67,22 @@ QColor black(double opacity);
 // The red of error texts in both schemes.
 QColor errorRed();
 
+// The opacity a disabled control is drawn at: its secondary text still reads at 3:1.
+double disabledOpacity(const NotchPalette& palette);
+// `top` laid over an opaque `bottom` (alpha ignored), as painting one over the other gives.
+QColor over(const QColor& top, const QColor& bottom);
+// The WCAG contrast ratio (1 to 21) of `foreground`, laid over the opaque `ground`, against it.
+double contrastRatio(const QColor& foreground, const QColor& ground);
+
 // The colour scheme a window shows for a theme preference; `system` follows the desktop.
 ColorScheme colorScheme(ThemePreference theme, ColorScheme desktop);
+
+// The Qt palette of the windows a view opens (menus, tool tips) in the notch palette's colours:
+// an opaque ground, its text at the palette's strengths, the accent as the highlight. Menus and
+// tool tips opened from a view a palette reaches take it by themselves.
+QPalette qtPalette(const NotchPalette& palette);
+// Whether a palette was installed on `widget` or one of its ancestors.
+bool hasInstalledPalette(const QWidget* widget);
 
 // Installs `palette` for `root` and everything below it. Returns false when it was already installed.
 bool installPalette(QWidget* root, const NotchPalette& palette);

@@ -4,6 +4,7 @@
 #include "ui/kit/GlassCard.h"
 #include "ui/kit/NotchCard.h"
 #include "ui/kit/NotchPalette.h"
+#include "ui/kit/PlaceholderFit.h"
 #include "ui/kit/Shapes.h"
 #include "ui/kit/Stack.h"
 #include "ui/kit/SymbolCatalog.h"
@@ -56,6 +57,7 @@ NotchTextField::NotchTextField(const QString& placeholder, kit::Binding<QString>
     m_edit->setTextMargins(0, 0, 0, 0);
     m_edit->setAutoFillBackground(false);
     m_edit->setText(m_text.get());
+    fitPlaceholder(m_edit, 9.5);
     row.add(m_edit);
     row.stretch(m_edit, 1);
     m_clear = new ClearButton;

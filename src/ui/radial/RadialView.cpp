@@ -33,6 +33,9 @@ using Sel = RadialGeometry::Selection;
 constexpr QPointF kC(RadialView::kCenter, RadialView::kCenter);
 
 QColor grey(double level, double alpha = 1) { return kit::srgb(level, level, level, alpha); }
+// A disabled item is faded as the panel's disabled controls are: its label still reads at 3:1.
+double disabledOpacity() { return kit::disabledOpacity(kit::NotchPalette::dark()); }
+QColor labelInk() { return RadialView::labelColor(true); }
 QColor black(double a) { return kit::black(a); }
 QColor withAlpha(QColor c, double alpha) {
     c.setAlphaF(float(std::clamp(alpha, 0.0, 1.0) * c.alphaF()));
@@ -926,7 +929,7 @@ void RadialView::ensureCaches() {
         const bool shows = m_state.showsLabels() && !m_state.labelsOutside();
         const QColor accent = glass ? QColor(Qt::white) : m_state.accent();
         m_labels.push_back(renderLayer(rect, [&item, at, shows, accent, s](QPainter& p) {
-            p.setOpacity(item.isEnabled ? 1 : 0.32);
+            p.setOpacity(item.isEnabled ? 1 : disabledOpacity());
             const double icon = 30 * s;
             const double total = icon + (shows ? 5 * s + 13 * s : 0);
             const QPointF iconCentre(at.x(), at.y() - total / 2 + icon / 2);
@@ -934,10 +937,21 @@ void RadialView::ensureCaches() {
             if (shows)
                 fittedText(p, item.title, kit::systemFont(10 * s, kit::Weight::medium),
                            QRectF(at.x() - 45 * s, iconCentre.y() + icon / 2 + 5 * s, 90 * s, 13 * s), 82 * s, 0.85,
-                           Qt::ElideRight, grey(0.92, 0.55));
+                           Qt::ElideRight, labelInk());
             Q_UNUSED(accent);
         }));
     }
+}
+
+QColor RadialView::labelColor(bool enabled) {
+    QColor ink = grey(0.92, 0.62);
+    if (!enabled) ink.setAlphaF(float(ink.alphaF() * disabledOpacity()));
+    return ink;
+}
+
+QColor RadialView::discColor(RadialStyle style, const QColor& below) {
+    const QColor fill = style == RadialStyle::glass ? grey(0.09, 0.9) : grey(0.11, 0.92);
+    return kit::over(grey(0.07, 0.62), kit::over(fill, below));
 }
 
 void RadialView::paintBase(QPainter& p) const {
@@ -952,7 +966,7 @@ void RadialView::paintBase(QPainter& p) const {
     if (m_backdrop) p.setBrush(backdropBrush());
     else p.setBrush(glass ? grey(0.09, 0.9) : grey(0.11, 0.92));
     p.drawEllipse(disc);
-    p.setBrush(grey(0.07, 0.62));
+    p.setBrush(grey(0.07, 0.62));  // as discColor() lays them
     p.drawEllipse(disc);
     if (glass) {
         QLinearGradient sheen(disc.left() + 0.28 * disc.width(), disc.top() + 0.05 * disc.height(),
@@ -1317,7 +1331,7 @@ void RadialView::paintLabels(QPainter& p) {
         const double total = icon + (shows ? 5 * s + 13 * s : 0);
         const QPointF iconCentre(rest.x(), rest.y() - total / 2 + icon / 2);
         const auto draw = [&](QPainter& q, double g) {
-            q.setOpacity(q.opacity() * (item.isEnabled ? 1 : 0.32));
+            q.setOpacity(q.opacity() * (item.isEnabled ? 1 : disabledOpacity()));
             if (isFired) halo(q, iconCentre, 26 * s, withAlpha(m_state.accent(), 0.9));
             if (isSelected && item.isEnabled) halo(q, iconCentre, 20 * s * g, kit::white(0.22));
             q.save();
@@ -1330,7 +1344,7 @@ void RadialView::paintLabels(QPainter& p) {
                 const QColor accent = glass ? QColor(Qt::white) : m_state.accent();
                 fittedText(q, item.title, kit::systemFont(10 * s, isSelected ? kit::Weight::semibold : kit::Weight::medium),
                            QRectF(rest.x() - 45 * s, iconCentre.y() + icon / 2 + 5 * s, 90 * s, 13 * s), 82 * s, 0.85,
-                           Qt::ElideRight, isSelected && item.isEnabled ? accent : grey(0.92, 0.55));
+                           Qt::ElideRight, isSelected && item.isEnabled ? accent : labelInk());
             }
         };
         if (isFired) {

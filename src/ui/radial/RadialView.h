@@ -48,6 +48,11 @@ public:
     static constexpr double kCenter = 390;
 
     RadialView(RadialState& state, const Clock& clock, QWidget* parent = nullptr);
+
+    // The ink of an item's label, faded when the item is disabled, and the dial's fill the labels
+    // stand on, over what lies below the dial.
+    static QColor labelColor(bool enabled);
+    static QColor discColor(RadialStyle style, const QColor& below);
     ~RadialView() override;
 
     QSize sizeHint() const override;

@@ -15,6 +15,7 @@
 #include "ui/kit/FileIconView.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/NotchPalette.h"
+#include "ui/kit/PlaceholderFit.h"
 #include "ui/kit/Shapes.h"
 #include "ui/kit/SymbolCatalog.h"
 #include "ui/kit/Transition.h"
@@ -188,6 +189,7 @@ public:
         const auto& s = m_search.state();
         if (m_field->text() != s.query) m_field->setText(s.query);
         m_field->setPlaceholderText(FloatingSearchListing::placeholder(s.scope, s.appName));
+        kit::fitPlaceholder(m_field, 15);
         const auto& rows = m_search.results();
         for (QWidget* row : m_rows) row->deleteLater(), row->hide();
         m_rows.clear();

@@ -360,6 +360,8 @@ void CollapsedContent::refreshElement() {
     const QString identity = next == Element::mailBanner ? m_mail->id : QString();
     if (next == m_elementKind && identity == m_elementIdentity) {
         if (auto* line = qobject_cast<FeedbackLine*>(m_element.data()); line && feedback) line->setEvent(*feedback);
+        // A view built with nothing under the notch still has its sides to build.
+        refreshSides();
         return;
     }
     retire(m_element, elementTransition(m_elementKind));

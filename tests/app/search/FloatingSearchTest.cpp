@@ -9,6 +9,7 @@
 #include "support/Printers.h"
 #include "support/RecordingCommands.h"
 #include "support/TestEnvironment.h"
+#include "ui/kit/PlaceholderFit.h"
 #include "ui/kit/Transition.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/search/FileSearch.h"
@@ -17,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QTest>
 
@@ -204,6 +206,24 @@ TEST_F(FloatingSearchTest, OpensCentredAndEscClearsThenCloses) {
     search->close();
     clock.advance(0.13);
     EXPECT_FALSE(search->window()->isVisible());
+}
+
+// Each scope's placeholder is shown whole in the field (its font made smaller while the field
+// is empty), and what is typed takes the field's own size.
+TEST_F(FloatingSearchTest, ThePlaceholderOfEveryScopeFitsTheField) {
+    search->open();
+    QLineEdit* field = search->field();
+    const QFont own = field->font();
+    for (int scope = 0; scope < 2; ++scope) {
+        SCOPED_TRACE(field->placeholderText().toStdString());
+        QCoreApplication::processEvents();
+        EXPECT_LE(QFontMetricsF(field->font()).horizontalAdvance(field->placeholderText()), kit::placeholderRoom(field));
+        EXPECT_GE(field->font().pointSizeF(), 15);
+        key(Qt::Key_Tab);
+    }
+    QTest::keyClicks(field, "nota");
+    EXPECT_EQ(field->font().pointSizeF(), own.pointSizeF());
+    EXPECT_GT(kit::placeholderRoom(field), 100);
 }
 
 TEST_F(FloatingSearchTest, RunningClosesFirstAndActsLater) {

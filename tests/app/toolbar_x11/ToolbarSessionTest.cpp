@@ -9,6 +9,7 @@
 #include "platform/Pasteboard.h"
 #include "platform/SyntheticInput.h"
 #include "platform/WindowList.h"
+#include "support/AccessibilityBus.h"
 #include "support/FixtureWindow.h"
 #include "support/RunningApp.h"
 #include "support/VeltoMachine.h"
@@ -430,4 +431,127 @@ TEST(ToolbarSession, LiveSideToolsProbeOpensTheFileManagersInformationWindow) {
     EXPECT_EQ(lines[3], "janelas de informações: antes 0, depois 1 ✓");
     EXPECT_EQ(lines[4], "frente depois: com.apple.finder");
     EXPECT_EQ(lines[5], "AXPress 0: janelas 1 ✓");
+}
+
+// A terminal publishes no menus: the menu card says so once its read has ended, with no spinner
+// left turning, instead of reading for ever.
+TEST(ToolbarSession, TheMenuCardOfAnApplicationWithoutMenusSaysNoneWereFound) {
+    if (!inSession()) GTEST_SKIP() << "needs scripts/desktop-session";
+    QProcess xterm;
+    xterm.start("xterm", {"-geometry", "60x8+60+400", "-title", "terminal sem menus"});
+    ASSERT_TRUE(xterm.waitForStarted(5000));
+    test::RunningApp app(R"({"hasCompletedOnboarding": true, "hoverBehavior": "none"})");
+    AppServices& services = app.services();
+    ASSERT_TRUE(test::waitFor([&] {
+        if (!fixtureActive(services, xterm.processId()))
+            for (const WindowInfo& w : services.windows().windows())
+                if (w.pid == xterm.processId()) services.windows().requestActivation(w.id);
+        QTest::qWait(100);
+        const auto& front = services.context().frontApp();
+        return front && front->pid == xterm.processId();
+    }, 10000));
+    services.commands().openModule("tools");
+    QPointer<ToolsView> tools;
+    ASSERT_TRUE(test::waitFor([&] { return (tools = app.find<ToolsView>()) && tools->isVisible() && tools->menuCard(); }, 8000))
+        << "no card for " << services.context().frontApp()->bundleID.toStdString();
+    AppMenuCard* card = tools->menuCard();
+    auto placeholder = [&] {
+        card = app.find<ToolsView>() ? app.find<ToolsView>()->menuCard() : nullptr;
+        return card ? card->searchField()->editor()->placeholderText() : QString();
+    };
+    ASSERT_TRUE(test::waitFor([&] { return placeholder() == "Nenhum menu encontrado neste app"; }, 20000))
+        << placeholder().toStdString();
+    EXPECT_FALSE(card->spinner()->isVisible());
+    EXPECT_TRUE(services.menus().commands().count(services.context().frontApp()->bundleID) == 0);
+    ASSERT_TRUE(test::waitFor([&] { return !app.root()->isShapeAnimating(); }, 3000));
+    QTest::qWait(500);
+    for (const bool dark : {true, false}) {
+        theme(app, dark);
+        EXPECT_FALSE(test::screenshot("toolbar_x11", dark ? "tools-no-menus-dark" : "tools-no-menus-light").isNull());
+    }
+    xterm.terminate();
+    xterm.waitForFinished(5000);
+}
+
+// The side keys of the real binary, used as a user does with the file manager in front: the
+// pointer rests on "Informações" beside the collapsed notch and the panel stays closed (the keys
+// are buttons, not the notch's hover zone), the click sends Ctrl+I to the file manager; the panel
+// opened and closed by hover leaves the keys beside the notch again, and they still work.
+TEST(ToolbarSession, ASideKeyOfTheRunningBinaryTakesItsClickAndComesBackAfterAHover) {
+    if (!inSession()) GTEST_SKIP() << "needs scripts/desktop-session";
+    test::Machine machine;
+    test::writeAll(machine.support() + "/settings.json", R"({"hasCompletedOnboarding": true})");
+    test::writeAll(machine.path("/home/.local/share/applications/com.apple.finder.desktop"),
+                   "[Desktop Entry]\nType=Application\nName=Arquivos\nStartupWMClass=velto-qt-window\nExec=true\n");
+    QProcessEnvironment env = machine.environment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    env.insert("QT_LOGGING_RULES", "app.veltodeck.VeltoDeck.notch.debug=true");
+    env.remove("NO_AT_BRIDGE");
+    // The pointer starts away from the notch.
+    test::run("xdotool", {"mousemove", "200", "700"});
+    test::FixtureWindow files(test::Toolkit::qt, "com.apple.finder", "Arquivos");
+    test::VeltoRun velto(machine, {}, env);
+    ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
+    test::run("xdotool", {"search", "--pid", QString::number(files.pid()), "--name", "^Arquivos$", "windowactivate"});
+
+    test::AccessibilityBus bus;
+    ASSERT_TRUE(bus.isAvailable());
+    const auto chevron = bus.find("Ferramentas do app em uso", {}, 15000);
+    ASSERT_TRUE(chevron) << velto.log().toStdString();
+    ASSERT_TRUE(bus.press(*chevron));
+    auto keyOnScreen = [&](int ms) -> std::optional<QRect> {
+        std::optional<QRect> found;
+        test::waitFor([&] {
+            const auto key = bus.find("Informações", "push button", 200);
+            if (!key) return false;
+            const QRect frame = bus.extents(*key);
+            if (frame.isEmpty()) return false;
+            found = frame;
+            return true;
+        }, ms);
+        return found;
+    };
+    auto opened = [&] { return velto.log().count("collapsed → expanded"); };
+    auto closed = [&] { return velto.log().count("expanded → collapsed"); };
+    auto useKey = [&](const QRect& key, int presses) {
+        // The pointer rests on the key for a second: the panel stays closed.
+        test::run("xdotool", {"mousemove", QString::number(key.center().x()), QString::number(key.center().y())});
+        QTest::qWait(1000);
+        EXPECT_EQ(opened(), presses - 1) << "resting on the key opened the panel";
+        test::run("xdotool", {"click", "1"});
+        // The file manager opens its information window on Ctrl+I.
+        EXPECT_TRUE(test::waitFor([&] {
+            files.waitFor("-", 10);
+            return files.log().count("dialog Informações") == presses;
+        }, 5000)) << files.log().join('\n').toStdString();
+        EXPECT_EQ(opened(), presses - 1) << "the click opened the panel";
+        // Closed again, the file manager's own window in front.
+        QTest::qWait(300);
+        test::run("xdotool", {"key", "Escape"});
+        test::run("xdotool", {"search", "--pid", QString::number(files.pid()), "--name", "^Arquivos$", "windowactivate"});
+        QTest::qWait(500);
+    };
+    auto key = keyOnScreen(5000);
+    ASSERT_TRUE(key) << "the key never showed";
+    useKey(*key, 1);
+
+    // Opened and closed by hover.
+    int screenWidth = 1920;
+    {
+        QProcess geometry;
+        geometry.start("xdotool", {"getdisplaygeometry"});
+        geometry.waitForFinished(5000);
+        screenWidth = QString::fromUtf8(geometry.readAll()).split(' ').value(0).toInt();
+    }
+    test::run("xdotool", {"mousemove", QString::number(screenWidth / 2), "3"});
+    ASSERT_TRUE(test::waitFor([&] { return opened() == 1; }, 3000)) << velto.log().toStdString();
+    QTest::qWait(700);
+    test::run("xdotool", {"mousemove", "200", "700"});
+    ASSERT_TRUE(test::waitFor([&] { return closed() == 1; }, 3000)) << velto.log().toStdString();
+    QTest::qWait(700);
+    key = keyOnScreen(5000);
+    ASSERT_TRUE(key) << "the keys did not come back after the panel closed";
+    test::screenshot("toolbar_x11", "side-keys-after-hover");
+    useKey(*key, 2);
 }

@@ -242,13 +242,38 @@ TEST(NotchLayout, TriggerZoneNarrowsToTheHousingBesideSideContentOrTheBanner) {
     EXPECT_EQ(NotchLayout::hoverZone(P::collapsed(), banner), (Rect{486, 818, 548, 164}));
     EXPECT_EQ(NotchLayout::hoverTriggerZone(P::collapsed(), banner), (Rect{596, 944, 328, 38}));
 
-    // Other presentations trigger over the whole hover zone, and so does side content on a screen
-    // without a housing.
+    // Other presentations trigger over the whole hover zone.
     for (const auto& presentation : {P::preview(), P::expanded(), P::dropTarget(), P::dropResult()})
         EXPECT_EQ(NotchLayout::hoverTriggerZone(presentation, banner), NotchLayout::hoverZone(presentation, banner)) << name(presentation);
-    auto virtualSides = context(wide);
-    virtualSides.collapsedSides = CollapsedSides{40, 40};
-    EXPECT_EQ(NotchLayout::hoverTriggerZone(P::collapsed(), virtualSides), NotchLayout::hoverZone(P::collapsed(), virtualSides));
+    // Beside the virtual notch the side band's keys and chevron are no trigger either, while the
+    // outline is the side band's; a row under the notch (feedback, volume) takes the band's place
+    // and the whole hover zone triggers again.
+    struct Case {
+        const char* what;
+        std::function<void(NotchLayoutContext&)> set;
+        bool narrowed;
+    };
+    const Case virtualCases[] = {
+        {"keys on both sides", [](auto& c) { c.collapsedSides = CollapsedSides{40 + 2 * 32 + 12, 40 + 2 * 32 + 34}; }, true},
+        {"the chevron alone", [](auto& c) { c.collapsedSides = CollapsedSides{0, 40}; }, true},
+        {"ears and chevron", [](auto& c) { c.hasLiveActivity = true; c.collapsedSides = CollapsedSides{40, 40}; }, true},
+        {"feedback over the band", [](auto& c) { c.hasFeedback = true; c.collapsedSides = CollapsedSides{40, 40}; }, false},
+        {"volume over the band", [](auto& c) { c.hasHUD = true; c.collapsedSides = CollapsedSides{40, 40}; }, false},
+        {"no side content", [](auto& c) { c.hasLiveActivity = true; }, false},
+        {"sides of nothing", [](auto& c) { c.collapsedSides = CollapsedSides{0, 0}; }, false},
+    };
+    for (const auto& c : virtualCases) {
+        auto ctx = context(wide);
+        c.set(ctx);
+        const Rect hover = NotchLayout::hoverZone(P::collapsed(), ctx);
+        const Rect trigger = NotchLayout::hoverTriggerZone(P::collapsed(), ctx);
+        if (c.narrowed) EXPECT_EQ(trigger, (Rect{861, hover.y, 198, hover.height})) << c.what;
+        else EXPECT_EQ(trigger, hover) << c.what;
+        // The hover zone still takes the pointer over the whole band, so its keys get their clicks.
+        EXPECT_TRUE(hover.minX() <= trigger.minX() && trigger.maxX() <= hover.maxX() && hover.minY() <= trigger.minY() &&
+                    trigger.maxY() <= hover.maxY())
+            << c.what;
+    }
     // The banner under the virtual notch leaves only the notch's band to open the panel.
     const double H = wide.notchSize.height;
     for (bool sides : {false, true}) {

@@ -17,6 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace velto;
 
 namespace {
@@ -216,6 +220,64 @@ TEST(CameraService, NoCameraAnInputThatFailsAndNoAccess) {
     EXPECT_FALSE(denied.isRunning());
     EXPECT_EQ(denied.lastError(), std::nullopt) << "no access shows as such, not as an error";
     EXPECT_EQ(refused.listings, 0);
+}
+
+// Starting is a state of its own, true only while an open is under way: it ends with the
+// camera running, with a failure, with no camera at all, with a stop, and with the time limit
+// when the camera never answers (a FIFO no one writes to holds the open, as a stuck driver would).
+TEST(CameraService, StartingLastsOnlyWhileTheCameraOpens) {
+    ManualClock clock;
+    MemoryCameraDevices cameras({pattern("a", 320, 240)});
+    CameraService camera(cameras, allowed(), clock);
+    EXPECT_FALSE(camera.isStarting());
+    bool done = false;
+    camera.start([&] { done = true; });
+    EXPECT_TRUE(camera.isStarting());
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    EXPECT_FALSE(camera.isStarting());
+    EXPECT_TRUE(camera.isRunning());
+    camera.start();
+    EXPECT_TRUE(camera.isStarting());
+    camera.stop();
+    EXPECT_FALSE(camera.isStarting()) << "a stop ends the start";
+
+    MemoryCameraDevices none;
+    CameraService empty(none, allowed(), clock);
+    empty.start();
+    EXPECT_FALSE(empty.isStarting()) << "no camera: nothing to wait for";
+
+    MemoryCameraDevices broken({{"x", "Quebrada", CaptureInput{"video4linux2", "/dev/velto-nenhuma", {}, true}}});
+    CameraService failing(broken, allowed(), clock);
+    done = false;
+    failing.start([&] { done = true; });
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    EXPECT_FALSE(failing.isStarting());
+    EXPECT_TRUE(failing.lastError().has_value());
+
+    test::ScratchDir dir;
+    const QString fifo = dir.file("camera.fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    MemoryCameraDevices stuck({{"f", "Presa", CaptureInput{"mjpeg", fifo, {}, false}}});
+    CameraService hanging(stuck, allowed(), clock);
+    QSignalSpy starting(&hanging, &CameraService::isStartingChanged);
+    hanging.start();
+    EXPECT_TRUE(hanging.isStarting());
+    QTest::qWait(200);
+    EXPECT_TRUE(hanging.isStarting()) << "the open is still held";
+    clock.advance(CameraService::kStartTimeout);
+    EXPECT_FALSE(hanging.isStarting());
+    EXPECT_FALSE(hanging.isRunning());
+    EXPECT_EQ(hanging.lastError(), CameraService::startFailedText);
+    EXPECT_EQ(starting.count(), 2);
+    // A writer that comes and goes lets the open end; its late answer changes nothing.
+    const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    ::close(writer);
+    ASSERT_TRUE(waitFor([&] { return !hanging.holdsCamera(); }));
+    QTest::qWait(100);
+    EXPECT_FALSE(hanging.isRunning());
+    EXPECT_FALSE(hanging.isStarting());
+    EXPECT_EQ(starting.count(), 2);
 }
 
 TEST(CameraService, TwoPhotosInOneSecondGetTwoNamesAndNothingIsOverwritten) {

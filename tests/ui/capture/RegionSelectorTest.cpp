@@ -1,5 +1,6 @@
 #include "platform/memory/MemoryWindowList.h"
 #include "ui/capture/RegionSelector.h"
+#include "ui/kit/NotchPalette.h"
 
 #include <QKeyEvent>
 #include <QTest>
@@ -225,4 +226,40 @@ TEST(WindowPicker, EscapeAClickOnNoWindowOrNoWindowListCancel) {
     EXPECT_EQ(out.calls, 1);
     EXPECT_FALSE(out.choice);
     EXPECT_TRUE(blind.overlays().empty());
+}
+
+// The hints are white on a dark capsule, so they read over a light window as over a dark one;
+// the selection's size sits on the same backing.
+TEST(RegionSelector, TheHintsReadOverAnyScreen) {
+    for (const bool picking : {false, true})
+        for (const QColor& screen : {QColor(Qt::white), QColor(Qt::black), QColor(250, 240, 120)}) {
+            MemoryWindowList windows;
+            RegionSelector selector(&windows);
+            Outcome out;
+            std::vector<ScreenGrab> grabs{grab(1, QRect(0, 0, 800, 200), screen)};
+            if (picking) selector.chooseWindow(grabs, out.done());
+            else selector.chooseRegion(grabs, out.done());
+            SelectionOverlay* overlay = selector.overlays().front();
+            const QString text = picking ? window_picking::hint() : region_selection::hint();
+            const QRect box = overlay->hintRect(text).toAlignedRect();
+            ASSERT_TRUE(overlay->rect().contains(box));
+            const QImage shown = overlay->grab().toImage();
+            // The backing as drawn, beside the text inside the capsule, and the white of the text.
+            const QColor ground = shown.pixelColor(box.left() + box.height() / 2, box.top() + 3);
+            EXPECT_GE(kit::contrastRatio(Qt::white, ground), 4.5) << screen.name().toStdString();
+            int white = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x) white += qGray(shown.pixel(x, y)) > 230;
+            EXPECT_GT(white, 40) << "the text is drawn in the box";
+            selector.finish(nullptr, std::nullopt);
+        }
+    // While dragging, the size's tag.
+    RegionSelector selector;
+    Outcome out;
+    selector.chooseRegion({grab(1, QRect(0, 0, 400, 200), Qt::white)}, out.done());
+    SelectionOverlay* overlay = selector.overlays().front();
+    overlay->setDrag(QPointF(50, 60), QPointF(250, 150));
+    const QImage shown = overlay->grab().toImage();
+    EXPECT_GE(kit::contrastRatio(Qt::white, shown.pixelColor(54, 48)), 4.5);
+    selector.finish(nullptr, std::nullopt);
 }

@@ -16,6 +16,7 @@
 #include "ui/kit/NotchCard.h"
 #include "ui/kit/NotchIconButton.h"
 #include "ui/kit/NotchLinkButton.h"
+#include "ui/kit/NotchPalette.h"
 #include "ui/kit/NotchSegmented.h"
 #include "ui/kit/NotchTextField.h"
 #include "ui/kit/ProgressRing.h"
@@ -484,5 +485,33 @@ TEST(Text, APartialRepaintDrawsWhatAWholeOneDoes) {
         const QImage whole = test::render(&text, c.size);
         ASSERT_NE(whole, QImage(whole.size(), whole.format()));  // something is drawn
         EXPECT_EQ(test::partialPaintMismatch(&text), std::nullopt);
+    }
+}
+
+// A module's message keeps clear of the area's top and bottom edges (the panel's rounded edge
+// below it): in an area too short for all of it the symbol is left out, and comes back with room.
+TEST(ModuleMessage, StaysClearOfTheAreasEdgesAndLeavesItsSymbolOutWhenShort) {
+    QWidget host;
+    kit::installPalette(&host, kit::NotchPalette::dark());
+    auto* message = new kit::ModuleMessage(QStringLiteral("note.text"), QStringLiteral("Capture uma ideia"),
+                                           QStringLiteral("Crie uma nota com Ctrl+Alt+M de qualquer app. Use #etiquetas para organizar."),
+                                           QStringLiteral("Nova nota"), [] {}, &host);
+    host.resize(900, 300);
+    host.show();
+    for (const int height : {240, 170, 125, 200}) {
+        SCOPED_TRACE(height);
+        message->setGeometry(0, 0, 900, height);
+        message->layout()->activate();
+        QCoreApplication::processEvents();
+        const bool roomy = height >= 170;
+        EXPECT_EQ(message->symbolView()->isVisible(), roomy);
+        for (QWidget* part : {message->symbolView(), static_cast<QWidget*>(message->messageText()),
+                              static_cast<QWidget*>(message->actionButton())}) {
+            if (!part->isVisible()) continue;
+            const QRect at(part->mapTo(message, QPoint()), part->size());
+            EXPECT_GE(at.top(), 8) << part->metaObject()->className();
+            EXPECT_LE(at.bottom() + 1, height - 8) << part->metaObject()->className();
+            EXPECT_GE(part->height(), part->sizeHint().height()) << part->metaObject()->className();
+        }
     }
 }

@@ -1,5 +1,10 @@
 #include "ui/kit/NotchPalette.h"
 
+#include <QApplication>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QTest>
+#include <QToolTip>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -23,8 +28,8 @@ TEST(Palette, BasesHoldTheirRoles) {
     const kit::NotchPalette& d = kit::NotchPalette::dark();
     expectColor(d.background, {0, 0, 0, 1}, "dark background");
     expectColor(d.primary, {1, 1, 1, 0.94}, "dark primary");
-    expectColor(d.secondary, {1, 1, 1, 0.58}, "dark secondary");
-    expectColor(d.tertiary, {1, 1, 1, 0.34}, "dark tertiary");
+    expectColor(d.secondary, {1, 1, 1, 0.62}, "dark secondary");
+    expectColor(d.tertiary, {1, 1, 1, 0.5}, "dark tertiary");
     expectColor(d.surface, {1, 1, 1, 0.07}, "dark surface");
     expectColor(d.surfaceHover, {1, 1, 1, 0.13}, "dark surfaceHover");
     expectColor(d.separator, {1, 1, 1, 0.08}, "dark separator");
@@ -34,8 +39,8 @@ TEST(Palette, BasesHoldTheirRoles) {
     const kit::NotchPalette& l = kit::NotchPalette::light();
     expectColor(l.background, {0.965, 0.965, 0.965, 1}, "light background");
     expectColor(l.primary, {0, 0, 0, 0.86}, "light primary");
-    expectColor(l.secondary, {0, 0, 0, 0.54}, "light secondary");
-    expectColor(l.tertiary, {0, 0, 0, 0.32}, "light tertiary");
+    expectColor(l.secondary, {0, 0, 0, 0.66}, "light secondary");
+    expectColor(l.tertiary, {0, 0, 0, 0.56}, "light tertiary");
     expectColor(l.surface, {0, 0, 0, 0.045}, "light surface");
     expectColor(l.surfaceHover, {0, 0, 0, 0.085}, "light surfaceHover");
     expectColor(l.separator, {0, 0, 0, 0.07}, "light separator");
@@ -77,6 +82,55 @@ TEST(Palette, AccentPerSchemeAndChoice) {
     EXPECT_EQ(kit::NotchPalette::forScheme(ColorScheme::dark, AccentChoice::silver), kit::NotchPalette::dark());
     EXPECT_NE(kit::NotchPalette::forScheme(ColorScheme::light, AccentChoice::silver), kit::NotchPalette::light());
     EXPECT_NE(kit::NotchPalette::forScheme(ColorScheme::dark, AccentChoice::blue), kit::NotchPalette::dark());
+}
+
+// The WCAG formula itself, on pairs whose ratios are known.
+TEST(Palette, ContrastRatioFollowsTheWcagFormula) {
+    const struct {
+        QColor foreground, ground;
+        double ratio;
+    } cases[] = {
+        {Qt::white, Qt::black, 21},
+        {Qt::black, Qt::black, 1},
+        {QColor(0x76, 0x76, 0x76), Qt::white, 4.54},   // the grey that just passes on white
+        {QColor(0x95, 0x95, 0x95), Qt::white, 3.0},    // and the one that just passes large text
+        {kit::white(0.5), Qt::black, 5.28},            // translucent ink is laid over its ground first
+        {kit::black(0.5), Qt::white, 3.95},
+        {Qt::black, kit::srgb(0.5, 0.5, 0.5), 5.28},   // either order
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(kit::contrastRatio(c.foreground, c.ground), c.ratio, 0.02) << c.foreground.name(QColor::HexArgb).toStdString();
+}
+
+// Every text role of both palettes reads on every ground of the panel: secondary and tertiary
+// text (captions, empty states) at 4.5:1, a disabled control's secondary text at 3:1.
+TEST(Palette, TextRolesReachTheirContrastOnEveryGround) {
+    for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light})
+        for (const AccentChoice accent : {AccentChoice::silver, AccentChoice::blue}) {
+            SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
+            const kit::NotchPalette p = kit::NotchPalette::forScheme(scheme, accent);
+            const struct {
+                const char* name;
+                QColor colour;
+            } grounds[] = {{"background", p.background},
+                           {"surface", kit::over(p.surface, p.background)},
+                           {"hovered surface", kit::over(p.surfaceHover, p.background)}};
+            for (const auto& ground : grounds) {
+                SCOPED_TRACE(ground.name);
+                EXPECT_GE(kit::contrastRatio(p.primary, ground.colour), 7.0);
+                EXPECT_GE(kit::contrastRatio(p.secondary, ground.colour), 4.5);
+                EXPECT_GE(kit::contrastRatio(p.tertiary, ground.colour), 4.5);
+                // A disabled control is drawn faded as a whole.
+                for (const QColor& ink : {p.primary, p.secondary}) {
+                    QColor faded = ink;
+                    faded.setAlphaF(float(ink.alphaF() * kit::disabledOpacity(p)));
+                    EXPECT_GE(kit::contrastRatio(faded, ground.colour), 3.0);
+                }
+                // The roles keep their order of strength.
+                EXPECT_GT(kit::contrastRatio(p.secondary, ground.colour), kit::contrastRatio(p.tertiary, ground.colour));
+            }
+            EXPECT_GE(kit::contrastRatio(p.onAccent, p.accent), 4.5);
+        }
 }
 
 TEST(Palette, ThemeToScheme) {
@@ -128,4 +182,80 @@ TEST(Palette, InstalledPaletteReachesDescendantsAndEqualOnesAreIgnored) {
     auto* child = new Listener(&other);
     EXPECT_FALSE(kit::installPalette(&other, kit::NotchPalette::dark()));
     EXPECT_EQ(child->changes, 0);
+}
+
+// A menu opened from a view the notch palette reaches (a context menu, the tab overflow, a
+// submenu) is drawn in that palette, dark or light, not in the desktop style's white; one from
+// any other window keeps the style's. Its text reads on its ground.
+TEST(Palette, MenusOpenedFromAPanelTakeItsPalette) {
+    for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
+        SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
+        const kit::NotchPalette notch = kit::NotchPalette::forScheme(scheme, AccentChoice::blue);
+        QWidget panel;
+        auto* view = new QWidget(&panel);
+        kit::installPalette(&panel, notch);
+        QMenu menu(view);
+        menu.addAction(QStringLiteral("Copiar"));
+        menu.addAction(QStringLiteral("Apagar"))->setEnabled(false);
+        QMenu* more = menu.addMenu(QStringLiteral("Mais"));
+        more->addAction(QStringLiteral("Fixar"));
+        menu.popup(QPoint(100, 100));
+        ASSERT_TRUE(menu.isVisible());
+        const QPalette shown = menu.palette();
+        EXPECT_EQ(shown.color(QPalette::Window), kit::qtPalette(notch).color(QPalette::Window));
+        EXPECT_EQ(shown.color(QPalette::Window).lightness() < 128, scheme == ColorScheme::dark);
+        EXPECT_GE(kit::contrastRatio(shown.color(QPalette::Text), shown.color(QPalette::Window)), 7.0);
+        EXPECT_GE(kit::contrastRatio(shown.color(QPalette::Disabled, QPalette::Text), shown.color(QPalette::Window)), 3.0);
+        EXPECT_GE(kit::contrastRatio(shown.color(QPalette::HighlightedText), shown.color(QPalette::Highlight)), 4.5);
+        // The menu as drawn: its ground is the palette's, not the style's.
+        const QImage drawn = menu.grab().toImage();
+        EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, drawn.height() - 3).rgb(), shown.color(QPalette::Window).rgb());
+        more->popup(QPoint(200, 120));
+        EXPECT_EQ(more->palette().color(QPalette::Window), shown.color(QPalette::Window));
+        more->hide();
+        menu.hide();
+    }
+    QWidget elsewhere;
+    QMenu plain(&elsewhere);
+    plain.addAction(QStringLiteral("Sair"));
+    plain.popup(QPoint(100, 100));
+    EXPECT_EQ(plain.palette().color(QPalette::Window), QApplication::palette(&plain).color(QPalette::Window));
+    plain.hide();
+}
+
+// A tool tip asked for by a view of the panel takes the panel's palette; one of another window
+// the style's again.
+TEST(Palette, ToolTipsOfAPanelTakeItsPalette) {
+    const QPalette desktop = QToolTip::palette();
+    const kit::NotchPalette notch = kit::NotchPalette::forScheme(ColorScheme::light, AccentChoice::silver);
+    QWidget panel;
+    auto* button = new QWidget(&panel);
+    button->setToolTip(QStringLiteral("Buscar (Ctrl+Alt+K)"));
+    kit::installPalette(&panel, notch);
+    panel.resize(200, 100);
+    button->setGeometry(10, 10, 40, 20);
+    panel.show();
+    auto ask = [](QWidget* w) {
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), w->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(w, &help);
+    };
+    auto label = []() -> QWidget* {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->inherits("QTipLabel") && top->isVisible()) return top;
+        return nullptr;
+    };
+    ask(button);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return label() != nullptr; }, 2000));
+    EXPECT_EQ(label()->palette().color(QPalette::ToolTipBase), kit::qtPalette(notch).color(QPalette::ToolTipBase));
+    EXPECT_NE(label()->palette().color(QPalette::ToolTipBase), desktop.color(QPalette::ToolTipBase));
+    QToolTip::hideText();
+
+    QWidget other;
+    other.setToolTip(QStringLiteral("Ajustes"));
+    other.resize(100, 50);
+    other.show();
+    ask(&other);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return label() != nullptr; }, 2000));
+    EXPECT_EQ(label()->palette().color(QPalette::ToolTipBase), desktop.color(QPalette::ToolTipBase));
+    QToolTip::hideText();
 }

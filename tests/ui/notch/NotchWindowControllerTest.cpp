@@ -269,6 +269,35 @@ TEST(ControllerDropZones, TheDropTargetSplitsIntoAirDropActionsAndNotch) {
 
 // The input shape is the hover zone of the moment, wherever the pointer is: a panel opened by its
 // key with the pointer away takes a click on it before any move has reached the program.
+// The keys and the chevron beside the virtual notch are buttons: the pointer resting on them, on
+// either side, opens nothing, while the panel takes the pointer there so that their clicks land.
+// The notch between them still opens on hover.
+TEST_F(ControllerTest, ThePointerRestsOnTheSideKeysWithoutOpening) {
+    env.stripItems = std::vector<QString>{"a", "b", "c", "d"};
+    env.change([](AppSettings& s) { s.dazezAdezuSides = DazezAdezuSides::both; });
+    model().setSideToolsOpen(true);
+    const auto sides = model().layoutContext().collapsedSides;
+    ASSERT_TRUE(sides);
+    ASSERT_GT(sides->left, 0);
+    const double y = 1080 - 12;  // the middle of the 24-point band
+    const Point leftKey{960 - 95 - 12 - 16, y}, rightKey{960 + 95 + 40 + 26 + 16, y}, chevron{960 + 95 + 20, y};
+    const Rect canvas = NotchLayout::canvasFrame(model().layoutContext());
+    for (const Point at : {leftKey, rightKey, chevron}) {
+        moveTo(farAway);
+        env.clock.advance(1);
+        moveTo(at);
+        env.clock.advance(1);
+        EXPECT_EQ(presentation(), P::collapsed()) << at.x;
+        EXPECT_TRUE(controller->panel().inputArea().contains(
+            notchcoords::inCanvas(Rect{at.x, at.y, 1, 1}, canvas).toAlignedRect().topLeft()))
+            << at.x << ": the click would fall through";
+    }
+    // From a key onto the notch itself.
+    moveTo(onNotch);
+    env.clock.advance(0.12);
+    EXPECT_EQ(presentation(), P::expanded());
+}
+
 TEST_F(ControllerTest, OnlyTheHoverZoneTakesThePointer) {
     const Rect canvas = NotchLayout::canvasFrame(model().layoutContext());
     const auto zoneArea = [&](const P& presentation) {

@@ -2,6 +2,9 @@
 
 #include "ui/radial/RadialLabels.h"
 
+#include "ui/kit/NotchPalette.h"
+#include "ui/radial/RadialView.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -53,4 +56,15 @@ TEST(RadialLabels, AnchoredContentGrowsAwayFromTheCentreAndStaysInside) {
     }
     // Wider than the square: its right edge stays 4 inside and it overflows on the left.
     EXPECT_NEAR(RadialLabels::anchored(90, 100, 390, QSizeF(900, 26)).x(), 780 - 900 - 4, 1e-6);
+}
+
+// An item's label reads on the dial, whatever lies below it: 4.5:1 when enabled, 3:1 when the
+// item is disabled (faded, not gone).
+TEST(RadialLabels, LabelsReadOnTheDialEnabledOrNot) {
+    for (const RadialStyle style : {RadialStyle::glass, RadialStyle::classic})
+        for (const QColor& below : {QColor(Qt::black), QColor(Qt::white), QColor(40, 120, 220)}) {
+            const QColor disc = RadialView::discColor(style, below);
+            EXPECT_GE(kit::contrastRatio(RadialView::labelColor(true), disc), 4.5) << below.name().toStdString();
+            EXPECT_GE(kit::contrastRatio(RadialView::labelColor(false), disc), 3.0) << below.name().toStdString();
+        }
 }

@@ -23,6 +23,7 @@
 #include "ui/views/NotchRootView.h"
 #include "ui/views/OutlineClip.h"
 #include "ui/views/PreviewContent.h"
+#include "ui/views/SideTools.h"
 
 #include <QMenu>
 #include <QPainter>
@@ -532,5 +533,52 @@ TEST(RootView, ACutWindowShowsNoSeeThroughPixelWhileTheOutlineMoves) {
             }
         }
         EXPECT_EQ(checked, 80);
+    }
+}
+
+// The collapsed content is built again at every closing: it builds the side keys and the chevron
+// the open side tools show, whether the keys were open before the panel opened or opened while it
+// was open, and whatever stands under the notch.
+TEST(RootView, TheCollapsedNotchShowsItsSideKeysAgainAfterAnOpening) {
+    struct Case {
+        const char* what;
+        bool openedBefore;
+        bool feedback;
+    };
+    const Case cases[] = {{"opened before", true, false}, {"opened while open", false, false}, {"under feedback", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Root r;
+        r.stripItems = std::vector<QString>{"a", "b", "c"};
+        r.smart.changed();
+        if (c.openedBefore) r.model->setSideToolsOpen(true);
+        r.settle();
+        auto keyIDs = [&r] {
+            std::vector<QString> ids;
+            auto* collapsed = qobject_cast<CollapsedContent*>(r.root->content());
+            if (!collapsed) return ids;
+            for (SideToolKey* key : collapsed->sideToolKeys())
+                if (key->isVisible()) ids.push_back(key->item().id);
+            return ids;
+        };
+        const std::vector<QString> all{"a", "b", "c"};
+        if (c.openedBefore) ASSERT_EQ(keyIDs(), all);
+        r.model->send(NotchEvent::openRequested);
+        r.settle();
+        if (!c.openedBefore) r.model->setSideToolsOpen(true);
+        if (c.feedback) r.postFeedback(QStringLiteral("Feito"));
+        r.model->send(NotchEvent::dismiss);
+        r.settle();
+        auto* collapsed = qobject_cast<CollapsedContent*>(r.root->content());
+        ASSERT_NE(collapsed, nullptr);
+        if (c.feedback) {
+            // The feedback row takes the band's place; the keys come back when it goes.
+            EXPECT_TRUE(keyIDs().empty());
+            r.activity.dismissFeedback(std::nullopt);
+            r.settle();
+        }
+        EXPECT_EQ(keyIDs(), all);
+        ASSERT_NE(collapsed->findChild<SideToolsChevron*>(), nullptr);
+        EXPECT_TRUE(collapsed->findChild<SideToolsChevron*>()->isVisible());
     }
 }

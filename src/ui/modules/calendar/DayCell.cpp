@@ -6,6 +6,7 @@
 #include "ui/kit/NotchPalette.h"
 #include "ui/modules/calendar/CalendarListing.h"
 
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
 
@@ -49,15 +50,30 @@ void DayCell::paintEvent(QPaintEvent*) {
     const double frameHeight = row >= kHeight ? 17.0 : std::min(17.0, row - 1);
     const QRectF frame((width() - 19) / 2.0, 0, 19, frameHeight);
     const double dotTop = std::min(frame.bottom(), row - dot);
+    const QString number = appLocale().toString(m_look.day.day());
+    // The number stands inside its disc with a little room all round: the disc widens into a
+    // capsule for two wide digits (up to the cell's width) and the number shrinks when even that
+    // is too narrow or the row too short.
+    QFont font = kit::systemFont(frameHeight >= 16 ? 10.5 : 10, m_look.isToday ? kit::Weight::bold : kit::Weight::medium);
+    const double side = frameHeight;
+    const double widest = std::max<double>(side, width() - 1);
+    QRectF ink = QFontMetricsF(font).tightBoundingRect(number);
+    double discWidth = std::min(widest, std::max(side, ink.width() + 6));
+    while ((ink.width() + 5 > discWidth || ink.height() + 4 > side) && font.pointSizeF() > 6) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+        ink = QFontMetricsF(font).tightBoundingRect(number);
+        discWidth = std::min(widest, std::max(side, ink.width() + 6));
+    }
+    const QPointF centre(frame.center().x(), frame.top() + side / 2);
     if (const auto circle = circleColor()) {
-        const double side = frameHeight;
         p.setPen(Qt::NoPen);
         p.setBrush(*circle);
-        p.drawEllipse(QRectF(frame.center().x() - side / 2, frame.top(), side, side));
+        p.drawRoundedRect(QRectF(centre.x() - discWidth / 2, frame.top(), discWidth, side), side / 2, side / 2);
     }
-    p.setFont(kit::systemFont(frameHeight >= 16 ? 10.5 : 10, m_look.isToday ? kit::Weight::bold : kit::Weight::medium));
+    // Placed by its ink, not its line: digits sit on the baseline, well above the descent.
+    p.setFont(font);
     p.setPen(numberColor());
-    p.drawText(frame, Qt::AlignCenter, appLocale().toString(m_look.day.day()));
+    p.drawText(QPointF(centre.x() - ink.width() / 2 - ink.left(), centre.y() - ink.height() / 2 - ink.top()), number);
     if (m_look.busy) {
         p.setPen(Qt::NoPen);
         p.setBrush(calendar_colors::agendaBlue());

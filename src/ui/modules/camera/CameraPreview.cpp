@@ -32,7 +32,10 @@ void CameraPreview::setPhoto(const QImage& photo) {
 }
 
 bool CameraPreview::showsLiveBadge() const { return m_camera.isRunning() && m_photo.isNull(); }
-bool CameraPreview::showsSpinner() const { return !m_camera.isRunning() && m_photo.isNull(); }
+bool CameraPreview::showsSpinner() const { return m_camera.isStarting() && m_photo.isNull(); }
+bool CameraPreview::showsNoCamera() const {
+    return !m_camera.isStarting() && !m_camera.isRunning() && m_photo.isNull();
+}
 
 void CameraPreview::refresh() {
     if (showsSpinner()) m_spin->start();
@@ -77,6 +80,12 @@ void CameraPreview::paintEvent(QPaintEvent*) {
     }
     if (showsSpinner()) {
         kit::drawSpinner(p, QRectF(box.center() - QPointF(8, 8), QSizeF(16, 16)), m_spin->phase(), kit::white(0.8));
+        return;
+    }
+    // Nothing opening and nothing running: the box says there is no picture; the reason stands
+    // beside it.
+    if (showsNoCamera()) {
+        kit::drawSymbol(p, QRectF(box.center() - QPointF(14, 14), QSizeF(28, 28)), u"video.slash", 22, kit::white(0.6));
         return;
     }
     // "Ao vivo": a dot and the word, white on green, in the top leading corner.

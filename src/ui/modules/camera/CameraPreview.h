@@ -3,7 +3,8 @@
 // The Camera module's picture box: 280 × 158 points of black clipped to a rounded rectangle,
 // showing the photo just taken, else the camera's live pictures, mirrored while the camera
 // says so (the photo never is), filling the box with their aspect kept. Over the live picture:
-// the "Ao vivo" badge while the camera runs, a spinner while it does not.
+// the "Ao vivo" badge while the camera runs, a spinner while it starts, and a crossed-out camera
+// when nothing runs (no camera, or one that failed to start).
 
 #include <QImage>
 #include <QWidget>
@@ -30,6 +31,7 @@ public:
     const QImage& photo() const { return m_photo; }
     bool showsLiveBadge() const;
     bool showsSpinner() const;
+    bool showsNoCamera() const;
     // The rectangle, in this widget, where a picture of `size` is drawn filling the box.
     static QRectF fillRect(const QSizeF& picture, const QSizeF& box);
 

@@ -22,6 +22,11 @@
 
 namespace velto {
 
+namespace {
+// Inside the dashed box: clear of its 12-point corners.
+constexpr int kEmptyPadding = 8;
+}  // namespace
+
 QIcon appIcon(const AppEntry& app) {
     if (app.icon.startsWith(QLatin1Char('/'))) return QIcon(app.icon);
     const QIcon themed = QIcon::fromTheme(app.icon);
@@ -102,8 +107,10 @@ FavoritesCard::FavoritesCard(FavoriteApps& favorites, SettingsStore& settings, A
     hint->setRole(kit::PaletteRole::secondary);
     hint->setAlignment(Qt::AlignHCenter);
     hint->setWrapWidth(110);
-    kit::Stack::vertical(6).padding(6).add(symbol).add(hint).install(m_empty);
-    m_empty->installEventFilter(this);  // its dashed outline
+    m_emptySymbol = symbol;
+    m_emptyText = hint;
+    kit::Stack::vertical(6).padding(kEmptyPadding).add(symbol).add(hint).install(m_empty);
+    m_empty->installEventFilter(this);  // its dashed outline, and the text fitted to its size
     m_grid = new QWidget;
     m_grid->installEventFilter(this);  // lays out the icons at its size
     kit::Stack::vertical().crossAlignment({}).add(m_empty, Qt::Alignment()).add(m_grid).install(body);
@@ -177,8 +184,25 @@ void FavoritesCard::placeIcons() {
     }
 }
 
+void FavoritesCard::fitEmptyText() {
+    // The text stays inside the dashed box, clear of its rounded corners: it takes the box's
+    // width, the symbol gives way when both do not fit, then the text gets smaller.
+    const int width = std::max(1, m_empty->width() - 2 * kEmptyPadding);
+    const int room = m_empty->height() - 2 * kEmptyPadding;
+    m_emptyText->setWrapWidth(width);
+    QFont font = m_emptyText->textFont();
+    for (const double points : {11.0, 10.5, 10.0, 9.5}) {
+        font.setPointSizeF(points);
+        m_emptyText->setFont(font);
+        if (m_emptyText->heightForWidth(width) <= room) break;
+    }
+    const int symbol = m_emptySymbol->sizeHint().height() + 6;
+    m_emptySymbol->setVisible(m_emptyText->heightForWidth(width) + symbol <= room);
+}
+
 bool FavoritesCard::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_grid && event->type() == QEvent::Resize) placeIcons();
+    if (watched == m_empty && event->type() == QEvent::Resize) fitEmptyText();
     if (watched == m_empty && event->type() == QEvent::Paint) {
         QPainter p(m_empty);
         p.setRenderHint(QPainter::Antialiasing);

@@ -59,6 +59,9 @@ public:
     std::vector<FavoriteAppButton*> buttons() const { return m_buttons; }
     kit::NotchIconButton* addButton() const { return m_add; }
     QWidget* emptyHint() const { return m_empty; }
+    // The empty box's text and symbol.
+    kit::Text* emptyText() const { return m_emptyText; }
+    QWidget* emptySymbol() const { return m_emptySymbol; }
     // Starts a favourite as its click does.
     void launch(FavoriteAppButton* button);
 
@@ -68,6 +71,7 @@ protected:
 private:
     void refresh();
     void placeIcons();
+    void fitEmptyText();
     void pick();
 
     FavoriteApps& m_favorites;
@@ -78,6 +82,8 @@ private:
     ModuleContext m_context;
     kit::NotchIconButton* m_add;
     QWidget* m_empty;
+    QWidget* m_emptySymbol;
+    kit::Text* m_emptyText;
     QWidget* m_grid;
     std::vector<FavoriteAppButton*> m_buttons;
     std::vector<QString> m_paths;

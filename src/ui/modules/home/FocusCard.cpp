@@ -41,7 +41,7 @@ protected:
         const kit::NotchPalette& palette = kit::paletteOf(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setOpacity(isEnabled() ? 1.0 : 0.4);
+        p.setOpacity(isEnabled() ? 1.0 : kit::disabledOpacity(palette));
         const QRectF r = rect();
         QPainterPath circle;
         circle.addEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));

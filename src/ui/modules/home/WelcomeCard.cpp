@@ -19,6 +19,8 @@
 namespace velto {
 
 namespace {
+constexpr int kPadding = 12;
+
 struct Tip {
     const char* symbol;
     const char* text;
@@ -110,6 +112,10 @@ WelcomeCard::WelcomeCard(SettingsStore& settings, const ModuleContext& context, 
     picker->setAccessibleName(home_texts::hoverChoice);
     picker->refresh();
     m_picker = picker;
+    // The three choices keep their whole width; the label takes the rest of the line and wraps
+    // onto a second one beside the picker when it needs more.
+    choiceLabel->setWrapWidth(int(home::kWelcomeWidth) - 2 * kPadding - 6 - picker->sizeHint().width());
+    m_choiceLabel = choiceLabel;
     m_choice = kit::container(kit::Stack::horizontal(6).add(choiceLabel).add(picker).spring());
 
     m_customize = new TextButton(home_texts::customize, [this] {
@@ -121,7 +127,7 @@ WelcomeCard::WelcomeCard(SettingsStore& settings, const ModuleContext& context, 
                                 [this] { m_settings.update([](AppSettings& s) { s.hasCompletedOnboarding = true; }); });
     QWidget* buttons = kit::container(kit::Stack::horizontal().add(m_customize).spring().add(m_begin));
     kit::Stack::vertical(6)
-        .padding(12)
+        .padding(kPadding)
         .crossAlignment({})
         .add(title)
         .add(kit::container(tips))

@@ -32,6 +32,8 @@ public:
     kit::HoverButton* customizeButton() const { return m_customize; }
     kit::HoverButton* beginButton() const { return m_begin; }
     QWidget* hoverChoice() const { return m_choice; }
+    QWidget* hoverPicker() const { return m_picker; }
+    kit::Text* hoverLabel() const { return m_choiceLabel; }
 
 protected:
     bool event(QEvent* e) override;
@@ -45,6 +47,7 @@ private:
     std::vector<std::pair<QWidget*, double>> m_inked;  // texts in the on-accent colour, with their opacity
     QWidget* m_choice;
     QWidget* m_picker = nullptr;
+    kit::Text* m_choiceLabel = nullptr;
     kit::HoverButton* m_customize;
     kit::HoverButton* m_begin;
     int m_shownTips = 3;

@@ -104,7 +104,7 @@ void DropActionTile::animateScale() {
 void DropActionTile::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (!isEnabled()) p.setOpacity(0.45);
+    if (!isEnabled()) p.setOpacity(kit::disabledOpacity(kit::paletteOf(this)));
     const bool active = (isHovering() && isEnabled()) || m_highlighted;
     const QRectF bounds = QRectF(rect()).adjusted(2, 2, -2, -2);
     p.translate(bounds.center());
@@ -173,7 +173,7 @@ void DropActionTile::paintEvent(QPaintEvent* event) {
     const double room = bounds.width() - 8;
     if (QFontMetricsF(small).horizontalAdvance(m_subtitle) > room)
         small.setPointSizeF(small.pointSizeF() * std::max(0.8, room / QFontMetricsF(small).horizontalAdvance(m_subtitle)));
-    drawText(p, QRectF(bounds.x() + 4, titleRect.bottom() + 1, room, 12), m_subtitle, small, ink(this, 0.55),
+    drawText(p, QRectF(bounds.x() + 4, titleRect.bottom() + 1, room, 12), m_subtitle, small, kit::paletteOf(this).secondary,
              Qt::AlignHCenter | Qt::AlignTop);
 }
 

@@ -7,6 +7,7 @@
 #include "ui/kit/KeyedList.h"
 #include "ui/kit/NotchPalette.h"
 #include "ui/kit/NotchTextField.h"
+#include "ui/kit/PlaceholderFit.h"
 #include "ui/kit/ProgressRing.h"
 #include "ui/kit/Shapes.h"
 #include "ui/kit/Stack.h"
@@ -106,7 +107,7 @@ AppMenuCard::AppMenuCard(SmartContext smart, ToolbarServices services, QString& 
     m_spinner = new kit::ProgressRing(std::nullopt, 1.5, kit::paletteOf(this).tertiary);
     m_spinner->setFixedSize(12, 12);
     m_field = new kit::NotchTextField(
-        ToolsListing::placeholder(commands().size()),
+        ToolsListing::placeholder(commands().size(), menuRead()),
         kit::Binding<QString>([this] { return m_query; },
                               [this](const QString& text) {
                                   m_query = text;
@@ -139,9 +140,19 @@ const std::vector<MenuCommand>& AppMenuCard::commands() const {
     return found == all.end() ? none : found->second;
 }
 
+ToolsListing::MenuRead AppMenuCard::menuRead() const {
+    const MenuBarService& menus = m_services.menus;
+    const QString& id = m_smart.app.bundleID;
+    if (menus.loading().contains(id)) return ToolsListing::MenuRead::reading;
+    if (!menus.isTrusted()) return ToolsListing::MenuRead::unavailable;
+    // A card shown before its first read (the view asks for one as it comes on screen) waits for it.
+    return menus.hasRead(id) ? ToolsListing::MenuRead::ended : ToolsListing::MenuRead::reading;
+}
+
 void AppMenuCard::refreshPlaceholder() {
     m_spinner->setVisible(m_services.menus.loading().contains(m_smart.app.bundleID));
-    m_field->editor()->setPlaceholderText(ToolsListing::placeholder(commands().size()));
+    m_field->editor()->setPlaceholderText(ToolsListing::placeholder(commands().size(), menuRead()));
+    kit::fitPlaceholder(m_field->editor(), 9.5);
 }
 
 std::vector<QString> AppMenuCard::rowKeys() const { return m_list->keys(); }

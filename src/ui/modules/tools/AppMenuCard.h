@@ -7,6 +7,7 @@
 #include "core/context/MenuCommand.h"
 #include "core/context/SmartContext.h"
 #include "ui/context/ToolbarServices.h"
+#include "ui/modules/tools/ToolsListing.h"
 
 #include <QString>
 #include <QWidget>
@@ -31,6 +32,8 @@ public:
 
     kit::NotchTextField* searchField() const { return m_field; }
     kit::KeyedList* list() const { return m_list; }
+    // The title row's spinner, shown while the application's menus are being read.
+    QWidget* spinner() const { return m_spinner; }
     // The listed rows' keys, in order ("hint", "heading", "none", or a command's id).
     std::vector<QString> rowKeys() const;
     // Runs or pins the listed command (what its two buttons do).
@@ -41,6 +44,7 @@ public:
 private:
     void refreshList();
     void refreshPlaceholder();
+    ToolsListing::MenuRead menuRead() const;
     QWidget* makeRow(const MenuCommand& command);
     const std::vector<MenuCommand>& commands() const;
 

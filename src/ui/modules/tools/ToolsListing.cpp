@@ -43,9 +43,14 @@ QString emptyMessage(bool toolbarEnabled) {
 
 QString cardTitle(const QString& appName) { return QStringLiteral("Menus do ") + appName; }
 
-QString placeholder(std::size_t commands) {
-    if (commands == 0) return tools_texts::readingMenus;
-    return QStringLiteral("Buscar entre %1 comandos").arg(commands);
+QString placeholder(std::size_t commands, MenuRead read) {
+    if (commands > 0) return QStringLiteral("Buscar entre %1 comandos").arg(commands);
+    switch (read) {
+    case MenuRead::reading: return tools_texts::readingMenus;
+    case MenuRead::ended: return tools_texts::noMenus;
+    case MenuRead::unavailable: return tools_texts::menusUnavailable;
+    }
+    return tools_texts::readingMenus;
 }
 
 QString noResult(const QString& query) { return QStringLiteral("Nenhum comando com “") + query + QStringLiteral("”."); }

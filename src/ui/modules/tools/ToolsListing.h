@@ -35,6 +35,8 @@ inline const QString colors = QStringLiteral("Cores");
 inline const QString menusSection = QStringLiteral("Menus");
 inline const QString mostUsed = QStringLiteral("MAIS USADOS");
 inline const QString readingMenus = QStringLiteral("Lendo menus…");
+inline const QString noMenus = QStringLiteral("Nenhum menu encontrado neste app");
+inline const QString menusUnavailable = QStringLiteral("Menus indisponíveis sem Acessibilidade");
 inline const QString noUseYet =
     QStringLiteral("Os comandos de menu que você usar neste app aparecem aqui, do mais usado para o menos usado.");
 inline const QString alreadyInProfile = QStringLiteral("Já está no perfil");
@@ -68,8 +70,12 @@ QString emptyMessage(bool toolbarEnabled);
 
 // ---- the application menu card ----
 QString cardTitle(const QString& appName);
-// "Lendo menus…" before any command is known, else "Buscar entre 214 comandos".
-QString placeholder(std::size_t commands);
+// Where the reading of an application's menus stands: under way (or not begun), ended, or
+// impossible (no accessibility bus).
+enum class MenuRead { reading, ended, unavailable };
+// "Buscar entre 214 comandos" once commands are known; before that "Lendo menus…" only while a
+// read runs, then what stopped it: none found, or no accessibility.
+QString placeholder(std::size_t commands, MenuRead read);
 QString noResult(const QString& query);
 // The best 12 commands for the query over their paths joined by blanks, best first; equal scores
 // keep menu order. The query is taken as typed.

@@ -17,6 +17,8 @@
 #include "ui/kit/NotchSegmented.h"
 #include "ui/kit/Text.h"
 #include "ui/kit/NotchTextField.h"
+#include "ui/kit/NotchPalette.h"
+#include "support/Pixels.h"
 #include "ui/modules/calendar/CalendarConnectView.h"
 #include "ui/modules/calendar/CalendarControls.h"
 #include "ui/modules/calendar/CalendarModule.h"
@@ -389,4 +391,35 @@ TEST_F(WindowTest, AddingClearsTheFormOnSuccessAndKeepsItWithTheReasonOnAFailure
     window->subscriptionList()->rows().front().remove->click();
     EXPECT_TRUE(service->subscriptions().empty());
     EXPECT_TRUE(window->subscriptionsSection()->isHidden());
+}
+
+// Today's number stays inside its disc, whatever the day and however short the grid's rows get:
+// no dark pixel of the number lies outside the light disc on its row.
+TEST(DayCellLook, TodaysNumberStaysInsideItsDisc) {
+    QWidget host;
+    kit::installPalette(&host, kit::NotchPalette::dark());
+    int checked = 0;
+    for (const int day : {1, 8, 10, 16, 20, 28, 31})
+        for (const QSize size : {QSize(19, 13), QSize(19, 15), QSize(19, 17), QSize(19, 21), QSize(26, 21), QSize(40, 21)}) {
+            DayCell cell({QDate(2026, 12, day), true, false, false, true}, {}, &host);
+            const QImage shown = test::render(&cell, size, QColor(128, 128, 128));
+            int outside = 0, ink = 0;
+            for (int y = 0; y < shown.height(); ++y) {
+                int first = -1, last = -1;
+                for (int x = 0; x < shown.width(); ++x)
+                    if (qGray(shown.pixel(x, y)) > 200) {
+                        if (first < 0) first = x;
+                        last = x;
+                    }
+                for (int x = 0; x < shown.width(); ++x)
+                    if (qGray(shown.pixel(x, y)) < 90) {
+                        ++ink;
+                        outside += first < 0 || x <= first || x >= last;
+                    }
+            }
+            EXPECT_GT(ink, 5) << day << " at " << size.width() << "×" << size.height() << ": the number is drawn";
+            EXPECT_EQ(outside, 0) << day << " at " << size.width() << "×" << size.height();
+            ++checked;
+        }
+    EXPECT_EQ(checked, 42);
 }

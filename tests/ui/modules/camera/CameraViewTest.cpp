@@ -233,7 +233,26 @@ TEST(CameraView, NoCameraSaysSoAndNoAccessOffersNoButton) {
     EXPECT_FALSE(none.view->picker());
     EXPECT_FALSE(none.view->cameraName() && none.view->cameraName()->isVisibleTo(&none.host));
     EXPECT_FALSE(none.view->shutterButton()->isEnabled());
-    EXPECT_TRUE(none.view->preview()->showsSpinner());
+    // Nothing is opening: no spinner turns beside the answer, the box shows there is no picture.
+    EXPECT_FALSE(none.view->preview()->showsSpinner());
+    EXPECT_TRUE(none.view->preview()->showsNoCamera());
+    {
+        const QImage box = test::render(none.view->preview());
+        // The crossed-out camera stands in the middle of the black box, lighter than it.
+        int light = 0;
+        for (int y = box.height() / 2 - 12; y < box.height() / 2 + 12; ++y)
+            for (int x = box.width() / 2 - 12; x < box.width() / 2 + 12; ++x) light += qGray(box.pixel(x, y)) > 80;
+        EXPECT_GT(light, 20);
+    }
+
+    // A camera that fails to start shows its failure, not a spinner.
+    CameraWorld broken({{"x", "Quebrada", CaptureInput{"video4linux2", "/dev/velto-nenhuma", {}, true}}});
+    broken.host.show();
+    EXPECT_TRUE(broken.view->preview()->showsSpinner()) << "while it opens";
+    ASSERT_TRUE(waitFor([&] { return broken.camera->lastError().has_value(); }));
+    EXPECT_FALSE(broken.view->preview()->showsSpinner());
+    EXPECT_TRUE(broken.view->preview()->showsNoCamera());
+    EXPECT_TRUE(broken.view->errorText()->isVisibleTo(&broken.host));
 
     CameraWorld denied({pattern("a", "Câmera")}, CaptureUse::CameraAccess::denied);
     denied.host.show();

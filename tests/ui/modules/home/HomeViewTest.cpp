@@ -55,6 +55,7 @@
 #include "ui/views/FileDragSource.h"
 #include "ui/modules/home/SystemHomeCard.h"
 #include "ui/modules/home/WelcomeCard.h"
+#include "ui/modules/home/HomeListing.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -763,6 +764,46 @@ TEST(WelcomeCard, EndsTheFirstRunEitherWay) {
     card->customizeButton()->click();
     EXPECT_TRUE(w.settings.settings().hasCompletedOnboarding);
     EXPECT_EQ(w.commands.calls(), (std::vector<QString>{"close", "settings modules"}));
+}
+
+// At the heights the row gives them (from the compact to the large panel), the welcome card and
+// an empty favourites card keep their texts whole and inside: the hover choice's three segments
+// within the card, the favourites' hint within its dashed box.
+TEST(HomeCards, TheWelcomeAndEmptyFavouritesTextsFitTheirCards) {
+    for (const int height : {140, 156, 176}) {
+        SCOPED_TRACE(height);
+        HomeWorld w;
+        auto host = w.shown(std::make_unique<QWidget>(), QSize(600, 300));
+        auto* welcome = new WelcomeCard(w.settings, w.context(), host.get());
+        welcome->setGeometry(0, 0, int(home::kWelcomeWidth), height);
+        welcome->show();
+        w.settle();
+        QWidget* picker = welcome->hoverPicker();
+        const QRect pickerIn(picker->mapTo(welcome, QPoint()), picker->size());
+        EXPECT_GE(picker->width(), picker->sizeHint().width()) << "a segment is squeezed";
+        EXPECT_LE(pickerIn.right(), welcome->width() - 12) << "the segments run past the card's padding";
+        kit::Text* label = welcome->hoverLabel();
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "the label is cut";
+        EXPECT_LE(label->mapTo(welcome, QPoint(label->width(), 0)).x(), pickerIn.left());
+
+        auto favorites = std::make_unique<FavoritesCard>(w.favorites, w.settings, w.activity, w.workspace, w.clock,
+                                                         w.context(), host.get());
+        favorites->setGeometry(300, 0, 146, height);
+        favorites->show();
+        w.settle();
+        QWidget* box = favorites->emptyHint();
+        kit::Text* text = favorites->emptyText();
+        ASSERT_TRUE(box->isVisible());
+        const QRect textIn(text->mapTo(box, QPoint()), text->size());
+        EXPECT_GE(text->height(), text->heightForWidth(text->width())) << "the hint is cut";
+        // Clear of the dashed outline and its rounded corners.
+        EXPECT_TRUE(box->rect().adjusted(4, 4, -4, -4).contains(textIn)) << textIn.y() << "+" << textIn.height()
+                                                                         << " in " << box->height();
+        if (favorites->emptySymbol()->isVisible()) {
+            QWidget* symbol = favorites->emptySymbol();
+            EXPECT_LE(symbol->mapTo(box, QPoint(0, symbol->height())).y(), textIn.top());
+        }
+    }
 }
 
 #include "HomeViewTest.moc"

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace velto;
 using namespace velto::ToolsListing;
 
@@ -111,8 +113,16 @@ TEST(ToolsListing, TheMenuCardSearchesKeepsTwelveInMenuOrderForTies) {
     EXPECT_TRUE(search(png, "   ").empty());
     EXPECT_EQ(noResult("   "), "Nenhum comando com “   ”.");
     EXPECT_EQ(noResult("xyz"), "Nenhum comando com “xyz”.");
-    EXPECT_EQ(placeholder(0), "Lendo menus…");
-    EXPECT_EQ(placeholder(214), "Buscar entre 214 comandos");
+    // "Lendo menus…" only while a read runs; then what it found, or why none could run.
+    const std::tuple<std::size_t, MenuRead, QString> placeholders[] = {
+        {0, MenuRead::reading, "Lendo menus…"},
+        {0, MenuRead::ended, "Nenhum menu encontrado neste app"},
+        {0, MenuRead::unavailable, "Menus indisponíveis sem Acessibilidade"},
+        {214, MenuRead::reading, "Buscar entre 214 comandos"},
+        {214, MenuRead::ended, "Buscar entre 214 comandos"},
+        {3, MenuRead::unavailable, "Buscar entre 3 comandos"},
+    };
+    for (const auto& [commands, read, text] : placeholders) EXPECT_EQ(placeholder(commands, read), text) << commands;
     EXPECT_EQ(cardTitle("TextEdit"), "Menus do TextEdit");
 }
 

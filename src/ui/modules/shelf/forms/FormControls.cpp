@@ -3,6 +3,7 @@
 #include "ui/kit/ContentImage.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/NotchActionButton.h"
+#include "ui/kit/NotchPalette.h"
 #include "ui/kit/RepeatingClock.h"
 #include "ui/kit/Text.h"
 
@@ -193,7 +194,7 @@ void FormSlider::paintEvent(QPaintEvent*) {
     const kit::NotchPalette& pal = kit::paletteOf(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (!isEnabled()) p.setOpacity(0.5);
+    if (!isEnabled()) p.setOpacity(kit::disabledOpacity(pal));
     constexpr double knob = 12;
     const QRectF track(knob / 2, height() / 2.0 - 1.5, width() - knob, 3);
     const double span = std::max(1, maximum() - minimum());
