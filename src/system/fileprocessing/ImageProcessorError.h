@@ -24,10 +24,10 @@ struct ImageProcessorError {
     QString name;
     QString format;
 
-    static ImageProcessorError unreadable(QString fileName) { return {Kind::unreadable, std::move(fileName)}; }
-    static ImageProcessorError unsupportedFormat(QString title) { return {Kind::unsupportedFormat, std::move(title)}; }
-    static ImageProcessorError writeFailed(QString fileName) { return {Kind::writeFailed, std::move(fileName)}; }
-    static ImageProcessorError notSmaller(QString fileName) { return {Kind::notSmaller, std::move(fileName)}; }
+    static ImageProcessorError unreadable(QString fileName) { return {Kind::unreadable, std::move(fileName), {}}; }
+    static ImageProcessorError unsupportedFormat(QString title) { return {Kind::unsupportedFormat, std::move(title), {}}; }
+    static ImageProcessorError writeFailed(QString fileName) { return {Kind::writeFailed, std::move(fileName), {}}; }
+    static ImageProcessorError notSmaller(QString fileName) { return {Kind::notSmaller, std::move(fileName), {}}; }
     static ImageProcessorError tooLarge(QString fileName, QString title = {}) {
         return {Kind::tooLarge, std::move(fileName), std::move(title)};
     }

@@ -24,6 +24,20 @@ public:
         fit();
     }
 
+    void fit() {
+        QFont font = m_font;
+        const QString placeholder = m_field->placeholderText();
+        if (m_field->text().isEmpty() && !placeholder.isEmpty()) {
+            const int room = placeholderRoom(m_field);
+            while (QFontMetricsF(font).horizontalAdvance(placeholder) > room && font.pointSizeF() - 0.5 >= m_smallest)
+                font.setPointSizeF(font.pointSizeF() - 0.5);
+        }
+        if (font == m_field->font()) return;
+        m_fitting = true;
+        m_field->setFont(font);
+        m_fitting = false;
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != m_field) return false;
@@ -42,20 +56,6 @@ protected:
         default: break;
         }
         return false;
-    }
-
-    void fit() {
-        QFont font = m_font;
-        const QString placeholder = m_field->placeholderText();
-        if (m_field->text().isEmpty() && !placeholder.isEmpty()) {
-            const int room = placeholderRoom(m_field);
-            while (QFontMetricsF(font).horizontalAdvance(placeholder) > room && font.pointSizeF() - 0.5 >= m_smallest)
-                font.setPointSizeF(font.pointSizeF() - 0.5);
-        }
-        if (font == m_field->font()) return;
-        m_fitting = true;
-        m_field->setFont(font);
-        m_fitting = false;
     }
 
 private:

@@ -189,7 +189,8 @@ public:
         const auto& s = m_search.state();
         if (m_field->text() != s.query) m_field->setText(s.query);
         m_field->setPlaceholderText(FloatingSearchListing::placeholder(s.scope, s.appName));
-        kit::fitPlaceholder(m_field, 15);
+        // The longest placeholder needs under 11 points beside the scope keys.
+        kit::fitPlaceholder(m_field, 10.5);
         const auto& rows = m_search.results();
         for (QWidget* row : m_rows) row->deleteLater(), row->hide();
         m_rows.clear();

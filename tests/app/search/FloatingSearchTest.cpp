@@ -9,6 +9,7 @@
 #include "support/Printers.h"
 #include "support/RecordingCommands.h"
 #include "support/TestEnvironment.h"
+#include "ui/kit/Fonts.h"
 #include "ui/kit/PlaceholderFit.h"
 #include "ui/kit/Transition.h"
 #include "ui/notch/ModuleRegistry.h"
@@ -213,12 +214,12 @@ TEST_F(FloatingSearchTest, OpensCentredAndEscClearsThenCloses) {
 TEST_F(FloatingSearchTest, ThePlaceholderOfEveryScopeFitsTheField) {
     search->open();
     QLineEdit* field = search->field();
-    const QFont own = field->font();
+    const QFont own = kit::systemFont(25);  // the field's own, which typed text takes
     for (int scope = 0; scope < 2; ++scope) {
         SCOPED_TRACE(field->placeholderText().toStdString());
         QCoreApplication::processEvents();
         EXPECT_LE(QFontMetricsF(field->font()).horizontalAdvance(field->placeholderText()), kit::placeholderRoom(field));
-        EXPECT_GE(field->font().pointSizeF(), 15);
+        EXPECT_GE(field->font().pointSizeF(), 10.5);
         key(Qt::Key_Tab);
     }
     QTest::keyClicks(field, "nota");

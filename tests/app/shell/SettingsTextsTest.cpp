@@ -82,11 +82,19 @@ TEST(SettingsTexts, EveryPaneSaysOnlyWhatIsTrueHere) {
     for (SettingsPane pane : settingspane::allCases()) {
         SCOPED_TRACE(settingspane::rawValue(pane).toStdString());
         controller.show(pane);
-        QCoreApplication::processEvents();
+        // The privacy pane reads one permission per turn of the loop and rebuilds its rows after
+        // each; new rows show on a queued call of their own, the rows they replace go at the next
+        // deferred delete.
+        for (int i = 0; i < 15; ++i) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
         const QStringList texts = textsOf(controller.window()->pane());
         everything << texts;
         for (const QString& text : texts) {
-            for (const QString& part : macOnly) EXPECT_FALSE(text.contains(part)) << text.toStdString();
+            // The credits name the keyring library QtKeychain: a name, not a macOS part.
+            const QString said = QString(text).remove(QStringLiteral("QtKeychain"));
+            for (const QString& part : macOnly) EXPECT_FALSE(said.contains(part)) << text.toStdString();
             EXPECT_FALSE(text.contains(QStringLiteral(" pt"))) << "points for pixels: " << text.toStdString();
             EXPECT_FALSE(text.contains(QStringLiteral("Futuro uso"))) << text.toStdString();
             EXPECT_FALSE(text.contains(QStringLiteral("aparecerão aqui"))) << text.toStdString();

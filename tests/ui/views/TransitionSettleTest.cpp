@@ -10,6 +10,7 @@
 #include "ui/kit/Animation.h"
 #include "ui/views/ExpandedContent.h"
 #include "ui/views/ModuleTab.h"
+#include "ui/views/MovingRim.h"
 #include "ui/views/NotchRootView.h"
 
 #include <QTest>
@@ -62,6 +63,17 @@ int differingPixels(const QImage& a, const QImage& b) {
 }
 
 QImage frame(NotchRootView& root) { return test::render(&root, root.size(), Qt::transparent); }
+
+// The panel at rest, without the light gliding along its rim: that light's place is the time
+// since the panel opened, not the state it shows.
+QImage restingFrame(NotchRootView& root) {
+    MovingRim* rim = root.rim();
+    const bool shown = rim && rim->isVisible();
+    if (shown) rim->hide();
+    QImage image = frame(root);
+    if (shown) rim->show();
+    return image;
+}
 
 QString describe(const NotchViewModel& model) {
     const NotchModule* module = model.selectedModule();
@@ -126,13 +138,13 @@ TEST(TransitionSettle, EveryBurstOfChangesEndsOnTheFrameOfAFreshPanel) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const std::string trail = (history.join(QStringLiteral(", ")) + QStringLiteral(" → ") + describe(*w.model)).toStdString();
         ASSERT_TRUE(w.motion.driver.isSettled()) << "still moving after " << trail;
-        const QImage shown = frame(*w.root);
+        const QImage shown = restingFrame(*w.root);
 
         // A panel built now for the same state, come to rest.
         std::unique_ptr<NotchRootView> fresh = w.makeRoot();
         w.motion.advance(kSettleTime);
         QCoreApplication::sendPostedEvents();
-        const QImage wanted = frame(*fresh);
+        const QImage wanted = restingFrame(*fresh);
         fresh.reset();
         const int differ = differingPixels(shown, wanted);
         if (differ > 0) {

@@ -191,7 +191,7 @@ void FavoritesCard::fitEmptyText() {
     const int room = m_empty->height() - 2 * kEmptyPadding;
     m_emptyText->setWrapWidth(width);
     QFont font = m_emptyText->textFont();
-    for (const double points : {11.0, 10.5, 10.0, 9.5}) {
+    for (const double points : {11.0, 10.5, 10.0, 9.5, 9.0, 8.5}) {
         font.setPointSizeF(points);
         m_emptyText->setFont(font);
         if (m_emptyText->heightForWidth(width) <= room) break;
