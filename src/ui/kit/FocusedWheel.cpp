@@ -25,10 +25,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
-        if (type != QEvent::Wheel && type != QEvent::Polish) return false;
+        if (type != QEvent::Wheel && type != QEvent::Polish && type != QEvent::Show) return false;
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || !m_scope || !m_scope->isAncestorOf(widget)) return false;
-        if (type == QEvent::Polish) {
+        // A control polished before its pane joined the window is settled when it shows there.
+        if (type == QEvent::Polish || type == QEvent::Show) {
             settle(widget);
             return false;
         }

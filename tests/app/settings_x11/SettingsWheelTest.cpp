@@ -27,7 +27,9 @@ using namespace velto;
 
 namespace {
 
-// Counts the wheel events the X server delivers to this process's windows.
+// Counts the wheel events the X server delivers to this process's windows: each notch reaches
+// its window once, before the window hands it to the widget under the pointer (whose own filters
+// may stop it there).
 class WheelCount : public QObject {
 public:
     WheelCount() { qApp->installEventFilter(this); }
@@ -35,9 +37,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Wheel && event->spontaneous() && qobject_cast<QWidget*>(watched) &&
-            static_cast<QWidget*>(watched)->isWindow())
-            ++count;
+        if (event->type() == QEvent::Wheel && watched->isWindowType()) ++count;
         return false;
     }
 };
