@@ -16,7 +16,6 @@ QImage storedImage(const QString& file) {
     return reader.read();
 }
 
-namespace {
 quint32 crc32Of(const QByteArray& bytes) {
     quint32 crc = 0xFFFFFFFFu;
     for (char c : bytes) {
@@ -25,6 +24,8 @@ quint32 crc32Of(const QByteArray& bytes) {
     }
     return ~crc;
 }
+
+namespace {
 
 void appendChunk(QByteArray& png, const char* type, const QByteArray& data) {
     const auto be32 = [&](quint32 v) {

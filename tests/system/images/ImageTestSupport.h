@@ -10,6 +10,8 @@ namespace velto::test {
 
 // One tag as exiftool reads it ("-n" numbers), or empty when the file lacks it.
 QString exifTag(const QString& file, const QString& tag);
+// The CRC-32 a PNG chunk carries over its type and data.
+quint32 crc32Of(const QByteArray& bytes);
 
 // The picture as stored, without applying its orientation.
 QImage storedImage(const QString& file);

@@ -1,5 +1,7 @@
 #include "PictureFixtures.h"
 
+#include "ImageTestSupport.h"
+
 #include "support/ToolRun.h"
 
 #include <QBuffer>
@@ -12,15 +14,6 @@
 namespace velto::test {
 
 namespace {
-
-quint32 crc32Of(const QByteArray& bytes) {
-    quint32 crc = 0xFFFFFFFFu;
-    for (char c : bytes) {
-        crc ^= quint8(c);
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
 
 QByteArray bytesOf(std::initializer_list<int> values) {
     QByteArray out;
