@@ -55,7 +55,9 @@ void NotchCoordinator::start() {
     rebuildScreens();
 
     connect(m_env.pointer, &PointerMonitor::pointerEvent, this, &NotchCoordinator::route);
-    m_env.pointer->start();
+    // Shared with the parts that listen for a while (menu uses, the radial, recordings): their
+    // stops must not silence the notch.
+    m_env.pointer->startFor(this);
 
     qApp->installEventFilter(this);
 

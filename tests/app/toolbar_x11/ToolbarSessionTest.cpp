@@ -12,6 +12,7 @@
 #include "support/AccessibilityBus.h"
 #include "support/FixtureWindow.h"
 #include "support/RunningApp.h"
+#include "support/SessionApplication.h"
 #include "support/VeltoMachine.h"
 #include "support/X11Client.h"
 #include "support/X11Drag.h"
@@ -477,9 +478,7 @@ TEST(ToolbarSession, TheMenuCardOfAnApplicationWithoutMenusSaysNoneWereFound) {
 // pointer rests on "Informações" beside the collapsed notch and the panel stays closed (the keys
 // are buttons, not the notch's hover zone), the click sends Ctrl+I to the file manager; the panel
 // opened and closed by hover leaves the keys beside the notch again, and they still work.
-// Not yet passing: in a private session the running binary reacts neither to the click on the key
-// nor to the pointer over the notch afterwards (see the open side-keys work).
-TEST(ToolbarSession, DISABLED_ASideKeyOfTheRunningBinaryTakesItsClickAndComesBackAfterAHover) {
+TEST(ToolbarSession, ASideKeyOfTheRunningBinaryTakesItsClickAndComesBackAfterAHover) {
     if (!inSession()) GTEST_SKIP() << "needs scripts/desktop-session";
     test::Machine machine;
     test::writeAll(machine.support() + "/settings.json", R"({"hasCompletedOnboarding": true})");
@@ -490,8 +489,9 @@ TEST(ToolbarSession, DISABLED_ASideKeyOfTheRunningBinaryTakesItsClickAndComesBac
     env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     env.insert("VELTO_DEBUG", "1");
     env.remove("NO_AT_BRIDGE");
-    // The pointer starts away from the notch.
-    test::run("xdotool", {"mousemove", "200", "700"});
+    // The pointer starts away from the notch; it moves as a mouse moves it (the notch follows the
+    // device, not warps).
+    test::SessionApplication::pointerTo(200, 700);
     test::FixtureWindow files(test::Toolkit::qt, "com.apple.finder", "Arquivos");
     test::VeltoRun velto(machine, {}, env);
     ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
@@ -520,7 +520,7 @@ TEST(ToolbarSession, DISABLED_ASideKeyOfTheRunningBinaryTakesItsClickAndComesBac
     auto closed = [&] { return velto.log().count("expanded → collapsed"); };
     auto useKey = [&](const QRect& key, int presses) {
         // The pointer rests on the key for a second: the panel stays closed.
-        test::run("xdotool", {"mousemove", QString::number(key.center().x()), QString::number(key.center().y())});
+        test::SessionApplication::pointerTo(key.center().x(), key.center().y());
         QTest::qWait(1000);
         EXPECT_EQ(opened(), presses - 1) << "resting on the key opened the panel";
         test::run("xdotool", {"click", "1"});
@@ -548,10 +548,10 @@ TEST(ToolbarSession, DISABLED_ASideKeyOfTheRunningBinaryTakesItsClickAndComesBac
         geometry.waitForFinished(5000);
         screenWidth = QString::fromUtf8(geometry.readAll()).split(' ').value(0).toInt();
     }
-    test::run("xdotool", {"mousemove", QString::number(screenWidth / 2), "3"});
+    test::SessionApplication::pointerTo(screenWidth / 2, 3);
     ASSERT_TRUE(test::waitFor([&] { return opened() == 1; }, 3000)) << velto.log().toStdString();
     QTest::qWait(700);
-    test::run("xdotool", {"mousemove", "200", "700"});
+    test::SessionApplication::pointerTo(200, 700);
     ASSERT_TRUE(test::waitFor([&] { return closed() == 1; }, 3000)) << velto.log().toStdString();
     QTest::qWait(700);
     key = keyOnScreen(5000);

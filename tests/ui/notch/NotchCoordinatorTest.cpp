@@ -261,6 +261,19 @@ TEST_F(CoordinatorTest, PointerEventsReachEveryDisplay) {
     EXPECT_EQ(at(rightID)->model().presentation(), P::collapsed());
 }
 
+// Another part that listens to the pointer for a while (the menu-use watch, the radial, a
+// recording's cursor) stops only its own listening: the notch still follows the pointer.
+TEST_F(CoordinatorTest, AnotherListenersStopLeavesTheNotchFollowingThePointer) {
+    coordinator->start();
+    const int menuWatch = 0;
+    ASSERT_TRUE(pointer.startFor(&menuWatch));
+    pointer.stopFor(&menuWatch);
+    EXPECT_TRUE(pointer.isRunning());
+    movePointer(960, 1078);
+    env.clock.advance(0.12);
+    EXPECT_EQ(at(leftID)->model().presentation(), P::expanded());
+}
+
 TEST_F(CoordinatorTest, KeysOfThePanelAreHandledAndOthersLeftAlone) {
     coordinator->start();
     auto* c = at(leftID);
