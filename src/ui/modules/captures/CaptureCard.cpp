@@ -158,9 +158,14 @@ void CaptureCard::paintEvent(QPaintEvent*) {
     if (m_item.kind == CaptureItem::Kind::recording) {
         const double side = kit::symbolExtent(22);
         const QRectF badge(area.center().x() - side / 2, area.center().y() - side / 2, side, side);
-                // The badge's shadow, then the badge.
-        kit::drawSymbol(p, badge.translated(0, 1), u"play.circle.fill", 22, QColor(0, 0, 0, 84));
-        kit::drawSymbol(p, badge, u"play.circle.fill", 22, QColor(255, 255, 255, 230));
+        if (m_thumbnail) {
+            // Over a picture: the badge's shadow, then the badge.
+            kit::drawSymbol(p, badge.translated(0, 1), u"play.circle.fill", 22, QColor(0, 0, 0, 84));
+            kit::drawSymbol(p, badge, u"play.circle.fill", 22, QColor(255, 255, 255, 230));
+        } else {
+            // On the bare tile, in the palette's ink: white on a light tile would not show.
+            kit::drawSymbol(p, badge, u"play.circle.fill", 22, pal.secondary);
+        }
     }
     QString caption = capture_card::dateText(m_item.date, appLocale());
     if (const auto duration = capture_card::durationText(m_item)) caption += QLatin1Char(' ') + *duration;
