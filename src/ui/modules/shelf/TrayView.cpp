@@ -3,6 +3,7 @@
 #include "core/activity/ActivityCenter.h"
 #include "core/files/ShelfStore.h"
 #include "ui/kit/ContentImage.h"
+#include "ui/kit/EdgeFade.h"
 #include "ui/kit/FeedbackToast.h"
 #include "ui/kit/NotchIconButton.h"
 #include "ui/kit/NotchPalette.h"
@@ -208,6 +209,15 @@ QWidget* TrayView::makeSideColumn() {
     scroll->setWidget(m_columnRows);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setStyleSheet(QStringLiteral("background: transparent;"));
+    // More tools than the panel is tall: the column scrolls without a bar, as the kit's lists do,
+    // and its bottom edge fades while there is more below.
+    auto* fade = new kit::EdgeFade(false, Qt::BottomEdge, kit::EdgeFade::defaultWidth, scroll);
+    scroll->setGraphicsEffect(fade);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    auto refreshFade = [fade, bar] { fade->setActive(bar->value() < bar->maximum()); };
+    connect(bar, &QScrollBar::valueChanged, fade, refreshFade);
+    connect(bar, &QScrollBar::rangeChanged, fade, refreshFade);
+    m_columnScroll = scroll;
     m_column = kit::container(kit::Stack::vertical(3).crossAlignment(Qt::Alignment()).add(head).add(scroll).stretch(scroll));
     m_column->setFixedWidth(kColumnWidth);
     return m_column;

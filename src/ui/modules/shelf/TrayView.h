@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QScrollArea;
+
 namespace velto {
 
 class DropActionTile;
@@ -53,6 +55,8 @@ public:
     DroppedFilesArea* filesArea() const { return m_area; }
     QString headerTitle() const;
     QList<MoreActionRow*> columnRows() const;
+    // The tools column's scrolling part; none for the hint card.
+    QScrollArea* columnScroll() const { return m_columnScroll; }
     QWidget* hintCard() const { return m_hint; }
     QWidget* form() const { return m_form; }
     kit::FeedbackToast* toast() const { return m_toast; }
@@ -93,6 +97,7 @@ private:
     kit::Text* m_columnKind = nullptr;
     kit::Text* m_columnFile = nullptr;
     QWidget* m_columnRows = nullptr;
+    QScrollArea* m_columnScroll = nullptr;
     QWidget* m_formHolder = nullptr;
     QWidget* m_form = nullptr;
     std::optional<SmartTool> m_formTool;

@@ -8,6 +8,7 @@
 #include "support/PartialPaint.h"
 #include "support/TestEnvironment.h"
 #include "TrayFixture.h"
+#include "ui/kit/EdgeFade.h"
 #include "ui/kit/KeyedList.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/Text.h"
@@ -23,6 +24,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -107,6 +111,35 @@ TEST(TrayView, TheResultHeaderAndTheDraggingTiles) {
     dragging->actionsTile()->click();
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_EQ(dragging->actionsTile()->accessibleName(), "Ações");
+}
+
+// More tools than the column is tall: it scrolls under the wheel without a bar, its bottom edge
+// fading while tools lie below and clear once the last one shows.
+TEST(TrayView, AToolsColumnTallerThanThePanelScrollsAndFadesItsBottomEdge) {
+    Views v;
+    test::writeAll(v.dir.file("a.pdf"), "%PDF");
+    v.dropped = {DroppedItem::file(v.dir.file("a.pdf"))};
+    std::unique_ptr<TrayView> result(v.make(ShelfListing::Mode::result));
+    ASSERT_GE(result->columnRows().size(), 5);
+    QScrollArea* scroll = result->columnScroll();
+    ASSERT_TRUE(scroll);
+    auto* fade = qobject_cast<kit::EdgeFade*>(scroll->graphicsEffect());
+    ASSERT_TRUE(fade);
+    result->resize(1100, 300);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(fade->isActive()) << "every tool shows at this height";
+
+    result->resize(1100, 110);
+    QCoreApplication::processEvents();
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_TRUE(fade->isActive());
+    const QPointF at = QPointF(scroll->viewport()->rect().center());
+    QWheelEvent wheel(at, scroll->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120 * 10), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(scroll->viewport(), &wheel);
+    EXPECT_EQ(bar->value(), bar->maximum()) << "the wheel scrolls the column";
+    EXPECT_FALSE(fade->isActive()) << "the last tool shows";
 }
 
 // The share menu always lets the notch close again: when nothing can be shown, when it closes
