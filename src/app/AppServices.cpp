@@ -62,6 +62,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <limits>
@@ -235,10 +236,17 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
 }
 
 AppServices::~AppServices() {
+    m_unfinishedSweep.waitForFinished();
     // The windows read the stores: they go first.
     m_radial.reset();
     m_floatingSearch.reset();
     m_settings->removeObserver(m_retentionObserver);
+}
+
+void AppServices::sweepUnfinishedOutputs(const QStringList& joinFolders) {
+    m_unfinishedSweep = QtConcurrent::run([unfinished = m_unfinished.get(), since = startedAt(), joinFolders] {
+        unfinished->removeLeftovers(since, joinFolders);
+    });
 }
 
 QString AppServices::location(StoreFile file) const {

@@ -9,6 +9,7 @@
 #include "ui/search/SearchSources.h"
 
 #include <QDateTime>
+#include <QFuture>
 #include <QString>
 #include <QUuid>
 
@@ -130,6 +131,9 @@ public:
     StudioStore& studio() const { return *m_studio; }
     // The hidden joined movies and exports being written in the user's folders.
     UnfinishedOutputs& unfinishedOutputs() const { return *m_unfinished; }
+    // Sweeps what an earlier run left of unfinished outputs, on a worker; the container waits for
+    // it before it goes, as the sweep works on its store.
+    void sweepUnfinishedOutputs(const QStringList& joinFolders);
     // When this container was made: what an earlier run left is older.
     const QDateTime& startedAt() const { return m_startedAt; }
     PermissionsCenter& permissions() const { return *m_permissions; }
@@ -247,6 +251,7 @@ private:
     std::unique_ptr<ShelfStore> m_shelf;
     std::unique_ptr<CaptureStore> m_captures;
     std::unique_ptr<UnfinishedOutputs> m_unfinished;
+    QFuture<void> m_unfinishedSweep;
     std::unique_ptr<ScreenRecorder> m_recorder;
     std::unique_ptr<CaptureActions> m_captureActions;
     std::unique_ptr<StudioStore> m_studio;

@@ -129,8 +129,7 @@ void ServiceWiring::rescueRecordings(AppServices& services) {
     // Before any recording starts, so that no running recording's folder is taken.
     services.captureActions().rescueInterruptedRecordings(services.paths().caches);
     // The hidden movies an earlier run left mid-join or mid-export go; this run's are newer.
-    QtConcurrent::run([unfinished = &services.unfinishedOutputs(), since = services.startedAt(),
-                       captures = services.capturesFolder()] { unfinished->removeLeftovers(since, {captures}); });
+    services.sweepUnfinishedOutputs({services.capturesFolder()});
 }
 
 void ServiceWiring::wireStudio(AppServices& services) {
