@@ -1,5 +1,5 @@
 #include "app/AppDelegate.h"
-#include "app/ProbeSwitches.h"
+#include "app/selfcheck/ProbeSwitches.h"
 #include "app/SessionPlatform.h"
 #include "app/TerminationSignals.h"
 #include "core/support/WorkerDrain.h"

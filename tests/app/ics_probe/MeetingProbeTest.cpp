@@ -1,7 +1,7 @@
 // The iCal feed self-check against Python's http.server on the loopback interface: in process
 // with a fixed clock, zone and locale for its exact lines, and as the real binary.
 
-#include "app/MeetingProbe.h"
+#include "app/selfcheck/MeetingProbe.h"
 
 #include "../../core/calendar/CalendarTestSupport.h"
 #include "support/TestEnvironment.h"

@@ -1,4 +1,4 @@
-#include "app/CompressProbe.h"
+#include "app/selfcheck/CompressProbe.h"
 #include "support/ObeyFilePermissions.h"
 #include "support/TestEnvironment.h"
 

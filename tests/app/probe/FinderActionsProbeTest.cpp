@@ -1,7 +1,7 @@
 // The file-manager actions self-check run as the application, without a display: its twelve
 // lines, the tools' outputs beside the samples, and the samples left as they were.
 
-#include "app/FinderActionsProbe.h"
+#include "app/selfcheck/FinderActionsProbe.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>

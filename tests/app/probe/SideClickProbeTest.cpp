@@ -1,4 +1,4 @@
-#include "app/SideClickProbe.h"
+#include "app/selfcheck/SideClickProbe.h"
 
 #include <QRect>
 

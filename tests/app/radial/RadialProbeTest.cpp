@@ -1,7 +1,7 @@
 // The radial self-check's script: three presses of the trigger, the pointer around its start and
 // back, Escape in the third press, and a refusal to report success where nothing can be reached.
 
-#include "app/RadialProbe.h"
+#include "app/selfcheck/RadialProbe.h"
 #include "core/support/Clock.h"
 #include "platform/memory/MemoryKeyMap.h"
 #include "platform/memory/MemorySyntheticInput.h"

@@ -1,6 +1,6 @@
-#include "app/DazezAdezuProbe.h"
+#include "app/selfcheck/DazezAdezuProbe.h"
 
-#include "app/ProbeSwitches.h"
+#include "app/selfcheck/ProbeSwitches.h"
 #include "core/support/Clock.h"
 #include "platform/linux/DesktopEntries.h"
 #include "system/apps/FrontApplication.h"

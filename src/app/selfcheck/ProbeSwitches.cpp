@@ -1,4 +1,4 @@
-#include "app/ProbeSwitches.h"
+#include "app/selfcheck/ProbeSwitches.h"
 
 #include "platform/TrustProbe.h"
 

@@ -1,6 +1,6 @@
-#include "app/CompressProbe.h"
+#include "app/selfcheck/CompressProbe.h"
 
-#include "app/ProbeSwitches.h"
+#include "app/selfcheck/ProbeSwitches.h"
 #include "core/files/FileNaming.h"
 #include "core/files/JobProgress.h"
 #include "core/files/WorkFolder.h"

@@ -1,6 +1,6 @@
-#include "app/MeetingProbe.h"
+#include "app/selfcheck/MeetingProbe.h"
 
-#include "app/ProbeSwitches.h"
+#include "app/selfcheck/ProbeSwitches.h"
 #include "core/context/AppContextCategory.h"
 #include "core/context/WebMeeting.h"
 #include "core/support/TextList.h"

@@ -1,7 +1,7 @@
-#include "app/SideClickProbe.h"
+#include "app/selfcheck/SideClickProbe.h"
 
-#include "app/DazezAdezuProbe.h"
-#include "app/ProbeSwitches.h"
+#include "app/selfcheck/DazezAdezuProbe.h"
+#include "app/selfcheck/ProbeSwitches.h"
 #include "core/support/Clock.h"
 #include "system/apps/FrontApplication.h"
 #include "system/context/KeystrokeSender.h"

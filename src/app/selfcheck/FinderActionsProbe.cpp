@@ -1,7 +1,7 @@
-#include "app/FinderActionsProbe.h"
+#include "app/selfcheck/FinderActionsProbe.h"
 
 #include "app/AppCommandCenter.h"
-#include "app/ProbeSwitches.h"
+#include "app/selfcheck/ProbeSwitches.h"
 #include "core/activity/ActivityCenter.h"
 #include "core/files/JobCenter.h"
 #include "system/fileprocessing/PDFProcessor.h"

@@ -1,4 +1,4 @@
-#include "app/RadialProbe.h"
+#include "app/selfcheck/RadialProbe.h"
 
 #include "core/support/Clock.h"
 #include "platform/KeyMap.h"
