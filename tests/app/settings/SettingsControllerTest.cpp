@@ -109,7 +109,11 @@ TEST(AppRelauncher, TheChildWaitsForTheOldProcessThenRunsTheBinaryFromAFolderWit
     QTest::qWait(300);
     EXPECT_FALSE(QFile::exists(marker));
     ASSERT_TRUE(old.waitForFinished(5000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marker); }, 5000));
+    // The shell creates the file before it writes the line: wait for the whole line.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        QFile written(marker);
+        return written.open(QIODevice::ReadOnly) && written.readAll().endsWith('\n');
+    }, 5000));
     QFile started(marker);
     ASSERT_TRUE(started.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(started.readAll()).trimmed(), binary);
