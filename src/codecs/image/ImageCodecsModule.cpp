@@ -5,6 +5,7 @@
 #include "system/fileprocessing/ImageCodecs.h"
 
 #include "LibraryReaders.h"
+#include "WebPImport.h"
 
 #include <QColorSpace>
 #include <QFile>
@@ -305,8 +306,8 @@ public:
         picture.height = height;
         bool imported = false;
         switch (order) {
-        case WebPPixels::bgrx: imported = WebPPictureImportBGRX(&picture, pixels, stride); break;
-        case WebPPixels::rgbx: imported = WebPPictureImportRGBX(&picture, pixels, stride); break;
+        case WebPPixels::bgrx: imported = imagecodec::importOpaque(picture, pixels, stride, imagecodec::OpaqueOrder::bgrx); break;
+        case WebPPixels::rgbx: imported = imagecodec::importOpaque(picture, pixels, stride, imagecodec::OpaqueOrder::rgbx); break;
         case WebPPixels::rgba: imported = WebPPictureImportRGBA(&picture, pixels, stride); break;
         }
         WebPMemoryWriter writer;

@@ -1,6 +1,10 @@
 #include "system/fileprocessing/WebPEncoder.h"
 
+#include "support/TestEnvironment.h"
+#include "support/ToolRun.h"
+
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 
 #include <gtest/gtest.h>
@@ -100,4 +104,32 @@ TEST(WebPEncoder, AnOpaquePictureEncodesTheSameWhateverItsLayout) {
     EXPECT_EQ(*direct, *viaBuffer);
     EXPECT_EQ(*direct, *viaAlpha);
     EXPECT_FALSE(direct->contains("ALPH"));
+}
+
+// Large pictures are imported in bands on several threads: the file must still be the one cwebp
+// writes at the same quality, byte for byte, for heights and widths that do not fall on the bands'
+// edges, from either byte order the encoder takes.
+TEST(WebPEncoder, AnOpaquePictureIsTheFileCwebpWrites) {
+    test::ScratchDir dir;
+    const QSize sizes[] = {{641, 129}, {640, 128}, {97, 1001}, {1203, 771}};
+    for (const QSize size : sizes) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        QImage image(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                image.setPixel(x, y, qRgb((x * 255) / size.width(), (y * 7 + x) % 256, (x * y / 5 + (x ^ y)) % 256));
+        const QString png = dir.file("picture.png");
+        const QString theirs = dir.file("cwebp.webp");
+        ASSERT_TRUE(image.save(png, "PNG"));
+        test::runTool("cwebp", {"-quiet", "-q", "80", png, "-o", theirs});
+        QFile file(theirs);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray expected = file.readAll();
+        ASSERT_FALSE(expected.isEmpty());
+        for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGB888}) {
+            auto ours = WebPEncoder::encode(image.convertToFormat(format), 0.8);
+            ASSERT_TRUE(ours);
+            EXPECT_TRUE(*ours == expected) << "format " << int(format);
+        }
+    }
 }
