@@ -319,6 +319,55 @@ TEST(VeltoBinary, TheToggleShortcutOpensAndClosesThePanelAndATakenOneIsReported)
 }
 
 namespace {
+// The inside of the panel at the top of the screen (clear of its rim, whose light glides while it is
+// open) once it has held still for `quiet` ms (within `limit` ms); a null image when it never does.
+QImage stillPanel(int quiet = 800, int limit = 6000) {
+    QElapsedTimer clock;
+    clock.start();
+    QImage last;
+    qint64 since = 0;
+    while (clock.elapsed() < limit) {
+        const QImage now = test::screenshot("shell_x11", "panel-still").copy(660, 0, 600, 175);
+        if (!last.isNull() && now == last) {
+            if (clock.elapsed() - since >= quiet) return now;
+        } else {
+            since = clock.elapsed();
+        }
+        last = now;
+        QTest::qWait(100);
+    }
+    return {};
+}
+}  // namespace
+
+// A tab chosen while a just-started program's panel is still opening: the panel comes to rest on
+// that module, the picture a second choice of the same tab shows, never on a half-drawn frame.
+TEST(VeltoBinary, ATabChosenWhileTheFirstOpeningRunsIsWhereThePanelComesToRest) {
+    if (!inPrivateSession()) GTEST_SKIP() << "needs scripts/desktop-session";
+    for (const int delay : {150, 450, 800}) {
+        SCOPED_TRACE(delay);
+        Machine machine;
+        test::writeAll(machine.support() + "/settings.json", R"({"hasCompletedOnboarding": true})");
+        VeltoRun velto(machine, {});
+        ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
+        ASSERT_EQ(test::run("xdotool", {"key", "ctrl+alt+n"}), 0);
+        QTest::qWait(delay);
+        ASSERT_EQ(test::run("xdotool", {"key", "ctrl+2"}), 0);
+        const QImage rested = stillPanel();
+        ASSERT_FALSE(rested.isNull()) << "the panel never came to rest";
+        ASSERT_EQ(test::run("xdotool", {"key", "ctrl+2"}), 0);
+        const QImage again = stillPanel();
+        ASSERT_FALSE(again.isNull());
+        if (rested != again) {
+            rested.save(QCoreApplication::applicationDirPath() + QStringLiteral("/shell_x11/tab-rested.png"));
+            again.save(QCoreApplication::applicationDirPath() + QStringLiteral("/shell_x11/tab-again.png"));
+        }
+        EXPECT_TRUE(rested == again) << "the first choice did not settle on the module's own picture";
+        EXPECT_TRUE(velto.terminate());
+    }
+}
+
+namespace {
 // The raw volume of the session's null sink (first channel), as pactl reports it.
 int nullSinkVolume() {
     QProcess p;
