@@ -8,6 +8,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 
 namespace velto::kit {
 
@@ -43,6 +44,7 @@ KeyedList::KeyedList(Qt::Orientation orientation, int spacing, QWidget* parent)
     QScrollBar* bar = orientation == Qt::Vertical ? verticalScrollBar() : horizontalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, &KeyedList::refreshFade);
     connect(bar, &QScrollBar::rangeChanged, this, &KeyedList::refreshFade);
+    connect(bar, &QScrollBar::rangeChanged, this, &KeyedList::applyReveal);
     // A scrolled list shows other rows than it did; one built now starts at the top again.
     connect(bar, &QScrollBar::valueChanged, this, [this] { contentMoved(this); });
 }
@@ -70,6 +72,45 @@ void KeyedList::refreshFade() {
     if (!m_edge) return;
     const QScrollBar* bar = m_orientation == Qt::Vertical ? verticalScrollBar() : horizontalScrollBar();
     m_edge->setActive(m_fade && bar->value() < bar->maximum());
+}
+
+void KeyedList::reveal(const QString& key) {
+    m_reveal = key;
+    applyReveal();
+}
+
+void KeyedList::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    applyReveal();
+}
+
+void KeyedList::showEvent(QShowEvent* event) {
+    QScrollArea::showEvent(event);
+    applyReveal();
+}
+
+void KeyedList::applyReveal() {
+    // Until the list shows, its page has no size of its own to scroll in.
+    if (!m_reveal || !isVisible()) return;
+    const std::optional<QRect> place = placeOf(*m_reveal);
+    if (!place) {
+        m_reveal.reset();
+        return;
+    }
+    const bool vertical = m_orientation == Qt::Vertical;
+    QScrollBar* bar = vertical ? verticalScrollBar() : horizontalScrollBar();
+    const int page = vertical ? viewport()->height() : viewport()->width();
+    const int start = vertical ? place->top() : place->left();
+    const int end = start + (vertical ? place->height() : place->width());
+    // The faded edge covers the last points of the page while rows go on past it.
+    const int fade = m_fade ? int(std::ceil(EdgeFade::defaultWidth)) : 0;
+    int value = bar->value();
+    if (start < value) value = start;
+    else if (end + fade > value + page) value = std::min(start, end + fade - page);
+    // The range may not yet hold a row listed a moment ago: wait for it to grow.
+    if (bar->maximum() + page < end) return;
+    bar->setValue(std::clamp(value, bar->minimum(), bar->maximum()));
+    m_reveal.reset();
 }
 
 void KeyedList::keepRow(const QString& key, QWidget* row) {
@@ -180,6 +221,7 @@ void KeyedList::relayout(bool animated) {
     else
         m_content->setMinimumWidth(extent);
     m_laying = false;
+    applyReveal();
 }
 
 void KeyedList::placeRow(Entry& entry, const QRect& place, bool animated) {

@@ -70,6 +70,13 @@ public:
     bool isEdgeFaded() const;
     // Where the row of `key` is placed (its final place while it slides), in the list's content.
     std::optional<QRect> placeOf(const QString& key) const;
+    // Scrolls the least that shows the whole row of `key`, clear of the faded edge; a list not yet
+    // shown, or whose range has not yet grown to hold a row just listed, does so once it can.
+    void reveal(const QString& key);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct Entry {
@@ -84,6 +91,7 @@ private:
     void placeRow(Entry& entry, const QRect& place, bool animated);
     void retire(QWidget* row, bool kept);
     void refreshFade();
+    void applyReveal();
 
     Qt::Orientation m_orientation;
     int m_spacing;
@@ -100,6 +108,7 @@ private:
     std::vector<Entry*> m_order;  // the entries of m_keys, in order
     quint64 m_round = 0;
     std::unordered_map<QString, QWidget*> m_kept;
+    std::optional<QString> m_reveal;  // a row to show once the range holds it
 };
 
 }  // namespace velto::kit

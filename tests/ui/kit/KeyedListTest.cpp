@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 using namespace velto;
@@ -176,4 +177,41 @@ TEST(KeyedList, TheEdgeFadesWhileThereIsMoreToScrollTo) {
     l.set({"a", "b", "c", "d", "e", "f"});
     l.list.setEdgeFade(false);
     EXPECT_FALSE(l.list.isEdgeFaded());
+}
+
+// A revealed row stands whole in the page, clear of the faded edge, scrolled the least: also a
+// row listed a moment before, while the scrolling range has not yet grown to hold it.
+TEST(KeyedList, ARevealedRowStandsWholeClearOfTheFade) {
+    List l(Qt::Vertical, {300, 100});
+    l.list.setEdgeFade(true);
+    l.set({"a", "b", "c", "d", "e", "f", "g", "h"});  // rows of 20 every 25 points: 195 in 100
+    QScrollBar* bar = l.list.verticalScrollBar();
+    const int fade = int(std::ceil(kit::EdgeFade::defaultWidth));
+    const auto whole = [&](const QString& key) {
+        const QRect place = *l.list.placeOf(key);
+        const int page = l.list.viewport()->height();
+        const bool faded = l.list.isEdgeFaded();
+        return place.top() >= bar->value() && place.bottom() + 1 <= bar->value() + page - (faded ? fade : 0);
+    };
+    ASSERT_FALSE(whole("d"));  // under the fade at the start
+    l.list.reveal("d");
+    EXPECT_TRUE(whole("d"));
+    EXPECT_EQ(bar->value(), 75 + 20 + fade - l.list.viewport()->height());  // the least scroll
+    l.list.reveal("a");
+    EXPECT_EQ(bar->value(), 0);
+    l.list.reveal("h");  // the last: the page ends with it and nothing fades
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(whole("h"));
+
+    // A row listed while the list is hidden (a pane built before it shows), revealed before the
+    // list has been laid out again.
+    bar->setValue(0);
+    l.list.hide();
+    l.list.setKeys({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"},
+                   [](const QString& key) { return new Row(key, {100, 20}); });
+    l.list.reveal("j");
+    l.list.show();
+    l.settle(0);
+    EXPECT_TRUE(whole("j"));
+    EXPECT_EQ(bar->value(), bar->maximum());
 }

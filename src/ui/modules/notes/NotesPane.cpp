@@ -105,6 +105,7 @@ void NotesPane::takeSelectionRequest() {
     m_store.discardEmptyNotes();
     m_selected = id;
     sync();
+    revealSelected();
 }
 
 void NotesPane::compose() {
@@ -114,6 +115,7 @@ void NotesPane::compose() {
     m_store.discardEmptyNotes();
     m_selected = m_store.createNote(QString()).id;
     sync();
+    revealSelected();
     // Once the new note's editor is in place and shown.
     QPointer<NoteEditor> editor(m_editor);
     QTimer::singleShot(0, this, [editor] {
@@ -132,6 +134,13 @@ void NotesPane::choose(const QUuid& id) {
     m_store.discardEmptyNotes();
     m_selected = id;
     sync();
+    revealSelected();
+}
+
+// A note chosen or made elsewhere (a new one, one found by search) stands whole in the list,
+// not under the panel's edge.
+void NotesPane::revealSelected() {
+    if (m_selected) m_list->reveal(keyOf(*m_selected));
 }
 
 void NotesPane::setQuery(const QString& query) {

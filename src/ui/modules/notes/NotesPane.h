@@ -72,6 +72,7 @@ public:
 
 private:
     void sync();
+    void revealSelected();
     void refreshTimes();
     const QString& keyOf(const QUuid& id);
     void takeComposeRequest();

@@ -7,6 +7,7 @@
 #include "ui/kit/NotchIconButton.h"
 #include "ui/kit/NotchLinkButton.h"
 #include "ui/kit/NotchActionButton.h"
+#include "ui/kit/EdgeFade.h"
 #include "ui/kit/KeyedList.h"
 #include "ui/kit/ModuleMessage.h"
 #include "ui/kit/Text.h"
@@ -27,9 +28,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace velto;
 
@@ -348,4 +352,25 @@ TEST_F(NotesViews, TheModuleIsNotesWithItsSymbolAndShowsTheNotesTab) {
     auto* root = qobject_cast<NotesRootView*>(show(module.makeView(context)));
     ASSERT_TRUE(root);
     EXPECT_EQ(root->tab(), NotesTab::notes);
+}
+
+// A new note lands after the pinned ones: the list scrolls so that its row stands whole, not cut
+// by the panel's edge under the fade.
+TEST_F(NotesViews, ANewNoteBelowThePinnedOnesStandsWholeInTheList) {
+    for (int i = 0; i < 5; ++i) store.togglePin(store.createNote(QStringLiteral("Fixada %1").arg(i)).id);
+    store.createNote(QStringLiteral("Solta"));
+    NotesPane* p = pane();
+    kit::KeyedList* list = p->noteList();
+    QCoreApplication::processEvents();
+    ASSERT_GT(list->widget()->height(), list->viewport()->height()) << "the list must overflow its page";
+
+    p->compose();
+    QCoreApplication::processEvents();
+    NoteRow* row = rowOf(p, *p->selectedID());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->titleLine(), "Nova nota");
+    const QRect place = row->geometry().translated(0, -list->verticalScrollBar()->value());
+    const int fade = list->isEdgeFaded() ? int(std::ceil(kit::EdgeFade::defaultWidth)) : 0;
+    EXPECT_GE(place.top(), 0);
+    EXPECT_LE(place.bottom() + 1, list->viewport()->height() - fade);
 }
