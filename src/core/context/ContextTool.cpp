@@ -78,6 +78,13 @@ QString symbol(ContextTool tool) {
     return {};
 }
 
+std::vector<ContextTool> toolsFor(const std::map<QString, std::vector<ContextTool>>& chosen,
+                                  AppContextCategory category) {
+    auto it = chosen.find(json::toRawQString(category));
+    if (it != chosen.end()) return it->second;
+    return defaultContextTools(category);
+}
+
 std::vector<ContextTool> defaultContextTools(AppContextCategory category) {
     using T = ContextTool;
     switch (category) {

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <map>
 #include <vector>
 
 namespace velto {
@@ -75,5 +76,9 @@ QString symbol(ContextTool tool);
 
 // The tools a category gets when the user has not chosen its own list.
 std::vector<ContextTool> defaultContextTools(AppContextCategory category);
+// The user's list for the category among `chosen` (keyed by the category's raw value) when one is
+// there (an empty one included), otherwise the category's built-in list.
+std::vector<ContextTool> toolsFor(const std::map<QString, std::vector<ContextTool>>& chosen,
+                                  AppContextCategory category);
 
 }  // namespace velto

@@ -2,7 +2,6 @@
 
 #include "core/context/ProfileCatalog.h"
 #include "core/context/ProfileStore.h"
-#include "core/settings/AppSettings.h"
 
 #include <algorithm>
 
@@ -13,11 +12,11 @@ ProfileItem SmartContext::learnedItem(const MenuUsage::Entry& entry) {
     return ProfileItem(std::nullopt, title, ProfileCatalog::symbol(title), ProfileAction::menu(entry.path));
 }
 
-std::optional<SmartContext> SmartContext::resolve(const AppSettings& settings, const std::optional<FrontApp>& front,
+std::optional<SmartContext> SmartContext::resolve(const ContextChoices& choices, const std::optional<FrontApp>& front,
                                                   const std::optional<WebMeeting>& meeting,
                                                   const ProfileStore& profiles) {
-    if (!settings.dazezAdezuEnabled || !front) return std::nullopt;
-    if (std::ranges::find(settings.dazezAdezuIgnoredApps, front->bundleID) != settings.dazezAdezuIgnoredApps.end())
+    if (!choices.enabled || !front) return std::nullopt;
+    if (std::ranges::find(choices.ignoredApps, front->bundleID) != choices.ignoredApps.end())
         return std::nullopt;
 
     SmartContext context;
@@ -28,14 +27,14 @@ std::optional<SmartContext> SmartContext::resolve(const AppSettings& settings, c
         context.hasOwnProfile = true;
         return context;
     }
-    context.category = categoryFor(front->bundleID, settings.appContextOverrides);
+    context.category = categoryFor(front->bundleID, choices.overrides);
     for (const MenuUsage::Entry& entry : profiles.usage().top(front->bundleID, kLearned))
         context.learned.push_back(learnedItem(entry));
     if (auto own = profiles.profile(front->bundleID)) {
         context.profile = std::move(*own);
         context.hasOwnProfile = true;
     } else {
-        context.profile = ProfileCatalog::fallback(context.category, settings.tools(context.category));
+        context.profile = ProfileCatalog::fallback(context.category, toolsFor(choices.tools, context.category));
     }
     return context;
 }

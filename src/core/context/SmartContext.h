@@ -4,12 +4,14 @@
 // the menu commands the user runs most in it. Worked out afresh from the settings, the front
 // application, the web meeting and the profile store each time a surface draws; never kept.
 //
-//   auto context = SmartContext::resolve(settings.settings(), front.frontApp(), front.webMeeting(), profiles);
+//   auto context = SmartContext::resolve(settings.settings().contextChoices(), front.frontApp(),
+//                                        front.webMeeting(), profiles);
 //   if (!context) return;                           // off, nothing in front, or ignored
 //   for (const ProfileItem& key : context->stripItems()) ...
 
 #include "core/context/AppContextCategory.h"
 #include "core/context/AppProfile.h"
+#include "core/context/ContextChoices.h"
 #include "core/context/FrontApp.h"
 #include "core/context/MenuUsage.h"
 #include "core/context/WebMeeting.h"
@@ -20,7 +22,6 @@
 namespace velto {
 
 class ProfileStore;
-struct AppSettings;
 
 struct SmartContext {
     FrontApp app;
@@ -41,7 +42,7 @@ struct SmartContext {
     // on the ignore list (exact id). A recognised meeting wins over every profile, the browser's
     // own included, and brings no learned keys; else the store's profile for the application;
     // else the category's tools as set in the settings.
-    static std::optional<SmartContext> resolve(const AppSettings& settings, const std::optional<FrontApp>& front,
+    static std::optional<SmartContext> resolve(const ContextChoices& choices, const std::optional<FrontApp>& front,
                                                const std::optional<WebMeeting>& meeting, const ProfileStore& profiles);
 
     // The key for a learned menu command: id "m:" and the path, titled by its last title, with a

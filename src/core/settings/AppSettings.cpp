@@ -38,9 +38,11 @@ const std::vector<QString>& AppSettings::defaultClipboardIgnoredBundleIDs() {
 }
 
 std::vector<ContextTool> AppSettings::tools(AppContextCategory category) const {
-    auto it = contextTools.find(json::toRawQString(category));
-    if (it != contextTools.end()) return it->second;
-    return defaultContextTools(category);
+    return toolsFor(contextTools, category);
+}
+
+ContextChoices AppSettings::contextChoices() const {
+    return ContextChoices{dazezAdezuEnabled, dazezAdezuIgnoredApps, appContextOverrides, contextTools};
 }
 
 NotchBehavior AppSettings::behavior() const {

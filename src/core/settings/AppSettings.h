@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/context/AppContextCategory.h"
+#include "core/context/ContextChoices.h"
 #include "core/context/ContextTool.h"
 #include "core/files/ShelfItemStorage.h"
 #include "core/geometry/DisplayMode.h"
@@ -111,6 +112,8 @@ struct AppSettings {
     // The user's tool list for the category when one is stored (an empty one included),
     // otherwise the category's built-in list.
     std::vector<ContextTool> tools(AppContextCategory category) const;
+    // The toolbar's choices, as the front application's context is worked out from them.
+    ContextChoices contextChoices() const;
     // The switches the notch state machine takes with every event.
     NotchBehavior behavior() const;
 

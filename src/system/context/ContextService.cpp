@@ -196,7 +196,7 @@ QFuture<std::expected<QList<QUrl>, ContextService::ContextError>> ContextService
 
 std::optional<SmartContext> currentSmartContext(const AppSettings& settings, const ContextService& context,
                                                 const ProfileStore& profiles) {
-    return SmartContext::resolve(settings, context.frontApp(), context.webMeeting(), profiles);
+    return SmartContext::resolve(settings.contextChoices(), context.frontApp(), context.webMeeting(), profiles);
 }
 
 }  // namespace velto

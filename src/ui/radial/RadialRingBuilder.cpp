@@ -195,7 +195,7 @@ std::optional<RadialRing> contextRing(const RadialServices& s, const Selection& 
     if (front->bundleID == RadialCatalog::kFinderID) return finderRing(s.finder(), selection, image);
 
     const std::optional<SmartContext> smart =
-        SmartContext::resolve(s.settings.settings(), front, context.webMeeting(), s.toolbar.profiles);
+        SmartContext::resolve(s.settings.settings().contextChoices(), front, context.webMeeting(), s.toolbar.profiles);
     if (!smart) return std::nullopt;
     std::vector<RadialItem> items;
     for (const ProfileItem& key : smart->stripItems()) {

@@ -2,7 +2,7 @@
 
 #include "core/files/CapturesFolder.h"
 #include "core/settings/SettingsStore.h"
-#include "ui/modules/calendar/GoogleCalendarWindow.h"
+#include "ui/calendar/GoogleCalendarWindow.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchModule.h"
 #include "ui/support/SettingsBinding.h"

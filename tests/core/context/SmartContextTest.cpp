@@ -20,7 +20,7 @@ struct Context : ::testing::Test {
     AppSettings settings;
 
     std::optional<SmartContext> resolve(const QString& app, std::optional<WebMeeting> meeting = std::nullopt) {
-        return SmartContext::resolve(settings, FrontApp{app, QStringLiteral("Nome"), 4242}, meeting, profiles);
+        return SmartContext::resolve(settings.contextChoices(), FrontApp{app, QStringLiteral("Nome"), 4242}, meeting, profiles);
     }
     // Menu commands used in an application, the later ones more often.
     void use(const QString& app, int commands) {
@@ -36,7 +36,7 @@ struct Context : ::testing::Test {
 
 TEST_F(Context, NoContextWhenOffWhenNothingIsInFrontOrForAnIgnoredApplication) {
     EXPECT_TRUE(resolve("org.gnome.TextEditor"));
-    EXPECT_FALSE(SmartContext::resolve(settings, std::nullopt, std::nullopt, profiles));
+    EXPECT_FALSE(SmartContext::resolve(settings.contextChoices(), std::nullopt, std::nullopt, profiles));
     settings.dazezAdezuIgnoredApps = {"org.gnome.TextEditor"};
     EXPECT_FALSE(resolve("org.gnome.TextEditor"));
     // Even during a meeting.

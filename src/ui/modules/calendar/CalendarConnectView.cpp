@@ -8,7 +8,7 @@
 #include "ui/kit/NotchPalette.h"
 #include "ui/kit/Stack.h"
 #include "ui/kit/Text.h"
-#include "ui/modules/calendar/GoogleCalendarWindow.h"
+#include "ui/calendar/GoogleCalendarWindow.h"
 
 namespace velto {
 

@@ -13,7 +13,7 @@
 #include "ui/kit/Stack.h"
 #include "ui/kit/Text.h"
 #include "ui/kit/TimelineClock.h"
-#include "ui/modules/calendar/GoogleCalendarWindow.h"
+#include "ui/calendar/GoogleCalendarWindow.h"
 #include "ui/modules/home/HomeListing.h"
 #include "ui/views/ClockText.h"
 

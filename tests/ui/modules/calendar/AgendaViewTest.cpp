@@ -26,7 +26,7 @@
 #include "ui/modules/calendar/DayAgenda.h"
 #include "ui/modules/calendar/DayCell.h"
 #include "ui/modules/calendar/EventEditor.h"
-#include "ui/modules/calendar/GoogleCalendarWindow.h"
+#include "ui/calendar/GoogleCalendarWindow.h"
 #include "ui/modules/calendar/MonthGrid.h"
 #include "ui/modules/calendar/NextEventBanner.h"
 #include "ui/modules/calendar/WeekStrip.h"

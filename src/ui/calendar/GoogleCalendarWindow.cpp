@@ -1,4 +1,4 @@
-#include "ui/modules/calendar/GoogleCalendarWindow.h"
+#include "ui/calendar/GoogleCalendarWindow.h"
 
 #include "core/support/Trimming.h"
 #include "system/calendar/CalendarService.h"
