@@ -31,6 +31,7 @@
 #include "system/capture/CaptureActions.h"
 #include "system/capture/CursorTracker.h"
 #include "system/capture/ScreenRecorder.h"
+#include "system/capture/ScreenStream.h"
 #include "system/context/ContextService.h"
 #include "system/context/KeystrokeSender.h"
 #include "system/context/MenuBarService.h"
@@ -48,6 +49,7 @@
 #include "system/media/MediaService.h"
 #include "system/notifications/SystemNotifier.h"
 #include "system/permissions/PermissionsCenter.h"
+#include "system/studio/StudioIntake.h"
 #include "system/hotkeys/GlobalHotKeyCenter.h"
 #include "system/hotkeys/HotKeyController.h"
 #include "system/mail/MailService.h"
@@ -213,6 +215,8 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
 
     // The toolbar's context as the notch reads it, told of every change it is made of.
     m_smartContext = std::make_unique<SmartContextSource>();
+    m_studioIntake = std::make_unique<StudioIntake>([] { return ScreenStream::instance(); }, *m_studio, *m_activity,
+                                                    *m_settings, clock);
     m_smartContext->current = [this] { return currentSmartContext(m_settings->settings(), *m_context, *m_profiles); };
     m_smartContext->icon = [context = m_context.get()](const QString& bundleID) { return context->icon(bundleID); };
     m_smartContext->perform = [this](const ProfileItem& item, NotchViewModel* model) {

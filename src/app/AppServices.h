@@ -61,6 +61,7 @@ class SettingsStore;
 class ShelfStore;
 class StudioStore;
 class UnfinishedOutputs;
+class StudioIntake;
 class TimerCenter;
 class VolumeHUDState;
 struct NotchDependencies;
@@ -132,6 +133,8 @@ public:
     // The hidden joined movies and exports being written in the user's folders.
     UnfinishedOutputs& unfinishedOutputs() const { return *m_unfinished; }
     // Sweeps what an earlier run left of unfinished outputs, on a worker; the container waits for
+    // Finished studio-mode recordings into projects of the studio.
+    StudioIntake& studioIntake() const { return *m_studioIntake; }
     // it before it goes, as the sweep works on its store.
     void sweepUnfinishedOutputs(const QStringList& joinFolders);
     // When this container was made: what an earlier run left is older.
@@ -256,6 +259,7 @@ private:
     std::unique_ptr<CaptureActions> m_captureActions;
     std::unique_ptr<StudioStore> m_studio;
     QUuid m_retentionObserver;
+    std::unique_ptr<StudioIntake> m_studioIntake;
 };
 
 }  // namespace velto

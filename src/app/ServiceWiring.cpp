@@ -12,13 +12,10 @@
 #include "core/notes/NotesStore.h"
 #include "core/settings/SettingsStore.h"
 #include "core/activity/ActivityCenter.h"
-#include "core/studio/StudioHandOff.h"
-#include "core/studio/StudioStore.h"
 #include "core/support/Clock.h"
 #include "platform/SoundPlayer.h"
 #include "system/audio/AudioService.h"
 #include "system/capture/CaptureActions.h"
-#include "system/capture/ScreenStream.h"
 #include "system/calendar/CalendarService.h"
 #include "system/clipboard/ClipboardMonitor.h"
 #include "system/context/ContextService.h"
@@ -30,13 +27,13 @@
 #include "system/media/MediaService.h"
 #include "system/notifications/SystemNotifier.h"
 #include "ui/radial/RadialActions.h"
+#include "system/studio/StudioIntake.h"
 #include "ui/search/FloatingSearch.h"
 
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <limits>
@@ -133,36 +130,10 @@ void ServiceWiring::rescueRecordings(AppServices& services) {
 }
 
 void ServiceWiring::wireStudio(AppServices& services) {
-    // The container owns the store and the activity center; the reply is dropped with the store.
-    AppServices* s = &services;
-    services.captureActions().setStudioHandOff([s](const QString& movie, const CursorTrack& track, double recorded) {
-        FinishedRecording done;
-        done.moviePath = movie;
-        done.recordedTime = recorded;
-        done.track = track;
-        ScreenStream* stream = ScreenStream::instance();
-        QtConcurrent::run([stream, movie]() -> std::optional<MovieInfo> {
-            if (!stream) return std::nullopt;
-            auto info = stream->inspect(movie);
-            if (!info) {
-                Log::error(Log::app(), QStringLiteral("Estúdio: duração da gravação ilegível: %1").arg(info.error()));
-                return std::nullopt;
-            }
-            return *info;
-        }).then(&s->studio(), [s, done = std::move(done)](const std::optional<MovieInfo>& info) mutable {
-            if (info) {
-                done.movieDuration = info->seconds;
-                if (info->videoTracks > 0 && !info->videoSize.isEmpty())
-                    done.sourceSize = Size{double(info->videoSize.width()), double(info->videoSize.height())};
-            }
-            const StudioHandOff::Result made = StudioHandOff::finish(s->studio(), std::move(done), s->clock());
-            Log::info(Log::app(), QStringLiteral("Estúdio: projeto criado com %1 zoom(s) automáticos")
-                                      .arg(made.project.zooms.size()));
-            s->activity().post(made.event);
-            // The new project opens in the studio's editor when the settings ask for it.
-            if (s->settings().settings().studioOpenEditor) s->commands().openStudio(made.project.videoPath);
-        });
-    });
+    StudioIntake& intake = services.studioIntake();
+    QObject::connect(&services.captureActions(), &CaptureActions::studioRecordingFinished, &intake, &StudioIntake::take);
+    QObject::connect(&intake, &StudioIntake::openInEditor, &intake,
+                     [&commands = services.commands()](const QString& video) { commands.openStudio(video); });
 }
 
 void ServiceWiring::wireMail(AppServices& services) {
