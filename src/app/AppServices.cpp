@@ -52,6 +52,7 @@
 #include "system/studio/StudioIntake.h"
 #include "system/hotkeys/GlobalHotKeyCenter.h"
 #include "system/hotkeys/HotKeyController.h"
+#include "system/mail/MailAnnouncer.h"
 #include "system/mail/MailService.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/context/ColorPicker.h"
@@ -170,6 +171,8 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     mail.clock = &clock;
     m_mail = std::make_unique<MailService>(
         MailService::Store(location(StoreFile::mailAccounts), cipherFor(StoreFile::mailAccounts), clock), mail);
+    m_mailAnnouncer = std::make_unique<MailAnnouncer>(*m_settings, *m_mailBanner, *m_platform.sounds, *m_activity, clock,
+                                                      [commands = m_commands.get()] { return commands->isPanelOpen(); });
     m_notchFolder = notchFolderFor(m_paths.support, QDir::homePath());
     m_shelf = std::make_unique<ShelfStore>(location(StoreFile::shelf), cipherFor(StoreFile::shelf), m_notchFolder, clock);
     // Copies leave the shelf, and captures the list, through the desktop's Trash, the one every part of the
@@ -212,11 +215,11 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     m_captureActions = std::make_unique<CaptureActions>(std::move(capture));
     // Loading neither prunes projects whose video is gone nor writes the file.
     m_studio = std::make_unique<StudioStore>(location(StoreFile::studio), cipherFor(StoreFile::studio), clock);
+    m_studioIntake = std::make_unique<StudioIntake>([] { return ScreenStream::instance(); }, *m_studio, *m_activity,
+                                                    *m_settings, clock);
 
     // The toolbar's context as the notch reads it, told of every change it is made of.
     m_smartContext = std::make_unique<SmartContextSource>();
-    m_studioIntake = std::make_unique<StudioIntake>([] { return ScreenStream::instance(); }, *m_studio, *m_activity,
-                                                    *m_settings, clock);
     m_smartContext->current = [this] { return currentSmartContext(m_settings->settings(), *m_context, *m_profiles); };
     m_smartContext->icon = [context = m_context.get()](const QString& bundleID) { return context->icon(bundleID); };
     m_smartContext->perform = [this](const ProfileItem& item, NotchViewModel* model) {

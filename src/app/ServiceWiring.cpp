@@ -23,11 +23,12 @@
 #include "system/context/MeetingActions.h"
 #include "core/context/ProfileStore.h"
 #include "system/hotkeys/MediaKeyInterceptor.h"
+#include "system/mail/MailAnnouncer.h"
 #include "system/mail/MailService.h"
 #include "system/media/MediaService.h"
 #include "system/notifications/SystemNotifier.h"
-#include "ui/radial/RadialActions.h"
 #include "system/studio/StudioIntake.h"
+#include "ui/radial/RadialActions.h"
 #include "ui/search/FloatingSearch.h"
 
 #include <QCoreApplication>
@@ -137,22 +138,10 @@ void ServiceWiring::wireStudio(AppServices& services) {
 }
 
 void ServiceWiring::wireMail(AppServices& services) {
-    // The container owns the mail service, so it outlives the service's callbacks.
-    AppServices* s = &services;
     MailService& mail = services.mail();
-    mail.onNewMail = [s](const QList<MailMessage>& batch) {
-        // A batch that finds a panel open, or notifications off, is not kept for later.
-        const AppSettings& settings = s->settings().settings();
-        if (!settings.mailNotifications || s->commands().isPanelOpen()) return;
-        s->mailBanner().show(batch);
-        if (settings.mailSound) s->sounds().play(QStringLiteral("Tink"));
-    };
-    mail.onError = [s](const QString& text) {
-        s->activity().post(ActivityEvent::make(s->clock(), QStringLiteral("envelope.badge.shield.half.filled"),
-                                               QStringLiteral("E-mail: não deu certo"), FeedbackStyle::error,
-                                               QStringLiteral("mail"), text),
-                           ActivityCenter::Presentation::transientOnly);
-    };
+    MailAnnouncer& announcer = services.mailAnnouncer();
+    QObject::connect(&mail, &MailService::newMail, &announcer, &MailAnnouncer::announce);
+    QObject::connect(&mail, &MailService::failed, &announcer, &MailAnnouncer::reportFailure);
     mail.start();
 }
 
