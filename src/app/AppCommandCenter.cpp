@@ -9,7 +9,7 @@ namespace velto {
 
 void AppCommandCenter::bindNotch(NotchCoordinator* notch) { m_notch = notch; }
 
-void AppCommandCenter::bindSettings(std::function<void(std::optional<SettingsPane>)> open) {
+void AppCommandCenter::bindSettings(std::function<void(std::optional<SettingsPane>, const QString&)> open) {
     m_settings = std::move(open);
 }
 
@@ -22,8 +22,8 @@ void AppCommandCenter::bindRadial(std::function<void()> open, std::function<void
 
 void AppCommandCenter::bindQuit(std::function<void()> quit) { m_quit = std::move(quit); }
 
-void AppCommandCenter::openSettings(std::optional<SettingsPane> pane) {
-    if (m_settings) m_settings(pane);
+void AppCommandCenter::openSettings(std::optional<SettingsPane> pane, const QString& selection) {
+    if (m_settings) m_settings(pane, selection);
 }
 
 void AppCommandCenter::showNotch() {

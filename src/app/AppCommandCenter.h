@@ -19,7 +19,7 @@ public:
     // The notch shows itself, opens a module, answers isPanelOpen, takes files, and runs the
     // search in its panel until another search is bound. Held weakly.
     void bindNotch(NotchCoordinator* notch);
-    void bindSettings(std::function<void(std::optional<SettingsPane>)> open);
+    void bindSettings(std::function<void(std::optional<SettingsPane>, const QString& selection)> open);
     // Replaces the notch's in-panel search (the floating search, once it exists).
     void bindSearch(std::function<void()> open);
     // `prepare` readies the menu's opening ahead (the pointer resting on the notch's button).
@@ -30,7 +30,7 @@ public:
     // Ends the application its own way (unbound: Qt's quit).
     void bindQuit(std::function<void()> quit);
 
-    void openSettings(std::optional<SettingsPane> pane) override;
+    void openSettings(std::optional<SettingsPane> pane, const QString& selection = {}) override;
     void showNotch() override;
     void openModule(const QString& moduleID) override;
     bool isPanelOpen() const override;
@@ -46,7 +46,7 @@ public:
 
 private:
     QPointer<NotchCoordinator> m_notch;
-    std::function<void(std::optional<SettingsPane>)> m_settings;
+    std::function<void(std::optional<SettingsPane>, const QString&)> m_settings;
     std::function<void()> m_search;
     std::function<void()> m_radial;
     std::function<void()> m_radialPrepare;

@@ -210,8 +210,8 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
 
     // The commands reach the notch and the settings window from now on, both held weakly.
     m_services->commands().bindNotch(m_notch.get());
-    m_services->commands().bindSettings([self](std::optional<SettingsPane> pane) {
-        if (self && self->m_settingsWindow) self->m_settingsWindow->show(pane);
+    m_services->commands().bindSettings([self](std::optional<SettingsPane> pane, const QString& selection) {
+        if (self && self->m_settingsWindow) self->m_settingsWindow->show(pane, selection);
     });
     m_services->commands().bindQuit([self] {
         if (self) self->quit();
@@ -401,7 +401,6 @@ SettingsSources AppDelegate::settingsSources() {
     s.profiles = &services->profiles();
     s.context = &services->context();
     s.menus = &services->menus();
-    s.focusProfileID = &services->dazezAdezuFocusProfileID;
     s.capturesFolder = [services] { return services->capturesFolder(); };
     s.flush = [services] { services->flush(); };
     s.applyVolumeSettings = [services] { ServiceWiring::applyVolumeSettings(*services); };
@@ -447,9 +446,8 @@ void AppDelegate::registerModules() {
     // The row's width follows the cards the user shows and the welcome card.
     QObject::connect(&m_services->settings(), &SettingsStore::settingsChanged, &modules,
                      &ModuleRegistry::contentWidthsChanged);
-    modules.registerModule(std::make_unique<ToolsModule>(m_services->toolbarServices(), m_services->settings(),
-                                                         m_services->permissions(),
-                                                         m_services->dazezAdezuFocusProfileID));
+    modules.registerModule(
+        std::make_unique<ToolsModule>(m_services->toolbarServices(), m_services->settings(), m_services->permissions()));
     // Its width follows the application in front and its profile.
     QObject::connect(&m_services->smartContext(), &SmartContextSource::changed, &modules,
                      &ModuleRegistry::contentWidthsChanged);

@@ -204,9 +204,6 @@ public:
     // Writes the pending saves now, in the order settings, activity history, notes, clipboard.
     void flush();
 
-    // A profile id handed from the Tools module to the Dazez Adezu pane; emptied by the pane.
-    std::optional<QString> dazezAdezuFocusProfileID;
-
 private:
     Clock& m_clock;
     std::shared_ptr<SearchFolds> m_searchFolds = std::make_shared<SearchFolds>();

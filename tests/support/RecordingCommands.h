@@ -25,8 +25,9 @@ public:
     // What isPanelOpen answers.
     bool panelOpen = false;
 
-    void openSettings(std::optional<SettingsPane> pane) override {
-        m_calls->push_back(QStringLiteral("settings ") + (pane ? settingspane::rawValue(*pane) : QStringLiteral("-")));
+    void openSettings(std::optional<SettingsPane> pane, const QString& selection = {}) override {
+        m_calls->push_back(QStringLiteral("settings ") + (pane ? settingspane::rawValue(*pane) : QStringLiteral("-")) +
+                           (selection.isEmpty() ? QString() : QStringLiteral(" ") + selection));
     }
     void showNotch() override { m_calls->push_back(QStringLiteral("notch")); }
     void openModule(const QString& moduleID) override { m_calls->push_back(QStringLiteral("module ") + moduleID); }
@@ -66,7 +67,7 @@ class PanelCommands final : public AppCommands {
 public:
     PanelCommands(int& closes, std::vector<bool>& presenting) : m_closes(&closes), m_presenting(&presenting) {}
 
-    void openSettings(std::optional<SettingsPane>) override {}
+    void openSettings(std::optional<SettingsPane>, const QString& = {}) override {}
     void showNotch() override {}
     void openModule(const QString&) override {}
     bool isPanelOpen() const override { return true; }

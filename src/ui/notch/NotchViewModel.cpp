@@ -48,7 +48,9 @@ class NotchViewModel::PanelCommands final : public AppCommands {
 public:
     explicit PanelCommands(NotchViewModel& model) : m_model(model) {}
 
-    void openSettings(std::optional<SettingsPane> pane) override { app().openSettings(pane); }
+    void openSettings(std::optional<SettingsPane> pane, const QString& selection = {}) override {
+        app().openSettings(pane, selection);
+    }
     void showNotch() override { app().showNotch(); }
     void openModule(const QString& moduleID) override { app().openModule(moduleID); }
     bool isPanelOpen() const override { return app().isPanelOpen(); }

@@ -5,6 +5,7 @@
 // them for the whole application and is handed to whatever needs it; a test hands its own.
 //
 //   commands.openSettings(SettingsPane::data);
+//   commands.openSettings(SettingsPane::dazezAdezu, profile.id);
 //   if (!commands.isPanelOpen()) commands.showNotch();
 //   {
 //       const auto hold = commands.holdOpenForSystemWindow();   // the panel stays open under it
@@ -61,8 +62,9 @@ class AppCommands {
 public:
     virtual ~AppCommands() = default;
 
-    // Opens the settings window, on `pane` when one is given.
-    virtual void openSettings(std::optional<SettingsPane> pane) = 0;
+    // Opens the settings window, on `pane` when one is given; a `selection` asks that pane to
+    // select it as it comes on screen (a profile id for the Dazez Adezu pane).
+    virtual void openSettings(std::optional<SettingsPane> pane, const QString& selection = {}) = 0;
     // Opens the notch panel.
     virtual void showNotch() = 0;
     // Opens the panel on the module with that id.
