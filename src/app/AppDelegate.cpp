@@ -473,8 +473,7 @@ void AppDelegate::registerModules() {
     modules.registerModule(std::make_unique<TimersModule>(m_services->timers(), m_services->settings(), m_clock));
     modules.registerModule(std::make_unique<CapturesModule>(CapturesModule::Services{
         m_services->captures(), m_services->captureActions(), m_services->shelf(), m_services->activity(),
-        m_services->pasteboard(), m_services->workspace(), m_services->textRecognizer(), m_clock,
-        &m_trayTools->annotate}));
+        m_services->pasteboard(), m_services->workspace(), m_services->textRecognizer(), m_clock}));
     // The panel widens as captures arrive while it is open.
     QObject::connect(&m_services->captures(), &CaptureStore::itemsChanged, &modules,
                      &ModuleRegistry::contentWidthsChanged);
@@ -596,34 +595,39 @@ void AppDelegate::fillToolForms() {
     // The tray's own note entry, the one way into the notes store.
     tools.tray = m_trayTools.get();
     tools.commands = &m_services->commands();
-    m_trayTools->form = [&tools](const TrayToolForm& request) -> QWidget* {
+    AppCommandCenter& commands = m_services->commands();
+    commands.bindToolForms([&tools](const TrayToolForm& request) -> QWidget* {
         ToolModel model;
         model.services = &tools;
         model.commands = request.commands;
         return new ToolForm(request.tool, std::move(model), request.targets, request.back);
+    });
+    connect(&commands, &AppCommandCenter::pdfOrganizerRequested, this, &AppDelegate::openPDFOrganizer);
+    connect(&commands, &AppCommandCenter::annotationRequested, this, &AppDelegate::openAnnotationEditor);
+}
+
+void AppDelegate::openPDFOrganizer(const QUrl& pdf) {
+    PDFOrganizerServices organizer;
+    organizer.activity = &m_services->activity();
+    organizer.clock = &m_clock;
+    organizer.isDark = [services = m_services.get()] {
+        return kit::colorScheme(services->settings().settings().theme, services->desktop().colorScheme()) ==
+               ColorScheme::dark;
     };
-    m_trayTools->organizePDF = [this](const QUrl& pdf) {
-        PDFOrganizerServices organizer;
-        organizer.activity = &m_services->activity();
-        organizer.clock = &m_clock;
-        organizer.isDark = [services = m_services.get()] {
-            return kit::colorScheme(services->settings().settings().theme, services->desktop().colorScheme()) ==
-                   ColorScheme::dark;
-        };
-        PDFOrganizerWindow::open(pdf.toLocalFile(), organizer);
+    PDFOrganizerWindow::open(pdf.toLocalFile(), organizer);
+}
+
+void AppDelegate::openAnnotationEditor(const QUrl& image) {
+    AnnotationEditorServices editor;
+    editor.activity = &m_services->activity();
+    editor.captures = &m_services->captures();
+    editor.pasteboard = &m_services->pasteboard();
+    editor.clock = &m_clock;
+    editor.isDark = [services = m_services.get()] {
+        return kit::colorScheme(services->settings().settings().theme, services->desktop().colorScheme()) ==
+               ColorScheme::dark;
     };
-    m_trayTools->annotate = [this](const QUrl& image) {
-        AnnotationEditorServices editor;
-        editor.activity = &m_services->activity();
-        editor.captures = &m_services->captures();
-        editor.pasteboard = &m_services->pasteboard();
-        editor.clock = &m_clock;
-        editor.isDark = [services = m_services.get()] {
-            return kit::colorScheme(services->settings().settings().theme, services->desktop().colorScheme()) ==
-                   ColorScheme::dark;
-        };
-        AnnotationEditorWindow::open(image.toLocalFile(), editor);
-    };
+    AnnotationEditorWindow::open(image.toLocalFile(), editor);
 }
 
 void AppDelegate::registerDropActions() {

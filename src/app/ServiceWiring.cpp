@@ -133,8 +133,7 @@ void ServiceWiring::rescueRecordings(AppServices& services) {
 void ServiceWiring::wireStudio(AppServices& services) {
     StudioIntake& intake = services.studioIntake();
     QObject::connect(&services.captureActions(), &CaptureActions::studioRecordingFinished, &intake, &StudioIntake::take);
-    QObject::connect(&intake, &StudioIntake::openInEditor, &intake,
-                     [&commands = services.commands()](const QString& video) { commands.openStudio(video); });
+    QObject::connect(&intake, &StudioIntake::openInEditor, &services.commands(), &AppCommandCenter::openStudio);
 }
 
 void ServiceWiring::wireMail(AppServices& services) {

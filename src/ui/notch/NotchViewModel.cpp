@@ -51,6 +51,10 @@ public:
     void openSettings(std::optional<SettingsPane> pane, const QString& selection = {}) override {
         app().openSettings(pane, selection);
     }
+    bool offers(Editor editor) const override { return app().offers(editor); }
+    QWidget* makeToolForm(const TrayToolForm& request) override { return app().makeToolForm(request); }
+    void annotate(const QUrl& image) override { app().annotate(image); }
+    void organizePDF(const QUrl& pdf) override { app().organizePDF(pdf); }
     void showNotch() override { app().showNotch(); }
     void openModule(const QString& moduleID) override { app().openModule(moduleID); }
     bool isPanelOpen() const override { return app().isPanelOpen(); }
