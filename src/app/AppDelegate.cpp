@@ -274,7 +274,7 @@ std::optional<int> AppDelegate::runProbe(const ProbeLaunch& launch, const QStrin
     if (launch.kind == ProbeKind::compress) return CompressProbe::run(launch.output, launch.files);
     if (launch.kind == ProbeKind::ics) {
         // Runs on the event loop; the process ends with its status once the report is written.
-        MeetingProbe::runICS(launch.text, launch.output, [](int status) { QCoreApplication::exit(status); });
+        MeetingProbe::runICS(launch.text, launch.output, [](int status) { QCoreApplication::exit(status); }, m_clock);
         return std::nullopt;
     }
     // The context toolbar's self-checks run on the event loop over this desktop's services; the
@@ -325,7 +325,7 @@ std::optional<int> AppDelegate::runProbe(const ProbeLaunch& launch, const QStrin
     }
     case ProbeKind::studio:
         // Status 0 whatever the run could or could not write.
-        StudioProbe::run(launch.output, launch.video, [exit] { exit(0); });
+        StudioProbe::run(launch.output, launch.video, m_clock, [exit] { exit(0); });
         return std::nullopt;
     default:
         break;
