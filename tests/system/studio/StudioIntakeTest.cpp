@@ -12,6 +12,7 @@
 #include "system/studio/StudioIntake.h"
 
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,8 @@ struct Intake {
     std::optional<StudioProject> finish(const QString& movie, double recorded) {
         QSignalSpy made(intake.get(), &StudioIntake::projectMade);
         Q_EMIT actions.studioRecordingFinished(movie, recordedTrack(), recorded);
-        if (!made.wait(5000)) return std::nullopt;
+        // The worker may be done before the continuation is attached, and then it runs at once.
+        if (!QTest::qWaitFor([&] { return !made.isEmpty(); }, 30000)) return std::nullopt;
         return made.front().front().value<StudioProject>();
     }
 };
