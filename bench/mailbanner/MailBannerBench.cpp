@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     env.clock = &Clock::system();
     MailService mail(std::nullopt, env);
     MailBannerState banner(Clock::system());
-    mail.onNewMail = [&](const QList<MailMessage>& batch) { banner.show(batch); };
+    QObject::connect(&mail, &MailService::newMail, &banner, [&](const QList<MailMessage>& batch) { banner.show(batch); });
     std::vector<Steady::time_point> shown;
     QObject::connect(&banner, &MailBannerState::currentChanged, [&] {
         if (banner.current()) shown.push_back(Steady::now());

@@ -4,12 +4,13 @@
 #include "ui/notch/NotchCoordinator.h"
 
 #include <QCoreApplication>
+#include <QMetaMethod>
 
 namespace velto {
 
 void AppCommandCenter::bindNotch(NotchCoordinator* notch) { m_notch = notch; }
 
-void AppCommandCenter::bindSettings(std::function<void(std::optional<SettingsPane>)> open) {
+void AppCommandCenter::bindSettings(std::function<void(std::optional<SettingsPane>, const QString&)> open) {
     m_settings = std::move(open);
 }
 
@@ -22,8 +23,8 @@ void AppCommandCenter::bindRadial(std::function<void()> open, std::function<void
 
 void AppCommandCenter::bindQuit(std::function<void()> quit) { m_quit = std::move(quit); }
 
-void AppCommandCenter::openSettings(std::optional<SettingsPane> pane) {
-    if (m_settings) m_settings(pane);
+void AppCommandCenter::openSettings(std::optional<SettingsPane> pane, const QString& selection) {
+    if (m_settings) m_settings(pane, selection);
 }
 
 void AppCommandCenter::showNotch() {
@@ -81,5 +82,27 @@ void AppCommandCenter::quit() {
 SystemWindowHold AppCommandCenter::holdOpenForSystemWindow() {
     return m_notch ? m_notch->holdOpenPanels() : SystemWindowHold();
 }
+
+void AppCommandCenter::bindToolForms(std::function<QWidget*(const TrayToolForm&)> make) {
+    m_toolForms = std::move(make);
+}
+
+bool AppCommandCenter::offers(Editor editor) const {
+    switch (editor) {
+    case Editor::toolForm: return static_cast<bool>(m_toolForms);
+    case Editor::annotation: return isSignalConnected(QMetaMethod::fromSignal(&AppCommandCenter::annotationRequested));
+    case Editor::pdfOrganizer:
+        return isSignalConnected(QMetaMethod::fromSignal(&AppCommandCenter::pdfOrganizerRequested));
+    }
+    return false;
+}
+
+QWidget* AppCommandCenter::makeToolForm(const TrayToolForm& request) {
+    return m_toolForms ? m_toolForms(request) : nullptr;
+}
+
+void AppCommandCenter::annotate(const QUrl& image) { Q_EMIT annotationRequested(image); }
+
+void AppCommandCenter::organizePDF(const QUrl& pdf) { Q_EMIT pdfOrganizerRequested(pdf); }
 
 }  // namespace velto

@@ -2,6 +2,7 @@
 
 #include "ui/support/AppCommands.h"
 
+#include <QObject>
 #include <QPointer>
 
 #include <functional>
@@ -14,12 +15,15 @@ class NotchCoordinator;
 // notch and the settings window once they exist; the service wiring installs the floating search
 // and the radial menu. Until a command is bound it does nothing (isPanelOpen answers false), and
 // whoever binds one captures its target weakly, so the commands never keep a window alive.
-class AppCommandCenter final : public AppCommands {
+// The annotation editor and the PDF organiser are requests: start-up connects them once, and an
+// editor is offered while its request is connected.
+class AppCommandCenter final : public QObject, public AppCommands {
+    Q_OBJECT
 public:
     // The notch shows itself, opens a module, answers isPanelOpen, takes files, and runs the
     // search in its panel until another search is bound. Held weakly.
     void bindNotch(NotchCoordinator* notch);
-    void bindSettings(std::function<void(std::optional<SettingsPane>)> open);
+    void bindSettings(std::function<void(std::optional<SettingsPane>, const QString& selection)> open);
     // Replaces the notch's in-panel search (the floating search, once it exists).
     void bindSearch(std::function<void()> open);
     // `prepare` readies the menu's opening ahead (the pointer resting on the notch's button).
@@ -29,8 +33,10 @@ public:
     void bindStudio(std::function<void(const QString& videoPath)> open);
     // Ends the application its own way (unbound: Qt's quit).
     void bindQuit(std::function<void()> quit);
+    // Makes the tray tools' option forms.
+    void bindToolForms(std::function<QWidget*(const TrayToolForm&)> make);
 
-    void openSettings(std::optional<SettingsPane> pane) override;
+    void openSettings(std::optional<SettingsPane> pane, const QString& selection = {}) override;
     void showNotch() override;
     void openModule(const QString& moduleID) override;
     bool isPanelOpen() const override;
@@ -43,16 +49,25 @@ public:
     void quit() override;
     void openStudio(const QString& videoPath) override;
     void openRecordingBar() override;
+    bool offers(Editor editor) const override;
+    QWidget* makeToolForm(const TrayToolForm& request) override;
+    void annotate(const QUrl& image) override;
+    void organizePDF(const QUrl& pdf) override;
+
+Q_SIGNALS:
+    void annotationRequested(const QUrl& image);
+    void pdfOrganizerRequested(const QUrl& pdf);
 
 private:
     QPointer<NotchCoordinator> m_notch;
-    std::function<void(std::optional<SettingsPane>)> m_settings;
+    std::function<void(std::optional<SettingsPane>, const QString&)> m_settings;
     std::function<void()> m_search;
     std::function<void()> m_radial;
     std::function<void()> m_radialPrepare;
     std::function<void()> m_recordingBar;
     std::function<void(const QString&)> m_studio;
     std::function<void()> m_quit;
+    std::function<QWidget*(const TrayToolForm&)> m_toolForms;
 };
 
 }  // namespace velto

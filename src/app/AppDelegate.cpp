@@ -210,8 +210,8 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
 
     // The commands reach the notch and the settings window from now on, both held weakly.
     m_services->commands().bindNotch(m_notch.get());
-    m_services->commands().bindSettings([self](std::optional<SettingsPane> pane) {
-        if (self && self->m_settingsWindow) self->m_settingsWindow->show(pane);
+    m_services->commands().bindSettings([self](std::optional<SettingsPane> pane, const QString& selection) {
+        if (self && self->m_settingsWindow) self->m_settingsWindow->show(pane, selection);
     });
     m_services->commands().bindQuit([self] {
         if (self) self->quit();
@@ -274,7 +274,7 @@ std::optional<int> AppDelegate::runProbe(const ProbeLaunch& launch, const QStrin
     if (launch.kind == ProbeKind::compress) return CompressProbe::run(launch.output, launch.files);
     if (launch.kind == ProbeKind::ics) {
         // Runs on the event loop; the process ends with its status once the report is written.
-        MeetingProbe::runICS(launch.text, launch.output, [](int status) { QCoreApplication::exit(status); });
+        MeetingProbe::runICS(launch.text, launch.output, [](int status) { QCoreApplication::exit(status); }, m_clock);
         return std::nullopt;
     }
     // The context toolbar's self-checks run on the event loop over this desktop's services; the
@@ -325,7 +325,7 @@ std::optional<int> AppDelegate::runProbe(const ProbeLaunch& launch, const QStrin
     }
     case ProbeKind::studio:
         // Status 0 whatever the run could or could not write.
-        StudioProbe::run(launch.output, launch.video, [exit] { exit(0); });
+        StudioProbe::run(launch.output, launch.video, m_clock, [exit] { exit(0); });
         return std::nullopt;
     default:
         break;
@@ -401,7 +401,6 @@ SettingsSources AppDelegate::settingsSources() {
     s.profiles = &services->profiles();
     s.context = &services->context();
     s.menus = &services->menus();
-    s.focusProfileID = &services->dazezAdezuFocusProfileID;
     s.capturesFolder = [services] { return services->capturesFolder(); };
     s.flush = [services] { services->flush(); };
     s.applyVolumeSettings = [services] { ServiceWiring::applyVolumeSettings(*services); };
@@ -447,9 +446,8 @@ void AppDelegate::registerModules() {
     // The row's width follows the cards the user shows and the welcome card.
     QObject::connect(&m_services->settings(), &SettingsStore::settingsChanged, &modules,
                      &ModuleRegistry::contentWidthsChanged);
-    modules.registerModule(std::make_unique<ToolsModule>(m_services->toolbarServices(), m_services->settings(),
-                                                         m_services->permissions(),
-                                                         m_services->dazezAdezuFocusProfileID));
+    modules.registerModule(
+        std::make_unique<ToolsModule>(m_services->toolbarServices(), m_services->settings(), m_services->permissions()));
     // Its width follows the application in front and its profile.
     QObject::connect(&m_services->smartContext(), &SmartContextSource::changed, &modules,
                      &ModuleRegistry::contentWidthsChanged);
@@ -475,8 +473,7 @@ void AppDelegate::registerModules() {
     modules.registerModule(std::make_unique<TimersModule>(m_services->timers(), m_services->settings(), m_clock));
     modules.registerModule(std::make_unique<CapturesModule>(CapturesModule::Services{
         m_services->captures(), m_services->captureActions(), m_services->shelf(), m_services->activity(),
-        m_services->pasteboard(), m_services->workspace(), m_services->textRecognizer(), m_clock,
-        &m_trayTools->annotate}));
+        m_services->pasteboard(), m_services->workspace(), m_services->textRecognizer(), m_clock}));
     // The panel widens as captures arrive while it is open.
     QObject::connect(&m_services->captures(), &CaptureStore::itemsChanged, &modules,
                      &ModuleRegistry::contentWidthsChanged);
@@ -598,34 +595,39 @@ void AppDelegate::fillToolForms() {
     // The tray's own note entry, the one way into the notes store.
     tools.tray = m_trayTools.get();
     tools.commands = &m_services->commands();
-    m_trayTools->form = [&tools](const TrayToolForm& request) -> QWidget* {
+    AppCommandCenter& commands = m_services->commands();
+    commands.bindToolForms([&tools](const TrayToolForm& request) -> QWidget* {
         ToolModel model;
         model.services = &tools;
         model.commands = request.commands;
         return new ToolForm(request.tool, std::move(model), request.targets, request.back);
+    });
+    connect(&commands, &AppCommandCenter::pdfOrganizerRequested, this, &AppDelegate::openPDFOrganizer);
+    connect(&commands, &AppCommandCenter::annotationRequested, this, &AppDelegate::openAnnotationEditor);
+}
+
+void AppDelegate::openPDFOrganizer(const QUrl& pdf) {
+    PDFOrganizerServices organizer;
+    organizer.activity = &m_services->activity();
+    organizer.clock = &m_clock;
+    organizer.isDark = [services = m_services.get()] {
+        return kit::colorScheme(services->settings().settings().theme, services->desktop().colorScheme()) ==
+               ColorScheme::dark;
     };
-    m_trayTools->organizePDF = [this](const QUrl& pdf) {
-        PDFOrganizerServices organizer;
-        organizer.activity = &m_services->activity();
-        organizer.clock = &m_clock;
-        organizer.isDark = [services = m_services.get()] {
-            return kit::colorScheme(services->settings().settings().theme, services->desktop().colorScheme()) ==
-                   ColorScheme::dark;
-        };
-        PDFOrganizerWindow::open(pdf.toLocalFile(), organizer);
+    PDFOrganizerWindow::open(pdf.toLocalFile(), organizer);
+}
+
+void AppDelegate::openAnnotationEditor(const QUrl& image) {
+    AnnotationEditorServices editor;
+    editor.activity = &m_services->activity();
+    editor.captures = &m_services->captures();
+    editor.pasteboard = &m_services->pasteboard();
+    editor.clock = &m_clock;
+    editor.isDark = [services = m_services.get()] {
+        return kit::colorScheme(services->settings().settings().theme, services->desktop().colorScheme()) ==
+               ColorScheme::dark;
     };
-    m_trayTools->annotate = [this](const QUrl& image) {
-        AnnotationEditorServices editor;
-        editor.activity = &m_services->activity();
-        editor.captures = &m_services->captures();
-        editor.pasteboard = &m_services->pasteboard();
-        editor.clock = &m_clock;
-        editor.isDark = [services = m_services.get()] {
-            return kit::colorScheme(services->settings().settings().theme, services->desktop().colorScheme()) ==
-                   ColorScheme::dark;
-        };
-        AnnotationEditorWindow::open(image.toLocalFile(), editor);
-    };
+    AnnotationEditorWindow::open(image.toLocalFile(), editor);
 }
 
 void AppDelegate::registerDropActions() {

@@ -103,6 +103,9 @@ private:
     TrayActions::Services trayServices() const;
     // The tool forms and the page organiser in the tray's tools.
     void fillToolForms();
+    // The editors the tray and the captures ask for through the commands.
+    void openAnnotationEditor(const QUrl& image);
+    void openPDFOrganizer(const QUrl& pdf);
     // The parts the notch's views show of other subsystems.
     NotchRootView::Hooks rootViewHooks() const;
     // What the mail views read, from the container.

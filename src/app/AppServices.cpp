@@ -31,6 +31,7 @@
 #include "system/capture/CaptureActions.h"
 #include "system/capture/CursorTracker.h"
 #include "system/capture/ScreenRecorder.h"
+#include "system/capture/ScreenStream.h"
 #include "system/context/ContextService.h"
 #include "system/context/KeystrokeSender.h"
 #include "system/context/MenuBarService.h"
@@ -48,8 +49,10 @@
 #include "system/media/MediaService.h"
 #include "system/notifications/SystemNotifier.h"
 #include "system/permissions/PermissionsCenter.h"
+#include "system/studio/StudioIntake.h"
 #include "system/hotkeys/GlobalHotKeyCenter.h"
 #include "system/hotkeys/HotKeyController.h"
+#include "system/mail/MailAnnouncer.h"
 #include "system/mail/MailService.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/context/ColorPicker.h"
@@ -168,6 +171,8 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     mail.clock = &clock;
     m_mail = std::make_unique<MailService>(
         MailService::Store(location(StoreFile::mailAccounts), cipherFor(StoreFile::mailAccounts), clock), mail);
+    m_mailAnnouncer = std::make_unique<MailAnnouncer>(*m_settings, *m_mailBanner, *m_platform.sounds, *m_activity, clock,
+                                                      [commands = m_commands.get()] { return commands->isPanelOpen(); });
     m_notchFolder = notchFolderFor(m_paths.support, QDir::homePath());
     m_shelf = std::make_unique<ShelfStore>(location(StoreFile::shelf), cipherFor(StoreFile::shelf), m_notchFolder, clock);
     // Copies leave the shelf, and captures the list, through the desktop's Trash, the one every part of the
@@ -210,6 +215,8 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     m_captureActions = std::make_unique<CaptureActions>(std::move(capture));
     // Loading neither prunes projects whose video is gone nor writes the file.
     m_studio = std::make_unique<StudioStore>(location(StoreFile::studio), cipherFor(StoreFile::studio), clock);
+    m_studioIntake = std::make_unique<StudioIntake>([] { return ScreenStream::instance(); }, *m_studio, *m_activity,
+                                                    *m_settings, clock);
 
     // The toolbar's context as the notch reads it, told of every change it is made of.
     m_smartContext = std::make_unique<SmartContextSource>();

@@ -51,6 +51,7 @@ class JobCenter;
 class NearbySender;
 class MailBannerState;
 class MailService;
+class MailAnnouncer;
 class MediaService;
 class ModuleRegistry;
 class FloatingSearch;
@@ -60,6 +61,7 @@ class ProfileStore;
 class SettingsStore;
 class ShelfStore;
 class StudioStore;
+class StudioIntake;
 class UnfinishedOutputs;
 class TimerCenter;
 class VolumeHUDState;
@@ -119,6 +121,8 @@ public:
     NearbySender& nearby() const { return *m_nearby; }
     MailService& mail() const { return *m_mail; }
     MailBannerState& mailBanner() const { return *m_mailBanner; }
+    // New mail to the banner, failed mail actions to the notch.
+    MailAnnouncer& mailAnnouncer() const { return *m_mailAnnouncer; }
     NotesStore& notes() const { return *m_notes; }
     ShelfStore& shelf() const { return *m_shelf; }
     // The screenshots and recordings made, in captures.json.
@@ -129,6 +133,8 @@ public:
     ScreenRecorder& recorder() const { return *m_recorder; }
     // The studio projects, in studio.json.
     StudioStore& studio() const { return *m_studio; }
+    // Finished studio-mode recordings into projects of the studio.
+    StudioIntake& studioIntake() const { return *m_studioIntake; }
     // The hidden joined movies and exports being written in the user's folders.
     UnfinishedOutputs& unfinishedOutputs() const { return *m_unfinished; }
     // Sweeps what an earlier run left of unfinished outputs, on a worker; the container waits for
@@ -198,9 +204,6 @@ public:
     // Writes the pending saves now, in the order settings, activity history, notes, clipboard.
     void flush();
 
-    // A profile id handed from the Tools module to the Dazez Adezu pane; emptied by the pane.
-    std::optional<QString> dazezAdezuFocusProfileID;
-
 private:
     Clock& m_clock;
     std::shared_ptr<SearchFolds> m_searchFolds = std::make_shared<SearchFolds>();
@@ -247,6 +250,7 @@ private:
     std::unique_ptr<JobCenter> m_jobs;
     std::unique_ptr<NearbySender> m_nearby;
     std::unique_ptr<MailService> m_mail;
+    std::unique_ptr<MailAnnouncer> m_mailAnnouncer;
     std::optional<QString> m_notchFolder;
     std::unique_ptr<ShelfStore> m_shelf;
     std::unique_ptr<CaptureStore> m_captures;
@@ -255,6 +259,7 @@ private:
     std::unique_ptr<ScreenRecorder> m_recorder;
     std::unique_ptr<CaptureActions> m_captureActions;
     std::unique_ptr<StudioStore> m_studio;
+    std::unique_ptr<StudioIntake> m_studioIntake;
     QUuid m_retentionObserver;
 };
 

@@ -12,13 +12,10 @@
 #include "core/notes/NotesStore.h"
 #include "core/settings/SettingsStore.h"
 #include "core/activity/ActivityCenter.h"
-#include "core/studio/StudioHandOff.h"
-#include "core/studio/StudioStore.h"
 #include "core/support/Clock.h"
 #include "platform/SoundPlayer.h"
 #include "system/audio/AudioService.h"
 #include "system/capture/CaptureActions.h"
-#include "system/capture/ScreenStream.h"
 #include "system/calendar/CalendarService.h"
 #include "system/clipboard/ClipboardMonitor.h"
 #include "system/context/ContextService.h"
@@ -26,9 +23,11 @@
 #include "system/context/MeetingActions.h"
 #include "core/context/ProfileStore.h"
 #include "system/hotkeys/MediaKeyInterceptor.h"
+#include "system/mail/MailAnnouncer.h"
 #include "system/mail/MailService.h"
 #include "system/media/MediaService.h"
 #include "system/notifications/SystemNotifier.h"
+#include "system/studio/StudioIntake.h"
 #include "ui/radial/RadialActions.h"
 #include "ui/search/FloatingSearch.h"
 
@@ -36,7 +35,6 @@
 #include <QCursor>
 #include <QDir>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <limits>
@@ -133,55 +131,16 @@ void ServiceWiring::rescueRecordings(AppServices& services) {
 }
 
 void ServiceWiring::wireStudio(AppServices& services) {
-    // The container owns the store and the activity center; the reply is dropped with the store.
-    AppServices* s = &services;
-    services.captureActions().setStudioHandOff([s](const QString& movie, const CursorTrack& track, double recorded) {
-        FinishedRecording done;
-        done.moviePath = movie;
-        done.recordedTime = recorded;
-        done.track = track;
-        ScreenStream* stream = ScreenStream::instance();
-        QtConcurrent::run([stream, movie]() -> std::optional<MovieInfo> {
-            if (!stream) return std::nullopt;
-            auto info = stream->inspect(movie);
-            if (!info) {
-                Log::error(Log::app(), QStringLiteral("Estúdio: duração da gravação ilegível: %1").arg(info.error()));
-                return std::nullopt;
-            }
-            return *info;
-        }).then(&s->studio(), [s, done = std::move(done)](const std::optional<MovieInfo>& info) mutable {
-            if (info) {
-                done.movieDuration = info->seconds;
-                if (info->videoTracks > 0 && !info->videoSize.isEmpty())
-                    done.sourceSize = Size{double(info->videoSize.width()), double(info->videoSize.height())};
-            }
-            const StudioHandOff::Result made = StudioHandOff::finish(s->studio(), std::move(done), s->clock());
-            Log::info(Log::app(), QStringLiteral("Estúdio: projeto criado com %1 zoom(s) automáticos")
-                                      .arg(made.project.zooms.size()));
-            s->activity().post(made.event);
-            // The new project opens in the studio's editor when the settings ask for it.
-            if (s->settings().settings().studioOpenEditor) s->commands().openStudio(made.project.videoPath);
-        });
-    });
+    StudioIntake& intake = services.studioIntake();
+    QObject::connect(&services.captureActions(), &CaptureActions::studioRecordingFinished, &intake, &StudioIntake::take);
+    QObject::connect(&intake, &StudioIntake::openInEditor, &services.commands(), &AppCommandCenter::openStudio);
 }
 
 void ServiceWiring::wireMail(AppServices& services) {
-    // The container owns the mail service, so it outlives the service's callbacks.
-    AppServices* s = &services;
     MailService& mail = services.mail();
-    mail.onNewMail = [s](const QList<MailMessage>& batch) {
-        // A batch that finds a panel open, or notifications off, is not kept for later.
-        const AppSettings& settings = s->settings().settings();
-        if (!settings.mailNotifications || s->commands().isPanelOpen()) return;
-        s->mailBanner().show(batch);
-        if (settings.mailSound) s->sounds().play(QStringLiteral("Tink"));
-    };
-    mail.onError = [s](const QString& text) {
-        s->activity().post(ActivityEvent::make(s->clock(), QStringLiteral("envelope.badge.shield.half.filled"),
-                                               QStringLiteral("E-mail: não deu certo"), FeedbackStyle::error,
-                                               QStringLiteral("mail"), text),
-                           ActivityCenter::Presentation::transientOnly);
-    };
+    MailAnnouncer& announcer = services.mailAnnouncer();
+    QObject::connect(&mail, &MailService::newMail, &announcer, &MailAnnouncer::announce);
+    QObject::connect(&mail, &MailService::failed, &announcer, &MailAnnouncer::reportFailure);
     mail.start();
 }
 

@@ -101,9 +101,7 @@ private:
     // New mail to the banner (and its sound), failed mail actions to the activity feed; then the
     // mail service starts.
     static void wireMail(AppServices& services);
-    // A studio-mode recording's stop to the studio: the movie's duration and size are read on a
-    // worker, then its project is made and stored, "Gravação pronta para editar" is posted, and
-    // the project opens in the editor when the settings ask for it.
+    // A studio-mode recording's stop to the studio's intake, and its project to the editor.
     static void wireStudio(AppServices& services);
     // The notch folder's migration, the forgetting of vanished files, and job outputs to the shelf.
     static void wireShelf(AppServices& services);

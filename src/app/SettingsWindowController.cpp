@@ -36,7 +36,9 @@ void SettingsWindowController::create() {
     restoreFrame();
 }
 
-void SettingsWindowController::show(std::optional<SettingsPane> pane) {
+void SettingsWindowController::show(std::optional<SettingsPane> pane, const QString& selection) {
+    // Before the pane changes: the pane made for it reads the selection as it shows.
+    if (pane && !selection.isEmpty()) m_navigation.setSelection(*pane, selection);
     if (pane) m_navigation.setPane(pane);
     if (!m_window) create();
     const QString startupID = std::exchange(m_startupID, QString());

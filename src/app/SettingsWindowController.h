@@ -31,7 +31,8 @@ public:
                              QObject* parent = nullptr);
     ~SettingsWindowController() override;
 
-    void show(std::optional<SettingsPane> pane);
+    // `selection` goes with the request to the pane, which selects it as it comes on screen.
+    void show(std::optional<SettingsPane> pane, const QString& selection = {});
     // The startup id of the launch the next show() answers (a second `velto`).
     void setPendingStartupID(QString id) { m_startupID = std::move(id); }
 

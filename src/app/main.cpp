@@ -4,7 +4,9 @@
 #include "app/TerminationSignals.h"
 #include "core/support/WorkerDrain.h"
 #include "platform/LogSink.h"
+#include "platform/linux/LinuxClock.h"
 #include "platform/linux/TesseractTextRecognizer.h"
+#include "ui/kit/Animation.h"
 
 #include <QApplication>
 #include <QDir>
@@ -55,9 +57,15 @@ int main(int argc, char** argv) {
     // An accessory: no main window, and closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // One clock for the process: the services, the notch and the animations all run on it.
+    velto::LinuxClock& clock = velto::LinuxClock::shared();
+    velto::kit::AnimationDriver animations(clock);
+    const velto::kit::AnimationDriver::Override animationsOnTheProcessClock(animations);
+
     velto::TerminationSignals signals;
     velto::LaunchEnvironment environment;
     environment.startupID = startupID;
+    environment.clock = &clock;
     velto::AppDelegate delegate(std::move(environment));
     if (const auto status = delegate.applicationDidFinishLaunching(arguments)) return *status;
     signals.quitIfRequested();

@@ -57,8 +57,9 @@ struct MailFixture {
         env.clock = &clock;
         service = std::make_unique<MailService>(withStore ? std::optional(MailService::Store(storePath())) : std::nullopt,
                                                 env);
-        service->onNewMail = [this](const QList<MailMessage>& batch) { announced.append(batch); };
-        service->onError = [this](const QString& text) { errors.append(text); };
+        QObject::connect(service.get(), &MailService::newMail,
+                         [this](const QList<MailMessage>& batch) { announced.append(batch); });
+        QObject::connect(service.get(), &MailService::failed, [this](const QString& text) { errors.append(text); });
         return *service;
     }
 

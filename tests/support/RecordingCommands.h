@@ -12,11 +12,28 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace velto::test {
 
-class RecordingCommands final : public AppCommands {
+// The editors a test's commands offer: each one set is offered and gets the requests.
+struct OfferedEditors {
+    std::function<QWidget*(const TrayToolForm&)> toolForms;
+    std::function<void(const QUrl&)> annotator;
+    std::function<void(const QUrl&)> pdfOrganizer;
+
+    bool offers(AppCommands::Editor editor) const {
+        switch (editor) {
+        case AppCommands::Editor::toolForm: return static_cast<bool>(toolForms);
+        case AppCommands::Editor::annotation: return static_cast<bool>(annotator);
+        case AppCommands::Editor::pdfOrganizer: return static_cast<bool>(pdfOrganizer);
+        }
+        return false;
+    }
+};
+
+class RecordingCommands final : public AppCommands, public OfferedEditors {
 public:
     explicit RecordingCommands(std::vector<QString>& calls) : m_calls(&calls) {}
     RecordingCommands() : m_calls(&m_own) {}
@@ -25,8 +42,9 @@ public:
     // What isPanelOpen answers.
     bool panelOpen = false;
 
-    void openSettings(std::optional<SettingsPane> pane) override {
-        m_calls->push_back(QStringLiteral("settings ") + (pane ? settingspane::rawValue(*pane) : QStringLiteral("-")));
+    void openSettings(std::optional<SettingsPane> pane, const QString& selection = {}) override {
+        m_calls->push_back(QStringLiteral("settings ") + (pane ? settingspane::rawValue(*pane) : QStringLiteral("-")) +
+                           (selection.isEmpty() ? QString() : QStringLiteral(" ") + selection));
     }
     void showNotch() override { m_calls->push_back(QStringLiteral("notch")); }
     void openModule(const QString& moduleID) override { m_calls->push_back(QStringLiteral("module ") + moduleID); }
@@ -53,6 +71,14 @@ public:
     void quit() override { m_calls->push_back(QStringLiteral("quit")); }
     void openStudio(const QString& videoPath) override { m_calls->push_back(QStringLiteral("studio ") + videoPath); }
     void openRecordingBar() override { m_calls->push_back(QStringLiteral("recording bar")); }
+    bool offers(Editor editor) const override { return OfferedEditors::offers(editor); }
+    QWidget* makeToolForm(const TrayToolForm& request) override { return toolForms ? toolForms(request) : nullptr; }
+    void annotate(const QUrl& image) override {
+        if (annotator) annotator(image);
+    }
+    void organizePDF(const QUrl& pdf) override {
+        if (pdfOrganizer) pdfOrganizer(pdf);
+    }
 
 private:
     std::vector<QString> m_own;
@@ -62,11 +88,11 @@ private:
 // A panel's commands for the views that close their panel or hold it open: each closePanel()
 // counts in `closes`, and the panel's "held open" state is noted in `presenting` as it changes
 // (true when the first hold starts, false when the last one ends).
-class PanelCommands final : public AppCommands {
+class PanelCommands final : public AppCommands, public OfferedEditors {
 public:
     PanelCommands(int& closes, std::vector<bool>& presenting) : m_closes(&closes), m_presenting(&presenting) {}
 
-    void openSettings(std::optional<SettingsPane>) override {}
+    void openSettings(std::optional<SettingsPane>, const QString& = {}) override {}
     void showNotch() override {}
     void openModule(const QString&) override {}
     bool isPanelOpen() const override { return true; }
@@ -77,6 +103,14 @@ public:
     void quit() override {}
     void openStudio(const QString&) override {}
     void openRecordingBar() override {}
+    bool offers(Editor editor) const override { return OfferedEditors::offers(editor); }
+    QWidget* makeToolForm(const TrayToolForm& request) override { return toolForms ? toolForms(request) : nullptr; }
+    void annotate(const QUrl& image) override {
+        if (annotator) annotator(image);
+    }
+    void organizePDF(const QUrl& pdf) override {
+        if (pdfOrganizer) pdfOrganizer(pdf);
+    }
     SystemWindowHold holdOpenForSystemWindow() override {
         if (m_holds++ == 0) m_presenting->push_back(true);
         return SystemWindowHold::releasing([this] {

@@ -24,8 +24,7 @@ namespace MeetingProbe {
 // (as typed), lists its occurrences of the next 120 days and writes the report to `output`;
 // `finished` then gets the exit status: 0 when the report was written, 1 when it could not be.
 // Creates no folder and reads no key; the address is never logged.
-void runICS(const QString& url, const QString& output, std::function<void(int)> finished,
-            Clock& clock = Clock::system());
+void runICS(const QString& url, const QString& output, std::function<void(int)> finished, Clock& clock);
 
 // Starts the web-meeting probe and returns at once: the accessibility answer, each running browser's
 // windows and the meeting each title shows, the share-screen button in the browser in front (else

@@ -75,6 +75,7 @@ struct Run {
     std::unique_ptr<AudioPlayback> playback;
     std::unique_ptr<StudioEditorModel> model;
     std::unique_ptr<QWidget> host;
+    Clock* clock = nullptr;
     std::function<void()> done;
 };
 
@@ -125,19 +126,20 @@ void openEditor(std::shared_ptr<Run> run) {
     kit::initialize();
     StudioProject made = project(run->video, run->duration, run->size, QDateTime::currentDateTimeUtc());
     const std::optional<QString> support = containerFolder();
-    run->activity = std::make_unique<ActivityCenter>(std::nullopt, 30, Clock::system());
+    Clock& clock = *run->clock;
+    run->activity = std::make_unique<ActivityCenter>(std::nullopt, 30, clock);
     run->studio = std::make_unique<StudioStore>(
         support ? std::optional<QString>(*support + QStringLiteral("/studio.json")) : std::nullopt, std::nullopt,
-        Clock::system());
-    run->composer = std::make_unique<StudioMediaComposer>(Clock::system(), nullptr);
+        clock);
+    run->composer = std::make_unique<StudioMediaComposer>(clock, nullptr);
     StudioEditorModel::Ports ports;
     ports.studio = run->studio.get();
     ports.activity = run->activity.get();
-    ports.clock = &Clock::system();
+    ports.clock = &clock;
     ports.composer = run->composer.get();
     // The desktop's sound server when there is one; the snapshot needs none.
     run->playback = std::make_unique<PulsePlayback>();
-    ports.player = std::make_unique<StudioPlayerAdapter>(*run->playback, Clock::system());
+    ports.player = std::make_unique<StudioPlayerAdapter>(*run->playback, clock);
     run->model = std::make_unique<StudioEditorModel>(made, std::move(ports));
     run->model->seek(editorTime);
     run->model->setTab(StudioTab::frame);
@@ -156,8 +158,9 @@ void openEditor(std::shared_ptr<Run> run) {
 
 }  // namespace
 
-void run(const QString& output, const QString& video, std::function<void()> done) {
+void run(const QString& output, const QString& video, Clock& clock, std::function<void()> done) {
     auto state = std::make_shared<Run>();
+    state->clock = &clock;
     state->output = output;
     state->video = video;
     state->done = std::move(done);

@@ -9,7 +9,7 @@
 // the project in the container's studio.json. Headless; it writes no report and never fails (a
 // file that is no video gives the snapshot and no frame).
 //
-//   StudioProbe::run(output, video, [] { QCoreApplication::exit(0); });
+//   StudioProbe::run(output, video, clock, [] { QCoreApplication::exit(0); });
 
 #include "core/studio/StudioProject.h"
 
@@ -17,6 +17,10 @@
 
 #include <functional>
 #include <optional>
+
+namespace velto {
+class Clock;
+}
 
 namespace velto::StudioProbe {
 
@@ -40,6 +44,6 @@ StudioProject project(const QString& video, std::optional<double> duration, std:
 
 // Reads and renders on workers, shows the editor on the main thread; `done` is called on the main
 // thread once both pictures are written (or left out).
-void run(const QString& output, const QString& video, std::function<void()> done);
+void run(const QString& output, const QString& video, Clock& clock, std::function<void()> done);
 
 }  // namespace velto::StudioProbe

@@ -27,7 +27,7 @@ class UnfinishedOutputs {
 public:
     enum class Kind { joined, exported };
 
-    UnfinishedOutputs(QString url, std::optional<DataCipher> cipher, const Clock& clock = Clock::system());
+    UnfinishedOutputs(QString url, std::optional<DataCipher> cipher, const Clock& clock);
 
     // A fresh hidden name in `folder` for an output of that kind.
     static QString hiddenPath(Kind kind, const QString& folder);

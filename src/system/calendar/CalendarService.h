@@ -8,7 +8,7 @@
 // Main thread; every field a view reads announces its change with a signal, only when the new
 // value differs.
 //
-//   CalendarService calendar(store, CalendarService::Subscriptions(url, cipher), CalendarService::networkFetch(), clock);
+//   CalendarService calendar(store, CalendarService::Subscriptions(url, cipher), CalendarService::networkFetch(clock), clock);
 //   calendar.onChange = [&] { rescheduleAlerts(); };
 //   if (calendar.isConnected()) calendar.start();
 //   calendar.addSubscription("webcal://example.com/a.ics", "", [](CalendarService::AddResult r) { ... });
@@ -86,7 +86,7 @@ public:
     ~CalendarService() override;
 
     // The real download of feeds.
-    static Fetch networkFetch(Clock& clock = Clock::system());
+    static Fetch networkFetch(Clock& clock);
 
     // One GET of a feed ("Accept: text/calendar", never from a cache, TLS verified against the
     // system's authorities, no redirect from https to http). A status outside 200-299 fails with
@@ -95,7 +95,7 @@ public:
     // `context` (on this thread) is destroyed first, which cancels the download. Feed addresses
     // are secrets: nothing here logs them.
     static void download(const QUrl& url, QObject* context, std::function<void(DownloadResult)> done,
-                         Clock& clock = Clock::system(), const DownloadLimits& limits = {});
+                         Clock& clock, const DownloadLimits& limits = {});
 
     // Observable state.
     const PermissionStatus& access() const { return m_access; }

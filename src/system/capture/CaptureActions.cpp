@@ -13,6 +13,7 @@
 #include "system/permissions/PermissionsCenter.h"
 
 #include <QFileInfo>
+#include <QMetaMethod>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -306,8 +307,8 @@ void CaptureActions::recordingStopped(const std::optional<QString>& movie, doubl
     }
     m_s.captures->add(CaptureItem(CaptureItem::Kind::recording, *movie, m_s.clock->now(), recorded));
     if (studio && track) {
-        if (m_studio) {
-            m_studio(*movie, *track, recorded);
+        if (isSignalConnected(QMetaMethod::fromSignal(&CaptureActions::studioRecordingFinished))) {
+            Q_EMIT studioRecordingFinished(*movie, *track, recorded);
             Q_EMIT recordingEnded();
             return;
         }

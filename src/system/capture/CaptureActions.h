@@ -57,9 +57,6 @@ public:
             makeTracker;
     };
 
-    // Where a finished studio-mode recording goes: the movie, its cursor track and the recorded
-    // seconds. The studio fills it in; while empty a studio recording ends as a simple one.
-    using StudioHandOff = std::function<void(const QString& movie, const CursorTrack& track, double recorded)>;
     static constexpr const char* kRecordingActivity = "recording";
 
     // How long the panel and menus get to leave the screen.
@@ -75,7 +72,6 @@ public:
     // Calls `dismiss` at once and returns; the capture follows.
     void screenshot(ScreenshotMode mode, std::function<void()> dismiss);
 
-    void setStudioHandOff(StudioHandOff handOff) { m_studio = std::move(handOff); }
     ScreenRecorder* recorder() const { return m_s.recorder; }
     // Starts recording `target` with the settings' sound and mode; a failure is posted.
     void startRecording(const RecordingTarget& target);
@@ -104,6 +100,10 @@ Q_SIGNALS:
     // A start ended: recording, or reported as failed.
     void recordingStartEnded();
     void rescuesPosted();
+    // A studio-mode recording stopped with its movie: the movie, its cursor track and the recorded
+    // seconds, for the studio (which reports it). While nothing is connected, a studio recording
+    // ends as a simple one.
+    void studioRecordingFinished(const QString& movie, const CursorTrack& track, double recorded);
 
 private:
     void capture(ScreenshotMode mode);
@@ -118,7 +118,6 @@ private:
                           bool studio);
 
     Services m_s;
-    StudioHandOff m_studio;
     std::unique_ptr<CursorTracker> m_tracker;
     bool m_recordingWired = false;
     RegionChooser* m_regionChooser = nullptr;

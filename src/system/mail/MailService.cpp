@@ -152,7 +152,7 @@ void MailService::saveAccounts() {
     // next start without a word.
     const auto issue = Store::saveIssue(saved.error(), storeLabel, std::nullopt);
     Log::error(Log::storage(), issue.value_or(storeLabel));
-    if (issue && onError) onError(*issue);
+    if (issue) Q_EMIT failed(*issue);
 }
 
 void MailService::setStatus(const QUuid& accountID, const Status& status) {
@@ -354,7 +354,7 @@ void MailService::announce(QList<MailMessage> fresh) {
     for (const auto& m : fresh)
         if (!m.isRead && ageOf(m, now) < announcementWindow) batch.append(m);
     sortNewestFirst(batch);
-    if (!batch.isEmpty() && onNewMail) onNewMail(batch);
+    if (!batch.isEmpty()) Q_EMIT newMail(batch);
 }
 
 void MailService::load(const QUuid& accountID, const QList<MailMessage>& fetched, quint32 validity,
@@ -539,7 +539,7 @@ void MailService::actionFailed(Action action, const MailMessage& message, bool c
             }
         }
     }
-    if (onError) onError(text);
+    Q_EMIT failed(text);
 }
 
 }  // namespace velto

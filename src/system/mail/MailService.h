@@ -8,13 +8,13 @@
 // for news with IDLE (or polls every 60 s), fetches new messages by UID and hands them over on
 // the main thread (load, uidRange, sync), reconnecting after failures with a growing pause
 // (3 s × 2.5 up to 120 s; 300 s after the server refused a command). New mail that is unread and
-// under 30 minutes old is announced through onNewMail; the first load of an account after the
+// under 30 minutes old is announced through newMail; the first load of an account after the
 // start (or after its UIDVALIDITY changed) announces nothing. Workers restart when the computer
 // wakes and when the network returns.
 //
 //   MailService mail(store, {secrets, tls, sleeper, &resume, clock});
-//   mail.onNewMail = [&](const QList<MailMessage>& batch) { banner.show(batch); };
-//   mail.onError = [&](const QString& text) { ... };
+//   connect(&mail, &MailService::newMail, &banner, [&](const QList<MailMessage>& batch) { banner.show(batch); });
+//   connect(&mail, &MailService::failed, ...);
 //   mail.start();
 //   mail.add(account, password, [](std::expected<void, QString> r) { ... });
 //
@@ -117,11 +117,6 @@ public:
     std::optional<Status> status(const QUuid& accountID) const;
     const QSet<QString>& usedSignIns() const { return m_usedSignIns; }
 
-    // Called with each batch of newly arrived messages, newest first.
-    std::function<void(const QList<MailMessage>&)> onNewMail;
-    // Called with the text of a failed message action, or of a failed save of the account list.
-    std::function<void(const QString&)> onError;
-
     bool isConnected() const { return !m_accounts.empty(); }
     int unreadCount() const;
     std::optional<MailAccount> account(const QUuid& id) const;
@@ -129,7 +124,7 @@ public:
     // all-mail mailbox.
     bool canArchive(const MailMessage& message) const;
     // Changes the list at once and carries the action out on the server; a failure undoes this
-    // action alone and reaches onError. A message of an account no longer listed is ignored.
+    // action alone and reaches `failed`. A message of an account no longer listed is ignored.
     void perform(Action action, const MailMessage& message);
     // The message in the provider's web mail (a Gmail thread when known); none without one.
     std::optional<QUrl> openURL(const MailMessage& message) const;
@@ -180,6 +175,10 @@ Q_SIGNALS:
     void messagesChanged();
     void statusChanged();
     void usedSignInsChanged();
+    // Each batch of newly arrived messages, newest first.
+    void newMail(const QList<MailMessage>& batch);
+    // The text of a failed message action, or of a failed save of the account list.
+    void failed(const QString& text);
 
 private:
     // The connection of a worker's attempt under way, so that stopping the worker ends that

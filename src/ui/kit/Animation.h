@@ -99,7 +99,8 @@ public:
     AnimationDriver(const AnimationDriver&) = delete;
     AnimationDriver& operator=(const AnimationDriver&) = delete;
 
-    // The application's driver (system clock), unless a test overrides it.
+    // The driver installed by an Override (the process's, on its clock, or a test's); without one, a
+    // driver on the system clock.
     static AnimationDriver& shared();
     class Override {
     public:

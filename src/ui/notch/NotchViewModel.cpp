@@ -48,7 +48,13 @@ class NotchViewModel::PanelCommands final : public AppCommands {
 public:
     explicit PanelCommands(NotchViewModel& model) : m_model(model) {}
 
-    void openSettings(std::optional<SettingsPane> pane) override { app().openSettings(pane); }
+    void openSettings(std::optional<SettingsPane> pane, const QString& selection = {}) override {
+        app().openSettings(pane, selection);
+    }
+    bool offers(Editor editor) const override { return app().offers(editor); }
+    QWidget* makeToolForm(const TrayToolForm& request) override { return app().makeToolForm(request); }
+    void annotate(const QUrl& image) override { app().annotate(image); }
+    void organizePDF(const QUrl& pdf) override { app().organizePDF(pdf); }
     void showNotch() override { app().showNotch(); }
     void openModule(const QString& moduleID) override { app().openModule(moduleID); }
     bool isPanelOpen() const override { return app().isPanelOpen(); }

@@ -7,6 +7,7 @@
 #include "system/context/MenuBarService.h"
 #include "system/permissions/PermissionsCenter.h"
 #include "ui/settings/DazezAdezuListing.h"
+#include "ui/settings/SettingsWindow.h"
 #include "ui/support/SettingsBinding.h"
 #include "ui/views/ModuleOverflowButton.h"
 
@@ -195,8 +196,8 @@ void ShortcutItemEditor::reject() {
 
 // ---- DazezAdezuPane ----
 
-DazezAdezuPane::DazezAdezuPane(const SettingsSources& sources, QWidget* parent)
-    : SettingsForm(*sources.settings, parent), m_sources(sources) {
+DazezAdezuPane::DazezAdezuPane(const SettingsSources& sources, SettingsNavigation* navigation, QWidget* parent)
+    : SettingsForm(*sources.settings, parent), m_sources(sources), m_navigation(navigation) {
     SettingsStore& s = store();
     QFormLayout* first = section({}, dazez_texts::footer);
     toggle(first, dazez_texts::enabled, settingsBinding(s, &AppSettings::dazezAdezuEnabled));
@@ -309,7 +310,7 @@ void DazezAdezuPane::showEvent(QShowEvent* event) {
 void DazezAdezuPane::changeEvent(QEvent* event) {
     SettingsForm::changeEvent(event);
     if (event->type() == QEvent::PaletteChange && m_categoryPicker) tintKinds();
-    // The Tools module may hand a profile over while the window already shows this pane.
+    // A request may carry a profile while the window already shows this pane.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible()) {
         fillTrust();
         chooseSelection();
@@ -318,8 +319,7 @@ void DazezAdezuPane::changeEvent(QEvent* event) {
 
 void DazezAdezuPane::chooseSelection() {
     if (!m_sources.profiles) return;
-    std::optional<QString> none;
-    std::optional<QString>& focus = m_sources.focusProfileID ? *m_sources.focusProfileID : none;
+    std::optional<QString> focus = m_navigation ? m_navigation->takeSelection(SettingsPane::dazezAdezu) : std::nullopt;
     std::optional<QString> front;
     if (m_sources.context && m_sources.context->frontApp()) front = m_sources.context->frontApp()->bundleID;
     setSelection(velto::chooseSelection(focus, m_selection, front, *m_sources.profiles));

@@ -22,6 +22,8 @@ class QToolButton;
 
 namespace velto {
 
+class SettingsNavigation;
+
 // One key of a profile: its symbol, title and what it does, a pin and a remove button. It changes
 // nothing itself.
 class ProfileKeyRow : public QWidget {
@@ -74,7 +76,9 @@ private:
 class DazezAdezuPane : public SettingsForm {
     Q_OBJECT
 public:
-    explicit DazezAdezuPane(const SettingsSources& sources, QWidget* parent = nullptr);
+    // `navigation` carries the selection a request to open this pane asks for; none: no request.
+    explicit DazezAdezuPane(const SettingsSources& sources, SettingsNavigation* navigation = nullptr,
+                            QWidget* parent = nullptr);
     ~DazezAdezuPane() override;
 
     const QString& selection() const { return m_selection; }
@@ -132,6 +136,7 @@ private:
     QWidget* collectSince(int count);
 
     SettingsSources m_sources;
+    SettingsNavigation* m_navigation = nullptr;
     QString m_selection;
     AppContextCategory m_category = AppContextCategory::general;
     QPointer<ShortcutItemEditor> m_editor;

@@ -63,8 +63,6 @@ struct SettingsSources {
     ProfileStore* profiles = nullptr;                     // none: no profile is edited
     ContextService* context = nullptr;                    // the application in front, icons
     MenuBarService* menus = nullptr;                      // whether keys and menus may be driven
-    // The profile the Tools module asks the toolbar pane to select; the pane empties it.
-    std::optional<QString>* focusProfileID = nullptr;
 
     // The captures folder in use: the chosen one, else the default.
     std::function<QString()> capturesFolder;

@@ -28,6 +28,15 @@ void SettingsNavigation::setPane(std::optional<SettingsPane> pane) {
     Q_EMIT paneChanged();
 }
 
+void SettingsNavigation::setSelection(SettingsPane pane, QString selection) {
+    m_selection.emplace(pane, std::move(selection));
+}
+
+std::optional<QString> SettingsNavigation::takeSelection(SettingsPane pane) {
+    if (!m_selection || m_selection->first != pane) return std::nullopt;
+    return std::exchange(m_selection, std::nullopt)->second;
+}
+
 SettingsWindow::SettingsWindow(SettingsSources sources, SettingsNavigation& navigation, QWidget* parent)
     : QWidget(parent, Qt::Window), m_sources(std::move(sources)), m_navigation(navigation) {
     setWindowTitle(settings_texts::windowTitle);
@@ -157,7 +166,7 @@ QWidget* SettingsWindow::makePane(SettingsPane pane) {
     case SettingsPane::data: return new DataPane(m_sources);
     case SettingsPane::privacy: return new PrivacyPane(m_sources);
     case SettingsPane::about: return new AboutPane(m_sources);
-    case SettingsPane::dazezAdezu: return new DazezAdezuPane(m_sources);
+    case SettingsPane::dazezAdezu: return new DazezAdezuPane(m_sources, &m_navigation);
     case SettingsPane::radial:
         if (m_sources.makeRadialPane)
             if (QWidget* radial = m_sources.makeRadialPane()) return radial;

@@ -27,12 +27,17 @@ public:
     std::optional<SettingsPane> pane() const { return m_pane; }
     // Tells paneChanged only when the value differs.
     void setPane(std::optional<SettingsPane> pane);
+    // What a request to open `pane` asks it to select (a profile id for the Dazez Adezu pane). The
+    // pane takes it once, as it comes on screen; until then it stays with the request.
+    void setSelection(SettingsPane pane, QString selection);
+    std::optional<QString> takeSelection(SettingsPane pane);
 
 Q_SIGNALS:
     void paneChanged();
 
 private:
     std::optional<SettingsPane> m_pane = SettingsPane::general;
+    std::optional<std::pair<SettingsPane, QString>> m_selection;
 };
 
 class SettingsWindow : public QWidget {

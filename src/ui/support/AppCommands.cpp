@@ -5,7 +5,7 @@ namespace velto {
 namespace {
 class NoCommands final : public AppCommands {
 public:
-    void openSettings(std::optional<SettingsPane>) override {}
+    void openSettings(std::optional<SettingsPane>, const QString& = {}) override {}
     void showNotch() override {}
     void openModule(const QString&) override {}
     bool isPanelOpen() const override { return false; }

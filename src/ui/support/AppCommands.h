@@ -5,6 +5,7 @@
 // them for the whole application and is handed to whatever needs it; a test hands its own.
 //
 //   commands.openSettings(SettingsPane::data);
+//   commands.openSettings(SettingsPane::dazezAdezu, profile.id);
 //   if (!commands.isPanelOpen()) commands.showNotch();
 //   {
 //       const auto hold = commands.holdOpenForSystemWindow();   // the panel stays open under it
@@ -21,7 +22,11 @@
 #include <optional>
 #include <utility>
 
+class QWidget;
+
 namespace velto {
+
+struct TrayToolForm;
 
 // Keeps the notch panel open while a window of the system (a folder chooser, a prompt, a menu)
 // that a view opened is up. Released when destroyed, or earlier by release(); a dialog that
@@ -61,8 +66,9 @@ class AppCommands {
 public:
     virtual ~AppCommands() = default;
 
-    // Opens the settings window, on `pane` when one is given.
-    virtual void openSettings(std::optional<SettingsPane> pane) = 0;
+    // Opens the settings window, on `pane` when one is given; a `selection` asks that pane to
+    // select it as it comes on screen (a profile id for the Dazez Adezu pane).
+    virtual void openSettings(std::optional<SettingsPane> pane, const QString& selection = {}) = 0;
     // Opens the notch panel.
     virtual void showNotch() = 0;
     // Opens the panel on the module with that id.
@@ -87,6 +93,20 @@ public:
     virtual void openStudio(const QString& videoPath) = 0;
     // Opens the recording bar, from which a screen recording starts.
     virtual void openRecordingBar() = 0;
+
+    // The editors the drop tray and the captures open, which the application builds. While one is
+    // not offered, the tray logs "… ainda não está disponível" and stays as it is, and the
+    // captures offer no "Editar".
+    enum class Editor { toolForm, annotation, pdfOrganizer };
+    virtual bool offers(Editor) const { return false; }
+    // The option form of a tray tool, shown in the tray in place of its tiles (the tray owns the
+    // widget); none when none is made.
+    virtual QWidget* makeToolForm(const TrayToolForm&) { return nullptr; }
+    // Opens the annotation editor in a window of its own on one image; the notch has closed.
+    // Reports an unreadable image itself ("Não foi possível abrir a imagem").
+    virtual void annotate(const QUrl&) {}
+    // Opens the PDF page organiser on one PDF; the notch has closed. Reports a PDF it cannot open.
+    virtual void organizePDF(const QUrl&) {}
 };
 
 // Commands that do nothing, isPanelOpen answering false: what a view holds until it is given

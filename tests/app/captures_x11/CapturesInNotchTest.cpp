@@ -238,7 +238,7 @@ TEST_P(CapturesInNotch, ShotsListSearchAndPickInTheTheme) {
     EXPECT_EQ(services.activity().history().front().title, QStringLiteral("Imagem editada salva"));
 
     // The huge picture opens no editor.
-    app.delegate->trayTools()->annotate(QUrl::fromLocalFile(huge));
+    services.commands().annotate(QUrl::fromLocalFile(huge));
     ASSERT_TRUE(test::waitFor([&] {
         return services.activity().history().front().title == QStringLiteral("Não foi possível abrir a imagem");
     }, 10000));

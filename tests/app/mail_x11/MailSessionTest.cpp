@@ -116,11 +116,7 @@ struct Session {
         delegate = std::make_unique<AppDelegate>(env);
         EXPECT_EQ(delegate->applicationDidFinishLaunching({QStringLiteral("/usr/bin/velto")}), std::nullopt);
         // Counts the batches on their way to the banner.
-        auto forward = services().mail().onNewMail;
-        services().mail().onNewMail = [this, forward](const QList<MailMessage>& batch) {
-            ++batches;
-            forward(batch);
-        };
+        QObject::connect(&services().mail(), &MailService::newMail, [this] { ++batches; });
     }
     ~Session() {
         if (delegate) delegate->applicationWillTerminate();

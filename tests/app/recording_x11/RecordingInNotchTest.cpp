@@ -102,8 +102,10 @@ TEST_P(RecordingInNotch, RecordsPausesResumesAndStopsIntoOneListedMovie) {
     ScreenRecorder& recorder = services.recorder();
     CaptureStore& captures = services.captures();
     std::optional<CursorTrack> track;
-    services.captureActions().setStudioHandOff(
-        [&](const QString&, const CursorTrack& t, double) { track = t; });
+    // The track is taken here in place of the studio's intake.
+    QObject::disconnect(&services.captureActions(), &CaptureActions::studioRecordingFinished, nullptr, nullptr);
+    QObject::connect(&services.captureActions(), &CaptureActions::studioRecordingFinished,
+                     [&](const QString&, const CursorTrack& t, double) { track = t; });
 
     // "Gravar" closes the panel and opens the bar.
     CapturesView* view = app.openModule<CapturesView>(QStringLiteral("captures"));

@@ -214,16 +214,17 @@ TEST_F(Services, CommandsDoNothingUntilBound) {
     EXPECT_FALSE(commands.isPanelOpen());
 
     std::vector<QString> calls;
-    commands.bindSettings([&](std::optional<SettingsPane> pane) {
-        calls.push_back("settings " + (pane ? settingspane::rawValue(*pane) : QStringLiteral("-")));
+    commands.bindSettings([&](std::optional<SettingsPane> pane, const QString& selection) {
+        calls.push_back("settings " + (pane ? settingspane::rawValue(*pane) : QStringLiteral("-")) +
+                        (selection.isEmpty() ? QString() : " " + selection));
     });
     commands.bindSearch([&] { calls.push_back("search"); });
     commands.bindRadial([&] { calls.push_back("radial"); });
     commands.openSettings(SettingsPane::data);
     commands.openSearch();
     commands.openRadial();
-    EXPECT_EQ(calls, (std::vector<QString>{"settings data", "search", "radial"}));
-    EXPECT_FALSE(services->dazezAdezuFocusProfileID);
+    commands.openSettings(SettingsPane::dazezAdezu, QStringLiteral("zoom"));
+    EXPECT_EQ(calls, (std::vector<QString>{"settings data", "search", "radial", "settings dazezAdezu zoom"}));
 }
 
 TEST_F(Services, EveryNotchReadsTheContainersStoresAndCommands) {

@@ -64,7 +64,7 @@ struct Started {
         m.from = MailAddress("Ana", "ana@example.com");
         m.subject = QStringLiteral("Assunto");
         m.date = clock.now();
-        services().mail().onNewMail({m});
+        Q_EMIT services().mail().newMail({m});
     }
 };
 
@@ -122,7 +122,7 @@ TEST(MailWiring, TheCollapsedNotchMakesRoomForTheBannerAndOpensOnlyFromItsBand) 
 TEST(MailWiring, AFailedActionIsAPassingNoteInTheNotch) {
     Started app;
     ActivityCenter& activity = app.services().activity();
-    app.services().mail().onError(QStringLiteral("Não achei o Lixo desta conta."));
+    Q_EMIT app.services().mail().failed(QStringLiteral("Não achei o Lixo desta conta."));
     ASSERT_TRUE(activity.feedback());
     EXPECT_EQ(activity.feedback()->title, "E-mail: não deu certo");
     EXPECT_EQ(activity.feedback()->detail, "Não achei o Lixo desta conta.");

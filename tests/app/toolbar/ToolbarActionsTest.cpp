@@ -330,7 +330,7 @@ TEST_F(ToolbarActions, TheSelectionIsZippedBesideItsFirstItemOrTheFailureReporte
 }
 
 TEST_F(ToolbarActions, TheToolsViewFollowsTheContextAndItsButtonsLeadOn) {
-    ToolsView view(toolbar(), services->settings(), services->permissions(), services->dazezAdezuFocusProfileID, commands);
+    ToolsView view(toolbar(), services->settings(), services->permissions(), commands);
     ASSERT_TRUE(view.hasContext());
     ASSERT_TRUE(view.profileButton());
     EXPECT_EQ(view.profileButton()->title(), "Criar perfil");
@@ -340,8 +340,9 @@ TEST_F(ToolbarActions, TheToolsViewFollowsTheContextAndItsButtonsLeadOn) {
     EXPECT_EQ(view.menuCard()->rowKeys(), std::vector<QString>{"hint"});
 
     view.profileButton()->click();
-    EXPECT_EQ(services->dazezAdezuFocusProfileID, std::optional<QString>("custom.org.gnome.TextEditor"));
-    EXPECT_EQ(calls, (std::vector<QString>{"close", "settings " + settingspane::rawValue(SettingsPane::dazezAdezu)}));
+    // The profile goes with the request to open its pane.
+    EXPECT_EQ(calls, (std::vector<QString>{"close", "settings " + settingspane::rawValue(SettingsPane::dazezAdezu) +
+                                                        " custom.org.gnome.TextEditor"}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.profileButton() && view.profileButton()->title() == "Editar perfil"; }, 2000));
     EXPECT_EQ(view.profileState()->text(), "perfil pronto");
     EXPECT_TRUE(view.sectionTitles().isEmpty());  // an empty profile: the menu card alone

@@ -52,13 +52,13 @@ TEST(UnfinishedOutputs, HiddenNamesAreExactlyOursAndNotesOutliveTheProcess) {
     for (const auto& n : names) EXPECT_EQ(UnfinishedOutputs::isHiddenName(n.name), n.ours) << n.name;
 
     {
-        UnfinishedOutputs outputs(dir.file("support/unfinished-outputs.json"), std::nullopt);
+        UnfinishedOutputs outputs(dir.file("support/unfinished-outputs.json"), std::nullopt, Clock::system());
         outputs.note(exported);
         outputs.note(joined);
         outputs.note(exported);
         outputs.forget(joined);
     }
-    UnfinishedOutputs again(dir.file("support/unfinished-outputs.json"), std::nullopt);
+    UnfinishedOutputs again(dir.file("support/unfinished-outputs.json"), std::nullopt, Clock::system());
     EXPECT_EQ(again.noted(), std::vector<QString>{exported});
 }
 
@@ -104,7 +104,7 @@ TEST(UnfinishedOutputs, AStartRemovesOnlyOurOwnRegularFilesLeftBeforeIt) {
         {"a join-like name that is no join", captures + "/.velto-join-final.mov", Entry::file, before, false, false, false},
     };
 
-    UnfinishedOutputs outputs(dir.file("support/unfinished-outputs.json"), std::nullopt);
+    UnfinishedOutputs outputs(dir.file("support/unfinished-outputs.json"), std::nullopt, Clock::system());
     for (const Case& c : cases) {
         switch (c.entry) {
         case Entry::file: writeAged(c.path, c.changed); break;
@@ -128,6 +128,6 @@ TEST(UnfinishedOutputs, AStartRemovesOnlyOurOwnRegularFilesLeftBeforeIt) {
     }
     EXPECT_EQ(test::readAll(elsewhere).size(), 4096);  // a link's target is never touched
     // What stays noted is found again by the next start.
-    UnfinishedOutputs next(dir.file("support/unfinished-outputs.json"), std::nullopt);
+    UnfinishedOutputs next(dir.file("support/unfinished-outputs.json"), std::nullopt, Clock::system());
     EXPECT_EQ(next.noted(), noted);
 }

@@ -224,7 +224,7 @@ TEST(CalendarDownload, ADestroyedContextCancelsWithoutAnswer) {
     {
         QObject context;
         CalendarService::download(QUrl(QStringLiteral("http://127.0.0.1:%1/trickle").arg(slow.port())), &context,
-                                  [&](CalendarService::DownloadResult) { answered = true; });
+                                  [&](CalendarService::DownloadResult) { answered = true; }, Clock::system());
         QTest::qWait(200);
     }
     QTest::qWait(300);

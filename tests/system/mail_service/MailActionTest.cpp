@@ -1,5 +1,5 @@
 // The user's message actions: the list changes at once, the server is asked on a connection of
-// its own, and a failure undoes this action alone and reaches onError. Adding and removing
+// its own, and a failure undoes this action alone and reaches `failed`. Adding and removing
 // accounts, and the addresses a message opens.
 
 #include "support/MailFixture.h"

@@ -152,9 +152,10 @@ TEST(RecordingCommands, AStudioRecordingHandsItsTrackOverOrEndsAsASimpleOne) {
         Commands c;
         std::optional<std::tuple<QString, CursorTrack, double>> handed;
         if (studioReady)
-            c.actions->setStudioHandOff([&](const QString& movie, const CursorTrack& track, double recorded) {
-                handed.emplace(movie, track, recorded);
-            });
+            QObject::connect(c.actions.get(), &CaptureActions::studioRecordingFinished,
+                             [&](const QString& movie, const CursorTrack& track, double recorded) {
+                                 handed.emplace(movie, track, recorded);
+                             });
         c.start();
         EXPECT_FALSE(c.asked->showCursor);  // the studio draws its own
         QTest::qWait(1000);

@@ -428,7 +428,7 @@ TEST(ScreenRecorder, RecordsAMovingPatternAtSixtyFramesASecondByDefault) {
 
 TEST(ScreenRecorder, AJoinIsNotedWhileItWritesItsHiddenMovieAndForgottenOnceItIsNamed) {
     test::ScratchDir notes;
-    UnfinishedOutputs unfinished(notes.file("unfinished-outputs.json"), std::nullopt);
+    UnfinishedOutputs unfinished(notes.file("unfinished-outputs.json"), std::nullopt, Clock::system());
     WatchedStream watched(unfinished);
     Recorder r(false, 30, 30, &watched, &unfinished);
     r.start();

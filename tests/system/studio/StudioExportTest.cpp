@@ -281,7 +281,7 @@ TEST(StudioExport, AsAJobItEndsInTheFeedOrStopsWhenCancelled) {
 TEST(StudioExport, TheHiddenFileIsNotedWhileItIsWrittenAndForgottenOnceNamedOrRemoved) {
     test::ScratchDir dir;
     MemoryWorkspace workspace;
-    UnfinishedOutputs unfinished(dir.file("support/unfinished-outputs.json"), std::nullopt);
+    UnfinishedOutputs unfinished(dir.file("support/unfinished-outputs.json"), std::nullopt, Clock::system());
     std::mutex lock;
     std::set<QString> notedWhileWriting;
     JobProgress progress(Clock::system(), [&](std::optional<double>, std::optional<QString>) {

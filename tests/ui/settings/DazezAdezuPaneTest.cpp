@@ -38,7 +38,8 @@ struct World {
     MemoryKeyMonitor keys;
     MemoryPointerMonitor pointer;
     MenuBarService menus{a11y, keys, pointer, clock};
-    std::optional<QString> focus;
+    // The settings window's navigation, which carries the selection a request to open the pane asks for.
+    SettingsNavigation navigation;
     std::vector<QString> picks;  // answered by the application chooser in turn; none when used up
 
     World() {
@@ -53,7 +54,6 @@ struct World {
         s.profiles = &profiles;
         s.apps = &apps;
         s.menus = &menus;
-        s.focusProfileID = &focus;
         s.chooseApp = [this]() -> std::optional<QString> {
             if (picks.empty()) return std::nullopt;
             const QString id = picks.front();
@@ -64,7 +64,7 @@ struct World {
     }
 
     std::unique_ptr<DazezAdezuPane> shownPane() {
-        auto pane = std::make_unique<DazezAdezuPane>(sources());
+        auto pane = std::make_unique<DazezAdezuPane>(sources(), &navigation);
         pane->show();
         return pane;
     }
@@ -120,10 +120,10 @@ TEST(DazezAdezuPane, SwitchedOffOnlyTheFirstSectionShowsAndTrustDecidesTheRow) {
 
 TEST(DazezAdezuPane, AProfileHandedOverIsSelectedOnceAndTheFieldEmptied) {
     World w;
-    w.focus = QStringLiteral("vscode");
+    w.navigation.setSelection(SettingsPane::dazezAdezu, QStringLiteral("vscode"));
     auto pane = w.shownPane();
     EXPECT_EQ(pane->selection(), "vscode");
-    EXPECT_FALSE(w.focus);
+    EXPECT_FALSE(w.navigation.takeSelection(SettingsPane::dazezAdezu));
     EXPECT_EQ(pane->profilePicker()->currentData().toString(), "vscode");
     EXPECT_FALSE(pane->keySectionTitles().isEmpty());
 
@@ -131,11 +131,11 @@ TEST(DazezAdezuPane, AProfileHandedOverIsSelectedOnceAndTheFieldEmptied) {
     // the selection when the pane comes on screen again.
     auto fresh = w.shownPane();
     EXPECT_EQ(fresh->selection(), w.profiles.all().front().id);
-    w.focus = QStringLiteral("zoom");
+    w.navigation.setSelection(SettingsPane::dazezAdezu, QStringLiteral("zoom"));
     fresh->hide();
     fresh->show();
     EXPECT_EQ(fresh->selection(), "zoom");
-    EXPECT_FALSE(w.focus);
+    EXPECT_FALSE(w.navigation.takeSelection(SettingsPane::dazezAdezu));
 }
 
 TEST(DazezAdezuPane, ANewProfileIsMadeEditedAndDeleted) {
@@ -194,7 +194,7 @@ TEST(DazezAdezuPane, ANewProfileIsMadeEditedAndDeleted) {
 
 TEST(DazezAdezuPane, AChangedBuiltInProfileIsMarkedAndRestored) {
     World w;
-    w.focus = QStringLiteral("photoshop");
+    w.navigation.setSelection(SettingsPane::dazezAdezu, QStringLiteral("photoshop"));
     auto pane = w.shownPane();
     EXPECT_FALSE(pane->profileButton());
     const AppProfile original = w.profile("photoshop");
@@ -215,7 +215,7 @@ TEST(DazezAdezuPane, AChangedBuiltInProfileIsMarkedAndRestored) {
 
 TEST(DazezAdezuPane, TheKeyEditorTakesAKeyShowsItTheLinuxWayAndAddsItToMyKeys) {
     World w;
-    w.focus = QStringLiteral("custom.org.example.Editor");
+    w.navigation.setSelection(SettingsPane::dazezAdezu, QStringLiteral("custom.org.example.Editor"));
     w.profiles.createProfile("org.example.Editor", "Editor de Texto");
     auto pane = w.shownPane();
     pane->openShortcutEditor();

@@ -91,8 +91,10 @@ void CaptureCardActions::recognize(const CaptureItem& item) {
     });
 }
 
+bool CaptureCardActions::canAnnotate() const { return m_s.commands.offers(AppCommands::Editor::annotation); }
+
 void CaptureCardActions::annotate(const CaptureItem& item) {
-    if (canAnnotate()) (*m_s.annotate)(item.url());
+    if (canAnnotate()) m_s.commands.annotate(item.url());
 }
 
 void CaptureCardActions::openInStudio(const CaptureItem& item) { m_s.commands.openStudio(item.path); }

@@ -5,8 +5,7 @@
 // list or move it to the Trash. Decoding, encoding and recognition run off the main thread; the
 // store, the clipboard and the feed are touched back on it. Recognised text never reaches the log.
 //
-//   CaptureCardActions actions({captures, shelf, activity, pasteboard, workspace, recognizer, clock,
-//                               &tools.annotate, commands});
+//   CaptureCardActions actions({captures, shelf, activity, pasteboard, workspace, recognizer, clock, commands});
 //   actions.recognize(item);
 
 #include "core/files/CaptureItem.h"
@@ -38,8 +37,7 @@ public:
         Workspace& workspace;
         TextRecognizer* recognizer;  // none: recognition reports "OCR falhou"
         Clock& clock;
-        // The annotation editor's opener, read when asked; empty while there is none.
-        const std::function<void(const QUrl&)>* annotate;
+        // The panel's commands; also the annotation editor, while the application offers it.
         AppCommands& commands;
     };
 
@@ -54,7 +52,7 @@ public:
     void copy(const CaptureItem& item);
     // Stores the text (also an empty one), copies a non-empty one and reports it.
     void recognize(const CaptureItem& item);
-    bool canAnnotate() const { return m_s.annotate && *m_s.annotate; }
+    bool canAnnotate() const;
     void annotate(const CaptureItem& item);
     void openInStudio(const CaptureItem& item);
     void shelve(const CaptureItem& item);

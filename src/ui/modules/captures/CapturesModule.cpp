@@ -22,7 +22,7 @@ std::vector<PermissionKind> CapturesModule::permissions() const {
 QWidget* CapturesModule::makeView(const ModuleContext& context) {
     return new CapturesView({m_s.captures, m_s.screenshots,
                              CaptureCardActions::Services{m_s.captures, m_s.shelf, m_s.activity, m_s.pasteboard,
-                                                          m_s.workspace, m_s.recognizer, m_s.clock, m_s.annotate,
+                                                          m_s.workspace, m_s.recognizer, m_s.clock,
                                                           context.commands()}});
 }
 

@@ -32,8 +32,6 @@ public:
         Workspace& workspace;
         TextRecognizer* recognizer;
         Clock& clock;
-        // The annotation editor's opener (the tray's), read when a card asks; empty until it exists.
-        const std::function<void(const QUrl&)>* annotate;
     };
 
     explicit CapturesModule(Services services);

@@ -122,22 +122,25 @@ QList<QUrl> TrayActions::targetsFor(const std::optional<QList<QUrl>>& urls) {
 void TrayActions::open(SmartTool tool, std::optional<QList<QUrl>> urls) {
     const QList<QUrl> targets = targetsFor(urls);
     if (isFormTool(tool)) {
-        if (!m_services.tools || !m_services.tools->form) return unavailable(QStringLiteral("o formulário de ") + smartTool::rawValue(tool));
+        if (!m_host.commands->offers(AppCommands::Editor::toolForm))
+            return unavailable(QStringLiteral("o formulário de ") + smartTool::rawValue(tool));
         setTool(tool);
         return;
     }
     switch (tool) {
     case SmartTool::editImage:
         if (targets.isEmpty()) return;
-        if (!m_services.tools || !m_services.tools->annotate) return unavailable(QStringLiteral("o editor de anotações"));
+        if (!m_host.commands->offers(AppCommands::Editor::annotation))
+            return unavailable(QStringLiteral("o editor de anotações"));
         m_host.commands->closePanel();
-        m_services.tools->annotate(targets.constFirst());
+        m_host.commands->annotate(targets.constFirst());
         return;
     case SmartTool::organizePDF:
         if (targets.isEmpty()) return;
-        if (!m_services.tools || !m_services.tools->organizePDF) return unavailable(QStringLiteral("o organizador de PDF"));
+        if (!m_host.commands->offers(AppCommands::Editor::pdfOrganizer))
+            return unavailable(QStringLiteral("o organizador de PDF"));
         m_host.commands->closePanel();
-        m_services.tools->organizePDF(targets.constFirst());
+        m_host.commands->organizePDF(targets.constFirst());
         return;
     case SmartTool::duplicate: return duplicate(targets);
     case SmartTool::move: return moveToChosenFolder(targets);

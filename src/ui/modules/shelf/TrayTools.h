@@ -1,14 +1,11 @@
 #pragma once
 
-// What the drop tray opens that other parts of the application build: the tools' option forms,
-// the annotation editor, the PDF page organiser, and new notes. The application makes one
-// TrayTools and hands it to every tray (the notch's and the Shelf module's); each part fills its
-// member when it exists. A member left empty makes the tray log one line ("… ainda não está
-// disponível") and stay as it is.
+// What the drop tray hands to other parts of the application: new notes, and the request a tool's
+// option form is made from (AppCommands::makeToolForm; the annotation editor and the PDF page
+// organiser are AppCommands requests too). The application makes one TrayTools and hands it to
+// every tray (the notch's and the Shelf module's). A member left empty makes the tray log one line
+// ("… ainda não está disponível") and stay as it is.
 //
-//   tools.form = [&](const TrayToolForm& request) -> QWidget* {
-//       return new ImageToolForm(request.tool, request.targets, services, *request.commands, request.back);
-//   };
 //   tools.createNote = [&](const QString& text) { services.notes().createNote(text); };
 
 #include "ui/modules/shelf/SmartTool.h"
@@ -23,7 +20,8 @@ class QWidget;
 
 namespace velto {
 
-// What a tool form is made with.
+// What a tool form is made with (AppCommands::makeToolForm, for every tool except editImage,
+// organizePDF, duplicate, move and saveNote).
 struct TrayToolForm {
     SmartTool tool;
     // The files the form works on, in order; files that vanished since the drop may be among them.
@@ -37,14 +35,6 @@ struct TrayToolForm {
 };
 
 struct TrayTools {
-    // The option form of the tool, shown in the tray in place of its tiles (the tray owns the
-    // widget). Called for every tool except editImage, organizePDF, duplicate, move and saveNote.
-    std::function<QWidget*(const TrayToolForm& request)> form;
-    // Opens the annotation editor in a window of its own on one image; the notch has closed.
-    // Reports an unreadable image itself ("Não foi possível abrir a imagem").
-    std::function<void(const QUrl& image)> annotate;
-    // Opens the PDF page organiser on one PDF; the notch has closed. Reports a PDF it cannot open.
-    std::function<void(const QUrl& pdf)> organizePDF;
     // Appends a note with the text (it may be empty).
     std::function<void(const QString& text)> createNote;
 };

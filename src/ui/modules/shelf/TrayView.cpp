@@ -316,16 +316,16 @@ void TrayView::refreshForm() {
         m_form->deleteLater();
         m_form = nullptr;
     }
-    TrayTools* tools = m_actions->services().tools;
-    if (tool && tools && tools->form) {
+    AppCommands* commands = m_actions->host().commands;
+    if (tool && commands->offers(AppCommands::Editor::toolForm)) {
         TrayToolForm request;
         request.tool = *tool;
         request.targets = m_actions->targetFiles();
         request.back = [self = QPointer<TrayActions>(m_actions)] {
             if (self) self->setTool(std::nullopt);
         };
-        request.commands = m_actions->host().commands;
-        m_form = tools->form(request);
+        request.commands = commands;
+        m_form = commands->makeToolForm(request);
         if (m_form) m_formHolder->layout()->addWidget(m_form);
     }
     m_formHolder->setVisible(m_form != nullptr);

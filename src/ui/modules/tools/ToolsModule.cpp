@@ -9,15 +9,14 @@ namespace velto {
 
 const QString ToolsModule::moduleID = QStringLiteral("tools");
 
-ToolsModule::ToolsModule(ToolbarServices services, SettingsStore& settings, PermissionsCenter& permissions,
-                         std::optional<QString>& focusProfileID)
-    : m_services(services), m_settings(settings), m_permissions(permissions), m_focusProfileID(focusProfileID) {}
+ToolsModule::ToolsModule(ToolbarServices services, SettingsStore& settings, PermissionsCenter& permissions)
+    : m_services(services), m_settings(settings), m_permissions(permissions) {}
 
 QString ToolsModule::title() const { return tools_texts::title; }
 QString ToolsModule::symbol() const { return tools_texts::symbol; }
 
 QWidget* ToolsModule::makeView(const ModuleContext& context) {
-    return new ToolsView(m_services, m_settings, m_permissions, m_focusProfileID, context.commands());
+    return new ToolsView(m_services, m_settings, m_permissions, context.commands());
 }
 
 std::optional<double> ToolsModule::contentWidth() const {

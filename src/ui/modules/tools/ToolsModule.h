@@ -18,9 +18,7 @@ class ToolsModule final : public NotchModule {
 public:
     static const QString moduleID;
 
-    // `focusProfileID` is the container's field the settings' toolbar pane selects a profile by.
-    ToolsModule(ToolbarServices services, SettingsStore& settings, PermissionsCenter& permissions,
-                std::optional<QString>& focusProfileID);
+    ToolsModule(ToolbarServices services, SettingsStore& settings, PermissionsCenter& permissions);
 
     QString id() const override { return moduleID; }
     QString title() const override;
@@ -32,7 +30,6 @@ private:
     ToolbarServices m_services;
     SettingsStore& m_settings;
     PermissionsCenter& m_permissions;
-    std::optional<QString>& m_focusProfileID;
 };
 
 }  // namespace velto

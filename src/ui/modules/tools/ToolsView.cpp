@@ -57,9 +57,8 @@ QWidget* sectionCard(const ProfileSection& section, std::function<void(const Pro
 }  // namespace
 
 ToolsView::ToolsView(ToolbarServices services, SettingsStore& settings, PermissionsCenter& permissions,
-                     std::optional<QString>& focusProfileID, AppCommands& commands, QWidget* parent)
-    : QWidget(parent), m_services(services), m_settings(settings), m_permissions(permissions),
-      m_focusProfileID(focusProfileID), m_commands(commands) {
+                     AppCommands& commands, QWidget* parent)
+    : QWidget(parent), m_services(services), m_settings(settings), m_permissions(permissions), m_commands(commands) {
     setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -169,9 +168,8 @@ void ToolsView::editProfile() {
     if (!smart) return;
     const QString id = smart->hasOwnProfile ? smart->profile.id
                                             : m_services.profiles.createProfile(smart->app.bundleID, smart->app.name).id;
-    m_focusProfileID = id;
     m_commands.closePanel();
-    m_commands.openSettings(SettingsPane::dazezAdezu);
+    m_commands.openSettings(SettingsPane::dazezAdezu, id);
 }
 
 void ToolsView::allowAccessibility() {

@@ -31,7 +31,7 @@ class ToolsView : public QWidget {
     Q_OBJECT
 public:
     ToolsView(ToolbarServices services, SettingsStore& settings, PermissionsCenter& permissions,
-              std::optional<QString>& focusProfileID, AppCommands& commands, QWidget* parent = nullptr);
+              AppCommands& commands, QWidget* parent = nullptr);
     ~ToolsView() override;
 
     // What is on show, for tests.
@@ -58,7 +58,6 @@ private:
     ToolbarServices m_services;
     SettingsStore& m_settings;
     PermissionsCenter& m_permissions;
-    std::optional<QString>& m_focusProfileID;
     AppCommands& m_commands;
     QPointer<QWidget> m_content;
     bool m_hasContext = false;

@@ -149,7 +149,7 @@ TEST(CaptureCardActions, OpenRevealShelveStudioAndEditor) {
 
     EXPECT_FALSE(actions.canAnnotate());
     QList<QUrl> edited;
-    f.annotate = [&](const QUrl& url) { edited << url; };
+    f.commands.annotator = [&](const QUrl& url) { edited << url; };
     EXPECT_TRUE(actions.canAnnotate());
     actions.annotate(shot);
     EXPECT_EQ(edited, QList<QUrl>{shot.url()});

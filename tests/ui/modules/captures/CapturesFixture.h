@@ -66,7 +66,6 @@ struct CapturesFixture {
     MemoryTextRecognizer recognizer{[this](const QImage& image) { return answer(image); }};
     std::vector<QString> calls;
     RecordingCommands commands{calls};
-    std::function<void(const QUrl&)> annotate;
 
     CapturesFixture() {
         captures.setTrash([this](const QString& path) -> std::expected<void, QString> {
@@ -78,7 +77,7 @@ struct CapturesFixture {
     }
 
     CaptureCardActions::Services services() {
-        return {captures, shelf, activity, pasteboard, workspace, &recognizer, clock, &annotate, commands};
+        return {captures, shelf, activity, pasteboard, workspace, &recognizer, clock, commands};
     }
 
     // A picture file in the scratch folder, listed as a screenshot at the front.

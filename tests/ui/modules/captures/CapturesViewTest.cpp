@@ -126,7 +126,7 @@ TEST_F(CapturesViewTest, AScreenshotCardHoversItsButtonsARecordingNone) {
     const QString moviePath = dir.file("Gravação.mp4");
     QFile(moviePath).open(QIODevice::WriteOnly);
     captures.add(CaptureItem(CaptureItem::Kind::recording, moviePath, clock.now(), 75));
-    annotate = [](const QUrl&) {};
+    commands.annotator = [](const QUrl&) {};
     open(800);
     ASSERT_EQ(view->cards().size(), 2);
     CaptureCard* movie = view->cards()[0];
@@ -253,7 +253,7 @@ TEST(CapturesModule, TitleWidthAndPermissions) {
     s.clock = &f.clock;
     CaptureActions screenshots(s);
     CapturesModule module({f.captures, screenshots, f.shelf, f.activity, f.pasteboard, f.workspace, &f.recognizer,
-                           f.clock, &f.annotate});
+                           f.clock});
     EXPECT_EQ(module.id(), "captures");
     EXPECT_EQ(module.title(), "Capturas");
     EXPECT_EQ(module.symbol(), "camera.viewfinder");

@@ -66,6 +66,8 @@ TEST(TrayActions, ToolsAimAtTheSelectionOrEveryFileAndFormsComeFromTheirPart) {
     EXPECT_EQ(tray.annotated, QList<QUrl>{a.url()});
     Tray bare;
     bare.tools = TrayTools{};
+    bare.panel.toolForms = {};
+    bare.panel.annotator = {};
     bare.dropped = {bare.file("f.png")};
     test::LogCapture log;
     bare.actions->open(SmartTool::editImage);

@@ -52,11 +52,11 @@ struct TrayFixture {
     std::unique_ptr<TrayActions> actions;
 
     explicit TrayFixture(ShelfListing::Mode mode = ShelfListing::Mode::result, bool realTrash = false) {
-        tools.form = [this](const TrayToolForm& request) -> QWidget* {
+        panel.toolForms = [this](const TrayToolForm& request) -> QWidget* {
             forms.push_back(request);
             return nullptr;
         };
-        tools.annotate = [this](const QUrl& image) {
+        panel.annotator = [this](const QUrl& image) {
             EXPECT_EQ(dismissals, 1) << "the notch closes first";
             annotated << image;
         };

@@ -40,7 +40,7 @@ struct Views : test::TrayFixture {
     QPointer<QWidget> lastForm;
     Views() {
         kit::initialize();
-        tools.form = [this](const TrayToolForm&) {
+        panel.toolForms = [this](const TrayToolForm&) {
             lastForm = new QWidget;
             return lastForm.data();
         };
