@@ -49,7 +49,7 @@
 #include "system/media/MediaService.h"
 #include "system/notifications/SystemNotifier.h"
 #include "system/permissions/PermissionsCenter.h"
-#include "system/studio/StudioIntake.h"
+#include "system/capture/StudioIntake.h"
 #include "system/hotkeys/GlobalHotKeyCenter.h"
 #include "system/hotkeys/HotKeyController.h"
 #include "system/mail/MailAnnouncer.h"

@@ -27,7 +27,7 @@
 #include "system/mail/MailService.h"
 #include "system/media/MediaService.h"
 #include "system/notifications/SystemNotifier.h"
-#include "system/studio/StudioIntake.h"
+#include "system/capture/StudioIntake.h"
 #include "ui/radial/RadialActions.h"
 #include "ui/search/FloatingSearch.h"
 

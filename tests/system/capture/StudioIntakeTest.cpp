@@ -9,7 +9,7 @@
 #include "support/TestEnvironment.h"
 #include "system/capture/CaptureActions.h"
 #include "system/capture/ScreenStream.h"
-#include "system/studio/StudioIntake.h"
+#include "system/capture/StudioIntake.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "system/studio/StudioIntake.h"
+#include "system/capture/StudioIntake.h"
 
 #include "core/activity/ActivityCenter.h"
 #include "core/logging/Log.h"
