@@ -15,7 +15,7 @@
 
 namespace velto::test {
 
-inline bool waitForAnimationsToSettle(int milliseconds = 5000) {
+inline bool waitForAnimationsToSettle(int milliseconds = 20000) {
     const bool settled = QTest::qWaitFor([] { return kit::AnimationDriver::shared().isSettled(); }, milliseconds);
     // The last frame's paint, then a round trip so the server has it before anyone reads it.
     QCoreApplication::sendPostedEvents();

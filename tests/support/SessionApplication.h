@@ -10,6 +10,7 @@
 
 #include "app/AppDelegate.h"
 #include "support/DesktopLaunch.h"
+#include "support/StillWidget.h"
 #include "support/TestEnvironment.h"
 #include "support/X11Client.h"
 #include "ui/notch/NotchCoordinator.h"
@@ -96,6 +97,8 @@ struct SessionApplication {
         }));
         if (!tab) return nullptr;
         QTest::qWait(400);
+        EXPECT_TRUE(waitFor([&] { return !root()->isShapeAnimating(); }));
+        EXPECT_TRUE(waitUntilStill(tab));
         click(tab);
         // The panel takes the module's width: the pointer stays over it, not where the tab was.
         pointerTo(960, 60);

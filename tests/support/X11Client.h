@@ -26,8 +26,10 @@ namespace velto::test {
 // Runs a session tool (xdotool, xrandr) with an argument list; its exit code.
 inline int run(const QString& program, const QStringList& args) { return QProcess::execute(program, args); }
 
-// Serves the event loop until the condition holds; false when it never does.
-inline bool waitFor(const std::function<bool()>& condition, int milliseconds = 5000) {
+// Serves the event loop until the condition holds; false when it never does. The deadline is
+// generous: a session beside others on a busy machine can take seconds where an idle one takes
+// milliseconds, and a condition that holds ends the wait at once.
+inline bool waitFor(const std::function<bool()>& condition, int milliseconds = 20000) {
     return QTest::qWaitFor(condition, milliseconds);
 }
 

@@ -9,6 +9,7 @@
 #include "app/PlatformServices.h"
 #include "platform/memory/MemoryCameraDevices.h"
 #include "support/DesktopLaunch.h"
+#include "support/StillWidget.h"
 #include "support/TestEnvironment.h"
 #include "support/X11Client.h"
 #include "ui/notch/NotchContainerView.h"
@@ -110,6 +111,9 @@ struct Application {
             }))
             return false;
         QTest::qWait(400);
+        // The panel still opening moves the tabs: the click goes where the tab holds still.
+        if (!waitFor([&] { return settled(); })) return false;
+        if (!waitUntilStill(tab ? static_cast<QWidget*>(tab) : static_cast<QWidget*>(more))) return false;
         if (tab) {
             click(tab);
         } else {

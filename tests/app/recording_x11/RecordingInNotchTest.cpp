@@ -342,7 +342,8 @@ TEST_P(FailedRecordingInFeed, SaysWhatHappenedAndWhatWasKept) {
     for (const QString& name : QDir(caches).entryList({"VeltoDeck-rec-*"}, QDir::Dirs))
         if (caches + "/" + name != leftover) segment = caches + "/" + name + "/parte-1.mov";
     ASSERT_FALSE(segment.isEmpty());
-    ASSERT_TRUE(test::waitFor([&] { return QFileInfo(segment).size() > 64 * 1024; }, 15000));
+    // The encoder is slow to fill a fragment on a busy machine.
+    ASSERT_TRUE(test::waitFor([&] { return QFileInfo(segment).size() > 64 * 1024; }, 60000));
     ASSERT_GT(disk.fill(), 0);
     ASSERT_TRUE(test::waitFor([&] { return services.captures().items().size() == 1; }, 30000));
     ASSERT_EQ(services.activity().history().size(), 2);

@@ -708,7 +708,7 @@ TEST(VeltoBinary, AStudioRecordingsStopLeavesItsProjectWhichTheNextRunFindsByIts
             search.waitForFinished(5000);
             return !search.readAllStandardOutput().trimmed().isEmpty();
         }, 15000)) << velto.log().toStdString();
-        EXPECT_TRUE(velto.terminate());
+        EXPECT_TRUE(velto.terminate()) << velto.log().toStdString();
         EXPECT_FALSE(velto.log().contains("Falha ao salvar projetos do estúdio")) << velto.log().toStdString();
     }
     KeychainSecretStore keyring;

@@ -13,6 +13,7 @@
 #include "support/FixtureWindow.h"
 #include "support/RunningApp.h"
 #include "support/SessionApplication.h"
+#include "support/StillWidget.h"
 #include "support/VeltoMachine.h"
 #include "support/X11Client.h"
 #include "support/X11Drag.h"
@@ -342,8 +343,15 @@ TEST(ToolbarSession, FallbackStripWithLearnedKeys) {
     PreviewContent* preview = nullptr;
     ASSERT_TRUE(test::waitFor([&] { return (preview = app.find<PreviewContent>()) && preview->toggle(); }, 5000));
     QTest::qWait(400);
+    ASSERT_TRUE(test::waitUntilStill(preview->toggle()));
     click(services, preview->toggle());
     ASSERT_TRUE(test::waitFor([&] { return (preview = app.find<PreviewContent>()) && preview->showsStrip(); }, 3000));
+    // The keys slide in with the strip: each is on screen once it has arrived.
+    test::waitFor([&] {
+        for (TouchKey* key : preview->strip()->keyViews())
+            if (key->visibleRegion().isEmpty()) return false;
+        return true;
+    });
     QStringList shown;
     for (TouchKey* key : preview->strip()->keyViews()) {
         shown << key->item().id;

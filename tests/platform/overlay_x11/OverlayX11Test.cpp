@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <xcb/shape.h>
+
 using namespace velto;
 
 namespace {
@@ -45,6 +47,20 @@ bool viewable(test::XClient& x, QWindow& window) {
     return result;
 }
 
+// The window's input region as the server holds it, read through another connection: once it
+// reads back as set, a click from another client (xdotool) is sure to meet it.
+QRegion serverInputRegion(test::XClient& x, QWindow& window) {
+    QRegion region;
+    auto* reply = xcb_shape_get_rectangles_reply(
+        x.c, xcb_shape_get_rectangles(x.c, xcb_window_t(window.winId()), XCB_SHAPE_SK_INPUT), nullptr);
+    if (!reply) return region;
+    const xcb_rectangle_t* rects = xcb_shape_get_rectangles_rectangles(reply);
+    for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(reply); ++i)
+        region += QRect(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+    std::free(reply);
+    return region;
+}
+
 void click(int x, int y) {
     ASSERT_EQ(test::run("xdotool", {"mousemove", QString::number(x), QString::number(y), "click", "1"}), 0);
 }
@@ -52,6 +68,7 @@ void click(int x, int y) {
 }  // namespace
 
 TEST(OverlayX11, OutsideItsInputRegionClicksReachTheWindowBelow) {
+    test::XClient x;
     ClickCounter below, overlay;
     below.setGeometry(300, 300, 400, 300);
     below.show();
@@ -62,6 +79,7 @@ TEST(OverlayX11, OutsideItsInputRegionClicksReachTheWindowBelow) {
     overlay.show();
     ASSERT_TRUE(test::waitFor([&] { return overlay.isExposed(); }));
     ASSERT_TRUE(overlay::setInputRegion(&overlay, QRegion(0, 0, 100, 50)));
+    ASSERT_TRUE(test::waitFor([&] { return serverInputRegion(x, overlay) == QRegion(0, 0, 100, 50); }));
 
     click(650, 550);  // outside the region, over both windows
     ASSERT_TRUE(test::waitFor([&] { return below.presses == 1; }));
@@ -70,11 +88,13 @@ TEST(OverlayX11, OutsideItsInputRegionClicksReachTheWindowBelow) {
     EXPECT_EQ(below.presses, 1);
 
     ASSERT_TRUE(overlay::clearInputRegion(&overlay));
+    ASSERT_TRUE(test::waitFor([&] { return serverInputRegion(x, overlay) == QRegion(0, 0, 400, 300); }));
     click(650, 550);
     ASSERT_TRUE(test::waitFor([&] { return overlay.presses == 2; }));
     EXPECT_EQ(below.presses, 1);
 
     ASSERT_TRUE(overlay::setInputRegion(&overlay, QRegion()));  // everything passes
+    ASSERT_TRUE(test::waitFor([&] { return serverInputRegion(x, overlay).isEmpty(); }));
     click(320, 320);
     ASSERT_TRUE(test::waitFor([&] { return below.presses == 2; }));
     EXPECT_EQ(overlay.presses, 2);

@@ -3,6 +3,7 @@
 
 #include "core/support/Clock.h"
 #include "platform/linux/X11ScreenList.h"
+#include "platform/linux/XcbConnection.h"
 #include "platform/linux/X11WindowList.h"
 #include "support/X11Client.h"
 #include "system/display/FullscreenDetector.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 using namespace velto;
@@ -72,6 +74,16 @@ void requestFullScreen(const test::XClient& x, xcb_window_t window) {
     x.sync();
 }
 
+// Whether the window list hears of the window's state: it listens on the shared connection once
+// the manager has listed the window, which on a busy machine can come after the window is active.
+bool stateIsWatched(xcb_window_t window) {
+    xcb_connection_t* c = XcbConnection::shared()->get();
+    auto* reply = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+    const bool watched = reply && (reply->your_event_mask & XCB_EVENT_MASK_PROPERTY_CHANGE);
+    std::free(reply);
+    return watched;
+}
+
 }  // namespace
 
 TEST(FullscreenX11, OurOwnWindowsSetOffNoReadingAndAnotherApplicationGoingFullScreenIsSeen) {
@@ -93,6 +105,7 @@ TEST(FullscreenX11, OurOwnWindowsSetOffNoReadingAndAnotherApplicationGoingFullSc
     own.setGeometry(100, 100, 300, 200);
     own.show();
     ASSERT_TRUE(test::waitFor([&] { return windows.activeWindow() == own.winId(); }));
+    ASSERT_TRUE(test::waitFor([&] { return stateIsWatched(xcb_window_t(own.winId())); }));
     own.showMaximized();
     ASSERT_TRUE(test::waitFor([&] { return own.isMaximized() && states.count() >= 1; }));
     own.showNormal();
@@ -113,6 +126,7 @@ TEST(FullscreenX11, OurOwnWindowsSetOffNoReadingAndAnotherApplicationGoingFullSc
             if (w.id == video && w.isViewable) return true;
         return false;
     }));
+    ASSERT_TRUE(test::waitFor([&] { return stateIsWatched(video); }));
     test::waitFor([] { return false; }, 300);
     states.clear();
     requestFullScreen(other, video);

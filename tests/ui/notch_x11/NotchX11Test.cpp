@@ -166,6 +166,14 @@ TEST(NotchX11, HoverOpensLeavingClosesAndEscapeCloses) {
     xdotool({"click", "1"});
     ASSERT_TRUE(test::waitFor([&] { return notch.presentation() == P::expanded(); }));
     ASSERT_TRUE(test::waitFor([&] { return c.panel().isKey(); }));
+    // The key goes where the server has the focus, which can follow Qt's idea of it late.
+    test::XClient focus;
+    ASSERT_TRUE(test::waitFor([&] {
+        auto* reply = xcb_get_input_focus_reply(focus.c, xcb_get_input_focus(focus.c), nullptr);
+        const bool ours = reply && reply->focus == xcb_window_t(c.panel().winId());
+        std::free(reply);
+        return ours;
+    }));
     xdotool({"key", "Escape"});
     ASSERT_TRUE(test::waitFor([&] { return notch.presentation() == P::collapsed(); }));
 }
