@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/SharedStart.h"
+
 #include <QObject>
-#include <QSet>
 
 namespace velto {
 
@@ -14,32 +15,22 @@ struct KeyEvent {
 
 // Global key presses and releases, read as the keyboard sends them; nothing is consumed and the
 // focused application still gets every key. Events arrive on the main thread.
-class KeyMonitor : public QObject {
+class KeyMonitor : public QObject, public SharedStart {
     Q_OBJECT
 public:
     using QObject::QObject;
 
     virtual bool isAvailable() const = 0;
-    // Starting twice keeps one registration; false when the window system offers no monitor.
-    virtual bool start() = 0;
-    virtual void stop() = 0;
     virtual bool isRunning() const = 0;
-    // For a monitor shared by several parts: each starts and stops it for itself, and it goes on
-    // listening while any of them still does, so one part's stop never silences another.
-    bool startFor(const void* user) {
-        if (!start()) return false;
-        m_users.insert(user);
-        return true;
-    }
-    void stopFor(const void* user) {
-        if (m_users.remove(user) && m_users.isEmpty()) stop();
-    }
 
 Q_SIGNALS:
     void keyEvent(const velto::KeyEvent& event);
 
-private:
-    QSet<const void*> m_users;
+protected:
+    // Through startFor() and stopFor() only. Starting twice keeps one registration; false when
+    // the window system offers no monitor.
+    bool start() override = 0;
+    void stop() override = 0;
 };
 
 }  // namespace velto

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/SharedStart.h"
+
 #include <QObject>
 #include <QPointF>
-#include <QSet>
 
 #include <optional>
 
@@ -26,26 +27,13 @@ struct PointerEvent {
 
 // Global pointer motion and button presses, in other applications and in our own windows.
 // Nothing is consumed: every event still reaches its window. Events arrive on the main thread.
-class PointerMonitor : public QObject {
+class PointerMonitor : public QObject, public SharedStart {
     Q_OBJECT
 public:
     using QObject::QObject;
 
     virtual bool isAvailable() const = 0;
-    // Starting twice keeps one registration; false when the window system offers no monitor.
-    virtual bool start() = 0;
-    virtual void stop() = 0;
     virtual bool isRunning() const = 0;
-    // For a monitor shared by several parts: each starts and stops it for itself, and it goes on
-    // listening while any of them still does, so one part's stop never silences another.
-    bool startFor(const void* user) {
-        if (!start()) return false;
-        m_users.insert(user);
-        return true;
-    }
-    void stopFor(const void* user) {
-        if (m_users.remove(user) && m_users.isEmpty()) stop();
-    }
     // The pointer now, in global coordinates; none when it cannot be read.
     virtual std::optional<QPointF> pointerLocation() const = 0;
     // The buttons held now (left, middle, right), asked of the window system whether or not the
@@ -55,8 +43,11 @@ public:
 Q_SIGNALS:
     void pointerEvent(const velto::PointerEvent& event);
 
-private:
-    QSet<const void*> m_users;
+protected:
+    // Through startFor() and stopFor() only. Starting twice keeps one registration; false when
+    // the window system offers no monitor.
+    bool start() override = 0;
+    void stop() override = 0;
 };
 
 }  // namespace velto

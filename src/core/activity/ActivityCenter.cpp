@@ -15,7 +15,7 @@ ActivityCenter::ActivityCenter(std::optional<Store> store, int retentionDays, Cl
     if (!m_store) return;
     // The store logs every other outcome; the history then simply starts empty.
     auto loaded = m_store->load();
-    m_loadIssue = loaded.issue(storeLabel());
+    m_issues.setLoadIssue(loaded.issue(storeLabel()));
     if (loaded.kind != Store::LoadResult::Kind::loaded || !loaded.value) return;
     m_history = QList<ActivityEvent>(loaded.value->begin(), loaded.value->end());
     m_history = pruned(std::move(m_history), m_clock.now());
@@ -118,19 +118,13 @@ void ActivityCenter::flush() {
     if (auto saved = m_store->save(events); !saved) {
         Log::error(Log::storage(),
                    QStringLiteral("Falha ao salvar histórico de atividade: %1").arg(saved.error().description()));
-        saveError = Store::saveIssue(saved.error(), storeLabel(), m_loadIssue);
+        saveError = Store::saveIssue(saved.error(), storeLabel(), m_issues.loadIssue());
     }
-    if (saveError != m_lastSaveError) {
-        m_lastSaveError = std::move(saveError);
-        Q_EMIT issuesChanged();
-    }
+    if (m_issues.setSaveError(std::move(saveError))) Q_EMIT issuesChanged();
 }
 
 void ActivityCenter::dismissIssues() {
-    if (!m_loadIssue && !m_lastSaveError) return;
-    m_loadIssue.reset();
-    m_lastSaveError.reset();
-    Q_EMIT issuesChanged();
+    if (m_issues.dismiss()) Q_EMIT issuesChanged();
 }
 
 }  // namespace velto

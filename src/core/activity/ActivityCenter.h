@@ -3,6 +3,7 @@
 #include "core/activity/ActivityEvent.h"
 #include "core/activity/LiveActivity.h"
 #include "core/persistence/JSONFileStore.h"
+#include "core/persistence/StoreIssues.h"
 #include "core/support/Clock.h"
 
 #include <QList>
@@ -70,8 +71,8 @@ public:
     static QString storeLabel() { return QStringLiteral("Atividade"); }
     // What went wrong loading or last saving the history file, as the user reads it; none when
     // all is well. The storage warning of the panel lists them.
-    const std::optional<QString>& loadIssue() const { return m_loadIssue; }
-    const std::optional<QString>& lastSaveError() const { return m_lastSaveError; }
+    const std::optional<QString>& loadIssue() const { return m_issues.loadIssue(); }
+    const std::optional<QString>& lastSaveError() const { return m_issues.lastSaveError(); }
     // Forgets both texts (the history itself is untouched).
     void dismissIssues();
     bool isSavePending() const { return m_save.isPending(); }
@@ -96,8 +97,7 @@ private:
     std::map<QString, std::function<void()>> m_cancelHandlers;
     Clock::TimerId m_feedbackTimer = 0;
     Debouncer m_save;
-    std::optional<QString> m_loadIssue;
-    std::optional<QString> m_lastSaveError;
+    StoreIssues m_issues;
 };
 
 }  // namespace velto

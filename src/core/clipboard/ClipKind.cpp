@@ -13,7 +13,7 @@ QString title(ClipKind kind) {
     return {};
 }
 
-QString symbol(ClipKind kind) {
+QString symbol(ClipKind kind, const QString& unknown) {
     switch (kind) {
     case ClipKind::text: return QStringLiteral("text.alignleft");
     case ClipKind::link: return QStringLiteral("link");
@@ -21,7 +21,7 @@ QString symbol(ClipKind kind) {
     case ClipKind::image: return QStringLiteral("photo");
     case ClipKind::files: return QStringLiteral("doc");
     }
-    return {};
+    return unknown;
 }
 
 }  // namespace velto::clipKind

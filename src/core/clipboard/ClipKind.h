@@ -26,8 +26,9 @@ struct json::EnumTable<ClipKind> {
 namespace clipKind {
 // "Textos", "Links", "Cores", "Imagens", "Arquivos".
 QString title(ClipKind kind);
-// The symbol every view shows for the kind.
-QString symbol(ClipKind kind);
+// The symbol every view shows for the kind; `unknown` for a value outside the enumeration (a
+// damaged record), which the search shows as a document.
+QString symbol(ClipKind kind, const QString& unknown = QString());
 }  // namespace clipKind
 
 }  // namespace velto

@@ -41,7 +41,7 @@ ClipboardStore::ClipboardStore(std::optional<QString> directory, std::optional<D
     m_store.emplace(*directory + QStringLiteral("/clipboard.json"), std::move(cipher), clock);
     m_imagesDirectory = *directory + QStringLiteral("/images");
     auto loaded = m_store->load();
-    m_loadIssue = loaded.issue(label());
+    m_issues.setLoadIssue(loaded.issue(label()));
     using Kind = Store::LoadResult::Kind;
     if (loaded.kind == Kind::loaded && loaded.value) {
         m_items = QList<ClipItem>(loaded.value->items.begin(), loaded.value->items.end());
@@ -255,10 +255,7 @@ void ClipboardStore::deleteImage(const QString& name) const {
 }
 
 void ClipboardStore::dismissIssues() {
-    if (!m_loadIssue && !m_lastSaveError) return;
-    m_loadIssue.reset();
-    m_lastSaveError.reset();
-    Q_EMIT issuesChanged();
+    if (m_issues.dismiss()) Q_EMIT issuesChanged();
 }
 
 void ClipboardStore::scheduleSave() {
@@ -274,12 +271,10 @@ void ClipboardStore::flush() {
         if (auto saved = m_store->save(snapshot); !saved) {
             Log::error(Log::storage(),
                        QStringLiteral("Falha ao salvar o clipboard: %1").arg(saved.error().description()));
-            error = Store::saveIssue(saved.error(), label(), m_loadIssue);
+            error = Store::saveIssue(saved.error(), label(), m_issues.loadIssue());
         }
     }
-    if (error == m_lastSaveError) return;
-    m_lastSaveError = std::move(error);
-    Q_EMIT issuesChanged();
+    if (m_issues.setSaveError(std::move(error))) Q_EMIT issuesChanged();
 }
 
 }  // namespace velto

@@ -5,6 +5,7 @@
 #include "core/clipboard/ClipItem.h"
 #include "core/persistence/DataCipher.h"
 #include "core/persistence/JSONFileStore.h"
+#include "core/persistence/StoreIssues.h"
 #include "core/support/Clock.h"
 #include "core/support/Revision.h"
 
@@ -61,8 +62,8 @@ public:
     // Changes with every change of items(), before itemsChanged.
     quint64 revision() const { return m_revision.value(); }
     const QList<ClipCollection>& collections() const { return m_collections; }
-    const std::optional<QString>& loadIssue() const { return m_loadIssue; }
-    const std::optional<QString>& lastSaveError() const { return m_lastSaveError; }
+    const std::optional<QString>& loadIssue() const { return m_issues.loadIssue(); }
+    const std::optional<QString>& lastSaveError() const { return m_issues.lastSaveError(); }
     const std::optional<QString>& imagesDirectory() const { return m_imagesDirectory; }
     // Whether the history file refuses every write (see above).
     bool holdsImagesInMemory() const { return static_cast<bool>(m_held); }
@@ -147,8 +148,7 @@ private:
     QList<ClipItem> m_items;
     Revision m_revision;
     QList<ClipCollection> m_collections;
-    std::optional<QString> m_loadIssue;
-    std::optional<QString> m_lastSaveError;
+    StoreIssues m_issues;
     int m_maxItems = kDefaultMaxItems;
     int m_retentionDays = kDefaultRetentionDays;
     Debouncer m_save;

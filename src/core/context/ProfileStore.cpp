@@ -23,7 +23,7 @@ ProfileStore::ProfileStore(std::optional<QString> storeURL, std::optional<DataCi
     m_store.emplace(*storeURL, std::move(cipher), clock);
     // The file layer logs every failed load itself; the problem stays visible until dismissed.
     auto loaded = m_store->load();
-    m_loadIssue = loaded.issue(kLabel);
+    m_issues.setLoadIssue(loaded.issue(kLabel));
     if (loaded.kind != Store::LoadResult::Kind::loaded || !loaded.value) return;
     m_state = std::move(*loaded.value);
 }
@@ -105,7 +105,7 @@ void ProfileStore::flush() {
     // A failed write changes nothing in memory: the next change or flush writes everything again.
     if (auto saved = m_store->save(m_state); !saved) {
         Log::error(Log::storage(), QStringLiteral("Falha ao salvar perfis: %1").arg(saved.error().description()));
-        setLastSaveError(Store::saveIssue(saved.error(), kLabel, m_loadIssue));
+        setLastSaveError(Store::saveIssue(saved.error(), kLabel, m_issues.loadIssue()));
         return;
     }
     setLastSaveError(std::nullopt);
@@ -118,16 +118,11 @@ void ProfileStore::setCustom(std::vector<AppProfile> custom) {
 }
 
 void ProfileStore::setLastSaveError(std::optional<QString> error) {
-    if (error == m_lastSaveError) return;
-    m_lastSaveError = std::move(error);
-    Q_EMIT issuesChanged();
+    if (m_issues.setSaveError(std::move(error))) Q_EMIT issuesChanged();
 }
 
 void ProfileStore::dismissIssues() {
-    if (!m_loadIssue && !m_lastSaveError) return;
-    m_loadIssue.reset();
-    m_lastSaveError.reset();
-    Q_EMIT issuesChanged();
+    if (m_issues.dismiss()) Q_EMIT issuesChanged();
 }
 
 }  // namespace velto

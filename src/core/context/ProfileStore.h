@@ -24,6 +24,7 @@
 #include "core/context/AppProfile.h"
 #include "core/context/MenuUsage.h"
 #include "core/persistence/JSONFileStore.h"
+#include "core/persistence/StoreIssues.h"
 #include "core/support/Clock.h"
 
 #include <QObject>
@@ -86,8 +87,8 @@ public:
     static QString customID(const QString& bundleID) { return QStringLiteral("custom.") + bundleID; }
 
     // ---- problems ----
-    const std::optional<QString>& loadIssue() const { return m_loadIssue; }
-    const std::optional<QString>& lastSaveError() const { return m_lastSaveError; }
+    const std::optional<QString>& loadIssue() const { return m_issues.loadIssue(); }
+    const std::optional<QString>& lastSaveError() const { return m_issues.lastSaveError(); }
     void dismissIssues();
 
 Q_SIGNALS:
@@ -103,8 +104,7 @@ private:
     std::optional<Store> m_store;
     // What the file holds, kept in its own shape so that a write copies nothing.
     Snapshot m_state;
-    std::optional<QString> m_loadIssue;
-    std::optional<QString> m_lastSaveError;
+    StoreIssues m_issues;
 };
 
 Json toJson(const ProfileStore::Snapshot& snapshot);

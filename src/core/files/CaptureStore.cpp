@@ -38,7 +38,7 @@ CaptureStore::CaptureStore(std::optional<QString> file, std::optional<DataCipher
         auto loaded = m_store->load();
         if (loaded.kind == Store::LoadResult::Kind::loaded && loaded.value)
             m_items = QList<CaptureItem>(loaded.value->items.begin(), loaded.value->items.end());
-        m_loadIssue = loaded.issue(label());
+        m_issues.setLoadIssue(loaded.issue(label()));
     }
     pruneMissing();
 }
@@ -46,16 +46,11 @@ CaptureStore::CaptureStore(std::optional<QString> file, std::optional<DataCipher
 CaptureStore::~CaptureStore() = default;
 
 void CaptureStore::setLastSaveError(std::optional<QString> error) {
-    if (error == m_lastSaveError) return;
-    m_lastSaveError = std::move(error);
-    Q_EMIT issuesChanged();
+    if (m_issues.setSaveError(std::move(error))) Q_EMIT issuesChanged();
 }
 
 void CaptureStore::dismissIssues() {
-    if (!m_loadIssue && !m_lastSaveError) return;
-    m_loadIssue.reset();
-    m_lastSaveError.reset();
-    Q_EMIT issuesChanged();
+    if (m_issues.dismiss()) Q_EMIT issuesChanged();
 }
 
 void CaptureStore::save() {
@@ -69,7 +64,7 @@ void CaptureStore::save() {
         return;
     }
     Log::error(Log::storage(), QStringLiteral("Falha ao salvar capturas: %1").arg(saved.error().description()));
-    setLastSaveError(Store::saveIssue(saved.error(), label(), m_loadIssue));
+    setLastSaveError(Store::saveIssue(saved.error(), label(), m_issues.loadIssue()));
 }
 
 void CaptureStore::add(CaptureItem item) {

@@ -3,6 +3,7 @@
 #include "core/files/CaptureItem.h"
 #include "core/persistence/DataCipher.h"
 #include "core/persistence/JSONFileStore.h"
+#include "core/persistence/StoreIssues.h"
 #include "core/support/Revision.h"
 
 #include <QList>
@@ -43,8 +44,8 @@ public:
     const QList<CaptureItem>& items() const { return m_items; }
     // Changes with every change of items(), before itemsChanged.
     quint64 revision() const { return m_revision.value(); }
-    const std::optional<QString>& loadIssue() const { return m_loadIssue; }
-    const std::optional<QString>& lastSaveError() const { return m_lastSaveError; }
+    const std::optional<QString>& loadIssue() const { return m_issues.loadIssue(); }
+    const std::optional<QString>& lastSaveError() const { return m_issues.lastSaveError(); }
     void dismissIssues();
 
     // The default moves the file to the desktop's Trash.
@@ -81,8 +82,7 @@ private:
     }
     QList<CaptureItem> m_items;
     Revision m_revision;
-    std::optional<QString> m_loadIssue;
-    std::optional<QString> m_lastSaveError;
+    StoreIssues m_issues;
 };
 
 }  // namespace velto

@@ -173,7 +173,7 @@ ShelfStore::ShelfStore(std::optional<QString> directory, std::optional<DataCiphe
         auto loaded = m_store->load();
         if (loaded.kind == Store::LoadResult::Kind::loaded && loaded.value)
             m_items = QList<ShelfItem>(loaded.value->items.begin(), loaded.value->items.end());
-        m_loadIssue = loaded.issue(label());
+        m_issues.setLoadIssue(loaded.issue(label()));
     }
     removeDuplicateFiles();
 }
@@ -206,9 +206,7 @@ void ShelfStore::setItems(QList<ShelfItem> items) {
 }
 
 void ShelfStore::setLastSaveError(std::optional<QString> error) {
-    if (error == m_lastSaveError) return;
-    m_lastSaveError = std::move(error);
-    Q_EMIT lastSaveErrorChanged();
+    if (m_issues.setSaveError(std::move(error))) Q_EMIT lastSaveErrorChanged();
 }
 
 void ShelfStore::setLastReturnFailure(std::optional<int> count) {
@@ -218,10 +216,7 @@ void ShelfStore::setLastReturnFailure(std::optional<int> count) {
 }
 
 void ShelfStore::dismissIssues() {
-    if (m_loadIssue) {
-        m_loadIssue.reset();
-        Q_EMIT loadIssueChanged();
-    }
+    if (m_issues.dismissLoadIssue()) Q_EMIT loadIssueChanged();
     setLastSaveError(std::nullopt);
     setLastReturnFailure(std::nullopt);
 }
@@ -238,7 +233,7 @@ void ShelfStore::save() {
         return;
     }
     Log::error(Log::storage(), QStringLiteral("Falha ao salvar a prateleira: %1").arg(saved.error().description()));
-    setLastSaveError(Store::saveIssue(saved.error(), label(), m_loadIssue));
+    setLastSaveError(Store::saveIssue(saved.error(), label(), m_issues.loadIssue()));
 }
 
 // ---- adding --------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "core/files/ShelfItem.h"
 #include "core/persistence/DataCipher.h"
 #include "core/persistence/JSONFileStore.h"
+#include "core/persistence/StoreIssues.h"
 #include "core/support/Revision.h"
 
 #include <QList>
@@ -64,8 +65,8 @@ public:
     const QList<ShelfItem>& items() const { return m_items; }
     // Changes with every change of items(), before itemsChanged.
     quint64 revision() const { return m_revision.value(); }
-    const std::optional<QString>& loadIssue() const { return m_loadIssue; }
-    const std::optional<QString>& lastSaveError() const { return m_lastSaveError; }
+    const std::optional<QString>& loadIssue() const { return m_issues.loadIssue(); }
+    const std::optional<QString>& lastSaveError() const { return m_issues.lastSaveError(); }
     // How many moved files could not go back at the last removal that had such failures.
     const std::optional<int>& lastReturnFailure() const { return m_lastReturnFailure; }
     void dismissIssues();
@@ -193,8 +194,7 @@ private:
     }
     QList<ShelfItem> m_items;
     Revision m_revision;
-    std::optional<QString> m_loadIssue;
-    std::optional<QString> m_lastSaveError;
+    StoreIssues m_issues;
     std::optional<int> m_lastReturnFailure;
     // Entries whose moved file a job is taking back.
     QSet<QUuid> m_returning;

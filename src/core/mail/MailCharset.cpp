@@ -1,6 +1,7 @@
 #include "core/mail/MailCharset.h"
 
 #include "core/mail/MailText.h"
+#include "core/support/Windows1252.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
@@ -17,17 +18,8 @@ namespace velto::mailCharset {
 
 namespace {
 
-constexpr char16_t kWindows1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                           0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
 // One stray byte of text that claims UTF-8: its Windows-1252 reading, U+FFFD where that has none.
-char16_t strayByte(unsigned char b) {
-    if (b < 0x80 || b >= 0xA0) return b;
-    const char16_t c = kWindows1252High[b - 0x80];
-    return c < 0xA0 ? char16_t(0xFFFD) : c;
-}
+char16_t strayByte(unsigned char b) { return windows1252::characterOrReplacement(b); }
 
 // The continuation bytes a lead byte allows right after it (RFC 3629: no overlong forms, no
 // surrogates, nothing above U+10FFFF).
@@ -244,7 +236,7 @@ QString fromWindows1252(QByteArrayView bytes) {
     QChar* o = out.data();
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
-        o[i] = QChar(b >= 0x80 && b < 0xA0 ? kWindows1252High[b - 0x80] : char16_t(b));
+        o[i] = QChar(windows1252::character(b));
     }
     return out;
 }

@@ -59,7 +59,7 @@ NotesStore::NotesStore(std::optional<QString> storeURL, std::optional<DataCipher
     m_store.emplace(*storeURL, std::move(cipher), clock);
     // The file layer logs every failed load itself; the problem stays visible until dismissed.
     auto loaded = m_store->load();
-    m_loadIssue = loaded.issue(kLabel);
+    m_issues.setLoadIssue(loaded.issue(kLabel));
     if (loaded.kind != Store::LoadResult::Kind::loaded || !loaded.value) return;
     m_notes = QList<Note>(loaded.value->notes.begin(), loaded.value->notes.end());
     m_tasks = QList<TaskItem>(loaded.value->tasks.begin(), loaded.value->tasks.end());
@@ -333,16 +333,11 @@ void NotesStore::setTasks(QList<TaskItem> tasks) {
 }
 
 void NotesStore::setLastSaveError(std::optional<QString> error) {
-    if (error == m_lastSaveError) return;
-    m_lastSaveError = std::move(error);
-    Q_EMIT issuesChanged();
+    if (m_issues.setSaveError(std::move(error))) Q_EMIT issuesChanged();
 }
 
 void NotesStore::dismissIssues() {
-    if (!m_loadIssue && !m_lastSaveError) return;
-    m_loadIssue.reset();
-    m_lastSaveError.reset();
-    Q_EMIT issuesChanged();
+    if (m_issues.dismiss()) Q_EMIT issuesChanged();
 }
 
 void NotesStore::scheduleSave() {
@@ -357,7 +352,7 @@ bool NotesStore::flush() {
     // A failed write changes nothing in memory: the next change or flush tries again.
     if (auto saved = m_store->save(snapshot); !saved) {
         Log::error(Log::storage(), QStringLiteral("Falha ao salvar notas: %1").arg(saved.error().description()));
-        setLastSaveError(Store::saveIssue(saved.error(), kLabel, m_loadIssue));
+        setLastSaveError(Store::saveIssue(saved.error(), kLabel, m_issues.loadIssue()));
         return false;
     }
     setLastSaveError(std::nullopt);

@@ -33,9 +33,10 @@
 
 #include "core/notes/Note.h"
 #include "core/persistence/JSONFileStore.h"
+#include "core/persistence/StoreIssues.h"
 #include "core/search/SearchScorer.h"
-#include "core/support/Revision.h"
 #include "core/support/Clock.h"
+#include "core/support/Revision.h"
 
 #include <QHash>
 #include <QList>
@@ -144,8 +145,8 @@ public:
     bool isSavePending() const { return m_save.isPending(); }
 
     // ---- problems ----
-    const std::optional<QString>& loadIssue() const { return m_loadIssue; }
-    const std::optional<QString>& lastSaveError() const { return m_lastSaveError; }
+    const std::optional<QString>& loadIssue() const { return m_issues.loadIssue(); }
+    const std::optional<QString>& lastSaveError() const { return m_issues.lastSaveError(); }
     // Hides both until the next problem; a locked file stays untouched all the same.
     void dismissIssues();
 
@@ -180,8 +181,7 @@ private:
     Revision m_notesRevision, m_tasksRevision;
     bool m_pendingCompose = false;
     std::optional<QUuid> m_pendingSelection;
-    std::optional<QString> m_loadIssue;
-    std::optional<QString> m_lastSaveError;
+    StoreIssues m_issues;
     Debouncer m_save;
     mutable QHash<QUuid, Indexed> m_index;
 };

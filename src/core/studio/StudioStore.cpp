@@ -148,7 +148,7 @@ StudioStore::StudioStore(std::optional<QString> storeURL, std::optional<DataCiph
     m_store.emplace(*storeURL, std::move(cipher), clock);
     // The file layer logs every failed load itself; the problem stays visible until dismissed.
     auto loaded = m_store->load();
-    m_loadIssue = loaded.issue(kLabel);
+    m_issues.setLoadIssue(loaded.issue(kLabel));
     if (loaded.kind == Store::LoadResult::Kind::loaded && loaded.value) {
         m_projects = QList<StudioProject>(std::make_move_iterator(loaded.value->begin()),
                                           std::make_move_iterator(loaded.value->end()));
@@ -229,22 +229,17 @@ void StudioStore::report(bool signal) {
         if (failed) Log::error(Log::storage(), QStringLiteral("Falha ao salvar projetos do estúdio: %1").arg(failed->description()));
     // A failed write changes nothing in memory: the next save tries again.
     const Writer::Outcome& last = outcomes.back();
-    std::optional<QString> error = last ? Store::saveIssue(*last, kLabel, m_loadIssue) : std::nullopt;
+    std::optional<QString> error = last ? Store::saveIssue(*last, kLabel, m_issues.loadIssue()) : std::nullopt;
     if (signal) setLastSaveError(std::move(error));
-    else m_lastSaveError = std::move(error);
+    else (void)m_issues.setSaveError(std::move(error));
 }
 
 void StudioStore::setLastSaveError(std::optional<QString> error) {
-    if (error == m_lastSaveError) return;
-    m_lastSaveError = std::move(error);
-    Q_EMIT issuesChanged();
+    if (m_issues.setSaveError(std::move(error))) Q_EMIT issuesChanged();
 }
 
 void StudioStore::dismissIssues() {
-    if (!m_loadIssue && !m_lastSaveError) return;
-    m_loadIssue.reset();
-    m_lastSaveError.reset();
-    Q_EMIT issuesChanged();
+    if (m_issues.dismiss()) Q_EMIT issuesChanged();
 }
 
 }  // namespace velto

@@ -28,6 +28,7 @@
 // - projectsChanged() and issuesChanged() fire only when what they name really changed.
 
 #include "core/persistence/JSONFileStore.h"
+#include "core/persistence/StoreIssues.h"
 #include "core/studio/StudioProject.h"
 #include "core/support/Clock.h"
 
@@ -72,8 +73,8 @@ public:
     // the last report (logged; a failure as lastSaveError()).
     void flush();
 
-    const std::optional<QString>& loadIssue() const { return m_loadIssue; }
-    const std::optional<QString>& lastSaveError() const { return m_lastSaveError; }
+    const std::optional<QString>& loadIssue() const { return m_issues.loadIssue(); }
+    const std::optional<QString>& lastSaveError() const { return m_issues.lastSaveError(); }
     // Hides both until the next problem; a locked file stays untouched all the same.
     void dismissIssues();
 
@@ -94,8 +95,7 @@ private:
     // Declared after the file it writes, so that it stops first.
     std::unique_ptr<Writer> m_writer;
     QList<StudioProject> m_projects;
-    std::optional<QString> m_loadIssue;
-    std::optional<QString> m_lastSaveError;
+    StoreIssues m_issues;
 };
 
 }  // namespace velto

@@ -52,7 +52,7 @@ TimerCenter::TimerCenter(std::optional<Store> store, ActivityCenter* activity, C
         m_pomodoro = std::move(result.value->pomodoro);
         m_history = std::move(result.value->history);
     }
-    m_loadIssue = result.issue(issueLabel);
+    m_issues.setLoadIssue(result.issue(issueLabel));
 }
 
 TimerCenter::~TimerCenter() {
@@ -189,7 +189,7 @@ void TimerCenter::save() {
         return;
     }
     Log::error(Log::storage(), QStringLiteral("Falha ao salvar timers: %1").arg(saved.error().description()));
-    setLastSaveError(Store::saveIssue(saved.error(), issueLabel, m_loadIssue));
+    setLastSaveError(Store::saveIssue(saved.error(), issueLabel, m_issues.loadIssue()));
 }
 
 // ---- countdowns -------------------------------------------------------------------------------
@@ -306,10 +306,7 @@ void TimerCenter::clearHistory() {
 }
 
 void TimerCenter::dismissIssues() {
-    if (!m_loadIssue && !m_lastSaveError) return;
-    m_loadIssue.reset();
-    m_lastSaveError.reset();
-    Q_EMIT issuesChanged();
+    if (m_issues.dismiss()) Q_EMIT issuesChanged();
 }
 
 // ---- observed fields --------------------------------------------------------------------------
@@ -341,7 +338,7 @@ void TimerCenter::setHistory(std::vector<PomodoroRecord> history) {
 }
 
 void TimerCenter::setLastSaveError(std::optional<QString> text) {
-    if (changed(m_lastSaveError, std::move(text))) Q_EMIT issuesChanged();
+    if (m_issues.setSaveError(std::move(text))) Q_EMIT issuesChanged();
 }
 
 // ---- file -------------------------------------------------------------------------------------

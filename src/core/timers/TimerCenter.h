@@ -2,6 +2,7 @@
 
 #include "core/activity/LiveActivity.h"
 #include "core/persistence/JSONFileStore.h"
+#include "core/persistence/StoreIssues.h"
 #include "core/timers/CountdownTimer.h"
 #include "core/timers/PomodoroConfig.h"
 #include "core/timers/PomodoroRecord.h"
@@ -78,8 +79,8 @@ public:
     const std::vector<double>& presets() const { return m_presets; }
     const std::optional<PomodoroSession>& pomodoro() const { return m_pomodoro; }
     const std::vector<PomodoroRecord>& history() const { return m_history; }
-    const std::optional<QString>& loadIssue() const { return m_loadIssue; }
-    const std::optional<QString>& lastSaveError() const { return m_lastSaveError; }
+    const std::optional<QString>& loadIssue() const { return m_issues.loadIssue(); }
+    const std::optional<QString>& lastSaveError() const { return m_issues.lastSaveError(); }
 
     // The pomodoro settings, asked whenever a phase starts (default: PomodoroConfig()).
     void setConfig(std::function<PomodoroConfig()> config);
@@ -158,8 +159,7 @@ private:
     std::vector<double> m_presets = defaultPresets;
     std::optional<PomodoroSession> m_pomodoro;
     std::vector<PomodoroRecord> m_history;
-    std::optional<QString> m_loadIssue;
-    std::optional<QString> m_lastSaveError;
+    StoreIssues m_issues;
     std::function<PomodoroConfig()> m_config;
     std::function<void(const Completion&)> m_onCompletion;
     quint64 m_wake = 0;

@@ -1,5 +1,7 @@
 #include "system/fileprocessing/RtfReader.h"
 
+#include "core/support/Windows1252.h"
+
 #include <QSet>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -12,16 +14,8 @@ namespace velto::RtfReader {
 
 namespace {
 
-// Windows-1252 beyond Latin-1's printable range: 0x80…0x9F.
-constexpr char16_t kCp1252High[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-                                      0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-
-QChar fromCp1252(int byte) {
-    if (byte >= 0x80 && byte < 0xA0) return QChar(kCp1252High[byte - 0x80]);
-    return QChar(byte);
-}
+// An undefined code-page byte is damage, not a control character.
+QChar fromCp1252(int byte) { return QChar(windows1252::characterOrReplacement(uchar(byte))); }
 
 // Destinations whose content is not text of the document.
 const QSet<QByteArray>& skippedDestinations() {

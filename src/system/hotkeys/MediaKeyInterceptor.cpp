@@ -15,12 +15,12 @@ bool MediaKeyInterceptor::hasPermission() const { return m_tap.isAvailable(); }
 
 bool MediaKeyInterceptor::start() {
     if (m_tap.isActive()) return true;
-    if (!m_tap.start()) return false;
+    if (!m_tap.startFor(this)) return false;
     Log::info(Log::input(), QStringLiteral("Teclas de volume interceptadas"));
     return true;
 }
 
-void MediaKeyInterceptor::stop() { m_tap.stop(); }
+void MediaKeyInterceptor::stop() { m_tap.stopFor(this); }
 
 void MediaKeyInterceptor::observeKeyPresses() {
     if (m_observing) return;

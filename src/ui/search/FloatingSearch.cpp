@@ -491,17 +491,9 @@ FloatingSearch::FloatingSearch(SearchSources sources, Clock& clock, QString home
         refresh();
     });
     // A store or the menus read changing under an open window refreshes its rows.
-    auto storeChanged = [this] {
+    watchSearchedStores(m_sources, this, [this] {
         if (m_state.isVisible && !m_state.query.isEmpty() && m_state.scope != Scope::files) refresh();
-    };
-    if (m_sources.notes) {
-        connect(m_sources.notes, &NotesStore::notesChanged, this, storeChanged);
-        connect(m_sources.notes, &NotesStore::tasksChanged, this, storeChanged);
-    }
-    if (m_sources.clipboard) connect(m_sources.clipboard, &ClipboardStore::itemsChanged, this, storeChanged);
-    if (m_sources.shelf) connect(m_sources.shelf, &ShelfStore::itemsChanged, this, storeChanged);
-    if (m_sources.captures) connect(m_sources.captures, &CaptureStore::itemsChanged, this, storeChanged);
-    if (m_sources.menus) connect(m_sources.menus, &MenuBarService::loadingChanged, this, storeChanged);
+    });
 }
 
 // Made on the first opening: a program that never searches never pays for the window.

@@ -45,17 +45,6 @@ const QString& orEmpty(const std::optional<QString>& text) {
     return text ? *text : empty;
 }
 
-QString clipSymbol(ClipKind kind) {
-    switch (kind) {
-    case ClipKind::text: return QStringLiteral("text.alignleft");
-    case ClipKind::link: return QStringLiteral("link");
-    case ClipKind::color: return QStringLiteral("paintpalette");
-    case ClipKind::image: return QStringLiteral("photo");
-    case ClipKind::files: return QStringLiteral("doc");
-    }
-    return QStringLiteral("doc");
-}
-
 QString clipDisplay(const ClipItem& item) {
     QString shown;
     if (item.text) {
@@ -408,7 +397,7 @@ std::vector<SearchResult> search(const QString& query, const SearchSources& in, 
             ActivityCenter* activity = in.activity;
             Clock* clock = in.clock;
             return {QStringLiteral("clip.") + item.id.toString(QUuid::WithoutBraces).toUpper(), SearchGroup::clipboard,
-                    clipSymbol(item.kind), clipDisplay(item).left(kTitleChars), item.sourceAppName, hit.score,
+                    clipKind::symbol(item.kind, QStringLiteral("doc")), clipDisplay(item).left(kTitleChars), item.sourceAppName, hit.score,
                     [item, monitor, activity, clock, panel] {
                         if (monitor) monitor->copy(item);
                         if (activity && clock)

@@ -139,18 +139,10 @@ SearchPanel::SearchPanel(NotchViewModel& model, SearchSources sources, Clock& cl
         .install(this);
 
     connect(&m_model, &NotchViewModel::searchQueryChanged, this, &SearchPanel::queryChanged);
-    auto storeChanged = [this] {
-        if (!m_model.searchQuery().isEmpty()) refreshResults();
-    };
-    if (m_sources.notes) {
-        connect(m_sources.notes, &NotesStore::notesChanged, this, storeChanged);
-        connect(m_sources.notes, &NotesStore::tasksChanged, this, storeChanged);
-    }
-    if (m_sources.clipboard) connect(m_sources.clipboard, &ClipboardStore::itemsChanged, this, storeChanged);
-    if (m_sources.shelf) connect(m_sources.shelf, &ShelfStore::itemsChanged, this, storeChanged);
-    if (m_sources.captures) connect(m_sources.captures, &CaptureStore::itemsChanged, this, storeChanged);
     // Freshly read menu commands of the front application join at once, the highlight kept.
-    if (m_sources.menus) connect(m_sources.menus, &MenuBarService::loadingChanged, this, storeChanged);
+    watchSearchedStores(m_sources, this, [this] {
+        if (!m_model.searchQuery().isEmpty()) refreshResults();
+    });
     rebuildList();
 }
 

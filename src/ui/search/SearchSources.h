@@ -13,9 +13,12 @@
 
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <vector>
 #include <optional>
+
+class QObject;
 
 namespace velto {
 
@@ -99,5 +102,9 @@ struct SearchSources {
     std::optional<ToolbarServices> toolbar;
     std::shared_ptr<SearchFolds> folds = std::make_shared<SearchFolds>();
 };
+
+// Calls `changed` in `receiver`'s context whenever what the search shows of a store can have
+// changed: notes and tasks, clips, shelf items, captures, and the front application's menus read.
+void watchSearchedStores(const SearchSources& sources, QObject* receiver, const std::function<void()>& changed);
 
 }  // namespace velto

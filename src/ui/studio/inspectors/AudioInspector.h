@@ -1,0 +1,12 @@
+#pragma once
+
+// The audio inspector: the volumes of the system's sound and of the microphone.
+
+namespace velto {
+
+class InspectorPage;
+class StudioEditorModel;
+
+InspectorPage* makeAudioInspector(StudioEditorModel& model);
+
+}  // namespace velto

@@ -1,0 +1,12 @@
+#pragma once
+
+// The cursor inspector: the pointer's style and size, and how clicks show.
+
+namespace velto {
+
+class InspectorPage;
+class StudioEditorModel;
+
+InspectorPage* makeCursorInspector(StudioEditorModel& model);
+
+}  // namespace velto

@@ -1,0 +1,13 @@
+#pragma once
+
+// The frame inspector: the recording's background (gradients, wallpapers, a picture, a colour),
+// its margin, corner radius and shadow.
+
+namespace velto {
+
+class InspectorPage;
+class StudioEditorModel;
+
+InspectorPage* makeFrameInspector(StudioEditorModel& model);
+
+}  // namespace velto

@@ -1,0 +1,13 @@
+#pragma once
+
+// The zoom inspector: the zooms' motion and transition, and the chosen zoom's magnification and
+// how it follows the cursor.
+
+namespace velto {
+
+class InspectorPage;
+class StudioEditorModel;
+
+InspectorPage* makeZoomInspector(StudioEditorModel& model);
+
+}  // namespace velto
