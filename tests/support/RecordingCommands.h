@@ -18,22 +18,31 @@
 namespace velto::test {
 
 // The editors a test's commands offer: each one set is offered and gets the requests.
-struct OfferedEditors {
+// The editor requests of both doubles below: each is offered while its hook is set and goes to it.
+class OfferedEditors : public AppCommands {
+public:
     std::function<QWidget*(const TrayToolForm&)> toolForms;
     std::function<void(const QUrl&)> annotator;
     std::function<void(const QUrl&)> pdfOrganizer;
 
-    bool offers(AppCommands::Editor editor) const {
+    bool offers(Editor editor) const override {
         switch (editor) {
-        case AppCommands::Editor::toolForm: return static_cast<bool>(toolForms);
-        case AppCommands::Editor::annotation: return static_cast<bool>(annotator);
-        case AppCommands::Editor::pdfOrganizer: return static_cast<bool>(pdfOrganizer);
+        case Editor::toolForm: return static_cast<bool>(toolForms);
+        case Editor::annotation: return static_cast<bool>(annotator);
+        case Editor::pdfOrganizer: return static_cast<bool>(pdfOrganizer);
         }
         return false;
     }
+    QWidget* makeToolForm(const TrayToolForm& request) override { return toolForms ? toolForms(request) : nullptr; }
+    void annotate(const QUrl& image) override {
+        if (annotator) annotator(image);
+    }
+    void organizePDF(const QUrl& pdf) override {
+        if (pdfOrganizer) pdfOrganizer(pdf);
+    }
 };
 
-class RecordingCommands final : public AppCommands, public OfferedEditors {
+class RecordingCommands final : public OfferedEditors {
 public:
     explicit RecordingCommands(std::vector<QString>& calls) : m_calls(&calls) {}
     RecordingCommands() : m_calls(&m_own) {}
@@ -71,14 +80,6 @@ public:
     void quit() override { m_calls->push_back(QStringLiteral("quit")); }
     void openStudio(const QString& videoPath) override { m_calls->push_back(QStringLiteral("studio ") + videoPath); }
     void openRecordingBar() override { m_calls->push_back(QStringLiteral("recording bar")); }
-    bool offers(Editor editor) const override { return OfferedEditors::offers(editor); }
-    QWidget* makeToolForm(const TrayToolForm& request) override { return toolForms ? toolForms(request) : nullptr; }
-    void annotate(const QUrl& image) override {
-        if (annotator) annotator(image);
-    }
-    void organizePDF(const QUrl& pdf) override {
-        if (pdfOrganizer) pdfOrganizer(pdf);
-    }
 
 private:
     std::vector<QString> m_own;
@@ -88,7 +89,7 @@ private:
 // A panel's commands for the views that close their panel or hold it open: each closePanel()
 // counts in `closes`, and the panel's "held open" state is noted in `presenting` as it changes
 // (true when the first hold starts, false when the last one ends).
-class PanelCommands final : public AppCommands, public OfferedEditors {
+class PanelCommands final : public OfferedEditors {
 public:
     PanelCommands(int& closes, std::vector<bool>& presenting) : m_closes(&closes), m_presenting(&presenting) {}
 
@@ -103,14 +104,6 @@ public:
     void quit() override {}
     void openStudio(const QString&) override {}
     void openRecordingBar() override {}
-    bool offers(Editor editor) const override { return OfferedEditors::offers(editor); }
-    QWidget* makeToolForm(const TrayToolForm& request) override { return toolForms ? toolForms(request) : nullptr; }
-    void annotate(const QUrl& image) override {
-        if (annotator) annotator(image);
-    }
-    void organizePDF(const QUrl& pdf) override {
-        if (pdfOrganizer) pdfOrganizer(pdf);
-    }
     SystemWindowHold holdOpenForSystemWindow() override {
         if (m_holds++ == 0) m_presenting->push_back(true);
         return SystemWindowHold::releasing([this] {
