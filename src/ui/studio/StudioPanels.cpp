@@ -2,13 +2,13 @@
 
 #include "ui/kit/SymbolCatalog.h"
 #include "ui/studio/StudioEditorModel.h"
-#include "ui/studio/inspectors/FrameInspector.h"
-#include "ui/studio/inspectors/CutInspector.h"
-#include "ui/studio/inspectors/ZoomInspector.h"
-#include "ui/studio/inspectors/CursorInspector.h"
-#include "ui/studio/inspectors/FormatInspector.h"
-#include "ui/studio/inspectors/AudioInspector.h"
-#include "ui/studio/inspectors/KeysInspector.h"
+#include "ui/studio/tabs/FrameTab.h"
+#include "ui/studio/tabs/CutTab.h"
+#include "ui/studio/tabs/ZoomTab.h"
+#include "ui/studio/tabs/CursorTab.h"
+#include "ui/studio/tabs/FormatTab.h"
+#include "ui/studio/tabs/AudioTab.h"
+#include "ui/studio/tabs/KeysTab.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -19,15 +19,15 @@ namespace velto {
 
 InspectorPage* makeInspectorPage(StudioEditorModel& model) {
     switch (model.tab()) {
-    case StudioTab::frame: return makeFrameInspector(model);
-    case StudioTab::cut: return makeCutInspector(model);
-    case StudioTab::zoom: return makeZoomInspector(model);
-    case StudioTab::cursor: return makeCursorInspector(model);
-    case StudioTab::format: return makeFormatInspector(model);
-    case StudioTab::audio: return makeAudioInspector(model);
-    case StudioTab::keys: return makeKeysInspector(model);
+    case StudioTab::frame: return makeFrameTab(model);
+    case StudioTab::cut: return makeCutTab(model);
+    case StudioTab::zoom: return makeZoomTab(model);
+    case StudioTab::cursor: return makeCursorTab(model);
+    case StudioTab::format: return makeFormatTab(model);
+    case StudioTab::audio: return makeAudioTab(model);
+    case StudioTab::keys: return makeKeysTab(model);
     }
-    return makeFrameInspector(model);
+    return makeFrameTab(model);
 }
 
 StudioInspector::StudioInspector(StudioEditorModel& model, QWidget* parent) : QWidget(parent), m_model(model) {

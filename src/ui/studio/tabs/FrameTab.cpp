@@ -1,4 +1,4 @@
-#include "ui/studio/inspectors/FrameInspector.h"
+#include "ui/studio/tabs/FrameTab.h"
 
 #include "system/studio/StudioArtwork.h"
 #include "system/studio/StudioWallpapers.h"
@@ -6,7 +6,7 @@
 #include "ui/studio/StudioEditorModel.h"
 #include "ui/studio/StudioPanels.h"
 #include "ui/studio/StudioWidgets.h"
-#include "ui/studio/inspectors/InspectorControls.h"
+#include "ui/studio/tabs/TabControls.h"
 
 #include <QAbstractButton>
 #include <QColorDialog>
@@ -20,7 +20,7 @@
 
 namespace velto {
 
-using namespace inspectors;
+using namespace studiotabs;
 
 namespace {
 
@@ -255,6 +255,6 @@ private:
 
 }  // namespace
 
-InspectorPage* makeFrameInspector(StudioEditorModel& model) { return new FrameInspector(model); }
+InspectorPage* makeFrameTab(StudioEditorModel& model) { return new FrameInspector(model); }
 
 }  // namespace velto

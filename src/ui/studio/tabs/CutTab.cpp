@@ -1,9 +1,9 @@
-#include "ui/studio/inspectors/CutInspector.h"
+#include "ui/studio/tabs/CutTab.h"
 
 #include "ui/studio/StudioEditorModel.h"
 #include "ui/studio/StudioPanels.h"
 #include "ui/studio/StudioWidgets.h"
-#include "ui/studio/inspectors/InspectorControls.h"
+#include "ui/studio/tabs/TabControls.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,7 +11,7 @@
 
 namespace velto {
 
-using namespace inspectors;
+using namespace studiotabs;
 
 namespace {
 
@@ -69,6 +69,6 @@ private:
 
 }  // namespace
 
-InspectorPage* makeCutInspector(StudioEditorModel& model) { return new CutInspector(model); }
+InspectorPage* makeCutTab(StudioEditorModel& model) { return new CutInspector(model); }
 
 }  // namespace velto

@@ -1,17 +1,17 @@
-#include "ui/studio/inspectors/FormatInspector.h"
+#include "ui/studio/tabs/FormatTab.h"
 
 #include "ui/kit/SymbolCatalog.h"
 #include "ui/studio/StudioEditorModel.h"
 #include "ui/studio/StudioPanels.h"
 #include "ui/studio/StudioWidgets.h"
-#include "ui/studio/inspectors/InspectorControls.h"
+#include "ui/studio/tabs/TabControls.h"
 
 #include <QAbstractButton>
 #include <QPainter>
 
 namespace velto {
 
-using namespace inspectors;
+using namespace studiotabs;
 
 namespace {
 
@@ -82,6 +82,6 @@ private:
 
 }  // namespace
 
-InspectorPage* makeFormatInspector(StudioEditorModel& model) { return new FormatInspector(model); }
+InspectorPage* makeFormatTab(StudioEditorModel& model) { return new FormatInspector(model); }
 
 }  // namespace velto

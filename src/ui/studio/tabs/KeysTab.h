@@ -7,6 +7,6 @@ namespace velto {
 class InspectorPage;
 class StudioEditorModel;
 
-InspectorPage* makeKeysInspector(StudioEditorModel& model);
+InspectorPage* makeKeysTab(StudioEditorModel& model);
 
 }  // namespace velto

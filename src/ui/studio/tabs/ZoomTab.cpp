@@ -1,9 +1,9 @@
-#include "ui/studio/inspectors/ZoomInspector.h"
+#include "ui/studio/tabs/ZoomTab.h"
 
 #include "ui/studio/StudioEditorModel.h"
 #include "ui/studio/StudioPanels.h"
 #include "ui/studio/StudioWidgets.h"
-#include "ui/studio/inspectors/InspectorControls.h"
+#include "ui/studio/tabs/TabControls.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -11,7 +11,7 @@
 
 namespace velto {
 
-using namespace inspectors;
+using namespace studiotabs;
 
 namespace {
 
@@ -128,6 +128,6 @@ private:
 
 }  // namespace
 
-InspectorPage* makeZoomInspector(StudioEditorModel& model) { return new ZoomInspector(model); }
+InspectorPage* makeZoomTab(StudioEditorModel& model) { return new ZoomInspector(model); }
 
 }  // namespace velto

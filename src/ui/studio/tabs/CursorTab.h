@@ -7,6 +7,6 @@ namespace velto {
 class InspectorPage;
 class StudioEditorModel;
 
-InspectorPage* makeCursorInspector(StudioEditorModel& model);
+InspectorPage* makeCursorTab(StudioEditorModel& model);
 
 }  // namespace velto

@@ -1,13 +1,13 @@
-#include "ui/studio/inspectors/AudioInspector.h"
+#include "ui/studio/tabs/AudioTab.h"
 
 #include "ui/studio/StudioEditorModel.h"
 #include "ui/studio/StudioPanels.h"
 #include "ui/studio/StudioWidgets.h"
-#include "ui/studio/inspectors/InspectorControls.h"
+#include "ui/studio/tabs/TabControls.h"
 
 namespace velto {
 
-using namespace inspectors;
+using namespace studiotabs;
 
 namespace {
 
@@ -38,6 +38,6 @@ private:
 
 }  // namespace
 
-InspectorPage* makeAudioInspector(StudioEditorModel& model) { return new AudioInspector(model); }
+InspectorPage* makeAudioTab(StudioEditorModel& model) { return new AudioInspector(model); }
 
 }  // namespace velto

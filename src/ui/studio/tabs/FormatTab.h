@@ -7,6 +7,6 @@ namespace velto {
 class InspectorPage;
 class StudioEditorModel;
 
-InspectorPage* makeFormatInspector(StudioEditorModel& model);
+InspectorPage* makeFormatTab(StudioEditorModel& model);
 
 }  // namespace velto

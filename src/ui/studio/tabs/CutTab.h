@@ -7,6 +7,6 @@ namespace velto {
 class InspectorPage;
 class StudioEditorModel;
 
-InspectorPage* makeCutInspector(StudioEditorModel& model);
+InspectorPage* makeCutTab(StudioEditorModel& model);
 
 }  // namespace velto

@@ -16,7 +16,7 @@
 
 class QPainter;
 
-namespace velto::inspectors {
+namespace velto::studiotabs {
 
 QLabel* captionLabel(const QString& text);
 QPushButton* pushButton(const QString& title, const QString& symbol, QWidget* owner);
@@ -32,4 +32,4 @@ int indexOf(const std::array<Enum, N>& all, Enum value) {
     return -1;
 }
 
-}  // namespace velto::inspectors
+}  // namespace velto::studiotabs

@@ -8,6 +8,6 @@ namespace velto {
 class InspectorPage;
 class StudioEditorModel;
 
-InspectorPage* makeFrameInspector(StudioEditorModel& model);
+InspectorPage* makeFrameTab(StudioEditorModel& model);
 
 }  // namespace velto

@@ -7,6 +7,6 @@ namespace velto {
 class InspectorPage;
 class StudioEditorModel;
 
-InspectorPage* makeAudioInspector(StudioEditorModel& model);
+InspectorPage* makeAudioTab(StudioEditorModel& model);
 
 }  // namespace velto

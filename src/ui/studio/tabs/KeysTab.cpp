@@ -1,16 +1,16 @@
-#include "ui/studio/inspectors/KeysInspector.h"
+#include "ui/studio/tabs/KeysTab.h"
 
 #include "ui/studio/StudioEditorModel.h"
 #include "ui/studio/StudioPanels.h"
 #include "ui/studio/StudioWidgets.h"
-#include "ui/studio/inspectors/InspectorControls.h"
+#include "ui/studio/tabs/TabControls.h"
 
 #include <QCheckBox>
 #include <QLabel>
 
 namespace velto {
 
-using namespace inspectors;
+using namespace studiotabs;
 
 namespace {
 
@@ -44,6 +44,6 @@ private:
 
 }  // namespace
 
-InspectorPage* makeKeysInspector(StudioEditorModel& model) { return new KeysInspector(model); }
+InspectorPage* makeKeysTab(StudioEditorModel& model) { return new KeysInspector(model); }
 
 }  // namespace velto

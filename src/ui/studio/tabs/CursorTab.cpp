@@ -1,10 +1,10 @@
-#include "ui/studio/inspectors/CursorInspector.h"
+#include "ui/studio/tabs/CursorTab.h"
 
 #include "ui/kit/SymbolCatalog.h"
 #include "ui/studio/StudioEditorModel.h"
 #include "ui/studio/StudioPanels.h"
 #include "ui/studio/StudioWidgets.h"
-#include "ui/studio/inspectors/InspectorControls.h"
+#include "ui/studio/tabs/TabControls.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -15,7 +15,7 @@
 
 namespace velto {
 
-using namespace inspectors;
+using namespace studiotabs;
 
 namespace {
 
@@ -132,6 +132,6 @@ private:
 
 }  // namespace
 
-InspectorPage* makeCursorInspector(StudioEditorModel& model) { return new CursorInspector(model); }
+InspectorPage* makeCursorTab(StudioEditorModel& model) { return new CursorInspector(model); }
 
 }  // namespace velto

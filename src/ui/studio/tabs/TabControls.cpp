@@ -1,4 +1,4 @@
-#include "ui/studio/inspectors/InspectorControls.h"
+#include "ui/studio/tabs/TabControls.h"
 
 #include "ui/kit/NotchPalette.h"
 #include "ui/studio/StudioWidgets.h"
@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace velto::inspectors {
+namespace velto::studiotabs {
 
 QLabel* captionLabel(const QString& text) {
     auto* label = secondaryLabel(text, 11);
@@ -63,4 +63,4 @@ QVBoxLayout* column(QWidget* page) {
     return layout;
 }
 
-}  // namespace velto::inspectors
+}  // namespace velto::studiotabs

@@ -8,6 +8,6 @@ namespace velto {
 class InspectorPage;
 class StudioEditorModel;
 
-InspectorPage* makeZoomInspector(StudioEditorModel& model);
+InspectorPage* makeZoomTab(StudioEditorModel& model);
 
 }  // namespace velto
