@@ -1,6 +1,7 @@
 #include "app/AppCommandCenter.h"
 
 #include "core/logging/Log.h"
+#include "ui/modules/shelf/forms/ToolForm.h"
 #include "ui/notch/NotchCoordinator.h"
 
 #include <QCoreApplication>
@@ -83,13 +84,13 @@ SystemWindowHold AppCommandCenter::holdOpenForSystemWindow() {
     return m_notch ? m_notch->holdOpenPanels() : SystemWindowHold();
 }
 
-void AppCommandCenter::bindToolForms(std::function<QWidget*(const TrayToolForm&)> make) {
-    m_toolForms = std::move(make);
+void AppCommandCenter::bindToolForms(const ToolForms& forms) {
+    m_toolForms = &forms;
 }
 
 bool AppCommandCenter::offers(Editor editor) const {
     switch (editor) {
-    case Editor::toolForm: return static_cast<bool>(m_toolForms);
+    case Editor::toolForm: return m_toolForms != nullptr;
     case Editor::annotation: return isSignalConnected(QMetaMethod::fromSignal(&AppCommandCenter::annotationRequested));
     case Editor::pdfOrganizer:
         return isSignalConnected(QMetaMethod::fromSignal(&AppCommandCenter::pdfOrganizerRequested));
@@ -98,7 +99,7 @@ bool AppCommandCenter::offers(Editor editor) const {
 }
 
 QWidget* AppCommandCenter::makeToolForm(const TrayToolForm& request) {
-    return m_toolForms ? m_toolForms(request) : nullptr;
+    return m_toolForms ? m_toolForms->make(request) : nullptr;
 }
 
 void AppCommandCenter::annotate(const QUrl& image) { Q_EMIT annotationRequested(image); }

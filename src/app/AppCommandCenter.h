@@ -10,6 +10,7 @@
 namespace velto {
 
 class NotchCoordinator;
+class ToolForms;
 
 // The application's commands as the running application carries them out. Start-up binds the
 // notch and the settings window once they exist; the service wiring installs the floating search
@@ -33,8 +34,8 @@ public:
     void bindStudio(std::function<void(const QString& videoPath)> open);
     // Ends the application its own way (unbound: Qt's quit).
     void bindQuit(std::function<void()> quit);
-    // Makes the tray tools' option forms.
-    void bindToolForms(std::function<QWidget*(const TrayToolForm&)> make);
+    // Makes the tray tools' option forms. Outlives the commands' use.
+    void bindToolForms(const ToolForms& forms);
 
     void openSettings(std::optional<SettingsPane> pane, const QString& selection = {}) override;
     void showNotch() override;
@@ -67,7 +68,7 @@ private:
     std::function<void()> m_recordingBar;
     std::function<void(const QString&)> m_studio;
     std::function<void()> m_quit;
-    std::function<QWidget*(const TrayToolForm&)> m_toolForms;
+    const ToolForms* m_toolForms = nullptr;
 };
 
 }  // namespace velto

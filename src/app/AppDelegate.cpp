@@ -173,7 +173,7 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     m_services->clipboard().encryptLegacyImages();
 
     m_trayTools = std::make_unique<TrayTools>();
-    fillToolForms();
+    makeToolForms();
     registerModules();
     registerDropActions();
     // The tray's "Salvar como nota" appends to the notes store.
@@ -580,9 +580,8 @@ TrayActions::Services AppDelegate::trayServices() const {
     return s;
 }
 
-void AppDelegate::fillToolForms() {
-    m_toolServices = std::make_unique<ToolServices>();
-    ToolServices& tools = *m_toolServices;
+void AppDelegate::makeToolForms() {
+    ToolServices tools;
     tools.jobs = &m_services->jobs();
     tools.activity = &m_services->activity();
     tools.shelf = &m_services->shelf();
@@ -595,13 +594,9 @@ void AppDelegate::fillToolForms() {
     // The tray's own note entry, the one way into the notes store.
     tools.tray = m_trayTools.get();
     tools.commands = &m_services->commands();
+    m_toolForms = std::make_unique<ToolForms>(std::move(tools));
     AppCommandCenter& commands = m_services->commands();
-    commands.bindToolForms([&tools](const TrayToolForm& request) -> QWidget* {
-        ToolModel model;
-        model.services = &tools;
-        model.commands = request.commands;
-        return new ToolForm(request.tool, std::move(model), request.targets, request.back);
-    });
+    commands.bindToolForms(*m_toolForms);
     connect(&commands, &AppCommandCenter::pdfOrganizerRequested, this, &AppDelegate::openPDFOrganizer);
     connect(&commands, &AppCommandCenter::annotationRequested, this, &AppDelegate::openAnnotationEditor);
 }

@@ -28,7 +28,7 @@ class SettingsWindowController;
 class SingleInstance;
 class StatusItemController;
 class TrustProbe;
-struct ToolServices;
+class ToolForms;
 struct TrayTools;
 class RecordingBar;
 class RegionSelector;
@@ -102,7 +102,7 @@ private:
     void registerDropActions();
     TrayActions::Services trayServices() const;
     // The tool forms and the page organiser in the tray's tools.
-    void fillToolForms();
+    void makeToolForms();
     // The editors the tray and the captures ask for through the commands.
     void openAnnotationEditor(const QUrl& image);
     void openPDFOrganizer(const QUrl& pdf);
@@ -129,8 +129,8 @@ private:
     std::unique_ptr<RecordingBar> m_recordingBar;
     // The studio editors' composer, shared by every editor window.
     std::unique_ptr<StudioMediaComposer> m_studioComposer;
-    // What the tool forms and their jobs reach of the container.
-    std::unique_ptr<ToolServices> m_toolServices;
+    // The tray's tool forms, with what they and their jobs reach of the container.
+    std::unique_ptr<ToolForms> m_toolForms;
     // Destroyed in reverse: the notch and the status item go before the container whose stores
     // they read.
     std::unique_ptr<NotchPlatform> m_notchPlatform;

@@ -27,12 +27,12 @@ void NotchContainerView::resizeEvent(QResizeEvent*) {
 }
 
 void NotchContainerView::mouseMoveEvent(QMouseEvent* event) {
-    if (onMouseMoved) onMouseMoved();
+    Q_EMIT mouseMoved();
     QWidget::mouseMoveEvent(event);
 }
 
 void NotchContainerView::leaveEvent(QEvent* event) {
-    if (onMouseMoved) onMouseMoved();
+    Q_EMIT mouseMoved();
     QWidget::leaveEvent(event);
 }
 
@@ -51,8 +51,8 @@ void NotchContainerView::dragEnterEvent(QDragEnterEvent* event) {
     }
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    if (onDragTargetChanged) onDragTargetChanged(true);
-    if (onDragMoved) onDragMoved(event->position());
+    Q_EMIT dragTargetChanged(true);
+    Q_EMIT dragMoved(event->position());
 }
 
 void NotchContainerView::dragMoveEvent(QDragMoveEvent* event) {
@@ -62,12 +62,12 @@ void NotchContainerView::dragMoveEvent(QDragMoveEvent* event) {
     }
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    if (onDragMoved) onDragMoved(event->position());
+    Q_EMIT dragMoved(event->position());
 }
 
 void NotchContainerView::dragLeaveEvent(QDragLeaveEvent* event) {
     event->accept();
-    if (onDragTargetChanged) onDragTargetChanged(false);
+    Q_EMIT dragTargetChanged(false);
 }
 
 void NotchContainerView::dropEvent(QDropEvent* event) {
@@ -82,7 +82,7 @@ void NotchContainerView::dropEvent(QDropEvent* event) {
     }
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    if (onDrop) onDrop(items, event->position());
+    Q_EMIT dropped(items, event->position());
 }
 
 }  // namespace velto

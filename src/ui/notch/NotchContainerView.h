@@ -6,8 +6,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
-
 namespace velto {
 
 // The panel's content: reports pointer movement inside the panel and takes drags of files,
@@ -17,15 +15,6 @@ class NotchContainerView : public QWidget {
 public:
     explicit NotchContainerView(QWidget* parent = nullptr);
 
-    // A drag from another application entered (true) or left (false) the panel.
-    std::function<void(bool)> onDragTargetChanged;
-    // Content was dropped: the items and the release point (panel coordinates, y down).
-    std::function<void(const QList<DroppedItem>&, QPointF)> onDrop;
-    // A drag from another application is at this point (panel coordinates, y down).
-    std::function<void(QPointF)> onDragMoved;
-    // The pointer moved over the panel or left it.
-    std::function<void()> onMouseMoved;
-
     // The notch's root view: the one child that draws every presentation of the notch. It always
     // covers the whole container; the container takes ownership and deletes the previous one.
     // Drags and drops reach the container through it as long as it does not accept drops itself.
@@ -33,8 +22,16 @@ public:
     QWidget* rootView() const { return m_root; }
 
 Q_SIGNALS:
+    // A drag from another application entered (true) or left (false) the panel.
+    void dragTargetChanged(bool targeted);
+    // A drag from another application is at this point (panel coordinates, y down).
+    void dragMoved(QPointF point);
+    // Content was dropped: the items and the release point (panel coordinates, y down).
+    void dropped(const QList<DroppedItem>& items, QPointF point);
     // A drag from another application reached the panel without files, links or text.
     void dragRefused();
+    // The pointer moved over the panel or left it.
+    void mouseMoved();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

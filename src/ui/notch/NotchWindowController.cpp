@@ -70,30 +70,11 @@ NotchWindowController::NotchWindowController(const ScreenDescriptor& screen, Not
         connect(m_deps.volumeHUD, &VolumeHUDState::isLargeChanged, this, later);
     }
 
-    m_container->onMouseMoved = [this] {
-        // A running pointer monitor already reports every move with no button held, over the
-        // panel too, to every controller: reading the pointer again here would cost a round trip
-        // to the window system per move.
-        if (m_env.pointer->isRunning() && QGuiApplication::mouseButtons() == Qt::NoButton) return;
-        if (auto p = pointer()) handleMouseMoved(*p);
-    };
-    m_container->onDragTargetChanged = [this](bool targeted) {
-        m_model->setDropTargeted(targeted);
-        if (targeted) {
-            cancel(m_dragExitTask);
-            m_model->send(NotchEvent::dragEntered);
-        }
-    };
+    connect(m_container, &NotchContainerView::mouseMoved, this, &NotchWindowController::containerPointerMoved);
+    connect(m_container, &NotchContainerView::dragTargetChanged, this, &NotchWindowController::dragTargetChanged);
+    connect(m_container, &NotchContainerView::dragMoved, this, &NotchWindowController::dragMovedTo);
+    connect(m_container, &NotchContainerView::dropped, this, &NotchWindowController::dropReceived);
     connect(m_container, &NotchContainerView::dragRefused, this, &NotchWindowController::dragRefused);
-    m_container->onDrop = [this](const QList<DroppedItem>& items, QPointF point) {
-        m_model->drops().startDroplet(point, items);
-        m_model->drops().receive(items);
-    };
-    m_container->onDragMoved = [this](QPointF point) {
-        const NotchViewModel::DropZone zone =
-            dropZoneAt(notchcoords::fromCanvas(point, canvas()), m_model->layoutContext());
-        if (zone != m_model->currentDropZone()) m_model->setDropZone(zone, kit::Animation::spring(0.18, 0.85));
-    };
     m_model->onTransition = [this](P from, P to, NotchEvent event) { presentationChanged(from, to, event); };
     m_model->onTapWhileOpen = [this] {
         if (!m_model->presentation().isOpen()) return;
@@ -224,6 +205,35 @@ void NotchWindowController::handleDrag(Point point) {
             updateMousePassthrough(pointer(), false);
         });
     }
+}
+
+void NotchWindowController::containerPointerMoved() {
+    // A running pointer monitor already reports every move with no button held, over the panel
+    // too, to every controller: reading the pointer again here would cost a round trip to the
+    // window system per move.
+    if (m_env.pointer->isRunning() && QGuiApplication::mouseButtons() == Qt::NoButton) return;
+    if (auto p = pointer()) handleMouseMoved(*p);
+}
+
+void NotchWindowController::dragTargetChanged(bool targeted) {
+    m_model->setDropTargeted(targeted);
+    if (targeted) {
+        cancel(m_dragExitTask);
+        m_model->send(NotchEvent::dragEntered);
+    }
+}
+
+void NotchWindowController::dragMovedTo(QPointF point) {
+    const NotchViewModel::DropZone zone =
+        dropZoneAt(notchcoords::fromCanvas(point, canvas()), m_model->layoutContext());
+    if (zone != m_model->currentDropZone()) m_model->setDropZone(zone, kit::Animation::spring(0.18, 0.85));
+}
+
+// The drop's own path: the droplet starts where the pointer let go, and the model takes the items
+// (into the shelf's folder or the tray).
+void NotchWindowController::dropReceived(const QList<DroppedItem>& items, QPointF point) {
+    m_model->drops().startDroplet(point, items);
+    m_model->drops().receive(items);
 }
 
 void NotchWindowController::dragRefused() {

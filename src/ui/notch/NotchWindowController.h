@@ -103,6 +103,11 @@ private:
     // The input area of the hover zone of the moment, in window coordinates.
     QRegion hoverArea() const;
     void presentationChanged(NotchPresentation from, NotchPresentation to, NotchEvent event);
+    // What the container reports, in panel coordinates (y down).
+    void containerPointerMoved();
+    void dragTargetChanged(bool targeted);
+    void dragMovedTo(QPointF point);
+    void dropReceived(const QList<DroppedItem>& items, QPointF point);
     void dragRefused();
     void menuBegan();
     void menuEnded();

@@ -65,12 +65,12 @@ TEST(NotchContainer, ADragFromAnotherApplicationIsReportedAndDropped) {
     std::vector<QPointF> moves;
     QList<DroppedItem> dropped;
     QPointF dropPoint;
-    container.onDragTargetChanged = [&](bool on) { targeted.push_back(on); };
-    container.onDragMoved = [&](QPointF p) { moves.push_back(p); };
-    container.onDrop = [&](const QList<DroppedItem>& items, QPointF p) {
+    QObject::connect(&container, &NotchContainerView::dragTargetChanged, [&](bool on) { targeted.push_back(on); });
+    QObject::connect(&container, &NotchContainerView::dragMoved, [&](QPointF p) { moves.push_back(p); });
+    QObject::connect(&container, &NotchContainerView::dropped, [&](const QList<DroppedItem>& items, QPointF p) {
         dropped = items;
         dropPoint = p;
-    };
+    });
 
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile("/tmp/foto.png")});

@@ -234,21 +234,21 @@ TEST_F(ControllerTest, ADragThePanelRefusesClosesTheDropTargetUntilItEnds) {
     EXPECT_EQ(presentation(), P::dropTarget());
 }
 
-TEST_F(ControllerTest, ContainerCallbacksFeedTheDropTarget) {
+TEST_F(ControllerTest, ContainerSignalsFeedTheDropTarget) {
     auto& container = controller->container();
-    container.onDragTargetChanged(true);
+    Q_EMIT container.dragTargetChanged(true);
     EXPECT_TRUE(model().isDropTargeted());
     EXPECT_EQ(presentation(), P::dropTarget());
 
     const Rect canvas = NotchLayout::canvasFrame(model().layoutContext());
     auto local = [&](double x) { return QPointF(x - canvas.x, 30); };
-    container.onDragMoved(local(450));
+    Q_EMIT container.dragMoved(local(450));
     EXPECT_EQ(model().currentDropZone(), Zone::airdrop);
     EXPECT_EQ(model().dropZoneAnimation().kind(), kit::Animation::Kind::spring);
-    container.onDragMoved(local(960));
+    Q_EMIT container.dragMoved(local(960));
     EXPECT_EQ(model().currentDropZone(), Zone::notch);
 
-    container.onDrop({DroppedItem::file(QUrl::fromLocalFile("/tmp/a.pdf"))}, local(960));
+    Q_EMIT container.dropped({DroppedItem::file(QUrl::fromLocalFile("/tmp/a.pdf"))}, local(960));
     EXPECT_EQ(presentation(), P::dropResult());
     EXPECT_EQ(model().droppedItems(), QList<DroppedItem>{DroppedItem::file(QUrl::fromLocalFile("/home/u/No Notch/a.pdf"))});
     ASSERT_TRUE(model().droplet());

@@ -4,6 +4,7 @@
 #include "ui/kit/Stack.h"
 #include "ui/kit/SymbolView.h"
 #include "ui/kit/Text.h"
+#include "ui/modules/shelf/TrayTools.h"
 #include "ui/modules/shelf/forms/ArchiveListView.h"
 #include "ui/modules/shelf/forms/BatchRenameForm.h"
 #include "ui/modules/shelf/forms/CompressPDFForm.h"
@@ -58,6 +59,13 @@ private:
 bool exists(const QString& path) { return QFileInfo::exists(path); }
 
 }  // namespace
+
+QWidget* ToolForms::make(const TrayToolForm& request) const {
+    ToolModel model;
+    model.services = &m_services;
+    model.commands = request.commands;
+    return new ToolForm(request.tool, std::move(model), request.targets, request.back);
+}
 
 ToolForm::ToolForm(SmartTool tool, ToolModel model, std::optional<QList<QUrl>> targets, std::function<void()> back,
                    QWidget* parent)

@@ -19,6 +19,20 @@
 
 namespace velto {
 
+struct TrayToolForm;
+
+// Makes the tray's tool forms with the services they run on: what AppCommands::makeToolForm
+// carries out in the running application.
+class ToolForms {
+public:
+    explicit ToolForms(ToolServices services) : m_services(std::move(services)) {}
+    QWidget* make(const TrayToolForm& request) const;
+    const ToolServices& services() const { return m_services; }
+
+private:
+    ToolServices m_services;
+};
+
 class ToolForm : public QWidget {
     Q_OBJECT
 public:
