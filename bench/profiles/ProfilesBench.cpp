@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     const DataCipher cipher = *DataCipher::create(*DataCipher::generateKeyData());
     const QString sealedFile = scratch + QStringLiteral("/sealed/profiles.json");
     const QString plainFile = scratch + QStringLiteral("/profiles.json");
-    if (!ProfileStore::Store(sealedFile, cipher, clock).save(snapshot) || !ProfileStore::Store(plainFile).save(snapshot)) {
+    if (!ProfileStore::Store(sealedFile, cipher, clock).save(snapshot) || !ProfileStore::Store(plainFile, std::nullopt, clock).save(snapshot)) {
         std::fprintf(stderr, "could not write the files\n");
         return 1;
     }

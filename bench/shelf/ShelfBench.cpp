@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
                                                    QStringLiteral("Uma nota de número %1").arg(i), std::nullopt, when));
             }
         }
-        JSONFileStore<ShelfSnapshot> store(args[1] + "/Shelf/shelf.json", key());
+        JSONFileStore<ShelfSnapshot> store(args[1] + "/Shelf/shelf.json", key(), Clock::system());
         auto saved = store.save(snapshot);
         return saved ? 0 : fail(saved.error().description());
     }

@@ -69,7 +69,7 @@ Observation torn(QString detail) { return {Observation::State::torn, 0, std::mov
 Observation intact(qint64 version) { return {Observation::State::intact, version, {}}; }
 
 Observation observeRecord(const QString& path, std::optional<DataCipher> cipher, char salt) {
-    RecordStore store(path, std::move(cipher));
+    RecordStore store(path, std::move(cipher), Clock::system());
     auto loaded = store.load();
     if (loaded.kind == RecordStore::LoadResult::Kind::missing) return {};
     if (!loaded.value) return torn(loaded.issue("store").value_or("not loaded"));
@@ -101,9 +101,9 @@ struct Writer::Stores {
     explicit Stores(const QString& folder)
         : folder(folder),
           settings(pathOf(folder, StoreId::settings), 0.3, clock),
-          plain(pathOf(folder, StoreId::plainStore)),
-          sealed(pathOf(folder, StoreId::sealedStore), harnessKey()),
-          activity(ActivityCenter::Store(pathOf(folder, StoreId::activity), harnessKey()), 3650, clock),
+          plain(pathOf(folder, StoreId::plainStore), std::nullopt, clock),
+          sealed(pathOf(folder, StoreId::sealedStore), harnessKey(), clock),
+          activity(ActivityCenter::Store(pathOf(folder, StoreId::activity), harnessKey(), clock), 3650, clock),
           image(harnessKey()) {
         plain.load();
         sealed.load();
@@ -157,7 +157,7 @@ Observation observe(const QString& folder, StoreId id) {
     case StoreId::plainStore: return observeRecord(path, std::nullopt, saltOf(id));
     case StoreId::sealedStore: return observeRecord(path, harnessKey(), saltOf(id));
     case StoreId::activity: {
-        ActivityCenter::Store store(path, harnessKey());
+        ActivityCenter::Store store(path, harnessKey(), Clock::system());
         auto loaded = store.load();
         if (loaded.kind == ActivityCenter::Store::LoadResult::Kind::missing) return {};
         if (!loaded.value || loaded.value->empty()) return torn(loaded.issue("history").value_or("empty history"));

@@ -45,7 +45,7 @@ struct MailFixture {
     // Writes the accounts' file and gives each account the password "segredo".
     MailService& make(const std::vector<MailAccount>& accounts = {}, bool withStore = true) {
         if (!accounts.empty()) {
-            MailService::Store(storePath()).save(accounts);
+            MailService::Store(storePath(), std::nullopt, clock).save(accounts);
             for (const auto& a : accounts) secrets.seed(MailPasswords::service, MailPasswords::accountName(a.id), "segredo");
         }
         MailService::Environment env;
@@ -55,7 +55,7 @@ struct MailFixture {
         env.resume = &resume;
         env.network = &network;
         env.clock = &clock;
-        service = std::make_unique<MailService>(withStore ? std::optional(MailService::Store(storePath())) : std::nullopt,
+        service = std::make_unique<MailService>(withStore ? std::optional(MailService::Store(storePath(), std::nullopt, clock)) : std::nullopt,
                                                 env);
         QObject::connect(service.get(), &MailService::newMail,
                          [this](const QList<MailMessage>& batch) { announced.append(batch); });

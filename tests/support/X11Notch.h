@@ -28,7 +28,7 @@ struct X11Notch {
     using Adjust = std::function<void(NotchDependencies&, NotchCoordinatorEnvironment&)>;
 
     ScratchDir dir;
-    SettingsStore settings{dir.file(QStringLiteral("settings.json")), 0.3};
+    SettingsStore settings{dir.file(QStringLiteral("settings.json")), 0.3, Clock::system()};
     ModuleRegistry modules;
     ActivityCenter activity{std::nullopt, 7, Clock::system()};
     VolumeHUDState volumeHUD{Clock::system()};

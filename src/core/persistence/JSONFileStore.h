@@ -102,9 +102,8 @@ public:
         }
     };
 
-    explicit JSONFileStore(QString url, std::optional<DataCipher> cipher = std::nullopt,
-                           const Clock& clock = Clock::system(),
-                           qint64 sizeLimit = DataFileReader::defaultSizeLimit)
+    JSONFileStore(QString url, std::optional<DataCipher> cipher, const Clock& clock,
+                  qint64 sizeLimit = DataFileReader::defaultSizeLimit)
         : JSONFileStoreCore(std::move(url), std::move(cipher), clock, sizeLimit) {}
 
     // Never fails: a missing file is `missing`, sealed data that does not open is `locked` and

@@ -39,7 +39,7 @@ public:
     // reaches the disk at the next save or flush. The file is read through DataFileReader: a
     // file that is refused (not a regular file, over the size cap) or cannot be read is left in
     // place, named in loadIssue, and never written over in this session.
-    SettingsStore(QString filePath, double saveDelay, Clock& clock = Clock::system(), QObject* parent = nullptr);
+    SettingsStore(QString filePath, double saveDelay, Clock& clock, QObject* parent = nullptr);
     ~SettingsStore() override;
 
     const AppSettings& settings() const { return m_settings; }

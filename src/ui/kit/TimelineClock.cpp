@@ -10,9 +10,9 @@
 
 namespace velto::kit {
 
-TimelineClock::TimelineClock(QWidget* owner, double period, std::function<void()> onTick, Clock* clock)
+TimelineClock::TimelineClock(QWidget* owner, double period, std::function<void()> onTick, Clock& clock)
     : QObject(owner), m_owner(owner), m_period(std::max(period, 1e-3)), m_onTick(std::move(onTick)),
-      m_ownTick(static_cast<bool>(m_onTick)), m_clock(clock ? *clock : Clock::system()) {
+      m_ownTick(static_cast<bool>(m_onTick)), m_clock(clock) {
     // The owner paints from the time itself: each tick changes what it shows. A tick of the
     // owner's own refreshes through controls that say so when a text really changes.
     if (!m_onTick)

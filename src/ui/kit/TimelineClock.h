@@ -4,8 +4,8 @@
 // of its period on the wall clock (so every view's seconds turn together), while its widget is
 // visible or kept as an image.
 //
-//   kit::TimelineClock seconds{this, 1.0};                          // repaints each whole second
-//   kit::TimelineClock seconds{this, 1.0, [this] { refreshText(); }};
+//   kit::TimelineClock seconds{this, 1.0, {}, clock};                          // repaints each whole second
+//   kit::TimelineClock seconds{this, 1.0, [this] { refreshText(); }, clock};
 
 #include <QObject>
 
@@ -23,12 +23,11 @@ class TimelineClock : public QObject {
     Q_OBJECT
 public:
     // Fires `onTick` (default: repaint the owner) at every multiple of `period` seconds of the
-    // clock's wall time while the owner is visible, and once at its show; uses the system clock
-    // when none is given. Hidden inside a kept image, `onTick` goes on (its controls say what
+    // clock's wall time while the owner is visible, and once at its show. Hidden inside a kept image, `onTick` goes on (its controls say what
     // changed) and the default says the image is stale at the next tick.
     // The owner is its parent: a timeline made with new goes with its widget, even one deleted
     // while shown (which gets no hide event).
-    TimelineClock(QWidget* owner, double period, std::function<void()> onTick = {}, Clock* clock = nullptr);
+    TimelineClock(QWidget* owner, double period, std::function<void()> onTick, Clock& clock);
     ~TimelineClock() override;
 
     bool isRunning() const { return m_timer != 0; }

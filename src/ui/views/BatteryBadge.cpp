@@ -26,7 +26,7 @@ std::optional<BatteryBadge::Look> BatteryBadge::look(const std::optional<Battery
 
 QColor BatteryBadge::warningColor() { return kit::srgb(1.0, 0.42, 0.4); }
 
-BatteryBadge::BatteryBadge(Source battery, Clock* clock, QWidget* parent)
+BatteryBadge::BatteryBadge(Source battery, Clock& clock, QWidget* parent)
     : QWidget(parent), m_battery(std::move(battery)) {
     setAttribute(Qt::WA_TranslucentBackground);
     m_symbol = new kit::SymbolView(QString(), 12);

@@ -3,7 +3,7 @@
 // The machine's battery among the buttons of the open panel's header: a symbol and the percent,
 // read again every minute while it is shown. Without a battery it draws nothing and takes no room.
 //
-//   auto* badge = new BatteryBadge([&] { return power.battery(); }, &clock);
+//   auto* badge = new BatteryBadge([&] { return power.battery(); }, clock);
 
 #include "platform/DeviceState.h"
 
@@ -38,7 +38,7 @@ public:
     static std::optional<Look> look(const std::optional<BatteryInfo>& battery);
     static QColor warningColor();
 
-    explicit BatteryBadge(Source battery, Clock* clock = nullptr, QWidget* parent = nullptr);
+    BatteryBadge(Source battery, Clock& clock, QWidget* parent = nullptr);
 
     // Reads the battery again (also done every minute while shown).
     void refresh();

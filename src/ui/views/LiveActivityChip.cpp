@@ -45,7 +45,7 @@ LiveActivityChip::LiveActivityChip(const LiveActivity& activity, Clock& clock, Q
     auto column = kit::Stack::vertical(0).crossAlignment(Qt::AlignLeft).add(m_title).add(m_status);
     kit::Stack::horizontal(8).add(m_ring).add(kit::container(column)).install(this);
     // Countdowns and running times change every second; nothing ticks while the chip is hidden.
-    m_timeline = new kit::TimelineClock(this, 1.0, [this] { refresh(); }, &m_clock);
+    m_timeline = new kit::TimelineClock(this, 1.0, [this] { refresh(); }, m_clock);
     refresh();
 }
 

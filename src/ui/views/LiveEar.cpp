@@ -92,7 +92,7 @@ void LiveEar::rebuild() {
     // A stored progress redraws only when the activity changes; times and countdowns every second.
     // Shown now, not when the event loop gets to it, so that the ear's size counts them.
     for (QWidget* child : m_body->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) child->show();
-    if (m_mode != Mode::progress) m_timeline = new kit::TimelineClock(this, 1.0, [this] { tick(); }, &m_clock);
+    if (m_mode != Mode::progress) m_timeline = new kit::TimelineClock(this, 1.0, [this] { tick(); }, m_clock);
     tick();
     updateGeometry();
 }

@@ -74,7 +74,7 @@ PreviewContent::PreviewContent(Sources sources, QWidget* parent) : QWidget(paren
     m_date = new kit::Text(QString(), 11, kit::Weight::medium);
     m_date->setRole(kit::PaletteRole::secondary);
     m_clock = kit::container(kit::Stack::vertical(1).crossAlignment(Qt::AlignLeft).add(m_time).add(m_date), this);
-    m_minutes = new kit::TimelineClock(m_clock, 60, [this] { tickClock(); }, m_in.clock);
+    m_minutes = new kit::TimelineClock(m_clock, 60, [this] { tickClock(); }, *m_in.clock);
     if (m_in.activity) connect(m_in.activity, &ActivityCenter::liveChanged, this, &PreviewContent::refresh);
     if (m_in.watchNextEvent) m_in.watchNextEvent(this, [this] { refresh(); });
     if (m_in.media) connect(m_in.media, &MediaService::trackChanged, this, &PreviewContent::refresh);

@@ -188,7 +188,7 @@ TEST(ClipboardSession, CopiesOfOtherApplicationsJoinTheSealedHistory) {
     history.flush();
     const QString file = services.paths().support + "/Clipboard/clipboard.json";
     EXPECT_TRUE(DataCipher::isSealedFile(file));
-    JSONFileStore<ClipboardSnapshot> stored(file, services.dataProtection().cipher());
+    JSONFileStore<ClipboardSnapshot> stored(file, services.dataProtection().cipher(), Clock::system());
     auto loaded = stored.load();
     ASSERT_TRUE(loaded.value);
     ASSERT_EQ(loaded.value->items.size(), 3u);

@@ -90,7 +90,7 @@ TEST(ShelfSession, FilesLinksAndTextsDroppedOnTheNotchZoneJoinTheSealedShelf) {
     // The file on disk is sealed, and opens with the data key into the same entries.
     const QString shelfFile = app.services().paths().support + "/Shelf/shelf.json";
     EXPECT_TRUE(DataCipher::isSealedFile(shelfFile));
-    JSONFileStore<ShelfSnapshot> stored(shelfFile, app.services().dataProtection().cipher());
+    JSONFileStore<ShelfSnapshot> stored(shelfFile, app.services().dataProtection().cipher(), Clock::system());
     auto loaded = stored.load();
     ASSERT_TRUE(loaded.value);
     EXPECT_EQ(loaded.value->items.size(), 3u);

@@ -65,7 +65,7 @@ void setMode(const QString& path, mode_t mode) { ::chmod(QFile::encodeName(path)
 TEST(JSONFileStore, AMissingFileIsNoErrorAndNothingIsCreatedUntilTheFirstSave) {
     ScratchDir dir;
     test::LogCapture log;
-    Store store(dir.file("Shelf/shelf.json"), fixtureKey());
+    Store store(dir.file("Shelf/shelf.json"), fixtureKey(), Clock::system());
     const auto result = store.load();
     EXPECT_EQ(result.kind, Kind::missing);
     EXPECT_FALSE(result.value);
@@ -151,7 +151,7 @@ TEST(JSONFileStore, APlainFileIsSealedAtLoadWhenAKeyIsSet) {
     test::writeAll(url, R"({"extra":1, "title":"Lista de compras","when":"2026-03-04T07:06:07+02:00",)"
                         R"("tags":["mercado","casa/cozinha"]})");
     test::LogCapture log;
-    Store store(url, fixtureKey());
+    Store store(url, fixtureKey(), Clock::system());
     const auto result = store.load();
     ASSERT_EQ(result.kind, Kind::loaded);
     EXPECT_EQ(result.value, kFixtureNote);
@@ -173,7 +173,7 @@ TEST(JSONFileStore, SealingAtLoadFailsInAReadOnlyFolderAndTheFileStaysPlain) {
     test::LogCapture log;
     {
         test::ObeyFilePermissions obey;
-        const auto result = Store(url, fixtureKey()).load();
+        const auto result = Store(url, fixtureKey(), Clock::system()).load();
         ASSERT_EQ(result.kind, Kind::loaded);
         EXPECT_EQ(result.value, kFixtureNote);
     }
@@ -188,7 +188,7 @@ TEST(JSONFileStore, SaveWritesCompactSortedJsonWithWholeSecondDates) {
     ScratchDir dir;
     const QString url = dir.file("a/b/notes.json");
     const Note note{"Pão/queijo \"já\"", QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7, 890), Qt::UTC), {}};
-    Store plain(url);
+    Store plain(url, std::nullopt, Clock::system());
     ASSERT_TRUE(plain.save(note));
     EXPECT_EQ(test::readAll(url),
               QByteArray(R"({"tags":[],"title":"Pão\/queijo \"já\"","when":"2026-03-04T05:06:07Z"})"));
@@ -196,7 +196,7 @@ TEST(JSONFileStore, SaveWritesCompactSortedJsonWithWholeSecondDates) {
     ASSERT_EQ(back.kind, Kind::loaded);
     EXPECT_EQ(back.value->when, QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7), Qt::UTC));
 
-    Store sealed(url, fixtureKey());
+    Store sealed(url, fixtureKey(), Clock::system());
     ASSERT_TRUE(sealed.save(note));
     EXPECT_EQ(fixtureKey().open(test::readAll(url)),
               QByteArray(R"({"tags":[],"title":"Pão\/queijo \"já\"","when":"2026-03-04T05:06:07Z"})"));
@@ -208,7 +208,7 @@ TEST(JSONFileStore, AnUnreadableFileThatCannotBeSetAsideIsNeverWrittenOver) {
     const QString url = folder + "/notes.json";
     const QByteArray original = fixtureBytes("invalid.json");
     test::writeAll(url, original);
-    Store store(url);
+    Store store(url, std::nullopt, Clock::system());
     test::LogCapture log;
     setMode(folder, 0555);
     Store::LoadResult result;
@@ -338,7 +338,7 @@ TEST(JSONFileStore, SaveIssueIsSilentOnlyForRefusalsTheLoadIssueAlreadyTells) {
 TEST(JSONFileStore, DeleteRemovesTheFileOrALinkButNeverItsTarget) {
     ScratchDir dir;
     const QString url = dir.file("notes.json");
-    Store store(url);
+    Store store(url, std::nullopt, Clock::system());
     EXPECT_TRUE(store.deleteFile());  // nothing there
     ASSERT_TRUE(store.save(kFixtureNote));
     ASSERT_TRUE(store.deleteFile());

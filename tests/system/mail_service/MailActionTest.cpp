@@ -261,7 +261,7 @@ TEST(MailAccounts, RemovingForgetsEverythingOfTheAccount) {
     EXPECT_EQ(mail.messages().front().accountID, b.id);
     EXPECT_FALSE(mail.canArchive(f.message(a, 1, 1)));
     EXPECT_FALSE(f.secrets.secret(MailPasswords::service, MailPasswords::accountName(a.id)));
-    EXPECT_EQ(MailService::Store(f.storePath()).load().value, std::vector<MailAccount>{b});
+    EXPECT_EQ(MailService::Store(f.storePath(), std::nullopt, f.clock).load().value, std::vector<MailAccount>{b});
 }
 
 // ---- addresses ----

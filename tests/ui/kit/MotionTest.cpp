@@ -151,7 +151,7 @@ TEST(Motion, TimelineClockFiresOnWholeSecondsWhileShown) {
     ManualClock clock(QDateTime(QDate(2026, 1, 1), QTime(12, 0, 0, 400), Qt::UTC));
     QWidget host;
     int ticks = 0;
-    TimelineClock seconds(&host, 1.0, [&] { ++ticks; }, &clock);
+    TimelineClock seconds(&host, 1.0, [&] { ++ticks; }, clock);
     EXPECT_FALSE(seconds.isRunning());
     host.show();
     const int afterShow = ticks;
@@ -193,7 +193,7 @@ TEST(Motion, AHiddenTimelineClockTicksOnlyWhileItsKeptImageIsCurrent) {
             tick = [&] {
                 if (!host.isVisible() && ++ticks == c.changesAtTick) contentChanged(&host);
             };
-        TimelineClock seconds(&host, 1.0, tick, &clock);
+        TimelineClock seconds(&host, 1.0, tick, clock);
         host.show();
         ContentImage image;
         image.watch(&host, QStringLiteral("k"));
@@ -214,7 +214,7 @@ TEST(Motion, TimelineClockGoesWithAWidgetDeletedWhileShown) {
     auto* host = new QWidget(&window);
     window.show();
     int ticks = 0;
-    new TimelineClock(host, 1.0, [&] { ++ticks; }, &clock);
+    new TimelineClock(host, 1.0, [&] { ++ticks; }, clock);
     ASSERT_EQ(clock.pendingCount(), 1);
     delete host;
     EXPECT_EQ(clock.pendingCount(), 0);

@@ -384,7 +384,7 @@ TEST(StorageIssues, RefusedFilesOfTheHistoryAndTheSettingsAreListed) {
     test::makeOddFile(test::OddFile::pipe, history, 0);
     test::makeOddFile(test::OddFile::deviceLink, settingsFile, 0);
 
-    ActivityCenter activity(ActivityCenter::Store(history), 30, clock);
+    ActivityCenter activity(ActivityCenter::Store(history, std::nullopt, clock), 30, clock);
     SettingsStore settings(settingsFile, 0.3, clock);
     StorageIssueSources sources;
     sources.activity = storageIssueSource(activity);

@@ -27,7 +27,7 @@ TEST(BatteryBadge, WithoutABatteryItTakesNoRoomAndReadsAgainEveryMinute) {
     ManualClock clock;
     std::optional<BatteryInfo> reading;
     QWidget header;
-    auto* badge = new BatteryBadge([&] { return reading; }, &clock, &header);
+    auto* badge = new BatteryBadge([&] { return reading; }, clock, &header);
     header.show();
     EXPECT_TRUE(badge->isHidden());
     reading = BatteryInfo{87, false, false, {}};

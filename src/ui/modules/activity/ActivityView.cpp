@@ -52,7 +52,7 @@ ActivityView::ActivityView(ActivityCenter& center, Clock& clock, Workspace& work
     connect(&m_center, &ActivityCenter::liveChanged, this, &ActivityView::sync);
     connect(&m_center, &ActivityCenter::historyChanged, this, &ActivityView::sync);
     // Relative times move on while the view is on screen.
-    m_timeline = new kit::TimelineClock(this, 1.0, [this] { refreshTimes(); }, &m_clock);
+    m_timeline = new kit::TimelineClock(this, 1.0, [this] { refreshTimes(); }, m_clock);
     sync();
 }
 

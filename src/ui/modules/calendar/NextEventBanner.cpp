@@ -38,7 +38,7 @@ NextEventBanner::NextEventBanner(CalendarService& service, Clock& clock, AgendaA
     kit::Stack::vertical().crossAlignment(Qt::Alignment()).add(m_content).install(this);
 
     // The banner itself stays on screen (empty, no height) so that its minute tick keeps running.
-    m_tick = new kit::TimelineClock(this, 60, [this] { refresh(); }, &m_clock);
+    m_tick = new kit::TimelineClock(this, 60, [this] { refresh(); }, m_clock);
     connect(&m_service, &CalendarService::refreshed, this, &NextEventBanner::refresh);
     connect(&m_service, &CalendarService::upcomingChanged, this, &NextEventBanner::refresh);
     refresh();

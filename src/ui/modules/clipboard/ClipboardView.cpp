@@ -131,7 +131,7 @@ ClipboardView::ClipboardView(Services services, std::optional<kit::NotchPalette>
     connect(&m_s.store, &ClipboardStore::collectionsChanged, this, &ClipboardView::sync);
     connect(&m_s.settings, &SettingsStore::settingsChanged, this, &ClipboardView::sync);
     // The cards' ages move on while the strip is on screen; only the visible ones repaint.
-    new kit::TimelineClock(m_strip->viewport(), 1.0, {}, &m_s.clock);
+    new kit::TimelineClock(m_strip->viewport(), 1.0, {}, m_s.clock);
     sync();
 }
 

@@ -157,7 +157,7 @@ AgendaCard::AgendaCard(CalendarService& calendar, MeetingActions* meetings, Cloc
     for (auto signal : {&CalendarService::accessChanged, &CalendarService::subscriptionsChanged,
                         &CalendarService::upcomingChanged})
         connect(&m_calendar, signal, this, &AgendaCard::refresh);
-    m_timeline = new kit::TimelineClock(this, 30, [this] { refresh(); }, &clock);
+    m_timeline = new kit::TimelineClock(this, 30, [this] { refresh(); }, clock);
     if (m_calendar.isConnected()) m_calendar.start();
     refresh();
 }

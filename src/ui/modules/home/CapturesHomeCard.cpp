@@ -91,7 +91,7 @@ CapturesHomeCard::CapturesHomeCard(CaptureStore& store, CaptureActions& actions,
     m_elapsed->setLineLimit(1);
     kit::Stack::horizontal(6).add(new RecordingDot).add(m_state).add(m_elapsed).spring().install(status);
     // Only the time ticks, and only while the status line is on show.
-    m_seconds = new kit::TimelineClock(status, 1.0, [this] { tick(); }, &clock);
+    m_seconds = new kit::TimelineClock(status, 1.0, [this] { tick(); }, clock);
     m_stop = new kit::NotchActionButton(home_texts::stop, home_texts::stopSymbol, true, false,
                                         [&actions] { actions.stopRecording(); });
     m_stop->setAccessibleName(home_texts::stop);

@@ -148,7 +148,7 @@ FocusCard::FocusCard(TimerCenter& timers, SettingsStore& settings, Clock& clock,
     connect(&m_timers, &TimerCenter::pomodoroChanged, this, &FocusCard::sync);
     connect(&m_timers, &TimerCenter::timersChanged, this, &FocusCard::tick);
     connect(&m_settings, &SettingsStore::settingsChanged, this, &FocusCard::sync);
-    m_timeline = new kit::TimelineClock(this, 1.0, [this] { tick(); }, &clock);
+    m_timeline = new kit::TimelineClock(this, 1.0, [this] { tick(); }, clock);
     sync();
 }
 

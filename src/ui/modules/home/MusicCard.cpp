@@ -26,7 +26,7 @@ namespace velto {
 
 MiniProgress::MiniProgress(MediaService& media, Clock& clock, QWidget* parent)
     : QWidget(parent), m_media(media), m_clock(clock) {
-    m_timeline = new kit::TimelineClock(this, 1.0, {}, &clock);
+    m_timeline = new kit::TimelineClock(this, 1.0, {}, clock);
     setMinimumHeight(24);
 }
 

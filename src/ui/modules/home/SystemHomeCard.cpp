@@ -87,7 +87,7 @@ SystemHomeCard::SystemHomeCard(PowerInfo& power, AudioService& audio, CaptureDev
     connect(&m_audio, &AudioService::isMicrophoneInUseChanged, this, &SystemHomeCard::showIndicators);
     showBattery(std::nullopt);
     // Every 5 s while shown, the first pass as soon as it shows.
-    m_timeline = new kit::TimelineClock(this, 5.0, [this] { refreshPass(); }, &clock);
+    m_timeline = new kit::TimelineClock(this, 5.0, [this] { refreshPass(); }, clock);
 }
 
 bool SystemHomeCard::isPolling() const { return m_timeline->isRunning(); }

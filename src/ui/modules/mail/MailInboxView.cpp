@@ -143,7 +143,7 @@ MailInboxView::MailInboxView(const MailViewSources& sources, std::function<void(
     });
     connect(mail, &MailService::usedSignInsChanged, this, &MailInboxView::refreshStrip);
     m_stripNow = m_in.clock->now();
-    m_stripClock = new kit::TimelineClock(this, kStripPeriod, [this] { tick(m_in.clock->now()); }, m_in.clock);
+    m_stripClock = new kit::TimelineClock(this, kStripPeriod, [this] { tick(m_in.clock->now()); }, *m_in.clock);
     refreshHeader();
     refreshList();
     refreshStrip();

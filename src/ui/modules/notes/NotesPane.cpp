@@ -81,7 +81,7 @@ NotesPane::NotesPane(NotesStore& store, Clock& clock, Workspace& workspace, std:
     connect(&m_store, &NotesStore::notesChanged, this, &NotesPane::sync);
     connect(&m_store, &NotesStore::pendingComposeChanged, this, &NotesPane::takeComposeRequest);
     connect(&m_store, &NotesStore::pendingSelectionChanged, this, &NotesPane::takeSelectionRequest);
-    m_timeline = new kit::TimelineClock(this, kTimePeriod, [this] { refreshTimes(); }, &m_clock);
+    m_timeline = new kit::TimelineClock(this, kTimePeriod, [this] { refreshTimes(); }, m_clock);
 
     // Shown: the first note in display order is selected, then waiting requests are taken. A
     // selection first: taking it discards blank notes, which would take the note a compose

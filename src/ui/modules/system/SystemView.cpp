@@ -163,7 +163,7 @@ SystemView::SystemView(Sources sources, std::optional<kit::NotchPalette> palette
     refreshMicrophone();
     refreshCamera();
     refreshAccessories();
-    m_timeline = new kit::TimelineClock(this, kRefreshPeriod, [this] { refreshPass(); }, m_in.clock);
+    m_timeline = new kit::TimelineClock(this, kRefreshPeriod, [this] { refreshPass(); }, *m_in.clock);
 }
 
 void SystemView::showEvent(QShowEvent* event) {

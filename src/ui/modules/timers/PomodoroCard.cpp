@@ -90,7 +90,7 @@ PomodoroCard::PomodoroCard(TimerCenter& center, SettingsStore& settings, Clock& 
     connect(&m_center, &TimerCenter::historyChanged, this, &PomodoroCard::sync);
     connect(&m_settings, &SettingsStore::settingsChanged, this, &PomodoroCard::sync);
     // Runs only while the running section is on screen.
-    m_timeline = new kit::TimelineClock(m_running, 1.0, [this] { tick(); }, &m_clock);
+    m_timeline = new kit::TimelineClock(m_running, 1.0, [this] { tick(); }, m_clock);
     sync();
 }
 

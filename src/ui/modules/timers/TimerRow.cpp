@@ -57,7 +57,7 @@ TimerRow::TimerRow(const CountdownTimer& timer, TimerCenter& center, Clock& cloc
         .add(m_remove)
         .install(this);
     setFixedHeight(kHeight);
-    m_timeline = new kit::TimelineClock(this, 1.0, [this] { refresh(true); }, &m_clock);
+    m_timeline = new kit::TimelineClock(this, 1.0, [this] { refresh(true); }, m_clock);
     refresh();
 }
 
