@@ -12,7 +12,7 @@
 #include "core/support/Clock.h"
 #include "support/PatternGround.h"
 #include "ui/kit/Animation.h"
-#include "ui/views/MovingRim.h"
+#include "ui/panel/MovingRim.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,19 +1,19 @@
 #include "app/AppDelegate.h"
 
 #include "app/AppServices.h"
-#include "ui/search/SearchPanel.h"
+#include "app/MainMenu.h"
 #include "app/selfcheck/CompressProbe.h"
 #include "app/selfcheck/DazezAdezuProbe.h"
 #include "app/selfcheck/FinderActionsProbe.h"
-#include "app/selfcheck/SideClickProbe.h"
-#include "app/selfcheck/StudioProbe.h"
-#include "ui/studio/StudioEditorWindow.h"
-#include "ui/studio/StudioMediaPorts.h"
-#include "app/MainMenu.h"
 #include "app/selfcheck/MeetingProbe.h"
 #include "app/selfcheck/ProbeSwitches.h"
 #include "app/selfcheck/RadialProbe.h"
+#include "app/selfcheck/SideClickProbe.h"
+#include "app/selfcheck/StudioProbe.h"
 #include "ui/radial/RadialActions.h"
+#include "ui/search/SearchPanel.h"
+#include "ui/studio/StudioEditorWindow.h"
+#include "ui/studio/StudioMediaPorts.h"
 #include <QGuiApplication>
 #include "app/AppRelauncher.h"
 #include "app/ServiceWiring.h"
@@ -34,9 +34,9 @@
 #include "core/support/Clock.h"
 #include "platform/linux/FreedHeap.h"
 #include "platform/linux/KeychainSecretStore.h"
-#include "platform/linux/LinuxClock.h"
 #include "platform/linux/LinuxAccessibility.h"
 #include "platform/linux/LinuxCaptureUse.h"
+#include "platform/linux/LinuxClock.h"
 #include "platform/linux/LinuxScriptRunner.h"
 #include "platform/linux/LinuxTrustProbe.h"
 #include "platform/linux/TesseractTextRecognizer.h"
@@ -62,8 +62,6 @@
 #include "ui/mail/MailBannerView.h"
 #include "ui/menubar/StatusItemController.h"
 #include "ui/modules/activity/ActivityModule.h"
-#include "ui/modules/tools/ToolsModule.h"
-#include "ui/notch/SmartContextSource.h"
 #include "ui/modules/calendar/CalendarModule.h"
 #include "ui/modules/camera/CameraModule.h"
 #include "ui/modules/captures/CapturesModule.h"
@@ -72,21 +70,24 @@
 #include "ui/modules/mail/MailModule.h"
 #include "ui/modules/notes/NotesModule.h"
 #include "ui/modules/shelf/FolderChooser.h"
-#include "ui/modules/shelf/forms/ToolContext.h"
-#include "ui/modules/shelf/forms/ToolForm.h"
 #include "ui/modules/shelf/ShelfModule.h"
 #include "ui/modules/shelf/TrayTools.h"
 #include "ui/modules/shelf/TrayView.h"
+#include "ui/modules/shelf/forms/ToolContext.h"
+#include "ui/modules/shelf/forms/ToolForm.h"
 #include "ui/modules/system/SystemModule.h"
 #include "ui/modules/timers/TimersModule.h"
-#include "ui/views/NearbyDeviceMenu.h"
+#include "ui/modules/tools/ToolsModule.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchPlatform.h"
-#include "ui/views/FileDragSource.h"
-#include "ui/views/NotchRootView.h"
+#include "ui/notch/SmartContextSource.h"
+#include "ui/panel/FileDragSource.h"
+#include "ui/panel/NearbyDeviceMenu.h"
+#include "ui/panel/NotchRootView.h"
+#include "ui/panel/StorageIssuesButton.h"
+#include "ui/settings/RadialSettingsPane.h"
 #include "ui/settings/SettingsListing.h"
-#include "ui/views/StorageIssuesButton.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -404,7 +405,10 @@ SettingsSources AppDelegate::settingsSources() {
     s.capturesFolder = [services] { return services->capturesFolder(); };
     s.flush = [services] { services->flush(); };
     s.applyVolumeSettings = [services] { ServiceWiring::applyVolumeSettings(*services); };
-    s.makeRadialPane = [services] { return RadialActions::settingsPane(services->radialMenu()); };
+    s.makeRadialPane = [services]() -> QWidget* {
+        const RadialActions* radial = services->radialMenu();
+        return radial ? RadialSettingsPane::forMenu(radial->services(), radial->clock()) : nullptr;
+    };
     QPointer<AppDelegate> self(this);
     s.relaunch = [self] {
         if (!self) return;

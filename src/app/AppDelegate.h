@@ -4,9 +4,9 @@
 #include "ui/mail/MailViewSources.h"
 #include "ui/modules/home/HomeSources.h"
 #include "ui/modules/shelf/TrayActions.h"
+#include "ui/panel/NotchRootView.h"
 #include "ui/settings/SettingsSources.h"
 #include "ui/studio/StudioEditorWindow.h"
-#include "ui/views/NotchRootView.h"
 
 #include <QObject>
 #include <QStringList>

@@ -5,7 +5,7 @@
 // views drew has reached the X server. Used before a screenshot instead of a fixed pause.
 //
 //   ASSERT_TRUE(test::waitForAnimationsToSettle());
-//   QImage img = test::screenshot("views_x11", "8-expanded");
+//   QImage img = test::screenshot("panel_x11", "8-expanded");
 
 #include "ui/kit/Animation.h"
 

@@ -11,11 +11,11 @@
 #include "app/AppServices.h"
 #include "support/DesktopLaunch.h"
 #include "support/TestEnvironment.h"
-#include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchContainerView.h"
+#include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchPanel.h"
 #include "ui/notch/NotchWindowController.h"
-#include "ui/views/NotchRootView.h"
+#include "ui/panel/NotchRootView.h"
 
 #include <QStandardPaths>
 

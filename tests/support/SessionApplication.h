@@ -13,14 +13,14 @@
 #include "support/StillWidget.h"
 #include "support/TestEnvironment.h"
 #include "support/X11Client.h"
-#include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchContainerView.h"
+#include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchModule.h"
 #include "ui/notch/NotchPanel.h"
 #include "ui/notch/NotchWindowController.h"
-#include "ui/views/ExpandedContent.h"
-#include "ui/views/ModuleTab.h"
-#include "ui/views/NotchRootView.h"
+#include "ui/panel/ExpandedContent.h"
+#include "ui/panel/ModuleTab.h"
+#include "ui/panel/NotchRootView.h"
 
 #include <QStandardPaths>
 #include <QTest>

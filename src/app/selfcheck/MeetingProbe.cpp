@@ -1,15 +1,15 @@
 #include "app/selfcheck/MeetingProbe.h"
 
 #include "app/selfcheck/ProbeSwitches.h"
+#include "core/calendar/CalendarSubscription.h"
+#include "core/calendar/ICSParser.h"
 #include "core/context/AppContextCategory.h"
 #include "core/context/WebMeeting.h"
 #include "core/support/TextList.h"
 #include "system/apps/FrontApplication.h"
-#include "system/context/WebPageButton.h"
-#include "core/calendar/CalendarSubscription.h"
-#include "core/calendar/ICSParser.h"
 #include "system/calendar/CalendarService.h"
-#include "ui/views/ClockText.h"
+#include "system/context/WebPageButton.h"
+#include "ui/panel/ClockText.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -1,14 +1,13 @@
 #include "ui/radial/RadialActions.h"
 
-#include "ui/views/EqualizerBars.h"
+#include "ui/panel/EqualizerBars.h"
 
+#include "system/context/KeystrokeSender.h"
 #include "system/radial/RadialKeyMonitor.h"
 #include "ui/radial/AppsRing.h"
 #include "ui/radial/RadialMenuController.h"
 #include "ui/radial/RadialPanel.h"
 #include "ui/radial/RadialRingBuilder.h"
-#include "ui/radial/RadialSettingsPane.h"
-#include "system/context/KeystrokeSender.h"
 #include "ui/radial/SystemItems.h"
 #include "ui/radial/SystemToggles.h"
 
@@ -61,14 +60,5 @@ RadialActions::~RadialActions() {
 
 void RadialActions::openClick() { m_controller->open(RadialState::Mode::click); }
 void RadialActions::prepareClick() { m_controller->prepareForClick(); }
-
-QWidget* RadialActions::settingsPane(RadialActions* radial) {
-    if (!radial) return nullptr;
-    const RadialServices& s = *radial->m_services;
-    KeystrokeSender* keys = &s.toolbar.keystrokes;
-    return new RadialSettingsPane(
-        s.settings, [s] { return RadialRingBuilder::rings(s, QList<QUrl>{}); }, radial->m_clock,
-        [keys] { return keys->isTrusted(); });
-}
 
 }  // namespace velto

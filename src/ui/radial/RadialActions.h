@@ -60,8 +60,9 @@ public:
     void openClick();
     // The pointer rests on the notch's button: the click's opening is readied ahead.
     void prepareClick();
-    // The settings window's radial pane, new at each call; none without a menu.
-    static QWidget* settingsPane(RadialActions* radial);
+    // What the rings are built over, and the menu's clock (the settings window's preview uses both).
+    const RadialServices& services() const { return *m_services; }
+    Clock& clock() const { return m_clock; }
 
     RadialMenuController& controller() const { return *m_controller; }
     RadialPanel& panel() const { return *m_panel; }

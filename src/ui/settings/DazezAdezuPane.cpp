@@ -6,10 +6,10 @@
 #include "system/context/ContextService.h"
 #include "system/context/MenuBarService.h"
 #include "system/permissions/PermissionsCenter.h"
+#include "ui/panel/ModuleOverflowButton.h"
 #include "ui/settings/DazezAdezuListing.h"
 #include "ui/settings/SettingsWindow.h"
 #include "ui/support/SettingsBinding.h"
-#include "ui/views/ModuleOverflowButton.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

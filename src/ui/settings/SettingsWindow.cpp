@@ -2,16 +2,16 @@
 
 #include "platform/DesktopPreferences.h"
 #include "ui/kit/FocusedWheel.h"
-#include "ui/settings/AppearancePane.h"
+#include "ui/panel/ModuleOverflowButton.h"
 #include "ui/settings/AboutPane.h"
+#include "ui/settings/AppearancePane.h"
 #include "ui/settings/DataPane.h"
 #include "ui/settings/DazezAdezuPane.h"
-#include "ui/settings/PrivacyPane.h"
 #include "ui/settings/DisplaysPane.h"
 #include "ui/settings/GeneralPane.h"
 #include "ui/settings/ModulesPane.h"
+#include "ui/settings/PrivacyPane.h"
 #include "ui/settings/SettingsListing.h"
-#include "ui/views/ModuleOverflowButton.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

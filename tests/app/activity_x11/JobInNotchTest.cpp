@@ -23,11 +23,11 @@
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchPanel.h"
 #include "ui/notch/NotchWindowController.h"
-#include "ui/views/CollapsedContent.h"
-#include "ui/views/FeedbackLine.h"
-#include "ui/views/LiveActivityChip.h"
-#include "ui/views/LiveEar.h"
-#include "ui/views/NotchRootView.h"
+#include "ui/panel/CollapsedContent.h"
+#include "ui/panel/FeedbackLine.h"
+#include "ui/panel/LiveActivityChip.h"
+#include "ui/panel/LiveEar.h"
+#include "ui/panel/NotchRootView.h"
 
 #include <QCoreApplication>
 #include <QImage>

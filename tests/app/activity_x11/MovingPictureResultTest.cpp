@@ -21,7 +21,7 @@
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchPanel.h"
 #include "ui/notch/NotchWindowController.h"
-#include "ui/views/NotchRootView.h"
+#include "ui/panel/NotchRootView.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>

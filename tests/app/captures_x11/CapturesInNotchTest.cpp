@@ -19,15 +19,15 @@
 #include "ui/capture/RegionSelector.h"
 #include "ui/editor/AnnotationEditorView.h"
 #include "ui/editor/AnnotationEditorWindow.h"
-#include "ui/modules/shelf/TrayTools.h"
 #include "ui/kit/KeyedList.h"
 #include "ui/kit/NotchActionButton.h"
 #include "ui/kit/NotchIconButton.h"
 #include "ui/modules/captures/CaptureCard.h"
 #include "ui/modules/captures/CapturesView.h"
+#include "ui/modules/shelf/TrayTools.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchWindowController.h"
-#include "ui/views/NotchRootView.h"
+#include "ui/panel/NotchRootView.h"
 
 #include <QApplication>
 #include <QFile>

@@ -5,15 +5,15 @@
 #include "core/context/ProfileStore.h"
 #include "core/persistence/DataCipher.h"
 #include "core/persistence/JsonCoding.h"
+#include "core/settings/AppSettings.h"
+#include "core/settings/SettingsStore.h"
 #include "platform/linux/KeychainSecretStore.h"
 #include "support/RunningApp.h"
 #include "support/TestEnvironment.h"
 #include "support/VeltoMachine.h"
 #include "support/X11Client.h"
 #include "system/security/KeychainKeyStore.h"
-#include "ui/views/StorageIssuesButton.h"
-#include "core/settings/AppSettings.h"
-#include "core/settings/SettingsStore.h"
+#include "ui/panel/StorageIssuesButton.h"
 
 #include <QMenu>
 #include <QTest>

@@ -31,8 +31,8 @@
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchPanel.h"
 #include "ui/notch/NotchWindowController.h"
-#include "ui/views/CollapsedContent.h"
-#include "ui/views/NotchRootView.h"
+#include "ui/panel/CollapsedContent.h"
+#include "ui/panel/NotchRootView.h"
 
 #include <QDirIterator>
 #include <QLabel>

@@ -7,20 +7,20 @@
 
 #include "MediaSession.h"
 
+#include "core/activity/ActivityCenter.h"
 #include "support/MprisPlayerMock.h"
 #include "system/camera/CameraService.h"
 #include "system/media/MediaService.h"
-#include "core/activity/ActivityCenter.h"
 #include "ui/kit/NotchActionButton.h"
 #include "ui/kit/Text.h"
 #include "ui/modules/camera/CameraPreview.h"
 #include "ui/modules/camera/CameraView.h"
-#include "ui/views/Artwork.h"
-#include "ui/views/EqualizerBars.h"
-#include "ui/views/MediaWidgets.h"
-#include "ui/views/NowPlayingItem.h"
-#include "ui/views/CollapsedContent.h"
-#include "ui/views/PreviewContent.h"
+#include "ui/panel/Artwork.h"
+#include "ui/panel/CollapsedContent.h"
+#include "ui/panel/EqualizerBars.h"
+#include "ui/panel/MediaWidgets.h"
+#include "ui/panel/NowPlayingItem.h"
+#include "ui/panel/PreviewContent.h"
 
 #include <gtest/gtest.h>
 

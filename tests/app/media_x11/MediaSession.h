@@ -17,10 +17,10 @@
 #include "ui/notch/NotchModule.h"
 #include "ui/notch/NotchPanel.h"
 #include "ui/notch/NotchWindowController.h"
-#include "ui/views/ExpandedContent.h"
-#include "ui/views/ModuleOverflowButton.h"
-#include "ui/views/ModuleTab.h"
-#include "ui/views/NotchRootView.h"
+#include "ui/panel/ExpandedContent.h"
+#include "ui/panel/ModuleOverflowButton.h"
+#include "ui/panel/ModuleTab.h"
+#include "ui/panel/NotchRootView.h"
 
 #include <QMenu>
 #include <QStandardPaths>

@@ -9,17 +9,17 @@
 #include "core/notes/NotesStore.h"
 #include "core/persistence/JsonCoding.h"
 #include "support/DesktopLaunch.h"
-#include "support/TestEnvironment.h"
 #include "support/SessionApplication.h"
+#include "support/TestEnvironment.h"
 #include "support/X11Client.h"
 
-#include "ui/kit/NotchIconButton.h"
-#include "ui/kit/NotchLinkButton.h"
-#include "ui/kit/NotchActionButton.h"
 #include "ui/kit/KeyedList.h"
 #include "ui/kit/ModuleMessage.h"
-#include "ui/kit/Text.h"
+#include "ui/kit/NotchActionButton.h"
+#include "ui/kit/NotchIconButton.h"
+#include "ui/kit/NotchLinkButton.h"
 #include "ui/kit/NotchTextField.h"
+#include "ui/kit/Text.h"
 #include "ui/modules/notes/NoteEditor.h"
 #include "ui/modules/notes/NoteLink.h"
 #include "ui/modules/notes/NoteRow.h"
@@ -34,7 +34,7 @@
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchPanel.h"
 #include "ui/notch/NotchWindowController.h"
-#include "ui/views/NotchRootView.h"
+#include "ui/panel/NotchRootView.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

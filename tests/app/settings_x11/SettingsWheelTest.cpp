@@ -10,7 +10,7 @@
 #include "support/SessionApplication.h"
 #include "support/TestEnvironment.h"
 #include "ui/kit/FocusedWheel.h"
-#include "ui/radial/RadialSettingsPane.h"
+#include "ui/settings/RadialSettingsPane.h"
 #include "ui/settings/SettingsWindow.h"
 
 #include <QAbstractSlider>

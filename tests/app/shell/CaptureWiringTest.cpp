@@ -5,7 +5,7 @@
 #include "core/persistence/DataCipher.h"
 #include "support/MemoryPlatform.h"
 #include "support/TestEnvironment.h"
-#include "ui/views/StorageIssuesButton.h"
+#include "ui/panel/StorageIssuesButton.h"
 
 #include <gtest/gtest.h>
 

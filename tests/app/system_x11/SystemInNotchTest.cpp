@@ -8,8 +8,8 @@
 #include "app/AppServices.h"
 #include "core/settings/SettingsStore.h"
 #include "support/DBusMock.h"
-#include "support/SessionApplication.h"
 #include "support/DesktopLaunch.h"
+#include "support/SessionApplication.h"
 #include "support/TestEnvironment.h"
 #include "support/X11Client.h"
 #include "ui/kit/SymbolView.h"
@@ -20,11 +20,11 @@
 #include "ui/notch/NotchModule.h"
 #include "ui/notch/NotchPanel.h"
 #include "ui/notch/NotchWindowController.h"
-#include "ui/views/BatteryBadge.h"
-#include "ui/views/ExpandedContent.h"
-#include "ui/views/ModuleTab.h"
-#include "ui/views/NotchRootView.h"
-#include "ui/views/VolumeControl.h"
+#include "ui/panel/BatteryBadge.h"
+#include "ui/panel/ExpandedContent.h"
+#include "ui/panel/ModuleTab.h"
+#include "ui/panel/NotchRootView.h"
+#include "ui/panel/VolumeControl.h"
 
 #include <QDBusObjectPath>
 

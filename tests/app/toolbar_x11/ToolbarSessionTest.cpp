@@ -26,12 +26,12 @@
 #include "ui/modules/tools/ToolsView.h"
 #include "ui/notch/NotchModule.h"
 #include "ui/notch/NotchPanel.h"
-#include "ui/views/CollapsedContent.h"
-#include "ui/views/ModuleTab.h"
-#include "ui/views/ContextStrip.h"
-#include "ui/views/PreviewContent.h"
-#include "ui/views/SideTools.h"
-#include "ui/views/TouchKey.h"
+#include "ui/panel/CollapsedContent.h"
+#include "ui/panel/ContextStrip.h"
+#include "ui/panel/ModuleTab.h"
+#include "ui/panel/PreviewContent.h"
+#include "ui/panel/SideTools.h"
+#include "ui/panel/TouchKey.h"
 
 #include <QFile>
 #include <QLineEdit>

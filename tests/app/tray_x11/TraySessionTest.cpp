@@ -24,7 +24,7 @@
 #include "ui/modules/shelf/TrayTiles.h"
 #include "ui/modules/shelf/TrayView.h"
 #include "ui/notch/NotchPanel.h"
-#include "ui/views/ModuleTab.h"
+#include "ui/panel/ModuleTab.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -7,7 +7,7 @@
 #include "core/timers/TimerCenter.h"
 #include "support/MemoryPlatform.h"
 #include "support/TestEnvironment.h"
-#include "ui/views/StorageIssuesButton.h"
+#include "ui/panel/StorageIssuesButton.h"
 
 #include <QSignalSpy>
 #include <QTest>

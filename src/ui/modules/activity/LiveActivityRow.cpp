@@ -3,7 +3,7 @@
 #include "ui/kit/NotchIconButton.h"
 #include "ui/kit/Stack.h"
 #include "ui/modules/activity/ActivityListing.h"
-#include "ui/views/LiveActivityChip.h"
+#include "ui/panel/LiveActivityChip.h"
 
 namespace velto {
 

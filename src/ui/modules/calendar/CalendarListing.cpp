@@ -1,7 +1,7 @@
 #include "ui/modules/calendar/CalendarListing.h"
 
 #include "ui/kit/NotchPalette.h"
-#include "ui/views/ClockText.h"
+#include "ui/panel/ClockText.h"
 
 #include <unicode/calendar.h>
 #include <unicode/dtfmtsym.h>

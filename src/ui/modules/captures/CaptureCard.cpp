@@ -11,8 +11,8 @@
 #include "ui/kit/SymbolCatalog.h"
 #include "ui/modules/captures/CaptureCardActions.h"
 #include "ui/modules/captures/CapturesListing.h"
+#include "ui/panel/FileDragSource.h"
 #include "ui/support/AppCommands.h"
-#include "ui/views/FileDragSource.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

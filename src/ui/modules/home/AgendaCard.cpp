@@ -4,6 +4,7 @@
 #include "core/support/Clock.h"
 #include "system/calendar/CalendarService.h"
 #include "system/context/MeetingActions.h"
+#include "ui/calendar/GoogleCalendarWindow.h"
 #include "ui/kit/ContentImage.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/NotchActionButton.h"
@@ -13,9 +14,8 @@
 #include "ui/kit/Stack.h"
 #include "ui/kit/Text.h"
 #include "ui/kit/TimelineClock.h"
-#include "ui/calendar/GoogleCalendarWindow.h"
 #include "ui/modules/home/HomeListing.h"
-#include "ui/views/ClockText.h"
+#include "ui/panel/ClockText.h"
 
 #include <QBoxLayout>
 #include <QPainter>

@@ -2,7 +2,7 @@
 
 #include "core/settings/AppSettings.h"
 #include "ui/kit/RelativeTime.h"
-#include "ui/views/ClockText.h"
+#include "ui/panel/ClockText.h"
 
 #include <algorithm>
 #include <cmath>

@@ -16,7 +16,7 @@
 #include "ui/kit/TimelineClock.h"
 #include "ui/modules/home/FavoritesCard.h"
 #include "ui/modules/home/HomeListing.h"
-#include "ui/views/Artwork.h"
+#include "ui/panel/Artwork.h"
 
 #include <QBoxLayout>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "ui/modules/home/NotesHomeCard.h"
 
-#include "core/support/AppLocale.h"
 #include "core/activity/ActivityCenter.h"
 #include "core/notes/NotesStore.h"
+#include "core/support/AppLocale.h"
 #include "core/support/Clock.h"
 #include "ui/kit/NotchIconButton.h"
 #include "ui/kit/NotchPalette.h"
@@ -10,7 +10,7 @@
 #include "ui/kit/Stack.h"
 #include "ui/kit/Text.h"
 #include "ui/modules/home/HomeListing.h"
-#include "ui/views/ClockText.h"
+#include "ui/panel/ClockText.h"
 
 #include <QBoxLayout>
 

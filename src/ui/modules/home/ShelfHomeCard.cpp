@@ -12,7 +12,7 @@
 #include "ui/kit/SymbolView.h"
 #include "ui/kit/Text.h"
 #include "ui/modules/home/HomeListing.h"
-#include "ui/views/FileDragSource.h"
+#include "ui/panel/FileDragSource.h"
 
 #include <QBoxLayout>
 #include <QFileIconProvider>

@@ -12,7 +12,7 @@
 #include "ui/kit/Text.h"
 #include "ui/kit/TimelineClock.h"
 #include "ui/modules/home/HomeListing.h"
-#include "ui/views/VolumeControl.h"
+#include "ui/panel/VolumeControl.h"
 
 #include <QPainter>
 

@@ -10,7 +10,7 @@
 #include "system/fileprocessing/FileOperations.h"
 #include "ui/modules/shelf/FolderChooser.h"
 #include "ui/modules/shelf/TrayTools.h"
-#include "ui/views/NearbyDeviceMenu.h"
+#include "ui/panel/NearbyDeviceMenu.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -7,7 +7,7 @@
 #include "ui/kit/Shapes.h"
 #include "ui/kit/SymbolCatalog.h"
 #include "ui/modules/shelf/ShelfListing.h"
-#include "ui/views/FileDragSource.h"
+#include "ui/panel/FileDragSource.h"
 
 #include <QContextMenuEvent>
 #include <QLinearGradient>

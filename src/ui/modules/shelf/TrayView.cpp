@@ -18,8 +18,8 @@
 #include "ui/modules/shelf/TrayTools.h"
 #include "ui/notch/DropIntake.h"
 #include "ui/notch/NotchViewModel.h"
-#include "ui/views/InternalDropTargets.h"
-#include "ui/views/NotchTopBand.h"
+#include "ui/panel/InternalDropTargets.h"
+#include "ui/panel/NotchTopBand.h"
 
 #include <QMenu>
 #include <QPainter>

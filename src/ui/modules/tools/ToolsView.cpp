@@ -17,8 +17,8 @@
 #include "ui/kit/Text.h"
 #include "ui/modules/tools/AppMenuCard.h"
 #include "ui/modules/tools/ToolsListing.h"
+#include "ui/panel/TouchKey.h"
 #include "ui/support/AppCommands.h"
-#include "ui/views/TouchKey.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -11,7 +11,7 @@
 #include "ui/modules/activity/ActivityView.h"
 #include "ui/modules/activity/LiveActivityRow.h"
 #include "ui/modules/activity/RevealFilesButton.h"
-#include "ui/views/LiveActivityChip.h"
+#include "ui/panel/LiveActivityChip.h"
 
 #include <QCoreApplication>
 #include <QSemaphore>

@@ -15,8 +15,8 @@
 #include "ui/modules/activity/LiveActivityRow.h"
 #include "ui/modules/activity/RevealFilesButton.h"
 #include "ui/notch/ModuleContext.h"
+#include "ui/panel/LiveActivityChip.h"
 #include "ui/support/AppCommands.h"
-#include "ui/views/LiveActivityChip.h"
 
 #include "support/TestEnvironment.h"
 

@@ -1,5 +1,6 @@
 // The tray's view: tiles that follow the items, the form in place of the tiles, the headers.
 
+#include "TrayFixture.h"
 #include "core/activity/ActivityCenter.h"
 #include "core/files/ShelfStore.h"
 #include "core/support/Clock.h"
@@ -7,7 +8,6 @@
 #include "platform/memory/MemoryWorkspace.h"
 #include "support/PartialPaint.h"
 #include "support/TestEnvironment.h"
-#include "TrayFixture.h"
 #include "ui/kit/EdgeFade.h"
 #include "ui/kit/KeyedList.h"
 #include "ui/kit/Kit.h"
@@ -17,7 +17,7 @@
 #include "ui/modules/shelf/TrayTiles.h"
 #include "ui/modules/shelf/TrayTools.h"
 #include "ui/modules/shelf/TrayView.h"
-#include "ui/views/InternalDropTargets.h"
+#include "ui/panel/InternalDropTargets.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -9,8 +9,8 @@
 #include "ui/modules/system/SystemModule.h"
 #include "ui/modules/system/SystemView.h"
 #include "ui/notch/ModuleContext.h"
+#include "ui/panel/VolumeControl.h"
 #include "ui/support/AppCommands.h"
-#include "ui/views/VolumeControl.h"
 
 #include <QTest>
 

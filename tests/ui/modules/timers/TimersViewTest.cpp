@@ -1,14 +1,14 @@
 #include "core/settings/SettingsStore.h"
 #include "core/timers/TimerCenter.h"
 #include "support/TestEnvironment.h"
-#include "ui/kit/SymbolView.h"
 #include "ui/kit/Ink.h"
+#include "ui/kit/KeyedList.h"
 #include "ui/kit/NotchActionButton.h"
 #include "ui/kit/NotchIconButton.h"
-#include "ui/kit/KeyedList.h"
-#include "ui/kit/ProgressRing.h"
-#include "ui/kit/Text.h"
 #include "ui/kit/NotchTextField.h"
+#include "ui/kit/ProgressRing.h"
+#include "ui/kit/SymbolView.h"
+#include "ui/kit/Text.h"
 #include "ui/modules/timers/PomodoroCard.h"
 #include "ui/modules/timers/TimerList.h"
 #include "ui/modules/timers/TimerRow.h"
@@ -16,8 +16,8 @@
 #include "ui/modules/timers/TimersModule.h"
 #include "ui/modules/timers/TimersView.h"
 #include "ui/notch/ModuleContext.h"
+#include "ui/panel/NumericText.h"
 #include "ui/support/AppCommands.h"
-#include "ui/views/NumericText.h"
 
 #include <QLineEdit>
 #include <QMenu>

@@ -6,9 +6,9 @@
 #include "core/context/ProfileCatalog.h"
 #include "core/context/ProfileStore.h"
 #include "core/support/Clock.h"
-#include "ui/views/ContextStrip.h"
-#include "ui/views/SideTools.h"
-#include "ui/views/TouchKey.h"
+#include "ui/panel/ContextStrip.h"
+#include "ui/panel/SideTools.h"
+#include "ui/panel/TouchKey.h"
 
 #include <gtest/gtest.h>
 

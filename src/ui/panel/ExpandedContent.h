@@ -1,0 +1,155 @@
+#pragma once
+
+// The open panel: a header along the top on both sides of the notch (module tabs split by the
+// room each side has, the overflow menu, the storage warning and the radial, search and settings
+// buttons), the selected module's view below, and the feedback toast over the bottom.
+//
+//   ExpandedContent::Inputs in;                 // stores, view-model calls, commands
+//   auto* panel = new ExpandedContent(in);
+//   panel->setGeometryInputs({190, 32}, 1160);  // the notch, the outline's core width
+//   panel->refresh();                           // after the selection or the search changed
+
+#include "core/radial/RadialOptions.h"
+#include "platform/DeviceState.h"
+#include "ui/panel/StorageIssuesButton.h"
+#include "ui/support/AppCommands.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QSizeF>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace velto {
+
+class ActivityCenter;
+class BatteryBadge;
+class Clock;
+class ModuleContext;
+class ModuleOverflowButton;
+class ModuleRegistry;
+class ModuleTab;
+class NotchModule;
+class NotchTopBand;
+class SettingsStore;
+class Workspace;
+namespace kit {
+class FeedbackToast;
+class NotchIconButton;
+}  // namespace kit
+
+class ExpandedContent : public QWidget {
+    Q_OBJECT
+public:
+    struct Inputs {
+        Clock* clock = nullptr;             // required: the delayed header calls
+        SettingsStore* settings = nullptr;  // required
+        ModuleRegistry* modules = nullptr;  // required
+        ActivityCenter* activity = nullptr;
+        Workspace* workspace = nullptr;  // where the feedback's files are revealed
+        // The view model's selection and search.
+        std::function<NotchModule*()> selectedModule;
+        std::function<void(const QString& id)> selectModule;
+        // The view model's page requests (Ctrl+←/→), handed to the module views.
+        std::function<void(QObject* owner, std::function<void(int direction)>)> watchPageRequests;
+        std::function<bool()> isSearching;
+        // Settings, search, the radial menu, closing the panel and keeping it open under a
+        // window of the system; the module views get them as well.
+        AppCommands* commands = &noAppCommands();
+        // The search hot key's text; none when it is off or failed to register.
+        std::function<std::optional<QString>()> searchHotKey;
+        // The in-panel search; none until that view exists.
+        std::function<QWidget*()> makeSearchPanel;
+        StorageIssueSources storage;
+        // The machine's battery for the header's badge (none: no badge).
+        std::function<std::optional<BatteryInfo>()> battery;
+    };
+
+    explicit ExpandedContent(Inputs inputs, QWidget* parent = nullptr);
+    ~ExpandedContent() override;
+
+    void setGeometryInputs(QSizeF notchSize, double coreWidth);
+    // Re-reads everything it shows.
+    void refresh();
+
+    // --- rules ---
+    struct TabLayout {
+        std::vector<NotchModule*> left;
+        std::vector<NotchModule*> right;
+        std::vector<NotchModule*> overflow;
+    };
+    static constexpr double kTabRoom = 38;
+    // How long the pointer rests on the radial button before the menu readies its opening.
+    static constexpr double kRadialRest = 0.1;
+    static TabLayout tabLayout(const std::vector<NotchModule*>& modules, const NotchModule* selected, double left,
+                               double right);
+    // Half of the header band beside the notch gap, less the band's padding.
+    static double halfBandWidth(double coreWidth, double notchWidth);
+    // Room for tabs on the left and the right (the right keeps room for the buttons).
+    static std::pair<double, double> tabCapacities(double halfBandWidth, bool radialEnabled);
+    static QString radialTriggerText(RadialTrigger trigger);
+    static QString radialTooltip(RadialTrigger trigger);
+    static QString searchTooltip(const std::optional<QString>& hotKey);
+    enum class ContentKind { search, empty, failure, module };
+    static ContentKind contentKind(bool isSearching, bool hasSelectedModule, bool hasFailure);
+
+    // What is on show, for tests.
+    TabLayout currentTabs() const { return m_tabs; }
+    std::vector<ModuleTab*> leftTabs() const;
+    std::vector<ModuleTab*> rightTabs() const;
+    ModuleOverflowButton* overflowButton() const { return m_overflow; }
+    StorageIssuesButton* storageButton() const { return m_storage; }
+    kit::NotchIconButton* radialButton() const { return m_radial; }
+    kit::NotchIconButton* searchButton() const { return m_search; }
+    kit::NotchIconButton* settingsButton() const { return m_settingsButton; }
+    BatteryBadge* batteryBadge() const { return m_battery; }
+    NotchTopBand* header() const { return m_band; }
+    ContentKind currentContent() const { return m_contentKind; }
+    QWidget* contentView() const { return m_content; }
+    QWidget* contentArea() const { return m_area; }
+    kit::FeedbackToast* toast() const;
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::vector<NotchModule*> visibleModules() const;
+    ModuleContext moduleContext() const;
+    void refreshTabs();
+    void refreshButtons();
+    void refreshContent();
+    void refreshToast();
+    void placeToast();
+    ModuleTab* tabFor(NotchModule* module, const std::vector<NotchModule*>& all, NotchModule* selected);
+    void later(double seconds, std::function<void()> action);
+
+    Inputs m_in;
+    QSizeF m_notch{190, 32};
+    double m_coreWidth = 0;
+
+    NotchTopBand* m_band;
+    QWidget* m_leading;
+    QWidget* m_trailing;
+    QWidget* m_leftRow;
+    QWidget* m_rightRow;
+    ModuleOverflowButton* m_overflow;
+    StorageIssuesButton* m_storage;
+    kit::NotchIconButton* m_radial;
+    kit::NotchIconButton* m_search;
+    kit::NotchIconButton* m_settingsButton;
+    BatteryBadge* m_battery;
+    QHash<QString, QPointer<ModuleTab>> m_tabWidgets;
+    TabLayout m_tabs;
+
+    QWidget* m_area;
+    ContentKind m_contentKind = ContentKind::empty;
+    QString m_contentIdentity;
+    QPointer<QWidget> m_content;
+    QPointer<kit::FeedbackToast> m_toast;
+};
+
+}  // namespace velto

@@ -1,0 +1,121 @@
+#pragma once
+
+// The hover preview: below the camera housing, the time and date and one item of what is going
+// on (a running activity, the track in the player, the next meeting within two hours, else the
+// hint how to open the panel).
+//
+//   PreviewContent::Sources in{&clock, &activity};
+//   in.toggleHotKey = [&] { return hotKeys.displayString(HotKeyAction::toggle); };
+//   auto* preview = new PreviewContent(in);
+//   preview->setNotchHeight(32);
+
+#include "core/support/AppLocale.h"
+#include "ui/panel/ContextStrip.h"
+#include "ui/panel/SideTools.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QLocale>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace velto {
+
+class ActivityCenter;
+class Clock;
+class ContextStrip;
+class MediaService;
+class NotchViewModel;
+class SmartContextSource;
+class SmartToggle;
+namespace kit {
+class Text;
+class TimelineClock;
+}  // namespace kit
+
+// The next calendar event as the preview shows it.
+struct PreviewEvent {
+    QString title;
+    QDateTime start;
+    QColor color;
+    bool operator==(const PreviewEvent&) const = default;
+};
+
+class PreviewContent : public QWidget {
+    Q_OBJECT
+public:
+    struct Sources {
+        Clock* clock = nullptr;  // required
+        ActivityCenter* activity = nullptr;
+        // The toggle hot key's text; none when it is off or failed to register.
+        std::function<std::optional<QString>()> toggleHotKey;
+        // The calendar's next event after a moment (none without a calendar), and how to hear of
+        // the calendar's changes: it connects `refresh` for as long as `receiver` lives.
+        std::function<std::optional<PreviewEvent>(const QDateTime&)> nextEvent;
+        std::function<void(QObject* receiver, std::function<void()> refresh)> watchNextEvent;
+        // The player's current track as an item; none while no track is known. The item follows
+        // the player itself; the preview asks again when the track changes.
+        std::function<QWidget*()> nowPlaying;
+        MediaService* media = nullptr;
+        QLocale locale = appLocale();
+        // The screen's view model and the front application's toolbar: with a context, a toggle at
+        // the row's end switches to the strip of its keys (none: never a strip).
+        NotchViewModel* model = nullptr;
+        SmartContextSource* smart = nullptr;
+        // Whether the window's see-through parts are blended: without a compositor the strip's
+        // keys change at once when the application does.
+        bool blended = true;
+    };
+
+    explicit PreviewContent(Sources sources, QWidget* parent = nullptr);
+    ~PreviewContent() override;
+
+    void setNotchHeight(double height);
+    // Recomputes the information item (the clock keeps its own minute timeline).
+    void refresh();
+
+    enum class Item { liveActivity, nowPlaying, event, hint };
+    // The one information item: an event counts only when it starts less than 7200 s from now
+    // (one that has started counts too).
+    static Item item(bool hasLiveActivity, bool hasTrack, std::optional<double> secondsToNextEvent);
+    // "Agora" once the event has started, else "às" and its start time.
+    static QString eventTimeLine(const QDateTime& start, const QDateTime& now, const QLocale& locale = appLocale());
+    static constexpr int kRowHeight = 54;
+
+    Item currentItem() const { return m_itemKind; }
+    QWidget* itemView() const { return m_item; }
+    kit::Text* timeText() const { return m_time; }
+    kit::Text* dateText() const { return m_date; }
+    bool clockIsTicking() const;
+    // The strip row is on show (the toggle asked for it and a context exists).
+    bool showsStrip() const { return m_strip != nullptr; }
+    ContextStrip* strip() const { return m_strip; }
+    SmartToggle* toggle() const { return m_toggle; }
+    static constexpr int kStripSpacing = 10;
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    void tickClock();
+    void place();
+    QWidget* makeHint();
+    QWidget* makeEventItem(const PreviewEvent& event);
+
+    Sources m_in;
+    double m_notchHeight = 32;
+    QWidget* m_clock;
+    kit::Text* m_time;
+    kit::Text* m_date;
+    kit::TimelineClock* m_minutes;
+    Item m_itemKind = Item::hint;
+    QPointer<QWidget> m_item;
+    void refreshContext();
+    QPointer<ContextStrip> m_strip;
+    QPointer<SmartToggle> m_toggle;
+};
+
+}  // namespace velto
