@@ -13,8 +13,8 @@ class NotchCoordinator;
 class ToolForms;
 
 // The application's commands as the running application carries them out. Start-up binds the
-// notch and the settings window once they exist; the service wiring installs the floating search
-// and the radial menu. Until a command is bound it does nothing (isPanelOpen answers false), and
+// notch and the settings window once they exist; AppSurfaces installs the floating search and the
+// radial menu. Until a command is bound it does nothing (isPanelOpen answers false), and
 // whoever binds one captures its target weakly, so the commands never keep a window alive.
 // The annotation editor and the PDF organiser are requests: start-up connects them once, and an
 // editor is offered while its request is connected.

@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/AppServices.h"
+#include "app/AppSurfaces.h"
 #include "app/MainMenu.h"
 #include "app/selfcheck/CompressProbe.h"
 #include "app/selfcheck/DazezAdezuProbe.h"
@@ -231,6 +232,7 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     bindHotKeys();
 
     ServiceWiring::start(*m_services);
+    m_surfaces = std::make_unique<AppSurfaces>(*m_services);
 
     // The updater decides itself whether it is configured.
     m_services->updater().start(m_services->activity());
@@ -405,8 +407,8 @@ SettingsSources AppDelegate::settingsSources() {
     s.capturesFolder = [services] { return services->capturesFolder(); };
     s.flush = [services] { services->flush(); };
     s.applyVolumeSettings = [services] { ServiceWiring::applyVolumeSettings(*services); };
-    s.makeRadialPane = [services]() -> QWidget* {
-        const RadialActions* radial = services->radialMenu();
+    s.makeRadialPane = [self = QPointer<AppDelegate>(this)]() -> QWidget* {
+        const RadialActions* radial = self && self->m_surfaces ? self->m_surfaces->radialMenu() : nullptr;
         return radial ? RadialSettingsPane::forMenu(radial->services(), radial->clock()) : nullptr;
     };
     QPointer<AppDelegate> self(this);

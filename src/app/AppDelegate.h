@@ -29,6 +29,7 @@ class SingleInstance;
 class StatusItemController;
 class TrustProbe;
 class ToolForms;
+class AppSurfaces;
 struct TrayTools;
 class RecordingBar;
 class RegionSelector;
@@ -85,6 +86,8 @@ public:
     bool applicationShouldHandleReopen(const QString& startupID = {});
 
     AppServices* services() const { return m_services.get(); }
+    // None before start-up has wired the services.
+    AppSurfaces* surfaces() const { return m_surfaces.get(); }
     NotchCoordinator* notch() const { return m_notch.get(); }
     StatusItemController* statusItem() const { return m_statusItem.get(); }
     SettingsWindowController* settingsWindow() const { return m_settingsWindow.get(); }
@@ -123,6 +126,8 @@ private:
     Clock& m_clock;
     SingleInstance* m_instance = nullptr;
     std::unique_ptr<AppServices> m_services;
+    // The radial menu and the floating search window; they read the stores, so they go first.
+    std::unique_ptr<AppSurfaces> m_surfaces;
     std::unique_ptr<TrayTools> m_trayTools;
     // The screenshot command's region choice.
     std::unique_ptr<RegionSelector> m_regionSelector;

@@ -1,8 +1,5 @@
 #include "app/AppServices.h"
 
-#include "ui/radial/RadialActions.h"
-#include "ui/search/FloatingSearch.h"
-
 #include "core/actions/ActionCatalog.h"
 #include "core/activity/ActivityCenter.h"
 #include "core/audio/VolumeHUDState.h"
@@ -244,9 +241,6 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
 
 AppServices::~AppServices() {
     m_unfinishedSweep.waitForFinished();
-    // The windows read the stores: they go first.
-    m_radial.reset();
-    m_floatingSearch.reset();
     m_settings->removeObserver(m_retentionObserver);
 }
 
@@ -355,10 +349,6 @@ ToolbarServices AppServices::toolbarServices() const {
     };
     return s;
 }
-
-void AppServices::keepRadialMenu(std::unique_ptr<RadialActions> radial) { m_radial = std::move(radial); }
-
-void AppServices::keepFloatingSearch(std::unique_ptr<FloatingSearch> search) { m_floatingSearch = std::move(search); }
 
 SearchSources AppServices::searchSources() const {
     SearchSources in;

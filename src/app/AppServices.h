@@ -54,8 +54,6 @@ class MailService;
 class MailAnnouncer;
 class MediaService;
 class ModuleRegistry;
-class FloatingSearch;
-class RadialActions;
 class NotesStore;
 class ProfileStore;
 class SettingsStore;
@@ -174,12 +172,6 @@ public:
     ToolbarServices toolbarServices() const;
     // What both search surfaces read and drive; one set of folded copies for the container.
     SearchSources searchSources() const;
-    // The one floating search window, kept as long as the container (ServiceWiring makes it).
-    void keepFloatingSearch(std::unique_ptr<FloatingSearch> search);
-    FloatingSearch* floatingSearch() const { return m_floatingSearch.get(); }
-    // The radial menu, kept as long as the container (ServiceWiring makes it).
-    void keepRadialMenu(std::unique_ptr<RadialActions> radial);
-    RadialActions* radialMenu() const { return m_radial.get(); }
     // What only the radial menu reads of the desktop; none when the desktop offers no such service.
     KeyTap* keyTap() const { return m_platform.keyTap.get(); }
     PointerMonitor* pointerMonitor() const { return m_platform.pointer.get(); }
@@ -207,8 +199,6 @@ public:
 private:
     Clock& m_clock;
     std::shared_ptr<SearchFolds> m_searchFolds = std::make_shared<SearchFolds>();
-    std::unique_ptr<FloatingSearch> m_floatingSearch;
-    std::unique_ptr<RadialActions> m_radial;
     const AppPaths m_paths;
     const QDateTime m_startedAt = QDateTime::currentDateTimeUtc();
     const DataProtectionStatus m_dataProtection;

@@ -28,12 +28,7 @@
 #include "system/media/MediaService.h"
 #include "system/notifications/SystemNotifier.h"
 #include "system/capture/StudioIntake.h"
-#include "ui/radial/RadialActions.h"
-#include "ui/search/FloatingSearch.h"
 
-#include <QCoreApplication>
-#include <QCursor>
-#include <QDir>
 #include <QPointer>
 
 #include <algorithm>
@@ -45,15 +40,13 @@
 namespace velto {
 
 void ServiceWiring::start(AppServices& services) {
-    // The steps run in the order in which the services need each other: the meeting and radial
-    // actions first (they bind the search and radial commands), then the menu learning and the
+    // The steps run in the order in which the services need each other: the meeting actions
+    // first, then the menu learning and the
     // front application, the shelf and the job outputs, timers, task reminders, calendar, mail,
     // the studio's hand-off of studio-mode recordings, the clipboard settings and their settings observer, the shelf clean-up, the volume indicator
     // and keys, the recordings cut short by an earlier end, and last the media players. A step is
     // added at its place in that order.
     wireMeetings(services);
-    wireRadial(services);
-    wireSearch(services);
     wireContext(services);
     wireShelf(services);
     wireTimers(services);
@@ -66,61 +59,6 @@ void ServiceWiring::start(AppServices& services) {
     wireVolume(services);
     rescueRecordings(services);
     startMedia(services);
-}
-
-void ServiceWiring::wireRadial(AppServices& services) {
-    if (!services.keyTap() || !services.pointerMonitor() || !services.desktopControl() || !services.keyMap()) {
-        Log::error(Log::app(), QStringLiteral("Radial Actions: o teclado, o mouse ou os ajustes da área de trabalho não estão disponíveis"));
-        return;
-    }
-    const RadialActions::Sources sources{.desktopControl = *services.desktopControl(),
-                                         .activity = services.activity(),
-                                         .keyMap = *services.keyMap(),
-                                         .windows = services.windows(),
-                                         .apps = services.apps(),
-                                         .keyTap = *services.keyTap(),
-                                         .pointer = *services.pointerMonitor(),
-                                         .screens = services.screens(),
-                                         .desktop = services.desktop(),
-                                         .clock = services.clock(),
-                                         .grabber = services.grabber(),
-                                         .ownPid = QCoreApplication::applicationPid()};
-    AppServices* s = &services;
-    auto radial = std::make_unique<RadialActions>(sources, [s](SystemItems& system, AppsRing& apps) {
-        return RadialServices{.files = {s->jobs(), s->activity(), s->commands(), s->clock(), s->textRecognizer()},
-                              .toolbar = s->toolbarServices(),
-                              .settings = s->settings(),
-                              .clipboard = s->clipboard(),
-                              .clipboardMonitor = s->clipboardMonitor(),
-                              .media = s->media(),
-                              .audio = s->audio(),
-                              .share = s->share(),
-                              .system = system,
-                              .apps = apps,
-                              .pointer = [] { return QCursor::pos(); }};
-    });
-    // Held weakly: the notch's button and the command reach the menu while it exists.
-    QPointer<RadialActions> weak(radial.get());
-    services.commands().bindRadial(
-        [weak] {
-            if (weak) weak->openClick();
-        },
-        [weak] {
-            if (weak) weak->prepareClick();
-        });
-    services.keepRadialMenu(std::move(radial));
-}
-
-void ServiceWiring::wireSearch(AppServices& services) {
-    auto search =
-        std::make_unique<FloatingSearch>(services.searchSources(), services.clock(), QDir::homePath(), services.grabber());
-    QPointer<FloatingSearch> weak(search.get());
-    HotKeyGrabber* grabber = &services.hotKeyGrabber();
-    // Opened by the hot key, the window asks for the keyboard with the press's time.
-    services.commands().bindSearch([weak, grabber] {
-        if (weak) weak->open(grabber->pressTime());
-    });
-    services.keepFloatingSearch(std::move(search));
 }
 
 void ServiceWiring::rescueRecordings(AppServices& services) {

@@ -89,12 +89,6 @@ public:
 private:
     // The meeting actions reachable by the agenda, and the web-meeting watcher started.
     static void wireMeetings(AppServices& services);
-    // The radial menu: the trigger key held opens it at the pointer, and the radial command (the
-    // notch's button) opens it in click mode, held weakly.
-    static void wireRadial(AppServices& services);
-    // The one floating search window, bound (weakly) to the search command: the hot key, "Buscar…"
-    // and the panel's magnifier open it.
-    static void wireSearch(AppServices& services);
     // Learned menu picks to the profiles, the front application to the menu watch, then the
     // front-application service starts.
     static void wireContext(AppServices& services);

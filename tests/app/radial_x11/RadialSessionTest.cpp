@@ -10,6 +10,7 @@
 
 #include "app/AppCommandCenter.h"
 #include "app/AppServices.h"
+#include "app/AppSurfaces.h"
 #include "core/settings/SettingsStore.h"
 #include "support/SessionApplication.h"
 #include "support/VeltoMachine.h"
@@ -255,8 +256,8 @@ TEST(RadialSession, TheNotchButtonOpensTheMenuInClickModeAndAClickFires) {
     test::SessionApplication::pointerTo(300, 600);
     test::SessionApplication app("dark", R"("radialStartRing": "general")");
     AppServices& services = *app.delegate->services();
-    ASSERT_TRUE(services.radialMenu());
-    RadialMenuController& menu = services.radialMenu()->controller();
+    ASSERT_TRUE(app.delegate->surfaces()->radialMenu());
+    RadialMenuController& menu = app.delegate->surfaces()->radialMenu()->controller();
     ASSERT_TRUE(app.openModule<QWidget>("shelf"));
     kit::NotchIconButton* button = nullptr;
     for (auto* b : app.root()->findChildren<kit::NotchIconButton*>())
@@ -287,8 +288,8 @@ TEST(RadialSession, TheLooksAndTheSettingsPane) {
     test::SessionApplication::pointerTo(960, 540);
     test::SessionApplication app("dark", R"("radialStartRing": "general")");
     AppServices& services = *app.delegate->services();
-    ASSERT_TRUE(services.radialMenu());
-    RadialMenuController& menu = services.radialMenu()->controller();
+    ASSERT_TRUE(app.delegate->surfaces()->radialMenu());
+    RadialMenuController& menu = app.delegate->surfaces()->radialMenu()->controller();
     struct Look {
         const char* name;
         RadialStyle style;
@@ -388,9 +389,9 @@ TEST(RadialSession, TheDialsDiscShowsTheBlurredScreenUnderIt) {
     test::SessionApplication::pointerTo(960, 540);
     test::SessionApplication app("dark", R"("radialStartRing": "general", "radialStyle": "classic")");
     AppServices& services = *app.delegate->services();
-    ASSERT_TRUE(services.radialMenu());
-    RadialMenuController& menu = services.radialMenu()->controller();
-    RadialPanel& panel = services.radialMenu()->panel();
+    ASSERT_TRUE(app.delegate->surfaces()->radialMenu());
+    RadialMenuController& menu = app.delegate->surfaces()->radialMenu()->controller();
+    RadialPanel& panel = app.delegate->surfaces()->radialMenu()->panel();
     BandsWindow bands(QRect(460, 40, 1000, 1000));
     ASSERT_TRUE(test::waitFor([&] { return bands.windowHandle() && bands.windowHandle()->isExposed(); }));
     QTest::qWait(300);

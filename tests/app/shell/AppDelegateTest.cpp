@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/AppServices.h"
+#include "app/AppSurfaces.h"
 #include "app/SettingsWindowController.h"
 #include "app/SingleInstance.h"
 #include "core/actions/ActionCatalog.h"
@@ -281,13 +282,13 @@ TEST_F(Delegate, TheNotchComesUpWithTheCommandsBoundToIt) {
     EXPECT_TRUE(commands.isPanelOpen());
     // The search command reaches the floating search bound at start, not the panel's own; its
     // window is made on the first opening, not at start.
-    ASSERT_TRUE(delegate->services()->floatingSearch());
-    EXPECT_EQ(delegate->services()->floatingSearch()->window(), nullptr);
+    ASSERT_TRUE(delegate->surfaces());
+    EXPECT_EQ(delegate->surfaces()->floatingSearch().window(), nullptr);
     commands.openSearch();
-    EXPECT_TRUE(delegate->services()->floatingSearch()->window());
-    EXPECT_TRUE(delegate->services()->floatingSearch()->state().isVisible);
+    EXPECT_TRUE(delegate->surfaces()->floatingSearch().window());
+    EXPECT_TRUE(delegate->surfaces()->floatingSearch().state().isVisible);
     EXPECT_FALSE(model.isSearching());
-    delegate->services()->floatingSearch()->close();
+    delegate->surfaces()->floatingSearch().close();
     const QUrl file = QUrl::fromLocalFile(scratch.file("a.pdf"));
     commands.openFilesInNotch({file});
     EXPECT_EQ(model.presentation(), NotchPresentation::dropResult());

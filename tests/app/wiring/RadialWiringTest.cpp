@@ -1,5 +1,6 @@
 #include "app/AppCommandCenter.h"
 #include "app/AppServices.h"
+#include "app/AppSurfaces.h"
 #include "app/ServiceWiring.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
@@ -27,6 +28,7 @@ protected:
     ManualClock clock;
     test::MemoryPlatform platform;
     std::unique_ptr<AppServices> services;
+    std::unique_ptr<AppSurfaces> surfaces;
 
     void SetUp() override {
         services = std::make_unique<AppServices>(AppPaths(dir.file("s"), dir.file("c"), dir.file("t")),
@@ -34,8 +36,10 @@ protected:
         services->settings().update([](AppSettings& s) { s.radialStartRing = RadialRingKind::general; });
         platform.pointer->moveTo(QPointF(700, 500));
         ServiceWiring::start(*services);
+        surfaces = std::make_unique<AppSurfaces>(*services);
     }
-    RadialMenuController& menu() { return services->radialMenu()->controller(); }
+    void TearDown() override { surfaces.reset(); }
+    RadialMenuController& menu() { return surfaces->radialMenu()->controller(); }
     void escape() {
         platform.keyTap->keyDown(tapkeys::escape);
         platform.keyTap->keyUp(tapkeys::escape);
@@ -51,19 +55,19 @@ protected:
 }  // namespace
 
 TEST_F(RadialWiring, TheHeldTriggerOpensTheMenuAtThePointerAndEscapeClosesItUnseen) {
-    ASSERT_TRUE(services->radialMenu());
+    ASSERT_TRUE(surfaces->radialMenu());
     platform.keyTap->modifier(tapkeys::function, true);
     clock.advance(0.2);
     ASSERT_TRUE(menu().isOpen());
     EXPECT_EQ(menu().state().mode(), RadialState::Mode::hold);
     EXPECT_EQ(menu().center(), QPointF(700, 500));
-    EXPECT_TRUE(services->radialMenu()->panel().isVisible());
+    EXPECT_TRUE(surfaces->radialMenu()->panel().isVisible());
     escape();
     EXPECT_FALSE(menu().isOpen());
     EXPECT_EQ(escapesDelivered(), 0) << "the open menu keeps Escape";
     platform.keyTap->modifier(tapkeys::function, false);
     clock.advance(0.2);
-    EXPECT_FALSE(services->radialMenu()->panel().isVisible());
+    EXPECT_FALSE(surfaces->radialMenu()->panel().isVisible());
     // Closed, Escape is the front application's again.
     escape();
     EXPECT_EQ(escapesDelivered(), 1);
@@ -88,7 +92,7 @@ TEST_F(RadialWiring, AMenuSwitchedOffIgnoresTheTriggerButNotTheCommand) {
 }
 
 TEST_F(RadialWiring, TheDialIsDrawnAheadOnlyWhenAnOpeningIsAboutToCome) {
-    const RadialView& view = services->radialMenu()->panel().view();
+    const RadialView& view = surfaces->radialMenu()->panel().view();
     // The prepare after start-up, and the one after a change of the settings, pass at idle.
     clock.advance(RadialMenuController::kPrepareDelay + 0.5);
     services->settings().update([](AppSettings& s) { s.radialShowsLabels = !s.radialShowsLabels; });
