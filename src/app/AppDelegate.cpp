@@ -222,7 +222,7 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
         if (self && self->m_recordingBar) self->m_recordingBar->show();
     });
     m_studioComposer = std::make_unique<StudioMediaComposer>(
-        m_clock, &m_services->workspace(), [services = m_services.get()] { return services->desktop().desktopPicture(); },
+        m_services->codecs(), m_clock, &m_services->workspace(), [services = m_services.get()] { return services->desktop().desktopPicture(); },
         &m_services->unfinishedOutputs());
     m_services->commands().bindStudio([self](const QString& videoPath) {
         if (self && self->m_services) StudioEditorWindow::open(videoPath, self->studioSources());

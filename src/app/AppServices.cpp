@@ -23,38 +23,37 @@
 #include "platform/Notifier.h"
 #include "platform/TrustProbe.h"
 #include "system/AppUpdater.h"
+#include "system/apps/FavoriteApps.h"
 #include "system/audio/AudioService.h"
 #include "system/calendar/CalendarService.h"
+#include "system/camera/CameraService.h"
 #include "system/capture/CaptureActions.h"
 #include "system/capture/CursorTracker.h"
 #include "system/capture/ScreenRecorder.h"
-#include "system/capture/ScreenStream.h"
+#include "system/capture/StudioIntake.h"
+#include "system/clipboard/ClipboardMonitor.h"
+#include "system/codecs/Codecs.h"
 #include "system/context/ContextService.h"
 #include "system/context/KeystrokeSender.h"
-#include "system/context/MenuBarService.h"
 #include "system/context/MeetingActions.h"
-#include "system/apps/FavoriteApps.h"
-#include "system/camera/CameraService.h"
-#include "system/clipboard/ClipboardMonitor.h"
+#include "system/context/MenuBarService.h"
 #include "system/devices/ConnectivityService.h"
 #include "system/devices/DeviceServices.h"
 #include "system/devices/NearbySender.h"
-#include "system/fileprocessing/ImageCodecs.h"
+#include "system/hotkeys/GlobalHotKeyCenter.h"
+#include "system/hotkeys/HotKeyController.h"
 #include "system/hotkeys/MediaKeyInterceptor.h"
 #include "system/login/LaunchAtLoginService.h"
+#include "system/mail/MailAnnouncer.h"
+#include "system/mail/MailService.h"
 #include "system/media/ArtworkFetcher.h"
 #include "system/media/MediaService.h"
 #include "system/notifications/SystemNotifier.h"
 #include "system/permissions/PermissionsCenter.h"
-#include "system/capture/StudioIntake.h"
-#include "system/hotkeys/GlobalHotKeyCenter.h"
-#include "system/hotkeys/HotKeyController.h"
-#include "system/mail/MailAnnouncer.h"
-#include "system/mail/MailService.h"
-#include "ui/notch/ModuleRegistry.h"
 #include "ui/context/ColorPicker.h"
 #include "ui/context/SmartActions.h"
 #include "ui/context/ToolbarServices.h"
+#include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchViewModel.h"
 #include "ui/notch/SmartContextSource.h"
 
@@ -103,6 +102,7 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
              m_platform.share && m_platform.nearby && m_platform.windows && m_platform.apps && m_platform.screens &&
              m_platform.grabber && m_platform.accessibility && m_platform.input && m_platform.keyMap &&
              m_platform.keys && m_platform.pointer && m_platform.scripts);
+    m_codecs = std::make_unique<Codecs>();
     m_volumeHUD = std::make_unique<VolumeHUDState>(clock);
     m_mediaKeys = std::make_unique<MediaKeyInterceptor>(*m_platform.mediaKeys, clock);
     m_context = std::make_unique<ContextService>(*m_platform.windows, *m_platform.apps, *m_platform.accessibility, clock);
@@ -208,11 +208,11 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     capture.recognizer = m_platform.textRecognizer.get();
     capture.clock = &clock;
     capture.folder = [this] { return capturesFolder(); };
-    capture.codecs = [] { return ImageCodecs::instance(); };
+    capture.codecs = [codecs = m_codecs.get()] { return codecs->image(); };
     m_captureActions = std::make_unique<CaptureActions>(std::move(capture));
     // Loading neither prunes projects whose video is gone nor writes the file.
     m_studio = std::make_unique<StudioStore>(location(StoreFile::studio), cipherFor(StoreFile::studio), clock);
-    m_studioIntake = std::make_unique<StudioIntake>([] { return ScreenStream::instance(); }, *m_studio, *m_activity,
+    m_studioIntake = std::make_unique<StudioIntake>([codecs = m_codecs.get()] { return codecs->screenStream(); }, *m_studio, *m_activity,
                                                     *m_settings, clock);
 
     // The toolbar's context as the notch reads it, told of every change it is made of.

@@ -40,6 +40,7 @@ class AppUpdater;
 class ArtworkFetcher;
 class CameraService;
 class CaptureActions;
+class Codecs;
 class ScreenRecorder;
 class CaptureStore;
 class ClipboardMonitor;
@@ -127,6 +128,8 @@ public:
     CaptureStore& captures() const { return *m_captures; }
     // Screenshots, from every surface that offers one.
     CaptureActions& captureActions() const { return *m_captureActions; }
+    // The format modules, each loaded on its first use.
+    const Codecs& codecs() const { return *m_codecs; }
     // The screen recorder: one recording at a time, in segments joined at the stop.
     ScreenRecorder& recorder() const { return *m_recorder; }
     // The studio projects, in studio.json.
@@ -203,6 +206,7 @@ private:
     const QDateTime m_startedAt = QDateTime::currentDateTimeUtc();
     const DataProtectionStatus m_dataProtection;
     PlatformServices m_platform;
+    std::unique_ptr<Codecs> m_codecs;
     std::unique_ptr<VolumeHUDState> m_volumeHUD;
     std::unique_ptr<MediaKeyInterceptor> m_mediaKeys;
     std::unique_ptr<ContextService> m_context;

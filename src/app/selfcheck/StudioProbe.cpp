@@ -6,6 +6,7 @@
 #include "core/support/Clock.h"
 #include "platform/linux/PulsePlayback.h"
 #include "system/capture/ScreenStream.h"
+#include "system/codecs/Codecs.h"
 #include "system/studio/StudioMedia.h"
 #include "system/studio/StudioRenderer.h"
 #include "ui/kit/Kit.h"
@@ -65,6 +66,8 @@ namespace {
 // What the run holds while the editor is up: the private container's store, the editor and its
 // view, off every screen.
 struct Run {
+    // The self-check runs without the container: the modules are its own.
+    Codecs codecs;
     QString output;
     QString video;
     std::optional<double> duration;
@@ -90,10 +93,10 @@ std::optional<QString> containerFolder() {
     return root + QStringLiteral("/support");
 }
 
-void renderFrame(const StudioProject& made, const QString& output) {
+void renderFrame(const Codecs& codecs, const StudioProject& made, const QString& output) {
     const StudioRenderer renderer(made, 1);
     std::optional<QImage> source;
-    if (StudioMedia* media = StudioMedia::instance()) {
+    if (StudioMedia* media = codecs.studioMedia()) {
         if (auto frame = media->frameAt(made.videoPath, frameTime)) source = StudioMedia::image(*frame);
         else Log::notice(Log::app(), QStringLiteral("Estúdio: sem quadro de %1: %2").arg(made.videoPath, frame.error()));
     }
@@ -110,7 +113,7 @@ void finish(std::shared_ptr<Run> run, const StudioProject& made) {
         Log::notice(Log::app(), QStringLiteral("Estúdio: não foi possível gravar %1").arg(run->output));
     // The frame is the project as the run built it, whatever the editor did to its copy.
     QThreadPool::globalInstance()->start([run, made]() {
-        renderFrame(made, run->output);
+        renderFrame(run->codecs, made, run->output);
         QMetaObject::invokeMethod(QCoreApplication::instance(), [run] {
             run->model->stopPlayer();
             run->model->flushSave();
@@ -131,7 +134,7 @@ void openEditor(std::shared_ptr<Run> run) {
     run->studio = std::make_unique<StudioStore>(
         support ? std::optional<QString>(*support + QStringLiteral("/studio.json")) : std::nullopt, std::nullopt,
         clock);
-    run->composer = std::make_unique<StudioMediaComposer>(clock, nullptr);
+    run->composer = std::make_unique<StudioMediaComposer>(run->codecs, clock, nullptr);
     StudioEditorModel::Ports ports;
     ports.studio = run->studio.get();
     ports.activity = run->activity.get();
@@ -165,7 +168,7 @@ void run(const QString& output, const QString& video, Clock& clock, std::functio
     state->video = video;
     state->done = std::move(done);
     QThreadPool::globalInstance()->start([state]() {
-        if (ScreenStream* stream = ScreenStream::instance())
+        if (ScreenStream* stream = state->codecs.screenStream())
             if (const auto info = stream->inspect(state->video)) {
                 if (info->seconds > 0) state->duration = info->seconds;
                 if (info->videoTracks > 0 && !info->videoSize.isEmpty())

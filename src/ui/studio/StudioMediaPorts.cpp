@@ -4,6 +4,7 @@
 #include "core/logging/Log.h"
 #include "core/support/Clock.h"
 #include "system/capture/ScreenStream.h"
+#include "system/codecs/Codecs.h"
 #include "system/studio/StudioExport.h"
 #include "system/studio/StudioPlayer.h"
 #include "system/studio/StudioWallpapers.h"
@@ -24,8 +25,8 @@ void onMain(std::function<void()> action) {
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(action), Qt::QueuedConnection);
 }
 
-std::optional<MovieInfo> inspect(const QString& path) {
-    ScreenStream* stream = ScreenStream::instance();
+std::optional<MovieInfo> inspect(const Codecs& codecs, const QString& path) {
+    ScreenStream* stream = codecs.screenStream();
     if (!stream) return std::nullopt;
     auto info = stream->inspect(path);
     if (!info) return std::nullopt;
@@ -34,10 +35,10 @@ std::optional<MovieInfo> inspect(const QString& path) {
 
 }  // namespace
 
-StudioMediaComposer::StudioMediaComposer(Clock& clock, Workspace* workspace,
+StudioMediaComposer::StudioMediaComposer(const Codecs& codecs, Clock& clock, Workspace* workspace,
                                          std::function<std::optional<QString>()> desktopPicture,
                                          UnfinishedOutputs* unfinished)
-    : m_clock(clock), m_workspace(workspace), m_desktopPicture(std::move(desktopPicture)), m_unfinished(unfinished) {}
+    : m_codecs(codecs), m_clock(clock), m_workspace(workspace), m_desktopPicture(std::move(desktopPicture)), m_unfinished(unfinished) {}
 
 StudioMediaComposer::~StudioMediaComposer() = default;
 
@@ -67,18 +68,18 @@ void StudioMediaComposer::wallpapers(std::function<void(QList<EditorWallpaper>)>
 }
 
 void StudioMediaComposer::sourceSize(const QString& videoPath, std::function<void(std::optional<Size>)> done) {
-    QThreadPool::globalInstance()->start([videoPath, done = std::move(done)]() mutable {
+    QThreadPool::globalInstance()->start([codecs = m_codecs, videoPath, done = std::move(done)]() mutable {
         std::optional<Size> size;
-        if (const auto info = inspect(videoPath); info && info->videoTracks > 0 && !info->videoSize.isEmpty())
+        if (const auto info = inspect(codecs, videoPath); info && info->videoTracks > 0 && !info->videoSize.isEmpty())
             size = Size{double(info->videoSize.width()), double(info->videoSize.height())};
         onMain([size, done = std::move(done)] { done(size); });
     });
 }
 
 void StudioMediaComposer::duration(const QString& videoPath, std::function<void(std::optional<double>)> done) {
-    QThreadPool::globalInstance()->start([videoPath, done = std::move(done)]() mutable {
+    QThreadPool::globalInstance()->start([codecs = m_codecs, videoPath, done = std::move(done)]() mutable {
         std::optional<double> seconds;
-        if (const auto info = inspect(videoPath); info && std::isfinite(info->seconds)) seconds = info->seconds;
+        if (const auto info = inspect(codecs, videoPath); info && std::isfinite(info->seconds)) seconds = info->seconds;
         onMain([seconds, done = std::move(done)] { done(seconds); });
     });
 }

@@ -22,6 +22,7 @@ class AudioPlayback;
 class Clock;
 class StudioPlayer;
 class UnfinishedOutputs;
+class Codecs;
 class Workspace;
 
 class StudioMediaComposer final : public EditorComposer {
@@ -29,7 +30,8 @@ public:
     // Without a workspace (the self-check) nothing can be exported; `desktopPicture` names the
     // picture the desktop shows (read on the main thread); an export's hidden file is noted in
     // `unfinished` while it is written (none: not noted).
-    StudioMediaComposer(Clock& clock, Workspace* workspace, std::function<std::optional<QString>()> desktopPicture = {},
+    StudioMediaComposer(const Codecs& codecs, Clock& clock, Workspace* workspace,
+                        std::function<std::optional<QString>()> desktopPicture = {},
                         UnfinishedOutputs* unfinished = nullptr);
     ~StudioMediaComposer() override;
 
@@ -43,6 +45,7 @@ public:
                      std::function<void(std::expected<QString, QString>)> done) override;
 
 private:
+    const Codecs& m_codecs;
     Clock& m_clock;
     Workspace* m_workspace;
     std::function<std::optional<QString>()> m_desktopPicture;
