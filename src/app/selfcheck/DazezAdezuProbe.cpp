@@ -25,11 +25,6 @@ namespace {
 
 QString flag(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
 
-void report(const QStringList& lines, const QString& output, const std::function<void(int)>& finished) {
-    const bool written = writeProbeReport(lines, output);
-    if (finished) finished(written ? 0 : 1);
-}
-
 std::optional<FrontApplication> runningApp(PlatformServices& p, const QString& bundleID) {
     for (FrontApplication& app : FrontApplication::running(*p.windows, *p.apps, QCoreApplication::applicationPid()))
         if (app.bundleID == bundleID) return std::move(app);
@@ -143,7 +138,7 @@ private:
 
     void finish() {
         endTextEditor(m_editor);
-        report(m_lines, m_output, m_finished);
+        endProbeWithReport(m_lines, m_output, m_finished);
         deleteLater();
     }
 
@@ -289,13 +284,13 @@ void run(PlatformServices& platform, Clock& clock, const QString& output, std::f
 void menus(PlatformServices& platform, const QString& bundleID, const QString& output,
            std::function<void(int)> finished) {
     const auto app = runningApp(platform, bundleID);
-    if (!app) return report({QStringLiteral("não está aberto")}, output, finished);
+    if (!app) return endProbeWithReport({QStringLiteral("não está aberto")}, output, finished);
     auto* context = new QObject;
     platform.accessibility->run([pid = *app->pid](AccessibleTree& tree) { return MenuReader::read(tree, pid); })
         .then(context, [context, output, finished](std::vector<MenuCommand> commands) {
             QStringList lines;
             for (const MenuCommand& c : commands) lines << menuListing(c);
-            report(lines, output, finished);
+            endProbeWithReport(lines, output, finished);
             context->deleteLater();
         });
 }
@@ -390,7 +385,7 @@ void runAdobe(ScriptRunner& scripts, const QString& output, std::function<void(i
         }
         return lines;
     }).then(context, [context, output, finished](QStringList lines) {
-        report(lines, output, finished);
+        endProbeWithReport(lines, output, finished);
         context->deleteLater();
     });
 }

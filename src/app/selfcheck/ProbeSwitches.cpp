@@ -131,6 +131,11 @@ bool writeProbeReport(const QStringList& lines, const QString& path, QString* er
     return true;
 }
 
+void endProbeWithReport(const QStringList& lines, const QString& path, const std::function<void(int)>& finished) {
+    const bool written = writeProbeReport(lines, path);
+    if (finished) finished(written ? 0 : 1);
+}
+
 QString probeUnavailableMessage(const ProbeLaunch& launch) {
     return QStringLiteral("Velto Deck: a autoverificação %1 ainda não está disponível nesta versão.")
         .arg(launch.switchName);

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace velto {
@@ -49,6 +50,9 @@ DriveSwitches scanDriveSwitches(const QStringList& arguments, const QString& wor
 // through a sibling file renamed over `path` so a reader sees the old or the whole new report.
 // No folder is created. False when it could not be written, with the reason in `error`.
 bool writeProbeReport(const QStringList& lines, const QString& path, QString* error = nullptr);
+// Writes the report and ends the self-check: `finished` (when set) gets 0, or 1 when the report
+// could not be written.
+void endProbeWithReport(const QStringList& lines, const QString& path, const std::function<void(int)>& finished);
 
 // Writes the one-line trust report to `path` atomically (a sibling file renamed over it), without
 // a line break and without creating any folder. False when it could not be written.

@@ -149,8 +149,7 @@ private:
     void finish() {
         DazezAdezuProbe::endTextEditor(m_editor);
         delete m_panel.data();
-        const bool written = writeProbeReport(m_lines, m_output);
-        if (m_finished) m_finished(written ? 0 : 1);
+        endProbeWithReport(m_lines, m_output, m_finished);
         deleteLater();
     }
 
@@ -345,8 +344,7 @@ private:
     }
 
     void finish() {
-        const bool written = writeProbeReport(m_lines, m_output);
-        if (m_finished) m_finished(written ? 0 : 1);
+        endProbeWithReport(m_lines, m_output, m_finished);
         deleteLater();
     }
 

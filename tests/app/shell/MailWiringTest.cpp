@@ -11,6 +11,7 @@
 #include "core/support/Clock.h"
 #include "platform/memory/MemorySecretStore.h"
 #include "platform/memory/MemoryTrustProbe.h"
+#include "support/MailSamples.h"
 #include "support/MemoryPlatform.h"
 #include "support/TestEnvironment.h"
 #include "system/mail/MailService.h"
@@ -57,15 +58,7 @@ struct Started {
     }
     AppServices& services() { return *delegate->services(); }
     NotchWindowController& window() { return *delegate->notch()->controllers().front(); }
-    void arrive(quint32 uid) {
-        MailMessage m;
-        m.accountID = QUuid::createUuid();
-        m.uid = uid;
-        m.from = MailAddress("Ana", "ana@example.com");
-        m.subject = QStringLiteral("Assunto");
-        m.date = clock.now();
-        Q_EMIT services().mail().newMail({m});
-    }
+    void arrive(quint32 uid) { Q_EMIT services().mail().newMail({test::newMailFromAna(uid, clock.now())}); }
 };
 
 TEST(MailWiring, NewMailShowsTheBannerOnlyWithThePanelClosedAndNotificationsOn) {

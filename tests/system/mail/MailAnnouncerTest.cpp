@@ -6,6 +6,7 @@
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
 #include "platform/memory/MemorySoundPlayer.h"
+#include "support/MailSamples.h"
 #include "support/TestEnvironment.h"
 #include "system/mail/MailAnnouncer.h"
 
@@ -25,15 +26,7 @@ struct Announcer {
     bool panelOpen = false;
     MailAnnouncer announcer{settings, banner, sounds, activity, clock, [this] { return panelOpen; }};
 
-    QList<MailMessage> batch(quint32 uid) const {
-        MailMessage m;
-        m.accountID = QUuid::createUuid();
-        m.uid = uid;
-        m.from = MailAddress("Ana", "ana@example.com");
-        m.subject = QStringLiteral("Assunto");
-        m.date = clock.now();
-        return {m};
-    }
+    QList<MailMessage> batch(quint32 uid) const { return {test::newMailFromAna(uid, clock.now())}; }
 };
 
 }  // namespace
