@@ -76,11 +76,15 @@ void requestFullScreen(const test::XClient& x, xcb_window_t window) {
 
 // Whether the window list hears of the window's state: it listens on the shared connection once
 // the manager has listed the window, which on a busy machine can come after the window is active.
+// The reply can pull the manager's list change into xcb's queue, where the socket notifier never
+// sees it: the connection's flush hands such events out, as every waiting user of it must.
 bool stateIsWatched(xcb_window_t window) {
-    xcb_connection_t* c = XcbConnection::shared()->get();
+    const std::shared_ptr<XcbConnection> x = XcbConnection::shared();
+    xcb_connection_t* c = x->get();
     auto* reply = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
     const bool watched = reply && (reply->your_event_mask & XCB_EVENT_MASK_PROPERTY_CHANGE);
     std::free(reply);
+    x->flush();
     return watched;
 }
 
