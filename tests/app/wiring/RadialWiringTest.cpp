@@ -38,7 +38,6 @@ protected:
         ServiceWiring::start(*services);
         surfaces = std::make_unique<AppSurfaces>(*services);
     }
-    void TearDown() override { surfaces.reset(); }
     RadialMenuController& menu() { return surfaces->radialMenu()->controller(); }
     void escape() {
         platform.keyTap->keyDown(tapkeys::escape);

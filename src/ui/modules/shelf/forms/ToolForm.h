@@ -27,7 +27,6 @@ class ToolForms {
 public:
     explicit ToolForms(ToolServices services) : m_services(std::move(services)) {}
     QWidget* make(const TrayToolForm& request) const;
-    const ToolServices& services() const { return m_services; }
 
 private:
     ToolServices m_services;
