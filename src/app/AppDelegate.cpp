@@ -448,7 +448,7 @@ void AppDelegate::registerModules() {
     // calendar, mail, notes, timers, captures, system, camera, activity. A module joins at its
     // place, built with the stores and services it reads.
     ModuleRegistry& modules = m_services->modules();
-    modules.registerModule(std::make_unique<HomeModule>(homeSources()));
+    modules.registerModule(std::make_unique<HomeModule>(m_services->settings(), m_clock, homeCards()));
     // The row's width follows the cards the user shows and the welcome card.
     QObject::connect(&m_services->settings(), &SettingsStore::settingsChanged, &modules,
                      &ModuleRegistry::contentWidthsChanged);
@@ -491,28 +491,19 @@ void AppDelegate::registerModules() {
         std::make_unique<ActivityModule>(m_services->activity(), m_clock, m_services->workspace()));
 }
 
-HomeSources AppDelegate::homeSources() const {
-    HomeSources in;
-    in.settings = &m_services->settings();
-    in.activity = &m_services->activity();
-    in.workspace = &m_services->workspace();
-    in.clock = &m_clock;
-    in.favorites = &m_services->favorites();
-    in.apps = &m_services->apps();
-    in.media = &m_services->media();
-    in.calendar = &m_services->calendar();
-    in.meetings = &m_services->meetings();
-    in.timers = &m_services->timers();
-    in.notes = &m_services->notes();
-    in.clipboard = &m_services->clipboard();
-    in.clipboardMonitor = &m_services->clipboardMonitor();
-    in.audio = &m_services->audio();
-    in.power = &m_services->power();
-    in.captureActivity = &m_services->captureActivity();
-    in.shelf = &m_services->shelf();
-    in.captures = &m_services->captures();
-    in.captureActions = &m_services->captureActions();
-    return in;
+HomeCardParts AppDelegate::homeCards() const {
+    AppServices& in = *m_services;
+    return HomeCardParts{
+        .favorites = HomeCardParts::Favorites{in.favorites(), in.activity(), in.workspace()},
+        .music = HomeCardParts::Music{in.media(), &in.apps()},
+        .agenda = HomeCardParts::Agenda{in.calendar(), &in.meetings()},
+        .focus = HomeCardParts::Focus{in.timers()},
+        .shelf = HomeCardParts::Shelf{in.shelf(), in.workspace()},
+        .notes = HomeCardParts::Notes{in.notes(), in.activity()},
+        .clipboard = HomeCardParts::Clipboard{in.clipboard(), in.clipboardMonitor(), in.activity()},
+        .system = HomeCardParts::System{in.power(), in.audio(), in.captureActivity()},
+        .captures = HomeCardParts::Captures{in.captures(), in.captureActions()},
+    };
 }
 
 StudioEditorSources AppDelegate::studioSources() const {

@@ -2,7 +2,7 @@
 
 #include "app/PlatformServices.h"
 #include "ui/mail/MailViewSources.h"
-#include "ui/modules/home/HomeSources.h"
+#include "ui/modules/home/HomeCardParts.h"
 #include "ui/panel/NotchRootView.h"
 #include "ui/settings/SettingsSources.h"
 #include "ui/studio/StudioEditorWindow.h"
@@ -114,7 +114,8 @@ private:
     StudioEditorSources studioSources() const;
     // What the settings window reads, from the container and the desktop.
     SettingsSources settingsSources();
-    HomeSources homeSources() const;
+    // What each card of the Home row is made from, from the container.
+    HomeCardParts homeCards() const;
     void bindHotKeys();
     void armDriveSwitches(const QStringList& arguments);
     void quit();
