@@ -70,9 +70,9 @@
 #include "ui/modules/home/HomeModule.h"
 #include "ui/modules/mail/MailModule.h"
 #include "ui/modules/notes/NotesModule.h"
+#include "ui/modules/shelf/DropTrays.h"
 #include "ui/modules/shelf/FolderChooser.h"
 #include "ui/modules/shelf/ShelfModule.h"
-#include "ui/modules/shelf/TrayTools.h"
 #include "ui/modules/shelf/TrayView.h"
 #include "ui/modules/shelf/forms/ToolContext.h"
 #include "ui/modules/shelf/forms/ToolForm.h"
@@ -174,12 +174,12 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     // Clipboard pictures written before there was a key are sealed now (nothing without a key).
     m_services->clipboard().encryptLegacyImages();
 
-    m_trayTools = std::make_unique<TrayTools>();
+    m_dropTrays = std::make_unique<DropTrays>(m_services->shelf(), m_services->jobs(), m_services->activity(), m_clock,
+                                              m_services->workspace(), m_services->share(), m_services->nearby(),
+                                              &m_services->notes(), desktopPrompts());
     makeToolForms();
     registerModules();
     registerDropActions();
-    // The tray's "Salvar como nota" appends to the notes store.
-    m_trayTools->createNote = [notes = &m_services->notes()](const QString& text) { notes->createNote(text); };
     m_regionSelector = std::make_unique<RegionSelector>(&m_services->windows());
     m_services->captureActions().setRegionChooser(m_regionSelector.get());
     m_services->captureActions().setWindowChooser(m_regionSelector.get());
@@ -448,7 +448,7 @@ void AppDelegate::registerModules() {
     // calendar, mail, notes, timers, captures, system, camera, activity. A module joins at its
     // place, built with the stores and services it reads.
     ModuleRegistry& modules = m_services->modules();
-    modules.registerModule(std::make_unique<HomeModule>(homeSources()));
+    modules.registerModule(std::make_unique<HomeModule>(m_services->settings(), m_clock, homeCards()));
     // The row's width follows the cards the user shows and the welcome card.
     QObject::connect(&m_services->settings(), &SettingsStore::settingsChanged, &modules,
                      &ModuleRegistry::contentWidthsChanged);
@@ -457,7 +457,7 @@ void AppDelegate::registerModules() {
     // Its width follows the application in front and its profile.
     QObject::connect(&m_services->smartContext(), &SmartContextSource::changed, &modules,
                      &ModuleRegistry::contentWidthsChanged);
-    modules.registerModule(std::make_unique<ShelfModule>(trayServices()));
+    modules.registerModule(std::make_unique<ShelfModule>(*m_dropTrays));
     modules.registerModule(std::make_unique<ClipboardModule>(m_services->clipboard(), m_services->clipboardMonitor(),
                                                              m_services->settings(), m_services->activity(),
                                                              m_services->workspace(), m_clock));
@@ -491,28 +491,19 @@ void AppDelegate::registerModules() {
         std::make_unique<ActivityModule>(m_services->activity(), m_clock, m_services->workspace()));
 }
 
-HomeSources AppDelegate::homeSources() const {
-    HomeSources in;
-    in.settings = &m_services->settings();
-    in.activity = &m_services->activity();
-    in.workspace = &m_services->workspace();
-    in.clock = &m_clock;
-    in.favorites = &m_services->favorites();
-    in.apps = &m_services->apps();
-    in.media = &m_services->media();
-    in.calendar = &m_services->calendar();
-    in.meetings = &m_services->meetings();
-    in.timers = &m_services->timers();
-    in.notes = &m_services->notes();
-    in.clipboard = &m_services->clipboard();
-    in.clipboardMonitor = &m_services->clipboardMonitor();
-    in.audio = &m_services->audio();
-    in.power = &m_services->power();
-    in.captureActivity = &m_services->captureActivity();
-    in.shelf = &m_services->shelf();
-    in.captures = &m_services->captures();
-    in.captureActions = &m_services->captureActions();
-    return in;
+HomeCardParts AppDelegate::homeCards() const {
+    AppServices& in = *m_services;
+    return HomeCardParts{
+        .favorites = HomeCardParts::Favorites{in.favorites(), in.activity(), in.workspace()},
+        .music = HomeCardParts::Music{in.media(), &in.apps()},
+        .agenda = HomeCardParts::Agenda{in.calendar(), &in.meetings()},
+        .focus = HomeCardParts::Focus{in.timers()},
+        .shelf = HomeCardParts::Shelf{in.shelf(), in.workspace()},
+        .notes = HomeCardParts::Notes{in.notes(), in.activity()},
+        .clipboard = HomeCardParts::Clipboard{in.clipboard(), in.clipboardMonitor(), in.activity()},
+        .system = HomeCardParts::System{in.power(), in.audio(), in.captureActivity()},
+        .captures = HomeCardParts::Captures{in.captures(), in.captureActions()},
+    };
 }
 
 StudioEditorSources AppDelegate::studioSources() const {
@@ -559,8 +550,8 @@ NotchRootView::Hooks AppDelegate::rootViewHooks() const {
     hooks.storage.profiles = storageIssueSource(m_services->profiles());
     hooks.storage.studio = storageIssueSource(m_services->studio());
     // The drop tray: the zones while a drag hovers the notch, the items after a drop on "Ações".
-    hooks.makeDropTray = [services = trayServices()](NotchViewModel* model, bool dragging) -> QWidget* {
-        return model ? TrayView::forNotch(*model, dragging, services) : nullptr;
+    hooks.makeDropTray = [trays = m_dropTrays.get()](NotchViewModel* model, bool dragging) -> QWidget* {
+        return model ? trays->notchTray(*model, dragging) : nullptr;
     };
     // The in-panel search over the panel's query and the container's stores.
     hooks.makeSearchPanel = [in = m_services->searchSources(), clock = &m_clock](NotchViewModel* model) -> QWidget* {
@@ -573,34 +564,11 @@ NotchRootView::Hooks AppDelegate::rootViewHooks() const {
     return hooks;
 }
 
-TrayActions::Services AppDelegate::trayServices() const {
-    TrayActions::Services s;
-    s.shelf = &m_services->shelf();
-    s.activity = &m_services->activity();
-    s.workspace = &m_services->workspace();
-    s.share = &m_services->share();
-    s.clock = &m_clock;
-    s.tools = m_trayTools.get();
-    s.nearby = &m_services->nearby();
-    s.jobs = &m_services->jobs();
-    return s;
-}
-
 void AppDelegate::makeToolForms() {
-    ToolServices tools;
-    tools.jobs = &m_services->jobs();
-    tools.activity = &m_services->activity();
-    tools.shelf = &m_services->shelf();
-    tools.workspace = &m_services->workspace();
-    tools.pasteboard = &m_services->pasteboard();
-    tools.clock = &m_clock;
-    tools.textRecognizer = m_services->textRecognizer();
-    tools.chooseFolder = [](const QString& prompt) { return FolderChooser::choose(prompt); };
-    tools.askPassword = [](const QString& fileName, bool wrong) { return FolderChooser::askPassword(fileName, wrong); };
-    // The tray's own note entry, the one way into the notes store.
-    tools.tray = m_trayTools.get();
-    tools.commands = &m_services->commands();
-    m_toolForms = std::make_unique<ToolForms>(std::move(tools));
+    m_toolForms = std::make_unique<ToolForms>(ToolServices{
+        m_services->jobs(), m_services->activity(), &m_services->shelf(), m_services->workspace(),
+        m_services->pasteboard(), m_clock, m_services->textRecognizer(), desktopPrompts(), &m_services->notes(),
+        m_services->commands()});
     AppCommandCenter& commands = m_services->commands();
     commands.bindToolForms(*m_toolForms);
     connect(&commands, &AppCommandCenter::pdfOrganizerRequested, this, &AppDelegate::openPDFOrganizer);

@@ -2,8 +2,7 @@
 
 #include "app/PlatformServices.h"
 #include "ui/mail/MailViewSources.h"
-#include "ui/modules/home/HomeSources.h"
-#include "ui/modules/shelf/TrayActions.h"
+#include "ui/modules/home/HomeCardParts.h"
 #include "ui/panel/NotchRootView.h"
 #include "ui/settings/SettingsSources.h"
 #include "ui/studio/StudioEditorWindow.h"
@@ -30,7 +29,7 @@ class StatusItemController;
 class TrustProbe;
 class ToolForms;
 class AppSurfaces;
-struct TrayTools;
+class DropTrays;
 class RecordingBar;
 class RegionSelector;
 class StudioMediaComposer;
@@ -93,9 +92,8 @@ public:
     SettingsWindowController* settingsWindow() const { return m_settingsWindow.get(); }
     // The commands with their shortcuts, for the application's windows to carry.
     QMenu* mainMenu() const { return m_mainMenu.get(); }
-    // What the drop tray opens of other parts (tool forms, editors, notes); each part fills its
-    // member at start-up, before the notch is built.
-    TrayTools* trayTools() const { return m_trayTools.get(); }
+    // The drop trays of the notch and of the Shelf module, over the container's parts.
+    const DropTrays* dropTrays() const { return m_dropTrays.get(); }
     RecordingBar* recordingBar() const { return m_recordingBar.get(); }
 
 private:
@@ -103,7 +101,6 @@ private:
     void installMainMenu();
     void registerModules();
     void registerDropActions();
-    TrayActions::Services trayServices() const;
     // The tool forms and the page organiser in the tray's tools.
     void makeToolForms();
     // The editors the tray and the captures ask for through the commands.
@@ -117,7 +114,8 @@ private:
     StudioEditorSources studioSources() const;
     // What the settings window reads, from the container and the desktop.
     SettingsSources settingsSources();
-    HomeSources homeSources() const;
+    // What each card of the Home row is made from, from the container.
+    HomeCardParts homeCards() const;
     void bindHotKeys();
     void armDriveSwitches(const QStringList& arguments);
     void quit();
@@ -128,7 +126,7 @@ private:
     std::unique_ptr<AppServices> m_services;
     // The radial menu and the floating search window; they read the stores, so they go first.
     std::unique_ptr<AppSurfaces> m_surfaces;
-    std::unique_ptr<TrayTools> m_trayTools;
+    std::unique_ptr<DropTrays> m_dropTrays;
     // The screenshot command's region choice.
     std::unique_ptr<RegionSelector> m_regionSelector;
     std::unique_ptr<RecordingBar> m_recordingBar;

@@ -15,11 +15,12 @@
 #include "platform/memory/MemoryTrustProbe.h"
 #include "support/MemoryPlatform.h"
 #include "support/TestEnvironment.h"
+#include "support/TrayFakes.h"
 #include "system/hotkeys/HotKeyController.h"
 #include "system/security/KeychainKeyStore.h"
 #include "ui/menubar/StatusItemController.h"
 #include "ui/modules/notes/NotesModule.h"
-#include "ui/modules/shelf/TrayTools.h"
+#include "ui/modules/shelf/DropTrays.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchModule.h"
@@ -144,11 +145,14 @@ TEST_F(Delegate, TheShelfModuleAndTheFourDropActionsTakeTheirPlaces) {
     QStringList actions;
     for (const auto& a : delegate->services()->actions().actions()) actions << a->id();
     EXPECT_EQ(actions, (QStringList{"files.open", "files.reveal", "files.copyPath", "content.copy"}));
-    ASSERT_TRUE(delegate->trayTools());
+    ASSERT_TRUE(delegate->dropTrays());
     // "Salvar como nota" reaches the notes store.
-    ASSERT_TRUE(delegate->trayTools()->createNote);
+    test::ListDrop drop;
+    drop.items = {DroppedItem::text("abc"), DroppedItem::text("def")};
+    std::unique_ptr<TrayActions> tray(
+        delegate->dropTrays()->makeActions(ShelfListing::Mode::result, &drop, noAppCommands()));
     const auto before = delegate->services()->notes().notes().size();
-    delegate->trayTools()->createNote("abc\n\ndef");
+    tray->open(SmartTool::saveNote);
     ASSERT_EQ(delegate->services()->notes().notes().size(), before + 1);
     EXPECT_EQ(delegate->services()->notes().notes().back().text, "abc\n\ndef");
 }

@@ -15,33 +15,35 @@
 
 namespace velto {
 
-QWidget* makeHomeCard(HomeCard card, const HomeSources& in, const ModuleContext& context, HomeView* home) {
+QWidget* makeHomeCard(HomeCard card, const HomeCardParts& in, SettingsStore& settings, Clock& clock,
+                      const ModuleContext& context, HomeView* home) {
     switch (card) {
     case HomeCard::favorites:
-        if (!in.favorites || !in.activity || !in.workspace) return nullptr;
-        return new FavoritesCard(*in.favorites, *in.settings, *in.activity, *in.workspace, *in.clock, context);
+        if (!in.favorites) return nullptr;
+        return new FavoritesCard(in.favorites->favorites, settings, in.favorites->activity, in.favorites->workspace,
+                                 clock, context);
     case HomeCard::music:
-        if (!in.media) return nullptr;
-        return new MusicCard(*in.media, in.apps, *in.clock);
+        if (!in.music) return nullptr;
+        return new MusicCard(in.music->media, in.music->apps, clock);
     case HomeCard::agenda:
-        if (!in.calendar) return nullptr;
-        return new AgendaCard(*in.calendar, in.meetings, *in.clock, context);
+        if (!in.agenda) return nullptr;
+        return new AgendaCard(in.agenda->calendar, in.agenda->meetings, clock, context);
     case HomeCard::focus:
-        if (!in.timers) return nullptr;
-        return new FocusCard(*in.timers, *in.settings, *in.clock, context);
+        if (!in.focus) return nullptr;
+        return new FocusCard(in.focus->timers, settings, clock, context);
     case HomeCard::shelf:
-        if (!in.shelf || !in.workspace) return nullptr;
-        return new ShelfHomeCard(*in.shelf, *in.settings, *in.workspace, context);
+        if (!in.shelf) return nullptr;
+        return new ShelfHomeCard(in.shelf->shelf, settings, in.shelf->workspace, context);
     case HomeCard::notes:
-        if (!in.notes || !in.activity) return nullptr;
-        return new NotesHomeCard(*in.notes, *in.activity, *in.clock, context);
+        if (!in.notes) return nullptr;
+        return new NotesHomeCard(in.notes->notes, in.notes->activity, clock, context);
     case HomeCard::clipboard:
-        if (!in.clipboard || !in.clipboardMonitor || !in.activity) return nullptr;
-        return new ClipboardHomeCard(*in.clipboard, *in.clipboardMonitor, *in.settings, *in.activity, *in.clock,
-                                     context);
+        if (!in.clipboard) return nullptr;
+        return new ClipboardHomeCard(in.clipboard->clipboard, in.clipboard->monitor, settings, in.clipboard->activity,
+                                     clock, context);
     case HomeCard::system: {
-        if (!in.power || !in.audio || !in.captureActivity) return nullptr;
-        auto* view = new SystemHomeCard(*in.power, *in.audio, *in.captureActivity, *in.clock, context);
+        if (!in.system) return nullptr;
+        auto* view = new SystemHomeCard(in.system->power, in.system->audio, in.system->captureActivity, clock, context);
         // The row's order reads the battery this card polls, rather than asking again.
         QPointer<HomeView> row(home);
         view->onBattery = [row](const std::optional<BatteryInfo>& battery) {
@@ -50,8 +52,8 @@ QWidget* makeHomeCard(HomeCard card, const HomeSources& in, const ModuleContext&
         return view;
     }
     case HomeCard::captures:
-        if (!in.captures || !in.captureActions) return nullptr;
-        return new CapturesHomeCard(*in.captures, *in.captureActions, *in.clock, context);
+        if (!in.captures) return nullptr;
+        return new CapturesHomeCard(in.captures->captures, in.captures->actions, clock, context);
     }
     return nullptr;
 }

@@ -6,11 +6,14 @@ class QWidget;
 
 namespace velto {
 
+class Clock;
 class HomeView;
 class ModuleContext;
-struct HomeSources;
+class SettingsStore;
+struct HomeCardParts;
 
-// The view of one card over the sources, or none when its sources are not given.
-QWidget* makeHomeCard(HomeCard card, const HomeSources& in, const ModuleContext& context, HomeView* home);
+// The view of one card over its parts, or none when its parts are not given.
+QWidget* makeHomeCard(HomeCard card, const HomeCardParts& in, SettingsStore& settings, Clock& clock,
+                      const ModuleContext& context, HomeView* home);
 
 }  // namespace velto

@@ -131,9 +131,12 @@ private:
 };
 }  // namespace
 
-HomeView::HomeView(HomeSources sources, const ModuleContext& context, QWidget* parent)
+HomeView::HomeView(SettingsStore& settings, Clock& clock, HomeCardParts cards, const ModuleContext& context,
+                   QWidget* parent)
     : QWidget(parent),
-      m_in(sources),
+      m_settings(settings),
+      m_clock(clock),
+      m_cards(cards),
       m_context(context),
       m_position(0.0, [this] { scrollArea()->horizontalScrollBar()->setValue(int(std::lround(m_position.value()))); }),
       m_overscroll(0.0, [this] { applyOverscroll(); }) {
@@ -160,15 +163,16 @@ HomeView::HomeView(HomeSources sources, const ModuleContext& context, QWidget* p
         },
         m_row);
 
-    connect(m_in.settings, &SettingsStore::settingsChanged, this, &HomeView::rebuild);
-    if (m_in.media) connect(m_in.media, &MediaService::isPlayingChanged, this, &HomeView::rebuild);
-    if (m_in.calendar) connect(m_in.calendar, &CalendarService::upcomingChanged, this, &HomeView::rebuild);
-    if (m_in.timers) {
-        connect(m_in.timers, &TimerCenter::timersChanged, this, &HomeView::rebuild);
-        connect(m_in.timers, &TimerCenter::pomodoroChanged, this, &HomeView::rebuild);
+    connect(&m_settings, &SettingsStore::settingsChanged, this, &HomeView::rebuild);
+    if (m_cards.music) connect(&m_cards.music->media, &MediaService::isPlayingChanged, this, &HomeView::rebuild);
+    if (m_cards.agenda)
+        connect(&m_cards.agenda->calendar, &CalendarService::upcomingChanged, this, &HomeView::rebuild);
+    if (m_cards.focus) {
+        connect(&m_cards.focus->timers, &TimerCenter::timersChanged, this, &HomeView::rebuild);
+        connect(&m_cards.focus->timers, &TimerCenter::pomodoroChanged, this, &HomeView::rebuild);
     }
-    if (m_in.notes) connect(m_in.notes, &NotesStore::tasksChanged, this, &HomeView::rebuild);
-    if (ScreenRecorder* recorder = m_in.captureActions ? m_in.captureActions->recorder() : nullptr)
+    if (m_cards.notes) connect(&m_cards.notes->notes, &NotesStore::tasksChanged, this, &HomeView::rebuild);
+    if (ScreenRecorder* recorder = m_cards.captures ? m_cards.captures->actions.recorder() : nullptr)
         connect(recorder, &ScreenRecorder::stateChanged, this, &HomeView::rebuild);
     m_context.watchPageRequests(this, [this](int direction) { page(direction); });
     rebuild();
@@ -184,22 +188,24 @@ double HomeView::position() const { return m_area->horizontalScrollBar()->value(
 
 HomeReadings HomeView::readings() const {
     HomeReadings r;
-    const QDateTime now = m_in.clock->now();
-    if (m_in.media) r.musicPlaying = m_in.media->isPlaying();
-    if (m_in.calendar)
-        if (const auto next = m_in.calendar->nextEvent(now)) r.nextEventStart = next->start;
-    if (m_in.timers) {
-        const auto& pomodoro = m_in.timers->pomodoro();
+    const QDateTime now = m_clock.now();
+    if (m_cards.music) r.musicPlaying = m_cards.music->media.isPlaying();
+    if (m_cards.agenda)
+        if (const auto next = m_cards.agenda->calendar.nextEvent(now)) r.nextEventStart = next->start;
+    if (m_cards.focus) {
+        const auto& pomodoro = m_cards.focus->timers.pomodoro();
         r.timerRunning = pomodoro && pomodoro->timer.isRunning();
-        for (const CountdownTimer& t : m_in.timers->timers()) r.timerRunning = r.timerRunning || t.isRunning();
+        for (const CountdownTimer& t : m_cards.focus->timers.timers())
+            r.timerRunning = r.timerRunning || t.isRunning();
     }
-    if (m_in.notes)
-        for (const TaskItem& task : m_in.notes->tasks())
+    if (m_cards.notes)
+        for (const TaskItem& task : m_cards.notes->notes.tasks())
             if (!task.isDone && task.due && (!r.earliestOpenDue || *task.due < *r.earliestOpenDue))
                 r.earliestOpenDue = task.due;
     r.battery = m_battery;
-    if (m_in.captureActions)
-        if (const ScreenRecorder* recorder = m_in.captureActions->recorder()) r.recording = recorder->isRecording();
+    if (m_cards.captures)
+        if (const ScreenRecorder* recorder = m_cards.captures->actions.recorder())
+            r.recording = recorder->isRecording();
     return r;
 }
 
@@ -216,16 +222,16 @@ QWidget* HomeView::cardView(HomeCard card) const {
 
 QWidget* HomeView::viewFor(HomeCard card) {
     if (QWidget* existing = cardView(card)) return existing;
-    QWidget* view = makeHomeCard(card, m_in, m_context, this);
+    QWidget* view = makeHomeCard(card, m_cards, m_settings, m_clock, m_context, this);
     if (view) m_views[card] = view;
     return view;
 }
 
 void HomeView::rebuild() {
-    const AppSettings& settings = m_in.settings->settings();
-    std::vector<HomeCard> cards = home::cards(settings, readings(), m_in.clock->now());
+    const AppSettings& settings = m_settings.settings();
+    std::vector<HomeCard> cards = home::cards(settings, readings(), m_clock.now());
     if (!settings.hasCompletedOnboarding && !m_welcome) {
-        m_welcome = new WelcomeCard(*m_in.settings, m_context, m_row);
+        m_welcome = new WelcomeCard(m_settings, m_context, m_row);
     } else if (settings.hasCompletedOnboarding && m_welcome) {
         m_welcome->deleteLater();
         m_welcome->hide();
@@ -253,7 +259,7 @@ void HomeView::rebuild() {
 }
 
 void HomeView::layoutRow() {
-    const AppSettings& settings = m_in.settings->settings();
+    const AppSettings& settings = m_settings.settings();
     const double available = width();
     const double ideal = home::idealWidth(settings);
     m_scrolling = ideal > available;
@@ -343,7 +349,7 @@ bool HomeView::eventFilter(QObject* watched, QEvent* event) {
     if (!widget || !(widget == m_area->viewport() || m_area->viewport()->isAncestorOf(widget))) return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
     const double x = mouse->globalPosition().x();
-    const double now = m_in.clock->elapsed();
+    const double now = m_clock.elapsed();
     if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
         m_pressX = x;
         m_dragging = false;

@@ -9,7 +9,7 @@
 #include "ui/kit/Animation.h"
 #include "ui/modules/home/HomeListing.h"
 #include "ui/modules/home/HomeScroller.h"
-#include "ui/modules/home/HomeSources.h"
+#include "ui/modules/home/HomeCardParts.h"
 #include "ui/notch/ModuleContext.h"
 
 #include <QPointer>
@@ -24,14 +24,19 @@ class QScrollArea;
 
 namespace velto {
 
+class Clock;
 class EditHomeTile;
 class HomeRowArea;
+class SettingsStore;
 class WelcomeCard;
 
 class HomeView : public QWidget {
     Q_OBJECT
 public:
-    HomeView(HomeSources sources, const ModuleContext& context, QWidget* parent = nullptr);
+    // The settings hold the cards' order, the hidden cards and the favourites; the cards' parts
+    // also give the readings the row's order uses.
+    HomeView(SettingsStore& settings, Clock& clock, HomeCardParts cards, const ModuleContext& context,
+             QWidget* parent = nullptr);
     ~HomeView() override;
 
     // The services' last readings, as the row's order uses them.
@@ -69,7 +74,9 @@ private:
     void applyOverscroll();
     QWidget* viewFor(HomeCard card);
 
-    HomeSources m_in;
+    SettingsStore& m_settings;
+    Clock& m_clock;
+    HomeCardParts m_cards;
     ModuleContext m_context;
     HomeRowArea* m_area;
     QWidget* m_row;

@@ -11,6 +11,7 @@
 #include "ui/kit/SymbolCatalog.h"
 #include "ui/kit/Text.h"
 #include "ui/modules/shelf/TrayActions.h"
+#include "ui/modules/shelf/TrayDrop.h"
 #include "ui/modules/shelf/TrayMenus.h"
 #include "ui/modules/shelf/TrayTiles.h"
 
@@ -87,7 +88,7 @@ void DroppedFilesArea::setHighlighted(bool highlighted) {
 void DroppedFilesArea::refresh() {
     const std::vector<DroppedItem> items = m_tray.items();
     const QList<QUrl> files = ShelfListing::fileURLs(items);
-    const ShelfStore& shelf = *m_tray.services().shelf;
+    const ShelfStore& shelf = m_tray.shelf();
     static_cast<PlaceButton*>(m_place)->set(
         ShelfListing::allInNotch(files, shelf) ? QStringLiteral("tray.fill") : QStringLiteral("folder"),
         ShelfListing::location(files, shelf));
@@ -118,8 +119,8 @@ QWidget* DroppedFilesArea::makeTile(const QString& key) {
     callbacks.open = [this, item] { m_tray.openFile(item.url()); };
     callbacks.dragEnded = [this, item](bool gone) {
         if (!gone) return;
-        m_tray.services().shelf->forgetMissingFiles();
-        if (m_tray.host().removeDroppedItem) m_tray.host().removeDroppedItem(item);
+        m_tray.shelf().forgetMissingFiles();
+        if (TrayDrop* drop = m_tray.drop()) drop->removeDroppedItem(item);
     };
     callbacks.menu = [this, item](QPoint at) {
         auto* menu = new QMenu(this);

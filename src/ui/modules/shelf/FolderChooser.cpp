@@ -1,11 +1,15 @@
 #include "ui/modules/shelf/FolderChooser.h"
 
+#include "ui/panel/NearbyDeviceMenu.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFileInfo>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -77,3 +81,35 @@ std::optional<QString> askPassword(const QString& fileName, bool wrong) {
 }
 
 }  // namespace velto::FolderChooser
+
+namespace velto {
+
+TrayDesktop& desktopPrompts() {
+    static DesktopPrompts prompts;
+    return prompts;
+}
+
+std::optional<QString> DesktopPrompts::chooseFolder(const QString& prompt) { return FolderChooser::choose(prompt); }
+
+std::optional<QString> DesktopPrompts::askPassword(const QString& fileName, bool wrong) {
+    return FolderChooser::askPassword(fileName, wrong);
+}
+
+void DesktopPrompts::chooseDevice(const QList<NearbySend::Device>& devices,
+                                  std::function<void(const NearbySend::Device&)> pick, AppCommands& commands) {
+    NearbyDeviceMenu::chooser(commands)(devices, std::move(pick));
+}
+
+std::optional<QString> DesktopPrompts::desktopFolder() const {
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (desktop.isEmpty() || !QFileInfo(desktop).isDir()) return std::nullopt;
+    return desktop;
+}
+
+std::optional<QString> DesktopPrompts::downloadsFolder() const {
+    const QStringList folders = QStandardPaths::standardLocations(QStandardPaths::DownloadLocation);
+    if (folders.isEmpty() || folders.constFirst().isEmpty()) return std::nullopt;
+    return folders.constFirst();
+}
+
+}  // namespace velto

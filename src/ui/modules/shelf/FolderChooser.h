@@ -5,9 +5,32 @@
 // activate themselves, since the notch's windows never take the keyboard. The caller keeps the
 // notch open under them with a hold (AppCommands::holdOpenForSystemWindow) around the call.
 
+#include "ui/modules/shelf/TrayDesktop.h"
+
 #include <QString>
 
 #include <optional>
+
+namespace velto {
+
+// The desktop's dialogs and folders, as the tray and its forms ask for them.
+class DesktopPrompts final : public TrayDesktop {
+public:
+    std::optional<QString> chooseFolder(const QString& prompt) override;
+    std::optional<QString> askPassword(const QString& fileName, bool wrong) override;
+    // The menu at the pointer (NearbyDeviceMenu).
+    void chooseDevice(const QList<NearbySend::Device>& devices, std::function<void(const NearbySend::Device&)> pick,
+                      AppCommands& commands) override;
+    // QStandardPaths' Desktop, when it is a folder.
+    std::optional<QString> desktopFolder() const override;
+    // QStandardPaths' first Downloads location.
+    std::optional<QString> downloadsFolder() const override;
+};
+
+// The one the application hands to its trays and forms.
+TrayDesktop& desktopPrompts();
+
+}  // namespace velto
 
 namespace velto::FolderChooser {
 

@@ -7,11 +7,11 @@ namespace velto {
 
 const QString ShelfModule::moduleID = QStringLiteral("shelf");
 
-ShelfModule::ShelfModule(TrayActions::Services services) : m_services(services) {}
+ShelfModule::ShelfModule(const DropTrays& trays) : m_trays(trays) {}
 
 QString ShelfModule::title() const { return shelf_texts::title; }
 QString ShelfModule::symbol() const { return shelf_texts::symbol; }
 
-QWidget* ShelfModule::makeView(const ModuleContext& context) { return new ShelfView(m_services, context); }
+QWidget* ShelfModule::makeView(const ModuleContext& context) { return new ShelfView(m_trays, context); }
 
 }  // namespace velto

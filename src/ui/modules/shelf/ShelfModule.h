@@ -1,9 +1,10 @@
 #pragma once
 
-#include "ui/modules/shelf/TrayActions.h"
 #include "ui/notch/NotchModule.h"
 
 namespace velto {
+
+class DropTrays;
 
 // The "shelf" tab ("Mesa"): the drop tray over the shelf's entries, with the same tools and
 // actions as a drop, and the entries' menus that take them off the shelf.
@@ -11,9 +12,8 @@ class ShelfModule final : public NotchModule {
 public:
     static const QString moduleID;
 
-    // The tray's services: the shelf, the activity feed, the workspace, sharing, the clock and the
-    // tools' forms and windows.
-    explicit ShelfModule(TrayActions::Services services);
+    // The application's trays, which outlive the module.
+    explicit ShelfModule(const DropTrays& trays);
 
     QString id() const override { return moduleID; }
     QString title() const override;
@@ -22,7 +22,7 @@ public:
     QWidget* makeView(const ModuleContext& context) override;
 
 private:
-    TrayActions::Services m_services;
+    const DropTrays& m_trays;
 };
 
 }  // namespace velto

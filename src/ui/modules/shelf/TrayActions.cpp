@@ -8,14 +8,13 @@
 #include "core/support/Clock.h"
 #include "platform/Workspace.h"
 #include "system/fileprocessing/FileOperations.h"
-#include "ui/modules/shelf/FolderChooser.h"
-#include "ui/modules/shelf/TrayTools.h"
-#include "ui/panel/NearbyDeviceMenu.h"
+#include "core/notes/NotesStore.h"
+#include "ui/modules/shelf/TrayDesktop.h"
+#include "ui/modules/shelf/TrayDrop.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
-#include <QStandardPaths>
 
 namespace velto {
 
@@ -48,25 +47,21 @@ bool isFormTool(SmartTool tool) {
 
 }  // namespace
 
-TrayActions::TrayActions(Mode mode, Services services, Host host, QObject* parent)
-    : QObject(parent), m_mode(mode), m_services(services), m_host(std::move(host)) {
-    desktopFolder = []() -> std::optional<QString> {
-        const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-        if (desktop.isEmpty() || !QFileInfo(desktop).isDir()) return std::nullopt;
-        return desktop;
-    };
-    chooseDevice = NearbyDeviceMenu::chooser(*m_host.commands);
-    chooseFolder = [](const QString& prompt) { return FolderChooser::choose(prompt); };
-}
+TrayActions::TrayActions(Mode mode, TrayDrop* drop, AppCommands& commands, ShelfStore& shelf, JobCenter& jobs,
+                         ActivityCenter& activity, Clock& clock, Workspace& workspace, Share& share,
+                         NearbySender& nearby, NotesStore* notes, TrayDesktop& desktop, QObject* parent)
+    : QObject(parent), m_mode(mode), m_drop(drop), m_commands(commands), m_shelf(shelf), m_jobs(jobs),
+      m_activity(activity), m_clock(clock), m_workspace(workspace), m_share(share), m_nearby(nearby), m_notes(notes),
+      m_desktop(desktop) {}
 
 // ---- state -------------------------------------------------------------------------------------
 
 std::vector<DroppedItem> TrayActions::items() const {
     if (m_mode == Mode::result) {
-        const QList<DroppedItem> dropped = m_host.droppedItems ? m_host.droppedItems() : QList<DroppedItem>();
+        const QList<DroppedItem> dropped = m_drop ? m_drop->droppedItems() : QList<DroppedItem>();
         return std::vector<DroppedItem>(dropped.begin(), dropped.end());
     }
-    return ShelfListing::shelfItems(*m_services.shelf);
+    return ShelfListing::shelfItems(m_shelf);
 }
 
 std::vector<DroppedItem> TrayActions::targetItems() const { return ShelfListing::targetItems(items(), m_selected); }
@@ -93,13 +88,13 @@ void TrayActions::dropChanged() {
 // ---- reporting -----------------------------------------------------------------------------------
 
 void TrayActions::post(const ActivityEvent& event, bool transientOnly) {
-    m_services.activity->post(event, transientOnly ? ActivityCenter::Presentation::transientOnly
+    m_activity.post(event, transientOnly ? ActivityCenter::Presentation::transientOnly
                                                    : ActivityCenter::Presentation::standard);
 }
 
 void TrayActions::postEvent(const QString& symbol, const QString& title, bool success, std::optional<QString> detail,
                             const QList<QUrl>& files, bool transientOnly) {
-    post(ActivityEvent::make(*m_services.clock, symbol, title, success ? FeedbackStyle::success : FeedbackStyle::error,
+    post(ActivityEvent::make(m_clock, symbol, title, success ? FeedbackStyle::success : FeedbackStyle::error,
                              shelf_texts::source, std::move(detail), files),
          transientOnly);
 }
@@ -122,7 +117,7 @@ QList<QUrl> TrayActions::targetsFor(const std::optional<QList<QUrl>>& urls) {
 void TrayActions::open(SmartTool tool, std::optional<QList<QUrl>> urls) {
     const QList<QUrl> targets = targetsFor(urls);
     if (isFormTool(tool)) {
-        if (!m_host.commands->offers(AppCommands::Editor::toolForm))
+        if (!m_commands.offers(AppCommands::Editor::toolForm))
             return unavailable(QStringLiteral("o formulário de ") + smartTool::rawValue(tool));
         setTool(tool);
         return;
@@ -130,17 +125,17 @@ void TrayActions::open(SmartTool tool, std::optional<QList<QUrl>> urls) {
     switch (tool) {
     case SmartTool::editImage:
         if (targets.isEmpty()) return;
-        if (!m_host.commands->offers(AppCommands::Editor::annotation))
+        if (!m_commands.offers(AppCommands::Editor::annotation))
             return unavailable(QStringLiteral("o editor de anotações"));
-        m_host.commands->closePanel();
-        m_host.commands->annotate(targets.constFirst());
+        m_commands.closePanel();
+        m_commands.annotate(targets.constFirst());
         return;
     case SmartTool::organizePDF:
         if (targets.isEmpty()) return;
-        if (!m_host.commands->offers(AppCommands::Editor::pdfOrganizer))
+        if (!m_commands.offers(AppCommands::Editor::pdfOrganizer))
             return unavailable(QStringLiteral("o organizador de PDF"));
-        m_host.commands->closePanel();
-        m_host.commands->organizePDF(targets.constFirst());
+        m_commands.closePanel();
+        m_commands.organizePDF(targets.constFirst());
         return;
     case SmartTool::duplicate: return duplicate(targets);
     case SmartTool::move: return moveToChosenFolder(targets);
@@ -151,7 +146,6 @@ void TrayActions::open(SmartTool tool, std::optional<QList<QUrl>> urls) {
 
 void TrayActions::runFileJob(const QString& title, const QString& symbol, const QString& failure,
                              QString (*done)(qsizetype), FileWork work, std::function<void()> succeeded) {
-    if (!m_services.jobs) return unavailable(QStringLiteral("a central de tarefas"));
     auto job = [symbol, failure, done, work = std::move(work)](JobProgress& progress) -> JobResult {
         auto result = work(progress);
         JobOutcome outcome;
@@ -170,7 +164,7 @@ void TrayActions::runFileJob(const QString& title, const QString& symbol, const 
         outcome.outputURLs = urls(*result);
         return outcome;
     };
-    m_services.jobs->run(title, symbol, shelf_texts::source, std::move(job),
+    m_jobs.run(title, symbol, shelf_texts::source, std::move(job),
                          [succeeded = std::move(succeeded)](const JobResult& result) {
                              if (result && result->style != FeedbackStyle::error && succeeded) succeeded();
                          });
@@ -186,16 +180,16 @@ void TrayActions::duplicate(const QList<QUrl>& targets) {
 // Closes the notch once the work is done, if this tray is still there.
 std::function<void()> TrayActions::closeWhenDone() {
     return [self = QPointer<TrayActions>(this)] {
-        if (self) self->m_host.commands->closePanel();
+        if (self) self->m_commands.closePanel();
     };
 }
 
 void TrayActions::moveToChosenFolder(const QList<QUrl>& targets) {
     std::optional<QString> folder;
-    if (chooseFolder) {
+    {
         // The notch stays open under the picker, and lets go however the picker ends.
-        const SystemWindowHold hold = m_host.commands->holdOpenForSystemWindow();
-        folder = chooseFolder(shelf_texts::moveFolderPrompt);
+        const SystemWindowHold hold = m_commands.holdOpenForSystemWindow();
+        folder = m_desktop.chooseFolder(shelf_texts::moveFolderPrompt);
     }
     if (!folder) return;
     const QStringList sources = paths(targets);
@@ -206,23 +200,27 @@ void TrayActions::moveToChosenFolder(const QList<QUrl>& targets) {
 }
 
 void TrayActions::saveNote() {
-    if (!m_services.tools || !m_services.tools->createNote) return unavailable(QStringLiteral("o módulo Notas"));
+    if (!m_notes) return unavailable(QStringLiteral("o módulo Notas"));
     QStringList texts;
     for (const DroppedItem& item : items())
         if (item.kind() == DroppedItem::Kind::text) texts << item.text();
-    m_services.tools->createNote(texts.join(QStringLiteral("\n\n")));
+    m_notes->createNote(texts.join(QStringLiteral("\n\n")));
     postEvent(QStringLiteral("note.text"), QStringLiteral("Salvo em Notas"), true, std::nullopt, {}, true);
 }
 
 // ---- quick actions -------------------------------------------------------------------------------
 
 void TrayActions::sendAirDrop(const QList<QUrl>& urls) {
-    if (!m_services.nearby) return unavailable(QStringLiteral("o envio por Bluetooth"));
-    m_services.nearby->offer(urls, chooseDevice);
+    // The menu keeps this tray's panel open while it is up.
+    using Pick = std::function<void(const NearbySend::Device&)>;
+    m_nearby.offer(urls, [desktop = &m_desktop, commands = &m_commands](const QList<NearbySend::Device>& devices,
+                                                                        Pick pick) {
+        desktop->chooseDevice(devices, std::move(pick), *commands);
+    });
 }
 
 void TrayActions::moveToDesktop(const QList<QUrl>& files) {
-    const std::optional<QString> desktop = desktopFolder ? desktopFolder() : std::nullopt;
+    const std::optional<QString> desktop = m_desktop.desktopFolder();
     if (!desktop) return;
     const QStringList sources = paths(files);
     runFileJob(shelf_texts::movingToDesktop, QStringLiteral("menubar.dock.rectangle"),
@@ -230,7 +228,7 @@ void TrayActions::moveToDesktop(const QList<QUrl>& files) {
                [sources, desktop = *desktop](JobProgress& progress) {
                    return FileOperations::move(sources, desktop, progress);
                },
-               [shelf = QPointer<ShelfStore>(m_services.shelf), close = closeWhenDone()] {
+               [shelf = QPointer<ShelfStore>(&m_shelf), close = closeWhenDone()] {
                    if (shelf) shelf->forgetMissingFiles();
                    close();
                });
@@ -241,66 +239,64 @@ void TrayActions::moveToTrash(const QList<QUrl>& files) {
     int reached = 0;
     std::optional<QString> failure;
     for (const QUrl& url : files) {
-        auto trashed = m_services.workspace->trash(url.toLocalFile());
+        auto trashed = m_workspace.trash(url.toLocalFile());
         if (trashed) ++reached;
         else if (!failure) failure = trashed.error();
     }
     // Whatever reached the Trash leaves the shelf, the tray and the selection, also after a failure.
-    m_services.shelf->forgetMissingFiles();
+    m_shelf.forgetMissingFiles();
     const ActivityEvent event =
-        failure ? ActivityEvent::make(*m_services.clock, kWarning, QStringLiteral("Não foi possível mover para o Lixo"),
+        failure ? ActivityEvent::make(m_clock, kWarning, QStringLiteral("Não foi possível mover para o Lixo"),
                                       FeedbackStyle::error, shelf_texts::source, failure)
-                : ActivityEvent::make(*m_services.clock, QStringLiteral("trash"), ShelfListing::trashTitle(reached),
+                : ActivityEvent::make(m_clock, QStringLiteral("trash"), ShelfListing::trashTitle(reached),
                                       FeedbackStyle::success, shelf_texts::source,
                                       QStringLiteral("Dá para recuperar no Lixo do gerenciador de arquivos"));
-    ActivityCenter* activity = m_services.activity;
+    ActivityCenter* activity = &m_activity;
     if (m_selected && !QFileInfo::exists(m_selected->toLocalFile())) setSelected(std::nullopt);
-    // Removing the last dropped item closes the notch, and this tray with it.
-    const auto removeDropped = m_host.removeDroppedItem;
+    // Removing the last dropped item closes the notch, and this tray with it: nothing is left to
+    // take off then.
+    const QPointer<TrayActions> self(this);
     for (const QUrl& url : files)
-        if (!QFileInfo::exists(url.toLocalFile()) && removeDropped) removeDropped(DroppedItem::file(url));
+        if (self && m_drop && !QFileInfo::exists(url.toLocalFile())) m_drop->removeDroppedItem(DroppedItem::file(url));
     activity->post(event, failure ? ActivityCenter::Presentation::standard : ActivityCenter::Presentation::transientOnly);
 }
 
-void TrayActions::openFile(const QUrl& file) { m_services.workspace->open(file); }
-void TrayActions::revealFile(const QUrl& file) { m_services.workspace->reveal({file}); }
+void TrayActions::openFile(const QUrl& file) { m_workspace.open(file); }
+void TrayActions::revealFile(const QUrl& file) { m_workspace.reveal({file}); }
 
 void TrayActions::revealPlace(const QList<QUrl>& files) {
     QList<QUrl> present;
     for (const QUrl& url : files)
         if (QFileInfo::exists(url.toLocalFile())) present << url;
-    if (!present.isEmpty() && !ShelfListing::allInNotch(present, *m_services.shelf)) {
-        m_services.workspace->reveal(present);
+    if (!present.isEmpty() && !ShelfListing::allInNotch(present, m_shelf)) {
+        m_workspace.reveal(present);
         return;
     }
-    const std::optional<QString> folder = m_services.shelf->mesaDirectory();
+    const std::optional<QString> folder = m_shelf.mesaDirectory();
     if (!folder) return;
     QDir().mkpath(*folder);
-    m_services.workspace->open(QUrl::fromLocalFile(*folder));
+    m_workspace.open(QUrl::fromLocalFile(*folder));
 }
 
 void TrayActions::takeOffShelf(const ShelfItem& entry) {
-    if (!m_services.jobs) return unavailable(QStringLiteral("a central de tarefas"));
     // A moved file goes back as a job: across file systems that is a whole copy.
-    m_services.shelf->remove({entry.id}, *m_services.jobs);
+    m_shelf.remove({entry.id}, m_jobs);
 }
 
 // ---- sharing -------------------------------------------------------------------------------------
 
 QList<Share::Service> TrayActions::shareServices() const {
-    if (!m_services.share) return {};
     QList<QVariant> shared;
     for (const DroppedItem& item : targetItems()) shared << item.shareable();
-    return m_services.share->services(shared);
+    return m_share.services(shared);
 }
 
-void TrayActions::beginSharing() { m_sharing = m_host.commands->holdOpenForSystemWindow(); }
+void TrayActions::beginSharing() { m_sharing = m_commands.holdOpenForSystemWindow(); }
 
 void TrayActions::share(const QString& serviceID) {
-    if (!m_services.share) return;
     QList<QVariant> shared;
     for (const DroppedItem& item : targetItems()) shared << item.shareable();
-    m_services.share->perform(serviceID, shared);
+    m_share.perform(serviceID, shared);
 }
 
 void TrayActions::endSharing() { m_sharing.release(); }

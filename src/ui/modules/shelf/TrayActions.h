@@ -30,43 +30,34 @@ namespace velto {
 class ActivityCenter;
 class Clock;
 class JobCenter;
+class NotesStore;
 class ShelfStore;
+class TrayDesktop;
+class TrayDrop;
 class Workspace;
 struct ActivityEvent;
-struct TrayTools;
 
 class TrayActions : public QObject {
     Q_OBJECT
 public:
     using Mode = ShelfListing::Mode;
 
-    // The application's parts the tray works with.
-    struct Services {
-        ShelfStore* shelf = nullptr;
-        ActivityCenter* activity = nullptr;
-        Workspace* workspace = nullptr;
-        Share* share = nullptr;
-        Clock* clock = nullptr;
-        TrayTools* tools = nullptr;
-        NearbySender* nearby = nullptr;  // files to a paired device over Bluetooth
-        // Runs the duplicates and moves, so that long file work never holds the panel.
-        JobCenter* jobs = nullptr;
-    };
-
-    // The notch the tray lies in (the view model, or the Shelf module's context).
-    struct Host {
-        // The items of the last drop (the result tray's items).
-        std::function<QList<DroppedItem>()> droppedItems;
-        std::function<void(const DroppedItem&)> removeDroppedItem;
-        // The panel's commands: closing it, and keeping it open while a window of the system is up.
-        AppCommands* commands = &noAppCommands();
-    };
-
-    TrayActions(Mode mode, Services services, Host host, QObject* parent = nullptr);
+    // `drop`: the notch's last drop, whose items a result tray shows; none for the shelf tray,
+    // which lists the shelf. `commands`: the panel's (closing it, keeping it open while a window
+    // of the system is up). `notes`: none while the Notes module is not there ("Salvar como nota"
+    // logs that and does nothing). The jobs run the duplicates and moves, so that long file work
+    // never holds the panel; `nearby` sends files to a paired device over Bluetooth.
+    TrayActions(Mode mode, TrayDrop* drop, AppCommands& commands, ShelfStore& shelf, JobCenter& jobs,
+                ActivityCenter& activity, Clock& clock, Workspace& workspace, Share& share, NearbySender& nearby,
+                NotesStore* notes, TrayDesktop& desktop, QObject* parent = nullptr);
 
     Mode mode() const { return m_mode; }
-    const Services& services() const { return m_services; }
-    const Host& host() const { return m_host; }
+    // The notch's last drop; none for the shelf tray.
+    TrayDrop* drop() const { return m_drop; }
+    AppCommands& commands() const { return m_commands; }
+    ShelfStore& shelf() const { return m_shelf; }
+    ActivityCenter& activity() const { return m_activity; }
+    Workspace& workspace() const { return m_workspace; }
 
     // The tray's items (the drop's, or the shelf's), what the tools and actions aim at, and their files.
     std::vector<DroppedItem> items() const;
@@ -86,7 +77,7 @@ public:
     // save as note).
     void open(SmartTool tool, std::optional<QList<QUrl>> urls = std::nullopt);
     // Sends the files among `urls` over Bluetooth: straight to the only paired device that takes
-    // files, else to the one chosen from chooseDevice; the sender reports in the feed.
+    // files, else to the one chosen from the desktop's device menu; the sender reports in the feed.
     void sendAirDrop(const QList<QUrl>& urls);
     void moveToDesktop(const QList<QUrl>& urls);
     void moveToTrash(const QList<QUrl>& urls);
@@ -105,14 +96,6 @@ public:
     void beginSharing();
     void share(const QString& serviceID);
     void endSharing();
-
-    // The Desktop folder; none when it does not exist. Tests give their own.
-    std::function<std::optional<QString>()> desktopFolder;
-    // The menu of paired devices when several take files (keeps the notch open while it is up);
-    // tests give their own.
-    NearbySender::Chooser chooseDevice;
-    // The folder picker; tests give their own.
-    std::function<std::optional<QString>(const QString& prompt)> chooseFolder;
 
 Q_SIGNALS:
     void toolChanged();
@@ -137,8 +120,17 @@ private:
     void unavailable(const QString& what);
 
     Mode m_mode;
-    Services m_services;
-    Host m_host;
+    TrayDrop* m_drop;
+    AppCommands& m_commands;
+    ShelfStore& m_shelf;
+    JobCenter& m_jobs;
+    ActivityCenter& m_activity;
+    Clock& m_clock;
+    Workspace& m_workspace;
+    Share& m_share;
+    NearbySender& m_nearby;
+    NotesStore* m_notes;
+    TrayDesktop& m_desktop;
     std::optional<SmartTool> m_tool;
     std::optional<QUrl> m_selected;
     // Held while the share menu is up.

@@ -77,7 +77,7 @@ TrayMenu actionsMenu(TrayActions& tray, const DroppedItem& item) {
     if (!menu.empty()) forItem.front().divided = true;
     menu.insert(menu.end(), forItem.begin(), forItem.end());
     if (tray.mode() == ShelfListing::Mode::shelf) {
-        const ShelfStore& shelf = *tray.services().shelf;
+        const ShelfStore& shelf = tray.shelf();
         if (const auto entry = ShelfListing::shelfEntry(item, shelf)) {
             const auto [title, destructive] = ShelfListing::removalEntry(*entry, shelf);
             const ShelfItem kept = *entry;

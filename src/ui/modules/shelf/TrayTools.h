@@ -1,12 +1,7 @@
 #pragma once
 
-// What the drop tray hands to other parts of the application: new notes, and the request a tool's
-// option form is made from (AppCommands::makeToolForm; the annotation editor and the PDF page
-// organiser are AppCommands requests too). The application makes one TrayTools and hands it to
-// every tray (the notch's and the Shelf module's). A member left empty makes the tray log one line
-// ("… ainda não está disponível") and stay as it is.
-//
-//   tools.createNote = [&](const QString& text) { services.notes().createNote(text); };
+// The request a drop-tray tool's option form is made from (AppCommands::makeToolForm; the
+// annotation editor and the PDF page organiser are AppCommands requests too).
 
 #include "ui/modules/shelf/SmartTool.h"
 #include "ui/support/AppCommands.h"
@@ -32,11 +27,6 @@ struct TrayToolForm {
     // (JobCenter::run with the source "smartdrop"; the shelf takes the job's outputs that lie in
     // the notch), and a hold while a window of the system (the folder chooser) is up.
     AppCommands* commands = &noAppCommands();
-};
-
-struct TrayTools {
-    // Appends a note with the text (it may be empty).
-    std::function<void(const QString& text)> createNote;
 };
 
 }  // namespace velto

@@ -54,11 +54,10 @@ protected:
 
 }  // namespace
 
-TrayView::TrayView(Mode mode, TrayActions::Services services, TrayActions::Host host, NotchViewModel* model,
-                   QWidget* parent)
-    : QWidget(parent), m_mode(mode), m_model(model) {
+TrayView::TrayView(TrayActions* actions, NotchViewModel* model, QWidget* parent)
+    : QWidget(parent), m_mode(actions->mode()), m_model(model), m_actions(actions) {
     setAttribute(Qt::WA_TranslucentBackground);
-    m_actions = new TrayActions(mode, services, std::move(host), this);
+    m_actions->setParent(this);
     build();
 
     connect(m_actions, &TrayActions::toolChanged, this, [this] {
@@ -66,7 +65,7 @@ TrayView::TrayView(Mode mode, TrayActions::Services services, TrayActions::Host 
         refresh();
     });
     connect(m_actions, &TrayActions::selectionChanged, this, &TrayView::refresh);
-    connect(services.shelf, &ShelfStore::itemsChanged, this, &TrayView::refresh);
+    connect(&m_actions->shelf(), &ShelfStore::itemsChanged, this, &TrayView::refresh);
     connect(&InternalDropTargets::shared(), &InternalDropTargets::hoveredChanged, this, &TrayView::refreshZones);
     if (m_model) {
         connect(m_model, &NotchViewModel::droppedItemsChanged, this, [this] {
@@ -83,25 +82,13 @@ TrayView::TrayView(Mode mode, TrayActions::Services services, TrayActions::Host 
     // As the shelf module the panel's own toast reports the work; a toast here would be a second
     // one, fixed at the feedback of the moment the view was built.
     if (m_mode != Mode::shelf) {
-        if (services.activity)
-            connect(services.activity, &ActivityCenter::feedbackChanged, this, &TrayView::refreshToast);
+        connect(&m_actions->activity(), &ActivityCenter::feedbackChanged, this, &TrayView::refreshToast);
         refreshToast();
     }
 }
 
 // Menus still open go first, while everything their closing reports to still exists.
 TrayView::~TrayView() { qDeleteAll(findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)); }
-
-TrayView* TrayView::forNotch(NotchViewModel& model, bool dragging, TrayActions::Services services) {
-    QPointer<NotchViewModel> m(&model);
-    TrayActions::Host host;
-    host.droppedItems = [m] { return m ? m->droppedItems() : QList<DroppedItem>(); };
-    host.removeDroppedItem = [m](const DroppedItem& item) {
-        if (m) m->drops().remove(item);
-    };
-    host.commands = &model.commands();
-    return new TrayView(dragging ? Mode::dragging : Mode::result, services, std::move(host), &model);
-}
 
 // ---- building ------------------------------------------------------------------------------------
 
@@ -161,7 +148,7 @@ QWidget* TrayView::makeHeader() {
     QWidget* trailing = nullptr;
     if (m_mode == Mode::result) {
         auto* close = new kit::NotchIconButton(QStringLiteral("xmark"), shelf_texts::close, 24, [this] {
-            m_actions->host().commands->closePanel();
+            m_actions->commands().closePanel();
         });
         close->setAccessibleName(shelf_texts::close);
         trailing = kit::container(kit::Stack::horizontal().spring().add(close));
@@ -316,7 +303,7 @@ void TrayView::refreshForm() {
         m_form->deleteLater();
         m_form = nullptr;
     }
-    AppCommands* commands = m_actions->host().commands;
+    AppCommands* commands = &m_actions->commands();
     if (tool && commands->offers(AppCommands::Editor::toolForm)) {
         TrayToolForm request;
         request.tool = *tool;
@@ -333,15 +320,14 @@ void TrayView::refreshForm() {
 }
 
 void TrayView::refreshToast() {
-    const ActivityCenter* activity = m_actions->services().activity;
-    const std::optional<ActivityEvent>& event = activity ? activity->feedback() : std::nullopt;
+    const std::optional<ActivityEvent>& event = m_actions->activity().feedback();
     if (!event) {
         delete m_toast;
         m_toast = nullptr;
         return;
     }
     if (!m_toast) {
-        m_toast = new kit::FeedbackToast(*event, m_actions->services().workspace, this);
+        m_toast = new kit::FeedbackToast(*event, &m_actions->workspace(), this);
         m_toast->show();
     } else {
         m_toast->setEvent(*event);

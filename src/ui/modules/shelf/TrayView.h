@@ -5,10 +5,10 @@
 // "Ações" (the drop result's content: the items with the tools and actions offered for them);
 // `shelf` as the Shelf module's content, over the shelf's entries.
 //
-//   auto* tray = new TrayView(ShelfListing::Mode::result, services, host, &model);
-//   auto* shelf = new TrayView(ShelfListing::Mode::shelf, services, host, nullptr);
+//   auto* tray = trays.notchTray(model, false);   // DropTrays, over the application's parts
+//   auto* shelf = new TrayView(actions, nullptr);
 //
-// What it does is TrayActions'; the tools' forms and windows come from TrayTools.
+// What it does is TrayActions'; the tools' forms and windows are AppCommands requests.
 
 #include "ui/kit/SharingAnchor.h"
 #include "ui/modules/shelf/TrayActions.h"
@@ -37,14 +37,10 @@ class TrayView : public QWidget {
 public:
     using Mode = ShelfListing::Mode;
 
-    // `model` is the notch's view model for the dragging and result trays (its zone, metrics and
-    // dropped items); the shelf tray has none.
-    TrayView(Mode mode, TrayActions::Services services, TrayActions::Host host, NotchViewModel* model,
-             QWidget* parent = nullptr);
+    // The tray of `actions`' mode, which it takes over. `model` is the notch's view model for the
+    // dragging and result trays (its zone and metrics); the shelf tray has none.
+    TrayView(TrayActions* actions, NotchViewModel* model, QWidget* parent = nullptr);
     ~TrayView() override;
-
-    // The result and dragging trays of a notch, over its view model.
-    static TrayView* forNotch(NotchViewModel& model, bool dragging, TrayActions::Services services);
 
     TrayActions& actions() { return *m_actions; }
     Mode mode() const { return m_mode; }

@@ -113,26 +113,19 @@ struct HomeWorld {
         timers.setConfig([this] { return settings.settings().pomodoro; });
         media.start();
     }
-    HomeSources sources() {
-        HomeSources in;
-        in.settings = &settings;
-        in.activity = &activity;
-        in.workspace = &workspace;
-        in.clock = &clock;
-        in.favorites = &favorites;
-        in.apps = &apps;
-        in.media = &media;
-        in.calendar = &calendar;
-        in.meetings = &meetings;
-        in.timers = &timers;
-        in.notes = &notes;
-        in.clipboard = &clipboard;
-        in.clipboardMonitor = &monitor;
-        in.audio = &audio;
-        in.power = &power;
-        in.captureActivity = &captureActivity;
-        in.shelf = &shelf;
-        return in;
+    // Every card's parts but the captures card's.
+    HomeCardParts cards() {
+        return HomeCardParts{
+            .favorites = HomeCardParts::Favorites{favorites, activity, workspace},
+            .music = HomeCardParts::Music{media, &apps},
+            .agenda = HomeCardParts::Agenda{calendar, &meetings},
+            .focus = HomeCardParts::Focus{timers},
+            .shelf = HomeCardParts::Shelf{shelf, workspace},
+            .notes = HomeCardParts::Notes{notes, activity},
+            .clipboard = HomeCardParts::Clipboard{clipboard, monitor, activity},
+            .system = HomeCardParts::System{power, audio, captureActivity},
+            .captures = std::nullopt,
+        };
     }
     std::vector<QString> selected;
     ModuleContext context() {
@@ -179,7 +172,7 @@ QStringList ids(const std::vector<HomeCard>& cards) {
 
 TEST(HomeModule, IsTheHomeTabAndWantsItsRowsWidth) {
     HomeWorld w;
-    HomeModule module(w.sources());
+    HomeModule module(w.settings, w.clock, w.cards());
     EXPECT_EQ(module.id(), "home");
     EXPECT_EQ(module.title(), "Início");
     EXPECT_EQ(module.symbol(), "house.fill");
@@ -193,7 +186,8 @@ TEST(HomeView, AWidePanelSharesItsSpareWidthAmongTheGrowingCards) {
     HomeWorld w;
     w.settings.update([](AppSettings& s) { s.hasCompletedOnboarding = true; });
     const double ideal = 72 + 358 + 156 + 260 + 168;
-    auto view = w.shown(std::make_unique<HomeView>(w.sources(), w.context()), QSize(int(ideal) + 101, 150));
+    auto view = w.shown(std::make_unique<HomeView>(w.settings, w.clock, w.cards(), w.context()),
+                        QSize(int(ideal) + 101, 150));
     EXPECT_EQ(ids(view->shownCards()), QStringList({"music", "favorites", "agenda", "focus"}));
     EXPECT_FALSE(view->isScrolling());
     EXPECT_EQ(view->cardView(HomeCard::music)->width(), 348 + 50);
@@ -216,7 +210,7 @@ TEST(HomeView, AWidePanelSharesItsSpareWidthAmongTheGrowingCards) {
 TEST(HomeView, ANarrowPanelScrollsWithARubberBandAndPagesByKey) {
     HomeWorld w;
     w.showAllCards(false);
-    auto view = w.shown(std::make_unique<HomeView>(w.sources(), w.context()), QSize(600, 150));
+    auto view = w.shown(std::make_unique<HomeView>(w.settings, w.clock, w.cards(), w.context()), QSize(600, 150));
     ASSERT_TRUE(view->isScrolling());
     ASSERT_NE(view->welcomeCard(), nullptr);
     EXPECT_EQ(view->welcomeCard()->x(), 0);  // first in the row
@@ -669,10 +663,9 @@ TEST(CapturesHomeCard, ARecordingShowsItsStatusAndButtonsAndMovesTheCardFirst) {
     });
     CaptureStore captures{std::nullopt, std::nullopt, w.clock};
     RecordingRig rig(w, captures);
-    HomeSources in = w.sources();
-    in.captures = &captures;
-    in.captureActions = rig.actions.get();
-    auto view = w.shown(std::make_unique<HomeView>(in, w.context()), QSize(1400, 170));
+    HomeCardParts in = w.cards();
+    in.captures.emplace(captures, *rig.actions);
+    auto view = w.shown(std::make_unique<HomeView>(w.settings, w.clock, in, w.context()), QSize(1400, 170));
     EXPECT_EQ(ids(view->shownCards()), QStringList({"music", "favorites", "agenda", "focus", "captures"}));
     auto* card = qobject_cast<CapturesHomeCard*>(view->cardView(HomeCard::captures));
     ASSERT_NE(card, nullptr);

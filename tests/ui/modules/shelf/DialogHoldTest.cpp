@@ -56,7 +56,7 @@ TEST(DialogHold, ADialogFromAFormOrTheTrayReleasesTheNotchHoweverItEnds) {
 
             if (from == From::destinationMenu) {
                 test::FormsHarness h;
-                h.services.chooseFolder = [&](const QString&) {
+                h.desktop.folder = [&](const QString&) {
                     return dialog(notch, ending, h.dir.file("Projetos"), sawItHeld);
                 };
                 ToolModel model = h.model();
@@ -74,16 +74,15 @@ TEST(DialogHold, ADialogFromAFormOrTheTrayReleasesTheNotchHoweverItEnds) {
                 EXPECT_EQ(destination.has_value(), ending == Ending::answered);
             } else {
                 test::TrayFixture tray;
-                TrayActions::Host host = tray.host();
-                host.commands = &notch.model().commands();
-                TrayActions actions(ShelfListing::Mode::result, tray.services(), host);
+                std::unique_ptr<TrayActions> actions(
+                    tray.makeActions(ShelfListing::Mode::result, &notch.model().commands()));
                 QDir().mkpath(tray.dir.file("Destino"));
-                actions.chooseFolder = [&](const QString&) {
+                tray.desktop.folder = [&](const QString&) {
                     return dialog(notch, ending, tray.dir.file("Destino"), sawItHeld);
                 };
                 tray.dropped = {tray.file("a.txt")};
                 try {
-                    actions.open(SmartTool::move);
+                    actions->open(SmartTool::move);
                 } catch (const std::runtime_error&) {
                     threw = true;
                 }

@@ -65,7 +65,7 @@ TEST(TrayActions, ToolsAimAtTheSelectionOrEveryFileAndFormsComeFromTheirPart) {
     tray.actions->open(SmartTool::editImage);
     EXPECT_EQ(tray.annotated, QList<QUrl>{a.url()});
     Tray bare;
-    bare.tools = TrayTools{};
+    bare.actions.reset(bare.makeActions(ShelfListing::Mode::result, nullptr, false));
     bare.panel.toolForms = {};
     bare.panel.annotator = {};
     bare.dropped = {bare.file("f.png")};
@@ -105,7 +105,7 @@ TEST(TrayActions, DuplicatesAndMovesReportByCountAndCloseTheNotchOnlyAfterAMove)
 
     QDir().mkpath(tray.dir.file("Destino"));
     test::writeAll(tray.dir.file("Destino/x.txt"), "já estava");
-    tray.actions->chooseFolder = [&](const QString& prompt) -> std::optional<QString> {
+    tray.desktop.folder = [&](const QString& prompt) -> std::optional<QString> {
         EXPECT_EQ(prompt, "Mover para esta pasta");
         return tray.dir.file("Destino");
     };
@@ -171,7 +171,7 @@ TEST(TrayActions, TheDesktopKeepsBothFilesAndTheShelfForgetsWhatLeft) {
     EXPECT_TRUE(tray.shelf.items().isEmpty());
 
     // Without a Desktop folder nothing happens.
-    tray.actions->desktopFolder = [] { return std::optional<QString>(); };
+    tray.desktop.desktop = std::nullopt;
     const auto before = tray.activity.history().size();
     tray.actions->moveToDesktop({tray.file("d.txt").url()});
     EXPECT_EQ(tray.activity.history().size(), before);
@@ -224,12 +224,12 @@ TEST(TrayActions, NotesSharingAndBluetooth) {
     Tray tray;
     tray.dropped = {DroppedItem::text("abc"), tray.file("f.pdf"), DroppedItem::text("def")};
     tray.actions->open(SmartTool::saveNote);
-    EXPECT_EQ(tray.notes, QStringList{"abc\n\ndef"});
+    EXPECT_EQ(tray.notes(), QStringList{"abc\n\ndef"});
     EXPECT_EQ(tray.last()->title, "Salvo em Notas");
     EXPECT_TRUE(tray.activity.history().isEmpty());
     tray.dropped = {DroppedItem::link(QUrl("https://a.b"))};
     tray.actions->open(SmartTool::saveNote);
-    EXPECT_EQ(tray.notes.back(), "");
+    EXPECT_EQ(tray.notes().back(), "");
 
     // Sharing hands over texts as texts and files as addresses, keeping the notch open meanwhile.
     tray.dropped = {DroppedItem::text("olá"), DroppedItem::link(QUrl("https://a.b"))};

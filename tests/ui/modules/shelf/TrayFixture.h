@@ -6,6 +6,7 @@
 #include "core/activity/ActivityCenter.h"
 #include "core/files/JobCenter.h"
 #include "core/files/ShelfStore.h"
+#include "core/notes/NotesStore.h"
 #include "core/support/Clock.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/memory/MemoryNearbySend.h"
@@ -13,6 +14,7 @@
 #include "platform/memory/MemoryWorkspace.h"
 #include "support/RecordingCommands.h"
 #include "support/TestEnvironment.h"
+#include "support/TrayFakes.h"
 #include "ui/modules/shelf/TrayActions.h"
 #include "ui/modules/shelf/TrayTools.h"
 
@@ -36,18 +38,19 @@ struct TrayFixture {
     MemoryWorkspace memoryWorkspace;
     LinuxWorkspace desktopWorkspace;
     MemoryShare share;
-    TrayTools tools;
+    NotesStore notesStore{std::nullopt, std::nullopt, clock};
     MemoryNearbySend nearby;
     NearbySender sender{nearby, jobs, activity, clock};
+    test::FakeTrayDesktop desktop;
     // The devices the tray asked the user to choose from, and the one the test picks (by name).
     QList<QList<NearbySend::Device>> deviceMenus;
     QString devicePick;
-    QList<DroppedItem> dropped;
+    test::ListDrop drop;
+    QList<DroppedItem>& dropped = drop.items;
     int dismissals = 0;
     std::vector<bool> presenting;
     test::PanelCommands panel{dismissals, presenting};
     std::vector<TrayToolForm> forms;
-    QStringList notes;
     QList<QUrl> annotated;
     std::unique_ptr<TrayActions> actions;
 
@@ -60,28 +63,29 @@ struct TrayFixture {
             EXPECT_EQ(dismissals, 1) << "the notch closes first";
             annotated << image;
         };
-        tools.createNote = [this](const QString& text) { notes << text; };
         m_realTrash = realTrash;
-        actions = std::make_unique<TrayActions>(mode, services(), host());
-        actions->desktopFolder = [this]() -> std::optional<QString> { return dir.file("Área de Trabalho"); };
-        actions->chooseFolder = [](const QString&) -> std::optional<QString> { return std::nullopt; };
-        actions->chooseDevice = [this](const QList<NearbySend::Device>& devices, auto pick) {
+        desktop.desktop = dir.file("Área de Trabalho");
+        desktop.device = [this](const QList<NearbySend::Device>& devices, auto pick) {
             deviceMenus << devices;
             for (const auto& device : devices)
                 if (device.name == devicePick) pick(device);
         };
+        actions.reset(makeActions(mode));
         QDir().mkpath(dir.file("Área de Trabalho"));
     }
-    TrayActions::Services services() {
-        return {&shelf, &activity, m_realTrash ? static_cast<Workspace*>(&desktopWorkspace) : &memoryWorkspace, &share,
-                &clock, &tools, &sender, &jobs};
+    // A tray over these parts, closing and holding the panel of `commands` (the fixture's own when
+    // none); `notes` none: without the Notes module.
+    TrayActions* makeActions(ShelfListing::Mode mode, AppCommands* commands = nullptr, bool withNotes = true) {
+        return new TrayActions(mode, &drop, commands ? *commands : panel,
+                               shelf, jobs, activity, clock,
+                               m_realTrash ? static_cast<Workspace&>(desktopWorkspace) : memoryWorkspace, share,
+                               sender, withNotes ? &notesStore : nullptr, desktop);
     }
-    TrayActions::Host host() {
-        TrayActions::Host h;
-        h.droppedItems = [this] { return dropped; };
-        h.removeDroppedItem = [this](const DroppedItem& item) { dropped.removeAll(item); };
-        h.commands = &panel;
-        return h;
+    // The notes saved, oldest first.
+    QStringList notes() const {
+        QStringList texts;
+        for (const Note& note : notesStore.notes()) texts << note.text;
+        return texts;
     }
     DroppedItem file(const QString& name, const QByteArray& content = "x") {
         const QString path = dir.file(name);

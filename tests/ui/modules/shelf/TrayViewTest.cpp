@@ -46,7 +46,7 @@ struct Views : test::TrayFixture {
         };
     }
     TrayView* make(ShelfListing::Mode mode) {
-        auto* view = new TrayView(mode, services(), host(), nullptr);
+        auto* view = new TrayView(makeActions(mode), nullptr);
         view->resize(1100, 180);
         view->show();
         QCoreApplication::processEvents();

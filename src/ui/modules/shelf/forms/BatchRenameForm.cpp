@@ -18,7 +18,7 @@ namespace velto {
 BatchRenameForm::BatchRenameForm(ToolContext context, QWidget* parent)
     : QWidget(parent), m_context(std::move(context)), m_pattern(form_texts::defaultPattern) {
     now = [services = m_context.model.services] {
-        return services && services->clock ? services->clock->now() : QDateTime::currentDateTime();
+        return services ? services->clock.now() : QDateTime::currentDateTime();
     };
     m_field = new kit::NotchTextField(form_texts::defaultPattern, kit::Binding<QString>([this] { return m_pattern; },
                                                                                         [this](const QString& t) {

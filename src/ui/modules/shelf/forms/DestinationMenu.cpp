@@ -4,6 +4,7 @@
 #include "ui/kit/Fonts.h"
 #include "ui/kit/NotchPalette.h"
 #include "ui/kit/SymbolCatalog.h"
+#include "ui/modules/shelf/TrayDesktop.h"
 #include "ui/modules/shelf/forms/ToolFormListing.h"
 
 #include <QFontMetricsF>
@@ -66,12 +67,12 @@ QMenu* DestinationMenu::makeMenu() {
     connect(menu->addAction(ToolFormListing::sameFolderItem(m_sourceInNotch)), &QAction::triggered, this,
             [this] { set(std::nullopt); });
     connect(menu->addAction(form_texts::chooseFolder), &QAction::triggered, this, [this] {
-        if (!m_model.services || !m_model.services->chooseFolder) return;
+        if (!m_model.services) return;
         // The notch stays open under the picker, and lets go however the picker ends.
         std::optional<QString> folder;
         {
             const SystemWindowHold hold = m_model.commands->holdOpenForSystemWindow();
-            folder = m_model.services->chooseFolder(form_texts::choosePrompt);
+            folder = m_model.services->desktop.chooseFolder(form_texts::choosePrompt);
         }
         // A cancelled choice leaves the destination as it was.
         if (folder) set(*folder);

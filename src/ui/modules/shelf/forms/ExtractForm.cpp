@@ -4,6 +4,7 @@
 #include "platform/Workspace.h"
 #include "system/tools/ToolJobs.h"
 #include "ui/kit/Text.h"
+#include "ui/modules/shelf/TrayDesktop.h"
 #include "ui/modules/shelf/forms/DestinationMenu.h"
 #include "ui/modules/shelf/forms/FormControls.h"
 #include "ui/modules/shelf/forms/RunBar.h"
@@ -63,19 +64,19 @@ void ExtractForm::extract(const QUrl& archive, const std::optional<QString>& des
     const ToolServices* services = context.model.services;
     ToolJobs::ExtractionSteps steps;
     steps.trash = [services](const QString& file) {
-        return services && services->workspace && services->workspace->trash(file).has_value();
+        return services && services->workspace.trash(file).has_value();
     };
     steps.forgetMissingFiles = [services] {
         if (services && services->shelf) services->shelf->forgetMissingFiles();
     };
     steps.askPassword = [services, archive, destination, context](bool wrong) {
-        if (!services || !services->askPassword) return;
+        if (!services) return;
         // The job has ended and its panel closed long ago: whatever panel is open now stays open
         // under the prompt, until the prompt ends however it ends.
         std::optional<QString> typed;
         {
-            const SystemWindowHold hold = services->commands->holdOpenForSystemWindow();
-            typed = services->askPassword(QFileInfo(archive.toLocalFile()).fileName(), wrong);
+            const SystemWindowHold hold = services->commands.holdOpenForSystemWindow();
+            typed = services->desktop.askPassword(QFileInfo(archive.toLocalFile()).fileName(), wrong);
         }
         // A cancelled prompt ends the chain.
         if (typed) extract(archive, destination, typed, context);

@@ -1,6 +1,7 @@
 #include "ui/modules/shelf/forms/OCRToolForm.h"
 
 #include "core/activity/ActivityCenter.h"
+#include "core/notes/NotesStore.h"
 #include "platform/Pasteboard.h"
 #include "system/fileprocessing/ImageText.h"
 #include "ui/kit/NotchActionButton.h"
@@ -122,7 +123,7 @@ void OCRToolForm::finish(std::expected<QString, QString> result) {
         m_box->setPlainText(m_text->isEmpty() ? form_texts::noText : *m_text);
         const bool has = !m_text->isEmpty();
         // Without the notes store in the application the note cannot be made.
-        m_save->setEnabled(has && m_context.model.services && m_context.model.services->canCreateNote());
+        m_save->setEnabled(has && m_context.model.services && m_context.model.services->notes);
         m_copy->setEnabled(has);
         m_done->show();
     } else {
@@ -134,23 +135,23 @@ void OCRToolForm::finish(std::expected<QString, QString> result) {
 
 void OCRToolForm::post(const QString& symbol, const QString& title) {
     const ToolServices* s = m_context.model.services;
-    if (!s || !s->activity || !s->clock) return;
+    if (!s) return;
     const QString source = QStringLiteral("ocr");
-    s->activity->post(ActivityEvent::make(*s->clock, symbol, title, FeedbackStyle::success, source),
+    s->activity.post(ActivityEvent::make(s->clock, symbol, title, FeedbackStyle::success, source),
                       ActivityCenter::Presentation::transientOnly);
 }
 
 void OCRToolForm::saveAsNote() {
     const ToolServices* s = m_context.model.services;
-    if (!m_text || m_text->isEmpty() || !s || !s->canCreateNote()) return;
-    s->createNote(*m_text);
+    if (!m_text || m_text->isEmpty() || !s || !s->notes) return;
+    s->notes->createNote(*m_text);
     post(QStringLiteral("note.text"), QStringLiteral("Salvo em Notas"));
 }
 
 void OCRToolForm::copyText() {
     const ToolServices* s = m_context.model.services;
-    if (!m_text || m_text->isEmpty() || !s || !s->pasteboard) return;
-    s->pasteboard->setText(*m_text);
+    if (!m_text || m_text->isEmpty() || !s) return;
+    s->pasteboard.setText(*m_text);
     post(QStringLiteral("doc.on.doc"), QStringLiteral("Texto copiado"));
 }
 

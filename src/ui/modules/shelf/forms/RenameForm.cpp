@@ -71,8 +71,8 @@ void RenameForm::rename() {
         return;
     }
     const ToolServices* services = m_context.model.services;
-    if (services && services->activity && services->clock) {
-        services->activity->post(ActivityEvent::make(*services->clock, QStringLiteral("character.cursor.ibeam"),
+    if (services) {
+        services->activity.post(ActivityEvent::make(services->clock, QStringLiteral("character.cursor.ibeam"),
                                                      QStringLiteral("Renomeado"), FeedbackStyle::success,
                                                      form_texts::source, QFileInfo(*renamed).fileName(),
                                                      {QUrl::fromLocalFile(*renamed)}));

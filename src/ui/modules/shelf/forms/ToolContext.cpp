@@ -1,24 +1,11 @@
 #include "ui/modules/shelf/forms/ToolContext.h"
 
 #include "core/files/ShelfStore.h"
-#include "ui/modules/shelf/TrayTools.h"
-
-#include <QStandardPaths>
+#include "ui/modules/shelf/TrayDesktop.h"
 
 namespace velto {
 
-std::optional<QString> ToolServices::downloads() const {
-    if (downloadsFolder) return downloadsFolder();
-    const QStringList folders = QStandardPaths::standardLocations(QStandardPaths::DownloadLocation);
-    if (folders.isEmpty() || folders.constFirst().isEmpty()) return std::nullopt;
-    return folders.constFirst();
-}
-
-bool ToolServices::canCreateNote() const { return tray && tray->createNote; }
-
-void ToolServices::createNote(const QString& text) const {
-    if (canCreateNote()) tray->createNote(text);
-}
+std::optional<QString> ToolServices::downloads() const { return desktop.downloadsFolder(); }
 
 QStringList ToolContext::paths() const {
     QStringList out;
@@ -38,7 +25,7 @@ bool ToolContext::inNotch() const {
 void runJob(const ToolModel& model, const QString& title, const QString& symbol, JobCenter::Work work) {
     // The shelf takes the outputs of this source that lie in the notch.
     const QString source = QStringLiteral("smartdrop");
-    if (model.services && model.services->jobs) model.services->jobs->run(title, symbol, source, std::move(work));
+    if (model.services) model.services->jobs.run(title, symbol, source, std::move(work));
     model.close();
 }
 

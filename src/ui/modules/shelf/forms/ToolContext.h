@@ -17,46 +17,39 @@
 #include <QStringList>
 #include <QUrl>
 
-#include <functional>
 #include <optional>
 
 namespace velto {
 
 class ActivityCenter;
 class Clock;
+class NotesStore;
 class Pasteboard;
 class ShelfStore;
 class TextRecognizer;
-struct TrayTools;
+class TrayDesktop;
+class TrayDrop;
 class Workspace;
 
 // The application's parts the forms and their jobs use. The container's live as long as the
 // process; jobs capture this record by pointer.
 struct ToolServices {
-    JobCenter* jobs = nullptr;
-    ActivityCenter* activity = nullptr;
-    ShelfStore* shelf = nullptr;          // none: no file lies in the notch
-    Workspace* workspace = nullptr;       // the Trash of extracted archives
-    Pasteboard* pasteboard = nullptr;
-    Clock* clock = nullptr;
-    TextRecognizer* textRecognizer = nullptr;
-
-    // The folder picker with `prompt` on its accept button; none when cancelled.
-    std::function<std::optional<QString>(const QString& prompt)> chooseFolder;
-    // The archive password prompt ("Senha incorreta" when `wrong`); none when cancelled or empty.
-    std::function<std::optional<QString>(const QString& fileName, bool wrong)> askPassword;
-    // The tray's parts, whose note entry the OCR form's "Salvar como nota" uses; none: not offered.
-    const TrayTools* tray = nullptr;
+    JobCenter& jobs;
+    ActivityCenter& activity;
+    ShelfStore* shelf;                // none: no file lies in the notch
+    Workspace& workspace;             // the Trash of extracted archives
+    Pasteboard& pasteboard;
+    Clock& clock;
+    TextRecognizer* textRecognizer;   // none: no text recogniser on this desktop
+    // The folder picker, the archive password prompt and the Downloads folder.
+    TrayDesktop& desktop;
+    // Where the OCR form's "Salvar como nota" writes; none: not offered.
+    NotesStore* notes;
     // The application's commands, for a dialog a job opens once its panel has closed (the
     // archive password prompt keeps whatever panel is open then open under it).
-    AppCommands* commands = &noAppCommands();
-    // The user's Downloads folder; none when the desktop names none. Default: QStandardPaths'.
-    std::function<std::optional<QString>()> downloadsFolder;
+    AppCommands& commands;
 
     std::optional<QString> downloads() const;
-    // Whether a note can be made, and making it.
-    bool canCreateNote() const;
-    void createNote(const QString& text) const;
 };
 
 // The notch a form is shown in, as the form sees it.
@@ -65,8 +58,8 @@ struct ToolModel {
     // The panel's commands: closePanel() collapses the notch (the tray and its form close), a
     // hold keeps it open while a dialog of the form is up.
     AppCommands* commands = &noAppCommands();
-    // The items of the drop the tray shows, in drop order.
-    std::function<QList<DroppedItem>()> droppedItems;
+    // The drop the tray shows, whose files a form without targets works on; none: no drop.
+    const TrayDrop* drop = nullptr;
 
     void close() const { commands->closePanel(); }
 };

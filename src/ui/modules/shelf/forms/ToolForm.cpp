@@ -4,6 +4,7 @@
 #include "ui/kit/Stack.h"
 #include "ui/kit/SymbolView.h"
 #include "ui/kit/Text.h"
+#include "ui/modules/shelf/TrayDrop.h"
 #include "ui/modules/shelf/TrayTools.h"
 #include "ui/modules/shelf/forms/ArchiveListView.h"
 #include "ui/modules/shelf/forms/BatchRenameForm.h"
@@ -85,7 +86,7 @@ void ToolForm::showEvent(QShowEvent* event) {
 }
 
 void ToolForm::rebuild() {
-    const QList<DroppedItem> dropped = m_model.droppedItems ? m_model.droppedItems() : QList<DroppedItem>();
+    const QList<DroppedItem> dropped = m_model.drop ? m_model.drop->droppedItems() : QList<DroppedItem>();
     const QList<QUrl> urls = ToolFormListing::gather(m_targets, dropped, exists);
     // The same files keep the form and its choices.
     if (m_built && urls == m_urls) return;

@@ -154,7 +154,7 @@ TEST(FormViews, TheDestinationMenuChoosesWhereResultsGo) {
     EXPECT_EQ(destination, std::nullopt);
 
     // A desktop that names no Downloads folder: the item is left out.
-    h.services.downloadsFolder = [] { return std::optional<QString>(); };
+    h.desktop.downloads = std::nullopt;
     items.reset(menu.makeMenu());
     EXPECT_EQ(menuTitles(items.get()), (QStringList{"Pasta No Notch", "Escolher pasta…"}));
 }
@@ -322,12 +322,12 @@ TEST(FormViews, TheOCRFormJoinsTextsCopiesAndSavesNotes) {
         if (c.blue() > 200) return QStringLiteral("terceira");
         return QString();
     });
-    h.services.textRecognizer = &byColour;
+    h.services->textRecognizer = &byColour;
     const QString r = h.dir.file("r.png"), g = h.dir.file("g.png"), b = h.dir.file("b.png");
     writeImage(r, 20, 20, Qt::red);
     writeImage(g, 20, 20, Qt::green);
     writeImage(b, 20, 20, Qt::blue);
-    h.tray.createNote = [&h](const QString& text) { h.notes.push_back(text); };
+    h.remake(h.workspace, &h.notesStore);
 
     OCRToolForm form(h.context({r, g, b}));
     EXPECT_EQ(form.state(), OCRToolForm::State::working);
@@ -343,7 +343,7 @@ TEST(FormViews, TheOCRFormJoinsTextsCopiesAndSavesNotes) {
     EXPECT_TRUE(h.activity.history().isEmpty());  // toast only
     form.saveAsNote();
     form.saveAsNote();
-    EXPECT_EQ(h.notes, (std::vector<QString>{*form.text(), *form.text()}));
+    EXPECT_EQ(h.notes(), (std::vector<QString>{*form.text(), *form.text()}));
     EXPECT_EQ(h.activity.feedback()->title, "Salvo em Notas");
     EXPECT_EQ(h.activity.feedback()->source, "ocr");
     expectNamedControls(&form);

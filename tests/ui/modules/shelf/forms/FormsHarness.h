@@ -8,13 +8,14 @@
 #include "core/activity/ActivityCenter.h"
 #include "core/files/JobCenter.h"
 #include "core/files/ShelfStore.h"
+#include "core/notes/NotesStore.h"
 #include "core/support/Clock.h"
 #include "platform/memory/MemoryPasteboard.h"
 #include "platform/memory/MemoryTextRecognizer.h"
 #include "platform/memory/MemoryWorkspace.h"
 #include "support/RecordingCommands.h"
 #include "support/TestEnvironment.h"
-#include "ui/modules/shelf/TrayTools.h"
+#include "support/TrayFakes.h"
 #include "ui/modules/shelf/forms/ToolContext.h"
 
 #include <QCoreApplication>
@@ -45,30 +46,25 @@ struct FormsHarness {
     MemoryWorkspace workspace;
     MemoryPasteboard pasteboard;
     MemoryTextRecognizer recognizer;
-    ToolServices services;
+    NotesStore notesStore{std::nullopt, std::nullopt, clock};
+    test::FakeTrayDesktop desktop;
     int dismissed = 0;
     std::vector<bool> presenting;
     test::PanelCommands panel{dismissed, presenting};
-    TrayTools tray;
-    QList<DroppedItem> dropped;
+    // What the forms reach; no notes store until a test offers one ("Salvar como nota").
+    std::optional<ToolServices> services;
+    test::ListDrop drop;
+    QList<DroppedItem>& dropped = drop.items;
 
     // Answers of the folder chooser and the password prompt, first first; none: cancelled.
     std::vector<std::optional<QString>> chosenFolders;
     std::vector<std::optional<QString>> passwords;
     std::vector<bool> passwordAsks;  // `wrong` of each ask, in order
-    std::vector<QString> notes;
 
     FormsHarness() {
         QDir().mkpath(notchFolder);
-        services.jobs = &jobs;
-        services.activity = &activity;
-        services.shelf = &shelf;
-        services.workspace = &workspace;
-        services.pasteboard = &pasteboard;
-        services.clock = &clock;
-        services.textRecognizer = &recognizer;
-        services.tray = &tray;
-        services.chooseFolder = [this](const QString&) -> std::optional<QString> {
+        remake(workspace, nullptr);
+        desktop.folder = [this](const QString&) -> std::optional<QString> {
             std::optional<QString> answer;
             if (!chosenFolders.empty()) {
                 answer = chosenFolders.front();
@@ -76,22 +72,34 @@ struct FormsHarness {
             }
             return answer;
         };
-        services.askPassword = [this](const QString&, bool wrong) -> std::optional<QString> {
+        desktop.password = [this](const QString&, bool wrong) -> std::optional<QString> {
             passwordAsks.push_back(wrong);
             if (passwords.empty()) return std::nullopt;
             auto answer = passwords.front();
             passwords.erase(passwords.begin());
             return answer;
         };
-        services.downloadsFolder = [this] { return std::optional<QString>(dir.file("Downloads")); };
+        desktop.downloads = dir.file("Downloads");
+    }
+    // The forms' parts again, with another Trash or with the notes store.
+    void remake(Workspace& trash, NotesStore* notes) {
+        TextRecognizer* text = services ? services->textRecognizer : &recognizer;
+        services.emplace(
+            ToolServices{jobs, activity, &shelf, trash, pasteboard, clock, text, desktop, notes, noAppCommands()});
+    }
+    // The notes saved, oldest first.
+    std::vector<QString> notes() const {
+        std::vector<QString> texts;
+        for (const Note& note : notesStore.notes()) texts.push_back(note.text);
+        return texts;
     }
     ~FormsHarness() { pool.waitForDone(); }
 
     ToolModel model() {
         ToolModel m;
-        m.services = &services;
+        m.services = &*services;
         m.commands = &panel;
-        m.droppedItems = [this] { return dropped; };
+        m.drop = &drop;
         return m;
     }
     ToolContext context(const QStringList& paths) {

@@ -282,7 +282,7 @@ TEST(ToolJobs, ACancelledPasswordPromptStartsNothing) {
 TEST(ToolJobs, AnExtractedArchiveGoesToTheDesktopsTrash) {
     FormsHarness h;
     LinuxWorkspace trash;
-    h.services.workspace = &trash;
+    h.remake(trash, nullptr);
     const QString folder = h.dir.file("origem");
     QDir().mkpath(folder + "/Fotos");
     writeAll(folder + "/Fotos/a.txt", "a");
