@@ -30,7 +30,7 @@
 #include <array>
 #include <tuple>
 
-namespace velto::SearchEngine {
+namespace velto {
 
 namespace {
 
@@ -98,9 +98,9 @@ struct Hit {
 
 }  // namespace
 
-QSet<SearchGroup> everyGroup() { return QSet<SearchGroup>(allSearchGroups.begin(), allSearchGroups.end()); }
+QSet<SearchGroup> SearchEngine::everyGroup() { return QSet<SearchGroup>(allSearchGroups.begin(), allSearchGroups.end()); }
 
-QString trimmed(const QString& query) {
+QString SearchEngine::trimmed(const QString& query) {
     qsizetype from = 0, to = query.size();
     auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
     while (from < to && blank(query.at(from))) ++from;
@@ -108,7 +108,7 @@ QString trimmed(const QString& query) {
     return query.mid(from, to - from);
 }
 
-std::optional<QString> noteSubtitle(const Note& note, const QString& query) {
+std::optional<QString> SearchEngine::noteSubtitle(const Note& note, const QString& query) {
     const QString& text = note.text;
     qsizetype at = 0;
     // Leading empty lines do not count as the first line.
@@ -120,18 +120,43 @@ std::optional<QString> noteSubtitle(const Note& note, const QString& query) {
     return SearchScorer::snippet(query, body, kSnippetRadius);
 }
 
-std::vector<SearchResult> search(const QString& query, const SearchSources& in, NotchViewModel* model,
-                                 int limitPerGroup, const QSet<SearchGroup>& groups) {
+SearchEngine::SearchEngine(ModuleRegistry& modules, SettingsStore& settings, NotesStore& notes, ClipboardStore& clipboard,
+                           ClipboardMonitor& clipboardMonitor, ShelfStore& shelf, CaptureStore& captures,
+                           ToolbarServices toolbar, QObject* parent)
+    : QObject(parent), m_modules(modules), m_settings(settings), m_notes(notes), m_clipboard(clipboard),
+      m_clipboardMonitor(clipboardMonitor), m_shelf(shelf), m_captures(captures), m_toolbar(std::move(toolbar)) {
+    connect(&m_notes, &NotesStore::notesChanged, this, &SearchEngine::sourcesChanged);
+    connect(&m_notes, &NotesStore::tasksChanged, this, &SearchEngine::sourcesChanged);
+    connect(&m_clipboard, &ClipboardStore::itemsChanged, this, &SearchEngine::sourcesChanged);
+    connect(&m_shelf, &ShelfStore::itemsChanged, this, &SearchEngine::sourcesChanged);
+    connect(&m_captures, &CaptureStore::itemsChanged, this, &SearchEngine::sourcesChanged);
+    connect(&m_toolbar.menus, &MenuBarService::loadingChanged, this, &SearchEngine::sourcesChanged);
+}
+
+SearchEngine::~SearchEngine() = default;
+
+std::optional<FrontApp> SearchEngine::frontApp() const { return m_toolbar.context.frontApp(); }
+
+bool SearchEngine::hasSmartContext() const {
+    return currentSmartContext(m_settings.settings(), m_toolbar.context, m_toolbar.profiles).has_value();
+}
+
+QIcon SearchEngine::appIcon(const QString& bundleID) const { return m_toolbar.context.icon(bundleID); }
+
+void SearchEngine::readMenus(const FrontApp& front) { m_toolbar.menus.refresh(front.pid, front.bundleID); }
+
+std::vector<SearchResult> SearchEngine::search(const QString& query, NotchViewModel* model, int limitPerGroup,
+                                               const QSet<SearchGroup>& groups) {
     const QString term = trimmed(query);
     if (term.isEmpty() || limitPerGroup <= 0 || groups.isEmpty()) return {};
     const SearchScorer::Query prepared = SearchScorer::prepare(term);
     if (prepared.isEmpty()) return {};
-    SearchFolds& folds = *in.folds;
+    SearchFolds& folds = m_folds;
     const bool turkic = prepared.turkic;
     const Panel panel(model);
     const bool inPanel = model != nullptr;
-    AppCommands* commands = in.commands;
-    const std::optional<ToolbarServices> toolbar = in.toolbar;
+    AppCommands* commands = &m_toolbar.commands;
+    const ToolbarServices& toolbar = m_toolbar;
 
     // Hits per group, in the order found: the sources come in a fixed order and each block lists
     // its store's items in the store's order, which breaks ties between equal scores.
@@ -161,9 +186,9 @@ std::vector<SearchResult> search(const QString& query, const SearchSources& in, 
     // matched on its short title and detail and shown by its detail; the settings window.
     std::vector<NotchModule*> modules;
     if (asked(SearchGroup::commands)) {
-        if (in.modules && in.settings) {
-            const AppSettings& s = in.settings->settings();
-            modules = in.modules->visible(toList(s.moduleOrder), toList(s.hiddenModules));
+        {
+            const AppSettings& s = m_settings.settings();
+            modules = m_modules.visible(toList(s.moduleOrder), toList(s.hiddenModules));
         }
         SearchFolds::FixedIndex& fixed = folds.fixed;
         QStringList titles;
@@ -200,8 +225,8 @@ std::vector<SearchResult> search(const QString& query, const SearchSources& in, 
     std::vector<ProfileItem> appItems;
     const std::vector<MenuCommand>* menuList = nullptr;
     const SearchFolds::MenuIndex& menuIndex = folds.menus;
-    if (asked(SearchGroup::currentApp) && in.settings && in.context && in.profiles) {
-        if (const auto context = currentSmartContext(in.settings->settings(), *in.context, *in.profiles)) {
+    if (asked(SearchGroup::currentApp)) {
+        if (const auto context = currentSmartContext(m_settings.settings(), m_toolbar.context, m_toolbar.profiles)) {
             QSet<QString> seen;
             appName = context->app.name;
             appItems = context->profile.allItems();
@@ -216,16 +241,17 @@ std::vector<SearchResult> search(const QString& query, const SearchSources& in, 
                     add(*s + 0.3, SearchGroup::currentApp, Source::appItem, qsizetype(i));
             }
             folds.appTexts.prune(appTexts);
-            if (in.menus) {
-                const auto listed = in.menus->commands().find(context->app.bundleID);
-                if (listed != in.menus->commands().end()) {
+            {
+                MenuBarService& menus = m_toolbar.menus;
+                const auto listed = menus.commands().find(context->app.bundleID);
+                if (listed != menus.commands().end()) {
                     const std::vector<MenuCommand>& list = listed->second;
                     menuList = &list;
                     SearchFolds::MenuIndex& index = folds.menus;
-                    if (!index.made || index.bundleID != listed->first || index.revision != in.menus->revision() ||
+                    if (!index.made || index.bundleID != listed->first || index.revision != menus.revision() ||
                         index.turkic != turkic) {
                         index.bundleID = listed->first;
-                        index.revision = in.menus->revision();
+                        index.revision = menus.revision();
                         index.turkic = turkic;
                         index.made = true;
                         index.commands.clear();
@@ -255,25 +281,25 @@ std::vector<SearchResult> search(const QString& query, const SearchSources& in, 
         }
     }
     // 6 and 7. Notes and tasks.
-    if (in.notes && asked(SearchGroup::notes)) {
-        NotesStore& store = *in.notes;
+    if (asked(SearchGroup::notes)) {
+        NotesStore& store = m_notes;
         const FoldedBlock& block = refresh(folds.notes, store.notesRevision(), [&](FoldedBlock& texts) {
             for (const Note& note : store.notes()) texts.append(store.searchFolded(note, turkic));
         });
         for (const auto& match : scan(block)) add(match.score, SearchGroup::notes, Source::note, match.index);
     }
-    if (in.notes && asked(SearchGroup::tasks)) {
-        const QList<TaskItem>& tasks = in.notes->tasks();
-        const FoldedBlock& block = refresh(folds.tasks, in.notes->tasksRevision(), [&](FoldedBlock& texts) {
+    if (asked(SearchGroup::tasks)) {
+        const QList<TaskItem>& tasks = m_notes.tasks();
+        const FoldedBlock& block = refresh(folds.tasks, m_notes.tasksRevision(), [&](FoldedBlock& texts) {
             for (const TaskItem& task : tasks) texts.append(folds.taskFolds.get(task.id, task.title, turkic));
             folds.taskFolds.prune(tasks.size());
         });
         for (const auto& match : scan(block)) add(match.score, SearchGroup::tasks, Source::task, match.index);
     }
     // 8. Clips, newest first.
-    if (in.clipboard && asked(SearchGroup::clipboard)) {
-        const QList<ClipItem>& clips = in.clipboard->items();
-        const FoldedBlock& block = refresh(folds.clips, in.clipboard->revision(), [&](FoldedBlock& texts) {
+    if (asked(SearchGroup::clipboard)) {
+        const QList<ClipItem>& clips = m_clipboard.items();
+        const FoldedBlock& block = refresh(folds.clips, m_clipboard.revision(), [&](FoldedBlock& texts) {
             for (const ClipItem& clip : clips)
                 texts.append(folds.clipFolds.get(clip.id, [&] { return clip.searchableText(); },
                                                  FoldStamp{clip.signature, orEmpty(clip.sourceAppName)}, turkic));
@@ -282,9 +308,9 @@ std::vector<SearchResult> search(const QString& query, const SearchSources& in, 
         for (const auto& match : scan(block)) add(match.score, SearchGroup::clipboard, Source::clip, match.index);
     }
     // 9. Shelf items.
-    if (in.shelf && asked(SearchGroup::shelf)) {
-        const QList<ShelfItem>& items = in.shelf->items();
-        const FoldedBlock& block = refresh(folds.shelf, in.shelf->revision(), [&](FoldedBlock& texts) {
+    if (asked(SearchGroup::shelf)) {
+        const QList<ShelfItem>& items = m_shelf.items();
+        const FoldedBlock& block = refresh(folds.shelf, m_shelf.revision(), [&](FoldedBlock& texts) {
             for (const ShelfItem& item : items)
                 texts.append(folds.shelfFolds.get(item.id, [&] { return item.name + u' ' + item.group.value_or(QString()); },
                                                   FoldStamp{item.name, orEmpty(item.group)}, turkic));
@@ -293,9 +319,9 @@ std::vector<SearchResult> search(const QString& query, const SearchSources& in, 
         for (const auto& match : scan(block)) add(match.score, SearchGroup::shelf, Source::shelf, match.index);
     }
     // 10. Captures, newest first.
-    if (in.captures && asked(SearchGroup::captures)) {
-        const QList<CaptureItem>& items = in.captures->items();
-        const FoldedBlock& block = refresh(folds.captures, in.captures->revision(), [&](FoldedBlock& texts) {
+    if (asked(SearchGroup::captures)) {
+        const QList<CaptureItem>& items = m_captures.items();
+        const FoldedBlock& block = refresh(folds.captures, m_captures.revision(), [&](FoldedBlock& texts) {
             for (const CaptureItem& item : items)
                 texts.append(folds.captureFolds.get(
                     item.id, [&] { return item.fileName() + u' ' + item.recognizedText.value_or(QString()); },
@@ -339,7 +365,7 @@ std::vector<SearchResult> search(const QString& query, const SearchSources& in, 
                     std::nullopt, hit.score,
                     [tool, panel, inPanel, toolbar] {
                         if (inPanel && panel) panel->setSearching(false);
-                        if (toolbar) ContextActions::perform(tool, *toolbar, panel.data());
+                        ContextActions::perform(tool, toolbar, panel.data());
                     },
                     std::nullopt};
         }
@@ -373,29 +399,29 @@ std::vector<SearchResult> search(const QString& query, const SearchSources& in, 
             return {prefix + item.id, SearchGroup::currentApp, item.symbol, item.title, subtitle, hit.score,
                     [item, panel, toolbar] {
                         dismiss(panel);
-                        if (toolbar) SmartActions::perform(item, *toolbar, nullptr);
+                        SmartActions::perform(item, toolbar, nullptr);
                     },
                     std::nullopt};
         }
         case Source::note: {
-            const Note& note = in.notes->notes()[i];
+            const Note& note = m_notes.notes()[i];
             const QString title = note.title().isEmpty() ? QStringLiteral("Nota sem título") : note.title();
             return {QStringLiteral("note.") + note.id.toString(QUuid::WithoutBraces).toUpper(), SearchGroup::notes,
                     QStringLiteral("note.text"), title, noteSubtitle(note, term), hit.score,
                     openModuleAction(QStringLiteral("notes"), panel, commands, inPanel), note.text};
         }
         case Source::task: {
-            const TaskItem& task = in.notes->tasks()[i];
+            const TaskItem& task = m_notes.tasks()[i];
             return {QStringLiteral("task.") + task.id.toString(QUuid::WithoutBraces).toUpper(), SearchGroup::tasks,
                     task.isDone ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"), task.title,
                     task.due ? std::optional(dueText(*task.due)) : std::nullopt, hit.score,
                     openModuleAction(QStringLiteral("notes"), panel, commands, inPanel), task.title};
         }
         case Source::clip: {
-            const ClipItem item = in.clipboard->items()[i];
-            ClipboardMonitor* monitor = in.clipboardMonitor;
-            ActivityCenter* activity = in.activity;
-            Clock* clock = in.clock;
+            const ClipItem item = m_clipboard.items()[i];
+            ClipboardMonitor* monitor = &m_clipboardMonitor;
+            ActivityCenter* activity = &m_toolbar.activity;
+            Clock* clock = &m_toolbar.clock;
             return {QStringLiteral("clip.") + item.id.toString(QUuid::WithoutBraces).toUpper(), SearchGroup::clipboard,
                     clipKind::symbol(item.kind, QStringLiteral("doc")), clipDisplay(item).left(kTitleChars), item.sourceAppName, hit.score,
                     [item, monitor, activity, clock, panel] {
@@ -410,8 +436,8 @@ std::vector<SearchResult> search(const QString& query, const SearchSources& in, 
                     item.text};
         }
         case Source::shelf: {
-            ShelfStore* shelf = in.shelf;
-            Workspace* workspace = in.workspace;
+            ShelfStore* shelf = &m_shelf;
+            Workspace* workspace = &m_toolbar.workspace;
             const ShelfItem item = shelf->items()[i];
             std::optional<QString> copy;
             QString symbol = QStringLiteral("link");
@@ -434,8 +460,8 @@ std::vector<SearchResult> search(const QString& query, const SearchSources& in, 
                     symbol, item.name, item.group, hit.score, std::move(open), copy};
         }
         case Source::capture: {
-            const CaptureItem& item = in.captures->items()[i];
-            Workspace* workspace = in.workspace;
+            const CaptureItem& item = m_captures.items()[i];
+            Workspace* workspace = &m_toolbar.workspace;
             std::optional<QString> subtitle;
             if (item.recognizedText) subtitle = SearchScorer::snippet(term, *item.recognizedText, kSnippetRadius);
             return {QStringLiteral("capture.") + item.id.toString(QUuid::WithoutBraces).toUpper(), SearchGroup::captures,
@@ -455,4 +481,4 @@ std::vector<SearchResult> search(const QString& query, const SearchSources& in, 
     return results;
 }
 
-}  // namespace velto::SearchEngine
+}  // namespace velto
