@@ -21,6 +21,7 @@
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchModule.h"
 #include "ui/notch/NotchViewModel.h"
+#include "ui/search/SearchListing.h"
 #include "ui/support/AppCommands.h"
 
 #include <QLocale>
@@ -34,37 +35,12 @@ namespace velto {
 
 namespace {
 
-constexpr int kTitleChars = 120;
-constexpr int kSnippetRadius = 40;
-
 QStringList toList(const std::vector<QString>& v) { return QStringList(v.begin(), v.end()); }
 
 // An optional text without copying it (value_or would).
 const QString& orEmpty(const std::optional<QString>& text) {
     static const QString empty;
     return text ? *text : empty;
-}
-
-QString clipDisplay(const ClipItem& item) {
-    QString shown;
-    if (item.text) {
-        shown = *item.text;
-    } else if (item.fileURLs) {
-        QStringList names;
-        for (const QUrl& url : *item.fileURLs) names.append(url.fileName());
-        shown = names.join(QStringLiteral(", "));
-    } else {
-        shown = QStringLiteral("Imagem");
-    }
-    shown.replace(u'\n', u' ');
-    return shown;
-}
-
-QString dueText(const QDateTime& due) {
-    const QLocale& locale = appLocale();
-    const QDateTime local = due.toLocalTime();
-    return locale.toString(local.date(), QStringLiteral("d MMM yyyy")) + QStringLiteral(", ") +
-           locale.toString(local.time(), QLocale::ShortFormat);
 }
 
 // The panel the search runs in, if it still exists when the row is chosen.
@@ -100,26 +76,6 @@ struct Hit {
 
 QSet<SearchGroup> SearchEngine::everyGroup() { return QSet<SearchGroup>(allSearchGroups.begin(), allSearchGroups.end()); }
 
-QString SearchEngine::trimmed(const QString& query) {
-    qsizetype from = 0, to = query.size();
-    auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (from < to && blank(query.at(from))) ++from;
-    while (to > from && blank(query.at(to - 1))) --to;
-    return query.mid(from, to - from);
-}
-
-std::optional<QString> SearchEngine::noteSubtitle(const Note& note, const QString& query) {
-    const QString& text = note.text;
-    qsizetype at = 0;
-    // Leading empty lines do not count as the first line.
-    while (at < text.size() && text.at(at) == u'\n') ++at;
-    const qsizetype lineEnd = text.indexOf(u'\n', at);
-    if (lineEnd < 0) return std::nullopt;
-    const QString body = text.mid(lineEnd + 1);
-    if (body.trimmed().isEmpty()) return std::nullopt;
-    return SearchScorer::snippet(query, body, kSnippetRadius);
-}
-
 SearchEngine::SearchEngine(ModuleRegistry& modules, SettingsStore& settings, NotesStore& notes, ClipboardStore& clipboard,
                            ClipboardMonitor& clipboardMonitor, ShelfStore& shelf, CaptureStore& captures,
                            ToolbarServices toolbar, QObject* parent)
@@ -147,7 +103,7 @@ void SearchEngine::readMenus(const FrontApp& front) { m_toolbar.menus.refresh(fr
 
 std::vector<SearchResult> SearchEngine::search(const QString& query, NotchViewModel* model, int limitPerGroup,
                                                const QSet<SearchGroup>& groups) {
-    const QString term = trimmed(query);
+    const QString term = SearchListing::trimmed(query);
     if (term.isEmpty() || limitPerGroup <= 0 || groups.isEmpty()) return {};
     const SearchScorer::Query prepared = SearchScorer::prepare(term);
     if (prepared.isEmpty()) return {};
@@ -198,10 +154,10 @@ std::vector<SearchResult> SearchEngine::search(const QString& query, NotchViewMo
         if (!fixed.made || fixed.turkic != turkic || fixed.modules != keys || fixed.titles != titles) {
             fixed.texts.clear();
             for (const QString& title : std::as_const(titles))
-                fixed.texts.append(SearchScorer::fold(QStringLiteral("Abrir ") + title, turkic));
+                fixed.texts.append(SearchScorer::fold(search_texts::open + title, turkic));
             for (const ContextTool tool : allContextTools)
                 fixed.texts.append(SearchScorer::fold(title(tool) + u' ' + detail(tool), turkic));
-            fixed.texts.append(SearchScorer::fold(QStringLiteral("Ajustes preferências configurações"), turkic));
+            fixed.texts.append(SearchScorer::fold(search_texts::settingsWords, turkic));
             fixed.modules = keys;
             fixed.titles = titles;
             fixed.turkic = turkic;
@@ -356,7 +312,7 @@ std::vector<SearchResult> SearchEngine::search(const QString& query, NotchViewMo
         case Source::module: {
             NotchModule* module = modules[std::size_t(i)];
             return {QStringLiteral("module.") + module->id(), SearchGroup::commands, module->symbol(),
-                    QStringLiteral("Abrir ") + module->title(), std::nullopt, hit.score,
+                    search_texts::open + module->title(), std::nullopt, hit.score,
                     openModuleAction(module->id(), panel, commands, inPanel), std::nullopt};
         }
         case Source::tool: {
@@ -371,7 +327,7 @@ std::vector<SearchResult> SearchEngine::search(const QString& query, NotchViewMo
         }
         case Source::settings:
             return {QStringLiteral("settings"), SearchGroup::commands, QStringLiteral("gearshape"),
-                    QStringLiteral("Ajustes do Velto Deck"), std::nullopt, hit.score,
+                    search_texts::settingsTitle, std::nullopt, hit.score,
                     [panel, commands] {
                         dismiss(panel);
                         if (commands) commands->openSettings(std::nullopt);
@@ -405,16 +361,16 @@ std::vector<SearchResult> SearchEngine::search(const QString& query, NotchViewMo
         }
         case Source::note: {
             const Note& note = m_notes.notes()[i];
-            const QString title = note.title().isEmpty() ? QStringLiteral("Nota sem título") : note.title();
+            const QString title = note.title().isEmpty() ? search_texts::untitledNote : note.title();
             return {QStringLiteral("note.") + note.id.toString(QUuid::WithoutBraces).toUpper(), SearchGroup::notes,
-                    QStringLiteral("note.text"), title, noteSubtitle(note, term), hit.score,
+                    QStringLiteral("note.text"), title, SearchListing::noteSubtitle(note, term), hit.score,
                     openModuleAction(QStringLiteral("notes"), panel, commands, inPanel), note.text};
         }
         case Source::task: {
             const TaskItem& task = m_notes.tasks()[i];
             return {QStringLiteral("task.") + task.id.toString(QUuid::WithoutBraces).toUpper(), SearchGroup::tasks,
                     task.isDone ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"), task.title,
-                    task.due ? std::optional(dueText(*task.due)) : std::nullopt, hit.score,
+                    task.due ? std::optional(SearchListing::dueText(*task.due)) : std::nullopt, hit.score,
                     openModuleAction(QStringLiteral("notes"), panel, commands, inPanel), task.title};
         }
         case Source::clip: {
@@ -423,12 +379,12 @@ std::vector<SearchResult> SearchEngine::search(const QString& query, NotchViewMo
             ActivityCenter* activity = &m_toolbar.activity;
             Clock* clock = &m_toolbar.clock;
             return {QStringLiteral("clip.") + item.id.toString(QUuid::WithoutBraces).toUpper(), SearchGroup::clipboard,
-                    clipKind::symbol(item.kind, QStringLiteral("doc")), clipDisplay(item).left(kTitleChars), item.sourceAppName, hit.score,
+                    clipKind::symbol(item.kind, QStringLiteral("doc")), SearchListing::clipDisplay(item).left(SearchListing::kTitleChars), item.sourceAppName, hit.score,
                     [item, monitor, activity, clock, panel] {
                         if (monitor) monitor->copy(item);
                         if (activity && clock)
                             activity->post(ActivityEvent::make(*clock, QStringLiteral("doc.on.clipboard.fill"),
-                                                               QStringLiteral("Copiado"), FeedbackStyle::success,
+                                                               search_texts::copied, FeedbackStyle::success,
                                                                kSource),
                                            ActivityCenter::Presentation::transientOnly);
                         dismiss(panel);
@@ -463,7 +419,7 @@ std::vector<SearchResult> SearchEngine::search(const QString& query, NotchViewMo
             const CaptureItem& item = m_captures.items()[i];
             Workspace* workspace = &m_toolbar.workspace;
             std::optional<QString> subtitle;
-            if (item.recognizedText) subtitle = SearchScorer::snippet(term, *item.recognizedText, kSnippetRadius);
+            if (item.recognizedText) subtitle = SearchScorer::snippet(term, *item.recognizedText, SearchListing::kSnippetRadius);
             return {QStringLiteral("capture.") + item.id.toString(QUuid::WithoutBraces).toUpper(), SearchGroup::captures,
                     item.kind == CaptureItem::Kind::recording ? QStringLiteral("video") : QStringLiteral("photo"),
                     item.fileName(), subtitle, hit.score,

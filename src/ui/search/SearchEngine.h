@@ -10,7 +10,6 @@
 //   SearchEngine engine(modules, settings, notes, clipboard, clipboardMonitor, shelf, captures, toolbar);
 //   auto rows = engine.search("nota", &model, 5, SearchEngine::everyGroup());
 
-#include "core/notes/Note.h"
 #include "core/search/FoldCache.h"
 #include "core/search/FoldedBlock.h"
 #include "core/search/SearchResult.h"
@@ -105,12 +104,6 @@ public:
     QIcon appIcon(const QString& bundleID) const;
     // Reads `front`'s menu commands again; sourcesChanged() once they are read.
     void readMenus(const FrontApp& front);
-
-    // A note's second line: an excerpt of what follows its first non-empty line; none when nothing does.
-    static std::optional<QString> noteSubtitle(const Note& note, const QString& query);
-
-    // Spaces and tabs off both ends (line breaks stay).
-    static QString trimmed(const QString& query);
 
 Q_SIGNALS:
     // What the search shows of a store can have changed: notes and tasks, clips, shelf items,

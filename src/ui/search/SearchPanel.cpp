@@ -13,6 +13,7 @@
 #include "ui/kit/Text.h"
 #include "ui/notch/NotchViewModel.h"
 #include "ui/search/SearchEngine.h"
+#include "ui/search/SearchListing.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -23,9 +24,6 @@
 
 namespace velto {
 
-QString search_texts::nothingFound(const QString& query) {
-    return QStringLiteral("Nada encontrado para “") + query + QStringLiteral("”.");
-}
 
 namespace {
 
@@ -169,7 +167,7 @@ void SearchPanel::queryChanged() {
     }
     if (m_wait) m_clock.cancel(m_wait), m_wait = 0;
     const QString query = m_model.searchQuery();
-    if (SearchEngine::trimmed(query).isEmpty() || (m_results.empty() && m_resultsQuery.isEmpty())) {
+    if (SearchListing::trimmed(query).isEmpty() || (m_results.empty() && m_resultsQuery.isEmpty())) {
         refreshResults();
         return;
     }

@@ -10,6 +10,7 @@
 
 #include "core/search/SearchResult.h"
 #include "core/support/Clock.h"
+#include "ui/search/SearchListing.h"
 
 #include <QWidget>
 
@@ -30,14 +31,6 @@ namespace kit {
 class NotchTextField;
 class Text;
 }  // namespace kit
-
-namespace search_texts {
-inline const QString placeholder = QStringLiteral("Buscar em notas, tarefas, clipboard, prateleira, capturas e comandos");
-inline const QString keyHint = QStringLiteral("↑↓ · Enter · Ctrl+C · Esc");
-inline const QString emptyHint =
-    QStringLiteral("Digite para buscar. Comandos também funcionam: “capturar”, “nova nota”, “cor”, “foco”…");
-QString nothingFound(const QString& query);
-}  // namespace search_texts
 
 class SearchPanel : public QWidget {
     Q_OBJECT
