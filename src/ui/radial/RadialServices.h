@@ -55,6 +55,7 @@ struct RadialServices {
     SystemItems& system;
     AppsRing& apps;
 
+    // Points into these services: they outlive the ring made from it.
     FinderServices finder() const { return FinderServices{files, &toolbar, &share}; }
 };
 
