@@ -117,8 +117,7 @@ int main(int argc, char** argv) {
                                 .audio = services.audio(),
                                 .share = services.share(),
                                 .system = containerSystem,
-                                .apps = containerApps,
-                                .pointer = {}};
+                                .apps = containerApps};
     report("every ring", [&radial] {
         if (RadialRingBuilder::rings(radial, QList<QUrl>{}).size() != 5) std::exit(1);
     });

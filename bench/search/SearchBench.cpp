@@ -150,14 +150,14 @@ int main(int argc, char** argv) {
     if (!file.open(QIODevice::WriteOnly) || file.write(lines) != lines.size()) return 1;
     file.close();
 
-    const SearchSources in = services.searchSources();
+    SearchEngine& engine = services.searchEngine();
     const QStringList queries = {QStringLiteral("reuniao"), QStringLiteral("projeto entrega"),
                                  QStringLiteral("relatorio acao 1234")};
-    SearchEngine::search(queries.front(), in, nullptr, 5, SearchEngine::everyGroup());  // folds once, as the app's first search
+    engine.search(queries.front(), nullptr, 5, SearchEngine::everyGroup());  // folds once, as the app's first search
     // `before` runs untimed ahead of each search (a store's change).
     auto measure = [&](const QString& query, const QString& label, const std::function<void()>& before) {
         std::size_t rows = 0;
-        auto ours = [&] { rows = SearchEngine::search(query, in, nullptr, 5, SearchEngine::everyGroup()).size(); };
+        auto ours = [&] { rows = engine.search(query, nullptr, 5, SearchEngine::everyGroup()).size(); };
         auto theirs = [&] {
             QProcess fzf;
             fzf.setStandardInputFile(list);

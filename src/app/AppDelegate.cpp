@@ -554,8 +554,8 @@ NotchRootView::Hooks AppDelegate::rootViewHooks() const {
         return model ? trays->notchTray(*model, dragging) : nullptr;
     };
     // The in-panel search over the panel's query and the container's stores.
-    hooks.makeSearchPanel = [in = m_services->searchSources(), clock = &m_clock](NotchViewModel* model) -> QWidget* {
-        return model ? new SearchPanel(*model, in, *clock) : nullptr;
+    hooks.makeSearchPanel = [s = m_services.get(), clock = &m_clock](NotchViewModel* model) -> QWidget* {
+        return model ? new SearchPanel(*model, s->searchEngine(), s->pasteboard(), s->activity(), *clock) : nullptr;
     };
     // The new-mail banner over the container's mail service and banner state.
     hooks.makeMailBanner = [in = mailViewSources()](const MailMessage& message, qint64 extra) -> QWidget* {

@@ -56,6 +56,7 @@
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchViewModel.h"
 #include "ui/notch/SmartContextSource.h"
+#include "ui/search/SearchEngine.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -92,7 +93,7 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     // new-mail banner and the commands; then the settings, the activity feed, permissions,
     // notifier and login item, the module registry and drop actions, the hot keys, timers,
     // notes, clipboard and its monitor, calendar, audio, media, camera, connectivity, profiles,
-    // jobs, nearby sending, shelf, captures, unfinished outputs, screen recorder, mail and studio. A new service
+    // jobs, nearby sending, shelf, captures, unfinished outputs, screen recorder, mail, studio and, last, the search engine. A new service
     // takes its place in that order.
     Q_ASSERT(m_platform.hotKeys && m_platform.desktop && m_platform.workspace && m_platform.audio &&
              m_platform.mediaKeys && m_platform.devices && m_platform.network && m_platform.capture &&
@@ -237,6 +238,10 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
         activity->setRetentionDays(retentionDaysOf(after.activityRetentionDays));
         activity->prune(clock.now());
     });
+
+    // It reads the stores and runs the toolbar's services made above.
+    m_searchEngine = std::make_unique<SearchEngine>(*m_modules, *m_settings, *m_notes, *m_clipboard, *m_clipboardMonitor,
+                                                    *m_shelf, *m_captures, toolbarServices());
 }
 
 AppServices::~AppServices() {
@@ -348,29 +353,6 @@ ToolbarServices AppServices::toolbarServices() const {
         ColorPicker::pick(grabber, std::move(done));
     };
     return s;
-}
-
-SearchSources AppServices::searchSources() const {
-    SearchSources in;
-    in.modules = m_modules.get();
-    in.settings = m_settings.get();
-    in.notes = m_notes.get();
-    in.clipboard = m_clipboard.get();
-    in.clipboardMonitor = m_clipboardMonitor.get();
-    in.shelf = m_shelf.get();
-    in.captures = m_captures.get();
-    in.activity = m_activity.get();
-    in.workspace = m_platform.workspace.get();
-    in.pasteboard = m_platform.pasteboard.get();
-    in.commands = m_commands.get();
-    in.context = m_context.get();
-    in.profiles = m_profiles.get();
-    in.menus = m_menus.get();
-    in.fileIndex = m_platform.fileIndex;
-    in.clock = &m_clock;
-    in.toolbar.emplace(toolbarServices());
-    in.folds = m_searchFolds;
-    return in;
 }
 
 }  // namespace velto

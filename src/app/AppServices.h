@@ -6,7 +6,7 @@
 #include "core/settings/SettingsPane.h"
 #include "app/PlatformServices.h"
 #include "system/security/DataProtectionStatus.h"
-#include "ui/search/SearchSources.h"
+#include "ui/context/ToolbarServices.h"
 
 #include <QDateTime>
 #include <QFuture>
@@ -66,6 +66,7 @@ class TimerCenter;
 class VolumeHUDState;
 struct NotchDependencies;
 struct ToolbarServices;
+class SearchEngine;
 class SmartContextSource;
 
 // Owns every store and service of the running application and decides where each keeps its data
@@ -98,6 +99,8 @@ public:
     Accessibility& accessibility() const { return *m_platform.accessibility; }
     SyntheticInput& input() const { return *m_platform.input; }
     ScreenGrabber* grabber() const { return m_platform.grabber.get(); }
+    // The desktop's file index (none: the floating search walks the home folder).
+    const std::shared_ptr<FileIndex>& fileIndex() const { return m_platform.fileIndex; }
     ScreenList& screens() const { return *m_platform.screens; }
     const DataProtectionStatus& dataProtection() const { return m_dataProtection; }
     Clock& clock() const { return m_clock; }
@@ -173,8 +176,8 @@ public:
     NotchDependencies notchDependencies() const;
     // What the toolbar's keys and tools drive.
     ToolbarServices toolbarServices() const;
-    // What both search surfaces read and drive; one set of folded copies for the container.
-    SearchSources searchSources() const;
+    // What both search surfaces search: one engine, with one set of folded copies, for the container.
+    SearchEngine& searchEngine() const { return *m_searchEngine; }
     // What only the radial menu reads of the desktop; none when the desktop offers no such service.
     KeyTap* keyTap() const { return m_platform.keyTap.get(); }
     PointerMonitor* pointerMonitor() const { return m_platform.pointer.get(); }
@@ -201,7 +204,7 @@ public:
 
 private:
     Clock& m_clock;
-    std::shared_ptr<SearchFolds> m_searchFolds = std::make_shared<SearchFolds>();
+    std::unique_ptr<SearchEngine> m_searchEngine;
     const AppPaths m_paths;
     const QDateTime m_startedAt = QDateTime::currentDateTimeUtc();
     const DataProtectionStatus m_dataProtection;

@@ -3,11 +3,14 @@
 #include "app/AppServices.h"
 #include "core/logging/Log.h"
 #include "platform/HotKeyGrabber.h"
+#include "system/radial/RadialKeyMonitor.h"
+#include "ui/radial/AppsRing.h"
 #include "ui/radial/RadialActions.h"
+#include "ui/radial/SystemItems.h"
+#include "ui/radial/SystemToggles.h"
 #include "ui/search/FloatingSearch.h"
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QDir>
 #include <QPointer>
 
@@ -23,32 +26,25 @@ std::unique_ptr<RadialActions> AppSurfaces::makeRadialMenu(AppServices& services
         Log::error(Log::app(), QStringLiteral("Radial Actions: o teclado, o mouse ou os ajustes da área de trabalho não estão disponíveis"));
         return nullptr;
     }
-    const RadialActions::Sources sources{.desktopControl = *services.desktopControl(),
-                                         .activity = services.activity(),
-                                         .keyMap = *services.keyMap(),
-                                         .windows = services.windows(),
-                                         .apps = services.apps(),
-                                         .keyTap = *services.keyTap(),
-                                         .pointer = *services.pointerMonitor(),
-                                         .screens = services.screens(),
-                                         .desktop = services.desktop(),
-                                         .clock = services.clock(),
-                                         .grabber = services.grabber(),
-                                         .ownPid = QCoreApplication::applicationPid()};
-    AppServices* s = &services;
-    auto radial = std::make_unique<RadialActions>(sources, [s](SystemItems& system, AppsRing& apps) {
-        return RadialServices{.files = {s->jobs(), s->activity(), s->commands(), s->clock(), s->textRecognizer()},
-                              .toolbar = s->toolbarServices(),
-                              .settings = s->settings(),
-                              .clipboard = s->clipboard(),
-                              .clipboardMonitor = s->clipboardMonitor(),
-                              .media = s->media(),
-                              .audio = s->audio(),
-                              .share = s->share(),
-                              .system = system,
-                              .apps = apps,
-                              .pointer = [] { return QCursor::pos(); }};
-    });
+    Clock& clock = services.clock();
+    const qint64 ownPid = QCoreApplication::applicationPid();
+    m_toggles = std::make_unique<SystemToggles>(*services.desktopControl(), services.activity(), clock);
+    m_systemItems = std::make_unique<SystemItems>(*m_toggles, *services.keyMap(), services.windows(), ownPid);
+    m_apps = std::make_unique<AppsRing>(services.apps(), services.windows(), ownPid);
+    m_radialKeys = std::make_unique<RadialKeyMonitor>(*services.keyTap(), clock);
+    RadialServices rings{.files = {services.jobs(), services.activity(), services.commands(), clock,
+                                   services.textRecognizer()},
+                         .toolbar = services.toolbarServices(),
+                         .settings = services.settings(),
+                         .clipboard = services.clipboard(),
+                         .clipboardMonitor = services.clipboardMonitor(),
+                         .media = services.media(),
+                         .audio = services.audio(),
+                         .share = services.share(),
+                         .system = *m_systemItems,
+                         .apps = *m_apps};
+    auto radial = std::make_unique<RadialActions>(std::move(rings), *m_radialKeys, *services.pointerMonitor(),
+                                                  services.screens(), services.desktop(), clock, services.grabber());
     // Held weakly: the notch's button and the command reach the menu while it exists.
     QPointer<RadialActions> weak(radial.get());
     services.commands().bindRadial(
@@ -62,8 +58,9 @@ std::unique_ptr<RadialActions> AppSurfaces::makeRadialMenu(AppServices& services
 }
 
 std::unique_ptr<FloatingSearch> AppSurfaces::makeFloatingSearch(AppServices& services) {
-    auto search =
-        std::make_unique<FloatingSearch>(services.searchSources(), services.clock(), QDir::homePath(), services.grabber());
+    auto search = std::make_unique<FloatingSearch>(services.searchEngine(), services.settings(), services.workspace(),
+                                                   services.fileIndex(), services.clock(), QDir::homePath(),
+                                                   services.grabber());
     QPointer<FloatingSearch> weak(search.get());
     HotKeyGrabber* grabber = &services.hotKeyGrabber();
     // Opened by the hot key, the window asks for the keyboard with the press's time.

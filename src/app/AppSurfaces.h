@@ -12,8 +12,12 @@
 namespace velto {
 
 class AppServices;
+class AppsRing;
 class FloatingSearch;
 class RadialActions;
+class RadialKeyMonitor;
+class SystemItems;
+class SystemToggles;
 
 class AppSurfaces {
 public:
@@ -28,11 +32,17 @@ public:
 
 private:
     // The trigger key held opens the menu at the pointer; the radial command (the notch's button)
-    // opens it in click mode.
-    static std::unique_ptr<RadialActions> makeRadialMenu(AppServices& services);
+    // opens it in click mode. Makes the desktop toggles, the applications and the trigger-key
+    // monitor the menu runs over first.
+    std::unique_ptr<RadialActions> makeRadialMenu(AppServices& services);
     // The search hot key, "Buscar…" and the panel's magnifier open it.
     static std::unique_ptr<FloatingSearch> makeFloatingSearch(AppServices& services);
 
+    // The radial menu's own: kept while the menu is.
+    std::unique_ptr<SystemToggles> m_toggles;
+    std::unique_ptr<SystemItems> m_systemItems;
+    std::unique_ptr<AppsRing> m_apps;
+    std::unique_ptr<RadialKeyMonitor> m_radialKeys;
     std::unique_ptr<RadialActions> m_radial;
     std::unique_ptr<FloatingSearch> m_search;
 };

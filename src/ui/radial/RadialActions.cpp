@@ -2,28 +2,17 @@
 
 #include "ui/panel/EqualizerBars.h"
 
-#include "system/context/KeystrokeSender.h"
-#include "system/radial/RadialKeyMonitor.h"
-#include "ui/radial/AppsRing.h"
 #include "ui/radial/RadialMenuController.h"
 #include "ui/radial/RadialPanel.h"
-#include "ui/radial/RadialRingBuilder.h"
-#include "ui/radial/SystemItems.h"
-#include "ui/radial/SystemToggles.h"
 
 namespace velto {
 
-RadialActions::RadialActions(const Sources& sources,
-                             const std::function<RadialServices(SystemItems&, AppsRing&)>& services)
-    : m_clock(sources.clock), m_toggles(std::make_unique<SystemToggles>(sources.desktopControl, sources.activity, sources.clock)),
-      m_system(std::make_unique<SystemItems>(*m_toggles, sources.keyMap, sources.windows, sources.ownPid)),
-      m_apps(std::make_unique<AppsRing>(sources.apps, sources.windows, sources.ownPid)),
-      m_keys(std::make_unique<RadialKeyMonitor>(sources.keyTap, sources.clock)) {
-    m_services.emplace(services(*m_system, *m_apps));
+RadialActions::RadialActions(RadialServices services, RadialKeyMonitor& keys, PointerMonitor& pointer,
+                             ScreenList& screens, DesktopPreferences& desktop, Clock& clock, ScreenGrabber* grabber)
+    : m_clock(clock), m_services(std::move(services)) {
     RadialPanelHost& host = *this;
-    m_controller = std::make_unique<RadialMenuController>(*m_services, *m_keys, sources.pointer, sources.screens,
-                                                          sources.desktop, host, sources.clock);
-    m_panel = std::make_unique<RadialPanel>(m_controller->state(), sources.clock, sources.grabber);
+    m_controller = std::make_unique<RadialMenuController>(m_services, keys, pointer, screens, desktop, host, clock);
+    m_panel = std::make_unique<RadialPanel>(m_controller->state(), clock, grabber);
     m_controller->applySettings();
 }
 

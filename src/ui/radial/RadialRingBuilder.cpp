@@ -24,6 +24,7 @@
 #include "ui/radial/RadialShare.h"
 #include "ui/support/AppCommands.h"
 
+#include <QCursor>
 #include <QFileInfo>
 #include <QIcon>
 
@@ -132,9 +133,8 @@ RadialRing finderRing(const FinderServices& s, const Selection& selection, const
     RadialItem share = item(QStringLiteral("f.share"), QStringLiteral("Compartilhar"), QStringLiteral("square.and.arrow.up"));
     needFiles(share, selection);
     Share* sharing = s.share;
-    const auto pointer = s.pointer;
-    share.perform = [sharing, pointer, files] {
-        if (sharing) RadialShare::share(*sharing, files, pointer ? pointer() : QPoint());
+    share.perform = [sharing, files] {
+        if (sharing) RadialShare::share(*sharing, files, QCursor::pos());
     };
 
     const Shortcut info(QStringLiteral("i"), M::command);

@@ -7,10 +7,6 @@
 
 #include "ui/context/ToolbarServices.h"
 
-#include <QPoint>
-
-#include <functional>
-
 namespace velto {
 
 class ActivityCenter;
@@ -39,13 +35,12 @@ struct RadialFileServices {
 
 // The file-manager ring's services. What reaches the front application, the pasteboard, the shelf
 // and the sharing services is absent in the self-check, whose ring is read and whose file tools
-// alone are fired: those items are listed as usual and do nothing there.
+// alone are fired: those items are listed as usual and do nothing there. The sharing menu opens
+// at the pointer.
 struct FinderServices {
     RadialFileServices files;
     const ToolbarServices* toolbar = nullptr;
     Share* share = nullptr;
-    // Where the sharing menu opens (the pointer).
-    std::function<QPoint()> pointer;
 };
 
 struct RadialServices {
@@ -59,9 +54,9 @@ struct RadialServices {
     Share& share;
     SystemItems& system;
     AppsRing& apps;
-    std::function<QPoint()> pointer;
 
-    FinderServices finder() const { return FinderServices{files, &toolbar, &share, pointer}; }
+    // Points into these services: they outlive the ring made from it.
+    FinderServices finder() const { return FinderServices{files, &toolbar, &share}; }
 };
 
 }  // namespace velto

@@ -480,30 +480,29 @@ const char* scopeName(Scope scope) {
 
 }  // namespace
 
-FloatingSearch::FloatingSearch(SearchSources sources, Clock& clock, QString home, ScreenGrabber* grabber,
+FloatingSearch::FloatingSearch(SearchEngine& engine, SettingsStore& settings, Workspace& workspace,
+                               std::shared_ptr<FileIndex> fileIndex, Clock& clock, QString home, ScreenGrabber* grabber,
                                QObject* parent)
-    : QObject(parent), m_sources(std::move(sources)), m_clock(clock), m_home(std::move(home)), m_grabber(grabber),
-      m_files(std::make_unique<FileSearch>(m_home, m_sources.fileIndex)) {
+    : QObject(parent), m_engine(engine), m_settings(settings), m_workspace(workspace), m_clock(clock),
+      m_home(std::move(home)), m_grabber(grabber), m_files(std::make_unique<FileSearch>(m_home, std::move(fileIndex))) {
     connect(m_files.get(), &FileSearch::found, this, [this](const QStringList& files) {
         m_state.files = files.mid(0, 30);
         m_state.isSearchingFiles = false;
         Log::debug(Log::app(), QStringLiteral("Busca flutuante: %1 arquivos").arg(m_state.files.size()));
         refresh();
     });
-    // A store or the menus read changing under an open window refreshes its rows.
-    watchSearchedStores(m_sources, this, [this] {
-        if (m_state.isVisible && !m_state.query.isEmpty() && m_state.scope != Scope::files) refresh();
-    });
+    connect(&m_engine, &SearchEngine::sourcesChanged, this, &FloatingSearch::sourcesChanged);
+}
+
+void FloatingSearch::sourcesChanged() {
+    if (m_state.isVisible && !m_state.query.isEmpty() && m_state.scope != Scope::files) refresh();
 }
 
 // Made on the first opening: a program that never searches never pays for the window.
 FloatingSearchWindow& FloatingSearch::ensureWindow() {
     if (!m_window) {
-        m_window = std::make_unique<FloatingSearchWindow>(*this, m_sources.settings);
-        kit::installPalette(m_window.get(),
-                            kit::NotchPalette::forScheme(ColorScheme::dark, m_sources.settings
-                                                                                ? m_sources.settings->settings().accent
-                                                                                : AccentChoice::silver));
+        m_window = std::make_unique<FloatingSearchWindow>(*this, &m_settings);
+        kit::installPalette(m_window.get(), kit::NotchPalette::forScheme(ColorScheme::dark, m_settings.settings().accent));
     }
     return *m_window;
 }
@@ -522,24 +521,20 @@ QRect FloatingSearch::backdropArea() {
 QLineEdit* FloatingSearch::field() const { return m_window ? m_window->box()->field() : nullptr; }
 
 void FloatingSearch::open(quint32 userTime) {
-    std::optional<FrontApp> front;
-    if (m_sources.context) front = m_sources.context->frontApp();
+    const std::optional<FrontApp> front = m_engine.frontApp();
     m_state.appName.reset();
     m_state.appIcon = QIcon();
     if (front) {
-        const bool hasContext = m_sources.settings && m_sources.profiles &&
-                                currentSmartContext(m_sources.settings->settings(), *m_sources.context,
-                                                    *m_sources.profiles)
-                                    .has_value();
+        const bool hasContext = m_engine.hasSmartContext();
         // The file manager in front always offers its scope, like an application with a context.
         if (hasContext || categoryFor(front->bundleID) == AppContextCategory::finder) m_state.appName = front->name;
-        m_state.appIcon = m_sources.context->icon(front->bundleID);
+        m_state.appIcon = m_engine.appIcon(front->bundleID);
     }
     m_state.scope = m_state.appName ? Scope::app : Scope::velto;
     m_state.query.clear();
     m_state.selection = 0;
     m_state.files.clear();
-    if (front && m_sources.menus) m_sources.menus->refresh(front->pid, front->bundleID);
+    if (front) m_engine.readMenus(*front);
 
     QRect area;
     if (m_screenArea) {
@@ -636,17 +631,17 @@ void FloatingSearch::refresh() {
     if (!m_state.query.isEmpty()) {
         switch (m_state.scope) {
         case Scope::app:
-            m_results = SearchEngine::search(m_state.query, m_sources, nullptr, 8, {SearchGroup::currentApp});
+            m_results = m_engine.search(m_state.query, nullptr, 8, {SearchGroup::currentApp});
             break;
         case Scope::velto: {
             QSet<SearchGroup> groups = SearchEngine::everyGroup();
             groups.remove(SearchGroup::currentApp);
-            m_results = SearchEngine::search(m_state.query, m_sources, nullptr, 4, groups);
+            m_results = m_engine.search(m_state.query, nullptr, 4, groups);
             break;
         }
         case Scope::files:
-            m_results = FloatingSearchListing::fileResults(m_state.files, m_home, [workspace = m_sources.workspace](const QString& path) {
-                if (workspace) workspace->open(QUrl::fromLocalFile(path));
+            m_results = FloatingSearchListing::fileResults(m_state.files, m_home, [workspace = &m_workspace](const QString& path) {
+                workspace->open(QUrl::fromLocalFile(path));
             });
             break;
         }
@@ -667,7 +662,7 @@ void FloatingSearch::run(const SearchResult& result) {
 void FloatingSearch::reveal(const SearchResult& result) {
     if (!result.copyText || m_state.scope != Scope::files) return;
     close();
-    if (m_sources.workspace) m_sources.workspace->reveal({QUrl::fromLocalFile(*result.copyText)});
+    m_workspace.reveal({QUrl::fromLocalFile(*result.copyText)});
 }
 
 }  // namespace velto

@@ -8,13 +8,12 @@
 // built on the first opening. Its box shows what lies under it, blurred, read from the screen as
 // it opens (kit::WindowBackdrop); without a grabber the box keeps its dark fill.
 //
-//   auto search = std::make_unique<FloatingSearch>(sources, clock, QDir::homePath(), grabber);
+//   auto search = std::make_unique<FloatingSearch>(engine, settings, workspace, fileIndex, clock, QDir::homePath(), grabber);
 //   commands.bindSearch([weak = QPointer(search.get())] { if (weak) weak->open(); });
 
 #include "core/search/SearchResult.h"
 #include "core/support/Clock.h"
 #include "ui/search/FloatingSearchListing.h"
-#include "ui/search/SearchSources.h"
 
 #include <QIcon>
 #include <QObject>
@@ -29,9 +28,13 @@ class QLineEdit;
 
 namespace velto {
 
+class FileIndex;
 class FileSearch;
 class FloatingSearchWindow;
 class ScreenGrabber;
+class SearchEngine;
+class SettingsStore;
+class Workspace;
 
 class FloatingSearch : public QObject {
     Q_OBJECT
@@ -52,8 +55,11 @@ public:
     static constexpr double kHideDelay = 0.12;
     static constexpr double kRunDelay = 0.08;
 
-    // `grabber`: reads the screen under the box for its background (none: a dark fill).
-    FloatingSearch(SearchSources sources, Clock& clock, QString home, ScreenGrabber* grabber = nullptr,
+    // `settings`: the accent; `workspace` opens and shows found files; `fileIndex`: the desktop's
+    // file index (none: files by a walk of `home`); `grabber`: reads the screen under the box for
+    // its background (none: a dark fill).
+    FloatingSearch(SearchEngine& engine, SettingsStore& settings, Workspace& workspace,
+                   std::shared_ptr<FileIndex> fileIndex, Clock& clock, QString home, ScreenGrabber* grabber = nullptr,
                    QObject* parent = nullptr);
     ~FloatingSearch() override;
 
@@ -92,8 +98,12 @@ private:
     void searchFiles();
     void refresh();
     void changed();
+    // A store or the menus read changing under an open window refreshes its rows.
+    void sourcesChanged();
 
-    SearchSources m_sources;
+    SearchEngine& m_engine;
+    SettingsStore& m_settings;
+    Workspace& m_workspace;
     Clock& m_clock;
     QString m_home;
     ScreenGrabber* m_grabber;

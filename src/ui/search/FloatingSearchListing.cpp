@@ -1,7 +1,7 @@
 #include "ui/search/FloatingSearchListing.h"
 
 #include "core/search/SearchScorer.h"
-#include "ui/search/SearchEngine.h"
+#include "ui/search/SearchListing.h"
 
 #include <QFileInfo>
 #include <QTextBoundaryFinder>
@@ -59,7 +59,7 @@ QString scopeSymbol(Scope scope) {
     return {};
 }
 
-QString fileTerm(const QString& query) { return SearchEngine::trimmed(query); }
+QString fileTerm(const QString& query) { return SearchListing::trimmed(query); }
 
 bool searchesFiles(const QString& term) { return characters(term) >= kMinimumTerm; }
 

@@ -21,6 +21,7 @@
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchModule.h"
 #include "ui/notch/NotchViewModel.h"
+#include "ui/search/SearchListing.h"
 #include "ui/support/AppCommands.h"
 
 #include <QLocale>
@@ -30,12 +31,9 @@
 #include <array>
 #include <tuple>
 
-namespace velto::SearchEngine {
+namespace velto {
 
 namespace {
-
-constexpr int kTitleChars = 120;
-constexpr int kSnippetRadius = 40;
 
 QStringList toList(const std::vector<QString>& v) { return QStringList(v.begin(), v.end()); }
 
@@ -43,28 +41,6 @@ QStringList toList(const std::vector<QString>& v) { return QStringList(v.begin()
 const QString& orEmpty(const std::optional<QString>& text) {
     static const QString empty;
     return text ? *text : empty;
-}
-
-QString clipDisplay(const ClipItem& item) {
-    QString shown;
-    if (item.text) {
-        shown = *item.text;
-    } else if (item.fileURLs) {
-        QStringList names;
-        for (const QUrl& url : *item.fileURLs) names.append(url.fileName());
-        shown = names.join(QStringLiteral(", "));
-    } else {
-        shown = QStringLiteral("Imagem");
-    }
-    shown.replace(u'\n', u' ');
-    return shown;
-}
-
-QString dueText(const QDateTime& due) {
-    const QLocale& locale = appLocale();
-    const QDateTime local = due.toLocalTime();
-    return locale.toString(local.date(), QStringLiteral("d MMM yyyy")) + QStringLiteral(", ") +
-           locale.toString(local.time(), QLocale::ShortFormat);
 }
 
 // The panel the search runs in, if it still exists when the row is chosen.
@@ -98,40 +74,45 @@ struct Hit {
 
 }  // namespace
 
-QSet<SearchGroup> everyGroup() { return QSet<SearchGroup>(allSearchGroups.begin(), allSearchGroups.end()); }
+QSet<SearchGroup> SearchEngine::everyGroup() { return QSet<SearchGroup>(allSearchGroups.begin(), allSearchGroups.end()); }
 
-QString trimmed(const QString& query) {
-    qsizetype from = 0, to = query.size();
-    auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (from < to && blank(query.at(from))) ++from;
-    while (to > from && blank(query.at(to - 1))) --to;
-    return query.mid(from, to - from);
+SearchEngine::SearchEngine(ModuleRegistry& modules, SettingsStore& settings, NotesStore& notes, ClipboardStore& clipboard,
+                           ClipboardMonitor& clipboardMonitor, ShelfStore& shelf, CaptureStore& captures,
+                           ToolbarServices toolbar, QObject* parent)
+    : QObject(parent), m_modules(modules), m_settings(settings), m_notes(notes), m_clipboard(clipboard),
+      m_clipboardMonitor(clipboardMonitor), m_shelf(shelf), m_captures(captures), m_toolbar(std::move(toolbar)) {
+    connect(&m_notes, &NotesStore::notesChanged, this, &SearchEngine::sourcesChanged);
+    connect(&m_notes, &NotesStore::tasksChanged, this, &SearchEngine::sourcesChanged);
+    connect(&m_clipboard, &ClipboardStore::itemsChanged, this, &SearchEngine::sourcesChanged);
+    connect(&m_shelf, &ShelfStore::itemsChanged, this, &SearchEngine::sourcesChanged);
+    connect(&m_captures, &CaptureStore::itemsChanged, this, &SearchEngine::sourcesChanged);
+    connect(&m_toolbar.menus, &MenuBarService::loadingChanged, this, &SearchEngine::sourcesChanged);
 }
 
-std::optional<QString> noteSubtitle(const Note& note, const QString& query) {
-    const QString& text = note.text;
-    qsizetype at = 0;
-    // Leading empty lines do not count as the first line.
-    while (at < text.size() && text.at(at) == u'\n') ++at;
-    const qsizetype lineEnd = text.indexOf(u'\n', at);
-    if (lineEnd < 0) return std::nullopt;
-    const QString body = text.mid(lineEnd + 1);
-    if (body.trimmed().isEmpty()) return std::nullopt;
-    return SearchScorer::snippet(query, body, kSnippetRadius);
+SearchEngine::~SearchEngine() = default;
+
+std::optional<FrontApp> SearchEngine::frontApp() const { return m_toolbar.context.frontApp(); }
+
+bool SearchEngine::hasSmartContext() const {
+    return currentSmartContext(m_settings.settings(), m_toolbar.context, m_toolbar.profiles).has_value();
 }
 
-std::vector<SearchResult> search(const QString& query, const SearchSources& in, NotchViewModel* model,
-                                 int limitPerGroup, const QSet<SearchGroup>& groups) {
-    const QString term = trimmed(query);
+QIcon SearchEngine::appIcon(const QString& bundleID) const { return m_toolbar.context.icon(bundleID); }
+
+void SearchEngine::readMenus(const FrontApp& front) { m_toolbar.menus.refresh(front.pid, front.bundleID); }
+
+std::vector<SearchResult> SearchEngine::search(const QString& query, NotchViewModel* model, int limitPerGroup,
+                                               const QSet<SearchGroup>& groups) {
+    const QString term = SearchListing::trimmed(query);
     if (term.isEmpty() || limitPerGroup <= 0 || groups.isEmpty()) return {};
     const SearchScorer::Query prepared = SearchScorer::prepare(term);
     if (prepared.isEmpty()) return {};
-    SearchFolds& folds = *in.folds;
+    SearchFolds& folds = m_folds;
     const bool turkic = prepared.turkic;
     const Panel panel(model);
     const bool inPanel = model != nullptr;
-    AppCommands* commands = in.commands;
-    const std::optional<ToolbarServices> toolbar = in.toolbar;
+    AppCommands* commands = &m_toolbar.commands;
+    const ToolbarServices& toolbar = m_toolbar;
 
     // Hits per group, in the order found: the sources come in a fixed order and each block lists
     // its store's items in the store's order, which breaks ties between equal scores.
@@ -161,9 +142,9 @@ std::vector<SearchResult> search(const QString& query, const SearchSources& in, 
     // matched on its short title and detail and shown by its detail; the settings window.
     std::vector<NotchModule*> modules;
     if (asked(SearchGroup::commands)) {
-        if (in.modules && in.settings) {
-            const AppSettings& s = in.settings->settings();
-            modules = in.modules->visible(toList(s.moduleOrder), toList(s.hiddenModules));
+        {
+            const AppSettings& s = m_settings.settings();
+            modules = m_modules.visible(toList(s.moduleOrder), toList(s.hiddenModules));
         }
         SearchFolds::FixedIndex& fixed = folds.fixed;
         QStringList titles;
@@ -173,10 +154,10 @@ std::vector<SearchResult> search(const QString& query, const SearchSources& in, 
         if (!fixed.made || fixed.turkic != turkic || fixed.modules != keys || fixed.titles != titles) {
             fixed.texts.clear();
             for (const QString& title : std::as_const(titles))
-                fixed.texts.append(SearchScorer::fold(QStringLiteral("Abrir ") + title, turkic));
+                fixed.texts.append(SearchScorer::fold(search_texts::open + title, turkic));
             for (const ContextTool tool : allContextTools)
                 fixed.texts.append(SearchScorer::fold(title(tool) + u' ' + detail(tool), turkic));
-            fixed.texts.append(SearchScorer::fold(QStringLiteral("Ajustes preferências configurações"), turkic));
+            fixed.texts.append(SearchScorer::fold(search_texts::settingsWords, turkic));
             fixed.modules = keys;
             fixed.titles = titles;
             fixed.turkic = turkic;
@@ -200,8 +181,8 @@ std::vector<SearchResult> search(const QString& query, const SearchSources& in, 
     std::vector<ProfileItem> appItems;
     const std::vector<MenuCommand>* menuList = nullptr;
     const SearchFolds::MenuIndex& menuIndex = folds.menus;
-    if (asked(SearchGroup::currentApp) && in.settings && in.context && in.profiles) {
-        if (const auto context = currentSmartContext(in.settings->settings(), *in.context, *in.profiles)) {
+    if (asked(SearchGroup::currentApp)) {
+        if (const auto context = currentSmartContext(m_settings.settings(), m_toolbar.context, m_toolbar.profiles)) {
             QSet<QString> seen;
             appName = context->app.name;
             appItems = context->profile.allItems();
@@ -216,16 +197,17 @@ std::vector<SearchResult> search(const QString& query, const SearchSources& in, 
                     add(*s + 0.3, SearchGroup::currentApp, Source::appItem, qsizetype(i));
             }
             folds.appTexts.prune(appTexts);
-            if (in.menus) {
-                const auto listed = in.menus->commands().find(context->app.bundleID);
-                if (listed != in.menus->commands().end()) {
+            {
+                MenuBarService& menus = m_toolbar.menus;
+                const auto listed = menus.commands().find(context->app.bundleID);
+                if (listed != menus.commands().end()) {
                     const std::vector<MenuCommand>& list = listed->second;
                     menuList = &list;
                     SearchFolds::MenuIndex& index = folds.menus;
-                    if (!index.made || index.bundleID != listed->first || index.revision != in.menus->revision() ||
+                    if (!index.made || index.bundleID != listed->first || index.revision != menus.revision() ||
                         index.turkic != turkic) {
                         index.bundleID = listed->first;
-                        index.revision = in.menus->revision();
+                        index.revision = menus.revision();
                         index.turkic = turkic;
                         index.made = true;
                         index.commands.clear();
@@ -255,25 +237,25 @@ std::vector<SearchResult> search(const QString& query, const SearchSources& in, 
         }
     }
     // 6 and 7. Notes and tasks.
-    if (in.notes && asked(SearchGroup::notes)) {
-        NotesStore& store = *in.notes;
+    if (asked(SearchGroup::notes)) {
+        NotesStore& store = m_notes;
         const FoldedBlock& block = refresh(folds.notes, store.notesRevision(), [&](FoldedBlock& texts) {
             for (const Note& note : store.notes()) texts.append(store.searchFolded(note, turkic));
         });
         for (const auto& match : scan(block)) add(match.score, SearchGroup::notes, Source::note, match.index);
     }
-    if (in.notes && asked(SearchGroup::tasks)) {
-        const QList<TaskItem>& tasks = in.notes->tasks();
-        const FoldedBlock& block = refresh(folds.tasks, in.notes->tasksRevision(), [&](FoldedBlock& texts) {
+    if (asked(SearchGroup::tasks)) {
+        const QList<TaskItem>& tasks = m_notes.tasks();
+        const FoldedBlock& block = refresh(folds.tasks, m_notes.tasksRevision(), [&](FoldedBlock& texts) {
             for (const TaskItem& task : tasks) texts.append(folds.taskFolds.get(task.id, task.title, turkic));
             folds.taskFolds.prune(tasks.size());
         });
         for (const auto& match : scan(block)) add(match.score, SearchGroup::tasks, Source::task, match.index);
     }
     // 8. Clips, newest first.
-    if (in.clipboard && asked(SearchGroup::clipboard)) {
-        const QList<ClipItem>& clips = in.clipboard->items();
-        const FoldedBlock& block = refresh(folds.clips, in.clipboard->revision(), [&](FoldedBlock& texts) {
+    if (asked(SearchGroup::clipboard)) {
+        const QList<ClipItem>& clips = m_clipboard.items();
+        const FoldedBlock& block = refresh(folds.clips, m_clipboard.revision(), [&](FoldedBlock& texts) {
             for (const ClipItem& clip : clips)
                 texts.append(folds.clipFolds.get(clip.id, [&] { return clip.searchableText(); },
                                                  FoldStamp{clip.signature, orEmpty(clip.sourceAppName)}, turkic));
@@ -282,9 +264,9 @@ std::vector<SearchResult> search(const QString& query, const SearchSources& in, 
         for (const auto& match : scan(block)) add(match.score, SearchGroup::clipboard, Source::clip, match.index);
     }
     // 9. Shelf items.
-    if (in.shelf && asked(SearchGroup::shelf)) {
-        const QList<ShelfItem>& items = in.shelf->items();
-        const FoldedBlock& block = refresh(folds.shelf, in.shelf->revision(), [&](FoldedBlock& texts) {
+    if (asked(SearchGroup::shelf)) {
+        const QList<ShelfItem>& items = m_shelf.items();
+        const FoldedBlock& block = refresh(folds.shelf, m_shelf.revision(), [&](FoldedBlock& texts) {
             for (const ShelfItem& item : items)
                 texts.append(folds.shelfFolds.get(item.id, [&] { return item.name + u' ' + item.group.value_or(QString()); },
                                                   FoldStamp{item.name, orEmpty(item.group)}, turkic));
@@ -293,9 +275,9 @@ std::vector<SearchResult> search(const QString& query, const SearchSources& in, 
         for (const auto& match : scan(block)) add(match.score, SearchGroup::shelf, Source::shelf, match.index);
     }
     // 10. Captures, newest first.
-    if (in.captures && asked(SearchGroup::captures)) {
-        const QList<CaptureItem>& items = in.captures->items();
-        const FoldedBlock& block = refresh(folds.captures, in.captures->revision(), [&](FoldedBlock& texts) {
+    if (asked(SearchGroup::captures)) {
+        const QList<CaptureItem>& items = m_captures.items();
+        const FoldedBlock& block = refresh(folds.captures, m_captures.revision(), [&](FoldedBlock& texts) {
             for (const CaptureItem& item : items)
                 texts.append(folds.captureFolds.get(
                     item.id, [&] { return item.fileName() + u' ' + item.recognizedText.value_or(QString()); },
@@ -330,7 +312,7 @@ std::vector<SearchResult> search(const QString& query, const SearchSources& in, 
         case Source::module: {
             NotchModule* module = modules[std::size_t(i)];
             return {QStringLiteral("module.") + module->id(), SearchGroup::commands, module->symbol(),
-                    QStringLiteral("Abrir ") + module->title(), std::nullopt, hit.score,
+                    search_texts::open + module->title(), std::nullopt, hit.score,
                     openModuleAction(module->id(), panel, commands, inPanel), std::nullopt};
         }
         case Source::tool: {
@@ -339,13 +321,13 @@ std::vector<SearchResult> search(const QString& query, const SearchSources& in, 
                     std::nullopt, hit.score,
                     [tool, panel, inPanel, toolbar] {
                         if (inPanel && panel) panel->setSearching(false);
-                        if (toolbar) ContextActions::perform(tool, *toolbar, panel.data());
+                        ContextActions::perform(tool, toolbar, panel.data());
                     },
                     std::nullopt};
         }
         case Source::settings:
             return {QStringLiteral("settings"), SearchGroup::commands, QStringLiteral("gearshape"),
-                    QStringLiteral("Ajustes do Velto Deck"), std::nullopt, hit.score,
+                    search_texts::settingsTitle, std::nullopt, hit.score,
                     [panel, commands] {
                         dismiss(panel);
                         if (commands) commands->openSettings(std::nullopt);
@@ -373,36 +355,36 @@ std::vector<SearchResult> search(const QString& query, const SearchSources& in, 
             return {prefix + item.id, SearchGroup::currentApp, item.symbol, item.title, subtitle, hit.score,
                     [item, panel, toolbar] {
                         dismiss(panel);
-                        if (toolbar) SmartActions::perform(item, *toolbar, nullptr);
+                        SmartActions::perform(item, toolbar, nullptr);
                     },
                     std::nullopt};
         }
         case Source::note: {
-            const Note& note = in.notes->notes()[i];
-            const QString title = note.title().isEmpty() ? QStringLiteral("Nota sem título") : note.title();
+            const Note& note = m_notes.notes()[i];
+            const QString title = note.title().isEmpty() ? search_texts::untitledNote : note.title();
             return {QStringLiteral("note.") + note.id.toString(QUuid::WithoutBraces).toUpper(), SearchGroup::notes,
-                    QStringLiteral("note.text"), title, noteSubtitle(note, term), hit.score,
+                    QStringLiteral("note.text"), title, SearchListing::noteSubtitle(note, term), hit.score,
                     openModuleAction(QStringLiteral("notes"), panel, commands, inPanel), note.text};
         }
         case Source::task: {
-            const TaskItem& task = in.notes->tasks()[i];
+            const TaskItem& task = m_notes.tasks()[i];
             return {QStringLiteral("task.") + task.id.toString(QUuid::WithoutBraces).toUpper(), SearchGroup::tasks,
                     task.isDone ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"), task.title,
-                    task.due ? std::optional(dueText(*task.due)) : std::nullopt, hit.score,
+                    task.due ? std::optional(SearchListing::dueText(*task.due)) : std::nullopt, hit.score,
                     openModuleAction(QStringLiteral("notes"), panel, commands, inPanel), task.title};
         }
         case Source::clip: {
-            const ClipItem item = in.clipboard->items()[i];
-            ClipboardMonitor* monitor = in.clipboardMonitor;
-            ActivityCenter* activity = in.activity;
-            Clock* clock = in.clock;
+            const ClipItem item = m_clipboard.items()[i];
+            ClipboardMonitor* monitor = &m_clipboardMonitor;
+            ActivityCenter* activity = &m_toolbar.activity;
+            Clock* clock = &m_toolbar.clock;
             return {QStringLiteral("clip.") + item.id.toString(QUuid::WithoutBraces).toUpper(), SearchGroup::clipboard,
-                    clipKind::symbol(item.kind, QStringLiteral("doc")), clipDisplay(item).left(kTitleChars), item.sourceAppName, hit.score,
+                    clipKind::symbol(item.kind, QStringLiteral("doc")), SearchListing::clipDisplay(item).left(SearchListing::kTitleChars), item.sourceAppName, hit.score,
                     [item, monitor, activity, clock, panel] {
                         if (monitor) monitor->copy(item);
                         if (activity && clock)
                             activity->post(ActivityEvent::make(*clock, QStringLiteral("doc.on.clipboard.fill"),
-                                                               QStringLiteral("Copiado"), FeedbackStyle::success,
+                                                               search_texts::copied, FeedbackStyle::success,
                                                                kSource),
                                            ActivityCenter::Presentation::transientOnly);
                         dismiss(panel);
@@ -410,8 +392,8 @@ std::vector<SearchResult> search(const QString& query, const SearchSources& in, 
                     item.text};
         }
         case Source::shelf: {
-            ShelfStore* shelf = in.shelf;
-            Workspace* workspace = in.workspace;
+            ShelfStore* shelf = &m_shelf;
+            Workspace* workspace = &m_toolbar.workspace;
             const ShelfItem item = shelf->items()[i];
             std::optional<QString> copy;
             QString symbol = QStringLiteral("link");
@@ -434,10 +416,10 @@ std::vector<SearchResult> search(const QString& query, const SearchSources& in, 
                     symbol, item.name, item.group, hit.score, std::move(open), copy};
         }
         case Source::capture: {
-            const CaptureItem& item = in.captures->items()[i];
-            Workspace* workspace = in.workspace;
+            const CaptureItem& item = m_captures.items()[i];
+            Workspace* workspace = &m_toolbar.workspace;
             std::optional<QString> subtitle;
-            if (item.recognizedText) subtitle = SearchScorer::snippet(term, *item.recognizedText, kSnippetRadius);
+            if (item.recognizedText) subtitle = SearchScorer::snippet(term, *item.recognizedText, SearchListing::kSnippetRadius);
             return {QStringLiteral("capture.") + item.id.toString(QUuid::WithoutBraces).toUpper(), SearchGroup::captures,
                     item.kind == CaptureItem::Kind::recording ? QStringLiteral("video") : QStringLiteral("photo"),
                     item.fileName(), subtitle, hit.score,
@@ -455,4 +437,4 @@ std::vector<SearchResult> search(const QString& query, const SearchSources& in, 
     return results;
 }
 
-}  // namespace velto::SearchEngine
+}  // namespace velto

@@ -1,13 +1,7 @@
 #include "ui/search/SearchPanel.h"
 
 #include "core/activity/ActivityCenter.h"
-#include "core/clipboard/ClipboardStore.h"
-#include "core/files/CaptureStore.h"
-#include "core/files/ShelfStore.h"
-#include "core/notes/NotesStore.h"
 #include "platform/Pasteboard.h"
-#include "system/context/ContextService.h"
-#include "system/context/MenuBarService.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/GlassCard.h"
 #include "ui/kit/HoverButton.h"
@@ -19,6 +13,7 @@
 #include "ui/kit/Text.h"
 #include "ui/notch/NotchViewModel.h"
 #include "ui/search/SearchEngine.h"
+#include "ui/search/SearchListing.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -29,9 +24,6 @@
 
 namespace velto {
 
-QString search_texts::nothingFound(const QString& query) {
-    return QStringLiteral("Nada encontrado para “") + query + QStringLiteral("”.");
-}
 
 namespace {
 
@@ -94,8 +86,9 @@ private:
 
 }  // namespace
 
-SearchPanel::SearchPanel(NotchViewModel& model, SearchSources sources, Clock& clock, QWidget* parent)
-    : QWidget(parent), m_model(model), m_sources(std::move(sources)), m_clock(clock) {
+SearchPanel::SearchPanel(NotchViewModel& model, SearchEngine& engine, Pasteboard& pasteboard, ActivityCenter& activity,
+                         Clock& clock, QWidget* parent)
+    : QWidget(parent), m_model(model), m_engine(engine), m_pasteboard(pasteboard), m_activity(activity), m_clock(clock) {
     setAttribute(Qt::WA_TranslucentBackground);
     setObjectName(QStringLiteral("search-panel"));
     m_field = new kit::NotchTextField(
@@ -139,11 +132,12 @@ SearchPanel::SearchPanel(NotchViewModel& model, SearchSources sources, Clock& cl
         .install(this);
 
     connect(&m_model, &NotchViewModel::searchQueryChanged, this, &SearchPanel::queryChanged);
-    // Freshly read menu commands of the front application join at once, the highlight kept.
-    watchSearchedStores(m_sources, this, [this] {
-        if (!m_model.searchQuery().isEmpty()) refreshResults();
-    });
+    connect(&m_engine, &SearchEngine::sourcesChanged, this, &SearchPanel::sourcesChanged);
     rebuildList();
+}
+
+void SearchPanel::sourcesChanged() {
+    if (!m_model.searchQuery().isEmpty()) refreshResults();
 }
 
 SearchPanel::~SearchPanel() {
@@ -161,8 +155,7 @@ void SearchPanel::showEvent(QShowEvent* event) {
     if (m_appeared) return;
     m_appeared = true;
     m_field->editor()->setFocus(Qt::OtherFocusReason);
-    if (m_sources.context && m_sources.menus)
-        if (const auto& front = m_sources.context->frontApp()) m_sources.menus->refresh(front->pid, front->bundleID);
+    if (const auto front = m_engine.frontApp()) m_engine.readMenus(*front);
     queryChanged();
 }
 
@@ -174,7 +167,7 @@ void SearchPanel::queryChanged() {
     }
     if (m_wait) m_clock.cancel(m_wait), m_wait = 0;
     const QString query = m_model.searchQuery();
-    if (SearchEngine::trimmed(query).isEmpty() || (m_results.empty() && m_resultsQuery.isEmpty())) {
+    if (SearchListing::trimmed(query).isEmpty() || (m_results.empty() && m_resultsQuery.isEmpty())) {
         refreshResults();
         return;
     }
@@ -187,7 +180,7 @@ void SearchPanel::queryChanged() {
 void SearchPanel::refreshResults() {
     if (m_wait) m_clock.cancel(m_wait), m_wait = 0;
     const QString query = m_model.searchQuery();
-    m_results = SearchEngine::search(query, m_sources, &m_model, kPerGroup, SearchEngine::everyGroup());
+    m_results = m_engine.search(query, &m_model, kPerGroup, SearchEngine::everyGroup());
     m_resultsQuery = query;
     ++m_searches;
     rebuildList();
@@ -212,13 +205,11 @@ void SearchPanel::move(int step) {
 bool SearchPanel::copySelected() {
     if (m_selection < 0 || m_selection >= int(m_results.size())) return false;
     const SearchResult& row = m_results[std::size_t(m_selection)];
-    if (!row.copyText || !m_sources.pasteboard) return false;
-    m_sources.pasteboard->setText(*row.copyText);
-    if (m_sources.activity && m_sources.clock)
-        m_sources.activity->post(ActivityEvent::make(*m_sources.clock, QStringLiteral("doc.on.doc"),
-                                                     QStringLiteral("Copiado"), FeedbackStyle::success,
-                                                     SearchEngine::kSource),
-                                 ActivityCenter::Presentation::transientOnly);
+    if (!row.copyText) return false;
+    m_pasteboard.setText(*row.copyText);
+    m_activity.post(ActivityEvent::make(m_clock, QStringLiteral("doc.on.doc"), QStringLiteral("Copiado"),
+                                        FeedbackStyle::success, SearchEngine::kSource),
+                    ActivityCenter::Presentation::transientOnly);
     return true;
 }
 

@@ -6,11 +6,11 @@
 // search of a panel and a blank text run at once; later keystrokes wait 0.12 s on the clock so a
 // burst is searched once. Results change only with the query, a store or the menus read.
 //
-//   hooks.makeSearchPanel = [in](NotchViewModel* m) { return new SearchPanel(*m, in, clock); };
+//   new SearchPanel(model, engine, pasteboard, activity, clock);
 
 #include "core/search/SearchResult.h"
 #include "core/support/Clock.h"
-#include "ui/search/SearchSources.h"
+#include "ui/search/SearchListing.h"
 
 #include <QWidget>
 
@@ -22,20 +22,15 @@ class QVBoxLayout;
 
 namespace velto {
 
+class ActivityCenter;
 class NotchViewModel;
+class Pasteboard;
+class SearchEngine;
 
 namespace kit {
 class NotchTextField;
 class Text;
 }  // namespace kit
-
-namespace search_texts {
-inline const QString placeholder = QStringLiteral("Buscar em notas, tarefas, clipboard, prateleira, capturas e comandos");
-inline const QString keyHint = QStringLiteral("↑↓ · Enter · Ctrl+C · Esc");
-inline const QString emptyHint =
-    QStringLiteral("Digite para buscar. Comandos também funcionam: “capturar”, “nova nota”, “cor”, “foco”…");
-QString nothingFound(const QString& query);
-}  // namespace search_texts
 
 class SearchPanel : public QWidget {
     Q_OBJECT
@@ -43,7 +38,9 @@ public:
     static constexpr double kWait = 0.12;
     static constexpr int kPerGroup = 5;
 
-    SearchPanel(NotchViewModel& model, SearchSources sources, Clock& clock, QWidget* parent = nullptr);
+    // `pasteboard` and `activity`: where Ctrl+C puts the row's text and says "Copiado".
+    SearchPanel(NotchViewModel& model, SearchEngine& engine, Pasteboard& pasteboard, ActivityCenter& activity,
+                Clock& clock, QWidget* parent = nullptr);
     ~SearchPanel() override;
 
     kit::NotchTextField* field() const { return m_field; }
@@ -63,6 +60,8 @@ protected:
 
 private:
     void queryChanged();
+    // Freshly read menu commands of the front application join at once, the highlight kept.
+    void sourcesChanged();
     void refreshResults();
     void activate();
     void move(int step);
@@ -71,7 +70,9 @@ private:
     void showSelection();
 
     NotchViewModel& m_model;
-    SearchSources m_sources;
+    SearchEngine& m_engine;
+    Pasteboard& m_pasteboard;
+    ActivityCenter& m_activity;
     Clock& m_clock;
     kit::NotchTextField* m_field = nullptr;
     kit::Text* m_message = nullptr;

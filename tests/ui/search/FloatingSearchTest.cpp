@@ -1,13 +1,13 @@
 // The floating search window: its scopes and texts, the found files' rows, the home-folder walk,
 // and the controller on a manual clock (Esc, closing and reopening, running and revealing rows).
 
-#include "app/AppServices.h"
 #include "core/clipboard/ClipboardStore.h"
 #include "core/support/Clock.h"
 #include "support/FakeModule.h"
 #include "support/MemoryPlatform.h"
 #include "support/Printers.h"
 #include "support/RecordingCommands.h"
+#include "SearchWorld.h"
 #include "support/TestEnvironment.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/PlaceholderFit.h"
@@ -16,6 +16,7 @@
 #include "ui/search/FileSearch.h"
 #include "ui/search/FloatingSearch.h"
 #include "ui/search/FloatingSearchListing.h"
+#include "ui/search/SearchEngine.h"
 
 #include <QDir>
 #include <QFile>
@@ -147,25 +148,17 @@ TEST(FileWalk, NamesHoldingTheTermNewestFirstSkippingHiddenAndLinks) {
     EXPECT_TRUE(FileWalk::newestMatching(home.root, "ata", {}, &stop).isEmpty());
 }
 
-class FloatingSearchTest : public ::testing::Test {
+class FloatingSearchTest : public test::SearchWorld {
 protected:
-    test::ScratchDir dir;
-    ManualClock clock{QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC)};
-    test::MemoryPlatform platform;
-    std::unique_ptr<AppServices> services;
-    std::vector<QString> calls;
-    test::RecordingCommands commands{calls};
     Home home;
     std::unique_ptr<FloatingSearch> search;
 
     void SetUp() override {
-        services = std::make_unique<AppServices>(AppPaths(dir.file("support"), dir.file("caches"), dir.file("tmp")),
-                                                 DataProtectionStatus::disabled(), clock, platform.take());
+        SearchWorld::SetUp();
         services->modules().registerModule(std::make_unique<test::FakeModule>("notes", "note.text", "Notas"));
-        SearchSources in = services->searchSources();
-        in.commands = &commands;
         QDir().mkpath(home.root);
-        search = std::make_unique<FloatingSearch>(in, clock, home.root);
+        search = std::make_unique<FloatingSearch>(*engine, services->settings(), services->workspace(), nullptr, clock,
+                                                  home.root);
         search->setScreenArea([] { return QRect(1920, 0, 1280, 1000); });
     }
     void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(search->field(), k, m); }

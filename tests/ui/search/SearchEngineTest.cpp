@@ -1,8 +1,7 @@
-// The search engine over the container's stores in memory: which sources answer a query, their
+// The search engine over the stores in memory: which sources answer a query, their
 // bonuses, the per-group limit and the order of the groups, the front application's keys and
 // menu commands, the rows' texts, and where choosing a row leads.
 
-#include "app/AppServices.h"
 #include "core/activity/ActivityCenter.h"
 #include "core/clipboard/ClipboardStore.h"
 #include "core/context/ProfileStore.h"
@@ -15,6 +14,7 @@
 #include "support/MemoryPlatform.h"
 #include "support/NotchWorld.h"
 #include "support/RecordingCommands.h"
+#include "SearchWorld.h"
 #include "support/TestEnvironment.h"
 #include "system/context/ContextService.h"
 #include "system/context/MenuBarService.h"
@@ -34,18 +34,10 @@ namespace {
 constexpr qint64 kEditor = 5151;
 const QString kEditorID = QStringLiteral("org.gnome.TextEditor");
 
-class SearchEngineTest : public ::testing::Test {
+class SearchEngineTest : public test::SearchWorld {
 protected:
-    test::ScratchDir dir;
-    ManualClock clock{QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC)};
-    test::MemoryPlatform platform;
-    std::unique_ptr<AppServices> services;
-    std::vector<QString> calls;
-    test::RecordingCommands commands{calls};
-
     void SetUp() override {
-        services = std::make_unique<AppServices>(AppPaths(dir.file("support"), dir.file("caches"), dir.file("tmp")),
-                                                 DataProtectionStatus::disabled(), clock, platform.take());
+        SearchWorld::SetUp();
         for (const auto& [id, title] : std::vector<std::pair<QString, QString>>{{"home", "Início"},
                                                                                  {"notes", "Notas"},
                                                                                  {"clipboard", "Clipboard"},
@@ -57,36 +49,9 @@ protected:
         services->settings().update([](AppSettings& s) { s.hiddenModules = {QStringLiteral("mail")}; });
     }
 
-    // The container's sources with the test's commands, for the rows and for the tools they run.
-    SearchSources sources() {
-        SearchSources in = services->searchSources();
-        in.commands = &commands;
-        const ToolbarServices app = *in.toolbar;
-        in.toolbar.reset();
-        in.toolbar.emplace(ToolbarServices{.context = app.context,
-                                           .keystrokes = app.keystrokes,
-                                           .menus = app.menus,
-                                           .profiles = app.profiles,
-                                           .activity = app.activity,
-                                           .jobs = app.jobs,
-                                           .pasteboard = app.pasteboard,
-                                           .workspace = app.workspace,
-                                           .shelf = app.shelf,
-                                           .notes = app.notes,
-                                           .timers = app.timers,
-                                           .calendar = app.calendar,
-                                           .clock = app.clock,
-                                           .accessibility = app.accessibility,
-                                           .input = app.input,
-                                           .windows = app.windows,
-                                           .commands = commands,
-                                           .captures = nullptr});
-        return in;
-    }
-
     std::vector<SearchResult> search(const QString& query, NotchViewModel* model = nullptr, int limit = 5,
                                      QSet<SearchGroup> groups = SearchEngine::everyGroup()) {
-        return SearchEngine::search(query, sources(), model, limit, groups);
+        return engine->search(query, model, limit, groups);
     }
 
     // A text editor in front whose menu bar holds Arquivo › Salvar and Arquivo › Salvar como.
@@ -156,11 +121,9 @@ TEST_F(SearchEngineTest, OpeningWordsListVisibleModulesShortestFirstAndFiveAtMos
     EXPECT_FALSE(rows.front().copyText);
 }
 
-TEST_F(SearchEngineTest, BlankQueriesReadNoStore) {
-    SearchSources none;
-    none.folds = nullptr;  // a store read would go through it
+TEST_F(SearchEngineTest, BlankQueriesAndEmptyAsksFindNothing) {
     for (const QString& blank : {QString(), QStringLiteral("   "), QStringLiteral("\t \t")})
-        EXPECT_TRUE(SearchEngine::search(blank, none, nullptr, 5, SearchEngine::everyGroup()).empty());
+        EXPECT_TRUE(search(blank).empty());
     EXPECT_TRUE(search(QStringLiteral("nota"), nullptr, 0).empty());
     EXPECT_TRUE(search(QStringLiteral("nota"), nullptr, 5, {}).empty());
 }
@@ -386,7 +349,13 @@ TEST_F(SearchEngineTest, ChoosingARowLeadsWhereItsSourceSays) {
 
     // Inside a panel a module row selects the module and leaves the search; a tool leaves the
     // search before it runs.
-    NotchDependencies deps = services->notchDependencies();
+    // The panel over the same settings and modules as the search.
+    test::NotchWorld world;
+    NotchDependencies deps = world.dependencies();
+    deps.clock = &clock;
+    deps.settings = &services->settings();
+    deps.modules = &services->modules();
+    deps.activity = &services->activity();
     deps.commands = &commands;
     NotchViewModel model(7, NotchGeometry::metrics(test::plainScreen()), deps);
     model.setSearching(true);

@@ -1,4 +1,4 @@
-// The radial menu's rings built from the container's services over the in-memory desktop: which
+// The radial menu's rings built from the stores and services over the in-memory desktop: which
 // rings the settings give, the user's ring, the front application's keys,
 // the file-manager ring's states, the catalogue's items and the music ring with and without a player.
 

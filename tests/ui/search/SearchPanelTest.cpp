@@ -1,7 +1,6 @@
 // The search inside the panel on a manual clock: when a typed query is searched, Return before
 // the wait, the highlight's wrap, the two steps of Esc and what Ctrl+C copies.
 
-#include "app/AppServices.h"
 #include "core/activity/ActivityCenter.h"
 #include "core/clipboard/ClipboardStore.h"
 #include "core/geometry/NotchGeometry.h"
@@ -11,10 +10,12 @@
 #include "support/MemoryPlatform.h"
 #include "support/NotchWorld.h"
 #include "support/RecordingCommands.h"
+#include "SearchWorld.h"
 #include "support/TestEnvironment.h"
 #include "ui/kit/NotchTextField.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchViewModel.h"
+#include "ui/search/SearchEngine.h"
 #include "ui/search/SearchPanel.h"
 
 #include <QClipboard>
@@ -28,31 +29,27 @@ using namespace velto;
 
 namespace {
 
-class SearchPanelTest : public ::testing::Test {
+class SearchPanelTest : public test::SearchWorld {
 protected:
-    test::ScratchDir dir;
-    ManualClock clock{QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC)};
-    test::MemoryPlatform platform;
-    std::unique_ptr<AppServices> services;
-    std::vector<QString> calls;
-    test::RecordingCommands commands{calls};
+    test::NotchWorld world;  // the panel's other needs
     std::unique_ptr<NotchViewModel> model;
     std::unique_ptr<SearchPanel> panel;
 
     void SetUp() override {
-        services = std::make_unique<AppServices>(AppPaths(dir.file("support"), dir.file("caches"), dir.file("tmp")),
-                                                 DataProtectionStatus::disabled(), clock, platform.take());
+        SearchWorld::SetUp();
         services->modules().registerModule(std::make_unique<test::FakeModule>("notes", "note.text", "Notas"));
         services->modules().registerModule(std::make_unique<test::FakeModule>("shelf", "tray", "Prateleira"));
-        NotchDependencies deps = services->notchDependencies();
+        NotchDependencies deps = world.dependencies();
+        deps.clock = &clock;
+        deps.settings = &services->settings();
+        deps.modules = &services->modules();
+        deps.activity = &services->activity();
         deps.commands = &commands;
         model = std::make_unique<NotchViewModel>(7, NotchGeometry::metrics(test::plainScreen()), deps);
         model->setSearching(true);
     }
     void open() {
-        SearchSources in = services->searchSources();
-        in.commands = &commands;
-        panel = std::make_unique<SearchPanel>(*model, in, clock);
+        panel = std::make_unique<SearchPanel>(*model, *engine, services->pasteboard(), services->activity(), clock);
         panel->resize(500, 300);
         panel->show();
         panel->activateWindow();

@@ -1,8 +1,7 @@
 #pragma once
 
-// The container over the in-memory desktop with what the radial menu's rings need beside it.
+// The stores and services over the in-memory desktop with what the radial menu's rings need beside it.
 
-#include "app/AppServices.h"
 #include "core/activity/ActivityCenter.h"
 #include "core/clipboard/ClipboardStore.h"
 #include "core/context/ProfileStore.h"
@@ -11,6 +10,7 @@
 #include "core/support/Clock.h"
 #include "support/MemoryPlatform.h"
 #include "support/RecordingCommands.h"
+#include "support/ServiceWorld.h"
 #include "support/TestEnvironment.h"
 #include "system/audio/AudioService.h"
 #include "system/clipboard/ClipboardMonitor.h"
@@ -34,49 +34,34 @@ protected:
     test::ScratchDir dir;
     ManualClock clock{QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC)};
     test::MemoryPlatform platform;
-    std::unique_ptr<AppServices> services;
     test::RecordingCommands commands;
+    std::unique_ptr<test::ServiceWorld> services;
     std::unique_ptr<SystemToggles> toggles;
     std::unique_ptr<SystemItems> system;
     std::unique_ptr<AppsRing> apps;
+    std::optional<RadialServices> rings;
 
     void SetUp() override {
-        services = std::make_unique<AppServices>(AppPaths(dir.file("support"), dir.file("caches"), dir.file("tmp")),
-                                                 DataProtectionStatus::disabled(), clock, platform.take());
+        services = std::make_unique<test::ServiceWorld>(dir.path(), clock, platform, commands);
         toggles = std::make_unique<SystemToggles>(*platform.desktopControl, services->activity(), clock);
-        system = std::make_unique<SystemItems>(*toggles, *services->keyMap(), services->windows(), 42);
+        system = std::make_unique<SystemItems>(*toggles, services->keyMap(), services->windows(), 42);
         apps = std::make_unique<AppsRing>(services->apps(), services->windows(), 42);
     }
 
-    RadialServices radial() {
-        ToolbarServices toolbar = services->toolbarServices();
-        return RadialServices{.files = {services->jobs(), services->activity(), commands, clock, nullptr},
-                              .toolbar = ToolbarServices{.context = toolbar.context,
-                                                         .keystrokes = toolbar.keystrokes,
-                                                         .menus = toolbar.menus,
-                                                         .profiles = toolbar.profiles,
-                                                         .activity = toolbar.activity,
-                                                         .jobs = toolbar.jobs,
-                                                         .pasteboard = toolbar.pasteboard,
-                                                         .workspace = toolbar.workspace,
-                                                         .shelf = toolbar.shelf,
-                                                         .notes = toolbar.notes,
-                                                         .timers = toolbar.timers,
-                                                         .calendar = toolbar.calendar,
-                                                         .clock = toolbar.clock,
-                                                         .accessibility = toolbar.accessibility,
-                                                         .input = toolbar.input,
-                                                         .windows = toolbar.windows,
-                                                         .commands = commands},
-                              .settings = services->settings(),
-                              .clipboard = services->clipboard(),
-                              .clipboardMonitor = services->clipboardMonitor(),
-                              .media = services->media(),
-                              .audio = services->audio(),
-                              .share = services->share(),
-                              .system = *system,
-                              .apps = *apps,
-                              .pointer = {}};
+    // Kept for the test: a file-manager ring's items point into the services they were built from.
+    const RadialServices& radial() {
+        if (!rings)
+            rings.emplace(RadialServices{.files = {services->jobs(), services->activity(), commands, clock, nullptr},
+                                         .toolbar = services->toolbarServices(),
+                                         .settings = services->settings(),
+                                         .clipboard = services->clipboard(),
+                                         .clipboardMonitor = services->clipboardMonitor(),
+                                         .media = services->media(),
+                                         .audio = services->audio(),
+                                         .share = services->share(),
+                                         .system = *system,
+                                         .apps = *apps});
+        return *rings;
     }
 
     void settings(const std::function<void(AppSettings&)>& change) { services->settings().update(change); }
