@@ -5,7 +5,6 @@
 #include "ui/modules/home/HomeSources.h"
 #include "ui/modules/shelf/TrayActions.h"
 #include "ui/panel/NotchRootView.h"
-#include "ui/settings/SettingsSources.h"
 #include "ui/studio/StudioEditorWindow.h"
 
 #include <QObject>
@@ -24,6 +23,7 @@ class Clock;
 class NotchCoordinator;
 class NotchPlatform;
 class SecretStore;
+class SettingsPanes;
 class SettingsWindowController;
 class SingleInstance;
 class StatusItemController;
@@ -115,12 +115,12 @@ private:
     MailViewSources mailViewSources() const;
     // What the studio's editor windows use, from the container.
     StudioEditorSources studioSources() const;
-    // What the settings window reads, from the container and the desktop.
-    SettingsSources settingsSources();
     HomeSources homeSources() const;
     void bindHotKeys();
     void armDriveSwitches(const QStringList& arguments);
     void quit();
+    // The settings window was closed: the debounced stores are written now.
+    void writeStores();
 
     LaunchEnvironment m_env;
     Clock& m_clock;
@@ -139,6 +139,7 @@ private:
     // Destroyed in reverse: the notch and the status item go before the container whose stores
     // they read.
     std::unique_ptr<NotchPlatform> m_notchPlatform;
+    std::unique_ptr<SettingsPanes> m_settingsPanes;
     std::unique_ptr<SettingsWindowController> m_settingsWindow;
     std::unique_ptr<NotchCoordinator> m_notch;
     std::unique_ptr<StatusItemController> m_statusItem;

@@ -6,6 +6,7 @@
 #include "core/clipboard/ClipboardStore.h"
 #include "core/context/ProfileStore.h"
 #include "core/files/CaptureStore.h"
+#include "core/files/CapturesFolder.h"
 #include "core/files/JobCenter.h"
 #include "core/files/ShelfStore.h"
 #include "core/files/UnfinishedOutputs.h"
@@ -60,7 +61,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
-#include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -271,9 +271,7 @@ std::optional<QString> AppServices::notchFolderFor(const QString& support, const
 QString AppServices::capturesFolder() const {
     const QString chosen = m_settings->settings().capturesFolderPath;
     if (!chosen.isEmpty()) return chosen;
-    QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (pictures.isEmpty()) pictures = QDir::homePath() + QStringLiteral("/Pictures");
-    return pictures + QStringLiteral("/Velto Deck");
+    return CapturesFolder::defaultPath();
 }
 
 void AppServices::flush() {
