@@ -51,7 +51,6 @@
 #include "system/media/MediaService.h"
 #include "system/notifications/SystemNotifier.h"
 #include "system/permissions/PermissionsCenter.h"
-#include "ui/context/ColorPicker.h"
 #include "ui/context/SmartActions.h"
 #include "ui/context/ToolbarServices.h"
 #include "ui/notch/ModuleRegistry.h"
@@ -341,10 +340,8 @@ ToolbarServices AppServices::toolbarServices() const {
                       .input = *m_platform.input,
                       .windows = *m_platform.windows,
                       .commands = *m_commands,
-                      .captures = m_captureActions.get()};
-    s.pickColor = [grabber = m_platform.grabber.get()](ToolbarServices::ColorDone done) {
-        ColorPicker::pick(grabber, std::move(done));
-    };
+                      .captures = m_captureActions.get(),
+                      .grabber = m_platform.grabber.get()};
     return s;
 }
 
