@@ -180,13 +180,8 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     m_regionSelector = std::make_unique<RegionSelector>(&m_services->windows());
     m_services->captureActions().setRegionChooser(m_regionSelector.get());
     m_services->captureActions().setWindowChooser(m_regionSelector.get());
-    AppServices* services = m_services.get();
-    m_recordingBar = std::make_unique<RecordingBar>(RecordingBar::Services{
-        m_services->settings(), m_services->screens(), m_services->captureActions(), m_clock, [services] {
-            const AppSettings& settings = services->settings().settings();
-            return kit::NotchPalette::forScheme(kit::colorScheme(settings.theme, services->desktop().colorScheme()),
-                                                settings.accent);
-        }});
+    m_recordingBar = std::make_unique<RecordingBar>(m_services->settings(), m_services->screens(),
+                                                    m_services->captureActions(), m_clock, m_services->desktop());
 
     // The notch coordinator; every notch window draws its presentations through the root view.
     QPointer<AppDelegate> self(this);
