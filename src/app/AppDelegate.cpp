@@ -16,8 +16,8 @@
 #include "ui/studio/StudioEditorWindow.h"
 #include "ui/studio/StudioMediaPorts.h"
 #include <QGuiApplication>
-#include "app/AppRelauncher.h"
 #include "app/ServiceWiring.h"
+#include "app/SettingsPanes.h"
 #include "app/SettingsWindowController.h"
 #include "app/SingleInstance.h"
 #include "core/actions/ActionCatalog.h"
@@ -57,7 +57,6 @@
 #include "ui/capture/RegionSelector.h"
 #include "ui/editor/AnnotationEditorWindow.h"
 #include "ui/editor/PDFOrganizerWindow.h"
-#include "ui/kit/AppPicker.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/NotchPalette.h"
 #include "ui/mail/MailBannerView.h"
@@ -87,12 +86,10 @@
 #include "ui/panel/NearbyDeviceMenu.h"
 #include "ui/panel/NotchRootView.h"
 #include "ui/panel/StorageIssuesButton.h"
-#include "ui/settings/RadialSettingsPane.h"
 #include "ui/settings/SettingsListing.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QMenu>
 #include <QPointer>
 
@@ -183,21 +180,19 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     m_regionSelector = std::make_unique<RegionSelector>(&m_services->windows());
     m_services->captureActions().setRegionChooser(m_regionSelector.get());
     m_services->captureActions().setWindowChooser(m_regionSelector.get());
-    AppServices* services = m_services.get();
-    m_recordingBar = std::make_unique<RecordingBar>(RecordingBar::Services{
-        m_services->settings(), m_services->screens(), m_services->captureActions(), m_clock, [services] {
-            const AppSettings& settings = services->settings().settings();
-            return kit::NotchPalette::forScheme(kit::colorScheme(settings.theme, services->desktop().colorScheme()),
-                                                settings.accent);
-        }});
+    m_recordingBar = std::make_unique<RecordingBar>(m_services->settings(), m_services->screens(),
+                                                    m_services->captureActions(), m_clock, m_services->desktop());
 
     // The notch coordinator; every notch window draws its presentations through the root view.
     QPointer<AppDelegate> self(this);
     m_notchPlatform = std::make_unique<NotchPlatform>();
     // The settings window, made before the notch so that the panel's gear reaches it.
+    m_settingsPanes = std::make_unique<SettingsPanes>(*m_services, &m_notchPlatform->screens(), m_surfaces);
     m_settingsWindow = std::make_unique<SettingsWindowController>(
-        settingsSources(), paths.state.isEmpty() ? QString() : paths.state + QStringLiteral("/VeltoSettings.frame"),
+        *m_settingsPanes, &m_services->desktop(), &m_services->permissions(), &m_services->launchAtLogin(),
+        paths.state.isEmpty() ? QString() : paths.state + QStringLiteral("/VeltoSettings.frame"),
         [paths] { return paths.ensureState().has_value(); });
+    connect(m_settingsWindow.get(), &SettingsWindowController::closed, this, &AppDelegate::writeStores);
     NotchCoordinatorEnvironment notchEnvironment = m_notchPlatform->environment();
     notchEnvironment.makeRootView = NotchRootView::factory(rootViewHooks());
     // Dragging a shelf or tray file out of the panel must not open the panel's own drop target.
@@ -369,78 +364,16 @@ void AppDelegate::applicationWillTerminate() {
     m_services->studio().flush();
 }
 
+void AppDelegate::writeStores() {
+    if (m_services) m_services->flush();
+}
+
 bool AppDelegate::applicationShouldHandleReopen(const QString& startupID) {
     Log::info(Log::app(), QStringLiteral("Velto Deck aberto novamente"));
     if (!m_services) return false;  // a self-check run
     if (m_settingsWindow) m_settingsWindow->setPendingStartupID(startupID);
     m_services->commands().openSettings(std::nullopt);
     return false;
-}
-
-SettingsSources AppDelegate::settingsSources() {
-    SettingsSources s;
-    AppServices* services = m_services.get();
-    s.settings = &services->settings();
-    s.hotKeys = &services->hotKeys();
-    s.launchAtLogin = &services->launchAtLogin();
-    s.mediaKeys = &services->mediaKeys();
-    s.permissions = &services->permissions();
-    s.desktop = &services->desktop();
-    s.screens = m_notchPlatform ? &m_notchPlatform->screens() : nullptr;
-    s.modules = &services->modules();
-    s.calendar = &services->calendar();
-    s.sounds = &services->sounds();
-    s.keyMap = services->keyMap();
-    s.commands = &services->commands();
-    s.notifier = &services->notifier();
-    s.dataProtection = &services->dataProtection();
-    s.clipboard = &services->clipboard();
-    s.activity = &services->activity();
-    s.paths = &services->paths();
-    s.jobs = &services->jobs();
-    s.recorder = &services->recorder();
-    s.workspace = &services->workspace();
-    s.apps = &services->apps();
-    s.profiles = &services->profiles();
-    s.context = &services->context();
-    s.menus = &services->menus();
-    s.capturesFolder = [services] { return services->capturesFolder(); };
-    s.flush = [services] { services->flush(); };
-    s.applyVolumeSettings = [services] { ServiceWiring::applyVolumeSettings(*services); };
-    s.makeRadialPane = [self = QPointer<AppDelegate>(this)]() -> QWidget* {
-        const RadialActions* radial = self && self->m_surfaces ? self->m_surfaces->radialMenu() : nullptr;
-        return radial ? RadialSettingsPane::forMenu(radial->services(), radial->clock()) : nullptr;
-    };
-    QPointer<AppDelegate> self(this);
-    s.relaunch = [self] {
-        if (!self) return;
-        // The stores are written before the new process can read them.
-        self->m_services->flush();
-        AppRelauncher::relaunch(QCoreApplication::applicationFilePath(), QCoreApplication::applicationPid(),
-                                [self] { if (self) self->quit(); });
-    };
-    const auto parent = [self]() -> QWidget* { return self && self->m_settingsWindow ? self->m_settingsWindow->window() : nullptr; };
-    s.chooseFolder = [parent](const QString& current) -> std::optional<QString> {
-        const QString chosen = QFileDialog::getExistingDirectory(parent(), QString(), current);
-        if (chosen.isEmpty()) return std::nullopt;
-        return chosen;
-    };
-    s.chooseExportFile = [parent](const QString& name) -> std::optional<QString> {
-        QString chosen = QFileDialog::getSaveFileName(parent(), QString(), QDir::home().filePath(name), settings_texts::jsonFilter);
-        if (chosen.isEmpty()) return std::nullopt;
-        return chosen;
-    };
-    s.chooseApp = [services, parent]() -> std::optional<QString> {
-        const std::vector<AppEntry> picked = kit::AppPicker::pick(services->apps(), false, parent());
-        if (picked.empty()) return std::nullopt;
-        return picked.front().id;
-    };
-    s.chooseImportFile = [parent]() -> std::optional<QString> {
-        const QString chosen = QFileDialog::getOpenFileName(parent(), QString(), QDir::homePath(), settings_texts::jsonFilter);
-        if (chosen.isEmpty()) return std::nullopt;
-        return chosen;
-    };
-    return s;
 }
 
 void AppDelegate::registerModules() {

@@ -4,7 +4,6 @@
 #include "ui/mail/MailViewSources.h"
 #include "ui/modules/home/HomeCardParts.h"
 #include "ui/panel/NotchRootView.h"
-#include "ui/settings/SettingsSources.h"
 #include "ui/studio/StudioEditorWindow.h"
 
 #include <QObject>
@@ -23,6 +22,7 @@ class Clock;
 class NotchCoordinator;
 class NotchPlatform;
 class SecretStore;
+class SettingsPanes;
 class SettingsWindowController;
 class SingleInstance;
 class StatusItemController;
@@ -112,13 +112,13 @@ private:
     MailViewSources mailViewSources() const;
     // What the studio's editor windows use, from the container.
     StudioEditorSources studioSources() const;
-    // What the settings window reads, from the container and the desktop.
-    SettingsSources settingsSources();
     // What each card of the Home row is made from, from the container.
     HomeCardParts homeCards() const;
     void bindHotKeys();
     void armDriveSwitches(const QStringList& arguments);
     void quit();
+    // The settings window was closed: the debounced stores are written now.
+    void writeStores();
 
     LaunchEnvironment m_env;
     Clock& m_clock;
@@ -137,6 +137,7 @@ private:
     // Destroyed in reverse: the notch and the status item go before the container whose stores
     // they read.
     std::unique_ptr<NotchPlatform> m_notchPlatform;
+    std::unique_ptr<SettingsPanes> m_settingsPanes;
     std::unique_ptr<SettingsWindowController> m_settingsWindow;
     std::unique_ptr<NotchCoordinator> m_notch;
     std::unique_ptr<StatusItemController> m_statusItem;

@@ -6,6 +6,7 @@
 #include "core/clipboard/ClipboardStore.h"
 #include "core/context/ProfileStore.h"
 #include "core/files/CaptureStore.h"
+#include "core/files/CapturesFolder.h"
 #include "core/files/JobCenter.h"
 #include "core/files/ShelfStore.h"
 #include "core/files/UnfinishedOutputs.h"
@@ -50,7 +51,6 @@
 #include "system/media/MediaService.h"
 #include "system/notifications/SystemNotifier.h"
 #include "system/permissions/PermissionsCenter.h"
-#include "ui/context/ColorPicker.h"
 #include "ui/context/SmartActions.h"
 #include "ui/context/ToolbarServices.h"
 #include "ui/notch/ModuleRegistry.h"
@@ -61,7 +61,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
-#include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -276,9 +275,7 @@ std::optional<QString> AppServices::notchFolderFor(const QString& support, const
 QString AppServices::capturesFolder() const {
     const QString chosen = m_settings->settings().capturesFolderPath;
     if (!chosen.isEmpty()) return chosen;
-    QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (pictures.isEmpty()) pictures = QDir::homePath() + QStringLiteral("/Pictures");
-    return pictures + QStringLiteral("/Velto Deck");
+    return CapturesFolder::defaultPath();
 }
 
 void AppServices::flush() {
@@ -348,10 +345,8 @@ ToolbarServices AppServices::toolbarServices() const {
                       .input = *m_platform.input,
                       .windows = *m_platform.windows,
                       .commands = *m_commands,
-                      .captures = m_captureActions.get()};
-    s.pickColor = [grabber = m_platform.grabber.get()](ToolbarServices::ColorDone done) {
-        ColorPicker::pick(grabber, std::move(done));
-    };
+                      .captures = m_captureActions.get(),
+                      .grabber = m_platform.grabber.get()};
     return s;
 }
 

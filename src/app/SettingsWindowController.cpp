@@ -15,10 +15,12 @@
 
 namespace velto {
 
-SettingsWindowController::SettingsWindowController(SettingsSources sources, QString frameFile,
-                                                   std::function<bool()> makeStateFolder, QObject* parent)
-    : QObject(parent), m_sources(std::move(sources)), m_frameFile(std::move(frameFile)),
-      m_makeStateFolder(std::move(makeStateFolder)) {}
+SettingsWindowController::SettingsWindowController(SettingsPaneMaker& panes, DesktopPreferences* desktop,
+                                                   PermissionsCenter* permissions, LaunchAtLoginService* launchAtLogin,
+                                                   QString frameFile, std::function<bool()> makeStateFolder,
+                                                   QObject* parent)
+    : QObject(parent), m_panes(panes), m_desktop(desktop), m_permissions(permissions), m_launchAtLogin(launchAtLogin),
+      m_frameFile(std::move(frameFile)), m_makeStateFolder(std::move(makeStateFolder)) {}
 
 SettingsWindowController::~SettingsWindowController() = default;
 
@@ -30,9 +32,9 @@ void SettingsWindowController::setWindowActions(QList<QAction*> actions) {
 }
 
 void SettingsWindowController::create() {
-    m_window = std::make_unique<SettingsWindow>(m_sources, m_navigation);
+    m_window = std::make_unique<SettingsWindow>(m_panes, m_navigation, m_desktop);
     m_window->addActions(m_actions);
-    connect(m_window.get(), &SettingsWindow::closed, this, &SettingsWindowController::closed);
+    connect(m_window.get(), &SettingsWindow::closed, this, &SettingsWindowController::windowClosed);
     restoreFrame();
 }
 
@@ -50,15 +52,14 @@ void SettingsWindowController::show(std::optional<SettingsPane> pane, const QStr
     m_window->activateWindow();
     windowactivation::activate(m_window->windowHandle(), startupID);
     // Reading the permissions may wait on the accessibility bus: the window is up first.
-    if (PermissionsCenter* permissions = m_sources.permissions)
+    if (PermissionsCenter* permissions = m_permissions)
         QTimer::singleShot(0, this, [permissions] { permissions->refreshAll(); });
-    if (m_sources.launchAtLogin) m_sources.launchAtLogin->refresh();
+    if (m_launchAtLogin) m_launchAtLogin->refresh();
 }
 
-void SettingsWindowController::closed() {
-    if (m_sources.flush) m_sources.flush();
+void SettingsWindowController::windowClosed() {
+    Q_EMIT closed();
     saveFrame();
-    if (afterClose) afterClose();
 }
 
 void SettingsWindowController::restoreFrame() {

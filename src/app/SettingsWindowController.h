@@ -2,12 +2,12 @@
 
 // The one settings window of the process: made the first time it is asked for, then kept. It
 // opens on the pane asked for (or where it was left), comes to the front for the launch that
-// asked, writes the stores when closed and remembers its frame between runs in a state file.
+// asked, tells when it was closed (the owner writes the stores) and remembers its frame between
+// runs in a state file.
 //
 //   controller.show(SettingsPane::privacy);   // also when already open on another pane
 
 #include "core/settings/SettingsPane.h"
-#include "ui/settings/SettingsSources.h"
 #include "ui/settings/SettingsWindow.h"
 
 #include <QList>
@@ -22,13 +22,20 @@ class QAction;
 
 namespace velto {
 
+class DesktopPreferences;
+class LaunchAtLoginService;
+class PermissionsCenter;
+
 class SettingsWindowController : public QObject {
     Q_OBJECT
 public:
+    // `panes` makes the window's panes; `desktop` gives it its palette (none: light). Each showing
+    // reads the permissions and the start with the session again (none: nothing is read).
     // `frameFile`: where the window's frame is kept (empty: nowhere); `makeStateFolder` creates
     // its folder before the first write.
-    SettingsWindowController(SettingsSources sources, QString frameFile, std::function<bool()> makeStateFolder = {},
-                             QObject* parent = nullptr);
+    SettingsWindowController(SettingsPaneMaker& panes, DesktopPreferences* desktop, PermissionsCenter* permissions,
+                             LaunchAtLoginService* launchAtLogin, QString frameFile,
+                             std::function<bool()> makeStateFolder = {}, QObject* parent = nullptr);
     ~SettingsWindowController() override;
 
     // `selection` goes with the request to the pane, which selects it as it comes on screen.
@@ -41,16 +48,21 @@ public:
 
     SettingsNavigation& navigation() { return m_navigation; }
     SettingsWindow* window() const { return m_window.get(); }
-    // Runs after each close, once the stores are written (tests).
-    std::function<void()> afterClose;
+
+Q_SIGNALS:
+    // The user closed the window: the stores are written now, before its frame is kept.
+    void closed();
 
 private:
     void create();
-    void closed();
+    void windowClosed();
     void restoreFrame();
     void saveFrame();
 
-    SettingsSources m_sources;
+    SettingsPaneMaker& m_panes;
+    DesktopPreferences* m_desktop;
+    PermissionsCenter* m_permissions;
+    LaunchAtLoginService* m_launchAtLogin;
     QString m_frameFile;
     std::function<bool()> m_makeStateFolder;
     SettingsNavigation m_navigation;

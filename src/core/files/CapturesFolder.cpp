@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <grp.h>
 #include <pwd.h>
@@ -102,6 +103,12 @@ std::optional<QString> refusal(const QString& path) {
         if (othersWrite(std::vector<Link>(chain.begin(), chain.begin() + qsizetype(i)), parent)) return kOthersRename;
     }
     return std::nullopt;
+}
+
+QString defaultPath() {
+    QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (pictures.isEmpty()) pictures = QDir::homePath() + QStringLiteral("/Pictures");
+    return pictures + QStringLiteral("/Velto Deck");
 }
 
 QString refusalText(const QString& path, const QString& reason) {

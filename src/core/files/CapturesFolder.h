@@ -16,6 +16,9 @@ namespace velto::CapturesFolder {
 // Blocking (it reads the folder and its parents).
 std::optional<QString> refusal(const QString& path);
 
+// Where captures go while the user chose none: "Velto Deck" in the pictures folder.
+QString defaultPath();
+
 // "A pasta das capturas “<path>” foi recusada: <reason>."
 QString refusalText(const QString& path, const QString& reason);
 

@@ -83,8 +83,9 @@ public:
     // The address and title of the front browser's tab, read from its web document's accessibility
     // ("DocURL" in Firefox, "URI" in Chromium's family) on the accessibility thread, 3 s at most.
     QFuture<std::expected<BrowserTab, ContextError>> currentTab();
-    // No file manager here hands its selection to another program: fails at once.
-    QFuture<std::expected<QList<QUrl>, ContextError>> finderSelection();
+    // No file manager here hands its selection to another program: fails at once. Virtual: a test
+    // stands in a file manager.
+    virtual QFuture<std::expected<QList<QUrl>, ContextError>> finderSelection();
 
 Q_SIGNALS:
     void frontAppChanged();

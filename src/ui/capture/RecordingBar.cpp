@@ -2,6 +2,7 @@
 
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
+#include "platform/DesktopPreferences.h"
 #include "platform/OverlayWindow.h"
 #include "system/capture/CaptureActions.h"
 #include "ui/kit/Fonts.h"
@@ -177,7 +178,10 @@ private:
 
 }  // namespace
 
-RecordingBar::RecordingBar(Services services, QObject* parent) : QObject(parent), m_s(std::move(services)) {}
+RecordingBar::RecordingBar(SettingsStore& settings, ScreenList& screens, CaptureActions& captures, Clock& clock,
+                           DesktopPreferences& desktop, QObject* parent)
+    : QObject(parent), m_settings(settings), m_screens(screens), m_captures(captures), m_clock(clock),
+      m_desktop(desktop) {}
 
 RecordingBar::~RecordingBar() { close(); }
 
@@ -191,9 +195,9 @@ void RecordingBar::close() {
 
 void RecordingBar::startAfterDelay(const RecordingTarget& target) {
     close();
-    CaptureActions* captures = &m_s.captures;
+    CaptureActions* captures = &m_captures;
     QPointer<RecordingBar> self(this);
-    m_s.clock.schedule(recording_bar::kStartDelay, [self, captures, target] {
+    m_clock.schedule(recording_bar::kStartDelay, [self, captures, target] {
         if (self) captures->startRecording(target);
     });
 }
@@ -204,16 +208,18 @@ void RecordingBar::show() {
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return;  // nowhere to place it
     // The screen the bar opened on is the one "Tela" records, wherever the pointer goes.
-    std::optional<ScreenInfo> info = m_s.screens.screenUnderPointer();
+    std::optional<ScreenInfo> info = m_screens.screenUnderPointer();
     if (!info) {
-        const auto all = m_s.screens.screens();
+        const auto all = m_screens.screens();
         if (!all.empty()) info = all.front();
     }
     const quint32 screenId = info ? info->id : 0;
 
     auto* panel = new BarPanel;
     m_panel = panel;
-    if (m_s.palette) kit::installPalette(panel, m_s.palette());
+    const AppSettings& chosen = m_settings.settings();
+    kit::installPalette(panel, kit::NotchPalette::forScheme(kit::colorScheme(chosen.theme, m_desktop.colorScheme()),
+                                                            chosen.accent));
     panel->setGeometry(recording_bar::panelGeometry(screen->geometry(), screen->availableGeometry()));
 
     auto* row = new QWidget(panel);
@@ -233,7 +239,7 @@ void RecordingBar::show() {
            [this, screenId] { startAfterDelay(RecordingTarget::display(screenId)); });
 
     // The window list is read once, when the bar opens.
-    const std::vector<RecordableWindow> windows = m_s.captures.recorder() ? m_s.captures.recorder()->availableWindows()
+    const std::vector<RecordableWindow> windows = m_captures.recorder() ? m_captures.recorder()->availableWindows()
                                                                           : std::vector<RecordableWindow>();
     auto* menu = new QMenu(panel);
     if (windows.empty()) menu->addAction(recording_bar::noWindows)->setEnabled(false);
@@ -246,7 +252,7 @@ void RecordingBar::show() {
     QObject::connect(windowItem, &QAbstractButton::clicked, menu,
                      [menu, windowItem] { menu->popup(windowItem->mapToGlobal(QPoint(0, windowItem->height()))); });
     button(QStringLiteral("rectangle.dashed"), recording_bar::region, [this] {
-        CaptureActions* captures = &m_s.captures;
+        CaptureActions* captures = &m_captures;
         close();
         captures->recordRegion();
     });
@@ -267,7 +273,7 @@ void RecordingBar::show() {
         });
         return item;
     };
-    SettingsStore* settings = &m_s.settings;
+    SettingsStore* settings = &m_settings;
     auto field = [settings](bool AppSettings::*member) {
         return kit::Binding<bool>([settings, member] { return settings->settings().*member; },
                                   [settings, member](const bool& v) { settings->update([&](AppSettings& s) { s.*member = v; }); });

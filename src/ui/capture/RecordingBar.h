@@ -24,6 +24,7 @@ namespace velto {
 
 class CaptureActions;
 class Clock;
+class DesktopPreferences;
 class SettingsStore;
 
 namespace recording_bar {
@@ -59,15 +60,9 @@ QRect panelGeometry(const QRect& screen, const QRect& available);
 class RecordingBar : public QObject {
     Q_OBJECT
 public:
-    struct Services {
-        SettingsStore& settings;
-        ScreenList& screens;
-        CaptureActions& captures;
-        Clock& clock;
-        std::function<kit::NotchPalette()> palette;
-    };
-
-    explicit RecordingBar(Services services, QObject* parent = nullptr);
+    // The bar takes the panel's colours: the chosen theme over the desktop's scheme, and the accent.
+    RecordingBar(SettingsStore& settings, ScreenList& screens, CaptureActions& captures, Clock& clock,
+                 DesktopPreferences& desktop, QObject* parent = nullptr);
     ~RecordingBar() override;
 
     // Opens the bar on the screen under the pointer, replacing one that is open.
@@ -79,7 +74,11 @@ public:
 private:
     void startAfterDelay(const RecordingTarget& target);
 
-    Services m_s;
+    SettingsStore& m_settings;
+    ScreenList& m_screens;
+    CaptureActions& m_captures;
+    Clock& m_clock;
+    DesktopPreferences& m_desktop;
     QPointer<QWidget> m_panel;
 };
 

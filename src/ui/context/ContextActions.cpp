@@ -12,9 +12,11 @@
 #include "platform/Workspace.h"
 #include "system/calendar/CalendarService.h"
 #include "system/capture/CaptureActions.h"
+#include "system/context/ContextService.h"
 #include "system/context/KeystrokeSender.h"
 #include "system/context/WebPageButton.h"
 #include "system/fileprocessing/ArchiveProcessor.h"
+#include "ui/context/ColorPicker.h"
 #include "ui/notch/DropIntake.h"
 #include "ui/notch/NotchViewModel.h"
 #include "ui/support/AppCommands.h"
@@ -58,8 +60,7 @@ void links(ContextTool tool, const ToolbarServices& s) {
 }
 
 void selection(ContextTool tool, const ToolbarServices& s, QPointer<NotchViewModel> model, std::function<void()> dismiss) {
-    ToolbarServices::Selection pending = s.selection ? s.selection() : s.context.finderSelection();
-    pending.then(&s.context, [tool, s, model, dismiss](std::expected<QList<QUrl>, ContextService::ContextError> picked) {
+    s.context.finderSelection().then(&s.context, [tool, s, model, dismiss](std::expected<QList<QUrl>, ContextService::ContextError> picked) {
         if (!picked) return report(picked.error().description(), s);
         if (tool == ContextTool::finderActions) {
             if (!model) return;
@@ -90,9 +91,8 @@ void selection(ContextTool tool, const ToolbarServices& s, QPointer<NotchViewMod
 }
 
 void colour(const ToolbarServices& s) {
-    if (!s.pickColor) return unavailable(QStringLiteral("o conta-gotas"));
     s.clock.schedule(0.25, [s] {
-        s.pickColor([s](std::optional<QString> color) {
+        ColorPicker::pick(s.grabber, [s](std::optional<QString> color) {
             if (!color) return;
             s.pasteboard.setText(*color);
             post(s, QStringLiteral("eyedropper"), QStringLiteral("Cor ") + *color + QStringLiteral(" copiada"),

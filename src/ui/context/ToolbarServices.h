@@ -8,14 +8,6 @@
 
 #include "system/context/ContextService.h"
 
-#include <QFuture>
-#include <QList>
-#include <QUrl>
-
-#include <expected>
-#include <functional>
-#include <optional>
-
 namespace velto {
 
 class Accessibility;
@@ -30,6 +22,7 @@ class MenuBarService;
 class NotesStore;
 class Pasteboard;
 class ProfileStore;
+class ScreenGrabber;
 class ShelfStore;
 class SyntheticInput;
 class TimerCenter;
@@ -37,9 +30,6 @@ class WindowList;
 class Workspace;
 
 struct ToolbarServices {
-    using Selection = QFuture<std::expected<QList<QUrl>, ContextService::ContextError>>;
-    using ColorDone = std::function<void(std::optional<QString> color)>;
-
     ContextService& context;
     KeystrokeSender& keystrokes;
     MenuBarService& menus;
@@ -60,12 +50,8 @@ struct ToolbarServices {
     AppCommands& commands;
     // The screenshot command (none: the capture tools say they are not available).
     CaptureActions* captures = nullptr;
-    // Lets the user pick a colour on screen; `done` gets "#RRGGBB", or none when cancelled (none:
-    // the colour tool says it is not available).
-    std::function<void(ColorDone done)> pickColor;
-    // The file manager's selection (none: the front-application service's, which no file manager
-    // here answers).
-    std::function<Selection()> selection;
+    // The picture of the screens the colour pick freezes (none: the root window's image).
+    ScreenGrabber* grabber = nullptr;
 };
 
 }  // namespace velto

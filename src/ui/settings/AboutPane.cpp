@@ -16,8 +16,8 @@
 
 namespace velto {
 
-AboutPane::AboutPane(const SettingsSources& sources, QWidget* parent)
-    : SettingsForm(*sources.settings, parent), m_sources(sources) {
+AboutPane::AboutPane(SettingsStore& settings, Workspace* workspace, QWidget* parent)
+    : SettingsForm(settings, parent), m_workspace(workspace) {
     QFormLayout* identity = section({});
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
@@ -62,10 +62,10 @@ AboutPane::AboutPane(const SettingsSources& sources, QWidget* parent)
     }
     m_licences = new QPushButton(settings_texts::seeLicences);
     const QString folder = licenceFolder();
-    m_licences->setEnabled(!folder.isEmpty() && m_sources.workspace);
+    m_licences->setEnabled(!folder.isEmpty() && m_workspace);
     components->addRow(m_licences);
     connect(m_licences, &QPushButton::clicked, this, [this, folder] {
-        if (!folder.isEmpty() && m_sources.workspace) m_sources.workspace->open(QUrl::fromLocalFile(folder));
+        if (!folder.isEmpty() && m_workspace) m_workspace->open(QUrl::fromLocalFile(folder));
     });
 }
 

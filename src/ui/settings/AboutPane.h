@@ -5,16 +5,17 @@
 // build uses with their licences, whose texts "Ver licenças" opens.
 
 #include "ui/settings/SettingsForm.h"
-#include "ui/settings/SettingsSources.h"
 
 class QPushButton;
 
 namespace velto {
 
+class Workspace;
+
 class AboutPane : public SettingsForm {
     Q_OBJECT
 public:
-    explicit AboutPane(const SettingsSources& sources, QWidget* parent = nullptr);
+    AboutPane(SettingsStore& settings, Workspace* workspace, QWidget* parent = nullptr);
 
     // The installed licence folder, else the build's; empty when neither exists.
     static QString licenceFolder();
@@ -25,7 +26,7 @@ public:
     QPushButton* licencesButton() const { return m_licences; }
 
 private:
-    SettingsSources m_sources;
+    Workspace* m_workspace;  // none: the licences are not offered
     QLabel* m_icon = nullptr;
     QLabel* m_name = nullptr;
     QLabel* m_version = nullptr;

@@ -53,8 +53,9 @@ private:
 
 }  // namespace
 
-AppearancePane::AppearancePane(const SettingsSources& sources, QWidget* parent)
-    : SettingsForm(*sources.settings, parent), m_sources(sources) {
+AppearancePane::AppearancePane(SettingsStore& settings, AppCommands& commands, DesktopPreferences* desktop,
+                               QWidget* parent)
+    : SettingsForm(settings, parent), m_commands(commands), m_desktop(desktop) {
     SettingsStore& s = store();
 
     QFormLayout* look = section({}, settings_texts::themeFooter);
@@ -98,11 +99,11 @@ AppearancePane::AppearancePane(const SettingsSources& sources, QWidget* parent)
     see->addWidget(seeInNotch);
     panel->addRow(seeRow);
     connect(seeInNotch, &QPushButton::clicked, this, [this] {
-        if (m_sources.commands) m_sources.commands->showNotch();
+        m_commands.showNotch();
     });
 
     // The reduced-motion note reflects the desktop when the pane is built.
-    const bool reduced = m_sources.desktop && m_sources.desktop->prefersReducedMotion();
+    const bool reduced = m_desktop && m_desktop->prefersReducedMotion();
     QFormLayout* motion = section(settings_texts::motion, reduced ? settings_texts::reducedMotionFooter : QString());
     toggle(motion, settings_texts::animations, settingsBinding(s, &AppSettings::animationsEnabled));
     QComboBox* speed = picker<AnimationSpeed>(motion, settings_texts::animationSpeed,

@@ -4,7 +4,6 @@
 // whether and how fast it animates.
 
 #include "ui/settings/SettingsForm.h"
-#include "ui/settings/SettingsSources.h"
 
 #include <vector>
 
@@ -12,16 +11,21 @@ class QToolButton;
 
 namespace velto {
 
+class AppCommands;
+class DesktopPreferences;
+
 class AppearancePane : public SettingsForm {
     Q_OBJECT
 public:
-    explicit AppearancePane(const SettingsSources& sources, QWidget* parent = nullptr);
+    AppearancePane(SettingsStore& settings, AppCommands& commands, DesktopPreferences* desktop,
+                   QWidget* parent = nullptr);
 
     // One per accent choice, in their order; the checked one is the stored accent.
     const std::vector<QToolButton*>& swatches() const { return m_swatches; }
 
 private:
-    SettingsSources m_sources;
+    AppCommands& m_commands;
+    DesktopPreferences* m_desktop;  // none: motion is never reduced
     std::vector<QToolButton*> m_swatches;
 };
 

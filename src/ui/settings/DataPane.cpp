@@ -7,6 +7,7 @@
 #include "platform/Workspace.h"
 #include "system/capture/ScreenRecorder.h"
 #include "system/storage/StorageUsage.h"
+#include "ui/settings/SettingsChoosers.h"
 #include "ui/support/SettingsBinding.h"
 
 #include <QFileInfo>
@@ -25,8 +26,10 @@
 
 namespace velto {
 
-DataPane::DataPane(const SettingsSources& sources, QWidget* parent)
-    : SettingsForm(*sources.settings, parent), m_sources(sources) {
+DataPane::DataPane(SettingsStore& settings, const AppPaths* paths, JobCenter* jobs, ScreenRecorder* recorder,
+                   ActivityCenter* activity, Workspace* workspace, SettingsChoosers* choosers, QWidget* parent)
+    : SettingsForm(settings, parent), m_paths(paths), m_jobs(jobs), m_recorder(recorder), m_activity(activity),
+      m_workspace(workspace), m_choosers(choosers) {
     if (const auto& issue = store().loadIssue()) {
         QFormLayout* warning = section({});
         m_loadIssue = new QLabel(QStringLiteral("⚠ ") + *issue);
@@ -87,10 +90,10 @@ const std::array<Folder, 3>& folders() {
 }  // namespace
 
 void DataPane::buildStorage() {
-    if (!m_sources.paths) return;
+    if (!m_paths) return;
     QFormLayout* storage = section(settings_texts::storage);
     for (const Folder& folder : folders()) {
-        const QString path = m_sources.paths->*folder.path;
+        const QString path = m_paths->*folder.path;
         auto* rowWidget = new QWidget;
         rowWidget->setObjectName(folder.key);
         auto* row = new QHBoxLayout(rowWidget);
@@ -118,21 +121,21 @@ void DataPane::buildStorage() {
         reveal->setAccessibleName(settings_texts::showInFileManager + QStringLiteral(" — ") + folder.title);
         row->addWidget(reveal);
         connect(reveal, &QToolButton::clicked, this, [this, path] {
-            if (m_sources.workspace) m_sources.workspace->reveal({QUrl::fromLocalFile(path)});
+            if (m_workspace) m_workspace->reveal({QUrl::fromLocalFile(path)});
         });
         storage->addRow(rowWidget);
     }
     // Emptying the caches under running work would pull files from under it.
-    if (m_sources.jobs) connect(m_sources.jobs, &JobCenter::runningCountChanged, this, &DataPane::updateCleanButton);
-    if (m_sources.recorder)
-        connect(m_sources.recorder, &ScreenRecorder::stateChanged, this, &DataPane::updateCleanButton);
+    if (m_jobs) connect(m_jobs, &JobCenter::runningCountChanged, this, &DataPane::updateCleanButton);
+    if (m_recorder)
+        connect(m_recorder, &ScreenRecorder::stateChanged, this, &DataPane::updateCleanButton);
     updateCleanButton();
 }
 
 void DataPane::updateCleanButton() {
     if (!m_clean) return;
-    const bool working = (m_sources.jobs && m_sources.jobs->runningCount() > 0) ||
-                         (m_sources.recorder && m_sources.recorder->state() != ScreenRecorder::State::idle);
+    const bool working = (m_jobs && m_jobs->runningCount() > 0) ||
+                         (m_recorder && m_recorder->state() != ScreenRecorder::State::idle);
     m_clean->setEnabled(!working && !m_cleaning);
 }
 
@@ -147,7 +150,7 @@ void DataPane::showEvent(QShowEvent* event) {
 }
 
 void DataPane::measure() {
-    if (!m_sources.paths) return;
+    if (!m_paths) return;
     using Sizes = std::array<std::int64_t, 3>;
     auto* watcher = new QFutureWatcher<Sizes>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
@@ -157,7 +160,7 @@ void DataPane::measure() {
             m_sizes[folders()[i].key]->setText(StorageInspector::format(sizes[i]));
         Q_EMIT measured();
     });
-    watcher->setFuture(QtConcurrent::run([paths = *m_sources.paths] {
+    watcher->setFuture(QtConcurrent::run([paths = *m_paths] {
         Sizes sizes{};
         for (std::size_t i = 0; i < folders().size(); ++i) sizes[i] = StorageInspector::size(paths.*folders()[i].path);
         return sizes;
@@ -165,7 +168,7 @@ void DataPane::measure() {
 }
 
 void DataPane::clean() {
-    if (!m_sources.paths || !m_clean || !m_clean->isEnabled()) return;
+    if (!m_paths || !m_clean || !m_clean->isEnabled()) return;
     m_cleaning = true;
     updateCleanButton();
     struct Cleaned {
@@ -185,7 +188,7 @@ void DataPane::clean() {
         measure();
         Q_EMIT this->cleaned();
     });
-    watcher->setFuture(QtConcurrent::run([paths = *m_sources.paths]() -> Cleaned {
+    watcher->setFuture(QtConcurrent::run([paths = *m_paths]() -> Cleaned {
         // The temporary folder may live inside the caches ("tmp"); it stays, and so does the
         // lock that guards the data key.
         QStringList keep{QStringLiteral("data-key.lock")};
@@ -204,7 +207,7 @@ void DataPane::clean() {
 }
 
 void DataPane::buildHistory() {
-    if (!m_sources.activity) return;
+    if (!m_activity) return;
     QFormLayout* history = section(settings_texts::activityHistory);
     std::vector<std::pair<QString, std::int64_t>> days;
     for (std::int64_t n : activityRetentions()) days.emplace_back(countLabel(n, CountUnit::days), n);
@@ -217,12 +220,12 @@ void DataPane::buildHistory() {
     m_clearHistory = new QPushButton(settings_texts::clearActivity);
     history->addRow(m_clearHistory);
     const auto showCount = [this] {
-        const auto count = m_sources.activity->history().size();
+        const auto count = m_activity->history().size();
         m_records->setText(QString::number(count));
         m_clearHistory->setEnabled(count > 0);
     };
     showCount();
-    connect(m_sources.activity, &ActivityCenter::historyChanged, this, showCount);
+    connect(m_activity, &ActivityCenter::historyChanged, this, showCount);
     confirmClearHistory = [this] {
         QMessageBox box(QMessageBox::Warning, settings_texts::windowTitle, settings_texts::clearActivityQuestion,
                         QMessageBox::Cancel, this);
@@ -231,7 +234,7 @@ void DataPane::buildHistory() {
         return box.clickedButton() == erase;
     };
     connect(m_clearHistory, &QPushButton::clicked, this, [this] {
-        if (confirmClearHistory && confirmClearHistory()) m_sources.activity->clearHistory();
+        if (confirmClearHistory && confirmClearHistory()) m_activity->clearHistory();
     });
 }
 
@@ -248,8 +251,8 @@ void DataPane::setBusy(bool busy) {
 }
 
 void DataPane::exportSettings() {
-    if (m_busy || !m_sources.chooseExportFile) return;
-    const auto path = m_sources.chooseExportFile(settings_texts::exportName);
+    if (m_busy || !m_choosers) return;
+    const auto path = m_choosers->chooseExportFile(window(), settings_texts::exportName);
     if (!path) return;  // cancelled: the message line stays
     setBusy(true);
     auto* watcher = new QFutureWatcher<std::expected<void, FileError>>(this);
@@ -266,8 +269,8 @@ void DataPane::exportSettings() {
 }
 
 void DataPane::importSettings() {
-    if (m_busy || !m_sources.chooseImportFile) return;
-    const auto path = m_sources.chooseImportFile();
+    if (m_busy || !m_choosers) return;
+    const auto path = m_choosers->chooseImportFile(window());
     if (!path) return;
     setBusy(true);
     showMessage(settings_texts::reading);

@@ -9,7 +9,6 @@
 // to hold settings.
 
 #include "ui/settings/SettingsForm.h"
-#include "ui/settings/SettingsSources.h"
 
 class QPushButton;
 
@@ -17,10 +16,18 @@ class QPushButton;
 
 namespace velto {
 
+class ActivityCenter;
+struct AppPaths;
+class JobCenter;
+class ScreenRecorder;
+class SettingsChoosers;
+class Workspace;
+
 class DataPane : public SettingsForm {
     Q_OBJECT
 public:
-    explicit DataPane(const SettingsSources& sources, QWidget* parent = nullptr);
+    DataPane(SettingsStore& settings, const AppPaths* paths, JobCenter* jobs, ScreenRecorder* recorder,
+             ActivityCenter* activity, Workspace* workspace, SettingsChoosers* choosers, QWidget* parent = nullptr);
 
     void exportSettings();
     void importSettings();
@@ -65,7 +72,12 @@ private:
     void buildHistory();
     void updateCleanButton();
 
-    SettingsSources m_sources;
+    const AppPaths* m_paths;  // none: no storage section
+    JobCenter* m_jobs;  // work cleaning must wait for
+    ScreenRecorder* m_recorder;  // likewise
+    ActivityCenter* m_activity;  // none: the history section is left out
+    Workspace* m_workspace;  // reveals the folders
+    SettingsChoosers* m_choosers;  // none: no export nor import
     QLabel* m_loadIssue = nullptr;
     QLabel* m_message = nullptr;
     QPushButton* m_export = nullptr;

@@ -8,6 +8,7 @@
 #include "system/permissions/PermissionsCenter.h"
 #include "ui/panel/ModuleOverflowButton.h"
 #include "ui/settings/DazezAdezuListing.h"
+#include "ui/settings/SettingsChoosers.h"
 #include "ui/settings/SettingsWindow.h"
 #include "ui/support/SettingsBinding.h"
 
@@ -196,8 +197,11 @@ void ShortcutItemEditor::reject() {
 
 // ---- DazezAdezuPane ----
 
-DazezAdezuPane::DazezAdezuPane(const SettingsSources& sources, SettingsNavigation* navigation, QWidget* parent)
-    : SettingsForm(*sources.settings, parent), m_sources(sources), m_navigation(navigation) {
+DazezAdezuPane::DazezAdezuPane(SettingsStore& settings, ProfileStore* profiles, AppCatalog* catalog,
+                               ContextService* context, MenuBarService* menus, PermissionsCenter* permissions,
+                               SettingsChoosers* choosers, SettingsNavigation* navigation, QWidget* parent)
+    : SettingsForm(settings, parent), m_profiles(profiles), m_apps(catalog), m_context(context), m_menus(menus),
+      m_permissions(permissions), m_choosers(choosers), m_navigation(navigation) {
     SettingsStore& s = store();
     QFormLayout* first = section({}, dazez_texts::footer);
     toggle(first, dazez_texts::enabled, settingsBinding(s, &AppSettings::dazezAdezuEnabled));
@@ -220,9 +224,9 @@ DazezAdezuPane::DazezAdezuPane(const SettingsSources& sources, SettingsNavigatio
         trustedRow->addWidget(label);
     }
     m_allowAccessibility = new QPushButton(dazez_texts::allowAccessibility);
-    m_allowAccessibility->setEnabled(m_sources.permissions != nullptr);
+    m_allowAccessibility->setEnabled(m_permissions != nullptr);
     connect(m_allowAccessibility, &QPushButton::clicked, this, [this] {
-        if (m_sources.permissions) m_sources.permissions->openSystemSettings(PermissionKind::accessibility);
+        if (m_permissions) m_permissions->openSystemSettings(PermissionKind::accessibility);
     });
     trustRow->addWidget(m_trusted);
     trustRow->addWidget(m_allowAccessibility);
@@ -237,8 +241,8 @@ DazezAdezuPane::DazezAdezuPane(const SettingsSources& sources, SettingsNavigatio
     m_editorColumn->setSpacing(column()->spacing());
     column()->insertWidget(column()->count() - 1, editor);
     m_optional.push_back(editor);
-    if (m_sources.profiles)
-        connect(m_sources.profiles, &ProfileStore::customChanged, this, &DazezAdezuPane::fillEditor);
+    if (m_profiles)
+        connect(m_profiles, &ProfileStore::customChanged, this, &DazezAdezuPane::fillEditor);
 
     int before = column()->count();
     QFormLayout* fallback = section(dazez_texts::fallback, dazez_texts::fallbackFooter);
@@ -270,7 +274,7 @@ DazezAdezuPane::DazezAdezuPane(const SettingsSources& sources, SettingsNavigatio
     m_ignoredColumn->setSpacing(2);
     ignored->addRow(apps);
     auto* addApp = new QPushButton(dazez_texts::addApp);
-    addApp->setEnabled(bool(m_sources.chooseApp));
+    addApp->setEnabled(m_choosers != nullptr);
     addApp->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     ignored->addRow(addApp);
     connect(addApp, &QPushButton::clicked, this, &DazezAdezuPane::addIgnoredApp);
@@ -318,11 +322,11 @@ void DazezAdezuPane::changeEvent(QEvent* event) {
 }
 
 void DazezAdezuPane::chooseSelection() {
-    if (!m_sources.profiles) return;
+    if (!m_profiles) return;
     std::optional<QString> focus = m_navigation ? m_navigation->takeSelection(SettingsPane::dazezAdezu) : std::nullopt;
     std::optional<QString> front;
-    if (m_sources.context && m_sources.context->frontApp()) front = m_sources.context->frontApp()->bundleID;
-    setSelection(velto::chooseSelection(focus, m_selection, front, *m_sources.profiles));
+    if (m_context && m_context->frontApp()) front = m_context->frontApp()->bundleID;
+    setSelection(velto::chooseSelection(focus, m_selection, front, *m_profiles));
 }
 
 void DazezAdezuPane::setSelection(const QString& profileID) {
@@ -340,13 +344,13 @@ void DazezAdezuPane::setCategory(AppContextCategory category) {
 }
 
 void DazezAdezuPane::fillTrust() {
-    const bool trusted = m_sources.menus && m_sources.menus->isTrusted();
+    const bool trusted = m_menus && m_menus->isTrusted();
     m_trusted->setVisible(trusted);
     m_allowAccessibility->setVisible(!trusted);
 }
 
 void DazezAdezuPane::editProfile(const std::function<void(AppProfile&)>& edit) {
-    if (m_sources.profiles && !m_selection.isEmpty()) m_sources.profiles->update(m_selection, edit);
+    if (m_profiles && !m_selection.isEmpty()) m_profiles->update(m_selection, edit);
 }
 
 void DazezAdezuPane::fillEditor() {
@@ -358,8 +362,8 @@ void DazezAdezuPane::fillEditor() {
     m_stripRows.clear();
     m_keySectionTitles.clear();
     m_keyRows.clear();
-    if (!m_sources.profiles) return;
-    const std::vector<AppProfile> profiles = m_sources.profiles->all();
+    if (!m_profiles) return;
+    const std::vector<AppProfile> profiles = m_profiles->all();
     const auto found = std::ranges::find(profiles, m_selection, &AppProfile::id);
     const AppProfile* selected = found == profiles.end() ? nullptr : &*found;
     buildProfileSection(m_editorColumn, profiles, selected);
@@ -383,7 +387,7 @@ void DazezAdezuPane::fillEditor() {
 
 void DazezAdezuPane::buildProfileSection(QVBoxLayout* into, const std::vector<AppProfile>& profiles,
                                          const AppProfile* selected) {
-    ProfileStore& store = *m_sources.profiles;
+    ProfileStore& store = *m_profiles;
     QFormLayout* form = section(dazez_texts::profile, {}, into);
     m_profilePicker = new QComboBox;
     for (const AppProfile& p : profiles) m_profilePicker->addItem(profileEntry(p, store.isModified(p.id)), p.id);
@@ -393,7 +397,7 @@ void DazezAdezuPane::buildProfileSection(QVBoxLayout* into, const std::vector<Ap
             [this](int index) { setSelection(m_profilePicker->itemData(index).toString()); });
     if (selected) {
         QStringList names;
-        for (const QString& id : selected->bundleIDs) names << applicationName(m_sources.apps, id);
+        for (const QString& id : selected->bundleIDs) names << applicationName(m_apps, id);
         m_appsLabel = secondaryLabel(names.join(QStringLiteral(", ")));
         m_appsLabel->setMaximumHeight(m_appsLabel->fontMetrics().lineSpacing() * 2);
         addRow(form, dazez_texts::apps, m_appsLabel);
@@ -401,7 +405,7 @@ void DazezAdezuPane::buildProfileSection(QVBoxLayout* into, const std::vector<Ap
     QHBoxLayout* row = nullptr;
     QWidget* buttons = rowWidget(row);
     auto* create = new QPushButton(dazez_texts::newProfile);
-    create->setEnabled(bool(m_sources.chooseApp));
+    create->setEnabled(m_choosers != nullptr);
     connect(create, &QPushButton::clicked, this, &DazezAdezuPane::newProfileForApp);
     row->addWidget(create);
     row->addStretch(1);
@@ -436,8 +440,8 @@ void DazezAdezuPane::buildStrip(QVBoxLayout* into, const AppProfile& profile) {
         up->setEnabled(position > 0);
         down->setEnabled(position + 1 < int(pinned.size()));
         const QString id = profile.id;
-        connect(up, &QToolButton::clicked, this, [this, id, position] { moveStripKey(*m_sources.profiles, id, position, -1); });
-        connect(down, &QToolButton::clicked, this, [this, id, position] { moveStripKey(*m_sources.profiles, id, position, 1); });
+        connect(up, &QToolButton::clicked, this, [this, id, position] { moveStripKey(*m_profiles, id, position, -1); });
+        connect(down, &QToolButton::clicked, this, [this, id, position] { moveStripKey(*m_profiles, id, position, 1); });
         row->addWidget(up);
         row->addWidget(down);
         form->addRow(widget);
@@ -471,27 +475,27 @@ ProfileKeyRow* DazezAdezuPane::keyRow(const QString& itemID) const {
 }
 
 void DazezAdezuPane::newProfileForApp() {
-    if (!m_sources.profiles || !m_sources.chooseApp) return;
-    const std::optional<QString> picked = m_sources.chooseApp();
+    if (!m_profiles || !m_choosers) return;
+    const std::optional<QString> picked = m_choosers->chooseApp(window());
     if (!picked || picked->isEmpty()) return;
-    setSelection(profileForApp(*m_sources.profiles, *picked, applicationName(m_sources.apps, *picked)));
+    setSelection(profileForApp(*m_profiles, *picked, applicationName(m_apps, *picked)));
 }
 
 void DazezAdezuPane::deleteOrRestoreProfile() {
-    if (!m_sources.profiles || m_selection.isEmpty()) return;
-    const auto& custom = m_sources.profiles->custom();
+    if (!m_profiles || m_selection.isEmpty()) return;
+    const auto& custom = m_profiles->custom();
     const auto mine = std::ranges::find(custom, m_selection, &AppProfile::id);
     if (mine == custom.end()) return;
     const bool builtIn = mine->isBuiltIn;
     const QString id = m_selection;
-    m_sources.profiles->reset(id);
+    m_profiles->reset(id);
     // A restored built-in profile stays selected; after a deletion the first of the list is.
-    if (!builtIn) setSelection(selectionAfterDeletion(m_sources.profiles->all()));
+    if (!builtIn) setSelection(selectionAfterDeletion(m_profiles->all()));
     else fillEditor();
 }
 
 void DazezAdezuPane::addToolKey(ContextTool tool) {
-    if (m_sources.profiles && !m_selection.isEmpty()) addKeyToProfile(*m_sources.profiles, m_selection, toolItem(tool));
+    if (m_profiles && !m_selection.isEmpty()) addKeyToProfile(*m_profiles, m_selection, toolItem(tool));
 }
 
 void DazezAdezuPane::openShortcutEditor() {
@@ -508,7 +512,7 @@ void DazezAdezuPane::openShortcutEditor() {
         }
     };
     m_editor->save = [this, dismiss](const ProfileItem& item) {
-        if (m_sources.profiles && !m_selection.isEmpty()) addKeyToProfile(*m_sources.profiles, m_selection, item);
+        if (m_profiles && !m_selection.isEmpty()) addKeyToProfile(*m_profiles, m_selection, item);
         dismiss();
     };
     m_editor->cancel = dismiss;
@@ -547,8 +551,8 @@ void DazezAdezuPane::fillTools() {
 }
 
 void DazezAdezuPane::addIgnoredApp() {
-    if (!m_sources.chooseApp) return;
-    const std::optional<QString> picked = m_sources.chooseApp();
+    if (!m_choosers) return;
+    const std::optional<QString> picked = m_choosers->chooseApp(window());
     if (!picked || picked->isEmpty()) return;
     store().update([&](AppSettings& a) { a.dazezAdezuIgnoredApps = withIgnoredApp(a.dazezAdezuIgnoredApps, *picked); });
 }
@@ -563,8 +567,8 @@ void DazezAdezuPane::fillIgnored() {
         QHBoxLayout* row = nullptr;
         QWidget* widget = rowWidget(row);
         widget->setObjectName(id);
-        if (m_sources.context) {
-            const QIcon icon = m_sources.context->icon(id);
+        if (m_context) {
+            const QIcon icon = m_context->icon(id);
             if (!icon.isNull()) {
                 auto* image = new QLabel;
                 image->setPixmap(icon.pixmap(18, 18));
@@ -572,7 +576,7 @@ void DazezAdezuPane::fillIgnored() {
                 row->addWidget(image);
             }
         }
-        const QString name = applicationName(m_sources.apps, id);
+        const QString name = applicationName(m_apps, id);
         m_ignoredNames << name;
         row->addWidget(new QLabel(name), 1);
         QToolButton* remove = symbolButton(QStringLiteral("minus.circle"), settings_texts::removeApp + QLatin1Char(' ') + name);

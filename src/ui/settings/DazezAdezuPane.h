@@ -9,7 +9,6 @@
 #include "core/context/AppContextCategory.h"
 #include "core/context/AppProfile.h"
 #include "ui/settings/SettingsForm.h"
-#include "ui/settings/SettingsSources.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -22,6 +21,12 @@ class QToolButton;
 
 namespace velto {
 
+class AppCatalog;
+class ContextService;
+class MenuBarService;
+class PermissionsCenter;
+class ProfileStore;
+class SettingsChoosers;
 class SettingsNavigation;
 
 // One key of a profile: its symbol, title and what it does, a pin and a remove button. It changes
@@ -77,8 +82,9 @@ class DazezAdezuPane : public SettingsForm {
     Q_OBJECT
 public:
     // `navigation` carries the selection a request to open this pane asks for; none: no request.
-    explicit DazezAdezuPane(const SettingsSources& sources, SettingsNavigation* navigation = nullptr,
-                            QWidget* parent = nullptr);
+    DazezAdezuPane(SettingsStore& settings, ProfileStore* profiles, AppCatalog* apps, ContextService* context,
+                   MenuBarService* menus, PermissionsCenter* permissions, SettingsChoosers* choosers,
+                   SettingsNavigation* navigation = nullptr, QWidget* parent = nullptr);
     ~DazezAdezuPane() override;
 
     const QString& selection() const { return m_selection; }
@@ -135,7 +141,12 @@ private:
     void editProfile(const std::function<void(AppProfile&)>& edit);
     QWidget* collectSince(int count);
 
-    SettingsSources m_sources;
+    ProfileStore* m_profiles;  // none: no profile is edited
+    AppCatalog* m_apps;  // names of applications
+    ContextService* m_context;  // the application in front, icons
+    MenuBarService* m_menus;  // whether keys and menus may be driven
+    PermissionsCenter* m_permissions;  // none: the accessibility button is off
+    SettingsChoosers* m_choosers;  // none: no application is picked
     SettingsNavigation* m_navigation = nullptr;
     QString m_selection;
     AppContextCategory m_category = AppContextCategory::general;

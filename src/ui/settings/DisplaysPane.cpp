@@ -13,8 +13,8 @@
 
 namespace velto {
 
-DisplaysPane::DisplaysPane(const SettingsSources& sources, QWidget* parent)
-    : SettingsForm(*sources.settings, parent), m_sources(sources) {
+DisplaysPane::DisplaysPane(SettingsStore& settings, ScreenList* screens, QWidget* parent)
+    : SettingsForm(settings, parent), m_screenList(screens) {
     SettingsStore& s = store();
     readScreens();
 
@@ -40,14 +40,14 @@ DisplaysPane::DisplaysPane(const SettingsSources& sources, QWidget* parent)
         fillModes();
         fillRows();
     });
-    if (m_sources.screens)
-        connect(m_sources.screens, &ScreenList::screensChanged, this, [this] {
+    if (m_screenList)
+        connect(m_screenList, &ScreenList::screensChanged, this, [this] {
             readScreens();
             refresh();
         });
 }
 
-void DisplaysPane::readScreens() { m_screens = m_sources.screens ? descriptors(*m_sources.screens) : std::vector<ScreenDescriptor>{}; }
+void DisplaysPane::readScreens() { m_screens = m_screenList ? descriptors(*m_screenList) : std::vector<ScreenDescriptor>{}; }
 
 void DisplaysPane::fillModes() {
     const DisplayMode stored = store().settings().displayMode;

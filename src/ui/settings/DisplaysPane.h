@@ -5,16 +5,17 @@
 
 #include "core/geometry/ScreenDescriptor.h"
 #include "ui/settings/SettingsForm.h"
-#include "ui/settings/SettingsSources.h"
 
 #include <vector>
 
 namespace velto {
 
+class ScreenList;
+
 class DisplaysPane : public SettingsForm {
     Q_OBJECT
 public:
-    explicit DisplaysPane(const SettingsSources& sources, QWidget* parent = nullptr);
+    DisplaysPane(SettingsStore& settings, ScreenList* screens, QWidget* parent = nullptr);
 
     const std::vector<ScreenDescriptor>& screens() const { return m_screens; }
     QComboBox* displayModePicker() const { return m_mode; }
@@ -26,7 +27,7 @@ private:
     void fillModes();
     void fillRows();
 
-    SettingsSources m_sources;
+    ScreenList* m_screenList;  // none: no screen is listed
     std::vector<ScreenDescriptor> m_screens;
     QComboBox* m_mode = nullptr;
     QFormLayout* m_connected = nullptr;

@@ -42,9 +42,12 @@ const QColor green(0x2E, 0xA0, 0x43);
 
 }  // namespace
 
-GeneralPane::GeneralPane(const SettingsSources& sources, QWidget* parent)
-    : SettingsForm(*sources.settings, parent), m_sources(sources) {
-    m_trusted = m_sources.mediaKeys && m_sources.mediaKeys->hasPermission();
+GeneralPane::GeneralPane(SettingsStore& settings, HotKeyController* hotKeys, KeyMap* keyMap, SoundPlayer* sounds,
+                         MediaKeyInterceptor* mediaKeys, LaunchAtLoginService* launchAtLogin,
+                         PermissionsCenter* permissions, QWidget* parent)
+    : SettingsForm(settings, parent), m_hotKeys(hotKeys), m_keyMap(keyMap), m_sounds(sounds), m_mediaKeys(mediaKeys),
+      m_launchAtLogin(launchAtLogin), m_permissions(permissions) {
+    m_trusted = m_mediaKeys && m_mediaKeys->hasPermission();
     buildVolume();
     buildOpening();
     buildClosing();
@@ -66,7 +69,7 @@ void GeneralPane::buildVolume() {
                             {settings_texts::volumeWheel, VolumeHUDStyle::wheel}},
                            settingsBinding(s, &AppSettings::volumeHUDStyle));
     // Turning the replacement on asks for the keys when they cannot be taken yet.
-    MediaKeyInterceptor* keys = m_sources.mediaKeys;
+    MediaKeyInterceptor* keys = m_mediaKeys;
     toggle(section, settings_texts::replaceVolume,
            kit::Binding<bool>([&s] { return s.settings().replaceSystemVolumeHUD; },
                               [&s, keys](const bool& on) {
@@ -91,16 +94,16 @@ void GeneralPane::buildVolume() {
     restart->addWidget(relaunch);
     section->addRow(restartRow);
     connect(openSettings, &QPushButton::clicked, this, [this] {
-        if (m_sources.permissions) m_sources.permissions->openSettingsPanel(QStringLiteral("keyboard"));
+        if (m_permissions) m_permissions->openSettingsPanel(QStringLiteral("keyboard"));
     });
     connect(relaunch, &QPushButton::clicked, this, [this] {
-        if (m_sources.relaunch) m_sources.relaunch();
+        Q_EMIT relaunchRequested();
     });
     onRefresh([this, section, active, waitingRow, restartRow] {
         const AppSettings& a = store().settings();
         for (int row = 1; row <= 3; ++row) section->setRowVisible(row, a.volumeHUDEnabled);
         const bool status = a.volumeHUDEnabled && a.replaceSystemVolumeHUD;
-        const bool running = m_trusted && m_sources.mediaKeys && m_sources.mediaKeys->isActive();
+        const bool running = m_trusted && m_mediaKeys && m_mediaKeys->isActive();
         section->setRowVisible(active, status && running);
         section->setRowVisible(waitingRow, status && !running);
         section->setRowVisible(restartRow, status && !running);
@@ -110,7 +113,7 @@ void GeneralPane::buildVolume() {
     m_volumeTimer = new QTimer(this);
     m_volumeTimer->setInterval(2000);
     connect(m_volumeTimer, &QTimer::timeout, this, [this] {
-        if (store().settings().replaceSystemVolumeHUD && m_sources.mediaKeys && !m_sources.mediaKeys->isActive())
+        if (store().settings().replaceSystemVolumeHUD && m_mediaKeys && !m_mediaKeys->isActive())
             recheckVolume();
     });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -119,8 +122,8 @@ void GeneralPane::buildVolume() {
 }
 
 void GeneralPane::recheckVolume() {
-    m_trusted = m_sources.mediaKeys && m_sources.mediaKeys->hasPermission();
-    if (m_sources.applyVolumeSettings) m_sources.applyVolumeSettings();
+    m_trusted = m_mediaKeys && m_mediaKeys->hasPermission();
+    Q_EMIT volumeSettingsToApply();
     refresh();
 }
 
@@ -159,7 +162,7 @@ void GeneralPane::buildClosing() {
 }
 
 void GeneralPane::buildHotKeys() {
-    if (!m_sources.hotKeys) return;  // a window without global shortcuts (tests)
+    if (!m_hotKeys) return;  // a window without global shortcuts (tests)
     SettingsStore& s = store();
     QFormLayout* section = this->section(settings_texts::hotKeys, settings_texts::hotKeysFooter);
     for (std::size_t i = 0; i < allHotKeyActions.size(); ++i) {
@@ -175,8 +178,8 @@ void GeneralPane::buildHotKeys() {
         auto* value = new QWidget;
         auto* valueRow = new QHBoxLayout(value);
         valueRow->setContentsMargins(0, 0, 0, 0);
-        auto* recorder = new HotKeyRecorder(settingsBinding(s, comboFields[i]), *m_sources.hotKeys,
-                                            hotKeyAction::defaultCombo(action), m_sources.keyMap, m_sources.sounds);
+        auto* recorder = new HotKeyRecorder(settingsBinding(s, comboFields[i]), *m_hotKeys,
+                                            hotKeyAction::defaultCombo(action), m_keyMap, m_sounds);
         recorder->setAccessibleName(hotKeyAction::title(action));
         m_recorders[i] = recorder;
         auto* enabled = new QCheckBox;
@@ -199,20 +202,20 @@ void GeneralPane::buildHotKeys() {
             if (!isOn) recorder->stop();
             recorder->setVisible(isOn);
             recorder->refresh();
-            const auto& errors = m_sources.hotKeys->errors();
+            const auto& errors = m_hotKeys->errors();
             const auto found = errors.find(action);
             error->setText(found == errors.end() ? QString() : found->second);
             error->setVisible(found != errors.end());
             (void)i;
         });
     }
-    connect(m_sources.hotKeys, &HotKeyController::errorsChanged, this, &SettingsForm::refresh);
+    connect(m_hotKeys, &HotKeyController::errorsChanged, this, &SettingsForm::refresh);
 }
 
 void GeneralPane::buildSystem() {
     SettingsStore& s = store();
     QFormLayout* section = this->section(settings_texts::system);
-    LaunchAtLoginService* login = m_sources.launchAtLogin;
+    LaunchAtLoginService* login = m_launchAtLogin;
     auto* atLogin = new QCheckBox(settings_texts::launchAtLogin);
     atLogin->setAccessibleName(settings_texts::launchAtLogin);
     section->addRow(atLogin);

@@ -4,7 +4,6 @@
 // their recorders, starting with the session, the tray icon and the haptic feedback.
 
 #include "ui/settings/SettingsForm.h"
-#include "ui/settings/SettingsSources.h"
 
 #include <array>
 
@@ -12,12 +11,21 @@ class QTimer;
 
 namespace velto {
 
+class HotKeyController;
+class KeyMap;
+class LaunchAtLoginService;
+class MediaKeyInterceptor;
+class PermissionsCenter;
+class SoundPlayer;
+
 class HotKeyRecorder;
 
 class GeneralPane : public SettingsForm {
     Q_OBJECT
 public:
-    explicit GeneralPane(const SettingsSources& sources, QWidget* parent = nullptr);
+    GeneralPane(SettingsStore& settings, HotKeyController* hotKeys, KeyMap* keyMap, SoundPlayer* sounds,
+                MediaKeyInterceptor* mediaKeys, LaunchAtLoginService* launchAtLogin, PermissionsCenter* permissions,
+                QWidget* parent = nullptr);
     ~GeneralPane() override;
 
     // The recorder of each global shortcut, in the order of the actions; none while it is off.
@@ -25,6 +33,13 @@ public:
     // The volume section's re-check: whether the keys may be taken, and applying the settings.
     void recheckVolume();
     QTimer* volumeTimer() const { return m_volumeTimer; }
+
+Q_SIGNALS:
+    // The user asked to start afresh (the volume keys are taken at start-up).
+    void relaunchRequested();
+    // The volume section re-checked the keys: the owner starts or stops their interception as the
+    // settings say.
+    void volumeSettingsToApply();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -37,7 +52,12 @@ private:
     void buildHotKeys();
     void buildSystem();
 
-    SettingsSources m_sources;
+    HotKeyController* m_hotKeys;  // none: the shortcuts section is left out
+    KeyMap* m_keyMap;
+    SoundPlayer* m_sounds;  // none: the desktop's bell
+    MediaKeyInterceptor* m_mediaKeys;
+    LaunchAtLoginService* m_launchAtLogin;
+    PermissionsCenter* m_permissions;
     std::array<HotKeyRecorder*, 4> m_recorders{};
     bool m_trusted = false;
     QTimer* m_volumeTimer = nullptr;

@@ -5,6 +5,7 @@
 #include "ui/calendar/GoogleCalendarWindow.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchModule.h"
+#include "ui/settings/SettingsChoosers.h"
 #include "ui/support/SettingsBinding.h"
 
 #include <QCheckBox>
@@ -27,8 +28,10 @@ QStringList toList(const std::vector<QString>& ids) { return QStringList(ids.beg
 
 }  // namespace
 
-ModulesPane::ModulesPane(const SettingsSources& sources, QWidget* parent)
-    : SettingsForm(*sources.settings, parent), m_sources(sources) {
+ModulesPane::ModulesPane(SettingsStore& settings, ModuleRegistry& modules, CalendarService* calendar,
+                         SettingsChoosers* choosers, QString defaultCapturesFolder, QWidget* parent)
+    : SettingsForm(settings, parent), m_modules(modules), m_calendar(calendar), m_choosers(choosers),
+      m_defaultCapturesFolder(std::move(defaultCapturesFolder)) {
     showRefusal = [this](const QString& text) {
         QMessageBox::warning(this, settings_texts::windowTitle, text);
     };
@@ -42,8 +45,7 @@ ModulesPane::ModulesPane(const SettingsSources& sources, QWidget* parent)
 
 QStringList ModulesPane::listedModules() const {
     QStringList ids;
-    if (!m_sources.modules) return ids;
-    for (const NotchModule* module : m_sources.modules->ordered(toList(store().settings().moduleOrder)))
+    for (const NotchModule* module : m_modules.ordered(toList(store().settings().moduleOrder)))
         ids << module->id();
     return ids;
 }
@@ -89,7 +91,7 @@ void ModulesPane::fillOrder() {
     m_shownOrder = listed;
     while (m_order->rowCount() > 0) m_order->removeRow(0);
     m_moduleRows.clear();
-    const auto modules = m_sources.modules->ordered(toList(a.moduleOrder));
+    const auto modules = m_modules.ordered(toList(a.moduleOrder));
     const int count = static_cast<int>(modules.size());
     for (int i = 0; i < count; ++i) {
         const NotchModule* module = modules[std::size_t(i)];
@@ -207,7 +209,7 @@ void ModulesPane::buildMedia() {
 
 void ModulesPane::buildAgenda() {
     QFormLayout* agenda = section(settings_texts::agenda);
-    if (m_sources.calendar) {
+    if (m_calendar) {
         auto* connectButton = new QPushButton(settings_texts::connect);
         auto* connectRow = new QWidget;
         auto* layout = new QHBoxLayout(connectRow);
@@ -215,7 +217,7 @@ void ModulesPane::buildAgenda() {
         layout->addWidget(connectButton);
         layout->addStretch(1);
         addRow(agenda, settings_texts::googleCalendar, connectRow);
-        CalendarService* calendar = m_sources.calendar;
+        CalendarService* calendar = m_calendar;
         connect(connectButton, &QPushButton::clicked, this, [this, calendar] {
             GoogleCalendarWindow::open(*calendar, palette().color(QPalette::Window).lightness() < 128);
         });
@@ -244,7 +246,7 @@ void ModulesPane::buildShelf() {
     folder->addWidget(change);
     addRow(shelf, settings_texts::capturesFolder, folderRow);
     connect(change, &QPushButton::clicked, this, &ModulesPane::chooseCapturesFolder);
-    onRefresh([this, path] { path->setPath(m_sources.capturesFolder ? QDir::toNativeSeparators(m_sources.capturesFolder()) : QString()); });
+    onRefresh([this, path] { path->setPath(QDir::toNativeSeparators(capturesFolder())); });
 
     picker<ScreenshotFileFormat>(shelf, settings_texts::screenshotFormat,
                                  {{QStringLiteral("PNG"), ScreenshotFileFormat::png},
@@ -256,9 +258,14 @@ void ModulesPane::buildShelf() {
     toggle(shelf, settings_texts::recordMicrophone, settingsBinding(s, &AppSettings::recordMicrophone));
 }
 
+QString ModulesPane::capturesFolder() const {
+    const QString& chosen = store().settings().capturesFolderPath;
+    return chosen.isEmpty() ? m_defaultCapturesFolder : chosen;
+}
+
 void ModulesPane::chooseCapturesFolder() {
-    if (!m_sources.chooseFolder) return;
-    const auto chosen = m_sources.chooseFolder(m_sources.capturesFolder ? m_sources.capturesFolder() : QString());
+    if (!m_choosers) return;
+    const auto chosen = m_choosers->chooseFolder(window(), capturesFolder());
     if (!chosen || chosen->isEmpty()) return;
     // Stored as the system gives it, without a trailing slash.
     QString folder = *chosen;

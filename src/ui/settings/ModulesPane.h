@@ -5,7 +5,6 @@
 // clean-up and the captures, the timers and the pomodoro.
 
 #include "ui/settings/SettingsForm.h"
-#include "ui/settings/SettingsSources.h"
 
 #include <QStringList>
 
@@ -18,10 +17,15 @@ class QToolButton;
 
 namespace velto {
 
+class CalendarService;
+class ModuleRegistry;
+class SettingsChoosers;
+
 class ModulesPane : public SettingsForm {
     Q_OBJECT
 public:
-    explicit ModulesPane(const SettingsSources& sources, QWidget* parent = nullptr);
+    ModulesPane(SettingsStore& settings, ModuleRegistry& modules, CalendarService* calendar, SettingsChoosers* choosers,
+                QString defaultCapturesFolder, QWidget* parent = nullptr);
 
     // The module ids as listed, every registered module, hidden ones included.
     QStringList listedModules() const;
@@ -61,6 +65,8 @@ Q_SIGNALS:
     void capturesFolderChecked();
 
 private:
+    // The folder in use: the chosen one, else the default.
+    QString capturesFolder() const;
     void buildOrder();
     void fillOrder();
     void buildHomeCards();
@@ -70,7 +76,10 @@ private:
     void buildShelf();
     void buildTimers();
 
-    SettingsSources m_sources;
+    ModuleRegistry& m_modules;
+    CalendarService* m_calendar;  // none: the Agenda rows are left out
+    SettingsChoosers* m_choosers;  // none: the folder is not chosen here
+    QString m_defaultCapturesFolder;  // where captures go while none is chosen
     QFormLayout* m_order = nullptr;
     std::vector<ModuleRow> m_moduleRows;
     QStringList m_shownOrder;

@@ -7,6 +7,7 @@
 #include "system/permissions/PermissionsCenter.h"
 #include "system/security/DataProtectionStatus.h"
 #include "ui/kit/NotchPalette.h"
+#include "ui/settings/SettingsChoosers.h"
 #include "ui/support/SettingsBinding.h"
 
 #include <QFormLayout>
@@ -120,8 +121,11 @@ PermissionRow::PermissionRow(PermissionKind kind, const PermissionStatus& status
     });
 }
 
-PrivacyPane::PrivacyPane(const SettingsSources& sources, QWidget* parent)
-    : SettingsForm(*sources.settings, parent), m_sources(sources) {
+PrivacyPane::PrivacyPane(SettingsStore& settings, PermissionsCenter* permissions, SystemNotifier* notifier,
+                         const DataProtectionStatus* dataProtection, ClipboardStore* clipboard, AppCatalog* apps,
+                         SettingsChoosers* choosers, QWidget* parent)
+    : SettingsForm(settings, parent), m_permissions(permissions), m_notifier(notifier),
+      m_dataProtection(dataProtection), m_clipboard(clipboard), m_apps(apps), m_choosers(choosers) {
     QFormLayout* statement = section({});
     statement->addRow(secondaryLabel(settings_texts::privacyStatement));
     buildPermissions();
@@ -133,7 +137,7 @@ PrivacyPane::PrivacyPane(const SettingsSources& sources, QWidget* parent)
     auto* test = new QHBoxLayout(testRow);
     test->setContentsMargins(0, 0, 0, 0);
     m_testButton = new QPushButton(settings_texts::sendTestNotification);
-    m_testButton->setEnabled(m_sources.notifier != nullptr);
+    m_testButton->setEnabled(m_notifier != nullptr);
     m_testResult = statusLabel(settings_texts::notifications);
     test->addWidget(m_testButton);
     test->addWidget(m_testResult, 1);
@@ -160,8 +164,8 @@ void PrivacyPane::buildPermissions() {
     m_permissionRows->setSpacing(10);
     permissions->addRow(list);
     fillPermissions();
-    if (m_sources.permissions)
-        connect(m_sources.permissions, &PermissionsCenter::statusesChanged, this, &PrivacyPane::fillPermissions);
+    if (m_permissions)
+        connect(m_permissions, &PermissionsCenter::statusesChanged, this, &PrivacyPane::fillPermissions);
 }
 
 void PrivacyPane::fillPermissions() {
@@ -173,8 +177,8 @@ void PrivacyPane::fillPermissions() {
     m_rows.clear();
     for (PermissionKind kind : allPermissionKinds) {
         const PermissionStatus status =
-            m_sources.permissions ? m_sources.permissions->status(kind) : PermissionStatus::notDetermined();
-        auto* row = new PermissionRow(kind, status, m_sources.permissions);
+            m_permissions ? m_permissions->status(kind) : PermissionStatus::notDetermined();
+        auto* row = new PermissionRow(kind, status, m_permissions);
         m_permissionRows->addWidget(row);
         m_rows.emplace_back(kind, row);
     }
@@ -187,9 +191,9 @@ PermissionRow* PrivacyPane::permissionRow(PermissionKind kind) const {
 }
 
 void PrivacyPane::buildProtection() {
-    if (!m_sources.dataProtection) return;
+    if (!m_dataProtection) return;
     QFormLayout* protection = section(settings_texts::protection, settings_texts::protectionFooter);
-    const DataProtectionStatus::Presentation shown = m_sources.dataProtection->presentation();
+    const DataProtectionStatus::Presentation shown = m_dataProtection->presentation();
     auto* titleRow = new QWidget;
     auto* line = new QHBoxLayout(titleRow);
     line->setContentsMargins(0, 0, 0, 0);
@@ -215,7 +219,7 @@ void PrivacyPane::buildProtection() {
 }
 
 void PrivacyPane::buildClipboard() {
-    if (!m_sources.clipboard) return;
+    if (!m_clipboard) return;
     SettingsStore& s = store();
     QFormLayout* clipboard = section(settings_texts::clipboard, settings_texts::clipboardFooter);
     toggle(clipboard, settings_texts::keepClipboard, settingsBinding(s, &AppSettings::clipboardEnabled));
@@ -230,11 +234,11 @@ void PrivacyPane::buildClipboard() {
     keep->setObjectName(QStringLiteral("clipboardRetention"));
 
     m_addApp = new QPushButton(settings_texts::addApp);
-    m_addApp->setEnabled(bool(m_sources.chooseApp));
+    m_addApp->setEnabled(m_choosers != nullptr);
     addRow(clipboard, settings_texts::ignoredApps, m_addApp);
     connect(m_addApp, &QPushButton::clicked, this, [this] {
-        if (!m_sources.chooseApp) return;
-        const std::optional<QString> picked = m_sources.chooseApp();
+        if (!m_choosers) return;
+        const std::optional<QString> picked = m_choosers->chooseApp(window());
         if (!picked || picked->isEmpty()) return;
         store().update([&](AppSettings& a) { a.clipboardIgnoredBundleIDs = withIgnoredApp(a.clipboardIgnoredBundleIDs, *picked); });
     });
@@ -253,13 +257,13 @@ void PrivacyPane::buildClipboard() {
     count->addWidget(clear);
     clipboard->addRow(countRow);
     const auto showCount = [this] {
-        m_storedCount->setText(QString::number(m_sources.clipboard->items().size()) + settings_texts::storedItems);
+        m_storedCount->setText(QString::number(m_clipboard->items().size()) + settings_texts::storedItems);
     };
     showCount();
-    connect(m_sources.clipboard, &ClipboardStore::itemsChanged, this, showCount);
+    connect(m_clipboard, &ClipboardStore::itemsChanged, this, showCount);
     connect(clear, &QPushButton::clicked, this, [this] {
         if (!confirmClearClipboard) return;
-        if (const std::optional<bool> includingKept = confirmClearClipboard()) m_sources.clipboard->clear(*includingKept);
+        if (const std::optional<bool> includingKept = confirmClearClipboard()) m_clipboard->clear(*includingKept);
     });
 
     // Rows below the first stay only while a history is kept; hiding them changes nothing stored.
@@ -283,7 +287,7 @@ void PrivacyPane::fillIgnored() {
     }
     m_ignoredNames.clear();
     for (const QString& id : ids) {
-        const QString name = applicationName(m_sources.apps, id);
+        const QString name = applicationName(m_apps, id);
         m_ignoredNames << name;
         auto* rowWidget = new QWidget;
         rowWidget->setObjectName(id);
@@ -302,10 +306,10 @@ void PrivacyPane::fillIgnored() {
 QStringList PrivacyPane::ignoredNames() const { return m_ignoredNames; }
 
 void PrivacyPane::sendTestNotification() {
-    if (!m_sources.notifier) return;
+    if (!m_notifier) return;
     QPointer<PrivacyPane> self(this);
     // A fresh identifier each time, so one test never replaces another.
-    m_sources.notifier->send(settings_texts::testTitle, settings_texts::testBody,
+    m_notifier->send(settings_texts::testTitle, settings_texts::testBody,
                              QUuid::createUuid().toString(QUuid::WithoutBraces), [self](SendResult result) {
                                  if (!self) return;
                                  self->m_testResult->setText(notificationTestMessage(result));
@@ -315,7 +319,7 @@ void PrivacyPane::sendTestNotification() {
 
 void PrivacyPane::showEvent(QShowEvent* event) {
     SettingsForm::showEvent(event);
-    if (!m_sources.permissions) return;
+    if (!m_permissions) return;
     const quint64 round = ++m_refreshRound;
     QTimer::singleShot(0, this, [this, round] { refreshNext(round, 0); });
 }
@@ -327,7 +331,7 @@ void PrivacyPane::hideEvent(QHideEvent* event) {
 
 void PrivacyPane::refreshNext(quint64 round, std::size_t index) {
     if (round != m_refreshRound || index >= allPermissionKinds.size()) return;
-    m_sources.permissions->refresh(allPermissionKinds[index]);
+    m_permissions->refresh(allPermissionKinds[index]);
     QTimer::singleShot(0, this, [this, round, index] { refreshNext(round, index + 1); });
 }
 

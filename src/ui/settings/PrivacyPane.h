@@ -9,7 +9,6 @@
 #include "core/permissions/PermissionKind.h"
 #include "core/permissions/PermissionStatus.h"
 #include "ui/settings/SettingsForm.h"
-#include "ui/settings/SettingsSources.h"
 
 #include <optional>
 
@@ -17,6 +16,13 @@ class QPushButton;
 class QVBoxLayout;
 
 namespace velto {
+
+class AppCatalog;
+class ClipboardStore;
+class DataProtectionStatus;
+class PermissionsCenter;
+class SettingsChoosers;
+class SystemNotifier;
 
 // The coloured label of a permission's state, over a faint capsule of the same colour.
 class StatusBadge : public QLabel {
@@ -50,7 +56,9 @@ private:
 class PrivacyPane : public SettingsForm {
     Q_OBJECT
 public:
-    explicit PrivacyPane(const SettingsSources& sources, QWidget* parent = nullptr);
+    PrivacyPane(SettingsStore& settings, PermissionsCenter* permissions, SystemNotifier* notifier,
+                const DataProtectionStatus* dataProtection, ClipboardStore* clipboard, AppCatalog* apps,
+                SettingsChoosers* choosers, QWidget* parent = nullptr);
 
     void sendTestNotification();
     // Asks how much of the clipboard history to clear: whether kept items go too, or none when
@@ -82,7 +90,12 @@ private:
     void fillIgnored();
     void refreshNext(quint64 round, std::size_t index);
 
-    SettingsSources m_sources;
+    PermissionsCenter* m_permissions;  // none: every kind reads as not asked
+    SystemNotifier* m_notifier;  // none: no test notification
+    const DataProtectionStatus* m_dataProtection;  // none: the section is left out
+    ClipboardStore* m_clipboard;  // none: the clipboard section is left out
+    AppCatalog* m_apps;  // names of ignored applications
+    SettingsChoosers* m_choosers;  // none: no application is added
     QVBoxLayout* m_permissionRows = nullptr;
     std::vector<std::pair<PermissionKind, PermissionRow*>> m_rows;
     QLabel* m_protectionTitle = nullptr;

@@ -3,14 +3,6 @@
 #include "platform/DesktopPreferences.h"
 #include "ui/kit/FocusedWheel.h"
 #include "ui/panel/ModuleOverflowButton.h"
-#include "ui/settings/AboutPane.h"
-#include "ui/settings/AppearancePane.h"
-#include "ui/settings/DataPane.h"
-#include "ui/settings/DazezAdezuPane.h"
-#include "ui/settings/DisplaysPane.h"
-#include "ui/settings/GeneralPane.h"
-#include "ui/settings/ModulesPane.h"
-#include "ui/settings/PrivacyPane.h"
 #include "ui/settings/SettingsListing.h"
 
 #include <QCloseEvent>
@@ -37,8 +29,9 @@ std::optional<QString> SettingsNavigation::takeSelection(SettingsPane pane) {
     return std::exchange(m_selection, std::nullopt)->second;
 }
 
-SettingsWindow::SettingsWindow(SettingsSources sources, SettingsNavigation& navigation, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_sources(std::move(sources)), m_navigation(navigation) {
+SettingsWindow::SettingsWindow(SettingsPaneMaker& panes, SettingsNavigation& navigation, DesktopPreferences* desktop,
+                               QWidget* parent)
+    : QWidget(parent, Qt::Window), m_panes(panes), m_navigation(navigation), m_desktop(desktop) {
     setWindowTitle(settings_texts::windowTitle);
     setObjectName(settings_texts::frameName);
     setFixedSize(fixedSize);
@@ -91,14 +84,14 @@ SettingsWindow::SettingsWindow(SettingsSources sources, SettingsNavigation& navi
                                                 : settingspane::fromRawValue(selected.first()->data(Qt::UserRole).toString()));
     });
     connect(&m_navigation, &SettingsNavigation::paneChanged, this, &SettingsWindow::select);
-    if (m_sources.desktop) connect(m_sources.desktop, &DesktopPreferences::changed, this, &SettingsWindow::followDesktop);
+    if (m_desktop) connect(m_desktop, &DesktopPreferences::changed, this, &SettingsWindow::followDesktop);
     followDesktop();
     select();
 }
 
 void SettingsWindow::followDesktop() {
     QPalette palette = style()->standardPalette();
-    if (m_sources.desktop && m_sources.desktop->colorScheme() == ColorScheme::dark) {
+    if (m_desktop && m_desktop->colorScheme() == ColorScheme::dark) {
         const QColor window(0x2B, 0x2B, 0x2E), base(0x1F, 0x1F, 0x22), text(0xEC, 0xEC, 0xEE), dim(0x9A, 0x9A, 0xA0);
         palette.setColor(QPalette::Window, window);
         palette.setColor(QPalette::WindowText, text);
@@ -158,20 +151,7 @@ void SettingsWindow::select() {
 }
 
 QWidget* SettingsWindow::makePane(SettingsPane pane) {
-    switch (pane) {
-    case SettingsPane::general: return new GeneralPane(m_sources);
-    case SettingsPane::appearance: return new AppearancePane(m_sources);
-    case SettingsPane::displays: return new DisplaysPane(m_sources);
-    case SettingsPane::modules: return new ModulesPane(m_sources);
-    case SettingsPane::data: return new DataPane(m_sources);
-    case SettingsPane::privacy: return new PrivacyPane(m_sources);
-    case SettingsPane::about: return new AboutPane(m_sources);
-    case SettingsPane::dazezAdezu: return new DazezAdezuPane(m_sources, &m_navigation);
-    case SettingsPane::radial:
-        if (m_sources.makeRadialPane)
-            if (QWidget* radial = m_sources.makeRadialPane()) return radial;
-        break;
-    }
+    if (QWidget* made = m_panes.makePane(pane, m_navigation)) return made;
     // A pane the application does not provide shows an empty form.
     auto* empty = new QWidget;
     empty->setObjectName(QStringLiteral("emptyPane"));

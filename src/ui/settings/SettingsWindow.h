@@ -2,10 +2,10 @@
 
 // The settings window, "Ajustes do Velto Deck": a sidebar of the nine panes beside the selected
 // one, built anew each time it is selected. Which pane is selected lives in a SettingsNavigation
-// that outlives the window, so any part of the application can open it on a pane.
+// that outlives the window, so any part of the application can open it on a pane. The panes are
+// made by the application, with the stores and services each one reads.
 
 #include "core/settings/SettingsPane.h"
-#include "ui/settings/SettingsSources.h"
 
 #include <QObject>
 #include <QSize>
@@ -18,6 +18,17 @@ class QListWidget;
 class QVBoxLayout;
 
 namespace velto {
+
+class DesktopPreferences;
+class SettingsNavigation;
+
+// Makes the pane shown for an entry of the sidebar, afresh at each selection; none: the entry
+// shows an empty form. The window takes ownership.
+class SettingsPaneMaker {
+public:
+    virtual ~SettingsPaneMaker() = default;
+    virtual QWidget* makePane(SettingsPane pane, SettingsNavigation& navigation) = 0;
+};
 
 class SettingsNavigation : public QObject {
     Q_OBJECT
@@ -46,7 +57,9 @@ public:
     static constexpr QSize fixedSize{780, 560};
     static constexpr int sidebarWidth = 180;
 
-    SettingsWindow(SettingsSources sources, SettingsNavigation& navigation, QWidget* parent = nullptr);
+    // `desktop`: none keeps the light palette.
+    SettingsWindow(SettingsPaneMaker& panes, SettingsNavigation& navigation, DesktopPreferences* desktop,
+                   QWidget* parent = nullptr);
     ~SettingsWindow() override;
 
     QListWidget* sidebar() const { return m_sidebar; }
@@ -69,8 +82,9 @@ private:
     void followDesktop();
     QWidget* makePane(SettingsPane pane);
 
-    SettingsSources m_sources;
+    SettingsPaneMaker& m_panes;
     SettingsNavigation& m_navigation;
+    DesktopPreferences* m_desktop;
     QListWidget* m_sidebar = nullptr;
     QLabel* m_title = nullptr;
     QVBoxLayout* m_detail = nullptr;

@@ -4,6 +4,7 @@
 #include "core/support/Clock.h"
 #include "support/TestEnvironment.h"
 #include "ui/settings/GeneralPane.h"
+#include "ui/settings/PrivacyPane.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -13,20 +14,35 @@ using namespace velto;
 
 namespace {
 
+// The panes the controller's tests open, over the settings store alone.
+class StoreOnlyPanes final : public SettingsPaneMaker {
+public:
+    explicit StoreOnlyPanes(SettingsStore& store) : m_store(store) {}
+    QWidget* makePane(SettingsPane pane, SettingsNavigation&) override {
+        if (pane == SettingsPane::general)
+            return new GeneralPane(m_store, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        if (pane == SettingsPane::privacy)
+            return new PrivacyPane(m_store, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        return nullptr;
+    }
+
+private:
+    SettingsStore& m_store;
+};
+
 struct World {
     test::ScratchDir dir;
     ManualClock clock;
     SettingsStore store{dir.file("settings.json"), 0.3, clock};
+    StoreOnlyPanes panes{store};
     int flushes = 0;
 
-    SettingsSources sources() {
-        SettingsSources s;
-        s.settings = &store;
-        s.flush = [this] {
+    // As the application does: the stores are written when the window closes.
+    void writeOnClose(SettingsWindowController& controller) {
+        QObject::connect(&controller, &SettingsWindowController::closed, [this] {
             ++flushes;
             store.flush();
-        };
-        return s;
+        });
     }
 };
 
@@ -35,7 +51,9 @@ struct World {
 TEST(SettingsWindowController, OneWindowOnTheAskedPaneWrittenOnCloseAndKeptWhereLeft) {
     World w;
     const QString frame = w.dir.file("state/VeltoSettings.frame");
-    SettingsWindowController controller(w.sources(), frame, [&] { return QDir().mkpath(w.dir.file("state")); });
+    SettingsWindowController controller(w.panes, nullptr, nullptr, nullptr, frame,
+                                        [&] { return QDir().mkpath(w.dir.file("state")); });
+    w.writeOnClose(controller);
     EXPECT_FALSE(controller.window());
 
     controller.show(std::nullopt);
@@ -71,18 +89,21 @@ TEST(SettingsWindowController, AFrameFromAnotherRunComesBackAndABadOneIsCentred)
     World w;
     const QString frame = w.dir.file("VeltoSettings.frame");
     {
-        SettingsWindowController first(w.sources(), frame);
+        SettingsWindowController first(w.panes, nullptr, nullptr, nullptr, frame);
+        w.writeOnClose(first);
         first.show(std::nullopt);
         first.window()->move(first.window()->pos() + QPoint(37, 23));
         const QPoint moved = first.window()->pos();
         first.window()->close();
-        SettingsWindowController second(w.sources(), frame);
+        SettingsWindowController second(w.panes, nullptr, nullptr, nullptr, frame);
+        w.writeOnClose(second);
         second.show(std::nullopt);
         EXPECT_EQ(second.window()->pos(), moved);
         second.window()->close();
     }
     test::writeAll(frame, "not a frame");
-    SettingsWindowController third(w.sources(), frame);
+    SettingsWindowController third(w.panes, nullptr, nullptr, nullptr, frame);
+    w.writeOnClose(third);
     third.show(std::nullopt);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_LE((third.window()->geometry().center() - screen.center()).manhattanLength(), 8);

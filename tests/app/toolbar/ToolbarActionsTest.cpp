@@ -16,12 +16,15 @@
 #include "system/context/ContextService.h"
 #include "system/context/KeystrokeSender.h"
 #include "system/context/MenuBarService.h"
+#include "platform/memory/MemoryScreenGrabber.h"
+#include "ui/context/ColorPicker.h"
 #include "ui/context/ContextActions.h"
 #include "ui/context/SmartActions.h"
 #include "core/settings/SettingsStore.h"
 #include "ui/modules/tools/ToolsView.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QPromise>
 #include <QTest>
 
@@ -44,7 +47,6 @@ protected:
     test::RecordingCommands commands{calls};
     AccessibleElement saveItem;
     std::optional<QList<QUrl>> selection;  // none: nothing selected
-    std::optional<QString> pickedColor;
 
     void SetUp() override {
         services = std::make_unique<AppServices>(AppPaths(dir.file("support"), dir.file("caches"), dir.file("tmp")),
@@ -64,8 +66,8 @@ protected:
         services->context().start();
     }
 
-    // The container's, with the test's commands and picker and selection; `context` in place of
-    // the container's front-application service.
+    // The container's, with the test's commands; `context` in place of the container's
+    // front-application service.
     ToolbarServices toolbar(ContextService* context = nullptr) {
         const ToolbarServices app = services->toolbarServices();
         ToolbarServices s{.context = context ? *context : app.context,
@@ -85,16 +87,8 @@ protected:
                           .input = app.input,
                           .windows = app.windows,
                           .commands = commands,
-                          .captures = nullptr};
-        s.pickColor = [this](ToolbarServices::ColorDone done) { done(pickedColor); };
-        s.selection = [this] {
-            QPromise<std::expected<QList<QUrl>, ContextService::ContextError>> promise;
-            promise.start();
-            if (selection) promise.addResult(*selection);
-            else promise.addResult(std::unexpected(ContextService::ContextError{ContextService::ContextError::Kind::noSelection, {}}));
-            promise.finish();
-            return promise.future();
-        };
+                          .captures = nullptr,
+                          .grabber = app.grabber};
         return s;
     }
 
@@ -118,6 +112,26 @@ protected:
         const bool kept = std::any_of(history.begin(), history.end(), [&](const ActivityEvent& e) { return e.id == shown->id; });
         return Notice{shown->title, shown->detail.value_or(QString()), shown->source, kept};
     }
+};
+
+// A front-application service whose file manager hands over the test's selection, or says nothing
+// is selected.
+class FileManagerContext final : public ContextService {
+public:
+    FileManagerContext(test::MemoryPlatform& platform, Clock& clock, const std::optional<QList<QUrl>>& selection)
+        : ContextService(*platform.windows, *platform.apps, *platform.accessibility, clock), m_selection(selection) {}
+
+    QFuture<std::expected<QList<QUrl>, ContextError>> finderSelection() override {
+        QPromise<std::expected<QList<QUrl>, ContextError>> promise;
+        promise.start();
+        if (m_selection) promise.addResult(*m_selection);
+        else promise.addResult(std::unexpected(ContextError{ContextError::Kind::noSelection, {}}));
+        promise.finish();
+        return promise.future();
+    }
+
+private:
+    const std::optional<QList<QUrl>>& m_selection;
 };
 
 ProfileItem shortcutKey(const QString& key, M modifiers) {
@@ -265,17 +279,26 @@ TEST_F(ToolbarActions, TheNextMeetingIsJoinedOnlyOverTheWebAndSoon) {
 }
 
 TEST_F(ToolbarActions, APickedColourIsCopiedAndKeptACancelLeavesEverything) {
+    // The screens as the grabber sees them: red all over.
+    QImage red(QGuiApplication::primaryScreen()->virtualGeometry().size(), QImage::Format_RGB32);
+    red.fill(Qt::red);
+    platform.grabber->root = red;
     platform.pasteboard->setText("antes");
     ContextActions::perform(ContextTool::colorPicker, toolbar(), nullptr);
     clock.advance(1);
+    ASSERT_TRUE(ColorPicker::current());
+    QTest::keyClick(ColorPicker::current(), Qt::Key_Escape);
     EXPECT_EQ(platform.pasteboard->text(), "antes");
     EXPECT_FALSE(notice());
 
-    pickedColor = "#FF0000";
+    ASSERT_TRUE(QTest::qWaitFor([] { return ColorPicker::current() == nullptr; }, 2000));
     ContextActions::perform(ContextTool::colorPicker, toolbar(), nullptr);
     clock.advance(0.2);
-    EXPECT_EQ(platform.pasteboard->text(), "antes");  // the picker waits a moment first
+    EXPECT_FALSE(ColorPicker::current());  // the picker waits a moment first
+    EXPECT_EQ(platform.pasteboard->text(), "antes");
     clock.advance(0.1);
+    ASSERT_TRUE(ColorPicker::current());
+    QTest::mouseClick(ColorPicker::current(), Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(platform.pasteboard->text(), "#FF0000");
     const auto shown = notice();
     ASSERT_TRUE(shown);
@@ -303,13 +326,14 @@ TEST_F(ToolbarActions, TheSelectionIsZippedBesideItsFirstItemOrTheFailureReporte
         QList<QUrl> items;
         const char* made;
     };
+    FileManagerContext fileManager(platform, clock, selection);
     const Case cases[] = {{"one", {report}, "Relatorio.zip"}, {"two", {notes, report}, "Arquivos.zip"},
                           {"taken", {report}, "Relatorio 2.zip"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         selection = c.items;
         calls.clear();
-        ContextActions::perform(ContextTool::compressSelection, toolbar(), nullptr, &commands);
+        ContextActions::perform(ContextTool::compressSelection, toolbar(&fileManager), nullptr, &commands);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !calls.empty(); }, 2000));
         EXPECT_EQ(calls, (std::vector<QString>{"close"}));  // as soon as the job starts
         ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(folder + "/" + c.made); }, 10000));
@@ -321,7 +345,7 @@ TEST_F(ToolbarActions, TheSelectionIsZippedBesideItsFirstItemOrTheFailureReporte
 
     selection.reset();
     calls.clear();
-    ContextActions::perform(ContextTool::compressSelection, toolbar(), nullptr, &commands);
+    ContextActions::perform(ContextTool::compressSelection, toolbar(&fileManager), nullptr, &commands);
     ASSERT_TRUE(QTest::qWaitFor([&] { return notice() && notice()->title == "Não foi possível"; }, 2000));
     const ContextService::ContextError nothingSelected{ContextService::ContextError::Kind::noSelection, {}};
     EXPECT_EQ(notice()->detail, nothingSelected.description());

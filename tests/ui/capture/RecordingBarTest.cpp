@@ -2,6 +2,7 @@
 
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
+#include "platform/memory/MemoryDesktopPreferences.h"
 #include "platform/memory/MemoryScreenList.h"
 #include "support/TestEnvironment.h"
 #include "system/capture/CaptureActions.h"
@@ -38,7 +39,8 @@ TEST(RecordingBar, SwitchesAreSettingsAndOneBarAtATime) {
     screen.frame = QRectF(0, 0, 800, 600);
     screens.setScreens({screen});
     CaptureActions captures(CaptureActions::Services{});
-    RecordingBar bar({settings, screens, captures, clock, {}});
+    MemoryDesktopPreferences desktop;
+    RecordingBar bar(settings, screens, captures, clock, desktop);
 
     bar.show();
     QPointer<QWidget> first = bar.panel();

@@ -157,7 +157,9 @@ TEST_F(RadialRings, TheFileManagerRingTellsTheSelectionsStatesApart) {
 
 TEST_F(RadialRings, TheFileManagerRingsShelfAndPathItemsActOnTheSelection) {
     const QList<QUrl> two = files({"a.txt", "b.txt"});
-    const RadialRing ring = RadialRingBuilder::finderRing(radial().finder(), two, std::nullopt);
+    // Kept while the ring's items run: they point into it.
+    const RadialServices held = radial();
+    const RadialRing ring = RadialRingBuilder::finderRing(held.finder(), two, std::nullopt);
     // Keys are written the way this desktop writes them.
     EXPECT_EQ(ring.items[4].hint, "Informações  Ctrl+I");
     EXPECT_EQ(RadialRingBuilder::finderRing(radial().finder(), QList<QUrl>{}, std::nullopt).items[5].hint,

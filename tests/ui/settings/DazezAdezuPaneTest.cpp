@@ -10,6 +10,7 @@
 #include "platform/memory/MemoryAppCatalog.h"
 #include "platform/memory/MemoryKeyMonitor.h"
 #include "platform/memory/MemoryPointerMonitor.h"
+#include "support/ScriptedChoosers.h"
 #include "support/TestEnvironment.h"
 #include "system/context/MenuBarService.h"
 #include "ui/settings/DazezAdezuPane.h"
@@ -40,7 +41,7 @@ struct World {
     MenuBarService menus{a11y, keys, pointer, clock};
     // The settings window's navigation, which carries the selection a request to open the pane asks for.
     SettingsNavigation navigation;
-    std::vector<QString> picks;  // answered by the application chooser in turn; none when used up
+    test::ScriptedChoosers choosers;  // its applications are answered in turn; none when used up
 
     World() {
         a11y.trusted = false;
@@ -48,23 +49,12 @@ struct World {
         apps.install({"org.example.Cofre", "Cofre de Senhas", {}, {}});
     }
 
-    SettingsSources sources() {
-        SettingsSources s;
-        s.settings = &store;
-        s.profiles = &profiles;
-        s.apps = &apps;
-        s.menus = &menus;
-        s.chooseApp = [this]() -> std::optional<QString> {
-            if (picks.empty()) return std::nullopt;
-            const QString id = picks.front();
-            picks.erase(picks.begin());
-            return id;
-        };
-        return s;
+    DazezAdezuPane* pane() {
+        return new DazezAdezuPane(store, &profiles, &apps, nullptr, &menus, nullptr, &choosers, &navigation);
     }
 
     std::unique_ptr<DazezAdezuPane> shownPane() {
-        auto pane = std::make_unique<DazezAdezuPane>(sources(), &navigation);
+        std::unique_ptr<DazezAdezuPane> pane(this->pane());
         pane->show();
         return pane;
     }
@@ -141,7 +131,7 @@ TEST(DazezAdezuPane, AProfileHandedOverIsSelectedOnceAndTheFieldEmptied) {
 TEST(DazezAdezuPane, ANewProfileIsMadeEditedAndDeleted) {
     World w;
     auto pane = w.shownPane();
-    w.picks = {"org.example.Editor"};
+    w.choosers.apps = {"org.example.Editor"};
     button(pane.get(), "Novo perfil para um app…")->click();
     ASSERT_EQ(pane->selection(), "custom.org.example.Editor");
     EXPECT_EQ(pane->profilePicker()->currentText(), "Editor de Texto");
@@ -153,7 +143,7 @@ TEST(DazezAdezuPane, ANewProfileIsMadeEditedAndDeleted) {
     EXPECT_TRUE(pane->keySectionTitles().isEmpty());
 
     // The same application again selects the profile it has; none is made.
-    w.picks = {"org.example.Editor"};
+    w.choosers.apps = {"org.example.Editor"};
     button(pane.get(), "Novo perfil para um app…")->click();
     EXPECT_EQ(w.profiles.custom().size(), 1u);
 
@@ -304,7 +294,7 @@ TEST(DazezAdezuPane, AnIgnoredApplicationIsAddedOnceNamedAndRemoved) {
     auto pane = w.shownPane();
     QPushButton* add = button(pane.get(), "Adicionar app…");
     ASSERT_TRUE(add);
-    w.picks = {"org.example.Cofre", "org.example.Cofre", "org.example.Removido"};
+    w.choosers.apps = {"org.example.Cofre", "org.example.Cofre", "org.example.Removido"};
     add->click();
     add->click();
     add->click();
@@ -316,28 +306,42 @@ TEST(DazezAdezuPane, AnIgnoredApplicationIsAddedOnceNamedAndRemoved) {
     EXPECT_EQ(w.store.settings().dazezAdezuIgnoredApps, std::vector<QString>{"org.example.Cofre"});
 }
 
-TEST(DazezAdezuPane, TheWindowBuildsTheRadialPaneAfreshAtEachSelection) {
-    World w;
-    SettingsNavigation navigation;
-    SettingsSources sources = w.sources();
+// The window's panes: this one over the world, the radial menu's a stand-in counted as it is made,
+// or none.
+struct RadialStandIn final : SettingsPaneMaker {
+    World& world;
+    bool offersRadial = true;
     int built = 0;
-    sources.makeRadialPane = [&] {
+
+    RadialStandIn(World& w, bool radial) : world(w), offersRadial(radial) {}
+    QWidget* makePane(SettingsPane pane, SettingsNavigation& navigation) override {
+        if (pane == SettingsPane::dazezAdezu)
+            return new DazezAdezuPane(world.store, &world.profiles, &world.apps, nullptr, &world.menus, nullptr,
+                                      &world.choosers, &navigation);
+        if (pane != SettingsPane::radial || !offersRadial) return nullptr;
         ++built;
         auto* radial = new QWidget;
         radial->setObjectName("radial");
         return radial;
-    };
-    SettingsWindow window(sources, navigation);
+    }
+};
+
+TEST(DazezAdezuPane, TheWindowBuildsTheRadialPaneAfreshAtEachSelection) {
+    World w;
+    SettingsNavigation navigation;
+    RadialStandIn panes(w, true);
+    SettingsWindow window(panes, navigation, nullptr);
     navigation.setPane(SettingsPane::radial);
     EXPECT_EQ(window.pane()->objectName(), "radial");
     navigation.setPane(SettingsPane::dazezAdezu);
     EXPECT_TRUE(qobject_cast<DazezAdezuPane*>(window.pane()));
     navigation.setPane(SettingsPane::radial);
-    EXPECT_EQ(built, 2);
+    EXPECT_EQ(panes.built, 2);
 
     // Without a radial pane the entry stays empty.
     SettingsNavigation other;
-    SettingsWindow plain(w.sources(), other);
+    RadialStandIn none(w, false);
+    SettingsWindow plain(none, other, nullptr);
     other.setPane(SettingsPane::radial);
     EXPECT_EQ(plain.pane()->objectName(), "emptyPane");
 }

@@ -11,6 +11,7 @@
 #include "platform/memory/MemoryTrustProbe.h"
 #include "support/DataKeys.h"
 #include "support/FakeModule.h"
+#include "support/ScriptedChoosers.h"
 #include "support/TestEnvironment.h"
 #include "system/hotkeys/GlobalHotKeyCenter.h"
 #include "system/hotkeys/HotKeyController.h"
@@ -20,9 +21,13 @@
 #include "system/storage/StorageUsage.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/kit/Kit.h"
+#include "ui/support/AppCommands.h"
 #include "ui/settings/AboutPane.h"
 #include "ui/settings/BuildInfo.h"
+#include "ui/settings/AppearancePane.h"
 #include "ui/settings/DataPane.h"
+#include "ui/settings/DazezAdezuPane.h"
+#include "ui/settings/DisplaysPane.h"
 #include "ui/settings/GeneralPane.h"
 #include "ui/settings/HotKeyRecorder.h"
 #include "ui/settings/ModulesPane.h"
@@ -52,7 +57,7 @@ namespace {
 const QStringList twelve{"home",  "tools",  "shelf",   "clipboard", "calendar", "mail",
                          "notes", "timers", "captures", "system",   "camera",   "activity"};
 
-struct World {
+struct World : SettingsPaneMaker {
     test::ScratchDir dir;
     ManualClock clock;
     SettingsStore store{dir.file("settings.json"), 0.3, clock};
@@ -63,37 +68,28 @@ struct World {
     MemorySoundPlayer sounds;
     ModuleRegistry modules;
     SettingsNavigation navigation;
-    QString chosenFile;
-    QString chosenFolder;
+    test::ScriptedChoosers choosers;
 
     World() {
         for (const QString& id : twelve) modules.registerModule(std::make_unique<test::FakeModule>(id));
         hotKeys.apply();
     }
 
-    SettingsSources sources() {
-        SettingsSources s;
-        s.settings = &store;
-        s.hotKeys = &hotKeys;
-        s.modules = &modules;
-        s.keyMap = &keyMap;
-        s.sounds = &sounds;
-        s.capturesFolder = [this] {
-            return store.settings().capturesFolderPath.isEmpty() ? dir.file("Capturas") : store.settings().capturesFolderPath;
-        };
-        s.chooseFolder = [this](const QString&) -> std::optional<QString> {
-            if (chosenFolder.isEmpty()) return std::nullopt;
-            return chosenFolder;
-        };
-        s.chooseExportFile = [this](const QString&) -> std::optional<QString> {
-            if (chosenFile.isEmpty()) return std::nullopt;
-            return chosenFile;
-        };
-        s.chooseImportFile = [this]() -> std::optional<QString> {
-            if (chosenFile.isEmpty()) return std::nullopt;
-            return chosenFile;
-        };
-        return s;
+    // The window's panes over this world, as the application makes them over its services.
+    QWidget* makePane(SettingsPane pane, SettingsNavigation& shown) override {
+        switch (pane) {
+        case SettingsPane::general: return new GeneralPane(store, &hotKeys, &keyMap, &sounds, nullptr, nullptr, nullptr);
+        case SettingsPane::appearance: return new AppearancePane(store, noAppCommands(), nullptr);
+        case SettingsPane::displays: return new DisplaysPane(store, nullptr);
+        case SettingsPane::modules: return new ModulesPane(store, modules, nullptr, &choosers, dir.file("Capturas"));
+        case SettingsPane::data: return new DataPane(store, nullptr, nullptr, nullptr, nullptr, nullptr, &choosers);
+        case SettingsPane::privacy: return new PrivacyPane(store, nullptr, nullptr, nullptr, nullptr, nullptr, &choosers);
+        case SettingsPane::about: return new AboutPane(store, nullptr);
+        case SettingsPane::dazezAdezu:
+            return new DazezAdezuPane(store, nullptr, nullptr, nullptr, nullptr, nullptr, &choosers, &shown);
+        case SettingsPane::radial: return nullptr;
+        }
+        return nullptr;
     }
 };
 
@@ -109,7 +105,7 @@ constexpr quint32 shiftMask = 0x1, controlMask = 0x4, altMask = 0x8, superMask =
 
 TEST(SettingsWindow, NavigationDecidesTheRowThePaneAndTheTitle) {
     World w;
-    SettingsWindow window(w.sources(), w.navigation);
+    SettingsWindow window(w, w.navigation, nullptr);
     EXPECT_EQ(window.size(), QSize(780, 560));
     EXPECT_EQ(window.windowTitle(), "Ajustes do Velto Deck");
     ASSERT_EQ(window.sidebar()->count(), 9);
@@ -142,7 +138,7 @@ TEST(SettingsWindow, NavigationDecidesTheRowThePaneAndTheTitle) {
 
 TEST(SettingsWindow, TenTogglesWithinTheSaveDelayWriteOnceTheLastValue) {
     World w;
-    GeneralPane pane(w.sources());
+    GeneralPane pane(w.store, &w.hotKeys, &w.keyMap, &w.sounds, nullptr, nullptr, nullptr);
     QCheckBox* openOnClick = nullptr;
     for (QCheckBox* box : pane.findChildren<QCheckBox*>())
         if (box->text() == "Abrir ao clicar no notch") openOnClick = box;
@@ -168,7 +164,7 @@ TEST(SettingsWindow, TenTogglesWithinTheSaveDelayWriteOnceTheLastValue) {
 
 TEST(SettingsWindow, RowsFollowTheirSwitches) {
     World w;
-    GeneralPane pane(w.sources());
+    GeneralPane pane(w.store, &w.hotKeys, &w.keyMap, &w.sounds, nullptr, nullptr, nullptr);
     pane.show();
     QLabel* hoverLabel = nullptr;
     for (QLabel* label : pane.findChildren<QLabel*>())
@@ -189,7 +185,7 @@ TEST(SettingsWindow, RowsFollowTheirSwitches) {
 
 TEST(HotKeyRecorder, RecordsXKeyPressesAsStoredCombinations) {
     World w;
-    SettingsWindow window(w.sources(), w.navigation);
+    SettingsWindow window(w, w.navigation, nullptr);
     window.show();
     auto* pane = qobject_cast<GeneralPane*>(window.pane());
     ASSERT_TRUE(pane);
@@ -274,7 +270,7 @@ TEST(HotKeyRecorder, RecordsXKeyPressesAsStoredCombinations) {
 
 TEST(DataPane, ExportImportAndWhatBadFilesLeave) {
     World w;
-    DataPane pane(w.sources());
+    DataPane pane(w.store, nullptr, nullptr, nullptr, nullptr, nullptr, &w.choosers);
     QSignalSpy finished(&pane, &DataPane::finished);
     auto message = [&] { return pane.message()->text(); };
 
@@ -283,7 +279,7 @@ TEST(DataPane, ExportImportAndWhatBadFilesLeave) {
         a.moduleOrder = {"mail", "home"};
     });
     const AppSettings edited = w.store.settings();
-    w.chosenFile = w.dir.file("VeltoDeck-configuracoes.json");
+    w.choosers.file = w.dir.file("VeltoDeck-configuracoes.json");
     pane.exportSettings();
     ASSERT_TRUE(finished.wait(5000));
     EXPECT_EQ(message(), "Configurações exportadas.");
@@ -296,7 +292,7 @@ TEST(DataPane, ExportImportAndWhatBadFilesLeave) {
 
     // Not settings: a refusal, and nothing changes.
     test::writeAll(w.dir.file("notes.json"), "isto não é JSON");
-    w.chosenFile = w.dir.file("notes.json");
+    w.choosers.file = w.dir.file("notes.json");
     pane.importSettings();
     ASSERT_TRUE(finished.wait(5000));
     EXPECT_EQ(message(), "O arquivo não contém configurações válidas do Velto Deck.");
@@ -310,7 +306,7 @@ TEST(DataPane, ExportImportAndWhatBadFilesLeave) {
     json["openOnClick"] = "sim";
     json["theme"] = "roxo";
     test::writeAll(w.dir.file("three.json"), QByteArray::fromStdString(json.dump()));
-    w.chosenFile = w.dir.file("three.json");
+    w.choosers.file = w.dir.file("three.json");
     pane.importSettings();
     ASSERT_TRUE(finished.wait(5000));
     EXPECT_EQ(message(), "Importadas; 3 preferência(s) inválida(s) mantiveram o padrão.");
@@ -321,7 +317,7 @@ TEST(DataPane, ExportImportAndWhatBadFilesLeave) {
     json["closeDelay"] = 1.1;
     json["capturesFolderPath"] = "/tmp";
     test::writeAll(w.dir.file("tmp-captures.json"), QByteArray::fromStdString(json.dump()));
-    w.chosenFile = w.dir.file("tmp-captures.json");
+    w.choosers.file = w.dir.file("tmp-captures.json");
     const QString capturesBefore = w.store.settings().capturesFolderPath;
     pane.importSettings();
     ASSERT_TRUE(finished.wait(5000));
@@ -333,7 +329,7 @@ TEST(DataPane, ExportImportAndWhatBadFilesLeave) {
     // A named pipe with no writer is answered, not waited on.
     const QString pipe = w.dir.file("pipe.json");
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    w.chosenFile = pipe;
+    w.choosers.file = pipe;
     const AppSettings beforePipe = w.store.settings();
     pane.importSettings();
     ASSERT_TRUE(finished.wait(1000));
@@ -343,7 +339,7 @@ TEST(DataPane, ExportImportAndWhatBadFilesLeave) {
 
     // A cancelled chooser leaves the line as it was.
     const QString shown = message();
-    w.chosenFile.clear();
+    w.choosers.file.clear();
     pane.importSettings();
     EXPECT_EQ(message(), shown);
 
@@ -356,7 +352,7 @@ TEST(DataPane, ExportImportAndWhatBadFilesLeave) {
 
 TEST(ModulesPane, MovesHidesAndChoosesTheCapturesFolder) {
     World w;
-    ModulesPane pane(w.sources());
+    ModulesPane pane(w.store, w.modules, nullptr, &w.choosers, w.dir.file("Capturas"));
     ASSERT_EQ(pane.moduleRows().size(), 12u);
     EXPECT_FALSE(pane.moduleRows().front().up->isEnabled());
     EXPECT_FALSE(pane.moduleRows().back().down->isEnabled());
@@ -405,14 +401,14 @@ TEST(ModulesPane, MovesHidesAndChoosesTheCapturesFolder) {
     QSignalSpy checked(&pane, &ModulesPane::capturesFolderChecked);
     std::vector<QString> refusals;
     pane.showRefusal = [&](const QString& text) { refusals.push_back(text); };
-    w.chosenFolder = w.dir.file("Minhas capturas/");
+    w.choosers.folder = w.dir.file("Minhas capturas/");
     pane.chooseCapturesFolder();
     ASSERT_TRUE(checked.wait(5000));
     EXPECT_EQ(w.store.settings().capturesFolderPath, w.dir.file("Minhas capturas"));
     EXPECT_EQ(pane.capturesPath()->toolTip(), w.dir.file("Minhas capturas"));
     EXPECT_TRUE(refusals.empty());
     // A folder others can write is refused with the reason, and the choice stays.
-    w.chosenFolder = "/tmp";
+    w.choosers.folder = "/tmp";
     pane.chooseCapturesFolder();
     ASSERT_TRUE(checked.wait(5000));
     EXPECT_EQ(refusals, std::vector<QString>{"A pasta das capturas “/tmp” foi recusada: outros usuários podem gravar nela."});
@@ -432,29 +428,15 @@ struct DataWorld : World {
     ActivityCenter activity{std::nullopt, 7, clock};
     JobCenter jobs{activity, clock};
     AppPaths paths{dir.file("support"), dir.file("caches"), dir.file("caches/tmp")};
-    std::optional<QString> pickedApp;
 
     DataWorld() { EXPECT_TRUE(paths.ensureExists()); }
-
-    SettingsSources sources() {
-        SettingsSources s = World::sources();
-        s.permissions = &permissions;
-        s.notifier = &system;
-        s.dataProtection = &protection;
-        s.clipboard = &clipboard;
-        s.activity = &activity;
-        s.paths = &paths;
-        s.jobs = &jobs;
-        s.chooseApp = [this] { return pickedApp; };
-        return s;
-    }
 };
 
 }  // namespace
 
 TEST(PrivacyPane, RowsFollowTheCenterAndTheTestSaysWhatHappened) {
     DataWorld w;
-    PrivacyPane pane(w.sources());
+    PrivacyPane pane(w.store, &w.permissions, &w.system, &w.protection, &w.clipboard, nullptr, &w.choosers);
     // Nothing read yet: every kind in use offers "Permitir…", reminders nothing.
     ASSERT_NE(pane.permissionRow(PermissionKind::camera), nullptr);
     EXPECT_EQ(pane.permissionRow(PermissionKind::camera)->badge()->text(), "Não solicitada");
@@ -490,7 +472,7 @@ TEST(PrivacyPane, RowsFollowTheCenterAndTheTestSaysWhatHappened) {
     EXPECT_EQ(pane.testResult()->text(), "Falha: o servidor recusou");
 
     // A pane made anew starts without a message.
-    PrivacyPane again(w.sources());
+    PrivacyPane again(w.store, &w.permissions, &w.system, &w.protection, &w.clipboard, nullptr, &w.choosers);
     EXPECT_TRUE(again.testResult()->text().isEmpty());
     EXPECT_EQ(again.protectionTitle()->text(), "Criptografia ativa");
 }
@@ -504,16 +486,15 @@ TEST(PrivacyPane, TheClipboardSectionEditsItsListAndClearsOnlyWhatWasChosen) {
                                        std::nullopt, t, w.clock.now()));
     }
     w.clipboard.togglePin(w.clipboard.items().front().id);
-    PrivacyPane pane(w.sources());
+    PrivacyPane pane(w.store, &w.permissions, &w.system, &w.protection, &w.clipboard, nullptr, &w.choosers);
     EXPECT_EQ(pane.storedCount()->text(), "3 itens guardados");
     // No catalogue finds it: the id itself is shown.
     EXPECT_EQ(pane.ignoredNames(), QStringList{"org.keepassxc.KeePassXC"});
 
     // Picked twice, listed once; a cancelled pick changes nothing.
-    w.pickedApp = QStringLiteral("org.gnome.Nautilus");
+    w.choosers.apps = {QStringLiteral("org.gnome.Nautilus"), QStringLiteral("org.gnome.Nautilus")};
     pane.addAppButton()->click();
     pane.addAppButton()->click();
-    w.pickedApp.reset();
     pane.addAppButton()->click();
     EXPECT_EQ(w.store.settings().clipboardIgnoredBundleIDs,
               (std::vector<QString>{"org.keepassxc.KeePassXC", "org.gnome.Nautilus"}));
@@ -562,7 +543,7 @@ TEST(DataPane, StorageIsMeasuredOffTheWindowAndCleaningKeepsWhatRunningWorkNeeds
     test::writeAll(w.dir.file("elsewhere/mine.txt"), "mine");
     ASSERT_TRUE(QFile::link(w.dir.file("elsewhere"), w.dir.file("caches/linked")));
 
-    DataPane pane(w.sources());
+    DataPane pane(w.store, &w.paths, &w.jobs, nullptr, &w.activity, nullptr, &w.choosers);
     QSignalSpy measured(&pane, &DataPane::measured);
     EXPECT_EQ(pane.sizeText("caches"), StorageInspector::format(0));
     pane.show();
@@ -607,7 +588,7 @@ TEST(DataPane, StorageIsMeasuredOffTheWindowAndCleaningKeepsWhatRunningWorkNeeds
 
 TEST(DataPane, TheActivityHistoryIsCountedKeptAndCleared) {
     DataWorld w;
-    DataPane pane(w.sources());
+    DataPane pane(w.store, &w.paths, &w.jobs, nullptr, &w.activity, nullptr, &w.choosers);
     EXPECT_EQ(pane.recordCount()->text(), "0");
     EXPECT_FALSE(pane.clearHistoryButton()->isEnabled());
     for (const char* title : {"Copiado", "Salvo"})
@@ -631,7 +612,7 @@ TEST(DataPane, TheActivityHistoryIsCountedKeptAndCleared) {
 
 TEST(AboutPane, VersionComponentsAndLicences) {
     World w;
-    AboutPane pane(w.sources());
+    AboutPane pane(w.store, nullptr);
     EXPECT_TRUE(pane.versionLabel()->text().startsWith("Versão "));
     // The product says its name, and its icon fills the slot beside it.
     EXPECT_EQ(pane.nameLabel()->text(), "Velto Deck");
@@ -643,7 +624,7 @@ TEST(AboutPane, VersionComponentsAndLicences) {
     EXPECT_GT(opaque, icon.width() * icon.height() / 2);
     // Every window carries the icon once the kit is set up, as at start-up.
     kit::initialize();
-    SettingsWindow window(w.sources(), w.navigation);
+    SettingsWindow window(w, w.navigation, nullptr);
     EXPECT_FALSE(window.windowIcon().isNull());
     EXPECT_FALSE(window.windowIcon().pixmap(32, 32).isNull());
     const QString folder = AboutPane::licenceFolder();

@@ -13,6 +13,7 @@
 #include "system/permissions/PermissionsCenter.h"
 #include "ui/kit/AppPicker.h"
 #include "ui/settings/PrivacyPane.h"
+#include "ui/settings/SettingsChoosers.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -37,20 +38,10 @@ struct Privacy {
     std::unique_ptr<QSignalSpy> finished;
 
     XdgAppCatalog apps;
+    DialogChoosers choosers{apps};
 
     Privacy() {
-        SettingsSources s;
-        s.apps = &apps;
-        s.clipboard = &clipboard;
-        s.chooseApp = [this]() -> std::optional<QString> {
-            const auto picked = kit::AppPicker::pick(apps, false);
-            if (picked.empty()) return std::nullopt;
-            return picked.front().id;
-        };
-        s.settings = &store;
-        s.permissions = &permissions;
-        s.notifier = &notifier;
-        pane = std::make_unique<PrivacyPane>(s);
+        pane = std::make_unique<PrivacyPane>(store, &permissions, &notifier, nullptr, &clipboard, &apps, &choosers);
         finished = std::make_unique<QSignalSpy>(pane.get(), &PrivacyPane::testFinished);
         pane->show();
     }
