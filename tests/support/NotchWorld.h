@@ -23,6 +23,7 @@
 #include "support/TestEnvironment.h"
 #include "system/media/ArtworkFetcher.h"
 #include "system/media/MediaService.h"
+#include "ui/notch/DropDestinations.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchViewModel.h"
 #include "ui/notch/SmartContextSource.h"
@@ -49,7 +50,8 @@ inline ScreenDescriptor plainScreen(quint32 id = 7, double x = 0) {
     return s;
 }
 
-struct NotchWorld {
+// It is the drop's destinations itself: each one records what reached it.
+struct NotchWorld : DropDestinations {
     explicit NotchWorld(const QStringList& moduleIDs = {QStringLiteral("home"), QStringLiteral("shelf"),
                                                          QStringLiteral("tools")},
                         QDateTime start = {}, int retentionDays = 7)
@@ -116,6 +118,25 @@ struct NotchWorld {
         m_cancelMoves = false;
     }
 
+    void addFavoriteApps(const QList<QUrl>& apps) override { favorites << apps; }
+    void moveIntoNotchFolder(const QList<QUrl>& files, std::function<void(const NotchFolderMoves&)> done) override {
+        auto finish = [this, files, done] {
+            NotchFolderMoves moves;
+            for (const QUrl& file : files) {
+                const QString name = QFileInfo(QDir::cleanPath(file.path())).fileName();
+                if (m_cancelMoves) moves << std::unexpected(FileError::fromErrno(ECANCELED, file.path()));
+                else if (unmovable.contains(name)) moves << std::unexpected(FileError::fromErrno(EACCES, file.path()));
+                else moves << QUrl::fromLocalFile(QStringLiteral("/home/u/No Notch/") + name);
+            }
+            done(moves);
+        };
+        if (holdMoves) heldMoves.push_back(finish);
+        else finish();
+    }
+    void shelveLink(const QUrl& link) override { linksShelved << link; }
+    void shelveText(const QString& text) override { textsShelved << text; }
+    void sendNearby(const QList<QUrl>& files) override { sentNearby << files; }
+
     NotchDependencies dependencies() {
         NotchDependencies d;
         d.clock = &clock;
@@ -131,24 +152,7 @@ struct NotchWorld {
         smart.current = [this] { return smartContext(); };
         smart.perform = [this](const ProfileItem& item, NotchViewModel*) { performed.push_back(item.id); };
         d.smart = &smart;
-        d.addFavoriteApps = [this](const QList<QUrl>& apps) { favorites << apps; };
-        d.moveIntoNotchFolder = [this](const QList<QUrl>& files, auto done) {
-            auto finish = [this, files, done] {
-                NotchDependencies::NotchFolderMoves moves;
-                for (const QUrl& file : files) {
-                    const QString name = QFileInfo(QDir::cleanPath(file.path())).fileName();
-                    if (m_cancelMoves) moves << std::unexpected(FileError::fromErrno(ECANCELED, file.path()));
-                    else if (unmovable.contains(name)) moves << std::unexpected(FileError::fromErrno(EACCES, file.path()));
-                    else moves << QUrl::fromLocalFile(QStringLiteral("/home/u/No Notch/") + name);
-                }
-                done(moves);
-            };
-            if (holdMoves) heldMoves.push_back(finish);
-            else finish();
-        };
-        d.shelveLink = [this](const QUrl& link) { linksShelved << link; };
-        d.shelveText = [this](const QString& text) { textsShelved << text; };
-        d.sendNearby = [this](const QList<QUrl>& files) { sentNearby << files; };
+        d.drops = this;
         d.fileIcon = [](const QString&) {
             QImage icon(8, 8, QImage::Format_ARGB32);
             icon.fill(Qt::blue);

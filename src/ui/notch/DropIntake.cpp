@@ -8,6 +8,7 @@
 #include "core/support/Clock.h"
 #include "system/images/PictureReader.h"
 #include "ui/kit/SymbolCatalog.h"
+#include "ui/notch/DropDestinations.h"
 #include "ui/notch/NotchViewModel.h"
 
 #include <QFileIconProvider>
@@ -87,7 +88,7 @@ void DropIntake::receive(const QList<DroppedItem>& items) {
 
     if (std::all_of(items.begin(), items.end(), [](const DroppedItem& i) { return isApplication(i); })) {
         m_model.setDropTargeted(false);
-        if (deps().addFavoriteApps) deps().addFavoriteApps(files);
+        if (deps().drops) deps().drops->addFavoriteApps(files);
         m_model.selectModule(QStringLiteral("home"));
         m_model.send(NotchEvent::dismiss);
         m_model.send(NotchEvent::openRequested);
@@ -100,7 +101,7 @@ void DropIntake::receive(const QList<DroppedItem>& items) {
         m_model.setDropZone(NotchViewModel::DropZone::actions);
         if (zone == NotchViewModel::DropZone::airdrop && !shareableFiles(items).isEmpty()) {
             m_model.send(NotchEvent::dismiss);
-            if (deps().sendNearby) deps().sendNearby(shareableFiles(items));
+            if (deps().drops) deps().drops->sendNearby(shareableFiles(items));
             return;
         }
         if (zone == NotchViewModel::DropZone::notch) {
@@ -120,10 +121,10 @@ void DropIntake::moveIntoNotch(const QList<DroppedItem>& items) {
     for (const auto& item : items) {
         switch (item.kind()) {
         case DroppedItem::Kind::text:
-            if (deps().shelveText) deps().shelveText(item.text());
+            if (deps().drops) deps().drops->shelveText(item.text());
             break;
         case DroppedItem::Kind::link:
-            if (deps().shelveLink) deps().shelveLink(item.url());
+            if (deps().drops) deps().drops->shelveLink(item.url());
             break;
         case DroppedItem::Kind::file:
             if (!isApplication(item)) files << item.url();
@@ -131,17 +132,17 @@ void DropIntake::moveIntoNotch(const QList<DroppedItem>& items) {
         }
     }
     const quint64 drop = m_drops;
-    if (files.isEmpty() || !deps().moveIntoNotchFolder) {
-        NotchDependencies::NotchFolderMoves refused;
+    if (files.isEmpty() || !deps().drops) {
+        DropDestinations::NotchFolderMoves refused;
         for (const QUrl& file : files) refused << std::unexpected(FileError::fromErrno(ENOENT, file.toLocalFile()));
         return showMovedIntoNotch(items, refused, drop);
     }
-    deps().moveIntoNotchFolder(files, [self = QPointer<DropIntake>(this), items, drop](const auto& moves) {
+    deps().drops->moveIntoNotchFolder(files, [self = QPointer<DropIntake>(this), items, drop](const auto& moves) {
         if (self) self->showMovedIntoNotch(items, moves, drop);
     });
 }
 
-void DropIntake::showMovedIntoNotch(const QList<DroppedItem>& items, const NotchDependencies::NotchFolderMoves& moves,
+void DropIntake::showMovedIntoNotch(const QList<DroppedItem>& items, const DropDestinations::NotchFolderMoves& moves,
                                     quint64 drop) {
     // The items in drop order, each moved file where it now is.
     QList<DroppedItem> result;

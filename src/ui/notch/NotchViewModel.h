@@ -29,6 +29,7 @@ namespace velto {
 
 class ActivityCenter;
 class CalendarService;
+class DropDestinations;
 class DropIntake;
 class Workspace;
 class Clock;
@@ -73,21 +74,9 @@ struct NotchDependencies {
     // The machine's battery, for the open panel's badge (none: no badge).
     std::function<std::optional<BatteryInfo>()> battery;
 
-    // Where dropped things go. Unset, a favourite or a shelf entry is not added and a move into
-    // the notch folder fails (the file stays where it was).
-    std::function<void(const QList<QUrl>& applications)> addFavoriteApps;
-    // Where each file moved into the notch folder went, in the order given, or the file system's
-    // error (ECANCELED for a file the user's cancel left in place).
-    using NotchFolderMoves = QList<std::expected<QUrl, FileError>>;
-    // Moves files into the notch folder off the main thread (the work can be long across file
-    // systems) and hands their results to `done` on the main thread when it ends.
-    std::function<void(const QList<QUrl>& files, std::function<void(const NotchFolderMoves&)> done)>
-        moveIntoNotchFolder;
-    std::function<void(const QUrl& link)> shelveLink;
-    std::function<void(const QString& text)> shelveText;
-    // Sends files dropped on the Bluetooth zone to a paired device, reporting in the feed (none:
-    // nothing is sent).
-    std::function<void(const QList<QUrl>& files)> sendNearby;
+    // Where dropped things go (none: a favourite or a shelf entry is not added, nothing is sent,
+    // and a move into the notch folder fails: the file stays where it was).
+    DropDestinations* drops = nullptr;
     // The file manager's icon of a file (none: the icon theme's icon for its type).
     std::function<QImage(const QString& path)> fileIcon;
 };

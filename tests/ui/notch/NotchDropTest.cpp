@@ -154,7 +154,7 @@ TEST_F(DropTest, TheResultOfAMoveIntoTheNotchShowsWhenTheMoveEnds) {
 
 TEST_F(DropTest, WithoutANotchFolderEveryFileStaysWhereItWas) {
     auto deps = env.dependencies();
-    deps.moveIntoNotchFolder = nullptr;
+    deps.drops = nullptr;
     NotchViewModel bare(8, NotchGeometry::metrics(test::plainScreen()), deps);
     bare.send(NotchEvent::dragEntered);
     bare.setDropZone(Zone::notch);
