@@ -289,17 +289,12 @@ void AppServices::flush() {
 }
 
 NotchDependencies AppServices::notchDependencies() const {
-    NotchDependencies d;
-    d.clock = &m_clock;
-    d.settings = m_settings.get();
-    d.modules = m_modules.get();
+    NotchDependencies d{.clock = m_clock, .settings = *m_settings, .modules = *m_modules};
     d.activity = m_activity.get();
     d.volumeHUD = m_volumeHUD.get();
     d.media = m_media.get();
     d.calendar = m_calendar.get();
-    MailBannerState* banner = m_mailBanner.get();
-    d.mailBanner = banner;
-    d.mailBannerHasMessage = [banner] { return banner->current().has_value(); };
+    d.mailBanner = m_mailBanner.get();
     d.hotKeys = m_hotKeys.get();
     d.commands = m_commands.get();
     d.desktop = m_platform.desktop.get();
@@ -307,7 +302,7 @@ NotchDependencies AppServices::notchDependencies() const {
     // The notch zone of the drop target: files move into the notch folder, links and texts join
     // the shelf; desktop entries become favourites; the Bluetooth zone sends to a nearby device.
     d.drops = m_dropStores.get();
-    d.battery = [power = m_power.get()] { return power->battery(); };
+    d.power = m_power.get();
     d.smart = m_smartContext.get();
     return d;
 }

@@ -11,6 +11,7 @@
 
 #include "core/activity/ActivityCenter.h"
 #include "core/audio/VolumeHUDState.h"
+#include "core/mail/MailBannerState.h"
 #include "core/geometry/NotchGeometry.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
@@ -24,6 +25,7 @@
 #include "system/media/ArtworkFetcher.h"
 #include "system/media/MediaService.h"
 #include "ui/notch/DropDestinations.h"
+#include "ui/notch/DropIntake.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchViewModel.h"
 #include "ui/notch/SmartContextSource.h"
@@ -100,7 +102,15 @@ struct NotchWorld : DropDestinations {
                                {ProfileSection(QStringLiteral("Teclas"), items)}, {}, *stripItems, false);
         return c;
     }
-    bool mailMessage = false;
+    MailBannerState mailBanner{clock};
+    // Every dropped file flies as an 8 x 8 blue square, whatever the icon theme.
+    struct BlueIcons : FileIcons {
+        QImage icon(const QString&) const override {
+            QImage icon(8, 8, QImage::Format_ARGB32);
+            icon.fill(Qt::blue);
+            return icon;
+        }
+    } blueIcons;
 
     QList<QUrl> favorites;
     QList<QUrl> linksShelved;
@@ -138,26 +148,19 @@ struct NotchWorld : DropDestinations {
     void sendNearby(const QList<QUrl>& files) override { sentNearby << files; }
 
     NotchDependencies dependencies() {
-        NotchDependencies d;
-        d.clock = &clock;
-        d.settings = &settings;
-        d.modules = &modules;
+        NotchDependencies d{.clock = clock, .settings = settings, .modules = modules};
         d.activity = &activity;
         d.volumeHUD = &volumeHUD;
         d.desktop = &desktop;
         d.workspace = &workspace;
         d.commands = &commands;
         d.media = &media;
-        d.mailBannerHasMessage = [this] { return mailMessage; };
+        d.mailBanner = &mailBanner;
         smart.current = [this] { return smartContext(); };
         smart.perform = [this](const ProfileItem& item, NotchViewModel*) { performed.push_back(item.id); };
         d.smart = &smart;
         d.drops = this;
-        d.fileIcon = [](const QString&) {
-            QImage icon(8, 8, QImage::Format_ARGB32);
-            icon.fill(Qt::blue);
-            return icon;
-        };
+        d.fileIcons = &blueIcons;
         return d;
     }
 

@@ -56,7 +56,7 @@ QImage themeIcon(const QString& path) {
 DropIntake::DropIntake(NotchViewModel& model) : m_model(model) {}
 
 DropIntake::~DropIntake() {
-    for (auto id : m_timers) deps().clock->cancel(id);
+    for (auto id : m_timers) deps().clock.cancel(id);
 }
 
 const NotchDependencies& DropIntake::deps() const { return m_model.dependencies(); }
@@ -163,7 +163,7 @@ void DropIntake::showMovedIntoNotch(const QList<DroppedItem>& items, const DropD
         if (at >= moves.size() || moves[at].error().code != ECANCELED) failures << lastComponent(item.url());
     }
     if (!failures.isEmpty())
-        post(ActivityEvent::make(*deps().clock, QStringLiteral("exclamationmark.triangle.fill"),
+        post(ActivityEvent::make(deps().clock, QStringLiteral("exclamationmark.triangle.fill"),
                                  QStringLiteral("Não foi possível mover"), FeedbackStyle::error, QStringLiteral("shelf"),
                                  failures.join(QStringLiteral(", "))));
     // A newer drop, or a drag over the notch now, has the notch: these files are on the shelf.
@@ -184,7 +184,7 @@ QImage DropIntake::dropletImage(const DroppedItem& item) {
     switch (item.kind()) {
     case DroppedItem::Kind::file: {
         const QString path = item.url().toLocalFile();
-        return deps().fileIcon ? deps().fileIcon(path) : themeIcon(path);
+        return deps().fileIcons ? deps().fileIcons->icon(path) : themeIcon(path);
     }
     case DroppedItem::Kind::link: return symbolImage(QStringLiteral("link"));
     case DroppedItem::Kind::text: return symbolImage(QStringLiteral("text.alignleft"));
@@ -193,7 +193,7 @@ QImage DropIntake::dropletImage(const DroppedItem& item) {
 }
 
 void DropIntake::startDroplet(QPointF start, const QList<DroppedItem>& items) {
-    if (!deps().settings->settings().animationsEnabled) return;
+    if (!deps().settings.settings().animationsEnabled) return;
     NotchViewModel::Droplet droplet{QUuid::createUuid(), start, items.isEmpty() ? QImage() : dropletImage(items.first())};
     const QUuid id = droplet.id;
     m_model.setDroplet(droplet);
@@ -201,11 +201,11 @@ void DropIntake::startDroplet(QPointF start, const QList<DroppedItem>& items) {
     if (!items.isEmpty() && items.first().kind() == DroppedItem::Kind::file) loadThumbnail(id, items.first().url());
 
     auto gulp = std::make_shared<quint64>(0);
-    *gulp = deps().clock->schedule(0.56, [this, id, gulp] {
+    *gulp = deps().clock.schedule(0.56, [this, id, gulp] {
         m_timers.erase(*gulp);
         m_model.gulp();
         auto clear = std::make_shared<quint64>(0);
-        *clear = deps().clock->schedule(0.26, [this, id, clear] {
+        *clear = deps().clock.schedule(0.26, [this, id, clear] {
             m_timers.erase(*clear);
             if (m_model.droplet() && m_model.droplet()->id == id) m_model.setDroplet(std::nullopt);
         });

@@ -133,8 +133,8 @@ TEST_F(VolumeWiring, KeysHeldByTheDesktopLeaveItsIndicatorInPlace) {
 TEST_F(VolumeWiring, ThePanelReadsTheMachinesBatteryThroughTheContainer) {
     launch();
     const NotchDependencies deps = services->notchDependencies();
-    ASSERT_TRUE(deps.battery);
-    EXPECT_FALSE(deps.battery());
+    ASSERT_TRUE(deps.power);
+    EXPECT_FALSE(deps.power->battery());
     platform.devices->batteryInfo = BatteryInfo{42, false, true, {}};
-    EXPECT_EQ(deps.battery(), (BatteryInfo{42, false, true, {}}));
+    EXPECT_EQ(deps.power->battery(), (BatteryInfo{42, false, true, {}}));
 }
