@@ -6,6 +6,7 @@
 #include "support/MemoryPlatform.h"
 #include "support/TestEnvironment.h"
 #include "system/audio/AudioService.h"
+#include "system/devices/DeviceServices.h"
 #include "system/hotkeys/MediaKeyInterceptor.h"
 #include "ui/notch/NotchViewModel.h"
 
