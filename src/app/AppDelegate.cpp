@@ -83,7 +83,6 @@
 #include "ui/notch/NotchPlatform.h"
 #include "ui/notch/SmartContextSource.h"
 #include "ui/panel/FileDragSource.h"
-#include "ui/panel/NearbyDeviceMenu.h"
 #include "ui/panel/NotchRootView.h"
 #include "ui/panel/StorageIssuesButton.h"
 #include "ui/settings/SettingsListing.h"
@@ -197,13 +196,7 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     notchEnvironment.makeRootView = NotchRootView::factory(rootViewHooks());
     // Dragging a shelf or tray file out of the panel must not open the panel's own drop target.
     notchEnvironment.isDragSourceActive = [] { return FileDragSource::isActive(); };
-    NotchDependencies notchDependencies = m_services->notchDependencies();
-    // Files dropped on the Bluetooth zone go to the paired device, or to the one picked from the
-    // menu at the pointer.
-    notchDependencies.sendNearby = [nearby = &m_services->nearby()](const QList<QUrl>& files) {
-        nearby->offer(files, NearbyDeviceMenu::chooser(noAppCommands()));
-    };
-    m_notch = std::make_unique<NotchCoordinator>(std::move(notchDependencies), std::move(notchEnvironment));
+    m_notch = std::make_unique<NotchCoordinator>(m_services->notchDependencies(), std::move(notchEnvironment));
 
     // The commands reach the notch and the settings window from now on, both held weakly.
     m_services->commands().bindNotch(m_notch.get());

@@ -1,4 +1,5 @@
 #include "app/AppServices.h"
+#include "app/DropStores.h"
 
 #include "core/actions/ActionCatalog.h"
 #include "core/activity/ActivityCenter.h"
@@ -172,6 +173,7 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
                                                       [commands = m_commands.get()] { return commands->isPanelOpen(); });
     m_notchFolder = notchFolderFor(m_paths.support, QDir::homePath());
     m_shelf = std::make_unique<ShelfStore>(location(StoreFile::shelf), cipherFor(StoreFile::shelf), m_notchFolder, clock);
+    m_dropStores = std::make_unique<DropStores>(*m_favorites, *m_shelf, *m_jobs, *m_nearby);
     // Copies leave the shelf, and captures the list, through the desktop's Trash, the one every part of the
     // application uses.
     m_shelf->setTrash(trashThrough(*m_platform.workspace));
@@ -289,41 +291,21 @@ void AppServices::flush() {
 }
 
 NotchDependencies AppServices::notchDependencies() const {
-    NotchDependencies d;
-    d.clock = &m_clock;
-    d.settings = m_settings.get();
-    d.modules = m_modules.get();
+    NotchDependencies d{.clock = m_clock, .settings = *m_settings, .modules = *m_modules};
     d.activity = m_activity.get();
     d.volumeHUD = m_volumeHUD.get();
     d.media = m_media.get();
     d.calendar = m_calendar.get();
-    MailBannerState* banner = m_mailBanner.get();
-    d.mailBanner = banner;
-    d.mailBannerHasMessage = [banner] { return banner->current().has_value(); };
+    d.mailBanner = m_mailBanner.get();
     d.hotKeys = m_hotKeys.get();
     d.commands = m_commands.get();
     d.desktop = m_platform.desktop.get();
     d.workspace = m_platform.workspace.get();
     // The notch zone of the drop target: files move into the notch folder, links and texts join
-    // the shelf.
-    ShelfStore* shelf = m_shelf.get();
-    d.moveIntoNotchFolder = [shelf, jobs = m_jobs.get()](const QList<QUrl>& files, auto done) {
-        QStringList paths;
-        for (const QUrl& file : files) paths << file.toLocalFile();
-        shelf->moveIn(paths, *jobs, [done = std::move(done)](const ShelfStore::Moves& moves) {
-            NotchDependencies::NotchFolderMoves placed;
-            for (const auto& move : moves)
-                placed << (move ? std::expected<QUrl, FileError>(QUrl::fromLocalFile(*move))
-                                : std::unexpected(move.error()));
-            done(placed);
-        });
-    };
-    d.shelveLink = [shelf](const QUrl& link) { shelf->addLink(link); };
-    d.shelveText = [shelf](const QString& text) { shelf->addText(text); };
-    d.battery = [power = m_power.get()] { return power->battery(); };
+    // the shelf; desktop entries become favourites; the Bluetooth zone sends to a nearby device.
+    d.drops = m_dropStores.get();
+    d.power = m_power.get();
     d.smart = m_smartContext.get();
-    // Desktop entries dropped on the notch become favourites.
-    d.addFavoriteApps = [favorites = m_favorites.get()](const QList<QUrl>& files) { favorites->add(files); };
     return d;
 }
 

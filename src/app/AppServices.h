@@ -26,6 +26,7 @@ class AudioService;
 class CalendarService;
 class CaptureDeviceActivity;
 class ConnectivityService;
+class DropStores;
 class FavoriteApps;
 class ContextService;
 class KeystrokeSender;
@@ -250,6 +251,7 @@ private:
     std::unique_ptr<MailAnnouncer> m_mailAnnouncer;
     std::optional<QString> m_notchFolder;
     std::unique_ptr<ShelfStore> m_shelf;
+    std::unique_ptr<DropStores> m_dropStores;
     std::unique_ptr<CaptureStore> m_captures;
     std::unique_ptr<UnfinishedOutputs> m_unfinished;
     QFuture<void> m_unfinishedSweep;

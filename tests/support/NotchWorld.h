@@ -11,6 +11,7 @@
 
 #include "core/activity/ActivityCenter.h"
 #include "core/audio/VolumeHUDState.h"
+#include "core/mail/MailBannerState.h"
 #include "core/geometry/NotchGeometry.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
@@ -23,6 +24,8 @@
 #include "support/TestEnvironment.h"
 #include "system/media/ArtworkFetcher.h"
 #include "system/media/MediaService.h"
+#include "ui/notch/DropDestinations.h"
+#include "ui/notch/DropIntake.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchViewModel.h"
 #include "ui/notch/SmartContextSource.h"
@@ -49,7 +52,8 @@ inline ScreenDescriptor plainScreen(quint32 id = 7, double x = 0) {
     return s;
 }
 
-struct NotchWorld {
+// It is the drop's destinations itself: each one records what reached it.
+struct NotchWorld : DropDestinations {
     explicit NotchWorld(const QStringList& moduleIDs = {QStringLiteral("home"), QStringLiteral("shelf"),
                                                          QStringLiteral("tools")},
                         QDateTime start = {}, int retentionDays = 7)
@@ -98,7 +102,15 @@ struct NotchWorld {
                                {ProfileSection(QStringLiteral("Teclas"), items)}, {}, *stripItems, false);
         return c;
     }
-    bool mailMessage = false;
+    MailBannerState mailBanner{clock};
+    // Every dropped file flies as an 8 x 8 blue square, whatever the icon theme.
+    struct BlueIcons : FileIcons {
+        QImage icon(const QString&) const override {
+            QImage icon(8, 8, QImage::Format_ARGB32);
+            icon.fill(Qt::blue);
+            return icon;
+        }
+    } blueIcons;
 
     QList<QUrl> favorites;
     QList<QUrl> linksShelved;
@@ -116,44 +128,39 @@ struct NotchWorld {
         m_cancelMoves = false;
     }
 
+    void addFavoriteApps(const QList<QUrl>& apps) override { favorites << apps; }
+    void moveIntoNotchFolder(const QList<QUrl>& files, std::function<void(const NotchFolderMoves&)> done) override {
+        auto finish = [this, files, done] {
+            NotchFolderMoves moves;
+            for (const QUrl& file : files) {
+                const QString name = QFileInfo(QDir::cleanPath(file.path())).fileName();
+                if (m_cancelMoves) moves << std::unexpected(FileError::fromErrno(ECANCELED, file.path()));
+                else if (unmovable.contains(name)) moves << std::unexpected(FileError::fromErrno(EACCES, file.path()));
+                else moves << QUrl::fromLocalFile(QStringLiteral("/home/u/No Notch/") + name);
+            }
+            done(moves);
+        };
+        if (holdMoves) heldMoves.push_back(finish);
+        else finish();
+    }
+    void shelveLink(const QUrl& link) override { linksShelved << link; }
+    void shelveText(const QString& text) override { textsShelved << text; }
+    void sendNearby(const QList<QUrl>& files) override { sentNearby << files; }
+
     NotchDependencies dependencies() {
-        NotchDependencies d;
-        d.clock = &clock;
-        d.settings = &settings;
-        d.modules = &modules;
+        NotchDependencies d{.clock = clock, .settings = settings, .modules = modules};
         d.activity = &activity;
         d.volumeHUD = &volumeHUD;
         d.desktop = &desktop;
         d.workspace = &workspace;
         d.commands = &commands;
         d.media = &media;
-        d.mailBannerHasMessage = [this] { return mailMessage; };
+        d.mailBanner = &mailBanner;
         smart.current = [this] { return smartContext(); };
         smart.perform = [this](const ProfileItem& item, NotchViewModel*) { performed.push_back(item.id); };
         d.smart = &smart;
-        d.addFavoriteApps = [this](const QList<QUrl>& apps) { favorites << apps; };
-        d.moveIntoNotchFolder = [this](const QList<QUrl>& files, auto done) {
-            auto finish = [this, files, done] {
-                NotchDependencies::NotchFolderMoves moves;
-                for (const QUrl& file : files) {
-                    const QString name = QFileInfo(QDir::cleanPath(file.path())).fileName();
-                    if (m_cancelMoves) moves << std::unexpected(FileError::fromErrno(ECANCELED, file.path()));
-                    else if (unmovable.contains(name)) moves << std::unexpected(FileError::fromErrno(EACCES, file.path()));
-                    else moves << QUrl::fromLocalFile(QStringLiteral("/home/u/No Notch/") + name);
-                }
-                done(moves);
-            };
-            if (holdMoves) heldMoves.push_back(finish);
-            else finish();
-        };
-        d.shelveLink = [this](const QUrl& link) { linksShelved << link; };
-        d.shelveText = [this](const QString& text) { textsShelved << text; };
-        d.sendNearby = [this](const QList<QUrl>& files) { sentNearby << files; };
-        d.fileIcon = [](const QString&) {
-            QImage icon(8, 8, QImage::Format_ARGB32);
-            icon.fill(Qt::blue);
-            return icon;
-        };
+        d.drops = this;
+        d.fileIcons = &blueIcons;
         return d;
     }
 

@@ -37,10 +37,7 @@ struct X11Notch {
 
     X11Notch(std::vector<std::unique_ptr<NotchModule>> panelModules, const Adjust& adjust = {}) {
         for (auto& module : panelModules) modules.registerModule(std::move(module));
-        NotchDependencies d;
-        d.clock = &Clock::system();
-        d.settings = &settings;
-        d.modules = &modules;
+        NotchDependencies d{.clock = Clock::system(), .settings = settings, .modules = modules};
         d.activity = &activity;
         d.volumeHUD = &volumeHUD;
         NotchCoordinatorEnvironment e = platform.environment();

@@ -8,6 +8,7 @@
 #include "core/support/Clock.h"
 #include "system/images/PictureReader.h"
 #include "ui/kit/SymbolCatalog.h"
+#include "ui/notch/DropDestinations.h"
 #include "ui/notch/NotchViewModel.h"
 
 #include <QFileIconProvider>
@@ -55,7 +56,7 @@ QImage themeIcon(const QString& path) {
 DropIntake::DropIntake(NotchViewModel& model) : m_model(model) {}
 
 DropIntake::~DropIntake() {
-    for (auto id : m_timers) deps().clock->cancel(id);
+    for (auto id : m_timers) deps().clock.cancel(id);
 }
 
 const NotchDependencies& DropIntake::deps() const { return m_model.dependencies(); }
@@ -87,7 +88,7 @@ void DropIntake::receive(const QList<DroppedItem>& items) {
 
     if (std::all_of(items.begin(), items.end(), [](const DroppedItem& i) { return isApplication(i); })) {
         m_model.setDropTargeted(false);
-        if (deps().addFavoriteApps) deps().addFavoriteApps(files);
+        if (deps().drops) deps().drops->addFavoriteApps(files);
         m_model.selectModule(QStringLiteral("home"));
         m_model.send(NotchEvent::dismiss);
         m_model.send(NotchEvent::openRequested);
@@ -100,7 +101,7 @@ void DropIntake::receive(const QList<DroppedItem>& items) {
         m_model.setDropZone(NotchViewModel::DropZone::actions);
         if (zone == NotchViewModel::DropZone::airdrop && !shareableFiles(items).isEmpty()) {
             m_model.send(NotchEvent::dismiss);
-            if (deps().sendNearby) deps().sendNearby(shareableFiles(items));
+            if (deps().drops) deps().drops->sendNearby(shareableFiles(items));
             return;
         }
         if (zone == NotchViewModel::DropZone::notch) {
@@ -120,10 +121,10 @@ void DropIntake::moveIntoNotch(const QList<DroppedItem>& items) {
     for (const auto& item : items) {
         switch (item.kind()) {
         case DroppedItem::Kind::text:
-            if (deps().shelveText) deps().shelveText(item.text());
+            if (deps().drops) deps().drops->shelveText(item.text());
             break;
         case DroppedItem::Kind::link:
-            if (deps().shelveLink) deps().shelveLink(item.url());
+            if (deps().drops) deps().drops->shelveLink(item.url());
             break;
         case DroppedItem::Kind::file:
             if (!isApplication(item)) files << item.url();
@@ -131,17 +132,17 @@ void DropIntake::moveIntoNotch(const QList<DroppedItem>& items) {
         }
     }
     const quint64 drop = m_drops;
-    if (files.isEmpty() || !deps().moveIntoNotchFolder) {
-        NotchDependencies::NotchFolderMoves refused;
+    if (files.isEmpty() || !deps().drops) {
+        DropDestinations::NotchFolderMoves refused;
         for (const QUrl& file : files) refused << std::unexpected(FileError::fromErrno(ENOENT, file.toLocalFile()));
         return showMovedIntoNotch(items, refused, drop);
     }
-    deps().moveIntoNotchFolder(files, [self = QPointer<DropIntake>(this), items, drop](const auto& moves) {
+    deps().drops->moveIntoNotchFolder(files, [self = QPointer<DropIntake>(this), items, drop](const auto& moves) {
         if (self) self->showMovedIntoNotch(items, moves, drop);
     });
 }
 
-void DropIntake::showMovedIntoNotch(const QList<DroppedItem>& items, const NotchDependencies::NotchFolderMoves& moves,
+void DropIntake::showMovedIntoNotch(const QList<DroppedItem>& items, const DropDestinations::NotchFolderMoves& moves,
                                     quint64 drop) {
     // The items in drop order, each moved file where it now is.
     QList<DroppedItem> result;
@@ -162,7 +163,7 @@ void DropIntake::showMovedIntoNotch(const QList<DroppedItem>& items, const Notch
         if (at >= moves.size() || moves[at].error().code != ECANCELED) failures << lastComponent(item.url());
     }
     if (!failures.isEmpty())
-        post(ActivityEvent::make(*deps().clock, QStringLiteral("exclamationmark.triangle.fill"),
+        post(ActivityEvent::make(deps().clock, QStringLiteral("exclamationmark.triangle.fill"),
                                  QStringLiteral("Não foi possível mover"), FeedbackStyle::error, QStringLiteral("shelf"),
                                  failures.join(QStringLiteral(", "))));
     // A newer drop, or a drag over the notch now, has the notch: these files are on the shelf.
@@ -183,7 +184,7 @@ QImage DropIntake::dropletImage(const DroppedItem& item) {
     switch (item.kind()) {
     case DroppedItem::Kind::file: {
         const QString path = item.url().toLocalFile();
-        return deps().fileIcon ? deps().fileIcon(path) : themeIcon(path);
+        return deps().fileIcons ? deps().fileIcons->icon(path) : themeIcon(path);
     }
     case DroppedItem::Kind::link: return symbolImage(QStringLiteral("link"));
     case DroppedItem::Kind::text: return symbolImage(QStringLiteral("text.alignleft"));
@@ -192,7 +193,7 @@ QImage DropIntake::dropletImage(const DroppedItem& item) {
 }
 
 void DropIntake::startDroplet(QPointF start, const QList<DroppedItem>& items) {
-    if (!deps().settings->settings().animationsEnabled) return;
+    if (!deps().settings.settings().animationsEnabled) return;
     NotchViewModel::Droplet droplet{QUuid::createUuid(), start, items.isEmpty() ? QImage() : dropletImage(items.first())};
     const QUuid id = droplet.id;
     m_model.setDroplet(droplet);
@@ -200,11 +201,11 @@ void DropIntake::startDroplet(QPointF start, const QList<DroppedItem>& items) {
     if (!items.isEmpty() && items.first().kind() == DroppedItem::Kind::file) loadThumbnail(id, items.first().url());
 
     auto gulp = std::make_shared<quint64>(0);
-    *gulp = deps().clock->schedule(0.56, [this, id, gulp] {
+    *gulp = deps().clock.schedule(0.56, [this, id, gulp] {
         m_timers.erase(*gulp);
         m_model.gulp();
         auto clear = std::make_shared<quint64>(0);
-        *clear = deps().clock->schedule(0.26, [this, id, clear] {
+        *clear = deps().clock.schedule(0.26, [this, id, clear] {
             m_timers.erase(*clear);
             if (m_model.droplet() && m_model.droplet()->id == id) m_model.setDroplet(std::nullopt);
         });

@@ -19,6 +19,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointF>
+#include <QString>
 #include <QUrl>
 #include <QUuid>
 
@@ -27,6 +28,13 @@
 #include <set>
 
 namespace velto {
+
+// The icon a dropped file flies with into the notch.
+class FileIcons {
+public:
+    virtual ~FileIcons() = default;
+    virtual QImage icon(const QString& path) const = 0;
+};
 
 class NotchViewModel;
 struct ActivityEvent;

@@ -30,18 +30,18 @@ NotchCoordinator::NotchCoordinator(NotchDependencies dependencies, NotchCoordina
     : QObject(parent), m_deps(std::move(dependencies)), m_env(std::move(environment)) {
     Q_ASSERT(m_env.screens && m_env.pointer && m_env.drag && m_env.windows && m_env.primaryGeometry);
     m_drag = std::make_unique<DragSessionWatcher>(*m_env.drag);
-    m_fullscreen = std::make_unique<FullscreenDetector>(*m_env.windows, *m_env.screens, *m_deps.clock, m_env.ownPid);
+    m_fullscreen = std::make_unique<FullscreenDetector>(*m_env.windows, *m_env.screens, m_deps.clock, m_env.ownPid);
 }
 
 NotchCoordinator::~NotchCoordinator() {
-    for (auto id : m_timers) m_deps.clock->cancel(id);
+    for (auto id : m_timers) m_deps.clock.cancel(id);
     if (qApp) qApp->removeEventFilter(this);
     m_fullscreen->onChange = nullptr;
 }
 
 Clock::TimerId NotchCoordinator::schedule(double seconds, std::function<void()> action) {
     auto id = std::make_shared<Clock::TimerId>(0);
-    *id = m_deps.clock->schedule(seconds, [this, id, action = std::move(action)] {
+    *id = m_deps.clock.schedule(seconds, [this, id, action = std::move(action)] {
         m_timers.erase(*id);
         action();
     });
@@ -80,13 +80,13 @@ void NotchCoordinator::start() {
     });
 
     QPointer<NotchCoordinator> self(this);
-    m_deps.settings->observe([self](const AppSettings& old, const AppSettings& now) {
+    m_deps.settings.observe([self](const AppSettings& old, const AppSettings& now) {
         if (self) self->settingsChanged(old, now);
     });
     // Under the "system" theme the desktop switching between light and dark recolours the panels.
     if (m_deps.desktop)
         connect(m_deps.desktop, &DesktopPreferences::changed, this, [this] {
-            if (m_deps.settings->settings().theme != ThemePreference::system) return;
+            if (m_deps.settings.settings().theme != ThemePreference::system) return;
             for (auto* c : controllers()) applyAppearance(*c);
         });
 }
@@ -112,7 +112,7 @@ NotchWindowController* NotchCoordinator::controller(quint32 displayID) const {
 }
 
 void NotchCoordinator::rebuildScreens() {
-    const AppSettings& settings = m_deps.settings->settings();
+    const AppSettings& settings = m_deps.settings.settings();
     const auto screens = descriptors(*m_env.screens);
     const auto chosen = DisplaySelection::targets(settings.displayMode, screens);
     auto isTarget = [&](quint32 id) { return std::find(chosen.begin(), chosen.end(), id) != chosen.end(); };
@@ -154,12 +154,12 @@ void NotchCoordinator::rebuildScreens() {
 }
 
 void NotchCoordinator::applyAppearance(NotchWindowController& c) {
-    const AppSettings& s = m_deps.settings->settings();
+    const AppSettings& s = m_deps.settings.settings();
     kit::installPalette(&c.panel(), kit::NotchPalette::forScheme(kit::colorScheme(s.theme, c.model().desktopColorScheme()), s.accent));
 }
 
 void NotchCoordinator::applyVisibility() {
-    const AppSettings& settings = m_deps.settings->settings();
+    const AppSettings& settings = m_deps.settings.settings();
     const auto& covered = m_fullscreen->fullscreenDisplays();
     for (auto& [id, c] : m_controllers) {
         const bool allowed = settings.fullscreenBehavior == FullscreenBehavior::keepVisible || !covered.contains(id);

@@ -77,15 +77,14 @@ NotchViewModel::NotchViewModel(quint32 displayID, const NotchMetrics& metrics, N
                                QObject* parent)
     : QObject(parent), m_displayID(displayID), m_metrics(metrics), m_deps(std::move(dependencies)),
       m_commands(std::make_unique<PanelCommands>(*this)), m_drops(std::make_unique<DropIntake>(*this)) {
-    Q_ASSERT(m_deps.clock && m_deps.settings && m_deps.modules);
     auto relayout = [this] { Q_EMIT layoutContextChanged(); };
     for (auto signal : {&NotchViewModel::stateChanged, &NotchViewModel::metricsChanged,
                         &NotchViewModel::selectedModuleChanged, &NotchViewModel::searchingChanged,
                         &NotchViewModel::showsSmartStripChanged, &NotchViewModel::sideToolsOpenChanged})
         connect(this, signal, this, relayout);
-    connect(m_deps.settings, &SettingsStore::settingsChanged, this, relayout);
-    connect(m_deps.modules, &ModuleRegistry::modulesChanged, this, relayout);
-    connect(m_deps.modules, &ModuleRegistry::contentWidthsChanged, this, relayout);
+    connect(&m_deps.settings, &SettingsStore::settingsChanged, this, relayout);
+    connect(&m_deps.modules, &ModuleRegistry::modulesChanged, this, relayout);
+    connect(&m_deps.modules, &ModuleRegistry::contentWidthsChanged, this, relayout);
     if (m_deps.activity) {
         connect(m_deps.activity, &ActivityCenter::liveChanged, this, relayout);
         connect(m_deps.activity, &ActivityCenter::feedbackChanged, this, relayout);
@@ -109,9 +108,9 @@ void NotchViewModel::gulp() {
     Q_EMIT gulpSerialChanged();
 }
 
-Clock& NotchViewModel::clock() const { return *m_deps.clock; }
+Clock& NotchViewModel::clock() const { return m_deps.clock; }
 
-const AppSettings& NotchViewModel::settings() const { return m_deps.settings->settings(); }
+const AppSettings& NotchViewModel::settings() const { return m_deps.settings.settings(); }
 
 void NotchViewModel::send(NotchEvent event) {
     const NotchBehavior behavior = settings().behavior();
@@ -170,7 +169,7 @@ void NotchViewModel::setDropZone(DropZone zone, const kit::Animation& animation)
 
 std::vector<NotchModule*> NotchViewModel::visibleModules() const {
     const AppSettings& s = settings();
-    return m_deps.modules->visible(toList(s.moduleOrder), toList(s.hiddenModules));
+    return m_deps.modules.visible(toList(s.moduleOrder), toList(s.hiddenModules));
 }
 
 NotchModule* NotchViewModel::selectedModule() const {
@@ -183,7 +182,7 @@ NotchModule* NotchViewModel::selectedModule() const {
 }
 
 void NotchViewModel::activateSelected() {
-    if (NotchModule* module = selectedModule()) m_deps.modules->activateIfNeeded(*module);
+    if (NotchModule* module = selectedModule()) m_deps.modules.activateIfNeeded(*module);
 }
 
 void NotchViewModel::selectModule(const QString& id) {
@@ -322,7 +321,7 @@ NotchLayoutContext NotchViewModel::layoutContext() const {
     c.nonNotchStyle = s.nonNotchStyle;
     c.hasHUD = m_deps.volumeHUD && m_deps.volumeHUD->showsRow();
     c.hasLargeHUD = m_deps.volumeHUD && m_deps.volumeHUD->showsLarge();
-    c.hasMailBanner = m_deps.mailBannerHasMessage && m_deps.mailBannerHasMessage() &&
+    c.hasMailBanner = m_deps.mailBanner && m_deps.mailBanner->current().has_value() &&
                       m_state.presentation.kind() == NotchPresentation::Kind::collapsed;
     c.hasContextStrip = m_showsSmartStrip && m_deps.smart && m_deps.smart->context().has_value();
     c.collapsedSides = collapsedSides();

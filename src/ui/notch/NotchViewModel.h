@@ -29,12 +29,15 @@ namespace velto {
 
 class ActivityCenter;
 class CalendarService;
+class DropDestinations;
 class DropIntake;
+class FileIcons;
 class Workspace;
 class Clock;
 class HotKeyController;
 class MediaService;
 class ModuleRegistry;
+class PowerInfo;
 class NotchModule;
 class SettingsStore;
 class SmartContextSource;
@@ -44,12 +47,12 @@ struct ActivityEvent;
 struct AppSettings;
 
 // What one notch reads and calls of the rest of the application. Pointers are shared, never
-// owned; the null ones and the empty hooks stand for services this build does not have (yet):
-// each hook's default is noted.
+// owned; the null ones stand for services this build does not have (yet): each one's default is
+// noted.
 struct NotchDependencies {
-    Clock* clock = nullptr;                // required
-    SettingsStore* settings = nullptr;     // required
-    ModuleRegistry* modules = nullptr;     // required
+    Clock& clock;
+    SettingsStore& settings;
+    ModuleRegistry& modules;
     ActivityCenter* activity = nullptr;    // live activities, feedback, and the drop's error events
     VolumeHUDState* volumeHUD = nullptr;
     HotKeyController* hotKeys = nullptr;   // the shortcuts the panel's hints name
@@ -60,9 +63,8 @@ struct NotchDependencies {
     MediaService* media = nullptr;
     // The agenda whose next meeting the hover preview names (none: no meeting shown).
     CalendarService* calendar = nullptr;
-    // The new-mail banner holds a message (none: false).
-    std::function<bool()> mailBannerHasMessage;
-    // The banner's state: its changes relayout the notch, and the collapsed content draws it.
+    // The new-mail banner's state: while it holds a message the collapsed notch makes room for it
+    // and draws it (none: never a banner).
     MailBannerState* mailBanner = nullptr;
     // The front application's toolbar: its context, icon and keys (none: never a context).
     SmartContextSource* smart = nullptr;
@@ -71,25 +73,13 @@ struct NotchDependencies {
     // Where the views reveal and open files (none: their links do nothing).
     Workspace* workspace = nullptr;
     // The machine's battery, for the open panel's badge (none: no badge).
-    std::function<std::optional<BatteryInfo>()> battery;
+    PowerInfo* power = nullptr;
 
-    // Where dropped things go. Unset, a favourite or a shelf entry is not added and a move into
-    // the notch folder fails (the file stays where it was).
-    std::function<void(const QList<QUrl>& applications)> addFavoriteApps;
-    // Where each file moved into the notch folder went, in the order given, or the file system's
-    // error (ECANCELED for a file the user's cancel left in place).
-    using NotchFolderMoves = QList<std::expected<QUrl, FileError>>;
-    // Moves files into the notch folder off the main thread (the work can be long across file
-    // systems) and hands their results to `done` on the main thread when it ends.
-    std::function<void(const QList<QUrl>& files, std::function<void(const NotchFolderMoves&)> done)>
-        moveIntoNotchFolder;
-    std::function<void(const QUrl& link)> shelveLink;
-    std::function<void(const QString& text)> shelveText;
-    // Sends files dropped on the Bluetooth zone to a paired device, reporting in the feed (none:
-    // nothing is sent).
-    std::function<void(const QList<QUrl>& files)> sendNearby;
-    // The file manager's icon of a file (none: the icon theme's icon for its type).
-    std::function<QImage(const QString& path)> fileIcon;
+    // Where dropped things go (none: a favourite or a shelf entry is not added, nothing is sent,
+    // and a move into the notch folder fails: the file stays where it was).
+    DropDestinations* drops = nullptr;
+    // The icon a dropped file flies with (none: the icon theme's icon for its type).
+    const FileIcons* fileIcons = nullptr;
 };
 
 // The state of one notch panel, one per display that shows a notch. The presentation changes

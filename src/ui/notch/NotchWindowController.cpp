@@ -41,7 +41,7 @@ QString windowClassName(QWindow* window) {
 
 NotchWindowController::NotchWindowController(const ScreenDescriptor& screen, NotchDependencies dependencies,
                                              NotchWindowEnvironment environment)
-    : m_deps(std::move(dependencies)), m_env(std::move(environment)), m_clock(*m_deps.clock) {
+    : m_deps(std::move(dependencies)), m_env(std::move(environment)), m_clock(m_deps.clock) {
     Q_ASSERT(m_env.pointer && m_env.primaryGeometry);
     m_panel = std::make_unique<NotchPanel>();
     m_container = new NotchContainerView(m_panel.get());
@@ -153,7 +153,7 @@ void NotchWindowController::handleMouseMoved(Point point) {
     if (inside == m_pointerInside) return;
     m_pointerInside = inside;
     cancel(m_hoverTask);
-    const AppSettings settings = m_deps.settings->settings();
+    const AppSettings settings = m_deps.settings.settings();
     if (inside) {
         m_hoverTask = schedule(settings.hoverDelay, [this] {
             m_hoverTask = 0;

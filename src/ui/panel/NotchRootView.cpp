@@ -8,6 +8,7 @@
 #include "core/support/Clock.h"
 #include "platform/OverlayWindow.h"
 #include "system/calendar/CalendarService.h"
+#include "system/devices/DeviceServices.h"
 #include "system/hotkeys/HotKeyController.h"
 #include "system/images/Blur.h"
 #include "system/media/MediaService.h"
@@ -323,7 +324,7 @@ NotchRootView::NotchRootView(NotchViewModel& model, Hooks hooks, QWidget* parent
     connect(vm, &NotchViewModel::searchingChanged, this, [this] {
         if (auto* panel = qobject_cast<ExpandedContent*>(m_content.data())) panel->refresh();
     });
-    connect(vm->dependencies().settings, &SettingsStore::settingsChanged, this, [this] {
+    connect(&vm->dependencies().settings, &SettingsStore::settingsChanged, this, [this] {
         refreshPalette();
         refreshRim();
         // The hint names the toggle shortcut, which the settings may have changed or switched off.
@@ -399,14 +400,14 @@ QSizeF NotchRootView::shownRadii() const {
 }
 
 ColorScheme NotchRootView::windowScheme() const {
-    return kit::colorScheme(m_model->dependencies().settings->settings().theme, m_model->desktopColorScheme());
+    return kit::colorScheme(m_model->dependencies().settings.settings().theme, m_model->desktopColorScheme());
 }
 
 kit::NotchPalette NotchRootView::palette() const {
     // The collapsed notch stays black beside the camera housing, whatever the theme.
     const bool collapsed = m_model->presentation().kind() == NotchPresentation::Kind::collapsed;
     return kit::NotchPalette::forScheme(collapsed ? ColorScheme::dark : windowScheme(),
-                                   m_model->dependencies().settings->settings().accent);
+                                   m_model->dependencies().settings.settings().accent);
 }
 
 bool NotchRootView::isBouncing() const { return m_bounce.isRunning(); }
@@ -621,10 +622,10 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
     switch (presentation.kind()) {
     case NotchPresentation::Kind::collapsed: {
         CollapsedContent::Sources in;
-        in.clock = deps.clock;
+        in.clock = &deps.clock;
         in.activity = deps.activity;
         in.volumeHUD = deps.volumeHUD;
-        in.settings = deps.settings;
+        in.settings = &deps.settings;
         in.workspace = deps.workspace;
         in.showsMedia = [this] { return m_model->showsMediaWhenCollapsed(); };
         // The media widgets over the dependencies' media service, which outlives every view.
@@ -644,7 +645,7 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
     }
     case NotchPresentation::Kind::preview: {
         PreviewContent::Sources in;
-        in.clock = deps.clock;
+        in.clock = &deps.clock;
         in.activity = deps.activity;
         in.toggleHotKey = hotKeyText(m_hooks.toggleHotKey, deps.hotKeys, HotKeyAction::toggle);
         // The next meeting, looked at again at every change of the agenda.
@@ -670,9 +671,9 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
     }
     case NotchPresentation::Kind::expanded: {
         ExpandedContent::Inputs in;
-        in.clock = deps.clock;
-        in.settings = deps.settings;
-        in.modules = deps.modules;
+        in.clock = &deps.clock;
+        in.settings = &deps.settings;
+        in.modules = &deps.modules;
         in.activity = deps.activity;
         in.workspace = deps.workspace;
         in.selectedModule = [this] { return m_model->selectedModule(); };
@@ -686,7 +687,7 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
         in.searchHotKey = hotKeyText(m_hooks.searchHotKey, deps.hotKeys, HotKeyAction::search);
         if (m_hooks.makeSearchPanel) in.makeSearchPanel = [this] { return m_hooks.makeSearchPanel(m_model); };
         in.storage = m_hooks.storage;
-        in.battery = deps.battery;
+        if (PowerInfo* power = deps.power) in.battery = [power] { return power->battery(); };
         auto* view = new ExpandedContent(in);
         view->setGeometryInputs({m_model->metrics().notchSize.width, m_model->metrics().notchSize.height},
                                 targetShape().coreSize.width);
@@ -708,8 +709,8 @@ QString NotchRootView::panelKey() const {
     const kit::NotchPalette pal = palette();
     // The header's battery badge reads the battery when shown, not when it changes.
     QString battery;
-    if (const auto& source = m_model->dependencies().battery)
-        if (const auto look = BatteryBadge::look(source())) battery = look->text + look->symbol;
+    if (const PowerInfo* power = m_model->dependencies().power)
+        if (const auto look = BatteryBadge::look(power->battery())) battery = look->text + look->symbol;
     return QStringLiteral("%1|%2|%3x%4|%5|%6|%7|%8")
         .arg(module ? module->id() : QString(), m_model->isSearching() ? QStringLiteral("search") : QString())
         .arg(std::lround(target.coreSize.width))

@@ -230,8 +230,8 @@ TEST_F(Services, CommandsDoNothingUntilBound) {
 TEST_F(Services, EveryNotchReadsTheContainersStoresAndCommands) {
     auto services = make(DataProtectionStatus::disabled());
     const NotchDependencies d = services->notchDependencies();
-    EXPECT_EQ(d.settings, &services->settings());
-    EXPECT_EQ(d.modules, &services->modules());
+    EXPECT_EQ(&d.settings, &services->settings());
+    EXPECT_EQ(&d.modules, &services->modules());
     EXPECT_EQ(d.hotKeys, &services->hotKeys());
     EXPECT_EQ(d.commands, &services->commands());
     EXPECT_EQ(d.desktop, platform.desktop);

@@ -8,6 +8,7 @@
 #include "core/settings/SettingsStore.h"
 #include "support/MemoryPlatform.h"
 #include "support/TestEnvironment.h"
+#include "ui/notch/DropDestinations.h"
 #include "ui/notch/NotchViewModel.h"
 
 #include <QDir>
@@ -40,12 +41,12 @@ protected:
                                              DataProtectionStatus::enabled(key(), false), clock, platform.take());
     }
     QString shelfFile() const { return support + "/Shelf/shelf.json"; }
-    // Moves files through the panel's hook, as the drop zone does, and waits for the job's end.
-    static NotchDependencies::NotchFolderMoves moveIntoNotch(const NotchDependencies& d, const QList<QUrl>& files) {
-        std::optional<NotchDependencies::NotchFolderMoves> moves;
-        d.moveIntoNotchFolder(files, [&](const auto& result) { moves = result; });
+    // Moves files through the panel's drop destinations, as the drop zone does, and waits for the job's end.
+    static DropDestinations::NotchFolderMoves moveIntoNotch(const NotchDependencies& d, const QList<QUrl>& files) {
+        std::optional<DropDestinations::NotchFolderMoves> moves;
+        d.drops->moveIntoNotchFolder(files, [&](const auto& result) { moves = result; });
         EXPECT_TRUE(QTest::qWaitFor([&] { return moves.has_value(); }, 10000));
-        return moves.value_or(NotchDependencies::NotchFolderMoves());
+        return moves.value_or(DropDestinations::NotchFolderMoves());
     }
     static QStringList names(const ShelfStore& shelf) {
         QStringList out;
@@ -65,8 +66,8 @@ TEST_F(ShelfWiring, TheNotchZoneMovesFilesIntoNoNotchAndTheSealedShelf) {
     ASSERT_EQ(moves.size(), 1);
     ASSERT_TRUE(moves[0]) << moves[0].error().description.toStdString();
     EXPECT_EQ(*moves[0], QUrl::fromLocalFile(notch + "/relatório.pdf"));
-    d.shelveLink(QUrl("https://exemplo.com/x"));
-    d.shelveText("uma nota");
+    d.drops->shelveLink(QUrl("https://exemplo.com/x"));
+    d.drops->shelveText("uma nota");
     EXPECT_EQ(names(services->shelf()), (QStringList{"uma nota", "exemplo.com", "relatório.pdf"}));
     EXPECT_TRUE(DataCipher::isSealedFile(shelfFile()));
 

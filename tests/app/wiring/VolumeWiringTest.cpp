@@ -6,6 +6,7 @@
 #include "support/MemoryPlatform.h"
 #include "support/TestEnvironment.h"
 #include "system/audio/AudioService.h"
+#include "system/devices/DeviceServices.h"
 #include "system/hotkeys/MediaKeyInterceptor.h"
 #include "ui/notch/NotchViewModel.h"
 
@@ -133,8 +134,8 @@ TEST_F(VolumeWiring, KeysHeldByTheDesktopLeaveItsIndicatorInPlace) {
 TEST_F(VolumeWiring, ThePanelReadsTheMachinesBatteryThroughTheContainer) {
     launch();
     const NotchDependencies deps = services->notchDependencies();
-    ASSERT_TRUE(deps.battery);
-    EXPECT_FALSE(deps.battery());
+    ASSERT_TRUE(deps.power);
+    EXPECT_FALSE(deps.power->battery());
     platform.devices->batteryInfo = BatteryInfo{42, false, true, {}};
-    EXPECT_EQ(deps.battery(), (BatteryInfo{42, false, true, {}}));
+    EXPECT_EQ(deps.power->battery(), (BatteryInfo{42, false, true, {}}));
 }

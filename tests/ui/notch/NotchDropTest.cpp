@@ -154,7 +154,7 @@ TEST_F(DropTest, TheResultOfAMoveIntoTheNotchShowsWhenTheMoveEnds) {
 
 TEST_F(DropTest, WithoutANotchFolderEveryFileStaysWhereItWas) {
     auto deps = env.dependencies();
-    deps.moveIntoNotchFolder = nullptr;
+    deps.drops = nullptr;
     NotchViewModel bare(8, NotchGeometry::metrics(test::plainScreen()), deps);
     bare.send(NotchEvent::dragEntered);
     bare.setDropZone(Zone::notch);
@@ -304,7 +304,7 @@ TEST(DropThumbnail, APictureFliesAsItsThumbnailAndAnythingElseAsItsIcon) {
 
     // The desktop's own icon of a pipe is found without reading from it.
     auto deps = env.dependencies();
-    deps.fileIcon = nullptr;
+    deps.fileIcons = nullptr;
     NotchViewModel themed(8, NotchGeometry::metrics(test::plainScreen()), deps);
     ASSERT_EQ(::mkfifo(QFile::encodeName(env.dir.file("cano.png")).constData(), 0600), 0);
     themed.drops().startDroplet({0, 0}, {DroppedItem::file(QUrl::fromLocalFile(env.dir.file("cano.png")))});

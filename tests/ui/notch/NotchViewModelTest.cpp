@@ -217,7 +217,7 @@ TEST_F(ViewModelTest, LayoutContextGathersTheNotchSurroundings) {
         s.nonNotchStyle = NonNotchStyle::hidden;
         s.showMediaWhenCollapsed = false;
     });
-    env.mailMessage = true;
+    env.mailBanner.show({MailMessage{.uid = 1, .subject = QStringLiteral("Olá")}});
     env.setMediaPlaying(true);
     env.volumeHUD.show(0.5f, false, QStringLiteral("Alto-falantes"), true);
     env.activity.post(ActivityEvent::make(env.clock, "checkmark", "Feito", FeedbackStyle::success, "test"),

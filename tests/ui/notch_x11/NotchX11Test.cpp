@@ -5,6 +5,7 @@
 #include "support/X11Client.h"
 #include "support/X11Drag.h"
 #include "support/X11Notch.h"
+#include "ui/notch/DropDestinations.h"
 #include "ui/notch/NotchContainerView.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "support/AnimationSettle.h"
@@ -44,16 +45,26 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(), size()), QColor(40, 120, 200)); }
 };
 
+// The notch folder recorded: every file moves in as it is; nothing else goes anywhere.
+struct RecordedNotchFolder : DropDestinations {
+    QList<QUrl> moved;
+    void addFavoriteApps(const QList<QUrl>&) override {}
+    void moveIntoNotchFolder(const QList<QUrl>& files, std::function<void(const NotchFolderMoves&)> done) override {
+        moved << files;
+        done(NotchFolderMoves(files.begin(), files.end()));
+    }
+    void shelveLink(const QUrl&) override {}
+    void shelveText(const QString&) override {}
+    void sendNearby(const QList<QUrl>&) override {}
+};
+
 // The notch as the application builds it, with two plain modules and the notch folder recorded.
 struct Notch : test::X11Notch {
-    QList<QUrl> moved;
+    RecordedNotchFolder folder;
 
     explicit Notch(qint64 ownPid = QCoreApplication::applicationPid())
         : X11Notch(plainModules(), [this, ownPid](NotchDependencies& d, NotchCoordinatorEnvironment& e) {
-              d.moveIntoNotchFolder = [this](const QList<QUrl>& files, auto done) {
-                  moved << files;
-                  done(NotchDependencies::NotchFolderMoves(files.begin(), files.end()));
-              };
+              d.drops = &folder;
               e.ownPid = ownPid;
           }) {}
 
@@ -339,6 +350,6 @@ TEST(NotchX11, ADragThatStartsInThePanelIsNeverTaken) {
     ASSERT_TRUE(test::waitFor([&] { return hand.finished() && result.has_value(); }, 20000));
     EXPECT_EQ(*result, Qt::IgnoreAction);
     EXPECT_TRUE(std::find(seen.begin(), seen.end(), P::dropTarget()) == seen.end());
-    EXPECT_TRUE(notch.moved.isEmpty());
+    EXPECT_TRUE(notch.folder.moved.isEmpty());
     EXPECT_TRUE(c.model().droppedItems().isEmpty());
 }
