@@ -147,8 +147,11 @@ struct NotchWorld : DropDestinations {
     void shelveText(const QString& text) override { textsShelved << text; }
     void sendNearby(const QList<QUrl>& files) override { sentNearby << files; }
 
-    NotchDependencies dependencies() {
-        NotchDependencies d{.clock = clock, .settings = settings, .modules = modules};
+    NotchDependencies dependencies() { return dependencies(clock, settings, modules); }
+    // The same over another clock, settings and modules (a test that shares those with a surface
+    // of its own).
+    NotchDependencies dependencies(Clock& withClock, SettingsStore& withSettings, ModuleRegistry& withModules) {
+        NotchDependencies d{.clock = withClock, .settings = withSettings, .modules = withModules};
         d.activity = &activity;
         d.volumeHUD = &volumeHUD;
         d.desktop = &desktop;

@@ -351,10 +351,7 @@ TEST_F(SearchEngineTest, ChoosingARowLeadsWhereItsSourceSays) {
     // search before it runs.
     // The panel over the same settings and modules as the search.
     test::NotchWorld world;
-    NotchDependencies deps = world.dependencies();
-    deps.clock = &clock;
-    deps.settings = &services->settings();
-    deps.modules = &services->modules();
+    NotchDependencies deps = world.dependencies(clock, services->settings(), services->modules());
     deps.activity = &services->activity();
     deps.commands = &commands;
     NotchViewModel model(7, NotchGeometry::metrics(test::plainScreen()), deps);

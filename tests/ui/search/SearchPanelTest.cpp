@@ -39,10 +39,7 @@ protected:
         SearchWorld::SetUp();
         services->modules().registerModule(std::make_unique<test::FakeModule>("notes", "note.text", "Notas"));
         services->modules().registerModule(std::make_unique<test::FakeModule>("shelf", "tray", "Prateleira"));
-        NotchDependencies deps = world.dependencies();
-        deps.clock = &clock;
-        deps.settings = &services->settings();
-        deps.modules = &services->modules();
+        NotchDependencies deps = world.dependencies(clock, services->settings(), services->modules());
         deps.activity = &services->activity();
         deps.commands = &commands;
         model = std::make_unique<NotchViewModel>(7, NotchGeometry::metrics(test::plainScreen()), deps);
