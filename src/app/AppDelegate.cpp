@@ -403,9 +403,9 @@ void AppDelegate::registerModules() {
     modules.registerModule(
         std::make_unique<NotesModule>(m_services->notes(), m_clock, m_services->workspace()));
     modules.registerModule(std::make_unique<TimersModule>(m_services->timers(), m_services->settings(), m_clock));
-    modules.registerModule(std::make_unique<CapturesModule>(CapturesModule::Services{
+    modules.registerModule(std::make_unique<CapturesModule>(
         m_services->captures(), m_services->captureActions(), m_services->shelf(), m_services->activity(),
-        m_services->pasteboard(), m_services->workspace(), m_services->textRecognizer(), m_clock}));
+        m_services->pasteboard(), m_services->workspace(), m_services->textRecognizer(), m_clock));
     // The panel widens as captures arrive while it is open.
     QObject::connect(&m_services->captures(), &CaptureStore::itemsChanged, &modules,
                      &ModuleRegistry::contentWidthsChanged);
