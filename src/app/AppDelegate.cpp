@@ -396,16 +396,18 @@ void AppDelegate::registerModules() {
     // The Agenda asks for the connection view's width only while it has nothing to read.
     for (auto signal : {&CalendarService::accessChanged, &CalendarService::subscriptionsChanged})
         connect(&m_services->calendar(), signal, &modules, &ModuleRegistry::contentWidthsChanged);
-    modules.registerModule(std::make_unique<MailModule>(mailViewSources()));
+    modules.registerModule(std::make_unique<MailModule>(m_services->mail(), m_services->mailBanner(),
+                                                        m_services->settings(), m_services->activity(),
+                                                        m_services->workspace(), m_services->pasteboard(), m_clock));
     // The form asks for its own width until the first account exists.
     QObject::connect(&m_services->mail(), &MailService::accountsChanged, &modules,
                      &ModuleRegistry::contentWidthsChanged);
     modules.registerModule(
         std::make_unique<NotesModule>(m_services->notes(), m_clock, m_services->workspace()));
     modules.registerModule(std::make_unique<TimersModule>(m_services->timers(), m_services->settings(), m_clock));
-    modules.registerModule(std::make_unique<CapturesModule>(CapturesModule::Services{
+    modules.registerModule(std::make_unique<CapturesModule>(
         m_services->captures(), m_services->captureActions(), m_services->shelf(), m_services->activity(),
-        m_services->pasteboard(), m_services->workspace(), m_services->textRecognizer(), m_clock}));
+        m_services->pasteboard(), m_services->workspace(), m_services->textRecognizer(), m_clock));
     // The panel widens as captures arrive while it is open.
     QObject::connect(&m_services->captures(), &CaptureStore::itemsChanged, &modules,
                      &ModuleRegistry::contentWidthsChanged);
@@ -449,19 +451,6 @@ StudioEditorSources AppDelegate::studioSources() const {
     return in;
 }
 
-MailViewSources AppDelegate::mailViewSources() const {
-    MailViewSources in;
-    in.mail = &m_services->mail();
-    in.banner = &m_services->mailBanner();
-    in.settings = &m_services->settings();
-    in.activity = &m_services->activity();
-    in.workspace = &m_services->workspace();
-    in.pasteboard = &m_services->pasteboard();
-    in.commands = &m_services->commands();
-    in.clock = &m_clock;
-    return in;
-}
-
 NotchRootView::Hooks AppDelegate::rootViewHooks() const {
     NotchRootView::Hooks hooks;
     // Data files that could not be read stay in place, and the panel's warning says so.
@@ -484,8 +473,10 @@ NotchRootView::Hooks AppDelegate::rootViewHooks() const {
         return model ? new SearchPanel(*model, s->searchEngine(), s->pasteboard(), s->activity(), *clock) : nullptr;
     };
     // The new-mail banner over the container's mail service and banner state.
-    hooks.makeMailBanner = [in = mailViewSources()](const MailMessage& message, qint64 extra) -> QWidget* {
-        return new MailBannerView(in, message, extra);
+    hooks.makeMailBanner = [s = m_services.get(), clock = &m_clock](const MailMessage& message,
+                                                                    qint64 extra) -> QWidget* {
+        return new MailBannerView(s->mail(), s->mailBanner(), s->settings(), s->workspace(), s->pasteboard(),
+                                  s->commands(), *clock, message, extra);
     };
     return hooks;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/PlatformServices.h"
-#include "ui/mail/MailViewSources.h"
 #include "ui/modules/home/HomeCardParts.h"
 #include "ui/panel/NotchRootView.h"
 #include "ui/studio/StudioEditorWindow.h"
@@ -108,8 +107,6 @@ private:
     void openPDFOrganizer(const QUrl& pdf);
     // The parts the notch's views show of other subsystems.
     NotchRootView::Hooks rootViewHooks() const;
-    // What the mail views read, from the container.
-    MailViewSources mailViewSources() const;
     // What the studio's editor windows use, from the container.
     StudioEditorSources studioSources() const;
     // What each card of the Home row is made from, from the container.
