@@ -492,27 +492,14 @@ void AppDelegate::makeToolForms() {
 }
 
 void AppDelegate::openPDFOrganizer(const QUrl& pdf) {
-    PDFOrganizerServices organizer;
-    organizer.activity = &m_services->activity();
-    organizer.clock = &m_clock;
-    organizer.isDark = [services = m_services.get()] {
-        return kit::colorScheme(services->settings().settings().theme, services->desktop().colorScheme()) ==
-               ColorScheme::dark;
-    };
-    PDFOrganizerWindow::open(pdf.toLocalFile(), organizer);
+    AppServices& in = *m_services;
+    PDFOrganizerWindow::open(pdf.toLocalFile(), in.activity(), m_clock, in.settings(), in.desktop());
 }
 
 void AppDelegate::openAnnotationEditor(const QUrl& image) {
-    AnnotationEditorServices editor;
-    editor.activity = &m_services->activity();
-    editor.captures = &m_services->captures();
-    editor.pasteboard = &m_services->pasteboard();
-    editor.clock = &m_clock;
-    editor.isDark = [services = m_services.get()] {
-        return kit::colorScheme(services->settings().settings().theme, services->desktop().colorScheme()) ==
-               ColorScheme::dark;
-    };
-    AnnotationEditorWindow::open(image.toLocalFile(), editor);
+    AppServices& in = *m_services;
+    AnnotationEditorWindow::open(image.toLocalFile(), in.activity(), in.captures(), in.pasteboard(), m_clock,
+                                 in.settings(), in.desktop());
 }
 
 void AppDelegate::registerDropActions() {
