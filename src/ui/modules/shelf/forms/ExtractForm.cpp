@@ -56,7 +56,8 @@ void ExtractForm::setDestination(std::optional<QString> destination) {
 }
 
 void ExtractForm::run() {
-    for (const QUrl& archive : m_context.urls) extract(archive, m_destination, std::nullopt, m_context, m_trash, m_application);
+    for (const QUrl& archive : m_context.urls)
+        extract(archive, m_destination, std::nullopt, m_context, m_trash, m_application);
 }
 
 void ExtractForm::extract(const QUrl& archive, const std::optional<QString>& destination,

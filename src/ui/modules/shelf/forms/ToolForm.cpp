@@ -74,11 +74,8 @@ ToolForms::ToolForms(ToolRun run, TrayDesktop& desktop, ActivityCenter& activity
       m_application(application) {}
 
 QWidget* ToolForms::make(const TrayToolForm& request) const {
-    return new ToolForm(request.tool, *this, model(request.commands, nullptr), request.targets, request.back);
-}
-
-ToolModel ToolForms::model(AppCommands* panel, const TrayDrop* drop) const {
-    return ToolModel{m_run, m_desktop, panel, drop};
+    return new ToolForm(request.tool, *this, ToolModel{m_run, m_desktop, request.commands}, request.targets,
+                        request.back);
 }
 
 ToolForm::ToolForm(SmartTool tool, const ToolForms& forms, ToolModel model, std::optional<QList<QUrl>> targets,

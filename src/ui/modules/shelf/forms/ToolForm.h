@@ -38,8 +38,6 @@ public:
               Pasteboard& pasteboard, TextRecognizer* recognizer, NotesStore* notes, AppCommands& application);
 
     QWidget* make(const TrayToolForm& request) const;
-    // The notch of a form shown under `panel`'s commands, over `drop` (none: no drop).
-    ToolModel model(AppCommands* panel, const TrayDrop* drop) const;
     // Builds the form of `kind` for these files, as the frame does.
     QWidget* makeForm(ToolFormKind kind, const ToolContext& context) const;
 
@@ -80,7 +78,7 @@ private:
     QWidget* makeNotice();
 
     std::optional<ToolFormKind> m_kind;
-    ToolForms m_forms;
+    ToolForms m_forms;  // a copy: the parts it hands on outlive the frame
     ToolModel m_model;
     std::optional<QList<QUrl>> m_targets;
     std::function<void()> m_back;

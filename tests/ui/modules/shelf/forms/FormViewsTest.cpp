@@ -274,8 +274,8 @@ TEST(FormViews, ToolFormShowsTheNoticeWhenNoFileIsLeft) {
     writePdf(kept, 2);
     int backs = 0;
     // Two targets of which one was deleted since the drop: the form counts one.
-    ToolForm one(ToolFormKind::compressPDF, h.forms(), h.model(), QList<QUrl>{QUrl::fromLocalFile(h.dir.file("apagado.pdf")),
-                                                                   QUrl::fromLocalFile(kept)},
+    ToolForm one(ToolFormKind::compressPDF, h.forms(), h.model(),
+                 QList<QUrl>{QUrl::fromLocalFile(h.dir.file("apagado.pdf")), QUrl::fromLocalFile(kept)},
                  [&] { ++backs; });
     EXPECT_EQ(one.urls().size(), 1);
     auto* compress = qobject_cast<CompressPDFForm*>(one.form());
@@ -358,7 +358,8 @@ TEST(FormViews, TheOCRFormJoinsTextsCopiesAndSavesNotes) {
 
     // The second of three files is not an image: its error, naming it; the first text is not shown.
     writeAll(h.dir.file("nota.png"), "não é imagem");
-    OCRToolForm failing(h.context({r, h.dir.file("nota.png"), b}), h.text, h.offeredNotes, h.pasteboard, h.activity, h.clock);
+    OCRToolForm failing(h.context({r, h.dir.file("nota.png"), b}), h.text, h.offeredNotes, h.pasteboard, h.activity,
+                        h.clock);
     failing.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return failing.state() == OCRToolForm::State::failed; }, 10000));
     EXPECT_TRUE(failing.error()->contains("nota.png")) << failing.error()->toStdString();
