@@ -472,10 +472,10 @@ NotchRootView::Hooks AppDelegate::rootViewHooks() const {
 }
 
 void AppDelegate::makeToolForms() {
-    m_toolForms = std::make_unique<ToolForms>(ToolServices{
-        m_services->jobs(), m_services->activity(), &m_services->shelf(), m_services->workspace(),
-        m_services->pasteboard(), m_clock, m_services->textRecognizer(), desktopPrompts(), &m_services->notes(),
-        m_services->commands()});
+    m_toolForms = std::make_unique<ToolForms>(ToolRun{m_services->jobs(), &m_services->shelf()}, desktopPrompts(),
+                                              m_services->activity(), m_clock, m_services->workspace(),
+                                              m_services->pasteboard(), m_services->textRecognizer(),
+                                              &m_services->notes(), m_services->commands());
     AppCommandCenter& commands = m_services->commands();
     commands.bindToolForms(*m_toolForms);
     connect(&commands, &AppCommandCenter::pdfOrganizerRequested, this, &AppDelegate::openPDFOrganizer);

@@ -15,11 +15,9 @@
 
 namespace velto {
 
-BatchRenameForm::BatchRenameForm(ToolContext context, QWidget* parent)
+BatchRenameForm::BatchRenameForm(ToolContext context, Clock& clock, QWidget* parent)
     : QWidget(parent), m_context(std::move(context)), m_pattern(form_texts::defaultPattern) {
-    now = [services = m_context.model.services] {
-        return services ? services->clock.now() : QDateTime::currentDateTime();
-    };
+    now = [clock = &clock] { return clock->now(); };
     m_field = new kit::NotchTextField(form_texts::defaultPattern, kit::Binding<QString>([this] { return m_pattern; },
                                                                                         [this](const QString& t) {
                                                                                             m_pattern = t;

@@ -21,10 +21,12 @@ class NotchTextField;
 class Text;
 }  // namespace kit
 
+class Clock;
+
 class BatchRenameForm : public QWidget {
     Q_OBJECT
 public:
-    explicit BatchRenameForm(ToolContext context, QWidget* parent = nullptr);
+    BatchRenameForm(ToolContext context, Clock& clock, QWidget* parent = nullptr);
 
     const QString& pattern() const { return m_pattern; }
     void setPattern(const QString& pattern);
@@ -33,7 +35,7 @@ public:
     bool isValid() const;
     void run();
 
-    // The date the preview names "{data}" with; the clock's (or the system's) now by default.
+    // The date the preview names "{data}" with; the clock's now by default.
     std::function<QDateTime()> now;
 
     kit::NotchTextField* field() const { return m_field; }

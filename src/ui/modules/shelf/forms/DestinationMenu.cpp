@@ -61,18 +61,17 @@ void DestinationMenu::set(Destination destination) {
 QMenu* DestinationMenu::makeMenu() {
     auto* menu = new QMenu(this);
     // Looked up each time: the desktop may name another folder now.
-    if (const auto downloads = m_model.services ? m_model.services->downloads() : std::nullopt) {
+    if (const auto downloads = m_model.desktop.downloadsFolder()) {
         connect(menu->addAction(form_texts::downloads), &QAction::triggered, this, [this, folder = *downloads] { set(folder); });
     }
     connect(menu->addAction(ToolFormListing::sameFolderItem(m_sourceInNotch)), &QAction::triggered, this,
             [this] { set(std::nullopt); });
     connect(menu->addAction(form_texts::chooseFolder), &QAction::triggered, this, [this] {
-        if (!m_model.services) return;
         // The notch stays open under the picker, and lets go however the picker ends.
         std::optional<QString> folder;
         {
             const SystemWindowHold hold = m_model.commands->holdOpenForSystemWindow();
-            folder = m_model.services->desktop.chooseFolder(form_texts::choosePrompt);
+            folder = m_model.desktop.chooseFolder(form_texts::choosePrompt);
         }
         // A cancelled choice leaves the destination as it was.
         if (folder) set(*folder);

@@ -16,7 +16,8 @@
 
 namespace velto {
 
-ExtractForm::ExtractForm(ToolContext context, QWidget* parent) : QWidget(parent), m_context(std::move(context)) {
+ExtractForm::ExtractForm(ToolContext context, Workspace& trash, AppCommands& application, QWidget* parent)
+    : QWidget(parent), m_context(std::move(context)), m_trash(trash), m_application(application) {
     auto* description = formText(form_texts::extractDescription, 11.5, kit::Weight::regular, kit::PaletteRole::primary, true);
     fadeRole(description, kit::PaletteRole::primary, 0.85);
     auto* protections = formText(form_texts::extractProtections, 10.5, kit::Weight::regular, kit::PaletteRole::tertiary, true);
@@ -44,8 +45,8 @@ void ExtractForm::appear() {
     m_runBar->setSourceInNotch(notch);
     // Extracting beside archives kept in the notch would fill the notch: Downloads unless the
     // user chose otherwise.
-    if (notch && !m_destination && m_context.model.services) {
-        if (const auto downloads = m_context.model.services->downloads()) setDestination(*downloads);
+    if (notch && !m_destination) {
+        if (const auto downloads = m_context.model.desktop.downloadsFolder()) setDestination(*downloads);
     }
 }
 
@@ -55,31 +56,29 @@ void ExtractForm::setDestination(std::optional<QString> destination) {
 }
 
 void ExtractForm::run() {
-    for (const QUrl& archive : m_context.urls) extract(archive, m_destination, std::nullopt, m_context);
+    for (const QUrl& archive : m_context.urls)
+        extract(archive, m_destination, std::nullopt, m_context, m_trash, m_application);
 }
 
 void ExtractForm::extract(const QUrl& archive, const std::optional<QString>& destination,
-                          const std::optional<QString>& password, const ToolContext& context) {
+                          const std::optional<QString>& password, const ToolContext& context, Workspace& trash,
+                          AppCommands& application) {
     const QString path = archive.toLocalFile();
-    const ToolServices* services = context.model.services;
     ToolJobs::ExtractionSteps steps;
-    steps.trash = [services](const QString& file) {
-        return services && services->workspace.trash(file).has_value();
+    steps.trash = [trash = &trash](const QString& file) { return trash->trash(file).has_value(); };
+    steps.forgetMissingFiles = [shelf = context.model.run.shelf] {
+        if (shelf) shelf->forgetMissingFiles();
     };
-    steps.forgetMissingFiles = [services] {
-        if (services && services->shelf) services->shelf->forgetMissingFiles();
-    };
-    steps.askPassword = [services, archive, destination, context](bool wrong) {
-        if (!services) return;
+    steps.askPassword = [trash = &trash, application = &application, archive, destination, context](bool wrong) {
         // The job has ended and its panel closed long ago: whatever panel is open now stays open
         // under the prompt, until the prompt ends however it ends.
         std::optional<QString> typed;
         {
-            const SystemWindowHold hold = services->commands.holdOpenForSystemWindow();
-            typed = services->desktop.askPassword(QFileInfo(archive.toLocalFile()).fileName(), wrong);
+            const SystemWindowHold hold = application->holdOpenForSystemWindow();
+            typed = context.model.desktop.askPassword(QFileInfo(archive.toLocalFile()).fileName(), wrong);
         }
         // A cancelled prompt ends the chain.
-        if (typed) extract(archive, destination, typed, context);
+        if (typed) extract(archive, destination, typed, context, *trash, *application);
     };
     // The password lives only in this job's work.
     runJob(context.model, ToolFormListing::extractJobTitle(path), QStringLiteral("archivebox"),

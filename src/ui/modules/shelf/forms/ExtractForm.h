@@ -14,11 +14,14 @@
 namespace velto {
 
 class RunBar;
+class Workspace;
 
 class ExtractForm : public QWidget {
     Q_OBJECT
 public:
-    explicit ExtractForm(ToolContext context, QWidget* parent = nullptr);
+    // `trash` takes the extracted archives; `application`'s commands keep whatever panel is open
+    // under the password prompt a job asks for once its own panel has closed.
+    ExtractForm(ToolContext context, Workspace& trash, AppCommands& application, QWidget* parent = nullptr);
 
     // Whether every archive lies in the notch folder.
     bool inNotch() const { return m_context.inNotch(); }
@@ -31,7 +34,8 @@ public:
     // Starts the extraction job of one archive and collapses the notch. The job moves the archive
     // to the Trash when it is done; a password it needs is asked for and starts this again.
     static void extract(const QUrl& archive, const std::optional<QString>& destination,
-                        const std::optional<QString>& password, const ToolContext& context);
+                        const std::optional<QString>& password, const ToolContext& context, Workspace& trash,
+                        AppCommands& application);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -40,6 +44,8 @@ private:
     void appear();
 
     ToolContext m_context;
+    Workspace& m_trash;
+    AppCommands& m_application;
     std::optional<QString> m_destination;
     RunBar* m_runBar;
 };

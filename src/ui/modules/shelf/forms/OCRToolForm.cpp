@@ -40,7 +40,15 @@ protected:
 
 }  // namespace
 
-OCRToolForm::OCRToolForm(ToolContext context, QWidget* parent) : QWidget(parent), m_context(std::move(context)) {
+OCRToolForm::OCRToolForm(ToolContext context, TextRecognizer* recognizer, NotesStore* notes, Pasteboard& pasteboard,
+                         ActivityCenter& activity, Clock& clock, QWidget* parent)
+    : QWidget(parent),
+      m_context(std::move(context)),
+      m_recognizer(recognizer),
+      m_notes(notes),
+      m_pasteboard(pasteboard),
+      m_activity(activity),
+      m_clock(clock) {
     auto* spinner = new FormSpinner;
     m_working = kit::container(kit::Stack::horizontal(8)
                                    .add(spinner)
@@ -99,7 +107,7 @@ void OCRToolForm::showEvent(QShowEvent* event) {
 void OCRToolForm::start() {
     if (m_started) return;
     m_started = true;
-    TextRecognizer* recognizer = m_context.model.services ? m_context.model.services->textRecognizer : nullptr;
+    TextRecognizer* recognizer = m_recognizer;
     const QStringList paths = m_context.paths();
     // One image after another, away from the main thread; the first failure ends it.
     m_watcher.setFuture(QtConcurrent::run([recognizer, paths]() -> std::expected<QString, QString> {
@@ -123,7 +131,7 @@ void OCRToolForm::finish(std::expected<QString, QString> result) {
         m_box->setPlainText(m_text->isEmpty() ? form_texts::noText : *m_text);
         const bool has = !m_text->isEmpty();
         // Without the notes store in the application the note cannot be made.
-        m_save->setEnabled(has && m_context.model.services && m_context.model.services->notes);
+        m_save->setEnabled(has && m_notes);
         m_copy->setEnabled(has);
         m_done->show();
     } else {
@@ -134,24 +142,20 @@ void OCRToolForm::finish(std::expected<QString, QString> result) {
 }
 
 void OCRToolForm::post(const QString& symbol, const QString& title) {
-    const ToolServices* s = m_context.model.services;
-    if (!s) return;
     const QString source = QStringLiteral("ocr");
-    s->activity.post(ActivityEvent::make(s->clock, symbol, title, FeedbackStyle::success, source),
-                      ActivityCenter::Presentation::transientOnly);
+    m_activity.post(ActivityEvent::make(m_clock, symbol, title, FeedbackStyle::success, source),
+                    ActivityCenter::Presentation::transientOnly);
 }
 
 void OCRToolForm::saveAsNote() {
-    const ToolServices* s = m_context.model.services;
-    if (!m_text || m_text->isEmpty() || !s || !s->notes) return;
-    s->notes->createNote(*m_text);
+    if (!m_text || m_text->isEmpty() || !m_notes) return;
+    m_notes->createNote(*m_text);
     post(QStringLiteral("note.text"), QStringLiteral("Salvo em Notas"));
 }
 
 void OCRToolForm::copyText() {
-    const ToolServices* s = m_context.model.services;
-    if (!m_text || m_text->isEmpty() || !s) return;
-    s->pasteboard.setText(*m_text);
+    if (!m_text || m_text->isEmpty()) return;
+    m_pasteboard.setText(*m_text);
     post(QStringLiteral("doc.on.doc"), QStringLiteral("Texto copiado"));
 }
 

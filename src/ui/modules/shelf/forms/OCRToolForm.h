@@ -16,6 +16,12 @@ class QPlainTextEdit;
 
 namespace velto {
 
+class ActivityCenter;
+class Clock;
+class NotesStore;
+class Pasteboard;
+class TextRecognizer;
+
 namespace kit {
 class NotchActionButton;
 }
@@ -25,7 +31,10 @@ class OCRToolForm : public QWidget {
 public:
     enum class State { working, failed, done };
 
-    explicit OCRToolForm(ToolContext context, QWidget* parent = nullptr);
+    // `recognizer` none: no text recogniser on this desktop (the form fails at once); `notes` none:
+    // "Salvar como nota" is not offered.
+    OCRToolForm(ToolContext context, TextRecognizer* recognizer, NotesStore* notes, Pasteboard& pasteboard,
+                ActivityCenter& activity, Clock& clock, QWidget* parent = nullptr);
     ~OCRToolForm() override;
 
     State state() const;
@@ -52,6 +61,11 @@ private:
     void post(const QString& symbol, const QString& title);
 
     ToolContext m_context;
+    TextRecognizer* m_recognizer;
+    NotesStore* m_notes;
+    Pasteboard& m_pasteboard;
+    ActivityCenter& m_activity;
+    Clock& m_clock;
     bool m_started = false;
     std::optional<QString> m_text;
     std::optional<QString> m_error;

@@ -13,7 +13,8 @@
 
 namespace velto {
 
-PDFConvertForm::PDFConvertForm(ToolContext context, QWidget* parent) : QWidget(parent), m_context(std::move(context)) {
+PDFConvertForm::PDFConvertForm(ToolContext context, TextRecognizer* recognizer, QWidget* parent)
+    : QWidget(parent), m_context(std::move(context)), m_recognizer(recognizer) {
     std::vector<kit::NotchSegmented<PDFExportFormat>::Option> formats;
     for (PDFExportFormat f : allPDFExportFormats) formats.push_back({f, pdfExportFormat::title(f), std::nullopt});
     auto* formatPicker = new kit::NotchSegmented<PDFExportFormat>(
@@ -72,7 +73,7 @@ void PDFConvertForm::refresh() {
 
 void PDFConvertForm::run() {
     const QStringList paths = m_context.paths();
-    TextRecognizer* recognizer = m_context.services().textRecognizer;
+    TextRecognizer* recognizer = m_recognizer;
     // The resolution goes along for every format; the text formats ignore it.
     runJob(m_context.model, ToolFormListing::convertJobTitle(m_format), QStringLiteral("arrow.left.arrow.right.square"),
            [paths, format = m_format, dpi = m_dpi, destination = m_destination, recognizer](JobProgress& progress) -> JobResult {

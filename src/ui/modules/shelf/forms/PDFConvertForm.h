@@ -13,6 +13,7 @@
 namespace velto {
 
 class FormRow;
+class TextRecognizer;
 class RunBar;
 namespace kit {
 class SegmentedControl;
@@ -22,7 +23,8 @@ class Text;
 class PDFConvertForm : public QWidget {
     Q_OBJECT
 public:
-    explicit PDFConvertForm(ToolContext context, QWidget* parent = nullptr);
+    // `recognizer` none: no text recogniser on this desktop (the text formats' jobs fail).
+    PDFConvertForm(ToolContext context, TextRecognizer* recognizer, QWidget* parent = nullptr);
 
     PDFExportFormat format() const { return m_format; }
     void setFormat(PDFExportFormat format);
@@ -42,6 +44,7 @@ private:
     void refresh();
 
     ToolContext m_context;
+    TextRecognizer* m_recognizer;
     PDFExportFormat m_format = PDFExportFormat::jpeg;
     double m_dpi = 150;
     std::optional<QString> m_destination;

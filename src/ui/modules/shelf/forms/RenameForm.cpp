@@ -18,7 +18,8 @@
 
 namespace velto {
 
-RenameForm::RenameForm(ToolContext context, QWidget* parent) : QWidget(parent), m_context(std::move(context)) {
+RenameForm::RenameForm(ToolContext context, ActivityCenter& activity, Clock& clock, QWidget* parent)
+    : QWidget(parent), m_context(std::move(context)), m_activity(activity), m_clock(clock) {
     m_field = new kit::NotchTextField(form_texts::renamePlaceholder,
                                       kit::Binding<QString>([this] { return m_name; },
                                                             [this](const QString& t) {
@@ -70,13 +71,9 @@ void RenameForm::rename() {
         refresh();
         return;
     }
-    const ToolServices* services = m_context.model.services;
-    if (services) {
-        services->activity.post(ActivityEvent::make(services->clock, QStringLiteral("character.cursor.ibeam"),
-                                                     QStringLiteral("Renomeado"), FeedbackStyle::success,
-                                                     form_texts::source, QFileInfo(*renamed).fileName(),
-                                                     {QUrl::fromLocalFile(*renamed)}));
-    }
+    m_activity.post(ActivityEvent::make(m_clock, QStringLiteral("character.cursor.ibeam"), QStringLiteral("Renomeado"),
+                                        FeedbackStyle::success, form_texts::source, QFileInfo(*renamed).fileName(),
+                                        {QUrl::fromLocalFile(*renamed)}));
     m_context.model.close();
 }
 

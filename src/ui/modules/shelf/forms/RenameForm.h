@@ -18,10 +18,13 @@ class NotchTextField;
 class Text;
 }  // namespace kit
 
+class ActivityCenter;
+class Clock;
+
 class RenameForm : public QWidget {
     Q_OBJECT
 public:
-    explicit RenameForm(ToolContext context, QWidget* parent = nullptr);
+    RenameForm(ToolContext context, ActivityCenter& activity, Clock& clock, QWidget* parent = nullptr);
 
     const QString& name() const { return m_name; }
     void setName(const QString& name);
@@ -40,6 +43,8 @@ private:
     void refresh();
 
     ToolContext m_context;
+    ActivityCenter& m_activity;
+    Clock& m_clock;
     QString m_name;
     std::optional<QString> m_error;
     kit::NotchTextField* m_field;

@@ -1,7 +1,8 @@
 #pragma once
 
-// What every tool form receives: the notch it lies in (its services, and its commands: closing
-// it, keeping it open under a dialog) and the files it works on.
+// What every tool form receives: the notch it lies in (where its jobs run, the desktop's prompts,
+// and its commands: closing it, keeping it open under a dialog) and the files it works on. What
+// only some forms use (the Trash, the text recogniser, the notes) each takes in its constructor.
 //
 //   ToolContext context{model, {QUrl::fromLocalFile("/home/ana/a.pdf")}};
 //   runJob(context.model, "Comprimindo PDF", "doc.zipper", [paths = context.paths()](JobProgress& p) {
@@ -17,44 +18,24 @@
 #include <QStringList>
 #include <QUrl>
 
-#include <optional>
-
 namespace velto {
 
-class ActivityCenter;
-class Clock;
-class NotesStore;
-class Pasteboard;
 class ShelfStore;
-class TextRecognizer;
 class TrayDesktop;
 class TrayDrop;
-class Workspace;
 
-// The application's parts the forms and their jobs use. The container's live as long as the
-// process; jobs capture this record by pointer.
-struct ToolServices {
+// Where a form's jobs run: the container's JobCenter, and the shelf whose notch folder the
+// files may lie in. Jobs keep pointers to these parts, which live as long as the process.
+struct ToolRun {
     JobCenter& jobs;
-    ActivityCenter& activity;
-    ShelfStore* shelf;                // none: no file lies in the notch
-    Workspace& workspace;             // the Trash of extracted archives
-    Pasteboard& pasteboard;
-    Clock& clock;
-    TextRecognizer* textRecognizer;   // none: no text recogniser on this desktop
-    // The folder picker, the archive password prompt and the Downloads folder.
-    TrayDesktop& desktop;
-    // Where the OCR form's "Salvar como nota" writes; none: not offered.
-    NotesStore* notes;
-    // The application's commands, for a dialog a job opens once its panel has closed (the
-    // archive password prompt keeps whatever panel is open then open under it).
-    AppCommands& commands;
-
-    std::optional<QString> downloads() const;
+    ShelfStore* shelf;  // none: no file lies in the notch
 };
 
 // The notch a form is shown in, as the form sees it.
 struct ToolModel {
-    const ToolServices* services = nullptr;
+    ToolRun run;
+    // The folder picker, the archive password prompt and the Downloads folder.
+    TrayDesktop& desktop;
     // The panel's commands: closePanel() collapses the notch (the tray and its form close), a
     // hold keeps it open while a dialog of the form is up.
     AppCommands* commands = &noAppCommands();
@@ -70,7 +51,6 @@ struct ToolContext {
     // that works on files.
     QList<QUrl> urls;
 
-    const ToolServices& services() const { return *model.services; }
     // The files as local paths, in order.
     QStringList paths() const;
     // Whether every file lies in the notch folder (the first one outside ends the search); true

@@ -61,20 +61,35 @@ bool exists(const QString& path) { return QFileInfo::exists(path); }
 
 }  // namespace
 
+ToolForms::ToolForms(ToolRun run, TrayDesktop& desktop, ActivityCenter& activity, Clock& clock, Workspace& trash,
+                     Pasteboard& pasteboard, TextRecognizer* recognizer, NotesStore* notes, AppCommands& application)
+    : m_run(run),
+      m_desktop(desktop),
+      m_activity(activity),
+      m_clock(clock),
+      m_trash(trash),
+      m_pasteboard(pasteboard),
+      m_recognizer(recognizer),
+      m_notes(notes),
+      m_application(application) {}
+
 QWidget* ToolForms::make(const TrayToolForm& request) const {
-    ToolModel model;
-    model.services = &m_services;
-    model.commands = request.commands;
-    return new ToolForm(request.tool, std::move(model), request.targets, request.back);
+    return new ToolForm(request.tool, *this, ToolModel{m_run, m_desktop, request.commands}, request.targets,
+                        request.back);
 }
 
-ToolForm::ToolForm(SmartTool tool, ToolModel model, std::optional<QList<QUrl>> targets, std::function<void()> back,
-                   QWidget* parent)
-    : ToolForm(ToolFormListing::formKind(tool), std::move(model), std::move(targets), std::move(back), parent) {}
-
-ToolForm::ToolForm(std::optional<ToolFormKind> kind, ToolModel model, std::optional<QList<QUrl>> targets,
+ToolForm::ToolForm(SmartTool tool, const ToolForms& forms, ToolModel model, std::optional<QList<QUrl>> targets,
                    std::function<void()> back, QWidget* parent)
-    : QWidget(parent), m_kind(kind), m_model(std::move(model)), m_targets(std::move(targets)), m_back(std::move(back)) {
+    : ToolForm(ToolFormListing::formKind(tool), forms, std::move(model), std::move(targets), std::move(back), parent) {}
+
+ToolForm::ToolForm(std::optional<ToolFormKind> kind, const ToolForms& forms, ToolModel model,
+                   std::optional<QList<QUrl>> targets, std::function<void()> back, QWidget* parent)
+    : QWidget(parent),
+      m_kind(kind),
+      m_forms(forms),
+      m_model(std::move(model)),
+      m_targets(std::move(targets)),
+      m_back(std::move(back)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     rebuild();
@@ -108,7 +123,7 @@ void ToolForm::rebuild() {
         layout()->addWidget(m_notice);
         return;
     }
-    m_form = makeForm(*m_kind, ToolContext{m_model, m_urls});
+    m_form = m_forms.makeForm(*m_kind, ToolContext{m_model, m_urls});
     layout()->addWidget(m_form);
 }
 
@@ -123,28 +138,29 @@ QWidget* ToolForm::makeNotice() {
         kit::Stack::vertical(6).spring().add(symbol, Qt::AlignHCenter).add(title, Qt::AlignHCenter).add(back, Qt::AlignHCenter).spring());
 }
 
-QWidget* ToolForm::makeForm(ToolFormKind kind, const ToolContext& context) {
+QWidget* ToolForms::makeForm(ToolFormKind kind, const ToolContext& context) const {
     switch (kind) {
     case ToolFormKind::convertImage: return new ImageToolForm(context, ImageFormMode::convert);
     case ToolFormKind::resizeImage: return new ImageToolForm(context, ImageFormMode::resize);
     case ToolFormKind::compressImage: return new ImageToolForm(context, ImageFormMode::compress);
     case ToolFormKind::imagesToPDF: return SimpleToolForm::imagesToPDF(context);
-    case ToolFormKind::ocr: return new OCRToolForm(context);
+    case ToolFormKind::ocr:
+        return new OCRToolForm(context, m_recognizer, m_notes, m_pasteboard, m_activity, m_clock);
     case ToolFormKind::compressPDF: return new CompressPDFForm(context);
     case ToolFormKind::mergePDF: return new MergePDFForm(context);
     case ToolFormKind::splitPDF: return new SplitPDFForm(context);
     case ToolFormKind::extractPages: return new ExtractPagesForm(context);
     case ToolFormKind::pdfInfo:
         return new PDFInfoView(context.urls.isEmpty() ? std::nullopt : std::optional<QUrl>(context.urls.constFirst()));
-    case ToolFormKind::convertPDF: return new PDFConvertForm(context);
+    case ToolFormKind::convertPDF: return new PDFConvertForm(context, m_recognizer);
     case ToolFormKind::documentToPDF: return SimpleToolForm::documentToPDF(context);
-    case ToolFormKind::extract: return new ExtractForm(context);
+    case ToolFormKind::extract: return new ExtractForm(context, m_trash, m_application);
     case ToolFormKind::listArchive:
         return new ArchiveListView(context.urls.isEmpty() ? std::nullopt : std::optional<QUrl>(context.urls.constFirst()));
     case ToolFormKind::convertVideo: return new VideoForm(context);
     case ToolFormKind::zip: return new ZipForm(context);
-    case ToolFormKind::rename: return new RenameForm(context);
-    case ToolFormKind::batchRename: return new BatchRenameForm(context);
+    case ToolFormKind::rename: return new RenameForm(context, m_activity, m_clock);
+    case ToolFormKind::batchRename: return new BatchRenameForm(context, m_clock);
     case ToolFormKind::organize: return SimpleToolForm::organize(context);
     }
     return new QWidget;

@@ -5,7 +5,7 @@
 // them, or "O arquivo não está mais aqui" with "Voltar" when none is left. The files are gathered
 // again each time the form is shown; a file gone meanwhile drops out.
 //
-//   auto* form = new ToolForm(SmartTool::compressPDF, model, targets, [tray] { tray->showTiles(); });
+//   auto* form = new ToolForm(SmartTool::compressPDF, forms, model, targets, [tray] { tray->showTiles(); });
 
 #include "ui/modules/shelf/forms/ToolContext.h"
 #include "ui/modules/shelf/forms/ToolFormListing.h"
@@ -19,28 +19,49 @@
 
 namespace velto {
 
+class ActivityCenter;
+class Clock;
+class NotesStore;
+class Pasteboard;
+class TextRecognizer;
+class Workspace;
 struct TrayToolForm;
 
-// Makes the tray's tool forms with the services they run on: what AppCommands::makeToolForm
-// carries out in the running application.
+// Makes the tray's tool forms, handing each form the parts it uses: what
+// AppCommands::makeToolForm carries out in the running application. The parts live as long as
+// the process.
 class ToolForms {
 public:
-    explicit ToolForms(ToolServices services) : m_services(std::move(services)) {}
+    // `recognizer` none: no text recogniser on this desktop; `notes` none: the OCR form offers no
+    // "Salvar como nota". `application`: the commands a job's password prompt holds a panel open with.
+    ToolForms(ToolRun run, TrayDesktop& desktop, ActivityCenter& activity, Clock& clock, Workspace& trash,
+              Pasteboard& pasteboard, TextRecognizer* recognizer, NotesStore* notes, AppCommands& application);
+
     QWidget* make(const TrayToolForm& request) const;
+    // Builds the form of `kind` for these files, as the frame does.
+    QWidget* makeForm(ToolFormKind kind, const ToolContext& context) const;
 
 private:
-    ToolServices m_services;
+    ToolRun m_run;
+    TrayDesktop& m_desktop;
+    ActivityCenter& m_activity;
+    Clock& m_clock;
+    Workspace& m_trash;
+    Pasteboard& m_pasteboard;
+    TextRecognizer* m_recognizer;
+    NotesStore* m_notes;
+    AppCommands& m_application;
 };
 
 class ToolForm : public QWidget {
     Q_OBJECT
 public:
     // The one entry of the tray: the form of `tool` (nothing for a tool the tray carries out).
-    ToolForm(SmartTool tool, ToolModel model, std::optional<QList<QUrl>> targets, std::function<void()> back,
-             QWidget* parent = nullptr);
-    // `kind` none: a tool without a form (saveNote): nothing shows, also without files.
-    ToolForm(std::optional<ToolFormKind> kind, ToolModel model, std::optional<QList<QUrl>> targets,
+    ToolForm(SmartTool tool, const ToolForms& forms, ToolModel model, std::optional<QList<QUrl>> targets,
              std::function<void()> back, QWidget* parent = nullptr);
+    // `kind` none: a tool without a form (saveNote): nothing shows, also without files.
+    ToolForm(std::optional<ToolFormKind> kind, const ToolForms& forms, ToolModel model,
+             std::optional<QList<QUrl>> targets, std::function<void()> back, QWidget* parent = nullptr);
 
     std::optional<ToolFormKind> kind() const { return m_kind; }
     // The files the form works on now.
@@ -48,9 +69,6 @@ public:
     // The tool's form; none while the missing-file notice shows (or for a tool without a form).
     QWidget* form() const { return m_form; }
     bool showsMissingNotice() const { return m_notice != nullptr; }
-
-    // Builds the form of `kind` for these files, as the frame does.
-    static QWidget* makeForm(ToolFormKind kind, const ToolContext& context);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -60,6 +78,7 @@ private:
     QWidget* makeNotice();
 
     std::optional<ToolFormKind> m_kind;
+    ToolForms m_forms;  // a copy: the parts it hands on outlive the frame
     ToolModel m_model;
     std::optional<QList<QUrl>> m_targets;
     std::function<void()> m_back;

@@ -174,7 +174,7 @@ TEST(FormViews, PDFFormsFollowTheirChoices) {
     CompressPDFForm compressNotch(h.context({notchPdf}));
     EXPECT_EQ(compressNotch.runBar()->menu()->title(), "Mesma pasta");
 
-    PDFConvertForm convert(h.context({ten}));
+    PDFConvertForm convert(h.context({ten}), h.text);
     convert.show();
     EXPECT_EQ(convert.format(), PDFExportFormat::jpeg);
     EXPECT_EQ(convert.dpi(), 150);
@@ -184,7 +184,7 @@ TEST(FormViews, PDFFormsFollowTheirChoices) {
     EXPECT_EQ(convert.runBar()->button()->title(), "Converter para Word");
     EXPECT_EQ(convert.description()->text(), form_texts::textDescription);
     EXPECT_EQ(convert.runBar()->menu()->title(), "Mesma pasta");
-    PDFConvertForm convertNotch(h.context({notchPdf}));
+    PDFConvertForm convertNotch(h.context({notchPdf}), h.text);
     EXPECT_EQ(convertNotch.runBar()->menu()->title(), "Pasta No Notch");
 
     SplitPDFForm split(h.context({ten}));
@@ -251,7 +251,7 @@ TEST(FormViews, NamesDecideWhetherZipAndBatchRenameMayRun) {
     EXPECT_TRUE(zip.runBar()->button()->isEnabled());
     expectNamedControls(&zip);
 
-    BatchRenameForm batch(h.context({h.dir.file("a.jpg"), h.dir.file("b.jpg"), h.dir.file("c.jpg")}));
+    BatchRenameForm batch(h.context({h.dir.file("a.jpg"), h.dir.file("b.jpg"), h.dir.file("c.jpg")}), h.clock);
     EXPECT_EQ(batch.preview()->text(), "Prévia: a 1.jpg, b 2.jpg…");
     EXPECT_EQ(batch.button()->title(), "Renomear 3 itens");
     EXPECT_TRUE(batch.button()->isEnabled());
@@ -274,8 +274,8 @@ TEST(FormViews, ToolFormShowsTheNoticeWhenNoFileIsLeft) {
     writePdf(kept, 2);
     int backs = 0;
     // Two targets of which one was deleted since the drop: the form counts one.
-    ToolForm one(ToolFormKind::compressPDF, h.model(), QList<QUrl>{QUrl::fromLocalFile(h.dir.file("apagado.pdf")),
-                                                                   QUrl::fromLocalFile(kept)},
+    ToolForm one(ToolFormKind::compressPDF, h.forms(), h.model(),
+                 QList<QUrl>{QUrl::fromLocalFile(h.dir.file("apagado.pdf")), QUrl::fromLocalFile(kept)},
                  [&] { ++backs; });
     EXPECT_EQ(one.urls().size(), 1);
     auto* compress = qobject_cast<CompressPDFForm*>(one.form());
@@ -284,7 +284,7 @@ TEST(FormViews, ToolFormShowsTheNoticeWhenNoFileIsLeft) {
 
     // Only links and texts dropped, no targets: the notice, whose "Voltar" goes back.
     h.dropped = {DroppedItem::link(QUrl("https://exemplo.org")), DroppedItem::text("olá")};
-    ToolForm none(ToolFormKind::zip, h.model(), std::nullopt, [&] { ++backs; });
+    ToolForm none(ToolFormKind::zip, h.forms(), h.model(), std::nullopt, [&] { ++backs; });
     EXPECT_TRUE(none.showsMissingNotice());
     EXPECT_EQ(none.form(), nullptr);
     QAbstractButton* voltar = nullptr;
@@ -298,7 +298,7 @@ TEST(FormViews, ToolFormShowsTheNoticeWhenNoFileIsLeft) {
     EXPECT_TRUE(titled);
 
     // A tool without a form shows nothing, files or not.
-    ToolForm noForm(std::nullopt, h.model(), QList<QUrl>{}, [] {});
+    ToolForm noForm(std::nullopt, h.forms(), h.model(), QList<QUrl>{}, [] {});
     EXPECT_FALSE(noForm.showsMissingNotice());
     EXPECT_EQ(noForm.form(), nullptr);
 
@@ -306,7 +306,7 @@ TEST(FormViews, ToolFormShowsTheNoticeWhenNoFileIsLeft) {
     const QString other = h.dir.file("outro.pdf");
     writePdf(other, 1);
     h.dropped = {DroppedItem::file(QUrl::fromLocalFile(kept)), DroppedItem::file(QUrl::fromLocalFile(other))};
-    ToolForm fromDrop(ToolFormKind::mergePDF, h.model(), std::nullopt, [] {});
+    ToolForm fromDrop(ToolFormKind::mergePDF, h.forms(), h.model(), std::nullopt, [] {});
     EXPECT_EQ(fromDrop.urls().size(), 2);
     QFile::remove(other);
     fromDrop.show();
@@ -322,14 +322,14 @@ TEST(FormViews, TheOCRFormJoinsTextsCopiesAndSavesNotes) {
         if (c.blue() > 200) return QStringLiteral("terceira");
         return QString();
     });
-    h.services->textRecognizer = &byColour;
+    h.text = &byColour;
     const QString r = h.dir.file("r.png"), g = h.dir.file("g.png"), b = h.dir.file("b.png");
     writeImage(r, 20, 20, Qt::red);
     writeImage(g, 20, 20, Qt::green);
     writeImage(b, 20, 20, Qt::blue);
-    h.remake(h.workspace, &h.notesStore);
+    h.offeredNotes = &h.notesStore;
 
-    OCRToolForm form(h.context({r, g, b}));
+    OCRToolForm form(h.context({r, g, b}), h.text, h.offeredNotes, h.pasteboard, h.activity, h.clock);
     EXPECT_EQ(form.state(), OCRToolForm::State::working);
     form.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.state() != OCRToolForm::State::working; }, 10000));
@@ -349,7 +349,7 @@ TEST(FormViews, TheOCRFormJoinsTextsCopiesAndSavesNotes) {
     expectNamedControls(&form);
 
     // One image without text: "Nenhum texto encontrado." and both buttons off.
-    OCRToolForm empty(h.context({g}));
+    OCRToolForm empty(h.context({g}), h.text, h.offeredNotes, h.pasteboard, h.activity, h.clock);
     empty.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return empty.state() == OCRToolForm::State::done; }, 10000));
     EXPECT_EQ(empty.box()->toPlainText(), "Nenhum texto encontrado.");
@@ -358,7 +358,8 @@ TEST(FormViews, TheOCRFormJoinsTextsCopiesAndSavesNotes) {
 
     // The second of three files is not an image: its error, naming it; the first text is not shown.
     writeAll(h.dir.file("nota.png"), "não é imagem");
-    OCRToolForm failing(h.context({r, h.dir.file("nota.png"), b}));
+    OCRToolForm failing(h.context({r, h.dir.file("nota.png"), b}), h.text, h.offeredNotes, h.pasteboard, h.activity,
+                        h.clock);
     failing.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return failing.state() == OCRToolForm::State::failed; }, 10000));
     EXPECT_TRUE(failing.error()->contains("nota.png")) << failing.error()->toStdString();
@@ -415,7 +416,7 @@ TEST(FormViews, WrappedDescriptionsGetAllTheirLines) {
     writeAll(zip, "PK");
     for (const int width : {1100, 620}) {
         SCOPED_TRACE(width);
-        ToolForm form(ToolFormKind::extract, h.model(), QList<QUrl>{QUrl::fromLocalFile(zip)}, {});
+        ToolForm form(ToolFormKind::extract, h.forms(), h.model(), QList<QUrl>{QUrl::fromLocalFile(zip)}, {});
         form.resize(width, 180);
         form.show();
         QCoreApplication::processEvents();

@@ -17,6 +17,7 @@
 #include "support/TestEnvironment.h"
 #include "support/TrayFakes.h"
 #include "ui/modules/shelf/forms/ToolContext.h"
+#include "ui/modules/shelf/forms/ToolForm.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,8 +52,12 @@ struct FormsHarness {
     int dismissed = 0;
     std::vector<bool> presenting;
     test::PanelCommands panel{dismissed, presenting};
-    // What the forms reach; no notes store until a test offers one ("Salvar como nota").
-    std::optional<ToolServices> services;
+    // What the forms take: the Trash archives go to, the recogniser, and no notes store until a
+    // test offers one ("Salvar como nota").
+    Workspace* trash = &workspace;
+    TextRecognizer* text = &recognizer;
+    NotesStore* offeredNotes = nullptr;
+    ToolRun run{jobs, &shelf};
     test::ListDrop drop;
     QList<DroppedItem>& dropped = drop.items;
 
@@ -63,7 +68,6 @@ struct FormsHarness {
 
     FormsHarness() {
         QDir().mkpath(notchFolder);
-        remake(workspace, nullptr);
         desktop.folder = [this](const QString&) -> std::optional<QString> {
             std::optional<QString> answer;
             if (!chosenFolders.empty()) {
@@ -81,12 +85,6 @@ struct FormsHarness {
         };
         desktop.downloads = dir.file("Downloads");
     }
-    // The forms' parts again, with another Trash or with the notes store.
-    void remake(Workspace& trash, NotesStore* notes) {
-        TextRecognizer* text = services ? services->textRecognizer : &recognizer;
-        services.emplace(
-            ToolServices{jobs, activity, &shelf, trash, pasteboard, clock, text, desktop, notes, noAppCommands()});
-    }
     // The notes saved, oldest first.
     std::vector<QString> notes() const {
         std::vector<QString> texts;
@@ -95,12 +93,10 @@ struct FormsHarness {
     }
     ~FormsHarness() { pool.waitForDone(); }
 
-    ToolModel model() {
-        ToolModel m;
-        m.services = &*services;
-        m.commands = &panel;
-        m.drop = &drop;
-        return m;
+    ToolModel model() { return ToolModel{run, desktop, &panel, &drop}; }
+    // The maker of the frame's forms, over the parts chosen now.
+    ToolForms forms() {
+        return ToolForms(run, desktop, activity, clock, *trash, pasteboard, text, offeredNotes, noAppCommands());
     }
     ToolContext context(const QStringList& paths) {
         QList<QUrl> urls;

@@ -192,7 +192,7 @@ TEST(ToolJobs, ConvertingTwoOnePagePDFsToPNG) {
     const QString capa = h.dir.file("capa.pdf"), verso = h.dir.file("verso.pdf");
     writePdf(capa, 1);
     writePdf(verso, 1);
-    PDFConvertForm form(h.context({capa, verso}));
+    PDFConvertForm form(h.context({capa, verso}), h.text);
     form.setFormat(PDFExportFormat::png);
     form.run();
     ASSERT_TRUE(h.waitForResults(1));
@@ -245,7 +245,7 @@ TEST(ToolJobs, AProtectedArchiveAsksAgainAfterAWrongPasswordAndThenExtracts) {
     QFile::remove(h.dir.file("dentro.txt"));
     h.passwords = {QStringLiteral("errada"), QStringLiteral("certa")};
 
-    ExtractForm form(h.context({h.dir.file("Fotos.zip")}));
+    ExtractForm form(h.context({h.dir.file("Fotos.zip")}), *h.trash, noAppCommands());
     form.run();
     EXPECT_EQ(h.dismissed, 1);
     ASSERT_TRUE(h.waitForResults(3));
@@ -267,7 +267,7 @@ TEST(ToolJobs, ACancelledPasswordPromptStartsNothing) {
     writeAll(h.dir.file("x.txt"), "x");
     ASSERT_EQ(tool("zip", {"-q", "-P", "certa", "-j", h.dir.file("a.zip"), h.dir.file("x.txt")}), 0);
     QFile::remove(h.dir.file("x.txt"));
-    ExtractForm form(h.context({h.dir.file("a.zip")}));
+    ExtractForm form(h.context({h.dir.file("a.zip")}), *h.trash, noAppCommands());
     form.run();
     ASSERT_TRUE(h.waitForResults(1));
     QTest::qWait(200);
@@ -282,7 +282,7 @@ TEST(ToolJobs, ACancelledPasswordPromptStartsNothing) {
 TEST(ToolJobs, AnExtractedArchiveGoesToTheDesktopsTrash) {
     FormsHarness h;
     LinuxWorkspace trash;
-    h.remake(trash, nullptr);
+    h.trash = &trash;
     const QString folder = h.dir.file("origem");
     QDir().mkpath(folder + "/Fotos");
     writeAll(folder + "/Fotos/a.txt", "a");
@@ -290,7 +290,7 @@ TEST(ToolJobs, AnExtractedArchiveGoesToTheDesktopsTrash) {
     ASSERT_EQ(tool("zip", {"-q", "-r", h.dir.file("Fotos.zip"), "Fotos"}, folder), 0);
     const QString out = h.dir.file("destino");
     QDir().mkpath(out);
-    ExtractForm form(h.context({h.dir.file("Fotos.zip")}));
+    ExtractForm form(h.context({h.dir.file("Fotos.zip")}), *h.trash, noAppCommands());
     form.setDestination(out);
     form.run();
     ASSERT_TRUE(h.waitForResults(1));
@@ -310,10 +310,10 @@ TEST(ToolJobs, ArchivesInTheNotchExtractToDownloads) {
     const QString inNotch = h.notchFolder + "/a.zip";
     writeAll(h.dir.file("x.txt"), "x");
     ASSERT_EQ(tool("zip", {"-q", "-j", inNotch, h.dir.file("x.txt")}), 0);
-    ExtractForm notch(h.context({inNotch}));
+    ExtractForm notch(h.context({inNotch}), *h.trash, noAppCommands());
     EXPECT_TRUE(notch.inNotch());
     EXPECT_EQ(notch.destination(), h.dir.file("Downloads"));
-    ExtractForm elsewhere(h.context({h.dir.file("x.txt")}));
+    ExtractForm elsewhere(h.context({h.dir.file("x.txt")}), *h.trash, noAppCommands());
     EXPECT_FALSE(elsewhere.inNotch());
     EXPECT_EQ(elsewhere.destination(), std::nullopt);
 }
@@ -339,7 +339,7 @@ TEST(ToolJobs, ZipBatchRenameOrganiseAndImagesToPDF) {
     EXPECT_EQ(pageCount(h.last().fileURLs->first().toLocalFile()), 2);
     delete images;
 
-    BatchRenameForm batch(h.context({a, b, c}));
+    BatchRenameForm batch(h.context({a, b, c}), h.clock);
     batch.run();
     ASSERT_TRUE(h.waitForResults(3));
     EXPECT_EQ(h.last().title, "3 itens renomeados");
@@ -397,7 +397,7 @@ TEST(ToolJobs, RenameHappensAtOnceOrShowsWhyNot) {
     const QString foto = h.dir.file("Foto.jpg");
     writeAll(foto, "f");
     writeAll(h.dir.file("Outra.jpg"), "o");
-    RenameForm form(h.context({foto}));
+    RenameForm form(h.context({foto}), h.activity, h.clock);
     EXPECT_EQ(form.name(), "Foto.jpg");
     form.setName("Outra.jpg");
     form.rename();
