@@ -122,7 +122,7 @@ ExpandedContent::ExpandedContent(Inputs inputs, QWidget* parent) : QWidget(paren
         m_in.commands->closePanel();
         later(0.15, [commands] { commands->openSearch(); });
     });
-    m_battery = new BatteryBadge(m_in.battery, *m_in.clock);
+    m_battery = new BatteryBadge(m_in.power, *m_in.clock);
     m_settingsButton = new kit::NotchIconButton(QStringLiteral("gearshape.fill"), QStringLiteral("Ajustes (%1)").arg(KeyNames::shortcut(KeyCombo::Modifiers::command, QStringLiteral(","), KeyNames::Command::ctrl)), 24, [this] {
         m_in.commands->closePanel();
         m_in.commands->openSettings(std::nullopt);

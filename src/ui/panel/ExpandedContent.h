@@ -34,6 +34,7 @@ class ModuleRegistry;
 class ModuleTab;
 class NotchModule;
 class NotchTopBand;
+class PowerInfo;
 class SettingsStore;
 class Workspace;
 namespace kit {
@@ -65,7 +66,7 @@ public:
         std::function<QWidget*()> makeSearchPanel;
         StorageIssueSources storage;
         // The machine's battery for the header's badge (none: no badge).
-        std::function<std::optional<BatteryInfo>()> battery;
+        const PowerInfo* power = nullptr;
     };
 
     explicit ExpandedContent(Inputs inputs, QWidget* parent = nullptr);

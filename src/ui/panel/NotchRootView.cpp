@@ -687,7 +687,7 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
         in.searchHotKey = hotKeyText(m_hooks.searchHotKey, deps.hotKeys, HotKeyAction::search);
         if (m_hooks.makeSearchPanel) in.makeSearchPanel = [this] { return m_hooks.makeSearchPanel(m_model); };
         in.storage = m_hooks.storage;
-        if (PowerInfo* power = deps.power) in.battery = [power] { return power->battery(); };
+        in.power = deps.power;
         auto* view = new ExpandedContent(in);
         view->setGeometryInputs({m_model->metrics().notchSize.width, m_model->metrics().notchSize.height},
                                 targetShape().coreSize.width);
