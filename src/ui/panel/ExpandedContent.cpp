@@ -5,6 +5,7 @@
 #include "core/radial/RadialOptions.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
+#include "system/hotkeys/HotKeyTexts.h"
 #include "ui/kit/ContentImage.h"
 #include "ui/kit/EmptyModulesView.h"
 #include "ui/kit/FeedbackToast.h"
@@ -193,7 +194,7 @@ void ExpandedContent::refreshButtons() {
     const AppSettings& s = m_in.settings->settings();
     m_radial->setVisible(s.radialEnabled);
     m_radial->setToolTip(radialTooltip(s.radialTrigger));
-    m_search->setToolTip(searchTooltip(m_in.searchHotKey ? m_in.searchHotKey() : std::nullopt));
+    m_search->setToolTip(searchTooltip(m_in.hotKeys ? m_in.hotKeys->displayString(HotKeyAction::search) : std::nullopt));
     m_battery->refresh();
     m_storage->refresh();
 }

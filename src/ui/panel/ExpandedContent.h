@@ -28,6 +28,7 @@ namespace velto {
 class ActivityCenter;
 class BatteryBadge;
 class Clock;
+class HotKeyTexts;
 class ModuleContext;
 class ModuleOverflowButton;
 class ModuleRegistry;
@@ -60,8 +61,8 @@ public:
         // Settings, search, the radial menu, closing the panel and keeping it open under a
         // window of the system; the module views get them as well.
         AppCommands* commands = &noAppCommands();
-        // The search hot key's text; none when it is off or failed to register.
-        std::function<std::optional<QString>()> searchHotKey;
+        // The shortcuts' texts: the search button names the search's (none: its usual keys).
+        const HotKeyTexts* hotKeys = nullptr;
         // The in-panel search; none until that view exists.
         std::function<QWidget*()> makeSearchPanel;
         StorageIssueSources storage;

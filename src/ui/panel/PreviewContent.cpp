@@ -2,6 +2,7 @@
 
 #include "core/activity/ActivityCenter.h"
 #include "core/support/Clock.h"
+#include "system/hotkeys/HotKeyTexts.h"
 #include "system/media/MediaService.h"
 #include "ui/kit/GlassCard.h"
 #include "ui/kit/KeyCap.h"
@@ -142,8 +143,9 @@ QWidget* PreviewContent::makeHint() {
     auto* text = new kit::Text(QStringLiteral("Clique para abrir"), 11, kit::Weight::medium);
     text->setRole(kit::PaletteRole::tertiary);
     auto row = kit::Stack::horizontal(6).add(text);
-    if (m_in.toggleHotKey)
-        if (auto keys = m_in.toggleHotKey(); keys && !keys->isEmpty()) row.add(new kit::KeyCap(*keys));
+    if (m_in.hotKeys)
+        if (auto keys = m_in.hotKeys->displayString(HotKeyAction::toggle); keys && !keys->isEmpty())
+            row.add(new kit::KeyCap(*keys));
     return kit::container(row);
 }
 

@@ -7,6 +7,7 @@
 #include "core/notes/NotesStore.h"
 #include "core/persistence/DataCipher.h"
 #include "core/settings/SettingsStore.h"
+#include "support/FixedHotKeyTexts.h"
 #include "support/ObeyFilePermissions.h"
 #include "support/OddFiles.h"
 #include "support/RecordingCommands.h"
@@ -42,7 +43,7 @@ namespace {
 constexpr QSizeF kNotch{190, 32};
 
 struct Preview : test::ViewWorld {
-    std::optional<QString> hotKey = QStringLiteral("Alt+Super+N");
+    test::FixedHotKeyTexts hotKeys;
     std::optional<PreviewEvent> event;
     // Stands for the calendar's change notice.
     kit::ObservableSignal calendarChanged;
@@ -51,7 +52,8 @@ struct Preview : test::ViewWorld {
         PreviewContent::Sources in;
         in.clock = &clock;
         in.activity = &activity;
-        in.toggleHotKey = [this] { return hotKey; };
+        hotKeys.toggle = QStringLiteral("Alt+Super+N");
+        in.hotKeys = &hotKeys;
         in.nextEvent = [this](const QDateTime&) { return event; };
         in.watchNextEvent = [this](QObject* receiver, std::function<void()> refresh) {
             QObject::connect(&calendarChanged, &kit::ObservableSignal::changed, receiver, refresh);
@@ -88,7 +90,7 @@ TEST(PreviewView, ClockAndHintBelowTheNotch) {
     EXPECT_EQ(p.view->timeText()->text(), "14:06");
 
     // Without a toggle hot key the hint stands alone.
-    p.hotKey.reset();
+    p.hotKeys.toggle.reset();
     p.view->refresh();
     EXPECT_TRUE(p.view->itemView()->findChildren<kit::KeyCap*>().isEmpty());
 }
@@ -160,7 +162,6 @@ struct Panel : test::ViewWorld {
         };
         in.isSearching = [this] { return searching; };
         in.commands = &commands;
-        in.searchHotKey = [] { return std::optional<QString>(); };
         view = std::make_unique<ExpandedContent>(in);
         view->setGeometryInputs(kNotch, coreWidth);
         view->resize(static_cast<int>(coreWidth), static_cast<int>(kNotch.height()) + 172);
