@@ -194,7 +194,8 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     NotchCoordinatorEnvironment notchEnvironment = m_notchPlatform->environment();
     m_panelViews = std::make_unique<AppPanelViews>(*m_dropTrays, m_services->searchEngine(), m_services->pasteboard(),
                                                    m_services->activity(), m_clock, mailViewSources());
-    notchEnvironment.makeRootView = NotchRootView::factory(m_panelViews.get(), storageIssueSources());
+    m_storageIssues = storageIssueSources();
+    notchEnvironment.makeRootView = NotchRootView::factory(m_panelViews.get(), m_storageIssues.get());
     // Dragging a shelf or tray file out of the panel must not open the panel's own drop target.
     notchEnvironment.isDragSourceActive = [] { return FileDragSource::isActive(); };
     m_notch = std::make_unique<NotchCoordinator>(m_services->notchDependencies(), std::move(notchEnvironment));
@@ -463,19 +464,18 @@ MailViewSources AppDelegate::mailViewSources() const {
     return in;
 }
 
-StorageIssueSources AppDelegate::storageIssueSources() const {
-    StorageIssueSources storage;
+std::unique_ptr<StorageIssueSources> AppDelegate::storageIssueSources() const {
+    auto storage = std::make_unique<StorageIssueSources>();
     // Data files that could not be read stay in place, and the panel's warning says so.
-    storage.activity = storageIssueSource(m_services->activity());
-    storage.settings = storageIssueSource(m_services->settings());
-    storage.shelf = storageIssueSource(m_services->shelf());
-    storage.shelfReturnFailures = shelfReturnFailures(m_services->shelf());
-    storage.clipboard = storageIssueSource(m_services->clipboard());
-    storage.captures = storageIssueSource(m_services->captures());
-    storage.timers = storageIssueSource(m_services->timers());
-    storage.notes = storageIssueSource(m_services->notes());
-    storage.profiles = storageIssueSource(m_services->profiles());
-    storage.studio = storageIssueSource(m_services->studio());
+    storage->activity = storageIssueSource(m_services->activity());
+    storage->settings = storageIssueSource(m_services->settings());
+    storage->shelf = storageIssueSource(m_services->shelf());
+    storage->clipboard = storageIssueSource(m_services->clipboard());
+    storage->captures = storageIssueSource(m_services->captures());
+    storage->timers = storageIssueSource(m_services->timers());
+    storage->notes = storageIssueSource(m_services->notes());
+    storage->profiles = storageIssueSource(m_services->profiles());
+    storage->studio = storageIssueSource(m_services->studio());
     return storage;
 }
 

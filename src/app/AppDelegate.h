@@ -108,7 +108,7 @@ private:
     void openAnnotationEditor(const QUrl& image);
     void openPDFOrganizer(const QUrl& pdf);
     // The stores whose problems the open panel's warning reports.
-    StorageIssueSources storageIssueSources() const;
+    std::unique_ptr<StorageIssueSources> storageIssueSources() const;
     // What the mail views read, from the container.
     MailViewSources mailViewSources() const;
     // What the studio's editor windows use, from the container.
@@ -137,6 +137,7 @@ private:
     std::unique_ptr<ToolForms> m_toolForms;
     // The views the notch panel hosts from the folders above it.
     std::unique_ptr<AppPanelViews> m_panelViews;
+    std::unique_ptr<StorageIssueSources> m_storageIssues;
     // Destroyed in reverse: the notch and the status item go before the container whose stores
     // they read.
     std::unique_ptr<NotchPlatform> m_notchPlatform;

@@ -65,7 +65,8 @@ public:
         const HotKeyTexts* hotKeys = nullptr;
         // The in-panel search; none until that view exists.
         std::function<QWidget*()> makeSearchPanel;
-        StorageIssueSources storage;
+        // The stores the header's warning reports (none: it never shows).
+        StorageIssueSources* storage = nullptr;
         // The machine's battery for the header's badge (none: no badge).
         const PowerInfo* power = nullptr;
     };

@@ -282,14 +282,14 @@ constexpr double kShadowOffset = 8;
 bool sameKind(const NotchPresentation& a, const NotchPresentation& b) { return a == b; }
 }  // namespace
 
-std::function<QWidget*(NotchViewModel&)> NotchRootView::factory(PanelViews* views, StorageIssueSources storage,
+std::function<QWidget*(NotchViewModel&)> NotchRootView::factory(PanelViews* views, StorageIssueSources* storage,
                                                                 Look look) {
     return [views, storage, look](NotchViewModel& model) { return new NotchRootView(model, views, storage, look); };
 }
 
-NotchRootView::NotchRootView(NotchViewModel& model, PanelViews* views, StorageIssueSources storage, Look look,
+NotchRootView::NotchRootView(NotchViewModel& model, PanelViews* views, StorageIssueSources* storage, Look look,
                              QWidget* parent)
-    : QWidget(parent), m_model(&model), m_views(views), m_storage(std::move(storage)), m_look(look),
+    : QWidget(parent), m_model(&model), m_views(views), m_storage(storage), m_look(look),
       m_core(QSizeF(), [this] { placeAtFrameEnd(); }), m_radii(QSizeF(), [this] { placeAtFrameEnd(); }),
       m_offset(0.0, [this] { placeAtFrameEnd(); }), m_visibility(1.0, [this] { placeAtFrameEnd(); }),
       m_bounce(GulpBounce::kDuration, [this] {

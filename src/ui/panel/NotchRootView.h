@@ -55,14 +55,14 @@ public:
 
     // `views` makes the views of the folders above this one (none: no drop tray, search panel or
     // mail banner is drawn, as in the view tests); `storage` lists the stores whose problems the
-    // open panel's warning reports. The rest comes from the view model's dependencies (the
+    // open panel's warning reports (none: the warning never shows). The rest comes from the view model's dependencies (the
     // stores, the shortcuts, media, the agenda and the application's commands, quitting among them).
-    explicit NotchRootView(NotchViewModel& model, PanelViews* views = nullptr, StorageIssueSources storage = {},
+    explicit NotchRootView(NotchViewModel& model, PanelViews* views = nullptr, StorageIssueSources* storage = nullptr,
                            Look look = {}, QWidget* parent = nullptr);
     ~NotchRootView() override;
 
     // The window controller's maker of root views.
-    static std::function<QWidget*(NotchViewModel&)> factory(PanelViews* views, StorageIssueSources storage,
+    static std::function<QWidget*(NotchViewModel&)> factory(PanelViews* views, StorageIssueSources* storage,
                                                             Look look = {});
 
     QPainterPath currentOutline() const override;
@@ -126,7 +126,7 @@ private:
 
     NotchViewModel* m_model;
     PanelViews* m_views;
-    StorageIssueSources m_storage;
+    StorageIssueSources* m_storage;
     Look m_look;
 
     QWidget* m_notch;         // the outline with room around it for the pulse's glow

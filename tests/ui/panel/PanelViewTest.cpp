@@ -7,6 +7,7 @@
 #include "core/notes/NotesStore.h"
 #include "core/persistence/DataCipher.h"
 #include "core/settings/SettingsStore.h"
+#include "support/FakeStoreIssues.h"
 #include "support/FixedHotKeyTexts.h"
 #include "support/ObeyFilePermissions.h"
 #include "support/OddFiles.h"
@@ -326,36 +327,18 @@ TEST(ExpandedView, FeedbackToastFloatsAtTheBottom) {
 }
 
 TEST(StorageIssues, ShownWhileAStoreReportsAndDismissedInOrder) {
-    struct FakeStore {
-        std::optional<QString> load, save;
-        kit::Observable<int> version{0};
-        StorageIssueSources::Store source(std::vector<QString>* log, QString name) {
-            StorageIssueSources::Store s;
-            s.loadIssue = [this] { return load; };
-            s.lastSaveError = [this] { return save; };
-            s.dismissIssues = [this, log, name] {
-                log->push_back(name);
-                load.reset();
-                save.reset();
-                version = version.get() + 1;
-            };
-            s.observe = [this](QObject* context, std::function<void()> changed) { version.onChange(context, changed); };
-            return s;
-        }
-    };
     std::vector<QString> dismissed;
-    FakeStore shelf, clipboard, captures, timers;
     StorageIssueSources sources;
-    sources.shelf = shelf.source(&dismissed, "shelf");
-    sources.clipboard = clipboard.source(&dismissed, "clipboard");
-    sources.captures = captures.source(&dismissed, "captures");
-    sources.timers = timers.source(&dismissed, "timers");
+    test::FakeStoreIssues::in(sources.shelf, "shelf", &dismissed);
+    test::FakeStoreIssues& clipboard = test::FakeStoreIssues::in(sources.clipboard, "clipboard", &dismissed);
+    test::FakeStoreIssues::in(sources.captures, "captures", &dismissed);
+    test::FakeStoreIssues::in(sources.timers, "timers", &dismissed);
     test::RecordingCommands commands;
-    StorageIssuesButton button(sources, commands);
+    StorageIssuesButton button(&sources, commands);
     EXPECT_TRUE(button.isHidden());
 
     clipboard.save = QStringLiteral("Área de transferência: não foi possível salvar (sem espaço).");
-    clipboard.version = 1;
+    clipboard.changed();
     EXPECT_FALSE(button.isHidden());
     EXPECT_EQ(button.toolTip(), *clipboard.save);
     EXPECT_EQ(button.accessibleName(), "Avisos de armazenamento");
@@ -391,7 +374,7 @@ TEST(StorageIssues, RefusedFilesOfTheHistoryAndTheSettingsAreListed) {
     sources.activity = storageIssueSource(activity);
     sources.settings = storageIssueSource(settings);
     test::RecordingCommands commands;
-    StorageIssuesButton button(sources, commands);
+    StorageIssuesButton button(&sources, commands);
     const QStringList expected = {
         "Atividade: activity-history.json não é um arquivo comum (é um pipe nomeado) e não foi aberto. A lista "
         "recomeçou vazia; nada será gravado enquanto ele estiver no lugar.",
@@ -426,7 +409,7 @@ TEST(StorageIssues, ProfilesThatCannotBeReadAreListedAfterTheNotes) {
     sources.profiles = storageIssueSource(profiles);
     sources.notes = storageIssueSource(notes);
     test::RecordingCommands commands;
-    StorageIssuesButton button(sources, commands);
+    StorageIssuesButton button(&sources, commands);
     const QStringList messages = button.currentMessages();
     ASSERT_EQ(messages.size(), 2);
     EXPECT_TRUE(messages[0].startsWith("Notas: ")) << messages[0].toStdString();
@@ -461,7 +444,7 @@ TEST(StorageIssues, NotesThatCannotBeReadOrWrittenAreListedAfterTheTimers) {
     StorageIssueSources sources;
     sources.notes = storageIssueSource(notes);
     test::RecordingCommands commands;
-    StorageIssuesButton button(sources, commands);
+    StorageIssuesButton button(&sources, commands);
     EXPECT_EQ(button.currentMessages(),
               QStringList{"Notas: os dados estão criptografados e a chave não está disponível. Nada foi alterado nem "
                           "será gravado."});

@@ -48,7 +48,7 @@ struct Scene : test::ViewWorld {
             modules.registerModule(std::make_unique<test::FakeModule>(names[i], symbols[i]));
         model = std::make_unique<NotchViewModel>(7, NotchGeometry::metrics(test::plainScreen()), dependencies());
         keys.toggle = QStringLiteral("Alt+Super+N");
-        root = std::make_unique<NotchRootView>(*model, nullptr, StorageIssueSources{},
+        root = std::make_unique<NotchRootView>(*model, nullptr, nullptr,
                                                NotchRootView::Look{.composited = true, .hotKeys = &keys});
         const Size canvas = NotchLayout::canvasSize(model->layoutContext());
         root->resize(static_cast<int>(canvas.width), static_cast<int>(canvas.height));

@@ -48,7 +48,7 @@ const test::FixedHotKeyTexts& fixedKeys() {
 struct Notch : test::X11Notch {
     Notch()
         : X11Notch(panelModules(), [](NotchDependencies&, NotchCoordinatorEnvironment& e) {
-              e.makeRootView = NotchRootView::factory(nullptr, {}, {.hotKeys = &fixedKeys()});
+              e.makeRootView = NotchRootView::factory(nullptr, nullptr, {.hotKeys = &fixedKeys()});
           }) {}
 
     static std::vector<std::unique_ptr<NotchModule>> panelModules() {
