@@ -627,12 +627,7 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
         in.settings = &deps.settings;
         in.workspace = deps.workspace;
         in.showsMedia = [this] { return m_model->showsMediaWhenCollapsed(); };
-        // The media widgets over the dependencies' media service, which outlives every view.
-        if (MediaService* media = deps.media) {
-            in.makeMediaArtwork = [media] { return media_widgets::artworkEar(*media); };
-            in.makeMediaIndicator = [media] { return media_widgets::barsEar(*media); };
-        }
-        in.hasSmartContext = [smart = deps.smart] { return smart && smart->context().has_value(); };
+        in.media = deps.media;
         in.model = m_model;
         in.smart = deps.smart;
         auto* view = new CollapsedContent(in);
@@ -659,7 +654,6 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
                 QObject::connect(calendar, &CalendarService::refreshed, receiver, std::move(refresh));
             };
         }
-        if (MediaService* media = deps.media) in.nowPlaying = [media] { return media_widgets::nowPlaying(*media); };
         in.media = deps.media;
         in.model = m_model;
         in.smart = deps.smart;

@@ -16,6 +16,7 @@
 #include "ui/kit/TimelineClock.h"
 #include "ui/notch/NotchViewModel.h"
 #include "ui/notch/SmartContextSource.h"
+#include "ui/panel/MediaWidgets.h"
 #include "ui/panel/ClockText.h"
 #include "ui/panel/ContextStrip.h"
 #include "ui/panel/LiveActivityChip.h"
@@ -165,7 +166,7 @@ QWidget* PreviewContent::makeEventItem(const PreviewEvent& event) {
 void PreviewContent::refresh() {
     const QDateTime now = m_in.clock->now();
     const bool live = m_in.activity && !m_in.activity->live().isEmpty();
-    QWidget* playing = (!live && m_in.nowPlaying) ? m_in.nowPlaying() : nullptr;
+    QWidget* playing = (!live && m_in.media) ? media_widgets::nowPlaying(*m_in.media) : nullptr;
     std::optional<PreviewEvent> event;
     if (!live && !playing && m_in.nextEvent) event = m_in.nextEvent(now);
     std::optional<double> toEvent;

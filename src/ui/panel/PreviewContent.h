@@ -57,9 +57,8 @@ public:
         // the calendar's changes: it connects `refresh` for as long as `receiver` lives.
         std::function<std::optional<PreviewEvent>(const QDateTime&)> nextEvent;
         std::function<void(QObject* receiver, std::function<void()> refresh)> watchNextEvent;
-        // The player's current track as an item; none while no track is known. The item follows
-        // the player itself; the preview asks again when the track changes.
-        std::function<QWidget*()> nowPlaying;
+        // The player: its current track as an item while one is known (none: never). The item
+        // follows the player itself; the preview asks again when the track changes.
         MediaService* media = nullptr;
         QLocale locale = appLocale();
         // The screen's view model and the front application's toolbar: with a context, a toggle at
