@@ -56,7 +56,7 @@ int pass() {
     PowerInfo power(devices);
     Accessories accessories(devices);
     CaptureDeviceActivity activity(capture);
-    SystemView view({&audio, &connectivity, &power, &accessories, &activity, &Clock::system()});
+    SystemView view(audio, connectivity, power, accessories, activity, Clock::system());
     view.resize(760, 200);
     view.show();
     // The services connect once; the passes after that are what the 3-second refresh costs.

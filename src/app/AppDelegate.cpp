@@ -192,8 +192,7 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
         [paths] { return paths.ensureState().has_value(); });
     connect(m_settingsWindow.get(), &SettingsWindowController::closed, this, &AppDelegate::writeStores);
     NotchCoordinatorEnvironment notchEnvironment = m_notchPlatform->environment();
-    m_panelViews = std::make_unique<AppPanelViews>(*m_dropTrays, m_services->searchEngine(), m_services->pasteboard(),
-                                                   m_services->activity(), m_clock, mailViewSources());
+    m_panelViews = std::make_unique<AppPanelViews>(*m_services, *m_dropTrays, m_clock);
     m_storageIssues = storageIssueSources();
     notchEnvironment.makeRootView = NotchRootView::factory(m_panelViews.get(), m_storageIssues.get());
     // Dragging a shelf or tray file out of the panel must not open the panel's own drop target.
@@ -398,16 +397,18 @@ void AppDelegate::registerModules() {
     // The Agenda asks for the connection view's width only while it has nothing to read.
     for (auto signal : {&CalendarService::accessChanged, &CalendarService::subscriptionsChanged})
         connect(&m_services->calendar(), signal, &modules, &ModuleRegistry::contentWidthsChanged);
-    modules.registerModule(std::make_unique<MailModule>(mailViewSources()));
+    modules.registerModule(std::make_unique<MailModule>(m_services->mail(), m_services->mailBanner(),
+                                                        m_services->settings(), m_services->activity(),
+                                                        m_services->workspace(), m_services->pasteboard(), m_clock));
     // The form asks for its own width until the first account exists.
     QObject::connect(&m_services->mail(), &MailService::accountsChanged, &modules,
                      &ModuleRegistry::contentWidthsChanged);
     modules.registerModule(
         std::make_unique<NotesModule>(m_services->notes(), m_clock, m_services->workspace()));
     modules.registerModule(std::make_unique<TimersModule>(m_services->timers(), m_services->settings(), m_clock));
-    modules.registerModule(std::make_unique<CapturesModule>(CapturesModule::Services{
+    modules.registerModule(std::make_unique<CapturesModule>(
         m_services->captures(), m_services->captureActions(), m_services->shelf(), m_services->activity(),
-        m_services->pasteboard(), m_services->workspace(), m_services->textRecognizer(), m_clock}));
+        m_services->pasteboard(), m_services->workspace(), m_services->textRecognizer(), m_clock));
     // The panel widens as captures arrive while it is open.
     QObject::connect(&m_services->captures(), &CaptureStore::itemsChanged, &modules,
                      &ModuleRegistry::contentWidthsChanged);
@@ -448,19 +449,6 @@ StudioEditorSources AppDelegate::studioSources() const {
         return kit::colorScheme(services->settings().settings().theme, services->desktop().colorScheme()) ==
                ColorScheme::dark;
     };
-    return in;
-}
-
-MailViewSources AppDelegate::mailViewSources() const {
-    MailViewSources in;
-    in.mail = &m_services->mail();
-    in.banner = &m_services->mailBanner();
-    in.settings = &m_services->settings();
-    in.activity = &m_services->activity();
-    in.workspace = &m_services->workspace();
-    in.pasteboard = &m_services->pasteboard();
-    in.commands = &m_services->commands();
-    in.clock = &m_clock;
     return in;
 }
 

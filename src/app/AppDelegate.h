@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/PlatformServices.h"
-#include "ui/mail/MailViewSources.h"
 #include "ui/modules/home/HomeCardParts.h"
 #include "ui/panel/NotchRootView.h"
 #include "ui/studio/StudioEditorWindow.h"
@@ -109,8 +108,6 @@ private:
     void openPDFOrganizer(const QUrl& pdf);
     // The stores whose problems the open panel's warning reports.
     std::unique_ptr<StorageIssueSources> storageIssueSources() const;
-    // What the mail views read, from the container.
-    MailViewSources mailViewSources() const;
     // What the studio's editor windows use, from the container.
     StudioEditorSources studioSources() const;
     // What each card of the Home row is made from, from the container.

@@ -1,35 +1,28 @@
 #pragma once
 
 // The views the notch panel hosts from the folders above it, over the container: the drop trays,
-// the search's stores and what the mail views read.
+// the search's stores and the mail service with its banner state.
 
-#include "ui/mail/MailViewSources.h"
 #include "ui/panel/PanelViews.h"
 
 namespace velto {
 
-class ActivityCenter;
+class AppServices;
 class Clock;
 class DropTrays;
-class Pasteboard;
-class SearchEngine;
 
 class AppPanelViews final : public PanelViews {
 public:
-    AppPanelViews(const DropTrays& trays, SearchEngine& search, Pasteboard& pasteboard, ActivityCenter& activity,
-                  Clock& clock, MailViewSources mail);
+    AppPanelViews(AppServices& services, const DropTrays& trays, Clock& clock);
 
     QWidget* makeDropTray(NotchViewModel& model, bool dragging) override;
     QWidget* makeSearchPanel(NotchViewModel& model) override;
     QWidget* makeMailBanner(const MailMessage& message, qint64 extra) override;
 
 private:
+    AppServices& m_services;
     const DropTrays& m_trays;
-    SearchEngine& m_search;
-    Pasteboard& m_pasteboard;
-    ActivityCenter& m_activity;
     Clock& m_clock;
-    MailViewSources m_mail;
 };
 
 }  // namespace velto

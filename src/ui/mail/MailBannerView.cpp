@@ -157,13 +157,21 @@ QString MailBannerView::extraTooltip(qint64 extra) {
         .arg(extra == 1 ? QString() : QStringLiteral("s"));
 }
 
-MailBannerView::MailBannerView(const Sources& sources, const MailMessage& message, qint64 extra, QWidget* parent)
-    : QWidget(parent), m_in(sources), m_message(message) {
-    Q_ASSERT(m_in.mail && m_in.banner && m_in.settings && m_in.workspace && m_in.pasteboard && m_in.commands && m_in.clock);
+MailBannerView::MailBannerView(MailService& mail, MailBannerState& banner, SettingsStore& settings, Workspace& workspace,
+                               Pasteboard& pasteboard, AppCommands& commands, Clock& clock, const MailMessage& message,
+                               qint64 extra, QWidget* parent)
+    : QWidget(parent),
+      m_mail(mail),
+      m_banner(banner),
+      m_settings(settings),
+      m_workspace(workspace),
+      m_pasteboard(pasteboard),
+      m_commands(commands),
+      m_clock(clock),
+      m_message(message) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_Hover);
     setFixedHeight(kHeight);
-    MailService& mail = *m_in.mail;
 
     auto* avatar = new MailAvatar(message.from, 34);
     auto* avatarBox = kit::container(kit::Stack::vertical().space(2).add(avatar).spring());
@@ -184,7 +192,7 @@ MailBannerView::MailBannerView(const Sources& sources, const MailMessage& messag
     header.add(m_badge);
     const QString time = MailFormat::hourMinute(message.date);
     header.add(text(time, 10.5, kit::Weight::medium, white(0.45)));
-    QPointer<MailBannerState> state(m_in.banner);
+    QPointer<MailBannerState> state(&m_banner);
     m_close = new BannerIcon(QStringLiteral("xmark"), QStringLiteral("Fechar"), [state] {
         if (state) state->dismiss();
     });
@@ -205,9 +213,9 @@ MailBannerView::MailBannerView(const Sources& sources, const MailMessage& messag
         m_code->setTextInteractionFlags(Qt::TextSelectableByMouse);
         MailMessage shown = message;
         QPointer<MailBannerView> self(this);
-        Clock* clock = m_in.clock;
-        MailService* service = m_in.mail;
-        m_copy = new CopyCodeButton(*message.code, true, *m_in.pasteboard, *m_in.clock, [service, state, shown, clock] {
+        Clock* clock = &m_clock;
+        MailService* service = &m_mail;
+        m_copy = new CopyCodeButton(*message.code, true, m_pasteboard, m_clock, [service, state, shown, clock] {
             service->useSignIn(shown);
             // "Copiado" shows a moment; a banner that switched to a newer message meanwhile stays.
             clock->schedule(kCloseAfterCopy, [state, shown] {
@@ -215,7 +223,7 @@ MailBannerView::MailBannerView(const Sources& sources, const MailMessage& messag
             });
         });
         kit::Stack::horizontal(10).add(m_code).add(m_copy).spring().install(third);
-    } else if (m_in.settings->settings().mailShowsPreview && !message.snippet.isEmpty()) {
+    } else if (m_settings.settings().mailShowsPreview && !message.snippet.isEmpty()) {
         m_preview = text(message.snippet, 11.5, kit::Weight::regular, white(0.55), 2);
         m_preview->setWrapWidth(10000);
         kit::Stack::vertical().crossAlignment(Qt::Alignment()).add(m_preview).spring().install(third);
@@ -233,18 +241,18 @@ MailBannerView::MailBannerView(const Sources& sources, const MailMessage& messag
     if (message.signInLink)
         addAction(QStringLiteral("Entrar"), QStringLiteral("arrow.up.right"), !message.code, [this, m] {
             open(*m.signInLink);
-            m_in.mail->useSignIn(m);
+            m_mail.useSignIn(m);
         });
     addAction(QStringLiteral("Responder"), QStringLiteral("arrowshape.turn.up.left"), false, [this, m] {
-        if (auto url = m_in.mail->replyURL(m)) open(*url);
+        if (auto url = m_mail.replyURL(m)) open(*url);
     });
     addAction(QStringLiteral("Lido"), QStringLiteral("envelope.open"), false,
-              [this, m] { m_in.mail->perform(MailService::Action::markRead, m); });
+              [this, m] { m_mail.perform(MailService::Action::markRead, m); });
     if (mail.canArchive(message))
         addAction(QStringLiteral("Arquivar"), QStringLiteral("archivebox"), false,
-                  [this, m] { m_in.mail->perform(MailService::Action::archive, m); });
+                  [this, m] { m_mail.perform(MailService::Action::archive, m); });
     addAction(QStringLiteral("Apagar"), QStringLiteral("trash"), false,
-              [this, m] { m_in.mail->perform(MailService::Action::trash, m); })
+              [this, m] { m_mail.perform(MailService::Action::trash, m); })
         ->setToolTip(QStringLiteral("Mover para o Lixo"));
     actions.spring();
 
@@ -260,9 +268,9 @@ MailBannerView::MailBannerView(const Sources& sources, const MailMessage& messag
     setAccessibleName(QStringLiteral("E-mail de ") + sender + QStringLiteral(": ") + message.subject);
     setExtra(extra);
     // The same message shown again with a larger batch keeps this banner and counts anew.
-    connect(m_in.banner, &MailBannerState::extraChanged, this, [this] {
-        const auto& current = m_in.banner->current();
-        if (current && current->id() == m_message.id()) setExtra(m_in.banner->extra());
+    connect(&m_banner, &MailBannerState::extraChanged, this, [this] {
+        const auto& current = m_banner.current();
+        if (current && current->id() == m_message.id()) setExtra(m_banner.extra());
     });
 }
 
@@ -280,15 +288,15 @@ void MailBannerView::setExtra(qint64 extra) {
 
 void MailBannerView::act(const std::function<void()>& action) {
     // The banner closes at once; the server's answer comes later, through the service.
-    QPointer<MailBannerState> state(m_in.banner);
+    QPointer<MailBannerState> state(&m_banner);
     action();
     if (state) state->dismiss();
 }
 
-void MailBannerView::open(const QUrl& url) { m_in.workspace->open(url); }
+void MailBannerView::open(const QUrl& url) { m_workspace.open(url); }
 
-void MailBannerView::enterEvent(QEnterEvent*) { m_in.banner->setHovering(true); }
-void MailBannerView::leaveEvent(QEvent*) { m_in.banner->setHovering(false); }
+void MailBannerView::enterEvent(QEnterEvent*) { m_banner.setHovering(true); }
+void MailBannerView::leaveEvent(QEvent*) { m_banner.setHovering(false); }
 
 void MailBannerView::mousePressEvent(QMouseEvent* e) {
     m_pressed = e->button() == Qt::LeftButton;
@@ -300,8 +308,8 @@ void MailBannerView::mouseReleaseEvent(QMouseEvent* e) {
     m_pressed = false;
     e->accept();
     if (!click) return;
-    AppCommands* commands = m_in.commands;
-    m_in.banner->dismiss();
+    AppCommands* commands = &m_commands;
+    m_banner.dismiss();
     commands->openModule(QStringLiteral("mail"));
 }
 

@@ -10,7 +10,6 @@
 #include "core/mail/MailMessage.h"
 #include "ui/kit/HoverButton.h"
 #include "ui/kit/Observable.h"
-#include "ui/mail/MailViewSources.h"
 
 #include <QList>
 #include <QPointer>
@@ -97,14 +96,14 @@ private:
 class MailBannerView : public QWidget {
     Q_OBJECT
 public:
-    // What the banner reads and acts on: every member but `activity`.
-    using Sources = MailViewSources;
-
     // After a copy the banner waits this long, so "Copiado" is seen, before it closes.
     static constexpr double kCloseAfterCopy = 0.9;
     static constexpr int kHeight = 126;
 
-    MailBannerView(const Sources& sources, const MailMessage& message, qint64 extra, QWidget* parent = nullptr);
+    // `commands`: a click on the banner opens the Mail module.
+    MailBannerView(MailService& mail, MailBannerState& banner, SettingsStore& settings, Workspace& workspace,
+                   Pasteboard& pasteboard, AppCommands& commands, Clock& clock, const MailMessage& message, qint64 extra,
+                   QWidget* parent = nullptr);
 
     const MailMessage& message() const { return m_message; }
     // Follows the state's count of other messages.
@@ -136,7 +135,13 @@ private:
     void act(const std::function<void()>& action);
     void open(const QUrl& url);
 
-    Sources m_in;
+    MailService& m_mail;
+    MailBannerState& m_banner;
+    SettingsStore& m_settings;
+    Workspace& m_workspace;
+    Pasteboard& m_pasteboard;
+    AppCommands& m_commands;
+    Clock& m_clock;
     MailMessage m_message;
     kit::Text* m_sender;
     kit::Text* m_account = nullptr;

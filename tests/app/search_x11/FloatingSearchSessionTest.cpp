@@ -163,6 +163,12 @@ int distance(QRgb a, QRgb b) {
     return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
 }
 
+// Gives the session's desktop colour (scripts/desktop-session) back when a test that painted the
+// desktop ends: the tests after it in the same session measure the notch against that colour.
+struct SessionDesktop {
+    ~SessionDesktop() { test::run("xsetroot", {"-solid", "#5a6b7c"}); }
+};
+
 }  // namespace
 
 // The box shows the window under it, blurred, under its dark tint: over a light document and over
@@ -203,6 +209,7 @@ TEST(FloatingSearchSession, TheBoxShowsTheBlurredWindowUnderIt) {
 namespace {
 
 TEST(FloatingSearchSession, HotKeyOpensWithTheKeyboardAndTheKeysClipsAndWalkedFilesAnswer) {
+    const SessionDesktop desktop;
     {
         test::FileManagerStub files(
             QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("file-manager")));
@@ -313,6 +320,7 @@ TEST(FloatingSearchSession, ADeadMountInTheHomeStallsNeitherTheFilesNorTheQuit) 
 }
 
 TEST(FloatingSearchSession, FilesFromGnomesIndexerStartedOnItsBus) {
+    const SessionDesktop desktop;
     // The indexer leaves folders under /tmp alone, so this home lies elsewhere.
     QTemporaryDir base(QStringLiteral("/var/tmp/velto-indexer-XXXXXX"));
     ASSERT_TRUE(base.isValid());

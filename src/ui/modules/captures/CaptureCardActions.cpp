@@ -22,18 +22,28 @@ namespace {
 constexpr int kWholeSide = 1 << 20;
 }  // namespace
 
-CaptureCardActions::CaptureCardActions(Services services, QObject* parent)
-    : QObject(parent), m_s(std::move(services)) {}
+CaptureCardActions::CaptureCardActions(CaptureStore& captures, ShelfStore& shelf, ActivityCenter& activity,
+                                       Pasteboard& pasteboard, Workspace& workspace, TextRecognizer* recognizer,
+                                       Clock& clock, AppCommands& commands, QObject* parent)
+    : QObject(parent),
+      m_captures(captures),
+      m_shelf(shelf),
+      m_activity(activity),
+      m_pasteboard(pasteboard),
+      m_workspace(workspace),
+      m_recognizer(recognizer),
+      m_clock(clock),
+      m_commands(commands) {}
 
 void CaptureCardActions::open(const CaptureItem& item) {
     switch (capture_card::openAction(item.path)) {
-    case capture_card::OpenAction::open: m_s.workspace.open(item.url()); break;
-    case capture_card::OpenAction::reveal: m_s.workspace.reveal({item.url()}); break;
+    case capture_card::OpenAction::open: m_workspace.open(item.url()); break;
+    case capture_card::OpenAction::reveal: m_workspace.reveal({item.url()}); break;
     case capture_card::OpenAction::none: break;
     }
 }
 
-void CaptureCardActions::reveal(const CaptureItem& item) { m_s.workspace.reveal({item.url()}); }
+void CaptureCardActions::reveal(const CaptureItem& item) { m_workspace.reveal({item.url()}); }
 
 void CaptureCardActions::copy(const CaptureItem& item) {
     QPointer<CaptureCardActions> self(this);
@@ -46,11 +56,11 @@ void CaptureCardActions::copy(const CaptureItem& item) {
         if (!png.isEmpty()) {
             Pasteboard::Content content;
             content.png = png;
-            self->m_s.pasteboard.write(content);
-            self->m_s.activity.post(ActivityEvent::make(self->m_s.clock, QStringLiteral("doc.on.doc"),
-                                                        captures_texts::copied, FeedbackStyle::success,
-                                                        captures_texts::source),
-                                    ActivityCenter::Presentation::transientOnly);
+            self->m_pasteboard.write(content);
+            self->m_activity.post(ActivityEvent::make(self->m_clock, QStringLiteral("doc.on.doc"),
+                                                      captures_texts::copied, FeedbackStyle::success,
+                                                      captures_texts::source),
+                                  ActivityCenter::Presentation::transientOnly);
         }
         Q_EMIT self->copyEnded();
     });
@@ -58,7 +68,7 @@ void CaptureCardActions::copy(const CaptureItem& item) {
 
 void CaptureCardActions::recognize(const CaptureItem& item) {
     QPointer<CaptureCardActions> self(this);
-    TextRecognizer* recognizer = m_s.recognizer;
+    TextRecognizer* recognizer = m_recognizer;
     QtConcurrent::run([recognizer, path = item.path]() -> std::expected<QString, QString> {
         if (!recognizer) return std::unexpected(QStringLiteral("Reconhecimento de texto indisponível."));
         auto text = ImageText::recognize(*recognizer, path);
@@ -66,47 +76,47 @@ void CaptureCardActions::recognize(const CaptureItem& item) {
         return *text;
     }).then(this, [self, id = item.id](const std::expected<QString, QString>& text) {
         if (!self) return;
-        const Services& s = self->m_s;
+        CaptureCardActions& s = *self;
         if (!text) {
-            s.activity.post(ActivityEvent::make(s.clock, QStringLiteral("exclamationmark.triangle.fill"),
-                                                captures_texts::ocrFailed, FeedbackStyle::error,
-                                                captures_texts::ocrSource, text.error()));
+            s.m_activity.post(ActivityEvent::make(s.m_clock, QStringLiteral("exclamationmark.triangle.fill"),
+                                                  captures_texts::ocrFailed, FeedbackStyle::error,
+                                                  captures_texts::ocrSource, text.error()));
         } else {
             // A capture removed meanwhile keeps nothing; the text is still copied.
-            s.captures.setRecognizedText(*text, id);
+            s.m_captures.setRecognizedText(*text, id);
             if (text->isEmpty()) {
-                s.activity.post(ActivityEvent::make(s.clock, QStringLiteral("text.viewfinder"), captures_texts::noText,
-                                                    FeedbackStyle::info, captures_texts::ocrSource));
+                s.m_activity.post(ActivityEvent::make(s.m_clock, QStringLiteral("text.viewfinder"), captures_texts::noText,
+                                                      FeedbackStyle::info, captures_texts::ocrSource));
             } else {
                 Pasteboard::Content content;
                 content.text = *text;
-                s.pasteboard.write(content);
-                s.activity.post(ActivityEvent::make(s.clock, QStringLiteral("text.viewfinder"),
-                                                    captures_texts::textCopied, FeedbackStyle::success,
-                                                    captures_texts::ocrSource,
-                                                    captures_texts::recognizedCount(text->size())));
+                s.m_pasteboard.write(content);
+                s.m_activity.post(ActivityEvent::make(s.m_clock, QStringLiteral("text.viewfinder"),
+                                                      captures_texts::textCopied, FeedbackStyle::success,
+                                                      captures_texts::ocrSource,
+                                                      captures_texts::recognizedCount(text->size())));
             }
         }
         Q_EMIT self->recognitionEnded();
     });
 }
 
-bool CaptureCardActions::canAnnotate() const { return m_s.commands.offers(AppCommands::Editor::annotation); }
+bool CaptureCardActions::canAnnotate() const { return m_commands.offers(AppCommands::Editor::annotation); }
 
 void CaptureCardActions::annotate(const CaptureItem& item) {
-    if (canAnnotate()) m_s.commands.annotate(item.url());
+    if (canAnnotate()) m_commands.annotate(item.url());
 }
 
-void CaptureCardActions::openInStudio(const CaptureItem& item) { m_s.commands.openStudio(item.path); }
+void CaptureCardActions::openInStudio(const CaptureItem& item) { m_commands.openStudio(item.path); }
 
-void CaptureCardActions::shelve(const CaptureItem& item) { m_s.shelf.addReferences({item.path}); }
+void CaptureCardActions::shelve(const CaptureItem& item) { m_shelf.addReferences({item.path}); }
 
 void CaptureCardActions::remove(const CaptureItem& item, bool trash) {
-    const auto removed = m_s.captures.remove(item.id, trash);
+    const auto removed = m_captures.remove(item.id, trash);
     if (removed) return;
-    m_s.activity.post(ActivityEvent::make(m_s.clock, QStringLiteral("exclamationmark.triangle.fill"),
-                                          captures_texts::trashFailed, FeedbackStyle::error, captures_texts::source,
-                                          removed.error(), {item.url()}));
+    m_activity.post(ActivityEvent::make(m_clock, QStringLiteral("exclamationmark.triangle.fill"),
+                                        captures_texts::trashFailed, FeedbackStyle::error, captures_texts::source,
+                                        removed.error(), {item.url()}));
 }
 
 }  // namespace velto

@@ -5,15 +5,13 @@
 // list or move it to the Trash. Decoding, encoding and recognition run off the main thread; the
 // store, the clipboard and the feed are touched back on it. Recognised text never reaches the log.
 //
-//   CaptureCardActions actions({captures, shelf, activity, pasteboard, workspace, recognizer, clock, commands});
+//   CaptureCardActions actions(captures, shelf, activity, pasteboard, workspace, recognizer, clock, commands);
 //   actions.recognize(item);
 
 #include "core/files/CaptureItem.h"
 
 #include <QObject>
 #include <QUrl>
-
-#include <functional>
 
 namespace velto {
 
@@ -29,19 +27,11 @@ class Workspace;
 class CaptureCardActions : public QObject {
     Q_OBJECT
 public:
-    struct Services {
-        CaptureStore& captures;
-        ShelfStore& shelf;
-        ActivityCenter& activity;
-        Pasteboard& pasteboard;
-        Workspace& workspace;
-        TextRecognizer* recognizer;  // none: recognition reports "OCR falhou"
-        Clock& clock;
-        // The panel's commands; also the annotation editor, while the application offers it.
-        AppCommands& commands;
-    };
-
-    explicit CaptureCardActions(Services services, QObject* parent = nullptr);
+    // `recognizer` none: recognition reports "OCR falhou". `commands` are the panel's; they also
+    // open the annotation editor, while the application offers it.
+    CaptureCardActions(CaptureStore& captures, ShelfStore& shelf, ActivityCenter& activity, Pasteboard& pasteboard,
+                       Workspace& workspace, TextRecognizer* recognizer, Clock& clock, AppCommands& commands,
+                       QObject* parent = nullptr);
 
     // An existing image or video file opens in its application; anything else at that path is
     // revealed instead; a path that names nothing does nothing.
@@ -60,7 +50,7 @@ public:
     // stays and the reason is reported.
     void remove(const CaptureItem& item, bool trash);
 
-    AppCommands& commands() const { return m_s.commands; }
+    AppCommands& commands() const { return m_commands; }
 
 Q_SIGNALS:
     // A copy or a recognition ended, whatever its outcome (tests wait on these).
@@ -68,7 +58,14 @@ Q_SIGNALS:
     void recognitionEnded();
 
 private:
-    Services m_s;
+    CaptureStore& m_captures;
+    ShelfStore& m_shelf;
+    ActivityCenter& m_activity;
+    Pasteboard& m_pasteboard;
+    Workspace& m_workspace;
+    TextRecognizer* m_recognizer;
+    Clock& m_clock;
+    AppCommands& m_commands;
 };
 
 }  // namespace velto

@@ -10,7 +10,17 @@ namespace velto {
 
 const QString CapturesModule::moduleID = QStringLiteral("captures");
 
-CapturesModule::CapturesModule(Services services) : m_s(std::move(services)) {}
+CapturesModule::CapturesModule(CaptureStore& captures, CaptureActions& screenshots, ShelfStore& shelf,
+                               ActivityCenter& activity, Pasteboard& pasteboard, Workspace& workspace,
+                               TextRecognizer* recognizer, Clock& clock)
+    : m_captures(captures),
+      m_screenshots(screenshots),
+      m_shelf(shelf),
+      m_activity(activity),
+      m_pasteboard(pasteboard),
+      m_workspace(workspace),
+      m_recognizer(recognizer),
+      m_clock(clock) {}
 
 QString CapturesModule::title() const { return captures_texts::title; }
 QString CapturesModule::symbol() const { return captures_texts::symbol; }
@@ -20,12 +30,14 @@ std::vector<PermissionKind> CapturesModule::permissions() const {
 }
 
 QWidget* CapturesModule::makeView(const ModuleContext& context) {
-    return new CapturesView({m_s.captures, m_s.screenshots,
-                             CaptureCardActions::Services{m_s.captures, m_s.shelf, m_s.activity, m_s.pasteboard,
-                                                          m_s.workspace, m_s.recognizer, m_s.clock,
-                                                          context.commands()}});
+    auto* actions = new CaptureCardActions(m_captures, m_shelf, m_activity, m_pasteboard, m_workspace, m_recognizer,
+                                           m_clock, context.commands());
+    auto* view = new CapturesView(m_captures, m_screenshots, m_clock, context.commands(), *actions);
+    // Joins the view's children after its cards, so it is deleted after them.
+    actions->setParent(view);
+    return view;
 }
 
-std::optional<double> CapturesModule::contentWidth() const { return capturesContentWidth(m_s.captures.items().size()); }
+std::optional<double> CapturesModule::contentWidth() const { return capturesContentWidth(m_captures.items().size()); }
 
 }  // namespace velto

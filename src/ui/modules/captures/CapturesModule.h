@@ -2,10 +2,6 @@
 
 #include "ui/notch/NotchModule.h"
 
-#include <QUrl>
-
-#include <functional>
-
 namespace velto {
 
 class ActivityCenter;
@@ -23,18 +19,9 @@ class CapturesModule final : public NotchModule {
 public:
     static const QString moduleID;
 
-    struct Services {
-        CaptureStore& captures;
-        CaptureActions& screenshots;
-        ShelfStore& shelf;
-        ActivityCenter& activity;
-        Pasteboard& pasteboard;
-        Workspace& workspace;
-        TextRecognizer* recognizer;
-        Clock& clock;
-    };
-
-    explicit CapturesModule(Services services);
+    // `recognizer` none: the cards' recognition reports "OCR falhou".
+    CapturesModule(CaptureStore& captures, CaptureActions& screenshots, ShelfStore& shelf, ActivityCenter& activity,
+                   Pasteboard& pasteboard, Workspace& workspace, TextRecognizer* recognizer, Clock& clock);
 
     QString id() const override { return moduleID; }
     QString title() const override;
@@ -45,7 +32,14 @@ public:
     std::optional<double> contentWidth() const override;
 
 private:
-    Services m_s;
+    CaptureStore& m_captures;
+    CaptureActions& m_screenshots;
+    ShelfStore& m_shelf;
+    ActivityCenter& m_activity;
+    Pasteboard& m_pasteboard;
+    Workspace& m_workspace;
+    TextRecognizer* m_recognizer;
+    Clock& m_clock;
 };
 
 }  // namespace velto

@@ -24,21 +24,27 @@ constexpr int kHeaderSpacing = 6;
 constexpr int kCardSpacing = 8;
 }  // namespace
 
-CapturesView::CapturesView(Services services, std::optional<kit::NotchPalette> palette, QWidget* parent)
-    : QWidget(parent), m_s(std::move(services)), m_actions(m_s.cards) {
+CapturesView::CapturesView(CaptureStore& captures, CaptureActions& screenshots, Clock& clock, AppCommands& commands,
+                           CaptureCardActions& actions, std::optional<kit::NotchPalette> palette, QWidget* parent)
+    : QWidget(parent),
+      m_captures(captures),
+      m_screenshots(screenshots),
+      m_clock(clock),
+      m_commands(commands),
+      m_actions(actions) {
     if (palette) kit::installPalette(this, *palette);
     kit::Stack header = kit::Stack::horizontal(kHeaderSpacing);
     for (ScreenshotMode mode : allScreenshotModes) {
         auto* button = new kit::NotchActionButton(screenshotTitle(mode), screenshotSymbol(mode), false, false, [this, mode] {
-            AppCommands& commands = m_s.cards.commands;
-            m_s.screenshots.screenshot(mode, [&commands] { commands.closePanel(); });
+            AppCommands& commands = m_commands;
+            m_screenshots.screenshot(mode, [&commands] { commands.closePanel(); });
         });
         button->setAccessibleName(screenshotTitle(mode));
         m_shots << button;
         header.add(button);
     }
     m_record = new kit::NotchActionButton(captures_texts::record, captures_texts::recordSymbol, false, false, [this] {
-        AppCommands& commands = m_s.cards.commands;
+        AppCommands& commands = m_commands;
         commands.closePanel();
         commands.openRecordingBar();
     });
@@ -46,12 +52,12 @@ CapturesView::CapturesView(Services services, std::optional<kit::NotchPalette> p
     m_record->setAccessibleName(captures_texts::record);
     header.add(m_record);
     m_stop = new kit::NotchActionButton(recordingStopTitle(0), captures_texts::stopSymbol, true, false,
-                                        [this] { m_s.screenshots.stopRecording(); });
+                                        [this] { m_screenshots.stopRecording(); });
     m_stop->setAccessibleName(QStringLiteral("Parar"));
     m_stopClock = new kit::RepeatingClock(m_stop, 1.0, [this] { tickStop(); });
     header.add(m_stop);
     m_pause = new kit::NotchActionButton(captures_texts::pause, captures_texts::pauseSymbol, false, false,
-                                         [this] { m_s.screenshots.togglePauseRecording(); });
+                                         [this] { m_screenshots.togglePauseRecording(); });
     header.add(m_pause);
     m_search = new kit::NotchTextField(
         captures_texts::searchPlaceholder,
@@ -73,8 +79,8 @@ CapturesView::CapturesView(Services services, std::optional<kit::NotchPalette> p
 
     kit::Stack::vertical(8).crossAlignment(Qt::Alignment()).add(headerRow).add(m_content).stretch(m_content).install(this);
 
-    connect(&m_s.captures, &CaptureStore::itemsChanged, this, &CapturesView::sync);
-    if (ScreenRecorder* recorder = m_s.screenshots.recorder())
+    connect(&m_captures, &CaptureStore::itemsChanged, this, &CapturesView::sync);
+    if (ScreenRecorder* recorder = m_screenshots.recorder())
         connect(recorder, &ScreenRecorder::stateChanged, this, &CapturesView::syncRecording);
     sync();
     syncRecording();
@@ -99,12 +105,12 @@ QList<CaptureCard*> CapturesView::cards() const {
 
 void CapturesView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    m_s.captures.pruneMissing();
+    m_captures.pruneMissing();
 }
 
 void CapturesView::sync() {
-    const QList<CaptureItem> shown = m_s.captures.items(m_query);
-    const std::optional<QString> title = capturesMessageTitle(m_s.captures.items().size(), shown.size());
+    const QList<CaptureItem> shown = m_captures.items(m_query);
+    const std::optional<QString> title = capturesMessageTitle(m_captures.items().size(), shown.size());
     if (title != m_messageTitle || (title && !m_message)) {
         delete m_message;
         m_message = nullptr;
@@ -137,7 +143,7 @@ void CapturesView::sync() {
 }
 
 void CapturesView::syncRecording() {
-    const ScreenRecorder* recorder = m_s.screenshots.recorder();
+    const ScreenRecorder* recorder = m_screenshots.recorder();
     const bool recording = recorder && recorder->isRecording();
     for (kit::NotchActionButton* shot : m_shots) shot->setVisible(!recording);
     m_record->setVisible(!recording);
@@ -156,9 +162,9 @@ void CapturesView::syncRecording() {
 }
 
 void CapturesView::tickStop() {
-    const ScreenRecorder* recorder = m_s.screenshots.recorder();
+    const ScreenRecorder* recorder = m_screenshots.recorder();
     if (!recorder) return;
-    const QString title = recordingStopTitle(recorder->elapsed(m_s.cards.clock.now()));
+    const QString title = recordingStopTitle(recorder->elapsed(m_clock.now()));
     if (title != m_stop->title()) m_stop->setTitle(title);
 }
 

@@ -7,7 +7,7 @@
 // button closes the panel and leaves the rest to the screenshot command. The search belongs to
 // this view only. Captures whose files are gone leave the list each time the view is shown.
 //
-//   auto* view = new CapturesView({captures, screenshots, cardServices});
+//   auto* view = new CapturesView(captures, screenshots, clock, commands, actions);
 
 #include "ui/kit/NotchPalette.h"
 #include "ui/modules/captures/CaptureCardActions.h"
@@ -16,9 +16,11 @@
 
 namespace velto {
 
+class AppCommands;
 class CaptureActions;
 class CaptureCard;
 class CaptureStore;
+class Clock;
 
 namespace kit {
 class KeyedList;
@@ -31,14 +33,11 @@ class NotchTextField;
 class CapturesView : public QWidget {
     Q_OBJECT
 public:
-    struct Services {
-        CaptureStore& captures;
-        CaptureActions& screenshots;
-        CaptureCardActions::Services cards;
-    };
-
-    explicit CapturesView(Services services, std::optional<kit::NotchPalette> palette = std::nullopt,
-                          QWidget* parent = nullptr);
+    // `commands` are the panel's (a shot or "Gravar" closes it); `actions` serve the cards and
+    // outlive them.
+    CapturesView(CaptureStore& captures, CaptureActions& screenshots, Clock& clock, AppCommands& commands,
+                 CaptureCardActions& actions, std::optional<kit::NotchPalette> palette = std::nullopt,
+                 QWidget* parent = nullptr);
     ~CapturesView() override;
 
     static constexpr int kRowHeight = 96;
@@ -69,8 +68,11 @@ private:
     void tickStop();
     void layoutCards();
 
-    Services m_s;
-    CaptureCardActions m_actions;
+    CaptureStore& m_captures;
+    CaptureActions& m_screenshots;
+    Clock& m_clock;
+    AppCommands& m_commands;
+    CaptureCardActions& m_actions;
     QString m_query;
     std::optional<QString> m_messageTitle;
     QList<kit::NotchActionButton*> m_shots;

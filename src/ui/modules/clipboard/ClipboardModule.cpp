@@ -18,7 +18,7 @@ QString ClipboardModule::title() const { return clipboard_texts::title; }
 QString ClipboardModule::symbol() const { return clipboard_texts::symbol; }
 
 QWidget* ClipboardModule::makeView(const ModuleContext& context) {
-    return new ClipboardView({m_store, m_monitor, m_settings, m_activity, m_workspace, m_clock, context.commands()});
+    return new ClipboardView(m_store, m_monitor, m_settings, m_activity, m_workspace, m_clock, context.commands());
 }
 
 std::optional<double> ClipboardModule::contentWidth() const { return clipboardContentWidth(m_store.items().size()); }

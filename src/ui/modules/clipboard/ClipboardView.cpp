@@ -80,8 +80,17 @@ private:
 
 }  // namespace
 
-ClipboardView::ClipboardView(Services services, std::optional<kit::NotchPalette> palette, QWidget* parent)
-    : QWidget(parent), m_s(std::move(services)) {
+ClipboardView::ClipboardView(ClipboardStore& store, ClipboardMonitor& monitor, SettingsStore& settings,
+                             ActivityCenter& activity, Workspace& workspace, Clock& clock, AppCommands& commands,
+                             std::optional<kit::NotchPalette> palette, QWidget* parent)
+    : QWidget(parent),
+      m_store(store),
+      m_monitor(monitor),
+      m_settings(settings),
+      m_activity(activity),
+      m_workspace(workspace),
+      m_clock(clock),
+      m_commands(commands) {
     if (palette) kit::installPalette(this, *palette);
 
     m_search = new kit::NotchTextField(
@@ -105,7 +114,7 @@ ClipboardView::ClipboardView(Services services, std::optional<kit::NotchPalette>
     m_collections = collections;
 
     m_pause = new kit::NotchIconButton(QStringLiteral("pause.fill"), clipboard_texts::pause, 24, [this] {
-        m_s.settings.update([](AppSettings& s) { s.clipboardPaused = !s.clipboardPaused; });
+        m_settings.update([](AppSettings& s) { s.clipboardPaused = !s.clipboardPaused; });
     });
 
     QWidget* header = kit::container(kit::Stack::horizontal(kHeaderSpacing)
@@ -127,11 +136,11 @@ ClipboardView::ClipboardView(Services services, std::optional<kit::NotchPalette>
 
     kit::Stack::vertical(8).crossAlignment(Qt::Alignment()).add(header).add(m_content).stretch(m_content).install(this);
 
-    connect(&m_s.store, &ClipboardStore::itemsChanged, this, &ClipboardView::sync);
-    connect(&m_s.store, &ClipboardStore::collectionsChanged, this, &ClipboardView::sync);
-    connect(&m_s.settings, &SettingsStore::settingsChanged, this, &ClipboardView::sync);
+    connect(&m_store, &ClipboardStore::itemsChanged, this, &ClipboardView::sync);
+    connect(&m_store, &ClipboardStore::collectionsChanged, this, &ClipboardView::sync);
+    connect(&m_settings, &SettingsStore::settingsChanged, this, &ClipboardView::sync);
     // The cards' ages move on while the strip is on screen; only the visible ones repaint.
-    new kit::TimelineClock(m_strip->viewport(), 1.0, {}, m_s.clock);
+    new kit::TimelineClock(m_strip->viewport(), 1.0, {}, m_clock);
     sync();
 }
 
@@ -168,27 +177,27 @@ QList<ClipCard*> ClipboardView::cards() const {
 }
 
 void ClipboardView::syncHeader() {
-    const AppSettings& s = m_s.settings.settings();
+    const AppSettings& s = m_settings.settings();
     m_pause->setSymbol(s.clipboardPaused ? QStringLiteral("play.fill") : QStringLiteral("pause.fill"));
     m_pause->setToolTip(s.clipboardPaused ? clipboard_texts::resume : clipboard_texts::pause);
     m_pause->setAccessibleName(m_pause->toolTip());
-    static_cast<CollectionsButton*>(m_collections)->setLabel(collectionsLabel(m_s.store.collections(), m_collection));
+    static_cast<CollectionsButton*>(m_collections)->setLabel(collectionsLabel(m_store.collections(), m_collection));
 }
 
 void ClipboardView::sync() {
     syncHeader();
-    const AppSettings& s = m_s.settings.settings();
+    const AppSettings& s = m_settings.settings();
     const QList<ClipItem> shown =
-        m_s.store.items(m_query, m_filter.kindFilter(), m_collection, m_filter.which == ClipFilter::Case::favorites);
+        m_store.items(m_query, m_filter.kindFilter(), m_collection, m_filter.which == ClipFilter::Case::favorites);
     const std::optional<ClipboardNotice> notice =
-        clipboardNotice(s.clipboardEnabled, s.clipboardPaused, m_s.store.items().size(), shown.size());
+        clipboardNotice(s.clipboardEnabled, s.clipboardPaused, m_store.items().size(), shown.size());
 
     if (notice != m_notice || (notice && !m_message)) {
         delete m_message;
         m_message = nullptr;
         if (notice) {
             std::function<void()> action;
-            if (notice->actionTitle) action = [this] { m_s.commands.openSettings(SettingsPane::privacy); };
+            if (notice->actionTitle) action = [this] { m_commands.openSettings(SettingsPane::privacy); };
             m_message = new kit::ModuleMessage(notice->symbol, notice->title, notice->message, notice->actionTitle,
                                                std::move(action));
             m_message->messageText()->setWrapWidth(kMessageWidth);
@@ -211,10 +220,10 @@ void ClipboardView::sync() {
     }
     m_strip->setKeys(keys, [this, &byKey](const QString& key) -> QWidget* {
         const ClipItem item = byKey.value(key);
-        auto* card = new ClipCard(item, m_s.store, m_s.workspace, m_s.clock, {});
+        auto* card = new ClipCard(item, m_store, m_workspace, m_clock, {});
         const QUuid id = item.id;
         card->setAction([this, id] {
-            if (auto current = m_s.store.item(id)) copy(*current);
+            if (auto current = m_store.item(id)) copy(*current);
         });
         card->setCardWidth(m_cardWidth);
         return card;
@@ -243,20 +252,20 @@ void ClipboardView::resizeEvent(QResizeEvent* event) {
 }
 
 void ClipboardView::copy(const ClipItem& item) {
-    m_s.monitor.copy(item);
-    m_s.activity.post(ActivityEvent::make(m_s.clock, clipboard_texts::copiedSymbol, clipboard_texts::copied,
-                                          FeedbackStyle::success, clipboard_texts::source),
-                      ActivityCenter::Presentation::transientOnly);
+    m_monitor.copy(item);
+    m_activity.post(ActivityEvent::make(m_clock, clipboard_texts::copiedSymbol, clipboard_texts::copied,
+                                        FeedbackStyle::success, clipboard_texts::source),
+                    ActivityCenter::Presentation::transientOnly);
 }
 
 void ClipboardView::promptNewCollection() {
     std::optional<QString> name;
     {
-        const SystemWindowHold hold = m_s.commands.holdOpenForSystemWindow();
+        const SystemWindowHold hold = m_commands.holdOpenForSystemWindow();
         name = NewCollectionPrompt::ask();
     }
     if (!name) return;
-    if (const auto made = m_s.store.createCollection(*name)) selectCollection(made->id);
+    if (const auto made = m_store.createCollection(*name)) selectCollection(made->id);
 }
 
 QMenu* ClipboardView::makeCollectionMenu() {
@@ -265,7 +274,7 @@ QMenu* ClipboardView::makeCollectionMenu() {
     menu->addAction(clipboard_texts::wholeHistory, [self] {
         if (self) self->selectCollection(std::nullopt);
     });
-    const QList<ClipCollection>& collections = m_s.store.collections();
+    const QList<ClipCollection>& collections = m_store.collections();
     if (!collections.isEmpty()) menu->addSeparator();
     for (const ClipCollection& c : collections) {
         QAction* entry = menu->addAction(c.name, [self, id = c.id] {
@@ -285,7 +294,7 @@ QMenu* ClipboardView::makeCollectionMenu() {
         const QUuid id = *m_collection;
         menu->addAction(clipboard_texts::deleteCollection(collectionsLabel(collections, m_collection)), [self, id] {
             if (!self) return;
-            self->m_s.store.deleteCollection(id);
+            self->m_store.deleteCollection(id);
             self->selectCollection(std::nullopt);
         });
     }

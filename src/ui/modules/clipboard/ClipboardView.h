@@ -6,7 +6,7 @@
 // panel stays open. The search, the filter and the chosen collection belong to this view only:
 // each new view starts with the whole history.
 //
-//   auto* view = new ClipboardView({store, monitor, settings, activity, workspace, clock, commands});
+//   auto* view = new ClipboardView(store, monitor, settings, activity, workspace, clock, commands);
 
 #include "core/clipboard/ClipItem.h"
 #include "ui/kit/NotchPalette.h"
@@ -43,19 +43,10 @@ class SegmentedControl;
 class ClipboardView : public QWidget {
     Q_OBJECT
 public:
-    struct Services {
-        ClipboardStore& store;
-        ClipboardMonitor& monitor;
-        SettingsStore& settings;
-        ActivityCenter& activity;
-        Workspace& workspace;
-        Clock& clock;
-        // The panel's commands; a hold keeps the panel open while the new-collection prompt is up.
-        AppCommands& commands;
-    };
-
-    explicit ClipboardView(Services services, std::optional<kit::NotchPalette> palette = std::nullopt,
-                           QWidget* parent = nullptr);
+    // `commands` are the panel's; a hold keeps the panel open while the new-collection prompt is up.
+    ClipboardView(ClipboardStore& store, ClipboardMonitor& monitor, SettingsStore& settings, ActivityCenter& activity,
+                  Workspace& workspace, Clock& clock, AppCommands& commands,
+                  std::optional<kit::NotchPalette> palette = std::nullopt, QWidget* parent = nullptr);
     ~ClipboardView() override;
 
     static constexpr int kStripHeight = 102;
@@ -94,7 +85,13 @@ private:
     void syncHeader();
     void layoutCards();
 
-    Services m_s;
+    ClipboardStore& m_store;
+    ClipboardMonitor& m_monitor;
+    SettingsStore& m_settings;
+    ActivityCenter& m_activity;
+    Workspace& m_workspace;
+    Clock& m_clock;
+    AppCommands& m_commands;
     QString m_query;
     ClipFilter m_filter;
     std::optional<QUuid> m_collection;

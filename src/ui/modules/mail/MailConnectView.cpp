@@ -23,9 +23,14 @@
 
 namespace velto {
 
-MailConnectView::MailConnectView(const MailViewSources& sources, bool canCancel, std::function<void()> done,
-                                 QWidget* parent)
-    : QWidget(parent), m_in(sources), m_done(std::move(done)) {
+MailConnectView::MailConnectView(MailService& mail, ActivityCenter& activity, Workspace& workspace, Clock& clock,
+                                 bool canCancel, std::function<void()> done, QWidget* parent)
+    : QWidget(parent),
+      m_mail(mail),
+      m_activity(activity),
+      m_workspace(workspace),
+      m_clock(clock),
+      m_done(std::move(done)) {
     auto* envelope = new kit::SymbolView(QStringLiteral("envelope.badge"), 15);
     auto heading = kit::Stack::horizontal(8)
                        .add(envelope)
@@ -67,7 +72,7 @@ MailConnectView::MailConnectView(const MailViewSources& sources, bool canCancel,
     m_hint->setLineLimit(2);
     m_hint->setWrapWidth(420);
     m_createLink = new kit::NotchLinkButton(mail_texts::createPassword, [this] {
-        if (auto url = mailProvider::appPasswordURL(provider())) m_in.workspace->open(*url);
+        if (auto url = mailProvider::appPasswordURL(provider())) m_workspace.open(*url);
     });
     m_hintRow = kit::container(kit::Stack::horizontal(6).add(key).add(m_hint).add(m_createLink).spring());
 
@@ -135,10 +140,10 @@ void MailConnectView::connectAccount() {
 
     // The add finishes even when the form has gone; only the form's own fields need it alive.
     QPointer<MailConnectView> self(this);
-    ActivityCenter* activity = m_in.activity;
-    Clock* clock = m_in.clock;
+    ActivityCenter* activity = &m_activity;
+    Clock* clock = &m_clock;
     auto done = m_done;
-    m_in.mail->add(account, password, [self, activity, clock, done, account](std::expected<void, QString> result) {
+    m_mail.add(account, password, [self, activity, clock, done, account](std::expected<void, QString> result) {
         if (!result) {
             if (!self) return;
             self->m_error = result.error();

@@ -8,7 +8,6 @@
 //   auto* form = new MailConnectView(sources, /*canCancel*/ false, [] { /* back to the inbox */ });
 
 #include "core/mail/MailProvider.h"
-#include "ui/mail/MailViewSources.h"
 
 #include <QWidget>
 
@@ -16,6 +15,11 @@
 #include <optional>
 
 namespace velto {
+
+class ActivityCenter;
+class Clock;
+class MailService;
+class Workspace;
 
 namespace kit {
 class NotchActionButton;
@@ -28,8 +32,9 @@ class Text;
 class MailConnectView : public QWidget {
     Q_OBJECT
 public:
-    MailConnectView(const MailViewSources& sources, bool canCancel, std::function<void()> done,
-                    QWidget* parent = nullptr);
+    // `activity` hears "E-mail conectado"; `workspace` opens the app-password pages.
+    MailConnectView(MailService& mail, ActivityCenter& activity, Workspace& workspace, Clock& clock, bool canCancel,
+                    std::function<void()> done, QWidget* parent = nullptr);
 
     // The attempt: from the button, and Return in the password field.
     void connectAccount();
@@ -56,7 +61,10 @@ public:
 private:
     void refresh();
 
-    MailViewSources m_in;
+    MailService& m_mail;
+    ActivityCenter& m_activity;
+    Workspace& m_workspace;
+    Clock& m_clock;
     std::function<void()> m_done;
     QString m_email;
     QString m_password;

@@ -93,8 +93,14 @@ void AccountStatusDot::paintEvent(QPaintEvent*) {
 
 // --- MailInboxView ---
 
-MailInboxView::MailInboxView(const MailViewSources& sources, std::function<void()> addAccount, QWidget* parent)
-    : QWidget(parent), m_in(sources) {
+MailInboxView::MailInboxView(MailService& mail, SettingsStore& settings, Pasteboard& pasteboard, Workspace& workspace,
+                             Clock& clock, std::function<void()> addAccount, QWidget* parent)
+    : QWidget(parent),
+      m_mail(mail),
+      m_settings(settings),
+      m_pasteboard(pasteboard),
+      m_workspace(workspace),
+      m_clock(clock) {
     auto* title = new kit::Text(mail_texts::inbox, 13, kit::Weight::semibold);
     m_unread = new kit::Text(QString(), 11, kit::Weight::medium);
     m_unread->setRole(kit::PaletteRole::secondary);
@@ -127,23 +133,22 @@ MailInboxView::MailInboxView(const MailViewSources& sources, std::function<void(
         .add(m_emptyHolder).stretch(m_emptyHolder)
         .install(this);
 
-    MailService* mail = m_in.mail;
-    connect(mail, &MailService::accountsChanged, this, [this] {
+    connect(&m_mail, &MailService::accountsChanged, this, [this] {
         refreshHeader();
         refreshList();
     });
-    connect(mail, &MailService::statusChanged, this, [this] {
+    connect(&m_mail, &MailService::statusChanged, this, [this] {
         refreshHeader();
         refreshList();
     });
-    connect(mail, &MailService::messagesChanged, this, [this] {
+    connect(&m_mail, &MailService::messagesChanged, this, [this] {
         refreshHeader();
         refreshList();
         refreshStrip();
     });
-    connect(mail, &MailService::usedSignInsChanged, this, &MailInboxView::refreshStrip);
-    m_stripNow = m_in.clock->now();
-    m_stripClock = new kit::TimelineClock(this, kStripPeriod, [this] { tick(m_in.clock->now()); }, *m_in.clock);
+    connect(&m_mail, &MailService::usedSignInsChanged, this, &MailInboxView::refreshStrip);
+    m_stripNow = m_clock.now();
+    m_stripClock = new kit::TimelineClock(this, kStripPeriod, [this] { tick(m_clock.now()); }, m_clock);
     refreshHeader();
     refreshList();
     refreshStrip();
@@ -173,7 +178,7 @@ QList<MailRow*> MailInboxView::rows() const {
 }
 
 void MailInboxView::refreshHeader() {
-    const MailService& mail = *m_in.mail;
+    const MailService& mail = m_mail;
     m_unread->setText(mail_listing::unreadText(mail.unreadCount()));
     m_unread->setVisible(mail.unreadCount() >= 1);
     // One dot per account, in the accounts' order.
@@ -185,7 +190,7 @@ void MailInboxView::refreshHeader() {
 }
 
 void MailInboxView::refreshList() {
-    const MailService& mail = *m_in.mail;
+    const MailService& mail = m_mail;
     const bool empty = mail.messages().isEmpty();
     m_list->setVisible(!empty);
     m_emptyHolder->setVisible(empty);
@@ -204,12 +209,14 @@ void MailInboxView::refreshList() {
         keys.push_back(m.id());
         byKey.insert(m.id(), &m);
     }
-    m_list->setKeys(keys, [&](const QString& key) { return new MailRow(m_in, *byKey.value(key)); });
+    m_list->setKeys(keys, [&](const QString& key) {
+        return new MailRow(m_mail, m_pasteboard, m_workspace, m_clock, *byKey.value(key));
+    });
     for (MailRow* row : rows()) row->setMessage(*byKey.value(row->message().id()));
 }
 
 void MailInboxView::refreshStrip() {
-    const QList<MailMessage> recent = m_in.mail->recentSignIns(m_stripNow);
+    const QList<MailMessage> recent = m_mail.recentSignIns(m_stripNow);
     m_strip->setVisible(!recent.isEmpty());
     std::vector<QString> keys;
     QHash<QString, MailMessage> byKey;
@@ -217,12 +224,14 @@ void MailInboxView::refreshStrip() {
         keys.push_back(m.id());
         byKey.insert(m.id(), m);
     }
-    m_strip->setKeys(keys, [&](const QString& key) { return new SignInCard(m_in, byKey.value(key), m_stripNow); });
+    m_strip->setKeys(keys, [&](const QString& key) {
+        return new SignInCard(m_mail, m_pasteboard, m_workspace, byKey.value(key), m_stripNow);
+    });
     for (SignInCard* card : cards()) card->setNow(m_stripNow);
 }
 
 void MailInboxView::populateOptions(QMenu* menu) {
-    SettingsStore* settings = m_in.settings;
+    SettingsStore* settings = &m_settings;
     const AppSettings& s = settings->settings();
     auto toggle = [&](const QString& title, bool on, bool AppSettings::*field) {
         QAction* a = menu->addAction(title);
@@ -236,7 +245,7 @@ void MailInboxView::populateOptions(QMenu* menu) {
     toggle(mail_texts::previewOption, s.mailShowsPreview, &AppSettings::mailShowsPreview);
     toggle(mail_texts::soundOption, s.mailSound, &AppSettings::mailSound);
     menu->addSeparator();
-    MailService* mail = m_in.mail;
+    MailService* mail = &m_mail;
     menu->addAction(mail_texts::reconnect, menu, [mail] { mail->restart(); });
     QMenu* remove = menu->addMenu(mail_texts::removeAccount);
     for (const auto& account : mail->accounts()) {

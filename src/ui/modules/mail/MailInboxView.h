@@ -8,7 +8,6 @@
 
 #include "core/mail/MailAccount.h"
 #include "system/mail/MailService.h"
-#include "ui/mail/MailViewSources.h"
 #include "ui/modules/mail/MailListing.h"
 
 #include <QDateTime>
@@ -20,6 +19,11 @@
 class QMenu;
 
 namespace velto {
+
+class Clock;
+class Pasteboard;
+class SettingsStore;
+class Workspace;
 
 class MailRow;
 class SignInCard;
@@ -53,7 +57,9 @@ class MailInboxView : public QWidget {
 public:
     static constexpr double kStripPeriod = 30;
 
-    MailInboxView(const MailViewSources& sources, std::function<void()> addAccount, QWidget* parent = nullptr);
+    // `pasteboard` and `workspace` serve the rows and the sign-in cards.
+    MailInboxView(MailService& mail, SettingsStore& settings, Pasteboard& pasteboard, Workspace& workspace, Clock& clock,
+                  std::function<void()> addAccount, QWidget* parent = nullptr);
 
     // The options menu as shown.
     void populateOptions(QMenu* menu);
@@ -76,7 +82,11 @@ private:
     void refreshList();
     void refreshStrip();
 
-    MailViewSources m_in;
+    MailService& m_mail;
+    SettingsStore& m_settings;
+    Pasteboard& m_pasteboard;
+    Workspace& m_workspace;
+    Clock& m_clock;
     kit::Text* m_unread;
     QWidget* m_dotBox;
     kit::NotchIconButton* m_add;

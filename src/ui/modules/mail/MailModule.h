@@ -1,9 +1,16 @@
 #pragma once
 
-#include "ui/mail/MailViewSources.h"
 #include "ui/notch/NotchModule.h"
 
 namespace velto {
+
+class ActivityCenter;
+class Clock;
+class MailBannerState;
+class MailService;
+class Pasteboard;
+class SettingsStore;
+class Workspace;
 
 // The "mail" tab of the expanded panel: the connect form, or every account's inbox with its
 // actions and recent sign-in codes. Everything comes from the mail service; the module keeps no
@@ -14,7 +21,8 @@ public:
     // The form's width while no account exists; the panel's own once one does.
     static constexpr double kFormWidth = 600;
 
-    explicit MailModule(const MailViewSources& sources);
+    MailModule(MailService& mail, MailBannerState& banner, SettingsStore& settings, ActivityCenter& activity,
+               Workspace& workspace, Pasteboard& pasteboard, Clock& clock);
 
     QString id() const override { return moduleID; }
     QString title() const override;
@@ -23,7 +31,13 @@ public:
     std::optional<double> contentWidth() const override;
 
 private:
-    MailViewSources m_in;
+    MailService& m_mail;
+    MailBannerState& m_banner;
+    SettingsStore& m_settings;
+    ActivityCenter& m_activity;
+    Workspace& m_workspace;
+    Pasteboard& m_pasteboard;
+    Clock& m_clock;
 };
 
 }  // namespace velto

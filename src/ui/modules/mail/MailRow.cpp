@@ -83,8 +83,14 @@ QFont codeFont(double points) {
 
 // --- MailRow ---
 
-MailRow::MailRow(const MailViewSources& sources, const MailMessage& message, QWidget* parent)
-    : QWidget(parent), m_in(sources), m_message(message) {
+MailRow::MailRow(MailService& mail, Pasteboard& pasteboard, Workspace& workspace, Clock& clock,
+                 const MailMessage& message, QWidget* parent)
+    : QWidget(parent),
+      m_mail(mail),
+      m_pasteboard(pasteboard),
+      m_workspace(workspace),
+      m_clock(clock),
+      m_message(message) {
     setAttribute(Qt::WA_Hover);
     m_dot = new UnreadDot;
     m_avatar = new MailAvatar(message.from, 28);
@@ -108,7 +114,7 @@ MailRow::MailRow(const MailViewSources& sources, const MailMessage& message, QWi
         kit::Stack::vertical(1).crossAlignment(Qt::Alignment()).add(senderLine).add(m_subject).add(m_snippet));
     kit::Stack::horizontal(9).padding(8, 5, 8, 5).add(m_dot).add(m_avatar).add(column).stretch(column).add(m_actions).install(this);
     rebuild();
-    refresh(m_in.clock->now());
+    refresh(m_clock.now());
 }
 
 void MailRow::setMessage(const MailMessage& message) {
@@ -116,7 +122,7 @@ void MailRow::setMessage(const MailMessage& message) {
     m_message = message;
     m_avatar->setAddress(message.from);
     rebuild();
-    refresh(m_in.clock->now());
+    refresh(m_clock.now());
 }
 
 void MailRow::refresh(const QDateTime& now) { m_time->setText(mail_listing::rowTime(m_message.date, now)); }
@@ -139,10 +145,10 @@ void MailRow::rebuild() {
     qDeleteAll(m_actions->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
     delete m_actions->layout();
     auto row = kit::Stack::horizontal(4);
-    MailService* mail = m_in.mail;
+    MailService* mail = &m_mail;
     const MailMessage m = m_message;
     if (m.code) {
-        Pasteboard* pasteboard = m_in.pasteboard;
+        Pasteboard* pasteboard = &m_pasteboard;
         auto* copy = new kit::NotchIconButton(QStringLiteral("doc.on.doc"), QStringLiteral("Copiar o código"), 24,
                                               [mail, pasteboard, m] {
                                                   MailFormat::copy(*pasteboard, *m.code);
@@ -198,18 +204,18 @@ void MailRow::mouseReleaseEvent(QMouseEvent* e) {
 
 void MailRow::click() {
     const MailMessage m = m_message;
-    MailService* mail = m_in.mail;
+    MailService* mail = &m_mail;
     open(mail->openURL(m));
     if (!m.isRead) mail->perform(MailService::Action::markRead, m);
 }
 
 void MailRow::open(const std::optional<QUrl>& url) {
-    if (url) m_in.workspace->open(*url);
+    if (url) m_workspace.open(*url);
 }
 
 void MailRow::populateContextMenu(QMenu* menu) {
-    MailService* mail = m_in.mail;
-    Workspace* workspace = m_in.workspace;
+    MailService* mail = &m_mail;
+    Workspace* workspace = &m_workspace;
     const MailMessage m = m_message;
     menu->addAction(QStringLiteral("Abrir"), menu, [mail, workspace, m] {
         if (auto url = mail->openURL(m)) workspace->open(*url);
@@ -237,8 +243,13 @@ void MailRow::contextMenuEvent(QContextMenuEvent* e) {
 
 // --- SignInCard ---
 
-SignInCard::SignInCard(const MailViewSources& sources, const MailMessage& message, const QDateTime& now, QWidget* parent)
-    : QWidget(parent), m_in(sources), m_message(message) {
+SignInCard::SignInCard(MailService& mail, Pasteboard& pasteboard, Workspace& workspace, const MailMessage& message,
+                       const QDateTime& now, QWidget* parent)
+    : QWidget(parent),
+      m_mail(mail),
+      m_pasteboard(pasteboard),
+      m_workspace(workspace),
+      m_message(message) {
     setFixedHeight(kHeight);
     auto* avatar = new MailAvatar(message.from, 26);
     auto* sender = new kit::Text(message.from.display(), 11, kit::Weight::medium);
@@ -258,19 +269,18 @@ SignInCard::SignInCard(const MailViewSources& sources, const MailMessage& messag
     auto* text = kit::container(column);
     text->setMinimumWidth(90);
 
-    MailService* mail = m_in.mail;
     const MailMessage m = message;
     if (message.code) {
-        Pasteboard* pasteboard = m_in.pasteboard;
+        Pasteboard* pasteboard = &m_pasteboard;
         m_button = new kit::NotchActionButton(QStringLiteral("Copiar"), QStringLiteral("doc.on.doc"), true, false,
-                                              [mail, pasteboard, m] {
+                                              [mail = &m_mail, pasteboard, m] {
                                                   MailFormat::copy(*pasteboard, *m.code);
                                                   mail->useSignIn(m);
                                               });
     } else if (message.signInLink) {
-        Workspace* workspace = m_in.workspace;
+        Workspace* workspace = &m_workspace;
         m_button = new kit::NotchActionButton(QStringLiteral("Entrar"), QStringLiteral("arrow.up.right"), true, false,
-                                              [mail, workspace, m] {
+                                              [mail = &m_mail, workspace, m] {
                                                   workspace->open(*m.signInLink);
                                                   mail->useSignIn(m);
                                               });

@@ -8,7 +8,6 @@
 
 #include "core/mail/MailMessage.h"
 #include "ui/kit/Observable.h"
-#include "ui/mail/MailViewSources.h"
 
 #include <QDateTime>
 #include <QWidget>
@@ -17,6 +16,11 @@ class QLabel;
 class QMenu;
 
 namespace velto {
+
+class Clock;
+class MailService;
+class Pasteboard;
+class Workspace;
 
 class MailAvatar;
 namespace kit {
@@ -28,7 +32,8 @@ class Text;
 class MailRow : public QWidget {
     Q_OBJECT
 public:
-    MailRow(const MailViewSources& sources, const MailMessage& message, QWidget* parent = nullptr);
+    MailRow(MailService& mail, Pasteboard& pasteboard, Workspace& workspace, Clock& clock, const MailMessage& message,
+            QWidget* parent = nullptr);
 
     void setMessage(const MailMessage& message);
     const MailMessage& message() const { return m_message; }
@@ -62,7 +67,10 @@ private:
     void open(const std::optional<QUrl>& url);
     void click();
 
-    MailViewSources m_in;
+    MailService& m_mail;
+    Pasteboard& m_pasteboard;
+    Workspace& m_workspace;
+    Clock& m_clock;
     MailMessage m_message;
     kit::LocalState<bool> m_hovering{this, false};
     QWidget* m_dot;
@@ -80,8 +88,8 @@ private:
 class SignInCard : public QWidget {
     Q_OBJECT
 public:
-    SignInCard(const MailViewSources& sources, const MailMessage& message, const QDateTime& now,
-               QWidget* parent = nullptr);
+    SignInCard(MailService& mail, Pasteboard& pasteboard, Workspace& workspace, const MailMessage& message,
+               const QDateTime& now, QWidget* parent = nullptr);
 
     const MailMessage& message() const { return m_message; }
     // A new tick of the strip: the help text gives the age anew.
@@ -97,7 +105,9 @@ protected:
     bool event(QEvent* e) override;
 
 private:
-    MailViewSources m_in;
+    MailService& m_mail;
+    Pasteboard& m_pasteboard;
+    Workspace& m_workspace;
     MailMessage m_message;
     QLabel* m_code = nullptr;
     kit::NotchActionButton* m_button = nullptr;

@@ -4,12 +4,19 @@
 // another, else the inbox. Showing the inbox hides the new-mail banner and asks the service to
 // look for new mail now.
 
-#include "ui/mail/MailViewSources.h"
 
 #include <QPointer>
 #include <QWidget>
 
 namespace velto {
+
+class ActivityCenter;
+class Clock;
+class MailBannerState;
+class MailService;
+class Pasteboard;
+class SettingsStore;
+class Workspace;
 
 class MailConnectView;
 class MailInboxView;
@@ -17,7 +24,8 @@ class MailInboxView;
 class MailView : public QWidget {
     Q_OBJECT
 public:
-    explicit MailView(const MailViewSources& sources, QWidget* parent = nullptr);
+    MailView(MailService& mail, MailBannerState& banner, SettingsStore& settings, ActivityCenter& activity,
+             Workspace& workspace, Pasteboard& pasteboard, Clock& clock, QWidget* parent = nullptr);
 
     bool isAdding() const { return m_adding; }
     // The inbox's "+": the form, with a cancel button.
@@ -29,7 +37,13 @@ public:
 private:
     void refresh();
 
-    MailViewSources m_in;
+    MailService& m_mail;
+    MailBannerState& m_banner;
+    SettingsStore& m_settings;
+    ActivityCenter& m_activity;
+    Workspace& m_workspace;
+    Pasteboard& m_pasteboard;
+    Clock& m_clock;
     bool m_adding = false;
     QPointer<QWidget> m_screen;
 };

@@ -20,7 +20,7 @@ QString SystemModule::title() const { return system_texts::title; }
 QString SystemModule::symbol() const { return system_texts::symbol; }
 
 QWidget* SystemModule::makeView(const ModuleContext&) {
-    return new SystemView({&m_audio, &m_connectivity, &m_power, &m_accessories, &m_capture, &m_clock});
+    return new SystemView(m_audio, m_connectivity, m_power, m_accessories, m_capture, m_clock);
 }
 
 }  // namespace velto

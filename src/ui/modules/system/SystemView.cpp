@@ -37,6 +37,9 @@ kit::Text* sectionLabel(const QString& text) {
 
 SystemTileView::SystemTileView(QWidget* parent) : HoverButton({}, parent) {
     setAttribute(Qt::WA_TranslucentBackground);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_button) Q_EMIT activated();
+    });
     m_symbol = new kit::SymbolView(QString(), 15);
     kit::frame(m_symbol, 22, std::nullopt);
     m_title = new kit::Text(QString(), 12, kit::Weight::semibold);
@@ -66,9 +69,8 @@ void SystemTileView::setTile(const SystemTile& tile) {
     setAccessibleName(tile.subtitle.isEmpty() ? tile.title : tile.title + QStringLiteral(", ") + tile.subtitle);
 }
 
-void SystemTileView::setButtonAction(std::function<void()> action) {
-    m_button = static_cast<bool>(action);
-    setAction(std::move(action));
+void SystemTileView::setButton(bool button) {
+    m_button = button;
     setCursor(m_button ? Qt::PointingHandCursor : Qt::ArrowCursor);
     update();
     kit::contentChanged(this);
@@ -105,13 +107,21 @@ void AccessoryRow::setAccessory(const AccessoryInfo& accessory) {
 
 // --- SystemView ---
 
-SystemView::SystemView(Sources sources, std::optional<kit::NotchPalette> palette, QWidget* parent)
-    : QWidget(parent), m_in(sources) {
+SystemView::SystemView(AudioService& audio, ConnectivityService& connectivity, PowerInfo& power,
+                       Accessories& accessories, CaptureDeviceActivity& capture, Clock& clock,
+                       std::optional<kit::NotchPalette> palette, QWidget* parent)
+    : QWidget(parent),
+      m_audio(audio),
+      m_connectivity(connectivity),
+      m_power(power),
+      m_accessories(accessories),
+      m_capture(capture),
+      m_clock(clock) {
     if (palette) kit::installPalette(this, *palette);
     setAttribute(Qt::WA_TranslucentBackground);
 
     m_battery = new SystemTileView;
-    m_volume = new VolumeControl(*m_in.audio);
+    m_volume = new VolumeControl(m_audio);
     auto* volumeCard = new kit::NotchCard(
         10, kit::container(kit::Stack::vertical(4).crossAlignment(Qt::Alignment())
                                .add(sectionLabel(system_texts::volume), Qt::AlignLeft)
@@ -120,14 +130,14 @@ SystemView::SystemView(Sources sources, std::optional<kit::NotchPalette> palette
     m_noAccessories->setRole(kit::PaletteRole::secondary);
     m_noAccessories->setWrapWidth(kLeftColumnWidth - 8);
     m_accessoryView = new kit::KeyedList(Qt::Vertical, 4);
-    auto accessories = kit::Stack::vertical(4)
-                           .padding(4, 0)
-                           .crossAlignment(Qt::Alignment())
-                           .add(sectionLabel(system_texts::accessories), Qt::AlignLeft)
-                           .add(m_noAccessories, Qt::AlignLeft)
-                           .add(m_accessoryView);
-    accessories.stretch(m_accessoryView);
-    auto* accessoriesColumn = kit::container(accessories);
+    auto accessoryStack = kit::Stack::vertical(4)
+                              .padding(4, 0)
+                              .crossAlignment(Qt::Alignment())
+                              .add(sectionLabel(system_texts::accessories), Qt::AlignLeft)
+                              .add(m_noAccessories, Qt::AlignLeft)
+                              .add(m_accessoryView);
+    accessoryStack.stretch(m_accessoryView);
+    auto* accessoriesColumn = kit::container(accessoryStack);
 
     auto left = kit::Stack::vertical(8)
                     .crossAlignment(Qt::Alignment())
@@ -140,6 +150,7 @@ SystemView::SystemView(Sources sources, std::optional<kit::NotchPalette> palette
 
     m_network = new SystemTileView;
     m_bluetooth = new SystemTileView;
+    connect(m_bluetooth, &SystemTileView::activated, this, &SystemView::checkBluetooth);
     m_microphone = new SystemTileView;
     m_camera = new SystemTileView;
     auto* firstRow = kit::container(kit::Stack::horizontal(8).add(m_network).add(m_bluetooth));
@@ -151,10 +162,10 @@ SystemView::SystemView(Sources sources, std::optional<kit::NotchPalette> palette
     row.stretch(rightColumn);
     row.install(this);
 
-    connect(m_in.audio, &AudioService::isMicrophoneInUseChanged, this, &SystemView::refreshMicrophone);
-    connect(m_in.connectivity, &ConnectivityService::linkChanged, this, &SystemView::refreshNetwork);
-    connect(m_in.connectivity, &ConnectivityService::isWiFiPoweredOnChanged, this, &SystemView::refreshNetwork);
-    connect(m_in.connectivity, &ConnectivityService::bluetoothStateChanged, this, &SystemView::refreshBluetooth);
+    connect(&m_audio, &AudioService::isMicrophoneInUseChanged, this, &SystemView::refreshMicrophone);
+    connect(&m_connectivity, &ConnectivityService::linkChanged, this, &SystemView::refreshNetwork);
+    connect(&m_connectivity, &ConnectivityService::isWiFiPoweredOnChanged, this, &SystemView::refreshNetwork);
+    connect(&m_connectivity, &ConnectivityService::bluetoothStateChanged, this, &SystemView::refreshBluetooth);
 
     // Until the first pass: no battery, no accessories, no camera.
     refreshBattery();
@@ -163,7 +174,7 @@ SystemView::SystemView(Sources sources, std::optional<kit::NotchPalette> palette
     refreshMicrophone();
     refreshCamera();
     refreshAccessories();
-    m_timeline = new kit::TimelineClock(this, kRefreshPeriod, [this] { refreshPass(); }, *m_in.clock);
+    m_timeline = new kit::TimelineClock(this, kRefreshPeriod, [this] { refreshPass(); }, m_clock);
 }
 
 void SystemView::showEvent(QShowEvent* event) {
@@ -172,13 +183,13 @@ void SystemView::showEvent(QShowEvent* event) {
 }
 
 void SystemView::refreshPass() {
-    m_in.audio->start();
-    m_in.connectivity->start();
-    m_batteryInfo = m_in.power->battery();
-    m_accessoryList = shownAccessories(m_in.accessories->connected());
-    m_cameraInUse = m_in.capture->isAnyCameraInUse();
-    m_in.audio->refreshMicrophone();
-    m_in.connectivity->refreshWiFi();
+    m_audio.start();
+    m_connectivity.start();
+    m_batteryInfo = m_power.battery();
+    m_accessoryList = shownAccessories(m_accessories.connected());
+    m_cameraInUse = m_capture.isAnyCameraInUse();
+    m_audio.refreshMicrophone();
+    m_connectivity.refreshWiFi();
     refreshBattery();
     refreshAccessories();
     refreshCamera();
@@ -187,22 +198,24 @@ void SystemView::refreshPass() {
 void SystemView::refreshBattery() { m_battery->setTile(velto::batteryTile(m_batteryInfo)); }
 
 void SystemView::refreshNetwork() {
-    m_network->setTile(velto::networkTile(m_in.connectivity->link(), m_in.connectivity->isWiFiPoweredOn()));
+    m_network->setTile(velto::networkTile(m_connectivity.link(), m_connectivity.isWiFiPoweredOn()));
 }
 
 void SystemView::refreshBluetooth() {
-    if (const auto tile = velto::bluetoothTile(m_in.connectivity->bluetoothState())) {
+    if (const auto tile = velto::bluetoothTile(m_connectivity.bluetoothState())) {
         m_bluetooth->setTile(*tile);
-        m_bluetooth->setButtonAction({});
+        m_bluetooth->setButton(false);
         m_bluetooth->setToolTip(QString());
         return;
     }
     m_bluetooth->setTile(checkBluetoothTile());
-    m_bluetooth->setButtonAction([this] { m_in.connectivity->checkBluetooth(); });
+    m_bluetooth->setButton(true);
     m_bluetooth->setToolTip(system_texts::checkBluetoothHelp);
 }
 
-void SystemView::refreshMicrophone() { m_microphone->setTile(velto::microphoneTile(m_in.audio->isMicrophoneInUse())); }
+void SystemView::checkBluetooth() { m_connectivity.checkBluetooth(); }
+
+void SystemView::refreshMicrophone() { m_microphone->setTile(velto::microphoneTile(m_audio.isMicrophoneInUse())); }
 
 void SystemView::refreshCamera() { m_camera->setTile(velto::cameraTile(m_cameraInUse)); }
 

@@ -5,7 +5,7 @@
 // when the view is shown and every 3 s while it stays on screen; the other tiles follow their
 // services as they change.
 //
-//   auto* view = new SystemView({&audio, &connectivity, &power, &accessories, &capture, &clock});
+//   auto* view = new SystemView(audio, connectivity, power, accessories, capture, clock);
 
 #include "ui/kit/HoverButton.h"
 #include "ui/kit/NotchPalette.h"
@@ -40,10 +40,13 @@ public:
     void setTile(const SystemTile& tile);
     const SystemTile& tile() const { return m_tile; }
     bool isButton() const { return m_button; }
-    // A button runs `action` on a click and lights up under the pointer; none makes a plain tile.
-    void setButtonAction(std::function<void()> action);
+    // A button says `activated` on a click and lights up under the pointer; a plain tile does neither.
+    void setButton(bool button);
 
     static constexpr int kHeight = 44;
+
+Q_SIGNALS:
+    void activated();
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -72,19 +75,12 @@ private:
 class SystemView : public QWidget {
     Q_OBJECT
 public:
-    struct Sources {
-        AudioService* audio;
-        ConnectivityService* connectivity;
-        PowerInfo* power;
-        Accessories* accessories;
-        CaptureDeviceActivity* capture;
-        Clock* clock;
-    };
     static constexpr double kRefreshPeriod = 3;
     static constexpr int kLeftColumnWidth = 220;
 
-    explicit SystemView(Sources sources, std::optional<kit::NotchPalette> palette = std::nullopt,
-                        QWidget* parent = nullptr);
+    SystemView(AudioService& audio, ConnectivityService& connectivity, PowerInfo& power, Accessories& accessories,
+               CaptureDeviceActivity& capture, Clock& clock, std::optional<kit::NotchPalette> palette = std::nullopt,
+               QWidget* parent = nullptr);
 
     // One refresh pass: starts the audio and connectivity services (once), reads battery,
     // accessories and camera, and asks the microphone and Wi-Fi again.
@@ -110,8 +106,15 @@ private:
     void refreshMicrophone();
     void refreshCamera();
     void refreshAccessories();
+    // The Bluetooth tile's click while it offers "Verificar".
+    void checkBluetooth();
 
-    Sources m_in;
+    AudioService& m_audio;
+    ConnectivityService& m_connectivity;
+    PowerInfo& m_power;
+    Accessories& m_accessories;
+    CaptureDeviceActivity& m_capture;
+    Clock& m_clock;
     std::optional<BatteryInfo> m_batteryInfo;
     std::vector<AccessoryInfo> m_accessoryList;
     bool m_cameraInUse = false;

@@ -16,7 +16,7 @@ bool waitFor(QSignalSpy& spy) { return spy.count() > 0 || spy.wait(10000); }
 
 TEST(CaptureCardActions, CopyPutsThePictureOnTheClipboardAsAToastOnly) {
     test::CapturesFixture f;
-    CaptureCardActions actions(f.services());
+    CaptureCardActions& actions = f.actions;
     const CaptureItem item = f.shot("a.png", Qt::magenta);
     QSignalSpy ended(&actions, &CaptureCardActions::copyEnded);
     actions.copy(item);
@@ -33,7 +33,7 @@ TEST(CaptureCardActions, CopyPutsThePictureOnTheClipboardAsAToastOnly) {
 
 TEST(CaptureCardActions, CopyOfAGoneOrHugePictureDoesNothing) {
     test::CapturesFixture f;
-    CaptureCardActions actions(f.services());
+    CaptureCardActions& actions = f.actions;
     const CaptureItem gone = f.shot("gone.png");
     QFile::remove(gone.path);
     const CaptureItem huge = f.listed("huge.png", test::hugeDeclaredPng());
@@ -75,7 +75,7 @@ TEST(CaptureCardActions, RecognitionStoresCopiesAndReports) {
             if (!c.answer) return std::unexpected(TextRecognitionError{"motor parado"});
             return *c.answer;
         };
-        CaptureCardActions actions(f.services());
+        CaptureCardActions& actions = f.actions;
         const CaptureItem item = c.huge ? f.listed("huge.png", test::hugeDeclaredPng()) : f.shot("a.png");
         QSignalSpy ended(&actions, &CaptureCardActions::recognitionEnded);
         actions.recognize(item);
@@ -99,7 +99,7 @@ TEST(CaptureCardActions, RecognitionStoresCopiesAndReports) {
 
 TEST(CaptureCardActions, RemovingKeepsTheEntryWhenTheTrashFailsAndTheFileStays) {
     test::CapturesFixture f;
-    CaptureCardActions actions(f.services());
+    CaptureCardActions& actions = f.actions;
     const CaptureItem kept = f.shot("kept.png");
     const CaptureItem refused = f.shot("refused.png");
     const CaptureItem trashed = f.shot("trashed.png");
@@ -126,7 +126,7 @@ TEST(CaptureCardActions, RemovingKeepsTheEntryWhenTheTrashFailsAndTheFileStays) 
 
 TEST(CaptureCardActions, OpenRevealShelveStudioAndEditor) {
     test::CapturesFixture f;
-    CaptureCardActions actions(f.services());
+    CaptureCardActions& actions = f.actions;
     const CaptureItem shot = f.shot("a.png");
     const CaptureItem fake = f.listed("fake.png", "not a picture at all");
     actions.open(shot);

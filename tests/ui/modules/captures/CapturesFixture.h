@@ -66,6 +66,7 @@ struct CapturesFixture {
     MemoryTextRecognizer recognizer{[this](const QImage& image) { return answer(image); }};
     std::vector<QString> calls;
     RecordingCommands commands{calls};
+    CaptureCardActions actions{captures, shelf, activity, pasteboard, workspace, &recognizer, clock, commands};
 
     CapturesFixture() {
         captures.setTrash([this](const QString& path) -> std::expected<void, QString> {
@@ -74,10 +75,6 @@ struct CapturesFixture {
             QFile::remove(path);
             return {};
         });
-    }
-
-    CaptureCardActions::Services services() {
-        return {captures, shelf, activity, pasteboard, workspace, &recognizer, clock, commands};
     }
 
     // A picture file in the scratch folder, listed as a screenshot at the front.

@@ -46,7 +46,7 @@ struct CapturesViewTest : ::testing::Test, test::CapturesFixture {
         screenshots = std::make_unique<CaptureActions>(s);
     }
     void open(int width = 640) {
-        view = std::make_unique<CapturesView>(CapturesView::Services{captures, *screenshots, services()},
+        view = std::make_unique<CapturesView>(captures, *screenshots, clock, commands, actions,
                                               kit::NotchPalette::dark());
         view->resize(width, 140);
         view->show();
@@ -228,7 +228,7 @@ TEST_F(CapturesViewTest, ARecordingShowsAFrameOfItsMovieAndAnUnreadableOneTheTil
 
     // A card not yet on screen has loaded nothing.
     const bool loadedBefore = mapped("velto-recorder");
-    view = std::make_unique<CapturesView>(CapturesView::Services{captures, *screenshots, services()},
+    view = std::make_unique<CapturesView>(captures, *screenshots, clock, commands, actions,
                                           kit::NotchPalette::dark());
     QApplication::processEvents();
     if (!loadedBefore) EXPECT_FALSE(mapped("velto-recorder"));
@@ -252,8 +252,8 @@ TEST(CapturesModule, TitleWidthAndPermissions) {
     CaptureActions::Services s;
     s.clock = &f.clock;
     CaptureActions screenshots(s);
-    CapturesModule module({f.captures, screenshots, f.shelf, f.activity, f.pasteboard, f.workspace, &f.recognizer,
-                           f.clock});
+    CapturesModule module(f.captures, screenshots, f.shelf, f.activity, f.pasteboard, f.workspace, &f.recognizer,
+                          f.clock);
     EXPECT_EQ(module.id(), "captures");
     EXPECT_EQ(module.title(), "Capturas");
     EXPECT_EQ(module.symbol(), "camera.viewfinder");

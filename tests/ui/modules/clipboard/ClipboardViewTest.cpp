@@ -64,9 +64,8 @@ struct ClipboardViewTest : ::testing::Test {
     std::unique_ptr<ClipboardView> view;
 
     void open(int width = 800) {
-        view = std::make_unique<ClipboardView>(
-            ClipboardView::Services{store, monitor, settings, activity, workspace, clock, commands},
-            kit::NotchPalette::dark());
+        view = std::make_unique<ClipboardView>(store, monitor, settings, activity, workspace, clock, commands,
+                                               kit::NotchPalette::dark());
         view->resize(width, 140);
         view->show();
         QApplication::processEvents();

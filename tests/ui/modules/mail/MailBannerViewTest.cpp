@@ -27,7 +27,8 @@ struct Banner : MailViews {
     Banner() { make({a}); }
     std::unique_ptr<MailBannerView> show(const MailMessage& m, qint64 extra = 0) {
         banner.show({m});
-        auto view = std::make_unique<MailBannerView>(sources(), m, extra);
+        auto view = std::make_unique<MailBannerView>(*service, banner, settings, workspace, pasteboard, commands,
+                                                     clock, m, extra);
         host(view.get(), {560, MailBannerView::kHeight});
         return view;
     }

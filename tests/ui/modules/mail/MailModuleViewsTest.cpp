@@ -46,7 +46,7 @@ QStringList actionTexts(QMenu& menu) {
 TEST(MailRoot, WithoutAccountsTheFormAsksForItsWidthAndTheFirstAccountBringsTheInbox) {
     MailViews f;
     f.make();
-    MailModule module(f.sources());
+    MailModule module(*f.service, f.banner, f.settings, f.activity, f.workspace, f.pasteboard, f.clock);
     EXPECT_EQ(module.id(), "mail");
     EXPECT_EQ(module.title(), "E-mail");
     EXPECT_EQ(module.symbol(), "envelope");
@@ -90,7 +90,7 @@ TEST(MailRoot, WithoutAccountsTheFormAsksForItsWidthAndTheFirstAccountBringsTheI
 TEST(MailConnect, TheProviderIsRecognisedAsTheAddressIsTyped) {
     MailViews f;
     f.make();
-    MailConnectView form(f.sources(), false, {});
+    MailConnectView form(*f.service, f.activity, f.workspace, f.clock, false, {});
     f.host(&form, {600, 172});
     type(form.emailField(), "ana@empresa");
     EXPECT_FALSE(form.hintRow()->isVisible()) << "no dot yet";
@@ -121,7 +121,7 @@ TEST(MailConnect, TheProviderIsRecognisedAsTheAddressIsTyped) {
 TEST(MailConnect, TheServerRowComesInWithoutMovingThePasswordField) {
     MailViews f;
     f.make();
-    MailConnectView form(f.sources(), false, {});
+    MailConnectView form(*f.service, f.activity, f.workspace, f.clock, false, {});
     f.host(&form, {600, 172});
     const auto laidOut = [] {
         for (int i = 0; i < 3; ++i) {
@@ -155,7 +155,7 @@ TEST(MailConnect, AFailedLoginShowsTheServersTextAndKeepsWhatWasTyped) {
     MailViews f;
     f.make();
     int done = 0;
-    MailConnectView form(f.sources(), true, [&] { ++done; });
+    MailConnectView form(*f.service, f.activity, f.workspace, f.clock, true, [&] { ++done; });
     f.host(&form, {600, 172});
     ImapScript(f.servers.push()).greet().refuseLogin();
     type(form.emailField(), "ana@gmail.com");
@@ -194,12 +194,12 @@ TEST(MailConnect, AFailedLoginShowsTheServersTextAndKeepsWhatWasTyped) {
 TEST(MailConnect, ReturnWithAnAddressWithoutAtOrAnEmptyPasswordDoesNothing) {
     MailViews f;
     f.make();
-    MailConnectView noAt(f.sources(), false, {});
+    MailConnectView noAt(*f.service, f.activity, f.workspace, f.clock, false, {});
     f.host(&noAt, {600, 172});
     type(noAt.emailField(), "ana.example.com");
     type(noAt.passwordField(), "x");
     QTest::keyClick(noAt.passwordField()->editor(), Qt::Key_Return);
-    MailConnectView noPassword(f.sources(), false, {});
+    MailConnectView noPassword(*f.service, f.activity, f.workspace, f.clock, false, {});
     f.host(&noPassword, {600, 172});
     type(noPassword.emailField(), "ana@example.com");
     QTest::keyClick(noPassword.passwordField()->editor(), Qt::Key_Return);
@@ -208,7 +208,7 @@ TEST(MailConnect, ReturnWithAnAddressWithoutAtOrAnEmptyPasswordDoesNothing) {
     EXPECT_FALSE(noPassword.isBusy());
     EXPECT_EQ(f.servers.made(), 0);
     // Return tests only for "@": an address without a dot connects, though the button stays off.
-    MailConnectView noDot(f.sources(), false, {});
+    MailConnectView noDot(*f.service, f.activity, f.workspace, f.clock, false, {});
     f.host(&noDot, {600, 172});
     type(noDot.emailField(), "ana@localhost");
     type(noDot.passwordField(), "x");
@@ -224,7 +224,7 @@ struct Inbox : MailViews {
     std::unique_ptr<MailInboxView> view;
     Inbox() {
         make({a, b});
-        view = std::make_unique<MailInboxView>(sources(), [] {});
+        view = std::make_unique<MailInboxView>(*service, settings, pasteboard, workspace, clock, [] {});
         host(view.get(), {1100, 172});
     }
 };
@@ -345,7 +345,7 @@ TEST(MailRows, AClickOpensTheWebMailAndMarksRead) {
     Inbox f;
     const auto gmail = test::mailAccount("ana@gmail.com");
     f.make({gmail, f.a});
-    f.view = std::make_unique<MailInboxView>(f.sources(), [] {});
+    f.view = std::make_unique<MailInboxView>(*f.service, f.settings, f.pasteboard, f.workspace, f.clock, [] {});
     f.host(f.view.get(), {1100, 172});
     f.service->load(gmail.id, {f.message(gmail, 1, 5)}, 7, {});
     f.service->load(f.a.id, {f.message(f.a, 9, 6)}, 7, {});

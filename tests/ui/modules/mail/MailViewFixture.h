@@ -14,7 +14,6 @@
 #include "ui/kit/Animation.h"
 #include "ui/kit/NotchPalette.h"
 #include "ui/mail/MailBannerView.h"
-#include "ui/mail/MailViewSources.h"
 
 #include <QTest>
 
@@ -30,18 +29,6 @@ struct MailViews : MailFixture {
     kit::AnimationDriver driver{clock};
     kit::AnimationDriver::Override animations{driver};
 
-    MailViewSources sources() {
-        MailViewSources in;
-        in.mail = service.get();
-        in.banner = &banner;
-        in.settings = &settings;
-        in.activity = &activity;
-        in.workspace = &workspace;
-        in.pasteboard = &pasteboard;
-        in.commands = &commands;
-        in.clock = &clock;
-        return in;
-    }
     // Shows a view at a size on the dark or light panel palette.
     template <class W>
     W* host(W* view, QSize size, bool light = false) {
