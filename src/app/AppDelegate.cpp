@@ -213,6 +213,7 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     m_studioComposer = std::make_unique<StudioMediaComposer>(
         m_services->codecs(), m_clock, &m_services->workspace(), [services = m_services.get()] { return services->desktop().desktopPicture(); },
         &m_services->unfinishedOutputs());
+    m_studioPlayers = std::make_unique<StudioPlayerMaker>(m_services->playback(), m_clock);
     m_services->commands().bindStudio([self](const QString& videoPath) {
         if (self && self->m_services) StudioEditorWindow::open(videoPath, self->studioSources());
     });
@@ -436,20 +437,9 @@ HomeCardParts AppDelegate::homeCards() const {
 }
 
 StudioEditorSources AppDelegate::studioSources() const {
-    StudioEditorSources in;
-    in.studio = &m_services->studio();
-    in.activity = &m_services->activity();
-    in.clock = &m_clock;
-    in.workspace = &m_services->workspace();
-    in.composer = m_studioComposer.get();
-    in.makePlayer = [clock = &m_clock, services = m_services.get()]() -> std::unique_ptr<EditorPlayer> {
-        return std::make_unique<StudioPlayerAdapter>(services->playback(), *clock);
-    };
-    in.isDark = [services = m_services.get()] {
-        return kit::colorScheme(services->settings().settings().theme, services->desktop().colorScheme()) ==
-               ColorScheme::dark;
-    };
-    return in;
+    AppServices& in = *m_services;
+    return StudioEditorSources(in.studio(), in.activity(), m_clock, in.workspace(), *m_studioComposer,
+                               *m_studioPlayers, in.settings(), in.desktop());
 }
 
 std::unique_ptr<StorageIssueSources> AppDelegate::storageIssueSources() const {
@@ -479,27 +469,14 @@ void AppDelegate::makeToolForms() {
 }
 
 void AppDelegate::openPDFOrganizer(const QUrl& pdf) {
-    PDFOrganizerServices organizer;
-    organizer.activity = &m_services->activity();
-    organizer.clock = &m_clock;
-    organizer.isDark = [services = m_services.get()] {
-        return kit::colorScheme(services->settings().settings().theme, services->desktop().colorScheme()) ==
-               ColorScheme::dark;
-    };
-    PDFOrganizerWindow::open(pdf.toLocalFile(), organizer);
+    AppServices& in = *m_services;
+    PDFOrganizerWindow::open(pdf.toLocalFile(), in.activity(), m_clock, in.settings(), in.desktop());
 }
 
 void AppDelegate::openAnnotationEditor(const QUrl& image) {
-    AnnotationEditorServices editor;
-    editor.activity = &m_services->activity();
-    editor.captures = &m_services->captures();
-    editor.pasteboard = &m_services->pasteboard();
-    editor.clock = &m_clock;
-    editor.isDark = [services = m_services.get()] {
-        return kit::colorScheme(services->settings().settings().theme, services->desktop().colorScheme()) ==
-               ColorScheme::dark;
-    };
-    AnnotationEditorWindow::open(image.toLocalFile(), editor);
+    AppServices& in = *m_services;
+    AnnotationEditorWindow::open(image.toLocalFile(), in.activity(), in.captures(), in.pasteboard(), m_clock,
+                                 in.settings(), in.desktop());
 }
 
 void AppDelegate::registerDropActions() {

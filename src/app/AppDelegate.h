@@ -33,6 +33,7 @@ class DropTrays;
 class RecordingBar;
 class RegionSelector;
 class StudioMediaComposer;
+class StudioPlayerMaker;
 struct ProbeLaunch;
 
 // What the delegate takes from the system; tests replace them.
@@ -130,6 +131,8 @@ private:
     std::unique_ptr<RecordingBar> m_recordingBar;
     // The studio editors' composer, shared by every editor window.
     std::unique_ptr<StudioMediaComposer> m_studioComposer;
+    // Each editor window's preview player.
+    std::unique_ptr<StudioPlayerMaker> m_studioPlayers;
     // The tray's tool forms, with what they and their jobs reach of the container.
     std::unique_ptr<ToolForms> m_toolForms;
     // The views the notch panel hosts from the folders above it.

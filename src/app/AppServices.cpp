@@ -27,18 +27,22 @@
 #include "system/AppUpdater.h"
 #include "system/apps/FavoriteApps.h"
 #include "system/audio/AudioService.h"
+#include "system/audio/VolumeIndicator.h"
 #include "system/calendar/CalendarService.h"
+#include "system/calendar/EventAlerts.h"
 #include "system/camera/CameraService.h"
 #include "system/capture/CaptureActions.h"
 #include "system/capture/CursorTracker.h"
 #include "system/capture/ScreenRecorder.h"
 #include "system/capture/StudioIntake.h"
 #include "system/clipboard/ClipboardMonitor.h"
+#include "system/clipboard/ClipboardUpkeep.h"
 #include "system/codecs/Codecs.h"
 #include "system/context/ContextService.h"
 #include "system/context/KeystrokeSender.h"
 #include "system/context/MeetingActions.h"
 #include "system/context/MenuBarService.h"
+#include "system/context/MenuLearning.h"
 #include "system/devices/ConnectivityService.h"
 #include "system/devices/DeviceServices.h"
 #include "system/devices/NearbySender.h"
@@ -51,6 +55,9 @@
 #include "system/media/ArtworkFetcher.h"
 #include "system/media/MediaService.h"
 #include "system/notifications/SystemNotifier.h"
+#include "system/notifications/TaskReminders.h"
+#include "system/notifications/TimerAnnouncer.h"
+#include "system/storage/ShelfUpkeep.h"
 #include "system/permissions/PermissionsCenter.h"
 #include "ui/context/SmartActions.h"
 #include "ui/context/ToolbarServices.h"
@@ -138,8 +145,8 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
         CalendarService::Subscriptions(location(StoreFile::calendarSubscriptions),
                                        cipherFor(StoreFile::calendarSubscriptions), clock),
         CalendarService::networkFetch(clock), clock);
-    m_meetings = std::make_unique<MeetingActions>(*m_activity, *m_platform.workspace, clock);
     m_notes = std::make_unique<NotesStore>(location(StoreFile::notes), cipherFor(StoreFile::notes), clock);
+    m_meetings = std::make_unique<MeetingActions>(*m_activity, *m_platform.workspace, clock, m_notes.get());
     m_clipboard = std::make_unique<ClipboardStore>(location(StoreFile::clipboard), cipherFor(StoreFile::clipboard), clock);
     // Reads the settings afresh at every change; started by the service wiring.
     SettingsStore* settings = m_settings.get();
@@ -170,7 +177,7 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     m_mail = std::make_unique<MailService>(
         MailService::Store(location(StoreFile::mailAccounts), cipherFor(StoreFile::mailAccounts), clock), mail);
     m_mailAnnouncer = std::make_unique<MailAnnouncer>(*m_settings, *m_mailBanner, *m_platform.sounds, *m_activity, clock,
-                                                      [commands = m_commands.get()] { return commands->isPanelOpen(); });
+                                                      *m_commands);
     m_notchFolder = notchFolderFor(m_paths.support, QDir::homePath());
     m_shelf = std::make_unique<ShelfStore>(location(StoreFile::shelf), cipherFor(StoreFile::shelf), m_notchFolder, clock);
     m_dropStores = std::make_unique<DropStores>(*m_favorites, *m_shelf, *m_jobs, *m_nearby);
@@ -243,6 +250,15 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     // It reads the stores and runs the toolbar's services made above.
     m_searchEngine = std::make_unique<SearchEngine>(*m_modules, *m_settings, *m_notes, *m_clipboard, *m_clipboardMonitor,
                                                     *m_shelf, *m_captures, toolbarServices());
+
+    m_timerAnnouncer = std::make_unique<TimerAnnouncer>(*m_activity, *m_settings, *m_platform.sounds, *m_notifier, clock);
+    m_taskReminders = std::make_unique<TaskReminders>(*m_notifier, clock);
+    m_eventAlerts = std::make_unique<EventAlerts>(*m_calendar, *m_notifier, *m_settings, clock);
+    m_volumeIndicator =
+        std::make_unique<VolumeIndicator>(*m_audio, *m_mediaKeys, *m_volumeHUD, *m_settings, *m_commands, clock);
+    m_clipboardUpkeep = std::make_unique<ClipboardUpkeep>(*m_clipboard, *m_clipboardMonitor, *m_settings, clock);
+    m_shelfUpkeep = std::make_unique<ShelfUpkeep>(*m_shelf, *m_jobs, *m_settings, clock);
+    m_menuLearning = std::make_unique<MenuLearning>(*m_context, *m_menus, *m_profiles, *m_settings);
 }
 
 AppServices::~AppServices() {

@@ -65,6 +65,13 @@ class StudioIntake;
 class UnfinishedOutputs;
 class TimerCenter;
 class VolumeHUDState;
+class TimerAnnouncer;
+class TaskReminders;
+class EventAlerts;
+class VolumeIndicator;
+class ClipboardUpkeep;
+class ShelfUpkeep;
+class MenuLearning;
 struct NotchDependencies;
 struct ToolbarServices;
 class SearchEngine;
@@ -149,6 +156,16 @@ public:
     const QDateTime& startedAt() const { return m_startedAt; }
     PermissionsCenter& permissions() const { return *m_permissions; }
     SystemNotifier& notifier() const { return *m_notifier; }
+    // The rules that follow the services' changes, connected by the service wiring: finished
+    // timers and task reminders told, the calendar's alerts, the volume indicator and keys, the
+    // clipboard history's limits, the shelf's upkeep and the menu picks learnt.
+    TimerAnnouncer& timerAnnouncer() const { return *m_timerAnnouncer; }
+    TaskReminders& taskReminders() const { return *m_taskReminders; }
+    EventAlerts& eventAlerts() const { return *m_eventAlerts; }
+    VolumeIndicator& volumeIndicator() const { return *m_volumeIndicator; }
+    ClipboardUpkeep& clipboardUpkeep() const { return *m_clipboardUpkeep; }
+    ShelfUpkeep& shelfUpkeep() const { return *m_shelfUpkeep; }
+    MenuLearning& menuLearning() const { return *m_menuLearning; }
     LaunchAtLoginService& launchAtLogin() const { return *m_launchAtLogin; }
     AudioService& audio() const { return *m_audio; }
     MediaService& media() const { return *m_media; }
@@ -260,6 +277,13 @@ private:
     std::unique_ptr<StudioStore> m_studio;
     std::unique_ptr<StudioIntake> m_studioIntake;
     QUuid m_retentionObserver;
+    std::unique_ptr<TimerAnnouncer> m_timerAnnouncer;
+    std::unique_ptr<TaskReminders> m_taskReminders;
+    std::unique_ptr<EventAlerts> m_eventAlerts;
+    std::unique_ptr<VolumeIndicator> m_volumeIndicator;
+    std::unique_ptr<ClipboardUpkeep> m_clipboardUpkeep;
+    std::unique_ptr<ShelfUpkeep> m_shelfUpkeep;
+    std::unique_ptr<MenuLearning> m_menuLearning;
 };
 
 }  // namespace velto

@@ -1,41 +1,28 @@
 #include "app/ServiceWiring.h"
 
 #include "app/AppServices.h"
-#include "core/activity/ActivityCenter.h"
-#include "core/audio/VolumeHUDState.h"
-#include "core/clipboard/ClipboardStore.h"
 #include "core/files/JobCenter.h"
-#include "core/files/ShelfStore.h"
-#include "core/files/UnfinishedOutputs.h"
-#include "core/logging/Log.h"
-#include "core/mail/MailBannerState.h"
 #include "core/notes/NotesStore.h"
 #include "core/settings/SettingsStore.h"
-#include "core/activity/ActivityCenter.h"
-#include "core/support/Clock.h"
-#include "platform/SoundPlayer.h"
+#include "core/timers/TimerCenter.h"
 #include "system/audio/AudioService.h"
-#include "system/capture/CaptureActions.h"
+#include "system/audio/VolumeIndicator.h"
 #include "system/calendar/CalendarService.h"
-#include "system/clipboard/ClipboardMonitor.h"
+#include "system/calendar/EventAlerts.h"
+#include "system/capture/CaptureActions.h"
+#include "system/capture/StudioIntake.h"
+#include "system/clipboard/ClipboardUpkeep.h"
 #include "system/context/ContextService.h"
-#include "system/context/MenuBarService.h"
 #include "system/context/MeetingActions.h"
-#include "core/context/ProfileStore.h"
+#include "system/context/MenuBarService.h"
+#include "system/context/MenuLearning.h"
 #include "system/hotkeys/MediaKeyInterceptor.h"
 #include "system/mail/MailAnnouncer.h"
 #include "system/mail/MailService.h"
 #include "system/media/MediaService.h"
-#include "system/notifications/SystemNotifier.h"
-#include "system/capture/StudioIntake.h"
-
-#include <QPointer>
-
-#include <algorithm>
-#include <limits>
-#include <memory>
-
-#include <QUuid>
+#include "system/notifications/TaskReminders.h"
+#include "system/notifications/TimerAnnouncer.h"
+#include "system/storage/ShelfUpkeep.h"
 
 namespace velto {
 
@@ -83,239 +70,69 @@ void ServiceWiring::wireMail(AppServices& services) {
 }
 
 void ServiceWiring::wireShelf(AppServices& services) {
-    ShelfStore& shelf = services.shelf();
-    QPointer<ShelfStore> alive(&shelf);
-    // Files left missing are forgotten once the migration's entries point where their files went.
-    shelf.migrateIntoNotchFolder(services.jobs(), [alive](int migrated) {
-        if (!alive) return;
-        alive->forgetMissingFiles();
-        if (migrated >= 1)
-            Log::info(Log::storage(), QStringLiteral("Mesa: %1 itens movidos para a pasta No Notch").arg(migrated));
-    });
-
-    services.jobs().setOnOutputs([alive](const QList<QUrl>& outputs) {
-        if (!alive) return;
-        QStringList paths;
-        for (const QUrl& url : outputs)
-            if (url.isLocalFile()) paths << url.toLocalFile();
-        alive->adoptOutputs(paths);
-    });
+    ShelfUpkeep& upkeep = services.shelfUpkeep();
+    upkeep.migrate();
+    QObject::connect(&services.jobs(), &JobCenter::outputsReady, &upkeep, &ShelfUpkeep::adoptOutputs);
 }
 
-void ServiceWiring::cleanShelf(AppServices& services) {
-    const std::int64_t days = services.settings().settings().shelfAutoCleanDays;
-    const int clamped = static_cast<int>(std::clamp<std::int64_t>(days, 0, std::numeric_limits<int>::max()));
-    const int removed = services.shelf().autoClean(clamped, services.clock().now());
-    if (removed >= 1)
-        Log::info(Log::storage(), QStringLiteral("Prateleira: %1 itens antigos removidos").arg(removed));
-}
-
-void ServiceWiring::scheduleShelfCleaning(AppServices& services) {
-    cleanShelf(services);
-    // Each look re-arms the next; the chain ends with the shelf, so it never reaches a container
-    // that is gone.
-    QPointer<ShelfStore> alive(&services.shelf());
-    auto due = std::make_shared<QDateTime>(services.clock().now().addSecs(qint64(shelfCleanInterval)));
-    auto look = std::make_shared<std::function<void()>>();
-    *look = [&services, alive, due, self = std::weak_ptr<std::function<void()>>(look)] {
-        if (!alive) return;
-        const QDateTime now = services.clock().now();
-        if (now >= *due) {
-            cleanShelf(services);
-            *due = now.addSecs(qint64(shelfCleanInterval));
-        } else if (now.secsTo(*due) > qint64(shelfCleanInterval)) {
-            *due = now.addSecs(qint64(shelfCleanInterval));  // the clock was set back
-        }
-        if (auto again = self.lock()) services.clock().schedule(shelfCleanCheck, [again] { (*again)(); });
-    };
-    services.clock().schedule(shelfCleanCheck, [look] { (*look)(); });
-}
+void ServiceWiring::scheduleShelfCleaning(AppServices& services) { services.shelfUpkeep().startCleaning(); }
 
 void ServiceWiring::wireTaskReminders(AppServices& services) {
-    services.notes().onTaskReminderChanged = [&services](const TaskItem& task) {
-        taskReminderChanged(services, task);
-    };
-}
-
-QString ServiceWiring::taskReminderIdentifier(const QUuid& taskID) {
-    return QStringLiteral("task.") + taskID.toString(QUuid::WithoutBraces).toUpper();
-}
-
-void ServiceWiring::taskReminderChanged(AppServices& services, const TaskItem& task) {
-    const QString identifier = taskReminderIdentifier(task.id);
-    SystemNotifier& notifier = services.notifier();
-    notifier.cancel({identifier});
-    if (!task.due || task.isDone || !(*task.due > services.clock().now())) return;
-    // Refused or failed requests change nothing the user could act on here.
-    notifier.schedule(identifier, QStringLiteral("Lembrete"), task.title, *task.due);
+    QObject::connect(&services.notes(), &NotesStore::taskReminderChanged, &services.taskReminders(),
+                     &TaskReminders::changed);
 }
 
 void ServiceWiring::wireTimers(AppServices& services) {
     // Changed pomodoro settings apply to the next phase that starts, with nothing more to wire.
     SettingsStore& settings = services.settings();
     services.timers().setConfig([&settings] { return settings.settings().pomodoro; });
-    services.timers().setOnCompletion(
-        [&services](const TimerCenter::Completion& completion) { announceTimerCompletion(services, completion); });
+    QObject::connect(&services.timers(), &TimerCenter::completed, &services.timerAnnouncer(), &TimerAnnouncer::announce);
     // What ran out while the application was closed finishes now, through the rule above.
     services.timers().evaluate();
 }
 
-ServiceWiring::TimerNotice ServiceWiring::timerNotice(const TimerCenter::Completion& completion) {
-    if (const auto* done = std::get_if<TimerCenter::CountdownCompletion>(&completion))
-        return {QStringLiteral("Timer concluído"), done->timer.label, QStringLiteral("timer")};
-    const auto& phase = std::get<TimerCenter::PomodoroCompletion>(completion);
-    const QString detail = QStringLiteral("Próxima etapa: ") + pomodoroPhase::title(phase.next);
-    if (phase.finished == PomodoroPhase::focus)
-        return {QStringLiteral("Foco concluído"), detail, QStringLiteral("checkmark.circle.fill")};
-    return {pomodoroPhase::title(phase.finished) + QStringLiteral(" concluída"), detail,
-            QStringLiteral("brain.head.profile")};
-}
-
-void ServiceWiring::announceTimerCompletion(AppServices& services, const TimerCenter::Completion& completion) {
-    const TimerNotice notice = timerNotice(completion);
-    services.activity().post(ActivityEvent::make(services.clock(), notice.symbol, notice.title, FeedbackStyle::success,
-                                                 TimerCenter::activitySource, notice.detail));
-    if (services.settings().settings().timerSoundEnabled) services.sounds().play(QStringLiteral("Glass"));
-    // Each notification stands on its own: a fresh identifier, so none replaces another.
-    services.notifier().send(notice.title, notice.detail, QUuid::createUuid().toString(QUuid::WithoutBraces));
-}
-
 void ServiceWiring::wireClipboard(AppServices& services) {
-    applyClipboardSettings(services);
-    services.settings().observe([&services](const AppSettings& before, const AppSettings& after) {
-        if (before.clipboardEnabled == after.clipboardEnabled && before.clipboardMaxItems == after.clipboardMaxItems &&
-            before.clipboardRetentionDays == after.clipboardRetentionDays)
-            return;
-        applyClipboardSettings(services);
-    });
-}
-
-void ServiceWiring::applyClipboardSettings(AppServices& services) {
-    const AppSettings& s = services.settings().settings();
-    const auto clamped = [](std::int64_t v) {
-        return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-    };
-    ClipboardStore& clipboard = services.clipboard();
-    clipboard.setMaxItems(clamped(s.clipboardMaxItems));
-    clipboard.setRetentionDays(clamped(s.clipboardRetentionDays));
-    clipboard.enforceLimits(services.clock().now());
-    if (s.clipboardEnabled) services.clipboardMonitor().start();
-    else services.clipboardMonitor().stop();
+    ClipboardUpkeep& upkeep = services.clipboardUpkeep();
+    upkeep.apply();
+    services.settings().observe(
+        [&upkeep](const AppSettings& before, const AppSettings& after) { upkeep.settingsChanged(before, after); });
 }
 
 void ServiceWiring::wireMeetings(AppServices& services) {
-    services.meetings().openModule = [&services](const QString& id) { services.commands().openModule(id); };
-    services.meetings().notes = &services.notes();
+    QObject::connect(&services.meetings(), &MeetingActions::openModuleRequested, &services.commands(),
+                     &AppCommandCenter::openModule);
     services.meetings().watchWebMeetings(services.context(), services.captureActivity());
 }
 
 void ServiceWiring::wireContext(AppServices& services) {
-    services.menus().onMenuUsed = [&services](const QString& bundleID, const QStringList& path) {
-        services.profiles().recordMenuUse(path, bundleID);
-    };
-    services.context().onChange = [&services](const std::optional<FrontApp>& front) {
-        followFrontApplication(services, front);
-    };
+    MenuLearning& learning = services.menuLearning();
+    QObject::connect(&services.menus(), &MenuBarService::menuUsed, &learning, &MenuLearning::record);
+    QObject::connect(&services.context(), &ContextService::frontAppChanged, &learning,
+                     &MenuLearning::followFrontApplication);
     services.context().start();
-}
-
-void ServiceWiring::followFrontApplication(AppServices& services, const std::optional<FrontApp>& front) {
-    const AppSettings& settings = services.settings().settings();
-    const bool ignored = front && std::ranges::find(settings.dazezAdezuIgnoredApps, front->bundleID) !=
-                                      settings.dazezAdezuIgnoredApps.end();
-    if (front && settings.dazezAdezuEnabled && !ignored) services.menus().observe(front->pid, front->bundleID);
-    else services.menus().stopObserving();
 }
 
 void ServiceWiring::wireCalendar(AppServices& services) {
     CalendarService& calendar = services.calendar();
-    calendar.onChange = [&services] { scheduleEventAlerts(services); };
+    EventAlerts& alerts = services.eventAlerts();
+    QObject::connect(&calendar, &CalendarService::refreshed, &alerts, &EventAlerts::schedule);
     if (calendar.isConnected()) calendar.start();
     // The desktop's calendar store answers a moment after start-up (it is started on demand):
     // the service starts then.
     QObject::connect(&calendar, &CalendarService::accessChanged, &calendar, [&calendar] {
         if (calendar.isAuthorized()) calendar.start();
     });
-    services.settings().observe([&services](const AppSettings& before, const AppSettings& after) {
-        if (before.eventAlertMinutes != after.eventAlertMinutes) scheduleEventAlerts(services);
-    });
-}
-
-QString ServiceWiring::eventAlertBody(std::int64_t minutes, const CalendarEvent& event) {
-    QString body = QStringLiteral("Começa em %1 min").arg(minutes);
-    if (event.meeting) body += QStringLiteral(" · ") + MeetingLink::rawValue(event.meeting->provider);
-    return body;
-}
-
-void ServiceWiring::scheduleEventAlerts(AppServices& services) {
-    services.notifier().cancelPending(QStringLiteral("event."), [&services] {
-        const std::int64_t minutes = services.settings().settings().eventAlertMinutes;
-        if (minutes < 1) return;
-        CalendarService& calendar = services.calendar();
-        if (!calendar.isConnected()) return;
-        const QDateTime now = services.clock().now();
-        const QDateTime horizon = now.addSecs(static_cast<qint64>(eventAlertHorizon));
-        for (const CalendarEvent& event : calendar.upcoming()) {
-            if (event.isAllDay || !(event.start < horizon)) continue;
-            const QDateTime fire = event.start.addSecs(-60 * minutes);
-            if (fire <= now) continue;
-            services.notifier().schedule(QStringLiteral("event.") + event.id, event.title,
-                                         eventAlertBody(minutes, event), fire);
-        }
-    });
+    services.settings().observe(
+        [&alerts](const AppSettings& before, const AppSettings& after) { alerts.settingsChanged(before, after); });
 }
 
 void ServiceWiring::wireVolume(AppServices& services) {
-    // From the first change of either volume setting on, presses of the volume keys are noted
-    // even while they are not taken, so that the desktop's own key changes show as key changes.
-    services.settings().observe([&services](const AppSettings& before, const AppSettings& after) {
-        if (before.volumeHUDEnabled == after.volumeHUDEnabled &&
-            before.replaceSystemVolumeHUD == after.replaceSystemVolumeHUD)
-            return;
-        services.mediaKeys().observeKeyPresses();
-        applyVolumeSettings(services);
-    });
-    services.audio().onChange = [&services] { showVolumeChange(services); };
-    services.mediaKeys().handler = [&services](MediaKey key, bool fine) {
-        return handleVolumeKey(services, key, fine);
-    };
-    applyVolumeSettings(services);
-}
-
-void ServiceWiring::applyVolumeSettings(AppServices& services) {
-    const AppSettings& s = services.settings().settings();
-    if (!s.volumeHUDEnabled) {
-        services.mediaKeys().stop();
-        return;
-    }
-    services.audio().start();
-    if (s.replaceSystemVolumeHUD) (void)services.mediaKeys().start();
-    else services.mediaKeys().stop();
-}
-
-void ServiceWiring::showVolumeChange(AppServices& services) {
-    const AppSettings& s = services.settings().settings();
-    if (!s.volumeHUDEnabled) return;
-    if (services.commands().isPanelOpen()) return;
-    const bool byKey = services.clock().elapsed() - services.mediaKeys().lastKeyPress() < keyPressWindow;
-    const auto& change = services.audio().lastChange();
-    const bool looksLikeAStep = change && change->looksIntentional();
-    if (!byKey && !(s.volumeHUDShowsAutomaticChanges && looksLikeAStep)) return;
-    AudioService& audio = services.audio();
-    services.volumeHUD().show(audio.volume(), audio.isMuted(), audio.outputName(), !byKey);
-}
-
-bool ServiceWiring::handleVolumeKey(AppServices& services, MediaKey key, bool fine) {
-    AudioService& audio = services.audio();
-    switch (key) {
-    case MediaKey::volumeUp: audio.step(true, fine); break;
-    case MediaKey::volumeDown: audio.step(false, fine); break;
-    case MediaKey::mute:
-        audio.setMuted(!audio.isMuted());
-        if (audio.onChange) audio.onChange();
-        break;
-    }
-    return true;
+    VolumeIndicator& indicator = services.volumeIndicator();
+    services.settings().observe(
+        [&indicator](const AppSettings& before, const AppSettings& after) { indicator.settingsChanged(before, after); });
+    QObject::connect(&services.audio(), &AudioService::changed, &indicator, &VolumeIndicator::showChange);
+    QObject::connect(&services.mediaKeys(), &MediaKeyInterceptor::pressed, &indicator, &VolumeIndicator::keyPressed);
+    indicator.applySettings();
 }
 
 void ServiceWiring::startMedia(AppServices& services) { services.media().start(); }

@@ -3,8 +3,8 @@
 #include "app/AppRelauncher.h"
 #include "app/AppServices.h"
 #include "app/AppSurfaces.h"
-#include "app/ServiceWiring.h"
 #include "core/files/CapturesFolder.h"
+#include "system/audio/VolumeIndicator.h"
 #include "ui/radial/RadialActions.h"
 #include "ui/settings/AboutPane.h"
 #include "ui/settings/AppearancePane.h"
@@ -31,7 +31,8 @@ QWidget* SettingsPanes::makePane(SettingsPane pane, SettingsNavigation& navigati
         auto* general = new GeneralPane(s.settings(), &s.hotKeys(), s.keyMap(), &s.sounds(), &s.mediaKeys(),
                                         &s.launchAtLogin(), &s.permissions());
         connect(general, &GeneralPane::relaunchRequested, this, &SettingsPanes::relaunch);
-        connect(general, &GeneralPane::volumeSettingsToApply, this, &SettingsPanes::applyVolumeSettings);
+        connect(general, &GeneralPane::volumeSettingsToApply, &m_services.volumeIndicator(),
+                &VolumeIndicator::applySettings);
         return general;
     }
     case SettingsPane::appearance: return new AppearancePane(s.settings(), s.commands(), &s.desktop());
@@ -62,7 +63,5 @@ void SettingsPanes::relaunch() {
     AppRelauncher::relaunch(QCoreApplication::applicationFilePath(), QCoreApplication::applicationPid(),
                             [commands = &m_services.commands()] { commands->quit(); });
 }
-
-void SettingsPanes::applyVolumeSettings() { ServiceWiring::applyVolumeSettings(m_services); }
 
 }  // namespace velto

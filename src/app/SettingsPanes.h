@@ -30,8 +30,6 @@ public:
 private Q_SLOTS:
     // Starts a fresh instance once this one has ended, then quits.
     void relaunch();
-    // Starts or stops the volume keys' interception as the settings say.
-    void applyVolumeSettings();
 
 private:
     AppServices& m_services;

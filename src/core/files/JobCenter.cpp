@@ -109,7 +109,7 @@ void JobCenter::complete(const QString& id, const QString& title, const QString&
 
     std::optional<ActivityEvent> event;
     if (result) {
-        if (result->offerOutputs && m_onOutputs) m_onOutputs(result->outputURLs);
+        if (result->offerOutputs) Q_EMIT outputsReady(result->outputURLs);
         const bool failed = result->style == FeedbackStyle::error;
         if (!result->quiet)
             event = ActivityEvent::make(m_clock,

@@ -63,7 +63,6 @@ class JobCenter : public QObject {
 
 public:
     using Work = std::function<JobResult(JobProgress& progress)>;
-    using OutputsHandler = std::function<void(const QList<QUrl>& outputs)>;
     // Called on the main thread with the job's result, after its event is posted.
     using Finished = std::function<void(const JobResult& result)>;
 
@@ -76,10 +75,6 @@ public:
     QString run(const QString& title, const QString& symbol, const QString& source, Work work,
                 Finished finished = {});
 
-    // Called with the outputs of every job whose work returned an outcome (also an empty list).
-    void setOnOutputs(OutputsHandler handler) { m_onOutputs = std::move(handler); }
-    const OutputsHandler& onOutputs() const { return m_onOutputs; }
-
     // Jobs started and not yet completed.
     qint64 runningCount() const { return m_runningCount; }
 
@@ -88,6 +83,8 @@ public:
 
 Q_SIGNALS:
     void runningCountChanged(qint64 count);
+    // The outputs of every job whose work returned an outcome that offers them (also an empty list).
+    void outputsReady(const QList<QUrl>& outputs);
 
 private:
     void complete(const QString& id, const QString& title, const QString& source, JobResult result,
@@ -99,7 +96,6 @@ private:
     ActivityCenter& m_activity;
     Clock& m_clock;
     QThreadPool* m_pool;
-    OutputsHandler m_onOutputs = [](const QList<QUrl>&) {};
     qint64 m_runningCount = 0;
     // A running job: the progress object that carries its cancel request, its live activity as
     // last reported, whether that is shown yet, and the timer that shows it.

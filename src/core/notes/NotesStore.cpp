@@ -311,7 +311,7 @@ void NotesStore::clearCompletedTasks() {
 }
 
 void NotesStore::reminderChanged(const TaskItem& task) {
-    if (onTaskReminderChanged) onTaskReminderChanged(task);
+    Q_EMIT taskReminderChanged(task);
 }
 
 // ---- state and saving -----------------------------------------------------------------------

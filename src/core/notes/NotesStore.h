@@ -12,7 +12,7 @@
 //   notes.requestCompose(); commands.openModule("notes");   // the Notes module starts a note
 //   Note m = notes.meetingNote(event.id, event.title, event.start, event.end);
 //   notes.requestSelection(m.id); commands.openModule("notes");
-//   notes.onTaskReminderChanged = [](const TaskItem& task) { ... cancel, maybe schedule ... };
+//   connect(&notes, &NotesStore::taskReminderChanged, &reminders, &TaskReminders::changed);
 //   notes.flush();                                        // at quit: written now
 //
 // Contract:
@@ -21,7 +21,7 @@
 //   first, then the latest `updated` first, ties in stored order. Tasks: open before done; with a
 //   due time (earliest first) before without (latest `created` first); ties in stored order.
 // - Texts compare by canonical equivalence (NFC); what is stored is what was typed.
-// - Each change that can move a reminder calls onTaskReminderChanged synchronously, after the
+// - Each change that can move a reminder emits taskReminderChanged (directly), after the
 //   list changed and before the save is scheduled: a task added with a due time, a toggle, a new
 //   due time, and a deletion (with the task's due time cleared, so only the cancel happens).
 // - A burst of changes is written once, kSaveDelay seconds after the last of them, on the clock
@@ -131,11 +131,8 @@ public:
     void toggleTask(const QUuid& id);
     void setDue(const QUuid& id, std::optional<QDateTime> due);
     void deleteTask(const QUuid& id);
-    // Removes every done task (no reminder callback); a save follows even when none was done.
+    // Removes every done task (no reminder signal); a save follows even when none was done.
     void clearCompletedTasks();
-
-    // Told of every task whose reminder may have to be cancelled or planned again.
-    std::function<void(const TaskItem&)> onTaskReminderChanged;
 
     // ---- saving ----
     // Writes now (whether or not anything changed) and cancels the delayed write. False when the
@@ -151,6 +148,8 @@ public:
     void dismissIssues();
 
 Q_SIGNALS:
+    // Every task whose reminder may have to be cancelled or planned again.
+    void taskReminderChanged(const velto::TaskItem& task);
     void notesChanged();
     void tasksChanged();
     void pendingComposeChanged();

@@ -43,7 +43,7 @@ LiveActivity activityOf(const CountdownTimer& timer, QString id, QString symbol,
 
 TimerCenter::TimerCenter(std::optional<Store> store, ActivityCenter* activity, Clock& clock, QObject* parent)
     : QObject(parent), m_clock(clock), m_store(std::move(store)), m_activity(activity),
-      m_config([] { return PomodoroConfig(); }), m_onCompletion([](const Completion&) {}) {
+      m_config([] { return PomodoroConfig(); }) {
     if (!m_store) return;
     auto result = m_store->load();
     if (result.value) {
@@ -61,10 +61,6 @@ TimerCenter::~TimerCenter() {
 
 void TimerCenter::setConfig(std::function<PomodoroConfig()> config) {
     m_config = config ? std::move(config) : [] { return PomodoroConfig(); };
-}
-
-void TimerCenter::setOnCompletion(std::function<void(const Completion&)> handler) {
-    m_onCompletion = handler ? std::move(handler) : [](const Completion&) {};
 }
 
 QString TimerCenter::activityID(const QUuid& timerID) {
@@ -111,8 +107,8 @@ void TimerCenter::evaluate(bool saveAlways) {
     publishActivities();
     scheduleWake();
     if (saveAlways || !completions.empty()) save();
-    // The handler may call back into the center; it works on copies of the reports.
-    for (const Completion& completion : completions) m_onCompletion(completion);
+    // A receiver may call back into the center; it works on copies of the reports.
+    for (const Completion& completion : completions) Q_EMIT completed(completion);
 }
 
 void TimerCenter::publishActivities() {

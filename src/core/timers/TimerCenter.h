@@ -31,7 +31,7 @@ class Clock;
 // plain, after every change. Main thread.
 //
 //   center.setConfig([&settings] { return settings.settings().pomodoro; });
-//   center.setOnCompletion([](const TimerCenter::Completion& c) { ... });
+//   connect(&center, &TimerCenter::completed, &announcer, &TimerAnnouncer::announce);
 //   center.evaluate();                       // what ran out while the program was closed
 //   center.startTimer(300);                  // "5:00", at the front of timers()
 class TimerCenter : public QObject {
@@ -84,8 +84,6 @@ public:
 
     // The pomodoro settings, asked whenever a phase starts (default: PomodoroConfig()).
     void setConfig(std::function<PomodoroConfig()> config);
-    // Runs once per completion, after the state is saved (default: nothing).
-    void setOnCompletion(std::function<void(const Completion&)> handler);
 
     // Finishes what is due (a countdown at its own end date; one pomodoro phase at most, the next
     // starting now), publishes the live activities, aims the wake at the next end, saves when
@@ -126,6 +124,8 @@ public:
     static QString activityID(const QUuid& timerID);
 
 Q_SIGNALS:
+    // Once per completion, after the state is saved.
+    void completed(const velto::TimerCenter::Completion& completion);
     void timersChanged();
     void presetsChanged();
     void pomodoroChanged();
@@ -161,7 +161,6 @@ private:
     std::vector<PomodoroRecord> m_history;
     StoreIssues m_issues;
     std::function<PomodoroConfig()> m_config;
-    std::function<void(const Completion&)> m_onCompletion;
     quint64 m_wake = 0;
     std::optional<QDateTime> m_wakeDate;
 };

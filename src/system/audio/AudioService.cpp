@@ -60,7 +60,7 @@ void AudioService::readOutput() {
     }
     setVolumeField(read);
     setMutedField(muted);
-    if (changed && m_hasReadOnce && onChange) onChange();
+    if (changed && m_hasReadOnce) Q_EMIT this->changed();
     m_hasReadOnce = true;
     setCanSetVolume(device->canSetVolume);
 }
@@ -73,7 +73,7 @@ void AudioService::step(bool up, bool fine) {
     const float target = snapped + (up ? size : -size);
     setVolume(clamped(target));  // logged with this line
     if (!up && !(target > 0)) setMuted(true);
-    if (onChange) onChange();
+    Q_EMIT changed();
 }
 
 void AudioService::setVolume(float value, std::source_location where) {

@@ -39,9 +39,6 @@ public:
     QString outputName() const { return m_outputName; }  // "—" until an output has been read
     bool isMicrophoneInUse() const { return m_microphoneInUse; }
 
-    // Called after an observed change of volume or mute (never for the first read after start),
-    // and after every step().
-    std::function<void()> onChange;
     // The last change observed on the device; none before the first.
     const std::optional<VolumeChange>& lastChange() const { return m_lastChange; }
 
@@ -59,6 +56,9 @@ public:
     void refreshMicrophone();
 
 Q_SIGNALS:
+    // After an observed change of volume or mute (never for the first read after start), and after
+    // every step().
+    void changed();
     void volumeChanged(float volume);
     void isMutedChanged(bool muted);
     void canSetVolumeChanged(bool canSet);

@@ -219,7 +219,6 @@ void CalendarService::refresh() {
     const QDateTime start = m_clock.now().toLocalTime().date().startOfDay();
     const QDateTime end = start.addMSecs(static_cast<qint64>(upcomingSeconds * 1000));
     setUpcoming(events(start, end));
-    if (onChange) onChange();
     Q_EMIT refreshed();
 }
 

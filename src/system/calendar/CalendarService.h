@@ -9,7 +9,7 @@
 // value differs.
 //
 //   CalendarService calendar(store, CalendarService::Subscriptions(url, cipher), CalendarService::networkFetch(clock), clock);
-//   calendar.onChange = [&] { rescheduleAlerts(); };
+//   connect(&calendar, &CalendarService::refreshed, &alerts, &EventAlerts::schedule);
 //   if (calendar.isConnected()) calendar.start();
 //   calendar.addSubscription("webcal://example.com/a.ics", "", [](CalendarService::AddResult r) { ... });
 //   calendar.update(event.id, "Revisão", start, 3600, [](CalendarService::EditResult r) { ... });
@@ -109,9 +109,6 @@ public:
     // list on screen is not the one the next start will read.
     const std::optional<QString>& subscriptionSaveError() const { return m_saveError; }
 
-    // Called after every refresh that computed a window.
-    std::function<void()> onChange;
-
     // Reads the access, starts the feed loop (when there are feeds and none runs), follows the
     // store's changes from the first start with access granted, and refreshes. Safe to repeat.
     void start();
@@ -166,7 +163,8 @@ Q_SIGNALS:
     void subscriptionsChanged();
     void subscriptionErrorsChanged();
     void subscriptionSaveErrorChanged();
-    // After every refresh: views listing their own windows look again.
+    // After every refresh that computed a window: views listing their own windows look again, and
+    // the alerts are planned again.
     void refreshed();
 
 private:

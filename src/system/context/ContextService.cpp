@@ -70,7 +70,6 @@ void ContextService::setFrontApp(std::optional<FrontApp> app) {
     if (app == m_frontApp) return;
     m_frontApp = std::move(app);
     Q_EMIT frontAppChanged();
-    if (onChange) onChange(m_frontApp);
     watchMeetingTitle();
 }
 

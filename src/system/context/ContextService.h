@@ -67,9 +67,6 @@ public:
     std::optional<qint64> meetingBrowserPID() const { return m_meetingBrowserPID; }
     const std::optional<QString>& meetingBrowserBundleID() const { return m_meetingBrowserBundleID; }
 
-    // Called after each change of the front application.
-    std::function<void(const std::optional<FrontApp>&)> onChange;
-
     // The installed application's icon (its entry's icon through the icon theme), kept once found;
     // a null icon when it is not installed or has none.
     QIcon icon(const QString& bundleID);
@@ -88,6 +85,7 @@ public:
     virtual QFuture<std::expected<QList<QUrl>, ContextError>> finderSelection();
 
 Q_SIGNALS:
+    // After each change of the front application.
     void frontAppChanged();
     void webMeetingChanged();
 

@@ -19,8 +19,9 @@ namespace velto {
 
 const QString MeetingActions::timerID = QStringLiteral("meeting.timer");
 
-MeetingActions::MeetingActions(ActivityCenter& activity, Workspace& workspace, Clock& clock, QObject* parent)
-    : QObject(parent), m_activity(activity), m_workspace(workspace), m_clock(clock) {}
+MeetingActions::MeetingActions(ActivityCenter& activity, Workspace& workspace, Clock& clock, NotesStore* notes,
+                               QObject* parent)
+    : QObject(parent), m_activity(activity), m_workspace(workspace), m_clock(clock), m_notes(notes) {}
 
 MeetingActions::~MeetingActions() {
     for (quint64 id : m_ends) m_clock.cancel(id);
@@ -84,13 +85,13 @@ void MeetingActions::join(const CalendarEvent& event) {
 }
 
 void MeetingActions::meetingNote(const CalendarEvent& event) {
-    if (!notes) {
+    if (!m_notes) {
         Log::info(Log::modules(), QStringLiteral("Nota da reunião: as notas não estão disponíveis"));
         return;
     }
-    const Note note = notes->meetingNote(event.id, event.title, event.start, event.end);
-    notes->requestSelection(note.id);
-    if (openModule) openModule(QStringLiteral("notes"));
+    const Note note = m_notes->meetingNote(event.id, event.title, event.start, event.end);
+    m_notes->requestSelection(note.id);
+    Q_EMIT openModuleRequested(QStringLiteral("notes"));
 }
 
 void MeetingActions::watchWebMeetings(ContextService& context, CaptureDeviceActivity& capture) {

@@ -37,7 +37,9 @@ public:
     static constexpr double overrun = 300;
     static constexpr double shortestRun = 60;
 
-    MeetingActions(ActivityCenter& activity, Workspace& workspace, Clock& clock, QObject* parent = nullptr);
+    // `notes` holds the meeting notes (none: they are not available and the note does nothing).
+    MeetingActions(ActivityCenter& activity, Workspace& workspace, Clock& clock, NotesStore* notes = nullptr,
+                   QObject* parent = nullptr);
     ~MeetingActions() override;
 
     // Shows the timer for the event (replacing any meeting timer) and ends it 300 s after the
@@ -65,9 +67,9 @@ public:
     // A tick is waiting for its look at the recording devices.
     bool isProbing() const { return m_probing; }
 
-    // Opens a module of the panel, and the notes the meeting notes go to; set by the service wiring.
-    std::function<void(const QString& moduleID)> openModule;
-    QPointer<NotesStore> notes;
+Q_SIGNALS:
+    // A meeting's note is ready: the panel is to open that module.
+    void openModuleRequested(const QString& moduleID);
 
 private:
     void tickWeb();
@@ -80,6 +82,7 @@ private:
     Workspace& m_workspace;
     Clock& m_clock;
     std::vector<quint64> m_ends;
+    QPointer<NotesStore> m_notes;
     QPointer<ContextService> m_context;
     CaptureDeviceActivity* m_capture = nullptr;
     quint64 m_webTimer = 0;

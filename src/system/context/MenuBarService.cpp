@@ -173,7 +173,7 @@ void MenuBarService::count(const AccessibleElement& item) {
     m_accessibility.run([item](AccessibleTree& tree) { return MenuReader::path(tree, item); })
         .then(this, [this, observation](QStringList path) {
             if (observation != m_observation || path.isEmpty() || m_observedBundleID.isEmpty()) return;
-            if (onMenuUsed) onMenuUsed(m_observedBundleID, path);
+            Q_EMIT menuUsed(m_observedBundleID, path);
         });
     settleLater();
 }

@@ -9,7 +9,7 @@
 // left-button release inside that item. Escape, or a release elsewhere, counts nothing. The keys and
 // the pointer are listened to only while a menu of the watched application is open.
 //
-//   menus.onMenuUsed = [&](const QString& id, const QStringList& path) { profiles.recordMenuUse(path, id); };
+//   connect(&menus, &MenuBarService::menuUsed, &learning, &MenuLearning::record);
 //   menus.observe(front.pid, front.bundleID);
 
 #include "core/context/MenuCommand.h"
@@ -67,10 +67,9 @@ public:
     qint64 observedPID() const { return m_observedPID; }
     const QString& observedBundleID() const { return m_observedBundleID; }
 
-    // Called with the watched application's id and the picked command's path.
-    std::function<void(const QString& bundleID, const QStringList& path)> onMenuUsed;
-
 Q_SIGNALS:
+    // A command was picked in the watched application's menus: its id and the command's path.
+    void menuUsed(const QString& bundleID, const QStringList& path);
     void commandsChanged(const QString& bundleID);
     void loadingChanged();
 

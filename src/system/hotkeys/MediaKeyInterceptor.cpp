@@ -30,8 +30,7 @@ void MediaKeyInterceptor::observeKeyPresses() {
 void MediaKeyInterceptor::taken(MediaKey key, bool down, bool fine) {
     m_lastKeyPress = m_clock.elapsed();
     if (!down) return;
-    // X11 cannot hand a taken key on: a press the handler declines is dropped.
-    if (handler) (void)handler(key, fine);
+    Q_EMIT pressed(key, fine);
 }
 
 }  // namespace velto

@@ -4,7 +4,6 @@
 
 #include <QObject>
 
-#include <functional>
 #include <limits>
 
 namespace velto {
@@ -15,7 +14,7 @@ class Clock;
 // a volume key was last pressed, also while the keys are not taken (the passive observer).
 // Main thread.
 //
-//   keys.handler = [&](MediaKey key, bool fine) { audio.step(key == MediaKey::volumeUp, fine); return true; };
+//   connect(&keys, &MediaKeyInterceptor::pressed, &volume, &VolumeIndicator::keyPressed);
 //   keys.start();            // false while the desktop holds the keys: its own indicator stays
 //   keys.observeKeyPresses();
 class MediaKeyInterceptor : public QObject {
@@ -24,10 +23,6 @@ public:
     using Key = MediaKey;
 
     MediaKeyInterceptor(MediaKeyTap& tap, Clock& clock, QObject* parent = nullptr);
-
-    // Decides each press (auto-repeats too); its answer says whether the key was handled. A key
-    // taken from the window system is never handed on, whatever the answer.
-    std::function<bool(Key key, bool fine)> handler;
 
     // The window system lets the application take keys (on X11 a display is all it needs).
     bool hasPermission() const;
@@ -45,6 +40,11 @@ public:
     // Monotonic seconds (the clock's elapsed()) of the last volume-key event seen; far in the past
     // before the first.
     double lastKeyPress() const { return m_lastKeyPress; }
+
+Q_SIGNALS:
+    // Each press of a taken key (auto-repeats too). X11 cannot hand a taken key on: a press nobody
+    // acts on is dropped.
+    void pressed(MediaKey key, bool fine);
 
 private:
     void taken(MediaKey key, bool down, bool fine);

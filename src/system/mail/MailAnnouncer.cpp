@@ -1,6 +1,7 @@
 #include "system/mail/MailAnnouncer.h"
 
 #include "core/activity/ActivityCenter.h"
+#include "core/activity/PanelPresence.h"
 #include "core/mail/MailBannerState.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/SoundPlayer.h"
@@ -8,13 +9,13 @@
 namespace velto {
 
 MailAnnouncer::MailAnnouncer(SettingsStore& settings, MailBannerState& banner, SoundPlayer& sounds,
-                             ActivityCenter& activity, Clock& clock, std::function<bool()> panelOpen, QObject* parent)
+                             ActivityCenter& activity, Clock& clock, const PanelPresence& panel, QObject* parent)
     : QObject(parent), m_settings(settings), m_banner(banner), m_sounds(sounds), m_activity(activity), m_clock(clock),
-      m_panelOpen(std::move(panelOpen)) {}
+      m_panel(panel) {}
 
 void MailAnnouncer::announce(const QList<MailMessage>& batch) {
     const AppSettings& settings = m_settings.settings();
-    if (!settings.mailNotifications || (m_panelOpen && m_panelOpen())) return;
+    if (!settings.mailNotifications || m_panel.isPanelOpen()) return;
     m_banner.show(batch);
     if (settings.mailSound) m_sounds.play(QStringLiteral("Tink"));
 }

@@ -6,13 +6,12 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
-
 namespace velto {
 
 class ActivityCenter;
 class Clock;
 class MailBannerState;
+class PanelPresence;
 class SettingsStore;
 class SoundPlayer;
 
@@ -26,9 +25,8 @@ class SoundPlayer;
 class MailAnnouncer : public QObject {
     Q_OBJECT
 public:
-    // `panelOpen` answers whether any notch panel is open.
     MailAnnouncer(SettingsStore& settings, MailBannerState& banner, SoundPlayer& sounds, ActivityCenter& activity,
-                  Clock& clock, std::function<bool()> panelOpen, QObject* parent = nullptr);
+                  Clock& clock, const PanelPresence& panel, QObject* parent = nullptr);
 
 public Q_SLOTS:
     void announce(const QList<MailMessage>& batch);
@@ -40,7 +38,7 @@ private:
     SoundPlayer& m_sounds;
     ActivityCenter& m_activity;
     Clock& m_clock;
-    std::function<bool()> m_panelOpen;
+    const PanelPresence& m_panel;
 };
 
 }  // namespace velto

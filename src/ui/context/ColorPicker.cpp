@@ -1,6 +1,7 @@
 #include "ui/context/ColorPicker.h"
 
 #include "platform/ScreenGrabber.h"
+#include "ui/context/ToolbarListing.h"
 #include "ui/kit/Shapes.h"
 
 #include <QGuiApplication>
@@ -61,7 +62,7 @@ ColorPicker::ColorPicker(QImage frozen, const QRect& area, Done done)
       m_frozen(std::move(frozen)), m_done(std::move(done)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("velto-color-picker"));
-    setWindowTitle(QStringLiteral("Conta-gotas"));
+    setWindowTitle(toolbar_texts::colourPickerTitle);
     setCursor(Qt::CrossCursor);
     setMouseTracking(true);
     setGeometry(area);

@@ -17,6 +17,7 @@
 #include "system/context/WebPageButton.h"
 #include "system/fileprocessing/ArchiveProcessor.h"
 #include "ui/context/ColorPicker.h"
+#include "ui/context/ToolbarListing.h"
 #include "ui/notch/DropIntake.h"
 #include "ui/notch/NotchViewModel.h"
 #include "ui/support/AppCommands.h"
@@ -36,7 +37,7 @@ void post(const ToolbarServices& s, const QString& symbol, const QString& title,
 }
 
 void report(const QString& description, const ToolbarServices& s) {
-    post(s, QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("Não foi possível"), description,
+    post(s, QStringLiteral("exclamationmark.triangle.fill"), toolbar_texts::failed, description,
          FeedbackStyle::error, Presentation::standard);
 }
 
@@ -49,11 +50,11 @@ void links(ContextTool tool, const ToolbarServices& s) {
         if (!tab) return report(tab.error().description(), s);
         if (tool == ContextTool::copyURL) {
             s.pasteboard.setText(tab->url.toString());
-            post(s, QStringLiteral("link"), QStringLiteral("Link copiado"), tab->title, FeedbackStyle::success,
+            post(s, QStringLiteral("link"), toolbar_texts::linkCopied, tab->title, FeedbackStyle::success,
                  Presentation::transientOnly);
         } else {
             s.shelf.addLink(tab->url);
-            post(s, QStringLiteral("bookmark.fill"), QStringLiteral("Link guardado na prateleira"), tab->title,
+            post(s, QStringLiteral("bookmark.fill"), toolbar_texts::linkSaved, tab->title,
                  FeedbackStyle::success, Presentation::standard);
         }
     });
@@ -75,12 +76,12 @@ void selection(ContextTool tool, const ToolbarServices& s, QPointer<NotchViewMod
         QStringList paths;
         for (const QUrl& url : *picked) paths << url.toLocalFile();
         const QString name = archiveName(*picked);
-        s.jobs.run(QStringLiteral("Compactando seleção"), QStringLiteral("doc.zipper"), kSource,
+        s.jobs.run(toolbar_texts::compressingSelection, QStringLiteral("doc.zipper"), kSource,
                    [paths, name](JobProgress& progress) -> JobResult {
                        auto archive = ArchiveProcessor::zip(paths, name, std::nullopt, progress);
                        if (!archive) return std::unexpected(archive.error().jobError());
                        JobOutcome outcome;
-                       outcome.message = QStringLiteral("ZIP criado");
+                       outcome.message = toolbar_texts::zipCreated;
                        outcome.detail = QFileInfo(*archive).fileName();
                        outcome.outputURLs = {QUrl::fromLocalFile(*archive)};
                        outcome.style = FeedbackStyle::success;
@@ -95,7 +96,7 @@ void colour(const ToolbarServices& s) {
         ColorPicker::pick(s.grabber, [s](std::optional<QString> color) {
             if (!color) return;
             s.pasteboard.setText(*color);
-            post(s, QStringLiteral("eyedropper"), QStringLiteral("Cor ") + *color + QStringLiteral(" copiada"),
+            post(s, QStringLiteral("eyedropper"), toolbar_texts::colourCopied(*color),
                  std::nullopt, FeedbackStyle::success, Presentation::standard);
         });
     });
@@ -106,10 +107,8 @@ void shareScreen(const ToolbarServices& s) {
     if (!front) return;
     WebPageButton::press(s.accessibility, s.input, s.windows, s.clock, kShareLabels, front->pid, [s](bool pressed) {
         if (pressed) return;
-        const QString detail = s.keystrokes.isTrusted()
-                                   ? QStringLiteral("Abra a janela da chamada e tente de novo.")
-                                   : QStringLiteral("Permita o Velto Deck em Configurações › Acessibilidade.");
-        post(s, QStringLiteral("rectangle.on.rectangle"), QStringLiteral("Botão de compartilhar não encontrado"), detail,
+        const QString detail = s.keystrokes.isTrusted() ? toolbar_texts::shareRetry : toolbar_texts::shareNeedsAccess;
+        post(s, QStringLiteral("rectangle.on.rectangle"), toolbar_texts::shareButtonMissing, detail,
              FeedbackStyle::error, Presentation::transientOnly);
     });
 }
@@ -126,7 +125,7 @@ std::optional<QUrl> meetingToJoin(const std::optional<CalendarEvent>& next, cons
 }
 
 QString archiveName(const QList<QUrl>& selection) {
-    if (selection.size() != 1) return QStringLiteral("Arquivos");
+    if (selection.size() != 1) return toolbar_texts::archiveOfMany;
     QString path = selection.front().toLocalFile();
     while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
     return QFileInfo(path).completeBaseName();

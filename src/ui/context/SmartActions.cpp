@@ -7,6 +7,7 @@
 #include "system/context/KeystrokeSender.h"
 #include "system/context/MenuBarService.h"
 #include "ui/context/ContextActions.h"
+#include "ui/context/ToolbarListing.h"
 #include "ui/notch/NotchViewModel.h"
 
 #include <QPointer>
@@ -24,7 +25,7 @@ void post(const ToolbarServices& services, const QString& symbol, const QString&
 
 void report(const QString& description, const ToolbarServices& services) {
     Log::error(Log::notch(), QStringLiteral("Dazez Adezu falhou: %1").arg(description));
-    post(services, QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("Dazez Adezu"), description);
+    post(services, QStringLiteral("exclamationmark.triangle.fill"), toolbar_texts::smartFailed, description);
 }
 
 void perform(const ProfileItem& item, const ToolbarServices& services, NotchViewModel* model, AppCommands* panel) {
@@ -50,8 +51,8 @@ void perform(const ProfileItem& item, const ToolbarServices& services, NotchView
             if (pressed) {
                 services.profiles.recordMenuUse(titles, front->bundleID);
             } else if (services.menus.isTrusted()) {
-                post(services, QStringLiteral("filemenu.and.selection"), QStringLiteral("Comando indisponível agora"),
-                     titles.join(QStringLiteral(" › ")));
+                post(services, QStringLiteral("filemenu.and.selection"), toolbar_texts::menuCommandUnavailable,
+                     titles.join(toolbar_texts::menuPathSeparator));
             } else {
                 report(KeystrokeSender::Failure{KeystrokeSender::Failure::Kind::notTrusted, {}}.description(), services);
             }

@@ -4,7 +4,9 @@
 #include "core/files/CaptureStore.h"
 #include "core/files/FileNaming.h"
 #include "core/files/OutputFile.h"
+#include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
+#include "platform/DesktopPreferences.h"
 #include "platform/Pasteboard.h"
 #include "system/capture/ScreenshotService.h"
 #include "ui/editor/EditorColours.h"
@@ -118,12 +120,13 @@ QByteArray png(const QImage& image) { return ScreenshotService::encode(image, "p
 
 }  // namespace
 
-AnnotationEditorView::AnnotationEditorView(AnnotationDocument& document, AnnotationEditorServices services,
-                                           std::function<void()> close, QWidget* parent)
-    : QWidget(parent), m_document(document), m_services(std::move(services)), m_close(std::move(close)) {
-    const bool isDark = m_services.isDark ? m_services.isDark() : true;
-    const kit::NotchPalette notch = kit::NotchPalette::forScheme(isDark ? ColorScheme::dark : ColorScheme::light,
-                                                                 AccentChoice::silver);
+AnnotationEditorView::AnnotationEditorView(AnnotationDocument& document, ActivityCenter& activity,
+                                           CaptureStore& captures, Pasteboard& pasteboard, Clock& clock,
+                                           SettingsStore& settings, DesktopPreferences& desktop, QWidget* parent)
+    : QWidget(parent), m_document(document), m_activity(activity), m_captures(captures), m_pasteboard(pasteboard),
+      m_clock(clock) {
+    const kit::NotchPalette notch = kit::NotchPalette::forScheme(
+        kit::colorScheme(settings.settings().theme, desktop.colorScheme()), AccentChoice::silver);
     kit::installPalette(this, notch);
     setPalette(editor_colours::windowPalette(notch, palette()));
     setAutoFillBackground(true);
@@ -349,10 +352,10 @@ void AnnotationEditorView::copy() {
         return out.isNull() ? QByteArray() : png(out);
     }).then(this, [self](const QByteArray& bytes) {
         if (!self) return;
-        if (!bytes.isEmpty() && self->m_services.pasteboard) {
+        if (!bytes.isEmpty()) {
             Pasteboard::Content content;
             content.png = bytes;
-            self->m_services.pasteboard->write(content);
+            self->m_pasteboard.write(content);
             self->setMessage(QStringLiteral("Copiado"));
         }
         Q_EMIT self->copyEnded();
@@ -406,18 +409,15 @@ void AnnotationEditorView::save() {
             return;
         }
         const QString target = *outcome.target;
-        const AnnotationEditorServices& s = self->m_services;
-        if (s.activity && s.clock)
-            s.activity->post(ActivityEvent::make(*s.clock, QStringLiteral("pencil.tip.crop.circle"),
-                                                 QStringLiteral("Imagem editada salva"), FeedbackStyle::success,
-                                                 kSource, QFileInfo(target).fileName(), {QUrl::fromLocalFile(target)}));
-        if (s.captures && s.clock) {
-            const QString source = self->m_document.path();
-            const auto& items = s.captures->items();
-            if (std::any_of(items.begin(), items.end(), [&](const CaptureItem& i) { return i.path == source; }))
-                s.captures->add(CaptureItem(CaptureItem::Kind::screenshot, target, s.clock->now()));
-        }
-        if (self->m_close) self->m_close();
+        self->m_activity.post(ActivityEvent::make(self->m_clock, QStringLiteral("pencil.tip.crop.circle"),
+                                                  QStringLiteral("Imagem editada salva"), FeedbackStyle::success,
+                                                  kSource, QFileInfo(target).fileName(),
+                                                  {QUrl::fromLocalFile(target)}));
+        const QString source = self->m_document.path();
+        const auto& items = self->m_captures.items();
+        if (std::any_of(items.begin(), items.end(), [&](const CaptureItem& i) { return i.path == source; }))
+            self->m_captures.add(CaptureItem(CaptureItem::Kind::screenshot, target, self->m_clock.now()));
+        Q_EMIT self->closeRequested();
     });
 }
 

@@ -5,16 +5,17 @@
 // enlarged, on which drags draw the selected tool's marks, place text or drag out a crop. Saving
 // writes a new "<name> (editada).png" beside the source (never over a file), reports it, lists it
 // with the captures when the source is one, and closes the window. Rendering, encoding and
-// writing run on a worker. Keys: Ctrl+Z, Ctrl+Shift+Z, Ctrl+Shift+C, Ctrl+S.
+// writing run on a worker. Keys: Ctrl+Z, Ctrl+Shift+Z, Ctrl+Shift+C, Ctrl+S. It is drawn in the scheme
+// the theme setting and the desktop give when it opens.
 //
-//   auto* view = new AnnotationEditorView(document, services, [window] { window->close(); });
+//   auto* view = new AnnotationEditorView(document, activity, captures, pasteboard, clock, settings, desktop);
+//   QObject::connect(view, &AnnotationEditorView::closeRequested, window, &QWidget::close);
 
 #include "ui/editor/AnnotationDocument.h"
 
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class QAbstractButton;
@@ -27,16 +28,9 @@ namespace velto {
 class ActivityCenter;
 class CaptureStore;
 class Clock;
+class DesktopPreferences;
 class Pasteboard;
-
-struct AnnotationEditorServices {
-    ActivityCenter* activity = nullptr;
-    CaptureStore* captures = nullptr;
-    Pasteboard* pasteboard = nullptr;
-    Clock* clock = nullptr;
-    // Whether the window is drawn dark; none: dark.
-    std::function<bool()> isDark;
-};
+class SettingsStore;
 
 namespace annotation_editor {
 // The factor the picture is shown at in an area: it fits, never enlarged.
@@ -55,7 +49,9 @@ class AnnotationCanvas;
 class AnnotationEditorView : public QWidget {
     Q_OBJECT
 public:
-    AnnotationEditorView(AnnotationDocument& document, AnnotationEditorServices services, std::function<void()> close,
+    // The saved copy is reported in `activity` and listed in `captures` when its source is there.
+    AnnotationEditorView(AnnotationDocument& document, ActivityCenter& activity, CaptureStore& captures,
+                         Pasteboard& pasteboard, Clock& clock, SettingsStore& settings, DesktopPreferences& desktop,
                          QWidget* parent = nullptr);
     ~AnnotationEditorView() override;
 
@@ -96,6 +92,8 @@ Q_SIGNALS:
     // A copy or a save ended, whatever its outcome (tests wait on these).
     void copyEnded();
     void saveEnded();
+    // Saved: the window closes.
+    void closeRequested();
 
 private:
     friend class AnnotationCanvas;
@@ -104,8 +102,10 @@ private:
     void syncHistory();
 
     AnnotationDocument& m_document;
-    AnnotationEditorServices m_services;
-    std::function<void()> m_close;
+    ActivityCenter& m_activity;
+    CaptureStore& m_captures;
+    Pasteboard& m_pasteboard;
+    Clock& m_clock;
     EditorTool m_tool = EditorTool::arrow;
     QColor m_colour = Qt::red;
     double m_width = 6;

@@ -23,39 +23,40 @@ class EditorWindow : public QWidget {
 public:
     EditorWindow(const QString& path, QImage image) : QWidget(nullptr, Qt::Window), document(path, std::move(image)) {
         setAttribute(Qt::WA_DeleteOnClose);
+        setWindowTitle(QStringLiteral("Editar — ") + QFileInfo(path).fileName());
     }
     ~EditorWindow() override { open_().removeAll(QPointer<QWidget>(this)); }
+
+    // Shows `view` of the document and closes when it asks to.
+    void showView(AnnotationEditorView* view) {
+        connect(view, &AnnotationEditorView::closeRequested, this, &QWidget::close);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(view);
+        open_().append(this);
+        editor_window::present(this, QSize(980, 700));
+    }
+
     AnnotationDocument document;
 };
 
-void show(const QString& path, QImage image, const AnnotationEditorServices& services) {
-    auto* window = new EditorWindow(path, std::move(image));
-    window->setWindowTitle(QStringLiteral("Editar — ") + QFileInfo(path).fileName());
-    QPointer<QWidget> weak(window);
-    auto* view = new AnnotationEditorView(window->document, services, [weak] {
-        if (weak) weak->close();
-    });
-    auto* layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view);
-    open_().append(window);
-    editor_window::present(window, QSize(980, 700));
-}
-
 }  // namespace
 
-void open(const QString& path, const AnnotationEditorServices& services) {
+void open(const QString& path, ActivityCenter& activity, CaptureStore& captures, Pasteboard& pasteboard, Clock& clock,
+          SettingsStore& settings, DesktopPreferences& desktop) {
     QObject* context = qApp;
     QtConcurrent::run([path] { return AnnotationDocument::read(path); })
-        .then(context, [path, services](const std::optional<QImage>& image) {
+        .then(context, [path, &activity, &captures, &pasteboard, &clock, &settings,
+                        &desktop](const std::optional<QImage>& image) {
             if (!image) {
-                if (services.activity && services.clock)
-                    services.activity->post(ActivityEvent::make(
-                        *services.clock, QStringLiteral("exclamationmark.triangle.fill"),
-                        QStringLiteral("Não foi possível abrir a imagem"), FeedbackStyle::error, QStringLiteral("editor")));
+                activity.post(ActivityEvent::make(clock, QStringLiteral("exclamationmark.triangle.fill"),
+                                                  QStringLiteral("Não foi possível abrir a imagem"),
+                                                  FeedbackStyle::error, QStringLiteral("editor")));
                 return;
             }
-            show(path, *image, services);
+            auto* window = new EditorWindow(path, *image);
+            window->showView(new AnnotationEditorView(window->document, activity, captures, pasteboard, clock, settings,
+                                                      desktop));
         });
 }
 

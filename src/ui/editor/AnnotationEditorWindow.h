@@ -6,7 +6,7 @@
 // opens no window and posts "Não foi possível abrir a imagem". Every call opens a window of its
 // own; a window lives while it is open.
 //
-//   AnnotationEditorWindow::open(path, {&activity, &captures, &pasteboard, &clock, isDark});
+//   AnnotationEditorWindow::open(path, activity, captures, pasteboard, clock, settings, desktop);
 
 #include "ui/editor/AnnotationEditorView.h"
 
@@ -15,8 +15,10 @@
 
 namespace velto::AnnotationEditorWindow {
 
-// Returns at once; the window (or the failure) follows once the picture is read.
-void open(const QString& path, const AnnotationEditorServices& services);
+// Returns at once; the window (or the failure, posted in `activity`) follows once the picture is
+// read. The services outlive the windows.
+void open(const QString& path, ActivityCenter& activity, CaptureStore& captures, Pasteboard& pasteboard, Clock& clock,
+          SettingsStore& settings, DesktopPreferences& desktop);
 
 // The editor windows open now, in opening order.
 QList<QWidget*> windows();

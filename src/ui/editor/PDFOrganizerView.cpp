@@ -3,6 +3,8 @@
 #include "ui/editor/EditorColours.h"
 
 #include "core/activity/ActivityCenter.h"
+#include "core/settings/SettingsStore.h"
+#include "platform/DesktopPreferences.h"
 #include "system/fileprocessing/PDFProcessor.h"
 #include "ui/editor/PageGrid.h"
 #include "ui/editor/PageThumbnailer.h"
@@ -34,13 +36,13 @@ QFrame* divider() {
 
 }  // namespace
 
-PDFOrganizerView::PDFOrganizerView(QString path, PDFDocument document, PDFOrganizerServices services,
-                                   std::function<void()> close, QWidget* parent)
+PDFOrganizerView::PDFOrganizerView(QString path, PDFDocument document, ActivityCenter& activity, Clock& clock,
+                                   SettingsStore& settings, DesktopPreferences& desktop, QWidget* parent)
     : QWidget(parent), m_path(std::move(path)), m_pageCount(document.pageCount()), m_document(std::move(document)),
-      m_services(std::move(services)), m_close(std::move(close)) {
-    const bool isDark = m_services.isDark ? m_services.isDark() : true;
-    kit::installPalette(this, kit::NotchPalette::forScheme(isDark ? ColorScheme::dark : ColorScheme::light,
-                                                           AccentChoice::silver));
+      m_activity(activity), m_clock(clock) {
+    kit::installPalette(this, kit::NotchPalette::forScheme(
+                                  kit::colorScheme(settings.settings().theme, desktop.colorScheme()),
+                                  AccentChoice::silver));
 
     m_header = new QLabel;
     auto* hint = new QLabel(QStringLiteral("Arraste para reordenar"));
@@ -79,9 +81,7 @@ PDFOrganizerView::PDFOrganizerView(QString path, PDFDocument document, PDFOrgani
     m_save = new QPushButton(QStringLiteral("Salvar como novo PDF"));
     m_save->setDefault(true);
     m_save->setObjectName(QStringLiteral("prominent"));
-    connect(m_cancel, &QPushButton::clicked, this, [this] {
-        if (m_close) m_close();
-    });
+    connect(m_cancel, &QPushButton::clicked, this, &PDFOrganizerView::closeRequested);
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     auto* cancelKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(cancelKey, &QShortcut::activated, m_cancel, &QPushButton::click);
@@ -203,12 +203,10 @@ void PDFOrganizerView::save() {
         refresh(false);
         return;
     }
-    if (m_services.activity && m_services.clock)
-        m_services.activity->post(ActivityEvent::make(*m_services.clock, QStringLiteral("square.grid.3x3"),
-                                                      QStringLiteral("PDF reorganizado"), FeedbackStyle::success,
-                                                      QStringLiteral("pdf"), QFileInfo(*written).fileName(),
-                                                      {QUrl::fromLocalFile(*written)}));
-    if (m_close) m_close();
+    m_activity.post(ActivityEvent::make(m_clock, QStringLiteral("square.grid.3x3"), QStringLiteral("PDF reorganizado"),
+                                        FeedbackStyle::success, QStringLiteral("pdf"), QFileInfo(*written).fileName(),
+                                        {QUrl::fromLocalFile(*written)}));
+    Q_EMIT closeRequested();
 }
 
 }  // namespace velto

@@ -3,7 +3,8 @@
 // The page organiser's content: "N de M páginas" with "Arraste para reordenar" and "Restaurar",
 // the grid of page cells, and "Cancelar" (Escape) and "Salvar como novo PDF" (Ctrl+S), which
 // writes "<name> (reorganizado).pdf" beside the source with the pages in slot order and turned.
-// The thumbnails are drawn once per window, on a thread of their own, for the first 500 pages.
+// The thumbnails are drawn once per window, on a thread of their own, for the first 500 pages. It is
+// drawn in the scheme the theme setting and the desktop give when it opens.
 
 #include "system/fileprocessing/PDFDocument.h"
 #include "ui/editor/PageSlots.h"
@@ -11,7 +12,6 @@
 #include <QImage>
 #include <QWidget>
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,22 +25,17 @@ namespace velto {
 
 class ActivityCenter;
 class Clock;
+class DesktopPreferences;
 class PageGrid;
 class PageThumbnailer;
-
-// What the organiser reaches of the application.
-struct PDFOrganizerServices {
-    ActivityCenter* activity = nullptr;
-    Clock* clock = nullptr;
-    // Whether the window is drawn dark; none: dark.
-    std::function<bool()> isDark;
-};
+class SettingsStore;
 
 class PDFOrganizerView : public QWidget {
     Q_OBJECT
 public:
-    PDFOrganizerView(QString path, PDFDocument document, PDFOrganizerServices services, std::function<void()> close,
-                     QWidget* parent = nullptr);
+    // The written PDF is reported in `activity`.
+    PDFOrganizerView(QString path, PDFDocument document, ActivityCenter& activity, Clock& clock,
+                     SettingsStore& settings, DesktopPreferences& desktop, QWidget* parent = nullptr);
     ~PDFOrganizerView() override;
 
     const std::vector<PageSlot>& slotList() const { return m_slots; }
@@ -67,6 +62,8 @@ public:
 Q_SIGNALS:
     // Every thumbnail that will come has come.
     void thumbnailsFinished();
+    // Cancelled or saved: the window closes.
+    void closeRequested();
 
 private:
     void refresh(bool animated);
@@ -75,8 +72,8 @@ private:
     QString m_path;
     int m_pageCount;
     std::optional<PDFDocument> m_document;  // handed to the thumbnailer on the first reset
-    PDFOrganizerServices m_services;
-    std::function<void()> m_close;
+    ActivityCenter& m_activity;
+    Clock& m_clock;
     std::vector<PageSlot> m_slots;
     std::map<int, QImage> m_thumbnails;
     std::optional<QString> m_error;

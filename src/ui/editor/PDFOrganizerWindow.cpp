@@ -27,23 +27,21 @@ public:
 
 }  // namespace
 
-QWidget* open(const QString& path, const PDFOrganizerServices& services) {
+QWidget* open(const QString& path, ActivityCenter& activity, Clock& clock, SettingsStore& settings,
+              DesktopPreferences& desktop) {
     auto document = PDFProcessor::open(path);
     if (!document) {
-        if (services.activity && services.clock)
-            services.activity->post(ActivityEvent::make(*services.clock, QStringLiteral("exclamationmark.triangle.fill"),
-                                                        QStringLiteral("Não foi possível abrir o PDF"),
-                                                        FeedbackStyle::error, QStringLiteral("pdf"),
-                                                        QStringLiteral("Ele pode estar protegido por senha.")));
+        activity.post(ActivityEvent::make(clock, QStringLiteral("exclamationmark.triangle.fill"),
+                                          QStringLiteral("Não foi possível abrir o PDF"), FeedbackStyle::error,
+                                          QStringLiteral("pdf"),
+                                          QStringLiteral("Ele pode estar protegido por senha.")));
         return nullptr;
     }
     auto* window = new OrganizerWindow;
     window->setWindowTitle(QStringLiteral("Reorganizar — ") + QFileInfo(path).fileName());
     window->setMinimumSize(640, 480);
-    QPointer<QWidget> weak(window);
-    auto* view = new PDFOrganizerView(path, std::move(*document), services, [weak] {
-        if (weak) weak->close();
-    });
+    auto* view = new PDFOrganizerView(path, std::move(*document), activity, clock, settings, desktop);
+    QObject::connect(view, &PDFOrganizerView::closeRequested, window, &QWidget::close);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);

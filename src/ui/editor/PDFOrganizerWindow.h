@@ -5,7 +5,7 @@
 // password opens no window and posts "Não foi possível abrir o PDF". Every call opens a window of
 // its own, even for a file already open; a window lives while it is open.
 //
-//   PDFOrganizerWindow::open(path, {&services.activity(), &clock, isDark});
+//   PDFOrganizerWindow::open(path, services.activity(), clock, services.settings(), services.desktop());
 
 #include "ui/editor/PDFOrganizerView.h"
 
@@ -16,8 +16,9 @@ class QWidget;
 
 namespace velto::PDFOrganizerWindow {
 
-// The window opened, or none (the reason is posted).
-QWidget* open(const QString& path, const PDFOrganizerServices& services);
+// The window opened, or none (the reason is posted in `activity`). The services outlive the windows.
+QWidget* open(const QString& path, ActivityCenter& activity, Clock& clock, SettingsStore& settings,
+              DesktopPreferences& desktop);
 
 // The organiser windows open now.
 QList<QWidget*> windows();

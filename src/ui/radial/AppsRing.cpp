@@ -3,6 +3,7 @@
 #include "core/logging/Log.h"
 #include "platform/AppCatalog.h"
 #include "platform/WindowList.h"
+#include "ui/radial/RadialListing.h"
 
 #include <QIcon>
 
@@ -57,9 +58,9 @@ QImage AppsRing::icon(const AppEntry& app) {
 RadialRing AppsRing::build(const std::vector<QString>& favorites) {
     RadialRing ring;
     ring.kind = RadialRingKind::apps;
-    ring.title = QStringLiteral("Apps");
+    ring.title = radial_texts::apps;
     ring.centerSymbol = QStringLiteral("square.grid.2x2.fill");
-    ring.centerLabel = QStringLiteral("Apps");
+    ring.centerLabel = radial_texts::apps;
     for (const AppEntry& app : entries(favorites)) {
         RadialItem item;
         item.id = QStringLiteral("app:") + app.path;

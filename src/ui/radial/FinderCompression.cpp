@@ -1,6 +1,7 @@
 #include "ui/radial/FinderCompression.h"
 
 #include "system/storage/StorageUsage.h"
+#include "ui/radial/RadialListing.h"
 
 #include <QUrl>
 
@@ -18,16 +19,13 @@ int compressionSaving(std::int64_t before, std::int64_t after) {
 JobOutcome finderCompressionOutcome(const FinderCompressionTotals& t, const QString& levelTitle) {
     JobOutcome o;
     if (t.outputs.isEmpty()) {
-        o.message = QStringLiteral("O PDF já está no menor tamanho");
-        o.detail = QStringLiteral("Nada a reduzir com a compressão ") + levelTitle.toLower();
+        o.message = radial_texts::pdfAlreadySmallest;
+        o.detail = radial_texts::nothingToReduce(levelTitle);
         return o;
     }
-    const QString saving = QString::number(compressionSaving(t.before, t.after));
-    o.message = t.outputs.size() == 1
-                    ? QStringLiteral("PDF ") + saving + QStringLiteral("% menor")
-                    : QString::number(t.outputs.size()) + QStringLiteral(" PDFs ") + saving + QStringLiteral("% menores");
-    QString detail = StorageInspector::format(t.before) + QStringLiteral(" → ") + StorageInspector::format(t.after);
-    if (t.unchanged > 0) detail += QStringLiteral(" · ") + QString::number(t.unchanged) + QStringLiteral(" sem mudança");
+    o.message = radial_texts::pdfsSmaller(t.outputs.size(), compressionSaving(t.before, t.after));
+    QString detail = radial_texts::sizeChange(StorageInspector::format(t.before), StorageInspector::format(t.after));
+    if (t.unchanged > 0) detail += radial_texts::unchangedCount(t.unchanged);
     o.detail = detail;
     for (const QString& path : t.outputs) o.outputURLs.push_back(QUrl::fromLocalFile(path));
     return o;

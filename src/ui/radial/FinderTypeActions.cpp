@@ -14,6 +14,7 @@
 #include "system/fileprocessing/VideoPreset.h"
 #include "system/fileprocessing/VideoProcessor.h"
 #include "ui/radial/RadialCatalog.h"
+#include "ui/radial/RadialListing.h"
 #include "ui/support/AppCommands.h"
 
 #include <QFileInfo>
@@ -73,16 +74,16 @@ JobOutcome outputs(const QStringList& written, const QString& message, std::opti
 }
 
 RadialItem compressPDF(const QList<QUrl>& files, const RadialFileServices& s) {
-    RadialItem item = tool(QStringLiteral("pdf.compress"), QStringLiteral("Comprimir"),
+    RadialItem item = tool(QStringLiteral("pdf.compress"), radial_texts::compressFiles,
                            QStringLiteral("arrow.down.right.and.arrow.up.left"),
-                           QStringLiteral("Comprimir ") + selectionText(files, QStringLiteral("PDFs")));
+                           radial_texts::compressHint(selectionText(files, radial_texts::pdfs)));
     const QStringList paths = pathsOf(files);
     for (PDFCompression level : allPDFCompressions) {
         const QString title = pdfCompression::title(level);
         item.children.push_back(variant(
             QStringLiteral("pdf.compress.") + json::toRawQString(level), title, title.left(3).toUpper(),
-            QStringLiteral("Compressão ") + title.toLower(),
-            job(s, QStringLiteral("Comprimindo PDF"), QStringLiteral("arrow.down.right.and.arrow.up.left"),
+            radial_texts::compressionLevelHint(title),
+            job(s, radial_texts::compressingPDF, QStringLiteral("arrow.down.right.and.arrow.up.left"),
                 [paths, level](JobProgress& progress) { return compressPDFs(paths, level, progress); })));
     }
     return item;
@@ -93,7 +94,7 @@ RadialItem compressPDF(const QList<QUrl>& files, const RadialFileServices& s) {
 class NoRecognizer final : public TextRecognizer {
 public:
     std::expected<QString, TextRecognitionError> recognize(const QImage&) override {
-        return std::unexpected(TextRecognitionError{QStringLiteral("Reconhecimento de texto indisponível.")});
+        return std::unexpected(TextRecognitionError{radial_texts::noTextRecognition});
     }
 };
 
@@ -113,69 +114,71 @@ JobResult convertPDFs(const QStringList& paths, PDFExportFormat format, double d
 }
 
 RadialItem convertPDF(const QList<QUrl>& files, const RadialFileServices& s) {
-    RadialItem item = tool(QStringLiteral("pdf.convert"), QStringLiteral("Converter"),
+    RadialItem item = tool(QStringLiteral("pdf.convert"), radial_texts::convert,
                            QStringLiteral("arrow.triangle.2.circlepath"),
-                           QStringLiteral("Converter ") + selectionText(files, QStringLiteral("PDFs")));
+                           radial_texts::convertHint(selectionText(files, radial_texts::pdfs)));
     const QStringList paths = pathsOf(files);
     TextRecognizer* recognizer = s.recognizer;
     for (PDFExportFormat format : allPDFExportFormats) {
         const QString title = pdfExportFormat::title(format);
         item.children.push_back(variant(
             QStringLiteral("pdf.convert.") + json::toRawQString(format), title,
-            title.size() <= 4 ? title.toUpper() : title, QStringLiteral("Converter para ") + title,
-            job(s, QStringLiteral("Convertendo para ") + title, QStringLiteral("arrow.triangle.2.circlepath"),
+            title.size() <= 4 ? title.toUpper() : title, radial_texts::convertTo(title),
+            job(s, radial_texts::convertingTo(title), QStringLiteral("arrow.triangle.2.circlepath"),
                 [paths, format, recognizer, title](JobProgress& progress) {
                     return convertPDFs(paths, format, 150, recognizer, progress,
-                                       QStringLiteral("Convertido para ") + title, QStringLiteral(" arquivos"));
+                                       radial_texts::pdfConvertedTo(title), radial_texts::filesConverted);
                 })));
     }
     return item;
 }
 
 RadialItem merge(const QList<QUrl>& files, const RadialFileServices& s) {
-    RadialItem item = tool(QStringLiteral("pdf.merge"), QStringLiteral("Combinar"), QStringLiteral("doc.on.doc"),
-                           QStringLiteral("Combinar ") + QString::number(files.size()) + QStringLiteral(" PDFs em um"));
+    RadialItem item = tool(QStringLiteral("pdf.merge"), radial_texts::merge, QStringLiteral("doc.on.doc"),
+                           radial_texts::mergeHint(files.size()));
     const QStringList paths = pathsOf(files);
-    item.perform = job(s, QStringLiteral("Combinando PDFs"), QStringLiteral("doc.on.doc"),
+    item.perform = job(s, radial_texts::merging, QStringLiteral("doc.on.doc"),
                        [paths](JobProgress& progress) -> JobResult {
                            auto merged = PDFProcessor::merge(paths, std::nullopt, progress);
                            if (!merged) return std::unexpected(merged.error().toJobError());
-                           return outputs({*merged}, QStringLiteral("PDFs combinados"), nameOf(*merged));
+                           return outputs({*merged}, radial_texts::merged, nameOf(*merged));
                        });
     return item;
 }
 
 RadialItem toImages(const QUrl& file, const RadialFileServices& s) {
-    RadialItem item = tool(QStringLiteral("pdf.images"), QStringLiteral("Páginas em JPG"),
-                           QStringLiteral("photo.on.rectangle"), QStringLiteral("Cada página vira uma imagem"));
+    RadialItem item = tool(QStringLiteral("pdf.images"), radial_texts::pagesToJPG,
+                           QStringLiteral("photo.on.rectangle"), radial_texts::pagesToJPGHint);
     const QStringList paths{file.toLocalFile()};
     TextRecognizer* recognizer = s.recognizer;
-    item.perform = job(s, QStringLiteral("Exportando páginas"), QStringLiteral("photo.on.rectangle"),
+    item.perform = job(s, radial_texts::exportingPages, QStringLiteral("photo.on.rectangle"),
                        [paths, recognizer](JobProgress& progress) {
                            return convertPDFs(paths, PDFExportFormat::jpeg, 150, recognizer, progress,
-                                              QStringLiteral("Páginas exportadas em JPG"), QStringLiteral(" imagens"));
+                                              radial_texts::pagesExported, radial_texts::imagesExported);
                        });
     return item;
 }
 
 RadialItem compressImages(const QList<QUrl>& files, const RadialFileServices& s) {
     struct Level {
-        const char* title;
-        const char* badge;
+        const QString& title;
+        const QString& badge;
         double quality;
     };
-    static const Level levels[] = {{"Leve", "LEV", 0.85}, {"Média", "MÉD", 0.7}, {"Forte", "FOR", 0.5}};
-    RadialItem item = tool(QStringLiteral("img.compress"), QStringLiteral("Comprimir"),
+    static const Level levels[] = {{radial_texts::lightLevel, radial_texts::lightBadge, 0.85},
+                                   {radial_texts::mediumLevel, radial_texts::mediumBadge, 0.7},
+                                   {radial_texts::strongLevel, radial_texts::strongBadge, 0.5}};
+    RadialItem item = tool(QStringLiteral("img.compress"), radial_texts::compressFiles,
                            QStringLiteral("arrow.down.right.and.arrow.up.left"),
-                           QStringLiteral("Comprimir ") + selectionText(files, QStringLiteral("imagens")));
+                           radial_texts::compressHint(selectionText(files, radial_texts::images)));
     const QStringList paths = pathsOf(files);
     for (const Level& level : levels) {
-        const QString title = QString::fromUtf8(level.title);
+        const QString& title = level.title;
         const double quality = level.quality;
         item.children.push_back(variant(
-            QStringLiteral("img.compress.") + title, title, QString::fromUtf8(level.badge),
-            QStringLiteral("Compressão %1 (%2%)").arg(title.toLower()).arg(int(quality * 100 + 1e-9)),
-            job(s, QStringLiteral("Comprimindo imagens"), QStringLiteral("arrow.down.right.and.arrow.up.left"),
+            QStringLiteral("img.compress.") + title, title, level.badge,
+            radial_texts::imageCompressionHint(title, int(quality * 100 + 1e-9)),
+            job(s, radial_texts::compressingImages, QStringLiteral("arrow.down.right.and.arrow.up.left"),
                 [paths, quality](JobProgress& progress) -> JobResult {
                     ImageJobOptions options;
                     options.quality = quality;
@@ -185,9 +188,8 @@ RadialItem compressImages(const QList<QUrl>& files, const RadialFileServices& s)
                     const QStringList& made = written->paths;
                     JobOutcome outcome =
                         made.size() == 1
-                            ? outputs(made, QStringLiteral("Imagem comprimida"), nameOf(made.first()))
-                            : outputs(made, QString::number(made.size()) + QStringLiteral(" imagens comprimidas"),
-                                      std::nullopt);
+                            ? outputs(made, radial_texts::imageCompressed, nameOf(made.first()))
+                            : outputs(made, radial_texts::imagesCompressed(made.size()), std::nullopt);
                     ToolOutcomes::noteFirstFrames(outcome, written->firstFrameOnly);
                     return outcome;
                 })));
@@ -196,33 +198,32 @@ RadialItem compressImages(const QList<QUrl>& files, const RadialFileServices& s)
 }
 
 RadialItem imagesToPDF(const QList<QUrl>& files, const RadialFileServices& s) {
-    RadialItem item = tool(QStringLiteral("img.pdf"), QStringLiteral("Criar PDF"), QStringLiteral("doc.richtext"),
-                           files.size() == 1 ? QStringLiteral("Criar PDF da imagem")
-                                             : QStringLiteral("Juntar ") + QString::number(files.size()) +
-                                                   QStringLiteral(" imagens em um PDF"));
+    RadialItem item = tool(QStringLiteral("img.pdf"), radial_texts::createPDF, QStringLiteral("doc.richtext"),
+                           files.size() == 1 ? radial_texts::createPDFOfImage
+                                             : radial_texts::joinImagesHint(files.size()));
     const QStringList paths = pathsOf(files);
-    item.perform = job(s, QStringLiteral("Criando PDF"), QStringLiteral("doc.richtext"),
+    item.perform = job(s, radial_texts::creatingPDF, QStringLiteral("doc.richtext"),
                        [paths](JobProgress& progress) -> JobResult {
                            auto pdf = PDFProcessor::imagesToPDF(paths, std::nullopt, progress);
                            if (!pdf) return std::unexpected(pdf.error().toJobError());
-                           return outputs({*pdf}, QStringLiteral("PDF criado"), nameOf(*pdf));
+                           return outputs({*pdf}, radial_texts::pdfCreated, nameOf(*pdf));
                        });
     return item;
 }
 
 RadialItem convertVideo(const QList<QUrl>& files, const RadialFileServices& s) {
-    RadialItem item = tool(QStringLiteral("vid.convert"), QStringLiteral("Converter"), QStringLiteral("film"),
-                           QStringLiteral("Converter ") + selectionText(files, QStringLiteral("vídeos")));
+    RadialItem item = tool(QStringLiteral("vid.convert"), radial_texts::convert, QStringLiteral("film"),
+                           radial_texts::convertHint(selectionText(files, radial_texts::videos)));
     const QStringList paths = pathsOf(files);
     for (VideoPreset preset : allVideoPresets) {
         const QString title = velto::title(preset);
-        const QString badge = preset == VideoPreset::hevc1080    ? QStringLiteral("HEVC")
-                              : preset == VideoPreset::h264_1080 ? QStringLiteral("1080")
-                              : preset == VideoPreset::h264_720  ? QStringLiteral("720")
-                                                                 : QStringLiteral("MIN");
+        const QString badge = preset == VideoPreset::hevc1080    ? radial_texts::badgeHEVC
+                              : preset == VideoPreset::h264_1080 ? radial_texts::badge1080
+                              : preset == VideoPreset::h264_720  ? radial_texts::badge720
+                                                                 : radial_texts::badgeSmallest;
         item.children.push_back(variant(
             QStringLiteral("vid.") + json::toRawQString(preset), title, badge, title,
-            job(s, QStringLiteral("Convertendo vídeo"), QStringLiteral("film"),
+            job(s, radial_texts::convertingVideo, QStringLiteral("film"),
                 [paths, preset](JobProgress& progress) -> JobResult {
                     QStringList written;
                     VideoLosses losses;
@@ -235,8 +236,8 @@ RadialItem convertVideo(const QList<QUrl>& files, const RadialFileServices& s) {
                     // What the outputs lack follows the name (" · só a primeira faixa de áudio").
                     const QString remark = losses.remark();
                     if (written.size() == 1)
-                        return outputs(written, QStringLiteral("Vídeo convertido"), nameOf(written.first()) + remark);
-                    return outputs(written, QString::number(written.size()) + QStringLiteral(" vídeos convertidos"),
+                        return outputs(written, radial_texts::videoConverted, nameOf(written.first()) + remark);
+                    return outputs(written, radial_texts::videosConverted(written.size()),
                                    remark.isEmpty() ? std::nullopt : std::optional<QString>(remark.mid(3)));
                 })));
     }
@@ -257,8 +258,8 @@ FileKind kind(const QUrl& file) {
 }
 
 RadialItem moreActions(const QList<QUrl>& files, const RadialFileServices& s) {
-    RadialItem item = tool(QStringLiteral("f.more"), QStringLiteral("Mais ações"), QStringLiteral("ellipsis.circle"),
-                           QStringLiteral("Todas as ferramentas no notch"));
+    RadialItem item = tool(QStringLiteral("f.more"), radial_texts::moreActions, QStringLiteral("ellipsis.circle"),
+                           radial_texts::moreActionsHint);
     AppCommands* commands = &s.commands;
     item.perform = [commands, files] { commands->openFilesInNotch(files); };
     return item;

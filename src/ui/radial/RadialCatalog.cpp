@@ -15,6 +15,7 @@
 #include "system/media/MediaService.h"
 #include "ui/context/ContextActions.h"
 #include "ui/context/SmartActions.h"
+#include "ui/radial/RadialListing.h"
 #include "ui/radial/SystemItems.h"
 #include "ui/support/AppCommands.h"
 
@@ -70,15 +71,15 @@ std::function<void()> module(const ToolbarServices& services, const QString& id)
 
 RadialItem captureItem(const RadialServices& s) {
     RadialItem item = fromEntry(*entry(QStringLiteral("capture")));
-    item.hint = QStringLiteral("Captura de tela");
+    item.hint = radial_texts::captureHint;
     item.perform = screenshot(s.toolbar, ScreenshotMode::region);
-    item.children = {child(QStringLiteral("capture.region"), QStringLiteral("Região"), QStringLiteral("rectangle.dashed"),
+    item.children = {child(QStringLiteral("capture.region"), radial_texts::region, QStringLiteral("rectangle.dashed"),
                            screenshot(s.toolbar, ScreenshotMode::region)),
-                     child(QStringLiteral("capture.window"), QStringLiteral("Janela"), QStringLiteral("macwindow"),
+                     child(QStringLiteral("capture.window"), radial_texts::window, QStringLiteral("macwindow"),
                            screenshot(s.toolbar, ScreenshotMode::window)),
-                     child(QStringLiteral("capture.screen"), QStringLiteral("Tela inteira"), QStringLiteral("display"),
+                     child(QStringLiteral("capture.screen"), radial_texts::wholeScreen, QStringLiteral("display"),
                            screenshot(s.toolbar, ScreenshotMode::screen)),
-                     child(QStringLiteral("capture.record"), QStringLiteral("Gravar"), QStringLiteral("record.circle"),
+                     child(QStringLiteral("capture.record"), radial_texts::record, QStringLiteral("record.circle"),
                            tool(s.toolbar, ContextTool::recordScreen))};
     return item;
 }
@@ -87,20 +88,20 @@ RadialItem musicItem(const RadialServices& s) {
     RadialItem item = fromEntry(*entry(QStringLiteral("music")));
     MediaService* media = &s.media;
     const auto& track = media->track();
-    item.hint = track ? track->title + QStringLiteral(" — ") + track->artist : QStringLiteral("Música");
+    item.hint = track ? radial_texts::trackHint(track->title, track->artist) : radial_texts::music;
     if (!media->player()) {
-        item.hint = QStringLiteral("Abrir player");
+        item.hint = radial_texts::openPlayer;
         item.perform = [media] { media->openPlayer(); };
         return item;
     }
     const bool playing = media->isPlaying();
     item.perform = [media] { media->playPause(); };
     item.children = {
-        child(QStringLiteral("music.prev"), QStringLiteral("Anterior"), QStringLiteral("backward.fill"),
+        child(QStringLiteral("music.prev"), radial_texts::previous, QStringLiteral("backward.fill"),
               [media] { media->previousTrack(); }),
-        child(QStringLiteral("music.play"), playing ? QStringLiteral("Pausar") : QStringLiteral("Tocar"),
+        child(QStringLiteral("music.play"), playing ? radial_texts::pause : radial_texts::play,
               playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"), [media] { media->playPause(); }),
-        child(QStringLiteral("music.next"), QStringLiteral("Próxima"), QStringLiteral("forward.fill"),
+        child(QStringLiteral("music.next"), radial_texts::next, QStringLiteral("forward.fill"),
               [media] { media->nextTrack(); }),
     };
     return item;
@@ -108,10 +109,10 @@ RadialItem musicItem(const RadialServices& s) {
 
 RadialItem copyLastItem(const RadialServices& s) {
     RadialItem item = fromEntry(*entry(QStringLiteral("copyLast")));
-    item.hint = QStringLiteral("Copiar o item anterior do clipboard");
+    item.hint = radial_texts::copyLastHint;
     if (s.clipboard.items().size() <= 1) {
         item.isEnabled = false;
-        item.disabledReason = QStringLiteral("Nada no histórico ainda");
+        item.disabledReason = radial_texts::historyEmpty;
         return item;
     }
     ClipboardStore* store = &s.clipboard;
@@ -134,7 +135,7 @@ std::function<void()> convertJob(const RadialFileServices& s, const QList<QUrl>&
     for (const QUrl& url : images) paths << url.toLocalFile();
     return [jobs, paths, format] {
         const QString title = velto::title(format);
-        jobs->run(QStringLiteral("Convertendo para ") + title, QStringLiteral("arrow.triangle.2.circlepath"),
+        jobs->run(radial_texts::convertingTo(title), QStringLiteral("arrow.triangle.2.circlepath"),
                   radialFeedSource(), [paths, format, title](JobProgress& progress) -> JobResult {
                       ImageJobOptions options;
                       options.format = format;
@@ -144,10 +145,10 @@ std::function<void()> convertJob(const RadialFileServices& s, const QList<QUrl>&
                       JobOutcome outcome;
                       const QStringList& paths = written->paths;
                       if (paths.size() == 1) {
-                          outcome.message = QStringLiteral("Convertida para ") + title;
+                          outcome.message = radial_texts::imageConvertedTo(title);
                           outcome.detail = QFileInfo(paths.first()).fileName();
                       } else {
-                          outcome.message = QString::number(paths.size()) + QStringLiteral(" convertidas para ") + title;
+                          outcome.message = radial_texts::imagesConvertedTo(paths.size(), title);
                       }
                       for (const QString& path : paths) outcome.outputURLs << QUrl::fromLocalFile(path);
                       ToolOutcomes::noteFirstFrames(outcome, written->firstFrameOnly);
@@ -158,8 +159,8 @@ std::function<void()> convertJob(const RadialFileServices& s, const QList<QUrl>&
 
 RadialItem systemGroup(const RadialServices& s, const Selection& selection) {
     RadialItem group = fromEntry(*entry(QStringLiteral("systemGroup")));
-    group.title = QStringLiteral("Sistema");
-    group.hint = QStringLiteral("Sistema");
+    group.title = radial_texts::systemGroup;
+    group.hint = radial_texts::systemGroup;
     for (const char* id : {"darkMode", "dockAutoHide", "desktopIcons", "inputSource", "hideOthers"})
         if (auto item = RadialCatalog::item(QString::fromLatin1(id), s, selection)) group.children.push_back(*item);
     return group;
@@ -209,7 +210,7 @@ std::optional<RadialItem> item(const QString& id, const RadialServices& s, const
     RadialItem item = fromEntry(*e);
     const ToolbarServices& t = s.toolbar;
     if (id == QLatin1String("clipboard")) {
-        item.hint = QStringLiteral("Histórico do clipboard");
+        item.hint = radial_texts::clipboardHint;
         item.perform = module(t, QStringLiteral("clipboard"));
     } else if (id == QLatin1String("copyLast")) {
         return copyLastItem(s);
@@ -220,15 +221,15 @@ std::optional<RadialItem> item(const QString& id, const RadialServices& s, const
     } else if (id == QLatin1String("record")) {
         item.perform = tool(t, ContextTool::recordScreen);
     } else if (id == QLatin1String("colorPicker")) {
-        item.hint = QStringLiteral("Conta-gotas (copia a cor)");
+        item.hint = radial_texts::colourPickerHint;
         item.perform = tool(t, ContextTool::colorPicker);
     } else if (id == QLatin1String("newNote")) {
-        item.hint = QStringLiteral("Nova nota rápida");
+        item.hint = radial_texts::newNoteHint;
         item.perform = tool(t, ContextTool::newNote);
     } else if (id == QLatin1String("notes")) {
         item.perform = module(t, QStringLiteral("notes"));
     } else if (id == QLatin1String("shelf")) {
-        item.hint = QStringLiteral("Arquivos no notch (Mesa)");
+        item.hint = radial_texts::shelfItemHint;
         item.perform = module(t, QStringLiteral("shelf"));
     } else if (id == QLatin1String("convert")) {
         const std::optional<FrontApp>& front = t.context.frontApp();
@@ -237,11 +238,11 @@ std::optional<RadialItem> item(const QString& id, const RadialServices& s, const
     } else if (id == QLatin1String("zip")) {
         if (selection.value_or(QList<QUrl>{}).isEmpty()) {
             item.isEnabled = false;
-            item.disabledReason = kSelectFiles;
+            item.disabledReason = radial_texts::selectFiles;
         }
         item.perform = tool(t, ContextTool::compressSelection);
     } else if (id == QLatin1String("pomodoro")) {
-        item.hint = QStringLiteral("Iniciar foco");
+        item.hint = radial_texts::pomodoroHint;
         item.perform = tool(t, ContextTool::timer);
     } else if (id == QLatin1String("timers")) {
         item.perform = module(t, QStringLiteral("timers"));
@@ -254,19 +255,19 @@ std::optional<RadialItem> item(const QString& id, const RadialServices& s, const
         MediaService* media = &s.media;
         item.perform = [media] { media->nextTrack(); };
     } else if (id == QLatin1String("search")) {
-        item.hint = QStringLiteral("Buscar em tudo");
+        item.hint = radial_texts::searchHint;
         AppCommands* commands = &t.commands;
         item.perform = [commands] { commands->openSearch(); };
     } else if (id == QLatin1String("calendar")) {
         item.perform = module(t, QStringLiteral("calendar"));
     } else if (id == QLatin1String("nextMeeting")) {
-        item.hint = QStringLiteral("Entrar na próxima reunião");
+        item.hint = radial_texts::nextMeetingHint;
         item.perform = tool(t, ContextTool::nextMeeting);
     } else if (id == QLatin1String("systemGroup")) {
         return systemGroup(s, selection);
     } else if (id == QLatin1String("captureGroup")) {
         RadialItem capture = captureItem(s);
-        capture.title = QStringLiteral("Captura");
+        capture.title = radial_texts::capture;
         return capture;
     }
     return item;
@@ -275,21 +276,20 @@ std::optional<RadialItem> item(const QString& id, const RadialServices& s, const
 RadialItem convertItem(const RadialFileServices& s, const QList<QUrl>& selection, bool loading) {
     RadialItem item;
     item.id = QStringLiteral("convert");
-    item.title = QStringLiteral("Converter");
+    item.title = radial_texts::convert;
     item.symbol = QStringLiteral("arrow.triangle.2.circlepath");
     const bool allImages = !selection.isEmpty() && std::all_of(selection.begin(), selection.end(), isImage);
     if (!allImages) {
         item.isEnabled = false;
-        item.disabledReason = loading               ? kReadingSelection
-                              : selection.isEmpty() ? kSelectImages
-                                                    : QStringLiteral("Converter funciona com imagens");
+        item.disabledReason = loading               ? radial_texts::readingSelection
+                              : selection.isEmpty() ? radial_texts::selectImages
+                                                    : radial_texts::convertOnlyImages;
         return item;
     }
     QSet<QString> extensions;
     for (const QUrl& url : selection) extensions.insert(QFileInfo(url.toLocalFile()).suffix().toLower());
     const qsizetype n = selection.size();
-    item.hint = n == 1 ? QStringLiteral("Converter ") + fileName(selection.first())
-                       : QStringLiteral("Converter ") + QString::number(n) + QStringLiteral(" imagens");
+    item.hint = n == 1 ? radial_texts::convertHint(fileName(selection.first())) : radial_texts::convertImagesHint(n);
     for (ImageFormat format : ImageFormats::writable()) {
         // Converting a lone format to itself would only copy the files.
         if (extensions.size() == 1 && *extensions.begin() == fileExtension(format)) continue;
@@ -298,8 +298,7 @@ RadialItem convertItem(const RadialFileServices& s, const QList<QUrl>& selection
         c.id = QStringLiteral("convert.") + rawValue(format);
         c.title = title;
         c.badge = title;
-        c.hint = n == 1 ? QStringLiteral("Converter para ") + title
-                        : QStringLiteral("Converter ") + QString::number(n) + QStringLiteral(" para ") + title;
+        c.hint = n == 1 ? radial_texts::convertTo(title) : radial_texts::convertImagesTo(n, title);
         c.perform = convertJob(s, selection, format);
         item.children.push_back(std::move(c));
     }

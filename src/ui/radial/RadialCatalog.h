@@ -48,10 +48,5 @@ void keystroke(const Shortcut& shortcut, const ToolbarServices& services);
 // The file manager's id, which nothing here answers to (the selection is asked only for it).
 inline const QString kFinderID = QStringLiteral("com.apple.finder");
 
-// Texts naming the file manager.
-inline const QString kReadingSelection = QStringLiteral("Lendo a seleção do gerenciador de arquivos…");
-inline const QString kSelectFiles = QStringLiteral("Selecione arquivos no gerenciador de arquivos");
-inline const QString kSelectImages = QStringLiteral("Selecione imagens no gerenciador de arquivos");
-
 }  // namespace RadialCatalog
 }  // namespace velto

@@ -2,6 +2,7 @@
 
 #include "core/radial/RadialGeometry.h"
 #include "core/support/Graphemes.h"
+#include "ui/radial/RadialListing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +24,7 @@ QString shortened(const QString& text) {
     qsizetype end = cut.size();
     while (start < end && blank(cut[start])) ++start;
     while (end > start && blank(cut[end - 1])) --end;
-    return cut.mid(start, end - start) + QStringLiteral("…");
+    return cut.mid(start, end - start) + radial_texts::ellipsis;
 }
 
 QPointF anchored(double angle, double radius, double center, QSizeF size) {

@@ -4,6 +4,7 @@
 #include "core/support/Clock.h"
 #include "platform/OverlayWindow.h"
 #include "platform/ScreenCoordinates.h"
+#include "ui/radial/RadialListing.h"
 #include "ui/radial/RadialView.h"
 
 #include <QBackingStore>
@@ -24,7 +25,7 @@ RadialPanel::RadialPanel(RadialState& state, const Clock& clock, ScreenGrabber* 
     m_composited = overlay::hasCompositor();
     if (m_composited) setAttribute(Qt::WA_TranslucentBackground);
     else setAttribute(Qt::WA_NoSystemBackground);
-    setWindowTitle(QStringLiteral("Velto Deck"));
+    setWindowTitle(radial_texts::appName);
     setFixedSize(int(RadialMenuController::kPanelSide), int(RadialMenuController::kPanelSide));
     m_view = new RadialView(state, clock, this);
     m_view->setGeometry(rect());

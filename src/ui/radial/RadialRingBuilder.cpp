@@ -21,6 +21,7 @@
 #include "ui/radial/FinderTypeActions.h"
 #include "ui/radial/MeetingIcon.h"
 #include "ui/radial/RadialCatalog.h"
+#include "ui/radial/RadialListing.h"
 #include "ui/radial/RadialShare.h"
 #include "ui/support/AppCommands.h"
 
@@ -65,7 +66,7 @@ void post(ActivityCenter& activity, const Clock& clock, const QString& symbol, c
 void needFiles(RadialItem& i, const Selection& selection) {
     if (selection && !selection->isEmpty()) return;
     i.isEnabled = false;
-    i.disabledReason = selection ? RadialCatalog::kSelectFiles : RadialCatalog::kReadingSelection;
+    i.disabledReason = selection ? radial_texts::selectFiles : radial_texts::readingSelection;
 }
 
 RadialItem keystrokeItem(const FinderServices& s, const QString& id, const QString& title, const QString& symbol,
@@ -80,16 +81,16 @@ RadialItem keystrokeItem(const FinderServices& s, const QString& id, const QStri
 }
 
 RadialItem extractItem(const FinderServices& s, const QString& archive) {
-    RadialItem i = item(QStringLiteral("f.extract"), QStringLiteral("Extrair"), QStringLiteral("archivebox"));
-    i.hint = QStringLiteral("Extrair aqui");
+    RadialItem i = item(QStringLiteral("f.extract"), radial_texts::extract, QStringLiteral("archivebox"));
+    i.hint = radial_texts::extractHint;
     JobCenter* jobs = &s.files.jobs;
     i.perform = [jobs, archive] {
-        jobs->run(QStringLiteral("Extraindo"), QStringLiteral("archivebox"), radialFeedSource(),
+        jobs->run(radial_texts::extracting, QStringLiteral("archivebox"), radialFeedSource(),
                   [archive](JobProgress& progress) -> JobResult {
                       auto done = ArchiveProcessor::extract(archive, std::nullopt, std::nullopt, kExtractLimit, progress);
                       if (!done) return std::unexpected(JobError::failed(done.error().description()));
                       JobOutcome outcome;
-                      outcome.message = QStringLiteral("Extraído");
+                      outcome.message = radial_texts::extracted;
                       outcome.detail = QFileInfo(*done).fileName();
                       outcome.outputURLs << QUrl::fromLocalFile(*done);
                       return outcome;
@@ -109,7 +110,7 @@ RadialRing finderRing(const FinderServices& s, const Selection& selection, const
     const qsizetype n = files.size();
     const ToolbarServices* toolbar = s.toolbar;
 
-    RadialItem copyPath = item(QStringLiteral("f.copyPath"), QStringLiteral("Copiar caminho"), QStringLiteral("doc.on.doc"));
+    RadialItem copyPath = item(QStringLiteral("f.copyPath"), radial_texts::copyPath, QStringLiteral("doc.on.doc"));
     needFiles(copyPath, selection);
     copyPath.perform = [toolbar, files] {
         if (!toolbar) return;
@@ -119,10 +120,10 @@ RadialRing finderRing(const FinderServices& s, const Selection& selection, const
         content.text = paths.join(QLatin1Char('\n'));
         toolbar->pasteboard.write(content);
         post(toolbar->activity, toolbar->clock, QStringLiteral("doc.on.doc"),
-             count(files.size(), QStringLiteral("Caminho copiado"), QStringLiteral(" caminhos copiados")));
+             count(files.size(), radial_texts::pathCopied, radial_texts::pathsCopied));
     };
 
-    RadialItem zip = item(QStringLiteral("f.zip"), QStringLiteral("Compactar"), QStringLiteral("doc.zipper"));
+    RadialItem zip = item(QStringLiteral("f.zip"), radial_texts::compress, QStringLiteral("doc.zipper"));
     needFiles(zip, selection);
     zip.perform = [toolbar] {
         if (toolbar) ContextActions::perform(ContextTool::compressSelection, *toolbar, nullptr);
@@ -130,7 +131,7 @@ RadialRing finderRing(const FinderServices& s, const Selection& selection, const
     if (n == 1 && archiveExtensions().contains(QFileInfo(files.first().toLocalFile()).suffix().toLower()))
         zip = extractItem(s, files.first().toLocalFile());
 
-    RadialItem share = item(QStringLiteral("f.share"), QStringLiteral("Compartilhar"), QStringLiteral("square.and.arrow.up"));
+    RadialItem share = item(QStringLiteral("f.share"), radial_texts::share, QStringLiteral("square.and.arrow.up"));
     needFiles(share, selection);
     Share* sharing = s.share;
     share.perform = [sharing, files] {
@@ -138,22 +139,22 @@ RadialRing finderRing(const FinderServices& s, const Selection& selection, const
     };
 
     const Shortcut info(QStringLiteral("i"), M::command);
-    RadialItem information = keystrokeItem(s, QStringLiteral("f.info"), QStringLiteral("Informações"),
+    RadialItem information = keystrokeItem(s, QStringLiteral("f.info"), radial_texts::information,
                                            QStringLiteral("info.circle"),
-                                           QStringLiteral("Informações  ") + info.display(), info);
+                                           radial_texts::withKeys(radial_texts::information, info.display()), info);
     needFiles(information, selection);
     const Shortcut folder(QStringLiteral("n"), M{M::command, M::shift});
-    RadialItem newFolder = keystrokeItem(s, QStringLiteral("f.newFolder"), QStringLiteral("Nova pasta"),
+    RadialItem newFolder = keystrokeItem(s, QStringLiteral("f.newFolder"), radial_texts::newFolder,
                                          QStringLiteral("folder.badge.plus"),
-                                         QStringLiteral("Nova pasta  ") + folder.display(), folder);
+                                         radial_texts::withKeys(radial_texts::newFolder, folder.display()), folder);
     const Shortcut space(QStringLiteral("space"), M{});
-    RadialItem quickLook = keystrokeItem(s, QStringLiteral("f.quickLook"), QStringLiteral("Visualizar"),
+    RadialItem quickLook = keystrokeItem(s, QStringLiteral("f.quickLook"), radial_texts::quickLook,
                                          QStringLiteral("eye"),
-                                         QStringLiteral("Visualização rápida  ") + space.display(), space);
+                                         radial_texts::withKeys(radial_texts::quickLookHint, space.display()), space);
     needFiles(quickLook, selection);
 
-    RadialItem notch = item(QStringLiteral("f.notch"), QStringLiteral("Mesa"), QStringLiteral("tray.and.arrow.down"));
-    notch.hint = QStringLiteral("Guardar no notch (Mesa)");
+    RadialItem notch = item(QStringLiteral("f.notch"), radial_texts::shelf, QStringLiteral("tray.and.arrow.down"));
+    notch.hint = radial_texts::shelfHint;
     needFiles(notch, selection);
     notch.perform = [toolbar, files] {
         if (!toolbar) return;
@@ -161,7 +162,7 @@ RadialRing finderRing(const FinderServices& s, const Selection& selection, const
         for (const QUrl& url : files) paths << url.toLocalFile();
         toolbar->shelf.addReferences(paths);
         post(toolbar->activity, toolbar->clock, QStringLiteral("tray.and.arrow.down.fill"),
-             count(files.size(), QStringLiteral("Guardado na Mesa"), QStringLiteral(" itens na Mesa")));
+             count(files.size(), radial_texts::keptOnShelf, radial_texts::itemsOnShelf));
     };
 
     std::vector<RadialItem> items{copyPath, RadialCatalog::convertItem(s.files, files, !selection),
@@ -169,12 +170,13 @@ RadialRing finderRing(const FinderServices& s, const Selection& selection, const
                                   information, newFolder,
                                   quickLook, notch};
 
-    RadialRing r = ring(RadialRingKind::context, kFinderTitle, QStringLiteral("folder"), kFinderTitle);
+    RadialRing r =
+        ring(RadialRingKind::context, radial_texts::fileManager, QStringLiteral("folder"), radial_texts::fileManager);
     r.centerImage = icon;
     if (selection) {
-        r.centerDetail = n == 0   ? QStringLiteral("Nada selecionado")
+        r.centerDetail = n == 0   ? radial_texts::nothingSelected
                          : n == 1 ? QFileInfo(files.first().toLocalFile()).fileName()
-                                  : QString::number(n) + QStringLiteral(" selecionados");
+                                  : radial_texts::selectedCount(n);
     }
     if (auto typed = FinderTypeActions::items(files, s.files, items)) {
         r.items = std::move(*typed);
@@ -202,7 +204,7 @@ std::optional<RadialRing> contextRing(const RadialServices& s, const Selection& 
         if (items.size() == kLimit) break;
         RadialItem i = item(QStringLiteral("p:") + key.id, key.title, key.symbol);
         const std::optional<QString> keys = key.hint();
-        i.hint = keys ? key.title + QStringLiteral("  ") + *keys : key.title;
+        i.hint = keys ? radial_texts::withKeys(key.title, *keys) : key.title;
         const ToolbarServices toolbar = s.toolbar;
         i.perform = [key, toolbar] { SmartActions::perform(key, toolbar, nullptr); };
         items.push_back(std::move(i));
@@ -227,8 +229,8 @@ std::optional<RadialRing> contextRing(const RadialServices& s, const Selection& 
 }
 
 RadialRing generalRing(const RadialServices& s, const Selection& selection) {
-    RadialRing r = ring(RadialRingKind::general, QStringLiteral("Geral"), QStringLiteral("circle.hexagongrid.fill"),
-                        QStringLiteral("Velto Deck"));
+    RadialRing r = ring(RadialRingKind::general, radial_texts::general, QStringLiteral("circle.hexagongrid.fill"),
+                        radial_texts::appName);
     for (const char* id : {"clipboard", "capture", "newNote", "shelf", "convert", "music", "search", "zip"})
         if (auto i = RadialCatalog::item(QString::fromLatin1(id), s, selection)) r.items.push_back(std::move(*i));
     return r;
@@ -252,59 +254,59 @@ RadialRing musicRing(const RadialServices& s) {
     const auto needsPlayer = [hasPlayer](RadialItem& i) {
         if (hasPlayer) return;
         i.isEnabled = false;
-        i.disabledReason = kNoPlayer;
+        i.disabledReason = radial_texts::noPlayer;
     };
 
     RadialItem open = item(QStringLiteral("m.open"),
-                           hasPlayer ? QStringLiteral("Abrir ") + media->player()->name : QStringLiteral("Abrir player"),
+                           hasPlayer ? radial_texts::openPlayerNamed(media->player()->name) : radial_texts::openPlayer,
                            QStringLiteral("music.note.list"));
     open.perform = [media] { media->openPlayer(); };
 
-    RadialItem volumeItem = item(QStringLiteral("m.volume"), QStringLiteral("Volume"), QStringLiteral("speaker.wave.2.fill"));
-    volumeItem.hint = QStringLiteral("Volume %1%").arg(int(std::floor(double(volume) * 100)));
-    RadialItem down = item(QStringLiteral("m.volDown"), QStringLiteral("Mais baixo"), QStringLiteral("speaker.wave.1.fill"));
+    RadialItem volumeItem = item(QStringLiteral("m.volume"), radial_texts::volume, QStringLiteral("speaker.wave.2.fill"));
+    volumeItem.hint = radial_texts::volumeHint(int(std::floor(double(volume) * 100)));
+    RadialItem down = item(QStringLiteral("m.volDown"), radial_texts::quieter, QStringLiteral("speaker.wave.1.fill"));
     down.hint = down.title;
     down.perform = [audio] { audio->step(false, false); };
-    RadialItem up = item(QStringLiteral("m.volUp"), QStringLiteral("Mais alto"), QStringLiteral("speaker.wave.3.fill"));
+    RadialItem up = item(QStringLiteral("m.volUp"), radial_texts::louder, QStringLiteral("speaker.wave.3.fill"));
     up.hint = up.title;
     up.perform = [audio] { audio->step(true, false); };
     volumeItem.children = {down, up};
     keepOpen(volumeItem);
 
-    RadialItem next = item(QStringLiteral("m.next"), QStringLiteral("Próxima"), QStringLiteral("forward.end.fill"));
+    RadialItem next = item(QStringLiteral("m.next"), radial_texts::next, QStringLiteral("forward.end.fill"));
     next.perform = [media] { media->nextTrack(); };
     needsPlayer(next);
     keepOpen(next);
     const bool playing = media->isPlaying();
-    RadialItem play = item(QStringLiteral("m.play"), playing ? QStringLiteral("Pausar") : QStringLiteral("Tocar"),
+    RadialItem play = item(QStringLiteral("m.play"), playing ? radial_texts::pause : radial_texts::play,
                            playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"));
     play.perform = [media] { media->playPause(); };
     needsPlayer(play);
     keepOpen(play);
-    RadialItem previous = item(QStringLiteral("m.prev"), QStringLiteral("Anterior"), QStringLiteral("backward.end.fill"));
+    RadialItem previous = item(QStringLiteral("m.prev"), radial_texts::previous, QStringLiteral("backward.end.fill"));
     previous.perform = [media] { media->previousTrack(); };
     needsPlayer(previous);
     keepOpen(previous);
 
-    RadialItem time = item(QStringLiteral("m.time"), QStringLiteral("Tempo"), QStringLiteral("gobackward.15"));
-    time.hint = QStringLiteral("Voltar ou avançar");
+    RadialItem time = item(QStringLiteral("m.time"), radial_texts::timeJump, QStringLiteral("gobackward.15"));
+    time.hint = radial_texts::timeHint;
     if (p && track && track->duration) {
         const double at = *p;
-        RadialItem back = item(QStringLiteral("m.back"), QStringLiteral("−15 s"), QStringLiteral("gobackward.15"));
-        back.hint = QStringLiteral("Voltar 15 s");
+        RadialItem back = item(QStringLiteral("m.back"), radial_texts::back15, QStringLiteral("gobackward.15"));
+        back.hint = radial_texts::back15Hint;
         back.perform = [media, at] { media->seek(std::max(0.0, at - 15)); };
-        RadialItem forward = item(QStringLiteral("m.fwd"), QStringLiteral("+15 s"), QStringLiteral("goforward.15"));
-        forward.hint = QStringLiteral("Avançar 15 s");
+        RadialItem forward = item(QStringLiteral("m.fwd"), radial_texts::forward15, QStringLiteral("goforward.15"));
+        forward.hint = radial_texts::forward15Hint;
         forward.perform = [media, at] { media->seek(at + 15); };
         time.children = {back, forward};
     } else {
         time.isEnabled = false;
-        time.disabledReason = hasPlayer ? QStringLiteral("Este player não informa o tempo") : kNoPlayer;
+        time.disabledReason = hasPlayer ? radial_texts::noPlayerTime : radial_texts::noPlayer;
     }
     keepOpen(time);
 
-    const QString label = track ? track->title : QStringLiteral("Nada tocando");
-    const QString detail = track ? track->artist : hasPlayer ? QString() : QStringLiteral("Player de música ou Spotify");
+    const QString label = track ? track->title : radial_texts::nothingPlaying;
+    const QString detail = track ? track->artist : hasPlayer ? QString() : radial_texts::playerHint;
     const QImage& artwork = media->artwork();
 
     MediaInfo info;
@@ -318,7 +320,7 @@ RadialRing musicRing(const RadialServices& s) {
     info.volume = volume;
     info.hasPlayer = hasPlayer;
 
-    RadialRing r = ring(RadialRingKind::music, QStringLiteral("Música"), QStringLiteral("music.note"), label);
+    RadialRing r = ring(RadialRingKind::music, radial_texts::music, QStringLiteral("music.note"), label);
     if (!artwork.isNull()) r.centerImage = artwork;
     r.centerDetail = detail;
     r.style = RadialRing::Style::music;
@@ -335,8 +337,8 @@ RadialRing musicRing(const RadialServices& s) {
 }
 
 RadialRing capturesRing(const RadialServices& s) {
-    RadialRing r = ring(RadialRingKind::captures, QStringLiteral("Capturas"), QStringLiteral("camera.viewfinder"),
-                        QStringLiteral("Capturas"));
+    RadialRing r = ring(RadialRingKind::captures, radial_texts::captures, QStringLiteral("camera.viewfinder"),
+                        radial_texts::captures);
     CaptureActions* captures = s.toolbar.captures;
     const auto shot = [captures](ScreenshotMode mode) {
         return [captures, mode] {
@@ -345,17 +347,17 @@ RadialRing capturesRing(const RadialServices& s) {
     };
     const ToolbarServices toolbar = s.toolbar;
     const auto tool = [toolbar](ContextTool t) { return [toolbar, t] { ContextActions::perform(t, toolbar, nullptr); }; };
-    RadialItem region = item(QStringLiteral("c.region"), QStringLiteral("Região"), QStringLiteral("rectangle.dashed"));
+    RadialItem region = item(QStringLiteral("c.region"), radial_texts::region, QStringLiteral("rectangle.dashed"));
     region.perform = shot(ScreenshotMode::region);
-    RadialItem window = item(QStringLiteral("c.window"), QStringLiteral("Janela"), QStringLiteral("macwindow"));
+    RadialItem window = item(QStringLiteral("c.window"), radial_texts::window, QStringLiteral("macwindow"));
     window.perform = shot(ScreenshotMode::window);
-    RadialItem screen = item(QStringLiteral("c.screen"), QStringLiteral("Tela inteira"), QStringLiteral("display"));
+    RadialItem screen = item(QStringLiteral("c.screen"), radial_texts::wholeScreen, QStringLiteral("display"));
     screen.perform = shot(ScreenshotMode::screen);
-    RadialItem record = item(QStringLiteral("c.record"), QStringLiteral("Gravar"), QStringLiteral("record.circle"));
+    RadialItem record = item(QStringLiteral("c.record"), radial_texts::record, QStringLiteral("record.circle"));
     record.perform = tool(ContextTool::recordScreen);
-    RadialItem color = item(QStringLiteral("c.color"), QStringLiteral("Conta-gotas"), QStringLiteral("eyedropper"));
+    RadialItem color = item(QStringLiteral("c.color"), radial_texts::colourPicker, QStringLiteral("eyedropper"));
     color.perform = tool(ContextTool::colorPicker);
-    RadialItem open = item(QStringLiteral("c.open"), QStringLiteral("Capturas"), QStringLiteral("photo.on.rectangle"));
+    RadialItem open = item(QStringLiteral("c.open"), radial_texts::captures, QStringLiteral("photo.on.rectangle"));
     AppCommands* commands = &s.toolbar.commands;
     open.perform = [commands] { commands->openModule(QStringLiteral("captures")); };
     r.items = {region, window, screen, record, color, open};
@@ -370,9 +372,9 @@ std::optional<RadialRing> favoritesRing(const RadialServices& s, const Selection
         if (auto i = RadialCatalog::item(id, s, selection)) items.push_back(std::move(*i));
     }
     if (items.empty()) return std::nullopt;
-    const QString name = settings.radialFavoritesName.isEmpty() ? QStringLiteral("Meu anel") : settings.radialFavoritesName;
+    const QString name = settings.radialFavoritesName.isEmpty() ? radial_texts::myRing : settings.radialFavoritesName;
     RadialRing r = ring(RadialRingKind::favorites, name, QStringLiteral("star.fill"), name);
-    r.centerDetail = QString::number(items.size()) + QStringLiteral(" AÇÕES");
+    r.centerDetail = radial_texts::actionCount(qsizetype(items.size()));
     r.items = std::move(items);
     return r;
 }

@@ -36,8 +36,5 @@ RadialRing capturesRing(const RadialServices& services);
 // The user's ring from `radialFavorites` (eight at most, unknown ids skipped); none when empty.
 std::optional<RadialRing> favoritesRing(const RadialServices& services, const Selection& selection);
 
-inline const QString kFinderTitle = QStringLiteral("Gerenciador de arquivos");
-inline const QString kNoPlayer = QStringLiteral("Abra o player de música ou o Spotify");
-
 }  // namespace RadialRingBuilder
 }  // namespace velto

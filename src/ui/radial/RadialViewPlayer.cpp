@@ -4,6 +4,7 @@
 
 #include "core/support/Clock.h"
 #include "ui/radial/PlayerFace.h"
+#include "ui/radial/RadialListing.h"
 #include "ui/radial/RadialShapes.h"
 
 #include <QConicalGradient>
@@ -153,7 +154,7 @@ void RadialView::paintPlayer(QPainter& p) {
         p.setFont(top);
         p.setPen(kit::white(0.9));
         p.drawText(QRectF(-30 * s, -13 * s, 60 * s, 13 * s), Qt::AlignCenter,
-                   pos ? PlayerFace::format(*pos) : QStringLiteral("—"));
+                   pos ? PlayerFace::format(*pos) : radial_texts::noPosition);
         p.setFont(bottom);
         p.setPen(grey(0.92, 0.45));
         p.drawText(QRectF(-30 * s, 1 * s, 60 * s, 12 * s), Qt::AlignCenter,

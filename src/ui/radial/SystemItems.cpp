@@ -2,6 +2,7 @@
 
 #include "platform/KeyMap.h"
 #include "platform/WindowList.h"
+#include "ui/radial/RadialListing.h"
 #include "ui/radial/SystemToggles.h"
 
 namespace velto {
@@ -76,20 +77,20 @@ RadialItem SystemItems::toggle(const QString& id) const {
 RadialItem SystemItems::inputSource() const {
     RadialItem item;
     item.id = QStringLiteral("inputSource");
-    item.title = QStringLiteral("Idioma do teclado");
+    item.title = radial_texts::keyboardLanguage;
     item.symbol = QStringLiteral("globe");
     const std::vector<QString> names = m_keyMap.layouts();
     const std::optional<int> current = m_keyMap.currentLayout();
     const std::optional<int> next = nextInputSource(names, current);
     if (!next) {
         item.isEnabled = false;
-        item.disabledReason = QStringLiteral("Só há um idioma de teclado ativo");
+        item.disabledReason = radial_texts::oneKeyboardLanguage;
         item.perform = [] {};
         return item;
     }
     const QString currentName =
-        current && *current >= 0 && *current < int(names.size()) ? names[size_t(*current)] : QStringLiteral("?");
-    item.hint = QStringLiteral("Teclado: ") + currentName + QStringLiteral(" → ") + names[size_t(*next)];
+        current && *current >= 0 && *current < int(names.size()) ? names[size_t(*current)] : radial_texts::unknownLayout;
+    item.hint = radial_texts::keyboardHint(currentName, names[size_t(*next)]);
     KeyMap* keyMap = &m_keyMap;
     const int target = *next;
     item.perform = [keyMap, target] { keyMap->selectLayout(target); };
@@ -103,9 +104,9 @@ std::optional<RadialItem> SystemItems::item(const QString& id) const {
     if (id == QLatin1String("hideOthers")) {
         RadialItem item;
         item.id = id;
-        item.title = QStringLiteral("Ocultar outros apps");
+        item.title = radial_texts::hideOthers;
         item.symbol = QStringLiteral("eye.slash");
-        item.hint = QStringLiteral("Ocultar outros apps");
+        item.hint = radial_texts::hideOthers;
         WindowList* windows = &m_windows;
         const qint64 own = m_ownPid;
         item.perform = [windows, own] { hideOtherApplications(*windows, own); };

@@ -2,6 +2,7 @@
 
 #include "core/activity/ActivityCenter.h"
 #include "core/activity/ActivityEvent.h"
+#include "ui/radial/RadialListing.h"
 
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -13,9 +14,9 @@ SystemToggles::SystemToggles(DesktopControl& control, ActivityCenter& activity, 
 
 QString SystemToggles::failureTitle(DesktopSetting setting) {
     switch (setting) {
-    case DesktopSetting::darkMode: return QStringLiteral("Não foi possível mudar a aparência");
-    case DesktopSetting::dockHiding: return QStringLiteral("Não foi possível mudar o Dock");
-    case DesktopSetting::desktopIcons: return QStringLiteral("Não foi possível mudar os ícones da Mesa");
+    case DesktopSetting::darkMode: return radial_texts::darkModeFailed;
+    case DesktopSetting::dockHiding: return radial_texts::dockFailed;
+    case DesktopSetting::desktopIcons: return radial_texts::desktopIconsFailed;
     }
     return {};
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the studio editor's model drives without knowing how it is done: the preview player, the
-// composer (the preview's look, the media reads and the export) and the file chooser of an
+// What the studio editor's model drives without knowing how it is done: the preview player (and
+// its maker), the composer (the preview's look, the media reads and the export) and the file chooser of an
 // export. The application hands the real ones (StudioMediaPorts.h); tests script their own.
 // Every callback comes back on the main thread.
 
@@ -48,6 +48,13 @@ public:
     virtual void seek(double seconds) = 0;
     // The preview's size in device pixels: frames come drawn to fit it.
     virtual void setViewSize(QSize pixels) = 0;
+};
+
+// Makes each editor window's own preview player.
+class EditorPlayerMaker {
+public:
+    virtual ~EditorPlayerMaker() = default;
+    virtual std::unique_ptr<EditorPlayer> makePlayer() = 0;
 };
 
 struct EditorWallpaper {

@@ -1,8 +1,11 @@
 #include "ui/studio/StudioEditorWindow.h"
 
 #include "core/logging/Log.h"
+#include "core/settings/SettingsStore.h"
 #include "core/studio/StudioStore.h"
 #include "core/support/Clock.h"
+#include "platform/DesktopPreferences.h"
+#include "ui/kit/NotchPalette.h"
 #include "ui/studio/StudioEditorModel.h"
 #include "ui/studio/StudioEditorView.h"
 #include "ui/studio/StudioListing.h"
@@ -39,22 +42,23 @@ QSet<QString>& loading() {
 class EditorWindow : public QWidget {
 public:
     EditorWindow(const StudioProject& project, const StudioEditorSources& sources)
-        : QWidget(nullptr, Qt::Window), m_id(project.id), m_isDark(sources.isDark), m_chooser(this) {
+        : QWidget(nullptr, Qt::Window), m_id(project.id), m_settings(sources.settings), m_desktop(sources.desktop),
+          m_chooser(this) {
         setAttribute(Qt::WA_DeleteOnClose);
         setWindowTitle(studio_listing::windowTitle(project.videoPath));
         setMinimumSize(980, 640);
         applyScheme();
         StudioEditorModel::Ports ports;
-        ports.studio = sources.studio;
-        ports.activity = sources.activity;
-        ports.clock = sources.clock;
-        ports.composer = sources.composer;
-        ports.player = sources.makePlayer();
+        ports.studio = &sources.studio;
+        ports.activity = &sources.activity;
+        ports.clock = &sources.clock;
+        ports.composer = &sources.composer;
+        ports.player = sources.players.makePlayer();
         ports.chooser = &m_chooser;
         m_model = std::make_unique<StudioEditorModel>(project, std::move(ports));
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        m_view = new StudioEditorView(*m_model, sources.workspace);
+        m_view = new StudioEditorView(*m_model, &sources.workspace);
         layout->addWidget(m_view);
     }
 
@@ -90,14 +94,16 @@ protected:
 private:
     void applyScheme() {
         // The theme setting and the desktop's scheme may have changed while the window was away.
-        const bool dark = m_isDark && m_isDark();
+        const bool dark =
+            kit::colorScheme(m_settings.settings().theme, m_desktop.colorScheme()) == ColorScheme::dark;
         if (m_dark && *m_dark == dark) return;
         m_dark = dark;
         setPalette(studio_colours::palette(dark, QApplication::palette()));
     }
 
     QUuid m_id;
-    std::function<bool()> m_isDark;
+    SettingsStore& m_settings;
+    DesktopPreferences& m_desktop;
     std::optional<bool> m_dark;
     DialogExportChooser m_chooser;
     std::unique_ptr<StudioEditorModel> m_model;
@@ -132,23 +138,22 @@ QWidget* open(const StudioProject& project, const StudioEditorSources& sources) 
 }
 
 void open(const QString& videoPath, const StudioEditorSources& sources) {
-    if (!sources.studio || !sources.composer) return;
-    if (auto stored = sources.studio->project(videoPath)) {
+    if (auto stored = sources.studio.project(videoPath)) {
         open(*stored, sources);
         return;
     }
     // A second request while the length is read waits for the first one's window.
     if (loading().contains(videoPath)) return;
     loading().insert(videoPath);
-    sources.composer->duration(videoPath, [videoPath, sources](std::optional<double> seconds) {
+    sources.composer.duration(videoPath, [videoPath, sources](std::optional<double> seconds) {
         loading().remove(videoPath);
-        if (auto stored = sources.studio->project(videoPath)) {
+        if (auto stored = sources.studio.project(videoPath)) {
             open(*stored, sources);
             return;
         }
         StudioProject project(QUuid::createUuid(), videoPath, seconds.value_or(0), CursorTrack{}, StudioStyle(),
-                              sources.clock->now());
-        sources.studio->save(project);
+                              sources.clock.now());
+        sources.studio.save(project);
         open(project, sources);
     });
 }

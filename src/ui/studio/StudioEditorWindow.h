@@ -16,30 +16,36 @@
 #include <QString>
 #include <QUuid>
 
-#include <functional>
-#include <memory>
-
 class QWidget;
 
 namespace velto {
 
 class ActivityCenter;
 class Clock;
+class DesktopPreferences;
+class SettingsStore;
 class StudioEditorModel;
 class StudioStore;
 class Workspace;
 
-// What the editor windows use, filled in by the application.
+// What the editor windows use, from the application's container. The windows are drawn in the
+// scheme the theme setting and the desktop give, read again as a window comes to the front.
 struct StudioEditorSources {
-    StudioStore* studio = nullptr;
-    ActivityCenter* activity = nullptr;
-    Clock* clock = nullptr;
-    Workspace* workspace = nullptr;
+    StudioEditorSources(StudioStore& studio, ActivityCenter& activity, Clock& clock, Workspace& workspace,
+                        EditorComposer& composer, EditorPlayerMaker& players, SettingsStore& settings,
+                        DesktopPreferences& desktop)
+        : studio(studio), activity(activity), clock(clock), workspace(workspace), composer(composer),
+          players(players), settings(settings), desktop(desktop) {}
+
+    StudioStore& studio;
+    ActivityCenter& activity;
+    Clock& clock;
+    Workspace& workspace;
     // Shared by every editor; outlives them.
-    EditorComposer* composer = nullptr;
-    std::function<std::unique_ptr<EditorPlayer>()> makePlayer;
-    // Whether the windows are drawn dark; none: light.
-    std::function<bool()> isDark;
+    EditorComposer& composer;
+    EditorPlayerMaker& players;
+    SettingsStore& settings;
+    DesktopPreferences& desktop;
 };
 
 namespace StudioEditorWindow {

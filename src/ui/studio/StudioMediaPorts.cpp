@@ -125,6 +125,10 @@ StudioPlayerAdapter::StudioPlayerAdapter(AudioPlayback& playback, Clock& clock)
 
 StudioPlayerAdapter::~StudioPlayerAdapter() = default;
 
+std::unique_ptr<EditorPlayer> StudioPlayerMaker::makePlayer() {
+    return std::make_unique<StudioPlayerAdapter>(m_playback, m_clock);
+}
+
 bool StudioPlayerAdapter::hasItem() const { return m_player->hasProject(); }
 
 void StudioPlayerAdapter::install(std::shared_ptr<const EditorComposition> composition, double seekTo) {

@@ -6,6 +6,7 @@
 //
 //   StudioMediaComposer composer(clock, &workspace, [&desktop] { return desktop.desktopPicture(); });
 //   auto player = std::make_unique<StudioPlayerAdapter>(services.playback(), clock);
+//   StudioPlayerMaker players(services.playback(), clock);   // one player per editor window
 //   DialogExportChooser chooser(window);
 
 #include "ui/studio/StudioEditorPorts.h"
@@ -71,6 +72,17 @@ public:
 
 private:
     std::unique_ptr<StudioPlayer> m_player;
+};
+
+// Makes a StudioPlayerAdapter over the application's sound output for each editor.
+class StudioPlayerMaker final : public EditorPlayerMaker {
+public:
+    StudioPlayerMaker(AudioPlayback& playback, Clock& clock) : m_playback(playback), m_clock(clock) {}
+    std::unique_ptr<EditorPlayer> makePlayer() override;
+
+private:
+    AudioPlayback& m_playback;
+    Clock& m_clock;
 };
 
 // A Qt save dialog, window-modal over the editor: MPEG-4 files only, ".mp4" added when missing, a

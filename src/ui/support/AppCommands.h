@@ -12,6 +12,7 @@
 //       QFileDialog::getExistingDirectory(...);
 //   }                                                         // released however the block ends
 
+#include "core/activity/PanelPresence.h"
 #include "core/settings/SettingsPane.h"
 
 #include <QList>
@@ -62,7 +63,7 @@ private:
     std::unique_ptr<EndBase> m_end;
 };
 
-class AppCommands {
+class AppCommands : public PanelPresence {
 public:
     virtual ~AppCommands() = default;
 
@@ -73,8 +74,7 @@ public:
     virtual void showNotch() = 0;
     // Opens the panel on the module with that id.
     virtual void openModule(const QString& moduleID) = 0;
-    // Whether any notch panel is open.
-    virtual bool isPanelOpen() const = 0;
+    // Whether any notch panel is open: isPanelOpen(), of PanelPresence.
     virtual void openSearch() = 0;
     // Shows those files in the notch's drop tray.
     virtual void openFilesInNotch(const QList<QUrl>& files) = 0;

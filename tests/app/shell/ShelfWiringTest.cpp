@@ -8,6 +8,7 @@
 #include "core/settings/SettingsStore.h"
 #include "support/MemoryPlatform.h"
 #include "support/TestEnvironment.h"
+#include "system/storage/ShelfUpkeep.h"
 #include "ui/notch/DropDestinations.h"
 #include "ui/notch/NotchViewModel.h"
 
@@ -88,7 +89,7 @@ TEST_F(ShelfWiring, TheNotchZoneMovesFilesIntoNoNotchAndTheSealedShelf) {
     // A job's outputs in the notch join the shelf.
     test::writeAll(notch + "/saída.pdf", "out");
     ServiceWiring::start(*services);
-    services->jobs().onOutputs()({QUrl::fromLocalFile(notch + "/saída.pdf"), QUrl::fromLocalFile(file)});
+    Q_EMIT services->jobs().outputsReady({QUrl::fromLocalFile(notch + "/saída.pdf"), QUrl::fromLocalFile(file)});
     EXPECT_EQ(services->shelf().items().front().name, "saída.pdf");
 }
 
@@ -122,7 +123,7 @@ TEST_F(ShelfWiring, StartUpMigratesForgetsAndCleansThenCleansEverySixHours) {
     EXPECT_EQ(services->jobs().runningCount(), 0);
 
     // The link turns old after five hours; the clean-up six hours after launch takes it.
-    clock.advance(ServiceWiring::shelfCleanInterval - 1);
+    clock.advance(ShelfUpkeep::cleanInterval - 1);
     EXPECT_EQ(services->shelf().items().size(), 2);
     clock.advance(1);
     EXPECT_EQ(names(services->shelf()), QStringList{"antigo.txt"});
@@ -130,7 +131,7 @@ TEST_F(ShelfWiring, StartUpMigratesForgetsAndCleansThenCleansEverySixHours) {
     // Every six hours, never more than ten minutes late after the machine slept.
     services->shelf().addLink(QUrl("https://depois.com"));
     clock.setNow(clock.now().addDays(9));  // asleep: the wall clock jumps, the timers do not
-    clock.advance(ServiceWiring::shelfCleanCheck);
+    clock.advance(ShelfUpkeep::cleanCheck);
     EXPECT_EQ(names(services->shelf()), QStringList{"antigo.txt"});
 }
 

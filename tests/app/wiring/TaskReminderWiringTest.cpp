@@ -5,6 +5,7 @@
 #include "support/MemoryPlatform.h"
 #include "support/TestEnvironment.h"
 #include "system/notifications/SystemNotifier.h"
+#include "system/notifications/TaskReminders.h"
 
 #include <QCoreApplication>
 
@@ -14,7 +15,7 @@ using namespace velto;
 
 namespace {
 
-class TaskReminders : public ::testing::Test {
+class TaskReminderWiring : public ::testing::Test {
 protected:
     test::ScratchDir dir;
     ManualClock clock{QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC)};
@@ -36,7 +37,7 @@ protected:
         return out;
     }
     QString line(const TaskItem& task, const QDateTime& due) const {
-        return ServiceWiring::taskReminderIdentifier(task.id) + " Lembrete " + task.title + " " +
+        return velto::TaskReminders::identifier(task.id) + " Lembrete " + task.title + " " +
                due.toString(Qt::ISODate);
     }
     // Lets the notifier's answers and timers run.
@@ -48,11 +49,11 @@ protected:
 
 }  // namespace
 
-TEST_F(TaskReminders, AddingTickingReDatingAndDeletingCancelAndScheduleByTheRule) {
+TEST_F(TaskReminderWiring, AddingTickingReDatingAndDeletingCancelAndScheduleByTheRule) {
     launch();
     const QDateTime inAnHour = clock.now().addSecs(3600);
     const auto task = notes().addTask("Ligar para a Ana", inAnHour);
-    EXPECT_EQ(ServiceWiring::taskReminderIdentifier(task->id),
+    EXPECT_EQ(velto::TaskReminders::identifier(task->id),
               "task." + task->id.toString(QUuid::WithoutBraces).toUpper());
     EXPECT_EQ(pending(), QStringList{line(*task, inAnHour)});
 
@@ -97,7 +98,7 @@ TEST_F(TaskReminders, AddingTickingReDatingAndDeletingCancelAndScheduleByTheRule
     EXPECT_TRUE(pending().isEmpty());
 }
 
-TEST_F(TaskReminders, ATaskDueAfterTheApplicationQuitIsNotifiedInTheNextRun) {
+TEST_F(TaskReminderWiring, ATaskDueAfterTheApplicationQuitIsNotifiedInTheNextRun) {
     launch();
     const auto soon = notes().addTask("Buscar as crianças", clock.now().addSecs(120));
     const auto later = notes().addTask("Pagar a conta", clock.now().addSecs(7200));

@@ -7,6 +7,7 @@
 #include "core/timers/TimerCenter.h"
 #include "support/MemoryPlatform.h"
 #include "support/TestEnvironment.h"
+#include "system/notifications/TimerAnnouncer.h"
 #include "ui/panel/StorageIssuesButton.h"
 
 #include <QSignalSpy>
@@ -19,7 +20,7 @@ using namespace velto;
 
 namespace {
 
-using Notice = ServiceWiring::TimerNotice;
+using Notice = TimerAnnouncer::Notice;
 
 class TimerWiring : public ::testing::Test {
 protected:
@@ -69,7 +70,7 @@ TEST(TimerNotice, TitlesDetailsAndSymbolsOfEachCompletion) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.notice.title.toStdString());
-        EXPECT_EQ(ServiceWiring::timerNotice(c.completion), c.notice);
+        EXPECT_EQ(TimerAnnouncer::notice(c.completion), c.notice);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "support/MemoryPlatform.h"
 #include "support/TestEnvironment.h"
 #include "system/audio/AudioService.h"
+#include "system/audio/VolumeIndicator.h"
 #include "system/devices/DeviceServices.h"
 #include "system/hotkeys/MediaKeyInterceptor.h"
 #include "ui/notch/NotchViewModel.h"
@@ -125,7 +126,7 @@ TEST_F(VolumeWiring, KeysHeldByTheDesktopLeaveItsIndicatorInPlace) {
     // The desktop's media-key service takes the keys; the rule is applied again.
     platform.mediaKeys->heldElsewhere = true;
     services->mediaKeys().stop();
-    ServiceWiring::applyVolumeSettings(*services);
+    services->volumeIndicator().applySettings();
     EXPECT_FALSE(services->mediaKeys().isActive());
     platform.audio->changeOutput(0.5625f, false);
     EXPECT_TRUE(hud().showsLarge());

@@ -25,7 +25,7 @@ struct Jobs : ::testing::Test {
     std::vector<QList<QUrl>> outputs;
 
     Jobs() {
-        jobs.setOnOutputs([this](const QList<QUrl>& urls) { outputs.push_back(urls); });
+        QObject::connect(&jobs, &JobCenter::outputsReady, [this](const QList<QUrl>& urls) { outputs.push_back(urls); });
     }
     // Lets every job end and delivers what the workers handed to the main thread.
     void settle() {
@@ -277,7 +277,7 @@ TEST(JobCenterLifetime, AResultArrivingAfterTheCenterIsGoneIsDropped) {
     int outputsCalls = 0;
     {
         JobCenter jobs(activity, clock, &pool);
-        jobs.setOnOutputs([&](const QList<QUrl>&) { ++outputsCalls; });
+        QObject::connect(&jobs, &JobCenter::outputsReady, [&](const QList<QUrl>&) { ++outputsCalls; });
         jobs.run("Lento", "s", "t", [&](JobProgress& p) -> JobResult {
             go.acquire();
             p.update(0.9);

@@ -29,7 +29,7 @@ struct Notes : ::testing::Test {
     std::vector<TaskItem> reminders;
 
     Notes() {
-        store.onTaskReminderChanged = [this](const TaskItem& t) { reminders.push_back(t); };
+        QObject::connect(&store, &NotesStore::taskReminderChanged, [this](const TaskItem& t) { reminders.push_back(t); });
     }
     // Whether a write happened since the last call: each check leaves a mark in the file that
     // only a later write replaces.

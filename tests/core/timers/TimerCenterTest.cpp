@@ -33,7 +33,7 @@ protected:
     TimerCenter& make() {
         center = std::make_unique<TimerCenter>(TimerCenter::Store(file(), std::nullopt, clock), &activity, clock);
         center->setConfig([this] { return config; });
-        center->setOnCompletion([this](const Completion& c) { reports.push_back(c); });
+        QObject::connect(center.get(), &TimerCenter::completed, [this](const Completion& c) { reports.push_back(c); });
         return *center;
     }
     Json stored() const { return json::parse(test::readAll(file())); }
@@ -79,12 +79,9 @@ TEST_F(Center, TwoCountdownsDueTogetherFinishAtTheirOwnEndsNewestFirstAfterOneWr
     const QDateTime olderEnd = older.state.asRunning()->endDate;
     const QDateTime newerEnd = newer.state.asRunning()->endDate;
 
-    // What the file holds when the reports arrive.
+    // What the file holds when the reports arrive (the fixture collects the reports themselves).
     std::vector<Json> fileAtReport;
-    c.setOnCompletion([&](const Completion& r) {
-        reports.push_back(r);
-        fileAtReport.push_back(stored());
-    });
+    QObject::connect(&c, &TimerCenter::completed, [&](const Completion&) { fileAtReport.push_back(stored()); });
     QFile::remove(file());
     // The wall clock reaches both ends (not the pomodoro's): the wake's one evaluation finishes both.
     clock.setNow(in(600));

@@ -25,7 +25,7 @@ struct Fixture {
 
     explicit Fixture(std::optional<AudioOutputDevice> device = speakers()) {
         output.switchOutput(device);
-        audio.onChange = [this] { ++changes; };
+        QObject::connect(&audio, &AudioService::changed, [this] { ++changes; });
         audio.start();
     }
 };
@@ -38,7 +38,7 @@ TEST(AudioService, BeforeStartItHoldsItsNeutralValuesAndTheFirstReadIsSilent) {
     output.switchOutput(speakers(0.8f));
     AudioService audio(output, clock);
     int changes = 0;
-    audio.onChange = [&] { ++changes; };
+    QObject::connect(&audio, &AudioService::changed, [&] { ++changes; });
     EXPECT_EQ(audio.volume(), 0);
     EXPECT_FALSE(audio.canSetVolume());
     EXPECT_EQ(audio.outputName(), QStringLiteral("—"));

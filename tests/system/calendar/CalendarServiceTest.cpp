@@ -99,7 +99,7 @@ protected:
         std::optional<CalendarService::Subscriptions> file;
         if (withFile) file.emplace(subscriptionsFile(), std::nullopt, clock);
         service = std::make_unique<CalendarService>(store, std::move(file), feeds.fetch(), clock);
-        service->onChange = [this] { ++changes; };
+        QObject::connect(service.get(), &CalendarService::refreshed, [this] { ++changes; });
     }
 
     // Runs the event loop until nothing is left to do now.

@@ -127,15 +127,16 @@ TEST(MeetingActions, AMeetingWhoseAddressDidNotOpenGetsNoTimer) {
 TEST(MeetingActions, AMeetingNoteIsMadeOnceSelectedAndTheNotesOpened) {
     Fixture f;
     QStringList opened;
-    f.meetings.openModule = [&opened](const QString& id) { opened << id; };
+    QObject::connect(&f.meetings, &MeetingActions::openModuleRequested, [&opened](const QString& id) { opened << id; });
     const CalendarEvent event = f.event("Planejamento", 1800);
 
-    f.meetings.meetingNote(event);  // no notes wired yet: nothing made, nothing opened
+    f.meetings.meetingNote(event);  // no notes given: nothing made, nothing opened
     EXPECT_TRUE(opened.isEmpty());
 
     NotesStore notes(std::nullopt, std::nullopt, f.clock);
-    f.meetings.notes = &notes;
-    f.meetings.meetingNote(event);
+    MeetingActions meetings{f.activity, f.workspace, f.clock, &notes};
+    QObject::connect(&meetings, &MeetingActions::openModuleRequested, [&opened](const QString& id) { opened << id; });
+    meetings.meetingNote(event);
     ASSERT_EQ(notes.notes().size(), 1);
     const Note note = notes.notes().front();
     EXPECT_EQ(note.eventID, event.id);
@@ -145,7 +146,7 @@ TEST(MeetingActions, AMeetingNoteIsMadeOnceSelectedAndTheNotesOpened) {
 
     // The same event again finds its note rather than making a second.
     std::ignore = notes.consumeSelectionRequest();
-    f.meetings.meetingNote(event);
+    meetings.meetingNote(event);
     EXPECT_EQ(notes.notes().size(), 1);
     EXPECT_EQ(notes.pendingSelection(), note.id);
     EXPECT_EQ(opened, (QStringList{"notes", "notes"}));

@@ -191,7 +191,8 @@ struct Service {
     std::vector<std::pair<QString, QStringList>> used;
 
     Service() {
-        menus.onMenuUsed = [this](const QString& id, const QStringList& path) { used.emplace_back(id, path); };
+        QObject::connect(&menus, &MenuBarService::menuUsed,
+                         [this](const QString& id, const QStringList& path) { used.emplace_back(id, path); });
         a11y.edit(editor.salvar, [](A::Node& n) { n.extents = QRect(100, 40, 120, 24); });
         menus.observe(kPid, "org.example.Editor");
         EXPECT_TRUE(QTest::qWaitFor([&] { return menus.observedPID() == kPid; }, 5000));

@@ -126,10 +126,10 @@ TEST_P(ContextX11, MenusAreReadPressedAndAPointerPickIsCounted) {
     X11PointerMonitor pointerMonitor;
     MenuBarService menus(d.a11y, keyMonitor, pointerMonitor, d.clock);
     std::vector<QStringList> picked;
-    menus.onMenuUsed = [&](const QString& id, const QStringList& path) {
+    QObject::connect(&menus, &MenuBarService::menuUsed, [&](const QString& id, const QStringList& path) {
         EXPECT_EQ(id, "org.example.Editor");
         picked.push_back(path);
-    };
+    });
     menus.observe(editor.pid(), "org.example.Editor");
     ASSERT_TRUE(QTest::qWaitFor([&] { return menus.observedPID() == editor.pid(); }, 5000));
     QTest::qWait(500);  // the bus has the watch

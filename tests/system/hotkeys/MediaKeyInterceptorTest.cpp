@@ -15,10 +15,7 @@ TEST(MediaKeyInterceptor, HandsEachTakenPressToTheHandlerWithTheFineFlag) {
     MemoryMediaKeyTap tap;
     MediaKeyInterceptor keys(tap, clock);
     std::vector<std::pair<MediaKey, bool>> seen;
-    keys.handler = [&](MediaKey key, bool fine) {
-        seen.emplace_back(key, fine);
-        return true;
-    };
+    QObject::connect(&keys, &MediaKeyInterceptor::pressed, [&](MediaKey key, bool fine) { seen.emplace_back(key, fine); });
     EXPECT_TRUE(std::isinf(keys.lastKeyPress()));
 
     test::LogCapture log;
@@ -49,7 +46,7 @@ TEST(MediaKeyInterceptor, KeysHeldByTheDesktopAreNotTakenButStillNoted) {
     tap.heldElsewhere = true;
     MediaKeyInterceptor keys(tap, clock);
     int handled = 0;
-    keys.handler = [&](MediaKey, bool) { return ++handled > 0; };
+    QObject::connect(&keys, &MediaKeyInterceptor::pressed, [&](MediaKey, bool) { ++handled; });
     test::LogCapture log;
     EXPECT_FALSE(keys.start());
     EXPECT_FALSE(keys.isActive());

@@ -2,6 +2,7 @@
 // on and no panel open, "Tink" only with the sound on, a failure as a passing note.
 
 #include "core/activity/ActivityCenter.h"
+#include "core/activity/PanelPresence.h"
 #include "core/mail/MailBannerState.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
@@ -23,8 +24,11 @@ struct Announcer {
     MailBannerState banner{clock};
     MemorySoundPlayer sounds;
     ActivityCenter activity{std::nullopt, 7, clock};
-    bool panelOpen = false;
-    MailAnnouncer announcer{settings, banner, sounds, activity, clock, [this] { return panelOpen; }};
+    struct Panel : PanelPresence {
+        bool open = false;
+        bool isPanelOpen() const override { return open; }
+    } panel;
+    MailAnnouncer announcer{settings, banner, sounds, activity, clock, panel};
 
     QList<MailMessage> batch(quint32 uid) const { return {test::newMailFromAna(uid, clock.now())}; }
 };
@@ -53,7 +57,7 @@ TEST(MailAnnouncer, ABatchShowsTheBannerOnlyWithNotificationsOnAndNoPanelOpen) {
             s.mailNotifications = c.notifications;
             s.mailSound = c.sound;
         });
-        a.panelOpen = c.panelOpen;
+        a.panel.open = c.panelOpen;
         a.announcer.announce(a.batch(7));
         EXPECT_EQ(a.banner.current().has_value(), c.banner);
         if (c.banner) EXPECT_EQ(a.banner.current()->uid, 7u);

@@ -4,12 +4,15 @@
 
 #include "core/activity/ActivityCenter.h"
 #include "core/files/CaptureStore.h"
+#include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
+#include "platform/memory/MemoryDesktopPreferences.h"
 #include "platform/memory/MemoryPasteboard.h"
 #include "support/TestEnvironment.h"
 #include "ui/editor/AnnotationDocument.h"
 #include "ui/editor/AnnotationEditorView.h"
 #include "ui/editor/AnnotationEditorWindow.h"
+#include "ui/kit/NotchPalette.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -152,6 +155,9 @@ struct EditorFixture {
     ActivityCenter activity{std::nullopt, 7, clock};
     CaptureStore captures{std::nullopt, std::nullopt, clock};
     MemoryPasteboard pasteboard;
+    // The default theme: drawn dark.
+    SettingsStore settings{dir.file("settings.json"), 0.3, clock};
+    MemoryDesktopPreferences desktop;
     int closes = 0;
     QString source;
     std::unique_ptr<AnnotationDocument> doc;
@@ -166,9 +172,8 @@ struct EditorFixture {
     void open() {
         view.reset();
         doc = std::make_unique<AnnotationDocument>(source, *AnnotationDocument::read(source));
-        view = std::make_unique<AnnotationEditorView>(*doc, AnnotationEditorServices{&activity, &captures, &pasteboard,
-                                                                                     &clock, {}},
-                                                      [this] { ++closes; });
+        view = std::make_unique<AnnotationEditorView>(*doc, activity, captures, pasteboard, clock, settings, desktop);
+        QObject::connect(view.get(), &AnnotationEditorView::closeRequested, [this] { ++closes; });
         view->resize(980, 700);
         view->show();
         QApplication::processEvents();
@@ -190,6 +195,29 @@ TEST(AnnotationEditor, TheImageFitsAndIsNeverEnlarged) {
     EXPECT_DOUBLE_EQ(fitScale({900, 600}, {200, 100}), 1.0);
     EXPECT_EQ(annotation_editor::undoHelp(), "Desfazer (Ctrl+Z)");
     EXPECT_EQ(annotation_editor::redoHelp(), "Refazer (Ctrl+Shift+Z)");
+}
+
+TEST(AnnotationEditor, DrawnInTheSchemeTheThemeAndTheDesktopGive) {
+    struct Case {
+        const char* what;
+        ThemePreference theme;
+        ColorScheme desktop;
+        bool dark;
+    };
+    const std::vector<Case> cases{
+        {"dark theme on a light desktop", ThemePreference::dark, ColorScheme::light, true},
+        {"light theme on a dark desktop", ThemePreference::light, ColorScheme::dark, false},
+        {"the desktop's light", ThemePreference::system, ColorScheme::light, false},
+        {"the desktop's dark", ThemePreference::system, ColorScheme::dark, true},
+    };
+    EditorFixture f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.settings.update([&](AppSettings& s) { s.theme = c.theme; });
+        f.desktop.setColorScheme(c.desktop);
+        f.open();
+        EXPECT_EQ(kit::paletteOf(f.view.get()).isDark, c.dark);
+    }
 }
 
 TEST(AnnotationEditor, DragsMakeMarksInPicturePixels) {
@@ -312,6 +340,13 @@ TEST(AnnotationEditorWindow, WhatIsNoPictureOpensNoWindow) {
     ManualClock clock;
     test::ScratchDir dir;
     ActivityCenter activity{std::nullopt, 7, clock};
+    CaptureStore captures{std::nullopt, std::nullopt, clock};
+    MemoryPasteboard pasteboard;
+    SettingsStore settings{dir.file("settings.json"), 0.3, clock};
+    MemoryDesktopPreferences desktop;
+    const auto open = [&](const QString& path) {
+        AnnotationEditorWindow::open(path, activity, captures, pasteboard, clock, settings, desktop);
+    };
     QFile text(dir.file("notes.png"));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("just words");
@@ -324,7 +359,7 @@ TEST(AnnotationEditorWindow, WhatIsNoPictureOpensNoWindow) {
     for (const QString& name : {QStringLiteral("notes.png"), QStringLiteral("huge.png"), QStringLiteral("gone.png")}) {
         SCOPED_TRACE(name.toStdString());
         const qsizetype before = activity.history().size();
-        AnnotationEditorWindow::open(dir.file(name), {&activity, nullptr, nullptr, &clock, {}});
+        open(dir.file(name));
         ASSERT_TRUE(QTest::qWaitFor([&] { return activity.history().size() == before + 1; }, 10000));
         EXPECT_EQ(activity.history().front().title, "Não foi possível abrir a imagem");
         EXPECT_EQ(activity.history().front().style, FeedbackStyle::error);
@@ -333,8 +368,8 @@ TEST(AnnotationEditorWindow, WhatIsNoPictureOpensNoWindow) {
     }
 
     white(50, 40).save(dir.file("a.png"), "PNG");
-    AnnotationEditorWindow::open(dir.file("a.png"), {&activity, nullptr, nullptr, &clock, {}});
-    AnnotationEditorWindow::open(dir.file("a.png"), {&activity, nullptr, nullptr, &clock, {}});
+    open(dir.file("a.png"));
+    open(dir.file("a.png"));
     ASSERT_TRUE(QTest::qWaitFor([] { return AnnotationEditorWindow::windows().size() == 2; }, 10000));
     for (QWidget* w : AnnotationEditorWindow::windows()) {
         EXPECT_EQ(w->windowTitle(), "Editar — a.png");

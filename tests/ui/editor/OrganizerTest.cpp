@@ -3,7 +3,9 @@
 // locked PDF that opens no window.
 
 #include "core/activity/ActivityCenter.h"
+#include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
+#include "platform/memory/MemoryDesktopPreferences.h"
 #include "system/fileprocessing/PDFProcessor.h"
 #include "support/ObeyFilePermissions.h"
 #include "support/TestEnvironment.h"
@@ -87,7 +89,11 @@ struct Organizer {
     ScratchDir dir;
     ManualClock clock;
     ActivityCenter activity{std::nullopt, 7, clock};
-    PDFOrganizerServices services{&activity, &clock, [] { return true; }};
+    // The default theme: drawn dark.
+    SettingsStore settings{dir.file("settings.json"), 0.3, clock};
+    MemoryDesktopPreferences desktop;
+
+    QWidget* open(const QString& path) { return PDFOrganizerWindow::open(path, activity, clock, settings, desktop); }
 };
 
 }  // namespace
@@ -154,7 +160,7 @@ TEST(PDFOrganizer, SavesTheArrangementBesideTheSourceAndCloses) {
     Organizer o;
     const QString source = o.dir.file("x.pdf");
     writePdf(source, 5);
-    QWidget* window = PDFOrganizerWindow::open(source, o.services);
+    QWidget* window = o.open(source);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), "Reorganizar — x.pdf");
     EXPECT_EQ(window->size(), QSize(860, 620));
@@ -190,8 +196,8 @@ TEST(PDFOrganizer, SavesTheArrangementBesideTheSourceAndCloses) {
     EXPECT_EQ(e.fileURLs, QList<QUrl>{QUrl::fromLocalFile(saved)});
 
     // The same file twice: two windows, and two saves write two files.
-    QWidget* first = PDFOrganizerWindow::open(source, o.services);
-    QWidget* second = PDFOrganizerWindow::open(source, o.services);
+    QWidget* first = o.open(source);
+    QWidget* second = o.open(source);
     ASSERT_TRUE(first && second);
     EXPECT_EQ(PDFOrganizerWindow::windows().size(), 2);
     first->findChild<PDFOrganizerView*>()->save();
@@ -204,7 +210,7 @@ TEST(PDFOrganizer, RestoreBringsEveryPageBackAndEmptyDisablesSaving) {
     Organizer o;
     const QString source = o.dir.file("tres.pdf");
     writePdf(source, 3);
-    QWidget* window = PDFOrganizerWindow::open(source, o.services);
+    QWidget* window = o.open(source);
     ASSERT_NE(window, nullptr);
     auto* view = window->findChild<PDFOrganizerView*>();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->thumbnailsDone(); }, 20000));
@@ -233,7 +239,7 @@ TEST(PDFOrganizer, AFailedSaveKeepsTheWindowWithTheReasonInRed) {
     QDir().mkpath(folder);
     const QString source = folder + "/x.pdf";
     writePdf(source, 2);
-    QWidget* window = PDFOrganizerWindow::open(source, o.services);
+    QWidget* window = o.open(source);
     ASSERT_NE(window, nullptr);
     auto* view = window->findChild<PDFOrganizerView*>();
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
@@ -257,9 +263,9 @@ TEST(PDFOrganizer, ALockedOrBrokenPDFOpensNoWindow) {
     const QString plain = o.dir.file("aberto.pdf"), locked = o.dir.file("trancado.pdf");
     writePdf(plain, 1);
     run("qpdf", {"--encrypt", "senha", "dono", "256", "--", plain, locked});
-    EXPECT_EQ(PDFOrganizerWindow::open(locked, o.services), nullptr);
+    EXPECT_EQ(o.open(locked), nullptr);
     writeAll(o.dir.file("lixo.pdf"), "não é PDF");
-    EXPECT_EQ(PDFOrganizerWindow::open(o.dir.file("lixo.pdf"), o.services), nullptr);
+    EXPECT_EQ(o.open(o.dir.file("lixo.pdf")), nullptr);
     EXPECT_TRUE(PDFOrganizerWindow::windows().isEmpty());
     ASSERT_EQ(o.activity.history().size(), 2);
     for (const ActivityEvent& e : o.activity.history()) {

@@ -11,6 +11,7 @@
 #include "system/fileprocessing/ImageFormat.h"
 #include "ui/radial/FinderTypeActions.h"
 #include "ui/radial/RadialCatalog.h"
+#include "ui/radial/RadialListing.h"
 
 #include <QPainter>
 #include <QPdfWriter>
@@ -167,8 +168,8 @@ TEST(FinderTypeActions, TheConvertItemOffersOtherFormatsOrSaysWhyNot) {
     };
     const int all = int(writable.size());
     const Case cases[] = {
-        {"still reading", {}, true, RadialCatalog::kReadingSelection, {}, 0, false},
-        {"nothing selected", {}, false, RadialCatalog::kSelectImages, {}, 0, false},
+        {"still reading", {}, true, radial_texts::readingSelection, {}, 0, false},
+        {"nothing selected", {}, false, radial_texts::selectImages, {}, 0, false},
         {"a PDF and a picture", files({"a.pdf", "b.png"}), false, "Converter funciona com imagens", {}, 0, false},
         {"two PNGs", files({"a.png", "B.PNG"}), false, {}, "Converter 2 imagens", all - 1, false},
         {"PNG and JPEG", files({"a.png", "b.jpg"}), false, {}, "Converter 2 imagens", all, true},

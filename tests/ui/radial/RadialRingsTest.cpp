@@ -5,6 +5,7 @@
 #include "RadialWorld.h"
 
 #include "system/media/MediaService.h"
+#include "ui/radial/RadialListing.h"
 
 #include <gtest/gtest.h>
 
@@ -77,8 +78,8 @@ TEST_F(RadialRings, TheGeneralAndCapturesRingsHaveTheirFixedItems) {
               (std::vector<QString>{"clipboard", "capture", "newNote", "shelf", "convert", "music", "search", "zip"}));
     EXPECT_EQ(general.centerLabel, "Velto Deck");
     // Without a selection the file actions say why they are off.
-    EXPECT_EQ(general.items[4].tooltip(), RadialCatalog::kSelectImages);
-    EXPECT_EQ(general.items[7].tooltip(), RadialCatalog::kSelectFiles);
+    EXPECT_EQ(general.items[4].tooltip(), radial_texts::selectImages);
+    EXPECT_EQ(general.items[7].tooltip(), radial_texts::selectFiles);
     EXPECT_FALSE(general.items[7].fire());
 
     const RadialRing captures = RadialRingBuilder::capturesRing(radial());
@@ -121,10 +122,10 @@ TEST_F(RadialRings, TheFileManagerRingTellsTheSelectionsStatesApart) {
     const Case cases[] = {
         {"not read yet", std::nullopt,
          {"f.copyPath", "convert", "f.zip", "f.share", "f.info", "f.newFolder", "f.quickLook", "f.notch"},
-         std::nullopt, RadialCatalog::kReadingSelection},
+         std::nullopt, radial_texts::readingSelection},
         {"nothing selected", QList<QUrl>{},
          {"f.copyPath", "convert", "f.zip", "f.share", "f.info", "f.newFolder", "f.quickLook", "f.notch"},
-         QStringLiteral("Nada selecionado"), RadialCatalog::kSelectFiles},
+         QStringLiteral("Nada selecionado"), radial_texts::selectFiles},
         {"one archive", files({"fotos.tar.gz"}),
          {"f.copyPath", "convert", "f.extract", "f.share", "f.info", "f.more", "f.quickLook", "f.notch"},
          QStringLiteral("fotos.tar.gz"), {}},
@@ -225,7 +226,7 @@ TEST_F(RadialRings, WithoutAPlayerTheMusicRingSaysWhatToOpen) {
     EXPECT_EQ(ring.style, RadialRing::Style::music);
     ASSERT_TRUE(ring.media);
     EXPECT_FALSE(ring.media->hasPlayer);
-    for (int i : {3, 4, 5, 6}) EXPECT_EQ(ring.items[size_t(i)].tooltip(), RadialRingBuilder::kNoPlayer) << i;
+    for (int i : {3, 4, 5, 6}) EXPECT_EQ(ring.items[size_t(i)].tooltip(), radial_texts::noPlayer) << i;
     EXPECT_TRUE(ring.items[1].isPlaceholder && ring.items[7].isPlaceholder);
     EXPECT_EQ(ring.centerLabel, "Nada tocando");
     EXPECT_EQ(ring.centerDetail, "Player de música ou Spotify");

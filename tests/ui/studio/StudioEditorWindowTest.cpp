@@ -5,8 +5,12 @@
 #include "StudioScripted.h"
 
 #include "core/activity/ActivityCenter.h"
+#include "core/settings/SettingsStore.h"
 #include "core/studio/StudioStore.h"
 #include "core/support/Clock.h"
+#include "platform/memory/MemoryDesktopPreferences.h"
+#include "platform/memory/MemoryWorkspace.h"
+#include "support/TestEnvironment.h"
 #include "ui/kit/Kit.h"
 #include "ui/studio/StudioEditorModel.h"
 #include "ui/studio/StudioEditorView.h"
@@ -18,6 +22,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -34,26 +39,20 @@ using namespace velto::test;
 namespace {
 
 struct Studio {
+    ScratchDir dir;
     ManualClock clock;
     StudioStore store{std::nullopt, std::nullopt, clock};
     ActivityCenter activity{std::nullopt, 30, clock};
+    MemoryWorkspace workspace;
     ScriptedComposer composer;
-    QList<ScriptedPlayer*> players;
-    StudioEditorSources sources;
+    ScriptedPlayers makers;
+    QList<ScriptedPlayer*>& players = makers.made;
+    // The default theme: the windows are drawn dark.
+    SettingsStore settings{dir.file("settings.json"), 0.3, clock};
+    MemoryDesktopPreferences desktop;
+    StudioEditorSources sources{store, activity, clock, workspace, composer, makers, settings, desktop};
 
-    Studio() {
-        kit::initialize();
-        sources.studio = &store;
-        sources.activity = &activity;
-        sources.clock = &clock;
-        sources.composer = &composer;
-        sources.makePlayer = [this]() -> std::unique_ptr<EditorPlayer> {
-            auto player = std::make_unique<ScriptedPlayer>();
-            players.append(player.get());
-            return player;
-        };
-        sources.isDark = [] { return true; };
-    }
+    Studio() { kit::initialize(); }
     ~Studio() {
         for (QWidget* w : StudioEditorWindow::windows()) delete w;
     }
@@ -115,6 +114,23 @@ TEST(StudioEditorWindow, FlushAllWritesWhatTheEditorsStillHold) {
     StudioEditorWindow::flushAll();
     ASSERT_TRUE(s.store.project(p.videoPath).has_value());
     EXPECT_DOUBLE_EQ(s.store.project(p.videoPath)->trimEnd, 12);
+}
+
+TEST(StudioEditorWindow, DrawnInTheChosenSchemeReadAgainAsItComesToTheFront) {
+    Studio s;
+    QWidget* window = StudioEditorWindow::open(demo(), s.sources);
+    const auto ground = [](bool dark) {
+        return studio_colours::palette(dark, QApplication::palette()).color(QPalette::Window);
+    };
+    ASSERT_NE(ground(true), ground(false));
+    EXPECT_EQ(window->palette().color(QPalette::Window), ground(true));
+    // The theme now follows a light desktop: the window takes it when it is activated again.
+    s.settings.update([](AppSettings& a) { a.theme = ThemePreference::system; });
+    s.desktop.setColorScheme(ColorScheme::light);
+    EXPECT_EQ(window->palette().color(QPalette::Window), ground(true));
+    QEvent activation(QEvent::ActivationChange);
+    QApplication::sendEvent(window, &activation);
+    EXPECT_EQ(window->palette().color(QPalette::Window), ground(false));
 }
 
 TEST(StudioEditorWindow, AVideoOpenedTwiceWhileItsLengthLoadsMakesOneProject) {

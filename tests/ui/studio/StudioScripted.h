@@ -1,6 +1,6 @@
 #pragma once
 
-// A scripted preview player, composer and export chooser for the studio editor's tests: they do
+// A scripted preview player (and its maker), composer and export chooser for the studio editor's tests: they do
 // what the test says, when it says so, and count what the model asked of them.
 
 #include "ui/studio/StudioEditorPorts.h"
@@ -43,6 +43,17 @@ public:
     double at = 0;
     QSize viewSize;
     std::shared_ptr<const EditorComposition> current;
+};
+
+// Makes scripted players and keeps them, in making order.
+class ScriptedPlayers final : public EditorPlayerMaker {
+public:
+    std::unique_ptr<EditorPlayer> makePlayer() override {
+        auto player = std::make_unique<ScriptedPlayer>();
+        made.append(player.get());
+        return player;
+    }
+    QList<ScriptedPlayer*> made;
 };
 
 class ScriptedComposer final : public EditorComposer {

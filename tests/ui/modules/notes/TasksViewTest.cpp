@@ -34,7 +34,7 @@ struct TasksView : ::testing::Test {
 
     TasksView() {
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        store.onTaskReminderChanged = [this](const TaskItem& t) { reminders.push_back(t); };
+        QObject::connect(&store, &NotesStore::taskReminderChanged, [this](const TaskItem& t) { reminders.push_back(t); });
     }
     ~TasksView() override {
         pane.reset();
