@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "app/AppPanelViews.h"
 #include "app/AppServices.h"
 #include "app/AppSurfaces.h"
 #include "app/MainMenu.h"
@@ -12,7 +13,6 @@
 #include "app/selfcheck/SideClickProbe.h"
 #include "app/selfcheck/StudioProbe.h"
 #include "ui/radial/RadialActions.h"
-#include "ui/search/SearchPanel.h"
 #include "ui/studio/StudioEditorWindow.h"
 #include "ui/studio/StudioMediaPorts.h"
 #include <QGuiApplication>
@@ -59,7 +59,6 @@
 #include "ui/editor/PDFOrganizerWindow.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/NotchPalette.h"
-#include "ui/mail/MailBannerView.h"
 #include "ui/menubar/StatusItemController.h"
 #include "ui/modules/activity/ActivityModule.h"
 #include "ui/modules/calendar/CalendarModule.h"
@@ -193,7 +192,9 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
         [paths] { return paths.ensureState().has_value(); });
     connect(m_settingsWindow.get(), &SettingsWindowController::closed, this, &AppDelegate::writeStores);
     NotchCoordinatorEnvironment notchEnvironment = m_notchPlatform->environment();
-    notchEnvironment.makeRootView = NotchRootView::factory(rootViewHooks());
+    m_panelViews = std::make_unique<AppPanelViews>(*m_services, *m_dropTrays, m_clock);
+    m_storageIssues = storageIssueSources();
+    notchEnvironment.makeRootView = NotchRootView::factory(m_panelViews.get(), m_storageIssues.get());
     // Dragging a shelf or tray file out of the panel must not open the panel's own drop target.
     notchEnvironment.isDragSourceActive = [] { return FileDragSource::isActive(); };
     m_notch = std::make_unique<NotchCoordinator>(m_services->notchDependencies(), std::move(notchEnvironment));
@@ -441,34 +442,19 @@ StudioEditorSources AppDelegate::studioSources() const {
                                *m_studioPlayers, in.settings(), in.desktop());
 }
 
-NotchRootView::Hooks AppDelegate::rootViewHooks() const {
-    NotchRootView::Hooks hooks;
+std::unique_ptr<StorageIssueSources> AppDelegate::storageIssueSources() const {
+    auto storage = std::make_unique<StorageIssueSources>();
     // Data files that could not be read stay in place, and the panel's warning says so.
-    hooks.storage.activity = storageIssueSource(m_services->activity());
-    hooks.storage.settings = storageIssueSource(m_services->settings());
-    hooks.storage.shelf = storageIssueSource(m_services->shelf());
-    hooks.storage.shelfReturnFailures = shelfReturnFailures(m_services->shelf());
-    hooks.storage.clipboard = storageIssueSource(m_services->clipboard());
-    hooks.storage.captures = storageIssueSource(m_services->captures());
-    hooks.storage.timers = storageIssueSource(m_services->timers());
-    hooks.storage.notes = storageIssueSource(m_services->notes());
-    hooks.storage.profiles = storageIssueSource(m_services->profiles());
-    hooks.storage.studio = storageIssueSource(m_services->studio());
-    // The drop tray: the zones while a drag hovers the notch, the items after a drop on "Ações".
-    hooks.makeDropTray = [trays = m_dropTrays.get()](NotchViewModel* model, bool dragging) -> QWidget* {
-        return model ? trays->notchTray(*model, dragging) : nullptr;
-    };
-    // The in-panel search over the panel's query and the container's stores.
-    hooks.makeSearchPanel = [s = m_services.get(), clock = &m_clock](NotchViewModel* model) -> QWidget* {
-        return model ? new SearchPanel(*model, s->searchEngine(), s->pasteboard(), s->activity(), *clock) : nullptr;
-    };
-    // The new-mail banner over the container's mail service and banner state.
-    hooks.makeMailBanner = [s = m_services.get(), clock = &m_clock](const MailMessage& message,
-                                                                    qint64 extra) -> QWidget* {
-        return new MailBannerView(s->mail(), s->mailBanner(), s->settings(), s->workspace(), s->pasteboard(),
-                                  s->commands(), *clock, message, extra);
-    };
-    return hooks;
+    storage->activity = storageIssueSource(m_services->activity());
+    storage->settings = storageIssueSource(m_services->settings());
+    storage->shelf = storageIssueSource(m_services->shelf());
+    storage->clipboard = storageIssueSource(m_services->clipboard());
+    storage->captures = storageIssueSource(m_services->captures());
+    storage->timers = storageIssueSource(m_services->timers());
+    storage->notes = storageIssueSource(m_services->notes());
+    storage->profiles = storageIssueSource(m_services->profiles());
+    storage->studio = storageIssueSource(m_services->studio());
+    return storage;
 }
 
 void AppDelegate::makeToolForms() {

@@ -28,6 +28,7 @@ class StatusItemController;
 class TrustProbe;
 class ToolForms;
 class AppSurfaces;
+class AppPanelViews;
 class DropTrays;
 class RecordingBar;
 class RegionSelector;
@@ -106,8 +107,8 @@ private:
     // The editors the tray and the captures ask for through the commands.
     void openAnnotationEditor(const QUrl& image);
     void openPDFOrganizer(const QUrl& pdf);
-    // The parts the notch's views show of other subsystems.
-    NotchRootView::Hooks rootViewHooks() const;
+    // The stores whose problems the open panel's warning reports.
+    std::unique_ptr<StorageIssueSources> storageIssueSources() const;
     // What the studio's editor windows use, from the container.
     StudioEditorSources studioSources() const;
     // What each card of the Home row is made from, from the container.
@@ -134,6 +135,9 @@ private:
     std::unique_ptr<StudioPlayerMaker> m_studioPlayers;
     // The tray's tool forms, with what they and their jobs reach of the container.
     std::unique_ptr<ToolForms> m_toolForms;
+    // The views the notch panel hosts from the folders above it.
+    std::unique_ptr<AppPanelViews> m_panelViews;
+    std::unique_ptr<StorageIssueSources> m_storageIssues;
     // Destroyed in reverse: the notch and the status item go before the container whose stores
     // they read.
     std::unique_ptr<NotchPlatform> m_notchPlatform;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "system/hotkeys/HotKeyAction.h"
+#include "system/hotkeys/HotKeyTexts.h"
 
 #include <QObject>
 #include <QString>
@@ -19,7 +20,7 @@ class SettingsStore;
 // Keeps the four global shortcuts registered as the settings say, records why one is not, stands
 // aside while the settings window records a shortcut, and runs the handler bound to an action
 // when its shortcut is pressed. Every registration starts from scratch. Main thread.
-class HotKeyController : public QObject {
+class HotKeyController : public QObject, public HotKeyTexts {
     Q_OBJECT
 public:
     using Errors = std::map<HotKeyAction, QString>;
@@ -43,7 +44,7 @@ public:
     void setSuspended(bool suspended);
 
     // "Ctrl+Alt+N"; none when the action is disabled or its shortcut is not registered.
-    std::optional<QString> displayString(HotKeyAction action) const;
+    std::optional<QString> displayString(HotKeyAction action) const override;
     std::optional<QString> displayString() const { return displayString(HotKeyAction::toggle); }
     std::optional<QString> registrationError() const;
 

@@ -1,5 +1,6 @@
 #include "ui/panel/BatteryBadge.h"
 
+#include "system/devices/DeviceServices.h"
 #include "ui/kit/ContentImage.h"
 #include "ui/kit/NotchPalette.h"
 #include "ui/kit/RepeatingClock.h"
@@ -26,8 +27,7 @@ std::optional<BatteryBadge::Look> BatteryBadge::look(const std::optional<Battery
 
 QColor BatteryBadge::warningColor() { return kit::srgb(1.0, 0.42, 0.4); }
 
-BatteryBadge::BatteryBadge(Source battery, Clock& clock, QWidget* parent)
-    : QWidget(parent), m_battery(std::move(battery)) {
+BatteryBadge::BatteryBadge(const PowerInfo* power, Clock& clock, QWidget* parent) : QWidget(parent), m_power(power) {
     setAttribute(Qt::WA_TranslucentBackground);
     m_symbol = new kit::SymbolView(QString(), 12);
     m_text = new kit::Text(QString(), 11.5, kit::Weight::medium);
@@ -44,7 +44,7 @@ void BatteryBadge::showEvent(QShowEvent* event) {
 }
 
 void BatteryBadge::refresh() {
-    m_look = look(m_battery ? m_battery() : std::nullopt);
+    m_look = look(m_power ? m_power->battery() : std::nullopt);
     // No battery: nothing drawn and no room taken among the buttons.
     if (!m_look) {
         if (!isHidden()) kit::contentChanged(this);

@@ -3,19 +3,19 @@
 // The machine's battery among the buttons of the open panel's header: a symbol and the percent,
 // read again every minute while it is shown. Without a battery it draws nothing and takes no room.
 //
-//   auto* badge = new BatteryBadge([&] { return power.battery(); }, clock);
+//   auto* badge = new BatteryBadge(&power, clock);
 
 #include "platform/DeviceState.h"
 
 #include <QColor>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 namespace velto {
 
 class Clock;
+class PowerInfo;
 namespace kit {
 class SymbolView;
 class Text;
@@ -25,8 +25,6 @@ class TimelineClock;
 class BatteryBadge : public QWidget {
     Q_OBJECT
 public:
-    using Source = std::function<std::optional<BatteryInfo>()>;
-
     // What the badge shows for a reading; none draws nothing.
     struct Look {
         QString symbol;
@@ -38,7 +36,8 @@ public:
     static std::optional<Look> look(const std::optional<BatteryInfo>& battery);
     static QColor warningColor();
 
-    BatteryBadge(Source battery, Clock& clock, QWidget* parent = nullptr);
+    // `power` none: no battery to show.
+    BatteryBadge(const PowerInfo* power, Clock& clock, QWidget* parent = nullptr);
 
     // Reads the battery again (also done every minute while shown).
     void refresh();
@@ -48,7 +47,7 @@ protected:
     void showEvent(QShowEvent*) override;
 
 private:
-    Source m_battery;
+    const PowerInfo* m_power;
     std::optional<Look> m_look;
     kit::SymbolView* m_symbol;
     kit::Text* m_text;

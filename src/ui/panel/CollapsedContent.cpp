@@ -12,6 +12,7 @@
 #include "ui/kit/Transition.h"
 #include "ui/notch/NotchViewModel.h"
 #include "ui/notch/SmartContextSource.h"
+#include "ui/panel/MediaWidgets.h"
 #include "ui/panel/FeedbackLine.h"
 #include "ui/panel/LargeVolumeHUD.h"
 #include "ui/panel/LiveEar.h"
@@ -115,6 +116,8 @@ std::vector<SideToolKey*> CollapsedContent::sideToolKeys() const {
     return keys;
 }
 
+bool CollapsedContent::hasSmartContext() const { return m_sources.smart && m_sources.smart->context().has_value(); }
+
 bool CollapsedContent::wantsSideBand() const {
     if (!m_sources.model || !m_sources.smart) return false;
     const VolumeHUDState* hud = m_sources.volumeHUD;
@@ -171,7 +174,7 @@ void CollapsedContent::refreshSides() {
         m_appIcon = picture;
     }
     // The media ear's own chevron gives way to the band's.
-    const bool chevron = m_earsKind == Ears::media && m_sources.hasSmartContext && m_sources.hasSmartContext() && !band;
+    const bool chevron = m_earsKind == Ears::media && hasSmartContext() && !band;
     if (chevron != m_earChevron) refreshEars();
     place();
     for (auto* side : {&m_leftKeys, &m_rightKeys})
@@ -283,11 +286,9 @@ void CollapsedContent::retire(QWidget* view, const Transition& transition) {
 void CollapsedContent::refreshEars() {
     const LiveActivity* first = nullptr;
     if (m_sources.activity && !m_sources.activity->live().isEmpty()) first = &m_sources.activity->live().front();
-    const bool media = m_sources.showsMedia && m_sources.showsMedia() && m_sources.makeMediaArtwork &&
-                       m_sources.makeMediaIndicator;
+    const bool media = m_sources.showsMedia && m_sources.showsMedia() && m_sources.media;
     const Ears next = ears(first != nullptr, media);
-    const bool chevron =
-        next == Ears::media && m_sources.hasSmartContext && m_sources.hasSmartContext() && !wantsSideBand();
+    const bool chevron = next == Ears::media && hasSmartContext() && !wantsSideBand();
 
     if (next == m_earsKind && m_leftEar && m_rightEar) {
         if (next == Ears::liveActivity) {
@@ -321,7 +322,7 @@ void CollapsedContent::refreshEars() {
     }
     case Ears::media:
         if (!m_leftEar) {
-            m_leftEar = m_sources.makeMediaArtwork();
+            m_leftEar = media_widgets::artworkEar(*m_sources.media);
             if (m_leftEar) m_leftEar->setParent(this);
             else m_leftEar = new QWidget(this);
         }
@@ -341,7 +342,7 @@ void CollapsedContent::refreshEars() {
 
 QWidget* CollapsedContent::makeMediaRightEar() {
     auto row = kit::Stack::horizontal(3);
-    if (QWidget* indicator = m_sources.makeMediaIndicator()) row.add(indicator);
+    if (QWidget* indicator = media_widgets::barsEar(*m_sources.media)) row.add(indicator);
     if (m_earChevron) {
         auto* chevron = new kit::SymbolView(QStringLiteral("chevron.right"), 7);
         chevron->setColor(kit::white(0.55));

@@ -26,6 +26,7 @@ namespace velto {
 class ActivityCenter;
 class Clock;
 class LiveEar;
+class MediaService;
 class NotchViewModel;
 class SideToolKey;
 class SideToolsChevron;
@@ -50,15 +51,13 @@ public:
         VolumeHUDState* volumeHUD = nullptr;
         SettingsStore* settings = nullptr;
         Workspace* workspace = nullptr;  // where the feedback's files are revealed
-        // Whether music shows in the ears, and the media widgets' makers: the artwork for the
-        // left ear and the indicator for the right one (none: no media ears).
+        // Whether music shows in the ears, and the player whose artwork and indicator they show
+        // (none: no media ears).
         std::function<bool()> showsMedia;
-        std::function<QWidget*()> makeMediaArtwork;
-        std::function<QWidget*()> makeMediaIndicator;
-        // The front application offers its context keys: the media ear points to them.
-        std::function<bool()> hasSmartContext;
+        MediaService* media = nullptr;
         // The screen's view model and the front application's toolbar: the side keys and their
-        // chevron beside the notch (none: never a side-tools band).
+        // chevron beside the notch (either none: never a side-tools band). While the front
+        // application offers its context keys, the media ear points to them.
         NotchViewModel* model = nullptr;
         SmartContextSource* smart = nullptr;
     };
@@ -118,6 +117,7 @@ private:
     void refreshElement();
     void refreshSides();
     bool wantsSideBand() const;
+    bool hasSmartContext() const;
     void placeSides();
     QWidget* makeMediaRightEar();
     void place();

@@ -2,9 +2,8 @@
 
 namespace velto {
 
-DropTargetContent::DropTargetContent(std::function<QWidget*()> makeTray, QWidget* parent) : QWidget(parent) {
+DropTargetContent::DropTargetContent(QWidget* tray, QWidget* parent) : QWidget(parent), m_tray(tray) {
     setAttribute(Qt::WA_TranslucentBackground);
-    if (makeTray) m_tray = makeTray();
     if (m_tray) {
         m_tray->setParent(this);
         m_tray->setGeometry(rect());

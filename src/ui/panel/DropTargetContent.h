@@ -11,7 +11,8 @@ namespace velto {
 class DropTargetContent : public QWidget {
     Q_OBJECT
 public:
-    explicit DropTargetContent(std::function<QWidget*()> makeTray, QWidget* parent = nullptr);
+    // It takes `tray` in (none: it stays empty).
+    explicit DropTargetContent(QWidget* tray, QWidget* parent = nullptr);
     QWidget* tray() const { return m_tray; }
 
 protected:

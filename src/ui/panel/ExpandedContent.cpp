@@ -5,6 +5,7 @@
 #include "core/radial/RadialOptions.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
+#include "system/hotkeys/HotKeyTexts.h"
 #include "ui/kit/ContentImage.h"
 #include "ui/kit/EmptyModulesView.h"
 #include "ui/kit/FeedbackToast.h"
@@ -122,7 +123,7 @@ ExpandedContent::ExpandedContent(Inputs inputs, QWidget* parent) : QWidget(paren
         m_in.commands->closePanel();
         later(0.15, [commands] { commands->openSearch(); });
     });
-    m_battery = new BatteryBadge(m_in.battery, *m_in.clock);
+    m_battery = new BatteryBadge(m_in.power, *m_in.clock);
     m_settingsButton = new kit::NotchIconButton(QStringLiteral("gearshape.fill"), QStringLiteral("Ajustes (%1)").arg(KeyNames::shortcut(KeyCombo::Modifiers::command, QStringLiteral(","), KeyNames::Command::ctrl)), 24, [this] {
         m_in.commands->closePanel();
         m_in.commands->openSettings(std::nullopt);
@@ -193,7 +194,7 @@ void ExpandedContent::refreshButtons() {
     const AppSettings& s = m_in.settings->settings();
     m_radial->setVisible(s.radialEnabled);
     m_radial->setToolTip(radialTooltip(s.radialTrigger));
-    m_search->setToolTip(searchTooltip(m_in.searchHotKey ? m_in.searchHotKey() : std::nullopt));
+    m_search->setToolTip(searchTooltip(m_in.hotKeys ? m_in.hotKeys->displayString(HotKeyAction::search) : std::nullopt));
     m_battery->refresh();
     m_storage->refresh();
 }

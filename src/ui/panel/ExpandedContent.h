@@ -28,12 +28,14 @@ namespace velto {
 class ActivityCenter;
 class BatteryBadge;
 class Clock;
+class HotKeyTexts;
 class ModuleContext;
 class ModuleOverflowButton;
 class ModuleRegistry;
 class ModuleTab;
 class NotchModule;
 class NotchTopBand;
+class PowerInfo;
 class SettingsStore;
 class Workspace;
 namespace kit {
@@ -59,13 +61,14 @@ public:
         // Settings, search, the radial menu, closing the panel and keeping it open under a
         // window of the system; the module views get them as well.
         AppCommands* commands = &noAppCommands();
-        // The search hot key's text; none when it is off or failed to register.
-        std::function<std::optional<QString>()> searchHotKey;
+        // The shortcuts' texts: the search button names the search's (none: its usual keys).
+        const HotKeyTexts* hotKeys = nullptr;
         // The in-panel search; none until that view exists.
         std::function<QWidget*()> makeSearchPanel;
-        StorageIssueSources storage;
+        // The stores the header's warning reports (none: it never shows).
+        StorageIssueSources* storage = nullptr;
         // The machine's battery for the header's badge (none: no badge).
-        std::function<std::optional<BatteryInfo>()> battery;
+        const PowerInfo* power = nullptr;
     };
 
     explicit ExpandedContent(Inputs inputs, QWidget* parent = nullptr);

@@ -5,7 +5,7 @@
 // beside the collapsed notch and the hover preview's now-playing item. The widgets do not read the
 // media service themselves; these makers keep them in step with it.
 //
-//   in.makeMediaArtwork = [&media] { return media_widgets::artworkEar(media); };
+//   QWidget* ear = media_widgets::artworkEar(media);
 
 #include <QColor>
 #include <QWidget>

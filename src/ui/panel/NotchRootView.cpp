@@ -29,6 +29,7 @@
 #include "ui/panel/MediaWidgets.h"
 #include "ui/panel/MovingRim.h"
 #include "ui/panel/OutlineClip.h"
+#include "ui/panel/PanelViews.h"
 #include "ui/support/AppCommands.h"
 
 #include <QApplication>
@@ -279,29 +280,23 @@ constexpr double kShadowRadius = 18;
 constexpr double kShadowOffset = 8;
 
 bool sameKind(const NotchPresentation& a, const NotchPresentation& b) { return a == b; }
-
-// A shortcut's text: the host's own reader when it gives one, else the container's hot keys.
-std::function<std::optional<QString>()> hotKeyText(const std::function<std::optional<QString>()>& hook,
-                                                    HotKeyController* hotKeys, HotKeyAction action) {
-    if (hook) return hook;
-    if (!hotKeys) return {};
-    return [hotKeys, action] { return hotKeys->displayString(action); };
-}
 }  // namespace
 
-std::function<QWidget*(NotchViewModel&)> NotchRootView::factory(Hooks hooks) {
-    return [hooks](NotchViewModel& model) { return new NotchRootView(model, hooks); };
+std::function<QWidget*(NotchViewModel&)> NotchRootView::factory(PanelViews* views, StorageIssueSources* storage,
+                                                                Look look) {
+    return [views, storage, look](NotchViewModel& model) { return new NotchRootView(model, views, storage, look); };
 }
 
-NotchRootView::NotchRootView(NotchViewModel& model, Hooks hooks, QWidget* parent)
-    : QWidget(parent), m_model(&model), m_hooks(std::move(hooks)),
+NotchRootView::NotchRootView(NotchViewModel& model, PanelViews* views, StorageIssueSources* storage, Look look,
+                             QWidget* parent)
+    : QWidget(parent), m_model(&model), m_views(views), m_storage(storage), m_look(look),
       m_core(QSizeF(), [this] { placeAtFrameEnd(); }), m_radii(QSizeF(), [this] { placeAtFrameEnd(); }),
       m_offset(0.0, [this] { placeAtFrameEnd(); }), m_visibility(1.0, [this] { placeAtFrameEnd(); }),
       m_bounce(GulpBounce::kDuration, [this] {
           if (m_notch->graphicsEffect()) m_notch->graphicsEffect()->update();
       }) {
     setAttribute(Qt::WA_TranslucentBackground);
-    m_composited = m_hooks.composited.value_or(overlay::hasCompositor());
+    m_composited = m_look.composited.value_or(overlay::hasCompositor());
     m_notch = new QWidget(this);
     m_notch->setAttribute(Qt::WA_TranslucentBackground);
     m_body = new views::NotchBody(this, m_notch);
@@ -605,16 +600,20 @@ void NotchRootView::refreshMailBanner() {
     auto* collapsed = qobject_cast<CollapsedContent*>(m_content.data());
     if (!collapsed) return;
     const MailBannerState* state = m_model->dependencies().mailBanner;
-    if (!state || !state->current() || !m_hooks.makeMailBanner) {
+    if (!state || !state->current() || !m_views) {
         collapsed->setMailBanner(std::nullopt);
         return;
     }
     // A banner is made for one message; another message makes a new one.
     const MailMessage message = *state->current();
-    auto make = m_hooks.makeMailBanner;
+    PanelViews* views = m_views;
     const MailBannerState* source = state;
     collapsed->setMailBanner(CollapsedContent::MailBanner{
-        message.id(), [make, message, source] { return make(message, source->extra()); }});
+        message.id(), [views, message, source] { return views->makeMailBanner(message, source->extra()); }});
+}
+
+const HotKeyTexts* NotchRootView::hotKeys() const {
+    return m_look.hotKeys ? m_look.hotKeys : m_model->dependencies().hotKeys;
 }
 
 QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
@@ -628,12 +627,7 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
         in.settings = &deps.settings;
         in.workspace = deps.workspace;
         in.showsMedia = [this] { return m_model->showsMediaWhenCollapsed(); };
-        // The media widgets over the dependencies' media service, which outlives every view.
-        if (MediaService* media = deps.media) {
-            in.makeMediaArtwork = [media] { return media_widgets::artworkEar(*media); };
-            in.makeMediaIndicator = [media] { return media_widgets::barsEar(*media); };
-        }
-        in.hasSmartContext = [smart = deps.smart] { return smart && smart->context().has_value(); };
+        in.media = deps.media;
         in.model = m_model;
         in.smart = deps.smart;
         auto* view = new CollapsedContent(in);
@@ -647,7 +641,7 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
         PreviewContent::Sources in;
         in.clock = &deps.clock;
         in.activity = deps.activity;
-        in.toggleHotKey = hotKeyText(m_hooks.toggleHotKey, deps.hotKeys, HotKeyAction::toggle);
+        in.hotKeys = hotKeys();
         // The next meeting, looked at again at every change of the agenda.
         if (CalendarService* calendar = deps.calendar) {
             in.nextEvent = [calendar](const QDateTime& now) -> std::optional<PreviewEvent> {
@@ -660,7 +654,6 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
                 QObject::connect(calendar, &CalendarService::refreshed, receiver, std::move(refresh));
             };
         }
-        if (MediaService* media = deps.media) in.nowPlaying = [media] { return media_widgets::nowPlaying(*media); };
         in.media = deps.media;
         in.model = m_model;
         in.smart = deps.smart;
@@ -684,10 +677,10 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
         };
         in.isSearching = [this] { return m_model->isSearching(); };
         in.commands = &m_model->commands();
-        in.searchHotKey = hotKeyText(m_hooks.searchHotKey, deps.hotKeys, HotKeyAction::search);
-        if (m_hooks.makeSearchPanel) in.makeSearchPanel = [this] { return m_hooks.makeSearchPanel(m_model); };
-        in.storage = m_hooks.storage;
-        if (PowerInfo* power = deps.power) in.battery = [power] { return power->battery(); };
+        in.hotKeys = hotKeys();
+        if (m_views) in.makeSearchPanel = [this] { return m_views->makeSearchPanel(*m_model); };
+        in.storage = m_storage;
+        in.power = deps.power;
         auto* view = new ExpandedContent(in);
         view->setGeometryInputs({m_model->metrics().notchSize.width, m_model->metrics().notchSize.height},
                                 targetShape().coreSize.width);
@@ -695,9 +688,7 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
     }
     case NotchPresentation::Kind::contextual: {
         const bool dragging = presentation.context() == ContextKind::dropTarget;
-        std::function<QWidget*()> tray;
-        if (m_hooks.makeDropTray) tray = [this, dragging] { return m_hooks.makeDropTray(m_model, dragging); };
-        return new DropTargetContent(tray);
+        return new DropTargetContent(m_views ? m_views->makeDropTray(*m_model, dragging) : nullptr);
     }
     }
     return nullptr;

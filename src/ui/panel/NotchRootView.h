@@ -5,7 +5,7 @@
 // presentation inside it, the rim light while open, the pulse and bounce when an item is
 // swallowed, and the flight of a dropped item over everything.
 //
-//   environment.makeRootView = NotchRootView::factory(hooks);   // one per notch window
+//   environment.makeRootView = NotchRootView::factory(&views, storage);   // one per notch window
 //
 // It owns no state of the notch: it reads the view model and sends it events.
 
@@ -27,47 +27,43 @@
 namespace velto {
 
 class DropletView;
+class HotKeyTexts;
 class LightPulse;
 namespace kit {
 class ContentImage;
 }
 class MovingRim;
 class NotchViewModel;
+class PanelViews;
 namespace views {
 class NotchBody;
 }
 
+// How the root view looks where a test fixes it; the application leaves both to the desktop.
+struct NotchRootLook {
+    // Whether the window's see-through parts are blended (none: ask the window system).
+    std::optional<bool> composited;
+    // The shortcuts' texts (none: the dependencies' hot keys). For the rendering tests, which
+    // show a fixed text rather than whatever registered here.
+    const HotKeyTexts* hotKeys = nullptr;
+};
+
 class NotchRootView : public QWidget, public NotchOutlineSource {
     Q_OBJECT
 public:
-    // The parts of other subsystems the root hosts, beyond what the view model's dependencies
-    // give (the stores, the shortcuts, media, the agenda and the application's commands, quitting
-    // among them). Every member may be left empty.
-    struct Hooks {
-        // The texts of the toggle and search shortcuts (none: the dependencies' hot keys). Kept for
-        // the rendering tests, which show a fixed text rather than whatever registered here.
-        std::function<std::optional<QString>()> toggleHotKey;
-        std::function<std::optional<QString>()> searchHotKey;
-        StorageIssueSources storage;
-        // The drop tray, dragging or showing the dropped items. A maker, not a view of this
-        // folder: the tray lies in the Mesa module, which includes these views (no loop), and the
-        // view tests leave it empty.
-        std::function<QWidget*(NotchViewModel* model, bool dragging)> makeDropTray;
-        // The in-panel search over the panel's query, a maker for the same reason: it lies in
-        // ui/search, over these views (none: the search shows nothing).
-        std::function<QWidget*(NotchViewModel* model)> makeSearchPanel;
-        // The new-mail banner for the message the banner state holds (none: no banner is drawn).
-        // A maker for the same reason: the banner lies in ui/mail with the Mail module's views.
-        std::function<QWidget*(const MailMessage& message, qint64 extra)> makeMailBanner;
-        // Whether the window's see-through parts are blended (none: ask the window system).
-        std::optional<bool> composited;
-    };
+    using Look = NotchRootLook;
 
-    explicit NotchRootView(NotchViewModel& model, Hooks hooks = {}, QWidget* parent = nullptr);
+    // `views` makes the views of the folders above this one (none: no drop tray, search panel or
+    // mail banner is drawn, as in the view tests); `storage` lists the stores whose problems the
+    // open panel's warning reports (none: the warning never shows). The rest comes from the view model's dependencies (the
+    // stores, the shortcuts, media, the agenda and the application's commands, quitting among them).
+    explicit NotchRootView(NotchViewModel& model, PanelViews* views = nullptr, StorageIssueSources* storage = nullptr,
+                           Look look = {}, QWidget* parent = nullptr);
     ~NotchRootView() override;
 
     // The window controller's maker of root views.
-    static std::function<QWidget*(NotchViewModel&)> factory(Hooks hooks);
+    static std::function<QWidget*(NotchViewModel&)> factory(PanelViews* views, StorageIssueSources* storage,
+                                                            Look look = {});
 
     QPainterPath currentOutline() const override;
 
@@ -125,8 +121,13 @@ private:
     void clicked();
     ColorScheme windowScheme() const;
 
+    // The shortcuts' texts the hints and tooltips read (none: no key named).
+    const HotKeyTexts* hotKeys() const;
+
     NotchViewModel* m_model;
-    Hooks m_hooks;
+    PanelViews* m_views;
+    StorageIssueSources* m_storage;
+    Look m_look;
 
     QWidget* m_notch;         // the outline with room around it for the pulse's glow
     views::NotchBody* m_body;  // the outline: background, clipped content

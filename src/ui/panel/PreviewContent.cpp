@@ -2,6 +2,7 @@
 
 #include "core/activity/ActivityCenter.h"
 #include "core/support/Clock.h"
+#include "system/hotkeys/HotKeyTexts.h"
 #include "system/media/MediaService.h"
 #include "ui/kit/GlassCard.h"
 #include "ui/kit/KeyCap.h"
@@ -15,6 +16,7 @@
 #include "ui/kit/TimelineClock.h"
 #include "ui/notch/NotchViewModel.h"
 #include "ui/notch/SmartContextSource.h"
+#include "ui/panel/MediaWidgets.h"
 #include "ui/panel/ClockText.h"
 #include "ui/panel/ContextStrip.h"
 #include "ui/panel/LiveActivityChip.h"
@@ -142,8 +144,9 @@ QWidget* PreviewContent::makeHint() {
     auto* text = new kit::Text(QStringLiteral("Clique para abrir"), 11, kit::Weight::medium);
     text->setRole(kit::PaletteRole::tertiary);
     auto row = kit::Stack::horizontal(6).add(text);
-    if (m_in.toggleHotKey)
-        if (auto keys = m_in.toggleHotKey(); keys && !keys->isEmpty()) row.add(new kit::KeyCap(*keys));
+    if (m_in.hotKeys)
+        if (auto keys = m_in.hotKeys->displayString(HotKeyAction::toggle); keys && !keys->isEmpty())
+            row.add(new kit::KeyCap(*keys));
     return kit::container(row);
 }
 
@@ -163,7 +166,7 @@ QWidget* PreviewContent::makeEventItem(const PreviewEvent& event) {
 void PreviewContent::refresh() {
     const QDateTime now = m_in.clock->now();
     const bool live = m_in.activity && !m_in.activity->live().isEmpty();
-    QWidget* playing = (!live && m_in.nowPlaying) ? m_in.nowPlaying() : nullptr;
+    QWidget* playing = (!live && m_in.media) ? media_widgets::nowPlaying(*m_in.media) : nullptr;
     std::optional<PreviewEvent> event;
     if (!live && !playing && m_in.nextEvent) event = m_in.nextEvent(now);
     std::optional<double> toEvent;

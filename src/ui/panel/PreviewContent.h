@@ -5,7 +5,7 @@
 // hint how to open the panel).
 //
 //   PreviewContent::Sources in{&clock, &activity};
-//   in.toggleHotKey = [&] { return hotKeys.displayString(HotKeyAction::toggle); };
+//   in.hotKeys = &hotKeys;
 //   auto* preview = new PreviewContent(in);
 //   preview->setNotchHeight(32);
 
@@ -27,6 +27,7 @@ namespace velto {
 class ActivityCenter;
 class Clock;
 class ContextStrip;
+class HotKeyTexts;
 class MediaService;
 class NotchViewModel;
 class SmartContextSource;
@@ -50,15 +51,14 @@ public:
     struct Sources {
         Clock* clock = nullptr;  // required
         ActivityCenter* activity = nullptr;
-        // The toggle hot key's text; none when it is off or failed to register.
-        std::function<std::optional<QString>()> toggleHotKey;
+        // The shortcuts' texts: the hint names the toggle's (none: the hint stands alone).
+        const HotKeyTexts* hotKeys = nullptr;
         // The calendar's next event after a moment (none without a calendar), and how to hear of
         // the calendar's changes: it connects `refresh` for as long as `receiver` lives.
         std::function<std::optional<PreviewEvent>(const QDateTime&)> nextEvent;
         std::function<void(QObject* receiver, std::function<void()> refresh)> watchNextEvent;
-        // The player's current track as an item; none while no track is known. The item follows
-        // the player itself; the preview asks again when the track changes.
-        std::function<QWidget*()> nowPlaying;
+        // The player: its current track as an item while one is known (none: never). The item
+        // follows the player itself; the preview asks again when the track changes.
         MediaService* media = nullptr;
         QLocale locale = appLocale();
         // The screen's view model and the front application's toolbar: with a context, a toggle at

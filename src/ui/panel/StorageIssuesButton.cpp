@@ -20,6 +20,7 @@
 
 #include <array>
 #include <memory>
+#include <type_traits>
 
 #include <cmath>
 
@@ -31,71 +32,84 @@ constexpr double kSymbolPoints = 12;
 QColor warningColor() { return kit::srgb(1.0, 0.624, 0.039, 0.9); }
 
 // In the order the problems are listed.
-std::array<const std::optional<StorageIssueSources::Store>*, 9> allStores(const StorageIssueSources& s) {
-    return {&s.shelf,    &s.clipboard, &s.captures, &s.timers, &s.notes,
-            &s.profiles, &s.activity,  &s.settings, &s.studio};
+std::array<StorageIssueSource*, 9> allStores(const StorageIssueSources& s) {
+    return {s.shelf.get(),    s.clipboard.get(), s.captures.get(), s.timers.get(), s.notes.get(),
+            s.profiles.get(), s.activity.get(),  s.settings.get(), s.studio.get()};
 }
-}  // namespace
 
-namespace {
-// A store that reports its own load and save problems and tells when they change.
+// A store that reports its own load and save problems and tells when they change. The shelf
+// signals each of them on its own, and counts the files that could not go back.
 template <class Center>
-StorageIssueSources::Store issuesOf(Center& store) {
-    StorageIssueSources::Store s;
-    QPointer<Center> center(&store);
-    s.loadIssue = [center]() -> std::optional<QString> { return center ? center->loadIssue() : std::nullopt; };
-    s.lastSaveError = [center]() -> std::optional<QString> { return center ? center->lastSaveError() : std::nullopt; };
-    s.dismissIssues = [center] {
-        if (center) center->dismissIssues();
-    };
-    s.observe = [center](QObject* context, std::function<void()> changed) {
-        if (center) QObject::connect(center, &Center::issuesChanged, context, std::move(changed));
-    };
-    return s;
-}
+class StoreIssuesOf final : public StorageIssueSource {
+public:
+    explicit StoreIssuesOf(Center& store) : m_store(&store) {
+        if constexpr (std::is_same_v<Center, ShelfStore>) {
+            for (auto signal : {&ShelfStore::loadIssueChanged, &ShelfStore::lastSaveErrorChanged,
+                                &ShelfStore::lastReturnFailureChanged})
+                connect(&store, signal, this, &StorageIssueSource::issuesChanged);
+        } else {
+            connect(&store, &Center::issuesChanged, this, &StorageIssueSource::issuesChanged);
+        }
+    }
+    std::optional<QString> loadIssue() const override { return m_store ? m_store->loadIssue() : std::nullopt; }
+    std::optional<QString> lastSaveError() const override {
+        return m_store ? m_store->lastSaveError() : std::nullopt;
+    }
+    void dismissIssues() override {
+        if (m_store) m_store->dismissIssues();
+    }
+    std::optional<int> returnFailures() const override {
+        if constexpr (std::is_same_v<Center, ShelfStore>) return m_store ? m_store->lastReturnFailure() : std::nullopt;
+        else return std::nullopt;
+    }
+
+private:
+    QPointer<Center> m_store;
+};
+
+// The settings' notice as read at start-up; dismissed here alone.
+class SettingsIssues final : public StorageIssueSource {
+public:
+    explicit SettingsIssues(const SettingsStore& settings) : m_notice(settings.loadIssue()) {}
+    std::optional<QString> loadIssue() const override {
+        if (m_dismissed) return std::nullopt;
+        return m_notice;
+    }
+    std::optional<QString> lastSaveError() const override { return std::nullopt; }
+    void dismissIssues() override { m_dismissed = true; }
+
+private:
+    std::optional<QString> m_notice;
+    bool m_dismissed = false;
+};
 }  // namespace
 
-StorageIssueSources::Store storageIssueSource(ActivityCenter& activity) { return issuesOf(activity); }
-
-StorageIssueSources::Store storageIssueSource(TimerCenter& timers) { return issuesOf(timers); }
-StorageIssueSources::Store storageIssueSource(ClipboardStore& clipboard) { return issuesOf(clipboard); }
-StorageIssueSources::Store storageIssueSource(CaptureStore& captures) { return issuesOf(captures); }
-StorageIssueSources::Store storageIssueSource(ProfileStore& profiles) { return issuesOf(profiles); }
-StorageIssueSources::Store storageIssueSource(StudioStore& studio) { return issuesOf(studio); }
-
-StorageIssueSources::Store storageIssueSource(const SettingsStore& settings) {
-    StorageIssueSources::Store s;
-    const std::optional<QString> notice = settings.loadIssue();
-    auto dismissed = std::make_shared<bool>(false);
-    s.loadIssue = [notice, dismissed]() -> std::optional<QString> {
-        if (*dismissed) return std::nullopt;
-        return notice;
-    };
-    s.dismissIssues = [dismissed] { *dismissed = true; };
-    return s;
+std::unique_ptr<StorageIssueSource> storageIssueSource(ActivityCenter& activity) {
+    return std::make_unique<StoreIssuesOf<ActivityCenter>>(activity);
 }
-
-StorageIssueSources::Store storageIssueSource(ShelfStore& shelf) {
-    StorageIssueSources::Store s;
-    QPointer<ShelfStore> store(&shelf);
-    s.loadIssue = [store]() -> std::optional<QString> { return store ? store->loadIssue() : std::nullopt; };
-    s.lastSaveError = [store]() -> std::optional<QString> { return store ? store->lastSaveError() : std::nullopt; };
-    s.dismissIssues = [store] {
-        if (store) store->dismissIssues();
-    };
-    s.observe = [store](QObject* context, std::function<void()> changed) {
-        if (!store) return;
-        for (auto signal : {&ShelfStore::loadIssueChanged, &ShelfStore::lastSaveErrorChanged,
-                            &ShelfStore::lastReturnFailureChanged})
-            QObject::connect(store, signal, context, changed);
-    };
-    return s;
+std::unique_ptr<StorageIssueSource> storageIssueSource(TimerCenter& timers) {
+    return std::make_unique<StoreIssuesOf<TimerCenter>>(timers);
 }
-
-std::function<std::optional<int>()> shelfReturnFailures(ShelfStore& shelf) {
-    return [store = QPointer<ShelfStore>(&shelf)]() -> std::optional<int> {
-        return store ? store->lastReturnFailure() : std::nullopt;
-    };
+std::unique_ptr<StorageIssueSource> storageIssueSource(ClipboardStore& clipboard) {
+    return std::make_unique<StoreIssuesOf<ClipboardStore>>(clipboard);
+}
+std::unique_ptr<StorageIssueSource> storageIssueSource(CaptureStore& captures) {
+    return std::make_unique<StoreIssuesOf<CaptureStore>>(captures);
+}
+std::unique_ptr<StorageIssueSource> storageIssueSource(ProfileStore& profiles) {
+    return std::make_unique<StoreIssuesOf<ProfileStore>>(profiles);
+}
+std::unique_ptr<StorageIssueSource> storageIssueSource(StudioStore& studio) {
+    return std::make_unique<StoreIssuesOf<StudioStore>>(studio);
+}
+std::unique_ptr<StorageIssueSource> storageIssueSource(NotesStore& notes) {
+    return std::make_unique<StoreIssuesOf<NotesStore>>(notes);
+}
+std::unique_ptr<StorageIssueSource> storageIssueSource(ShelfStore& shelf) {
+    return std::make_unique<StoreIssuesOf<ShelfStore>>(shelf);
+}
+std::unique_ptr<StorageIssueSource> storageIssueSource(const SettingsStore& settings) {
+    return std::make_unique<SettingsIssues>(settings);
 }
 
 std::optional<QString> StorageIssuesButton::returnFailureMessage(std::optional<int> count) {
@@ -104,44 +118,27 @@ std::optional<QString> StorageIssuesButton::returnFailureMessage(std::optional<i
     return QStringLiteral("Mesa: %1 arquivos não puderam voltar à pasta de origem e continuam na Mesa.").arg(*count);
 }
 
-StorageIssueSources::Store storageIssueSource(NotesStore& notes) {
-    StorageIssueSources::Store s;
-    QPointer<NotesStore> store(&notes);
-    s.loadIssue = [store]() -> std::optional<QString> { return store ? store->loadIssue() : std::nullopt; };
-    s.lastSaveError = [store]() -> std::optional<QString> { return store ? store->lastSaveError() : std::nullopt; };
-    s.dismissIssues = [store] {
-        if (store) store->dismissIssues();
-    };
-    s.observe = [store](QObject* context, std::function<void()> changed) {
-        if (store) QObject::connect(store, &NotesStore::issuesChanged, context, std::move(changed));
-    };
-    return s;
-}
-
 QStringList StorageIssuesButton::messages(const StorageIssueSources& s) {
     QStringList out;
-    auto take = [&out](const std::function<std::optional<QString>()>& read) {
-        if (!read) return;
-        if (auto text = read()) out << *text;
-    };
-    for (const auto* store : allStores(s)) {
-        if (!*store) continue;
-        take((*store)->loadIssue);
-        take((*store)->lastSaveError);
+    for (const StorageIssueSource* store : allStores(s)) {
+        if (!store) continue;
+        if (auto text = store->loadIssue()) out << *text;
+        if (auto text = store->lastSaveError()) out << *text;
     }
-    if (s.shelfReturnFailures)
-        if (auto line = returnFailureMessage(s.shelfReturnFailures())) out << *line;
+    if (s.shelf)
+        if (auto line = returnFailureMessage(s.shelf->returnFailures())) out << *line;
     return out;
 }
 
-StorageIssuesButton::StorageIssuesButton(StorageIssueSources sources, AppCommands& commands, QWidget* parent)
-    : QAbstractButton(parent), m_sources(std::move(sources)), m_commands(commands),
+StorageIssuesButton::StorageIssuesButton(StorageIssueSources* sources, AppCommands& commands, QWidget* parent)
+    : QAbstractButton(parent), m_sources(sources), m_commands(commands),
       m_menu(new QMenu(this)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::ArrowCursor);
     setAccessibleName(QStringLiteral("Avisos de armazenamento"));
-    for (const auto* store : allStores(m_sources))
-        if (*store && (*store)->observe) (*store)->observe(this, [this] { refresh(); });
+    if (m_sources)
+        for (StorageIssueSource* store : allStores(*m_sources))
+            if (store) connect(store, &StorageIssueSource::issuesChanged, this, &StorageIssuesButton::refresh);
     connect(this, &QAbstractButton::clicked, this, [this] {
         m_menu->popup(mapToGlobal(QPoint(0, height())));
     });
@@ -151,7 +148,7 @@ StorageIssuesButton::StorageIssuesButton(StorageIssueSources sources, AppCommand
 StorageIssuesButton::~StorageIssuesButton() = default;
 
 void StorageIssuesButton::refresh() {
-    const QStringList next = messages(m_sources);
+    const QStringList next = m_sources ? messages(*m_sources) : QStringList();
     if (next == m_messages && !m_menu->isEmpty()) return;
     m_messages = next;
     setToolTip(m_messages.join(QLatin1Char('\n')));
@@ -177,8 +174,9 @@ void StorageIssuesButton::rebuildMenu() {
 }
 
 void StorageIssuesButton::dismissAll() {
-    for (const auto* store : allStores(m_sources))
-        if (*store && (*store)->dismissIssues) (*store)->dismissIssues();
+    if (m_sources)
+        for (StorageIssueSource* store : allStores(*m_sources))
+            if (store) store->dismissIssues();
     refresh();
 }
 

@@ -5,15 +5,15 @@
 // Its menu lists the problems, opens the settings' Data pane and dismisses the warnings.
 //
 //   StorageIssueSources sources;
-//   sources.clipboard = StorageIssueSources::Store{...};     // each store as it exists
-//   auto* warning = new StorageIssuesButton(sources, commands);   // its menu opens the Data pane
+//   sources.clipboard = storageIssueSource(clipboard);           // each store as it exists
+//   auto* warning = new StorageIssuesButton(&sources, commands);   // its menu opens the Data pane
 
 #include "ui/kit/Observable.h"
 
 #include <QAbstractButton>
 #include <QStringList>
 
-#include <functional>
+#include <memory>
 #include <optional>
 
 class QMenu;
@@ -31,50 +31,58 @@ class ShelfStore;
 class StudioStore;
 class TimerCenter;
 
-// The stores whose problems the warning reports, in the order it lists them.
-struct StorageIssueSources {
-    struct Store {
-        std::function<std::optional<QString>()> loadIssue;
-        std::function<std::optional<QString>()> lastSaveError;
-        std::function<void()> dismissIssues;
-        // Calls `changed` after each change of the store's problems, for as long as `context` lives.
-        std::function<void(QObject* context, std::function<void()> changed)> observe;
-    };
-    std::optional<Store> shelf;
-    std::optional<Store> clipboard;
-    std::optional<Store> captures;
-    std::optional<Store> timers;
-    std::optional<Store> notes;
-    std::optional<Store> profiles;
-    // The activity history and the settings file: a file there that could not be read, or that
-    // the reader refused, is left in place and reported here too.
-    std::optional<Store> activity;
-    std::optional<Store> settings;
-    // The studio projects: a save refused while studio.json is sealed under another key, or that
-    // failed, would otherwise leave them in memory only.
-    std::optional<Store> studio;
-    // Files of the shelf that failed to go back to their folders (the shelf's last count).
-    std::function<std::optional<int>()> shelfReturnFailures;
+// One store's problems as the warning lists them: why its file could not be read and why its
+// last save failed, each until dismissed. It signals every change of them.
+class StorageIssueSource : public QObject {
+    Q_OBJECT
+public:
+    virtual std::optional<QString> loadIssue() const = 0;
+    virtual std::optional<QString> lastSaveError() const = 0;
+    virtual void dismissIssues() = 0;
+    // Files that failed to go back to their folders: the shelf's last count (none elsewhere).
+    virtual std::optional<int> returnFailures() const { return std::nullopt; }
+
+Q_SIGNALS:
+    void issuesChanged();
 };
 
-// The sources of the stores. The settings' notice never changes (the settings window shows it
-// too); dismissing only hides it here. The notes' load and save problems are dismissed together.
-StorageIssueSources::Store storageIssueSource(ActivityCenter& activity);
-StorageIssueSources::Store storageIssueSource(const SettingsStore& settings);
-StorageIssueSources::Store storageIssueSource(NotesStore& notes);
-// The shelf's file problems, and its count of files that could not go back.
-StorageIssueSources::Store storageIssueSource(ShelfStore& shelf);
-std::function<std::optional<int>()> shelfReturnFailures(ShelfStore& shelf);
-StorageIssueSources::Store storageIssueSource(TimerCenter& timers);
-StorageIssueSources::Store storageIssueSource(ClipboardStore& clipboard);
-StorageIssueSources::Store storageIssueSource(CaptureStore& captures);
-StorageIssueSources::Store storageIssueSource(ProfileStore& profiles);
-StorageIssueSources::Store storageIssueSource(StudioStore& studio);
+// The stores whose problems the warning reports, in the order it lists them (each none: not
+// reported).
+struct StorageIssueSources {
+    std::unique_ptr<StorageIssueSource> shelf;
+    std::unique_ptr<StorageIssueSource> clipboard;
+    std::unique_ptr<StorageIssueSource> captures;
+    std::unique_ptr<StorageIssueSource> timers;
+    std::unique_ptr<StorageIssueSource> notes;
+    std::unique_ptr<StorageIssueSource> profiles;
+    // The activity history and the settings file: a file there that could not be read, or that
+    // the reader refused, is left in place and reported here too.
+    std::unique_ptr<StorageIssueSource> activity;
+    std::unique_ptr<StorageIssueSource> settings;
+    // The studio projects: a save refused while studio.json is sealed under another key, or that
+    // failed, would otherwise leave them in memory only.
+    std::unique_ptr<StorageIssueSource> studio;
+};
+
+// The sources over the stores, which each follow for as long as the store lives. The settings'
+// notice never changes (the settings window shows it too); dismissing only hides it here. The
+// notes' load and save problems are dismissed together. The shelf's also counts the files that
+// could not go back.
+std::unique_ptr<StorageIssueSource> storageIssueSource(ActivityCenter& activity);
+std::unique_ptr<StorageIssueSource> storageIssueSource(const SettingsStore& settings);
+std::unique_ptr<StorageIssueSource> storageIssueSource(NotesStore& notes);
+std::unique_ptr<StorageIssueSource> storageIssueSource(ShelfStore& shelf);
+std::unique_ptr<StorageIssueSource> storageIssueSource(TimerCenter& timers);
+std::unique_ptr<StorageIssueSource> storageIssueSource(ClipboardStore& clipboard);
+std::unique_ptr<StorageIssueSource> storageIssueSource(CaptureStore& captures);
+std::unique_ptr<StorageIssueSource> storageIssueSource(ProfileStore& profiles);
+std::unique_ptr<StorageIssueSource> storageIssueSource(StudioStore& studio);
 
 class StorageIssuesButton : public QAbstractButton {
     Q_OBJECT
 public:
-    StorageIssuesButton(StorageIssueSources sources, AppCommands& commands, QWidget* parent = nullptr);
+    // `sources` none: no store reports, and the warning never shows.
+    StorageIssuesButton(StorageIssueSources* sources, AppCommands& commands, QWidget* parent = nullptr);
     ~StorageIssuesButton() override;
 
     // The problems, in the fixed order of the stores; empty when there is none.
@@ -98,7 +106,7 @@ protected:
 private:
     void rebuildMenu();
 
-    StorageIssueSources m_sources;
+    StorageIssueSources* m_sources;
     AppCommands& m_commands;
     QStringList m_messages;
     QMenu* m_menu;

@@ -65,7 +65,7 @@ TEST(CaptureWiring, AnUnreadableListIsReportedByTheStorageWarningAndDismissedThe
     EXPECT_TRUE(messages[0].startsWith("Capturas: os dados salvos estavam ilegíveis e foram isolados em captures.corrupt-"));
     QObject watcher;
     int changes = 0;
-    sources.captures->observe(&watcher, [&] { ++changes; });
+    QObject::connect(sources.captures.get(), &StorageIssueSource::issuesChanged, &watcher, [&] { ++changes; });
     sources.captures->dismissIssues();
     EXPECT_EQ(changes, 1);
     EXPECT_TRUE(StorageIssuesButton::messages(sources).isEmpty());

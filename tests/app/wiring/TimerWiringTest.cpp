@@ -160,7 +160,7 @@ TEST_F(TimerWiring, TheTimersFileStaysPlainWithDataProtectionOnAndItsIssuesReach
     EXPECT_TRUE(messages[0].startsWith("Timers: os dados salvos estavam ilegíveis e foram isolados em timers.corrupt-"));
     QObject watcher;
     int changes = 0;
-    sources.timers->observe(&watcher, [&] { ++changes; });
+    QObject::connect(sources.timers.get(), &StorageIssueSource::issuesChanged, &watcher, [&] { ++changes; });
     sources.timers->dismissIssues();
     EXPECT_EQ(changes, 1);
     EXPECT_TRUE(StorageIssuesButton::messages(sources).isEmpty());

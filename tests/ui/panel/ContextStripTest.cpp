@@ -151,9 +151,7 @@ TEST(ContextStrip, ThePreviewSpringsWithACompositorAndChangesAtOnceWithout) {
         w.settings.update([](AppSettings& a) { a.hoverBehavior = HoverBehavior::preview; });
         w.stripItems = std::vector<QString>{"a", "b", "c"};
         NotchViewModel model(7, NotchGeometry::metrics(test::plainScreen()), w.dependencies());
-        NotchRootView::Hooks hooks;
-        hooks.composited = composited;
-        NotchRootView root(model, hooks);
+        NotchRootView root(model, nullptr, nullptr, {.composited = composited});
         root.resize(1400, 400);
         root.show();
         model.send(NotchEvent::hoverEntered);

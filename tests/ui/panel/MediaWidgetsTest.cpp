@@ -12,6 +12,7 @@
 #include "ui/kit/NotchPalette.h"
 #include "ui/kit/SymbolView.h"
 #include "ui/kit/Text.h"
+#include "ui/notch/SmartContextSource.h"
 #include "ui/panel/Artwork.h"
 #include "ui/panel/CollapsedContent.h"
 #include "ui/panel/EqualizerBars.h"
@@ -185,14 +186,15 @@ TEST(MediaEars, MusicPlayingFillsTheEarsUnlessALiveActivityHasThem) {
     SettingsStore settings(dir.file("settings.json"), 0.3, m.clock);
     ActivityCenter activity(std::nullopt, 7, m.clock);
     bool smart = false;
+    SmartContextSource front;
+    front.current = [&] { return smart ? std::optional<SmartContext>(SmartContext{}) : std::nullopt; };
     CollapsedContent::Sources in;
     in.clock = &m.clock;
     in.activity = &activity;
     in.settings = &settings;
     in.showsMedia = [&] { return m.media.isPlaying() && m.media.track().has_value(); };
-    in.makeMediaArtwork = [&] { return media_widgets::artworkEar(m.media); };
-    in.makeMediaIndicator = [&] { return media_widgets::barsEar(m.media); };
-    in.hasSmartContext = [&] { return smart; };
+    in.media = &m.media;
+    in.smart = &front;
     CollapsedContent view(in);
     view.setNotchSize({190, 32});
     view.resize(270, 32);
@@ -242,7 +244,6 @@ TEST(NowPlaying, ThePreviewShowsTheTrackWhileOneIsKnownEvenPaused) {
     Playing m;
     PreviewContent::Sources in;
     in.clock = &m.clock;
-    in.nowPlaying = [&] { return media_widgets::nowPlaying(m.media); };
     in.media = &m.media;
     PreviewContent preview(in);
     preview.resize(500, 86);

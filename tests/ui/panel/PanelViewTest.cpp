@@ -7,6 +7,8 @@
 #include "core/notes/NotesStore.h"
 #include "core/persistence/DataCipher.h"
 #include "core/settings/SettingsStore.h"
+#include "support/FakeStoreIssues.h"
+#include "support/FixedHotKeyTexts.h"
 #include "support/ObeyFilePermissions.h"
 #include "support/OddFiles.h"
 #include "support/RecordingCommands.h"
@@ -42,7 +44,7 @@ namespace {
 constexpr QSizeF kNotch{190, 32};
 
 struct Preview : test::ViewWorld {
-    std::optional<QString> hotKey = QStringLiteral("Alt+Super+N");
+    test::FixedHotKeyTexts hotKeys;
     std::optional<PreviewEvent> event;
     // Stands for the calendar's change notice.
     kit::ObservableSignal calendarChanged;
@@ -51,7 +53,8 @@ struct Preview : test::ViewWorld {
         PreviewContent::Sources in;
         in.clock = &clock;
         in.activity = &activity;
-        in.toggleHotKey = [this] { return hotKey; };
+        hotKeys.toggle = QStringLiteral("Alt+Super+N");
+        in.hotKeys = &hotKeys;
         in.nextEvent = [this](const QDateTime&) { return event; };
         in.watchNextEvent = [this](QObject* receiver, std::function<void()> refresh) {
             QObject::connect(&calendarChanged, &kit::ObservableSignal::changed, receiver, refresh);
@@ -88,7 +91,7 @@ TEST(PreviewView, ClockAndHintBelowTheNotch) {
     EXPECT_EQ(p.view->timeText()->text(), "14:06");
 
     // Without a toggle hot key the hint stands alone.
-    p.hotKey.reset();
+    p.hotKeys.toggle.reset();
     p.view->refresh();
     EXPECT_TRUE(p.view->itemView()->findChildren<kit::KeyCap*>().isEmpty());
 }
@@ -160,7 +163,6 @@ struct Panel : test::ViewWorld {
         };
         in.isSearching = [this] { return searching; };
         in.commands = &commands;
-        in.searchHotKey = [] { return std::optional<QString>(); };
         view = std::make_unique<ExpandedContent>(in);
         view->setGeometryInputs(kNotch, coreWidth);
         view->resize(static_cast<int>(coreWidth), static_cast<int>(kNotch.height()) + 172);
@@ -325,36 +327,18 @@ TEST(ExpandedView, FeedbackToastFloatsAtTheBottom) {
 }
 
 TEST(StorageIssues, ShownWhileAStoreReportsAndDismissedInOrder) {
-    struct FakeStore {
-        std::optional<QString> load, save;
-        kit::Observable<int> version{0};
-        StorageIssueSources::Store source(std::vector<QString>* log, QString name) {
-            StorageIssueSources::Store s;
-            s.loadIssue = [this] { return load; };
-            s.lastSaveError = [this] { return save; };
-            s.dismissIssues = [this, log, name] {
-                log->push_back(name);
-                load.reset();
-                save.reset();
-                version = version.get() + 1;
-            };
-            s.observe = [this](QObject* context, std::function<void()> changed) { version.onChange(context, changed); };
-            return s;
-        }
-    };
     std::vector<QString> dismissed;
-    FakeStore shelf, clipboard, captures, timers;
     StorageIssueSources sources;
-    sources.shelf = shelf.source(&dismissed, "shelf");
-    sources.clipboard = clipboard.source(&dismissed, "clipboard");
-    sources.captures = captures.source(&dismissed, "captures");
-    sources.timers = timers.source(&dismissed, "timers");
+    test::FakeStoreIssues::in(sources.shelf, "shelf", &dismissed);
+    test::FakeStoreIssues& clipboard = test::FakeStoreIssues::in(sources.clipboard, "clipboard", &dismissed);
+    test::FakeStoreIssues::in(sources.captures, "captures", &dismissed);
+    test::FakeStoreIssues::in(sources.timers, "timers", &dismissed);
     test::RecordingCommands commands;
-    StorageIssuesButton button(sources, commands);
+    StorageIssuesButton button(&sources, commands);
     EXPECT_TRUE(button.isHidden());
 
     clipboard.save = QStringLiteral("Área de transferência: não foi possível salvar (sem espaço).");
-    clipboard.version = 1;
+    clipboard.changed();
     EXPECT_FALSE(button.isHidden());
     EXPECT_EQ(button.toolTip(), *clipboard.save);
     EXPECT_EQ(button.accessibleName(), "Avisos de armazenamento");
@@ -390,7 +374,7 @@ TEST(StorageIssues, RefusedFilesOfTheHistoryAndTheSettingsAreListed) {
     sources.activity = storageIssueSource(activity);
     sources.settings = storageIssueSource(settings);
     test::RecordingCommands commands;
-    StorageIssuesButton button(sources, commands);
+    StorageIssuesButton button(&sources, commands);
     const QStringList expected = {
         "Atividade: activity-history.json não é um arquivo comum (é um pipe nomeado) e não foi aberto. A lista "
         "recomeçou vazia; nada será gravado enquanto ele estiver no lugar.",
@@ -425,7 +409,7 @@ TEST(StorageIssues, ProfilesThatCannotBeReadAreListedAfterTheNotes) {
     sources.profiles = storageIssueSource(profiles);
     sources.notes = storageIssueSource(notes);
     test::RecordingCommands commands;
-    StorageIssuesButton button(sources, commands);
+    StorageIssuesButton button(&sources, commands);
     const QStringList messages = button.currentMessages();
     ASSERT_EQ(messages.size(), 2);
     EXPECT_TRUE(messages[0].startsWith("Notas: ")) << messages[0].toStdString();
@@ -460,7 +444,7 @@ TEST(StorageIssues, NotesThatCannotBeReadOrWrittenAreListedAfterTheTimers) {
     StorageIssueSources sources;
     sources.notes = storageIssueSource(notes);
     test::RecordingCommands commands;
-    StorageIssuesButton button(sources, commands);
+    StorageIssuesButton button(&sources, commands);
     EXPECT_EQ(button.currentMessages(),
               QStringList{"Notas: os dados estão criptografados e a chave não está disponível. Nada foi alterado nem "
                           "será gravado."});

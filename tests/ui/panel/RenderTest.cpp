@@ -4,6 +4,8 @@
 
 #include "ViewsTestSupport.h"
 
+#include "support/FixedHotKeyTexts.h"
+
 #include "core/geometry/NotchLayout.h"
 #include "ui/kit/NotchPalette.h"
 #include "ui/kit/ProgressRing.h"
@@ -34,6 +36,7 @@ namespace {
 const QColor kDesktop(0x5a, 0x6b, 0x7c);
 
 struct Scene : test::ViewWorld {
+    test::FixedHotKeyTexts keys;
     std::unique_ptr<NotchViewModel> model;
     std::unique_ptr<NotchRootView> root;
 
@@ -44,10 +47,9 @@ struct Scene : test::ViewWorld {
         for (int i = 0; i < names.size(); ++i)
             modules.registerModule(std::make_unique<test::FakeModule>(names[i], symbols[i]));
         model = std::make_unique<NotchViewModel>(7, NotchGeometry::metrics(test::plainScreen()), dependencies());
-        NotchRootView::Hooks hooks;
-        hooks.toggleHotKey = [] { return std::optional<QString>(QStringLiteral("Alt+Super+N")); };
-        hooks.composited = true;
-        root = std::make_unique<NotchRootView>(*model, hooks);
+        keys.toggle = QStringLiteral("Alt+Super+N");
+        root = std::make_unique<NotchRootView>(*model, nullptr, nullptr,
+                                               NotchRootView::Look{.composited = true, .hotKeys = &keys});
         const Size canvas = NotchLayout::canvasSize(model->layoutContext());
         root->resize(static_cast<int>(canvas.width), static_cast<int>(canvas.height));
         root->show();

@@ -77,9 +77,8 @@ struct ThemedRoot {
         w.modules.registerModule(std::make_unique<test::FakeModule>("home", "house.fill"));
         w.settings.update([theme](AppSettings& a) { a.theme = theme; });
         model = std::make_unique<NotchViewModel>(7, NotchGeometry::metrics(test::plainScreen()), w.dependencies());
-        NotchRootView::Hooks hooks;
-        hooks.composited = composited;
-        root = std::make_unique<NotchRootView>(*model, hooks);
+        root = std::make_unique<NotchRootView>(*model, nullptr, nullptr,
+                                               NotchRootView::Look{.composited = composited});
         const Size canvas = NotchLayout::canvasSize(model->layoutContext());
         root->resize(static_cast<int>(canvas.width), static_cast<int>(canvas.height));
         root->show();

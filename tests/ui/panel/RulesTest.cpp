@@ -1,6 +1,7 @@
 // The views' rules that are computed without drawing.
 
 #include "ViewsTestSupport.h"
+#include "support/FakeStoreIssues.h"
 #include "support/ManualMotion.h"
 #include "support/PatternGround.h"
 
@@ -330,35 +331,35 @@ TEST(PanelRules, HeaderTextsAndContentChoice) {
 }
 
 TEST(StorageIssueRules, MessagesInStoreOrder) {
-    auto store = [](std::optional<QString> load, std::optional<QString> save) {
-        StorageIssueSources::Store s;
-        s.loadIssue = [load] { return load; };
-        s.lastSaveError = [save] { return save; };
+    auto store = [](std::unique_ptr<StorageIssueSource>& slot, std::optional<QString> load,
+                    std::optional<QString> save) -> test::FakeStoreIssues& {
+        test::FakeStoreIssues& s = test::FakeStoreIssues::in(slot);
+        s.load = std::move(load);
+        s.save = std::move(save);
         return s;
     };
     StorageIssueSources none;
     EXPECT_TRUE(StorageIssuesButton::messages(none).isEmpty());
 
     StorageIssueSources one;
-    one.clipboard = store(std::nullopt, QStringLiteral("Área de transferência: não foi possível salvar (disco cheio)."));
+    store(one.clipboard, std::nullopt, QStringLiteral("Área de transferência: não foi possível salvar (disco cheio)."));
     EXPECT_EQ(StorageIssuesButton::messages(one),
               QStringList{"Área de transferência: não foi possível salvar (disco cheio)."});
 
     StorageIssueSources all;
-    all.timers = store("T1", "T2");
-    all.notes = store("N1", "N2");
-    all.captures = store("C1", std::nullopt);
-    all.clipboard = store(std::nullopt, "B2");
-    all.shelf = store("S1", "S2");
-    all.settings = store("E1", std::nullopt);
-    all.activity = store("A1", "A2");
-    all.studio = store("P1", "P2");
-    int failures = 2;
-    all.shelfReturnFailures = [&failures] { return std::optional<int>(failures); };
+    store(all.timers, "T1", "T2");
+    store(all.notes, "N1", "N2");
+    store(all.captures, "C1", std::nullopt);
+    store(all.clipboard, std::nullopt, "B2");
+    test::FakeStoreIssues& shelf = store(all.shelf, "S1", "S2");
+    store(all.settings, "E1", std::nullopt);
+    store(all.activity, "A1", "A2");
+    store(all.studio, "P1", "P2");
+    shelf.returns = 2;
     EXPECT_EQ(StorageIssuesButton::messages(all),
               QStringList({"S1", "S2", "B2", "C1", "T1", "T2", "N1", "N2", "A1", "A2", "E1", "P1", "P2",
                            "Mesa: 2 arquivos não puderam voltar à pasta de origem e continuam na Mesa."}));
-    failures = 0;
+    shelf.returns = 0;
     EXPECT_EQ(StorageIssuesButton::messages(all).size(), 13);
 
     EXPECT_EQ(StorageIssuesButton::returnFailureMessage(1),

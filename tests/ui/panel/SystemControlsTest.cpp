@@ -1,6 +1,8 @@
 #include "core/support/Clock.h"
 #include "platform/memory/MemoryAudioOutput.h"
+#include "platform/memory/MemoryDeviceState.h"
 #include "system/audio/AudioService.h"
+#include "system/devices/DeviceServices.h"
 #include "ui/kit/HoverButton.h"
 #include "ui/kit/Text.h"
 #include "ui/panel/BatteryBadge.h"
@@ -25,9 +27,11 @@ TEST(BatteryBadge, ThresholdsAndTexts) {
 
 TEST(BatteryBadge, WithoutABatteryItTakesNoRoomAndReadsAgainEveryMinute) {
     ManualClock clock;
-    std::optional<BatteryInfo> reading;
+    MemoryDeviceState device;
+    PowerInfo power(device);
+    std::optional<BatteryInfo>& reading = device.batteryInfo;
     QWidget header;
-    auto* badge = new BatteryBadge([&] { return reading; }, clock, &header);
+    auto* badge = new BatteryBadge(&power, clock, &header);
     header.show();
     EXPECT_TRUE(badge->isHidden());
     reading = BatteryInfo{87, false, false, {}};

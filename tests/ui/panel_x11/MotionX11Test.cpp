@@ -37,7 +37,7 @@ namespace {
 
 struct Notch : test::X11Notch {
     Notch() : X11Notch(modules(), [](NotchDependencies&, NotchCoordinatorEnvironment& e) {
-                  e.makeRootView = NotchRootView::factory({});
+                  e.makeRootView = NotchRootView::factory(nullptr, nullptr);
               }) {}
     static std::vector<std::unique_ptr<NotchModule>> modules() {
         kit::initialize();

@@ -4,6 +4,7 @@
 
 #include "support/AnimationSettle.h"
 #include "support/FakeModule.h"
+#include "support/FixedHotKeyTexts.h"
 #include "support/TestEnvironment.h"
 #include "support/X11Client.h"
 #include "support/X11Notch.h"
@@ -33,13 +34,21 @@ using P = NotchPresentation;
 namespace {
 
 
+// The hint's key cap reads the same on every machine.
+const test::FixedHotKeyTexts& fixedKeys() {
+    static const test::FixedHotKeyTexts keys = [] {
+        test::FixedHotKeyTexts k;
+        k.toggle = QStringLiteral("Alt+Super+N");
+        return k;
+    }();
+    return keys;
+}
+
 // The notch as the application builds it, with six modules and the views as its root.
 struct Notch : test::X11Notch {
     Notch()
         : X11Notch(panelModules(), [](NotchDependencies&, NotchCoordinatorEnvironment& e) {
-              NotchRootView::Hooks hooks;
-              hooks.toggleHotKey = [] { return std::optional<QString>(QStringLiteral("Alt+Super+N")); };
-              e.makeRootView = NotchRootView::factory(hooks);
+              e.makeRootView = NotchRootView::factory(nullptr, nullptr, {.hotKeys = &fixedKeys()});
           }) {}
 
     static std::vector<std::unique_ptr<NotchModule>> panelModules() {
