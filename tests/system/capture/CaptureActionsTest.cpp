@@ -71,7 +71,7 @@ struct Fixture {
     SettingsStore settings{dir.file("settings.json"), 0.3, clock};
     CaptureStore captures{std::nullopt, std::nullopt, clock};
     MemoryTrustProbe trust{TrustReport{true, true, true}};
-    PermissionsCenter permissions{PermissionsCenter::Sources{nullptr, nullptr, nullptr, nullptr, &trust, nullptr}};
+    PermissionsCenter permissions{nullptr, nullptr, nullptr, nullptr, &trust, nullptr};
     MemoryPasteboard pasteboard;
     MemoryScreenList screens;
     MemoryScreenGrabber grabber;

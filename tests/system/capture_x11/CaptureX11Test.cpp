@@ -52,7 +52,7 @@ TEST(CaptureX11, AScreenShotIsTheScreenAsImportReadsItAndOnTheClipboard) {
     SettingsStore settings{dir.file("settings.json"), 0.3, clock};
     CaptureStore captures{std::nullopt, std::nullopt, clock};
     LinuxTrustProbe trust;
-    PermissionsCenter permissions{PermissionsCenter::Sources{nullptr, nullptr, nullptr, nullptr, &trust, nullptr}};
+    PermissionsCenter permissions{nullptr, nullptr, nullptr, nullptr, &trust, nullptr};
     LinuxPasteboard pasteboard;
     X11ScreenList screens;
     XcbScreenGrabber grabber;

@@ -566,7 +566,7 @@ TEST(CapturesHomeCard, ScreenshotsAfterThePanelLeavesAndTellsTheLastCapture) {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     CaptureStore captures{std::nullopt, std::nullopt, w.clock};
     MemoryTrustProbe trust{TrustReport{true, true, true}};
-    PermissionsCenter permissions{PermissionsCenter::Sources{nullptr, nullptr, nullptr, nullptr, &trust, nullptr}};
+    PermissionsCenter permissions{nullptr, nullptr, nullptr, nullptr, &trust, nullptr};
     MemoryScreenList screens;
     ScreenInfo screen;
     screen.id = 1;
