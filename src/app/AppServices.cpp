@@ -195,10 +195,10 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     m_recorder = std::make_unique<ScreenRecorder>(std::move(recorder));
     CaptureActions::Services capture;
     capture.recorder = m_recorder.get();
-    capture.makeTracker = [pointer = m_platform.pointer.get(), keys = m_platform.keys.get()](
+    m_keyboardFocus = std::make_unique<ApplicationFocus>();
+    capture.makeTracker = [pointer = m_platform.pointer.get(), keys = m_platform.keys.get(), focus = m_keyboardFocus.get()](
                               QRectF area, bool recordKeys, std::function<std::optional<double>()> recorded) {
-        CursorTracker::Sources sources{pointer, keys, [] { return QGuiApplication::focusWindow() != nullptr; }};
-        return std::make_unique<CursorTracker>(area, recordKeys, std::move(recorded), std::move(sources));
+        return std::make_unique<CursorTracker>(area, recordKeys, std::move(recorded), *pointer, *keys, *focus);
     };
     capture.captures = m_captures.get();
     capture.activity = m_activity.get();

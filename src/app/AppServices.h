@@ -38,6 +38,7 @@ class PermissionsCenter;
 class PowerInfo;
 class SystemNotifier;
 class AppUpdater;
+class ApplicationFocus;
 class ArtworkFetcher;
 class CameraService;
 class CaptureActions;
@@ -256,6 +257,7 @@ private:
     std::unique_ptr<UnfinishedOutputs> m_unfinished;
     QFuture<void> m_unfinishedSweep;
     std::unique_ptr<ScreenRecorder> m_recorder;
+    std::unique_ptr<ApplicationFocus> m_keyboardFocus;
     std::unique_ptr<CaptureActions> m_captureActions;
     std::unique_ptr<StudioStore> m_studio;
     std::unique_ptr<StudioIntake> m_studioIntake;

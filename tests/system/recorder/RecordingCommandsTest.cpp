@@ -5,7 +5,9 @@
 #include "core/files/CaptureStore.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
+#include "platform/memory/MemoryKeyMonitor.h"
 #include "platform/memory/MemoryPointerMonitor.h"
+#include "support/HeldFocus.h"
 #include "support/SmallDisk.h"
 #include "support/TestEnvironment.h"
 #include "system/capture/CaptureActions.h"
@@ -31,6 +33,8 @@ struct Commands {
     SettingsStore settings{dir.file("settings.json"), 0.3, clock};
     CaptureStore captures{std::nullopt, std::nullopt, clock};
     MemoryPointerMonitor pointer;
+    MemoryKeyMonitor keys;
+    test::HeldFocus focus;
     // What the sources answer; a pattern that ends by itself plays a window that closes.
     std::expected<RecordingSources, RecorderError> sources =
         RecordingSources{{"lavfi", "testsrc2=size=320x240:rate=30", {}, false},
@@ -58,8 +62,7 @@ struct Commands {
         s.recorder = recorder.get();
         if (tracker)
             s.makeTracker = [this](QRectF area, bool keys, std::function<std::optional<double>()> recorded) {
-                return std::make_unique<CursorTracker>(area, keys, std::move(recorded),
-                                                       CursorTracker::Sources{&pointer, nullptr, {}});
+                return std::make_unique<CursorTracker>(area, keys, std::move(recorded), pointer, this->keys, focus);
             };
         actions = std::make_unique<CaptureActions>(s);
         pointer.moveTo(QPointF(160, 120));
