@@ -181,18 +181,13 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     m_captures->setTrash(trashThrough(*m_platform.workspace));
     m_unfinished = std::make_unique<UnfinishedOutputs>(location(StoreFile::unfinishedOutputs),
                                                        cipherFor(StoreFile::unfinishedOutputs), clock);
-    ScreenRecorder::Services recorder;
-    recorder.clock = &clock;
-    recorder.screens = m_platform.screens.get();
-    recorder.windows = m_platform.windows.get();
-    recorder.audio = m_platform.audio.get();
-    recorder.permissions = m_permissions.get();
     // x11grab reads the display this process draws on; other window systems record nothing.
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) recorder.display = qEnvironmentVariable("DISPLAY");
-    recorder.segmentRoot = m_paths.caches;
-    recorder.unfinished = m_unfinished.get();
-    recorder.ownPid = QCoreApplication::applicationPid();
-    m_recorder = std::make_unique<ScreenRecorder>(std::move(recorder));
+    const QString display =
+        QGuiApplication::platformName() == QLatin1String("xcb") ? qEnvironmentVariable("DISPLAY") : QString();
+    m_recordingSources = std::make_unique<DesktopRecordingSources>(display, *m_platform.screens, *m_platform.windows,
+                                                                   *m_platform.audio, *m_permissions,
+                                                                   QCoreApplication::applicationPid());
+    m_recorder = std::make_unique<ScreenRecorder>(clock, *m_recordingSources, *m_codecs, *m_unfinished, m_paths.caches);
     CaptureActions::Services capture;
     capture.recorder = m_recorder.get();
     m_keyboardFocus = std::make_unique<ApplicationFocus>();

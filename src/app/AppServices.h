@@ -42,6 +42,7 @@ class ApplicationFocus;
 class ArtworkFetcher;
 class CameraService;
 class CaptureActions;
+class DesktopRecordingSources;
 class Codecs;
 class ScreenRecorder;
 class CaptureStore;
@@ -256,6 +257,7 @@ private:
     std::unique_ptr<CaptureStore> m_captures;
     std::unique_ptr<UnfinishedOutputs> m_unfinished;
     QFuture<void> m_unfinishedSweep;
+    std::unique_ptr<DesktopRecordingSources> m_recordingSources;
     std::unique_ptr<ScreenRecorder> m_recorder;
     std::unique_ptr<ApplicationFocus> m_keyboardFocus;
     std::unique_ptr<CaptureActions> m_captureActions;

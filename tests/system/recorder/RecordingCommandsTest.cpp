@@ -3,15 +3,18 @@
 
 #include "core/activity/ActivityCenter.h"
 #include "core/files/CaptureStore.h"
+#include "core/files/UnfinishedOutputs.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
 #include "platform/memory/MemoryKeyMonitor.h"
 #include "platform/memory/MemoryPointerMonitor.h"
+#include "support/GivenRecordingSources.h"
 #include "support/HeldFocus.h"
 #include "support/SmallDisk.h"
 #include "support/TestEnvironment.h"
 #include "system/capture/CaptureActions.h"
 #include "system/capture/CursorTracker.h"
+#include "system/codecs/Codecs.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -36,23 +39,16 @@ struct Commands {
     MemoryKeyMonitor keys;
     test::HeldFocus focus;
     // What the sources answer; a pattern that ends by itself plays a window that closes.
-    std::expected<RecordingSources, RecorderError> sources =
-        RecordingSources{{"lavfi", "testsrc2=size=320x240:rate=30", {}, false},
-                         {{"lavfi", "sine=frequency=440:sample_rate=48000", {}, false}},
-                         QRectF(0, 0, 320, 240)};
-    std::optional<RecordingOptions> asked;
+    test::GivenRecordingSources sources{RecordingSources{{"lavfi", "testsrc2=size=320x240:rate=30", {}, false},
+                                                         {{"lavfi", "sine=frequency=440:sample_rate=48000", {}, false}},
+                                                         QRectF(0, 0, 320, 240)}};
+    Codecs codecs;
+    UnfinishedOutputs unfinished{dir.file("unfinished-outputs.json"), std::nullopt, clock};
     std::unique_ptr<ScreenRecorder> recorder;
     std::unique_ptr<CaptureActions> actions;
 
     explicit Commands(bool tracker = true) {
-        ScreenRecorder::Services r;
-        r.clock = &clock;
-        r.segmentRoot = dir.file("caches");
-        r.sources = [this](const RecordingTarget&, const RecordingOptions& options) {
-            asked = options;
-            return sources;
-        };
-        recorder = std::make_unique<ScreenRecorder>(r);
+        recorder = std::make_unique<ScreenRecorder>(clock, sources, codecs, unfinished, dir.file("caches"));
         CaptureActions::Services s;
         s.captures = &captures;
         s.activity = &activity;
@@ -101,10 +97,10 @@ TEST(RecordingCommands, ASimpleRecordingShowsInTheNotchAndEndsListedAndReported)
         s.recordSystemAudio = true;
     });
     c.start();
-    ASSERT_TRUE(c.asked);
-    EXPECT_TRUE(c.asked->showCursor);  // a simple recording shows the system's cursor
-    EXPECT_TRUE(c.asked->systemAudio);
-    EXPECT_FALSE(c.asked->microphone);
+    ASSERT_TRUE(c.sources.asked);
+    EXPECT_TRUE(c.sources.asked->showCursor);  // a simple recording shows the system's cursor
+    EXPECT_TRUE(c.sources.asked->systemAudio);
+    EXPECT_FALSE(c.sources.asked->microphone);
     ASSERT_TRUE(c.live());
     EXPECT_EQ(c.live()->title, "Gravando");
     EXPECT_EQ(c.live()->symbol, "record.circle.fill");
@@ -160,7 +156,7 @@ TEST(RecordingCommands, AStudioRecordingHandsItsTrackOverOrEndsAsASimpleOne) {
                                  handed.emplace(movie, track, recorded);
                              });
         c.start();
-        EXPECT_FALSE(c.asked->showCursor);  // the studio draws its own
+        EXPECT_FALSE(c.sources.asked->showCursor);  // the studio draws its own
         QTest::qWait(1000);
         c.clock.advance(1);
         c.pointer.moveTo(QPointF(320, 0));
@@ -186,7 +182,7 @@ TEST(RecordingCommands, AStudioRecordingHandsItsTrackOverOrEndsAsASimpleOne) {
 
 TEST(RecordingCommands, FailuresAreReportedOnceWithTheirReason) {
     Commands c;
-    c.sources = std::unexpected(RecorderError::notFound);
+    c.sources.answer = std::unexpected(RecorderError::notFound);
     c.start();
     EXPECT_FALSE(c.live());
     ASSERT_EQ(c.activity.history().size(), 1);
@@ -196,7 +192,7 @@ TEST(RecordingCommands, FailuresAreReportedOnceWithTheirReason) {
 
     // The picture ends by itself (a window closed): the recording waits paused, and its movie is
     // saved with the reason beside its name.
-    c.sources = RecordingSources{{"lavfi", "testsrc2=size=320x240:rate=30:duration=1", {}, false}, {}, QRectF(0, 0, 320, 240)};
+    c.sources.answer = RecordingSources{{"lavfi", "testsrc2=size=320x240:rate=30:duration=1", {}, false}, {}, QRectF(0, 0, 320, 240)};
     c.start();
     ASSERT_TRUE(c.waitFor(ScreenRecorder::State::paused));
     EXPECT_EQ(c.recorder->lastError(), "A tela ou janela escolhida não está mais disponível.");

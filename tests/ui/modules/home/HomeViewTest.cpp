@@ -5,6 +5,7 @@
 #include "core/clipboard/ClipboardStore.h"
 #include "core/files/CaptureStore.h"
 #include "core/files/ShelfStore.h"
+#include "core/files/UnfinishedOutputs.h"
 #include "core/notes/NotesStore.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
@@ -22,6 +23,7 @@
 #include "platform/memory/MemoryWindowList.h"
 #include "platform/memory/MemoryWorkspace.h"
 #include "support/DataKeys.h"
+#include "support/GivenRecordingSources.h"
 #include "support/ManualMotion.h"
 #include "support/RecordingCommands.h"
 #include "support/TestEnvironment.h"
@@ -30,6 +32,7 @@
 #include "system/calendar/CalendarService.h"
 #include "system/capture/CaptureActions.h"
 #include "system/clipboard/ClipboardMonitor.h"
+#include "system/codecs/Codecs.h"
 #include "system/context/MeetingActions.h"
 #include "system/devices/DeviceServices.h"
 #include "system/media/ArtworkFetcher.h"
@@ -625,17 +628,16 @@ TEST(CapturesHomeCard, ScreenshotsAfterThePanelLeavesAndTellsTheLastCapture) {
 namespace {
 // The real recorder on generated pictures and sound, and the commands over it.
 struct RecordingRig {
+    test::GivenRecordingSources sources{
+        RecordingSources{{"lavfi", "testsrc2=size=320x240:rate=30", {}, false}, {}, QRectF(0, 0, 320, 240)}};
+    Codecs codecs;
+    UnfinishedOutputs unfinished;
     std::unique_ptr<ScreenRecorder> recorder;
     std::unique_ptr<CaptureActions> actions;
 
-    RecordingRig(HomeWorld& w, CaptureStore& captures) {
-        ScreenRecorder::Services r;
-        r.clock = &w.clock;
-        r.segmentRoot = w.dir.file("caches");
-        r.sources = [](const RecordingTarget&, const RecordingOptions&) -> std::expected<RecordingSources, RecorderError> {
-            return RecordingSources{{"lavfi", "testsrc2=size=320x240:rate=30", {}, false}, {}, QRectF(0, 0, 320, 240)};
-        };
-        recorder = std::make_unique<ScreenRecorder>(r);
+    RecordingRig(HomeWorld& w, CaptureStore& captures)
+        : unfinished(w.dir.file("unfinished-outputs.json"), std::nullopt, w.clock) {
+        recorder = std::make_unique<ScreenRecorder>(w.clock, sources, codecs, unfinished, w.dir.file("caches"));
         CaptureActions::Services s;
         s.captures = &captures;
         s.activity = &w.activity;
