@@ -188,25 +188,11 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
                                                                    *m_platform.audio, *m_permissions,
                                                                    QCoreApplication::applicationPid());
     m_recorder = std::make_unique<ScreenRecorder>(clock, *m_recordingSources, *m_codecs, *m_unfinished, m_paths.caches);
-    CaptureActions::Services capture;
-    capture.recorder = m_recorder.get();
     m_keyboardFocus = std::make_unique<ApplicationFocus>();
-    capture.makeTracker = [pointer = m_platform.pointer.get(), keys = m_platform.keys.get(), focus = m_keyboardFocus.get()](
-                              QRectF area, bool recordKeys, std::function<std::optional<double>()> recorded) {
-        return std::make_unique<CursorTracker>(area, recordKeys, std::move(recorded), *pointer, *keys, *focus);
-    };
-    capture.captures = m_captures.get();
-    capture.activity = m_activity.get();
-    capture.settings = m_settings.get();
-    capture.permissions = m_permissions.get();
-    capture.pasteboard = m_platform.pasteboard.get();
-    capture.screens = m_platform.screens.get();
-    capture.grabber = m_platform.grabber.get();
-    capture.recognizer = m_platform.textRecognizer.get();
-    capture.clock = &clock;
-    capture.folder = [this] { return capturesFolder(); };
-    capture.codecs = [codecs = m_codecs.get()] { return codecs->image(); };
-    m_captureActions = std::make_unique<CaptureActions>(std::move(capture));
+    m_cursorTracking = std::make_unique<CursorTracking>(*m_platform.pointer, *m_platform.keys, *m_keyboardFocus);
+    m_captureActions = std::make_unique<CaptureActions>(
+        *m_captures, *m_activity, *m_settings, *m_permissions, *m_platform.pasteboard, *m_platform.screens,
+        *m_platform.grabber, m_platform.textRecognizer.get(), clock, *m_codecs, m_recorder.get(), *m_cursorTracking);
     // Loading neither prunes projects whose video is gone nor writes the file.
     m_studio = std::make_unique<StudioStore>(location(StoreFile::studio), cipherFor(StoreFile::studio), clock);
     m_studioIntake = std::make_unique<StudioIntake>([codecs = m_codecs.get()] { return codecs->screenStream(); }, *m_studio, *m_activity,
@@ -270,9 +256,7 @@ std::optional<QString> AppServices::notchFolderFor(const QString& support, const
 }
 
 QString AppServices::capturesFolder() const {
-    const QString chosen = m_settings->settings().capturesFolderPath;
-    if (!chosen.isEmpty()) return chosen;
-    return CapturesFolder::defaultPath();
+    return CapturesFolder::resolve(m_settings->settings().capturesFolderPath);
 }
 
 void AppServices::flush() {

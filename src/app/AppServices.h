@@ -39,6 +39,7 @@ class PowerInfo;
 class SystemNotifier;
 class AppUpdater;
 class ApplicationFocus;
+class CursorTracking;
 class ArtworkFetcher;
 class CameraService;
 class CaptureActions;
@@ -260,6 +261,7 @@ private:
     std::unique_ptr<DesktopRecordingSources> m_recordingSources;
     std::unique_ptr<ScreenRecorder> m_recorder;
     std::unique_ptr<ApplicationFocus> m_keyboardFocus;
+    std::unique_ptr<CursorTracking> m_cursorTracking;
     std::unique_ptr<CaptureActions> m_captureActions;
     std::unique_ptr<StudioStore> m_studio;
     std::unique_ptr<StudioIntake> m_studioIntake;

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace velto {
@@ -77,6 +78,24 @@ private:
     bool m_alt[2] = {false, false};
     bool m_shift[2] = {false, false};
     bool m_super[2] = {false, false};
+};
+
+// What a studio recording's cursor track is read from: the shared monitors and our own focus.
+class CursorTracking {
+public:
+    CursorTracking(PointerMonitor& pointer, KeyMonitor& keys, const KeyboardFocus& focus)
+        : m_pointer(pointer), m_keys(keys), m_focus(focus) {}
+
+    // A tracker of `area` (global points); `recorded` answers the recorded time, none while paused.
+    std::unique_ptr<CursorTracker> track(QRectF area, bool recordKeys,
+                                         std::function<std::optional<double>()> recorded) const {
+        return std::make_unique<CursorTracker>(area, recordKeys, std::move(recorded), m_pointer, m_keys, m_focus);
+    }
+
+private:
+    PointerMonitor& m_pointer;
+    KeyMonitor& m_keys;
+    const KeyboardFocus& m_focus;
 };
 
 }  // namespace velto

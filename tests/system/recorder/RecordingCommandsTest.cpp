@@ -8,6 +8,7 @@
 #include "core/support/Clock.h"
 #include "platform/memory/MemoryKeyMonitor.h"
 #include "platform/memory/MemoryPointerMonitor.h"
+#include "support/CaptureParts.h"
 #include "support/GivenRecordingSources.h"
 #include "support/HeldFocus.h"
 #include "support/SmallDisk.h"
@@ -38,6 +39,8 @@ struct Commands {
     MemoryPointerMonitor pointer;
     MemoryKeyMonitor keys;
     test::HeldFocus focus;
+    CursorTracking tracking{pointer, keys, focus};
+    test::CaptureParts parts;  // no screenshot is taken here
     // What the sources answer; a pattern that ends by itself plays a window that closes.
     test::GivenRecordingSources sources{RecordingSources{{"lavfi", "testsrc2=size=320x240:rate=30", {}, false},
                                                          {{"lavfi", "sine=frequency=440:sample_rate=48000", {}, false}},
@@ -47,20 +50,12 @@ struct Commands {
     std::unique_ptr<ScreenRecorder> recorder;
     std::unique_ptr<CaptureActions> actions;
 
-    explicit Commands(bool tracker = true) {
+    Commands() {
         recorder = std::make_unique<ScreenRecorder>(clock, sources, codecs, unfinished, dir.file("caches"));
-        CaptureActions::Services s;
-        s.captures = &captures;
-        s.activity = &activity;
-        s.settings = &settings;
-        s.clock = &clock;
-        s.folder = [this] { return dir.file("Vídeos"); };
-        s.recorder = recorder.get();
-        if (tracker)
-            s.makeTracker = [this](QRectF area, bool keys, std::function<std::optional<double>()> recorded) {
-                return std::make_unique<CursorTracker>(area, keys, std::move(recorded), pointer, this->keys, focus);
-            };
-        actions = std::make_unique<CaptureActions>(s);
+        settings.update([this](AppSettings& a) { a.capturesFolderPath = dir.file("Vídeos"); });
+        actions = std::make_unique<CaptureActions>(captures, activity, settings, parts.permissions, parts.pasteboard,
+                                                   parts.screens, parts.grabber, nullptr, clock, parts.modules,
+                                                   recorder.get(), tracking);
         pointer.moveTo(QPointF(160, 120));
     }
     QString movie() const { return dir.file("Vídeos/Gravação 2025-03-04 às 10.20.30.mov"); }

@@ -22,6 +22,7 @@
 #include "platform/memory/MemoryTrustProbe.h"
 #include "platform/memory/MemoryWindowList.h"
 #include "platform/memory/MemoryWorkspace.h"
+#include "support/CaptureParts.h"
 #include "support/DataKeys.h"
 #include "support/GivenRecordingSources.h"
 #include "support/ManualMotion.h"
@@ -580,17 +581,10 @@ TEST(CapturesHomeCard, ScreenshotsAfterThePanelLeavesAndTellsTheLastCapture) {
     MemoryScreenGrabber grabber;
     grabber.root = QImage(200, 100, QImage::Format_RGB32);
     NotingChooser chooser;
-    CaptureActions::Services s;
-    s.captures = &captures;
-    s.activity = &w.activity;
-    s.settings = &w.settings;
-    s.permissions = &permissions;
-    s.pasteboard = &w.pasteboard;
-    s.screens = &screens;
-    s.grabber = &grabber;
-    s.clock = &w.clock;
-    s.folder = [&w] { return w.dir.file("Capturas"); };
-    CaptureActions actions(s);
+    test::CaptureParts parts;  // no image module, no cursor
+    w.settings.update([&w](AppSettings& a) { a.capturesFolderPath = w.dir.file("Capturas"); });
+    CaptureActions actions(captures, w.activity, w.settings, permissions, w.pasteboard, screens, grabber, nullptr, w.clock,
+                           parts.modules, nullptr, parts.tracking);
     actions.setRegionChooser(&chooser);
     actions.setWindowChooser(&chooser);
 
@@ -632,20 +626,17 @@ struct RecordingRig {
         RecordingSources{{"lavfi", "testsrc2=size=320x240:rate=30", {}, false}, {}, QRectF(0, 0, 320, 240)}};
     Codecs codecs;
     UnfinishedOutputs unfinished;
+    test::CaptureParts parts;
     std::unique_ptr<ScreenRecorder> recorder;
     std::unique_ptr<CaptureActions> actions;
 
     RecordingRig(HomeWorld& w, CaptureStore& captures)
         : unfinished(w.dir.file("unfinished-outputs.json"), std::nullopt, w.clock) {
         recorder = std::make_unique<ScreenRecorder>(w.clock, sources, codecs, unfinished, w.dir.file("caches"));
-        CaptureActions::Services s;
-        s.captures = &captures;
-        s.activity = &w.activity;
-        s.settings = &w.settings;
-        s.clock = &w.clock;
-        s.folder = [&w] { return w.dir.file("Vídeos"); };
-        s.recorder = recorder.get();
-        actions = std::make_unique<CaptureActions>(s);
+        w.settings.update([&w](AppSettings& a) { a.capturesFolderPath = w.dir.file("Vídeos"); });
+        actions = std::make_unique<CaptureActions>(captures, w.activity, w.settings, parts.permissions, w.pasteboard,
+                                                   parts.screens, parts.grabber, nullptr, w.clock, parts.modules,
+                                                   recorder.get(), parts.tracking);
     }
     bool waitFor(ScreenRecorder::State state) {
         QElapsedTimer t;
