@@ -125,9 +125,9 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     m_activity = std::make_unique<ActivityCenter>(
         ActivityCenter::Store(location(StoreFile::activityHistory), cipherFor(StoreFile::activityHistory), clock),
         retentionDaysOf(m_settings->settings().activityRetentionDays), clock);
-    m_permissions = std::make_unique<PermissionsCenter>(PermissionsCenter::Sources{
-        m_platform.notifier.get(), m_platform.audio.get(), m_platform.devices.get(), m_platform.capture.get(),
-        m_platform.trust.get(), m_platform.calendar.get()});
+    m_permissions = std::make_unique<PermissionsCenter>(m_platform.notifier.get(), m_platform.audio.get(),
+                                                        m_platform.devices.get(), m_platform.capture.get(),
+                                                        m_platform.trust.get(), m_platform.calendar.get());
     m_notifier = std::make_unique<SystemNotifier>(*m_permissions, *m_platform.notifier, clock,
                                                   location(StoreFile::notifications),
                                                   cipherFor(StoreFile::notifications));
@@ -188,37 +188,18 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     m_captures->setTrash(trashThrough(*m_platform.workspace));
     m_unfinished = std::make_unique<UnfinishedOutputs>(location(StoreFile::unfinishedOutputs),
                                                        cipherFor(StoreFile::unfinishedOutputs), clock);
-    ScreenRecorder::Services recorder;
-    recorder.clock = &clock;
-    recorder.screens = m_platform.screens.get();
-    recorder.windows = m_platform.windows.get();
-    recorder.audio = m_platform.audio.get();
-    recorder.permissions = m_permissions.get();
     // x11grab reads the display this process draws on; other window systems record nothing.
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) recorder.display = qEnvironmentVariable("DISPLAY");
-    recorder.segmentRoot = m_paths.caches;
-    recorder.unfinished = m_unfinished.get();
-    recorder.ownPid = QCoreApplication::applicationPid();
-    m_recorder = std::make_unique<ScreenRecorder>(std::move(recorder));
-    CaptureActions::Services capture;
-    capture.recorder = m_recorder.get();
-    capture.makeTracker = [pointer = m_platform.pointer.get(), keys = m_platform.keys.get()](
-                              QRectF area, bool recordKeys, std::function<std::optional<double>()> recorded) {
-        CursorTracker::Sources sources{pointer, keys, [] { return QGuiApplication::focusWindow() != nullptr; }};
-        return std::make_unique<CursorTracker>(area, recordKeys, std::move(recorded), std::move(sources));
-    };
-    capture.captures = m_captures.get();
-    capture.activity = m_activity.get();
-    capture.settings = m_settings.get();
-    capture.permissions = m_permissions.get();
-    capture.pasteboard = m_platform.pasteboard.get();
-    capture.screens = m_platform.screens.get();
-    capture.grabber = m_platform.grabber.get();
-    capture.recognizer = m_platform.textRecognizer.get();
-    capture.clock = &clock;
-    capture.folder = [this] { return capturesFolder(); };
-    capture.codecs = [codecs = m_codecs.get()] { return codecs->image(); };
-    m_captureActions = std::make_unique<CaptureActions>(std::move(capture));
+    const QString display =
+        QGuiApplication::platformName() == QLatin1String("xcb") ? qEnvironmentVariable("DISPLAY") : QString();
+    m_recordingSources = std::make_unique<DesktopRecordingSources>(display, *m_platform.screens, *m_platform.windows,
+                                                                   *m_platform.audio, *m_permissions,
+                                                                   QCoreApplication::applicationPid());
+    m_recorder = std::make_unique<ScreenRecorder>(clock, *m_recordingSources, *m_codecs, *m_unfinished, m_paths.caches);
+    m_keyboardFocus = std::make_unique<ApplicationFocus>();
+    m_cursorTracking = std::make_unique<CursorTracking>(*m_platform.pointer, *m_platform.keys, *m_keyboardFocus);
+    m_captureActions = std::make_unique<CaptureActions>(
+        *m_captures, *m_activity, *m_settings, *m_permissions, *m_platform.pasteboard, *m_platform.screens,
+        *m_platform.grabber, m_platform.textRecognizer.get(), clock, *m_codecs, m_recorder.get(), *m_cursorTracking);
     // Loading neither prunes projects whose video is gone nor writes the file.
     m_studio = std::make_unique<StudioStore>(location(StoreFile::studio), cipherFor(StoreFile::studio), clock);
     m_studioIntake = std::make_unique<StudioIntake>([codecs = m_codecs.get()] { return codecs->screenStream(); }, *m_studio, *m_activity,
@@ -291,9 +272,7 @@ std::optional<QString> AppServices::notchFolderFor(const QString& support, const
 }
 
 QString AppServices::capturesFolder() const {
-    const QString chosen = m_settings->settings().capturesFolderPath;
-    if (!chosen.isEmpty()) return chosen;
-    return CapturesFolder::defaultPath();
+    return CapturesFolder::resolve(m_settings->settings().capturesFolderPath);
 }
 
 void AppServices::flush() {

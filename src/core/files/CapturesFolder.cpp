@@ -111,6 +111,8 @@ QString defaultPath() {
     return pictures + QStringLiteral("/Velto Deck");
 }
 
+QString resolve(const QString& chosen) { return chosen.isEmpty() ? defaultPath() : chosen; }
+
 QString refusalText(const QString& path, const QString& reason) {
     return QStringLiteral("A pasta das capturas “") + path + QStringLiteral("” foi recusada: ") + reason +
            QLatin1Char('.');

@@ -19,6 +19,9 @@ std::optional<QString> refusal(const QString& path);
 // Where captures go while the user chose none: "Velto Deck" in the pictures folder.
 QString defaultPath();
 
+// Where captures go: the folder the user chose (the settings' path), or the default while none is.
+QString resolve(const QString& chosen);
+
 // "A pasta das capturas “<path>” foi recusada: <reason>."
 QString refusalText(const QString& path, const QString& reason);
 

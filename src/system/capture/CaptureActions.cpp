@@ -2,10 +2,12 @@
 
 #include "core/activity/ActivityCenter.h"
 #include "core/files/CaptureStore.h"
+#include "core/files/CapturesFolder.h"
 #include "core/logging/Log.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
 #include "core/timers/TimerFormat.h"
+#include "system/capture/CaptureModules.h"
 #include "system/capture/CursorTracker.h"
 #include "platform/Pasteboard.h"
 #include "platform/ScreenGrabber.h"
@@ -25,8 +27,14 @@ const QString kSource = QStringLiteral("captures");
 
 }  // namespace
 
-CaptureActions::CaptureActions(Services services, QObject* parent)
-    : QObject(parent), m_s(std::move(services)), m_workers(std::make_unique<QThreadPool>()) {
+CaptureActions::CaptureActions(CaptureStore& captures, ActivityCenter& activity, SettingsStore& settings,
+                               PermissionsCenter& permissions, Pasteboard& pasteboard, ScreenList& screens,
+                               ScreenGrabber& grabber, TextRecognizer* recognizer, Clock& clock,
+                               const CaptureModules& modules, ScreenRecorder* recorder, const CursorTracking& tracking,
+                               QObject* parent)
+    : QObject(parent), m_captures(captures), m_activity(activity), m_settings(settings), m_permissions(permissions),
+      m_pasteboard(pasteboard), m_screens(screens), m_grabber(grabber), m_recognizer(recognizer), m_clock(clock),
+      m_modules(modules), m_recorder(recorder), m_tracking(tracking), m_workers(std::make_unique<QThreadPool>()) {
     m_workers->setMaxThreadCount(2);
     m_workers->setExpiryTimeout(5000);
 }
@@ -36,22 +44,22 @@ CaptureActions::~CaptureActions() { m_workers->waitForDone(); }
 void CaptureActions::screenshot(ScreenshotMode mode, std::function<void()> dismiss) {
     if (dismiss) dismiss();
     QPointer<CaptureActions> self(this);
-    m_s.clock->schedule(kSettleSeconds, [self, mode] {
+    m_clock.schedule(kSettleSeconds, [self, mode] {
         if (self) self->capture(mode);
     });
 }
 
 void CaptureActions::capture(ScreenshotMode mode) {
     // Linux asks nothing: the permission is whether the server lets us read the screen now.
-    m_s.permissions->refresh(PermissionKind::screenRecording);
-    if (!m_s.permissions->status(PermissionKind::screenRecording).isGranted())
+    m_permissions.refresh(PermissionKind::screenRecording);
+    if (!m_permissions.status(PermissionKind::screenRecording).isGranted())
         return fail(describe(ScreenshotError::permissionDenied));
-    const std::vector<ScreenInfo> screens = m_s.screens->screens();
+    const std::vector<ScreenInfo> screens = m_screens.screens();
     if (screens.empty()) return fail(describe(ScreenshotError::failed));
 
     if (mode == ScreenshotMode::screen) {
         // The primary screen comes first.
-        auto shot = m_s.grabber->grab(screens.front());
+        auto shot = m_grabber.grab(screens.front());
         if (!shot) return fail(describe(ScreenshotError::failed));
         return save(std::move(*shot));
     }
@@ -82,7 +90,7 @@ void CaptureActions::capture(ScreenshotMode mode) {
 std::optional<std::vector<ScreenGrab>> CaptureActions::grabAll(const std::vector<ScreenInfo>& screens) {
     std::vector<ScreenGrab> grabs;
     for (const ScreenInfo& screen : screens) {
-        auto shot = m_s.grabber->grab(screen);
+        auto shot = m_grabber.grab(screen);
         if (!shot) return std::nullopt;
         grabs.push_back({screen, std::move(*shot)});
     }
@@ -90,12 +98,12 @@ std::optional<std::vector<ScreenGrab>> CaptureActions::grabAll(const std::vector
 }
 
 void CaptureActions::save(QImage image) {
-    const AppSettings& settings = m_s.settings->settings();
+    const AppSettings& settings = m_settings.settings();
     const ScreenshotFileFormat format = settings.screenshotFormat;
     const bool copy = settings.copyScreenshotToClipboard;
-    const QString folder = m_s.folder();
-    const QDateTime when = m_s.clock->now().toLocalTime();
-    ImageCodecs* codecs = format == ScreenshotFileFormat::heic && m_s.codecs ? m_s.codecs() : nullptr;
+    const QString folder = CapturesFolder::resolve(settings.capturesFolderPath);
+    const QDateTime when = m_clock.now().toLocalTime();
+    ImageCodecs* codecs = format == ScreenshotFileFormat::heic ? m_modules.image() : nullptr;
     QtConcurrent::run(m_workers.get(),
                       [image = std::move(image), format, copy, folder, when, codecs] {
                           auto path = ScreenshotService::save(image, format, folder, when, codecs);
@@ -109,42 +117,42 @@ void CaptureActions::save(QImage image) {
 
 void CaptureActions::saved(const std::expected<QString, QString>& path, const QByteArray& png) {
     if (!path) return fail(path.error());
-    CaptureItem item(CaptureItem::Kind::screenshot, *path, m_s.clock->now());
+    CaptureItem item(CaptureItem::Kind::screenshot, *path, m_clock.now());
     const QUuid id = item.id;
-    m_s.captures->add(std::move(item));
+    m_captures.add(std::move(item));
     // The title says what the clipboard really got.
     const bool copied = !png.isEmpty();
     if (copied) {
         Pasteboard::Content content;
         content.png = png;
-        m_s.pasteboard->write(content);
+        m_pasteboard.write(content);
     }
-    m_s.activity->post(ActivityEvent::make(*m_s.clock, QStringLiteral("camera.viewfinder"),
-                                           copied ? QStringLiteral("Captura salva e copiada")
-                                                  : QStringLiteral("Captura salva"),
-                                           FeedbackStyle::success, kSource, QFileInfo(*path).fileName(),
-                                           {QUrl::fromLocalFile(*path)}));
+    m_activity.post(ActivityEvent::make(m_clock, QStringLiteral("camera.viewfinder"),
+                                        copied ? QStringLiteral("Captura salva e copiada")
+                                               : QStringLiteral("Captura salva"),
+                                        FeedbackStyle::success, kSource, QFileInfo(*path).fileName(),
+                                        {QUrl::fromLocalFile(*path)}));
     Q_EMIT screenshotEnded();
     recognize(*path, id);
 }
 
 void CaptureActions::fail(const QString& reason) {
-    m_s.activity->post(ActivityEvent::make(*m_s.clock, QStringLiteral("exclamationmark.triangle.fill"),
-                                           QStringLiteral("Captura não realizada"), FeedbackStyle::error, kSource,
-                                           reason));
+    m_activity.post(ActivityEvent::make(m_clock, QStringLiteral("exclamationmark.triangle.fill"),
+                                        QStringLiteral("Captura não realizada"), FeedbackStyle::error, kSource,
+                                        reason));
     Q_EMIT screenshotEnded();
 }
 
 void CaptureActions::recognize(const QString& path, const QUuid& id) {
-    if (!m_s.recognizer) {
+    if (!m_recognizer) {
         Q_EMIT recognitionEnded();
         return;
     }
-    QtConcurrent::run(m_workers.get(), [recognizer = m_s.recognizer, path] {
+    QtConcurrent::run(m_workers.get(), [recognizer = m_recognizer, path] {
         return ImageText::recognize(*recognizer, path);
     }).then(this, [this, id](const std::expected<QString, ImageText::Error>& text) {
         // The text itself never reaches the log; a failure is dropped quietly.
-        if (text && !text->isEmpty()) m_s.captures->setRecognizedText(*text, id);
+        if (text && !text->isEmpty()) m_captures.setRecognizedText(*text, id);
         Q_EMIT recognitionEnded();
     });
 }
@@ -162,9 +170,9 @@ const QString kRecordingId = QString::fromLatin1(CaptureActions::kRecordingActiv
 }  // namespace
 
 void CaptureActions::startRecording(const RecordingTarget& target) {
-    ScreenRecorder* recorder = m_s.recorder;
+    ScreenRecorder* recorder = m_recorder;
     if (!recorder || recorder->state() != ScreenRecorder::State::idle) return;
-    const AppSettings& settings = m_s.settings->settings();
+    const AppSettings& settings = m_settings.settings();
     RecordingOptions options;
     options.systemAudio = settings.recordSystemAudio;
     options.microphone = settings.recordMicrophone;
@@ -179,24 +187,24 @@ void CaptureActions::startRecording(const RecordingTarget& target) {
         connect(recorder, &ScreenRecorder::interrupted, this, &CaptureActions::stopRecording);
     }
     QPointer<CaptureActions> self(this);
-    recorder->start(target, options, m_s.folder(), [self, recorder, studio, keys](std::optional<RecorderError> error, const QString& reason) {
+    recorder->start(target, options, CapturesFolder::resolve(settings.capturesFolderPath), [self, recorder, studio, keys](std::optional<RecorderError> error, const QString& reason) {
         if (!self) return;
         if (error) {
-            self->m_s.activity->post(ActivityEvent::make(*self->m_s.clock, QStringLiteral("exclamationmark.triangle.fill"),
-                                                         QStringLiteral("Gravação não iniciada"), FeedbackStyle::error,
-                                                         kSource, reason));
+            self->m_activity.post(ActivityEvent::make(self->m_clock, QStringLiteral("exclamationmark.triangle.fill"),
+                                                      QStringLiteral("Gravação não iniciada"), FeedbackStyle::error,
+                                                      kSource, reason));
             Q_EMIT self->recordingStartEnded();
             return;
         }
-        if (studio && recorder->captureArea() && self->m_s.makeTracker) {
+        if (studio && recorder->captureArea()) {
             // A tracker left from before is stopped first: its monitors must not outlive it.
             if (self->m_tracker) self->m_tracker->stop();
             QPointer<ScreenRecorder> watched(recorder);
-            self->m_tracker = self->m_s.makeTracker(*recorder->captureArea(), keys, [watched, clock = self->m_s.clock]() -> std::optional<double> {
+            self->m_tracker = self->m_tracking.track(*recorder->captureArea(), keys, [watched, clock = &self->m_clock]() -> std::optional<double> {
                 if (!watched || watched->state() != ScreenRecorder::State::recording) return std::nullopt;
                 return watched->elapsed(clock->now());
             });
-            if (self->m_tracker) self->m_tracker->start();
+            self->m_tracker->start();
         }
         self->publishRecordingActivity();
         Q_EMIT self->recordingStartEnded();
@@ -204,8 +212,8 @@ void CaptureActions::startRecording(const RecordingTarget& target) {
 }
 
 void CaptureActions::recordRegion() {
-    if (!m_s.recorder || m_s.recorder->state() != ScreenRecorder::State::idle || !m_regionChooser) return;
-    const std::vector<ScreenInfo> screens = m_s.screens->screens();
+    if (!m_recorder || m_recorder->state() != ScreenRecorder::State::idle || !m_regionChooser) return;
+    const std::vector<ScreenInfo> screens = m_screens.screens();
     std::optional<std::vector<ScreenGrab>> grabs = grabAll(screens);
     if (!grabs || grabs->empty()) return;
     QPointer<CaptureActions> self(this);
@@ -216,14 +224,14 @@ void CaptureActions::recordRegion() {
 }
 
 void CaptureActions::recordingStateChanged() {
-    const ScreenRecorder::State state = m_s.recorder->state();
+    const ScreenRecorder::State state = m_recorder->state();
     if (state == ScreenRecorder::State::recording || state == ScreenRecorder::State::pausing ||
         state == ScreenRecorder::State::paused)
         publishRecordingActivity();
 }
 
 void CaptureActions::publishRecordingActivity() {
-    ScreenRecorder* recorder = m_s.recorder;
+    ScreenRecorder* recorder = m_recorder;
     if (!recorder || !recorder->isRecording() || recorder->state() == ScreenRecorder::State::stopping) return;
     LiveActivity live;
     live.id = kRecordingId;
@@ -233,50 +241,50 @@ void CaptureActions::publishRecordingActivity() {
     if (recorder->isPaused()) {
         live.symbol = QStringLiteral("pause.circle.fill");
         live.title = QStringLiteral("Gravação pausada");
-        live.detail = TimerFormat::format(recorder->elapsed(m_s.clock->now()));
+        live.detail = TimerFormat::format(recorder->elapsed(m_clock.now()));
     } else {
         live.symbol = QStringLiteral("record.circle.fill");
         live.title = QStringLiteral("Gravando");
         live.startedAt = recorder->startedAt();
     }
     QPointer<CaptureActions> self(this);
-    m_s.activity->upsert(live, [self] {
+    m_activity.upsert(live, [self] {
         if (self) self->stopRecording();
     });
 }
 
 void CaptureActions::pauseRecording() {
-    if (!m_s.recorder) return;
-    m_s.recorder->pause();
+    if (!m_recorder) return;
+    m_recorder->pause();
     publishRecordingActivity();
 }
 
 void CaptureActions::resumeRecording() {
-    if (!m_s.recorder) return;
+    if (!m_recorder) return;
     // The activity follows once the new segment runs (stateChanged).
-    m_s.recorder->resume();
+    m_recorder->resume();
 }
 
 void CaptureActions::togglePauseRecording() {
-    if (m_s.recorder && m_s.recorder->isPaused()) resumeRecording();
+    if (m_recorder && m_recorder->isPaused()) resumeRecording();
     else pauseRecording();
 }
 
 void CaptureActions::stopRecording() {
-    ScreenRecorder* recorder = m_s.recorder;
+    ScreenRecorder* recorder = m_recorder;
     if (!recorder) return;
     const ScreenRecorder::State state = recorder->state();
     if (state == ScreenRecorder::State::idle || state == ScreenRecorder::State::stopping ||
         state == ScreenRecorder::State::starting)
         return;
-    m_s.activity->finish(kRecordingId);
-    const double recorded = recorder->elapsed(m_s.clock->now());
+    m_activity.finish(kRecordingId);
+    const double recorded = recorder->elapsed(m_clock.now());
     std::optional<CursorTrack> track;
     if (m_tracker) {
         track = m_tracker->stop();
         m_tracker.reset();
     }
-    const bool studio = m_s.settings->settings().studioMode;
+    const bool studio = m_settings.settings().studioMode;
     QPointer<CaptureActions> self(this);
     recorder->stop([self, recorded, track, studio](std::optional<QString> movie) {
         if (self) self->recordingStopped(movie, recorded, track, studio);
@@ -285,8 +293,8 @@ void CaptureActions::stopRecording() {
 
 void CaptureActions::recordingStopped(const std::optional<QString>& movie, double recorded,
                                       std::optional<CursorTrack> track, bool studio) {
-    const std::optional<QString>& error = m_s.recorder->lastError();
-    const std::optional<QString>& interruption = m_s.recorder->interruption();
+    const std::optional<QString>& error = m_recorder->lastError();
+    const std::optional<QString>& interruption = m_recorder->interruption();
     const QString warning = QStringLiteral("exclamationmark.triangle.fill");
     if (interruption) {
         // What happened, and what was kept: the movie of what was recorded, or where its pieces are.
@@ -295,17 +303,17 @@ void CaptureActions::recordingStopped(const std::optional<QString>& movie, doubl
         std::optional<QString> detail;
         if (movie) detail = QFileInfo(*movie).fileName() + (otherError ? QStringLiteral(" — ") + *error : QString());
         else if (otherError) detail = *error;
-        m_s.activity->post(ActivityEvent::make(*m_s.clock, warning, title, FeedbackStyle::error, kSource, detail,
-                                               movie ? QList<QUrl>{QUrl::fromLocalFile(*movie)} : QList<QUrl>{}));
+        m_activity.post(ActivityEvent::make(m_clock, warning, title, FeedbackStyle::error, kSource, detail,
+                                            movie ? QList<QUrl>{QUrl::fromLocalFile(*movie)} : QList<QUrl>{}));
     }
     if (!movie) {
         if (error && !interruption)
-            m_s.activity->post(ActivityEvent::make(*m_s.clock, warning, QStringLiteral("Gravação não salva"),
-                                                   FeedbackStyle::error, kSource, *error));
+            m_activity.post(ActivityEvent::make(m_clock, warning, QStringLiteral("Gravação não salva"),
+                                                FeedbackStyle::error, kSource, *error));
         Q_EMIT recordingEnded();
         return;
     }
-    m_s.captures->add(CaptureItem(CaptureItem::Kind::recording, *movie, m_s.clock->now(), recorded));
+    m_captures.add(CaptureItem(CaptureItem::Kind::recording, *movie, m_clock.now(), recorded));
     if (studio && track) {
         if (isSignalConnected(QMetaMethod::fromSignal(&CaptureActions::studioRecordingFinished))) {
             Q_EMIT studioRecordingFinished(*movie, *track, recorded);
@@ -320,10 +328,10 @@ void CaptureActions::recordingStopped(const std::optional<QString>& movie, doubl
     }
     const QString name = QFileInfo(*movie).fileName();
     // A recording that met a failure on the way says so beside its name.
-    m_s.activity->post(ActivityEvent::make(*m_s.clock, QStringLiteral("video.fill"), QStringLiteral("Gravação salva"),
-                                           error ? FeedbackStyle::info : FeedbackStyle::success, kSource,
-                                           error ? name + QStringLiteral(" — ") + *error : name,
-                                           {QUrl::fromLocalFile(*movie)}));
+    m_activity.post(ActivityEvent::make(m_clock, QStringLiteral("video.fill"), QStringLiteral("Gravação salva"),
+                                        error ? FeedbackStyle::info : FeedbackStyle::success, kSource,
+                                        error ? name + QStringLiteral(" — ") + *error : name,
+                                        {QUrl::fromLocalFile(*movie)}));
     Q_EMIT recordingEnded();
 }
 
@@ -336,11 +344,11 @@ void CaptureActions::rescueInterruptedRecordings(const QString& segmentRoot) {
                     rescue.error ? ScreenRecorder::rescueFailedText(rescue)
                                  : ScreenRecorder::rescueText(QStringLiteral("o Velto Deck foi encerrado durante a gravação"),
                                                               QFileInfo(rescue.folder).fileName());
-                m_s.activity->post(ActivityEvent::make(*m_s.clock, QStringLiteral("exclamationmark.triangle.fill"),
-                                                       QStringLiteral("Gravação não salva"), FeedbackStyle::error,
-                                                       kSource, detail,
-                                                       rescue.error ? QList<QUrl>{QUrl::fromLocalFile(rescue.folder)}
-                                                                    : QList<QUrl>{}));
+                m_activity.post(ActivityEvent::make(m_clock, QStringLiteral("exclamationmark.triangle.fill"),
+                                                    QStringLiteral("Gravação não salva"), FeedbackStyle::error,
+                                                    kSource, detail,
+                                                    rescue.error ? QList<QUrl>{QUrl::fromLocalFile(rescue.folder)}
+                                                                 : QList<QUrl>{}));
             }
             Q_EMIT rescuesPosted();
         });

@@ -16,10 +16,11 @@ class QThreadPool;
 namespace velto {
 
 class ActivityCenter;
+class CaptureModules;
 class CaptureStore;
 class Clock;
-class ImageCodecs;
 class CursorTracker;
+class CursorTracking;
 class Pasteboard;
 class PermissionsCenter;
 class ScreenGrabber;
@@ -37,32 +38,18 @@ class TextRecognizer;
 class CaptureActions : public QObject {
     Q_OBJECT
 public:
-    struct Services {
-        CaptureStore* captures = nullptr;
-        ActivityCenter* activity = nullptr;
-        SettingsStore* settings = nullptr;
-        PermissionsCenter* permissions = nullptr;
-        Pasteboard* pasteboard = nullptr;
-        ScreenList* screens = nullptr;
-        ScreenGrabber* grabber = nullptr;
-        TextRecognizer* recognizer = nullptr;  // none: no text is recognised
-        Clock* clock = nullptr;
-        std::function<QString()> folder;       // the captures folder, read at each capture
-        std::function<ImageCodecs*()> codecs;  // the image module for HEIC; none to write PNG instead
-        ScreenRecorder* recorder = nullptr;    // none: recording commands do nothing
-        // A tracker for a studio-mode recording of `area` (global points); `recorded` answers the
-        // recorded time, none while paused. None: no track is kept.
-        std::function<std::unique_ptr<CursorTracker>(QRectF area, bool recordKeys,
-                                                     std::function<std::optional<double>()> recorded)>
-            makeTracker;
-    };
-
     static constexpr const char* kRecordingActivity = "recording";
 
     // How long the panel and menus get to leave the screen.
     static constexpr double kSettleSeconds = 0.35;
 
-    explicit CaptureActions(Services services, QObject* parent = nullptr);
+    // Files go to the settings' captures folder (or the default one), read at each capture; HEIC
+    // is written through the image module, PNG when it cannot be loaded. `recognizer` none: no
+    // text is recognised. `recorder` none: the recording commands do nothing.
+    CaptureActions(CaptureStore& captures, ActivityCenter& activity, SettingsStore& settings,
+                   PermissionsCenter& permissions, Pasteboard& pasteboard, ScreenList& screens, ScreenGrabber& grabber,
+                   TextRecognizer* recognizer, Clock& clock, const CaptureModules& modules, ScreenRecorder* recorder,
+                   const CursorTracking& tracking, QObject* parent = nullptr);
     ~CaptureActions() override;
 
     // Handed over at start-up; without them, region and window captures fail.
@@ -72,7 +59,7 @@ public:
     // Calls `dismiss` at once and returns; the capture follows.
     void screenshot(ScreenshotMode mode, std::function<void()> dismiss);
 
-    ScreenRecorder* recorder() const { return m_s.recorder; }
+    ScreenRecorder* recorder() const { return m_recorder; }
     // Starts recording `target` with the settings' sound and mode; a failure is posted.
     void startRecording(const RecordingTarget& target);
     // Lets the user drag out a region of a screen, then records it; a cancel starts nothing.
@@ -117,7 +104,18 @@ private:
     void recordingStopped(const std::optional<QString>& movie, double recorded, std::optional<CursorTrack> track,
                           bool studio);
 
-    Services m_s;
+    CaptureStore& m_captures;
+    ActivityCenter& m_activity;
+    SettingsStore& m_settings;
+    PermissionsCenter& m_permissions;
+    Pasteboard& m_pasteboard;
+    ScreenList& m_screens;
+    ScreenGrabber& m_grabber;
+    TextRecognizer* m_recognizer;
+    Clock& m_clock;
+    const CaptureModules& m_modules;
+    ScreenRecorder* m_recorder;
+    const CursorTracking& m_tracking;
     std::unique_ptr<CursorTracker> m_tracker;
     bool m_recordingWired = false;
     RegionChooser* m_regionChooser = nullptr;

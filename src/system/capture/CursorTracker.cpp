@@ -5,6 +5,8 @@
 #include "platform/PointerMonitor.h"
 #include "platform/VirtualKeys.h"
 
+#include <QGuiApplication>
+
 #include <X11/keysym.h>
 
 #include <cmath>
@@ -33,10 +35,12 @@ std::optional<QString> badgeName(quint32 keyCode) {
 
 }  // namespace
 
+bool ApplicationFocus::isOurs() const { return QGuiApplication::focusWindow() != nullptr; }
+
 CursorTracker::CursorTracker(QRectF area, bool recordKeys, std::function<std::optional<double>()> recorded,
-                             Sources sources, QObject* parent)
-    : QObject(parent), m_area(area), m_recordKeys(recordKeys), m_recorded(std::move(recorded)),
-      m_sources(std::move(sources)) {
+                             PointerMonitor& pointer, KeyMonitor& keys, const KeyboardFocus& focus, QObject* parent)
+    : QObject(parent), m_area(area), m_recordKeys(recordKeys), m_recorded(std::move(recorded)), m_pointer(pointer),
+      m_keys(keys), m_focus(focus) {
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(kTickMs);
     connect(&m_timer, &QTimer::timeout, this, &CursorTracker::sample);
@@ -47,14 +51,12 @@ CursorTracker::~CursorTracker() { stop(); }
 void CursorTracker::start() {
     m_running = true;
     m_timer.start();
-    if (PointerMonitor* pointer = m_sources.pointer) {
-        connect(pointer, &PointerMonitor::pointerEvent, this, &CursorTracker::pointerEvent, Qt::UniqueConnection);
-        // The monitors are shared with other parts, which start and stop them on their own.
-        pointer->startFor(this);
-    }
-    if (m_recordKeys && m_sources.keys) {
-        connect(m_sources.keys, &KeyMonitor::keyEvent, this, &CursorTracker::keyEvent, Qt::UniqueConnection);
-        m_sources.keys->startFor(this);
+    connect(&m_pointer, &PointerMonitor::pointerEvent, this, &CursorTracker::pointerEvent, Qt::UniqueConnection);
+    // The monitors are shared with other parts, which start and stop them on their own.
+    m_pointer.startFor(this);
+    if (m_recordKeys) {
+        connect(&m_keys, &KeyMonitor::keyEvent, this, &CursorTracker::keyEvent, Qt::UniqueConnection);
+        m_keys.startFor(this);
     }
     sample();
 }
@@ -62,20 +64,15 @@ void CursorTracker::start() {
 CursorTrack CursorTracker::stop() {
     m_running = false;
     m_timer.stop();
-    if (m_sources.pointer) {
-        disconnect(m_sources.pointer, nullptr, this, nullptr);
-        m_sources.pointer->stopFor(this);
-    }
-    if (m_sources.keys) {
-        disconnect(m_sources.keys, nullptr, this, nullptr);
-        m_sources.keys->stopFor(this);
-    }
+    disconnect(&m_pointer, nullptr, this, nullptr);
+    m_pointer.stopFor(this);
+    disconnect(&m_keys, nullptr, this, nullptr);
+    m_keys.stopFor(this);
     return m_track;
 }
 
 std::optional<QPointF> CursorTracker::normalised() const {
-    if (!m_sources.pointer) return std::nullopt;
-    const std::optional<QPointF> at = m_sources.pointer->pointerLocation();
+    const std::optional<QPointF> at = m_pointer.pointerLocation();
     if (!at) return std::nullopt;
     const double w = std::max(m_area.width(), 1.0);
     const double h = std::max(m_area.height(), 1.0);
@@ -122,7 +119,7 @@ void CursorTracker::keyEvent(const KeyEvent& event) {
         held(m_shift, XK_Shift_L, XK_Shift_R) || held(m_super, XK_Super_L, XK_Super_R))
         return;
     if (!event.pressed || !m_running) return;
-    if (m_sources.ownFocus && m_sources.ownFocus()) return;
+    if (m_focus.isOurs()) return;
     const std::optional<double> t = m_recorded();
     if (!t) return;
     const auto label = keyLabel(event.keysym, m_control[0] || m_control[1], m_alt[0] || m_alt[1],

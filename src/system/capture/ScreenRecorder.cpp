@@ -7,6 +7,7 @@
 #include "core/logging/Log.h"
 #include "core/support/Clock.h"
 #include "platform/AudioOutput.h"
+#include "system/capture/CaptureModules.h"
 #include "system/permissions/PermissionsCenter.h"
 
 #include <QDir>
@@ -90,7 +91,7 @@ struct Finished {
 // Turns the segments into the movie: one is moved, more are joined under a hidden name and then
 // moved; the folder goes only once the movie reads back whole. Worker thread.
 Finished finishMovie(ScreenStream* stream, const std::vector<QString>& segments, const QString& movie,
-                     const QString& folder, UnfinishedOutputs* unfinished) {
+                     const QString& folder, UnfinishedOutputs& unfinished) {
     QStringList usable;
     int audioTracks = 0;
     double total = 0;
@@ -113,10 +114,10 @@ Finished finishMovie(ScreenStream* stream, const std::vector<QString>& segments,
     } else {
         const QString hidden = UnfinishedOutputs::hiddenPath(UnfinishedOutputs::Kind::joined, FileNaming::folderOf(movie));
         // Noted first: a crash in the join leaves a file as large as the recording, which the next start removes.
-        if (unfinished) unfinished->note(hidden);
+        unfinished.note(hidden);
         const auto discard = [&] {
             QFile::remove(hidden);
-            if (unfinished) unfinished->forget(hidden);
+            unfinished.forget(hidden);
         };
         if (auto joined = stream->join(usable, hidden); !joined) {
             discard();
@@ -126,7 +127,7 @@ Finished finishMovie(ScreenStream* stream, const std::vector<QString>& segments,
             discard();
             return rescued(*fileText(moved.error()));
         }
-        if (unfinished) unfinished->forget(hidden);
+        unfinished.forget(hidden);
     }
     const auto info = stream->inspect(movie);
     const bool whole = info && info->videoTracks >= 1 && info->audioTracks >= audioTracks &&
@@ -223,8 +224,36 @@ struct ScreenRecorder::Segment {
     std::thread thread;
 };
 
-ScreenRecorder::ScreenRecorder(Services services, QObject* parent)
-    : QObject(parent), m_s(std::move(services)), m_workers(std::make_unique<QThreadPool>()) {
+DesktopRecordingSources::DesktopRecordingSources(QString display, ScreenList& screens, WindowList& windows,
+                                                 AudioOutput& audio, PermissionsCenter& permissions, qint64 ownPid)
+    : m_display(std::move(display)), m_screens(screens), m_windows(windows), m_audio(audio),
+      m_permissions(permissions), m_ownPid(ownPid) {}
+
+std::vector<RecordableWindow> DesktopRecordingSources::windows() const {
+    if (!m_windows.isAvailable()) return {};
+    return recordableWindows(m_windows.windows(), m_ownPid);
+}
+
+std::expected<RecordingSources, RecorderError> DesktopRecordingSources::find(const RecordingTarget& target,
+                                                                             const RecordingOptions& options,
+                                                                             int framesPerSecond) {
+    m_permissions.refresh(PermissionKind::screenRecording);
+    if (!m_permissions.status(PermissionKind::screenRecording).isGranted())
+        return std::unexpected(RecorderError::permissionDenied);
+    RecordingDesktop desktop;
+    desktop.display = m_display;
+    desktop.screens = m_screens.screens();
+    if (target.kind == RecordingTarget::Kind::window) desktop.window = m_windows.window(target.id);
+    desktop.soundServer = true;
+    if (const auto input = m_audio.defaultInput(); input && !input->isMonitor) desktop.microphone = input->name;
+    return recordingSources(target, options, desktop, framesPerSecond);
+}
+
+ScreenRecorder::ScreenRecorder(Clock& clock, RecordingSourceFinder& sources, const CaptureModules& modules,
+                               UnfinishedOutputs& unfinished, QString segmentRoot, int framesPerSecond, QObject* parent)
+    : QObject(parent), m_clock(clock), m_sources(sources), m_modules(modules), m_unfinished(unfinished),
+      m_segmentRoot(std::move(segmentRoot)), m_framesPerSecond(framesPerSecond),
+      m_workers(std::make_unique<QThreadPool>()) {
     m_workers->setMaxThreadCount(1);
 }
 
@@ -331,10 +360,7 @@ std::optional<QDateTime> ScreenRecorder::startedAt() const {
     return m_segmentStartedAt->addMSecs(-qint64(std::llround(m_accumulated * 1000)));
 }
 
-std::vector<RecordableWindow> ScreenRecorder::availableWindows() const {
-    if (!m_s.windows || !m_s.windows->isAvailable()) return {};
-    return recordableWindows(m_s.windows->windows(), m_s.ownPid);
-}
+std::vector<RecordableWindow> ScreenRecorder::availableWindows() const { return m_sources.windows(); }
 
 void ScreenRecorder::setState(State state) {
     if (state == m_state) return;
@@ -347,37 +373,18 @@ void ScreenRecorder::start(const RecordingTarget& target, const RecordingOptions
     if (m_state != State::idle) return;
     // The recording runs from here, the click: loading the module and opening the inputs take a
     // moment that the first picture fills.
-    const Click click = Click::now(*m_s.clock);
+    const Click click = Click::now(m_clock);
     auto fail = [&done](RecorderError error, const QString& reason = {}) {
         if (done) done(error, reason.isEmpty() ? describe(error) : reason);
     };
-    if (m_s.permissions) {
-        m_s.permissions->refresh(PermissionKind::screenRecording);
-        if (!m_s.permissions->status(PermissionKind::screenRecording).isGranted())
-            return fail(RecorderError::permissionDenied);
-    }
-    std::expected<RecordingSources, RecorderError> sources = std::unexpected(RecorderError::unavailable);
-    if (m_s.sources) {
-        sources = m_s.sources(target, options);
-    } else {
-        RecordingDesktop desktop;
-        desktop.display = m_s.display;
-        if (m_s.screens) desktop.screens = m_s.screens->screens();
-        if (target.kind == RecordingTarget::Kind::window && m_s.windows) desktop.window = m_s.windows->window(target.id);
-        if (m_s.audio) {
-            desktop.soundServer = true;
-            if (const auto input = m_s.audio->defaultInput(); input && !input->isMonitor) desktop.microphone = input->name;
-        }
-        sources = recordingSources(target, options, desktop, m_s.framesPerSecond);
-    }
+    const std::expected<RecordingSources, RecorderError> sources = m_sources.find(target, options, m_framesPerSecond);
     if (!sources) return fail(sources.error());
-    if (!m_s.stream) return fail(RecorderError::failed, moduleMissing());
     if (auto ready = CapturesFolder::prepare(folder); !ready) return fail(RecorderError::failed, ready.error());
 
-    const QDateTime now = m_s.clock->now();
-    const QString segmentFolder = QDir(m_s.segmentRoot).filePath(
+    const QDateTime now = m_clock.now();
+    const QString segmentFolder = QDir(m_segmentRoot).filePath(
         QLatin1String(kFolderPrefix) + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
-    if (!QDir().mkpath(m_s.segmentRoot) || ::mkdir(QFile::encodeName(segmentFolder).constData(), 0700) != 0)
+    if (!QDir().mkpath(m_segmentRoot) || ::mkdir(QFile::encodeName(segmentFolder).constData(), 0700) != 0)
         return fail(RecorderError::failed, QStringLiteral("Não foi possível criar a pasta dos trechos."));
     const QString movie = FileNaming::uniqueURL(QDir(folder).filePath(movieName(now.toLocalTime())));
     QFile manifest(segmentFolder + QLatin1Char('/') + QLatin1String(kManifest));
@@ -395,7 +402,7 @@ void ScreenRecorder::start(const RecordingTarget& target, const RecordingOptions
     m_area = sources->area;
     m_movie = movie;
     m_folder = segmentFolder;
-    m_plan = SegmentPlan{sources->video, sources->audio, QString(), m_s.framesPerSecond};
+    m_plan = SegmentPlan{sources->video, sources->audio, QString(), m_framesPerSecond};
     m_accumulated = 0;
     m_segmentStartedAt.reset();
     m_segments.clear();
@@ -432,8 +439,8 @@ void ScreenRecorder::openSegment(const Click& click, std::function<void(std::opt
     ScreenStream* loaded = m_stream;
     m_pendingOpened = std::move(opened);
     // The first recording loads the module here, away from the main thread.
-    segment->thread = std::thread([this, segment, loaded, load = m_s.stream, plan] {
-        ScreenStream* stream = loaded ? loaded : load();
+    segment->thread = std::thread([this, segment, loaded, modules = &m_modules, plan] {
+        ScreenStream* stream = loaded ? loaded : modules->screenStream();
         segment->stream = stream;
         if (!stream) {
             QMetaObject::invokeMethod(this, [this, segment] { segmentOpened(segment, moduleMissing()); }, Qt::QueuedConnection);
@@ -512,7 +519,7 @@ void ScreenRecorder::segmentFinished(const std::shared_ptr<Segment>& segment) {
 
 void ScreenRecorder::addRunningTime() {
     if (!m_segmentStartedAt) return;
-    m_accumulated = elapsed(m_s.clock->now());
+    m_accumulated = elapsed(m_clock.now());
     m_segmentStartedAt.reset();
 }
 
@@ -530,7 +537,7 @@ void ScreenRecorder::pause() {
 
 void ScreenRecorder::resume() {
     if (m_state != State::paused || m_running) return;
-    openSegment(Click::now(*m_s.clock), {});
+    openSegment(Click::now(m_clock), {});
 }
 
 void ScreenRecorder::stop(std::function<void(std::optional<QString>)> done) {
@@ -554,8 +561,8 @@ void ScreenRecorder::finishStop() {
         if (auto done = std::exchange(m_stopDone, {})) done(std::nullopt);
         return;
     }
-    QtConcurrent::run(m_workers.get(), [stream, segments, movie, folder, unfinished = m_s.unfinished] {
-        return finishMovie(stream, segments, movie, folder, unfinished);
+    QtConcurrent::run(m_workers.get(), [stream, segments, movie, folder, unfinished = &m_unfinished] {
+        return finishMovie(stream, segments, movie, folder, *unfinished);
     }).then(this, [this](const Finished& finished) {
         if (finished.error) m_lastError = finished.error;
         setState(State::idle);

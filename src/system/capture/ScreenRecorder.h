@@ -20,6 +20,7 @@ class QThreadPool;
 namespace velto {
 
 class AudioOutput;
+class CaptureModules;
 class Clock;
 class UnfinishedOutputs;
 class PermissionsCenter;
@@ -82,6 +83,37 @@ std::expected<RecordingSources, RecorderError> recordingSources(const RecordingT
 // named by their WM_CLASS. Pure.
 std::vector<RecordableWindow> recordableWindows(const std::vector<WindowInfo>& windows, qint64 ownPid);
 
+// What the desktop offers a recording: the windows it may take, and the inputs for a target.
+// Main thread.
+class RecordingSourceFinder {
+public:
+    virtual ~RecordingSourceFinder() = default;
+    virtual std::vector<RecordableWindow> windows() const = 0;
+    // The inputs of a recording of `target`, read when it starts.
+    virtual std::expected<RecordingSources, RecorderError> find(const RecordingTarget& target,
+                                                              const RecordingOptions& options, int framesPerSecond) = 0;
+};
+
+// The desktop's own inputs (x11grab and pulse), found once the system lets us read the screen.
+class DesktopRecordingSources final : public RecordingSourceFinder {
+public:
+    // `display` is the X11 display, empty without X11; `ownPid` keeps our own windows out.
+    DesktopRecordingSources(QString display, ScreenList& screens, WindowList& windows, AudioOutput& audio,
+                            PermissionsCenter& permissions, qint64 ownPid);
+
+    std::vector<RecordableWindow> windows() const override;
+    std::expected<RecordingSources, RecorderError> find(const RecordingTarget& target, const RecordingOptions& options,
+                                                        int framesPerSecond) override;
+
+private:
+    QString m_display;
+    ScreenList& m_screens;
+    WindowList& m_windows;
+    AudioOutput& m_audio;
+    PermissionsCenter& m_permissions;
+    qint64 m_ownPid;
+};
+
 // A screen recording in segments: each stretch between start or resume and pause or stop is its
 // own file, written on a thread of its own; the stop joins them into one movie without
 // re-encoding (on a worker). Segments live in "VeltoDeck-rec-<UUID>" under `segmentRoot` with a
@@ -92,21 +124,7 @@ class ScreenRecorder : public QObject {
 public:
     enum class State { idle, starting, recording, pausing, paused, stopping };
 
-    struct Services {
-        Clock* clock = nullptr;
-        ScreenList* screens = nullptr;
-        WindowList* windows = nullptr;
-        AudioOutput* audio = nullptr;              // none: no sound
-        PermissionsCenter* permissions = nullptr;  // none: always allowed
-        QString display;                           // the X11 display; empty without X11
-        QString segmentRoot;                       // the caches folder
-        UnfinishedOutputs* unfinished = nullptr;   // notes the hidden joined movie; none: not noted
-        qint64 ownPid = 0;
-        std::function<ScreenStream*()> stream = &ScreenStream::instance;
-        int framesPerSecond = 60;
-        // The inputs for a recording; by default the desktop's (x11grab and pulse). Tests give patterns.
-        std::function<std::expected<RecordingSources, RecorderError>(const RecordingTarget&, const RecordingOptions&)> sources;
-    };
+    static constexpr int kFramesPerSecond = 60;
 
     // A recording folder left by a process that ended mid-recording, moved beside its movie.
     struct Rescue {
@@ -123,7 +141,10 @@ public:
         QString movie;  // what it was to become; empty when the manifest does not say
     };
 
-    explicit ScreenRecorder(Services services, QObject* parent = nullptr);
+    // The screen stream comes from `modules` at the first recording; `unfinished` notes the hidden
+    // joined movie while it is written; segments go under `segmentRoot` (the caches folder).
+    ScreenRecorder(Clock& clock, RecordingSourceFinder& sources, const CaptureModules& modules, UnfinishedOutputs& unfinished,
+                   QString segmentRoot, int framesPerSecond = kFramesPerSecond, QObject* parent = nullptr);
     // Finishes the running segment (its file stays readable) and waits for it.
     ~ScreenRecorder() override;
 
@@ -205,7 +226,12 @@ private:
     void finishStop();
     void addRunningTime();
 
-    Services m_s;
+    Clock& m_clock;
+    RecordingSourceFinder& m_sources;
+    const CaptureModules& m_modules;
+    UnfinishedOutputs& m_unfinished;
+    QString m_segmentRoot;
+    int m_framesPerSecond;
     State m_state = State::idle;
     std::optional<QString> m_lastError;
     std::optional<QString> m_interruption;

@@ -8,6 +8,8 @@
 //
 //   if (ScreenStream* stream = codecs.screenStream()) info = stream->inspect(path);
 
+#include "system/capture/CaptureModules.h"
+
 namespace velto {
 
 class CameraPipeline;
@@ -17,12 +19,12 @@ class ScreenStream;
 class StudioMedia;
 class VideoTranscoder;
 
-class Codecs {
+class Codecs : public CaptureModules {
 public:
-    ImageCodecs* image() const;
+    ImageCodecs* image() const override;
     DocumentCodecs* documents() const;
     StudioMedia* studioMedia() const;
-    ScreenStream* screenStream() const;
+    ScreenStream* screenStream() const override;
     VideoTranscoder* video() const;
     CameraPipeline* camera() const;
 };

@@ -13,7 +13,10 @@
 
 namespace velto {
 
-PermissionsCenter::PermissionsCenter(Sources sources, QObject* parent) : QObject(parent), m_sources(sources) {
+PermissionsCenter::PermissionsCenter(Notifier* notifier, AudioOutput* audio, DeviceState* devices, CaptureUse* capture,
+                                     TrustProbe* trust, CalendarStore* calendar, QObject* parent)
+    : QObject(parent), m_notifier(notifier), m_audio(audio), m_devices(devices), m_capture(capture), m_trust(trust),
+      m_calendar(calendar) {
     launch = [](const QString& program, const QStringList& arguments) {
         QProcess::startDetached(program, arguments);
     };
@@ -30,7 +33,7 @@ PermissionStatus PermissionsCenter::status(PermissionKind kind) const {
 }
 
 bool PermissionsCenter::hasNotificationService() const {
-    return m_sources.notifier && m_sources.notifier->isAvailable();
+    return m_notifier && m_notifier->isAvailable();
 }
 
 void PermissionsCenter::refreshAll() {
@@ -81,24 +84,24 @@ PermissionStatus PermissionsCenter::read(PermissionKind kind) {
     switch (kind) {
     case PermissionKind::notifications:
         if (!hasNotificationService()) return PermissionStatus::restricted();
-        return answered(m_sources.notifier->serverAnswers());
+        return answered(m_notifier->serverAnswers());
     case PermissionKind::calendar:
-        return m_sources.calendar ? m_sources.calendar->access() : PermissionStatus::notDetermined();
+        return m_calendar ? m_calendar->access() : PermissionStatus::notDetermined();
     case PermissionKind::reminders: return PermissionStatus::granted();
     case PermissionKind::camera: {
-        if (!m_sources.capture) return PermissionStatus::restricted();
-        switch (m_sources.capture->cameraAccess()) {
+        if (!m_capture) return PermissionStatus::restricted();
+        switch (m_capture->cameraAccess()) {
         case CaptureUse::CameraAccess::granted: return PermissionStatus::granted();
         case CaptureUse::CameraAccess::denied: return PermissionStatus::denied();
         case CaptureUse::CameraAccess::none: return PermissionStatus::restricted();
         }
         return PermissionStatus::restricted();
     }
-    case PermissionKind::microphone: return answered(m_sources.audio && m_sources.audio->serverAnswers());
-    case PermissionKind::screenRecording: return trusted(m_sources.trust && m_sources.trust->check().screen);
-    case PermissionKind::accessibility: return trusted(m_sources.trust && m_sources.trust->check().accessibility);
+    case PermissionKind::microphone: return answered(m_audio && m_audio->serverAnswers());
+    case PermissionKind::screenRecording: return trusted(m_trust && m_trust->check().screen);
+    case PermissionKind::accessibility: return trusted(m_trust && m_trust->check().accessibility);
     case PermissionKind::automation: return PermissionStatus::perApp();
-    case PermissionKind::bluetooth: return answered(m_sources.devices && m_sources.devices->isBluetoothAvailable());
+    case PermissionKind::bluetooth: return answered(m_devices && m_devices->isBluetoothAvailable());
     }
     return PermissionStatus::notDetermined();
 }

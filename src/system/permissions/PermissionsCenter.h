@@ -36,16 +36,10 @@ class TrustProbe;
 class PermissionsCenter : public QObject {
     Q_OBJECT
 public:
-    struct Sources {
-        Notifier* notifier = nullptr;
-        AudioOutput* audio = nullptr;
-        DeviceState* devices = nullptr;
-        CaptureUse* capture = nullptr;
-        TrustProbe* trust = nullptr;
-        CalendarStore* calendar = nullptr;
-    };
-
-    explicit PermissionsCenter(Sources sources, QObject* parent = nullptr);
+    // Each source may be none: the kinds it answers then read as on a system without it (the
+    // table above: restricted, not granted or not determined).
+    PermissionsCenter(Notifier* notifier, AudioOutput* audio, DeviceState* devices, CaptureUse* capture,
+                      TrustProbe* trust, CalendarStore* calendar, QObject* parent = nullptr);
 
     // The last status read per kind; empty at creation.
     const std::map<PermissionKind, PermissionStatus>& statuses() const { return m_statuses; }
@@ -80,7 +74,12 @@ private:
     PermissionStatus read(PermissionKind kind);
     void store(PermissionKind kind, const PermissionStatus& status);
 
-    Sources m_sources;
+    Notifier* m_notifier;
+    AudioOutput* m_audio;
+    DeviceState* m_devices;
+    CaptureUse* m_capture;
+    TrustProbe* m_trust;
+    CalendarStore* m_calendar;
     std::map<PermissionKind, PermissionStatus> m_statuses;
 };
 

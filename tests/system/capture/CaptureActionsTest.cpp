@@ -9,6 +9,7 @@
 #include "platform/memory/MemoryScreenList.h"
 #include "platform/memory/MemoryTextRecognizer.h"
 #include "platform/memory/MemoryTrustProbe.h"
+#include "support/CaptureParts.h"
 #include "support/TestEnvironment.h"
 #include "system/fileprocessing/ImageCodecs.h"
 #include "system/permissions/PermissionsCenter.h"
@@ -71,7 +72,7 @@ struct Fixture {
     SettingsStore settings{dir.file("settings.json"), 0.3, clock};
     CaptureStore captures{std::nullopt, std::nullopt, clock};
     MemoryTrustProbe trust{TrustReport{true, true, true}};
-    PermissionsCenter permissions{PermissionsCenter::Sources{nullptr, nullptr, nullptr, nullptr, &trust, nullptr}};
+    PermissionsCenter permissions{nullptr, nullptr, nullptr, nullptr, &trust, nullptr};
     MemoryPasteboard pasteboard;
     MemoryScreenList screens;
     MemoryScreenGrabber grabber;
@@ -80,23 +81,15 @@ struct Fixture {
     };
     MemoryTextRecognizer recognizer{[this](const QImage& image) { return answer(image); }};
     ScriptedChooser chooser;
+    test::CaptureParts parts;  // no image module, no cursor
     std::unique_ptr<CaptureActions> actions;
 
     Fixture() {
         screens.setScreens({screen(1, QRect(0, 0, 200, 100), true), screen(2, QRect(200, 0, 100, 100), false)});
         grabber.root = desktop();
-        CaptureActions::Services s;
-        s.captures = &captures;
-        s.activity = &activity;
-        s.settings = &settings;
-        s.permissions = &permissions;
-        s.pasteboard = &pasteboard;
-        s.screens = &screens;
-        s.grabber = &grabber;
-        s.recognizer = &recognizer;
-        s.clock = &clock;
-        s.folder = [this] { return dir.file("Imagens/Velto Deck"); };
-        actions = std::make_unique<CaptureActions>(s);
+        settings.update([this](AppSettings& s) { s.capturesFolderPath = folder(); });
+        actions = std::make_unique<CaptureActions>(captures, activity, settings, permissions, pasteboard, screens, grabber,
+                                                   &recognizer, clock, parts.modules, nullptr, parts.tracking);
         actions->setRegionChooser(&chooser);
         actions->setWindowChooser(&chooser);
     }
@@ -177,7 +170,7 @@ TEST(CaptureActions, WithCopyOffTheClipboardIsUntouched) {
 TEST(CaptureActions, HeicWithoutTheImageModuleFallsBackToPng) {
     Fixture f;
     f.settings.update([](AppSettings& s) { s.screenshotFormat = ScreenshotFileFormat::heic; });
-    f.shoot(ScreenshotMode::screen);  // no codecs were given
+    f.shoot(ScreenshotMode::screen);  // no image module loads
     EXPECT_EQ(f.files(), QStringList{"Captura 2025-03-04 às 10.20.30.png"});
     EXPECT_TRUE(test::readAll(f.folder() + "/Captura 2025-03-04 às 10.20.30.png").startsWith("\x89PNG"));
 }

@@ -2,6 +2,7 @@
 
 #include "platform/memory/MemoryKeyMonitor.h"
 #include "platform/memory/MemoryPointerMonitor.h"
+#include "support/HeldFocus.h"
 
 #include <QWindow>
 
@@ -21,13 +22,13 @@ struct Tracker {
     MemoryPointerMonitor pointer;
     MemoryKeyMonitor keys;
     std::optional<double> now = 0.0;  // the recording's clock; none while paused
-    bool ownFocus = false;
+    test::HeldFocus ownFocus;
     std::unique_ptr<CursorTracker> tracker;
 
     explicit Tracker(bool recordKeys = true) {
         pointer.moveTo(QPointF(200, 100));  // the middle of the area
         tracker = std::make_unique<CursorTracker>(kArea, recordKeys, [this] { return now; },
-                                                  CursorTracker::Sources{&pointer, &keys, [this] { return ownFocus; }});
+                                                  pointer, keys, ownFocus);
     }
     void at(double t) { now = t; }
     // Points given from the area's top-left corner, y down, as the track stores them.
@@ -162,7 +163,7 @@ TEST(CursorTracker, RecordsShortcutsButNeverTyping) {
     EXPECT_EQ(got, expected);
     EXPECT_DOUBLE_EQ(t.tracker->track().keys.front().t, 2);
     // Keys typed into our own windows stay out.
-    t.ownFocus = true;
+    t.ownFocus.ours = true;
     t.chord({XK_Super_L}, XK_v);
     EXPECT_EQ(t.tracker->track().keys.size(), expected.size());
 }
@@ -195,7 +196,7 @@ TEST(CursorTracker, AnotherUsersStopOfTheSharedMonitorsLeavesTheRecordingListeni
         ASSERT_TRUE(t.pointer.startFor(&other));
         ASSERT_TRUE(t.keys.startFor(&other));
         t.tracker = std::make_unique<CursorTracker>(kArea, true, [&t] { return t.now; },
-                                                    CursorTracker::Sources{&t.pointer, &t.keys, [] { return false; }});
+                                                    t.pointer, t.keys, t.ownFocus);
         t.tracker->start();
         t.at(1);
         t.moveTo(0.25, 0.5);

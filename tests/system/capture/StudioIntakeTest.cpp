@@ -3,9 +3,11 @@
 // event posted, and the editor asked for only when the settings want it.
 
 #include "core/activity/ActivityCenter.h"
+#include "core/files/CaptureStore.h"
 #include "core/settings/SettingsStore.h"
 #include "core/studio/StudioStore.h"
 #include "core/support/Clock.h"
+#include "support/CaptureParts.h"
 #include "support/TestEnvironment.h"
 #include "system/capture/CaptureActions.h"
 #include "system/capture/ScreenStream.h"
@@ -53,7 +55,10 @@ struct Intake {
     ActivityCenter activity{std::nullopt, 7, clock};
     SettingsStore settings{dir.file("settings.json"), 0.3, clock};
     StudioStore store{dir.file("studio.json"), std::nullopt, clock};
-    CaptureActions actions{CaptureActions::Services{}};
+    CaptureStore captures{std::nullopt, std::nullopt, clock};
+    test::CaptureParts parts;
+    CaptureActions actions{captures, activity, settings, parts.permissions, parts.pasteboard, parts.screens,
+                           parts.grabber, nullptr, clock, parts.modules, nullptr, parts.tracking};
     std::unique_ptr<StudioIntake> intake;
 
     explicit Intake(ScreenStream* stream) {

@@ -6,6 +6,7 @@
 #include "platform/linux/LinuxTrustProbe.h"
 #include "platform/linux/X11ScreenList.h"
 #include "platform/linux/XcbScreenGrabber.h"
+#include "support/CaptureParts.h"
 #include "support/TestEnvironment.h"
 #include "support/X11Client.h"
 #include "system/capture/CaptureActions.h"
@@ -52,21 +53,14 @@ TEST(CaptureX11, AScreenShotIsTheScreenAsImportReadsItAndOnTheClipboard) {
     SettingsStore settings{dir.file("settings.json"), 0.3, clock};
     CaptureStore captures{std::nullopt, std::nullopt, clock};
     LinuxTrustProbe trust;
-    PermissionsCenter permissions{PermissionsCenter::Sources{nullptr, nullptr, nullptr, nullptr, &trust, nullptr}};
+    PermissionsCenter permissions{nullptr, nullptr, nullptr, nullptr, &trust, nullptr};
     LinuxPasteboard pasteboard;
     X11ScreenList screens;
     XcbScreenGrabber grabber;
-    CaptureActions::Services s;
-    s.captures = &captures;
-    s.activity = &activity;
-    s.settings = &settings;
-    s.permissions = &permissions;
-    s.pasteboard = &pasteboard;
-    s.screens = &screens;
-    s.grabber = &grabber;
-    s.clock = &clock;
-    s.folder = [&] { return dir.file("Capturas"); };
-    CaptureActions actions(s);
+    test::CaptureParts parts;  // no image module, no cursor
+    settings.update([&](AppSettings& a) { a.capturesFolderPath = dir.file("Capturas"); });
+    CaptureActions actions(captures, activity, settings, permissions, pasteboard, screens, grabber, nullptr, clock,
+                           parts.modules, nullptr, parts.tracking);
 
     QSignalSpy ended(&actions, &CaptureActions::screenshotEnded);
     actions.screenshot(ScreenshotMode::screen, {});

@@ -25,7 +25,7 @@ struct Fixture {
     std::optional<DataCipher> cipher;
 
     explicit Fixture(std::optional<DataCipher> key = std::nullopt) : cipher(std::move(key)) {
-        permissions = std::make_unique<PermissionsCenter>(PermissionsCenter::Sources{&server});
+        permissions = std::make_unique<PermissionsCenter>(&server, nullptr, nullptr, nullptr, nullptr, nullptr);
         restart();
     }
     QString file() const { return dir.file(QStringLiteral("notifications.json")); }

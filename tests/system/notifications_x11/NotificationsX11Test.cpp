@@ -27,7 +27,7 @@ struct Notifying {
     test::ScratchDir dir;
     ManualClock clock;
     FreedesktopNotifier server;
-    PermissionsCenter permissions{{&server}};
+    PermissionsCenter permissions{&server, nullptr, nullptr, nullptr, nullptr, nullptr};
     SystemNotifier notifier{permissions, server, clock, dir.file("notifications.json"), std::nullopt};
 
     SendResult send(const QString& title, const QString& body, const QString& id) {

@@ -21,7 +21,7 @@ struct Fixture {
     MemoryCaptureUse capture;
     MemoryTrustProbe trust{TrustReport{true, false, true}};
     MemoryCalendarStore calendar;
-    PermissionsCenter center{{&notifier, &audio, &devices, &capture, &trust, &calendar}};
+    PermissionsCenter center{&notifier, &audio, &devices, &capture, &trust, &calendar};
     std::vector<QStringList> launched;
 
     Fixture() {

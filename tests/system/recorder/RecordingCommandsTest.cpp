@@ -3,13 +3,19 @@
 
 #include "core/activity/ActivityCenter.h"
 #include "core/files/CaptureStore.h"
+#include "core/files/UnfinishedOutputs.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
+#include "platform/memory/MemoryKeyMonitor.h"
 #include "platform/memory/MemoryPointerMonitor.h"
+#include "support/CaptureParts.h"
+#include "support/GivenRecordingSources.h"
+#include "support/HeldFocus.h"
 #include "support/SmallDisk.h"
 #include "support/TestEnvironment.h"
 #include "system/capture/CaptureActions.h"
 #include "system/capture/CursorTracker.h"
+#include "system/codecs/Codecs.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -31,37 +37,25 @@ struct Commands {
     SettingsStore settings{dir.file("settings.json"), 0.3, clock};
     CaptureStore captures{std::nullopt, std::nullopt, clock};
     MemoryPointerMonitor pointer;
+    MemoryKeyMonitor keys;
+    test::HeldFocus focus;
+    CursorTracking tracking{pointer, keys, focus};
+    test::CaptureParts parts;  // no screenshot is taken here
     // What the sources answer; a pattern that ends by itself plays a window that closes.
-    std::expected<RecordingSources, RecorderError> sources =
-        RecordingSources{{"lavfi", "testsrc2=size=320x240:rate=30", {}, false},
-                         {{"lavfi", "sine=frequency=440:sample_rate=48000", {}, false}},
-                         QRectF(0, 0, 320, 240)};
-    std::optional<RecordingOptions> asked;
+    test::GivenRecordingSources sources{RecordingSources{{"lavfi", "testsrc2=size=320x240:rate=30", {}, false},
+                                                         {{"lavfi", "sine=frequency=440:sample_rate=48000", {}, false}},
+                                                         QRectF(0, 0, 320, 240)}};
+    Codecs codecs;
+    UnfinishedOutputs unfinished{dir.file("unfinished-outputs.json"), std::nullopt, clock};
     std::unique_ptr<ScreenRecorder> recorder;
     std::unique_ptr<CaptureActions> actions;
 
-    explicit Commands(bool tracker = true) {
-        ScreenRecorder::Services r;
-        r.clock = &clock;
-        r.segmentRoot = dir.file("caches");
-        r.sources = [this](const RecordingTarget&, const RecordingOptions& options) {
-            asked = options;
-            return sources;
-        };
-        recorder = std::make_unique<ScreenRecorder>(r);
-        CaptureActions::Services s;
-        s.captures = &captures;
-        s.activity = &activity;
-        s.settings = &settings;
-        s.clock = &clock;
-        s.folder = [this] { return dir.file("Vídeos"); };
-        s.recorder = recorder.get();
-        if (tracker)
-            s.makeTracker = [this](QRectF area, bool keys, std::function<std::optional<double>()> recorded) {
-                return std::make_unique<CursorTracker>(area, keys, std::move(recorded),
-                                                       CursorTracker::Sources{&pointer, nullptr, {}});
-            };
-        actions = std::make_unique<CaptureActions>(s);
+    Commands() {
+        recorder = std::make_unique<ScreenRecorder>(clock, sources, codecs, unfinished, dir.file("caches"));
+        settings.update([this](AppSettings& a) { a.capturesFolderPath = dir.file("Vídeos"); });
+        actions = std::make_unique<CaptureActions>(captures, activity, settings, parts.permissions, parts.pasteboard,
+                                                   parts.screens, parts.grabber, nullptr, clock, parts.modules,
+                                                   recorder.get(), tracking);
         pointer.moveTo(QPointF(160, 120));
     }
     QString movie() const { return dir.file("Vídeos/Gravação 2025-03-04 às 10.20.30.mov"); }
@@ -98,10 +92,10 @@ TEST(RecordingCommands, ASimpleRecordingShowsInTheNotchAndEndsListedAndReported)
         s.recordSystemAudio = true;
     });
     c.start();
-    ASSERT_TRUE(c.asked);
-    EXPECT_TRUE(c.asked->showCursor);  // a simple recording shows the system's cursor
-    EXPECT_TRUE(c.asked->systemAudio);
-    EXPECT_FALSE(c.asked->microphone);
+    ASSERT_TRUE(c.sources.asked);
+    EXPECT_TRUE(c.sources.asked->showCursor);  // a simple recording shows the system's cursor
+    EXPECT_TRUE(c.sources.asked->systemAudio);
+    EXPECT_FALSE(c.sources.asked->microphone);
     ASSERT_TRUE(c.live());
     EXPECT_EQ(c.live()->title, "Gravando");
     EXPECT_EQ(c.live()->symbol, "record.circle.fill");
@@ -157,7 +151,7 @@ TEST(RecordingCommands, AStudioRecordingHandsItsTrackOverOrEndsAsASimpleOne) {
                                  handed.emplace(movie, track, recorded);
                              });
         c.start();
-        EXPECT_FALSE(c.asked->showCursor);  // the studio draws its own
+        EXPECT_FALSE(c.sources.asked->showCursor);  // the studio draws its own
         QTest::qWait(1000);
         c.clock.advance(1);
         c.pointer.moveTo(QPointF(320, 0));
@@ -183,7 +177,7 @@ TEST(RecordingCommands, AStudioRecordingHandsItsTrackOverOrEndsAsASimpleOne) {
 
 TEST(RecordingCommands, FailuresAreReportedOnceWithTheirReason) {
     Commands c;
-    c.sources = std::unexpected(RecorderError::notFound);
+    c.sources.answer = std::unexpected(RecorderError::notFound);
     c.start();
     EXPECT_FALSE(c.live());
     ASSERT_EQ(c.activity.history().size(), 1);
@@ -193,7 +187,7 @@ TEST(RecordingCommands, FailuresAreReportedOnceWithTheirReason) {
 
     // The picture ends by itself (a window closed): the recording waits paused, and its movie is
     // saved with the reason beside its name.
-    c.sources = RecordingSources{{"lavfi", "testsrc2=size=320x240:rate=30:duration=1", {}, false}, {}, QRectF(0, 0, 320, 240)};
+    c.sources.answer = RecordingSources{{"lavfi", "testsrc2=size=320x240:rate=30:duration=1", {}, false}, {}, QRectF(0, 0, 320, 240)};
     c.start();
     ASSERT_TRUE(c.waitFor(ScreenRecorder::State::paused));
     EXPECT_EQ(c.recorder->lastError(), "A tela ou janela escolhida não está mais disponível.");

@@ -6,10 +6,12 @@
 #include "core/files/FileNaming.h"
 #include "core/files/UnfinishedOutputs.h"
 #include "core/support/Clock.h"
+#include "support/GivenRecordingSources.h"
 #include "support/SmallDisk.h"
 #include "support/TestEnvironment.h"
 #include "support/ToolRun.h"
 #include "platform/memory/MemoryWorkspace.h"
+#include "system/capture/CaptureModules.h"
 #include "system/studio/StudioExport.h"
 
 #include <QDir>
@@ -81,28 +83,37 @@ std::map<int, QStringList> packetSums(const QString& path) {
     return sums;
 }
 
+// The real modules, or a screen stream of the test's in place of the recorder's.
+struct StreamModules final : CaptureModules {
+    ScreenStream* through = nullptr;
+    ImageCodecs* image() const override { return nullptr; }
+    ScreenStream* screenStream() const override { return through ? through : ScreenStream::instance(); }
+};
+
+RecordingSources patternSources(bool sound, int patternRate) {
+    RecordingSources sources{pattern(patternRate), {}, QRectF(0, 0, 320, 240)};
+    if (sound) sources.audio.push_back(tone());
+    return sources;
+}
+
 struct Recorder {
     // 4 March 2025, 10:20:30 local time: the movie names below are written for it.
     ManualClock clock{QDateTime(QDate(2025, 3, 4), QTime(10, 20, 30)).toUTC()};
     test::ScratchDir dir;
+    UnfinishedOutputs notes{dir.file("unfinished-outputs.json"), std::nullopt, clock};
+    std::optional<test::GivenRecordingSources> sources;
+    StreamModules modules;
     std::unique_ptr<ScreenRecorder> recorder;
     std::optional<RecorderError> startError;
 
     // `framesPerSecond` 0 keeps the recorder's own rate; the pattern moves at `patternRate`.
     explicit Recorder(bool sound = true, int framesPerSecond = 30, int patternRate = 30,
                       ScreenStream* through = nullptr, UnfinishedOutputs* unfinished = nullptr) {
-        ScreenRecorder::Services s;
-        s.clock = &clock;
-        s.segmentRoot = dir.file("caches");
-        if (framesPerSecond > 0) s.framesPerSecond = framesPerSecond;
-        if (through) s.stream = [through] { return through; };
-        s.unfinished = unfinished;
-        s.sources = [sound, patternRate](const RecordingTarget&, const RecordingOptions&) -> std::expected<RecordingSources, RecorderError> {
-            RecordingSources sources{pattern(patternRate), {}, QRectF(0, 0, 320, 240)};
-            if (sound) sources.audio.push_back(tone());
-            return sources;
-        };
-        recorder = std::make_unique<ScreenRecorder>(s);
+        sources.emplace(patternSources(sound, patternRate));
+        modules.through = through;
+        recorder = std::make_unique<ScreenRecorder>(clock, *sources, modules, unfinished ? *unfinished : notes,
+                                                    dir.file("caches"),
+                                                    framesPerSecond > 0 ? framesPerSecond : ScreenRecorder::kFramesPerSecond);
     }
     QString movieFolder = dir.file("Vídeos");
     QString folder() const { return movieFolder; }

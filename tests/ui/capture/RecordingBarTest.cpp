@@ -1,9 +1,12 @@
 #include "ui/capture/RecordingBar.h"
 
+#include "core/activity/ActivityCenter.h"
+#include "core/files/CaptureStore.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
 #include "platform/memory/MemoryDesktopPreferences.h"
 #include "platform/memory/MemoryScreenList.h"
+#include "support/CaptureParts.h"
 #include "support/TestEnvironment.h"
 #include "system/capture/CaptureActions.h"
 
@@ -38,7 +41,11 @@ TEST(RecordingBar, SwitchesAreSettingsAndOneBarAtATime) {
     screen.nativeGeometry = QRect(0, 0, 800, 600);
     screen.frame = QRectF(0, 0, 800, 600);
     screens.setScreens({screen});
-    CaptureActions captures(CaptureActions::Services{});
+    CaptureStore store{std::nullopt, std::nullopt, clock};
+    ActivityCenter activity{std::nullopt, 7, clock};
+    test::CaptureParts parts;
+    CaptureActions captures(store, activity, settings, parts.permissions, parts.pasteboard, parts.screens, parts.grabber,
+                            nullptr, clock, parts.modules, nullptr, parts.tracking);
     MemoryDesktopPreferences desktop;
     RecordingBar bar(settings, screens, captures, clock, desktop);
 

@@ -421,7 +421,7 @@ namespace {
 struct DataWorld : World {
     MemoryNotifier notifier;
     MemoryTrustProbe trust{TrustReport{false, false, false}};
-    PermissionsCenter permissions{{&notifier, nullptr, nullptr, nullptr, &trust, nullptr}};
+    PermissionsCenter permissions{&notifier, nullptr, nullptr, nullptr, &trust, nullptr};
     SystemNotifier system{permissions, notifier, clock, dir.file("notifications.json"), std::nullopt};
     DataProtectionStatus protection = DataProtectionStatus::enabled(test::cipherFor('k'), false);
     ClipboardStore clipboard{dir.file("Clipboard"), std::nullopt, clock};

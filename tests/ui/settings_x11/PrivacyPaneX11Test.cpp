@@ -31,7 +31,7 @@ struct Privacy {
     ManualClock clock;
     SettingsStore store{dir.file("settings.json"), 0.3, clock};
     FreedesktopNotifier server;
-    PermissionsCenter permissions{{&server}};
+    PermissionsCenter permissions{&server, nullptr, nullptr, nullptr, nullptr, nullptr};
     SystemNotifier notifier{permissions, server, clock, dir.file("notifications.json"), std::nullopt};
     ClipboardStore clipboard{dir.file("Clipboard"), std::nullopt, clock};
     std::unique_ptr<PrivacyPane> pane;

@@ -56,7 +56,7 @@ struct AgendaTest : ::testing::Test {
     MemoryCalendarStore store;
     MemoryWorkspace workspace;
     ActivityCenter activity{std::nullopt, 30, clock};
-    PermissionsCenter permissions{{}};
+    PermissionsCenter permissions{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     std::unique_ptr<CalendarService> service;
     std::unique_ptr<MeetingActions> meetings;
 

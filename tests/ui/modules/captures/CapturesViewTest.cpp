@@ -3,6 +3,7 @@
 // module's width and place.
 
 #include "CapturesFixture.h"
+#include "support/CaptureParts.h"
 #include "support/ToolRun.h"
 
 #include "core/permissions/PermissionKind.h"
@@ -37,13 +38,15 @@ QStringList titles(QMenu* menu) {
 
 struct CapturesViewTest : ::testing::Test, test::CapturesFixture {
     // Only the panel's leaving is seen here: the clock never reaches the capture itself.
+    SettingsStore settings{dir.file("settings.json"), 0.3, clock};
+    test::CaptureParts parts;
     std::unique_ptr<CaptureActions> screenshots;
     std::unique_ptr<CapturesView> view;
 
     CapturesViewTest() {
-        CaptureActions::Services s;
-        s.clock = &clock;
-        screenshots = std::make_unique<CaptureActions>(s);
+        screenshots = std::make_unique<CaptureActions>(captures, activity, settings, parts.permissions, pasteboard,
+                                                       parts.screens, parts.grabber, nullptr, clock, parts.modules,
+                                                       nullptr, parts.tracking);
     }
     void open(int width = 640) {
         view = std::make_unique<CapturesView>(captures, *screenshots, clock, commands, actions,
@@ -249,9 +252,10 @@ TEST_F(CapturesViewTest, ARecordingShowsAFrameOfItsMovieAndAnUnreadableOneTheTil
 
 TEST(CapturesModule, TitleWidthAndPermissions) {
     test::CapturesFixture f;
-    CaptureActions::Services s;
-    s.clock = &f.clock;
-    CaptureActions screenshots(s);
+    SettingsStore settings{f.dir.file("settings.json"), 0.3, f.clock};
+    test::CaptureParts parts;
+    CaptureActions screenshots(f.captures, f.activity, settings, parts.permissions, f.pasteboard, parts.screens,
+                               parts.grabber, nullptr, f.clock, parts.modules, nullptr, parts.tracking);
     CapturesModule module(f.captures, screenshots, f.shelf, f.activity, f.pasteboard, f.workspace, &f.recognizer,
                           f.clock);
     EXPECT_EQ(module.id(), "captures");

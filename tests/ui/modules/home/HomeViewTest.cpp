@@ -5,6 +5,7 @@
 #include "core/clipboard/ClipboardStore.h"
 #include "core/files/CaptureStore.h"
 #include "core/files/ShelfStore.h"
+#include "core/files/UnfinishedOutputs.h"
 #include "core/notes/NotesStore.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
@@ -21,7 +22,9 @@
 #include "platform/memory/MemoryTrustProbe.h"
 #include "platform/memory/MemoryWindowList.h"
 #include "platform/memory/MemoryWorkspace.h"
+#include "support/CaptureParts.h"
 #include "support/DataKeys.h"
+#include "support/GivenRecordingSources.h"
 #include "support/ManualMotion.h"
 #include "support/RecordingCommands.h"
 #include "support/TestEnvironment.h"
@@ -30,6 +33,7 @@
 #include "system/calendar/CalendarService.h"
 #include "system/capture/CaptureActions.h"
 #include "system/clipboard/ClipboardMonitor.h"
+#include "system/codecs/Codecs.h"
 #include "system/context/MeetingActions.h"
 #include "system/devices/DeviceServices.h"
 #include "system/media/ArtworkFetcher.h"
@@ -566,7 +570,7 @@ TEST(CapturesHomeCard, ScreenshotsAfterThePanelLeavesAndTellsTheLastCapture) {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     CaptureStore captures{std::nullopt, std::nullopt, w.clock};
     MemoryTrustProbe trust{TrustReport{true, true, true}};
-    PermissionsCenter permissions{PermissionsCenter::Sources{nullptr, nullptr, nullptr, nullptr, &trust, nullptr}};
+    PermissionsCenter permissions{nullptr, nullptr, nullptr, nullptr, &trust, nullptr};
     MemoryScreenList screens;
     ScreenInfo screen;
     screen.id = 1;
@@ -577,17 +581,10 @@ TEST(CapturesHomeCard, ScreenshotsAfterThePanelLeavesAndTellsTheLastCapture) {
     MemoryScreenGrabber grabber;
     grabber.root = QImage(200, 100, QImage::Format_RGB32);
     NotingChooser chooser;
-    CaptureActions::Services s;
-    s.captures = &captures;
-    s.activity = &w.activity;
-    s.settings = &w.settings;
-    s.permissions = &permissions;
-    s.pasteboard = &w.pasteboard;
-    s.screens = &screens;
-    s.grabber = &grabber;
-    s.clock = &w.clock;
-    s.folder = [&w] { return w.dir.file("Capturas"); };
-    CaptureActions actions(s);
+    test::CaptureParts parts;  // no image module, no cursor
+    w.settings.update([&w](AppSettings& a) { a.capturesFolderPath = w.dir.file("Capturas"); });
+    CaptureActions actions(captures, w.activity, w.settings, permissions, w.pasteboard, screens, grabber, nullptr, w.clock,
+                           parts.modules, nullptr, parts.tracking);
     actions.setRegionChooser(&chooser);
     actions.setWindowChooser(&chooser);
 
@@ -625,25 +622,21 @@ TEST(CapturesHomeCard, ScreenshotsAfterThePanelLeavesAndTellsTheLastCapture) {
 namespace {
 // The real recorder on generated pictures and sound, and the commands over it.
 struct RecordingRig {
+    test::GivenRecordingSources sources{
+        RecordingSources{{"lavfi", "testsrc2=size=320x240:rate=30", {}, false}, {}, QRectF(0, 0, 320, 240)}};
+    Codecs codecs;
+    UnfinishedOutputs unfinished;
+    test::CaptureParts parts;
     std::unique_ptr<ScreenRecorder> recorder;
     std::unique_ptr<CaptureActions> actions;
 
-    RecordingRig(HomeWorld& w, CaptureStore& captures) {
-        ScreenRecorder::Services r;
-        r.clock = &w.clock;
-        r.segmentRoot = w.dir.file("caches");
-        r.sources = [](const RecordingTarget&, const RecordingOptions&) -> std::expected<RecordingSources, RecorderError> {
-            return RecordingSources{{"lavfi", "testsrc2=size=320x240:rate=30", {}, false}, {}, QRectF(0, 0, 320, 240)};
-        };
-        recorder = std::make_unique<ScreenRecorder>(r);
-        CaptureActions::Services s;
-        s.captures = &captures;
-        s.activity = &w.activity;
-        s.settings = &w.settings;
-        s.clock = &w.clock;
-        s.folder = [&w] { return w.dir.file("Vídeos"); };
-        s.recorder = recorder.get();
-        actions = std::make_unique<CaptureActions>(s);
+    RecordingRig(HomeWorld& w, CaptureStore& captures)
+        : unfinished(w.dir.file("unfinished-outputs.json"), std::nullopt, w.clock) {
+        recorder = std::make_unique<ScreenRecorder>(w.clock, sources, codecs, unfinished, w.dir.file("caches"));
+        w.settings.update([&w](AppSettings& a) { a.capturesFolderPath = w.dir.file("Vídeos"); });
+        actions = std::make_unique<CaptureActions>(captures, w.activity, w.settings, parts.permissions, w.pasteboard,
+                                                   parts.screens, parts.grabber, nullptr, w.clock, parts.modules,
+                                                   recorder.get(), parts.tracking);
     }
     bool waitFor(ScreenRecorder::State state) {
         QElapsedTimer t;
