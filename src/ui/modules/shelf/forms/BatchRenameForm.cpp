@@ -16,8 +16,7 @@
 namespace velto {
 
 BatchRenameForm::BatchRenameForm(ToolContext context, Clock& clock, QWidget* parent)
-    : QWidget(parent), m_context(std::move(context)), m_pattern(form_texts::defaultPattern) {
-    now = [clock = &clock] { return clock->now(); };
+    : QWidget(parent), m_context(std::move(context)), m_clock(clock), m_pattern(form_texts::defaultPattern) {
     m_field = new kit::NotchTextField(form_texts::defaultPattern, kit::Binding<QString>([this] { return m_pattern; },
                                                                                         [this](const QString& t) {
                                                                                             m_pattern = t;
@@ -58,12 +57,12 @@ void BatchRenameForm::setStart(std::int64_t start) {
 }
 
 bool BatchRenameForm::isValid() const {
-    return ToolFormListing::batchPreview(m_context.urls, m_pattern, m_start, now()).isValid;
+    return ToolFormListing::batchPreview(m_context.urls, m_pattern, m_start, m_clock.now()).isValid;
 }
 
 void BatchRenameForm::refresh() {
     // At most two names are made per keystroke, however many files there are.
-    const auto preview = ToolFormListing::batchPreview(m_context.urls, m_pattern, m_start, now());
+    const auto preview = ToolFormListing::batchPreview(m_context.urls, m_pattern, m_start, m_clock.now());
     m_preview->setText(preview.line);
     if (preview.isValid) m_preview->setRole(kit::PaletteRole::secondary);
     else m_preview->setColor(kit::errorRed());
@@ -73,7 +72,7 @@ void BatchRenameForm::refresh() {
 void BatchRenameForm::run() {
     if (!isValid()) return;
     runJob(m_context.model, QStringLiteral("Renomeando"), QStringLiteral("character.cursor.ibeam"),
-           [paths = m_context.paths(), pattern = m_pattern, start = m_start, date = now()](JobProgress& progress) {
+           [paths = m_context.paths(), pattern = m_pattern, start = m_start, date = m_clock.now()](JobProgress& progress) {
                return ToolJobs::batchRename(paths, pattern, start, date, progress);
            });
 }

@@ -10,7 +10,6 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <functional>
 
 namespace velto {
 
@@ -35,9 +34,6 @@ public:
     bool isValid() const;
     void run();
 
-    // The date the preview names "{data}" with; the clock's now by default.
-    std::function<QDateTime()> now;
-
     kit::NotchTextField* field() const { return m_field; }
     FormStepper* stepper() const { return m_stepper; }
     kit::Text* preview() const { return m_preview; }
@@ -47,6 +43,7 @@ private:
     void refresh();
 
     ToolContext m_context;
+    Clock& m_clock;  // the date "{data}" names
     QString m_pattern;
     std::int64_t m_start = 1;
     kit::NotchTextField* m_field;
