@@ -75,7 +75,7 @@ private:
 
 NotchViewModel::NotchViewModel(quint32 displayID, const NotchMetrics& metrics, NotchDependencies dependencies,
                                QObject* parent)
-    : QObject(parent), m_displayID(displayID), m_metrics(metrics), m_deps(std::move(dependencies)),
+    : PanelSelection(parent), m_displayID(displayID), m_metrics(metrics), m_deps(std::move(dependencies)),
       m_commands(std::make_unique<PanelCommands>(*this)), m_drops(std::make_unique<DropIntake>(*this)) {
     auto relayout = [this] { Q_EMIT layoutContextChanged(); };
     for (auto signal : {&NotchViewModel::stateChanged, &NotchViewModel::metricsChanged,
@@ -267,13 +267,14 @@ void NotchViewModel::setSideToolsOpen(bool open) {
 void NotchViewModel::requestHomePage(int direction) {
     m_homePageDirection = direction;
     ++m_homePageSerial;
-    Q_EMIT homePageRequested();
+    Q_EMIT homePageRequested(direction);
 }
 
-bool NotchViewModel::showsMediaWhenCollapsed() const {
-    return settings().showMediaWhenCollapsed && m_deps.media && m_deps.media->isPlaying() &&
-           m_deps.media->track().has_value();
+bool NotchViewModel::showsMedia(const AppSettings& settings, const MediaService* media) {
+    return settings.showMediaWhenCollapsed && media && media->isPlaying() && media->track().has_value();
 }
+
+bool NotchViewModel::showsMediaWhenCollapsed() const { return showsMedia(settings(), m_deps.media); }
 
 std::optional<NotchViewModel::SideTools> NotchViewModel::sideTools() const {
     if (!m_sideToolsOpen || !m_deps.smart) return std::nullopt;

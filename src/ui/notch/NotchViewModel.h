@@ -9,6 +9,7 @@
 #include "platform/DeviceState.h"
 #include "platform/DesktopPreferences.h"
 #include "ui/kit/Animation.h"
+#include "ui/notch/PanelSelection.h"
 #include "ui/support/AppCommands.h"
 
 #include <QImage>
@@ -84,7 +85,7 @@ struct NotchDependencies {
 
 // The state of one notch panel, one per display that shows a notch. The presentation changes
 // only through send(); every other field notifies only when its value changes. Main thread.
-class NotchViewModel : public QObject {
+class NotchViewModel : public PanelSelection {
     Q_OBJECT
 public:
     // Which part of the drop target lies under a drag.
@@ -138,9 +139,9 @@ public:
     const std::optional<QString>& selectedModuleID() const { return m_selectedModuleID; }
     const kit::Animation& selectionAnimation() const { return m_selectionAnimation; }
     // The selected module among the visible ones, else the first visible one.
-    NotchModule* selectedModule() const;
+    NotchModule* selectedModule() const override;
     std::vector<NotchModule*> visibleModules() const;
-    void selectModule(const QString& id);
+    void selectModule(const QString& id) override;
     void selectModule(int index);
     void selectAdjacentModule(int step);
 
@@ -152,7 +153,7 @@ public:
     // panel the `dismiss` event, a hold keeps this panel open; the rest are the dependencies'.
     AppCommands& commands();
 
-    bool isSearching() const { return m_searching; }
+    bool isSearching() const override { return m_searching; }
     // Setting false always empties the query.
     void setSearching(bool searching);
     const QString& searchQuery() const { return m_searchQuery; }
@@ -168,6 +169,7 @@ public:
 
     int homePageSerial() const { return m_homePageSerial; }
     int homePageDirection() const { return m_homePageDirection; }
+    // Emits homePageRequested(direction).
     void requestHomePage(int direction);
 
     // Called after every change of presentation (old, new, event); the window controller sets it.
@@ -180,6 +182,8 @@ public:
     std::optional<CollapsedSides> collapsedSides() const;
     std::optional<SideTools> sideTools() const;
     bool showsMediaWhenCollapsed() const;
+    // The rule of that: the setting is on and the player plays a known track (no player: never).
+    static bool showsMedia(const AppSettings& settings, const MediaService* media);
     std::optional<double> expandedContentWidth() const;
     kit::Animation motion(bool opening) const;
     // The desktop's wishes, read through the dependencies.
@@ -207,7 +211,6 @@ Q_SIGNALS:
     void gulpSerialChanged();
     void showsSmartStripChanged();
     void sideToolsOpenChanged();
-    void homePageRequested();
     // Anything the layout context is made of may have changed.
     void layoutContextChanged();
 

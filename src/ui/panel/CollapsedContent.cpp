@@ -2,6 +2,7 @@
 
 #include "core/activity/ActivityCenter.h"
 #include "core/audio/VolumeHUDState.h"
+#include "core/mail/MailBannerState.h"
 #include "core/settings/SettingsStore.h"
 #include "ui/kit/FeedbackToast.h"
 #include "ui/kit/NotchPalette.h"
@@ -16,6 +17,7 @@
 #include "ui/panel/FeedbackLine.h"
 #include "ui/panel/LargeVolumeHUD.h"
 #include "ui/panel/LiveEar.h"
+#include "ui/panel/PanelViews.h"
 #include "ui/panel/PulsingDot.h"
 #include "ui/panel/SideTools.h"
 #include "ui/panel/VolumeHUDRow.h"
@@ -77,32 +79,39 @@ Transition elementTransition(CollapsedContent::Element e) {
 }
 }  // namespace
 
-CollapsedContent::CollapsedContent(const Sources& sources, QWidget* parent) : QWidget(parent), m_sources(sources) {
-    Q_ASSERT(sources.clock);
+CollapsedContent::CollapsedContent(Clock& clock, ActivityCenter* activity, VolumeHUDState* volumeHUD,
+                                   SettingsStore* settings, Workspace* workspace, MediaService* media,
+                                   NotchViewModel* model, SmartContextSource* smart, MailBannerState* mailBanner,
+                                   PanelViews* views, QWidget* parent)
+    : QWidget(parent), m_clock(clock), m_activity(activity), m_volumeHUD(volumeHUD), m_settings(settings),
+      m_workspace(workspace), m_media(media), m_model(model), m_smart(smart), m_mailBanner(mailBanner),
+      m_views(views) {
     setAttribute(Qt::WA_TranslucentBackground);
-    if (auto* a = m_sources.activity) {
+    if (auto* a = m_activity) {
         connect(a, &ActivityCenter::liveChanged, this, &CollapsedContent::refreshEars);
         connect(a, &ActivityCenter::feedbackChanged, this, &CollapsedContent::refreshElement);
     }
-    if (auto* hud = m_sources.volumeHUD) {
+    if (auto* hud = m_volumeHUD) {
         connect(hud, &VolumeHUDState::isVisibleChanged, this, &CollapsedContent::refreshElement);
         connect(hud, &VolumeHUDState::isLargeChanged, this, &CollapsedContent::refreshElement);
     }
-    if (auto* s = m_sources.settings) {
+    if (auto* s = m_settings) {
         connect(s, &SettingsStore::settingsChanged, this, [this] {
             if (auto* row = qobject_cast<VolumeHUDRow*>(m_element.data())) {
                 row->setAccent(accent());
-                row->setStyle(m_sources.settings->settings().volumeHUDStyle);
+                row->setStyle(m_settings->settings().volumeHUDStyle);
             } else if (auto* large = qobject_cast<LargeVolumeHUD*>(m_element.data())) {
                 large->setAccent(accent());
-                large->setStyle(m_sources.settings->settings().volumeHUDStyle);
+                large->setStyle(m_settings->settings().volumeHUDStyle);
             }
         });
     }
-    if (m_sources.model) {
-        connect(m_sources.model, &NotchViewModel::sideToolsOpenChanged, this, &CollapsedContent::refreshSides);
-        connect(m_sources.model, &NotchViewModel::layoutContextChanged, this, &CollapsedContent::refreshSides);
+    if (m_model) {
+        connect(m_model, &NotchViewModel::sideToolsOpenChanged, this, &CollapsedContent::refreshSides);
+        connect(m_model, &NotchViewModel::layoutContextChanged, this, &CollapsedContent::refreshSides);
     }
+    // A new message makes a new banner.
+    if (m_mailBanner) connect(m_mailBanner, &MailBannerState::currentChanged, this, &CollapsedContent::refreshElement);
     refresh();
 }
 
@@ -116,18 +125,24 @@ std::vector<SideToolKey*> CollapsedContent::sideToolKeys() const {
     return keys;
 }
 
-bool CollapsedContent::hasSmartContext() const { return m_sources.smart && m_sources.smart->context().has_value(); }
+bool CollapsedContent::hasSmartContext() const { return m_smart && m_smart->context().has_value(); }
+
+bool CollapsedContent::hasMailBanner() const { return m_mailBanner && m_views && m_mailBanner->current(); }
+
+bool CollapsedContent::showsMedia() const {
+    return m_settings && NotchViewModel::showsMedia(m_settings->settings(), m_media);
+}
 
 bool CollapsedContent::wantsSideBand() const {
-    if (!m_sources.model || !m_sources.smart) return false;
-    const VolumeHUDState* hud = m_sources.volumeHUD;
-    return usesSideToolsBand(m_sources.model->collapsedSides().has_value(), hud && hud->isVisible(),
-                             m_sources.activity && m_sources.activity->feedback().has_value(), m_mail.has_value());
+    if (!m_model || !m_smart) return false;
+    const VolumeHUDState* hud = m_volumeHUD;
+    return usesSideToolsBand(m_model->collapsedSides().has_value(), hud && hud->isVisible(),
+                             m_activity && m_activity->feedback().has_value(), hasMailBanner());
 }
 
 void CollapsedContent::refreshSides() {
     const bool band = wantsSideBand();
-    const std::optional<NotchViewModel::SideTools> tools = band ? m_sources.model->sideTools() : std::nullopt;
+    const std::optional<NotchViewModel::SideTools> tools = band ? m_model->sideTools() : std::nullopt;
     auto sameKeys = [](const std::vector<QPointer<SideToolKey>>& shown, const std::vector<ProfileItem>& wanted) {
         if (shown.size() != wanted.size()) return false;
         for (std::size_t i = 0; i < shown.size(); ++i)
@@ -137,8 +152,8 @@ void CollapsedContent::refreshSides() {
     const std::vector<ProfileItem> noKeys;
     const auto& left = tools ? tools->left : noKeys;
     const auto& right = tools ? tools->right : noKeys;
-    NotchViewModel* model = m_sources.model;
-    SmartContextSource* smart = m_sources.smart;
+    NotchViewModel* model = m_model;
+    SmartContextSource* smart = m_smart;
     auto rebuild = [&](std::vector<QPointer<SideToolKey>>& shown, const std::vector<ProfileItem>& wanted) {
         if (sameKeys(shown, wanted)) return;
         for (auto& key : shown)
@@ -187,7 +202,7 @@ void CollapsedContent::refreshSides() {
 }
 
 void CollapsedContent::placeSides() {
-    const auto sides = m_sources.model->collapsedSides();
+    const auto sides = m_model->collapsedSides();
     if (!sides) return;
     const int band = static_cast<int>(std::lround(m_notch.height()));
     const double left = sides->left;
@@ -254,19 +269,14 @@ void CollapsedContent::setNotchSize(const QSizeF& size) {
     place();
 }
 
-void CollapsedContent::setMailBanner(std::optional<MailBanner> banner) {
-    m_mail = std::move(banner);
-    refreshElement();
-}
-
 QColor CollapsedContent::accent() const {
-    const AccentChoice choice = m_sources.settings ? m_sources.settings->settings().accent : AccentChoice::silver;
+    const AccentChoice choice = m_settings ? m_settings->settings().accent : AccentChoice::silver;
     // The notch under the ears is always black: the dark scheme's accent.
     return kit::NotchPalette::forScheme(ColorScheme::dark, choice).accent;
 }
 
 std::optional<kit::Animation> CollapsedContent::animation() const {
-    if (m_animation) return m_animation();
+    if (m_model) return m_model->shapeAnimation();
     return std::nullopt;
 }
 
@@ -285,9 +295,8 @@ void CollapsedContent::retire(QWidget* view, const Transition& transition) {
 
 void CollapsedContent::refreshEars() {
     const LiveActivity* first = nullptr;
-    if (m_sources.activity && !m_sources.activity->live().isEmpty()) first = &m_sources.activity->live().front();
-    const bool media = m_sources.showsMedia && m_sources.showsMedia() && m_sources.media;
-    const Ears next = ears(first != nullptr, media);
+    if (m_activity && !m_activity->live().isEmpty()) first = &m_activity->live().front();
+    const Ears next = ears(first != nullptr, showsMedia());
     const bool chevron = next == Ears::media && hasSmartContext() && !wantsSideBand();
 
     if (next == m_earsKind && m_leftEar && m_rightEar) {
@@ -317,12 +326,12 @@ void CollapsedContent::refreshEars() {
         auto* symbol = new kit::SymbolView(first->symbol, 14, this);
         symbol->setColor(earSymbolColor(first->source));
         m_leftEar = symbol;
-        m_rightEar = new LiveEar(*first, *m_sources.clock, this);
+        m_rightEar = new LiveEar(*first, m_clock, this);
         break;
     }
     case Ears::media:
         if (!m_leftEar) {
-            m_leftEar = media_widgets::artworkEar(*m_sources.media);
+            m_leftEar = media_widgets::artworkEar(*m_media);
             if (m_leftEar) m_leftEar->setParent(this);
             else m_leftEar = new QWidget(this);
         }
@@ -342,7 +351,7 @@ void CollapsedContent::refreshEars() {
 
 QWidget* CollapsedContent::makeMediaRightEar() {
     auto row = kit::Stack::horizontal(3);
-    if (QWidget* indicator = media_widgets::barsEar(*m_sources.media)) row.add(indicator);
+    if (QWidget* indicator = media_widgets::barsEar(*m_media)) row.add(indicator);
     if (m_earChevron) {
         auto* chevron = new kit::SymbolView(QStringLiteral("chevron.right"), 7);
         chevron->setColor(kit::white(0.55));
@@ -352,13 +361,11 @@ QWidget* CollapsedContent::makeMediaRightEar() {
 }
 
 void CollapsedContent::refreshElement() {
-    const VolumeHUDState* hud = m_sources.volumeHUD;
-    const std::optional<ActivityEvent> feedback =
-        m_sources.activity ? m_sources.activity->feedback() : std::optional<ActivityEvent>();
-    const Element next = element(hud && hud->isVisible(), hud && hud->isLarge(), m_mail.has_value(),
-                                 feedback.has_value());
+    const VolumeHUDState* hud = m_volumeHUD;
+    const std::optional<ActivityEvent> feedback = m_activity ? m_activity->feedback() : std::optional<ActivityEvent>();
+    const Element next = element(hud && hud->isVisible(), hud && hud->isLarge(), hasMailBanner(), feedback.has_value());
     // A new mail message replaces the banner; every other element updates in place.
-    const QString identity = next == Element::mailBanner ? m_mail->id : QString();
+    const QString identity = next == Element::mailBanner ? m_mailBanner->current()->id() : QString();
     if (next == m_elementKind && identity == m_elementIdentity) {
         if (auto* line = qobject_cast<FeedbackLine*>(m_element.data()); line && feedback) line->setEvent(*feedback);
         // A view built with nothing under the notch still has its sides to build.
@@ -369,22 +376,19 @@ void CollapsedContent::refreshElement() {
     m_element = nullptr;
     m_elementKind = next;
     m_elementIdentity = identity;
-    const VolumeHUDStyle style =
-        m_sources.settings ? m_sources.settings->settings().volumeHUDStyle : VolumeHUDStyle::bars;
+    const VolumeHUDStyle style = m_settings ? m_settings->settings().volumeHUDStyle : VolumeHUDStyle::bars;
     switch (next) {
     case Element::largeVolume:
-        m_element = new LargeVolumeHUD(m_sources.volumeHUD, accent(), style, *m_sources.clock, this);
+        m_element = new LargeVolumeHUD(m_volumeHUD, accent(), style, m_clock, this);
         break;
     case Element::volume:
-        m_element = new VolumeHUDRow(m_sources.volumeHUD, accent(), style, true, 40, 6, *m_sources.clock, this);
+        m_element = new VolumeHUDRow(m_volumeHUD, accent(), style, true, 40, 6, m_clock, this);
         break;
     case Element::mailBanner:
-        if (m_mail->make) {
-            m_element = m_mail->make();
-            if (m_element) m_element->setParent(this);
-        }
+        m_element = m_views->makeMailBanner(*m_mailBanner->current(), m_mailBanner->extra());
+        if (m_element) m_element->setParent(this);
         break;
-    case Element::feedback: m_element = new FeedbackLine(*feedback, m_sources.workspace, this); break;
+    case Element::feedback: m_element = new FeedbackLine(*feedback, m_workspace, this); break;
     case Element::none: break;
     }
     refreshSides();
@@ -409,7 +413,7 @@ void CollapsedContent::place() {
         const int vw = std::max(hint.width(), 1), vh = std::max(hint.height(), 1);
         view->setGeometry(static_cast<int>(std::lround(centreX - vw / 2.0)), (band - vh) / 2, vw, vh);
     };
-    if (m_chevron && m_sources.model->collapsedSides()) {
+    if (m_chevron && m_model->collapsedSides()) {
         placeSides();
     } else {
         if (m_leftEar) {

@@ -5,7 +5,7 @@
 // element: the large volume indicator, the volume row, the new-mail banner or the one-line
 // feedback, in that order of precedence.
 //
-//   auto* content = new CollapsedContent({&clock, &activity, &hud, &settings, &workspace});
+//   auto* content = new CollapsedContent(clock, &activity, &hud, &settings, &workspace);
 //   content->setNotchSize({190, 32});
 //   content->resize(coreSize);                 // the root view sizes it to the outline's core
 
@@ -17,7 +17,6 @@
 #include <QSizeF>
 #include <QWidget>
 
-#include <functional>
 #include <vector>
 #include <optional>
 
@@ -26,8 +25,10 @@ namespace velto {
 class ActivityCenter;
 class Clock;
 class LiveEar;
+class MailBannerState;
 class MediaService;
 class NotchViewModel;
+class PanelViews;
 class SideToolKey;
 class SideToolsChevron;
 class SmartContextSource;
@@ -44,38 +45,23 @@ class Transition;
 class CollapsedContent : public QWidget {
     Q_OBJECT
 public:
-    // What it reads. The clock is required; a missing store shows nothing of its part.
-    struct Sources {
-        Clock* clock = nullptr;
-        ActivityCenter* activity = nullptr;
-        VolumeHUDState* volumeHUD = nullptr;
-        SettingsStore* settings = nullptr;
-        Workspace* workspace = nullptr;  // where the feedback's files are revealed
-        // Whether music shows in the ears, and the player whose artwork and indicator they show
-        // (none: no media ears).
-        std::function<bool()> showsMedia;
-        MediaService* media = nullptr;
-        // The screen's view model and the front application's toolbar: the side keys and their
-        // chevron beside the notch (either none: never a side-tools band). While the front
-        // application offers its context keys, the media ear points to them.
-        NotchViewModel* model = nullptr;
-        SmartContextSource* smart = nullptr;
-    };
-    // The new-mail banner's place, held by the mail subsystem: its message's identity and its view.
-    struct MailBanner {
-        QString id;
-        std::function<QWidget*()> make;
-    };
-
-    explicit CollapsedContent(const Sources& sources, QWidget* parent = nullptr);
+    // What it reads; a missing store shows nothing of its part. Its changes play with the
+    // outline's animation of `model` (none: each transition's own). `workspace` is where the
+    // feedback's files are revealed. `media` is the player whose artwork and indicator the ears
+    // show while the settings let music show there (none: no media ears). `model` and `smart`,
+    // the screen's view model and the front application's toolbar, give the side keys and their
+    // chevron beside the notch (either none: never a side-tools band); while the front
+    // application offers its context keys, the media ear points to them. While `mailBanner`
+    // holds a message, `views` make its banner, one per message (either none: never a banner).
+    explicit CollapsedContent(Clock& clock, ActivityCenter* activity = nullptr, VolumeHUDState* volumeHUD = nullptr,
+                              SettingsStore* settings = nullptr, Workspace* workspace = nullptr,
+                              MediaService* media = nullptr, NotchViewModel* model = nullptr,
+                              SmartContextSource* smart = nullptr, MailBannerState* mailBanner = nullptr,
+                              PanelViews* views = nullptr, QWidget* parent = nullptr);
     ~CollapsedContent() override;
 
     void setNotchSize(const QSizeF& size);
     QSizeF notchSize() const { return m_notch; }
-    void setMailBanner(std::optional<MailBanner> banner);
-    // The animation element changes are played with (the outline's); none given: each
-    // transition's own.
-    void setAnimation(std::function<kit::Animation()> animation) { m_animation = std::move(animation); }
 
     enum class Element { largeVolume, volume, mailBanner, feedback, none };
     // The one element under the band.
@@ -118,6 +104,8 @@ private:
     void refreshSides();
     bool wantsSideBand() const;
     bool hasSmartContext() const;
+    bool hasMailBanner() const;
+    bool showsMedia() const;
     void placeSides();
     QWidget* makeMediaRightEar();
     void place();
@@ -125,10 +113,17 @@ private:
     std::optional<kit::Animation> animation() const;
     void retire(QWidget* view, const kit::Transition& transition);
 
-    Sources m_sources;
+    Clock& m_clock;
+    ActivityCenter* m_activity;
+    VolumeHUDState* m_volumeHUD;
+    SettingsStore* m_settings;
+    Workspace* m_workspace;
+    MediaService* m_media;
+    NotchViewModel* m_model;
+    SmartContextSource* m_smart;
+    MailBannerState* m_mailBanner;
+    PanelViews* m_views;
     QSizeF m_notch{190, 32};
-    std::optional<MailBanner> m_mail;
-    std::function<kit::Animation()> m_animation;
 
     QPointer<QWidget> m_leftEar;
     QPointer<QWidget> m_rightEar;

@@ -18,10 +18,12 @@
 #include "ui/notch/ModuleContext.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchModule.h"
+#include "ui/notch/PanelSelection.h"
 #include "ui/panel/BatteryBadge.h"
 #include "ui/panel/ModuleOverflowButton.h"
 #include "ui/panel/ModuleTab.h"
 #include "ui/panel/NotchTopBand.h"
+#include "ui/panel/PanelViews.h"
 
 #include <QPointer>
 
@@ -97,8 +99,12 @@ ExpandedContent::ContentKind ExpandedContent::contentKind(bool isSearching, bool
 
 // --- the view ---
 
-ExpandedContent::ExpandedContent(Inputs inputs, QWidget* parent) : QWidget(parent), m_in(std::move(inputs)) {
-    Q_ASSERT(m_in.clock && m_in.settings && m_in.modules);
+ExpandedContent::ExpandedContent(Clock& clock, SettingsStore& settings, ModuleRegistry& modules, PanelSelection& panel,
+                                 AppCommands& commands, ActivityCenter* activity, Workspace* workspace,
+                                 const HotKeyTexts* hotKeys, StorageIssueSources* storage, const PowerInfo* power,
+                                 PanelViews* views, NotchViewModel* searched, QWidget* parent)
+    : QWidget(parent), m_clock(clock), m_settings(settings), m_modules(modules), m_panel(panel), m_commands(commands),
+      m_activity(activity), m_workspace(workspace), m_hotKeys(hotKeys), m_views(views), m_searched(searched) {
     setAttribute(Qt::WA_TranslucentBackground);
 
     m_leftRow = kit::container(kit::Stack::horizontal(2));
@@ -106,27 +112,24 @@ ExpandedContent::ExpandedContent(Inputs inputs, QWidget* parent) : QWidget(paren
     m_leading->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 
     m_rightRow = kit::container(kit::Stack::horizontal(2));
-    m_overflow = new ModuleOverflowButton({}, [this](const QString& id) {
-        if (m_in.selectModule) m_in.selectModule(id);
-    });
-    m_storage = new StorageIssuesButton(m_in.storage, *m_in.commands);
+    m_overflow = new ModuleOverflowButton({}, [this](const QString& id) { m_panel.selectModule(id); });
+    m_storage = new StorageIssuesButton(storage, m_commands);
     // The panel closes first; the radial menu and the search open once it has gone.
-    AppCommands* commands = m_in.commands;
-    m_radial = new kit::NotchIconButton(QStringLiteral("circle.circle"), QString(), 24, [this, commands] {
-        m_in.commands->closePanel();
-        later(0.18, [commands] { commands->openRadial(); });
+    m_radial = new kit::NotchIconButton(QStringLiteral("circle.circle"), QString(), 24, [this] {
+        m_commands.closePanel();
+        later(0.18, [&commands = m_commands] { commands.openRadial(); });
     });
     // The pointer resting on it readies the menu's opening: a click opens it with no key going
     // down first, which would have it readied.
     m_radial->installEventFilter(this);
-    m_search = new kit::NotchIconButton(QStringLiteral("magnifyingglass"), QString(), 24, [this, commands] {
-        m_in.commands->closePanel();
-        later(0.15, [commands] { commands->openSearch(); });
+    m_search = new kit::NotchIconButton(QStringLiteral("magnifyingglass"), QString(), 24, [this] {
+        m_commands.closePanel();
+        later(0.15, [&commands = m_commands] { commands.openSearch(); });
     });
-    m_battery = new BatteryBadge(m_in.power, *m_in.clock);
+    m_battery = new BatteryBadge(power, m_clock);
     m_settingsButton = new kit::NotchIconButton(QStringLiteral("gearshape.fill"), QStringLiteral("Ajustes (%1)").arg(KeyNames::shortcut(KeyCombo::Modifiers::command, QStringLiteral(","), KeyNames::Command::ctrl)), 24, [this] {
-        m_in.commands->closePanel();
-        m_in.commands->openSettings(std::nullopt);
+        m_commands.closePanel();
+        m_commands.openSettings(std::nullopt);
     });
     auto* buttons =
         kit::container(kit::Stack::horizontal(6).add(m_storage).add(m_radial).add(m_search).add(m_battery).add(m_settingsButton));
@@ -145,10 +148,10 @@ ExpandedContent::ExpandedContent(Inputs inputs, QWidget* parent) : QWidget(paren
     column.stretch(area);
     column.install(this);
 
-    connect(m_in.settings, &SettingsStore::settingsChanged, this, &ExpandedContent::refresh);
-    connect(m_in.modules, &ModuleRegistry::modulesChanged, this, &ExpandedContent::refresh);
-    connect(m_in.modules, &ModuleRegistry::failuresChanged, this, &ExpandedContent::refresh);
-    if (m_in.activity) connect(m_in.activity, &ActivityCenter::feedbackChanged, this, &ExpandedContent::refreshToast);
+    connect(&m_settings, &SettingsStore::settingsChanged, this, &ExpandedContent::refresh);
+    connect(&m_modules, &ModuleRegistry::modulesChanged, this, &ExpandedContent::refresh);
+    connect(&m_modules, &ModuleRegistry::failuresChanged, this, &ExpandedContent::refresh);
+    if (m_activity) connect(m_activity, &ActivityCenter::feedbackChanged, this, &ExpandedContent::refreshToast);
     refresh();
 }
 
@@ -166,20 +169,16 @@ void ExpandedContent::setGeometryInputs(QSizeF notchSize, double coreWidth) {
 
 void ExpandedContent::later(double seconds, std::function<void()> action) {
     if (!action) return;
-    m_in.clock->schedule(seconds, std::move(action));
+    m_clock.schedule(seconds, std::move(action));
 }
 
-ModuleContext ExpandedContent::moduleContext() const {
-    ModuleContext context(m_in.selectModule, *m_in.commands);
-    context.setPageWatch(m_in.watchPageRequests);
-    return context;
-}
+ModuleContext ExpandedContent::moduleContext() const { return ModuleContext(&m_panel, m_commands); }
 
 std::vector<NotchModule*> ExpandedContent::visibleModules() const {
-    const AppSettings& s = m_in.settings->settings();
+    const AppSettings& s = m_settings.settings();
     QStringList order(s.moduleOrder.begin(), s.moduleOrder.end());
     QStringList hidden(s.hiddenModules.begin(), s.hiddenModules.end());
-    return m_in.modules->visible(order, hidden);
+    return m_modules.visible(order, hidden);
 }
 
 void ExpandedContent::refresh() {
@@ -191,10 +190,10 @@ void ExpandedContent::refresh() {
 }
 
 void ExpandedContent::refreshButtons() {
-    const AppSettings& s = m_in.settings->settings();
+    const AppSettings& s = m_settings.settings();
     m_radial->setVisible(s.radialEnabled);
     m_radial->setToolTip(radialTooltip(s.radialTrigger));
-    m_search->setToolTip(searchTooltip(m_in.hotKeys ? m_in.hotKeys->displayString(HotKeyAction::search) : std::nullopt));
+    m_search->setToolTip(searchTooltip(m_hotKeys ? m_hotKeys->displayString(HotKeyAction::search) : std::nullopt));
     m_battery->refresh();
     m_storage->refresh();
 }
@@ -204,9 +203,7 @@ ModuleTab* ExpandedContent::tabFor(NotchModule* module, const std::vector<NotchM
     const int index = at == all.end() ? 0 : static_cast<int>(at - all.begin());
     const bool isSelected = selected && selected->id() == module->id();
     const QString id = module->id();
-    auto select = [this, id] {
-        if (m_in.selectModule) m_in.selectModule(id);
-    };
+    auto select = [this, id] { m_panel.selectModule(id); };
     QPointer<ModuleTab>& slot = m_tabWidgets[id];
     if (!slot || slot->module() != module) {
         delete slot.data();
@@ -219,9 +216,9 @@ ModuleTab* ExpandedContent::tabFor(NotchModule* module, const std::vector<NotchM
 
 void ExpandedContent::refreshTabs() {
     const std::vector<NotchModule*> all = visibleModules();
-    NotchModule* selected = m_in.selectedModule ? m_in.selectedModule() : nullptr;
+    NotchModule* selected = m_panel.selectedModule();
     const double width = m_coreWidth > 0 ? m_coreWidth : this->width();
-    const auto [left, right] = tabCapacities(halfBandWidth(width, m_notch.width()), m_in.settings->settings().radialEnabled);
+    const auto [left, right] = tabCapacities(halfBandWidth(width, m_notch.width()), m_settings.settings().radialEnabled);
     m_tabs = tabLayout(all, selected, left, right);
 
     std::set<QString> keep;
@@ -251,11 +248,10 @@ void ExpandedContent::refreshTabs() {
 }
 
 void ExpandedContent::refreshContent() {
-    NotchModule* selected = m_in.selectedModule ? m_in.selectedModule() : nullptr;
-    const auto& failures = m_in.modules->failures();
+    NotchModule* selected = m_panel.selectedModule();
+    const auto& failures = m_modules.failures();
     const auto failure = selected ? failures.find(selected->id()) : failures.end();
-    const bool searching = m_in.isSearching && m_in.isSearching();
-    const ContentKind kind = contentKind(searching, selected != nullptr, failure != failures.end());
+    const ContentKind kind = contentKind(m_panel.isSearching(), selected != nullptr, failure != failures.end());
     QString identity;
     if (kind == ContentKind::module || kind == ContentKind::failure) identity = selected->id();
     if (kind == ContentKind::failure) identity += QLatin1Char('\n') + failure->second;
@@ -283,16 +279,16 @@ void ExpandedContent::refreshContent() {
 
     switch (kind) {
     case ContentKind::search:
-        if (m_in.makeSearchPanel) m_content = m_in.makeSearchPanel();
+        if (m_views && m_searched) m_content = m_views->makeSearchPanel(*m_searched);
         break;
     case ContentKind::empty:
         m_content = new kit::EmptyModulesView([this] {
-            m_in.commands->openSettings(SettingsPane::modules);
+            m_commands.openSettings(SettingsPane::modules);
         });
         break;
     case ContentKind::failure: {
         const QString id = selected->id();
-        m_content = new kit::ModuleFailureView(selected->title(), failure->second, [this, id] { m_in.modules->retry(id); });
+        m_content = new kit::ModuleFailureView(selected->title(), failure->second, [this, id] { m_modules.retry(id); });
         break;
     }
     case ContentKind::module: m_content = selected->makeView(moduleContext()); break;
@@ -309,7 +305,7 @@ void ExpandedContent::refreshContent() {
 
 void ExpandedContent::refreshToast() {
     const std::optional<ActivityEvent> event =
-        m_in.activity ? m_in.activity->feedback() : std::optional<ActivityEvent>();
+        m_activity ? m_activity->feedback() : std::optional<ActivityEvent>();
     const Transition slide = Transition::move(Qt::BottomEdge).combined(Transition::opacity());
     const Animation spring = Animation::spring(0.3, 1.0);
     kit::contentChanged(this);
@@ -328,7 +324,7 @@ void ExpandedContent::refreshToast() {
         placeToast();
         return;
     }
-    m_toast = new kit::FeedbackToast(*event, m_in.workspace, this);
+    m_toast = new kit::FeedbackToast(*event, m_workspace, this);
     placeToast();
     kit::insert(m_toast, slide, spring);
 }
@@ -350,9 +346,8 @@ void ExpandedContent::resizeEvent(QResizeEvent*) {
 bool ExpandedContent::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_radial && event->type() == QEvent::Enter) {
         QPointer<kit::NotchIconButton> button = m_radial;
-        AppCommands* commands = m_in.commands;
-        later(kRadialRest, [button, commands] {
-            if (button && button->isHovering()) commands->prepareRadial();
+        later(kRadialRest, [button, &commands = m_commands] {
+            if (button && button->isHovering()) commands.prepareRadial();
         });
     }
     if (watched == m_area && event->type() == QEvent::Resize)

@@ -4,8 +4,7 @@
 // room each side has, the overflow menu, the storage warning and the radial, search and settings
 // buttons), the selected module's view below, and the feedback toast over the bottom.
 //
-//   ExpandedContent::Inputs in;                 // stores, view-model calls, commands
-//   auto* panel = new ExpandedContent(in);
+//   auto* panel = new ExpandedContent(clock, settings, modules, model, model.commands(), &activity);
 //   panel->setGeometryInputs({190, 32}, 1160);  // the notch, the outline's core width
 //   panel->refresh();                           // after the selection or the search changed
 
@@ -35,6 +34,9 @@ class ModuleRegistry;
 class ModuleTab;
 class NotchModule;
 class NotchTopBand;
+class NotchViewModel;
+class PanelSelection;
+class PanelViews;
 class PowerInfo;
 class SettingsStore;
 class Workspace;
@@ -46,32 +48,18 @@ class NotchIconButton;
 class ExpandedContent : public QWidget {
     Q_OBJECT
 public:
-    struct Inputs {
-        Clock* clock = nullptr;             // required: the delayed header calls
-        SettingsStore* settings = nullptr;  // required
-        ModuleRegistry* modules = nullptr;  // required
-        ActivityCenter* activity = nullptr;
-        Workspace* workspace = nullptr;  // where the feedback's files are revealed
-        // The view model's selection and search.
-        std::function<NotchModule*()> selectedModule;
-        std::function<void(const QString& id)> selectModule;
-        // The view model's page requests (Ctrl+←/→), handed to the module views.
-        std::function<void(QObject* owner, std::function<void(int direction)>)> watchPageRequests;
-        std::function<bool()> isSearching;
-        // Settings, search, the radial menu, closing the panel and keeping it open under a
-        // window of the system; the module views get them as well.
-        AppCommands* commands = &noAppCommands();
-        // The shortcuts' texts: the search button names the search's (none: its usual keys).
-        const HotKeyTexts* hotKeys = nullptr;
-        // The in-panel search; none until that view exists.
-        std::function<QWidget*()> makeSearchPanel;
-        // The stores the header's warning reports (none: it never shows).
-        StorageIssueSources* storage = nullptr;
-        // The machine's battery for the header's badge (none: no badge).
-        const PowerInfo* power = nullptr;
-    };
-
-    explicit ExpandedContent(Inputs inputs, QWidget* parent = nullptr);
+    // `panel` is the selection and search of the panel it lies in; `commands` open the settings,
+    // the search and the radial menu, close the panel and keep it open under a window of the
+    // system, and the module views get them as well. The rest may be none: `activity` (no
+    // feedback toast), `workspace` (where the feedback's files are revealed), `hotKeys` (the
+    // search button names its usual keys), `storage` (the header's warning never shows), `power`
+    // (no battery badge), and `views` with `searched`, which make the in-panel search over that
+    // view model's query (no search panel is drawn).
+    ExpandedContent(Clock& clock, SettingsStore& settings, ModuleRegistry& modules, PanelSelection& panel,
+                    AppCommands& commands, ActivityCenter* activity = nullptr, Workspace* workspace = nullptr,
+                    const HotKeyTexts* hotKeys = nullptr, StorageIssueSources* storage = nullptr,
+                    const PowerInfo* power = nullptr, PanelViews* views = nullptr, NotchViewModel* searched = nullptr,
+                    QWidget* parent = nullptr);
     ~ExpandedContent() override;
 
     void setGeometryInputs(QSizeF notchSize, double coreWidth);
@@ -130,7 +118,16 @@ private:
     ModuleTab* tabFor(NotchModule* module, const std::vector<NotchModule*>& all, NotchModule* selected);
     void later(double seconds, std::function<void()> action);
 
-    Inputs m_in;
+    Clock& m_clock;
+    SettingsStore& m_settings;
+    ModuleRegistry& m_modules;
+    PanelSelection& m_panel;
+    AppCommands& m_commands;
+    ActivityCenter* m_activity;
+    Workspace* m_workspace;
+    const HotKeyTexts* m_hotKeys;
+    PanelViews* m_views;
+    NotchViewModel* m_searched;
     QSizeF m_notch{190, 32};
     double m_coreWidth = 0;
 

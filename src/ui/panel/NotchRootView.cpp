@@ -3,11 +3,9 @@
 #include "ui/notch/SmartContextSource.h"
 
 #include "core/activity/ActivityCenter.h"
-#include "core/mail/MailBannerState.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
 #include "platform/OverlayWindow.h"
-#include "system/calendar/CalendarService.h"
 #include "system/devices/DeviceServices.h"
 #include "system/hotkeys/HotKeyController.h"
 #include "system/images/Blur.h"
@@ -330,8 +328,6 @@ NotchRootView::NotchRootView(NotchViewModel& model, PanelViews* views, StorageIs
             refreshPalette();
             refreshRim();
         });
-    if (MailBannerState* banner = vm->dependencies().mailBanner)
-        connect(banner, &MailBannerState::currentChanged, this, &NotchRootView::refreshMailBanner);
     // A shortcut that failed to register (or registers again) changes the texts that name it.
     if (HotKeyController* hotKeys = vm->dependencies().hotKeys)
         connect(hotKeys, &HotKeyController::errorsChanged, this, [this] {
@@ -596,22 +592,6 @@ void NotchRootView::refreshRim() {
     }
 }
 
-void NotchRootView::refreshMailBanner() {
-    auto* collapsed = qobject_cast<CollapsedContent*>(m_content.data());
-    if (!collapsed) return;
-    const MailBannerState* state = m_model->dependencies().mailBanner;
-    if (!state || !state->current() || !m_views) {
-        collapsed->setMailBanner(std::nullopt);
-        return;
-    }
-    // A banner is made for one message; another message makes a new one.
-    const MailMessage message = *state->current();
-    PanelViews* views = m_views;
-    const MailBannerState* source = state;
-    collapsed->setMailBanner(CollapsedContent::MailBanner{
-        message.id(), [views, message, source] { return views->makeMailBanner(message, source->extra()); }});
-}
-
 const HotKeyTexts* NotchRootView::hotKeys() const {
     return m_look.hotKeys ? m_look.hotKeys : m_model->dependencies().hotKeys;
 }
@@ -620,68 +600,21 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
     const NotchDependencies& deps = m_model->dependencies();
     switch (presentation.kind()) {
     case NotchPresentation::Kind::collapsed: {
-        CollapsedContent::Sources in;
-        in.clock = &deps.clock;
-        in.activity = deps.activity;
-        in.volumeHUD = deps.volumeHUD;
-        in.settings = &deps.settings;
-        in.workspace = deps.workspace;
-        in.showsMedia = [this] { return m_model->showsMediaWhenCollapsed(); };
-        in.media = deps.media;
-        in.model = m_model;
-        in.smart = deps.smart;
-        auto* view = new CollapsedContent(in);
+        auto* view = new CollapsedContent(deps.clock, deps.activity, deps.volumeHUD, &deps.settings, deps.workspace,
+                                          deps.media, m_model, deps.smart, deps.mailBanner, m_views);
         view->setNotchSize({m_model->metrics().notchSize.width, m_model->metrics().notchSize.height});
-        view->setAnimation([this] { return m_model->shapeAnimation(); });
-        m_content = view;
-        refreshMailBanner();
         return view;
     }
     case NotchPresentation::Kind::preview: {
-        PreviewContent::Sources in;
-        in.clock = &deps.clock;
-        in.activity = deps.activity;
-        in.hotKeys = hotKeys();
-        // The next meeting, looked at again at every change of the agenda.
-        if (CalendarService* calendar = deps.calendar) {
-            in.nextEvent = [calendar](const QDateTime& now) -> std::optional<PreviewEvent> {
-                const auto next = calendar->nextEvent(now);
-                if (!next) return std::nullopt;
-                return PreviewEvent{next->title, next->start,
-                                    QColor::fromRgbF(float(next->color.r), float(next->color.g), float(next->color.b))};
-            };
-            in.watchNextEvent = [calendar](QObject* receiver, std::function<void()> refresh) {
-                QObject::connect(calendar, &CalendarService::refreshed, receiver, std::move(refresh));
-            };
-        }
-        in.media = deps.media;
-        in.model = m_model;
-        in.smart = deps.smart;
-        in.blended = m_composited;
-        auto* view = new PreviewContent(in);
+        auto* view = new PreviewContent(deps.clock, deps.activity, hotKeys(), deps.calendar, deps.media, m_model,
+                                        deps.smart, m_composited);
         view->setNotchHeight(m_model->metrics().notchSize.height);
         return view;
     }
     case NotchPresentation::Kind::expanded: {
-        ExpandedContent::Inputs in;
-        in.clock = &deps.clock;
-        in.settings = &deps.settings;
-        in.modules = &deps.modules;
-        in.activity = deps.activity;
-        in.workspace = deps.workspace;
-        in.selectedModule = [this] { return m_model->selectedModule(); };
-        in.selectModule = [this](const QString& id) { m_model->selectModule(id); };
-        in.watchPageRequests = [model = m_model](QObject* owner, std::function<void(int)> handler) {
-            QObject::connect(model, &NotchViewModel::homePageRequested, owner,
-                             [model, handler] { handler(model->homePageDirection()); });
-        };
-        in.isSearching = [this] { return m_model->isSearching(); };
-        in.commands = &m_model->commands();
-        in.hotKeys = hotKeys();
-        if (m_views) in.makeSearchPanel = [this] { return m_views->makeSearchPanel(*m_model); };
-        in.storage = m_storage;
-        in.power = deps.power;
-        auto* view = new ExpandedContent(in);
+        auto* view = new ExpandedContent(deps.clock, deps.settings, deps.modules, *m_model, m_model->commands(),
+                                         deps.activity, deps.workspace, hotKeys(), m_storage, deps.power, m_views,
+                                         m_model);
         view->setGeometryInputs({m_model->metrics().notchSize.width, m_model->metrics().notchSize.height},
                                 targetShape().coreSize.width);
         return view;

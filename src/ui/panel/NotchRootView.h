@@ -10,7 +10,6 @@
 // It owns no state of the notch: it reads the view model and sends it events.
 
 #include "core/geometry/NotchLayout.h"
-#include "core/mail/MailMessage.h"
 #include "ui/kit/Animation.h"
 #include "ui/kit/NotchPalette.h"
 #include "ui/notch/NotchOutlineSource.h"
@@ -108,8 +107,6 @@ private:
     void placeAtFrameEnd();
     void refreshPalette();
     void refreshRim();
-    // Hands the banner state's message to the collapsed content (none: it draws none).
-    void refreshMailBanner();
     void switchContent();
     QWidget* makeContent(const NotchPresentation& presentation);
     // What decides the open panel's look besides what its views report: the image kept of it

@@ -2,6 +2,7 @@
 
 #include "core/activity/ActivityCenter.h"
 #include "core/support/Clock.h"
+#include "system/calendar/CalendarService.h"
 #include "system/hotkeys/HotKeyTexts.h"
 #include "system/media/MediaService.h"
 #include "ui/kit/GlassCard.h"
@@ -68,20 +69,23 @@ QString PreviewContent::eventTimeLine(const QDateTime& start, const QDateTime& n
     return QStringLiteral("às %1").arg(ClockText::shortTime(start, locale));
 }
 
-PreviewContent::PreviewContent(Sources sources, QWidget* parent) : QWidget(parent), m_in(std::move(sources)) {
-    Q_ASSERT(m_in.clock);
+PreviewContent::PreviewContent(Clock& clock, ActivityCenter* activity, const HotKeyTexts* hotKeys,
+                               CalendarService* calendar, MediaService* media, NotchViewModel* model,
+                               SmartContextSource* smart, bool blended, QLocale locale, QWidget* parent)
+    : QWidget(parent), m_clockSource(clock), m_activity(activity), m_hotKeys(hotKeys), m_calendar(calendar), m_media(media),
+      m_model(model), m_smart(smart), m_blended(blended), m_locale(std::move(locale)) {
     setAttribute(Qt::WA_TranslucentBackground);
     m_time = new kit::Text(QString(), 19, kit::Weight::semibold);
     m_time->setFont(kit::systemFont(19, kit::Weight::semibold, kit::Design::rounded));
     m_date = new kit::Text(QString(), 11, kit::Weight::medium);
     m_date->setRole(kit::PaletteRole::secondary);
     m_clock = kit::container(kit::Stack::vertical(1).crossAlignment(Qt::AlignLeft).add(m_time).add(m_date), this);
-    m_minutes = new kit::TimelineClock(m_clock, 60, [this] { tickClock(); }, *m_in.clock);
-    if (m_in.activity) connect(m_in.activity, &ActivityCenter::liveChanged, this, &PreviewContent::refresh);
-    if (m_in.watchNextEvent) m_in.watchNextEvent(this, [this] { refresh(); });
-    if (m_in.media) connect(m_in.media, &MediaService::trackChanged, this, &PreviewContent::refresh);
-    if (m_in.model) connect(m_in.model, &NotchViewModel::showsSmartStripChanged, this, &PreviewContent::refreshContext);
-    if (m_in.smart) connect(m_in.smart, &SmartContextSource::changed, this, &PreviewContent::refreshContext);
+    m_minutes = new kit::TimelineClock(m_clock, 60, [this] { tickClock(); }, clock);
+    if (m_activity) connect(m_activity, &ActivityCenter::liveChanged, this, &PreviewContent::refresh);
+    if (m_calendar) connect(m_calendar, &CalendarService::refreshed, this, &PreviewContent::refresh);
+    if (m_media) connect(m_media, &MediaService::trackChanged, this, &PreviewContent::refresh);
+    if (m_model) connect(m_model, &NotchViewModel::showsSmartStripChanged, this, &PreviewContent::refreshContext);
+    if (m_smart) connect(m_smart, &SmartContextSource::changed, this, &PreviewContent::refreshContext);
     tickClock();
     refresh();
     refreshContext();
@@ -89,9 +93,9 @@ PreviewContent::PreviewContent(Sources sources, QWidget* parent) : QWidget(paren
 
 void PreviewContent::refreshContext() {
     const std::optional<SmartContext> context =
-        (m_in.model && m_in.smart) ? m_in.smart->context() : std::optional<SmartContext>();
+        (m_model && m_smart) ? m_smart->context() : std::optional<SmartContext>();
     // A strip still shown takes the new keys itself, springing when the application changed.
-    const bool keepsStrip = m_strip && context && m_in.model->showsSmartStrip();
+    const bool keepsStrip = m_strip && context && m_model->showsSmartStrip();
     // Either may be the one whose click brought this change: they go once the click is over.
     for (QWidget* old : {keepsStrip ? nullptr : static_cast<QWidget*>(m_strip.data()), static_cast<QWidget*>(m_toggle.data())}) {
         if (!old) continue;
@@ -101,17 +105,17 @@ void PreviewContent::refreshContext() {
     if (!keepsStrip) m_strip = nullptr;
     m_toggle = nullptr;
     if (context) {
-        m_toggle = new SmartToggle(*m_in.model, context->app.name, m_in.smart->iconFor(context->app.bundleID), this);
+        m_toggle = new SmartToggle(*m_model, context->app.name, m_smart->iconFor(context->app.bundleID), this);
         m_toggle->show();
         if (keepsStrip) {
             // The panel's own motion: none without a compositor or with animations switched off.
-            const bool moves = m_in.blended && m_in.model->motion(true).kind() != kit::Animation::Kind::none;
-            m_strip->setContext(*context, m_in.smart->iconFor(context->app.bundleID), moves);
-        } else if (m_in.model->showsSmartStrip()) {
-            NotchViewModel* model = m_in.model;
-            SmartContextSource* smart = m_in.smart;
+            const bool moves = m_blended && m_model->motion(true).kind() != kit::Animation::Kind::none;
+            m_strip->setContext(*context, m_smart->iconFor(context->app.bundleID), moves);
+        } else if (m_model->showsSmartStrip()) {
+            NotchViewModel* model = m_model;
+            SmartContextSource* smart = m_smart;
             m_strip = new ContextStrip(*context, smart->iconFor(context->app.bundleID), 9,
-                                       [model, smart](const ProfileItem& key) { smart->run(key, model); }, m_in.media, this);
+                                       [model, smart](const ProfileItem& key) { smart->run(key, model); }, m_media, this);
             connect(m_strip, &ContextStrip::extentChanged, this, &PreviewContent::place);
             m_strip->show();
         }
@@ -134,9 +138,9 @@ void PreviewContent::setNotchHeight(double height) {
 }
 
 void PreviewContent::tickClock() {
-    const QDateTime now = m_in.clock->now();
-    m_time->setText(ClockText::hourMinute(now, m_in.locale));
-    m_date->setText(ClockText::weekdayDayMonth(now, m_in.locale));
+    const QDateTime now = m_clockSource.now();
+    m_time->setText(ClockText::hourMinute(now, m_locale));
+    m_date->setText(ClockText::weekdayDayMonth(now, m_locale));
     place();
 }
 
@@ -144,31 +148,32 @@ QWidget* PreviewContent::makeHint() {
     auto* text = new kit::Text(QStringLiteral("Clique para abrir"), 11, kit::Weight::medium);
     text->setRole(kit::PaletteRole::tertiary);
     auto row = kit::Stack::horizontal(6).add(text);
-    if (m_in.hotKeys)
-        if (auto keys = m_in.hotKeys->displayString(HotKeyAction::toggle); keys && !keys->isEmpty())
+    if (m_hotKeys)
+        if (auto keys = m_hotKeys->displayString(HotKeyAction::toggle); keys && !keys->isEmpty())
             row.add(new kit::KeyCap(*keys));
     return kit::container(row);
 }
 
-QWidget* PreviewContent::makeEventItem(const PreviewEvent& event) {
+QWidget* PreviewContent::makeEventItem(const CalendarEvent& event) {
     auto* title = new kit::Text(event.title, 12, kit::Weight::semibold);
     title->setLineLimit(1);
     title->setMaximumWidth(170);
-    auto* when = new kit::Text(eventTimeLine(event.start, m_in.clock->now(), m_in.locale), 10.5);
+    auto* when = new kit::Text(eventTimeLine(event.start, m_clockSource.now(), m_locale), 10.5);
     when->setRole(kit::PaletteRole::secondary);
     when->setLineLimit(1);
     when->setMaximumWidth(170);
     auto* column = kit::container(kit::Stack::vertical(0).crossAlignment(Qt::AlignLeft).add(title).add(when));
     column->setMaximumWidth(170);
-    return kit::container(kit::Stack::horizontal(8).add(new ColourBar(event.color)).add(column));
+    const QColor colour = QColor::fromRgbF(float(event.color.r), float(event.color.g), float(event.color.b));
+    return kit::container(kit::Stack::horizontal(8).add(new ColourBar(colour)).add(column));
 }
 
 void PreviewContent::refresh() {
-    const QDateTime now = m_in.clock->now();
-    const bool live = m_in.activity && !m_in.activity->live().isEmpty();
-    QWidget* playing = (!live && m_in.media) ? media_widgets::nowPlaying(*m_in.media) : nullptr;
-    std::optional<PreviewEvent> event;
-    if (!live && !playing && m_in.nextEvent) event = m_in.nextEvent(now);
+    const QDateTime now = m_clockSource.now();
+    const bool live = m_activity && !m_activity->live().isEmpty();
+    QWidget* playing = (!live && m_media) ? media_widgets::nowPlaying(*m_media) : nullptr;
+    std::optional<CalendarEvent> event;
+    if (!live && !playing && m_calendar) event = m_calendar->nextEvent(now);
     std::optional<double> toEvent;
     if (event) toEvent = static_cast<double>(now.msecsTo(event->start)) / 1000.0;
     const Item next = item(live, playing != nullptr, toEvent);
@@ -176,7 +181,7 @@ void PreviewContent::refresh() {
     // A running activity's chip updates in place, the track's item follows the player itself;
     // everything else is rebuilt.
     if (next == Item::liveActivity && m_itemKind == next && m_item) {
-        if (auto* chip = qobject_cast<LiveActivityChip*>(m_item.data())) chip->setActivity(m_in.activity->live().front());
+        if (auto* chip = qobject_cast<LiveActivityChip*>(m_item.data())) chip->setActivity(m_activity->live().front());
         return;
     }
     if (next == Item::nowPlaying && m_itemKind == next && m_item) {
@@ -188,7 +193,7 @@ void PreviewContent::refresh() {
     delete m_item.data();
     m_itemKind = next;
     switch (next) {
-    case Item::liveActivity: m_item = new LiveActivityChip(m_in.activity->live().front(), *m_in.clock); break;
+    case Item::liveActivity: m_item = new LiveActivityChip(m_activity->live().front(), m_clockSource); break;
     case Item::nowPlaying: m_item = playing; break;
     case Item::event: m_item = makeEventItem(*event); break;
     case Item::hint: m_item = makeHint(); break;

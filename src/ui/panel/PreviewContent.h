@@ -4,9 +4,7 @@
 // on (a running activity, the track in the player, the next meeting within two hours, else the
 // hint how to open the panel).
 //
-//   PreviewContent::Sources in{&clock, &activity};
-//   in.hotKeys = &hotKeys;
-//   auto* preview = new PreviewContent(in);
+//   auto* preview = new PreviewContent(clock, &activity, &hotKeys, &calendar);
 //   preview->setNotchHeight(32);
 
 #include "core/support/AppLocale.h"
@@ -25,8 +23,10 @@
 namespace velto {
 
 class ActivityCenter;
+class CalendarService;
 class Clock;
 class ContextStrip;
+struct CalendarEvent;
 class HotKeyTexts;
 class MediaService;
 class NotchViewModel;
@@ -37,40 +37,21 @@ class Text;
 class TimelineClock;
 }  // namespace kit
 
-// The next calendar event as the preview shows it.
-struct PreviewEvent {
-    QString title;
-    QDateTime start;
-    QColor color;
-    bool operator==(const PreviewEvent&) const = default;
-};
-
 class PreviewContent : public QWidget {
     Q_OBJECT
 public:
-    struct Sources {
-        Clock* clock = nullptr;  // required
-        ActivityCenter* activity = nullptr;
-        // The shortcuts' texts: the hint names the toggle's (none: the hint stands alone).
-        const HotKeyTexts* hotKeys = nullptr;
-        // The calendar's next event after a moment (none without a calendar), and how to hear of
-        // the calendar's changes: it connects `refresh` for as long as `receiver` lives.
-        std::function<std::optional<PreviewEvent>(const QDateTime&)> nextEvent;
-        std::function<void(QObject* receiver, std::function<void()> refresh)> watchNextEvent;
-        // The player: its current track as an item while one is known (none: never). The item
-        // follows the player itself; the preview asks again when the track changes.
-        MediaService* media = nullptr;
-        QLocale locale = appLocale();
-        // The screen's view model and the front application's toolbar: with a context, a toggle at
-        // the row's end switches to the strip of its keys (none: never a strip).
-        NotchViewModel* model = nullptr;
-        SmartContextSource* smart = nullptr;
-        // Whether the window's see-through parts are blended: without a compositor the strip's
-        // keys change at once when the application does.
-        bool blended = true;
-    };
-
-    explicit PreviewContent(Sources sources, QWidget* parent = nullptr);
+    // What it reads; a missing one shows nothing of its part. `hotKeys`: the hint names the
+    // toggle's keys (none: the hint stands alone). `calendar`: its next meeting, looked at again
+    // at every refresh of the agenda (none: no meeting). `media`: the current track as an item
+    // while one is known; the item follows the player itself, the preview asks again when the
+    // track changes. `model` and `smart`, the screen's view model and the front application's
+    // toolbar: with a context, a toggle at the row's end switches to the strip of its keys
+    // (either none: never a strip). `blended`: whether the window's see-through parts are
+    // blended; without a compositor the strip's keys change at once when the application does.
+    explicit PreviewContent(Clock& clock, ActivityCenter* activity = nullptr, const HotKeyTexts* hotKeys = nullptr,
+                            CalendarService* calendar = nullptr, MediaService* media = nullptr,
+                            NotchViewModel* model = nullptr, SmartContextSource* smart = nullptr, bool blended = true,
+                            QLocale locale = appLocale(), QWidget* parent = nullptr);
     ~PreviewContent() override;
 
     void setNotchHeight(double height);
@@ -103,9 +84,17 @@ private:
     void tickClock();
     void place();
     QWidget* makeHint();
-    QWidget* makeEventItem(const PreviewEvent& event);
+    QWidget* makeEventItem(const CalendarEvent& event);
 
-    Sources m_in;
+    Clock& m_clockSource;
+    ActivityCenter* m_activity;
+    const HotKeyTexts* m_hotKeys;
+    CalendarService* m_calendar;
+    MediaService* m_media;
+    NotchViewModel* m_model;
+    SmartContextSource* m_smart;
+    bool m_blended;
+    QLocale m_locale;
     double m_notchHeight = 32;
     QWidget* m_clock;
     kit::Text* m_time;

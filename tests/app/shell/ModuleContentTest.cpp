@@ -148,7 +148,7 @@ TEST_P(ModuleContent, AModuleSaysWhenWhatItShowsChanged) {
     const Change& change = GetParam();
     AppServices& services = *delegate->services();
     test::RecordingCommands commands;
-    const ModuleContext context([](const QString&) {}, commands);
+    const ModuleContext context(nullptr, commands);
     const std::vector<NotchModule*> modules = services.modules().modules();
     ASSERT_EQ(modules.size(), 12u);
 

@@ -181,7 +181,7 @@ protected:
                 if (m->id() == QLatin1String(name)) module = m;
             EXPECT_TRUE(module) << name;
             if (!module) return nullptr;
-            view.reset(module->makeView(ModuleContext([](const QString&) {}, commands)));
+            view.reset(module->makeView(ModuleContext(nullptr, commands)));
             size.setWidth(int(module->contentWidth().value_or(640)));
         }
         view->setGeometry(QRect(QPoint(200, 200), size));

@@ -2,6 +2,7 @@
 
 #include "ViewsTestSupport.h"
 
+#include "support/MailSamples.h"
 #include "ui/kit/ProgressRing.h"
 #include "ui/kit/RevealInFinderLink.h"
 #include "ui/kit/SymbolView.h"
@@ -11,6 +12,7 @@
 #include "ui/panel/LargeVolumeHUD.h"
 #include "ui/panel/LiveEar.h"
 #include "ui/panel/NumericText.h"
+#include "ui/panel/PanelViews.h"
 #include "ui/panel/PulsingDot.h"
 #include "ui/panel/VolumeHUDRow.h"
 #include "ui/panel/VolumeWheel.h"
@@ -27,10 +29,19 @@ namespace {
 
 constexpr QSize kNotch{190, 32};
 
+// Each new-mail banner a label of its message's id.
+struct LabelBanners : PanelViews {
+    QWidget* makeDropTray(NotchViewModel&, bool) override { return nullptr; }
+    QWidget* makeSearchPanel(NotchViewModel&) override { return nullptr; }
+    QWidget* makeMailBanner(const MailMessage& message, qint64) override { return new QLabel(message.id()); }
+};
+
 struct Collapsed : test::ViewWorld {
+    LabelBanners banners;
     std::unique_ptr<CollapsedContent> view;
     Collapsed() {
-        view = std::make_unique<CollapsedContent>(CollapsedContent::Sources{&clock, &activity, &volumeHUD, &settings});
+        view = std::make_unique<CollapsedContent>(clock, &activity, &volumeHUD, &settings, nullptr, nullptr, nullptr,
+                                                  nullptr, &mailBanner, &banners);
         view->setNotchSize(kNotch);
         resize(kNotch.width(), kNotch.height());
         view->show();
@@ -137,12 +148,12 @@ TEST(CollapsedView, ElementFollowsThePrecedenceAndItsFrame) {
     EXPECT_EQ(c.view->elementView()->geometry(), QRect(0, kNotch.height(), 500, 30));
 
     // A mail banner outranks the feedback; a new message replaces the banner view.
-    c.view->setMailBanner(CollapsedContent::MailBanner{"m1", [] { return new QLabel("m1"); }});
+    c.mailBanner.show({test::newMailFromAna(1, c.clock.now())});
     c.settle();
     EXPECT_EQ(c.view->currentElement(), Element::mailBanner);
     QWidget* first = c.view->elementView();
     EXPECT_EQ(first->geometry(), QRect(0, kNotch.height(), 500, 126));
-    c.view->setMailBanner(CollapsedContent::MailBanner{"m2", [] { return new QLabel("m2"); }});
+    c.mailBanner.show({test::newMailFromAna(2, c.clock.now())});
     EXPECT_NE(c.view->elementView(), first);
     c.settle();
 
@@ -162,7 +173,7 @@ TEST(CollapsedView, ElementFollowsThePrecedenceAndItsFrame) {
     c.settle();
     EXPECT_EQ(c.view->currentElement(), Element::mailBanner);
     c.postFeedback(QStringLiteral("Copiado"));  // the first one has timed out meanwhile
-    c.view->setMailBanner(std::nullopt);
+    c.mailBanner.dismiss();
     c.settle();
     EXPECT_EQ(c.view->currentElement(), Element::feedback);
     // Only the current element is left after the transitions.

@@ -188,14 +188,7 @@ TEST(MediaEars, MusicPlayingFillsTheEarsUnlessALiveActivityHasThem) {
     bool smart = false;
     SmartContextSource front;
     front.current = [&] { return smart ? std::optional<SmartContext>(SmartContext{}) : std::nullopt; };
-    CollapsedContent::Sources in;
-    in.clock = &m.clock;
-    in.activity = &activity;
-    in.settings = &settings;
-    in.showsMedia = [&] { return m.media.isPlaying() && m.media.track().has_value(); };
-    in.media = &m.media;
-    in.smart = &front;
-    CollapsedContent view(in);
+    CollapsedContent view(m.clock, &activity, nullptr, &settings, nullptr, &m.media, nullptr, &front);
     view.setNotchSize({190, 32});
     view.resize(270, 32);
     view.show();
@@ -242,10 +235,7 @@ TEST(MediaEars, MusicPlayingFillsTheEarsUnlessALiveActivityHasThem) {
 TEST(NowPlaying, ThePreviewShowsTheTrackWhileOneIsKnownEvenPaused) {
     test::ManualMotion motion;
     Playing m;
-    PreviewContent::Sources in;
-    in.clock = &m.clock;
-    in.media = &m.media;
-    PreviewContent preview(in);
+    PreviewContent preview(m.clock, nullptr, nullptr, nullptr, &m.media);
     preview.resize(500, 86);
     EXPECT_EQ(preview.currentItem(), PreviewContent::Item::hint);
 

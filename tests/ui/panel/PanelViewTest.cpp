@@ -7,11 +7,13 @@
 #include "core/notes/NotesStore.h"
 #include "core/persistence/DataCipher.h"
 #include "core/settings/SettingsStore.h"
+#include "platform/memory/MemoryCalendarStore.h"
 #include "support/FakeStoreIssues.h"
 #include "support/FixedHotKeyTexts.h"
 #include "support/ObeyFilePermissions.h"
 #include "support/OddFiles.h"
 #include "support/RecordingCommands.h"
+#include "system/calendar/CalendarService.h"
 #include "ui/kit/EmptyModulesView.h"
 #include "ui/kit/FeedbackToast.h"
 #include "ui/kit/KeyCap.h"
@@ -21,6 +23,7 @@
 #include "ui/kit/ProgressRing.h"
 #include "ui/kit/SymbolView.h"
 #include "ui/kit/Text.h"
+#include "ui/notch/PanelSelection.h"
 #include "ui/panel/ExpandedContent.h"
 #include "ui/panel/LiveActivityChip.h"
 #include "ui/panel/LiveEar.h"
@@ -29,8 +32,6 @@
 #include "ui/panel/NotchTopBand.h"
 #include "ui/panel/PreviewContent.h"
 #include "ui/panel/StorageIssuesButton.h"
-
-#include "ui/kit/Observable.h"
 
 #include <QMenu>
 #include <QTest>
@@ -45,25 +46,30 @@ constexpr QSizeF kNotch{190, 32};
 
 struct Preview : test::ViewWorld {
     test::FixedHotKeyTexts hotKeys;
-    std::optional<PreviewEvent> event;
-    // Stands for the calendar's change notice.
-    kit::ObservableSignal calendarChanged;
+    MemoryCalendarStore calendarStore;
+    CalendarService calendar{calendarStore, std::nullopt,
+                             [](const QUrl&, QObject*, std::function<void(CalendarService::DownloadResult)>) {}, clock};
     std::unique_ptr<PreviewContent> view;
     Preview() {
-        PreviewContent::Sources in;
-        in.clock = &clock;
-        in.activity = &activity;
+        calendarStore.setCalendars({{"work", "Trabalho", std::array<double, 3>{0.9, 0.3, 0.3}, true}});
         hotKeys.toggle = QStringLiteral("Alt+Super+N");
-        in.hotKeys = &hotKeys;
-        in.nextEvent = [this](const QDateTime&) { return event; };
-        in.watchNextEvent = [this](QObject* receiver, std::function<void()> refresh) {
-            QObject::connect(&calendarChanged, &kit::ObservableSignal::changed, receiver, refresh);
-        };
-        in.locale = QLocale(QLocale::Portuguese, QLocale::Brazil);
-        view = std::make_unique<PreviewContent>(in);
+        view = std::make_unique<PreviewContent>(clock, &activity, &hotKeys, &calendar, nullptr, nullptr, nullptr, true,
+                                                QLocale(QLocale::Portuguese, QLocale::Brazil));
         view->setNotchHeight(kNotch.height());
         view->resize(420, static_cast<int>(kNotch.height()) + PreviewContent::kRowHeight);
         view->show();
+    }
+    // The calendar's one meeting, half an hour from `start`, as the calendar reads it again.
+    void meeting(const QString& title, const QDateTime& start) {
+        if (calendarStore.event("pauta")) calendarStore.remove("pauta", {});
+        CalendarStore::Event e;
+        e.id = "pauta";
+        e.calendarID = "work";
+        e.title = title;
+        e.start = start;
+        e.end = start.addSecs(1800);
+        calendarStore.addEvent(e);
+        calendar.refresh();
     }
 };
 
@@ -98,7 +104,7 @@ TEST(PreviewView, ClockAndHintBelowTheNotch) {
 
 TEST(PreviewView, NextEventWithinTwoHoursThenLiveActivityFirst) {
     Preview p;
-    p.event = PreviewEvent{"Reunião de pauta", p.clock.now().addSecs(7199), kit::srgb(0.9, 0.3, 0.3)};
+    p.meeting("Reunião de pauta", p.clock.now().addSecs(7199));
     p.view->refresh();
     EXPECT_EQ(p.view->currentItem(), PreviewContent::Item::event);
     auto texts = p.view->itemView()->findChildren<kit::Text*>();
@@ -107,13 +113,12 @@ TEST(PreviewView, NextEventWithinTwoHoursThenLiveActivityFirst) {
     EXPECT_EQ(texts[1]->text(), "às 16:04");
     EXPECT_LE(texts[0]->parentWidget()->width(), 170);
 
-    p.event->start = p.clock.now().addSecs(7200);
+    p.meeting("Reunião de pauta", p.clock.now().addSecs(7200));
     p.view->refresh();
     EXPECT_EQ(p.view->currentItem(), PreviewContent::Item::hint);
 
     // A change of the calendar is seen without anything else happening.
-    p.event->start = p.clock.now().addSecs(600);
-    Q_EMIT p.calendarChanged.changed();
+    p.meeting("Reunião de pauta", p.clock.now().addSecs(600));
     EXPECT_EQ(p.view->currentItem(), PreviewContent::Item::event);
 
     auto job = p.live("job");
@@ -136,6 +141,24 @@ struct Panel : test::ViewWorld {
     std::vector<QString> calls;
     test::RecordingCommands commands{calls};
     std::optional<QString> failureOf;
+
+    // The panel's selection as the fixture holds it; a switch is recorded and shown at once.
+    struct Selection : PanelSelection {
+        Panel& p;
+        explicit Selection(Panel& panel) : p(panel) {}
+        NotchModule* selectedModule() const override {
+            if (p.byIndex.empty()) return nullptr;
+            for (auto* m : p.byIndex)
+                if (m->id() == p.selectedID) return m;
+            return p.byIndex.front();
+        }
+        void selectModule(const QString& id) override {
+            p.calls.push_back("select " + id);
+            p.selectedID = id;
+            p.view->refresh();
+        }
+        bool isSearching() const override { return p.searching; }
+    } selection{*this};
     std::unique_ptr<ExpandedContent> view;
 
     explicit Panel(int modules, double coreWidth, bool radial = false) {
@@ -145,25 +168,7 @@ struct Panel : test::ViewWorld {
             this->modules.registerModule(std::move(m));
         }
         settings.update([radial](AppSettings& s) { s.radialEnabled = radial; });
-        ExpandedContent::Inputs in;
-        in.clock = &clock;
-        in.settings = &settings;
-        in.modules = &this->modules;
-        in.activity = &activity;
-        in.selectedModule = [this]() -> NotchModule* {
-            if (byIndex.empty()) return nullptr;
-            for (auto* m : byIndex)
-                if (m->id() == selectedID) return m;
-            return byIndex.front();
-        };
-        in.selectModule = [this](const QString& id) {
-            calls.push_back("select " + id);
-            selectedID = id;
-            view->refresh();
-        };
-        in.isSearching = [this] { return searching; };
-        in.commands = &commands;
-        view = std::make_unique<ExpandedContent>(in);
+        view = std::make_unique<ExpandedContent>(clock, settings, this->modules, selection, commands, &activity);
         view->setGeometryInputs(kNotch, coreWidth);
         view->resize(static_cast<int>(coreWidth), static_cast<int>(kNotch.height()) + 172);
         view->show();

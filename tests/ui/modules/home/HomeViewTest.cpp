@@ -59,6 +59,7 @@
 #include "ui/modules/home/ShelfHomeCard.h"
 #include "ui/modules/home/SystemHomeCard.h"
 #include "ui/modules/home/WelcomeCard.h"
+#include "ui/notch/PanelSelection.h"
 #include "ui/panel/FileDragSource.h"
 
 #include <QApplication>
@@ -72,13 +73,19 @@ using namespace velto;
 
 namespace {
 
-// Emits page requests as the view model does on Ctrl+Left/Right.
-class PageSource : public QObject {
+// The panel the view lies in: records each module selected, and emits page requests as the view
+// model does on Ctrl+Left/Right.
+class PageSource : public PanelSelection {
     Q_OBJECT
 public:
-    void request(int direction) { Q_EMIT requested(direction); }
-Q_SIGNALS:
-    void requested(int direction);
+    explicit PageSource(std::vector<QString>& selected) : m_selected(selected) {}
+    NotchModule* selectedModule() const override { return nullptr; }
+    void selectModule(const QString& id) override { m_selected.push_back(id); }
+    bool isSearching() const override { return false; }
+    void request(int direction) { Q_EMIT homePageRequested(direction); }
+
+private:
+    std::vector<QString>& m_selected;
 };
 
 struct HomeWorld {
@@ -111,7 +118,8 @@ struct HomeWorld {
     CaptureDeviceActivity captureActivity{capture};
     ShelfStore shelf{dir.file("Shelf"), std::nullopt, std::nullopt, clock};
     test::RecordingCommands commands;
-    PageSource pages;
+    std::vector<QString> selected;
+    PageSource pages{selected};
 
     HomeWorld() {
         timers.setConfig([this] { return settings.settings().pomodoro; });
@@ -131,14 +139,7 @@ struct HomeWorld {
             .captures = std::nullopt,
         };
     }
-    std::vector<QString> selected;
-    ModuleContext context() {
-        ModuleContext c([this](const QString& id) { selected.push_back(id); }, commands);
-        c.setPageWatch([this](QObject* owner, std::function<void(int)> handler) {
-            QObject::connect(&pages, &PageSource::requested, owner, [handler](int d) { handler(d); });
-        });
-        return c;
-    }
+    ModuleContext context() { return ModuleContext(&pages, commands); }
     template <class W>
     std::unique_ptr<W> shown(std::unique_ptr<W> view, QSize size, bool dark = true) {
         kit::installPalette(view.get(), dark ? kit::NotchPalette::dark() : kit::NotchPalette::light());
