@@ -84,6 +84,12 @@ struct SessionApplication {
         EXPECT_TRUE(waitFor([&] { return root() && window()->panel().isVisible(); }));
         pointerTo(960, 5);
         EXPECT_TRUE(waitFor([&] { return !window()->panel().ignoresMouseEvents(); }));
+        // The click once the hover's preview has stopped moving and the server hands a press
+        // there to the panel.
+        XClient x;
+        static_cast<void>(waitFor([&] {
+            return !root()->isShapeAnimating() && x.isUnderPointer(xcb_window_t(window()->panel().winId()));
+        }));
         EXPECT_EQ(run("xdotool", {"click", "1"}), 0);
         ExpandedContent* panel = nullptr;
         EXPECT_TRUE(waitFor([&] { return (panel = findIn<ExpandedContent>(root())) != nullptr; }));

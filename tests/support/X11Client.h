@@ -121,6 +121,20 @@ public:
         return found;
     }
 
+    // Whether the server hands a press at the pointer to `window` or a window inside it: the
+    // windows under the pointer, root down, through their input regions (grabs aside).
+    bool isUnderPointer(xcb_window_t window) const {
+        xcb_window_t w = root();
+        for (;;) {
+            if (w == window) return true;
+            auto* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, w), nullptr);
+            const xcb_window_t child = reply ? reply->child : xcb_window_t(XCB_NONE);
+            std::free(reply);
+            if (child == XCB_NONE) return false;
+            w = child;
+        }
+    }
+
     // Whether `upper` shows above `lower`: their top-level windows (the window manager's frames)
     // in the root's stacking order, bottom to top.
     bool isStackedAbove(xcb_window_t upper, xcb_window_t lower) const {

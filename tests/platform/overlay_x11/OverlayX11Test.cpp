@@ -11,6 +11,8 @@
 
 #include <xcb/shape.h>
 
+#include <cstdio>
+
 using namespace velto;
 
 namespace {
@@ -61,8 +63,13 @@ QRegion serverInputRegion(test::XClient& x, QWindow& window) {
     return region;
 }
 
-void click(int x, int y) {
-    ASSERT_EQ(test::run("xdotool", {"mousemove", QString::number(x), QString::number(y), "click", "1"}), 0);
+// A click once the server has `target` under the pointer: on a busy machine the window manager
+// may still be placing or stacking a window that was just shown.
+void click(test::XClient& x, QWindow& target, int px, int py) {
+    ASSERT_EQ(test::run("xdotool", {"mousemove", QString::number(px), QString::number(py)}), 0);
+    if (!test::waitFor([&] { return x.isUnderPointer(xcb_window_t(target.winId())); }))
+        std::fprintf(stderr, "the click at %d,%d meets another window\n", px, py);
+    ASSERT_EQ(test::run("xdotool", {"click", "1"}), 0);
 }
 
 }  // namespace
@@ -81,21 +88,21 @@ TEST(OverlayX11, OutsideItsInputRegionClicksReachTheWindowBelow) {
     ASSERT_TRUE(overlay::setInputRegion(&overlay, QRegion(0, 0, 100, 50)));
     ASSERT_TRUE(test::waitFor([&] { return serverInputRegion(x, overlay) == QRegion(0, 0, 100, 50); }));
 
-    click(650, 550);  // outside the region, over both windows
+    click(x, below, 650, 550);  // outside the region, over both windows
     ASSERT_TRUE(test::waitFor([&] { return below.presses == 1; }));
-    click(320, 320);  // inside the region
+    click(x, overlay, 320, 320);  // inside the region
     ASSERT_TRUE(test::waitFor([&] { return overlay.presses == 1; }));
     EXPECT_EQ(below.presses, 1);
 
     ASSERT_TRUE(overlay::clearInputRegion(&overlay));
     ASSERT_TRUE(test::waitFor([&] { return serverInputRegion(x, overlay) == QRegion(0, 0, 400, 300); }));
-    click(650, 550);
+    click(x, overlay, 650, 550);
     ASSERT_TRUE(test::waitFor([&] { return overlay.presses == 2; }));
     EXPECT_EQ(below.presses, 1);
 
     ASSERT_TRUE(overlay::setInputRegion(&overlay, QRegion()));  // everything passes
     ASSERT_TRUE(test::waitFor([&] { return serverInputRegion(x, overlay).isEmpty(); }));
-    click(320, 320);
+    click(x, below, 320, 320);
     ASSERT_TRUE(test::waitFor([&] { return below.presses == 2; }));
     EXPECT_EQ(overlay.presses, 2);
 }
@@ -285,6 +292,7 @@ protected:
 // A window that follows the pointer through the pointer monitor hears nothing of its moves from
 // Qt, whether they are selected away before it first shows or after, but a click still lands.
 TEST(OverlayX11, IgnoringPointerMovesKeepsClicks) {
+    test::XClient x;
     for (const bool beforeShow : {true, false}) {
         SCOPED_TRACE(beforeShow ? "before it shows" : "after it shows");
         ASSERT_EQ(test::run("xdotool", {"mousemove", "50", "50"}), 0);
@@ -303,7 +311,7 @@ TEST(OverlayX11, IgnoringPointerMovesKeepsClicks) {
         QTest::qWait(100);
         EXPECT_EQ(panel.moves, 0);
         // Qt itself may hand out one move to the press's place before the press.
-        click(500, 450);
+        click(x, *panel.windowHandle(), 500, 450);
         ASSERT_TRUE(test::waitFor([&] { return panel.releases == 1; }));
         EXPECT_EQ(panel.presses, 1);
         const int atClick = panel.moves;
