@@ -75,6 +75,11 @@ struct KeyTapEvent {
     bool continuous = false;
     Phase phase = Phase::none;
     bool momentum = false;
+
+    // For keys: when the window system saw the event, in its own milliseconds (they wrap), or 0
+    // when it does not say. A busy program may receive a press and its release together; this
+    // still tells how long the key was held.
+    quint32 time = 0;
 };
 
 // The whole keyboard and the wheel, whichever application has the focus. Listening never takes an

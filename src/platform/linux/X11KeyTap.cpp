@@ -122,7 +122,7 @@ private:
     void remap();
     void resync();
     std::optional<std::array<uint8_t, 32>> keymap();
-    void raw(bool pressed, uint8_t keycode);
+    void raw(bool pressed, uint8_t keycode, quint32 time);
     void keyPress(const xcb_key_press_event_t* key);
     void buttonPress(const xcb_button_press_event_t* button);
 
@@ -422,12 +422,13 @@ bool X11KeyTap::Server::isDown(quint16 keyCode) {
     return false;
 }
 
-void X11KeyTap::Server::raw(bool pressed, uint8_t keycode) {
+void X11KeyTap::Server::raw(bool pressed, uint8_t keycode, quint32 time) {
     const quint16 code = codeOf(keycode);
     if (isModifier(code)) {
         if (pressed) m_down.insert(code);
         else m_down.erase(code);
-        post({.type = KeyTapEvent::Type::flagsChanged, .keyCode = code, .flags = flags(), .keyIsDown = pressed},
+        post({.type = KeyTapEvent::Type::flagsChanged, .keyCode = code, .flags = flags(), .keyIsDown = pressed,
+              .time = time},
              Route::listen);
         return;
     }
@@ -440,7 +441,8 @@ void X11KeyTap::Server::raw(bool pressed, uint8_t keycode) {
         return;
     }
     if (!pressed && m_keptEscape == keycode) return;
-    post({.type = pressed ? KeyTapEvent::Type::keyDown : KeyTapEvent::Type::keyUp, .keyCode = code, .flags = flags()},
+    post({.type = pressed ? KeyTapEvent::Type::keyDown : KeyTapEvent::Type::keyUp, .keyCode = code, .flags = flags(),
+          .time = time},
          Route::key);
 }
 
@@ -510,7 +512,7 @@ bool X11KeyTap::Server::handle(const xcb_generic_event_t* event) {
         if (ge->extension != m_xiOpcode || !m_listening) return true;
         if (ge->event_type != XCB_INPUT_RAW_KEY_PRESS && ge->event_type != XCB_INPUT_RAW_KEY_RELEASE) return true;
         auto* key = reinterpret_cast<const xcb_input_raw_key_press_event_t*>(event);
-        if (key->detail <= 255) raw(ge->event_type == XCB_INPUT_RAW_KEY_PRESS, uint8_t(key->detail));
+        if (key->detail <= 255) raw(ge->event_type == XCB_INPUT_RAW_KEY_PRESS, uint8_t(key->detail), key->time);
         return true;
     }
     case XCB_MAPPING_NOTIFY:

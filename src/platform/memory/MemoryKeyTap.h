@@ -38,14 +38,15 @@ public:
     bool isFiltering() const override { return m_filtering; }
     bool isKeyDown(quint16 keyCode) const override { return m_down.contains(keyCode); }
 
-    // A modifier key (shift, control, option, command, function) going down or up.
-    void modifier(quint16 keyCode, bool down) {
+    // A modifier key (shift, control, option, command, function) going down or up, at the window
+    // system's `time` in milliseconds (0: not given).
+    void modifier(quint16 keyCode, bool down, quint32 time = 0) {
         if (down)
             m_down.insert(keyCode);
         else
             m_down.erase(keyCode);
         KeyTapEvent event{.type = KeyTapEvent::Type::flagsChanged, .keyCode = keyCode, .flags = flags(),
-                          .keyIsDown = down};
+                          .keyIsDown = down, .time = time};
         if (m_listening) listen(event);
         delivered.push_back(event);
     }

@@ -98,6 +98,7 @@ void RadialKeyMonitor::flagsChanged(const KeyTapEvent& event) {
     if (*down) {
         if (m_held) return;
         m_held = true;
+        m_pressTime = event.time;
         m_chorded = (event.flags & otherModifiers(m_trigger)) != 0;
         if (m_chorded) return;
         startHoldTimer();
@@ -106,7 +107,12 @@ void RadialKeyMonitor::flagsChanged(const KeyTapEvent& event) {
     }
     if (!m_held) return;
     m_held = false;
+    // When the program was busy, the press and its release arrive together and the timer had no
+    // chance to run: the window system's times say whether the key was held long enough.
+    const bool heldLongEnough = m_holdTimer != 0 && !m_chorded && !m_open && m_pressTime != 0 && event.time != 0 &&
+                                quint32(event.time - m_pressTime) >= quint32(std::lround(m_holdDelay * 1000));
     cancelHoldTimer();
+    if (heldLongEnough && onOpen) onOpen();
     if (m_open && onRelease) onRelease();
 }
 

@@ -79,6 +79,8 @@ private:
     bool m_chorded = false;
     bool m_swallowEscapeUp = false;
     Clock::TimerId m_holdTimer = 0;
+    // The window system's time of the trigger's press, 0 when it gave none.
+    quint32 m_pressTime = 0;
 };
 
 }  // namespace velto

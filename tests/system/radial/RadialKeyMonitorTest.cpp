@@ -171,6 +171,34 @@ TEST(RadialKeyMonitor, PressesOpenOnlyWhenTheTriggerIsHeldAloneForTheDelay) {
              s.tap.modifier(keys::rightCommand, false);
          },
          {1, 1, 0}},
+        // A busy main thread receives the press and the release together: the window system's
+        // times tell the hold (its clock wraps).
+        {"press and release arrive together after a long hold", RadialTrigger::fn,
+         [](Session& s) {
+             s.tap.modifier(keys::function, true, 0xffffff00u);
+             s.tap.modifier(keys::function, false, 0xffffff00u + 300);
+         },
+         {1, 1, 0}},
+        {"press and release arrive together after a short hold", RadialTrigger::fn,
+         [](Session& s) {
+             s.tap.modifier(keys::function, true, 5000);
+             s.tap.modifier(keys::function, false, 5170);
+         },
+         {0, 0, 0}},
+        {"a chord arriving together with a long hold", RadialTrigger::fn,
+         [](Session& s) {
+             s.tap.modifier(keys::function, true, 5000);
+             s.tap.keyDown(letterA);
+             s.tap.keyUp(letterA);
+             s.tap.modifier(keys::function, false, 5400);
+         },
+         {0, 0, 0}},
+        {"a long hold whose times are unknown waits for the timer", RadialTrigger::fn,
+         [](Session& s) {
+             s.tap.modifier(keys::function, true);
+             s.tap.modifier(keys::function, false, 5400);
+         },
+         {0, 0, 0}},
     };
     for (const auto& c : cases) {
         Session s(c.trigger);

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace velto;
 
 namespace {
@@ -22,16 +25,17 @@ struct Watch {
         monitor.onCancel = [this] { ++cancels; };
         monitor.onScroll = [this](const RadialKeyMonitor::ScrollInput& s) { scrolls.push_back(s.dy); };
     }
-    // Plays key steps through XTest: a key symbol down (+) or up (-), or a pause in milliseconds;
-    // then lets the hold delay pass.
+    // Plays key steps through XTest: a key symbol down (+) or up (-), a pause in milliseconds (w),
+    // or as long a stall of this thread (s: the events wait for it); then lets the hold delay pass.
     struct Step {
-        char what;  // '+', '-' or 'w'
+        char what;  // '+', '-', 'w' or 's'
         xcb_keysym_t sym;
         int ms = 0;
     };
     void play(const std::vector<Step>& steps) {
         for (const Step& s : steps) {
             if (s.what == 'w') QTest::qWait(s.ms);
+            else if (s.what == 's') std::this_thread::sleep_for(std::chrono::milliseconds(s.ms));
             else keyboard.key(s.sym, s.what == '+');
         }
         QTest::qWait(400);
@@ -57,6 +61,9 @@ TEST(RadialKeyMonitorX11, RightCtrlHeldAloneOpensOnceAndNothingElseDoes) {
     using S = Watch::Step;
     w.play({S{'+', controlR}, S{'w', 0, 300}, S{'-', controlR}});
     EXPECT_EQ(w.opens, 1);
+    // A busy thread receives the press and the release together, and still sees the hold.
+    w.play({S{'+', controlR}, S{'s', 0, 300}, S{'-', controlR}});
+    EXPECT_EQ(w.opens, 2);
 
     struct Case {
         const char* name;
@@ -72,7 +79,7 @@ TEST(RadialKeyMonitorX11, RightCtrlHeldAloneOpensOnceAndNothingElseDoes) {
     for (const Case& c : none) {
         SCOPED_TRACE(c.name);
         w.play(c.steps);
-        EXPECT_EQ(w.opens, 1);
+        EXPECT_EQ(w.opens, 2);
     }
 }
 
