@@ -266,6 +266,11 @@ TEST(HomeSession, AnEntryDroppedOnTheNotchBecomesAFavouriteThatStartsWithAClick)
         EXPECT_TRUE(test::waitForLine(*source, "ready", said));
         test::Hand hand;
         hand.pressAndWalkToNotch(kSource);
+        // A loaded machine may still be growing the drop target when the hand arrives; a release
+        // before it holds still can miss it.
+        EXPECT_TRUE(test::waitFor([&] { return app.window()->model().presentation() == NotchPresentation::dropTarget(); },
+                                  10000));
+        EXPECT_TRUE(test::waitFor([&] { return !app.root()->isShapeAnimating(); }, 10000));
         hand.step({960, 40}, 300);
         hand.step({960, 44}, 300);
         hand.release();
