@@ -74,3 +74,33 @@ function(velto_test_executable name dir)
       DISCOVERY_TIMEOUT 60)
   endif()
 endfunction()
+
+# AUTOMOC runs moc through scripts/moc-cache, which keeps its outputs across builds and clones:
+# a fresh clone otherwise spends minutes of processor time in moc. VELTO_MOC_CACHE=off at
+# configure time runs moc directly.
+function(velto_cache_moc)
+  # The system's interpreter: a version manager's shim would cost a tenth of a second per file.
+  find_program(VELTO_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
+  if(NOT VELTO_PYTHON3)
+    find_program(VELTO_PYTHON3 python3)
+  endif()
+  get_target_property(_moc Qt6::moc LOCATION)
+  if(NOT VELTO_PYTHON3 OR NOT _moc OR "$ENV{VELTO_MOC_CACHE}" STREQUAL "off")
+    return()
+  endif()
+  set(_wrapper ${CMAKE_BINARY_DIR}/moc-cached)
+  file(WRITE ${_wrapper}.tmp
+       "#!/bin/sh\nexec '${VELTO_PYTHON3}' '${CMAKE_SOURCE_DIR}/scripts/moc-cache' '${_moc}' '${CMAKE_SOURCE_DIR}' \"$@\"\n")
+  file(CHMOD ${_wrapper}.tmp FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+       WORLD_READ WORLD_EXECUTE)
+  file(RENAME ${_wrapper}.tmp ${_wrapper})
+  foreach(_dir ${CMAKE_SOURCE_DIR} ${ARGN})
+    get_property(_targets DIRECTORY ${_dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(_t ${_targets})
+      get_target_property(_automoc ${_t} AUTOMOC)
+      if(_automoc)
+        set_target_properties(${_t} PROPERTIES AUTOMOC_EXECUTABLE ${_wrapper})
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
