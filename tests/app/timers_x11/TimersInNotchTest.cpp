@@ -38,6 +38,8 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QProcess>
@@ -188,10 +190,13 @@ public:
         QString title;
         QString body;
         QDateTime at;
+        qint64 steadyAt;  // on `steady`, in milliseconds
     };
     QList<Arrival> arrivals;
+    QElapsedTimer steady;
 
     NotifyWatch() {
+        steady.start();
         QDBusConnection::sessionBus().connect(QStringLiteral("org.freedesktop.Notifications"),
                                               QStringLiteral("/org/freedesktop/Notifications"),
                                               QStringLiteral("org.freedesktop.DBus.Mock"),
@@ -217,8 +222,34 @@ public Q_SLOTS:
             args << v.variant();
         }
         list.endArray();
-        arrivals.append({args.value(3).toString(), args.value(4).toString(), at});
+        arrivals.append({args.value(3).toString(), args.value(4).toString(), at, steady.elapsed()});
     }
+};
+
+// Whether the wall clock was set while the test ran (a virtual machine's clock is sometimes
+// corrected by several seconds at once), and when, on a steady clock, it first read a date: after
+// such a step an end is due from the moment the clock passed it, not from the date itself.
+class WallClockWatch : public QObject {
+public:
+    WallClockWatch(const QElapsedTimer& steady, const QDateTime& date) : m_steady(steady), m_date(date) {
+        m_offset = offset();
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (std::abs(offset() - m_offset) > 250) m_stepped = true;
+            if (m_passed < 0 && QDateTime::currentDateTimeUtc() >= m_date) m_passed = m_steady.elapsed();
+        });
+        m_timer.start(20);
+    }
+    bool stepped() const { return m_stepped; }
+    qint64 passedAt() const { return m_passed; }
+
+private:
+    qint64 offset() const { return QDateTime::currentMSecsSinceEpoch() - m_steady.elapsed(); }
+    const QElapsedTimer& m_steady;
+    QDateTime m_date;
+    QTimer m_timer;
+    qint64 m_offset = 0;
+    qint64 m_passed = -1;
+    bool m_stepped = false;
 };
 
 // A countdown running until `end`, as the center writes it.
@@ -243,6 +274,7 @@ TEST(TimersBinary, WhatRanOutWhileClosedFinishesAtStartAndEveryCompletionNotifie
     const QDateTime doughEnd = now.addSecs(-120);
     const QDateTime teaEnd = now.addSecs(16);  // room for a start on a loaded machine before the ear is looked at
     const QDateTime focusEnd = now.addSecs(-60);
+    WallClockWatch wallClock(watch.steady, teaEnd);
     const Json focus = toJson(PomodoroSession(PomodoroConfig(), focusEnd.addSecs(-1500)));
     test::writeAll(machine.support() + "/timers.json",
                    QByteArray::fromStdString(json::dumpCompact(
@@ -277,7 +309,12 @@ TEST(TimersBinary, WhatRanOutWhileClosedFinishesAtStartAndEveryCompletionNotifie
     ASSERT_TRUE(test::waitFor([&] { return watch.find("Timer concluído", "Chá"); }, 25000)) << velto.log().toStdString();
     const QDateTime arrived = watch.find("Timer concluído", "Chá")->at;
     EXPECT_GE(arrived, teaEnd);
-    EXPECT_LE(teaEnd.msecsTo(arrived), 1000);
+    if (!wallClock.stepped()) {
+        EXPECT_LE(teaEnd.msecsTo(arrived), 1000);
+    } else {
+        ASSERT_GE(wallClock.passedAt(), 0);
+        EXPECT_LE(watch.find("Timer concluído", "Chá")->steadyAt - wallClock.passedAt(), 1000);
+    }
     QTest::qWait(800);
     EXPECT_FALSE(showsEarRing(screenshot("binary-2-no-ear")));
     EXPECT_EQ(watch.arrivals.size(), 3);
