@@ -30,6 +30,7 @@ class NoTrash final : public Workspace {
 public:
     bool reveal(const QList<QUrl>&) override { return false; }
     bool openItem(const QUrl&) override { return false; }
+    bool openSettings(const QString&) override { return false; }
     std::expected<QString, QString> trash(const QString& path) override {
         QFile::remove(path);
         return path;

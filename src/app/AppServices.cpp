@@ -127,7 +127,8 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
         retentionDaysOf(m_settings->settings().activityRetentionDays), clock);
     m_permissions = std::make_unique<PermissionsCenter>(m_platform.notifier.get(), m_platform.audio.get(),
                                                         m_platform.devices.get(), m_platform.capture.get(),
-                                                        m_platform.trust.get(), m_platform.calendar.get());
+                                                        m_platform.trust.get(), m_platform.calendar.get(),
+                                                        m_platform.workspace.get());
     m_notifier = std::make_unique<SystemNotifier>(*m_permissions, *m_platform.notifier, clock,
                                                   location(StoreFile::notifications),
                                                   cipherFor(StoreFile::notifications));

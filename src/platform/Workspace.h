@@ -11,8 +11,9 @@
 namespace velto {
 
 // What the desktop does with files and addresses on the application's behalf: show files in the
-// file manager, open a file in its application or an address in the browser or mail program, and
-// move files to the Trash. Neither reveal nor open waits for the program it starts. Main thread.
+// file manager, open a file in its application or an address in the browser or mail program,
+// move files to the Trash, and open its own settings at a panel. None of them waits for the
+// program it starts. Main thread.
 class Workspace {
 public:
     virtual ~Workspace() = default;
@@ -29,6 +30,9 @@ public:
     // lies there; the system's reason otherwise, and then it stays where it was. Nothing is ever
     // deleted, also when no Trash can take it (another volume without a Trash of its own).
     virtual std::expected<QString, QString> trash(const QString& path) = 0;
+    // Opens the desktop's settings tool at one of its panels ("notifications", "bluetooth",
+    // "online-accounts"); false when the desktop has none or it could not start.
+    virtual bool openSettings(const QString& panel) = 0;
 
 protected:
     // Hands an openable address to the desktop's default application.

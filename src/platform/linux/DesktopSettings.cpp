@@ -82,4 +82,9 @@ std::optional<bool> reducedMotionFromGnomeAnimations(const QString& output) {
     return std::nullopt;
 }
 
+bool openGnomeSettings(const QString& panel) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("gnome-control-center"));
+    return !tool.isEmpty() && QProcess::startDetached(tool, {panel});
+}
+
 }  // namespace velto::desktop

@@ -20,6 +20,10 @@ std::optional<QVariant> readPortalSetting(const QString& group, const QString& k
 // A value of the portal, which arrives wrapped once or twice in a variant depending on its version.
 QVariant unwrapPortalValue(QVariant value);
 
+// Starts GNOME's settings tool at a panel ("online-accounts"), without waiting for it; false
+// when it is not installed or did not start.
+bool openGnomeSettings(const QString& panel);
+
 // The output of `gsettings get org.gnome.desktop.interface <key>`; none without the tool or
 // when it fails or hangs.
 std::optional<QString> gnomeInterfaceSetting(const QString& key);

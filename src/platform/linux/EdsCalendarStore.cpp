@@ -5,6 +5,7 @@
 #include "core/calendar/ICSWriter.h"
 #include "core/logging/Log.h"
 #include "core/support/Clock.h"
+#include "platform/linux/DesktopSettings.h"
 
 #include <QColor>
 #include <QDBusArgument>
@@ -16,9 +17,7 @@
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 #include <QPointer>
-#include <QProcess>
 #include <QSet>
-#include <QStandardPaths>
 #include <QThreadPool>
 #include <QUrl>
 #include <QUuid>
@@ -841,11 +840,7 @@ void EdsCalendarStore::remove(const QString& eventID, Done done) {
     });
 }
 
-void EdsCalendarStore::openInternetAccounts() {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("gnome-control-center"));
-    if (tool.isEmpty()) return;
-    QProcess::startDetached(tool, {QStringLiteral("online-accounts")});
-}
+void EdsCalendarStore::openInternetAccounts() { desktop::openGnomeSettings(QStringLiteral("online-accounts")); }
 
 void EdsCalendarStore::openCalendarApp() {
     GAppInfo* app = g_app_info_get_default_for_type("text/calendar", FALSE);

@@ -1,5 +1,7 @@
 #include "platform/linux/LinuxWorkspace.h"
 
+#include "platform/linux/DesktopSettings.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -37,5 +39,7 @@ std::expected<QString, QString> LinuxWorkspace::trash(const QString& path) {
     if (file.moveToTrash()) return file.fileName();
     return std::unexpected(file.errorString());
 }
+
+bool LinuxWorkspace::openSettings(const QString& panel) { return desktop::openGnomeSettings(panel); }
 
 }  // namespace velto

@@ -7,12 +7,14 @@ namespace velto {
 // The file manager through org.freedesktop.FileManager1.ShowItems on the session bus (the
 // folder of the first file opened instead when no file manager answers), and files and
 // addresses through the desktop's default applications (xdg-open's choices), and the freedesktop
-// Trash (files/ and info/<name>.trashinfo in the Trash of the item's volume, the home Trash first).
+// Trash (files/ and info/<name>.trashinfo in the Trash of the item's volume, the home Trash first);
+// the settings are GNOME's settings tool, when it is installed.
 class LinuxWorkspace final : public Workspace {
 public:
     bool reveal(const QList<QUrl>& items) override;
     bool openItem(const QUrl& fileOrAddress) override;
     std::expected<QString, QString> trash(const QString& path) override;
+    bool openSettings(const QString& panel) override;
 };
 
 }  // namespace velto

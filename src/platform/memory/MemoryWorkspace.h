@@ -8,7 +8,7 @@
 
 namespace velto {
 
-// Notes what would be shown, opened and trashed, under the same rules as the desktop's. Trashing
+// Notes what would be shown, opened, trashed and set, under the same rules as the desktop's. Trashing
 // touches no file: it answers a place in a Trash of its own, or the refusal the test set.
 class MemoryWorkspace final : public Workspace {
 public:
@@ -22,6 +22,11 @@ public:
         return true;
     }
 
+    bool openSettings(const QString& panel) override {
+        settingsOpened.push_back(panel);
+        return true;
+    }
+
     std::expected<QString, QString> trash(const QString& path) override {
         if (refuseTrash.contains(path)) return std::unexpected(QStringLiteral("Lixo indisponível"));
         trashed.push_back(path);
@@ -32,6 +37,8 @@ public:
     std::vector<QList<QUrl>> revealed;
     std::vector<QUrl> opened;
     std::vector<QString> trashed;
+    // The settings panels opened.
+    std::vector<QString> settingsOpened;
     // Paths whose trashing fails.
     QSet<QString> refuseTrash;
 };

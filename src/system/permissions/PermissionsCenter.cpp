@@ -7,25 +7,16 @@
 #include "platform/DeviceState.h"
 #include "platform/Notifier.h"
 #include "platform/TrustProbe.h"
+#include "platform/Workspace.h"
 
-#include <QProcess>
-#include <QStandardPaths>
 
 namespace velto {
 
 PermissionsCenter::PermissionsCenter(Notifier* notifier, AudioOutput* audio, DeviceState* devices, CaptureUse* capture,
-                                     TrustProbe* trust, CalendarStore* calendar, QObject* parent)
+                                     TrustProbe* trust, CalendarStore* calendar, Workspace* workspace,
+                                     QObject* parent)
     : QObject(parent), m_notifier(notifier), m_audio(audio), m_devices(devices), m_capture(capture), m_trust(trust),
-      m_calendar(calendar) {
-    launch = [](const QString& program, const QStringList& arguments) {
-        QProcess::startDetached(program, arguments);
-    };
-    settingsTool = []() -> std::optional<QString> {
-        const QString found = QStandardPaths::findExecutable(QStringLiteral("gnome-control-center"));
-        if (found.isEmpty()) return std::nullopt;
-        return found;
-    };
-}
+      m_calendar(calendar), m_workspace(workspace) {}
 
 PermissionStatus PermissionsCenter::status(PermissionKind kind) const {
     const auto found = m_statuses.find(kind);
@@ -73,9 +64,7 @@ QString PermissionsCenter::settingsPanel(PermissionKind kind) {
 }
 
 void PermissionsCenter::openSettingsPanel(const QString& panel) {
-    const auto tool = settingsTool ? settingsTool() : std::nullopt;
-    if (!tool || !launch) return;
-    launch(*tool, {panel});
+    if (m_workspace) m_workspace->openSettings(panel);
 }
 
 PermissionStatus PermissionsCenter::read(PermissionKind kind) {

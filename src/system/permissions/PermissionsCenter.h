@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QStringList>
 
-#include <functional>
 #include <map>
 #include <optional>
 
@@ -18,6 +17,7 @@ class CaptureUse;
 class DeviceState;
 class Notifier;
 class TrustProbe;
+class Workspace;
 
 // The program's one view of its nine privacy permissions. Linux asks no questions: a permission
 // is what the system lets us do right now, so requesting one only reads it again (and, for a few,
@@ -39,7 +39,8 @@ public:
     // Each source may be none: the kinds it answers then read as on a system without it (the
     // table above: restricted, not granted or not determined).
     PermissionsCenter(Notifier* notifier, AudioOutput* audio, DeviceState* devices, CaptureUse* capture,
-                      TrustProbe* trust, CalendarStore* calendar, QObject* parent = nullptr);
+                      TrustProbe* trust, CalendarStore* calendar, Workspace* workspace = nullptr,
+                      QObject* parent = nullptr);
 
     // The last status read per kind; empty at creation.
     const std::map<PermissionKind, PermissionStatus>& statuses() const { return m_statuses; }
@@ -56,15 +57,12 @@ public:
     PermissionStatus request(PermissionKind kind);
     // Opens the desktop's settings page for the kind, when the desktop has a settings tool.
     void openSystemSettings(PermissionKind kind) { openSettingsPanel(settingsPanel(kind)); }
-    // Opens a panel of the desktop's settings tool by its name ("keyboard"), when there is one.
+    // Opens a panel of the desktop's settings tool by its name ("keyboard"), when there is one
+    // (through the workspace; without one nothing opens).
     void openSettingsPanel(const QString& panel);
 
     // The panel of GNOME's settings tool for a kind.
     static QString settingsPanel(PermissionKind kind);
-    // Starts a program with arguments (no shell); tests replace it.
-    std::function<void(const QString& program, const QStringList& arguments)> launch;
-    // Where the settings tool is; none without one. Tests replace it.
-    std::function<std::optional<QString>()> settingsTool;
 
 Q_SIGNALS:
     // After every write of a status.
@@ -80,6 +78,7 @@ private:
     CaptureUse* m_capture;
     TrustProbe* m_trust;
     CalendarStore* m_calendar;
+    Workspace* m_workspace;
     std::map<PermissionKind, PermissionStatus> m_statuses;
 };
 

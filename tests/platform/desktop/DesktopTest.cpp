@@ -7,7 +7,9 @@
 #include "platform/memory/MemoryDesktopPreferences.h"
 #include "platform/memory/MemoryWorkspace.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -85,6 +87,29 @@ TEST(Workspace, OpensFilesAndOnlyWebAndMailAddresses) {
     for (const Case& c : cases) EXPECT_EQ(isOpenable(QUrl(QString::fromUtf8(c.address))), c.openable) << c.address;
     // Refused before anything is started.
     EXPECT_FALSE(LinuxWorkspace().open(QUrl(QStringLiteral("javascript:alert(1)"))));
+}
+
+TEST(Workspace, TheSettingsOpenAtTheirPanelOnlyWhereGnomesToolIsInstalled) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(dir.path()));
+    LinuxWorkspace workspace;
+    EXPECT_FALSE(workspace.openSettings(QStringLiteral("bluetooth")));
+
+    // A stand-in for the tool notes the arguments it was started with.
+    const QString tool = dir.filePath(QStringLiteral("gnome-control-center"));
+    QFile script(tool);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.part\" && /bin/mv \"$0.part\" \"$0.args\"\n");
+    script.close();
+    ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    EXPECT_TRUE(workspace.openSettings(QStringLiteral("bluetooth")));
+    qputenv("PATH", path);
+    QFile args(tool + QStringLiteral(".args"));
+    for (int i = 0; i < 500 && !args.exists(); ++i) QThread::msleep(10);
+    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+    EXPECT_EQ(args.readAll(), "bluetooth\n");
 }
 
 TEST(Workspace, FilesThatWouldRunAreShownInsteadOfOpened) {

@@ -4,6 +4,7 @@
 #include "platform/memory/MemoryDeviceState.h"
 #include "platform/memory/MemoryNotifier.h"
 #include "platform/memory/MemoryTrustProbe.h"
+#include "platform/memory/MemoryWorkspace.h"
 #include "support/TestEnvironment.h"
 #include "system/permissions/PermissionsCenter.h"
 
@@ -21,15 +22,9 @@ struct Fixture {
     MemoryCaptureUse capture;
     MemoryTrustProbe trust{TrustReport{true, false, true}};
     MemoryCalendarStore calendar;
-    PermissionsCenter center{&notifier, &audio, &devices, &capture, &trust, &calendar};
-    std::vector<QStringList> launched;
-
-    Fixture() {
-        center.launch = [this](const QString& program, const QStringList& args) {
-            launched.push_back(QStringList{program} + args);
-        };
-        center.settingsTool = [] { return std::optional<QString>(QStringLiteral("/usr/bin/gnome-control-center")); };
-    }
+    MemoryWorkspace workspace;
+    PermissionsCenter center{&notifier, &audio, &devices, &capture, &trust, &calendar, &workspace};
+    const std::vector<QString>& opened = workspace.settingsOpened;
 };
 }  // namespace
 
@@ -88,7 +83,7 @@ TEST(PermissionsCenter, RefreshAllStoresEveryKindAndNotifiesEachWrite) {
     EXPECT_EQ(changed.count(), 9);
     f.center.refreshAll();
     EXPECT_EQ(changed.count(), 18);
-    EXPECT_TRUE(f.launched.empty());
+    EXPECT_TRUE(f.opened.empty());
 }
 
 TEST(PermissionsCenter, RequestingReadsAgainAndOpensSettingsOnlyWhereThatIsTheWay) {
@@ -99,18 +94,12 @@ TEST(PermissionsCenter, RequestingReadsAgainAndOpensSettingsOnlyWhereThatIsTheWa
     EXPECT_EQ(f.center.request(PermissionKind::automation), PermissionStatus::perApp());
     EXPECT_EQ(f.center.request(PermissionKind::bluetooth), PermissionStatus::granted());
     EXPECT_EQ(f.center.request(PermissionKind::notifications), PermissionStatus::granted());
-    const std::vector<QStringList> expected = {
-        {"/usr/bin/gnome-control-center", "applications"},
-        {"/usr/bin/gnome-control-center", "applications"},
-        {"/usr/bin/gnome-control-center", "bluetooth"},
-    };
-    EXPECT_EQ(f.launched, expected);
+    const std::vector<QString> expected = {"applications", "applications", "bluetooth"};
+    EXPECT_EQ(f.opened, expected);
 
-    // A trusted screen opens nothing; without the settings tool nothing is started at all.
-    f.launched.clear();
+    // A trusted screen opens nothing.
+    f.workspace.settingsOpened.clear();
     f.trust.setReport(TrustReport{true, true, true});
     EXPECT_EQ(f.center.request(PermissionKind::screenRecording), PermissionStatus::granted());
-    f.center.settingsTool = [] { return std::optional<QString>(); };
-    f.center.openSystemSettings(PermissionKind::camera);
-    EXPECT_TRUE(f.launched.empty());
+    EXPECT_TRUE(f.opened.empty());
 }
