@@ -194,7 +194,8 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     NotchCoordinatorEnvironment notchEnvironment = m_notchPlatform->environment();
     m_panelViews = std::make_unique<AppPanelViews>(*m_services, *m_dropTrays, m_clock);
     m_storageIssues = storageIssueSources();
-    notchEnvironment.makeRootView = NotchRootView::factory(m_panelViews.get(), m_storageIssues.get());
+    m_rootViews = std::make_unique<NotchRootView::Maker>(m_panelViews.get(), m_storageIssues.get());
+    notchEnvironment.rootViews = m_rootViews.get();
     // Dragging a shelf or tray file out of the panel must not open the panel's own drop target.
     notchEnvironment.isDragSourceActive = [] { return FileDragSource::isActive(); };
     m_notch = std::make_unique<NotchCoordinator>(m_services->notchDependencies(), std::move(notchEnvironment));

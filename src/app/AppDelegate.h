@@ -138,6 +138,7 @@ private:
     // The views the notch panel hosts from the folders above it.
     std::unique_ptr<AppPanelViews> m_panelViews;
     std::unique_ptr<StorageIssueSources> m_storageIssues;
+    std::unique_ptr<NotchRootView::Maker> m_rootViews;
     // Destroyed in reverse: the notch and the status item go before the container whose stores
     // they read.
     std::unique_ptr<NotchPlatform> m_notchPlatform;

@@ -83,9 +83,12 @@ void ServiceWiring::wireTaskReminders(AppServices& services) {
 }
 
 void ServiceWiring::wireTimers(AppServices& services) {
-    // Changed pomodoro settings apply to the next phase that starts, with nothing more to wire.
+    // Changed pomodoro settings apply to the next phase that starts.
     SettingsStore& settings = services.settings();
-    services.timers().setConfig([&settings] { return settings.settings().pomodoro; });
+    TimerCenter& timers = services.timers();
+    timers.setConfig(settings.settings().pomodoro);
+    QObject::connect(&settings, &SettingsStore::settingsChanged, &timers,
+                     [&settings, &timers] { timers.setConfig(settings.settings().pomodoro); });
     QObject::connect(&services.timers(), &TimerCenter::completed, &services.timerAnnouncer(), &TimerAnnouncer::announce);
     // What ran out while the application was closed finishes now, through the rule above.
     services.timers().evaluate();

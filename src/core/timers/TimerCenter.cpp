@@ -42,8 +42,7 @@ LiveActivity activityOf(const CountdownTimer& timer, QString id, QString symbol,
 }  // namespace
 
 TimerCenter::TimerCenter(std::optional<Store> store, ActivityCenter* activity, Clock& clock, QObject* parent)
-    : QObject(parent), m_clock(clock), m_store(std::move(store)), m_activity(activity),
-      m_config([] { return PomodoroConfig(); }) {
+    : QObject(parent), m_clock(clock), m_store(std::move(store)), m_activity(activity) {
     if (!m_store) return;
     auto result = m_store->load();
     if (result.value) {
@@ -57,10 +56,6 @@ TimerCenter::TimerCenter(std::optional<Store> store, ActivityCenter* activity, C
 
 TimerCenter::~TimerCenter() {
     if (m_wake) m_clock.cancel(m_wake);
-}
-
-void TimerCenter::setConfig(std::function<PomodoroConfig()> config) {
-    m_config = config ? std::move(config) : [] { return PomodoroConfig(); };
 }
 
 QString TimerCenter::activityID(const QUuid& timerID) {
@@ -97,7 +92,7 @@ void TimerCenter::evaluate(bool saveAlways) {
                 if (history.size() > static_cast<size_t>(kHistoryLimit)) history.resize(kHistoryLimit);
                 setHistory(std::move(history));
             }
-            session.advance(m_config(), now);
+            session.advance(m_config, now);
             const PomodoroPhase next = session.phase;
             setPomodoro(std::move(session));
             completions.push_back(PomodoroCompletion{ended, next});
@@ -257,7 +252,7 @@ void TimerCenter::removePreset(double seconds) {
 // ---- pomodoro ---------------------------------------------------------------------------------
 
 void TimerCenter::startPomodoro() {
-    setPomodoro(PomodoroSession(m_config(), m_clock.now()));
+    setPomodoro(PomodoroSession(m_config, m_clock.now()));
     evaluateAndSave();
 }
 
@@ -275,7 +270,7 @@ void TimerCenter::skipPomodoroPhase() {
     if (!m_pomodoro) return;
     PomodoroSession session = *m_pomodoro;
     const std::int64_t completed = session.completedFocus;
-    session.advance(m_config(), m_clock.now());
+    session.advance(m_config, m_clock.now());
     session.completedFocus = completed;
     setPomodoro(std::move(session));
     evaluateAndSave();

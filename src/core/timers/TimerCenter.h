@@ -30,7 +30,7 @@ class Clock;
 // notch, keeps the history of focus phases and writes its whole state to timers.json, always
 // plain, after every change. Main thread.
 //
-//   center.setConfig([&settings] { return settings.settings().pomodoro; });
+//   center.setConfig(settings.settings().pomodoro);  // again whenever the settings change
 //   connect(&center, &TimerCenter::completed, &announcer, &TimerAnnouncer::announce);
 //   center.evaluate();                       // what ran out while the program was closed
 //   center.startTimer(300);                  // "5:00", at the front of timers()
@@ -82,8 +82,8 @@ public:
     const std::optional<QString>& loadIssue() const { return m_issues.loadIssue(); }
     const std::optional<QString>& lastSaveError() const { return m_issues.lastSaveError(); }
 
-    // The pomodoro settings, asked whenever a phase starts (default: PomodoroConfig()).
-    void setConfig(std::function<PomodoroConfig()> config);
+    // The pomodoro settings the next phase starts with (default: PomodoroConfig()).
+    void setConfig(const PomodoroConfig& config) { m_config = config; }
 
     // Finishes what is due (a countdown at its own end date; one pomodoro phase at most, the next
     // starting now), publishes the live activities, aims the wake at the next end, saves when
@@ -160,7 +160,7 @@ private:
     std::optional<PomodoroSession> m_pomodoro;
     std::vector<PomodoroRecord> m_history;
     StoreIssues m_issues;
-    std::function<PomodoroConfig()> m_config;
+    PomodoroConfig m_config;
     quint64 m_wake = 0;
     std::optional<QDateTime> m_wakeDate;
 };

@@ -142,7 +142,7 @@ void NotchCoordinator::rebuildScreens() {
         env.fixedSpace = m_env.fixedSpace;
         env.menus = m_env.menus;
         env.primaryGeometry = m_env.primaryGeometry;
-        env.makeRootView = m_env.makeRootView;
+        env.rootViews = m_env.rootViews;
         auto created = std::make_unique<NotchWindowController>(screen, m_deps, std::move(env));
         applyAppearance(*created);
         ordered.emplace_back(id, std::move(created));

@@ -34,8 +34,8 @@ struct NotchCoordinatorEnvironment {
     qint64 ownPid = 0;                  // our windows never count as full-screen
     // The primary screen's geometry in Qt's coordinates (required).
     std::function<QRectF()> primaryGeometry;
-    // Each notch's root view (none: the bare outline); see NotchWindowEnvironment.
-    std::function<QWidget*(NotchViewModel&)> makeRootView;
+    // Makes each notch's root view (none: the bare outline).
+    NotchRootViews* rootViews = nullptr;
     // A shelf or tray item is being dragged out of the panel (none: never).
     std::function<bool()> isDragSourceActive;
     // Watches the system for waking from sleep (default on: the login manager over D-Bus).

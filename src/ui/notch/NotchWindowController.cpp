@@ -8,6 +8,7 @@
 #include "platform/PointerMonitor.h"
 #include "ui/notch/DropIntake.h"
 #include "ui/notch/MenuTracker.h"
+#include "ui/notch/NotchRootViews.h"
 #include "ui/notch/NotchContainerView.h"
 #include "ui/notch/NotchCoordinates.h"
 #include "ui/notch/NotchOutlineSource.h"
@@ -47,7 +48,7 @@ NotchWindowController::NotchWindowController(const ScreenDescriptor& screen, Not
     m_container = new NotchContainerView(m_panel.get());
     m_model = std::make_unique<NotchViewModel>(screen.displayID, NotchGeometry::metrics(screen), m_deps);
 
-    QWidget* root = m_env.makeRootView ? m_env.makeRootView(*m_model) : new NotchOutlineView(*m_model);
+    QWidget* root = m_env.rootViews ? m_env.rootViews->makeRootView(*m_model) : new NotchOutlineView(*m_model);
     m_container->setRootView(root);
     auto* outline = qobject_cast<NotchOutlineView*>(root);
     if (!outline) outline = root->findChild<NotchOutlineView*>();

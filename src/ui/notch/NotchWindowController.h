@@ -21,6 +21,7 @@ class MenuTracker;
 class NotchContainerView;
 class NotchOutlineView;
 class NotchPanel;
+class NotchRootViews;
 class PointerMonitor;
 
 // What a notch window needs of the window system besides the view model's services.
@@ -30,10 +31,8 @@ struct NotchWindowEnvironment {
     MenuTracker* menus = nullptr;         // none: menus are not watched
     // The primary screen's geometry in Qt's coordinates (required).
     std::function<QRectF()> primaryGeometry;
-    // The notch's root view, which draws every presentation inside the panel (none: the bare
-    // outline, NotchOutlineView). A root view that holds a NotchOutlineView, or is a
-    // NotchOutlineSource, gets the window cut to its outline where nothing is composited.
-    std::function<QWidget*(NotchViewModel&)> makeRootView;
+    // Makes the notch's root view (none: the bare outline, NotchOutlineView).
+    NotchRootViews* rootViews = nullptr;
 };
 
 // A shortcut of the open panel.

@@ -280,9 +280,8 @@ constexpr double kShadowOffset = 8;
 bool sameKind(const NotchPresentation& a, const NotchPresentation& b) { return a == b; }
 }  // namespace
 
-std::function<QWidget*(NotchViewModel&)> NotchRootView::factory(PanelViews* views, StorageIssueSources* storage,
-                                                                Look look) {
-    return [views, storage, look](NotchViewModel& model) { return new NotchRootView(model, views, storage, look); };
+QWidget* NotchRootView::Maker::makeRootView(NotchViewModel& model) {
+    return new NotchRootView(model, m_views, m_storage, m_look);
 }
 
 NotchRootView::NotchRootView(NotchViewModel& model, PanelViews* views, StorageIssueSources* storage, Look look,

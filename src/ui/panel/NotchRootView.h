@@ -5,7 +5,8 @@
 // presentation inside it, the rim light while open, the pulse and bounce when an item is
 // swallowed, and the flight of a dropped item over everything.
 //
-//   environment.makeRootView = NotchRootView::factory(&views, storage);   // one per notch window
+//   NotchRootView::Maker rootViews(&views, storage);
+//   environment.rootViews = &rootViews;   // one root view per notch window
 //
 // It owns no state of the notch: it reads the view model and sends it events.
 
@@ -13,6 +14,7 @@
 #include "ui/kit/Animation.h"
 #include "ui/kit/NotchPalette.h"
 #include "ui/notch/NotchOutlineSource.h"
+#include "ui/notch/NotchRootViews.h"
 #include "ui/panel/PreviewContent.h"
 #include "ui/panel/StorageIssuesButton.h"
 
@@ -60,9 +62,18 @@ public:
                            Look look = {}, QWidget* parent = nullptr);
     ~NotchRootView() override;
 
-    // The window controller's maker of root views.
-    static std::function<QWidget*(NotchViewModel&)> factory(PanelViews* views, StorageIssueSources* storage,
-                                                            Look look = {});
+    // The window controllers' maker of root views, each made with the arguments above.
+    class Maker : public NotchRootViews {
+    public:
+        explicit Maker(PanelViews* views, StorageIssueSources* storage, Look look = {})
+            : m_views(views), m_storage(storage), m_look(look) {}
+        QWidget* makeRootView(NotchViewModel& model) override;
+
+    private:
+        PanelViews* m_views;
+        StorageIssueSources* m_storage;
+        Look m_look;
+    };
 
     QPainterPath currentOutline() const override;
 

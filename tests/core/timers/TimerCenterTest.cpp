@@ -32,7 +32,7 @@ protected:
 
     TimerCenter& make() {
         center = std::make_unique<TimerCenter>(TimerCenter::Store(file(), std::nullopt, clock), &activity, clock);
-        center->setConfig([this] { return config; });
+        center->setConfig(config);
         QObject::connect(center.get(), &TimerCenter::completed, [this](const Completion& c) { reports.push_back(c); });
         return *center;
     }

@@ -37,7 +37,8 @@ namespace {
 
 struct Notch : test::X11Notch {
     Notch() : X11Notch(modules(), [](NotchDependencies&, NotchCoordinatorEnvironment& e) {
-                  e.makeRootView = NotchRootView::factory(nullptr, nullptr);
+                  static NotchRootView::Maker rootViews(nullptr, nullptr);
+                  e.rootViews = &rootViews;
               }) {}
     static std::vector<std::unique_ptr<NotchModule>> modules() {
         kit::initialize();

@@ -48,7 +48,8 @@ const test::FixedHotKeyTexts& fixedKeys() {
 struct Notch : test::X11Notch {
     Notch()
         : X11Notch(panelModules(), [](NotchDependencies&, NotchCoordinatorEnvironment& e) {
-              e.makeRootView = NotchRootView::factory(nullptr, nullptr, {.hotKeys = &fixedKeys()});
+              static NotchRootView::Maker rootViews(nullptr, nullptr, {.hotKeys = &fixedKeys()});
+              e.rootViews = &rootViews;
           }) {}
 
     static std::vector<std::unique_ptr<NotchModule>> panelModules() {

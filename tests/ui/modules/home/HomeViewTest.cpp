@@ -122,7 +122,9 @@ struct HomeWorld {
     PageSource pages{selected};
 
     HomeWorld() {
-        timers.setConfig([this] { return settings.settings().pomodoro; });
+        timers.setConfig(settings.settings().pomodoro);
+        QObject::connect(&settings, &SettingsStore::settingsChanged, &timers,
+                         [this] { timers.setConfig(settings.settings().pomodoro); });
         media.start();
     }
     // Every card's parts but the captures card's.

@@ -38,7 +38,9 @@ struct TimersViewTest : ::testing::Test {
     Qt::KeyboardModifiers held = Qt::NoModifier;
 
     TimersViewTest() {
-        center.setConfig([this] { return settings.settings().pomodoro; });
+        center.setConfig(settings.settings().pomodoro);
+        QObject::connect(&settings, &SettingsStore::settingsChanged, &center,
+                         [this] { center.setConfig(settings.settings().pomodoro); });
         view = std::make_unique<TimersView>(center, settings, clock, kit::NotchPalette::dark());
         view->list()->setModifierSource([this] { return held; });
         view->resize(640, 320);
