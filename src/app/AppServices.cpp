@@ -59,7 +59,7 @@
 #include "system/notifications/TimerAnnouncer.h"
 #include "system/storage/ShelfUpkeep.h"
 #include "system/permissions/PermissionsCenter.h"
-#include "ui/context/SmartActions.h"
+#include "ui/context/ToolbarContext.h"
 #include "ui/context/ToolbarServices.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchViewModel.h"
@@ -206,20 +206,8 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     m_studioIntake = std::make_unique<StudioIntake>([codecs = m_codecs.get()] { return codecs->screenStream(); }, *m_studio, *m_activity,
                                                     *m_settings, clock);
 
-    // The toolbar's context as the notch reads it, told of every change it is made of.
-    m_smartContext = std::make_unique<SmartContextSource>();
-    m_smartContext->current = [this] { return currentSmartContext(m_settings->settings(), *m_context, *m_profiles); };
-    m_smartContext->icon = [context = m_context.get()](const QString& bundleID) { return context->icon(bundleID); };
-    m_smartContext->perform = [this](const ProfileItem& item, NotchViewModel* model) {
-        SmartActions::perform(item, toolbarServices(), model);
-    };
-    SmartContextSource* smart = m_smartContext.get();
-    auto changed = [smart] { Q_EMIT smart->changed(); };
-    QObject::connect(m_context.get(), &ContextService::frontAppChanged, smart, changed);
-    QObject::connect(m_context.get(), &ContextService::webMeetingChanged, smart, changed);
-    QObject::connect(m_profiles.get(), &ProfileStore::customChanged, smart, changed);
-    QObject::connect(m_profiles.get(), &ProfileStore::usageChanged, smart, changed);
-    QObject::connect(m_settings.get(), &SettingsStore::settingsChanged, smart, changed);
+    // The toolbar's context as the notch reads it; it runs the toolbar's services made above.
+    m_smartContext = std::make_unique<ToolbarContext>(*m_settings, toolbarServices());
 
     // The observer holds the activity center, not the container.
     ActivityCenter* activity = m_activity.get();

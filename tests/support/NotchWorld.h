@@ -19,6 +19,7 @@
 #include "platform/memory/MemoryPlayerBridge.h"
 #include "platform/memory/MemoryWorkspace.h"
 #include "support/FakeModule.h"
+#include "support/FakeSmartContext.h"
 #include "support/Printers.h"
 #include "support/RecordingCommands.h"
 #include "support/TestEnvironment.h"
@@ -28,7 +29,6 @@
 #include "ui/notch/DropIntake.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchViewModel.h"
-#include "ui/notch/SmartContextSource.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -85,7 +85,7 @@ struct NotchWorld : DropDestinations {
     QString stripApp = QStringLiteral("org.test.Editor");  // the application in front, named by its last part
     // The context made of `stripItems`: an own profile of `stripApp` pinning them all; a key runs
     // by being recorded in `performed`.
-    SmartContextSource smart;
+    FakeSmartContext smart;
     std::vector<QString> performed;
     static ProfileItem key(const QString& id) {
         return ProfileItem(id, id, QStringLiteral("star"), ProfileAction::tool(ContextTool::search));

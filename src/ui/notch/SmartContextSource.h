@@ -2,8 +2,8 @@
 
 // The front application's toolbar as the notch windows read it: its smart context (none when the
 // toolbar is off, nothing is in front, or the application is ignored), the application's icon, and
-// what pressing one of its keys runs. The application sets the hooks and signals every change of
-// what the context is made of; tests set their own.
+// what pressing one of its keys runs. It signals every change of what the context is made of. The
+// application's is ToolbarContext (ui/context).
 
 #include "core/context/ProfileItem.h"
 #include "core/context/SmartContext.h"
@@ -11,7 +11,6 @@
 #include <QIcon>
 #include <QObject>
 
-#include <functional>
 #include <optional>
 
 namespace velto {
@@ -23,17 +22,11 @@ class SmartContextSource : public QObject {
 public:
     using QObject::QObject;
 
-    std::function<std::optional<SmartContext>()> current;
+    virtual std::optional<SmartContext> context() const = 0;
     // A null icon when the application has none.
-    std::function<QIcon(const QString& bundleID)> icon;
+    virtual QIcon iconFor(const QString& bundleID) const = 0;
     // Runs the key for the notch it was pressed in (none: from elsewhere).
-    std::function<void(const ProfileItem& item, NotchViewModel* model)> perform;
-
-    std::optional<SmartContext> context() const { return current ? current() : std::nullopt; }
-    QIcon iconFor(const QString& bundleID) const { return icon ? icon(bundleID) : QIcon(); }
-    void run(const ProfileItem& item, NotchViewModel* model) const {
-        if (perform) perform(item, model);
-    }
+    virtual void run(const ProfileItem& item, NotchViewModel* model) const = 0;
 
 Q_SIGNALS:
     // The front application, its profile, its menu uses or the toolbar's settings changed.

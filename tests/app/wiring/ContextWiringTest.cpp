@@ -10,6 +10,7 @@
 #include "support/TestEnvironment.h"
 #include "system/context/ContextService.h"
 #include "system/context/MenuBarService.h"
+#include "ui/notch/SmartContextSource.h"
 
 #include <QTest>
 
@@ -90,4 +91,23 @@ TEST_F(ContextWiring, WithTheToolbarOffNothingIsWatched) {
     launch([](AppSettings& s) { s.dazezAdezuEnabled = false; });
     EXPECT_EQ(watched(), 0);
     EXPECT_EQ(services->context().frontApp()->bundleID, "org.gnome.TextEditor");
+}
+
+TEST_F(ContextWiring, TheNotchsSmartContextFollowsTheFrontApplicationAndTheToolbarSwitch) {
+    launch();
+    ASSERT_EQ(watched(), kEditor);
+    SmartContextSource& smart = services->smartContext();
+    int changes = 0;
+    QObject::connect(&smart, &SmartContextSource::changed, [&changes] { ++changes; });
+    ASSERT_TRUE(smart.context());
+    EXPECT_EQ(smart.context()->app.bundleID, "org.gnome.TextEditor");
+
+    platform.windows->activate(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changes > 0; }, 5000));
+    EXPECT_EQ(smart.context()->app.bundleID, "org.gnome.Terminal");
+
+    changes = 0;
+    services->settings().update([](AppSettings& s) { s.dazezAdezuEnabled = false; });
+    EXPECT_GT(changes, 0);
+    EXPECT_FALSE(smart.context());
 }

@@ -4,6 +4,7 @@
 #include "core/activity/ActivityCenter.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/memory/MemoryPlayerBridge.h"
+#include "support/FakeSmartContext.h"
 #include "support/ManualMotion.h"
 #include "support/Pixels.h"
 #include "support/TestEnvironment.h"
@@ -12,7 +13,6 @@
 #include "ui/kit/NotchPalette.h"
 #include "ui/kit/SymbolView.h"
 #include "ui/kit/Text.h"
-#include "ui/notch/SmartContextSource.h"
 #include "ui/panel/Artwork.h"
 #include "ui/panel/CollapsedContent.h"
 #include "ui/panel/EqualizerBars.h"
@@ -186,7 +186,7 @@ TEST(MediaEars, MusicPlayingFillsTheEarsUnlessALiveActivityHasThem) {
     SettingsStore settings(dir.file("settings.json"), 0.3, m.clock);
     ActivityCenter activity(std::nullopt, 7, m.clock);
     bool smart = false;
-    SmartContextSource front;
+    test::FakeSmartContext front;
     front.current = [&] { return smart ? std::optional<SmartContext>(SmartContext{}) : std::nullopt; };
     CollapsedContent view(m.clock, &activity, nullptr, &settings, nullptr, &m.media, nullptr, &front);
     view.setNotchSize({190, 32});
