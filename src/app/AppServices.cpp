@@ -203,8 +203,7 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
         *m_platform.grabber, m_platform.textRecognizer.get(), clock, *m_codecs, m_recorder.get(), *m_cursorTracking);
     // Loading neither prunes projects whose video is gone nor writes the file.
     m_studio = std::make_unique<StudioStore>(location(StoreFile::studio), cipherFor(StoreFile::studio), clock);
-    m_studioIntake = std::make_unique<StudioIntake>([codecs = m_codecs.get()] { return codecs->screenStream(); }, *m_studio, *m_activity,
-                                                    *m_settings, clock);
+    m_studioIntake = std::make_unique<StudioIntake>(*m_codecs, *m_studio, *m_activity, *m_settings, clock);
 
     // The toolbar's context as the notch reads it; it runs the toolbar's services made above.
     m_smartContext = std::make_unique<ToolbarContext>(*m_settings, toolbarServices());

@@ -5,6 +5,7 @@
 #include "core/settings/SettingsStore.h"
 #include "core/studio/StudioHandOff.h"
 #include "core/studio/StudioStore.h"
+#include "system/capture/CaptureModules.h"
 #include "system/capture/ScreenStream.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -13,9 +14,9 @@
 
 namespace velto {
 
-StudioIntake::StudioIntake(std::function<ScreenStream*()> stream, StudioStore& store, ActivityCenter& activity,
+StudioIntake::StudioIntake(const CaptureModules& modules, StudioStore& store, ActivityCenter& activity,
                            SettingsStore& settings, Clock& clock, QObject* parent)
-    : QObject(parent), m_stream(std::move(stream)), m_store(store), m_activity(activity), m_settings(settings),
+    : QObject(parent), m_modules(modules), m_store(store), m_activity(activity), m_settings(settings),
       m_clock(clock) {}
 
 void StudioIntake::take(const QString& movie, const CursorTrack& track, double recorded) {
@@ -23,7 +24,7 @@ void StudioIntake::take(const QString& movie, const CursorTrack& track, double r
     done.moviePath = movie;
     done.recordedTime = recorded;
     done.track = track;
-    ScreenStream* stream = m_stream ? m_stream() : nullptr;
+    ScreenStream* stream = m_modules.screenStream();
     QtConcurrent::run([stream, movie]() -> std::optional<MovieInfo> {
         if (!stream) return std::nullopt;
         auto info = stream->inspect(movie);

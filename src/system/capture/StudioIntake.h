@@ -6,13 +6,11 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
-
 namespace velto {
 
 class ActivityCenter;
+class CaptureModules;
 class Clock;
-class ScreenStream;
 class SettingsStore;
 class StudioStore;
 
@@ -26,10 +24,10 @@ class StudioStore;
 class StudioIntake : public QObject {
     Q_OBJECT
 public:
-    // `stream` is asked at each recording, so the recorder's module loads only when one arrives;
-    // it may answer none, and the recorded time stands for the duration.
-    StudioIntake(std::function<ScreenStream*()> stream, StudioStore& store, ActivityCenter& activity,
-                 SettingsStore& settings, Clock& clock, QObject* parent = nullptr);
+    // The screen stream of `modules` is asked at each recording, so the recorder's module loads
+    // only when one arrives; when it cannot load, the recorded time stands for the duration.
+    StudioIntake(const CaptureModules& modules, StudioStore& store, ActivityCenter& activity, SettingsStore& settings,
+                 Clock& clock, QObject* parent = nullptr);
 
 public Q_SLOTS:
     void take(const QString& movie, const CursorTrack& track, double recorded);
@@ -40,7 +38,7 @@ Q_SIGNALS:
     void openInEditor(const QString& videoPath);
 
 private:
-    std::function<ScreenStream*()> m_stream;
+    const CaptureModules& m_modules;
     StudioStore& m_store;
     ActivityCenter& m_activity;
     SettingsStore& m_settings;

@@ -61,8 +61,16 @@ struct Intake {
                            parts.grabber, nullptr, clock, parts.modules, nullptr, parts.tracking};
     std::unique_ptr<StudioIntake> intake;
 
+    // The recorder's module is `stream` (none: it cannot load).
+    struct StreamOnly final : CaptureModules {
+        ScreenStream* stream = nullptr;
+        ImageCodecs* image() const override { return nullptr; }
+        ScreenStream* screenStream() const override { return stream; }
+    } modules;
+
     explicit Intake(ScreenStream* stream) {
-        intake = std::make_unique<StudioIntake>([stream] { return stream; }, store, activity, settings, clock);
+        modules.stream = stream;
+        intake = std::make_unique<StudioIntake>(modules, store, activity, settings, clock);
         QObject::connect(&actions, &CaptureActions::studioRecordingFinished, intake.get(), &StudioIntake::take);
     }
     // The recording's stop as the capture actions announce it; the project once it is made.
