@@ -103,7 +103,7 @@ AppDelegate::AppDelegate(LaunchEnvironment environment, QObject* parent)
             return std::make_unique<KeychainSecretStore>(std::chrono::milliseconds(secretServiceTimeoutMs));
         };
     if (!m_env.trustProbe) m_env.trustProbe = [] { return std::make_unique<LinuxTrustProbe>(); };
-    if (!m_env.platform) m_env.platform = [] { return PlatformServices::linuxDesktop(); };
+    if (!m_env.platform) m_env.platform = [](Clock& clock) { return PlatformServices::linuxDesktop(clock); };
     if (!m_env.probePlatform)
         m_env.probePlatform = [] {
             PlatformServices p;
@@ -164,7 +164,7 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
         DataProtectionStatus::fromKeychain(*secrets, paths.caches + QStringLiteral("/data-key.lock"));
 
     // The container: every store loads its file here.
-    m_services = std::make_unique<AppServices>(paths, std::move(protection), m_clock, m_env.platform());
+    m_services = std::make_unique<AppServices>(paths, std::move(protection), m_clock, m_env.platform(m_clock));
 
     // Clipboard pictures written before there was a key are sealed now (nothing without a key).
     m_services->clipboard().encryptLegacyImages();

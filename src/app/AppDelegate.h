@@ -41,7 +41,7 @@ struct LaunchEnvironment {
     Clock* clock = nullptr;                                    // LinuxClock::shared() when null
     std::function<std::unique_ptr<SecretStore>()> secrets;     // the Secret Service, time-boxed
     std::function<std::unique_ptr<TrustProbe>()> trustProbe;  // the X11 and AT-SPI checks
-    std::function<PlatformServices()> platform;                // this desktop's (linuxDesktop())
+    std::function<PlatformServices(Clock&)> platform;          // this desktop's, on the delegate's clock
     // What the context toolbar's self-checks use: the accessibility layer, windows, applications,
     // made-up input, keyboard layout, capture use and scripts of this desktop.
     std::function<PlatformServices()> probePlatform;

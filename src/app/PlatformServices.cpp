@@ -7,7 +7,6 @@
 #include "platform/linux/KeychainSecretStore.h"
 #include "platform/linux/LinuxCaptureUse.h"
 #include "platform/linux/LinuxAccessibility.h"
-#include "platform/linux/LinuxClock.h"
 #include "platform/linux/LinuxScriptRunner.h"
 #include "platform/linux/X11KeyMap.h"
 #include "platform/linux/X11KeyMonitor.h"
@@ -41,7 +40,7 @@
 
 namespace velto {
 
-PlatformServices PlatformServices::linuxDesktop() {
+PlatformServices PlatformServices::linuxDesktop(Clock& clock) {
     PlatformServices p;
     p.hotKeys = std::make_unique<X11HotKeyGrabber>();
     p.desktop = std::make_unique<LinuxDesktopPreferences>();
@@ -74,7 +73,7 @@ PlatformServices PlatformServices::linuxDesktop() {
     p.apps = std::make_unique<XdgAppCatalog>();
     p.textRecognizer = std::make_unique<TesseractTextRecognizer>();
     // Reaches for the registry at once: it answers after a moment (started on demand).
-    p.calendar = std::make_unique<EdsCalendarStore>(LinuxClock::shared());
+    p.calendar = std::make_unique<EdsCalendarStore>(clock);
     p.accessibility = std::make_unique<LinuxAccessibility>();
     p.fileIndex = std::make_shared<TrackerFileIndex>();
     p.input = std::make_unique<X11SyntheticInput>();

@@ -42,10 +42,12 @@
 
 namespace velto {
 
+class Clock;
+
 // The desktop services the container is built over, one implementation of each platform
-// interface: this desktop's at start-up (linuxDesktop()), in-memory ones in tests and in a
-// self-check's private container. A new platform interface that a service of the container
-// needs joins here as one more member.
+// interface: this desktop's at start-up (linuxDesktop(clock), on the process clock), in-memory
+// ones in tests and in a self-check's private container. A new platform interface that a service
+// of the container needs joins here as one more member.
 struct PlatformServices {
     std::unique_ptr<HotKeyGrabber> hotKeys;        // global shortcuts
     std::unique_ptr<DesktopPreferences> desktop;   // colour scheme, reduced motion
@@ -93,7 +95,7 @@ struct PlatformServices {
     // window's pixels over MIT-SHM, the desktop entries, the Secret Service, OpenSSL, logind,
     // libcanberra, xdg-email, tesseract, Evolution Data Server's calendars, AT-SPI on the
     // accessibility bus, XTest, the XKB keymap and XInput 2's raw events.
-    static PlatformServices linuxDesktop();
+    static PlatformServices linuxDesktop(Clock& clock);
 };
 
 }  // namespace velto

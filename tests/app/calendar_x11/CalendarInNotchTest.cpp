@@ -86,8 +86,8 @@ struct Application {
         LaunchEnvironment env = test::desktopLaunch();
         env.clock = clock;
         if (inMemory) {
-            env.platform = [this] {
-                PlatformServices p = test::desktopLaunch().platform();
+            env.platform = [this](Clock& clock) {
+                PlatformServices p = test::desktopLaunch().platform(clock);
                 auto store = std::make_unique<MemoryCalendarStore>();
                 memory = store.get();
                 p.calendar = std::move(store);

@@ -77,7 +77,7 @@ QImage sample(int w, int h) {
 
 LaunchEnvironment withRealShortcuts() {
     LaunchEnvironment env = test::desktopLaunch();
-    env.platform = [] { return PlatformServices::linuxDesktop(); };
+    env.platform = [](Clock& clock) { return PlatformServices::linuxDesktop(clock); };
     return env;
 }
 

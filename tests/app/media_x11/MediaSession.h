@@ -68,8 +68,8 @@ struct Application {
                      .toUtf8());
         LaunchEnvironment env = desktopLaunch();
         // The desktop's own pieces, the cameras the test gives.
-        env.platform = [cameras] {
-            PlatformServices p = desktopLaunch().platform();
+        env.platform = [cameras](Clock& clock) {
+            PlatformServices p = desktopLaunch().platform(clock);
             p.cameras = std::make_unique<MemoryCameraDevices>(cameras);
             return p;
         };

@@ -116,7 +116,7 @@ struct Application {
         QDir(support()).removeRecursively();
         if (seeded) seed(QDateTime::currentDateTimeUtc());
         LaunchEnvironment env = test::desktopLaunch();
-        env.platform = [] { return PlatformServices::linuxDesktop(); };
+        env.platform = [](Clock& clock) { return PlatformServices::linuxDesktop(clock); };
         session = std::make_unique<test::SessionApplication>(theme, QString(), env);
     }
 

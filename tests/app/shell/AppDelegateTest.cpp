@@ -71,7 +71,7 @@ protected:
         env.secrets = [this] { return std::make_unique<test::SharedSecretStore>(secrets); };
         env.trustProbe = [this] { return std::make_unique<MemoryTrustProbe>(trust); };
         env.quit = [this] { ++quits; };
-        env.platform = [this] {
+        env.platform = [this](Clock&) {
             test::MemoryPlatform platform;
             PlatformServices made = platform.take();
             grabber = platform.hotKeys;

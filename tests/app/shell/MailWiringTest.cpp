@@ -45,7 +45,7 @@ struct Started {
         env.clock = &clock;
         env.secrets = [] { return std::make_unique<MemorySecretStore>(); };
         env.trustProbe = [] { return std::make_unique<MemoryTrustProbe>(TrustReport{false, true, true}); };
-        env.platform = [this] {
+        env.platform = [this](Clock&) {
             test::MemoryPlatform platform;
             PlatformServices made = platform.take();
             sounds = platform.sounds;

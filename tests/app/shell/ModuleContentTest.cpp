@@ -121,7 +121,7 @@ protected:
         env.secrets = [this] { return std::make_unique<test::SharedSecretStore>(secrets); };
         env.trustProbe = [this] { return std::make_unique<MemoryTrustProbe>(trust); };
         env.quit = [] {};
-        env.platform = [] { return test::MemoryPlatform().take(); };
+        env.platform = [](Clock&) { return test::MemoryPlatform().take(); };
         env.singleInstance = false;
         env.workingDirectory = scratch.path();
         delegate = std::make_unique<AppDelegate>(env);

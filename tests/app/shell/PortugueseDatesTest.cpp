@@ -122,7 +122,7 @@ protected:
         env.secrets = [this] { return std::make_unique<test::SharedSecretStore>(secrets); };
         env.trustProbe = [this] { return std::make_unique<MemoryTrustProbe>(trust); };
         env.quit = [] {};
-        env.platform = [this] {
+        env.platform = [this](Clock&) {
             test::MemoryPlatform platform;
             PlatformServices taken = platform.take();
             calendar = platform.calendar;

@@ -62,7 +62,7 @@ TEST(SettingsTexts, EveryPaneSaysOnlyWhatIsTrueHere) {
     env.secrets = [&] { return std::make_unique<test::SharedSecretStore>(secrets); };
     env.trustProbe = [] { return std::make_unique<MemoryTrustProbe>(TrustReport{true, true, true}); };
     env.quit = [] {};
-    env.platform = [&] {
+    env.platform = [&](Clock&) {
         test::MemoryPlatform platform;
         PlatformServices taken = platform.take();
         keys = platform.mediaKeys;
