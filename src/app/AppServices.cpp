@@ -274,22 +274,24 @@ void AppServices::flush() {
 }
 
 NotchDependencies AppServices::notchDependencies() const {
-    NotchDependencies d{.clock = m_clock, .settings = *m_settings, .modules = *m_modules};
-    d.activity = m_activity.get();
-    d.volumeHUD = m_volumeHUD.get();
-    d.media = m_media.get();
-    d.calendar = m_calendar.get();
-    d.mailBanner = m_mailBanner.get();
-    d.hotKeys = m_hotKeys.get();
-    d.commands = m_commands.get();
-    d.desktop = m_platform.desktop.get();
-    d.workspace = m_platform.workspace.get();
-    // The notch zone of the drop target: files move into the notch folder, links and texts join
-    // the shelf; desktop entries become favourites; the Bluetooth zone sends to a nearby device.
-    d.drops = m_dropStores.get();
-    d.power = m_power.get();
-    d.smart = m_smartContext.get();
-    return d;
+    return NotchDependencies{.clock = m_clock,
+                             .settings = *m_settings,
+                             .modules = *m_modules,
+                             .activity = *m_activity,
+                             .volumeHUD = *m_volumeHUD,
+                             .commands = *m_commands,
+                             .media = *m_media,
+                             .mailBanner = *m_mailBanner,
+                             .smart = *m_smartContext,
+                             .desktop = *m_platform.desktop,
+                             .workspace = *m_platform.workspace,
+                             .hotKeys = m_hotKeys.get(),
+                             .calendar = m_calendar.get(),
+                             .power = m_power.get(),
+                             // The notch zone of the drop target: files move into the notch folder, links
+                             // and texts join the shelf; desktop entries become favourites; the Bluetooth
+                             // zone sends to a nearby device.
+                             .drops = m_dropStores.get()};
 }
 
 ToolbarServices AppServices::toolbarServices() const {

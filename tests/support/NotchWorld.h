@@ -147,24 +147,29 @@ struct NotchWorld : DropDestinations {
     void shelveText(const QString& text) override { textsShelved << text; }
     void sendNearby(const QList<QUrl>& files) override { sentNearby << files; }
 
-    NotchDependencies dependencies() { return dependencies(clock, settings, modules); }
-    // The same over another clock, settings and modules (a test that shares those with a surface
-    // of its own).
-    NotchDependencies dependencies(Clock& withClock, SettingsStore& withSettings, ModuleRegistry& withModules) {
-        NotchDependencies d{.clock = withClock, .settings = withSettings, .modules = withModules};
-        d.activity = &activity;
-        d.volumeHUD = &volumeHUD;
-        d.desktop = &desktop;
-        d.workspace = &workspace;
-        d.commands = &commands;
-        d.media = &media;
-        d.mailBanner = &mailBanner;
+    // `withCommands`: the application's commands the notch is given (none: the world's).
+    NotchDependencies dependencies(AppCommands* withCommands = nullptr) {
+        return dependencies(clock, settings, modules, activity, withCommands);
+    }
+    // The same over another clock, settings, modules and feed (a test that shares those with a
+    // surface of its own).
+    NotchDependencies dependencies(Clock& withClock, SettingsStore& withSettings, ModuleRegistry& withModules,
+                                   ActivityCenter& withActivity, AppCommands* withCommands = nullptr) {
         smart.current = [this] { return smartContext(); };
         smart.perform = [this](const ProfileItem& item, NotchViewModel*) { performed.push_back(item.id); };
-        d.smart = &smart;
-        d.drops = this;
-        d.fileIcons = &blueIcons;
-        return d;
+        return NotchDependencies{.clock = withClock,
+                                 .settings = withSettings,
+                                 .modules = withModules,
+                                 .activity = withActivity,
+                                 .volumeHUD = volumeHUD,
+                                 .commands = withCommands ? *withCommands : commands,
+                                 .media = media,
+                                 .mailBanner = mailBanner,
+                                 .smart = smart,
+                                 .desktop = desktop,
+                                 .workspace = workspace,
+                                 .drops = this,
+                                 .fileIcons = &blueIcons};
     }
 
     void change(const std::function<void(AppSettings&)>& edit) { settings.update(edit); }

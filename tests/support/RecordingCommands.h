@@ -6,7 +6,7 @@
 //
 //   std::vector<QString> calls;
 //   test::RecordingCommands commands(calls);
-//   deps.commands = &commands;
+//   NotchViewModel model(7, metrics, world.dependencies(&commands));
 
 #include "ui/support/AppCommands.h"
 

@@ -36,9 +36,7 @@ struct WindowedNotch {
         windowEnv.fixedSpace = &fixedSpace;
         windowEnv.menus = &menus;
         windowEnv.primaryGeometry = [] { return QRectF(0, 0, 1920, 1080); };
-        NotchDependencies deps = env.dependencies();
-        if (commands) deps.commands = commands;
-        controller = std::make_unique<NotchWindowController>(plainScreen(), deps, windowEnv);
+        controller = std::make_unique<NotchWindowController>(plainScreen(), env.dependencies(commands), windowEnv);
         controller->setVisible(true);
         controller->showPanel();
     }

@@ -76,7 +76,7 @@ QList<QUrl> DropIntake::shareableFiles(const QList<DroppedItem>& items) {
 }
 
 void DropIntake::post(const ActivityEvent& event) {
-    if (deps().activity) deps().activity->post(event, ActivityCenter::Presentation::standard);
+    deps().activity.post(event, ActivityCenter::Presentation::standard);
 }
 
 void DropIntake::receive(const QList<DroppedItem>& items) {

@@ -84,11 +84,10 @@ void NotchCoordinator::start() {
         if (self) self->settingsChanged(old, now);
     });
     // Under the "system" theme the desktop switching between light and dark recolours the panels.
-    if (m_deps.desktop)
-        connect(m_deps.desktop, &DesktopPreferences::changed, this, [this] {
-            if (m_deps.settings.settings().theme != ThemePreference::system) return;
-            for (auto* c : controllers()) applyAppearance(*c);
-        });
+    connect(&m_deps.desktop, &DesktopPreferences::changed, this, [this] {
+        if (m_deps.settings.settings().theme != ThemePreference::system) return;
+        for (auto* c : controllers()) applyAppearance(*c);
+    });
 }
 
 void NotchCoordinator::prepareForSleep(bool sleeping) {

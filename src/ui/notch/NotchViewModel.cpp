@@ -69,7 +69,7 @@ public:
     void openRecordingBar() override { app().openRecordingBar(); }
 
 private:
-    AppCommands& app() const { return *m_model.m_deps.commands; }
+    AppCommands& app() const { return m_model.m_deps.commands; }
     NotchViewModel& m_model;
 };
 
@@ -85,20 +85,14 @@ NotchViewModel::NotchViewModel(quint32 displayID, const NotchMetrics& metrics, N
     connect(&m_deps.settings, &SettingsStore::settingsChanged, this, relayout);
     connect(&m_deps.modules, &ModuleRegistry::modulesChanged, this, relayout);
     connect(&m_deps.modules, &ModuleRegistry::contentWidthsChanged, this, relayout);
-    if (m_deps.activity) {
-        connect(m_deps.activity, &ActivityCenter::liveChanged, this, relayout);
-        connect(m_deps.activity, &ActivityCenter::feedbackChanged, this, relayout);
-    }
-    if (m_deps.volumeHUD) {
-        connect(m_deps.volumeHUD, &VolumeHUDState::isVisibleChanged, this, relayout);
-        connect(m_deps.volumeHUD, &VolumeHUDState::isLargeChanged, this, relayout);
-    }
-    if (m_deps.media) {
-        connect(m_deps.media, &MediaService::isPlayingChanged, this, relayout);
-        connect(m_deps.media, &MediaService::trackChanged, this, relayout);
-    }
-    if (m_deps.mailBanner) connect(m_deps.mailBanner, &MailBannerState::currentChanged, this, relayout);
-    if (m_deps.smart) connect(m_deps.smart, &SmartContextSource::changed, this, relayout);
+    connect(&m_deps.activity, &ActivityCenter::liveChanged, this, relayout);
+    connect(&m_deps.activity, &ActivityCenter::feedbackChanged, this, relayout);
+    connect(&m_deps.volumeHUD, &VolumeHUDState::isVisibleChanged, this, relayout);
+    connect(&m_deps.volumeHUD, &VolumeHUDState::isLargeChanged, this, relayout);
+    connect(&m_deps.media, &MediaService::isPlayingChanged, this, relayout);
+    connect(&m_deps.media, &MediaService::trackChanged, this, relayout);
+    connect(&m_deps.mailBanner, &MailBannerState::currentChanged, this, relayout);
+    connect(&m_deps.smart, &SmartContextSource::changed, this, relayout);
 }
 
 NotchViewModel::~NotchViewModel() = default;
@@ -274,11 +268,11 @@ bool NotchViewModel::showsMedia(const AppSettings& settings, const MediaService*
     return settings.showMediaWhenCollapsed && media && media->isPlaying() && media->track().has_value();
 }
 
-bool NotchViewModel::showsMediaWhenCollapsed() const { return showsMedia(settings(), m_deps.media); }
+bool NotchViewModel::showsMediaWhenCollapsed() const { return showsMedia(settings(), &m_deps.media); }
 
 std::optional<NotchViewModel::SideTools> NotchViewModel::sideTools() const {
-    if (!m_sideToolsOpen || !m_deps.smart) return std::nullopt;
-    const auto context = m_deps.smart->context();
+    if (!m_sideToolsOpen) return std::nullopt;
+    const auto context = m_deps.smart.context();
     if (!context) return std::nullopt;
     auto keys = std::optional<std::vector<ProfileItem>>(context->stripItems());
     if (keys->size() > size_t(maxSideKeys)) keys->resize(maxSideKeys);
@@ -294,9 +288,9 @@ std::optional<NotchViewModel::SideTools> NotchViewModel::sideTools() const {
 }
 
 std::optional<CollapsedSides> NotchViewModel::collapsedSides() const {
-    const bool live = (m_deps.activity && !m_deps.activity->live().isEmpty()) || showsMediaWhenCollapsed();
+    const bool live = !m_deps.activity.live().isEmpty() || showsMediaWhenCollapsed();
     const double base = live ? NotchLayout::earWidth : 0;
-    if (!settings().dazezAdezuEnabled || !m_deps.smart || !m_deps.smart->context()) return std::nullopt;
+    if (!settings().dazezAdezuEnabled || !m_deps.smart.context()) return std::nullopt;
     const auto tools = sideTools();
     if (!tools) return CollapsedSides{base, NotchLayout::earWidth};
     const double left = tools->left.empty() ? 0 : 32.0 * double(tools->left.size()) + 12;
@@ -317,14 +311,14 @@ NotchLayoutContext NotchViewModel::layoutContext() const {
     NotchLayoutContext c;
     c.metrics = m_metrics;
     c.panelSize = s.panelSize;
-    c.hasLiveActivity = (m_deps.activity && !m_deps.activity->live().isEmpty()) || showsMediaWhenCollapsed();
-    c.hasFeedback = m_deps.activity && m_deps.activity->feedback().has_value();
+    c.hasLiveActivity = !m_deps.activity.live().isEmpty() || showsMediaWhenCollapsed();
+    c.hasFeedback = m_deps.activity.feedback().has_value();
     c.nonNotchStyle = s.nonNotchStyle;
-    c.hasHUD = m_deps.volumeHUD && m_deps.volumeHUD->showsRow();
-    c.hasLargeHUD = m_deps.volumeHUD && m_deps.volumeHUD->showsLarge();
-    c.hasMailBanner = m_deps.mailBanner && m_deps.mailBanner->current().has_value() &&
+    c.hasHUD = m_deps.volumeHUD.showsRow();
+    c.hasLargeHUD = m_deps.volumeHUD.showsLarge();
+    c.hasMailBanner = m_deps.mailBanner.current().has_value() &&
                       m_state.presentation.kind() == NotchPresentation::Kind::collapsed;
-    c.hasContextStrip = m_showsSmartStrip && m_deps.smart && m_deps.smart->context().has_value();
+    c.hasContextStrip = m_showsSmartStrip && m_deps.smart.context().has_value();
     c.collapsedSides = collapsedSides();
     c.expandedContentWidth = expandedContentWidth();
     return c;
@@ -339,10 +333,10 @@ kit::Animation NotchViewModel::motion(bool opening) const {
 }
 
 ColorScheme NotchViewModel::desktopColorScheme() const {
-    return m_deps.desktop ? m_deps.desktop->colorScheme() : ColorScheme::dark;
+    return m_deps.desktop.colorScheme();
 }
 
-bool NotchViewModel::prefersReducedMotion() const { return m_deps.desktop && m_deps.desktop->prefersReducedMotion(); }
+bool NotchViewModel::prefersReducedMotion() const { return m_deps.desktop.prefersReducedMotion(); }
 
 kit::Animation NotchViewModel::shapeAnimation() const {
     if (!settings().animationsEnabled) return kit::Animation::none();

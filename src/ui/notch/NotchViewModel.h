@@ -47,35 +47,33 @@ class MailBannerState;
 struct ActivityEvent;
 struct AppSettings;
 
-// What one notch reads and calls of the rest of the application. Pointers are shared, never
-// owned; the null ones stand for services this build does not have (yet): each one's default is
-// noted.
+// What one notch reads and calls of the rest of the application, shared, never owned. The
+// pointers may be none; each one's meaning then is noted.
 struct NotchDependencies {
     Clock& clock;
     SettingsStore& settings;
     ModuleRegistry& modules;
-    ActivityCenter* activity = nullptr;    // live activities, feedback, and the drop's error events
-    VolumeHUDState* volumeHUD = nullptr;
-    HotKeyController* hotKeys = nullptr;   // the shortcuts the panel's hints name
-    AppCommands* commands = &noAppCommands();  // settings, search, radial menu; handed to modules
+    ActivityCenter& activity;  // live activities, feedback, and the drop's error events
+    VolumeHUDState& volumeHUD;
+    AppCommands& commands;     // settings, search, radial menu; handed to modules
+    // What plays; media shows beside the collapsed notch while it plays a known track.
+    MediaService& media;
+    // The new-mail banner's state: while it holds a message the collapsed notch makes room for it
+    // and draws it.
+    MailBannerState& mailBanner;
+    // The front application's toolbar: its context, icon and keys.
+    SmartContextSource& smart;
+    // The desktop's colour scheme and motion wish.
+    DesktopPreferences& desktop;
+    // Where the views reveal and open files.
+    Workspace& workspace;
 
-    // What plays; media shows beside the collapsed notch while it plays a known track (none:
-    // never).
-    MediaService* media = nullptr;
+    // The shortcuts the panel's hints name (none: the hints name no key).
+    HotKeyController* hotKeys = nullptr;
     // The agenda whose next meeting the hover preview names (none: no meeting shown).
     CalendarService* calendar = nullptr;
-    // The new-mail banner's state: while it holds a message the collapsed notch makes room for it
-    // and draws it (none: never a banner).
-    MailBannerState* mailBanner = nullptr;
-    // The front application's toolbar: its context, icon and keys (none: never a context).
-    SmartContextSource* smart = nullptr;
-    // The desktop's colour scheme and motion wish (none: dark, full motion).
-    DesktopPreferences* desktop = nullptr;
-    // Where the views reveal and open files (none: their links do nothing).
-    Workspace* workspace = nullptr;
     // The machine's battery, for the open panel's badge (none: no badge).
     PowerInfo* power = nullptr;
-
     // Where dropped things go (none: a favourite or a shelf entry is not added, nothing is sent,
     // and a move into the notch folder fails: the file stays where it was).
     DropDestinations* drops = nullptr;

@@ -64,12 +64,10 @@ NotchWindowController::NotchWindowController(const ScreenDescriptor& screen, Not
         connect(m_env.menus, &MenuTracker::began, this, &NotchWindowController::menuBegan);
         connect(m_env.menus, &MenuTracker::ended, this, &NotchWindowController::menuEnded);
     }
-    if (m_deps.volumeHUD) {
-        // Decided once the indicator's values have all settled.
-        auto later = [this] { QMetaObject::invokeMethod(this, &NotchWindowController::largeHUDChanged, Qt::QueuedConnection); };
-        connect(m_deps.volumeHUD, &VolumeHUDState::isVisibleChanged, this, later);
-        connect(m_deps.volumeHUD, &VolumeHUDState::isLargeChanged, this, later);
-    }
+    // Decided once the indicator's values have all settled.
+    auto later = [this] { QMetaObject::invokeMethod(this, &NotchWindowController::largeHUDChanged, Qt::QueuedConnection); };
+    connect(&m_deps.volumeHUD, &VolumeHUDState::isVisibleChanged, this, later);
+    connect(&m_deps.volumeHUD, &VolumeHUDState::isLargeChanged, this, later);
 
     connect(m_container, &NotchContainerView::mouseMoved, this, &NotchWindowController::containerPointerMoved);
     connect(m_container, &NotchContainerView::dragTargetChanged, this, &NotchWindowController::dragTargetChanged);
@@ -313,7 +311,7 @@ bool NotchWindowController::handleKey(const QKeyEvent& event) {
     case K::close: m_model->send(NotchEvent::escape); break;
     case K::openSettings:
         m_model->send(NotchEvent::dismiss);
-        m_deps.commands->openSettings(std::nullopt);
+        m_deps.commands.openSettings(std::nullopt);
         break;
     case K::adjacentModule: m_model->selectAdjacentModule(command->value); break;
     case K::homePage: m_model->requestHomePage(command->value); break;
@@ -399,7 +397,7 @@ void NotchWindowController::menuEnded() {
 }
 
 void NotchWindowController::largeHUDChanged() {
-    const bool large = m_deps.volumeHUD && m_deps.volumeHUD->showsLarge();
+    const bool large = m_deps.volumeHUD.showsLarge();
     m_panel->setLevel(large ? NotchPanel::overlayLevel : NotchPanel::normalLevel);
 }
 

@@ -322,11 +322,10 @@ NotchRootView::NotchRootView(NotchViewModel& model, PanelViews* views, StorageIs
         // The hint names the toggle shortcut, which the settings may have changed or switched off.
         if (auto* preview = qobject_cast<PreviewContent*>(m_content.data())) preview->refresh();
     });
-    if (DesktopPreferences* desktop = vm->dependencies().desktop)
-        connect(desktop, &DesktopPreferences::changed, this, [this] {
-            refreshPalette();
-            refreshRim();
-        });
+    connect(&vm->dependencies().desktop, &DesktopPreferences::changed, this, [this] {
+        refreshPalette();
+        refreshRim();
+    });
     // A shortcut that failed to register (or registers again) changes the texts that name it.
     if (HotKeyController* hotKeys = vm->dependencies().hotKeys)
         connect(hotKeys, &HotKeyController::errorsChanged, this, [this] {
@@ -599,20 +598,20 @@ QWidget* NotchRootView::makeContent(const NotchPresentation& presentation) {
     const NotchDependencies& deps = m_model->dependencies();
     switch (presentation.kind()) {
     case NotchPresentation::Kind::collapsed: {
-        auto* view = new CollapsedContent(deps.clock, deps.activity, deps.volumeHUD, &deps.settings, deps.workspace,
-                                          deps.media, m_model, deps.smart, deps.mailBanner, m_views);
+        auto* view = new CollapsedContent(deps.clock, &deps.activity, &deps.volumeHUD, &deps.settings, &deps.workspace,
+                                          &deps.media, m_model, &deps.smart, &deps.mailBanner, m_views);
         view->setNotchSize({m_model->metrics().notchSize.width, m_model->metrics().notchSize.height});
         return view;
     }
     case NotchPresentation::Kind::preview: {
-        auto* view = new PreviewContent(deps.clock, deps.activity, hotKeys(), deps.calendar, deps.media, m_model,
-                                        deps.smart, m_composited);
+        auto* view = new PreviewContent(deps.clock, &deps.activity, hotKeys(), deps.calendar, &deps.media, m_model,
+                                        &deps.smart, m_composited);
         view->setNotchHeight(m_model->metrics().notchSize.height);
         return view;
     }
     case NotchPresentation::Kind::expanded: {
         auto* view = new ExpandedContent(deps.clock, deps.settings, deps.modules, *m_model, m_model->commands(),
-                                         deps.activity, deps.workspace, hotKeys(), m_storage, deps.power, m_views,
+                                         &deps.activity, &deps.workspace, hotKeys(), m_storage, deps.power, m_views,
                                          m_model);
         view->setGeometryInputs({m_model->metrics().notchSize.width, m_model->metrics().notchSize.height},
                                 targetShape().coreSize.width);
@@ -743,10 +742,10 @@ void NotchRootView::populateContextMenu(QMenu* menu) {
     menu->addSeparator();
     menu->addAction(QStringLiteral("Ajustes"), this, [this] {
         m_model->send(NotchEvent::dismiss);
-        m_model->dependencies().commands->openSettings(std::nullopt);
+        m_model->dependencies().commands.openSettings(std::nullopt);
     });
     menu->addAction(QStringLiteral("Sair do Velto Deck"), this,
-                    [this] { m_model->dependencies().commands->quit(); });
+                    [this] { m_model->dependencies().commands.quit(); });
 }
 
 void NotchRootView::paintEvent(QPaintEvent* event) {

@@ -172,7 +172,7 @@ TEST_F(Delegate, TheMediaServiceFollowsThePlayersFromLaunchAndTheCameraTabStands
     EXPECT_EQ(ids, expected);
     EXPECT_TRUE(ids.contains("notes") && ids.contains("camera") && ids.contains("system") && ids.contains("activity"));
     // What plays reaches the notch: the dependencies carry the media service.
-    EXPECT_EQ(delegate->services()->notchDependencies().media, &delegate->services()->media());
+    EXPECT_EQ(&delegate->services()->notchDependencies().media, &delegate->services()->media());
 }
 
 TEST_F(Delegate, TheGlobalShortcutsAreRegisteredAtStartAndReachTheirHandlers) {

@@ -233,9 +233,9 @@ TEST_F(Services, EveryNotchReadsTheContainersStoresAndCommands) {
     EXPECT_EQ(&d.settings, &services->settings());
     EXPECT_EQ(&d.modules, &services->modules());
     EXPECT_EQ(d.hotKeys, &services->hotKeys());
-    EXPECT_EQ(d.commands, &services->commands());
-    EXPECT_EQ(d.desktop, platform.desktop);
-    EXPECT_EQ(d.workspace, platform.workspace);
+    EXPECT_EQ(&d.commands, &services->commands());
+    EXPECT_EQ(&d.desktop, platform.desktop);
+    EXPECT_EQ(&d.workspace, platform.workspace);
     NotchViewModel model(3, NotchGeometry::metrics(test::plainScreen()), d);
 
     // The desktop's wish for less motion reaches the animations.

@@ -46,9 +46,7 @@ struct Root : test::ViewWorld {
     Root() {
         modules.registerModule(std::make_unique<test::FakeModule>("home", "house.fill"));
         modules.registerModule(std::make_unique<test::FakeModule>("shelf", "tray.full"));
-        NotchDependencies d = dependencies();
-        d.commands = &commands;
-        model = std::make_unique<NotchViewModel>(7, NotchGeometry::metrics(test::plainScreen()), d);
+        model = std::make_unique<NotchViewModel>(7, NotchGeometry::metrics(test::plainScreen()), dependencies(&commands));
         model->onTapWhileOpen = [this] { calls.push_back("tapWhileOpen"); };
         root = std::make_unique<NotchRootView>(*model);
         root->onOutlineChanged = [this](const QPainterPath& p) { outlines.push_back(p); };

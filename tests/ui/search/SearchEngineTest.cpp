@@ -351,9 +351,8 @@ TEST_F(SearchEngineTest, ChoosingARowLeadsWhereItsSourceSays) {
     // search before it runs.
     // The panel over the same settings and modules as the search.
     test::NotchWorld world;
-    NotchDependencies deps = world.dependencies(clock, services->settings(), services->modules());
-    deps.activity = &services->activity();
-    deps.commands = &commands;
+    NotchDependencies deps =
+        world.dependencies(clock, services->settings(), services->modules(), services->activity(), &commands);
     NotchViewModel model(7, NotchGeometry::metrics(test::plainScreen()), deps);
     model.setSearching(true);
     model.setSearchQuery(QStringLiteral("abrir"));

@@ -39,9 +39,8 @@ protected:
         SearchWorld::SetUp();
         services->modules().registerModule(std::make_unique<test::FakeModule>("notes", "note.text", "Notas"));
         services->modules().registerModule(std::make_unique<test::FakeModule>("shelf", "tray", "Prateleira"));
-        NotchDependencies deps = world.dependencies(clock, services->settings(), services->modules());
-        deps.activity = &services->activity();
-        deps.commands = &commands;
+        NotchDependencies deps =
+            world.dependencies(clock, services->settings(), services->modules(), services->activity(), &commands);
         model = std::make_unique<NotchViewModel>(7, NotchGeometry::metrics(test::plainScreen()), deps);
         model->setSearching(true);
     }
