@@ -2,6 +2,7 @@
 // changing state set off no reading, another application going full screen still does.
 
 #include "core/support/Clock.h"
+#include "platform/FullscreenDetection.h"
 #include "platform/linux/X11ScreenList.h"
 #include "platform/linux/XcbConnection.h"
 #include "platform/linux/X11WindowList.h"
@@ -140,6 +141,14 @@ TEST(FullscreenX11, OurOwnWindowsSetOffNoReadingAndAnotherApplicationGoingFullSc
         return false;
     }));
     EXPECT_TRUE(windows.window(video)->isFullscreen);
+    // The manager sets the state first and resizes the window after it; a busy machine can hold
+    // the resize back past the first reading, so the test clock runs once the list has both.
+    ASSERT_TRUE(test::waitFor([&] {
+        std::vector<WindowDescription> described;
+        for (const WindowInfo& w : windows.windows())
+            if (auto d = fullscreen::describe(w)) described.push_back(*d);
+        return !fullscreen::detect(described, fullscreen::displayBounds(screens.screens()), ownPid).empty();
+    }));
     const int before = windows.reads;
     clock.advance(0.05);
     EXPECT_GT(windows.reads, before);
