@@ -1,8 +1,8 @@
 #include "ui/context/ToolbarContext.h"
 
+#include "core/context/ProfileStore.h"
 #include "core/settings/SettingsStore.h"
 #include "system/context/ContextService.h"
-#include "core/context/ProfileStore.h"
 #include "ui/context/SmartActions.h"
 
 namespace velto {
