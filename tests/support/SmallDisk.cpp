@@ -9,6 +9,7 @@
 
 #include <sys/mount.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -59,7 +60,7 @@ SmallDisk::~SmallDisk() {
     if (m_mounted) ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
 }
 
-qint64 SmallDisk::fill() {
+qint64 SmallDisk::fill(qint64 leaving) {
     QFile filler(m_folder + QLatin1String(kFiller));
     if (!filler.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) return 0;
     const QByteArray block(4096, 'f');
@@ -71,6 +72,7 @@ qint64 SmallDisk::fill() {
     }
     // A last partial page would still take a few bytes: one at a time until none fits.
     while (filler.write("f", 1) == 1) ++written;
+    if (leaving > 0 && filler.resize(std::max<qint64>(0, written - leaving))) written = filler.size();
     return written;
 }
 

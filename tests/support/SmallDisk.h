@@ -34,8 +34,9 @@ public:
 
     bool isMounted() const { return m_mounted; }
     const QString& folder() const { return m_folder; }
-    // Writes a filler file until the disk refuses a byte more; returns the bytes written.
-    qint64 fill();
+    // Writes a filler file until the disk refuses a byte more, then gives `leaving` bytes back;
+    // returns the bytes the filler keeps.
+    qint64 fill(qint64 leaving = 0);
     // Removes the filler: the room comes back.
     void empty();
 

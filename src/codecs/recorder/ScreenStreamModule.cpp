@@ -528,6 +528,10 @@ std::vector<std::pair<int, int>> streamKeys(const AVFormatContext* format) {
     return keys;
 }
 
+// A join's failure from FFmpeg's code: FFmpeg passes a system error on as its negative, and its
+// own codes are far below.
+JoinFailure joinFailure(int code) { return {errorText(code), code < 0 && code > -4096 ? -code : 0}; }
+
 class FfmpegScreenStream final : public ScreenStream {
 public:
     std::expected<std::unique_ptr<ScreenSegment>, QString> open(const SegmentPlan& plan) override {
@@ -540,19 +544,20 @@ public:
         return segment;
     }
 
-    std::expected<void, QString> join(const QStringList& segments, const QString& output) override {
+    std::expected<void, JoinFailure> join(const QStringList& segments, const QString& output) override {
         std::vector<std::unique_ptr<OpenedMovie>> inputs;
         for (const QString& path : segments) {
             inputs.push_back(std::make_unique<OpenedMovie>());
-            if (auto opened = openMovie(*inputs.back(), path); !opened) return opened;
+            if (auto opened = openMovie(*inputs.back(), path); !opened)
+                return std::unexpected(JoinFailure{opened.error(), 0});
         }
         AVFormatContext* out = nullptr;
         int rc = avformat_alloc_output_context2(&out, nullptr, "mov", output.toUtf8().constData());
-        if (rc < 0) return std::unexpected(errorText(rc));
+        if (rc < 0) return std::unexpected(joinFailure(rc));
         auto fail = [&out](int code) {
             if (out->pb) avio_closep(&out->pb);
             avformat_free_context(out);
-            return std::unexpected(errorText(code));
+            return std::unexpected(joinFailure(code));
         };
         // Every track any segment has, made from its first segment.
         std::map<std::pair<int, int>, AVStream*> tracks;
@@ -620,10 +625,13 @@ public:
         av_packet_free(&packet);
         rc = av_write_trailer(out);
         if (rc < 0) return fail(rc);
-        avio_closep(&out->pb);
+        // The last buffer reaches the disk here: a full disk may refuse it only now.
+        rc = avio_closep(&out->pb);
         avformat_free_context(out);
+        if (rc < 0) return std::unexpected(joinFailure(rc));
         return {};
     }
+
 
     std::expected<MovieInfo, QString> inspect(const QString& path) override {
         OpenedMovie movie;

@@ -48,23 +48,46 @@ public:
         m_frames = std::max<int64_t>(1, int64_t(std::ceil(duration * m_plan.fps - 1e-6)));
         if (auto opened = openInput(); !opened) return opened;
         if (auto opened = openOutput(duration); !opened) return opened;
-        startWorkers();
-        auto pumped = pump();
-        if (pumped) pumped = finishVideo();
-        stopWorkers();
-        if (!pumped) return pumped;
-        if (auto error = failed()) return std::unexpected(*error);
-        if (const int rc = av_write_trailer(m_output); rc < 0) return std::unexpected(failure(rc));
-        if (const int rc = avio_closep(&m_output->pb); rc < 0) return std::unexpected(failure(rc));
+        auto written = write();
+        if (!written) {
+            Failure broken = written.error();
+            broken.started = true;
+            return std::unexpected(broken);
+        }
         return {};
     }
 
 private:
+    // A file cut short still declares its whole length: pictures that end this much before it (and
+    // before the range's end) are a read that broke off, not the end of the recording.
+    static constexpr double kShortfall = 0.5;
+
     struct Task {
         int64_t index;
         std::shared_ptr<const StudioMedia::Frame> source;
         double time;
     };
+
+    // With the source and the output open: the pictures and the sound through, then the file ended.
+    std::expected<void, Failure> write() {
+        startWorkers();
+        auto pumped = pump();
+        if (pumped) pumped = finishVideo();
+        stopWorkers();
+        // The encoder's thread stops the pump as a cancel would when it fails: its failure is the cause.
+        if (auto error = failed()) return std::unexpected(*error);
+        if (!pumped) return pumped;
+        if (const int rc = av_write_trailer(m_output); rc < 0) return std::unexpected(failure(rc));
+        if (const int rc = avio_closep(&m_output->pb); rc < 0) return std::unexpected(failure(rc));
+        return {};
+    }
+
+    // The video stream's length as the file declares it, in seconds from its first picture.
+    std::optional<double> declaredLength() const {
+        const AVStream* stream = m_input->streams[m_videoIndex];
+        if (stream->duration == AV_NOPTS_VALUE || stream->duration <= 0) return std::nullopt;
+        return double(stream->duration) * av_q2d(stream->time_base);
+    }
 
     std::expected<void, Failure> openInput() {
         AVFormatContext* opened = nullptr;
@@ -199,6 +222,11 @@ private:
         avcodec_send_packet(m_video.get(), nullptr);
         if (auto made = pictures(); !made) return made;
         if (!m_previous) return std::unexpected(readFailure(QStringLiteral("No picture could be decoded")));
+        if (const auto declared = declaredLength();
+            m_scheduled < m_frames && declared && m_lastTime + kShortfall < std::min(m_plan.end, *declared))
+            return std::unexpected(readFailure(QStringLiteral("The pictures end at %1 s of the %2 s the file declares")
+                                                   .arg(m_lastTime, 0, 'f', 2)
+                                                   .arg(*declared, 0, 'f', 2)));
         while (m_scheduled < m_frames)
             if (!schedule(m_previous)) return std::unexpected(Failure{true, false, {}});
         for (AudioMix::Source& s : m_audio.sources) {

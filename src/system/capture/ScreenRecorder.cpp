@@ -69,8 +69,10 @@ CaptureInput soundInput(const QString& source) {
             true};
 }
 
-std::optional<QString> fileText(const FileError& error) {
-    return error.description.isEmpty() ? QStringLiteral("erro de arquivo") : error.description;
+// Why a file could not be moved, in our words; the system's own go to the log.
+QString moveFailureText(const FileError& error) {
+    Log::error(Log::app(), QStringLiteral("Gravação não movida: %1").arg(error.description));
+    return ScreenRecorder::writeFailureText(error.code);
 }
 
 // Moves a recording's folder beside its movie as "<name>.trechos" (the next free name).
@@ -79,7 +81,7 @@ std::expected<QString, QString> rescueFolder(const QString& folder, const QStrin
                            QStringLiteral(".trechos");
     if (auto ready = CapturesFolder::prepare(FileNaming::folderOf(movie)); !ready) return std::unexpected(ready.error());
     auto moved = OutputFile::moveToFreeName(folder, target);
-    if (!moved) return std::unexpected(*fileText(moved.error()));
+    if (!moved) return std::unexpected(moveFailureText(moved.error()));
     return *moved;
 }
 
@@ -104,13 +106,14 @@ Finished finishMovie(ScreenStream* stream, const std::vector<QString>& segments,
     }
     auto rescued = [&](const QString& reason) -> Finished {
         auto moved = rescueFolder(folder, movie);
-        if (!moved) return {std::nullopt, reason};
+        // The folder keeps its manifest where it is: the next start tries the move again.
+        if (!moved) return {std::nullopt, ScreenRecorder::keptText(reason, folder)};
         return {std::nullopt, ScreenRecorder::rescueText(reason, FileNaming::fileNameOf(*moved))};
     };
     if (usable.isEmpty()) return rescued(QStringLiteral("nenhum trecho pôde ser lido"));
     if (auto ready = CapturesFolder::prepare(FileNaming::folderOf(movie)); !ready) return rescued(ready.error());
     if (usable.size() == 1) {
-        if (auto moved = OutputFile::moveTo(usable.front(), movie); !moved) return rescued(*fileText(moved.error()));
+        if (auto moved = OutputFile::moveTo(usable.front(), movie); !moved) return rescued(moveFailureText(moved.error()));
     } else {
         const QString hidden = UnfinishedOutputs::hiddenPath(UnfinishedOutputs::Kind::joined, FileNaming::folderOf(movie));
         // Noted first: a crash in the join leaves a file as large as the recording, which the next start removes.
@@ -120,12 +123,13 @@ Finished finishMovie(ScreenStream* stream, const std::vector<QString>& segments,
             unfinished.forget(hidden);
         };
         if (auto joined = stream->join(usable, hidden); !joined) {
+            Log::error(Log::app(), QStringLiteral("Trechos de gravação não unidos: %1").arg(joined.error().words));
             discard();
-            return rescued(ScreenRecorder::joinFailureText(joined.error()));
+            return rescued(ScreenRecorder::joinFailureText(joined.error().systemErrno));
         }
         if (auto moved = OutputFile::moveTo(hidden, movie); !moved) {
             discard();
-            return rescued(*fileText(moved.error()));
+            return rescued(moveFailureText(moved.error()));
         }
         unfinished.forget(hidden);
     }
@@ -270,21 +274,33 @@ QString ScreenRecorder::movieName(const QDateTime& start) {
            QStringLiteral(".mov");
 }
 
-QString ScreenRecorder::joinFailureText(const QString& detail) {
-    const QString text = QStringLiteral("Não foi possível unir os trechos da gravação.");
-    return detail.isEmpty() ? text : text + QStringLiteral(" · ") + detail;
-}
+namespace {
 
-QString ScreenRecorder::writeFailureText(int errnoCode, const QString& words) {
+// The file system's refusals, in our words; none for an errno that says nothing of the disk or the
+// folder (FFmpeg uses EINVAL and the like for failures of its own).
+std::optional<QString> diskFailureText(int errnoCode) {
     switch (errnoCode) {
     case ENOSPC: return QStringLiteral("o disco ficou cheio");
     case EDQUOT: return QStringLiteral("a cota do disco acabou");
     case EROFS: return QStringLiteral("o disco passou a ser somente leitura");
     case EIO: return QStringLiteral("o disco falhou ao gravar");
-    default: break;
+    case EACCES:
+    case EPERM: return QStringLiteral("sem permissão para gravar na pasta");
+    case EEXIST: return QStringLiteral("outro arquivo já tem esse nome");
+    case ENOENT:
+    case ENOTDIR: return QStringLiteral("a pasta não existe mais");
+    default: return std::nullopt;
     }
-    return words.isEmpty() ? QStringLiteral("não foi possível gravar o arquivo")
-                           : QStringLiteral("não foi possível gravar o arquivo (") + words + QLatin1Char(')');
+}
+
+}  // namespace
+
+QString ScreenRecorder::joinFailureText(int systemErrno) {
+    return diskFailureText(systemErrno).value_or(QStringLiteral("Não foi possível unir os trechos da gravação."));
+}
+
+QString ScreenRecorder::writeFailureText(int errnoCode) {
+    return diskFailureText(errnoCode).value_or(QStringLiteral("não foi possível gravar o arquivo"));
 }
 
 QString ScreenRecorder::interruptedText(const QString& reason) { return QStringLiteral("Gravação interrompida: ") + reason; }
@@ -292,6 +308,11 @@ QString ScreenRecorder::interruptedText(const QString& reason) { return QStringL
 QString ScreenRecorder::rescueText(const QString& reason, const QString& folder) {
     return QStringLiteral("Não foi possível unir a gravação (") + reason +
            QStringLiteral("). Os trechos foram salvos em “") + folder + QStringLiteral("”.");
+}
+
+QString ScreenRecorder::keptText(const QString& reason, const QString& folder) {
+    return QStringLiteral("Não foi possível unir a gravação (") + reason + QStringLiteral("). Os trechos continuam em ") +
+           folder + QStringLiteral(", e o Velto Deck tenta de novo ao iniciar.");
 }
 
 namespace {
@@ -499,7 +520,7 @@ void ScreenRecorder::segmentFinished(const std::shared_ptr<Segment>& segment) {
     const SegmentOutcome& outcome = segment->outcome;
     if (outcome.writeErrno != 0) {
         Log::error(Log::app(), QStringLiteral("Trecho de gravação não gravado: %1").arg(outcome.writeError));
-        const QString reason = writeFailureText(outcome.writeErrno, outcome.writeError);
+        const QString reason = writeFailureText(outcome.writeErrno);
         m_interruption = reason;
         m_lastError = interruptedText(reason) + QLatin1Char('.');
         if (m_state == State::stopping) return finishStop();

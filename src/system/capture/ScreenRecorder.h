@@ -165,11 +165,15 @@ public:
     static QString rescueFailedText(const Rescue& rescue);
     // "Não foi possível unir a gravação (<reason>). Os trechos foram salvos em “<folder name>”."
     static QString rescueText(const QString& reason, const QString& folder);
-    // The join's failure: "Não foi possível unir os trechos da gravação.", FFmpeg's words after " · ".
-    static QString joinFailureText(const QString& detail);
-    // Why a segment's file could not be written, from its errno ("o disco ficou cheio"); FFmpeg's
-    // words in parentheses for a failure without a text of its own.
-    static QString writeFailureText(int errnoCode, const QString& words);
+    // When the segments could not be moved beside the movie either: "Não foi possível unir a
+    // gravação (<reason>). Os trechos continuam em <folder>, e o Velto Deck tenta de novo ao iniciar."
+    static QString keptText(const QString& reason, const QString& folder);
+    // Why the join failed: a refusal of the disk or the folder in our words ("o disco ficou cheio"),
+    // else "Não foi possível unir os trechos da gravação."; FFmpeg's own words go to the log only.
+    static QString joinFailureText(int systemErrno);
+    // Why a file could not be written or moved, from its errno ("o disco ficou cheio"); the
+    // system's and FFmpeg's own words go to the log only.
+    static QString writeFailureText(int errnoCode);
     // "Gravação interrompida: <reason>".
     static QString interruptedText(const QString& reason);
 

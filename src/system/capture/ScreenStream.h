@@ -39,6 +39,13 @@ struct SegmentOutcome {
     QString writeError;
 };
 
+// Why a join failed: FFmpeg's words (for the log), and the errno when the system refused it (a
+// full or failing disk), else 0.
+struct JoinFailure {
+    QString words;
+    int systemErrno = 0;
+};
+
 // A movie's length and first picture size, as the file says (the size as shown: a picture the
 // file says to turn a quarter has its sides swapped).
 struct MovieInfo {
@@ -71,7 +78,7 @@ public:
     virtual std::expected<std::unique_ptr<ScreenSegment>, QString> open(const SegmentPlan& plan) = 0;
     // Copies the segments' packets one after another into `output` (a new file), each segment
     // placed after the ones before it; tracks are matched by kind and order. Nothing re-encoded.
-    virtual std::expected<void, QString> join(const QStringList& segments, const QString& output) = 0;
+    virtual std::expected<void, JoinFailure> join(const QStringList& segments, const QString& output) = 0;
     virtual std::expected<MovieInfo, QString> inspect(const QString& path) = 0;
 };
 

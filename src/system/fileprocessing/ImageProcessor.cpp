@@ -83,14 +83,21 @@ int exifOrientation(QImageIOHandler::Transformations t) {
     }
 }
 
-std::optional<Source> open(const QString& path) {
+// Why a source could not be opened: nothing reads it, or it declares more pixels than kMaxPixels
+// (it reads, but is too large to decode here).
+enum class Refusal { unreadable, tooLarge };
+
+std::expected<Source, Refusal> open(const QString& path) {
     raiseAllocationLimit();
+    const auto unreadable = std::unexpected(Refusal::unreadable);
+    const auto refusedForSize = std::unexpected(Refusal::tooLarge);
     Source source;
     source.path = path;
     ImageCodecs* codecs = ImageCodecs::instance();
     if (codecs && codecs->isHeif(path)) {
         auto size = codecs->heifSize(path);
-        if (!size || tooLarge(*size)) return std::nullopt;
+        if (!size) return unreadable;
+        if (tooLarge(*size)) return refusedForSize;
         source.reader = Reader::heif;
         source.stored = *size;  // libheif applies the file's own rotation and mirroring
         return source;
@@ -99,9 +106,9 @@ std::optional<Source> open(const QString& path) {
     source.kind = header.kind;
     source.animated = header.animated;
     // A GIF's logical screen is what its reader allocates, whatever the size of its first frame.
-    if (header.canvas && tooLarge(*header.canvas)) return std::nullopt;
+    if (header.canvas && tooLarge(*header.canvas)) return refusedForSize;
     if (RasterReaders::reads(header.kind)) {
-        if (!header.canvas || header.canvas->isEmpty()) return std::nullopt;
+        if (!header.canvas || header.canvas->isEmpty()) return unreadable;
         source.reader = Reader::raster;
         source.stored = *header.canvas;
         source.mappedBytes = QFileInfo(path).size();
@@ -110,15 +117,15 @@ std::optional<Source> open(const QString& path) {
     if (header.pngDeepTransparentColour) source.reader = Reader::libpng;
     if (header.tiffSeparateDeepPlanes) source.reader = Reader::libtiff;
     // Qt's reading of these layouts is never used, even without the module.
-    if ((source.reader == Reader::libpng || source.reader == Reader::libtiff) && !codecs) return std::nullopt;
+    if ((source.reader == Reader::libpng || source.reader == Reader::libtiff) && !codecs) return unreadable;
 
     QImageReader reader(path);
     prepare(reader);
-    if (!reader.canRead()) return std::nullopt;
+    if (!reader.canRead()) return unreadable;
     source.stored = reader.size();
     if (header.kind == PictureHeader::Kind::gif && header.canvas)
         source.stored = source.stored.isValid() ? source.stored.expandedTo(*header.canvas) : *header.canvas;
-    if (source.stored.isValid() && tooLarge(source.stored)) return std::nullopt;
+    if (source.stored.isValid() && tooLarge(source.stored)) return refusedForSize;
     if (source.reader == Reader::libpng) source.bytesPerPixel = 8;
     if (source.reader == Reader::qt && reader.imageFormat() != QImage::Format_Invalid)
         source.bytesPerPixel = std::max(4, QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel() / 8);
@@ -126,7 +133,7 @@ std::optional<Source> open(const QString& path) {
     source.orientation = named ? *named : exifOrientation(reader.transformation());
     if (!source.stored.isValid() || source.stored.isEmpty()) {
         // A reader that cannot tell the size first: decode whole (within the allocation limit).
-        if (!reader.read(&source.decoded) || source.decoded.isNull()) return std::nullopt;
+        if (!reader.read(&source.decoded) || source.decoded.isNull()) return unreadable;
         source.stored = source.decoded.size();
     }
     return source;
@@ -402,11 +409,20 @@ std::expected<ImageOutput, ImageJobError> convertInHelper(const QString& file, c
     return std::unexpected(ImageProcessorError::tooLarge(name));
 }
 
+// The engine's error for a source that could not be opened. One beyond the pixel cap reads, but no
+// format can take it: too large, in the job's format when it names one this computer writes.
+ImageProcessorError refused(Refusal refusal, const QString& file, const ImageJobOptions& options) {
+    const QString name = FileNaming::fileNameOf(file);
+    if (refusal == Refusal::unreadable) return ImageProcessorError::unreadable(name);
+    const bool named = options.format && ImageFormats::writable().contains(*options.format);
+    return ImageProcessorError::tooLarge(name, named ? title(*options.format) : QString());
+}
+
 std::expected<ImageOutput, ImageJobError> processOne(const QString& file, const ImageJobOptions& options,
                                                      JobProgress* progress) {
     const QString name = FileNaming::fileNameOf(file);
     auto source = open(file);
-    if (!source) return std::unexpected(ImageProcessorError::unreadable(name));
+    if (!source) return std::unexpected(refused(source.error(), file, options));
     const QSize target = targetOf(*source, options);
     std::int64_t peak = 0;
     for (ImageFormat format : possibleFormats(file, options)) peak = std::max(peak, peakBytes(*source, target, format));
@@ -474,7 +490,7 @@ std::expected<ImageOutput, ImageJobError> process(const QString& file, const Ima
 std::expected<ImageOutput, ImageJobError> processHere(const QString& file, const ImageJobOptions& options,
                                                       const std::function<void(const QString&)>& created) {
     auto source = open(file);
-    if (!source) return std::unexpected(ImageProcessorError::unreadable(FileNaming::fileNameOf(file)));
+    if (!source) return std::unexpected(refused(source.error(), file, options));
     return convert(*source, file, options, created);
 }
 

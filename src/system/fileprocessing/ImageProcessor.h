@@ -47,8 +47,8 @@ struct ImageOutputs {
 // this one.
 namespace ImageProcessor {
 
-// The largest picture decoded: a file declaring more pixels is unreadable instead of exhausting
-// memory (a tiny PNG can declare 100000 × 100000).
+// The largest picture decoded: a file declaring more pixels is refused as too large instead of
+// exhausting memory (a tiny PNG can declare 100000 × 100000).
 inline constexpr std::int64_t kMaxPixels = 16384LL * 16384LL;
 // What one conversion may hold at its peak: three times the largest bitmap the cap admits.
 inline constexpr std::int64_t kConversionBytes = 3 * 4 * kMaxPixels;

@@ -54,7 +54,8 @@ std::expected<QString, JobError> run(const StudioProject& project, const QString
     auto temporary = OutputFile::create(hidden);
     if (!temporary) {
         if (unfinished) unfinished->forget(hidden);
-        return std::unexpected(JobError::failed(temporary.error().description));
+        Log::error(Log::app(), QStringLiteral("Estúdio: %1 não foi criado: %2").arg(target, temporary.error().description));
+        return std::unexpected(JobError::failed(writeFailedText));
     }
     if (unfinished && *temporary != hidden) {
         unfinished->note(*temporary);
@@ -91,9 +92,11 @@ std::expected<QString, JobError> run(const StudioProject& project, const QString
     };
     if (auto written = media->exportMovie(plan, callbacks); !written) {
         discard();
-        if (written.error().cancelled) return std::unexpected(JobError::cancelled());
-        Log::error(Log::app(), QStringLiteral("Estúdio: falha ao exportar %1: %2").arg(target, written.error().message));
-        return std::unexpected(JobError::failed(written.error().reading ? readFailedText : writeFailedText));
+        const StudioMedia::ExportFailure& failure = written.error();
+        if (failure.cancelled) return std::unexpected(JobError::cancelled());
+        Log::error(Log::app(), QStringLiteral("Estúdio: falha ao exportar %1: %2").arg(target, failure.message));
+        if (failure.reading) return std::unexpected(JobError::failed(failure.started ? readBrokenText : readFailedText));
+        return std::unexpected(JobError::failed(failure.started ? writeBrokenText : writeFailedText));
     }
     if (progress.isCancelled()) {
         discard();
@@ -109,8 +112,9 @@ std::expected<QString, JobError> run(const StudioProject& project, const QString
     }
     auto placed = OutputFile::moveToFreeName(*temporary, target);
     if (!placed) {
+        Log::error(Log::app(), QStringLiteral("Estúdio: %1 não foi posto no lugar: %2").arg(target, placed.error().description));
         discard();
-        return std::unexpected(JobError::failed(placed.error().description));
+        return std::unexpected(JobError::failed(writeBrokenText));
     }
     if (unfinished) unfinished->forget(*temporary);
     progress.update(1, std::nullopt, true);

@@ -74,8 +74,12 @@ public:
         bool cancelled = false;
         bool reading = false;  // the source could not be read (else the output could not be written)
         QString message;       // FFmpeg's text, in English
+        // Both the source and the output were open: the export broke off midway (else it never began).
+        bool started = false;
     };
-    // Blocking. The output is left as written whatever the outcome: the caller removes it.
+    // Blocking. The output is left as written whatever the outcome: the caller removes it. A source
+    // whose pictures end well before the length it declares and before the range's end (a file cut
+    // short) fails as a read.
     virtual std::expected<void, ExportFailure> exportMovie(const ExportPlan& plan, const ExportCallbacks& callbacks) = 0;
 
     // A recording read in order for playback: pictures as the decoder gives them (upright, as

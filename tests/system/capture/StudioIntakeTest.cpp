@@ -29,8 +29,8 @@ public:
     std::expected<std::unique_ptr<ScreenSegment>, QString> open(const SegmentPlan&) override {
         return std::unexpected(QStringLiteral("unused"));
     }
-    std::expected<void, QString> join(const QStringList&, const QString&) override {
-        return std::unexpected(QStringLiteral("unused"));
+    std::expected<void, JoinFailure> join(const QStringList&, const QString&) override {
+        return std::unexpected(JoinFailure{QStringLiteral("unused"), 0});
     }
     std::expected<MovieInfo, QString> inspect(const QString& path) override {
         inspected << path;

@@ -46,17 +46,17 @@ QByteArray jpegDeclaring(int width, int height) {
     return bytes;
 }
 
-// A PNG of side × side transparent black pixels in a few megabytes: its rows compressed one by one
-// so that the test never holds the picture.
-QByteArray zeroPng(int side) {
+// A PNG of width × height transparent black pixels (or, `oneBit`, black pixels of one bit each)
+// in a few megabytes: its rows compressed one by one so that the test never holds the picture.
+QByteArray zeroPng(int width, int height, bool oneBit = false) {
     z_stream z{};
     deflateInit(&z, Z_BEST_SPEED);
-    QByteArray row(1 + 4 * side, '\0');
+    QByteArray row(1 + (oneBit ? (width + 7) / 8 : 4 * width), '\0');
     QByteArray out(1 << 16, Qt::Uninitialized), data;
-    for (int y = 0; y < side; ++y) {
+    for (int y = 0; y < height; ++y) {
         z.next_in = reinterpret_cast<Bytef*>(row.data());
         z.avail_in = uInt(row.size());
-        const int flush = y + 1 == side ? Z_FINISH : Z_NO_FLUSH;
+        const int flush = y + 1 == height ? Z_FINISH : Z_NO_FLUSH;
         do {
             z.next_out = reinterpret_cast<Bytef*>(out.data());
             z.avail_out = uInt(out.size());
@@ -65,10 +65,11 @@ QByteArray zeroPng(int side) {
         } while (z.avail_out == 0);
     }
     deflateEnd(&z);
-    QByteArray header = be32(quint32(side)) + be32(quint32(side));
-    header += QByteArray("\x08\x06\x00\x00\x00", 5);
+    QByteArray header = be32(quint32(width)) + be32(quint32(height));
+    header += oneBit ? QByteArray("\x01\x00\x00\x00\x00", 5) : QByteArray("\x08\x06\x00\x00\x00", 5);
     return pngFromChunks({{"IHDR", header}, {"IDAT", data}, {"IEND", {}}});
 }
+QByteArray zeroPng(int side) { return zeroPng(side, side); }
 
 std::int64_t peakResidentBytes() {
     rusage usage{};
@@ -97,10 +98,48 @@ TEST_F(ImageBounds, AGifIsAsLargeAsItsLogicalScreen) {
     EXPECT_EQ(ImageProcessor::pixelSize(big), QSize(16000, 16000));
 
     const QString beyond = write("alem.gif", gifFile(20000, 20000, {{}}));
-    auto refused = ImageProcessor::process(beyond, as(ImageFormat::png));
-    ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().description(), "Não foi possível ler a imagem “alem.gif”.");
     EXPECT_EQ(ImageProcessor::pixelSize(beyond), std::nullopt);
+}
+
+// Pictures that read fine but declare more pixels than the cap are refused as too large, in the
+// job's format when it names one, before anything is decoded; the helper refuses them alike.
+TEST_F(ImageBounds, PicturesBeyondTheCapAreTooLargeNotUnreadable) {
+    // 300 megapixels of one bit each: a valid PNG of a few megabytes.
+    const QString png = write("panorama.png", zeroPng(20000, 15000, true));
+    ASSERT_LT(QFileInfo(png).size(), 8 << 20);
+    const QString gif = write("alem.gif", gifFile(20000, 20000, {{}}));
+    ImageJobOptions compressing;
+    compressing.compress = true;
+    struct Case {
+        QString source;
+        ImageJobOptions options;
+        QString text;
+    };
+    const Case cases[] = {
+        {png, as(ImageFormat::heic), "A imagem “panorama.png” é grande demais para ser convertida em HEIC."},
+        {png, as(ImageFormat::jpeg), "A imagem “panorama.png” é grande demais para ser convertida em JPG."},
+        {png, compressing, "A imagem “panorama.png” é grande demais para ser convertida."},
+        {gif, as(ImageFormat::png), "A imagem “alem.gif” é grande demais para ser convertida em PNG."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const std::int64_t before = peakResidentBytes();
+        auto output = ImageProcessor::process(c.source, c.options);
+        ASSERT_FALSE(output);
+        EXPECT_EQ(output.error().description(), c.text);
+        EXPECT_LT(peakResidentBytes() - before, 64 << 20) << "refused before anything was decoded";
+    }
+
+    const auto helper = CodecModule::helper(QStringLiteral("image"));
+    ASSERT_TRUE(helper);
+    auto ran = ToolProcess::run(*helper, QStringList{QStringLiteral("--memory=%1").arg(ImageProcessor::kConversionBytes)} +
+                                             ImageHelperProtocol::arguments(png, as(ImageFormat::heic)));
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(ran->status, ImageHelperProtocol::exitFailed);
+    const auto report = ImageHelperProtocol::read(ran->standardOutput);
+    ASSERT_TRUE(report.failed);
+    EXPECT_EQ(report.failed->description(), "A imagem “panorama.png” é grande demais para ser convertida em HEIC.");
+    EXPECT_EQ(files(), (QStringList{"alem.gif", "panorama.png"}));
 }
 
 // Conversions whose encoder would hold far more than the picture are refused at once, by name.

@@ -309,13 +309,13 @@ TEST_F(ImageProcessorTest, ACancelledBatchWritesNothingMore) {
     EXPECT_EQ(empty.reports[0].first, 1.0);
 }
 
-TEST_F(ImageProcessorTest, APictureDeclaringTenGigapixelsIsUnreadableNotDecoded) {
+TEST_F(ImageProcessorTest, APictureDeclaringTenGigapixelsIsRefusedNotDecoded) {
     const QString bomb = dir.file("bomba.png");
     test::writeAll(bomb, test::pngDeclaring(100000, 100000));
     ASSERT_LT(QFileInfo(bomb).size(), 2000);
     auto result = ImageProcessor::process(bomb, withFormat(ImageFormat::jpeg));
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().description(), "Não foi possível ler a imagem “bomba.png”.");
+    EXPECT_EQ(result.error().description(), "A imagem “bomba.png” é grande demais para ser convertida em JPG.");
     ImageJobOptions small = withFormat(ImageFormat::webp);
     small.resize = ImageJobOptions::Fit{100, 100, true};
     EXPECT_FALSE(ImageProcessor::process(bomb, small));

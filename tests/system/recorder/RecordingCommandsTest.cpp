@@ -287,3 +287,46 @@ TEST(RecordingCommands, AFullDiskEndsTheRecordingAndTheFeedSaysWhatWasKept) {
     EXPECT_EQ(info->videoTracks, 1);
     EXPECT_GT(info->seconds, 1.5);
 }
+
+// The captures folder fills while the recording runs: at the stop neither the movie nor the
+// segments fit there. The feed says why in our words and where the segments stay, and the next
+// start, with room again, moves them beside the movie.
+TEST(RecordingCommands, AFullCapturesFolderAtTheStopLeavesTheSegmentsWhereTheFeedSays) {
+    if (!test::SmallDisk::inChild()) return test::SmallDisk::runThisTestInChild();
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "two segments to join" : "one segment to move");
+        Commands c;
+        test::SmallDisk disk(c.dir.file("Vídeos"), 8 << 20);
+        ASSERT_TRUE(disk.isMounted());
+        c.start();
+        ASSERT_GT(disk.fill(), 0);
+        QTest::qWait(700);
+        if (paused) {
+            c.actions->pauseRecording();
+            ASSERT_TRUE(c.waitFor(ScreenRecorder::State::paused));
+            c.actions->resumeRecording();
+            ASSERT_TRUE(c.waitFor(ScreenRecorder::State::recording));
+            QTest::qWait(700);
+        }
+        c.stop();
+
+        const QStringList folders = QDir(c.dir.file("caches")).entryList({"VeltoDeck-rec-*"}, QDir::Dirs);
+        ASSERT_EQ(folders.size(), 1);
+        const QString kept = c.dir.file("caches/" + folders.front());
+        ASSERT_EQ(c.activity.history().size(), 1);
+        const ActivityEvent event = c.activity.history().front();
+        EXPECT_EQ(event.title, "Gravação não salva");
+        EXPECT_EQ(event.style, FeedbackStyle::error);
+        EXPECT_EQ(event.detail, "Não foi possível unir a gravação (o disco ficou cheio). Os trechos continuam em " + kept +
+                                    ", e o Velto Deck tenta de novo ao iniciar.");
+        EXPECT_TRUE(c.captures.items().isEmpty());
+        EXPECT_EQ(QDir(kept).entryList({"parte-*.mov"}, QDir::Files).size(), paused ? 2 : 1);
+
+        disk.empty();
+        QSignalSpy posted(c.actions.get(), &CaptureActions::rescuesPosted);
+        c.actions->rescueInterruptedRecordings(c.dir.file("caches"));
+        ASSERT_TRUE(posted.wait(10000));
+        EXPECT_TRUE(QFile::exists(c.dir.file("Vídeos/Gravação 2025-03-04 às 10.20.30.trechos/parte-1.mov")));
+        EXPECT_FALSE(QDir(kept).exists());
+    }
+}

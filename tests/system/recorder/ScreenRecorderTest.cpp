@@ -9,10 +9,7 @@
 #include "support/GivenRecordingSources.h"
 #include "support/SmallDisk.h"
 #include "support/TestEnvironment.h"
-#include "support/ToolRun.h"
-#include "platform/memory/MemoryWorkspace.h"
 #include "system/capture/CaptureModules.h"
-#include "system/studio/StudioExport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -33,6 +30,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 
 using namespace velto;
@@ -193,7 +191,7 @@ public:
     std::expected<std::unique_ptr<ScreenSegment>, QString> open(const SegmentPlan& plan) override {
         return stream().open(plan);
     }
-    std::expected<void, QString> join(const QStringList& segments, const QString& output) override {
+    std::expected<void, JoinFailure> join(const QStringList& segments, const QString& output) override {
         notedWhileJoining = m_unfinished.noted();
         joinedInto = output;
         return stream().join(segments, output);
@@ -205,6 +203,22 @@ public:
 
 private:
     UnfinishedOutputs& m_unfinished;
+};
+
+// The real module, whose joins fail as told.
+class FailingJoin final : public ScreenStream {
+public:
+    explicit FailingJoin(JoinFailure failure) : m_failure(std::move(failure)) {}
+    std::expected<std::unique_ptr<ScreenSegment>, QString> open(const SegmentPlan& plan) override {
+        return stream().open(plan);
+    }
+    std::expected<void, JoinFailure> join(const QStringList&, const QString&) override {
+        return std::unexpected(m_failure);
+    }
+    std::expected<MovieInfo, QString> inspect(const QString& path) override { return stream().inspect(path); }
+
+private:
+    JoinFailure m_failure;
 };
 
 // What ffprobe says of a movie's first video stream.
@@ -360,10 +374,9 @@ TEST(ScreenRecorder, OneSegmentIsMovedIntoPlaceAndATakenNameKeepsTheSegmentsBesi
         taken.close();
         r.record(1.0);
         EXPECT_EQ(r.stop(), std::nullopt);
-        ASSERT_TRUE(r.recorder->lastError());
-        EXPECT_TRUE(r.recorder->lastError()->startsWith("Não foi possível unir a gravação ("));
-        EXPECT_TRUE(r.recorder->lastError()->endsWith(QString("). Os trechos foram salvos em “%1”.").arg(rescue)))
-            << r.recorder->lastError()->toStdString();
+        EXPECT_EQ(r.recorder->lastError(), QString("Não foi possível unir a gravação (outro arquivo já tem esse nome). "
+                                                   "Os trechos foram salvos em “%1”.")
+                                               .arg(rescue));
         EXPECT_TRUE(QFile::exists(r.folder() + "/" + rescue + "/parte-1.mov"));
         QFile kept(r.movie());
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
@@ -483,65 +496,33 @@ TEST(ScreenRecorder, ATrailerThatCannotBeWrittenEndsTheRecordingWithWhatCameBefo
     EXPECT_TRUE(r.leftovers().isEmpty());
 }
 
-TEST(ScreenRecorder, TheJoinAndTheStudioExportSayWhatFailedInTheirOwnWords) {
-    if (!test::SmallDisk::inChild()) return test::SmallDisk::runThisTestInChild();
-    test::ScratchDir dir;
-    test::SmallDisk full(dir.file("cheio"), 8 << 20);
-    ASSERT_TRUE(full.isMounted());
-    // A clip for the studio, whole and cut in half.
-    const QString clip = dir.file("fonte.mp4");
-    test::runTool("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc2=s=320x240:r=30:d=2", "-c:v", "libx264",
-                             "-preset", "ultrafast", "-pix_fmt", "yuv420p", clip});
-    QByteArray half = test::readAll(clip);
-    half.truncate(half.size() / 2);
-    test::writeAll(dir.file("cortada.mp4"), half);
-    const auto project = [](const QString& video) {
-        StudioProject p(QUuid::createUuid(), video, 2, CursorTrack(), StudioStyle(), QDateTime::currentDateTimeUtc());
-        p.sourceSize = Size{320, 240};
-        return p;
-    };
-    MemoryWorkspace workspace;
-    JobProgress progress(Clock::system(), [](std::optional<double>, std::optional<QString>) {});
-
-    // Two segments recorded beside a movie folder on the small disk, which fills before the stop.
-    Recorder r(false);
-    r.movieFolder = dir.file("cheio/Vídeos");
-    r.start();
-    r.record(0.6);
-    r.recorder->pause();
-    r.resume();
-    r.record(0.6);
-    ASSERT_GT(full.fill(), 0);
-
+// A join that fails leaves FFmpeg's words to the log: the reason shown is a refusal of the disk in
+// our words, or the join's own text, inside the rescue's text.
+TEST(ScreenRecorder, AFailedJoinIsReportedInOurWords) {
     struct Row {
-        const char* what;
-        std::function<QString()> fail;
-        QString text;  // FFmpeg's words may follow after " · "
+        JoinFailure failure;
+        QString reason;
     };
     const Row rows[] = {
-        {"segments that cannot be joined",
-         [&] {
-             EXPECT_EQ(r.stop(), std::nullopt);
-             return r.recorder->lastError().value_or(QString());
-         },
-         "Não foi possível unir os trechos da gravação."},
-        {"a recording that cannot be read",
-         [&] {
-             const auto written = StudioExport::run(project(dir.file("cortada.mp4")), dir.file("saída.mp4"), workspace,
-                                                    progress, 2);
-             return written ? QString() : written.error().message;
-         },
-         "Não foi possível ler a gravação."},
-        {"a video that cannot be written",
-         [&] {
-             const auto written = StudioExport::run(project(clip), dir.file("cheio/saída.mp4"), workspace, progress, 2);
-             return written ? QString() : written.error().message;
-         },
-         "Não foi possível gravar o vídeo."},
+        {{"No space left on device", ENOSPC}, "o disco ficou cheio"},
+        // FFmpeg's own refusals come as errnos too.
+        {{"Invalid argument", EINVAL}, "Não foi possível unir os trechos da gravação."},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        const QString text = row.fail();
-        EXPECT_TRUE(text == row.text || text.startsWith(row.text + " · ")) << text.toStdString();
+        SCOPED_TRACE(row.failure.words.toStdString());
+        FailingJoin failing(row.failure);
+        Recorder r(false, 30, 30, &failing);
+        r.start();
+        r.record(0.6);
+        r.recorder->pause();
+        r.resume();
+        r.record(0.6);
+        EXPECT_EQ(r.stop(), std::nullopt);
+        EXPECT_EQ(r.recorder->lastError(), "Não foi possível unir a gravação (" + row.reason +
+                                               "). Os trechos foram salvos em “Gravação 2025-03-04 às 10.20.30.trechos”.");
+        const QString rescued = r.folder() + "/Gravação 2025-03-04 às 10.20.30.trechos";
+        EXPECT_EQ(QDir(rescued).entryList({"parte-*.mov"}, QDir::Files, QDir::Name),
+                  (QStringList{"parte-1.mov", "parte-2.mov"}));
+        EXPECT_EQ(QDir(r.folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 }

@@ -8,6 +8,7 @@
 #include "core/support/Clock.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/memory/MemoryWorkspace.h"
+#include "support/SmallDisk.h"
 #include "support/TestEnvironment.h"
 #include "support/ToolRun.h"
 
@@ -27,14 +28,15 @@ using namespace velto;
 
 namespace {
 
-// A 3 s clip of 1280 × 720 at 30 pictures a second; `tones` audio streams of a sine each.
-QString clip(const test::ScratchDir& dir, const QString& name, int tones) {
+// A 3 s clip of 1280 × 720 at 30 pictures a second; `tones` audio streams of a sine each; `extra`
+// options for its file.
+QString clip(const test::ScratchDir& dir, const QString& name, int tones, const QStringList& extra = {}) {
     const QString path = dir.file(name);
     QStringList args{"-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc2=s=1280x720:r=30:d=3"};
     for (int i = 0; i < tones; ++i) args << "-f" << "lavfi" << "-i" << QStringLiteral("sine=f=%1:d=3:r=44100").arg(440 * (i + 1));
     args << "-map" << "0:v";
     for (int i = 0; i < tones; ++i) args << "-map" << QStringLiteral("%1:a").arg(i + 1);
-    args << "-c:v" << "libx264" << "-preset" << "ultrafast" << "-pix_fmt" << "yuv420p" << "-c:a" << "aac" << path;
+    args << "-c:v" << "libx264" << "-preset" << "ultrafast" << "-pix_fmt" << "yuv420p" << "-c:a" << "aac" << extra << path;
     test::runTool("ffmpeg", args);
     return path;
 }
@@ -167,25 +169,64 @@ TEST(StudioExport, AnEmptyTrimWritesATenthOfASecond) {
     EXPECT_EQ(video[0]["nb_frames"].toString(), "3");
 }
 
-TEST(StudioExport, ADamagedClipFailsAndLeavesNothing) {
+// Whether the export had begun when it failed shows in its text; FFmpeg's words stay in the log.
+// Nothing of the export remains, the old target is untouched and the progress never reached 1.
+TEST(StudioExport, AFailureSaysWhetherTheExportHadBegunAndLeavesNothing) {
     test::ScratchDir dir;
     MemoryWorkspace workspace;
-    const QString whole = clip(dir, "inteira.mp4", 1);
-    QByteArray bytes = test::readAll(whole);
-    bytes.truncate(bytes.size() / 2);
-    const QString damaged = dir.file("cortada.mp4");
-    test::writeAll(damaged, bytes);
-    const QString target = dir.file("saida.mp4");
-    test::writeAll(target, "o vídeo de antes");
-    Progress progress;
-    const auto written = StudioExport::run(projectOn(damaged), target, workspace, progress.progress, 2);
-    ASSERT_FALSE(written);
-    EXPECT_EQ(written.error().message, StudioExport::readFailedText);
-    EXPECT_EQ(test::readAll(target), "o vídeo de antes");
+    const auto cutInHalf = [&](const QString& whole, const QString& name) {
+        QByteArray bytes = test::readAll(whole);
+        bytes.truncate(bytes.size() / 2);
+        test::writeAll(dir.file(name), bytes);
+        return dir.file(name);
+    };
+    // The index after the pictures: half a file has none and does not open.
+    const QString noIndex = cutInHalf(clip(dir, "inteira.mp4", 1), "sem índice.mp4");
+    // The index first: half a file opens, and its pictures end halfway through.
+    const QString indexFirst = clip(dir, "rápida.mp4", 1, {"-movflags", "+faststart"});
+    const QString halfway = cutInHalf(indexFirst, "pela metade.mp4");
+    test::writeAll(dir.file("saida.mp4"), "o vídeo de antes");
+    struct Row {
+        const char* what;
+        QString source;
+        QString target;
+        QString text;
+    };
+    const Row rows[] = {
+        {"the recording does not open", noIndex, dir.file("saida.mp4"), StudioExport::readFailedText},
+        {"the recording breaks off", halfway, dir.file("saida.mp4"), StudioExport::readBrokenText},
+        {"the folder is not there", indexFirst, dir.file("Sem pasta/saida.mp4"), StudioExport::writeFailedText},
+    };
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Progress progress;
+        const auto written = StudioExport::run(projectOn(row.source), row.target, workspace, progress.progress, 2);
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.error().message, row.text);
+        for (const double p : progress.seen) EXPECT_LT(p, 1);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), before);
+    }
+    EXPECT_EQ(test::readAll(dir.file("saida.mp4")), "o vídeo de antes");
     EXPECT_TRUE(workspace.trashed.empty());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-              (QStringList{"cortada.mp4", "inteira.mp4", "saida.mp4"}));
+}
+
+// A disk that fills once the writing runs breaks the export off; its partial file goes.
+TEST(StudioExport, AFullDiskBreaksTheWritingOff) {
+    if (!test::SmallDisk::inChild()) return test::SmallDisk::runThisTestInChild();
+    test::ScratchDir dir;
+    MemoryWorkspace workspace;
+    const QString source = clip(dir, "fonte.mp4", 1);
+    test::SmallDisk full(dir.file("cheio"), 8 << 20);
+    ASSERT_TRUE(full.isMounted());
+    // Room for the file's start, not for the 3 s of video (some megabytes).
+    ASSERT_GT(full.fill(256 << 10), 0);
+    Progress progress;
+    const auto written = StudioExport::run(projectOn(source), dir.file("cheio/saida.mp4"), workspace, progress.progress, 2);
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().message, StudioExport::writeBrokenText);
     for (const double p : progress.seen) EXPECT_LT(p, 1);
+    EXPECT_EQ(QDir(dir.file("cheio")).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{".filler"});
 }
 
 TEST(StudioExport, TheReplacedFileGoesToTheTrashOnlyOnceTheNewOneIsWhole) {
