@@ -2,6 +2,7 @@
 // a text field's menu, the file dialog's labels and buttons, the standard buttons.
 
 #include "app/QtTranslations.h"
+#include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 
 #include <QAbstractFileIconProvider>

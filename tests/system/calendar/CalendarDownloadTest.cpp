@@ -4,6 +4,7 @@
 #include "system/calendar/CalendarService.h"
 
 #include "core/calendar/CalendarSubscription.h"
+#include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 
 #include <QDeadlineTimer>

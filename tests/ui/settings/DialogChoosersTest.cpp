@@ -4,6 +4,7 @@
 
 #include "platform/memory/MemoryAppCatalog.h"
 #include "support/FileDialogs.h"
+#include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 #include "ui/settings/SettingsChoosers.h"
 

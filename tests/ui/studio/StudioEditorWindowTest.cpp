@@ -11,6 +11,7 @@
 #include "platform/memory/MemoryDesktopPreferences.h"
 #include "platform/memory/MemoryWorkspace.h"
 #include "support/FileDialogs.h"
+#include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 #include "ui/kit/Kit.h"
 #include "ui/studio/StudioEditorModel.h"

@@ -2,6 +2,7 @@
 // home folder, never in the folder the program was started from.
 
 #include "support/FileDialogs.h"
+#include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 #include "ui/modules/shelf/FolderChooser.h"
 
