@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/QtTranslations.h"
 #include "app/selfcheck/ProbeSwitches.h"
 #include "app/SessionPlatform.h"
 #include "app/TerminationSignals.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velto Deck"));
     QApplication::setApplicationVersion(QStringLiteral(VELTO_VERSION));
+    velto::loadQtTranslations(application);
     // An accessory: no main window, and closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 

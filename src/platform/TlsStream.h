@@ -32,7 +32,7 @@ public:
     struct Result {
         Status status = Status::ok;
         qsizetype bytes = 0;  // bytes read or written
-        QString error;        // for failed: a short text in Portuguese
+        QString error;        // for failed: a NetworkFailure's description(), for the user
     };
 
     virtual ~TlsStream() = default;

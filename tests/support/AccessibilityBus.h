@@ -45,6 +45,8 @@ public:
     AccessibilityBus& operator=(const AccessibilityBus&) = delete;
 
     bool isAvailable() { return connection().isConnected(); }
+    // The bus itself, for listening to its events.
+    QDBusConnection dbus() { return connection(); }
 
     // The first control named `name` (with the role `role` when given) in any application on the
     // bus, searched again until `milliseconds` pass: a control appears when its view is built.

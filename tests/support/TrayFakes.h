@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -29,8 +30,11 @@ struct FakeTrayDesktop final : TrayDesktop {
     std::function<void(const QList<NearbySend::Device>&, std::function<void(const NearbySend::Device&)>)> device;
     std::optional<QString> desktop;
     std::optional<QString> downloads;
+    // Where each folder picker was asked to open, in order.
+    QStringList pickerStarts;
 
-    std::optional<QString> chooseFolder(const QString& prompt) override {
+    std::optional<QString> chooseFolder(const QString& prompt, const QString& near) override {
+        pickerStarts << near;
         return folder ? folder(prompt) : std::nullopt;
     }
     std::optional<QString> askPassword(const QString& fileName, bool wrong) override {

@@ -1,5 +1,7 @@
 #include "platform/linux/OpenSslTlsStream.h"
 
+#include "core/logging/Log.h"
+#include "core/support/NetworkFailure.h"
 #include "platform/linux/LibrarySymbols.h"
 
 #include <openssl/err.h>
@@ -52,8 +54,7 @@ namespace velto {
     X(X509_verify_cert_error_string) \
     X(ERR_peek_last_error) \
     X(ERR_clear_error) \
-    X(ERR_error_string_n) \
-    X(ERR_reason_error_string)
+    X(ERR_error_string_n)
 
 struct OpenSslFunctions {
 #define VELTO_MEMBER(name) decltype(&::name) name = nullptr;
@@ -100,19 +101,48 @@ void ignoreSigpipe() {
     });
 }
 
-QString errnoText(int error) {
+NetworkFailure errnoKind(int error) {
     switch (error) {
-    case ECONNREFUSED: return QStringLiteral("conexão recusada");
-    case ETIMEDOUT: return QStringLiteral("tempo esgotado");
-    case EHOSTUNREACH: return QStringLiteral("servidor inalcançável");
-    case ENETUNREACH: return QStringLiteral("rede inalcançável");
-    case ECONNRESET: return QStringLiteral("conexão reiniciada pelo servidor");
-    case EPIPE: return QStringLiteral("conexão interrompida");
-    case ENETDOWN: return QStringLiteral("rede desligada");
-    case EADDRNOTAVAIL: return QStringLiteral("endereço indisponível");
-    default: return QString::fromLocal8Bit(strerror(error));
+    case ECONNREFUSED: return NetworkFailure::refused;
+    case ETIMEDOUT: return NetworkFailure::timedOut;
+    case EHOSTUNREACH: return NetworkFailure::hostUnreachable;
+    case ENETUNREACH: return NetworkFailure::networkUnreachable;
+    case ECONNRESET: return NetworkFailure::reset;
+    case EPIPE: return NetworkFailure::interrupted;
+    case ENETDOWN: return NetworkFailure::networkDown;
+    case EADDRNOTAVAIL: return NetworkFailure::addressUnavailable;
+    default: return NetworkFailure::other;
     }
 }
+
+NetworkFailure verifyFailure(long result) {
+    switch (result) {
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+    case X509_V_ERR_CERT_UNTRUSTED: return NetworkFailure::certificateUntrusted;
+    case X509_V_ERR_HOSTNAME_MISMATCH:
+    case X509_V_ERR_IP_ADDRESS_MISMATCH: return NetworkFailure::certificateWrongHost;
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+    case X509_V_ERR_CERT_NOT_YET_VALID: return NetworkFailure::certificateExpired;
+    default: return NetworkFailure::certificateRefused;
+    }
+}
+
+// The user reads the kind in Portuguese; the system's or OpenSSL's own words go to the log.
+TlsStream::Result failure(NetworkFailure kind, const QString& words) {
+    Log::notice(Log::modules(), QStringLiteral("Conexão segura falhou: %1").arg(words));
+    return {TlsStream::Status::failed, 0, description(kind)};
+}
+
+TlsStream::Result errnoFailure(int error, const char* what) {
+    return failure(errnoKind(error),
+                   QStringLiteral("%1: %2").arg(QString::fromLatin1(what), QString::fromLocal8Bit(strerror(error))));
+}
+
+TlsStream::Result timedOut() { return {TlsStream::Status::timedOut, 0, description(NetworkFailure::timedOut)}; }
 
 // getaddrinfo has no time-out of its own: it runs in a thread of its own that reports through an
 // eventfd, and is left to finish alone when the deadline passes first.
@@ -209,7 +239,7 @@ TlsStream::Result OpenSslTlsStream::connectSocket(const QString& host, quint16 p
     resolution->host = host.toStdString();
     resolution->service = std::to_string(port);
     resolution->doneFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (resolution->doneFd < 0) return {Status::failed, 0, errnoText(errno)};
+    if (resolution->doneFd < 0) return errnoFailure(errno, "eventfd");
     std::thread([resolution] {
         addrinfo hints{};
         hints.ai_family = AF_UNSPEC;
@@ -222,21 +252,24 @@ TlsStream::Result OpenSslTlsStream::connectSocket(const QString& host, quint16 p
     }).detach();
     switch (waitFor(resolution->doneFd, POLLIN, deadline, false)) {
     case Wait::ready: break;
-    case Wait::timedOut: return {Status::timedOut, 0, QStringLiteral("tempo esgotado")};
+    case Wait::timedOut: return timedOut();
     case Wait::cancelled:
     case Wait::woken: return {Status::closed, 0, {}};
     }
     if (resolution->status != 0 || !resolution->result) {
-        if (resolution->status == EAI_NONAME || resolution->status == EAI_NODATA)
-            return {Status::failed, 0, QStringLiteral("servidor não encontrado")};
-        return {Status::failed, 0, QString::fromLocal8Bit(gai_strerror(resolution->status))};
+        const QString words = host + QStringLiteral(": ") + QString::fromLocal8Bit(gai_strerror(resolution->status));
+        // EAI_AGAIN: no name server answered, which is how a name looks from a machine offline.
+        if (resolution->status == EAI_NONAME || resolution->status == EAI_NODATA || resolution->status == EAI_AGAIN ||
+            resolution->status == 0)
+            return failure(NetworkFailure::hostNotFound, words);
+        return failure(NetworkFailure::other, words);
     }
 
-    QString lastError = QStringLiteral("servidor não encontrado");
+    int lastError = 0;
     for (addrinfo* ai = resolution->result; ai; ai = ai->ai_next) {
         const int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
         if (fd < 0) {
-            lastError = errnoText(errno);
+            lastError = errno;
             continue;
         }
         m_socket = fd;
@@ -259,7 +292,7 @@ TlsStream::Result OpenSslTlsStream::connectSocket(const QString& host, quint16 p
                 case Wait::timedOut:
                     m_socket = -1;
                     ::close(fd);
-                    return {Status::timedOut, 0, QStringLiteral("tempo esgotado")};
+                    return timedOut();
                 case Wait::cancelled:
                 case Wait::woken:
                     m_socket = -1;
@@ -277,12 +310,13 @@ TlsStream::Result OpenSslTlsStream::connectSocket(const QString& host, quint16 p
             setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
             return {Status::ok, 0, {}};
         }
-        lastError = errnoText(error);
+        lastError = error;
         m_socket = -1;
         ::close(fd);
-        if (now() >= deadline) return {Status::timedOut, 0, QStringLiteral("tempo esgotado")};
+        if (now() >= deadline) return timedOut();
     }
-    return {Status::failed, 0, lastError};
+    if (lastError == 0) return failure(NetworkFailure::hostNotFound, host + QStringLiteral(": nenhum endereço"));
+    return errnoFailure(lastError, "connect");
 }
 
 TlsStream::Result OpenSslTlsStream::sslFailure(int sslError, int ret, const char* what) {
@@ -294,7 +328,7 @@ TlsStream::Result OpenSslTlsStream::sslFailure(int sslError, int ret, const char
         m_api->ERR_clear_error();
         // An end of stream without close_notify, as many servers end a session.
         if (ret == 0 || error == 0 || error == ECONNRESET || error == EPIPE) return {Status::closed, 0, {}};
-        return {Status::failed, 0, errnoText(error)};
+        return errnoFailure(error, what);
     }
     if (sslError == SSL_ERROR_SSL && ERR_GET_REASON(code) == SSL_R_UNEXPECTED_EOF_WHILE_READING) {
         m_api->ERR_clear_error();
@@ -303,32 +337,32 @@ TlsStream::Result OpenSslTlsStream::sslFailure(int sslError, int ret, const char
     char text[256] = {};
     m_api->ERR_error_string_n(code, text, sizeof text);
     m_api->ERR_clear_error();
-    const char* reason = m_api->ERR_reason_error_string(code);
-    return {Status::failed, 0,
-            QStringLiteral("%1: %2").arg(QString::fromLatin1(what), QString::fromLatin1(reason ? reason : text))};
+    return failure(NetworkFailure::secureConnection,
+                   QStringLiteral("%1: %2").arg(QString::fromLatin1(what), QString::fromLatin1(text)));
 }
 
 TlsStream::Result OpenSslTlsStream::handshake(const QString& host, Time deadline) {
     m_api = openSsl();
-    if (!m_api) return {Status::failed, 0, QStringLiteral("TLS indisponível")};
+    if (!m_api) return failure(NetworkFailure::tlsUnavailable, QStringLiteral("libssl.so.3 não abriu"));
     m_ctx = m_api->SSL_CTX_new(m_api->TLS_client_method());
-    if (!m_ctx) return {Status::failed, 0, QStringLiteral("TLS indisponível")};
+    if (!m_ctx) return failure(NetworkFailure::tlsUnavailable, QStringLiteral("SSL_CTX_new falhou"));
     m_api->SSL_CTX_ctrl(m_ctx, SSL_CTRL_SET_MIN_PROTO_VERSION, TLS1_2_VERSION, nullptr);
     // The system's authorities; SSL_CERT_FILE and SSL_CERT_DIR when set.
     m_api->SSL_CTX_set_default_verify_paths(m_ctx);
     m_api->SSL_CTX_set_verify(m_ctx, SSL_VERIFY_PEER, nullptr);
     m_api->SSL_CTX_ctrl(m_ctx, SSL_CTRL_MODE, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER, nullptr);
     m_ssl = m_api->SSL_new(m_ctx);
-    if (!m_ssl) return {Status::failed, 0, QStringLiteral("TLS indisponível")};
+    if (!m_ssl) return failure(NetworkFailure::tlsUnavailable, QStringLiteral("SSL_new falhou"));
     m_api->SSL_set_fd(m_ssl, m_socket.load());
     const QByteArray name = host.toUtf8();
     if (isIpLiteral(host)) {
         if (m_api->X509_VERIFY_PARAM_set1_ip_asc(m_api->SSL_get0_param(m_ssl), name.constData()) != 1)
-            return {Status::failed, 0, QStringLiteral("endereço inválido")};
+            return failure(NetworkFailure::invalidHostName, host + QStringLiteral(": endereço IP recusado pelo OpenSSL"));
     } else {
         m_api->SSL_ctrl(m_ssl, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name, const_cast<char*>(name.constData()));
         m_api->SSL_set_hostflags(m_ssl, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
-        if (m_api->SSL_set1_host(m_ssl, name.constData()) != 1) return {Status::failed, 0, QStringLiteral("nome de servidor inválido")};
+        if (m_api->SSL_set1_host(m_ssl, name.constData()) != 1)
+            return failure(NetworkFailure::invalidHostName, host + QStringLiteral(": nome recusado pelo OpenSSL"));
     }
     for (;;) {
         m_api->ERR_clear_error();
@@ -342,15 +376,15 @@ TlsStream::Result OpenSslTlsStream::handshake(const QString& host, Time deadline
             const long verify = m_api->SSL_get_verify_result(m_ssl);
             if (verify != X509_V_OK) {
                 m_api->ERR_clear_error();
-                return {Status::failed, 0,
-                        QStringLiteral("certificado do servidor recusado: %1")
-                            .arg(QString::fromLatin1(m_api->X509_verify_cert_error_string(verify)))};
+                return failure(verifyFailure(verify),
+                               host + QStringLiteral(": certificado: ") +
+                                   QString::fromLatin1(m_api->X509_verify_cert_error_string(verify)));
             }
-            return sslFailure(error, ret, "falha no TLS");
+            return sslFailure(error, ret, "handshake");
         }
         switch (waitFor(m_socket.load(), events, deadline, false)) {
         case Wait::ready: break;
-        case Wait::timedOut: return {Status::timedOut, 0, QStringLiteral("tempo esgotado")};
+        case Wait::timedOut: return timedOut();
         case Wait::cancelled:
         case Wait::woken: return {Status::closed, 0, {}};
         }
@@ -358,7 +392,7 @@ TlsStream::Result OpenSslTlsStream::handshake(const QString& host, Time deadline
 }
 
 TlsStream::Result OpenSslTlsStream::connect(const QString& rawHost, quint16 port, Time deadline) {
-    if (m_wakeFd < 0 || m_cancelFd < 0 || m_timerFd < 0) return {Status::failed, 0, errnoText(EMFILE)};
+    if (m_wakeFd < 0 || m_cancelFd < 0 || m_timerFd < 0) return errnoFailure(EMFILE, "eventfd");
     if (m_cancelled) return {Status::closed, 0, {}};
     const QString host = hostWithoutBrackets(rawHost);
     Result r = connectSocket(host, port, deadline);
@@ -377,11 +411,11 @@ TlsStream::Result OpenSslTlsStream::read(char* buffer, qsizetype max, Time deadl
         short events = 0;
         if (error == SSL_ERROR_WANT_READ) events = POLLIN;
         else if (error == SSL_ERROR_WANT_WRITE) events = POLLOUT;
-        if (!events) return sslFailure(error, ret, "falha na leitura");
+        if (!events) return sslFailure(error, ret, "read");
         switch (waitFor(m_socket.load(), events, deadline, true)) {
         case Wait::ready: break;
         case Wait::woken: return {Status::woken, 0, {}};
-        case Wait::timedOut: return {Status::timedOut, 0, QStringLiteral("tempo esgotado")};
+        case Wait::timedOut: return timedOut();
         case Wait::cancelled: return {Status::closed, 0, {}};
         }
     }
@@ -403,13 +437,17 @@ TlsStream::Result OpenSslTlsStream::write(const char* data, qsizetype size, Time
         if (error == SSL_ERROR_WANT_READ) events = POLLIN;
         else if (error == SSL_ERROR_WANT_WRITE) events = POLLOUT;
         if (!events) {
-            Result r = sslFailure(error, ret, "falha no envio");
+            Result r = sslFailure(error, ret, "write");
             r.bytes = done;
             return r;
         }
         switch (waitFor(m_socket.load(), events, deadline, false)) {
         case Wait::ready: break;
-        case Wait::timedOut: return {Status::timedOut, done, QStringLiteral("tempo esgotado")};
+        case Wait::timedOut: {
+            Result r = timedOut();
+            r.bytes = done;
+            return r;
+        }
         case Wait::cancelled:
         case Wait::woken: return {Status::closed, done, {}};
         }

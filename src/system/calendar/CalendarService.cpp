@@ -2,6 +2,7 @@
 
 #include "core/support/Trimming.h"
 #include "platform/CalendarStore.h"
+#include "system/network/NetworkReplyFailure.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
@@ -23,7 +24,7 @@ class FeedDownload : public QObject {
 public:
     FeedDownload(const QUrl& url, QObject* context, std::function<void(CalendarService::DownloadResult)> done,
                  Clock& clock, const CalendarService::DownloadLimits& limits)
-        : QObject(context), m_done(std::move(done)), m_clock(clock), m_limits(limits) {
+        : QObject(context), m_done(std::move(done)), m_clock(clock), m_limits(limits), m_url(url) {
         auto* manager = new QNetworkAccessManager(this);
         QNetworkRequest request(url);
         request.setRawHeader("Accept", "text/calendar");
@@ -42,6 +43,8 @@ public:
             m_body += m_reply->readAll();
             if (m_body.size() > m_limits.maxBytes) tooLarge();
         });
+        connect(m_reply, &QNetworkReply::sslErrors, this,
+                [this](const QList<QSslError>& errors) { m_sslErrors = errors; });
         connect(m_reply, &QNetworkReply::finished, this, &FeedDownload::finished);
         // Qt's time-out watches idle time only; a server that trickles bytes meets this one.
         m_deadline = m_clock.schedule(m_limits.totalSeconds, [this] {
@@ -62,6 +65,12 @@ private:
         m_reply->abort();
     }
 
+    // A transport failure in Portuguese; Qt's words go to the log.
+    CalendarService::DownloadError transportError(QNetworkReply::NetworkError error, int status) const {
+        logNetworkFailure(*m_reply, m_url, QStringLiteral("Download de agenda"));
+        return {sentence(networkFailure(error, m_sslErrors)), error, status};
+    }
+
     void finished() {
         const QNetworkReply::NetworkError error = m_reply->error();
         const QVariant statusAttribute = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -71,12 +80,12 @@ private:
             result = std::unexpected(CalendarService::DownloadError{QString::fromUtf8(kTooLarge), error, status});
         } else if (error == QNetworkReply::InsecureRedirectError || error == QNetworkReply::TooManyRedirectsError ||
                    (error != QNetworkReply::NoError && status == 0)) {
-            result = std::unexpected(CalendarService::DownloadError{m_reply->errorString(), error, status});
+            result = std::unexpected(transportError(error, status));
         } else if (status != 0 && (status < 200 || status > 299)) {
             result = std::unexpected(CalendarService::DownloadError{
                 QStringLiteral("O endereço respondeu com erro %1.").arg(status), error, status});
         } else if (error != QNetworkReply::NoError) {
-            result = std::unexpected(CalendarService::DownloadError{m_reply->errorString(), error, status});
+            result = std::unexpected(transportError(error, status));
         } else {
             m_body += m_reply->readAll();
             result = QString::fromUtf8(m_body);
@@ -90,7 +99,9 @@ private:
     std::function<void(CalendarService::DownloadResult)> m_done;
     Clock& m_clock;
     CalendarService::DownloadLimits m_limits;
+    QUrl m_url;
     QNetworkReply* m_reply = nullptr;
+    QList<QSslError> m_sslErrors;
     QByteArray m_body;
     bool m_tooLarge = false;
     Clock::TimerId m_deadline = 0;

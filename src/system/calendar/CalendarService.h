@@ -41,7 +41,7 @@ namespace velto {
 struct FeedDownloadLimits {
     int idleTimeoutMs = 20000;     // no data for this long ends the download (Qt's time-out)
     qint64 maxBytes = 50'000'000;  // a larger body fails
-    double totalSeconds = 300;     // a download still running then ends with Qt's time-out text
+    double totalSeconds = 300;     // a download still running then ends as timed out
 };
 
 class CalendarService : public QObject {
@@ -90,7 +90,8 @@ public:
 
     // One GET of a feed ("Accept: text/calendar", never from a cache, TLS verified against the
     // system's authorities, no redirect from https to http). A status outside 200-299 fails with
-    // "O endereço respondeu com erro 404."; transport failures keep Qt's text. The body is read as
+    // "O endereço respondeu com erro 404."; a transport failure reads as its NetworkFailure
+    // sentence ("Servidor não encontrado."), Qt's words in the log. The body is read as
     // UTF-8, invalid bytes replaced. `done` runs once on the calling thread's event loop, unless
     // `context` (on this thread) is destroyed first, which cancels the download. Feed addresses
     // are secrets: nothing here logs them.

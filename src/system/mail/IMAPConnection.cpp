@@ -2,6 +2,7 @@
 
 #include "core/logging/Log.h"
 #include "core/mail/IMAPResponse.h"
+#include "core/support/NetworkFailure.h"
 
 #include <QStringList>
 
@@ -13,7 +14,7 @@ namespace {
 
 constexpr qsizetype kReceiveChunk = 262144;
 
-const QString kTimedOut = QStringLiteral("tempo esgotado");
+const QString kTimedOut = description(NetworkFailure::timedOut);
 
 const QStringList& trashNames() {
     static const QStringList names{"trash", "lixo", "lixeira", "deleted items", "deleted messages",

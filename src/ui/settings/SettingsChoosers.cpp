@@ -1,6 +1,7 @@
 #include "ui/settings/SettingsChoosers.h"
 
 #include "ui/kit/AppPicker.h"
+#include "ui/kit/ChooserFolder.h"
 #include "ui/settings/SettingsListing.h"
 
 #include <QDir>
@@ -18,7 +19,7 @@ std::optional<QString> chosen(const QString& path) {
 }  // namespace
 
 std::optional<QString> DialogChoosers::chooseFolder(QWidget* parent, const QString& current) {
-    return chosen(QFileDialog::getExistingDirectory(parent, QString(), current));
+    return chosen(QFileDialog::getExistingDirectory(parent, QString(), kit::chooserFolder(current)));
 }
 
 std::optional<QString> DialogChoosers::chooseExportFile(QWidget* parent, const QString& suggestedName) {

@@ -18,6 +18,7 @@ class SettingsChoosers {
 public:
     virtual ~SettingsChoosers() = default;
 
+    // Opens at `current` (kit::chooserFolder: the home folder when it is empty or gone).
     virtual std::optional<QString> chooseFolder(QWidget* parent, const QString& current) = 0;
     virtual std::optional<QString> chooseExportFile(QWidget* parent, const QString& suggestedName) = 0;
     virtual std::optional<QString> chooseImportFile(QWidget* parent) = 0;

@@ -1,10 +1,12 @@
 // The settings window of the real binary in the private desktop session: every way in brings up
 // one window, a shortcut recorded with real key presses takes effect, the restart button starts
-// one fresh process, and each pane is pictured under the desktop's light and dark styles.
+// one fresh process, Qt's own dialogs and menus read in Portuguese under any locale, and each pane
+// is pictured under the desktop's light and dark styles.
 
 #include "core/persistence/JsonCoding.h"
 #include "support/AccessibilityBus.h"
 #include "support/DBusMock.h"
+#include "support/PopupMenuWatch.h"
 #include "support/TestEnvironment.h"
 #include "support/VeltoMachine.h"
 #include "support/X11Client.h"
@@ -307,6 +309,58 @@ TEST(SettingsSession, TheToolbarPaneIgnoresAnApplicationChosenInThePicker) {
         ASSERT_EQ(test::run("xdotool", {"click", "--repeat", "40", "--delay", "10", "5"}), 0);
         QTest::qWait(400);
         EXPECT_FALSE(test::screenshot(QStringLiteral("settings_x11"), "dazezAdezu-end" + suffix).isNull());
+        EXPECT_TRUE(velto.terminate());
+    }
+}
+
+// Qt's own texts under LANG=C.UTF-8: the captures folder's chooser (Qt's own dialog) and the
+// context menu of its text field read in Portuguese over the accessibility bus, the chooser opens
+// in the home folder (the folder not made yet), not where the program was started, and both are
+// pictured under the desktop's light and dark styles.
+TEST(SettingsSession, QtsOwnDialogAndTextMenuReadInPortugueseUnderTheCLocale) {
+    if (!inPrivateSession()) GTEST_SKIP() << "needs scripts/desktop-session";
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const QString suffix = dark ? "-dark" : "-light";
+        Machine machine;
+        QProcessEnvironment env = environment(machine, R"({"hasCompletedOnboarding": true})", dark);
+        for (const char* name : {"LANG", "LC_ALL"}) env.insert(name, "C.UTF-8");
+        for (const char* name : {"LANGUAGE", "LC_MESSAGES"}) env.remove(name);
+        VeltoRun velto(machine, {}, env);
+        ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
+        test::AccessibilityBus bus;
+        ASSERT_TRUE(bus.isAvailable());
+        test::PopupMenuWatch menus(bus);
+        ASSERT_TRUE(menus.isListening());
+        QString window;
+        ASSERT_NO_FATAL_FAILURE(secondLaunchOpensSettings(machine, dark, window));
+
+        // "Módulos": three rows down the sidebar.
+        for (int step = 0; step < 3; ++step) ASSERT_EQ(test::run("xdotool", {"key", "Down"}), 0);
+        const auto change = bus.find(QStringLiteral("Alterar…"), QStringLiteral("push button"));
+        ASSERT_TRUE(change);
+        ASSERT_TRUE(bus.press(*change));
+        ASSERT_TRUE(bus.find(QStringLiteral("Procurar em:"), QStringLiteral("label"))) << velto.log().toStdString();
+        const std::pair<QString, QString> controls[] = {{"Pasta:", "label"},
+                                                        {"Arquivos do tipo:", "label"},
+                                                        {"Escolher", "push button"},
+                                                        {"Cancelar", "push button"},
+                                                        {"Pasta superior", "push button"},
+                                                        {"Criar nova pasta", "push button"}};
+        for (const auto& [name, role] : controls) EXPECT_TRUE(bus.find(name, role, 2000)) << name.toStdString();
+        EXPECT_TRUE(bus.find(machine.path("/home"), QStringLiteral("combo box"), 2000));
+        QTest::qWait(400);
+        EXPECT_FALSE(test::screenshot(QStringLiteral("settings_x11"), "folder-chooser" + suffix).isNull());
+
+        const auto field = bus.find(QStringLiteral("Pasta:"), QStringLiteral("text"));
+        ASSERT_TRUE(field);
+        const QPoint at = bus.extents(*field).center();
+        ASSERT_EQ(test::run("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "3"}), 0);
+        EXPECT_EQ(menus.nextMenu(), (QStringList{"Desfazer\tCtrl+Z", "Refazer\tCtrl+Shift+Z", "Recortar\tCtrl+X",
+                                                 "Copiar\tCtrl+C", "Colar\tCtrl+V", "Excluir", "Selecionar tudo\tCtrl+A"}));
+        QTest::qWait(400);
+        EXPECT_FALSE(test::screenshot(QStringLiteral("settings_x11"), "text-field-menu" + suffix).isNull());
+        ASSERT_EQ(test::run("xdotool", {"key", "Escape", "Escape"}), 0);
         EXPECT_TRUE(velto.terminate());
     }
 }

@@ -4,9 +4,11 @@
 #include "system/calendar/CalendarService.h"
 
 #include "core/calendar/CalendarSubscription.h"
+#include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 
 #include <QDeadlineTimer>
+#include <QMetaEnum>
 #include <QProcess>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -123,11 +125,32 @@ TEST(CalendarDownload, PlainHttpServer) {
     ASSERT_FALSE(big);
     EXPECT_EQ(big.error().description, "O endereço devolveu mais de 50 MB.");
 
-    // Nobody listens: the transport's own words.
-    const auto refused = fetch(QUrl("http://127.0.0.1:1/feed.ics"));
-    ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().network, QNetworkReply::ConnectionRefusedError);
-    EXPECT_FALSE(refused.error().description.isEmpty());
+}
+
+// A failure on the way to the server reads in Portuguese; Qt's words go to the log, without the
+// feed's address, which is a secret.
+TEST(CalendarDownload, TransportFailuresReadInPortuguese) {
+    const struct {
+        const char* url;
+        QNetworkReply::NetworkError network;
+        const char* description;
+    } cases[] = {
+        {"http://127.0.0.1:1/calendar/ical/segredo/basic.ics", QNetworkReply::ConnectionRefusedError,
+         "Conexão recusada."},
+        {"http://agenda.exemplo.invalid/calendar/ical/segredo/basic.ics", QNetworkReply::HostNotFoundError,
+         "Servidor não encontrado."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        LogCapture log;
+        const auto failed = fetch(QUrl(QString::fromLatin1(c.url)));
+        ASSERT_FALSE(failed);
+        EXPECT_EQ(failed.error().network, c.network);
+        EXPECT_EQ(failed.error().description, QString::fromUtf8(c.description));
+        EXPECT_EQ(log.count("Download de agenda falhou"), 1);
+        EXPECT_TRUE(log.contains(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(c.network)));
+        EXPECT_FALSE(log.contains("segredo"));
+    }
 }
 
 TEST(CalendarDownload, TlsServers) {
@@ -146,6 +169,8 @@ TEST(CalendarDownload, TlsServers) {
     const auto untrusted = fetch(QUrl(base + "feed.ics"));
     ASSERT_FALSE(untrusted);
     EXPECT_EQ(untrusted.error().network, QNetworkReply::SslHandshakeFailedError);
+    EXPECT_EQ(untrusted.error().description,
+              "Certificado do servidor recusado: emitido por uma autoridade não confiável.");
 
     // Qt reads neither SSL_CERT_FILE nor SSL_CERT_DIR: the test authority joins Qt's default
     // configuration for the rest of this test.
@@ -177,12 +202,12 @@ TEST(CalendarDownload, TlsServers) {
     const auto wrong = fetch(QUrl(QStringLiteral("https://localhost:%1/feed.ics").arg(wrongHost.port())));
     ASSERT_FALSE(wrong);
     EXPECT_EQ(wrong.error().network, QNetworkReply::SslHandshakeFailedError);
-    EXPECT_FALSE(wrong.error().description.isEmpty());
+    EXPECT_EQ(wrong.error().description, "Certificado do servidor recusado: emitido para outro servidor.");
 
     const auto downgraded = fetch(QUrl(base + "to-redirect"));
     ASSERT_FALSE(downgraded);
     EXPECT_EQ(downgraded.error().network, QNetworkReply::InsecureRedirectError);
-    EXPECT_FALSE(downgraded.error().description.startsWith("O endereço respondeu"));
+    EXPECT_EQ(downgraded.error().description, "Redirecionamento de https para http recusado.");
 
     // No Content-Length: the body is counted as it comes.
     const auto unsized = fetch(QUrl(base + "big-unsized"));
@@ -200,8 +225,10 @@ TEST(CalendarDownload, ATricklingServerMeetsTheFiveMinuteLimit) {
                             Clock::system(), {}, shortIdle);
     ASSERT_FALSE(idle);
 
+    EXPECT_EQ(idle.error().description, "Tempo esgotado.");
+
     // One byte every 0.1 s never lets Qt's time-out fire; five minutes after the start the
-    // download ends all the same, in the words of Qt's time-out.
+    // download ends all the same, as timed out.
     Server slow(feedServer(), {});
     ASSERT_GT(slow.port(), 0);
     ManualClock clock;
@@ -213,8 +240,7 @@ TEST(CalendarDownload, ATricklingServerMeetsTheFiveMinuteLimit) {
     });
     ASSERT_FALSE(trickled);
     EXPECT_EQ(trickled.error().network, idle.error().network);
-    EXPECT_EQ(trickled.error().description, idle.error().description);
-    EXPECT_FALSE(trickled.error().description.isEmpty());
+    EXPECT_EQ(trickled.error().description, "Tempo esgotado.");
 }
 
 TEST(CalendarDownload, ADestroyedContextCancelsWithoutAnswer) {

@@ -5,13 +5,18 @@
 #include "system/mail/IMAPConnection.h"
 
 #include "support/QtPrinters.h"
+#include "support/TestEnvironment.h"
 
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <future>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace velto {
 namespace {
@@ -194,9 +199,12 @@ TEST_F(DovecotTest, UntrustedOrMisnamedCertificateFailsBeforeAnyLogin) {
     struct Case {
         const char* host;
         QString trusted;
+        const char* why;
     } cases[] = {
-        {"localhost", server->otherCaFile()},  // an authority this client does not trust
-        {"127.0.0.2", server->caFile()},       // a certificate that does not name this address
+        // an authority this client does not trust
+        {"localhost", server->otherCaFile(), "certificado do servidor recusado: emitido por uma autoridade não confiável"},
+        // a certificate that does not name this address
+        {"127.0.0.2", server->caFile(), "certificado do servidor recusado: emitido para outro servidor"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.host);
@@ -204,8 +212,7 @@ TEST_F(DovecotTest, UntrustedOrMisnamedCertificateFailsBeforeAnyLogin) {
         IMAPConnection connection(c.host, server->port(), std::make_unique<OpenSslTlsStream>());
         const auto opened = connection.open();
         ASSERT_FALSE(opened);
-        EXPECT_EQ(opened.error().kind, IMAPError::Kind::connection);
-        EXPECT_TRUE(opened.error().text.startsWith("certificado do servidor recusado")) << opened.error().text.toStdString();
+        EXPECT_EQ(opened.error(), IMAPError::connection(QString::fromUtf8(c.why)));
         EXPECT_EQ(connection.login("fabi", DovecotServer::password).error(), IMAPError::closed());
     }
     EXPECT_FALSE(server->log().contains("user=<fabi>"));
@@ -214,6 +221,70 @@ TEST_F(DovecotTest, UntrustedOrMisnamedCertificateFailsBeforeAnyLogin) {
     for (const char* host : {"localhost", "127.0.0.1"}) {
         IMAPConnection connection(host, server->port(), std::make_unique<OpenSslTlsStream>());
         EXPECT_TRUE(connection.open()) << host;
+    }
+}
+
+// A port that greets in plain text where TLS is expected, as a mail server's port without TLS does.
+class PlainGreeter {
+public:
+    PlainGreeter() {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(m_fd, 1) != 0 ||
+            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([fd = m_fd] {
+            const int client = ::accept(fd, nullptr, nullptr);
+            if (client < 0) return;
+            const char greeting[] = "* OK IMAP4rev1 pronto\r\n";
+            [[maybe_unused]] auto n = ::write(client, greeting, sizeof greeting - 1);
+            char buffer[512];
+            while (::read(client, buffer, sizeof buffer) > 0) {
+            }
+            ::close(client);
+        });
+    }
+    ~PlainGreeter() {
+        ::shutdown(m_fd, SHUT_RDWR);
+        if (m_thread.joinable()) m_thread.join();
+        ::close(m_fd);
+    }
+    quint16 port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    quint16 m_port = 0;
+    std::thread m_thread;
+};
+
+// A connection that fails on its way to the server reads in Portuguese; the system's or
+// OpenSSL's own words go to the log.
+TEST(SecureConnection, FailuresReadInPortugueseWithTheSystemsWordsInTheLog) {
+    PlainGreeter plain;
+    ASSERT_NE(plain.port(), 0);
+    const struct {
+        const char* host;
+        quint16 port;
+        const char* description;
+        const char* logged;
+    } cases[] = {
+        {"127.0.0.1", 1, "Sem conexão com o servidor (conexão recusada).", "Connection refused"},
+        {"caixa.exemplo.invalid", 993, "Sem conexão com o servidor (servidor não encontrado).", "caixa.exemplo.invalid"},
+        {"127.0.0.1", plain.port(), "Sem conexão com o servidor (falha na conexão segura).", "handshake: error:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        test::LogCapture log;
+        IMAPConnection connection(c.host, c.port, std::make_unique<OpenSslTlsStream>());
+        const auto opened = connection.open();
+        ASSERT_FALSE(opened);
+        EXPECT_EQ(opened.error().description(), QString::fromUtf8(c.description));
+        EXPECT_EQ(log.count("Conexão segura falhou"), 1);
+        EXPECT_TRUE(log.contains(c.logged));
     }
 }
 

@@ -10,11 +10,14 @@
 #include "core/support/Clock.h"
 #include "platform/memory/MemoryDesktopPreferences.h"
 #include "platform/memory/MemoryWorkspace.h"
+#include "support/FileDialogs.h"
+#include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 #include "ui/kit/Kit.h"
 #include "ui/studio/StudioEditorModel.h"
 #include "ui/studio/StudioEditorView.h"
 #include "ui/studio/StudioEditorWindow.h"
+#include "ui/studio/StudioListing.h"
 #include "ui/studio/StudioPanels.h"
 #include "ui/studio/StudioWidgets.h"
 #include "ui/studio/TimelineTracks.h"
@@ -85,6 +88,37 @@ TEST(StudioEditorWindow, OneWindowPerProjectWithItsTitleAndSizes) {
     EXPECT_EQ(StudioEditorWindow::open(p, s.sources), window);
     EXPECT_EQ(StudioEditorWindow::windows().size(), 1);
     EXPECT_EQ(model->tab(), StudioTab::cut);
+}
+
+// The background picture's chooser opens beside the picture in use, else in the home folder, never
+// in the folder the program was started from.
+TEST(StudioEditorWindow, ThePictureChooserOpensBesideThePictureInUseOrInTheHomeFolder) {
+    Studio s;
+    writeAll(s.dir.file("Fundos/mar.png"), "png");
+    ScratchDir startedIn;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(startedIn.path()));
+    const struct {
+        std::optional<QString> picture;
+        QString opensIn;
+    } cases[] = {
+        {std::nullopt, QDir::homePath()},
+        {s.dir.file("Fundos/mar.png"), s.dir.file("Fundos")},
+    };
+    for (const auto& c : cases) {
+        StudioProject p = demo();
+        if (c.picture) p.style.background = StudioBackground::wallpaper(*c.picture);
+        QWidget* window = StudioEditorWindow::open(p, s.sources);
+        StudioEditorWindow::model(window)->setTab(StudioTab::frame);
+        QPushButton* picture = nullptr;
+        for (QPushButton* b : window->findChildren<QPushButton*>())
+            if (b->text() == studio_texts::imageButton) picture = b;
+        ASSERT_NE(picture, nullptr);
+        const SeenFileDialog seen = answerFileDialog([&] { picture->click(); });
+        EXPECT_TRUE(seen.shown);
+        EXPECT_EQ(seen.folder, c.opensIn);
+    }
+    QDir::setCurrent(before);
 }
 
 TEST(StudioEditorWindow, ClosingWritesAtOnceAndForgetsTheWindow) {

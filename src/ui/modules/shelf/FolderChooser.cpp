@@ -1,5 +1,6 @@
 #include "ui/modules/shelf/FolderChooser.h"
 
+#include "ui/kit/ChooserFolder.h"
 #include "ui/panel/NearbyDeviceMenu.h"
 
 #include <QDialog>
@@ -27,8 +28,8 @@ void bringForward(QWidget* dialog) {
 
 }  // namespace
 
-std::optional<QString> choose(const QString& prompt) {
-    QFileDialog dialog;
+std::optional<QString> choose(const QString& prompt, const QString& near) {
+    QFileDialog dialog(nullptr, QString(), kit::chooserFolder(near));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -89,7 +90,9 @@ TrayDesktop& desktopPrompts() {
     return prompts;
 }
 
-std::optional<QString> DesktopPrompts::chooseFolder(const QString& prompt) { return FolderChooser::choose(prompt); }
+std::optional<QString> DesktopPrompts::chooseFolder(const QString& prompt, const QString& near) {
+    return FolderChooser::choose(prompt, near);
+}
 
 std::optional<QString> DesktopPrompts::askPassword(const QString& fileName, bool wrong) {
     return FolderChooser::askPassword(fileName, wrong);

@@ -16,7 +16,7 @@ namespace velto {
 // The desktop's dialogs and folders, as the tray and its forms ask for them.
 class DesktopPrompts final : public TrayDesktop {
 public:
-    std::optional<QString> chooseFolder(const QString& prompt) override;
+    std::optional<QString> chooseFolder(const QString& prompt, const QString& near) override;
     std::optional<QString> askPassword(const QString& fileName, bool wrong) override;
     // The menu at the pointer (NearbyDeviceMenu).
     void chooseDevice(const QList<NearbySend::Device>& devices, std::function<void(const NearbySend::Device&)> pick,
@@ -34,9 +34,9 @@ TrayDesktop& desktopPrompts();
 
 namespace velto::FolderChooser {
 
-// A folder chosen by the user (folders only, new folders allowed, `prompt` on the accept button);
-// none when cancelled.
-std::optional<QString> choose(const QString& prompt);
+// A folder chosen by the user (folders only, new folders allowed, `prompt` on the accept button),
+// the dialog opened at kit::chooserFolder(near); none when cancelled.
+std::optional<QString> choose(const QString& prompt, const QString& near);
 
 // The password for an archive: "“<fileName>” está protegido", or "Senha incorreta" after a wrong
 // one; none when cancelled or left empty. Typed text comes back as typed. Never logged or kept.

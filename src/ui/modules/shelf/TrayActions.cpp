@@ -185,14 +185,14 @@ std::function<void()> TrayActions::closeWhenDone() {
 }
 
 void TrayActions::moveToChosenFolder(const QList<QUrl>& targets) {
+    const QStringList sources = paths(targets);
     std::optional<QString> folder;
     {
         // The notch stays open under the picker, and lets go however the picker ends.
         const SystemWindowHold hold = m_commands.holdOpenForSystemWindow();
-        folder = m_desktop.chooseFolder(shelf_texts::moveFolderPrompt);
+        folder = m_desktop.chooseFolder(shelf_texts::moveFolderPrompt, sources.value(0));
     }
     if (!folder) return;
-    const QStringList sources = paths(targets);
     runFileJob(shelf_texts::moving, QStringLiteral("folder"), QStringLiteral("Não foi possível mover"),
                ShelfListing::movedTitle,
                [sources, folder = *folder](JobProgress& progress) { return FileOperations::move(sources, folder, progress); },

@@ -20,8 +20,9 @@ class TrayDesktop {
 public:
     virtual ~TrayDesktop() = default;
 
-    // The folder picker with `prompt` on its accept button; none when cancelled.
-    virtual std::optional<QString> chooseFolder(const QString& prompt) = 0;
+    // The folder picker with `prompt` on its accept button, opened at `near` (a file: its own
+    // folder; empty: the home folder; kit::chooserFolder); none when cancelled.
+    virtual std::optional<QString> chooseFolder(const QString& prompt, const QString& near) = 0;
     // The archive password prompt ("Senha incorreta" when `wrong`); none when cancelled or empty.
     virtual std::optional<QString> askPassword(const QString& fileName, bool wrong) = 0;
     // The menu of paired devices when several take files; it keeps the panel of `commands` open

@@ -2,6 +2,7 @@
 
 #include "system/studio/StudioArtwork.h"
 #include "system/studio/StudioWallpapers.h"
+#include "ui/kit/ChooserFolder.h"
 #include "ui/kit/NotchPalette.h"
 #include "ui/studio/StudioEditorModel.h"
 #include "ui/studio/StudioPanels.h"
@@ -136,7 +137,10 @@ public:
         row->addStretch(1);
         auto* image = pushButton(studio_texts::imageButton, QString(), this);
         connect(image, &QPushButton::clicked, this, [this] {
-            const QString path = QFileDialog::getOpenFileName(window(), QString(), QString(), imageFilter());
+            // Opens beside the picture in use, else in the home folder.
+            const auto* current = std::get_if<StudioBackground::Wallpaper>(&m.project().style.background.value);
+            const QString path = QFileDialog::getOpenFileName(
+                window(), QString(), kit::chooserFolder(current ? current->path : QString()), imageFilter());
             if (path.isEmpty()) return;
             m.edit([&](StudioProject& p) { p.style.background = StudioBackground::wallpaper(path); });
         });

@@ -62,7 +62,7 @@ TEST(DialogHold, ADialogFromAFormOrTheTrayReleasesTheNotchHoweverItEnds) {
                 ToolModel model = h.model();
                 model.commands = &notch.model().commands();
                 std::optional<QString> destination;
-                DestinationMenu menu(kit::Binding<std::optional<QString>>::to(destination), model, false);
+                DestinationMenu menu(kit::Binding<std::optional<QString>>::to(destination), ToolContext{model, {}}, false);
                 std::unique_ptr<QMenu> items(menu.makeMenu());
                 QAction* choose = action(items.get(), QStringLiteral("Escolher pasta…"));
                 ASSERT_TRUE(choose);

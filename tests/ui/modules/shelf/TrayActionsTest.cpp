@@ -115,6 +115,8 @@ TEST(TrayActions, DuplicatesAndMovesReportByCountAndCloseTheNotchOnlyAfterAMove)
     EXPECT_EQ(test::readAll(tray.dir.file("Destino/x.txt")), "já estava");
     EXPECT_EQ(test::readAll(tray.dir.file("Destino/x 2.txt")), "dados");
     EXPECT_EQ(tray.dismissals, 1);
+    // Both pickers opened beside the first file, not where the program was started.
+    EXPECT_EQ(tray.desktop.pickerStarts, (QStringList{tray.dir.file("x.txt"), tray.dir.file("x.txt")}));
 
     // A failure keeps the notch open and says why.
     tray.actions->open(SmartTool::duplicate, QList<QUrl>{QUrl::fromLocalFile(tray.dir.file("sumiu.txt"))});

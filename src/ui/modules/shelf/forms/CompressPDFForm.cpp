@@ -26,7 +26,7 @@ CompressPDFForm::CompressPDFForm(ToolContext context, QWidget* parent) : QWidget
     stack->addWidget(m_description);
     stack->addSpace();
     // Wherever the PDFs lie, the menu names the sources' own folder plainly.
-    m_runBar = new RunBar(kit::Binding<std::optional<QString>>::to(m_destination), m_context.model,
+    m_runBar = new RunBar(kit::Binding<std::optional<QString>>::to(m_destination), m_context,
                           ToolFormListing::compressRunTitle(m_context.urls.size()), true, false, false, [this] { run(); });
     stack->addWidget(m_runBar);
     setLayout(stack);

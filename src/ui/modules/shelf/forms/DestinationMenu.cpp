@@ -22,10 +22,10 @@ constexpr int kHeight = 20;
 QFont labelFont() { return kit::systemFont(11.5, kit::Weight::medium); }
 }  // namespace
 
-DestinationMenu::DestinationMenu(kit::Binding<Destination> destination, ToolModel model, bool sourceInNotch,
-                                 QWidget* parent)
-    : HoverButton({}, parent), m_destination(std::move(destination)), m_model(std::move(model)),
-      m_sourceInNotch(sourceInNotch) {
+DestinationMenu::DestinationMenu(kit::Binding<Destination> destination, const ToolContext& context,
+                                 bool sourceInNotch, QWidget* parent)
+    : HoverButton({}, parent), m_destination(std::move(destination)), m_model(context.model),
+      m_firstSource(context.paths().value(0)), m_sourceInNotch(sourceInNotch) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAction([this] {
         QMenu* menu = makeMenu();
@@ -71,7 +71,8 @@ QMenu* DestinationMenu::makeMenu() {
         std::optional<QString> folder;
         {
             const SystemWindowHold hold = m_model.commands->holdOpenForSystemWindow();
-            folder = m_model.desktop.chooseFolder(form_texts::choosePrompt);
+            folder = m_model.desktop.chooseFolder(form_texts::choosePrompt,
+                                                  m_destination.get().value_or(m_firstSource));
         }
         // A cancelled choice leaves the destination as it was.
         if (folder) set(*folder);

@@ -2,10 +2,11 @@
 
 // Where a form's results go: the folder symbol and the current choice ("Mesma pasta", "Pasta No
 // Notch" or the chosen folder's name); a click lists "Downloads", the sources' own folder and
-// "Escolher pasta…". No destination means beside each source.
+// "Escolher pasta…", whose chooser opens at the chosen folder, else at the first source's folder.
+// No destination means beside each source.
 //
 //   std::optional<QString> destination;                     // owned by the form
-//   auto* menu = new DestinationMenu(kit::Binding<std::optional<QString>>::to(destination), model, false);
+//   auto* menu = new DestinationMenu(kit::Binding<std::optional<QString>>::to(destination), context, false);
 
 #include "ui/kit/HoverButton.h"
 #include "ui/kit/Observable.h"
@@ -22,7 +23,7 @@ class DestinationMenu : public kit::HoverButton {
 public:
     using Destination = std::optional<QString>;
 
-    DestinationMenu(kit::Binding<Destination> destination, ToolModel model, bool sourceInNotch,
+    DestinationMenu(kit::Binding<Destination> destination, const ToolContext& context, bool sourceInNotch,
                     QWidget* parent = nullptr);
 
     void setSourceInNotch(bool inNotch);
@@ -45,6 +46,7 @@ private:
 
     kit::Binding<Destination> m_destination;
     ToolModel m_model;
+    QString m_firstSource;  // empty: the form has no files
     bool m_sourceInNotch;
 };
 

@@ -28,7 +28,7 @@ ExtractForm::ExtractForm(ToolContext context, Workspace& trash, AppCommands& app
     stack->addSpace();
     m_runBar = new RunBar(kit::Binding<std::optional<QString>>([this] { return m_destination; },
                                                               [this](const std::optional<QString>& d) { m_destination = d; }),
-                          m_context.model, ToolFormListing::extractRunTitle(m_context.urls.size()), true, false,
+                          m_context, ToolFormListing::extractRunTitle(m_context.urls.size()), true, false,
                           inNotch(), [this] { run(); });
     stack->addWidget(m_runBar);
     setLayout(stack);

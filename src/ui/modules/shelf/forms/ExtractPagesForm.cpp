@@ -34,7 +34,7 @@ ExtractPagesForm::ExtractPagesForm(ToolContext context, QWidget* parent) : QWidg
     stack->addWidget(new FormRow(form_texts::pages, {m_field, m_status}));
     stack->addWidget(hint);
     stack->addSpace();
-    m_runBar = new RunBar(kit::Binding<std::optional<QString>>::to(m_destination), m_context.model,
+    m_runBar = new RunBar(kit::Binding<std::optional<QString>>::to(m_destination), m_context,
                           form_texts::extractPages, true, true, false, [this] { run(); });
     stack->addWidget(m_runBar);
     setLayout(stack);

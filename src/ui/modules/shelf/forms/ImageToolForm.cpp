@@ -82,7 +82,7 @@ ImageToolForm::ImageToolForm(ToolContext context, Mode mode, QWidget* parent)
     stack->addWidget(m_metadataRow);
 
     stack->addSpace();
-    m_runBar = new RunBar(kit::Binding<std::optional<QString>>::to(m_destination), m_context.model, runTitle(), true,
+    m_runBar = new RunBar(kit::Binding<std::optional<QString>>::to(m_destination), m_context, runTitle(), true,
                           !isValid(), false, [this] { run(); });
     stack->addWidget(m_runBar);
     setLayout(stack);

@@ -49,7 +49,7 @@ MergePDFForm::MergePDFForm(ToolContext context, QWidget* parent) : QWidget(paren
     auto* stack = new ToolFormStack(4);
     stack->addWidget(heading);
     stack->addWidget(m_scroll);
-    m_runBar = new RunBar(kit::Binding<std::optional<QString>>::to(m_destination), m_context.model,
+    m_runBar = new RunBar(kit::Binding<std::optional<QString>>::to(m_destination), m_context,
                           ToolFormListing::mergeRunTitle(0), true, false, false, [this] { run(); });
     stack->addWidget(m_runBar);
     setLayout(stack);

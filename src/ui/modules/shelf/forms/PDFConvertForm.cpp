@@ -38,7 +38,7 @@ PDFConvertForm::PDFConvertForm(ToolContext context, TextRecognizer* recognizer, 
     stack->addWidget(m_resolutionRow);
     stack->addWidget(m_description);
     stack->addSpace();
-    m_runBar = new RunBar(kit::Binding<std::optional<QString>>::to(m_destination), m_context.model,
+    m_runBar = new RunBar(kit::Binding<std::optional<QString>>::to(m_destination), m_context,
                           ToolFormListing::convertRunTitle(m_format), true, false, m_context.inNotch(),
                           [this] { run(); });
     stack->addWidget(m_runBar);

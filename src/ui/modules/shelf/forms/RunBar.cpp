@@ -7,7 +7,7 @@
 
 namespace velto {
 
-RunBar::RunBar(kit::Binding<std::optional<QString>> destination, ToolModel model, const QString& title,
+RunBar::RunBar(kit::Binding<std::optional<QString>> destination, const ToolContext& context, const QString& title,
                bool showsDestination, bool disabled, bool sourceInNotch, std::function<void()> action,
                QWidget* parent)
     : QWidget(parent),
@@ -15,7 +15,7 @@ RunBar::RunBar(kit::Binding<std::optional<QString>> destination, ToolModel model
     auto stack = kit::Stack::vertical(8).crossAlignment(Qt::AlignRight);
     stack.add(m_button, Qt::AlignRight);
     if (showsDestination) {
-        m_menu = new DestinationMenu(std::move(destination), std::move(model), sourceInNotch);
+        m_menu = new DestinationMenu(std::move(destination), context, sourceInNotch);
         stack.add(m_menu, Qt::AlignRight);
     }
     stack.install(this);

@@ -4,7 +4,7 @@
 // and under it, when the form has one, the destination menu; both against the right edge. A
 // disabled bar dims only the button: the menu still works.
 //
-//   auto* bar = new RunBar(destination.binding(), context.model, "Comprimir PDF", true, false, false,
+//   auto* bar = new RunBar(destination.binding(), context, "Comprimir PDF", true, false, false,
 //                          [this] { run(); });
 //   bar->setDisabled(!isValid());                          // as the form's input changes
 
@@ -26,7 +26,7 @@ class NotchActionButton;
 class RunBar : public QWidget {
     Q_OBJECT
 public:
-    RunBar(kit::Binding<std::optional<QString>> destination, ToolModel model, const QString& title,
+    RunBar(kit::Binding<std::optional<QString>> destination, const ToolContext& context, const QString& title,
            bool showsDestination, bool disabled, bool sourceInNotch, std::function<void()> action,
            QWidget* parent = nullptr);
 

@@ -17,7 +17,7 @@ SimpleToolForm::SimpleToolForm(ToolContext context, const QString& message, cons
     auto* stack = new ToolFormStack(10);
     stack->addWidget(m_message);
     stack->addSpace();
-    m_runBar = new RunBar(kit::Binding<std::optional<QString>>::to(m_destination), m_context.model, runTitle,
+    m_runBar = new RunBar(kit::Binding<std::optional<QString>>::to(m_destination), m_context, runTitle,
                           showsDestination, false, false, [this] { this->run(); });
     stack->addWidget(m_runBar);
     setLayout(stack);

@@ -25,7 +25,7 @@ SplitPDFForm::SplitPDFForm(ToolContext context, QWidget* parent) : QWidget(paren
     auto* stack = new ToolFormStack(8);
     stack->addWidget(new FormRow(form_texts::pagesPerPart, {m_stepper, m_countLine}));
     stack->addSpace();
-    m_runBar = new RunBar(kit::Binding<std::optional<QString>>::to(m_destination), m_context.model, form_texts::split,
+    m_runBar = new RunBar(kit::Binding<std::optional<QString>>::to(m_destination), m_context, form_texts::split,
                           true, false, false, [this] { run(); });
     stack->addWidget(m_runBar);
     setLayout(stack);

@@ -19,7 +19,7 @@ VideoForm::VideoForm(ToolContext context, QWidget* parent) : QWidget(parent), m_
     auto* stack = new ToolFormStack(8);
     stack->addWidget(new FormRow(form_texts::preset, {m_picker}));
     stack->addSpace();
-    m_runBar = new RunBar(kit::Binding<std::optional<QString>>::to(m_destination), m_context.model,
+    m_runBar = new RunBar(kit::Binding<std::optional<QString>>::to(m_destination), m_context,
                           ToolFormListing::videoRunTitle(m_context.urls.size()), true, false, false, [this] { run(); });
     stack->addWidget(m_runBar);
     setLayout(stack);

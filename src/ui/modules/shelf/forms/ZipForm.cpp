@@ -29,7 +29,7 @@ ZipForm::ZipForm(ToolContext context, QWidget* parent) : QWidget(parent), m_cont
     auto* stack = new ToolFormStack(8);
     stack->addWidget(new FormRow(form_texts::name, {m_field, extension}));
     stack->addSpace();
-    m_runBar = new RunBar(kit::Binding<std::optional<QString>>::to(m_destination), m_context.model, form_texts::compress,
+    m_runBar = new RunBar(kit::Binding<std::optional<QString>>::to(m_destination), m_context, form_texts::compress,
                           true, true, false, [this] { run(); });
     stack->addWidget(m_runBar);
     setLayout(stack);

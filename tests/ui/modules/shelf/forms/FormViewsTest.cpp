@@ -120,7 +120,8 @@ TEST(FormViews, TheImageFormShowsTheRowsItsModeNeeds) {
 TEST(FormViews, TheDestinationMenuChoosesWhereResultsGo) {
     FormsHarness h;
     std::optional<QString> destination;
-    DestinationMenu menu(kit::Binding<std::optional<QString>>::to(destination), h.model(), false);
+    const QString source = h.dir.file("Fotos/praia.png");
+    DestinationMenu menu(kit::Binding<std::optional<QString>>::to(destination), h.context({source}), false);
     EXPECT_EQ(menu.title(), "Mesma pasta");
     EXPECT_EQ(menu.toolTip(), "Os resultados são salvos ao lado do original, sem sobrescrever nada.");
     EXPECT_EQ(menu.accessibleName(), "Mesma pasta");
@@ -143,6 +144,9 @@ TEST(FormViews, TheDestinationMenuChoosesWhereResultsGo) {
     action(items.get(), "Mesma pasta do original")->trigger();
     EXPECT_EQ(destination, std::nullopt);
     EXPECT_EQ(menu.title(), "Mesma pasta");
+    // The picker opens at the folder chosen so far, and beside the source without one.
+    action(items.get(), "Escolher pasta…")->trigger();
+    EXPECT_EQ(h.desktop.pickerStarts, (QStringList{h.dir.file("Downloads"), h.dir.file("Downloads"), source}));
 
     // Sources in the notch: both the label and the second item say so, and it still clears.
     menu.setSourceInNotch(true);

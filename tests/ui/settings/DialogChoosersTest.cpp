@@ -1,0 +1,48 @@
+// The settings' folder chooser is Qt's own dialog: it opens at the folder asked for, at the
+// nearest folder above one not made yet, or in the home folder, never in the folder the program
+// was started from.
+
+#include "platform/memory/MemoryAppCatalog.h"
+#include "support/FileDialogs.h"
+#include "support/QtPrinters.h"
+#include "support/TestEnvironment.h"
+#include "ui/settings/SettingsChoosers.h"
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+using namespace velto::test;
+
+TEST(DialogChoosers, TheFolderChooserOpensAtTheFolderAskedForOrInTheHomeFolder) {
+    ScratchDir dir;
+    QDir().mkpath(dir.file("Imagens"));
+    writeAll(dir.file("Imagens/foto.png"), "x");
+    ScratchDir startedIn;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(startedIn.path()));
+
+    const QString home = QDir::homePath();
+    const struct {
+        QString current;
+        QString opensIn;
+    } cases[] = {
+        {dir.file("Imagens"), dir.file("Imagens")},
+        // The default captures folder before the first capture made it.
+        {dir.file("Imagens/Velto Deck"), dir.file("Imagens")},
+        {dir.file("Imagens/foto.png"), dir.file("Imagens")},
+        {QString(), home},
+        {QStringLiteral("Imagens"), home},
+        {QStringLiteral("/velto-nowhere/Capturas"), home},
+    };
+    MemoryAppCatalog apps;
+    DialogChoosers choosers(apps);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.current.toStdString());
+        std::optional<QString> chosen = QStringLiteral("not asked");
+        const SeenFileDialog seen = answerFileDialog([&] { chosen = choosers.chooseFolder(nullptr, c.current); });
+        EXPECT_TRUE(seen.shown);
+        EXPECT_EQ(seen.folder, c.opensIn);
+        EXPECT_EQ(chosen, std::nullopt);
+    }
+    QDir::setCurrent(before);
+}
