@@ -1,8 +1,8 @@
 // The first Play of a fresh studio project, pressed as soon as its editor window is there (the
 // video still opening), in the application in this process over the session's sound server: the
 // playhead waits for the first picture, then the video plays to its end at the pace of the sound
-// and the play button comes back. Several fresh projects in a
-// row, each on a video of its own; the first also loads the studio's codec module.
+// and the play button comes back. Several fresh projects in a row, each on a video of its own;
+// the first also loads the studio's codec module.
 
 #include "app/AppCommandCenter.h"
 #include "app/AppServices.h"
