@@ -7,10 +7,12 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <dlfcn.h>
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace velto {
 
@@ -26,6 +28,7 @@ struct Tesseract {
     decltype(&TessBaseAPISetImage) setImage = nullptr;
     decltype(&TessBaseAPISetSourceResolution) setSourceResolution = nullptr;
     decltype(&TessBaseAPIRecognize) recognize = nullptr;
+    decltype(&TessBaseAPIMeanTextConf) meanConfidence = nullptr;
     decltype(&TessBaseAPIGetIterator) iterator = nullptr;
     decltype(&TessResultIteratorGetUTF8Text) lineText = nullptr;
     decltype(&TessResultIteratorNext) next = nullptr;
@@ -54,6 +57,7 @@ const Tesseract& tesseract() {
                          resolveSymbol(library, "TessBaseAPISetImage", t.setImage) &&
                          resolveSymbol(library, "TessBaseAPISetSourceResolution", t.setSourceResolution) &&
                          resolveSymbol(library, "TessBaseAPIRecognize", t.recognize) &&
+                         resolveSymbol(library, "TessBaseAPIMeanTextConf", t.meanConfidence) &&
                          resolveSymbol(library, "TessBaseAPIGetIterator", t.iterator) &&
                          resolveSymbol(library, "TessResultIteratorGetUTF8Text", t.lineText) &&
                          resolveSymbol(library, "TessResultIteratorNext", t.next) &&
@@ -121,6 +125,80 @@ QByteArray usableLanguages(const Tesseract& t, const QStringList& wanted) {
     return result;
 }
 
+// One pass over a picture: its lines, and how much was read how surely.
+struct Reading {
+    QStringList lines;
+    qsizetype characters = 0;  // letters, digits and marks read, spaces not counted
+    int confidence = 0;        // the engine's mean word confidence, 0 to 100
+
+    // More text read more surely is better; no text is worth nothing, however sure the engine is
+    // of the nothing.
+    double worth() const { return double(characters) * confidence; }
+};
+
+std::optional<Reading> readPass(const Tesseract& t, TessBaseAPI* api, const QImage& picture) {
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    t.setImage(api, rgb.constBits(), rgb.width(), rgb.height(), 3, int(rgb.bytesPerLine()));
+    // The picture's own resolution helps the layout analysis; Qt's default (96) when it names none.
+    const int dpi = int(std::lround(picture.dotsPerMeterX() * 0.0254));
+    t.setSourceResolution(api, std::clamp(dpi, 70, 2400));
+    oneThreadOnly(t);
+    if (t.recognize(api, nullptr) != 0) return std::nullopt;
+
+    Reading reading;
+    if (TessResultIterator* it = t.iterator(api)) {
+        do {
+            char* text = t.lineText(it, tesseract::RIL_TEXTLINE);
+            if (!text) continue;
+            const QString line = QString::fromUtf8(text).trimmed();
+            t.deleteText(text);
+            if (line.isEmpty()) continue;
+            reading.lines << line;
+            reading.characters += std::count_if(line.cbegin(), line.cend(), [](QChar c) { return !c.isSpace(); });
+        } while (t.next(it, tesseract::RIL_TEXTLINE));
+        t.deleteIterator(it);
+    }
+    reading.confidence = std::clamp(t.meanConfidence(api), 0, 100);
+    return reading;
+}
+
+// The picture in grey, its contrast spread over the whole range, with the text dark on a light
+// ground: the ground is what most of the picture is, so when the median lies nearer the dark end
+// than the light one, light text stands on a dark ground and the grey is turned over. The engine's
+// global threshold splits a gradient ground in two (white text on a blue gradient then reads as
+// nothing); this pass is thresholded locally instead.
+QImage normalisedPicture(const QImage& picture) {
+    QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    std::array<qint64, 256> histogram{};
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x) ++histogram[row[x]];
+    }
+    int darkest = 0, lightest = 255;
+    while (darkest < 255 && histogram[size_t(darkest)] == 0) ++darkest;
+    while (lightest > 0 && histogram[size_t(lightest)] == 0) --lightest;
+    const qint64 half = (qint64(grey.width()) * grey.height() + 1) / 2;
+    int median = 0;
+    for (qint64 seen = 0; median < 255; ++median) {
+        seen += histogram[size_t(median)];
+        if (seen >= half) break;
+    }
+    const bool lightText = median - darkest < lightest - median;
+    const int range = std::max(1, lightest - darkest);
+    std::array<uchar, 256> map{};
+    for (int v = 0; v < 256; ++v) {
+        const int spread = std::clamp((v - darkest) * 255 / range, 0, 255);
+        map[size_t(v)] = uchar(lightText ? 255 - spread : spread);
+    }
+    for (int y = 0; y < grey.height(); ++y) {
+        uchar* row = grey.scanLine(y);
+        for (int x = 0; x < grey.width(); ++x) row[x] = map[row[x]];
+    }
+    grey.setDotsPerMeterX(picture.dotsPerMeterX());
+    grey.setDotsPerMeterY(picture.dotsPerMeterY());
+    return grey;
+}
+
 }  // namespace
 
 TesseractTextRecognizer::TesseractTextRecognizer(QStringList languages) : m_languages(std::move(languages)) {}
@@ -138,27 +216,19 @@ std::expected<QString, TextRecognitionError> TesseractTextRecognizer::recognize(
     if (!engine.start(languages))
         return std::unexpected(TextRecognitionError{QStringLiteral("Não foi possível iniciar o reconhecimento de texto.")});
     t.setPageSegMode(engine.api, tesseract::PSM_AUTO);
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    t.setImage(engine.api, rgb.constBits(), rgb.width(), rgb.height(), 3, int(rgb.bytesPerLine()));
-    // The picture's own resolution helps the layout analysis; Qt's default (96) when it names none.
-    const int dpi = int(std::lround(rgb.dotsPerMeterX() * 0.0254));
-    t.setSourceResolution(engine.api, std::clamp(dpi, 70, 2400));
-    oneThreadOnly(t);
-    if (t.recognize(engine.api, nullptr) != 0)
-        return std::unexpected(TextRecognitionError{QStringLiteral("O reconhecimento de texto falhou.")});
+    const QString failed = QStringLiteral("O reconhecimento de texto falhou.");
 
-    QStringList lines;
-    if (TessResultIterator* it = t.iterator(engine.api)) {
-        do {
-            char* text = t.lineText(it, tesseract::RIL_TEXTLINE);
-            if (!text) continue;
-            const QString line = QString::fromUtf8(text).trimmed();
-            t.deleteText(text);
-            if (!line.isEmpty()) lines << line;
-        } while (t.next(it, tesseract::RIL_TEXTLINE));
-        t.deleteIterator(it);
-    }
-    return lines.join(QLatin1Char('\n'));
+    // Twice: the picture as it is, with the engine's own global threshold (which keeps colours
+    // apart that grey would merge), then the normalised grey, thresholded locally (Sauvola). The
+    // better reading is kept.
+    t.setVariable(engine.api, "thresholding_method", "0");
+    const std::optional<Reading> asIs = readPass(t, engine.api, image);
+    if (!asIs) return std::unexpected(TextRecognitionError{failed});
+    t.setVariable(engine.api, "thresholding_method", "2");
+    const std::optional<Reading> normalised = readPass(t, engine.api, normalisedPicture(image));
+    if (!normalised) return std::unexpected(TextRecognitionError{failed});
+    const Reading& kept = normalised->worth() > asIs->worth() ? *normalised : *asIs;
+    return kept.lines.join(QLatin1Char('\n'));
 }
 
 }  // namespace velto

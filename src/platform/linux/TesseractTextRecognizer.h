@@ -9,7 +9,9 @@ namespace velto {
 // Text recognition with tesseract 5's LSTM engine and the Portuguese, English and Spanish data
 // that are installed (in that order of preference). libtesseract is opened with dlopen on the first
 // call, so the resident application never maps it (it pulls in libcurl, libarchive and more).
-// Every call runs its own engine instance.
+// Every call runs its own engine instance and reads the picture twice: as it is, and as grey with
+// its contrast spread and light text turned dark, thresholded locally (light text on a gradient);
+// the reading with more characters read at a higher mean confidence is kept.
 class TesseractTextRecognizer final : public TextRecognizer {
 public:
     // `languages`: tesseract's language codes, best first.

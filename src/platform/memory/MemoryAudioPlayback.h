@@ -3,6 +3,7 @@
 #include "platform/AudioPlayback.h"
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -15,7 +16,10 @@ public:
     explicit MemoryPlaybackStream(Fill fill) : m_fill(std::move(fill)) {}
 
     void setRunning(bool running) override { m_running = running; }
-    void flush() override { m_pulled = 0; }
+    void flush() override {
+        if (onFlush) onFlush();
+        m_pulled = 0;
+    }
     std::optional<double> played() const override { return double(m_pulled.load()) / rate; }
 
     bool isRunning() const { return m_running; }
@@ -33,6 +37,10 @@ public:
         std::lock_guard guard(m_lock);
         return m_heard;
     }
+
+    // Runs as each flush begins, on the flushing thread (a test can hold the stream's owner there;
+    // what it pulls meanwhile is dropped with the rest). Set it while no flush can be under way.
+    std::function<void()> onFlush;
 
 private:
     Fill m_fill;

@@ -131,6 +131,13 @@ struct StudioPlayer::Worker {
         soundStart = soundTaken = 0;
     }
 
+    // Drops the sound not yet taken: the stream plays silence until the next restart.
+    void holdSound() {
+        std::lock_guard guard(soundLock);
+        sound.clear();
+        soundStart = soundTaken;
+    }
+
     void post(std::function<void(StudioPlayer*)> call) {
         StudioPlayer* player = owner;
         QMetaObject::invokeMethod(player, [player, call = std::move(call)] { call(player); }, Qt::QueuedConnection);
@@ -250,22 +257,28 @@ struct StudioPlayer::Worker {
                 if (!isPlaying && shown && !seek) draw(*shown, shownAt);
             }
             if (seek && reader) {
+                // Until the clock restarts the stream plays silence, not the sound of the time
+                // left behind.
+                holdSound();
                 reader->seek(*seek);
                 ahead.clear();
                 ended = false;
                 soundEnded = false;
                 decoded.clear();
-                if (stream) {
-                    const auto wanted = qsizetype(soundAhead * PlaybackStream::rate);
-                    soundEnded = reader->sound(decoded, wanted) < wanted;
-                }
-                restartClock(*seek, decoded, generation);
+                // The picture first: the clock (and the sound) start from it once it is drawn, so
+                // that a slow first picture (a video just opened, a busy machine) is not played
+                // past unseen while the time runs on.
                 if (read()) {
                     shown = std::move(ahead.front());
                     ahead.pop_front();
                     shownAt = *seek;
                     draw(*shown, shownAt);
                 }
+                if (stream) {
+                    const auto wanted = qsizetype(soundAhead * PlaybackStream::rate);
+                    soundEnded = reader->sound(decoded, wanted) < wanted;
+                }
+                restartClock(*seek, decoded, generation);
                 seekToAnnounce = generation;
             }
             if (seekToAnnounce) {

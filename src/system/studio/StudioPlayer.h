@@ -55,7 +55,9 @@ public:
     // 1 for an empty view.
     static double previewFactor(const StudioProject& project, QSize view);
 
-    // Plays from the current time; at the end of the video it pauses and announces ended().
+    // Plays from the current time; at the end of the video it pauses and announces ended(). After
+    // a seek (the opening's included) the time stands until the picture of that time is drawn: the
+    // clock and the sound start from it.
     void play();
     void pause();
     bool isPlaying() const;

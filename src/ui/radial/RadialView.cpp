@@ -96,6 +96,12 @@ void RadialView::setBlended(bool blended) {
     invalidateCaches();
 }
 
+void RadialView::setDrawnOverParent(bool over) {
+    if (over == m_overParent) return;
+    m_overParent = over;
+    update();
+}
+
 QTransform RadialView::restingTransform() const {
     const double f = factor();
     QTransform t;
@@ -659,9 +665,11 @@ void RadialView::paintEvent(QPaintEvent* event) {
     };
     QPainter p(this);
     // One rectangle (a label growing, the record turning, an opening) is drawn in place when the
-    // window's picture is of the frame's kind, which gives the same pixels without the copy.
+    // window's picture is of the frame's kind, which gives the same pixels without the copy. Over
+    // a parent's ground never: each band begins by clearing its part.
     const QPaintDevice* target = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
-    const bool inPlace = event->region().rectCount() == 1 && target && target->devType() == QInternal::Image &&
+    const bool inPlace = !m_overParent && event->region().rectCount() == 1 && target &&
+                         target->devType() == QInternal::Image &&
                          static_cast<const QImage*>(target)->format() == QImage::Format_ARGB32_Premultiplied;
     if (inPlace) {
         paintBands(p);
@@ -676,7 +684,7 @@ void RadialView::paintEvent(QPaintEvent* event) {
             QPainter f(&m_frame);
             paintBands(f);
         }
-        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.setCompositionMode(m_overParent ? QPainter::CompositionMode_SourceOver : QPainter::CompositionMode_Source);
         for (const QRect& part : event->region()) {
             p.setClipRect(part);
             p.drawImage(QRectF(part), m_frame, QRectF(QPointF(part.topLeft()) * dpr, QSizeF(part.size()) * dpr));

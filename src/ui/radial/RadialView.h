@@ -85,6 +85,11 @@ public:
     // drawing: the window system shifts the picture and nothing is repainted for it.
     void setNudgeMovesWindow(bool moves) { m_nudgeMovesWindow = moves; }
 
+    // The view lies on a ground its parent paints (the settings preview's card) rather than being
+    // its window's whole picture: its frames are blended over that ground instead of written over
+    // it, where the clear parts would show as the window's black.
+    void setDrawnOverParent(bool over);
+
     // What is drawn now, in the widget's coordinates: the disc, the fan, the labels, the tooltip and
     // the ring indicator (the panel's shape and input region without a compositor).
     QRegion drawnRegion() const;
@@ -275,6 +280,7 @@ private:
     bool m_baseStale = false;  // the base shows another backdrop
     bool m_blended = true;
     bool m_nudgeMovesWindow = false;
+    bool m_overParent = false;
     QElapsedTimer m_opening;
     QTimer* m_recordTimer = nullptr;
     QTimer* m_timeTimer = nullptr;

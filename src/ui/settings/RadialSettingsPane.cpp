@@ -137,6 +137,8 @@ RadialPreviewCard::RadialPreviewCard(RadialState& state, const Clock& clock, QWi
     setMinimumSize(int(RadialPreview::kSide), 380);
     m_view = new RadialView(state, clock, this);
     m_view->setFixedSize(int(RadialPreview::kSide), int(RadialPreview::kSide));
+    // The dial stands on the card's gradient, not on a window of its own.
+    m_view->setDrawnOverParent(true);
     m_view->setMouseTracking(true);
     m_view->installEventFilter(this);
 }

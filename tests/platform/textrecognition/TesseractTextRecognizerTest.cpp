@@ -1,4 +1,5 @@
 #include "platform/linux/TesseractTextRecognizer.h"
+#include "support/TextPictures.h"
 
 #include <QFont>
 #include <QImage>
@@ -32,6 +33,32 @@ TEST(TesseractTextRecognizer, LinesComeBackInOrderJoinedByLineFeedsAndABlankPict
     auto blank = recognizer.recognize(page({}));
     ASSERT_TRUE(blank);
     EXPECT_EQ(*blank, QString());
+}
+
+// Light text on an uneven ground: the engine's global threshold cuts the gradient in two and the
+// letters vanish in one half, so the picture is read again normalised; dark text and an empty
+// gradient are read as before.
+TEST(TesseractTextRecognizer, LightTextOnAGradientIsReadAndAnEmptyGradientStaysEmpty) {
+    TesseractTextRecognizer recognizer;
+    const QString hello = QStringLiteral("Olá Velto");
+    struct Case {
+        const char* name;
+        QImage picture;
+        QString text;
+    };
+    const Case cases[] = {
+        {"white on a navy to sky-blue gradient", test::textBanner(hello, test::navy, test::skyBlue, Qt::white), hello},
+        {"white on a light blue gradient", test::textBanner(hello, QColor(0x4f, 0x8d, 0xf5), QColor(0xa6, 0xc8, 0xff), Qt::white), hello},
+        {"black on white", test::textBanner(hello, Qt::white, Qt::white, Qt::black), hello},
+        {"black on a cream to amber gradient", test::textBanner(hello, QColor(0xff, 0xf7, 0xcc), QColor(0xf5, 0x9e, 0x0b), Qt::black), hello},
+        {"nothing on the blue gradient", test::textBanner({}, test::navy, test::skyBlue, Qt::white), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto text = recognizer.recognize(c.picture);
+        ASSERT_TRUE(text) << text.error().description.toStdString();
+        EXPECT_EQ(*text, c.text);
+    }
 }
 
 TEST(TesseractTextRecognizer, MissingLanguageDataIsAnErrorNotAnEmptyText) {

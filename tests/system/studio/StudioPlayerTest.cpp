@@ -16,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 using namespace velto;
 
@@ -196,6 +199,49 @@ TEST(StudioPlayer, PlaysToTheSoundClockWithTheStyleVolumeAndStopsAtTheEnd) {
     EXPECT_DOUBLE_EQ(p.player.time(), 3.0);
     ASSERT_GE(playing.size(), 4);
     EXPECT_FALSE(playing.last().at(0).toBool());
+}
+
+// The clock starts from a seek's picture, not before it: a first picture that takes long to come
+// (a video just opened, a busy machine) would otherwise be played past unseen while the time runs
+// on. The worker is held at the moment it restarts its clock for a seek made while playing: by
+// then the picture of that time has been drawn, and what the server takes meanwhile is silence,
+// not the sound of the time left; play then goes on from the picture.
+TEST(StudioPlayer, ASeeksClockStartsOnceItsPictureIsDrawn) {
+    test::ScratchDir dir;
+    const QString clip = toneClip(dir);
+    Player p;
+    const StudioProject project = projectOf(clip);
+    p.player.setProject(project);
+    ASSERT_TRUE(p.seeks.wait(10000));
+    p.player.play();
+    p.playFor(0.3);
+    ASSERT_NEAR(p.player.time(), 0.3, 1e-6);
+
+    MemoryPlaybackStream* stream = p.playback.last;
+    std::atomic<bool> restarting{false}, release{false};
+    stream->onFlush = [&] {
+        restarting = true;
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    p.seeks.clear();
+    p.player.seek(2.0);
+    const bool held = QTest::qWaitFor([&] { return restarting.load(); }, 10000);
+    // Whatever the worker posted before it reached the restart arrives now.
+    QCoreApplication::sendPostedEvents();
+    const double shownWhenRestarting = p.lastFrameTime();
+    const std::vector<float> heardMeanwhile = stream->pull(PlaybackStream::rate / 20);
+    release = true;
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(p.seeks.wait(10000) || !p.seeks.isEmpty());
+    stream->onFlush = nullptr;
+    EXPECT_NEAR(shownWhenRestarting, 2.0, 1e-6) << "the clock restarted before the seek's picture was drawn";
+    ASSERT_FALSE(heardMeanwhile.empty());
+    EXPECT_LT(peak(heardMeanwhile, 0), 1e-6);
+    EXPECT_EQ(shownPicture(project, p.player.frame()), 20);
+
+    p.playFor(0.2);
+    EXPECT_NEAR(p.player.time(), 2.2, 1e-6);
+    EXPECT_NEAR(p.lastFrameTime(), 2.2, 1e-6);
 }
 
 TEST(StudioPlayer, WithoutASoundServerTheClockRuns) {

@@ -1,17 +1,25 @@
-// The radial pane: the preview follows the settings and the ring chosen, the ring picker lists the
-// stored scroll order, and the user's ring fills from the suggestion and the catalogue.
+// The radial pane: the preview follows the settings and the ring chosen and stands on its card, the
+// ring picker lists the stored scroll order, and the user's ring fills from the suggestion and the
+// catalogue.
 
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
+#include "support/AnimationSettle.h"
+#include "support/Pixels.h"
 #include "support/TestEnvironment.h"
+#include "ui/radial/RadialView.h"
 #include "ui/settings/RadialSettingsPane.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLayout>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace velto;
 
@@ -110,6 +118,44 @@ TEST_F(Pane, AnAddBeyondEightIsRefusedAndEveryAddButtonIsOff) {
             EXPECT_FALSE(b->isEnabled());
         }
     EXPECT_GT(adds, 20);
+}
+
+// The card's ground at `at` (card coordinates): the linear gradient from the top-trailing corner,
+// sRGB (0.16, 0.15, 0.24), to the bottom-leading one, (0.06, 0.07, 0.10).
+QColor cardGround(QSizeF card, QPointF at) {
+    const QPointF from(card.width(), 0), along = QPointF(0, card.height()) - from;
+    const double t = std::clamp(QPointF::dotProduct(at - from, along) / QPointF::dotProduct(along, along), 0.0, 1.0);
+    const auto mix = [t](double a, double b) { return a + (b - a) * t; };
+    return QColor::fromRgbF(float(mix(0.16, 0.06)), float(mix(0.15, 0.07)), float(mix(0.24, 0.10)));
+}
+
+// The preview as the window shows it: the dial's 390-point frame lies on the card, so around the
+// disc the card's gradient shows through, never a square of the window's black; the dial itself
+// is drawn.
+TEST_F(Pane, ThePreviewsDialStandsOnTheCardsGradient) {
+    pane->resize(760, 900);
+    pane->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
+    ASSERT_TRUE(test::waitForAnimationsToSettle());  // the dial's entrance
+    QWidget& card = pane->previewCard();
+    auto* dial = card.findChild<RadialView*>();
+    ASSERT_TRUE(dial);
+    ASSERT_EQ(dial->size(), QSize(390, 390));
+    const QImage shot = pane->screen()->grabWindow(pane->winId()).toImage();
+    ASSERT_FALSE(shot.isNull());
+    const QPoint cardAt = card.mapTo(pane.get(), QPoint());
+    const QPoint dialAt = dial->mapTo(&card, QPoint());
+    const auto shown = [&](QPoint inCard) { return shot.pixelColor(cardAt + inCard); };
+
+    for (const QPoint corner : {QPoint(20, 20), QPoint(370, 20), QPoint(20, 370), QPoint(370, 370)}) {
+        const QPoint inCard = dialAt + corner;
+        SCOPED_TRACE(QStringLiteral("(%1, %2)").arg(inCard.x()).arg(inCard.y()).toStdString());
+        const QColor expected = cardGround(QSizeF(card.size()), QPointF(inCard) + QPointF(0.5, 0.5));
+        EXPECT_TRUE(test::near(shown(inCard), expected, 3))
+            << shown(inCard).name().toStdString() << " instead of " << expected.name().toStdString();
+    }
+    const QPoint centre = dialAt + QPoint(195, 195);
+    EXPECT_FALSE(test::near(shown(centre), cardGround(QSizeF(card.size()), QPointF(centre)), 12)) << "no dial drawn";
 }
 
 }  // namespace

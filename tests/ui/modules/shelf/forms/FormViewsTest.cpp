@@ -2,6 +2,8 @@
 // pressed, the destination menu, the missing-file notice, and the OCR, information and archive
 // views. Offscreen, over the harness's in-memory parts.
 
+#include "platform/linux/TesseractTextRecognizer.h"
+#include "support/TextPictures.h"
 #include "system/storage/StorageUsage.h"
 #include "ui/kit/NotchActionButton.h"
 #include "ui/kit/NotchIconButton.h"
@@ -368,6 +370,38 @@ TEST(FormViews, TheOCRFormJoinsTextsCopiesAndSavesNotes) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return failing.state() == OCRToolForm::State::failed; }, 10000));
     EXPECT_TRUE(failing.error()->contains("nota.png")) << failing.error()->toStdString();
     EXPECT_EQ(failing.text(), std::nullopt);
+}
+
+// The desktop's own recogniser over pictures on disk: a white title on a blue gradient is read and
+// can be saved as a note; the same gradient without text says so and offers nothing to save.
+TEST(FormViews, TheOCRFormReadsLightTextOnAGradientAndOffersNothingWhenNoneIsFound) {
+    FormsHarness h;
+    TesseractTextRecognizer tesseract;
+    h.text = &tesseract;
+    h.offeredNotes = &h.notesStore;
+    const QString title = h.dir.file("titulo.png"), plain = h.dir.file("fundo.png");
+    ASSERT_TRUE(test::textBanner(QStringLiteral("Olá Velto"), test::navy, test::skyBlue, Qt::white).save(title));
+    ASSERT_TRUE(test::textBanner({}, test::navy, test::skyBlue, Qt::white).save(plain));
+
+    struct Case {
+        QString path;
+        QString shown;
+        bool offered;
+    };
+    for (const Case& c : {Case{title, QStringLiteral("Olá Velto"), true}, Case{plain, QStringLiteral("Nenhum texto encontrado."), false}}) {
+        SCOPED_TRACE(c.path.toStdString());
+        OCRToolForm form(h.context({c.path}), h.text, h.offeredNotes, h.pasteboard, h.activity, h.clock);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.state() != OCRToolForm::State::working; }, 60000));
+        ASSERT_EQ(form.state(), OCRToolForm::State::done) << form.error().value_or(QString()).toStdString();
+        EXPECT_EQ(form.box()->toPlainText(), c.shown);
+        EXPECT_EQ(form.saveButton()->isEnabled(), c.offered);
+        EXPECT_EQ(form.copyButton()->isEnabled(), c.offered);
+        if (c.offered) {
+            QTest::mouseClick(form.saveButton(), Qt::LeftButton);
+            EXPECT_EQ(h.notes(), std::vector<QString>{c.shown});
+        }
+    }
 }
 
 TEST(FormViews, ThePDFInformation) {
