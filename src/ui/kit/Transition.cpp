@@ -344,14 +344,35 @@ void TransitionEffect::drawThrough(QPainter* painter, const ChildrenMask* mask) 
         // Only what is repainted: a control's repaint costs that control. (The source's own
         // drawing would place it twice over when the widget is rendered into an image.)
         const QRegion region = (shown.isNull() ? QRegion(m_widget->rect()) : QRegion(shown.toAlignedRect())) & m_widget->rect();
-        if (!region.isEmpty())
-            m_widget->render(painter, region.boundingRect().topLeft(), region, QWidget::DrawChildren);
+        if (!region.isEmpty() && !renderInPlace(painter, region)) {
+            QPoint nowAt;
+            const QPixmap now = sourcePixmap(Qt::LogicalCoordinates, &nowAt, QGraphicsEffect::NoPad);
+            if (!now.isNull()) painter->drawPixmap(nowAt, now);
+        }
         return;
     }
     QPoint nowAt;
     const QPixmap now = sourcePixmap(Qt::LogicalCoordinates, &nowAt, QGraphicsEffect::NoPad);
     if (now.isNull()) return;
     drawMasked(painter, *mask, [&](QPainter* p) { p->drawPixmap(nowAt, now); });
+}
+
+// Qt clips the drawing of an effect met inside a rendered widget (a page that came in with a
+// transition of its own) by that effect's offset from the painter's origin, as if the painter
+// stood at the device's origin: through a painter moved to this widget's place, the effect's
+// clip misses its pixels, and a control repainted in it (a hover) is left out where its
+// background was already drawn. So the widget is rendered from the device's origin, at its place
+// there. False when the painter is not just moved by whole points.
+bool TransitionEffect::renderInPlace(QPainter* painter, const QRegion& region) {
+    const QTransform world = painter->worldTransform();
+    const QPointF moved(world.dx(), world.dy());
+    const QPoint by = moved.toPoint();
+    if (world.type() > QTransform::TxTranslate || QPointF(by) != moved) return false;
+    painter->save();
+    painter->resetTransform();
+    m_widget->render(painter, region.boundingRect().topLeft() + by, region, QWidget::DrawChildren);
+    painter->restore();
+    return true;
 }
 
 void TransitionEffect::draw(QPainter* painter) {

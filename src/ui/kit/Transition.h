@@ -129,6 +129,8 @@ private:
     void letGo();
     // The widget drawing itself, where the coverage's edge is not repainted; over it, its picture.
     void drawThrough(QPainter* painter, const ChildrenMask* mask);
+    // Renders `region` of the widget in its place through `painter`; false when it cannot.
+    bool renderInPlace(QPainter* painter, const QRegion& region);
     // The look at the current amount, from the snapshot.
     void drawLook(QPainter* painter);
     // Draws through `paint`, kept by the parent's coverage where it covers in part.

@@ -5,8 +5,11 @@
 #include "ui/kit/Text.h"
 #include "ui/kit/Transition.h"
 
+#include <QBackingStore>
 #include <QCoreApplication>
+#include <QEnterEvent>
 #include <QMouseEvent>
+#include <QTest>
 
 #include <QImage>
 
@@ -438,4 +441,100 @@ TEST(ContentImage, AnEntranceEndsLiveWhenNoImageShowsTheView) {
         motion.advance(2);
         EXPECT_EQ(view->graphicsEffect(), nullptr);
     }
+}
+
+namespace {
+// A small control that paints its whole box in one colour.
+class Swatch : public QWidget {
+public:
+    Swatch(QColor colour, QWidget* parent) : QWidget(parent), m_colour(colour) {}
+    void setColour(QColor colour) {
+        m_colour = colour;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), m_colour); }
+
+private:
+    QColor m_colour;
+};
+}  // namespace
+
+// A view entered inside another entered view (a module's page switched in the open panel), each at
+// an offset in its parent: a control that repaints alone (a hover) is drawn whole in its place, as
+// a whole repaint draws it, whichever of the views it lies in, and so is a repaint across both.
+// Qt clips a view's effect by the view's place in the window, not by where the painter of the
+// view around it was moved to.
+TEST(ContentImage, AControlRepaintedInsideNestedViewsIsDrawnWhole) {
+    test::ManualMotion motion;
+    QWidget host;
+    host.setGeometry(0, 0, 320, 180);
+    auto* outer = new Counted(Qt::darkGray, &host);
+    outer->setGeometry(30, 12, 270, 150);
+    auto* outerChip = new Swatch(Qt::green, outer);
+    outerChip->setGeometry(200, 8, 40, 20);
+    ContentImage outerImage, innerImage;
+    outerImage.watch(outer, "outer");
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    // What the window holds: the backing store Qt repaints in part and puts on screen.
+    auto shown = [&] {
+        QCoreApplication::processEvents();
+        auto* store = dynamic_cast<QImage*>(host.backingStore()->paintDevice());
+        return store ? store->copy(host.rect()).convertToFormat(QImage::Format_RGB32) : QImage();
+    };
+    auto enter = [&](QWidget* view) {
+        insert(view, notchContent());
+        for (int i = 0; i < 90; ++i) {
+            motion.advance(1.0 / 60);
+            shown();  // the entrance's frames take the image
+        }
+    };
+    enter(outer);
+    // The page comes in after the panel's entrance.
+    auto* inner = new QWidget;
+    inner->setGeometry(20, 40, 220, 90);
+    auto* innerChip = new Swatch(Qt::red, inner);
+    innerChip->setGeometry(70, 30, 50, 22);
+    innerImage.watch(inner, "inner");
+    inner->hide();
+    inner->setParent(outer);
+    enter(inner);
+    auto* outerEffect = qobject_cast<TransitionEffect*>(outer->graphicsEffect());
+    auto* innerEffect = qobject_cast<TransitionEffect*>(inner->graphicsEffect());
+    ASSERT_TRUE(outerEffect && innerEffect);
+    EXPECT_TRUE(innerEffect->isHoldingStill());
+    // The pointer comes over the page's control: both views draw themselves from now on.
+    QEnterEvent pointer(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QCoreApplication::sendEvent(innerChip, &pointer);
+    ASSERT_FALSE(outerEffect->isHoldingStill() || innerEffect->isHoldingStill());
+    host.update();
+    shown();
+
+    struct Case {
+        const char* name;
+        std::function<void()> repaint;
+    };
+    const Case cases[] = {
+        {"a control of the inner view", [&] { innerChip->setColour(Qt::blue); }},
+        {"a control of the outer view", [&] { outerChip->setColour(Qt::yellow); }},
+        {"a part across both views", [&] { outer->update(QRect(60, 60, 120, 40)); }},
+        {"the inner control again", [&] { innerChip->setColour(Qt::magenta); }},
+    };
+    QImage whole;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.repaint();
+        const QImage part = shown();
+        host.update();
+        whole = shown();
+        ASSERT_FALSE(whole.isNull());
+        EXPECT_TRUE(part == whole) << "a partial repaint left out what the whole repaint draws";
+    }
+    // And the whole is what the views draw with no effect on them.
+    outer->setGraphicsEffect(nullptr);
+    inner->setGraphicsEffect(nullptr);
+    host.update();
+    EXPECT_TRUE(shown() == whole);
 }
