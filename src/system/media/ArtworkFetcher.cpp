@@ -1,5 +1,8 @@
 #include "system/media/ArtworkFetcher.h"
 
+#include "system/fileprocessing/CodecModule.h"
+#include "system/process/ToolProcess.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFuture>
@@ -9,16 +12,6 @@
 #include <QNetworkRequest>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <csignal>
-#include <fcntl.h>
-#include <pthread.h>
-#include <sys/prctl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -52,90 +45,17 @@ bool ArtworkFetcher::isFetchable(const QUrl& url) {
     return false;
 }
 
-namespace {
+std::optional<QString> ArtworkFetcher::reader() { return CodecModule::helper(QStringLiteral("artwork")); }
 
-// The child's side of readLocal(): system calls only, since the other threads' locks were copied as
-// they stood. The file's bytes go to `out`; the status says whether they are the whole file.
-[[noreturn]] void readInChild(const char* path, qint64 maxBytes, int out, pid_t parent) {
-    struct sigaction byDefault {};
-    byDefault.sa_handler = SIG_DFL;
-    for (int number = 1; number < NSIG; ++number) ::sigaction(number, &byDefault, nullptr);
-    // Killed when the thread waiting for it ends, at the latest with the program.
-    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(2);
-    ::prctl(PR_SET_NAME, "velto-artwork");
-    // Nothing of the program's stays open here, above all not its single-instance lock, which a
-    // child stuck on a dead mount would otherwise hold past the program's end.
-    if (out != 3 && ::dup2(out, 3) < 0) ::_exit(2);
-    if (::close_range(0, 2, 0) != 0 || ::close_range(4, ~0U, 0) != 0) ::_exit(2);
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    // Non-blocking, so that opening a FIFO with no writer returns at once; what was opened is
-    // then checked, not the path, which could change in between.
-    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes) ::_exit(1);
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ::_exit(1);
-        if (n == 0) ::_exit(0);
-        for (ssize_t sent = 0; sent < n;) {
-            const ssize_t w = ::write(3, buffer + sent, size_t(n - sent));
-            if (w < 0 && errno == EINTR) continue;
-            if (w < 0) ::_exit(1);
-            sent += w;
-        }
-    }
-}
-
-}  // namespace
-
-std::optional<QByteArray> ArtworkFetcher::readLocal(const QString& path, qint64 maxBytes) {
-    const QByteArray file = QFile::encodeName(path);
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) return std::nullopt;
-    const pid_t parent = ::getpid();
-    // No handler of this process may run in the child before it sets them back.
-    sigset_t all, previous;
-    sigfillset(&all);
-    ::pthread_sigmask(SIG_SETMASK, &all, &previous);
-    // Without the fork handlers of the libraries, which may lock or allocate.
-    const pid_t child = ::_Fork();
-    if (child == 0) readInChild(file.constData(), maxBytes, ends[1], parent);
-    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    ::close(ends[1]);
-    if (child < 0) {
-        ::close(ends[0]);
-        return std::nullopt;
-    }
-    QByteArray bytes;
-    bool whole = true;
-    for (;;) {
-        // One byte past the limit tells a file that grew while read.
-        if (bytes.size() > maxBytes) {
-            whole = false;
-            ::kill(child, SIGKILL);
-            break;
-        }
-        const qsizetype at = bytes.size();
-        bytes.resize(at + qsizetype(std::min<qint64>(64 * 1024, maxBytes + 1 - at)));
-        const ssize_t n = ::read(ends[0], bytes.data() + at, size_t(bytes.size() - at));
-        bytes.truncate(at + std::max<qsizetype>(n, 0));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            whole = n == 0;
-            break;
-        }
-    }
-    ::close(ends[0]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) return std::nullopt;
-    }
-    if (!whole || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-    return bytes;
+std::optional<QByteArray> ArtworkFetcher::readLocal(const QString& reader, const QString& path, qint64 maxBytes) {
+    ToolProcess::Options options;
+    options.outputCap = qsizetype(maxBytes);
+    options.errorCap = 4096;
+    // It only copies bytes: a few megabytes of address space, no processor time to speak of.
+    options.limits = ToolProcess::Limits{.memoryBytes = 64 << 20, .cpuSeconds = 5};
+    const auto run = ToolProcess::run(reader, {path, QString::number(maxBytes)}, options);
+    if (!run || run->status != 0 || run->outputCut) return std::nullopt;
+    return run->standardOutput;
 }
 
 QImage ArtworkFetcher::decode(const QByteArray& bytes, const Limits& limits) {
@@ -167,9 +87,10 @@ void ArtworkFetcher::fetch(const QUrl& url, std::function<void(QImage)> done) {
 }
 
 void ArtworkFetcher::fetchLocal(const QString& path, std::function<void(QImage)> done) {
+    const std::optional<QString> helper = reader();
     {
         const std::lock_guard guard(m_localReads->lock);
-        if (m_localReads->running >= m_limits.maxLocalReads) {
+        if (!helper || m_localReads->running >= m_limits.maxLocalReads) {
             QMetaObject::invokeMethod(this, [done] { done({}); }, Qt::QueuedConnection);
             return;
         }
@@ -179,10 +100,10 @@ void ArtworkFetcher::fetchLocal(const QString& path, std::function<void(QImage)>
     m_waiting.emplace(id, std::move(done));
     // Not the shared pools: the program waits for those as it ends, and this read may never end.
     // The thread takes plain values only, so that it touches nothing of the program's if its
-    // child ends while the program does.
+    // helper ends while the program does.
     try {
-        std::thread([reads = m_localReads, path, max = m_limits.maxBytes, id] {
-            std::optional<QByteArray> bytes = readLocal(path, max);
+        std::thread([reads = m_localReads, helper = *helper, path, max = m_limits.maxBytes, id] {
+            std::optional<QByteArray> bytes = readLocal(helper, path, max);
             const std::lock_guard guard(reads->lock);
             --reads->running;
             if (ArtworkFetcher* owner = reads->owner)

@@ -21,10 +21,10 @@ namespace velto {
 //
 // A local file may lie on a mount that no longer answers (a network share whose server went
 // away), where a read blocks in the kernel until the mount comes back; a FUSE request its server
-// has taken keeps the caller even from dying. So a child process reads the file, and a thread of
-// its own that nothing ever waits for waits for that child: neither the fetcher going nor the
-// program ending is held up, the program's end leaves the child holding nothing of the program's,
-// and the answer is dropped when the fetcher is gone.
+// has taken keeps the caller even from dying. So the small helper `velto-artwork` reads the file,
+// and a thread of its own that nothing ever waits for waits for that helper: neither the fetcher
+// going nor the program ending is held up, the helper holds nothing of the program's, and the
+// answer is dropped when the fetcher is gone.
 // The limits of one fetch.
 struct ArtworkLimits {
     qint64 maxBytes = 5 * 1024 * 1024;
@@ -53,10 +53,13 @@ public:
     // Whether the address is one fetch() tries: https with a host, or a local file.
     static bool isFetchable(const QUrl& url);
     // The bytes of a regular file of at most `maxBytes`; none for anything else (a FIFO, a
-    // device, a folder, a larger file), without ever waiting for a writer. Read by a child
-    // process: the calling thread only ever waits on a pipe, so it blocks for as long as the file's
+    // device, a folder, a larger file), without ever waiting for a writer. Read by the helper
+    // process: the calling thread only ever waits for it, so it blocks for as long as the file's
     // mount does, but never in a way that keeps this process from ending. Any thread but the main one.
-    static std::optional<QByteArray> readLocal(const QString& path, qint64 maxBytes);
+    // `reader` is the helper's path, from reader().
+    static std::optional<QByteArray> readLocal(const QString& reader, const QString& path, qint64 maxBytes);
+    // Where the helper is; none when it is missing, and no local file is read.
+    static std::optional<QString> reader();
     // The picture in `bytes`, scaled to fit `maxSide`; null when it is none or too large. Any thread.
     static QImage decode(const QByteArray& bytes, const Limits& limits);
 
