@@ -4,7 +4,6 @@
 #include "system/process/ToolProcess.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QFuture>
 #include <QImageReader>
 #include <QNetworkAccessManager>
