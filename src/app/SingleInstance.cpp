@@ -57,13 +57,21 @@ SingleInstance::Role SingleInstance::claim(const QStringList& arguments, std::ch
         m_lockFd = -1;
         return Role::primary;
     }
-    if (::flock(m_lockFd, LOCK_EX | LOCK_NB) == 0) {
-        listen();
-        return Role::primary;
+    // Until the deadline: the lock, once free, makes this the running start; else the hand-over.
+    const QDeadlineTimer deadline(timeout);
+    for (;;) {
+        if (::flock(m_lockFd, LOCK_EX | LOCK_NB) == 0) {
+            listen();
+            return Role::primary;
+        }
+        const HandOver result = handOver(arguments, deadline);
+        if (result != HandOver::unreachable || deadline.hasExpired()) {
+            ::close(m_lockFd);
+            m_lockFd = -1;
+            return result == HandOver::answered ? Role::handedOver : Role::failed;
+        }
+        QThread::msleep(50);
     }
-    ::close(m_lockFd);
-    m_lockFd = -1;
-    return handOver(arguments, timeout) ? Role::handedOver : Role::failed;
 }
 
 void SingleInstance::listen() {
@@ -99,27 +107,26 @@ void SingleInstance::accept() {
     }
 }
 
-bool SingleInstance::handOver(const QStringList& arguments, std::chrono::milliseconds timeout) const {
-    // The running start may hold the lock a moment before it listens.
-    QDeadlineTimer deadline(timeout);
+SingleInstance::HandOver SingleInstance::handOver(const QStringList& arguments, const QDeadlineTimer& deadline) const {
+    const auto left = [&deadline] { return int(std::max<qint64>(deadline.remainingTime(), 0)); };
     QLocalSocket socket;
-    while (true) {
-        socket.connectToServer(m_socketPath);
-        if (socket.waitForConnected(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)))) break;
-        if (deadline.hasExpired()) return false;
-        QThread::msleep(50);
-    }
+    socket.connectToServer(m_socketPath);
+    if (!socket.waitForConnected(left())) return HandOver::unreachable;
+    // A connection the peer dropped (its process ended) is not an answer either way.
+    const auto failed = [&socket] {
+        return socket.state() == QLocalSocket::UnconnectedState ? HandOver::unreachable : HandOver::unanswered;
+    };
     QByteArray message;
     QDataStream out(&message, QIODevice::WriteOnly);
     out << arguments << m_startupID;
     socket.write(message);
     socket.flush();
     while (socket.bytesToWrite() > 0)
-        if (!socket.waitForBytesWritten(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)))) return false;
+        if (!socket.waitForBytesWritten(left())) return failed();
     // The answer tells that the message arrived whole before this process leaves.
     while (socket.bytesAvailable() < 2)
-        if (!socket.waitForReadyRead(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)))) return false;
-    return socket.read(2) == "ok";
+        if (!socket.waitForReadyRead(left())) return failed();
+    return socket.read(2) == "ok" ? HandOver::answered : HandOver::unanswered;
 }
 
 }  // namespace velto

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -15,19 +16,24 @@ namespace velto {
 // socket beside it, both named from the user id in the user's runtime folder (the system's
 // temporary folder when there is none); a later start finds the lock taken, hands its arguments
 // over that socket and leaves.
+//
+// The lock lasts as long as the process. A running application that is ending no longer answers,
+// and its lock goes with it: a later start that loses its connection, or finds nobody listening,
+// waits for the lock and runs once it is free. One that holds its lock and keeps the connection
+// open without answering is hung, and is left alone: two applications never share the data.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
     enum class Role {
         primary,    // this process runs the application
         handedOver, // another one runs it and has received our arguments
-        failed,     // another one runs it but could not be reached
+        failed,     // another one holds the lock and did not answer in time
     };
 
     explicit SingleInstance(QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // Decides the role once. `folder` overrides where the lock and the socket live.
+    // Decides the role once, within `timeout`. `folder` overrides where the lock and the socket live.
     Role claim(const QStringList& arguments, std::chrono::milliseconds timeout = std::chrono::seconds(3),
                const QString& folder = {});
 
@@ -44,7 +50,12 @@ Q_SIGNALS:
     void activated(const QStringList& arguments, const QString& startupID);
 
 private:
-    bool handOver(const QStringList& arguments, std::chrono::milliseconds timeout) const;
+    enum class HandOver {
+        answered,    // the running one has our arguments
+        unreachable, // nobody listens, or the connection went: it is not there yet, or ending
+        unanswered,  // connected, and no answer by the deadline
+    };
+    HandOver handOver(const QStringList& arguments, const QDeadlineTimer& deadline) const;
     void listen();
     void accept();
 

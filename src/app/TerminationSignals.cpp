@@ -59,6 +59,10 @@ int nextByte(int fd, int timeoutMs) {
     // A data file being replaced keeps its old content; its half-written sibling goes now rather
     // than waiting for the next start.
     AtomicFile::removeUnfinishedWrites();
+    // A thread stuck in the kernel (a FUSE request its server has taken) keeps even a killed
+    // process in place: closed now, its files, the single-instance lock among them, do not stay
+    // with it.
+    ::close_range(3, ~0U, 0);
     ::signal(signal, SIG_DFL);
     sigset_t only;
     sigemptyset(&only);

@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/QtTranslations.h"
+#include "app/QuitDeadline.h"
 #include "app/selfcheck/ProbeSwitches.h"
 #include "app/SessionPlatform.h"
 #include "app/TerminationSignals.h"
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
 
     velto::TesseractTextRecognizer::limitThreadsOfTheProcess();
 
+    // Made before the application so that its watch covers the application's teardown too.
+    velto::QuitDeadline quitDeadline;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velto Deck"));
     QApplication::setApplicationVersion(QStringLiteral(VELTO_VERSION));
@@ -72,7 +75,14 @@ int main(int argc, char** argv) {
     if (const auto status = delegate.applicationDidFinishLaunching(arguments)) return *status;
     signals.quitIfRequested();
     const int status = QApplication::exec();
-    // Workers finish while the objects they report to still stand.
-    velto::drainWorkers();
+    // The stores were written as the loop ended; the rest of the quit is bounded.
+    quitDeadline.arm(status);
+    // Workers finish while the objects they report to still stand. One still running at the
+    // deadline would post into them once they are gone: they stay, what the others delivered is
+    // written, and the process ends here.
+    if (!velto::drainWorkers(nullptr, quitDeadline.drainDeadline())) {
+        delegate.applicationWillTerminate();
+        velto::QuitDeadline::endNow(status);
+    }
     return status;
 }

@@ -5,6 +5,7 @@
 //   if (auto why = test::DeadMount::unavailable()) GTEST_SKIP() << *why;
 //   test::DeadMount share(home + "/Rede");
 //   ASSERT_TRUE(share.mounted());
+//   ASSERT_TRUE(test::waitFor([&] { return share.asked().contains("/capa.png"); }));  // somebody waits
 
 #include "support/TestEnvironment.h"
 
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
@@ -35,7 +37,7 @@ public:
         QDir().mkpath(m_folder);
         m_folder = QDir(m_folder).canonicalPath();
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_process.start(QString::fromUtf8(deadMountPath()), {m_folder});
+        m_process.start(QString::fromUtf8(deadMountPath()), {m_folder, m_notes.filePath("asked")});
         m_mounted = m_process.waitForStarted(5000) &&
                     QTest::qWaitFor([&] { return listed() || m_process.state() != QProcess::Running; }, 10000) &&
                     listed();
@@ -50,6 +52,12 @@ public:
 
     bool mounted() const { return m_mounted; }
     const QString& folder() const { return m_folder; }
+    // The path (inside the mount, "/capa.png") of the question the file system holds; empty while
+    // nobody asked it anything. Later questions wait behind the first unrecorded.
+    QString asked() const {
+        QFile notes(m_notes.filePath("asked"));
+        return notes.open(QIODevice::ReadOnly) ? QString::fromUtf8(notes.readAll()).trimmed() : QString();
+    }
 
 private:
     // Whether the mount table lists the folder (read as text: the folder itself is never asked).
@@ -65,6 +73,7 @@ private:
     }
 
     QString m_folder;
+    QTemporaryDir m_notes;  // outside the mount, and outside any home a test searches
     QProcess m_process;
     bool m_mounted = false;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDeadlineTimer>
+
 class QThreadPool;
 
 namespace velto {
@@ -9,7 +11,10 @@ namespace velto {
 // then would post into objects already deleted, or block on a call the main thread never serves
 // while the application's own teardown waits for that worker. Only posted events are delivered:
 // timers and input stay still, so nothing new is started by them.
-void drainWorkers(QThreadPool* pool = nullptr);
+//
+// Returns false when `deadline` passed first: some worker is still running (stuck on a mount that
+// no longer answers, say), and the objects it reports to must not be taken down under it.
+bool drainWorkers(QThreadPool* pool = nullptr, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
 // True once the program has begun waiting for its workers at exit. Work whose result only a view
 // would show (pictures, previews) gives up then instead of holding the exit back.

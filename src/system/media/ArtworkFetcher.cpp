@@ -1,7 +1,9 @@
 #include "system/media/ArtworkFetcher.h"
 
+#include "system/fileprocessing/CodecModule.h"
+#include "system/process/ToolProcess.h"
+
 #include <QBuffer>
-#include <QFile>
 #include <QFuture>
 #include <QImageReader>
 #include <QNetworkAccessManager>
@@ -9,19 +11,30 @@
 #include <QNetworkRequest>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace velto {
 
-ArtworkFetcher::ArtworkFetcher(Limits limits, QObject* parent) : QObject(parent), m_limits(limits) {}
+struct ArtworkFetcher::LocalReads {
+    std::mutex lock;
+    ArtworkFetcher* owner = nullptr;  // none once the fetcher is gone: answers are dropped
+    int running = 0;
+};
 
-ArtworkFetcher::~ArtworkFetcher() = default;
+ArtworkFetcher::ArtworkFetcher(Limits limits, QObject* parent)
+    : QObject(parent), m_limits(limits), m_localReads(std::make_shared<LocalReads>()) {
+    m_localReads->owner = this;
+}
+
+ArtworkFetcher::~ArtworkFetcher() {
+    // A read posts its answer under the lock, so none is posted to this object once it is cleared;
+    // an answer already posted is dropped with the object's pending events.
+    const std::lock_guard guard(m_localReads->lock);
+    m_localReads->owner = nullptr;
+}
 
 bool ArtworkFetcher::isFetchable(const QUrl& url) {
     if (!url.isValid()) return false;
@@ -31,32 +44,17 @@ bool ArtworkFetcher::isFetchable(const QUrl& url) {
     return false;
 }
 
-std::optional<QByteArray> ArtworkFetcher::readLocal(const QString& path, qint64 maxBytes) {
-    // Non-blocking, so that opening a FIFO with no writer returns at once; what was opened is
-    // then checked, not the path, which could change in between.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return std::nullopt;
-    std::unique_ptr<int, void (*)(int*)> closer(new int(fd), [](int* f) {
-        ::close(*f);
-        delete f;
-    });
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes) return std::nullopt;
-    QByteArray bytes;
-    bytes.resize(qsizetype(std::min<qint64>(st.st_size, maxBytes) + 1));
-    qint64 total = 0;
-    for (;;) {
-        if (total == bytes.size()) return std::nullopt;  // grew past the limit while read
-        const ssize_t n = ::read(fd, bytes.data() + total, size_t(bytes.size() - total));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        total += n;
-    }
-    bytes.truncate(qsizetype(total));
-    return bytes;
+std::optional<QString> ArtworkFetcher::reader() { return CodecModule::helper(QStringLiteral("artwork")); }
+
+std::optional<QByteArray> ArtworkFetcher::readLocal(const QString& reader, const QString& path, qint64 maxBytes) {
+    ToolProcess::Options options;
+    options.outputCap = qsizetype(maxBytes);
+    options.errorCap = 4096;
+    // It only copies bytes: a few megabytes of address space, no processor time to speak of.
+    options.limits = ToolProcess::Limits{.memoryBytes = 64 << 20, .cpuSeconds = 5};
+    const auto run = ToolProcess::run(reader, {path, QString::number(maxBytes)}, options);
+    if (!run || run->status != 0 || run->outputCut) return std::nullopt;
+    return run->standardOutput;
 }
 
 QImage ArtworkFetcher::decode(const QByteArray& bytes, const Limits& limits) {
@@ -81,20 +79,62 @@ void ArtworkFetcher::fetch(const QUrl& url, std::function<void(QImage)> done) {
         return;
     }
     if (url.isLocalFile()) {
-        const QString path = url.toLocalFile();
-        const qint64 max = m_limits.maxBytes;
-        decodeLater([path, max] { return readLocal(path, max); }, std::move(done));
+        fetchLocal(url.toLocalFile(), std::move(done));
         return;
     }
     fetchRemote(url, std::move(done));
 }
 
-void ArtworkFetcher::decodeLater(std::function<std::optional<QByteArray>()> read, std::function<void(QImage)> done) {
+void ArtworkFetcher::fetchLocal(const QString& path, std::function<void(QImage)> done) {
+    const std::optional<QString> helper = reader();
+    {
+        const std::lock_guard guard(m_localReads->lock);
+        if (!helper || m_localReads->running >= m_limits.maxLocalReads) {
+            QMetaObject::invokeMethod(this, [done] { done({}); }, Qt::QueuedConnection);
+            return;
+        }
+        ++m_localReads->running;
+    }
+    const quint64 id = ++m_lastRead;
+    m_waiting.emplace(id, std::move(done));
+    // Not the shared pools: the program waits for those as it ends, and this read may never end.
+    // The thread takes plain values only, so that it touches nothing of the program's if its
+    // helper ends while the program does.
+    try {
+        std::thread([reads = m_localReads, helper = *helper, path, max = m_limits.maxBytes, id] {
+            std::optional<QByteArray> bytes = readLocal(helper, path, max);
+            const std::lock_guard guard(reads->lock);
+            --reads->running;
+            if (ArtworkFetcher* owner = reads->owner)
+                QMetaObject::invokeMethod(
+                    owner, [owner, id, bytes = std::move(bytes)]() mutable { owner->localReadDone(id, std::move(bytes)); },
+                    Qt::QueuedConnection);
+        }).detach();
+    } catch (const std::system_error&) {
+        {
+            const std::lock_guard guard(m_localReads->lock);
+            --m_localReads->running;
+        }
+        QMetaObject::invokeMethod(this, [this, id] { localReadDone(id, std::nullopt); }, Qt::QueuedConnection);
+    }
+}
+
+void ArtworkFetcher::localReadDone(quint64 id, std::optional<QByteArray> bytes) {
+    const auto it = m_waiting.find(id);
+    if (it == m_waiting.end()) return;
+    std::function<void(QImage)> done = std::move(it->second);
+    m_waiting.erase(it);
+    if (!bytes) {
+        done({});
+        return;
+    }
+    decodeLater(std::move(*bytes), std::move(done));
+}
+
+void ArtworkFetcher::decodeLater(QByteArray bytes, std::function<void(QImage)> done) {
     const Limits limits = m_limits;
-    QtConcurrent::run([read = std::move(read), limits] {
-        const auto bytes = read();
-        return bytes ? decode(*bytes, limits) : QImage();
-    }).then(this, [done = std::move(done)](QImage image) { done(std::move(image)); });
+    QtConcurrent::run([bytes = std::move(bytes), limits] { return decode(bytes, limits); })
+        .then(this, [done = std::move(done)](QImage image) { done(std::move(image)); });
 }
 
 void ArtworkFetcher::fetchRemote(const QUrl& url, std::function<void(QImage)> done) {
@@ -124,8 +164,7 @@ void ArtworkFetcher::fetchRemote(const QUrl& url, std::function<void(QImage)> do
             done({});
             return;
         }
-        const QByteArray bytes = reply->readAll();
-        decodeLater([bytes] { return std::optional<QByteArray>(bytes); }, std::move(done));
+        decodeLater(reply->readAll(), std::move(done));
     });
 }
 

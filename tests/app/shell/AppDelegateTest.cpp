@@ -535,6 +535,35 @@ TEST(SingleInstanceClaim, ALaterStartHandsItsArgumentsToTheRunningOne) {
     EXPECT_EQ(startupID, "menu-1-host_TIME1234");
 }
 
+// A running start that no longer serves its loop (it is quitting, its teardown stuck) takes the
+// connection without answering. Once it ends, its socket and lock going with it, the later start
+// runs; one that holds on without answering is hung, and the later start leaves it alone.
+TEST(SingleInstanceClaim, AStartWaitsOutARunningOneThatEndsWithoutAnsweringButNotAHungOne) {
+    struct Case {
+        const char* name;
+        bool ends;
+        SingleInstance::Role role;
+    };
+    for (const Case& c : {Case{"ends", true, SingleInstance::Role::primary},
+                          Case{"hung", false, SingleInstance::Role::failed}}) {
+        SCOPED_TRACE(c.name);
+        test::ScratchDir dir;
+        auto running = std::make_unique<SingleInstance>();
+        ASSERT_EQ(running->claim({"/usr/bin/velto"}, std::chrono::seconds(3), dir.path()),
+                  SingleInstance::Role::primary);
+        std::atomic<int> role{-1};
+        std::thread later([&] {
+            SingleInstance second;
+            role = static_cast<int>(second.claim({"/usr/bin/velto"}, std::chrono::seconds(3), dir.path()));
+        });
+        // No event is served here meanwhile: the connection waits unanswered.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (c.ends) running.reset();
+        later.join();
+        EXPECT_EQ(role.load(), static_cast<int>(c.role));
+    }
+}
+
 TEST(SingleInstanceClaim, AStartThatFindsTheLockTakenButNobodyListeningFails) {
     test::ScratchDir dir;
     SingleInstance running;

@@ -1,6 +1,7 @@
 #include "core/support/WorkerDrain.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -60,4 +61,24 @@ TEST(WorkerDrain, LeavesTimersStill) {
     drainWorkers(&pool);
     EXPECT_FALSE(fired);
     timer.stop();
+}
+
+// A worker that never ends (stuck in the kernel on a dead mount, say) is given up at the deadline,
+// and what the others posted meanwhile is still delivered; once it ends, the pool drains whole.
+TEST(WorkerDrain, AWorkerThatNeverEndsIsGivenUpAtTheDeadline) {
+    QThreadPool pool;
+    pool.setMaxThreadCount(2);
+    std::atomic<bool> release = false;
+    int results = 0;
+    pool.start([&] {
+        while (!release) QThread::msleep(5);
+        postToMain([&] { ++results; });
+    });
+    pool.start([&] { postToMain([&] { ++results; }); });
+
+    EXPECT_FALSE(drainWorkers(&pool, QDeadlineTimer(500)));
+    EXPECT_EQ(results, 1);
+    release = true;
+    EXPECT_TRUE(drainWorkers(&pool));
+    EXPECT_EQ(results, 2);
 }

@@ -2,12 +2,14 @@
 // vouches for, and local files. Whatever goes wrong gives no picture, and nothing waits on a
 // writer that never comes.
 
+#include "support/DeadMount.h"
 #include "support/LoopbackHttps.h"
 #include "support/TestEnvironment.h"
 #include "system/media/ArtworkFetcher.h"
 
 #include <QBuffer>
 #include <QTest>
+#include <QThreadPool>
 
 #include <sys/stat.h>
 
@@ -125,6 +127,37 @@ TEST(ArtworkFetcher, LocalFilesMustBeSmallRegularFiles) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(!fetched(fetcher, QUrl::fromLocalFile(c.path)).isNull(), c.shown) << c.path.toStdString();
+}
+
+// A picture on a share whose server went away: its read blocks in the kernel for good, out of
+// this process. Nothing waits for it: another picture still comes, the fetcher goes at once, the
+// shared pool the program waits for as it ends holds no stuck read, and reads past the limit
+// start nothing.
+TEST(ArtworkFetcher, AReadStuckOnADeadMountHoldsUpNothing) {
+    if (const auto why = test::DeadMount::unavailable()) GTEST_SKIP() << why->toStdString();
+    test::ScratchDir dir;
+    test::writeAll(dir.file("capa.png"), png(64, 64));
+    const QUrl live = QUrl::fromLocalFile(dir.file("capa.png"));
+    bool stuckAnswered = false;
+    {
+        test::DeadMount share(dir.file("rede"));
+        ASSERT_TRUE(share.mounted());
+        {
+            ArtworkLimits limits;
+            limits.maxLocalReads = 2;
+            ArtworkFetcher fetcher(limits);
+            fetcher.fetch(QUrl::fromLocalFile(share.folder() + "/capa.png"), [&](QImage) { stuckAnswered = true; });
+            ASSERT_TRUE(QTest::qWaitFor([&] { return share.asked() == "/capa.png"; }, 10000));
+            EXPECT_FALSE(fetched(fetcher, live).isNull());
+            // Both readers stuck: the next read gives no picture at once, even of a file that is there.
+            fetcher.fetch(QUrl::fromLocalFile(share.folder() + "/outra.png"), [&](QImage) { stuckAnswered = true; });
+            EXPECT_TRUE(fetched(fetcher, live).isNull());
+        }
+        EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+    }
+    // The mount gone, the stuck reads fail; their answers go nowhere.
+    QTest::qWait(300);
+    EXPECT_FALSE(stuckAnswered);
 }
 
 TEST(ArtworkFetcher, PicturesDeclaringTooManyPixelsAreNotDecoded) {

@@ -1,0 +1,59 @@
+// velto-artwork FILE LIMIT: writes the bytes of FILE to standard output when it is a regular file
+// of at most LIMIT bytes; exits with 0 once all of it is written, 1 otherwise (2 for a wrong call).
+// The notch reads a player's local artwork through it: a file on a mount that stopped answering
+// then blocks this process in the kernel, never the application, which can end whatever this one
+// waits for. Nothing but system calls, so that it starts in about a millisecond; it holds none of
+// the application's files, so a copy stuck for good keeps nothing the next start needs.
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool parseLimit(const char* text, std::int64_t& value) {
+    char* end = nullptr;
+    errno = 0;
+    const long long parsed = std::strtoll(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || parsed < 0) return false;
+    value = parsed;
+    return true;
+}
+
+bool writeAll(const char* data, ssize_t size) {
+    for (ssize_t sent = 0; sent < size;) {
+        const ssize_t n = ::write(STDOUT_FILENO, data + sent, size_t(size - sent));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        sent += n;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::int64_t limit = 0;
+    if (argc != 3 || !parseLimit(argv[2], limit)) return 2;
+    // Whatever the starter left open without close-on-exec stays with it.
+    ::close_range(STDERR_FILENO + 1, ~0U, 0);
+    // Non-blocking, so that opening a FIFO with no writer returns at once; what was opened is then
+    // checked, not the path, which could change in between.
+    const int fd = ::open(argv[1], O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > limit) return 1;
+    static char buffer[64 * 1024];
+    std::int64_t total = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return 1;
+        if (n == 0) return 0;
+        total += n;
+        // Grown past the limit while read.
+        if (total > limit || !writeAll(buffer, n)) return 1;
+    }
+}

@@ -1,0 +1,120 @@
+#include "app/QuitDeadline.h"
+#include "app/TerminationSignals.h"
+#include "support/DeadMount.h"
+#include "support/TestEnvironment.h"
+
+#include <QTest>
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <optional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+using namespace std::chrono_literals;
+
+namespace {
+// A quit whose teardown takes `teardown` (a worker stuck for good when it is none) under a
+// deadline of 200 ms; the process ends with 0 when the teardown got to its end.
+[[noreturn]] void quitWithTeardown(std::optional<std::chrono::milliseconds> teardown) {
+    {
+        QuitDeadline deadline(100ms, 200ms);
+        deadline.arm(7);
+        if (!teardown)
+            for (;;) ::pause();
+        std::this_thread::sleep_for(*teardown);
+    }
+    // Well past the limit: a watch not called off would have ended the process by now.
+    std::this_thread::sleep_for(400ms);
+    ::_exit(0);
+}
+}  // namespace
+
+// The quit's status when the teardown never ends, so the next start finds the lock free; an end
+// reached in time is never cut short afterwards.
+TEST(QuitDeadlineDeathTest, ATeardownPastTheLimitEndsTheProcessWithTheQuitsStatus) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(quitWithTeardown(std::nullopt), testing::ExitedWithCode(7),
+                "encerrado sem aguardar tarefas que não terminaram");
+    EXPECT_EXIT(quitWithTeardown(20ms), testing::ExitedWithCode(0), "");
+}
+
+// A thread stuck on a FUSE request its server has taken keeps even an ending process in place,
+// for as long as the mount stays dead. Ended past its limit, by the quit's deadline or by a
+// signal's grace period, that husk holds no file: the single-instance lock is free for the next
+// start at once.
+TEST(QuitDeadline, AnEndPastTheLimitLeavesTheLockWhileAThreadStaysStuck) {
+    if (const auto why = test::DeadMount::unavailable()) GTEST_SKIP() << why->toStdString();
+    struct Case {
+        const char* name;
+        std::function<void(pid_t)> end;  // run by the test on the stuck process
+        std::function<bool(int)> ended;  // its status once the mount is gone
+    };
+    const Case cases[] = {
+        {"the quit's deadline", [](pid_t) {}, [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }},
+        {"a signal's grace period", [](pid_t pid) { ::kill(pid, SIGTERM); },
+         [](int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM; }},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        test::ScratchDir dir;
+        const QByteArray lockPath = QFile::encodeName(dir.file("velto-deck.lock"));
+        pid_t child = -1;
+        {
+            test::DeadMount share(dir.file("rede"));
+            ASSERT_TRUE(share.mounted());
+            const QByteArray stuckPath = QFile::encodeName(share.folder() + "/capa.png");
+            int go[2];
+            ASSERT_EQ(::pipe(go), 0);
+            child = ::fork();
+            if (child == 0) {
+                const int lock = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+                if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0) ::_exit(3);
+                std::thread([&stuckPath] {
+                    struct stat st {};
+                    ::stat(stuckPath.constData(), &st);
+                }).detach();
+                if (i == 0) {
+                    char byte = 0;
+                    [[maybe_unused]] auto got = ::read(go[0], &byte, 1);
+                    QuitDeadline::endNow(0);
+                }
+                TerminationSignals signals(nullptr, 200);
+                [[maybe_unused]] auto ready = ::write(go[1], "r", 1);
+                for (;;) ::pause();  // a main thread that never gets back to its loop
+            }
+            ASSERT_GT(child, 0);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return share.asked() == "/capa.png"; }, 10000));
+            if (i == 0) {
+                ASSERT_EQ(::write(go[1], "x", 1), 1);
+            } else {
+                char byte = 0;
+                ASSERT_EQ(::read(go[0], &byte, 1), 1);
+            }
+            ::close(go[0]);
+            ::close(go[1]);
+            c.end(child);
+
+            const int lock = ::open(lockPath.constData(), O_RDWR | O_CLOEXEC);
+            ASSERT_GE(lock, 0);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return ::flock(lock, LOCK_EX | LOCK_NB) == 0; }, 5000));
+            ::close(lock);
+            int status = 0;
+            EXPECT_EQ(::waitpid(child, &status, WNOHANG), 0) << "ended although a thread of it is stuck";
+        }
+        // The mount gone, the stuck thread lets the husk go.
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(c.ended(status)) << status;
+    }
+}
