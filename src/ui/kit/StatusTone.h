@@ -3,7 +3,7 @@
 // The colours of status texts: a warning, a failure, a confirmation, each readable at 4.5:1 on
 // the ground it is drawn on, light or dark.
 //
-//   label->setColor(kit::statusColor(kit::StatusTone::warning, palette().color(QPalette::Window)));
+//   painter.setPen(kit::statusColor(kit::StatusTone::warning, palette().color(QPalette::Window)));
 
 #include <QColor>
 

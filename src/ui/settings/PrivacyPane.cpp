@@ -6,7 +6,7 @@
 #include "system/notifications/SystemNotifier.h"
 #include "system/permissions/PermissionsCenter.h"
 #include "system/security/DataProtectionStatus.h"
-#include "ui/kit/NotchPalette.h"
+#include "ui/kit/StatusTone.h"
 #include "ui/settings/SettingsChoosers.h"
 #include "ui/support/SettingsBinding.h"
 
