@@ -198,6 +198,8 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
     notchEnvironment.rootViews = m_rootViews.get();
     // Dragging a shelf or tray file out of the panel must not open the panel's own drop target.
     notchEnvironment.isDragSourceActive = [] { return FileDragSource::isActive(); };
+    // Escape closes an open panel that does not hold the keyboard; the front application keeps it.
+    notchEnvironment.escapeKeys = &m_services->hotKeyGrabber();
     m_notch = std::make_unique<NotchCoordinator>(m_services->notchDependencies(), std::move(notchEnvironment));
 
     // The commands reach the notch and the settings window from now on, both held weakly.
@@ -224,6 +226,9 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
 
     ServiceWiring::start(*m_services);
     m_surfaces = std::make_unique<AppSurfaces>(*m_services);
+    // The open radial menu takes Escape and the wheel from the desktop: the panels leave Escape to it.
+    if (RadialActions* radial = m_surfaces->radialMenu())
+        connect(&radial->controller(), &RadialMenuController::openChanged, m_notch.get(), &NotchCoordinator::yieldEscape);
 
     // The updater decides itself whether it is configured.
     m_services->updater().start(m_services->activity());

@@ -36,7 +36,7 @@ public:
 
     virtual bool isAvailable() const = 0;
     virtual std::expected<quint32, HotKeyFailure> grab(quint32 keyCode, quint32 modifiers) = 0;
-    // An id that is not grabbed is ignored.
+    // An id that is not grabbed is ignored. Once it returns, another client may grab the key.
     virtual void ungrab(quint32 id) = 0;
 
     // While `activated` is being delivered: the window system's time of that press, which a

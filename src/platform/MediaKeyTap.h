@@ -28,6 +28,8 @@ Q_SIGNALS:
     void keyEvent(velto::MediaKey key, bool down, bool fine);
     // A volume key seen by the watcher, pressed or released, whoever took it.
     void keyObserved(velto::MediaKey key);
+    // The keys were taken, or given back (also when a change of the keyboard lost them).
+    void activeChanged(bool active);
 
 protected:
     // Through startFor() and stopFor() only. Takes the three keys. False when one of them is held

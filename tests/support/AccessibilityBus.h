@@ -12,6 +12,7 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QElapsedTimer>
@@ -101,6 +102,15 @@ public:
                                         {QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Description")});
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
         return reply.arguments().front().value<QDBusVariant>().variant().toString();
+    }
+
+    // Whether the control is on screen now (its "showing" state): a hidden one stays on the bus.
+    bool showing(const AccessibleRef& ref) {
+        const QDBusMessage reply = call(ref, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetState"));
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
+        const QList<uint> words = qdbus_cast<QList<uint>>(reply.arguments().front());
+        constexpr uint showingBit = 1u << 25;  // ATSPI_STATE_SHOWING
+        return !words.isEmpty() && (words.front() & showingBit) != 0;
     }
 
     QString role(const AccessibleRef& ref) {

@@ -128,6 +128,11 @@ void X11HotKeyGrabber::ungrab(quint32 id) {
         if (h.xKeyCode == g.xKeyCode && h.xModifiers == g.xModifiers) return;
     ungrabVariants(g.xKeyCode, g.xModifiers);
     m_down.erase(g.xKeyCode);
+    // Another client may grab the key right after (a menu taking Escape): once this returns the
+    // server has dropped ours.
+    xcb_connection_t* c = m_x->get();
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    m_x->flush();
 }
 
 // After a keyboard mapping change the same key positions may sit on other keycodes.

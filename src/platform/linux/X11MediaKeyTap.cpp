@@ -76,6 +76,7 @@ bool X11MediaKeyTap::start() {
     if (!m_symbols) return false;
     m_active = grabAll();
     m_x->flush();
+    if (m_active) Q_EMIT activeChanged(true);
     return m_active;
 }
 
@@ -83,6 +84,7 @@ void X11MediaKeyTap::stop() {
     if (!m_active) return;
     m_active = false;
     ungrabAll();
+    Q_EMIT activeChanged(false);
 }
 
 bool X11MediaKeyTap::observe() {
@@ -103,7 +105,10 @@ void X11MediaKeyTap::handle(const void* raw) {
         // The keys may sit on other keycodes now: take them there instead.
         if (m_active) ungrabAll();
         readKeycodes();
-        if (m_active) m_active = grabAll();
+        if (m_active) {
+            m_active = grabAll();
+            if (!m_active) Q_EMIT activeChanged(false);
+        }
         return;
     }
     if (type == XCB_GE_GENERIC) {

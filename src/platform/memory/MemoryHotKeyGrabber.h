@@ -22,6 +22,8 @@ public:
 
     // Another application holds this combination: grabbing it answers "already taken".
     void occupy(quint32 keyCode, quint32 modifiers) { m_occupied.insert({keyCode, modifiers}); }
+    // That application lets go of it.
+    void vacate(quint32 keyCode, quint32 modifiers) { m_occupied.erase({keyCode, modifiers}); }
     // Every later grab fails with this code (none: grabs succeed again).
     void failWith(std::optional<int> code) { m_failure = code; }
     // Presses the combination at the window system's `time`; true when a grab received it.

@@ -16,9 +16,14 @@ public:
         if (!available || heldElsewhere) return false;
         m_active = true;
         ++starts;
+        Q_EMIT activeChanged(true);
         return true;
     }
-    void stop() override { m_active = false; }
+    void stop() override {
+        if (!m_active) return;
+        m_active = false;
+        Q_EMIT activeChanged(false);
+    }
     bool isActive() const override { return m_active; }
     bool observe() override {
         m_observing = available;

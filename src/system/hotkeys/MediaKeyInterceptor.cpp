@@ -9,6 +9,7 @@ MediaKeyInterceptor::MediaKeyInterceptor(MediaKeyTap& tap, Clock& clock, QObject
     : QObject(parent), m_tap(tap), m_clock(clock) {
     connect(&m_tap, &MediaKeyTap::keyEvent, this, &MediaKeyInterceptor::taken);
     connect(&m_tap, &MediaKeyTap::keyObserved, this, [this](MediaKey) { m_lastKeyPress = m_clock.elapsed(); });
+    connect(&m_tap, &MediaKeyTap::activeChanged, this, &MediaKeyInterceptor::activeChanged);
 }
 
 bool MediaKeyInterceptor::hasPermission() const { return m_tap.isAvailable(); }

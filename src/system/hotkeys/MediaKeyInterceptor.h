@@ -45,6 +45,8 @@ Q_SIGNALS:
     // Each press of a taken key (auto-repeats too). X11 cannot hand a taken key on: a press nobody
     // acts on is dropped.
     void pressed(MediaKey key, bool fine);
+    // isActive() changed, whoever started or stopped the keys.
+    void activeChanged(bool active);
 
 private:
     void taken(MediaKey key, bool down, bool fine);

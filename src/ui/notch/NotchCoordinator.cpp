@@ -6,6 +6,7 @@
 #include "core/logging/Log.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/DragMonitor.h"
+#include "platform/HotKeyGrabber.h"
 #include "platform/PointerMonitor.h"
 #include "platform/ScreenDescriptors.h"
 #include "platform/ScreenList.h"
@@ -18,12 +19,19 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QWindow>
 
 #include <algorithm>
 
 namespace velto {
+
+namespace {
+// Escape in the numbering of stored key combinations.
+constexpr quint32 kEscapeKeyCode = 53;
+}  // namespace
 
 NotchCoordinator::NotchCoordinator(NotchDependencies dependencies, NotchCoordinatorEnvironment environment,
                                    QObject* parent)
@@ -35,6 +43,7 @@ NotchCoordinator::NotchCoordinator(NotchDependencies dependencies, NotchCoordina
 
 NotchCoordinator::~NotchCoordinator() {
     for (auto id : m_timers) m_deps.clock.cancel(id);
+    if (m_escapeGrab) m_env.escapeKeys->ungrab(m_escapeGrab);
     if (qApp) qApp->removeEventFilter(this);
     m_fullscreen->onChange = nullptr;
 }
@@ -60,6 +69,11 @@ void NotchCoordinator::start() {
     m_env.pointer->startFor(this);
 
     qApp->installEventFilter(this);
+    if (m_env.escapeKeys) {
+        connect(m_env.escapeKeys, &HotKeyGrabber::activated, this, &NotchCoordinator::escapePressed);
+        // A window of ours taking the keyboard gets Escape as a key of its own.
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, &NotchCoordinator::updateEscapeGrab);
+    }
 
     m_fullscreen->onChange = [this](const std::set<quint32>&) { applyVisibility(); };
     m_fullscreen->start();
@@ -144,6 +158,8 @@ void NotchCoordinator::rebuildScreens() {
         env.rootViews = m_env.rootViews;
         auto created = std::make_unique<NotchWindowController>(screen, m_deps, std::move(env));
         applyAppearance(*created);
+        connect(&created->model(), &NotchViewModel::stateChanged, this, &NotchCoordinator::updateEscapeGrab);
+        connect(&created->model(), &NotchViewModel::presentingSystemUIChanged, this, &NotchCoordinator::updateEscapeGrab);
         ordered.emplace_back(id, std::move(created));
     }
     m_controllers = std::move(ordered);
@@ -172,6 +188,7 @@ void NotchCoordinator::applyVisibility() {
             c->panel().orderOut();
         }
     }
+    updateEscapeGrab();
 }
 
 void NotchCoordinator::writeUserHidden(bool hidden) {
@@ -208,6 +225,45 @@ void NotchCoordinator::makeKeyIfOpen(NotchWindowController& c) {
     if (!c.model().presentation().isOpen()) return;
     c.panel().setAllowsKey(true);
     c.panel().makeKey();
+}
+
+void NotchCoordinator::updateEscapeGrab() {
+    if (!m_env.escapeKeys || !m_started) return;
+    const auto all = controllers();
+    const bool wanted = !m_escapeYielded && !QGuiApplication::focusWindow() &&
+                        std::any_of(all.begin(), all.end(), [](auto* c) { return c->wantsEscapeFromOutside(); });
+    if (wanted == (m_escapeGrab != 0)) return;
+    if (!wanted) {
+        m_env.escapeKeys->ungrab(m_escapeGrab);
+        m_escapeGrab = 0;
+        Log::debug(Log::notch(), QStringLiteral("Esc devolvido"));
+        return;
+    }
+    const auto grabbed = m_env.escapeKeys->grab(kEscapeKeyCode, 0);
+    if (grabbed) {
+        m_escapeGrab = *grabbed;
+        Log::debug(Log::notch(), QStringLiteral("Esc tomado para o painel aberto"));
+        return;
+    }
+    Log::debug(Log::notch(), QStringLiteral("Esc não pôde ser tomado para o painel (código %1)").arg(grabbed.error().code));
+    // Another client keeps it for a moment (a menu that swallows its release): asked again later.
+    if (grabbed.error().kind == HotKeyFailure::Kind::alreadyTaken && !m_escapeRetry)
+        m_escapeRetry = schedule(escapeRetryDelay, [this] {
+            m_escapeRetry = 0;
+            updateEscapeGrab();
+        });
+}
+
+void NotchCoordinator::escapePressed(quint32 grabID) {
+    if (!m_escapeGrab || grabID != m_escapeGrab) return;
+    for (auto* c : controllers())
+        if (c->wantsEscapeFromOutside()) c->model().send(NotchEvent::escape);
+}
+
+void NotchCoordinator::yieldEscape(bool yielded) {
+    if (m_escapeYielded == yielded) return;
+    m_escapeYielded = yielded;
+    updateEscapeGrab();
 }
 
 void NotchCoordinator::closePanels() {

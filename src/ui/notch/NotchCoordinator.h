@@ -18,6 +18,7 @@ namespace velto {
 class DragMonitor;
 class DragSessionWatcher;
 class FullscreenDetector;
+class HotKeyGrabber;
 class ScreenList;
 class WindowList;
 struct AppSettings;
@@ -40,6 +41,9 @@ struct NotchCoordinatorEnvironment {
     std::function<bool()> isDragSourceActive;
     // Watches the system for waking from sleep (default on: the login manager over D-Bus).
     bool observeWake = true;
+    // Takes Escape from the desktop for an open panel that does not hold the keyboard, only while
+    // one is shown (none: Escape reaches a panel only once the panel holds the keyboard).
+    HotKeyGrabber* escapeKeys = nullptr;
 };
 
 // Owns the notch windows of every chosen display: one controller per display, rebuilt when the
@@ -51,6 +55,8 @@ class NotchCoordinator : public QObject {
 public:
     static constexpr double wakeDelay = 1.0;
     static constexpr double spaceChangeDelay = 1.1;
+    // Another client held Escape when a panel wanted it: asked again this much later.
+    static constexpr double escapeRetryDelay = 0.25;
 
     // `dependencies` are what every display's view model gets.
     NotchCoordinator(NotchDependencies dependencies, NotchCoordinatorEnvironment environment,
@@ -75,6 +81,11 @@ public:
     void closePanels();
     // Keeps every open panel open until the hold ends.
     SystemWindowHold holdOpenPanels();
+    // Another surface keeps Escape for itself while it is open (the radial menu): the panels leave
+    // the key to it meanwhile.
+    void yieldEscape(bool yielded);
+    // Whether Escape is taken from the desktop for a panel now.
+    bool holdsEscape() const { return m_escapeGrab != 0; }
     void openSearch();
     void openFiles(const QList<QUrl>& files);
     void toggleFromHotKey();
@@ -104,6 +115,10 @@ private:
     void applyAppearance(NotchWindowController& controller);
     void unhide();
     void makeKeyIfOpen(NotchWindowController& controller);
+    // Takes Escape while a shown panel wants it from outside and no window of ours has the
+    // keyboard, and gives it back at once otherwise.
+    void updateEscapeGrab();
+    void escapePressed(quint32 grabID);
     Clock::TimerId schedule(double seconds, std::function<void()> action);
 
     NotchDependencies m_deps;
@@ -115,6 +130,9 @@ private:
     bool m_dragStartedInPanel = false;
     bool m_started = false;
     std::set<Clock::TimerId> m_timers;
+    quint32 m_escapeGrab = 0;
+    bool m_escapeYielded = false;
+    Clock::TimerId m_escapeRetry = 0;
 };
 
 }  // namespace velto

@@ -10,6 +10,8 @@ namespace velto {
 NotchPanel::NotchPanel() : QWidget(nullptr, overlay::windowFlags()) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
+    // Qt shows tool tips only in the active window, which the panel rarely is.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setAttribute(Qt::WA_DeleteOnClose, false);
     // Without a compositor nothing is blended: the window is cut to the outline instead.
     m_composited = overlay::hasCompositor();

@@ -320,6 +320,12 @@ bool NotchWindowController::handleKey(const QKeyEvent& event) {
     return true;
 }
 
+bool NotchWindowController::wantsEscapeFromOutside() const {
+    if (!m_visible || m_tornDown || m_panel->isKey() || m_model->isPresentingSystemUI()) return false;
+    const P p = m_model->presentation();
+    return p.kind() == P::Kind::expanded || p.is(ContextKind::dropResult);
+}
+
 NotchViewModel::DropZone NotchWindowController::dropZoneAt(Point point, const NotchLayoutContext& context) {
     const NotchShapeSpec s = NotchLayout::shape(P::dropTarget(), context);
     const NotchMetrics& m = context.metrics;

@@ -84,6 +84,10 @@ public:
     void handleDragEnded();
     // A key pressed in this panel; true when the panel used it.
     bool handleKey(const QKeyEvent& event);
+    // Escape is to close this panel although the panel does not hold the keyboard: the expanded
+    // panel and the drop's result name it as their way out, while no window of the system is
+    // shown over them and the panel was not given the keyboard.
+    bool wantsEscapeFromOutside() const;
 
     void showPanel();
     void reassertOrder(bool repair);

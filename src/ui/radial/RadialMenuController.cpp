@@ -210,6 +210,7 @@ void RadialMenuController::open(RadialState::Mode mode, std::optional<QPointF> a
     m_open = true;
     m_shown = true;
     ++m_opening;
+    Q_EMIT openChanged(true);
     m_keys.setOpen(true);
     m_pressInPanel = false;
     m_movedTo.reset();
@@ -228,6 +229,7 @@ void RadialMenuController::close(bool animated) {
     m_open = false;
     m_movedTo.reset();
     m_keys.setOpen(false);
+    Q_EMIT openChanged(false);
     disconnect(&m_pointer, &PointerMonitor::pointerEvent, this, &RadialMenuController::pointerEvent);
     m_pointer.stopFor(this);
     m_state.setVisible(false);

@@ -106,6 +106,10 @@ public:
     };
     static Arranged arranged(std::vector<RadialRing> rings, RadialRingKind start, bool contextual, bool musicPlaying);
 
+Q_SIGNALS:
+    // Before the open menu takes Escape and the wheel from the desktop, and after it gave them back.
+    void openChanged(bool open);
+
 private:
     void commit();
     void scroll(const RadialKeyMonitor::ScrollInput& input);

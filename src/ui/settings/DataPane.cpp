@@ -32,11 +32,7 @@ DataPane::DataPane(SettingsStore& settings, const AppPaths* paths, JobCenter* jo
       m_workspace(workspace), m_choosers(choosers) {
     if (const auto& issue = store().loadIssue()) {
         QFormLayout* warning = section({});
-        m_loadIssue = new QLabel(QStringLiteral("⚠ ") + *issue);
-        m_loadIssue->setWordWrap(true);
-        QPalette orange = m_loadIssue->palette();
-        orange.setColor(QPalette::WindowText, QColor(0xE6, 0x7E, 0x22));
-        m_loadIssue->setPalette(orange);
+        m_loadIssue = toneLabel(kit::StatusTone::warning, QStringLiteral("⚠ ") + *issue);
         warning->addRow(m_loadIssue);
     }
 

@@ -28,17 +28,7 @@ constexpr std::array<bool AppSettings::*, 4> enabledFields{
     &AppSettings::toggleHotKeyEnabled, &AppSettings::newNoteHotKeyEnabled, &AppSettings::clipboardHotKeyEnabled,
     &AppSettings::searchHotKeyEnabled};
 
-QLabel* colored(const QString& text, const QColor& color) {
-    auto* label = new QLabel(text);
-    label->setWordWrap(true);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
-    return label;
-}
-
-const QColor orange(0xE6, 0x7E, 0x22);
-const QColor green(0x2E, 0xA0, 0x43);
+using kit::StatusTone;
 
 }  // namespace
 
@@ -76,12 +66,12 @@ void GeneralPane::buildVolume() {
                                   s.update([on](AppSettings& a) { a.replaceSystemVolumeHUD = on; });
                                   if (on && keys && !keys->hasPermission()) keys->requestPermission();
                               }));
-    auto* active = colored(settings_texts::volumeActive, green);
+    auto* active = toneLabel(StatusTone::success, settings_texts::volumeActive);
     section->addRow(active);
     auto* waitingRow = new QWidget;
     auto* waiting = new QHBoxLayout(waitingRow);
     waiting->setContentsMargins(0, 0, 0, 0);
-    waiting->addWidget(colored(settings_texts::volumeWaiting, orange), 1);
+    waiting->addWidget(toneLabel(StatusTone::warning, settings_texts::volumeWaiting), 1);
     // The desktop's shortcuts are where its media-keys service lets go of the keys.
     auto* openSettings = new QPushButton(settings_texts::openKeyboardShortcuts);
     waiting->addWidget(openSettings);
@@ -108,6 +98,9 @@ void GeneralPane::buildVolume() {
         section->setRowVisible(waitingRow, status && !running);
         section->setRowVisible(restartRow, status && !running);
     });
+    // The lines follow the keys as they are taken or given back, whoever does it (the indicator
+    // takes them only after this pane has seen the setting change).
+    if (m_mediaKeys) connect(m_mediaKeys, &MediaKeyInterceptor::activeChanged, this, &SettingsForm::refresh);
     // The permission is looked at again every 2 s while the pane is shown and waiting, and each
     // time the application comes back to the front.
     m_volumeTimer = new QTimer(this);
@@ -172,7 +165,7 @@ void GeneralPane::buildHotKeys() {
         labelColumn->setContentsMargins(0, 0, 0, 0);
         labelColumn->setSpacing(2);
         labelColumn->addWidget(new QLabel(hotKeyAction::title(action)));
-        QLabel* error = colored({}, orange);
+        QLabel* error = toneLabel(StatusTone::warning);
         labelColumn->addWidget(error);
 
         auto* value = new QWidget;
@@ -232,7 +225,7 @@ void GeneralPane::buildSystem() {
     connect(openLoginItems, &QPushButton::clicked, this, [login] {
         if (login) login->openLoginItemsSettings();
     });
-    QLabel* loginError = colored({}, orange);
+    QLabel* loginError = toneLabel(StatusTone::warning);
     section->addRow(loginError);
     toggle(section, settings_texts::showMenuBarIcon, settingsBinding(s, &AppSettings::showMenuBarIcon));
     QLabel* noIcon = note(section, settings_texts::noMenuBarIconNote);

@@ -25,9 +25,7 @@ HotKeyRecorder::HotKeyRecorder(kit::Binding<KeyCombo> combo, HotKeyController& h
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     m_hint = new QLabel;
-    QPalette orange = m_hint->palette();
-    orange.setColor(QPalette::WindowText, QColor(0xE6, 0x7E, 0x22));
-    m_hint->setPalette(orange);
+    setStatusTone(m_hint, kit::StatusTone::warning);
     m_hint->hide();
     m_button = new QPushButton;
     m_button->setMinimumWidth(130);

@@ -6,7 +6,7 @@
 #include "system/notifications/SystemNotifier.h"
 #include "system/permissions/PermissionsCenter.h"
 #include "system/security/DataProtectionStatus.h"
-#include "ui/kit/NotchPalette.h"
+#include "ui/kit/StatusTone.h"
 #include "ui/settings/SettingsChoosers.h"
 #include "ui/support/SettingsBinding.h"
 
@@ -21,26 +21,20 @@
 #include <QUuid>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace velto {
 
 namespace {
 
-const QColor orange(0xE6, 0x7E, 0x22);
-
-QColor tintColour(BadgeTint tint, const QWidget* widget) {
+std::optional<kit::StatusTone> tone(BadgeTint tint) {
     switch (tint) {
-    case BadgeTint::green: return QColor(0x2E, 0xA0, 0x43);
-    case BadgeTint::red: return kit::errorRed();
-    case BadgeTint::orange: return orange;
+    case BadgeTint::green: return kit::StatusTone::success;
+    case BadgeTint::red: return kit::StatusTone::error;
+    case BadgeTint::orange: return kit::StatusTone::warning;
     case BadgeTint::secondary: break;
     }
-    return widget->palette().color(QPalette::PlaceholderText);
-}
-
-void setTextColour(QLabel* label, const QColor& colour) {
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, colour);
-    label->setPalette(p);
+    return std::nullopt;
 }
 
 QLabel* captionLabel(const QString& text, double scale) {
@@ -54,13 +48,13 @@ QLabel* captionLabel(const QString& text, double scale) {
 }  // namespace
 
 StatusBadge::StatusBadge(const PermissionStatus& status, QWidget* parent) : QLabel(status.label(), parent) {
-    m_colour = tintColour(badgeTint(status), this);
     QFont f = font();
     f.setPointSizeF(f.pointSizeF() * 0.85);
     f.setWeight(QFont::Medium);
     setFont(f);
     setContentsMargins(6, 1, 6, 1);
-    setTextColour(this, m_colour);
+    if (const auto shown = tone(badgeTint(status))) setStatusTone(this, *shown);
+    else setForegroundRole(QPalette::PlaceholderText);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -68,7 +62,7 @@ void StatusBadge::paintEvent(QPaintEvent* event) {
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QColor fill = m_colour;
+        QColor fill = colour();
         fill.setAlphaF(0.15);
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
@@ -202,8 +196,8 @@ void PrivacyPane::buildProtection() {
     line->addWidget(symbol);
     line->addWidget(m_protectionTitle, 1);
     if (shown.tint == DataProtectionStatus::Tint::warning) {
-        setTextColour(symbol, orange);
-        setTextColour(m_protectionTitle, orange);
+        setStatusTone(symbol, kit::StatusTone::warning);
+        setStatusTone(m_protectionTitle, kit::StatusTone::warning);
     } else if (shown.tint == DataProtectionStatus::Tint::secondary) {
         m_protectionTitle->setForegroundRole(QPalette::PlaceholderText);
     } else {

@@ -29,13 +29,11 @@ class StatusBadge : public QLabel {
     Q_OBJECT
 public:
     explicit StatusBadge(const PermissionStatus& status, QWidget* parent = nullptr);
-    QColor colour() const { return m_colour; }
+    // The text's colour, which also tints the badge's fill.
+    QColor colour() const { return palette().color(foregroundRole()); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    QColor m_colour;
 };
 
 // One permission: its symbol, title and badge, what it is for, and at most one button.

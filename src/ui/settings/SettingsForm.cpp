@@ -2,9 +2,12 @@
 
 #include "core/settings/SettingsStore.h"
 #include "platform/AppCatalog.h"
+#include "ui/kit/StatusTone.h"
 #include "ui/kit/SymbolCatalog.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -45,6 +48,55 @@ QLabel* secondaryLabel(const QString& text) {
     auto* label = new QLabel(text);
     label->setWordWrap(true);
     label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
+}
+
+namespace {
+
+// Follows the window's palette into the label: only the text's colour is the label's own.
+class ToneKeeper : public QObject {
+public:
+    static constexpr const char* name = "velto-status-tone";
+    ToneKeeper(QLabel* label, kit::StatusTone tone) : QObject(label), m_label(label), m_tone(tone) {
+        setObjectName(QLatin1String(name));
+        label->installEventFilter(this);
+    }
+    void setTone(kit::StatusTone tone) {
+        m_tone = tone;
+        apply();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::PaletteChange) apply();
+        return false;
+    }
+
+private:
+    void apply() {
+        const QColor ink = kit::statusColor(m_tone, m_label->palette().color(QPalette::Window));
+        if (m_label->palette().color(QPalette::WindowText) == ink) return;
+        QPalette own;
+        own.setColor(QPalette::WindowText, ink);
+        m_label->setPalette(own);
+    }
+
+    QLabel* m_label;
+    kit::StatusTone m_tone;
+};
+
+}  // namespace
+
+void setStatusTone(QLabel* label, kit::StatusTone tone) {
+    QObject* kept = label->findChild<QObject*>(QLatin1String(ToneKeeper::name), Qt::FindDirectChildrenOnly);
+    auto* keeper = kept ? static_cast<ToneKeeper*>(kept) : new ToneKeeper(label, tone);
+    keeper->setTone(tone);
+}
+
+QLabel* toneLabel(kit::StatusTone tone, const QString& text) {
+    auto* label = new QLabel(text);
+    label->setWordWrap(true);
+    setStatusTone(label, tone);
     return label;
 }
 
@@ -149,7 +201,8 @@ QLabel* SettingsForm::note(QFormLayout* section, const QString& text) {
 }
 
 void SettingsForm::addRow(QFormLayout* section, const QString& label, QWidget* widget) {
-    if (qobject_cast<QLabel*>(widget)) widget->setAccessibleDescription(label);
+    const auto* button = qobject_cast<QAbstractButton*>(widget);
+    if (qobject_cast<QLabel*>(widget) || (button && !button->text().isEmpty())) widget->setAccessibleDescription(label);
     else widget->setAccessibleName(label);
     section->addRow(label, widget);
 }

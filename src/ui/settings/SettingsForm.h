@@ -10,6 +10,7 @@
 //   form.onRefresh([&] { opening->setRowVisible(2, store.settings().hoverBehavior != HoverBehavior::none); });
 
 #include "ui/kit/Observable.h"
+#include "ui/kit/StatusTone.h"
 #include "ui/settings/SettingsListing.h"
 
 #include <QComboBox>
@@ -75,8 +76,10 @@ public:
         return box;
     }
 
-    // A row with a label and any widget; a control takes the label as its accessible name, a
-    // text (a count, a state) as its description, so that a screen reader says the text itself.
+    // A row with a label and any widget. A control without a text of its own (a slider, a pop-up,
+    // a field, a switch) takes the label as its accessible name; a text (a count, a state) and a
+    // button with a text of its own keep that text as their name and take the label as their
+    // description, so that a screen reader says what they show or do.
     void addRow(QFormLayout* section, const QString& label, QWidget* widget);
 
     // Runs after every change of the settings, and once now.
@@ -111,6 +114,11 @@ QString applicationName(const AppCatalog* apps, const QString& id);
 
 // A text in the secondary (dimmed) style.
 QLabel* secondaryLabel(const QString& text);
+// A wrapping text in a status tone: a warning, a failure or a confirmation.
+QLabel* toneLabel(kit::StatusTone tone, const QString& text = {});
+// Keeps the label's text in the tone, coloured for the window's ground as it changes between
+// light and dark (4.5:1 on either); a later call changes the tone.
+void setStatusTone(QLabel* label, kit::StatusTone tone);
 // A text in the secondary style that reports a state or an outcome ("Zero KB", "Notificação
 // enviada."): its accessible name is the text as it changes, `about` (the row or section it
 // belongs to) its description.

@@ -126,7 +126,7 @@ void key(xcb_keysym_t sym, bool down) {
 
 QProcessEnvironment debugLog(const test::Machine& machine) {
     QProcessEnvironment env = machine.environment();
-    env.insert("QT_LOGGING_RULES", "app.veltodeck.VeltoDeck.input.debug=true");
+    env.insert("QT_LOGGING_RULES", "app.veltodeck.VeltoDeck.input.debug=true;app.veltodeck.VeltoDeck.notch.debug=true");
     return env;
 }
 
@@ -190,7 +190,13 @@ TEST(RadialSession, TheHeldTriggerDrawsTheDialAtThePointerAndItsReleaseFires) {
     EXPECT_TRUE(below.drain().buttons.empty());
 
     // Escape closes an open menu and never reaches the focused client. The clipboard fired above
-    // opened in the notch and took the keyboard: the client takes it back first.
+    // opened in the notch and took the keyboard: Escape closes that panel (an open panel takes
+    // Escape), then the client takes the keyboard back.
+    const auto panelCloses = [&] { return velto.log().count(QStringLiteral("expanded → collapsed")); };
+    const qsizetype panelClosed = panelCloses();
+    key(XK_Escape, true);
+    key(XK_Escape, false);
+    ASSERT_TRUE(test::waitFor([&] { return panelCloses() > panelClosed; }, 3000)) << velto.log().toStdString();
     below.takeFocus();
     ASSERT_EQ(below.focus(), below.window);
     pointerTo(960, 540);

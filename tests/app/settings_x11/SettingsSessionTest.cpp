@@ -197,7 +197,8 @@ TEST(SettingsSession, RestartFromAFolderWithASpaceStartsOneProcessWithTheLastEdi
 
 // What a screen reader says of the status texts, read over the accessibility bus from the real
 // binary: the storage sizes, the cleaning's outcome and the notification test's are the texts
-// themselves, and what they are about is their description.
+// themselves, and what they are about is their description. A button labelled by its row says
+// its own text, the row being its description.
 TEST(SettingsSession, AScreenReaderHearsTheStatusTexts) {
     if (!inPrivateSession()) GTEST_SKIP() << "needs scripts/desktop-session";
     test::DBusMock daemon("notification_daemon");
@@ -232,6 +233,37 @@ TEST(SettingsSession, AScreenReaderHearsTheStatusTexts) {
     const auto sent = bus.find(QStringLiteral("Notificação enviada."), QStringLiteral("label"));
     ASSERT_TRUE(sent) << velto.log().toStdString();
     EXPECT_EQ(bus.description(*sent), "Notificações");
+    const auto add = bus.find(QStringLiteral("Adicionar app…"), QStringLiteral("push button"));
+    ASSERT_TRUE(add) << "the button is named by its row";
+    EXPECT_EQ(bus.description(*add), "Apps ignorados");
+    EXPECT_TRUE(velto.terminate());
+}
+
+// "Substituir o indicador de volume do sistema" switched on through the accessibility bus: the
+// volume indicator takes the keys after the pane has seen the switch, and the pane's line follows
+// the keys as they are taken, from the orange "waiting" line to the active one.
+TEST(SettingsSession, TheVolumeKeysLineFollowsTheKeysAsTheyAreTaken) {
+    if (!inPrivateSession()) GTEST_SKIP() << "needs scripts/desktop-session";
+    Machine machine;
+    VeltoRun velto(machine, {}, environment(machine, R"({"hasCompletedOnboarding": true, "volumeHUDEnabled": true})", false));
+    ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
+    QString window;
+    ASSERT_NO_FATAL_FAILURE(secondLaunchOpensSettings(machine, false, window));
+    test::AccessibilityBus bus;
+    ASSERT_TRUE(bus.isAvailable());
+    const auto replace = bus.find(QStringLiteral("Substituir o indicador de volume do sistema"), QStringLiteral("check box"));
+    ASSERT_TRUE(replace);
+    const auto active = bus.find(QStringLiteral("Ativo: as teclas de volume são tratadas pelo Velto Deck."), QStringLiteral("label"));
+    const auto waiting = bus.find(QStringLiteral("As teclas de volume estão com o serviço de teclas de mídia do ambiente."),
+                                  QStringLiteral("label"));
+    ASSERT_TRUE(active && waiting);
+    EXPECT_FALSE(bus.showing(*active));
+    ASSERT_TRUE(bus.press(*replace));
+    ASSERT_TRUE(velto.waitForLog("Teclas de volume interceptadas", 5000)) << velto.log().toStdString();
+    EXPECT_TRUE(test::waitFor([&] { return bus.showing(*active) && !bus.showing(*waiting); }, 5000))
+        << "active " << bus.showing(*active) << ", waiting " << bus.showing(*waiting);
+    QTest::qWait(300);
+    EXPECT_FALSE(test::screenshot(QStringLiteral("settings_x11"), "general-volume-keys-taken").isNull());
     EXPECT_TRUE(velto.terminate());
 }
 

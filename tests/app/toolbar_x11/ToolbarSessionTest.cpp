@@ -1,5 +1,6 @@
 // The toolbar beside the notch in the desktop session, with a Qt fixture application whose id
-// ("code") has a built-in profile: the chevron opens the side keys, a key types its shortcut into
+// ("code") has a built-in profile: the chevron opens the side keys, a hovered key shows its tool
+// tip in the notch's palette while the fixture stays active, a key types its shortcut into
 // the fixture (which stays active), the preview's toggle shows the strip, a command pinned in the
 // Tools module's menu card joins the strip, and the colour pick over a red window copies its
 // colour. Clicks are real pointer clicks through the X server; screenshots dark and light.
@@ -21,6 +22,7 @@
 #include "system/context/MenuBarService.h"
 #include "ui/context/ColorPicker.h"
 #include "ui/context/ContextActions.h"
+#include "ui/kit/NotchPalette.h"
 #include "ui/kit/NotchTextField.h"
 #include "ui/modules/tools/AppMenuCard.h"
 #include "ui/modules/tools/ToolsView.h"
@@ -33,7 +35,9 @@
 #include "ui/panel/SideTools.h"
 #include "ui/panel/TouchKey.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
@@ -128,6 +132,37 @@ TEST(ToolbarSession, SideKeysStripMenuCardAndColourPick) {
     for (const bool dark : {true, false}) {
         theme(app, dark);
         EXPECT_FALSE(test::screenshot("toolbar_x11", dark ? "side-keys-right-dark" : "side-keys-right-light").isNull());
+    }
+
+    // Under the pointer a key says its title and shortcut in a tool tip drawn in the notch's
+    // palette, though the panel is not the active window: the fixture stays in front.
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        theme(app, dark);
+        SideToolKey* key = collapsed->sideToolKeys().front();
+        const QPoint at = key->mapToGlobal(key->rect().center());
+        test::Hand pointer;
+        pointer.step(at + QPoint(0, 300), 200);
+        pointer.step(at, 80);
+        pointer.step(at + QPoint(1, 0), 80);
+        QPointer<QLabel> tip;
+        ASSERT_TRUE(test::waitFor([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->inherits("QTipLabel") && w->isVisible()) tip = qobject_cast<QLabel*>(w);
+            return tip != nullptr;
+        }, 5000)) << "no tool tip";
+        EXPECT_EQ(tip->text(), "Comandos (Ctrl+Shift+P)");
+        // The palette of the view the key lies in: beside the camera the collapsed notch stays black.
+        const QPalette view = kit::qtPalette(kit::paletteOf(key));
+        EXPECT_TRUE(kit::paletteOf(key).isDark);
+        EXPECT_EQ(tip->palette().color(QPalette::ToolTipBase), view.color(QPalette::ToolTipBase));
+        EXPECT_EQ(tip->palette().color(QPalette::ToolTipText), view.color(QPalette::ToolTipText));
+        EXPECT_FALSE(app.window().panel().isActiveWindow());
+        EXPECT_TRUE(fixtureActive(services, editor.pid()));
+        QTest::qWait(300);
+        EXPECT_FALSE(test::screenshot("toolbar_x11", dark ? "side-key-tooltip-dark" : "side-key-tooltip-light").isNull());
+        pointer.step(at + QPoint(0, 300), 200);
+        EXPECT_TRUE(test::waitFor([&] { return !tip || !tip->isVisible(); }, 3000));
     }
 
     // The first key ("Comandos", Ctrl+Shift+P) reaches the fixture, which stays in front.

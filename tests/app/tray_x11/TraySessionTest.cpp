@@ -1,8 +1,9 @@
 // The drop tray in the running application, over this desktop's services: the three zones while
 // another application drags a PDF over the notch, the result for the PDF and for a link, an item's
 // menu, sharing by e-mail through xdg-email, the Shelf module empty and full in both palettes, the
-// archive password prompt, and the real binary showing the result of a drop on "Ações". The
-// pictures are written beside the test binary (tests/tray_x11/).
+// archive password prompt, the real binary showing the result of a drop on "Ações", and Esc closing
+// that result while the window in front keeps the keyboard. The pictures are written beside the
+// test binary (tests/tray_x11/).
 
 #include "core/activity/ActivityCenter.h"
 #include "core/files/JobCenter.h"
@@ -34,6 +35,7 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 using namespace velto;
@@ -90,6 +92,50 @@ void dragThroughZones(test::RunningApp& app, const QList<std::pair<QString, QStr
     ASSERT_TRUE(test::waitForLine(*source, "dropped", said));
     source->waitForFinished(8000);
 }
+
+// Another application's window, with the keyboard when it takes it: it reports the keys that
+// reach it.
+struct FrontWindow {
+    test::XClient x;
+    xcb_window_t window = 0;
+
+    explicit FrontWindow(QRect where) {
+        window = x.window(where.x(), where.y(), where.width(), where.height());
+        const uint32_t values[] = {0x3c6e8c, XCB_EVENT_MASK_KEY_PRESS};
+        xcb_change_window_attributes(x.c, window, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+        xcb_map_window(x.c, window);
+        x.sync();
+    }
+    void takeFocus() {
+        xcb_set_input_focus(x.c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+        x.sync();
+    }
+    xcb_window_t focus() const {
+        auto* reply = xcb_get_input_focus_reply(x.c, xcb_get_input_focus(x.c), nullptr);
+        const xcb_window_t focused = reply ? reply->focus : 0;
+        std::free(reply);
+        return focused;
+    }
+    // The presses of `keysym` that reached the window since the last call.
+    int presses(xcb_keysym_t keysym) {
+        xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(x.c);
+        int n = 0;
+        x.sync();
+        while (xcb_generic_event_t* e = xcb_poll_for_event(x.c)) {
+            if ((e->response_type & 0x7f) == XCB_KEY_PRESS) {
+                const auto* key = reinterpret_cast<xcb_key_press_event_t*>(e);
+                n += xcb_key_symbols_get_keysym(symbols, key->detail, 0) == keysym;
+            }
+            std::free(e);
+        }
+        xcb_key_symbols_free(symbols);
+        return n;
+    }
+    void type(xcb_keysym_t keysym) {
+        ASSERT_TRUE(x.key(keysym, true));
+        ASSERT_TRUE(x.key(keysym, false));
+    }
+};
 
 }  // namespace
 
@@ -322,6 +368,56 @@ TEST(TraySession, TheApplicationShowsTheResultOfADropOnActions) {
     QTest::qWait(900);  // the dropped file's flight into the notch
     const QImage img = shot("14-binary-result");
     EXPECT_TRUE(test::lit(img, QRect(960 - 300, 60, 600, 100)));
+    source->waitForFinished(8000);
+}
+
+// The real binary: the result of a drop names Esc as its way out ("Fechar (Esc)"). The panel never
+// took the keyboard: Esc closes the result while the window in front keeps the keyboard and does
+// not see that press, and once the result is closed Esc reaches that window again.
+TEST(TraySession, EscapeClosesTheResultWhileTheFrontWindowKeepsTheKeyboard) {
+    QPoint actions;
+    {
+        test::RunningApp probe;
+        ASSERT_TRUE(test::waitFor([&] { return probe.window().panel().isVisible(); }));
+        actions = test::zoneCentre(probe.window(), Zone::actions, 40);
+    }
+    QTest::qWait(300);
+    test::VeltoProcess velto;
+    const QString pdf = velto.home() + "/contrato.pdf";
+    test::writeAll(pdf, "%PDF-1.4\n");
+    FrontWindow front(QRect(1200, 500, 500, 400));
+    const qsizetype from = velto.log.size();
+
+    auto source = test::startHelper("Helper.DragSource", {{"VELTO_DRAG_URLS", QUrl::fromLocalFile(pdf).toString()}});
+    QByteArray said;
+    ASSERT_TRUE(test::waitForLine(*source, "ready", said));
+    test::Hand hand;
+    hand.pressAndWalkToNotch(kSource);
+    ASSERT_TRUE(velto.saysAfter(from, "contextual(dropTarget)")) << velto.since(from).toStdString();
+    hand.step(actions + QPoint(-4, 0), 300);
+    hand.step(actions, 300);
+    hand.release();
+    ASSERT_TRUE(velto.saysAfter(from, "contextual(dropResult)")) << velto.since(from).toStdString();
+    ASSERT_TRUE(test::waitForLine(*source, "dropped", said));
+    // The window in front has the keyboard, as the application the file came from would.
+    front.takeFocus();
+    ASSERT_EQ(front.focus(), front.window);
+    front.presses(XK_Escape);
+    QTest::qWait(600);
+    ASSERT_FALSE(velto.since(from).contains("contextual(dropResult) → collapsed")) << "closed before Esc";
+
+    const qsizetype beforeEscape = velto.log.size();
+    front.type(XK_Escape);
+    EXPECT_TRUE(velto.saysAfter(beforeEscape, "contextual(dropResult) → collapsed", 5000))
+        << velto.since(beforeEscape).toStdString();
+    EXPECT_EQ(front.focus(), front.window) << "the panel took the keyboard";
+    EXPECT_EQ(front.presses(XK_Escape), 0) << "the press closed the result";
+    shot("15-binary-closed-by-escape");
+
+    // Given back at once: the next Esc is the front window's.
+    front.type(XK_Escape);
+    int reached = 0;
+    EXPECT_TRUE(test::waitFor([&] { return (reached += front.presses(XK_Escape)) > 0; }, 3000));
     source->waitForFinished(8000);
 }
 

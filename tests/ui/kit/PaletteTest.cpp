@@ -1,8 +1,10 @@
 #include "ui/kit/NotchPalette.h"
+#include "ui/kit/StatusTone.h"
 
 #include <QApplication>
 #include <QHelpEvent>
 #include <QMenu>
+#include <QStyle>
 #include <QTest>
 #include <QToolTip>
 #include <QWidget>
@@ -130,6 +132,43 @@ TEST(Palette, TextRolesReachTheirContrastOnEveryGround) {
                 EXPECT_GT(kit::contrastRatio(p.secondary, ground.colour), kit::contrastRatio(p.tertiary, ground.colour));
             }
             EXPECT_GE(kit::contrastRatio(p.onAccent, p.accent), 4.5);
+        }
+}
+
+// Warning, error and confirmation texts read at 4.5:1 wherever they are drawn: the panel's grounds
+// and its menus' and tool tips' in both schemes, the desktop style's window, fields and buttons, a
+// dark window's, and on a window a badge's ground tinted with the text's own colour.
+TEST(Palette, StatusTonesReachTheirContrastOnEveryGround) {
+    struct Ground {
+        std::string name;
+        QColor colour;
+        bool window = false;  // where the settings draw their badges
+    };
+    std::vector<Ground> grounds;
+    for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
+        const std::string name = scheme == ColorScheme::dark ? "dark " : "light ";
+        const kit::NotchPalette p = kit::NotchPalette::forScheme(scheme, AccentChoice::silver);
+        grounds.push_back({name + "panel", p.background});
+        grounds.push_back({name + "surface", kit::over(p.surface, p.background)});
+        grounds.push_back({name + "hovered surface", kit::over(p.surfaceHover, p.background)});
+        grounds.push_back({name + "menu", kit::qtPalette(p).color(QPalette::Window)});
+    }
+    const QPalette style = QApplication::style()->standardPalette();
+    grounds.push_back({"style's window", style.color(QPalette::Window), true});
+    grounds.push_back({"style's field", style.color(QPalette::Base)});
+    grounds.push_back({"style's button", style.color(QPalette::Button)});
+    grounds.push_back({"dark window", QColor(0x2B, 0x2B, 0x2E), true});
+    grounds.push_back({"dark field", QColor(0x1F, 0x1F, 0x22)});
+    grounds.push_back({"dark button", QColor(0x3A, 0x3A, 0x3E)});
+    for (const kit::StatusTone tone : {kit::StatusTone::warning, kit::StatusTone::error, kit::StatusTone::success})
+        for (const Ground& ground : grounds) {
+            SCOPED_TRACE(ground.name + " ground, tone " + std::to_string(int(tone)));
+            const QColor ink = kit::statusColor(tone, ground.colour);
+            EXPECT_GE(kit::contrastRatio(ink, ground.colour), 4.5) << ink.name().toStdString();
+            if (!ground.window) continue;
+            QColor tint = ink;
+            tint.setAlphaF(0.15);
+            EXPECT_GE(kit::contrastRatio(ink, kit::over(tint, ground.colour)), 4.5) << "on a badge";
         }
 }
 

@@ -1,6 +1,7 @@
 #include "support/NotchWorld.h"
 
 #include "platform/memory/MemoryDragMonitor.h"
+#include "platform/memory/MemoryHotKeyGrabber.h"
 #include "platform/memory/MemoryPointerMonitor.h"
 #include "platform/memory/MemoryScreenList.h"
 #include "platform/memory/MemoryWindowList.h"
@@ -49,6 +50,7 @@ struct CoordinatorTest : ::testing::Test {
     MemoryPointerMonitor pointer;
     MemoryDragMonitor drag;
     MemoryWindowList windows;
+    MemoryHotKeyGrabber keys;
     bool dragSourceActive = false;
     std::unique_ptr<NotchCoordinator> coordinator;
     test::LogCapture log;
@@ -64,6 +66,7 @@ struct CoordinatorTest : ::testing::Test {
         e.primaryGeometry = [] { return QRectF(0, 0, 1920, 1080); };
         e.isDragSourceActive = [this] { return dragSourceActive; };
         e.observeWake = false;
+        e.escapeKeys = &keys;
         coordinator = std::make_unique<NotchCoordinator>(env.dependencies(), e);
     }
     void allDisplays() { env.change([](AppSettings& s) { s.displayMode = DisplayMode::all(); }); }
@@ -290,6 +293,70 @@ TEST_F(CoordinatorTest, KeysOfThePanelAreHandledAndOthersLeftAlone) {
     EXPECT_EQ(c->model().presentation(), P::collapsed());
 }
 
+// Escape reaches an open panel that does not hold the keyboard (the front application keeps it)
+// through a grab held only while such a panel is shown and given back at once after: not while a
+// window of ours or a system window over the panel has the keys, nor while another surface keeps
+// Escape; a grab another client refused is asked for again.
+TEST_F(CoordinatorTest, EscapeIsTakenOnlyWhileAnOpenPanelWithoutTheKeyboardIsShown) {
+    constexpr quint32 escape = 53;
+    env.change([](AppSettings& s) { s.hoverBehavior = HoverBehavior::preview; });
+    coordinator->start();
+    NotchViewModel& model = at(leftID)->model();
+    QWidget ours;
+    SystemWindowHold hold;
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        P presentation;
+        bool held;
+    } steps[] = {
+        {"collapsed", [] {}, P::collapsed(), false},
+        {"the preview", [&] { model.send(NotchEvent::hoverEntered); }, P::preview(), false},
+        {"expanded under the pointer",
+         [&] {
+             model.send(NotchEvent::hoverExited);
+             env.change([](AppSettings& s) { s.hoverBehavior = HoverBehavior::expand; });
+             model.send(NotchEvent::hoverEntered);
+         },
+         P::expanded(), true},
+        {"Escape closes it", [&] { EXPECT_TRUE(keys.press(escape, 0)); }, P::collapsed(), false},
+        {"a drag over the drop target", [&] { model.send(NotchEvent::dragEntered); }, P::dropTarget(), false},
+        {"the drop's result", [&] { model.send(NotchEvent::dropCompleted); }, P::dropResult(), true},
+        {"a system window over the panel", [&] { hold = model.holdOpenForSystemWindow(); }, P::dropResult(), false},
+        {"that window closed", [&] { hold = {}; }, P::dropResult(), true},
+        {"the radial menu open", [&] { coordinator->yieldEscape(true); }, P::dropResult(), false},
+        {"the radial menu closed", [&] { coordinator->yieldEscape(false); }, P::dropResult(), true},
+        {"another client holds Escape",
+         [&] {
+             model.send(NotchEvent::dismiss);
+             keys.occupy(escape, 0);
+             model.send(NotchEvent::hoverEntered);
+         },
+         P::expanded(), false},
+        {"it lets go", [&] {
+             keys.vacate(escape, 0);
+             env.clock.advance(NotchCoordinator::escapeRetryDelay);
+         },
+         P::expanded(), true},
+        {"a window of ours holds the keyboard",
+         [&] {
+             ours.show();
+             ours.activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&ours));
+         },
+         P::expanded(), false},
+        {"the notch hidden by the user", [&] { coordinator->setUserHidden(true); }, P::collapsed(), false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        EXPECT_EQ(model.presentation(), step.presentation);
+        EXPECT_EQ(keys.isGrabbed(escape, 0), step.held);
+        EXPECT_EQ(coordinator->holdsEscape(), step.held);
+    }
+    EXPECT_FALSE(keys.press(escape, 0)) << "given back";
+}
+
 TEST_F(CoordinatorTest, SettingsThatShapeTheWindowsAreFollowed) {
     coordinator->start();
     auto* c = at(leftID);
@@ -339,3 +406,4 @@ TEST_F(CoordinatorTest, AChangeOfDesktopPutsThePanelsBack) {
     env.clock.advance(0.01);
     EXPECT_TRUE(c->panel().isVisible());
 }
+

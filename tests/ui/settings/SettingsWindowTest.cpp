@@ -4,8 +4,10 @@
 #include "core/persistence/AppPaths.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
+#include "platform/memory/MemoryDesktopPreferences.h"
 #include "platform/memory/MemoryHotKeyGrabber.h"
 #include "platform/memory/MemoryKeyMap.h"
+#include "platform/memory/MemoryMediaKeyTap.h"
 #include "platform/memory/MemoryNotifier.h"
 #include "platform/memory/MemorySoundPlayer.h"
 #include "platform/memory/MemoryTrustProbe.h"
@@ -15,12 +17,14 @@
 #include "support/TestEnvironment.h"
 #include "system/hotkeys/GlobalHotKeyCenter.h"
 #include "system/hotkeys/HotKeyController.h"
+#include "system/hotkeys/MediaKeyInterceptor.h"
 #include "system/notifications/SystemNotifier.h"
 #include "system/permissions/PermissionsCenter.h"
 #include "system/security/DataProtectionStatus.h"
 #include "system/storage/StorageUsage.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/kit/Kit.h"
+#include "ui/kit/NotchPalette.h"
 #include "ui/support/AppCommands.h"
 #include "ui/settings/AboutPane.h"
 #include "ui/settings/BuildInfo.h"
@@ -69,6 +73,7 @@ struct World : SettingsPaneMaker {
     ModuleRegistry modules;
     SettingsNavigation navigation;
     test::ScriptedChoosers choosers;
+    MediaKeyInterceptor* mediaKeys = nullptr;  // the General pane's volume keys
 
     World() {
         for (const QString& id : twelve) modules.registerModule(std::make_unique<test::FakeModule>(id));
@@ -78,7 +83,7 @@ struct World : SettingsPaneMaker {
     // The window's panes over this world, as the application makes them over its services.
     QWidget* makePane(SettingsPane pane, SettingsNavigation& shown) override {
         switch (pane) {
-        case SettingsPane::general: return new GeneralPane(store, &hotKeys, &keyMap, &sounds, nullptr, nullptr, nullptr);
+        case SettingsPane::general: return new GeneralPane(store, &hotKeys, &keyMap, &sounds, mediaKeys, nullptr, nullptr);
         case SettingsPane::appearance: return new AppearancePane(store, noAppCommands(), nullptr);
         case SettingsPane::displays: return new DisplaysPane(store, nullptr);
         case SettingsPane::modules: return new ModulesPane(store, modules, nullptr, &choosers, dir.file("Capturas"));
@@ -100,6 +105,12 @@ void pressX(QWidget* target, quint32 keycode, quint32 state, bool repeat = false
 }
 
 constexpr quint32 shiftMask = 0x1, controlMask = 0x4, altMask = 0x8, superMask = 0x40;
+
+QLabel* labelSaying(const QWidget& pane, const QString& text) {
+    for (QLabel* label : pane.findChildren<QLabel*>())
+        if (label->text() == text) return label;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -181,6 +192,75 @@ TEST(SettingsWindow, RowsFollowTheirSwitches) {
     bool pinned = false;
     for (QLabel* label : pane.findChildren<QLabel*>()) pinned |= label->text() == "600 ms";
     EXPECT_TRUE(pinned);
+}
+
+// The volume keys' lines follow the keys as they are taken and given back, whoever does it: the
+// indicator takes them after the pane has already seen the setting switched on.
+TEST(SettingsWindow, TheVolumeKeysLineFollowsTheKeysAtOnce) {
+    World w;
+    MemoryMediaKeyTap tap;
+    MediaKeyInterceptor keys(tap, w.clock);
+    // As the volume indicator does, after the pane's own refresh.
+    w.store.observe([&keys](const AppSettings&, const AppSettings& now) {
+        if (now.volumeHUDEnabled && now.replaceSystemVolumeHUD) (void)keys.start();
+        else keys.stop();
+    });
+    w.store.update([](AppSettings& a) { a.volumeHUDEnabled = true; });
+    GeneralPane pane(w.store, &w.hotKeys, &w.keyMap, &w.sounds, &keys, nullptr, nullptr);
+    pane.show();
+    QLabel* active = labelSaying(pane, settings_texts::volumeActive);
+    QLabel* waiting = labelSaying(pane, settings_texts::volumeWaiting);
+    ASSERT_TRUE(active && waiting);
+    QCheckBox* replace = nullptr;
+    for (QCheckBox* box : pane.findChildren<QCheckBox*>())
+        if (box->text() == settings_texts::replaceVolume) replace = box;
+    ASSERT_TRUE(replace);
+
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        bool active, waiting;
+    } steps[] = {
+        {"switched on in the pane", [&] { replace->click(); }, true, false},
+        {"given back", [&] { keys.stop(); }, false, true},
+        {"held by the desktop's media keys", [&] { tap.heldElsewhere = true; (void)keys.start(); }, false, true},
+        {"let go of by the desktop and taken", [&] { tap.heldElsewhere = false; (void)keys.start(); }, true, false},
+        {"switched off", [&] { replace->click(); }, false, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        EXPECT_EQ(active->isVisible(), step.active);
+        EXPECT_EQ(waiting->isVisible(), step.waiting);
+    }
+}
+
+// The warning and status lines read at 4.5:1 on the window in the desktop's light and dark styles,
+// and follow a switch between them while the window is open.
+TEST(SettingsWindow, StatusLinesReachTheirContrastInBothStyles) {
+    World w;
+    MemoryMediaKeyTap tap;
+    MediaKeyInterceptor keys(tap, w.clock);
+    w.mediaKeys = &keys;
+    w.store.update([](AppSettings& a) {
+        a.volumeHUDEnabled = true;
+        a.replaceSystemVolumeHUD = true;
+    });
+    MemoryDesktopPreferences desktop(ColorScheme::light);
+    SettingsWindow window(w, w.navigation, &desktop);
+    window.show();
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark, ColorScheme::light}) {
+        SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
+        desktop.setColorScheme(scheme);
+        const QColor ground = window.palette().color(QPalette::Window);
+        EXPECT_EQ(ground.lightness() < 128, scheme == ColorScheme::dark);
+        for (const QString& text : {settings_texts::volumeWaiting, settings_texts::volumeActive}) {
+            SCOPED_TRACE(text.toStdString());
+            QLabel* line = labelSaying(*window.pane(), text);
+            ASSERT_TRUE(line);
+            EXPECT_GE(kit::contrastRatio(line->palette().color(QPalette::WindowText), ground), 4.5);
+        }
+    }
 }
 
 TEST(HotKeyRecorder, RecordsXKeyPressesAsStoredCombinations) {
