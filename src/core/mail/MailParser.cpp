@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cstring>
@@ -70,48 +71,6 @@ bool isDelimiterLine(QByteArrayView data, qsizetype at, QByteArrayView delimiter
     return after == data.size() || data[after] == '\n';
 }
 
-struct MultipartSplit {
-    QList<QByteArrayView> parts;
-    qsizetype first = -1;  // where the first delimiter stands, -1 without any
-};
-
-MultipartSplit multipartParts(QByteArrayView body, const QByteArray& boundary) {
-    const QByteArray delimiter = QByteArrayLiteral("--") + boundary;
-    // Delimiter lines as RFC 2046 writes them, when the body has any: a nested multipart whose
-    // boundary begins or ends with this one ("ab" and "abc", "9-27" and "--9-27") is then never
-    // cut into. Otherwise occurrences count anywhere.
-    const bool byLines = [&] {
-        for (qsizetype at = body.indexOf(delimiter); at >= 0; at = body.indexOf(delimiter, at + 1))
-            if (isDelimiterLine(body, at, delimiter)) return true;
-        return false;
-    }();
-    const auto find = [&](qsizetype from) {
-        qsizetype at = body.indexOf(delimiter, from);
-        while (byLines && at >= 0 && !isDelimiterLine(body, at, delimiter)) at = body.indexOf(delimiter, at + 1);
-        return at;
-    };
-    MultipartSplit split;
-    qsizetype at = split.first = find(0);
-    while (at >= 0) {
-        qsizetype after = at + delimiter.size();
-        if (after + 1 < body.size() && body[after] == '-' && body[after + 1] == '-') break;
-        while (after < body.size()) {
-            const char b = body[after];
-            if (b == '\r' || b == ' ' || b == '\t') {
-                ++after;
-            } else {
-                if (b == '\n') ++after;
-                break;
-            }
-        }
-        const qsizetype next = find(at + delimiter.size());
-        const qsizetype end = next >= 0 ? next : body.size();
-        if (end > after) split.parts.append(body.sliced(after, end - after));
-        at = next;
-    }
-    return split;
-}
-
 // The offset of the first delimiter line in `block`, or -1.
 qsizetype delimiterLine(QByteArrayView block, QByteArrayView delimiter) {
     for (qsizetype at = block.indexOf(delimiter); at >= 0; at = block.indexOf(delimiter, at + 1))
@@ -148,51 +107,179 @@ void leafText(const mailFields::RawHeaders& headers, QByteArrayView body, const 
     }
 }
 
-// Walks the MIME tree and keeps the first plain and the first HTML text; `defaultType` is the
-// type of a part without Content-Type (message/rfc822 inside a digest).
-void textParts(const mailFields::RawHeaders& headers, int depth, QStringView defaultType, TextParts& found) {
-    const auto contentType = headers.find("Content-Type");
-    const auto ct = MailParser::parameters(contentType ? mailFields::text(*contentType) : defaultType.toString());
+// Reads a message's MIME tree in one pass over its bytes. The multiparts open around a point of
+// the body form a stack, and a line is a delimiter of the innermost open boundary it matches (as
+// GMime reads it): a nested multipart whose boundary begins with an outer one ("a----" inside "a--")
+// keeps its own delimiter lines, and a line of an outer boundary ends every multipart inside it.
+class MimeWalk {
+public:
+    // `found` takes the first plain and the first HTML text; without it the walk only measures.
+    MimeWalk(QByteArrayView data, TextParts* found) : m_data(data), m_found(found) {}
 
-    if (ct.type.startsWith(u"multipart/") && ct.params.contains(QStringLiteral("boundary")) &&
-        depth <= MailParser::maxDepth) {
-        if (ct.type == u"multipart/report" &&
-            ct.params.value(QStringLiteral("report-type")).compare(u"delivery-status", Qt::CaseInsensitive) == 0)
-            found.deliveryReport = true;
-        const QStringView childDefault = ct.type == u"multipart/digest" ? u"message/rfc822" : u"text/plain";
-        const QByteArray boundary = ct.params.value(QStringLiteral("boundary")).toUtf8();
-        QByteArrayView body = headers.body;
-        // A first delimiter line right after the fields, with no empty line between (a common
-        // spam shape): the header block took in the first part's fields; the parts begin there.
-        if (const qsizetype at = delimiterLine(headers.block, QByteArray("--" + boundary)); at > 0)
-            body = QByteArrayView(headers.block.data() + at, headers.body.data() + headers.body.size());
-        const MultipartSplit split = multipartParts(body, boundary);
-        if (split.parts.isEmpty()) {
-            // No part opens: the body up to a closing delimiter, if any, is what the message
-            // holds (a part without its opening line, or the text itself), as other readers show it.
-            const QByteArrayView held = split.first < 0 ? body : body.first(split.first);
+    // Reads the entity whose fields are `headers` (read up to the next delimiter of an open
+    // boundary) and returns where it ends: at that delimiter, or past its own parts when it is a
+    // multipart. `defaultType` is the type of an entity without Content-Type (message/rfc822
+    // inside a digest).
+    qsizetype entity(const mailFields::RawHeaders& headers, int depth, QStringView defaultType) {
+        const auto contentType = headers.find("Content-Type");
+        const auto ct = MailParser::parameters(contentType ? mailFields::text(*contentType) : defaultType.toString());
+
+        if (ct.type.startsWith(u"multipart/") && ct.params.contains(QStringLiteral("boundary")) &&
+            depth <= MailParser::maxDepth) {
+            if (m_found && ct.type == u"multipart/report" &&
+                ct.params.value(QStringLiteral("report-type")).compare(u"delivery-status", Qt::CaseInsensitive) == 0)
+                m_found->deliveryReport = true;
+            const QStringView childDefault = ct.type == u"multipart/digest" ? u"message/rfc822" : u"text/plain";
+            const QByteArray boundary = ct.params.value(QStringLiteral("boundary")).toUtf8();
+            qsizetype from = offset(headers.body);
+            // A first delimiter line right after the fields, with no empty line between (a common
+            // spam shape): the header block took in the first part's fields; the parts begin there.
+            if (const qsizetype at = delimiterLine(headers.block, QByteArray("--" + boundary)); at > 0)
+                from = offset(headers.block) + at;
+            return multipart(from, boundary, depth, childDefault, &headers, &ct, nullptr);
+        }
+        const qsizetype end = offset(headers.body) + headers.body.size();
+        if (!m_found) return end;
+        if (ct.type == u"message/delivery-status") m_found->deliveryReport = true;
+        const bool isPlain = ct.type == u"text/plain";
+        const bool isHTML = ct.type == u"text/html";
+        if (!isPlain && !isHTML) return end;
+        if (const auto disposition = headers.find("Content-Disposition"))
+            if (mailFields::text(*disposition).startsWith(u"attachment", Qt::CaseInsensitive)) return end;
+        leafText(headers, headers.body, ct, isHTML, *m_found);
+        return end;
+    }
+
+    // The multipart body at `from` with `boundary`: its parts are read in turn (and listed in
+    // `parts` when given). Returns where it ends: at an enclosing boundary's delimiter, after its
+    // epilogue when it was closed. `headers` and `ct` are the multipart's own (none when only
+    // measuring).
+    qsizetype multipart(qsizetype from, const QByteArray& boundary, int depth, QStringView childDefault,
+                        const mailFields::RawHeaders* headers, const MailParser::ContentType* ct,
+                        QList<QByteArrayView>* parts) {
+        const QByteArray delimiter = QByteArrayLiteral("--") + boundary;
+        // Delimiter lines as RFC 2046 writes them, when the body has any before the enclosing
+        // boundary's next line: a nested multipart whose boundary begins or ends with this one
+        // ("ab" and "abc", "9-27" and "--9-27") is then never cut into. Otherwise occurrences
+        // count anywhere.
+        const Hit enclosing = next(from);
+        const bool byLines = hasDelimiterLine(from, enclosing.at < 0 ? m_data.size() : enclosing.at, delimiter);
+        m_open.push_back(Open{delimiter, byLines});
+        const int own = int(m_open.size()) - 1;
+
+        Hit hit = next(from);
+        const qsizetype first = hit.level == own ? hit.at : -1;
+        qsizetype epilogue = -1;  // where the epilogue begins, after a closing delimiter
+        bool anyPart = false;
+        while (hit.level == own) {
+            qsizetype after = hit.at + delimiter.size();
+            if (after + 1 < m_data.size() && m_data[after] == '-' && m_data[after + 1] == '-') {
+                epilogue = after + 2;
+                break;
+            }
+            while (after < m_data.size()) {
+                const char b = m_data[after];
+                if (b == '\r' || b == ' ' || b == '\t') {
+                    ++after;
+                } else {
+                    if (b == '\n') ++after;
+                    break;
+                }
+            }
+            const Hit stop = next(after);
+            const qsizetype limit = stop.at < 0 ? m_data.size() : stop.at;
+            if (limit == after) {  // an empty part
+                hit = stop;
+                continue;
+            }
+            const qsizetype end = entity(mailFields::read(m_data.sliced(after, limit - after)), depth + 1, childDefault);
+            anyPart = true;
+            if (parts) parts->append(m_data.sliced(after, end - after));
+            if (m_found && m_found->done()) {
+                m_open.pop_back();
+                return m_data.size();
+            }
+            hit = next(end);
+        }
+        if (!anyPart && m_found && headers && ct) {
+            // No part opens: the body up to its first delimiter (closing, or of an enclosing
+            // boundary) is what the message holds (a part without its opening line, or the text
+            // itself), as other readers show it.
+            const qsizetype heldEnd = first >= 0 ? first : (hit.at < 0 ? m_data.size() : hit.at);
+            const QByteArrayView held = m_data.sliced(from, heldEnd - from);
             const mailFields::RawHeaders inner = mailFields::read(held);
             if (!inner.fields.isEmpty() && inner.fields.front().name.data() == held.data() &&
                 inner.fields.front().name.size() >= 8 && qstrnicmp(inner.fields.front().name.data(), "content-", 8) == 0)
-                textParts(inner, depth + 1, childDefault, found);
+                entity(inner, depth + 1, childDefault);
             else if (std::any_of(held.begin(), held.end(), [](char c) { return !isAsciiBlank(uchar(c)); }))
-                leafText(headers, held, ct, false, found, true);
-            return;
+                leafText(*headers, held, *ct, false, *m_found, true);
         }
-        for (QByteArrayView part : split.parts) {
-            textParts(mailFields::read(part), depth + 1, childDefault, found);
-            if (found.done()) break;
-        }
-        return;
+        m_open.pop_back();
+        if (epilogue < 0) return hit.at < 0 ? m_data.size() : hit.at;
+        const Hit outer = next(epilogue);
+        return outer.at < 0 ? m_data.size() : outer.at;
     }
-    if (ct.type == u"message/delivery-status") found.deliveryReport = true;
-    const bool isPlain = ct.type == u"text/plain";
-    const bool isHTML = ct.type == u"text/html";
-    if (!isPlain && !isHTML) return;
-    if (const auto disposition = headers.find("Content-Disposition"))
-        if (mailFields::text(*disposition).startsWith(u"attachment", Qt::CaseInsensitive)) return;
-    leafText(headers, headers.body, ct, isHTML, found);
-}
+
+private:
+    // An open boundary, with what its searches learnt: no delimiter of it starts in
+    // [searchedFrom, clearTo), and `found` is the first one at or after clearTo (-1: not yet
+    // searched for). Searches move forward through the body, so each byte is looked at once.
+    struct Open {
+        QByteArray delimiter;
+        bool byLines = true;
+        qsizetype searchedFrom = -1;
+        qsizetype clearTo = -1;
+        qsizetype found = -1;
+    };
+    // A delimiter at `at` of the open boundary `level`; -1 for none.
+    struct Hit {
+        qsizetype at = -1;
+        int level = -1;
+    };
+
+    qsizetype offset(QByteArrayView inside) const { return inside.data() - m_data.data(); }
+
+    // The first delimiter of `delimiter` that starts in [from, bound].
+    qsizetype search(QByteArrayView delimiter, bool byLines, qsizetype from, qsizetype bound) const {
+        const QByteArrayView window = m_data.first(std::min(m_data.size(), bound + delimiter.size()));
+        for (qsizetype at = window.indexOf(delimiter, from); at >= 0; at = window.indexOf(delimiter, at + 1))
+            if (!byLines || isDelimiterLine(m_data, at, delimiter)) return at;
+        return -1;
+    }
+
+    bool hasDelimiterLine(qsizetype from, qsizetype bound, QByteArrayView delimiter) const {
+        return search(delimiter, true, from, bound) >= 0;
+    }
+
+    // The first delimiter of `open` in [from, bound].
+    qsizetype find(Open& open, qsizetype from, qsizetype bound) const {
+        if (from < open.searchedFrom || (open.found >= 0 && from > open.found) || (open.found < 0 && from > open.clearTo)) {
+            open.searchedFrom = open.clearTo = from;
+            open.found = -1;
+        }
+        if (open.found < 0 && open.clearTo <= bound) {
+            open.found = search(open.delimiter, open.byLines, open.clearTo, bound);
+            if (open.found >= 0) open.clearTo = open.found;
+            else open.clearTo = bound + 1;
+        }
+        return open.found >= 0 && open.found <= bound ? open.found : -1;
+    }
+
+    // The next delimiter of an open boundary at or after `from`; at one place, the innermost
+    // boundary's. The outer boundaries' delimiter bounds the search for the inner ones'.
+    Hit next(qsizetype from) {
+        Hit hit;
+        for (int level = 0; level < int(m_open.size()); ++level) {
+            const qsizetype at = find(m_open[level], from, hit.at < 0 ? m_data.size() : hit.at);
+            if (at >= 0) hit = {at, level};
+        }
+        return hit;
+    }
+
+    QByteArrayView m_data;
+    TextParts* m_found;
+    QVarLengthArray<Open, 8> m_open;
+};
 
 struct Entity {
     std::u16string_view key;
@@ -514,7 +601,9 @@ MailParser::ContentType MailParser::parameters(const QString& value) {
 }
 
 QList<QByteArrayView> MailParser::splitMultipart(QByteArrayView body, const QByteArray& boundary) {
-    return multipartParts(body, boundary).parts;
+    QList<QByteArrayView> parts;
+    MimeWalk(body, nullptr).multipart(0, boundary, 0, u"text/plain", nullptr, nullptr, &parts);
+    return parts;
 }
 
 // ---- the message -------------------------------------------------------------------------------
@@ -538,7 +627,7 @@ ParsedMail MailParser::parse(QByteArrayView raw) {
         mail.messageID = v.toString();
     }
     TextParts parts;
-    textParts(headers, 0, u"text/plain", parts);
+    MimeWalk(raw, &parts).entity(headers, 0, u"text/plain");
     mail.deliveryReport = parts.deliveryReport;
     QList<MailLink> htmlLinks;
     if (parts.html) htmlLinks = linksInHTML(*parts.html);

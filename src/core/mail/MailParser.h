@@ -88,7 +88,9 @@ public:
     // A header value cut at the semicolons outside double quotes.
     static QStringList splitParams(const QString& value);
     // The parts between the delimiters "--" + boundary (preamble and epilogue left out): the
-    // delimiter lines of RFC 2046 when there are any, else every occurrence of the delimiter.
+    // delimiter lines of RFC 2046 when there are any, else every occurrence of the delimiter. A
+    // part that is a multipart itself keeps the lines of its own boundary, even where they are
+    // lines of this one too ("--a----" inside "a--"): a line belongs to the innermost open boundary.
     static QList<QByteArrayView> splitMultipart(QByteArrayView body, const QByteArray& boundary);
 
     // Multipart containers nested deeper than this are not opened.

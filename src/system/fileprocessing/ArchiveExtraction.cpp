@@ -73,7 +73,7 @@ std::expected<Declared, ArchiveError> declareWith7zz(const QString& path, const 
     if (!password)
         if (const auto zip = ZipDirectory::read(path)) return Declared{zip->size, !zip->size, qsizetype(zip->members)};
     auto run = ArchiveProcessor::run(tool, {QStringLiteral("l"), QStringLiteral("-sccUTF-8"), path, QStringLiteral("-spd")},
-                                     password);
+                                     password, sevenZipLimits(path));
     if (!run) return std::unexpected(ArchiveError::fileSystem(run.error()));
     if (run->status != 0)
         return std::unexpected(classify7z(run->standardOutput + run->standardError, run->status, password.has_value()));
@@ -311,6 +311,7 @@ std::expected<QString, ArchiveError> extract(const QString& archive, const std::
     if (tool) {
         bool cancelled = false, exceeded = false;
         ToolProcess::Options options;
+        options.limits = sevenZipLimits(path);
         if (password) options.input = password->toUtf8() + '\n';
         options.watch = [&](qint64 pid) {
             if (progress.isCancelled()) {

@@ -23,7 +23,7 @@ std::expected<QList<ArchiveEntry>, ArchiveError> list(const QString& archive, co
     auto result = run(*choice->sevenZip,
                       {QStringLiteral("l"), QStringLiteral("-slt"), QStringLiteral("-ba"), QStringLiteral("-sccUTF-8"), path,
                        QStringLiteral("-spd")},
-                      password);
+                      password, sevenZipLimits(path));
     if (!result) return std::unexpected(ArchiveError::fileSystem(result.error()));
     if (result->status == 0) return parseTechnicalListing(result->standardOutput);
     const ArchiveError refused = classify7z(result->standardOutput + result->standardError, result->status, passwordGiven);

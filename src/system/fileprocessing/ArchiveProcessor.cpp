@@ -1,12 +1,14 @@
 #include "system/fileprocessing/ArchiveProcessor.h"
 
 #include "core/files/FileNaming.h"
+#include "system/process/HelperLimits.h"
 #include "system/process/ToolProcess.h"
 
 #include <QFile>
 #include <QStringTokenizer>
 
 #include <cerrno>
+#include <csignal>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,9 +66,17 @@ void setSevenZipCandidates(const QStringList& candidates) {
 
 QString zipTool() { return QStringLiteral("/usr/bin/zip"); }
 
+ToolProcess::Limits sevenZipLimits(const QString& archive) {
+    struct stat st {};
+    const bool known = ::stat(QFile::encodeName(archive).constData(), &st) == 0;
+    return HelperLimits::forInput(known ? std::int64_t(st.st_size) : 0);
+}
+
 std::expected<ProcessResult, FileError> run(const QString& executable, const QStringList& arguments,
-                                            const std::optional<QString>& input) {
+                                            const std::optional<QString>& input,
+                                            const std::optional<ToolProcess::Limits>& limits) {
     ToolProcess::Options options;
+    options.limits = limits;
     if (input) options.input = input->toUtf8() + '\n';
     auto result = ToolProcess::run(executable, arguments, options);
     if (!result) return std::unexpected(result.error());
@@ -82,6 +92,10 @@ ArchiveError classify7z(const QString& output, int status, bool passwordGiven, c
     QString text = output;
     if (!workFolder.isEmpty()) text.replace(workFolder + QLatin1Char('/'), QString());
     const QString lower = text.toLower();
+    // Past its limits (sevenZipLimits): out of memory, or ended by the processor-time signal or
+    // the kill a second later. The helpers' runs end in the same error.
+    if (status == 128 + SIGXCPU || status == 128 + SIGKILL || lower.contains(QLatin1String("can't allocate required memory")))
+        return ArchiveError::exhausted();
     if (lower.contains(QLatin1String("wrong password")))
         return passwordGiven ? ArchiveError::wrongPassword() : ArchiveError::passwordRequired();
     if (!passwordGiven && (status == 255 || lower.contains(QLatin1String("break signaled")) ||

@@ -3,6 +3,7 @@
 #include "core/files/JobProgress.h"
 #include "core/persistence/AtomicFile.h"
 #include "system/fileprocessing/ArchiveError.h"
+#include "system/process/ToolProcess.h"
 
 #include <QList>
 #include <QString>
@@ -60,6 +61,9 @@ QStringList sevenZipCandidates();
 void setSevenZipCandidates(const QStringList& candidates);
 // Info-ZIP's zip.
 QString zipTool();
+// What 7zz runs under: the helpers' limits for the archive's size (HelperLimits), since it reads
+// the same files they do. Like every tool it also dies with the program.
+ToolProcess::Limits sevenZipLimits(const QString& archive);
 
 // What one finished tool run left: the exit status and both outputs as UTF-8 (empty when not UTF-8).
 struct ProcessResult {
@@ -68,14 +72,17 @@ struct ProcessResult {
     QString standardError;
 };
 
-// Runs `executable` with exactly these arguments (no shell), writes `input` and a line feed to its
-// standard input when given (else closes it at once), drains both outputs together and waits for
-// the end. A non-zero status is returned, not an error; only a failed launch is.
+// Runs `executable` with exactly these arguments (no shell) under `limits` when given, writes
+// `input` and a line feed to its standard input when given (else closes it at once), drains both
+// outputs together and waits for the end. A non-zero status is returned, not an error; only a
+// failed launch is.
 std::expected<ProcessResult, FileError> run(const QString& executable, const QStringList& arguments,
-                                            const std::optional<QString>& input = std::nullopt);
+                                            const std::optional<QString>& input = std::nullopt,
+                                            const std::optional<ToolProcess::Limits>& limits = std::nullopt);
 
 // Turns a failed 7zz run (standard output followed by standard error) into an error: the first real
-// reason, with paths in `workFolder` (when given) told relative to the archive.
+// reason, with paths in `workFolder` (when given) told relative to the archive; a run its limits
+// ended is `exhausted`, as a helper's is.
 ArchiveError classify7z(const QString& output, int status, bool passwordGiven, const QString& workFolder = {});
 // Turns libarchive's (bsdtar's) error text into an error.
 ArchiveError classify(const QString& text, bool passwordGiven);

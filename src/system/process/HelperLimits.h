@@ -4,10 +4,11 @@
 
 #include <cstdint>
 
-// What a helper process of ours (velto-archive, velto-pdf-pictures) may use while it reads one
-// file: an address space with room for any decoder's tables and a page drawn at the largest size
-// many times over, processor time growing with the file, no core file. What goes past them is no
-// file a person made; the kernel ends the helper there, whatever the helper itself does.
+// What a helper process (velto-archive, velto-pdf-pictures, and 7zz, which reads the same
+// archives) may use while it reads one file: an address space with room for any decoder's tables
+// and a page drawn at the largest size many times over, processor time growing with the file, no
+// core file. What goes past them is no file a person made; the kernel ends the helper there,
+// whatever the helper itself does.
 //
 //   ToolProcess::Options options;
 //   options.limits = HelperLimits::forInput(size);

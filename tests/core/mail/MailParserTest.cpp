@@ -307,6 +307,11 @@ TEST(MailParser, MalformedMessagesKeepTheirTextAndTheirCode) {
                "Content-Type: multipart/alternative; boundary=\"--9-27\"\n\n----9-27\n"
                "Content-Type: text/plain; charset=utf-8\n\n" + code + "----9-27--\n--9-27--\n",
          "Teste", "Ana", "ana@example.com", "Seu código: 482913\n"},
+        {"a nested boundary that begins with the outer one, its closing line a line of both",
+         top + "Content-Type: multipart/mixed; boundary=\"a--\"\n\n--a--\n"
+               "Content-Type: multipart/alternative; boundary=\"a----\"\n\n--a----\n"
+               "Content-Type: text/plain; charset=utf-8\n\n" + code + "--a------\n--a----\n",
+         "Teste", "Ana", "ana@example.com", "Seu código: 482913\n"},
         {"a part closed by a bare delimiter, never opened",
          top + "Content-Type: multipart/mixed; boundary=\"ab\"\n\nContent-Type: text/plain; charset=utf-8\n\n" + code +
                "--ab--\n",

@@ -91,7 +91,7 @@ const QByteArray kText = "Seu c\xc3\xb3" "digo de acesso: 482913";
 // the fields, closed, unclosed or only closed, with or without a preamble, in LF and CR LF.
 QList<std::pair<QByteArray, QByteArray>> structures() {
     const std::pair<QByteArray, QByteArray> boundaries[] = {
-        {"ab", "cd"}, {"ab", "abc"}, {"abc", "ab"}, {"ab", "ab"}, {"--9-27", "inner"}, {"9-27", "--9-27"},
+        {"ab", "cd"}, {"ab", "abc"}, {"abc", "ab"}, {"ab", "ab"}, {"--9-27", "inner"}, {"9-27", "--9-27"}, {"a--", "a----"},
     };
     QList<std::pair<QByteArray, QByteArray>> shapes;
     for (const auto& [outer, inner] : boundaries)

@@ -1,16 +1,21 @@
 #include "ArchiveFixtures.h"
+#include "support/ProcessLimits.h"
+#include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 #include "system/fileprocessing/ArchiveNames.h"
 #include "system/fileprocessing/ArchiveProcessor.h"
+#include "system/process/HelperLimits.h"
 
 #include "core/support/Clock.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,6 +51,10 @@ TEST(ArchiveTools, Classify7zOutput) {
          ArchiveError::unsupported("o arquivo não é um formato compactado reconhecido ou está danificado.")},
         {"ERROR: Unsupported Method : x.bin", 2, true, ArchiveError::unsupported("método de compressão não suportado.")},
         {"Everything is Ok", 2, true, ArchiveError::failed("A extração falhou (código 2).")},
+        // Ended by its limits: out of memory, the processor-time signal, the kill a second later.
+        {"\nERROR: Can't allocate required memory!\n\nArchives with Errors: 1\n", 2, false, ArchiveError::exhausted()},
+        {"", 128 + SIGXCPU, false, ArchiveError::exhausted()},
+        {"", 128 + SIGKILL, true, ArchiveError::exhausted()},
         // "ERRORS:" only heads the list: the reason is the line under it.
         {"Type = tar\nERRORS:\nUnexpected end of archive\nPhysical Size = 53248\n\nERROR: Data Error : b.bin\n", 2, false,
          ArchiveError::failed("Unexpected end of archive")},
@@ -251,6 +260,48 @@ TEST(ArchiveTools, RunHandsTheInputAndALineFeedOrNothing) {
     const auto missing = ArchiveProcessor::run("/nonexistent/7zz", {});
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().code, ENOENT);
+}
+
+// 7zz reads the same archives as the helpers, under their limits for the archive's size, in each of
+// its runs: a stand-in writes down the limits it runs under.
+TEST(ArchiveTools, SevenZipRunsUnderTheHelpersLimits) {
+    test::ScratchDir dir;
+    test::TempDirOverride tmp(dir.path());
+    const QString log = dir.file("limits.log");
+    test::writeAll(dir.file("7zz"), "#!/bin/sh\n{ echo \"call $1\"; cat /proc/$$/limits; } >> \"$STANDIN_LOG\"\n");
+    ::chmod(QFile::encodeName(dir.file("7zz")).constData(), 0755);
+    test::EnvOverride tool("VELTO_7ZZ", QFile::encodeName(dir.file("7zz")));
+    test::EnvOverride logPath("STANDIN_LOG", QFile::encodeName(log));
+    // 2 MiB that do not compress: the processor time grows with the archive.
+    QByteArray noise(2 << 20, Qt::Uninitialized);
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    const QString zip = dir.file("a.zip");
+    test::writeArchive(zip, test::Format::zip, {test::file("noise.bin", noise)});
+    const ToolProcess::Limits expected = HelperLimits::forInput(QFileInfo(zip).size());
+    ASSERT_GT(expected.cpuSeconds, HelperLimits::forInput(0).cpuSeconds);
+
+    ManualClock clock;
+    JobProgress progress(clock, [](auto, auto) {});
+    // With a password even a zip's listing is 7zz's: listing, extraction's listing, extraction.
+    ASSERT_TRUE(ArchiveProcessor::list(zip, QString("pw")));
+    ASSERT_TRUE(ArchiveProcessor::extract(zip, std::nullopt, QString("pw"), ArchiveProcessor::defaultSizeLimit, progress));
+
+    // Each run's "call <command>" line, then its limits table.
+    const QByteArray all = test::readAll(log);
+    QList<QByteArray> runs;
+    for (const QByteArray& line : all.split('\n')) {
+        if (line.startsWith("call ")) runs << line + '\n';
+        else if (!runs.isEmpty()) runs.last() += line + '\n';
+    }
+    ASSERT_EQ(runs.size(), 3) << all.toStdString();
+    const QByteArray memory = QByteArray::number(expected.memoryBytes);
+    for (const QByteArray& run : runs) {
+        SCOPED_TRACE(run.left(run.indexOf('\n')).toStdString());
+        EXPECT_EQ(test::limitOf(run, "Max address space"), std::make_pair(memory, memory));
+        EXPECT_EQ(test::limitOf(run, "Max cpu time"), std::make_pair(QByteArray::number(expected.cpuSeconds),
+                                                                     QByteArray::number(expected.cpuSeconds + 1)));
+        EXPECT_EQ(test::limitOf(run, "Max core file size"), std::make_pair(QByteArray("0"), QByteArray("0")));
+    }
 }
 
 // A 7zz stand-in that writes down its arguments and what it read on standard input.
