@@ -1,8 +1,13 @@
 #include "platform/Workspace.h"
 
+#include "core/files/FileType.h"
+#include "core/persistence/OpenedFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+
+#include <cerrno>
 
 namespace velto {
 
@@ -30,17 +35,15 @@ bool isOpenable(const QUrl& url) {
 
 bool Workspace::open(const QUrl& fileOrAddress) {
     if (!isOpenable(fileOrAddress)) return false;
-    if (fileOrAddress.isLocalFile() && runsWhenOpened(fileOrAddress.toLocalFile())) return reveal({fileOrAddress});
+    if (fileOrAddress.isLocalFile() && revealedWhenOpened(fileOrAddress.toLocalFile())) return reveal({fileOrAddress});
     return openItem(fileOrAddress);
 }
 
-bool runsWhenOpened(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists() || info.isDir()) return false;
-    if (info.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0) return true;
-    if (info.permissions() & (QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther)) return true;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly) && file.read(2) == "#!") return true;
+namespace {
+
+enum class Judgement { opens, runs, special };
+
+bool runnable(const QMimeType& type) {
     static const char* const kRunnable[] = {
         "application/x-executable",   "application/x-sharedlib",        "application/x-pie-executable",
         "application/x-shellscript",  "application/x-desktop",          "application/x-msdownload",
@@ -48,10 +51,32 @@ bool runsWhenOpened(const QString& path) {
         "application/x-java-archive", "application/vnd.appimage",       "application/x-iso9660-appimage",
         "text/x-python",              "text/x-python3",                 "application/x-perl",
         "application/x-ruby",         "application/x-ms-shortcut",      "application/x-bat"};
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
     for (const char* name : kRunnable)
         if (type.inherits(QLatin1String(name))) return true;
     return false;
 }
+
+Judgement judge(const QString& path) {
+    if (OpenedFile::isSpecialAt(path)) return Judgement::special;
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir()) return Judgement::opens;
+    if (info.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0) return Judgement::runs;
+    if (info.permissions() & (QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther)) return Judgement::runs;
+    // Never QFile: opening a pipe waits for a writer, and this runs on the main thread. What was
+    // opened is judged, so a pipe put at the name after the look above is caught too.
+    const auto file = OpenedFile::open(path);
+    if (!file) {
+        if (file.error().code == EINVAL) return Judgement::special;
+        return runnable(QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension)) ? Judgement::runs : Judgement::opens;
+    }
+    if (file->head(2) == "#!") return Judgement::runs;
+    return runnable(fileType(path, *file)) ? Judgement::runs : Judgement::opens;
+}
+
+}  // namespace
+
+bool runsWhenOpened(const QString& path) { return judge(path) == Judgement::runs; }
+
+bool revealedWhenOpened(const QString& path) { return judge(path) != Judgement::opens; }
 
 }  // namespace velto

@@ -24,7 +24,9 @@ public:
     // Opens a file of this machine in its default application, or an http, https or mailto
     // address; anything else is refused with false. A file that would run rather than open (a
     // program, a script, a desktop entry) is shown in the file manager instead: files come here
-    // from the shelf, captures and search by name, and a name is no consent to run anything.
+    // from the shelf, captures and search by name, and a name is no consent to run anything. So is
+    // a named pipe, a socket or a device: the application given one would wait on it or read it
+    // without end, and judging it here opens nothing, so the caller never waits either.
     bool open(const QUrl& fileOrAddress);
     // Moves a file or folder (a link as the link) to the desktop's Trash and returns where it now
     // lies there; the system's reason otherwise, and then it stays where it was. Nothing is ever
@@ -40,8 +42,13 @@ protected:
 };
 
 // Whether opening this local file would run it: a desktop entry, a file with an execute bit, a
-// script (starting with "#!" or typed as one) or a program of another system. Folders open.
+// script (starting with "#!" or typed as one) or a program of another system. Folders open. Its
+// first bytes are read without blocking (OpenedFile): what is not a regular file is never opened.
 bool runsWhenOpened(const QString& path);
+
+// Whether open() shows this local file in the file manager rather than handing it to an
+// application: it would run, or it is a named pipe, a socket or a device.
+bool revealedWhenOpened(const QString& path);
 
 // The part of a reveal every desktop shares: the files of this machine among `items`, as
 // absolute file addresses, and the folder of the first, opened when the file manager cannot

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 
 #include <cstring>
 #include <fcntl.h>
@@ -109,6 +111,17 @@ QString fingerprint(const QString& path, bool withModeAndTime) {
 
 QStringList entriesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+bool finishesBeside(const QString& pipe, const std::function<void()>& call, int seconds) {
+    auto run = std::async(std::launch::async, call);
+    if (run.wait_for(std::chrono::seconds(seconds)) == std::future_status::ready) return true;
+    const QByteArray native = QFile::encodeName(pipe);
+    while (run.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        const int writer = ::open(native.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0) ::close(writer);
+    }
+    return false;
 }
 
 }  // namespace velto::test

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace velto::test {
@@ -32,5 +33,10 @@ QString fingerprint(const QString& path, bool withModeAndTime = true);
 
 // Everything in a folder, hidden entries included, without . and .., sorted.
 QStringList entriesIn(const QString& folder);
+
+// Runs `call` on a thread of its own; false when it has not returned within `seconds`. A call
+// still running then is freed by opening the writing end of the named pipe `pipe` (a reader
+// waiting there reads the end of the file) until it returns, so that the thread can end.
+bool finishesBeside(const QString& pipe, const std::function<void()>& call, int seconds = 10);
 
 }  // namespace velto::test

@@ -9,15 +9,15 @@
 //   test::SwappedPath swapped(dir.file("carta.html"), "<p>olá</p>");
 //   EXPECT_TRUE(swapped.finishes([&] { DocumentConverter::documentToPDF(swapped.path(), out); }));
 
+#include "support/OddFiles.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
 
 #include <atomic>
-#include <chrono>
 #include <functional>
-#include <future>
 #include <thread>
 
 #include <cstdio>
@@ -61,15 +61,8 @@ public:
     // Runs `call` `times` times on a thread of its own; false as soon as one run does not return
     // within `seconds` (its reader is then freed, so that the thread can end).
     bool finishes(const std::function<void()>& call, int times, int seconds = 10) {
-        for (int i = 0; i < times; ++i) {
-            auto run = std::async(std::launch::async, call);
-            if (run.wait_for(std::chrono::seconds(seconds)) == std::future_status::ready) continue;
-            while (run.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
-                const int writer = ::open(m_pipe.constData(), O_WRONLY | O_NONBLOCK);
-                if (writer >= 0) ::close(writer);
-            }
-            return false;
-        }
+        for (int i = 0; i < times; ++i)
+            if (!finishesBeside(QFile::decodeName(m_pipe), call, seconds)) return false;
         return true;
     }
 

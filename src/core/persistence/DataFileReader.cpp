@@ -1,5 +1,7 @@
 #include "core/persistence/DataFileReader.h"
 
+#include "core/persistence/OpenedFile.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -13,18 +15,9 @@ namespace velto {
 
 namespace {
 
-FileKind kindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return FileKind::folder;
-    if (S_ISFIFO(mode)) return FileKind::pipe;
-    if (S_ISSOCK(mode)) return FileKind::socket;
-    if (S_ISCHR(mode)) return FileKind::characterDevice;
-    if (S_ISBLK(mode)) return FileKind::blockDevice;
-    return FileKind::other;
-}
-
 // Refuses what is not a regular file, or is larger than `limit` (negative: no cap).
 std::optional<RefusedFile> refusal(const struct stat& st, const QString& path, qint64 limit) {
-    if (!S_ISREG(st.st_mode)) return RefusedFile{RefusedFile::Reason::notRegularFile, path, kindOf(st.st_mode), 0, 0};
+    if (!S_ISREG(st.st_mode)) return RefusedFile{RefusedFile::Reason::notRegularFile, path, fileKindOf(st.st_mode), 0, 0};
     if (limit >= 0 && st.st_size > limit)
         return RefusedFile{RefusedFile::Reason::tooLarge, path, FileKind::other, qint64(st.st_size), limit};
     return std::nullopt;

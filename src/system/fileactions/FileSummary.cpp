@@ -1,5 +1,6 @@
 #include "system/fileactions/FileSummary.h"
 
+#include "core/files/FileType.h"
 #include "system/storage/StorageUsage.h"
 
 #include <QFile>
@@ -59,11 +60,9 @@ FileSummary FileSummary::make(const QUrl& url) {
     s.name = info.fileName().isEmpty() ? url.fileName() : info.fileName();
     if (s.exists && info.isFile()) s.byteSize = info.size();
 
-    QMimeDatabase db;
     // Only a regular file's content is read: a pipe or a device would block or never end.
-    const QMimeType type = s.isDirectory    ? db.mimeTypeForName(QStringLiteral("inode/directory"))
-                           : info.isFile() ? db.mimeTypeForFile(info)
-                                           : db.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+    const QMimeType type = s.isDirectory ? QMimeDatabase().mimeTypeForName(QStringLiteral("inode/directory"))
+                                         : fileType(path, info.isFile() ? QMimeDatabase::MatchDefault : QMimeDatabase::MatchExtension);
     if (type.isValid() && !type.isDefault()) s.kind = portugueseTypeName(type.name()).value_or(type.comment());
     if (s.kind.isEmpty() || s.kind == type.name()) s.kind = QStringLiteral("Arquivo");
     return s;

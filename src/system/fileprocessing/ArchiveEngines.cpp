@@ -1,18 +1,16 @@
 #include "system/fileprocessing/ArchiveEngines.h"
 
+#include "core/persistence/DataFileReader.h"
 #include "system/fileprocessing/ArchiveLibrary.h"
 #include "system/fileprocessing/ArchiveProcessor.h"
-
-#include <QFile>
 
 namespace velto::ArchiveEngines {
 
 namespace {
 
-// RAR 4 and RAR 5 both begin "Rar!\x1a\x07".
+// RAR 4 and RAR 5 both begin "Rar!\x1a\x07". Read without blocking: the archive may be a pipe.
 bool isRar(const QString& archive) {
-    QFile file(archive);
-    return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) && file.read(6) == QByteArray("Rar!\x1a\x07", 6);
+    return DataFileReader::readHead(archive, 6) == QByteArray("Rar!\x1a\x07", 6);
 }
 
 bool isPasswordError(const ArchiveError& error) {

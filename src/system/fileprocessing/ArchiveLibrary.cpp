@@ -1,5 +1,6 @@
 #include "system/fileprocessing/ArchiveLibrary.h"
 
+#include "core/persistence/DataFileReader.h"
 #include "system/fileprocessing/ArchiveHelperProtocol.h"
 #include "system/fileprocessing/CodecModule.h"
 #include "system/process/HelperLimits.h"
@@ -10,10 +11,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace velto::ArchiveLibrary {
 
@@ -30,14 +29,9 @@ std::optional<std::int64_t> fileSize(const QString& path) {
 // Whether the file begins as one of the compression filters libarchive reads does. Read without
 // blocking: a FIFO given as the archive is no compressed file.
 bool hasCompressionSignature(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    char head[6] = {};
-    const ssize_t got = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::read(fd, head, sizeof head) : -1;
-    ::close(fd);
-    if (got <= 0) return false;
-    const QByteArrayView bytes(head, got);
+    const auto head = DataFileReader::readHead(path, 6);
+    if (!head || head->isEmpty()) return false;
+    const QByteArrayView bytes(*head);
     static const QByteArray signatures[] = {
         QByteArray("\x1f\x8b", 2),          // gzip
         QByteArray("\x1f\x9d", 2),          // compress

@@ -1,7 +1,7 @@
 #include "system/fileprocessing/DocumentPrinter.h"
 
+#include "core/persistence/OpenedFile.h"
 #include "system/fileprocessing/ImageProcessor.h"
-#include "system/fileprocessing/OpenedFile.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>

@@ -4,6 +4,7 @@
 #include "core/files/JobProgress.h"
 #include "core/files/OutputFile.h"
 #include "core/logging/Log.h"
+#include "core/persistence/OpenedFile.h"
 #include "system/fileprocessing/CodecModule.h"
 #include "system/fileprocessing/ImageCodecs.h"
 #include "system/fileprocessing/ImageHelperProtocol.h"
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <mutex>
 
 namespace velto::ImageProcessor {
@@ -39,7 +41,8 @@ enum class Reader { qt, heif, raster, libpng, libtiff };
 // A source as opened: where it is, who reads it, how it is stored and how it must be turned to
 // stand upright.
 struct Source {
-    QString path;
+    std::shared_ptr<const OpenedFile> file;  // held open while the source is read
+    QString path;                            // the judged file's own address (OpenedFile::path)
     Reader reader = Reader::qt;
     PictureHeader::Kind kind = PictureHeader::Kind::unknown;
     QSize stored;  // as stored, before the orientation is applied
@@ -87,12 +90,18 @@ int exifOrientation(QImageIOHandler::Transformations t) {
 // (it reads, but is too large to decode here).
 enum class Refusal { unreadable, tooLarge };
 
-std::expected<Source, Refusal> open(const QString& path) {
+std::expected<Source, Refusal> open(const QString& file) {
     raiseAllocationLimit();
     const auto unreadable = std::unexpected(Refusal::unreadable);
     const auto refusedForSize = std::unexpected(Refusal::tooLarge);
+    // Every reader below, the module's libraries among them, reads the file judged a regular
+    // file: a pipe or a device named like a picture is never opened, also one put there later.
+    auto judged = OpenedFile::open(file);
+    if (!judged) return unreadable;
     Source source;
-    source.path = path;
+    source.file = std::make_shared<const OpenedFile>(std::move(*judged));
+    source.path = source.file->path();
+    const QString& path = source.path;
     ImageCodecs* codecs = ImageCodecs::instance();
     if (codecs && codecs->isHeif(path)) {
         auto size = codecs->heifSize(path);
@@ -102,7 +111,8 @@ std::expected<Source, Refusal> open(const QString& path) {
         source.stored = *size;  // libheif applies the file's own rotation and mirroring
         return source;
     }
-    const PictureHeader header = PictureHeader::readFile(path);
+    // By its own name, which tells a TGA apart.
+    const PictureHeader header = PictureHeader::readFile(file);
     source.kind = header.kind;
     source.animated = header.animated;
     // A GIF's logical screen is what its reader allocates, whatever the size of its first frame.
@@ -111,7 +121,7 @@ std::expected<Source, Refusal> open(const QString& path) {
         if (!header.canvas || header.canvas->isEmpty()) return unreadable;
         source.reader = Reader::raster;
         source.stored = *header.canvas;
-        source.mappedBytes = QFileInfo(path).size();
+        source.mappedBytes = source.file->size();
         return source;
     }
     if (header.pngDeepTransparentColour) source.reader = Reader::libpng;
@@ -345,14 +355,14 @@ std::expected<ImageOutput, ImageJobError> convert(const Source& source, const QS
     ImageCodecs* codecs = ImageCodecs::instance();
     std::optional<QByteArray> bytes;
     if (format == ImageFormat::heic) {
-        if (codecs) bytes = codecs->encodeHeic(std::move(image), qtQuality(options.quality), file, options.stripMetadata);
+        if (codecs) bytes = codecs->encodeHeic(std::move(image), qtQuality(options.quality), source.path, options.stripMetadata);
     } else {
         bytes = encodeWithQt(image, format, options.quality);
         const QSize size = image.size();
         image = QImage();  // not needed beside the copies the metadata step makes
         if (bytes) {
             bytes->squeeze();
-            auto withMetadata = codecs ? codecs->withMetadata(*bytes, file, options.stripMetadata, size) : std::nullopt;
+            auto withMetadata = codecs ? codecs->withMetadata(*bytes, source.path, options.stripMetadata, size) : std::nullopt;
             if (withMetadata) bytes = std::move(withMetadata);
             else Log::error(Log::app(), QStringLiteral("Metadados não copiados para %1").arg(plannedName));
         }
@@ -362,7 +372,7 @@ std::expected<ImageOutput, ImageJobError> convert(const Source& source, const QS
 
     if (options.compress) {
         // Judged before anything is written, so a refused output never appears on disk.
-        const qint64 sourceSize = QFileInfo(file).size();
+        const qint64 sourceSize = source.file->size();
         if (sourceSize > 0 && bytes->size() >= sourceSize)
             return std::unexpected(ImageProcessorError::notSmaller(name));
     }
@@ -454,7 +464,7 @@ bool hasTransparency(const QString& file) {
     if (!source) return false;
     QImage image;
     if (source->reader == Reader::qt && source->decoded.isNull()) {
-        QImageReader reader(file);
+        QImageReader reader(source->path);
         prepare(reader);
         const QSize size = source->stored;
         if (size.width() > kPreview || size.height() > kPreview)

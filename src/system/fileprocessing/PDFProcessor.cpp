@@ -5,6 +5,7 @@
 #include "core/files/OutputFile.h"
 #include "core/files/WorkFolder.h"
 #include "core/logging/Log.h"
+#include "core/persistence/OpenedFile.h"
 #include "core/support/Clock.h"
 #include "system/fileprocessing/CodecModule.h"
 #include "system/fileprocessing/PdfImagePages.h"
@@ -183,8 +184,10 @@ PdfClaim newFileAt(const QString& output) {
 
 std::expected<PDFDocument, PDFProcessorError> open(const QString& path) {
     DocumentCodecs* pdf = codecs();
-    // A pipe named like a PDF would block the reader forever.
-    const PdfOpened opened = pdf && QFileInfo(path).isFile() ? pdf->open(path) : PdfOpened{};
+    // A pipe named like a PDF would block the reader forever (the forms ask on the main thread):
+    // the reader reads the file judged a regular file, also when a pipe is put at its name later.
+    PdfOpened opened;
+    if (const auto file = OpenedFile::open(path); pdf && file) opened = pdf->open(file->path());
     switch (opened.status) {
     case PdfOpenStatus::ok: return PDFDocument(path, opened.pageCount);
     case PdfOpenStatus::locked: return std::unexpected(PDFProcessorError::locked(nameOf(path)));
@@ -196,9 +199,11 @@ std::expected<PDFDocument, PDFProcessorError> open(const QString& path) {
 
 std::optional<PDFInfo> info(const QString& path) {
     DocumentCodecs* pdf = codecs();
-    if (!pdf || !QFileInfo(path).isFile()) return std::nullopt;
-    std::optional<PDFInfo> facts = pdf->info(path);
-    if (facts) facts->fileSize = sizeOf(path);
+    if (!pdf) return std::nullopt;
+    const auto file = OpenedFile::open(path);
+    if (!file) return std::nullopt;
+    std::optional<PDFInfo> facts = pdf->info(file->path());
+    if (facts) facts->fileSize = file->size();
     return facts;
 }
 

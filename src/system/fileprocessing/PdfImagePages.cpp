@@ -1,8 +1,8 @@
 #include "system/fileprocessing/PdfImagePages.h"
 
+#include "core/persistence/OpenedFile.h"
 #include "system/fileprocessing/ImageCodecs.h"
 #include "system/fileprocessing/ImageProcessor.h"
-#include "system/fileprocessing/OpenedFile.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -3,9 +3,12 @@
 #include "core/files/FileNaming.h"
 #include "core/files/JobProgress.h"
 #include "core/files/OutputFile.h"
+#include "core/persistence/OpenedFile.h"
 #include "system/fileprocessing/VideoTranscoder.h"
 
 #include <QFile>
+
+#include <cerrno>
 
 namespace velto {
 
@@ -73,6 +76,13 @@ VideoTranscoder::Settings settingsOf(VideoPreset preset) {
 
 std::expected<VideoExport, VideoError> exportVideo(const QString& source, VideoPreset preset,
                                                    const std::optional<QString>& destination, JobProgress& progress) {
+    // FFmpeg would open a pipe named like a movie and wait for a writer: it reads the file judged a
+    // regular file. A pipe or a device is refused by name; what is missing does not convert.
+    const auto file = OpenedFile::open(source);
+    if (!file) {
+        if (file.error().code == EINVAL) return std::unexpected(VideoError::failed(file.error().description));
+        return std::unexpected(VideoError::unsupported());
+    }
     VideoTranscoder* transcoder = VideoTranscoder::instance();
     if (!transcoder) return std::unexpected(VideoError::failed(QStringLiteral("A conversão falhou.")));
 
@@ -92,7 +102,7 @@ std::expected<VideoExport, VideoError> exportVideo(const QString& source, VideoP
     callbacks.progress = [&](double fraction) { progress.update(fraction); };
     callbacks.isCancelled = [&] { return progress.isCancelled(); };
 
-    const VideoTranscoder::Result result = transcoder->transcode(source, settingsOf(preset), callbacks);
+    const VideoTranscoder::Result result = transcoder->transcode(file->path(), settingsOf(preset), callbacks);
     if (result.status == VideoTranscoder::Status::done && !output.isEmpty())
         return VideoExport{output, {result.endedEarly, result.otherAudioLeftOut, result.subtitlesLeftOut}};
     if (!output.isEmpty()) QFile::remove(output);

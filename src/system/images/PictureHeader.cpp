@@ -1,5 +1,7 @@
 #include "system/images/PictureHeader.h"
 
+#include "core/persistence/OpenedFile.h"
+
 #include <QFile>
 #include <QIODevice>
 
@@ -278,7 +280,10 @@ PictureHeader readFrom(QIODevice& device, bool namedTga) {
 PictureHeader PictureHeader::read(QIODevice& device) { return readFrom(device, false); }
 
 PictureHeader PictureHeader::readFile(const QString& path) {
-    QFile file(path);
+    // A pipe or a device named like a picture would hold the reader: only the judged file is read.
+    const auto judged = OpenedFile::open(path);
+    if (!judged) return {};
+    QFile file(judged->path());
     if (!file.open(QIODevice::ReadOnly)) return {};
     return readFrom(file, path.endsWith(QStringLiteral(".tga"), Qt::CaseInsensitive));
 }

@@ -1,5 +1,6 @@
 #include "system/images/PictureReader.h"
 
+#include "core/persistence/OpenedFile.h"
 #include "system/images/PictureHeader.h"
 #include "system/images/Upright.h"
 
@@ -51,8 +52,12 @@ QImage read(QIODevice& device, const Limits& limits) {
 }
 
 QImage readFile(const QString& path, const Limits& limits) {
+    // QImageReader opens a pipe and waits for a writer: it reads the file judged a regular file,
+    // by its content (its name is that of the descriptor).
+    const auto judged = OpenedFile::open(path);
+    if (!judged) return {};
     const PictureHeader header = PictureHeader::readFile(path);
-    QImageReader reader(path);
+    QImageReader reader(judged->path());
     return decode(reader, limits, header);
 }
 

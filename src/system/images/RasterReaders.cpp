@@ -1,5 +1,7 @@
 #include "system/images/RasterReaders.h"
 
+#include "core/persistence/OpenedFile.h"
+
 #include <QFile>
 #include <QtEndian>
 
@@ -428,7 +430,10 @@ bool reads(PictureHeader::Kind kind) {
 
 QImage readFile(const QString& path, PictureHeader::Kind kind, std::int64_t maxPixels) {
     if (!reads(kind)) return {};
-    QFile file(path);
+    // A pipe or a device named like a picture is never opened; what was judged is what is mapped.
+    const auto judged = OpenedFile::open(path);
+    if (!judged) return {};
+    QFile file(judged->path());
     if (!file.open(QIODevice::ReadOnly) || file.size() <= 0) return {};
     // Mapped rather than read: a large uncompressed bitmap is not held twice.
     const uchar* data = file.map(0, file.size());

@@ -1,7 +1,7 @@
 #include "system/studio/StudioArtwork.h"
 
+#include "core/persistence/OpenedFile.h"
 #include "system/fileprocessing/ImageCodecs.h"
-#include "system/fileprocessing/OpenedFile.h"
 #include "system/images/Blur.h"
 #include "system/images/PictureReader.h"
 

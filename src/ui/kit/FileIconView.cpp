@@ -1,11 +1,11 @@
 #include "ui/kit/FileIconView.h"
 
+#include "core/files/FileType.h"
 #include "ui/kit/ContentImage.h"
 
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QIcon>
-#include <QMimeDatabase>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -31,7 +31,8 @@ QIcon FileIconView::iconFor(const QString& path) {
             QIcon folder = QIcon::fromTheme(QStringLiteral("folder"));
             if (!folder.isNull()) return folder;
         } else {
-            const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
+            // Typed without opening what is not a regular file: this runs at every paint.
+            const QMimeType type = fileType(path);
             QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
             if (!icon.isNull()) return icon;
         }

@@ -4,8 +4,9 @@
 // the home folder's files newest first, by the walk and through GNOME's indexer (the real file
 // miner, started by D-Bus activation on a bus of the test's own and waited for until idle); and
 // Ctrl+Return shows a file in the file manager (a stand-in for org.freedesktop.FileManager1); a
-// FUSE mount in the home that never answers stalls neither the walk nor the quit. The
-// pictures are written beside the test binary (tests/search_x11/).
+// FUSE mount in the home that never answers stalls neither the walk nor the quit; a named pipe
+// found and opened is shown in the file manager and nothing waits on it. The pictures are written
+// beside the test binary (tests/search_x11/).
 
 #include "core/search/SearchScorer.h"
 #include "platform/linux/TrackerFileIndex.h"
@@ -26,6 +27,10 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QWidget>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -317,6 +322,45 @@ TEST(FloatingSearchSession, ADeadMountInTheHomeStallsNeitherTheFilesNorTheQuit) 
     EXPECT_TRUE(velto.process.waitForFinished(2000)) << "the quit waited for a walk";
     EXPECT_EQ(velto.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(velto.process.exitCode(), 0);
+}
+
+// A named pipe in the home, found by the walk and opened with Return: it goes to the file manager,
+// and the program answers at once (the hot key opens the search again) while nobody writes to it.
+TEST(FloatingSearchSession, APipeFoundAndOpenedIsShownAndNothingWaitsOnIt) {
+    test::FileManagerStub files(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("file-manager")));
+    {
+        test::VeltoProcess velto;
+        const QString pipe = velto.home() + "/Documentos/canal do orcamento";
+        QDir().mkpath(QFileInfo(pipe).path());
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        // Whatever happens, a reader left waiting on the pipe is freed before the program is asked
+        // to quit.
+        struct FreeReaders {
+            QByteArray pipe;
+            ~FreeReaders() {
+                for (int i = 0; i < 20; ++i) {
+                    const int writer = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                    if (writer >= 0) ::close(writer);
+                    QTest::qWait(50);
+                }
+            }
+        } freeReaders{QFile::encodeName(pipe)};
+
+        openWithHotKey(velto);
+        searchFiles(velto, "orcamento", 1);
+        shot("9-files-pipe");
+        qsizetype from = velto.log.size();
+        key("Return");
+        ASSERT_TRUE(velto.saysAfter(from, "Busca flutuante fechada")) << velto.since(from).toStdString();
+        EXPECT_EQ(files.nextShown(), pipe);
+        // A deadline for a hang: a main thread waiting on the pipe never opens the search again.
+        from = velto.log.size();
+        key("ctrl+alt+k");
+        EXPECT_TRUE(velto.saysAfter(from, "Busca flutuante aberta", 5000)) << velto.since(from).toStdString();
+        key("Escape");
+        ASSERT_TRUE(velto.saysAfter(from, "Busca flutuante fechada")) << velto.since(from).toStdString();
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("file-manager"));
 }
 
 TEST(FloatingSearchSession, FilesFromGnomesIndexerStartedOnItsBus) {

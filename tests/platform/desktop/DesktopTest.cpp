@@ -6,6 +6,9 @@
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/memory/MemoryDesktopPreferences.h"
 #include "platform/memory/MemoryWorkspace.h"
+#include "support/OddFiles.h"
+#include "support/SwappedPath.h"
+#include "support/TestEnvironment.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -15,6 +18,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using test::OddFile;
 
 TEST(DesktopSettings, WhatThePortalAndGnomeSayOfTheScheme) {
     EXPECT_EQ(desktop::schemeFromPortalValue(1), ColorScheme::dark);
@@ -147,6 +151,37 @@ TEST(Workspace, FilesThatWouldRunAreShownInsteadOfOpened) {
     MemoryWorkspace workspace;
     EXPECT_TRUE(workspace.open(QUrl::fromLocalFile(dir.path())));
     EXPECT_EQ(workspace.opened, std::vector<QUrl>{QUrl::fromLocalFile(dir.path())});
+}
+
+// A named pipe, a socket or a device found by the search or left on the shelf: the application it
+// would go to would wait on it or read it without end, and judging it must not wait either. It is
+// shown in the file manager, at once, and not a byte of it is taken.
+TEST(Workspace, PipesSocketsAndDevicesAreShownNeverOpened) {
+    for (const OddFile kind : {OddFile::pipe, OddFile::socket, OddFile::deviceLink}) {
+        SCOPED_TRACE(test::oddFileName(kind));
+        test::ScratchDir dir;
+        const QString path = dir.file("orcamento.txt");
+        test::makeOddFile(kind, path, 0);
+        // Without an execute bit, which alone would have it shown as a program.
+        if (kind == OddFile::socket) ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+        const QString link = dir.file("atalho.txt");
+        ASSERT_EQ(::symlink(QFile::encodeName(path).constData(), QFile::encodeName(link).constData()), 0);
+        for (const QString& named : {path, link}) {
+            MemoryWorkspace workspace;
+            bool opened = false;
+            EXPECT_TRUE(test::finishesBeside(path, [&] { opened = workspace.open(QUrl::fromLocalFile(named)); }))
+                << named.toStdString();
+            EXPECT_TRUE(opened);
+            EXPECT_EQ(workspace.revealed, std::vector<QList<QUrl>>{{QUrl::fromLocalFile(named)}});
+            EXPECT_TRUE(workspace.opened.empty());
+        }
+    }
+    // A pipe put at the name of a script between the looks is not waited on either.
+    test::ScratchDir dir;
+    test::SwappedPath swapped(dir.file("instalar"), "#!/bin/sh\necho oi\n");
+    MemoryWorkspace workspace;
+    EXPECT_TRUE(swapped.finishes([&] { workspace.open(QUrl::fromLocalFile(swapped.path())); }, 200));
+    EXPECT_TRUE(workspace.opened.empty());
 }
 
 TEST(MemoryDesktopPreferences, AnnouncesEachChangeOnce) {

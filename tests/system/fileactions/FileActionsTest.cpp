@@ -1,6 +1,7 @@
 #include "core/actions/ActionCatalog.h"
 #include "platform/memory/MemoryPasteboard.h"
 #include "platform/memory/MemoryWorkspace.h"
+#include "support/SwappedPath.h"
 #include "support/TestEnvironment.h"
 #include "system/fileactions/FileActions.h"
 #include "system/fileactions/FileSummary.h"
@@ -138,6 +139,16 @@ TEST(FileSummary, KindSizeAndDetail) {
     // A pipe is never opened to guess its type.
     ::mkfifo(QFile::encodeName(dir.file("cano.txt")).constData(), 0600);
     EXPECT_EQ(FileSummary::make(QUrl::fromLocalFile(dir.file("cano.txt"))).kind, "Documento de Texto");
+}
+
+// A file without an extension is typed by its first bytes: a pipe put at its name after the look
+// that found a file is not opened for them.
+TEST(FileSummary, APipeSwappedInIsNeverOpenedToTypeTheFile) {
+    test::ScratchDir dir;
+    test::SwappedPath swapped(dir.file("relatorio"), "%PDF-1.4\n" + QByteArray(200, 'x'));
+    QSet<QString> kinds;
+    EXPECT_TRUE(swapped.finishes([&] { kinds << FileSummary::make(QUrl::fromLocalFile(swapped.path())).kind; }, 300));
+    EXPECT_TRUE(kinds.contains("Documento PDF"));
 }
 
 TEST(DroppedItemShareable, FilesAndLinksShareTheirAddressTextsThemselves) {

@@ -1,7 +1,9 @@
 #include "ArchiveFixtures.h"
+#include "support/OddFiles.h"
 #include "support/ProcessLimits.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
+#include "system/fileprocessing/ArchiveEngines.h"
 #include "system/fileprocessing/ArchiveNames.h"
 #include "system/fileprocessing/ArchiveProcessor.h"
 #include "system/process/HelperLimits.h"
@@ -128,6 +130,25 @@ TEST(ArchiveTools, ErrorTexts) {
     EXPECT_EQ(ArchiveError::cancelled().jobError().kind, JobError::Kind::cancelled);
     EXPECT_EQ(ArchiveError::wrongPassword().jobError().message, "Senha incorreta.");
     EXPECT_EQ(ArchiveProcessor::dummyPassword().size(), 16);
+}
+
+// Whether an archive that neither engine opened is a RAR is read from its first bytes, and a pipe
+// given as the archive has none: the answer never waits for a writer.
+TEST(ArchiveTools, ARarIsToldByItsHeadAndAPipeIsNoRar) {
+    test::ScratchDir dir;
+    const QString rar = dir.file("fotos.rar");
+    test::writeAll(rar, QByteArray("Rar!\x1a\x07\x01\x00", 8));
+    const QString pipe = dir.file("canal.rar");
+    test::makeOddFile(test::OddFile::pipe, pipe, 0);
+    const ArchiveError sevenZip = ArchiveError::unsupported("7zz"), library = ArchiveError::unsupported("libarchive");
+    const QString codecNeeded = "Formato ou recurso não suportado: este arquivo RAR só abre com o codec RAR do 7-Zip (pacote 7zip-rar).";
+    EXPECT_EQ(describe(ArchiveEngines::neitherOpens(sevenZip, library, rar)), codecNeeded);
+    EXPECT_EQ(describe(ArchiveEngines::libraryFailure(library, rar)), codecNeeded);
+    ArchiveError told = ArchiveError::failed("");
+    EXPECT_TRUE(test::finishesBeside(pipe, [&] { told = ArchiveEngines::neitherOpens(sevenZip, library, pipe); }));
+    EXPECT_EQ(told, sevenZip);
+    EXPECT_TRUE(test::finishesBeside(pipe, [&] { told = ArchiveEngines::libraryFailure(library, pipe); }));
+    EXPECT_EQ(told, library);
 }
 
 TEST(ArchiveTools, ParseTechnicalListing) {

@@ -2,8 +2,13 @@
 
 #include "PictureFixtures.h"
 
+#include "support/OddFiles.h"
+#include "support/SwappedPath.h"
 #include "support/TestEnvironment.h"
+#include "system/fileprocessing/ImageProcessor.h"
+#include "system/images/PictureHeader.h"
 #include "system/images/PictureReader.h"
+#include "system/images/RasterReaders.h"
 
 #include <QBuffer>
 
@@ -84,4 +89,61 @@ TEST(PictureReader, AGifIsRefusedByItsLogicalScreen) {
     EXPECT_TRUE(PictureReader::readFile(dir.file("tela.gif"), {160, 4000 * 4000}).isNull());
     writeAll(dir.file("pequena.gif"), gifFile(40, 30, {{}}));
     EXPECT_EQ(PictureReader::readFile(dir.file("pequena.gif"), {160, 4000 * 4000}).size(), QSize(40, 30));
+}
+
+namespace {
+
+QByteArray encoded(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+}  // namespace
+
+// Every reader of a picture a user named (drop and capture thumbnails, the editor, the tray's
+// tools) meets a named pipe as such: none waits for a writer, none reads a byte of it; and a pipe
+// put at the name between a look and the read is never waited on either.
+TEST(PictureReader, NoReaderWaitsOnAPipeNamedLikeAPicture) {
+    QImage clear(40, 20, QImage::Format_ARGB32);
+    clear.fill(qRgba(20, 40, 220, 90));
+    const QByteArray png = encoded(stored(), "png");
+    const QByteArray bmp = encoded(stored(), "bmp");
+    struct Reader {
+        const char* name;
+        QByteArray picture;
+        std::function<bool(const QString&)> reads;  // whether it found the picture
+    };
+    const std::vector<Reader> readers = {
+        {"PictureReader::readFile", png,
+         [](const QString& path) { return !PictureReader::readFile(path, {160, PictureReader::kMaxPixels}).isNull(); }},
+        {"PictureHeader::readFile", png,
+         [](const QString& path) { return PictureHeader::readFile(path).kind == PictureHeader::Kind::png; }},
+        {"RasterReaders::readFile", bmp,
+         [](const QString& path) {
+             return !RasterReaders::readFile(path, PictureHeader::Kind::bmp, ImageProcessor::kMaxPixels).isNull();
+         }},
+        {"ImageProcessor::pixelSize (png)", png,
+         [](const QString& path) { return ImageProcessor::pixelSize(path) == QSize(40, 20); }},
+        {"ImageProcessor::pixelSize (bmp)", bmp,
+         [](const QString& path) { return ImageProcessor::pixelSize(path) == QSize(40, 20); }},
+        {"ImageProcessor::hasTransparency", encoded(clear, "png"),
+         [](const QString& path) { return ImageProcessor::hasTransparency(path); }},
+    };
+    for (const Reader& reader : readers) {
+        SCOPED_TRACE(reader.name);
+        ScratchDir dir;
+        const QString pipe = dir.file("foto.png");
+        makeOddFile(OddFile::pipe, pipe, 0);
+        bool found = true;
+        EXPECT_TRUE(finishesBeside(pipe, [&] { found = reader.reads(pipe); }));
+        EXPECT_FALSE(found);
+
+        SwappedPath swapped(dir.file("retrato.png"), reader.picture);
+        int times = 0;
+        EXPECT_TRUE(swapped.finishes([&] { times += reader.reads(swapped.path()) ? 1 : 0; }, 60));
+        EXPECT_GT(times, 0);
+    }
 }

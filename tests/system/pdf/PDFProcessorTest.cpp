@@ -3,6 +3,7 @@
 #include "core/files/JobProgress.h"
 #include "core/support/Clock.h"
 #include "support/ProcessLimits.h"
+#include "support/SwappedPath.h"
 #include "support/TestEnvironment.h"
 #include "system/fileprocessing/ImageProcessor.h"
 #include "system/fileprocessing/PDFProcessor.h"
@@ -95,6 +96,22 @@ TEST_F(PDFProcessorTest, OpenRefusesLockedAndUnreadableFilesWhileInfoReportsTheL
     ASSERT_TRUE(facts->pageSize);
     EXPECT_NEAR(facts->pageSize->width(), 595, 1);
     EXPECT_NEAR(facts->pageSize->height(), 842, 1);
+}
+
+// The tray's forms ask for a PDF's pages on the main thread: a pipe put at its name between the
+// look and the read must not hold them, and what is read is the document that was judged.
+TEST_F(PDFProcessorTest, OpenAndInfoNeverWaitOnAPipeSwappedInForThePdf) {
+    writeTextPdf(file("modelo.pdf"), {"um", "dois"});
+    SwappedPath swapped(file("relatório.pdf"), readAll(file("modelo.pdf")));
+    int opened = 0, told = 0;
+    EXPECT_TRUE(swapped.finishes(
+        [&] {
+            if (const auto document = PDFProcessor::open(swapped.path())) opened += document->pageCount() == 2;
+            if (const auto facts = PDFProcessor::info(swapped.path())) told += facts->pageCount == 2;
+        },
+        150));
+    EXPECT_GT(opened, 0);
+    EXPECT_GT(told, 0);
 }
 
 TEST_F(PDFProcessorTest, MergeKeepsEachSourcesPagesInOrderAndNeverReplacesAnOutput) {

@@ -1,5 +1,6 @@
 #include "core/files/JobProgress.h"
 #include "core/support/Clock.h"
+#include "support/OddFiles.h"
 #include "support/TestEnvironment.h"
 #include "support/ToolRun.h"
 #include "system/fileprocessing/VideoProcessor.h"
@@ -342,4 +343,19 @@ TEST_F(VideoProcessorTest, FFmpegIsMappedOnlyOnceAVideoIsExported) {
     auto output = VideoProcessor::exportVideo(s_clips->file("small.mp4"), VideoPreset::small, dir.path(), progress);
     ASSERT_TRUE(output);
     EXPECT_TRUE(mapped("libavcodec"));
+}
+
+// A named pipe dropped on the tray as a movie: FFmpeg is never handed it (it would wait for a
+// writer for ever), the result names it, and nothing is written.
+TEST_F(VideoProcessorTest, APipeNamedLikeAMovieIsRefusedByName) {
+    const QString pipe = dir.file("filme.mov");
+    test::makeOddFile(test::OddFile::pipe, pipe, 0);
+    std::optional<std::expected<VideoExport, VideoError>> output;
+    ASSERT_TRUE(test::finishesBeside(pipe, [&] {
+        output = VideoProcessor::exportVideo(pipe, VideoPreset::small, std::nullopt, progress);
+    }));
+    ASSERT_FALSE(*output);
+    EXPECT_EQ(output->error().kind, VideoError::Kind::failed);
+    EXPECT_EQ(output->error().description(), "filme.mov não é um arquivo comum (é um pipe nomeado) e não foi aberto.");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), QStringList{"filme.mov"});
 }

@@ -1,7 +1,9 @@
 #include "support/NotchWorld.h"
+#include "support/SwappedPath.h"
 
 #include "ui/notch/DropIntake.h"
 
+#include <QBuffer>
 #include <QImageWriter>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -281,6 +283,22 @@ TEST(DropThumbnail, OnlyImagesWithinTheLimitsGetOne) {
     // A link to a picture is that picture.
     ASSERT_TRUE(QFile::link(dir.file("mini.jpg"), dir.file("atalho.jpg")));
     EXPECT_TRUE(DropIntake::thumbnail(QUrl::fromLocalFile(dir.file("atalho.jpg"))));
+}
+
+// A pipe put at a dropped picture's name after the look that found a file: the thumbnail's
+// worker is never held by it.
+TEST(DropThumbnail, APipeSwappedInForThePictureIsNeverWaitedOn) {
+    test::ScratchDir dir;
+    QImage small(40, 30, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(small.save(&buffer, "png"));
+    test::SwappedPath swapped(dir.file("foto.png"), png);
+    int shown = 0;
+    EXPECT_TRUE(swapped.finishes([&] { shown += DropIntake::thumbnail(QUrl::fromLocalFile(swapped.path())) ? 1 : 0; }, 150));
+    EXPECT_GT(shown, 0);
 }
 
 TEST(DropThumbnail, APictureFliesAsItsThumbnailAndAnythingElseAsItsIcon) {

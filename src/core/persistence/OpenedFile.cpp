@@ -1,10 +1,11 @@
-#include "system/fileprocessing/OpenedFile.h"
+#include "core/persistence/OpenedFile.h"
 
 #include "core/persistence/DataFileReader.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <utility>
 
 #include <cerrno>
@@ -38,21 +39,52 @@ int openWithoutLinks(int folder, const QByteArray& relative) {
     return at;
 }
 
+// What is not a regular file is refused: a folder as EISDIR, anything else as EINVAL, told in
+// the data files' words ("... não é um arquivo comum (é um pipe nomeado) e não foi aberto.").
+FileError notRegular(FileKind kind, const QString& path) {
+    if (kind == FileKind::folder) return FileError::fromErrno(EISDIR, path);
+    return {RefusedFile{RefusedFile::Reason::notRegularFile, path, kind, 0, 0}.description(), EINVAL, path};
+}
+
 }  // namespace
+
+FileKind fileKindOf(unsigned int mode) {
+    if (S_ISDIR(mode)) return FileKind::folder;
+    if (S_ISFIFO(mode)) return FileKind::pipe;
+    if (S_ISSOCK(mode)) return FileKind::socket;
+    if (S_ISCHR(mode)) return FileKind::characterDevice;
+    if (S_ISBLK(mode)) return FileKind::blockDevice;
+    return FileKind::other;
+}
+
+std::optional<FileKind> OpenedFile::notRegularAt(const QString& path) {
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode)) return std::nullopt;
+    return fileKindOf(st.st_mode);
+}
+
+bool OpenedFile::isSpecialAt(const QString& path) {
+    const auto kind = notRegularAt(path);
+    return kind && *kind != FileKind::folder;
+}
 
 std::expected<OpenedFile, FileError> OpenedFile::judge(int fd, const QString& path) {
     if (fd < 0) return std::unexpected(FileError::fromErrno(errno, path));
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
-        return std::unexpected(FileError::fromErrno(error, path));
+        return std::unexpected(notRegular(fileKindOf(st.st_mode), path));
     }
     return OpenedFile(fd, qint64(st.st_size));
 }
 
 std::expected<OpenedFile, FileError> OpenedFile::open(const QString& path) {
-    return judge(::open(QFile::encodeName(path).constData(), kReadFlags), path);
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    // Judged before opening as well: opening a device or a pipe can have effects of its own.
+    if (::stat(native.constData(), &st) != 0) return std::unexpected(FileError::fromErrno(errno, path));
+    if (!S_ISREG(st.st_mode)) return std::unexpected(notRegular(fileKindOf(st.st_mode), path));
+    return judge(::open(native.constData(), kReadFlags), path);
 }
 
 std::expected<OpenedFile, FileError> OpenedFile::openBeneath(const QString& folder, const QString& relative) {
@@ -95,6 +127,19 @@ QString OpenedFile::path() const { return QStringLiteral("/proc/self/fd/") + QSt
 
 std::expected<QByteArray, StorageError> OpenedFile::read(qint64 limit) const {
     return DataFileReader::read(path(), limit);
+}
+
+QByteArray OpenedFile::head(qint64 count) const {
+    QByteArray bytes(qsizetype(std::clamp<qint64>(count, 0, 1 << 24)), Qt::Uninitialized);
+    qsizetype got = 0;
+    while (m_fd >= 0 && got < bytes.size()) {
+        const ssize_t n = ::pread(m_fd, bytes.data() + got, size_t(bytes.size() - got), off_t(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += n;
+    }
+    bytes.truncate(got);
+    return bytes;
 }
 
 }  // namespace velto
