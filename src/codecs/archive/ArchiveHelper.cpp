@@ -4,6 +4,7 @@
 // by the kernel or by the engine, instead of growing or spinning inside the application. No Qt and
 // no services: it starts in about a millisecond. The protocol is in ArchiveHelperProtocol.h.
 
+#include "codecs/HelperArguments.h"
 #include "system/fileprocessing/ArchiveHelperProtocol.h"
 #include "system/fileprocessing/ArchiveNames.h"
 
@@ -302,15 +303,6 @@ int extract(const char* path, const char* folder, std::int64_t sizeLimit, const 
     return protocol::exitDone;
 }
 
-bool parseNumber(const char* text, std::int64_t& value) {
-    char* end = nullptr;
-    errno = 0;
-    const long long parsed = std::strtoll(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || parsed < 0) return false;
-    value = parsed;
-    return true;
-}
-
 int usage() {
     std::fputs("usage: velto-archive probe <archive>\n"
                "       velto-archive list <archive> <single-file name>\n"
@@ -337,7 +329,7 @@ int run(int argc, char** argv) {
     }
     if (command == "list" && left == 3) return list(argv[at + 1], argv[at + 2]);
     std::int64_t sizeLimit = 0;
-    if (command == "extract" && left == 5 && parseNumber(argv[at + 3], sizeLimit))
+    if (command == "extract" && left == 5 && velto::helper::parseCount(argv[at + 3], sizeLimit))
         return extract(argv[at + 1], argv[at + 2], sizeLimit, argv[at + 4]);
     return usage();
 }

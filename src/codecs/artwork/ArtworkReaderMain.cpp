@@ -5,23 +5,15 @@
 // waits for. Nothing but system calls, so that it starts in about a millisecond; it holds none of
 // the application's files, so a copy stuck for good keeps nothing the next start needs.
 
+#include "codecs/HelperArguments.h"
+
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-bool parseLimit(const char* text, std::int64_t& value) {
-    char* end = nullptr;
-    errno = 0;
-    const long long parsed = std::strtoll(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || parsed < 0) return false;
-    value = parsed;
-    return true;
-}
 
 bool writeAll(const char* data, ssize_t size) {
     for (ssize_t sent = 0; sent < size;) {
@@ -37,7 +29,7 @@ bool writeAll(const char* data, ssize_t size) {
 
 int main(int argc, char** argv) {
     std::int64_t limit = 0;
-    if (argc != 3 || !parseLimit(argv[2], limit)) return 2;
+    if (argc != 3 || !velto::helper::parseCount(argv[2], limit)) return 2;
     // Whatever the starter left open without close-on-exec stays with it.
     ::close_range(STDERR_FILENO + 1, ~0U, 0);
     // Non-blocking, so that opening a FIFO with no writer returns at once; what was opened is then

@@ -340,22 +340,19 @@ TEST(TraySession, TheArchivePasswordPrompt) {
     EXPECT_FALSE(model.isPresentingSystemUI());
 }
 
-// The real binary: a file dragged by another application onto "Ações" shows the result tray.
-TEST(TraySession, TheApplicationShowsTheResultOfADropOnActions) {
-    // Where "Ações" lies for a notch on this screen, learnt from one built here.
-    QPoint actions;
-    {
-        test::RunningApp probe;
-        ASSERT_TRUE(test::waitFor([&] { return probe.window().panel().isVisible(); }));
-        actions = test::zoneCentre(probe.window(), Zone::actions, 40);
-    }
-    QTest::qWait(300);
-    test::VeltoProcess velto;
-    const QString pdf = velto.home() + "/contrato.pdf";
-    test::writeAll(pdf, "%PDF-1.4\n");
-    const qsizetype from = velto.log.size();
+namespace {
 
-    auto source = test::startHelper("Helper.DragSource", {{"VELTO_DRAG_URLS", QUrl::fromLocalFile(pdf).toString()}});
+// Where "Ações" lies for a notch on this screen, learnt from one built here.
+void learnWhereActionsLie(QPoint& actions) {
+    test::RunningApp probe;
+    ASSERT_TRUE(test::waitFor([&] { return probe.window().panel().isVisible(); }));
+    actions = test::zoneCentre(probe.window(), Zone::actions, 40);
+}
+
+// Another application drags `file` onto "Ações" of the running binary, until the result shows.
+void dragOntoActions(test::VeltoProcess& velto, const QString& file, QPoint actions, std::unique_ptr<QProcess>& source) {
+    const qsizetype from = velto.log.size();
+    source = test::startHelper("Helper.DragSource", {{"VELTO_DRAG_URLS", QUrl::fromLocalFile(file).toString()}});
     QByteArray said;
     ASSERT_TRUE(test::waitForLine(*source, "ready", said));
     test::Hand hand;
@@ -365,6 +362,20 @@ TEST(TraySession, TheApplicationShowsTheResultOfADropOnActions) {
     hand.step(actions, 300);
     hand.release();
     ASSERT_TRUE(velto.saysAfter(from, "contextual(dropResult)")) << velto.since(from).toStdString();
+}
+
+}  // namespace
+
+// The real binary: a file dragged by another application onto "Ações" shows the result tray.
+TEST(TraySession, TheApplicationShowsTheResultOfADropOnActions) {
+    QPoint actions;
+    ASSERT_NO_FATAL_FAILURE(learnWhereActionsLie(actions));
+    QTest::qWait(300);
+    test::VeltoProcess velto;
+    const QString pdf = velto.home() + "/contrato.pdf";
+    test::writeAll(pdf, "%PDF-1.4\n");
+    std::unique_ptr<QProcess> source;
+    ASSERT_NO_FATAL_FAILURE(dragOntoActions(velto, pdf, actions, source));
     QTest::qWait(900);  // the dropped file's flight into the notch
     const QImage img = shot("14-binary-result");
     EXPECT_TRUE(test::lit(img, QRect(960 - 300, 60, 600, 100)));
@@ -376,28 +387,16 @@ TEST(TraySession, TheApplicationShowsTheResultOfADropOnActions) {
 // not see that press, and once the result is closed Esc reaches that window again.
 TEST(TraySession, EscapeClosesTheResultWhileTheFrontWindowKeepsTheKeyboard) {
     QPoint actions;
-    {
-        test::RunningApp probe;
-        ASSERT_TRUE(test::waitFor([&] { return probe.window().panel().isVisible(); }));
-        actions = test::zoneCentre(probe.window(), Zone::actions, 40);
-    }
+    ASSERT_NO_FATAL_FAILURE(learnWhereActionsLie(actions));
     QTest::qWait(300);
     test::VeltoProcess velto;
     const QString pdf = velto.home() + "/contrato.pdf";
     test::writeAll(pdf, "%PDF-1.4\n");
     FrontWindow front(QRect(1200, 500, 500, 400));
     const qsizetype from = velto.log.size();
-
-    auto source = test::startHelper("Helper.DragSource", {{"VELTO_DRAG_URLS", QUrl::fromLocalFile(pdf).toString()}});
+    std::unique_ptr<QProcess> source;
+    ASSERT_NO_FATAL_FAILURE(dragOntoActions(velto, pdf, actions, source));
     QByteArray said;
-    ASSERT_TRUE(test::waitForLine(*source, "ready", said));
-    test::Hand hand;
-    hand.pressAndWalkToNotch(kSource);
-    ASSERT_TRUE(velto.saysAfter(from, "contextual(dropTarget)")) << velto.since(from).toStdString();
-    hand.step(actions + QPoint(-4, 0), 300);
-    hand.step(actions, 300);
-    hand.release();
-    ASSERT_TRUE(velto.saysAfter(from, "contextual(dropResult)")) << velto.since(from).toStdString();
     ASSERT_TRUE(test::waitForLine(*source, "dropped", said));
     // The window in front has the keyboard, as the application the file came from would.
     front.takeFocus();
