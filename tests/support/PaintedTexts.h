@@ -1,22 +1,32 @@
 #pragma once
 
 // The texts a widget paints (with QPainter, not held in child widgets), in the order drawn: the
-// widget is rendered onto a device whose engine keeps each text run and draws nothing.
+// widget is rendered onto a device whose engine keeps each text run and draws nothing. Each run
+// keeps the colour it was drawn in (the pen, at the painter's opacity).
 //
 //   const QStringList drawn = test::paintedTexts(card);   // {"Texto copiado", "há 1 min."}
+//   for (const test::PaintedText& run : test::paintedInks(label)) ... run.ink ...
 
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QStringList>
 #include <QWidget>
 
+#include <vector>
+
 namespace velto::test {
+
+struct PaintedText {
+    QString text;
+    QColor ink;
+};
 
 class TextRecorder : public QPaintDevice {
 public:
     explicit TextRecorder(QSize size) : m_size(size) {}
     QPaintEngine* paintEngine() const override { return &m_engine; }
     const QStringList& texts() const { return m_engine.texts; }
+    const std::vector<PaintedText>& inks() const { return m_engine.inks; }
 
 protected:
     int metric(PaintDeviceMetric metric) const override {
@@ -42,13 +52,24 @@ private:
         Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
         bool begin(QPaintDevice*) override { return true; }
         bool end() override { return true; }
-        void updateState(const QPaintEngineState&) override {}
+        void updateState(const QPaintEngineState& state) override {
+            if (state.state() & QPaintEngine::DirtyPen) pen = state.pen().color();
+            if (state.state() & QPaintEngine::DirtyOpacity) opacity = state.opacity();
+        }
         void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
         void drawPath(const QPainterPath&) override {}
         void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-        void drawTextItem(const QPointF&, const QTextItem& item) override { texts << item.text(); }
+        void drawTextItem(const QPointF&, const QTextItem& item) override {
+            texts << item.text();
+            QColor ink = pen;
+            ink.setAlphaF(float(ink.alphaF() * opacity));
+            inks.push_back({item.text(), ink});
+        }
         Type type() const override { return QPaintEngine::User; }
         QStringList texts;
+        std::vector<PaintedText> inks;
+        QColor pen = Qt::black;
+        double opacity = 1;
     };
     QSize m_size;
     mutable Engine m_engine;
@@ -58,6 +79,12 @@ inline QStringList paintedTexts(QWidget* widget) {
     TextRecorder recorder(widget->size());
     widget->render(&recorder, QPoint(), QRegion(), QWidget::DrawChildren);
     return recorder.texts();
+}
+
+inline std::vector<PaintedText> paintedInks(QWidget* widget) {
+    TextRecorder recorder(widget->size());
+    widget->render(&recorder, QPoint(), QRegion(), QWidget::DrawChildren);
+    return recorder.inks();
 }
 
 }  // namespace velto::test

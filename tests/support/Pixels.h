@@ -3,6 +3,7 @@
 // Drawing a widget off screen and reading its pixels.
 
 #include <QColor>
+#include <QHash>
 #include <QImage>
 #include <QLayout>
 #include <QWidget>
@@ -37,6 +38,23 @@ inline QColor over(const QColor& top, const QColor& bottom) {
     return QColor::fromRgbF(static_cast<float>(mix(top.redF(), bottom.redF())),
                             static_cast<float>(mix(top.greenF(), bottom.greenF())),
                             static_cast<float>(mix(top.blueF(), bottom.blueF())), 1.0f);
+}
+
+// The ground behind `widget`'s text as `top` draws it: the colour most pixels of the widget's
+// middle rows show (a button's face shades from top to bottom; around it lies the window).
+inline QColor groundBehind(QWidget* top, QWidget* widget) {
+    const QRect area(widget->mapTo(top, QPoint(0, widget->height() / 2 - 1)), QSize(widget->width(), 3));
+    QImage picture(area.size(), QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    top->render(&picture, QPoint(), QRegion(area));
+    QHash<QRgb, int> counts;
+    QRgb most = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            if (++counts[pixel] > counts.value(most)) most = pixel;
+        }
+    return QColor::fromRgba(most);
 }
 
 // A pixel un-premultiplied, as a QColor.

@@ -10,6 +10,7 @@
 #include "ui/editor/PageThumbnailer.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/NotchPalette.h"
+#include "ui/kit/StatusTone.h"
 
 #include <QFileInfo>
 #include <QFrame>
@@ -76,6 +77,7 @@ PDFOrganizerView::PDFOrganizerView(QString path, PDFDocument document, ActivityC
 
     m_errorLabel = new QLabel;
     m_errorLabel->setWordWrap(true);
+    kit::setStatusTone(m_errorLabel, kit::StatusTone::error);
     m_errorLabel->hide();
     m_cancel = new QPushButton(QStringLiteral("Cancelar"));
     m_save = new QPushButton(QStringLiteral("Salvar como novo PDF"));
@@ -130,9 +132,6 @@ void PDFOrganizerView::applyColours() {
     QPalette tertiary = qp;
     tertiary.setColor(QPalette::WindowText, pal.tertiary);
     findChild<QLabel*>(QStringLiteral("hint"))->setPalette(tertiary);
-    QPalette red = qp;
-    red.setColor(QPalette::WindowText, kit::errorRed());
-    m_errorLabel->setPalette(red);
     // The save button is the prominent one: the accent behind white text.
     QPalette prominent = qp;
     prominent.setColor(QPalette::Button, kit::srgb(0.04, 0.52, 1.0));

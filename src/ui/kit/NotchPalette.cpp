@@ -21,7 +21,6 @@ QColor srgb(double red, double green, double blue, double alpha) {
 
 QColor white(double opacity) { return srgb(1, 1, 1, opacity); }
 QColor black(double opacity) { return srgb(0, 0, 0, opacity); }
-QColor errorRed() { return srgb(1.0, 0.42, 0.4); }
 
 bool NotchPalette::operator==(const NotchPalette& o) const {
     // QColor compares spec and components exactly, which is what a value record wants.

@@ -64,8 +64,6 @@ struct NotchPalette {
 QColor srgb(double red, double green, double blue, double alpha = 1.0);
 QColor white(double opacity);
 QColor black(double opacity);
-// The red of error texts in both schemes.
-QColor errorRed();
 
 // The opacity a disabled control is drawn at: its secondary text still reads at 3:1.
 double disabledOpacity(const NotchPalette& palette);

@@ -25,7 +25,7 @@ HotKeyRecorder::HotKeyRecorder(kit::Binding<KeyCombo> combo, HotKeyController& h
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     m_hint = new QLabel;
-    setStatusTone(m_hint, kit::StatusTone::warning);
+    kit::setStatusTone(m_hint, kit::StatusTone::warning);
     m_hint->hide();
     m_button = new QPushButton;
     m_button->setMinimumWidth(130);

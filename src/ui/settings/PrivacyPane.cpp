@@ -53,7 +53,7 @@ StatusBadge::StatusBadge(const PermissionStatus& status, QWidget* parent) : QLab
     f.setWeight(QFont::Medium);
     setFont(f);
     setContentsMargins(6, 1, 6, 1);
-    if (const auto shown = tone(badgeTint(status))) setStatusTone(this, *shown);
+    if (const auto shown = tone(badgeTint(status))) kit::setStatusTone(this, *shown);
     else setForegroundRole(QPalette::PlaceholderText);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -196,8 +196,8 @@ void PrivacyPane::buildProtection() {
     line->addWidget(symbol);
     line->addWidget(m_protectionTitle, 1);
     if (shown.tint == DataProtectionStatus::Tint::warning) {
-        setStatusTone(symbol, kit::StatusTone::warning);
-        setStatusTone(m_protectionTitle, kit::StatusTone::warning);
+        kit::setStatusTone(symbol, kit::StatusTone::warning);
+        kit::setStatusTone(m_protectionTitle, kit::StatusTone::warning);
     } else if (shown.tint == DataProtectionStatus::Tint::secondary) {
         m_protectionTitle->setForegroundRole(QPalette::PlaceholderText);
     } else {

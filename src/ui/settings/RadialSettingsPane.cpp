@@ -4,6 +4,7 @@
 #include "system/context/KeystrokeSender.h"
 #include "system/radial/RadialKeyMonitor.h"
 #include "ui/kit/NotchPalette.h"
+#include "ui/kit/StatusTone.h"
 #include "ui/radial/RadialCatalog.h"
 #include "ui/radial/RadialPreview.h"
 #include "ui/radial/RadialRingBuilder.h"
@@ -425,7 +426,7 @@ void RadialSettingsPane::rebuildFavorites() {
     }
     if (!chosen.empty()) {
         auto* clear = new QPushButton(texts::restore);
-        clear->setStyleSheet(QStringLiteral("color: %1").arg(kit::errorRed().name()));
+        kit::setStatusTone(clear, kit::StatusTone::error);
         connect(clear, &QPushButton::clicked, this, [this] { m_store.update([](AppSettings& a) { FavoritesEditor::restore(a); }); });
         column->addWidget(hbox({clear}, false));
     }

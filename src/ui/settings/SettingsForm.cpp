@@ -7,7 +7,6 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -51,52 +50,10 @@ QLabel* secondaryLabel(const QString& text) {
     return label;
 }
 
-namespace {
-
-// Follows the window's palette into the label: only the text's colour is the label's own.
-class ToneKeeper : public QObject {
-public:
-    static constexpr const char* name = "velto-status-tone";
-    ToneKeeper(QLabel* label, kit::StatusTone tone) : QObject(label), m_label(label), m_tone(tone) {
-        setObjectName(QLatin1String(name));
-        label->installEventFilter(this);
-    }
-    void setTone(kit::StatusTone tone) {
-        m_tone = tone;
-        apply();
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::PaletteChange) apply();
-        return false;
-    }
-
-private:
-    void apply() {
-        const QColor ink = kit::statusColor(m_tone, m_label->palette().color(QPalette::Window));
-        if (m_label->palette().color(QPalette::WindowText) == ink) return;
-        QPalette own;
-        own.setColor(QPalette::WindowText, ink);
-        m_label->setPalette(own);
-    }
-
-    QLabel* m_label;
-    kit::StatusTone m_tone;
-};
-
-}  // namespace
-
-void setStatusTone(QLabel* label, kit::StatusTone tone) {
-    QObject* kept = label->findChild<QObject*>(QLatin1String(ToneKeeper::name), Qt::FindDirectChildrenOnly);
-    auto* keeper = kept ? static_cast<ToneKeeper*>(kept) : new ToneKeeper(label, tone);
-    keeper->setTone(tone);
-}
-
 QLabel* toneLabel(kit::StatusTone tone, const QString& text) {
     auto* label = new QLabel(text);
     label->setWordWrap(true);
-    setStatusTone(label, tone);
+    kit::setStatusTone(label, tone);
     return label;
 }
 

@@ -114,11 +114,9 @@ QString applicationName(const AppCatalog* apps, const QString& id);
 
 // A text in the secondary (dimmed) style.
 QLabel* secondaryLabel(const QString& text);
-// A wrapping text in a status tone: a warning, a failure or a confirmation.
+// A wrapping text in a status tone: a warning, a failure or a confirmation, coloured for the
+// window's ground as it changes between light and dark (kit::setStatusTone changes the tone).
 QLabel* toneLabel(kit::StatusTone tone, const QString& text = {});
-// Keeps the label's text in the tone, coloured for the window's ground as it changes between
-// light and dark (4.5:1 on either); a later call changes the tone.
-void setStatusTone(QLabel* label, kit::StatusTone tone);
 // A text in the secondary style that reports a state or an outcome ("Zero KB", "Notificação
 // enviada."): its accessible name is the text as it changes, `about` (the row or section it
 // belongs to) its description.

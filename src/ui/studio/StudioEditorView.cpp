@@ -2,6 +2,7 @@
 
 #include "platform/Workspace.h"
 #include "ui/kit/NotchPalette.h"
+#include "ui/kit/StatusTone.h"
 #include "ui/kit/SymbolCatalog.h"
 #include "ui/studio/StudioEditorModel.h"
 #include "ui/studio/StudioPanels.h"
@@ -280,13 +281,11 @@ QWidget* StudioEditorView::makeTopBar() {
     row->addWidget(m_progress);
     m_percent = secondaryLabel(QString(), 12);
     row->addWidget(m_percent);
-    const QColor green = kit::srgb(0.2, 0.78, 0.35);
     m_showVideo = new QPushButton(studio_texts::showVideo);
     m_showVideo->setFlat(true);
-    m_showVideo->setIcon(symbolIcon(QStringLiteral("checkmark.circle.fill"), 13, green));
-    QPalette greenText = m_showVideo->palette();
-    greenText.setColor(QPalette::ButtonText, green);
-    m_showVideo->setPalette(greenText);
+    kit::setStatusTone(m_showVideo, kit::StatusTone::success, [button = m_showVideo](const QColor& green) {
+        button->setIcon(symbolIcon(QStringLiteral("checkmark.circle.fill"), 13, green));
+    });
     m_showVideo->setAccessibleName(studio_texts::showVideo);
     m_showVideo->setFocusPolicy(Qt::NoFocus);
     connect(m_showVideo, &QPushButton::clicked, this, [this] {
@@ -322,11 +321,9 @@ QWidget* StudioEditorView::makeTimelinePanel() {
     connect(add, &QPushButton::clicked, this, [this] { m_model.addZoom(); });
     header->addWidget(add);
     m_deleteZoom = new QPushButton(studio_texts::deleteButton);
-    m_deleteZoom->setIcon(symbolIcon(QStringLiteral("trash"), 12, kit::errorRed()));
-    QPalette red = m_deleteZoom->palette();
-    red.setColor(QPalette::Active, QPalette::ButtonText, kit::errorRed());
-    red.setColor(QPalette::Inactive, QPalette::ButtonText, kit::errorRed());
-    m_deleteZoom->setPalette(red);
+    kit::setStatusTone(m_deleteZoom, kit::StatusTone::error, [button = m_deleteZoom](const QColor& red) {
+        button->setIcon(symbolIcon(QStringLiteral("trash"), 12, red));
+    });
     m_deleteZoom->setAccessibleName(studio_texts::deleteButton);
     m_deleteZoom->setFocusPolicy(Qt::NoFocus);
     connect(m_deleteZoom, &QPushButton::clicked, this, [this] { m_model.deleteSelectedZoom(); });

@@ -1,9 +1,13 @@
+#include "support/PaintedTexts.h"
+#include "support/Pixels.h"
+#include "support/QtPrinters.h"
 #include "ui/kit/NotchPalette.h"
 #include "ui/kit/StatusTone.h"
 
 #include <QApplication>
 #include <QHelpEvent>
 #include <QMenu>
+#include <QPushButton>
 #include <QStyle>
 #include <QTest>
 #include <QToolTip>
@@ -170,6 +174,61 @@ TEST(Palette, StatusTonesReachTheirContrastOnEveryGround) {
             tint.setAlphaF(0.15);
             EXPECT_GE(kit::contrastRatio(ink, kit::over(tint, ground.colour)), 4.5) << "on a badge";
         }
+}
+
+// Between the schemes' grounds (a mid-grey button face, where neither shade reads) the tone is
+// taken further from the ground until it reads: on every opaque grey.
+TEST(Palette, StatusTonesReadOnEveryGrey) {
+    for (const kit::StatusTone tone : {kit::StatusTone::warning, kit::StatusTone::error, kit::StatusTone::success}) {
+        std::vector<int> unread;
+        for (int level = 0; level < 256; ++level) {
+            const QColor ground(level, level, level);
+            if (kit::contrastRatio(kit::statusColor(tone, ground), ground) < 4.5) unread.push_back(level);
+        }
+        EXPECT_EQ(unread, std::vector<int>{}) << "tone " << int(tone);
+    }
+}
+
+// A Qt control in a status tone reads on the face the style paints under its text, in a light
+// window and in a dark one whose buttons are mid-grey, follows the window when it switches, hands
+// each colour on to what it draws besides (its symbol), and looks disabled like any other
+// control when it is.
+TEST(Palette, StatusToneOfAControlFollowsItsWindow) {
+    QWidget window;
+    auto* button = new QPushButton(QStringLiteral("Apagar"), &window);
+    std::optional<QColor> symbol;
+    kit::setStatusTone(button, kit::StatusTone::error, [&](const QColor& c) { symbol = c; });
+    window.resize(200, 60);
+    window.show();
+    const struct {
+        const char* name;
+        QColor window, face, text, faded;
+    } schemes[] = {
+        {"light", QColor(0xEE, 0xEE, 0xF0), QColor(0xFA, 0xFA, 0xFA), QColor(0x1A, 0x1A, 0x1C), QColor(0xB3, 0xB3, 0xB3)},
+        {"dark", QColor(0x29, 0x29, 0x2B), QColor(0x4D, 0x4D, 0x4F), QColor(0xEB, 0xEB, 0xED), QColor(0x6E, 0x6E, 0x74)},
+        {"light again", QColor(0xEE, 0xEE, 0xF0), QColor(0xFA, 0xFA, 0xFA), QColor(0x1A, 0x1A, 0x1C), QColor(0xB3, 0xB3, 0xB3)},
+    };
+    for (const auto& scheme : schemes) {
+        SCOPED_TRACE(scheme.name);
+        QPalette palette = QApplication::style()->standardPalette();
+        palette.setColor(QPalette::Window, scheme.window);
+        palette.setColor(QPalette::Button, scheme.face);
+        palette.setColor(QPalette::ButtonText, scheme.text);
+        palette.setColor(QPalette::Disabled, QPalette::ButtonText, scheme.faded);
+        window.setPalette(palette);
+        button->setEnabled(true);
+        const QColor ground = test::groundBehind(&window, button);
+        const std::vector<test::PaintedText> runs = test::paintedInks(button);
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_GE(kit::contrastRatio(runs[0].ink, ground), 4.5)
+            << runs[0].ink.name().toStdString() << " on " << ground.name().toStdString();
+        ASSERT_TRUE(symbol);
+        EXPECT_EQ(symbol->name(QColor::HexArgb), runs[0].ink.name(QColor::HexArgb));
+        button->setEnabled(false);
+        const std::vector<test::PaintedText> disabled = test::paintedInks(button);
+        ASSERT_EQ(disabled.size(), 1u);
+        EXPECT_EQ(disabled[0].ink.name(QColor::HexArgb), scheme.faded.name(QColor::HexArgb));
+    }
 }
 
 TEST(Palette, ThemeToScheme) {

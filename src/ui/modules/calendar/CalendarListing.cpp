@@ -20,7 +20,6 @@ QString joinAndTimeHelp(const MeetingLink& link) {
 
 namespace calendar_colors {
 QColor agendaBlue() { return kit::srgb(0.45, 0.68, 1.0); }
-QColor errorRed() { return kit::srgb(1.0, 0.42, 0.4); }
 QColor of(const CalendarEvent::Color& color) { return kit::srgb(color.r, color.g, color.b); }
 }  // namespace calendar_colors
 

@@ -55,11 +55,9 @@ QString joinWith(const MeetingLink& link);
 QString joinAndTimeHelp(const MeetingLink& link);
 }  // namespace calendar_texts
 
-// The two fixed colours of the agenda: busy marks, the countdown and the join icon; the editor's
-// error line.
+// The fixed colour of the agenda: busy marks, the countdown and the join icon.
 namespace calendar_colors {
 QColor agendaBlue();
-QColor errorRed();
 QColor of(const CalendarEvent::Color& color);
 }  // namespace calendar_colors
 

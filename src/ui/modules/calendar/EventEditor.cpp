@@ -45,7 +45,7 @@ EventEditor::EventEditor(EventDraft draft, CalendarService& service, std::functi
     m_calendarLine->setVisible(!m_draft.id && calendarName.has_value());
 
     m_errorText = new kit::Text(QString(), 11);
-    m_errorText->setColor(calendar_colors::errorRed());
+    m_errorText->setInk(kit::StatusTone::error);
     m_errorText->setLineLimit(2);
     m_errorText->setVisible(false);
 

@@ -1,6 +1,6 @@
 #include "ui/studio/tabs/TabControls.h"
 
-#include "ui/kit/NotchPalette.h"
+#include "ui/kit/StatusTone.h"
 #include "ui/studio/StudioWidgets.h"
 
 #include <QCheckBox>
@@ -28,11 +28,8 @@ QPushButton* pushButton(const QString& title, const QString& symbol, QWidget* ow
 
 QPushButton* destructiveButton(const QString& title, const QString& symbol, QWidget* owner) {
     auto* button = new QPushButton(title);
-    const QColor red = kit::errorRed();
-    button->setIcon(symbolIcon(symbol, 12, red));
-    QPalette p = button->palette();
-    p.setColor(QPalette::ButtonText, red);
-    button->setPalette(p);
+    kit::setStatusTone(button, kit::StatusTone::error,
+                       [button, symbol](const QColor& red) { button->setIcon(symbolIcon(symbol, 12, red)); });
     button->setAccessibleName(title);
     button->setFocusPolicy(Qt::NoFocus);
     (void)owner;

@@ -52,7 +52,7 @@ void ArchiveListView::show(std::expected<QList<ArchiveEntry>, ArchiveError> list
     clear();
     if (!listing) {
         m_error = listing.error().description();
-        m_column->addWidget(formText(*m_error, 12, kit::Weight::regular, kit::errorRed(), true));
+        m_column->addWidget(formText(*m_error, 12, kit::Weight::regular, kit::StatusTone::error, true));
         m_column->addStretch();
         Q_EMIT loaded();
         return;

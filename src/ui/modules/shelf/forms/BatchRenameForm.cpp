@@ -65,7 +65,7 @@ void BatchRenameForm::refresh() {
     const auto preview = ToolFormListing::batchPreview(m_context.urls, m_pattern, m_start, m_clock.now());
     m_preview->setText(preview.line);
     if (preview.isValid) m_preview->setRole(kit::PaletteRole::secondary);
-    else m_preview->setColor(kit::errorRed());
+    else m_preview->setInk(kit::StatusTone::error);
     m_button->setEnabled(preview.isValid);
 }
 

@@ -54,7 +54,7 @@ void ExtractPagesForm::setRanges(const QString& ranges) {
 void ExtractPagesForm::refresh() {
     const ToolFormListing::PageStatus status = ToolFormListing::pageStatus(m_ranges, m_pageCount);
     m_status->setText(status.text);
-    if (status.isError) m_status->setColor(kit::errorRed());
+    if (status.isError) m_status->setInk(kit::StatusTone::error);
     else m_status->setRole(kit::PaletteRole::secondary);
     m_runBar->setRunDisabled(!selection());
 }

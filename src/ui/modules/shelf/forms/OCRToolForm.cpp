@@ -55,7 +55,7 @@ OCRToolForm::OCRToolForm(ToolContext context, TextRecognizer* recognizer, NotesS
                                    .add(formText(form_texts::recognizing, 12, kit::Weight::regular,
                                                  kit::PaletteRole::secondary))
                                    .spring());
-    m_failed = formText({}, 12, kit::Weight::regular, kit::errorRed(), true);
+    m_failed = formText({}, 12, kit::Weight::regular, kit::StatusTone::error, true);
 
     m_box = new QPlainTextEdit;
     m_box->setReadOnly(true);

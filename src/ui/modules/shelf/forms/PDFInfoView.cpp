@@ -29,7 +29,7 @@ QLabel* valueLabel(const QString& text) {
 PDFInfoView::PDFInfoView(std::optional<QUrl> url, QWidget* parent) : QWidget(parent) {
     if (url) m_info = PDFProcessor::info(url->toLocalFile());
     if (!m_info) {
-        auto* error = formText(form_texts::unreadablePDF, 13, kit::Weight::regular, kit::errorRed());
+        auto* error = formText(form_texts::unreadablePDF, 13, kit::Weight::regular, kit::StatusTone::error);
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->addWidget(error, 0, Qt::AlignLeft | Qt::AlignTop);

@@ -30,7 +30,7 @@ RenameForm::RenameForm(ToolContext context, ActivityCenter& activity, Clock& clo
     m_field->setFixedWidth(300);
     m_field->setAccessibleName(form_texts::name);
     m_field->editor()->setAccessibleName(form_texts::name);
-    m_errorText = formText({}, 11, kit::Weight::regular, kit::errorRed(), true);
+    m_errorText = formText({}, 11, kit::Weight::regular, kit::StatusTone::error, true);
     m_errorText->hide();
     m_button = new kit::NotchActionButton(form_texts::rename, QStringLiteral("checkmark"), true, false, [this] { rename(); });
 

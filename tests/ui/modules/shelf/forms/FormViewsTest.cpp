@@ -51,6 +51,9 @@ QStringList menuTitles(QMenu* menu) {
     return out;
 }
 
+// The colour an error text takes on the notch palette above `text`.
+QColor errorInk(const QWidget* text) { return kit::statusColor(kit::StatusTone::error, kit::paletteOf(text).background); }
+
 QAction* action(QMenu* menu, const QString& title) {
     for (QAction* a : menu->actions())
         if (a->text() == title) return a;
@@ -211,12 +214,12 @@ TEST(FormViews, PDFFormsFollowTheirChoices) {
     EXPECT_FALSE(pages.runBar()->button()->isEnabled());
     pages.setRanges("12");
     EXPECT_EQ(pages.status()->text(), "Intervalo inválido");
-    EXPECT_EQ(pages.status()->color(), kit::errorRed());
+    EXPECT_EQ(pages.status()->color(), errorInk(pages.status()));
     pages.run();  // no selection: nothing starts
     EXPECT_EQ(h.dismissed, 0);
     pages.setRanges("3, 1, 2");
     EXPECT_EQ(pages.status()->text(), "3 de 10 páginas");
-    EXPECT_NE(pages.status()->color(), kit::errorRed());
+    EXPECT_NE(pages.status()->color(), errorInk(pages.status()));
     EXPECT_TRUE(pages.runBar()->button()->isEnabled());
     expectNamedControls(&pages);
     expectNamedControls(&split);
@@ -263,7 +266,7 @@ TEST(FormViews, NamesDecideWhetherZipAndBatchRenameMayRun) {
     EXPECT_TRUE(batch.button()->isEnabled());
     batch.setPattern("");
     EXPECT_FALSE(batch.button()->isEnabled());
-    EXPECT_EQ(batch.preview()->color(), kit::errorRed());
+    EXPECT_EQ(batch.preview()->color(), errorInk(batch.preview()));
     batch.setPattern("{n:3}");
     batch.setStart(7);
     EXPECT_EQ(batch.preview()->text(), "Prévia: 007.jpg, 008.jpg…");
@@ -416,7 +419,7 @@ TEST(FormViews, ThePDFInformation) {
     PDFInfoView broken(QUrl::fromLocalFile(h.dir.file("x.pdf")));
     EXPECT_TRUE(broken.rows().empty());
     bool red = false;
-    for (auto* t : broken.findChildren<kit::Text*>()) red |= t->text() == "Não foi possível ler o PDF." && t->color() == kit::errorRed();
+    for (auto* t : broken.findChildren<kit::Text*>()) red |= t->text() == "Não foi possível ler o PDF." && t->color() == errorInk(t);
     EXPECT_TRUE(red);
 }
 
