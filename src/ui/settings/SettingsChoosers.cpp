@@ -1,6 +1,7 @@
 #include "ui/settings/SettingsChoosers.h"
 
 #include "ui/kit/AppPicker.h"
+#include "ui/kit/ChooserEntries.h"
 #include "ui/kit/ChooserFolder.h"
 #include "ui/settings/SettingsListing.h"
 
@@ -11,7 +12,10 @@ namespace velto {
 
 namespace {
 
-std::optional<QString> chosen(const QString& path) {
+// Shown modally; the path chosen, none when cancelled.
+std::optional<QString> chosen(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QString path = dialog.selectedFiles().value(0);
     if (path.isEmpty()) return std::nullopt;
     return path;
 }
@@ -19,15 +23,27 @@ std::optional<QString> chosen(const QString& path) {
 }  // namespace
 
 std::optional<QString> DialogChoosers::chooseFolder(QWidget* parent, const QString& current) {
-    return chosen(QFileDialog::getExistingDirectory(parent, QString(), kit::chooserFolder(current)));
+    QFileDialog dialog(parent, QString(), kit::chooserFolder(current));
+    kit::writeEntriesInAppLocale(dialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    return chosen(dialog);
 }
 
 std::optional<QString> DialogChoosers::chooseExportFile(QWidget* parent, const QString& suggestedName) {
-    return chosen(QFileDialog::getSaveFileName(parent, QString(), QDir::home().filePath(suggestedName), settings_texts::jsonFilter));
+    // A file's path as the folder: it opens at the home folder with the name selected.
+    QFileDialog dialog(parent, QString(), QDir::home().filePath(suggestedName), settings_texts::jsonFilter);
+    kit::writeEntriesInAppLocale(dialog);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    return chosen(dialog);
 }
 
 std::optional<QString> DialogChoosers::chooseImportFile(QWidget* parent) {
-    return chosen(QFileDialog::getOpenFileName(parent, QString(), QDir::homePath(), settings_texts::jsonFilter));
+    QFileDialog dialog(parent, QString(), QDir::homePath(), settings_texts::jsonFilter);
+    kit::writeEntriesInAppLocale(dialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return chosen(dialog);
 }
 
 std::optional<QString> DialogChoosers::chooseApp(QWidget* parent) {

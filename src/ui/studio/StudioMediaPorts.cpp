@@ -8,6 +8,7 @@
 #include "system/studio/StudioExport.h"
 #include "system/studio/StudioPlayer.h"
 #include "system/studio/StudioWallpapers.h"
+#include "ui/kit/ChooserEntries.h"
 #include "ui/studio/StudioListing.h"
 
 #include <QCoreApplication>
@@ -154,11 +155,11 @@ void StudioPlayerAdapter::setViewSize(QSize pixels) { m_player->setViewSize(pixe
 
 std::optional<QString> DialogExportChooser::chooseExportFile(const QString& proposedName, const QString& folder) {
     QFileDialog dialog(m_parent, studio_texts::saveDialogTitle, folder);
+    kit::writeEntriesInAppLocale(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(studio_texts::exportFilter);
     dialog.setDefaultSuffix(QStringLiteral("mp4"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setWindowModality(Qt::WindowModal);
     dialog.selectFile(proposedName);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;

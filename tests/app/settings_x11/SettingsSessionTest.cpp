@@ -6,6 +6,7 @@
 #include "core/persistence/JsonCoding.h"
 #include "support/AccessibilityBus.h"
 #include "support/DBusMock.h"
+#include "support/FileDialogs.h"
 #include "support/PopupMenuWatch.h"
 #include "support/TestEnvironment.h"
 #include "support/VeltoMachine.h"
@@ -346,15 +347,19 @@ TEST(SettingsSession, TheToolbarPaneIgnoresAnApplicationChosenInThePicker) {
 }
 
 // Qt's own texts under LANG=C.UTF-8: the captures folder's chooser (Qt's own dialog) and the
-// context menu of its text field read in Portuguese over the accessibility bus, the chooser opens
-// in the home folder (the folder not made yet), not where the program was started, and both are
-// pictured under the desktop's light and dark styles.
+// context menu of its text field read in Portuguese over the accessibility bus, the chooser writes
+// its folders' dates in Portuguese on the 24-hour clock, it opens in the home folder (the folder
+// not made yet), not where the program was started, and both are pictured under the desktop's
+// light and dark styles.
 TEST(SettingsSession, QtsOwnDialogAndTextMenuReadInPortugueseUnderTheCLocale) {
     if (!inPrivateSession()) GTEST_SKIP() << "needs scripts/desktop-session";
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
         const QString suffix = dark ? "-dark" : "-light";
         Machine machine;
+        const QString documents = machine.path("/home/Documentos");
+        ASSERT_TRUE(QDir().mkpath(documents));
+        ASSERT_TRUE(test::setModified(documents, test::listedModified));
         QProcessEnvironment env = environment(machine, R"({"hasCompletedOnboarding": true})", dark);
         for (const char* name : {"LANG", "LC_ALL"}) env.insert(name, "C.UTF-8");
         for (const char* name : {"LANGUAGE", "LC_MESSAGES"}) env.remove(name);
@@ -381,6 +386,7 @@ TEST(SettingsSession, QtsOwnDialogAndTextMenuReadInPortugueseUnderTheCLocale) {
                                                         {"Criar nova pasta", "push button"}};
         for (const auto& [name, role] : controls) EXPECT_TRUE(bus.find(name, role, 2000)) << name.toStdString();
         EXPECT_TRUE(bus.find(machine.path("/home"), QStringLiteral("combo box"), 2000));
+        EXPECT_TRUE(bus.find(test::listedModifiedText, QStringLiteral("list item"), 4000));
         QTest::qWait(400);
         EXPECT_FALSE(test::screenshot(QStringLiteral("settings_x11"), "folder-chooser" + suffix).isNull());
 

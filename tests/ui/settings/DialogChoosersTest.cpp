@@ -1,6 +1,7 @@
-// The settings' folder chooser is Qt's own dialog: it opens at the folder asked for, at the
-// nearest folder above one not made yet, or in the home folder, never in the folder the program
-// was started from.
+// The settings' choosers are Qt's own dialogs: the folder chooser opens at the folder asked for,
+// at the nearest folder above one not made yet, or in the home folder, never in the folder the
+// program was started from; each chooser writes its entries' dates in Portuguese whatever the
+// system's locale.
 
 #include "platform/memory/MemoryAppCatalog.h"
 #include "support/FileDialogs.h"
@@ -45,4 +46,43 @@ TEST(DialogChoosers, TheFolderChooserOpensAtTheFolderAskedForOrInTheHomeFolder) 
         EXPECT_EQ(chosen, std::nullopt);
     }
     QDir::setCurrent(before);
+}
+
+TEST(DialogChoosers, EachChooserWritesItsDatesInPortuguese) {
+    ScratchDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.file("Fotos")));
+    ASSERT_TRUE(setModified(dir.file("Fotos"), listedModified));
+    const QString saved = QDir::home().filePath("ajustes-antigos.json");
+    writeAll(saved, "{}");
+    ASSERT_TRUE(setModified(saved, listedModified));
+    struct Removed {
+        QString path;
+        ~Removed() { QFile::remove(path); }
+    } removed{saved};
+
+    MemoryAppCatalog apps;
+    DialogChoosers choosers(apps);
+    const struct {
+        const char* chooser;
+        std::function<void()> open;
+        QString opensIn;
+        QString listed;
+        QFileDialog::FileMode mode;
+        QFileDialog::AcceptMode accept;
+    } cases[] = {
+        {"folder", [&] { choosers.chooseFolder(nullptr, dir.path()); }, dir.path(), "Fotos", QFileDialog::Directory,
+         QFileDialog::AcceptOpen},
+        {"export", [&] { choosers.chooseExportFile(nullptr, "velto.json"); }, QDir::homePath(),
+         "ajustes-antigos.json", QFileDialog::AnyFile, QFileDialog::AcceptSave},
+        {"import", [&] { choosers.chooseImportFile(nullptr); }, QDir::homePath(), "ajustes-antigos.json",
+         QFileDialog::ExistingFile, QFileDialog::AcceptOpen},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chooser);
+        const SeenFileDialog seen = answerFileDialog(c.open, c.listed);
+        EXPECT_EQ(seen.folder, c.opensIn);
+        EXPECT_EQ(seen.mode, c.mode);
+        EXPECT_EQ(seen.accept, c.accept);
+        EXPECT_EQ(seen.date, listedModifiedText);
+    }
 }

@@ -18,6 +18,7 @@
 #include "ui/studio/StudioEditorView.h"
 #include "ui/studio/StudioEditorWindow.h"
 #include "ui/studio/StudioListing.h"
+#include "ui/studio/StudioMediaPorts.h"
 #include "ui/studio/StudioPanels.h"
 #include "ui/studio/StudioWidgets.h"
 #include "ui/studio/TimelineTracks.h"
@@ -91,19 +92,22 @@ TEST(StudioEditorWindow, OneWindowPerProjectWithItsTitleAndSizes) {
 }
 
 // The background picture's chooser opens beside the picture in use, else in the home folder, never
-// in the folder the program was started from.
+// in the folder the program was started from, and writes its pictures' dates in Portuguese whatever
+// the system's locale.
 TEST(StudioEditorWindow, ThePictureChooserOpensBesideThePictureInUseOrInTheHomeFolder) {
     Studio s;
     writeAll(s.dir.file("Fundos/mar.png"), "png");
+    ASSERT_TRUE(setModified(s.dir.file("Fundos/mar.png"), listedModified));
     ScratchDir startedIn;
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(startedIn.path()));
     const struct {
         std::optional<QString> picture;
         QString opensIn;
+        QString listed;  // a picture there, whose date is read
     } cases[] = {
-        {std::nullopt, QDir::homePath()},
-        {s.dir.file("Fundos/mar.png"), s.dir.file("Fundos")},
+        {std::nullopt, QDir::homePath(), ""},
+        {s.dir.file("Fundos/mar.png"), s.dir.file("Fundos"), "mar.png"},
     };
     for (const auto& c : cases) {
         StudioProject p = demo();
@@ -114,11 +118,29 @@ TEST(StudioEditorWindow, ThePictureChooserOpensBesideThePictureInUseOrInTheHomeF
         for (QPushButton* b : window->findChildren<QPushButton*>())
             if (b->text() == studio_texts::imageButton) picture = b;
         ASSERT_NE(picture, nullptr);
-        const SeenFileDialog seen = answerFileDialog([&] { picture->click(); });
+        const SeenFileDialog seen = answerFileDialog([&] { picture->click(); }, c.listed);
         EXPECT_TRUE(seen.shown);
         EXPECT_EQ(seen.folder, c.opensIn);
+        EXPECT_EQ(seen.mode, QFileDialog::ExistingFile);
+        if (!c.listed.isEmpty()) EXPECT_EQ(seen.date, listedModifiedText);
     }
     QDir::setCurrent(before);
+}
+
+// The export's chooser saves where it was told to open and writes the videos' dates there in
+// Portuguese whatever the system's locale.
+TEST(StudioEditorWindow, TheExportChooserWritesItsDatesInPortuguese) {
+    ScratchDir dir;
+    writeAll(dir.file("Demo.mp4"), "mp4");
+    ASSERT_TRUE(setModified(dir.file("Demo.mp4"), listedModified));
+    DialogExportChooser chooser(nullptr);
+    std::optional<QString> chosen = QStringLiteral("not asked");
+    const SeenFileDialog seen =
+        answerFileDialog([&] { chosen = chooser.chooseExportFile("Demo 2.mp4", dir.path()); }, "Demo.mp4");
+    EXPECT_EQ(seen.folder, dir.path());
+    EXPECT_EQ(seen.accept, QFileDialog::AcceptSave);
+    EXPECT_EQ(seen.date, listedModifiedText);
+    EXPECT_EQ(chosen, std::nullopt);
 }
 
 TEST(StudioEditorWindow, ClosingWritesAtOnceAndForgetsTheWindow) {

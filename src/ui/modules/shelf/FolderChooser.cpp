@@ -1,5 +1,6 @@
 #include "ui/modules/shelf/FolderChooser.h"
 
+#include "ui/kit/ChooserEntries.h"
 #include "ui/kit/ChooserFolder.h"
 #include "ui/panel/NearbyDeviceMenu.h"
 
@@ -30,6 +31,7 @@ void bringForward(QWidget* dialog) {
 
 std::optional<QString> choose(const QString& prompt, const QString& near) {
     QFileDialog dialog(nullptr, QString(), kit::chooserFolder(near));
+    kit::writeEntriesInAppLocale(dialog);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);

@@ -2,6 +2,7 @@
 
 #include "system/studio/StudioArtwork.h"
 #include "system/studio/StudioWallpapers.h"
+#include "ui/kit/ChooserEntries.h"
 #include "ui/kit/ChooserFolder.h"
 #include "ui/kit/NotchPalette.h"
 #include "ui/studio/StudioEditorModel.h"
@@ -139,8 +140,12 @@ public:
         connect(image, &QPushButton::clicked, this, [this] {
             // Opens beside the picture in use, else in the home folder.
             const auto* current = std::get_if<StudioBackground::Wallpaper>(&m.project().style.background.value);
-            const QString path = QFileDialog::getOpenFileName(
-                window(), QString(), kit::chooserFolder(current ? current->path : QString()), imageFilter());
+            QFileDialog dialog(window(), QString(), kit::chooserFolder(current ? current->path : QString()),
+                               imageFilter());
+            kit::writeEntriesInAppLocale(dialog);
+            dialog.setFileMode(QFileDialog::ExistingFile);
+            if (dialog.exec() != QDialog::Accepted) return;
+            const QString path = dialog.selectedFiles().value(0);
             if (path.isEmpty()) return;
             m.edit([&](StudioProject& p) { p.style.background = StudioBackground::wallpaper(path); });
         });
