@@ -28,7 +28,7 @@ namespace velto::test {
 
 // A modification time and how every chooser of the program writes it, whatever the locale.
 inline const QDateTime listedModified(QDate(2026, 12, 18), QTime(14, 55, 50));
-inline const QString listedModifiedText = QStringLiteral("18 de dez. de 2026, 14:55");
+inline const QString listedModifiedText = QStringLiteral("18/12/2026, 14:55");
 
 // Sets a file's or a folder's modification time.
 inline bool setModified(const QString& path, const QDateTime& when) {

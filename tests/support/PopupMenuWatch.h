@@ -17,6 +17,8 @@
 #include <QStringList>
 #include <QTest>
 
+#include <optional>
+
 namespace velto::test {
 
 class PopupMenuWatch : public QObject {
@@ -41,19 +43,22 @@ public:
 
     // The items of the next popup menu that shows (separators left out), as a screen reader
     // names them; empty when none shows within `milliseconds`.
+    // A menu can say it shows before its items are on the bus: they are read once there are some.
     QStringList nextMenu(int milliseconds = 8000) {
+        std::optional<AccessibleRef> menu;
         QStringList items;
-        const bool shown = QTest::qWaitFor([&] {
-            while (!m_shown.isEmpty()) {
-                const AccessibleRef menu = m_shown.takeFirst();
-                if (m_bus.role(menu) != QLatin1String("popup menu")) continue;
-                for (const AccessibleRef& child : m_bus.children(menu))
-                    if (m_bus.role(child) != QLatin1String("separator")) items << m_bus.name(child);
-                return true;
+        QTest::qWaitFor([&] {
+            while (!menu && !m_shown.isEmpty()) {
+                const AccessibleRef shown = m_shown.takeFirst();
+                if (m_bus.role(shown) == QLatin1String("popup menu")) menu = shown;
             }
-            return false;
+            if (!menu) return false;
+            items.clear();
+            for (const AccessibleRef& child : m_bus.children(*menu))
+                if (m_bus.role(child) != QLatin1String("separator")) items << m_bus.name(child);
+            return !items.isEmpty();
         }, milliseconds);
-        return shown ? items : QStringList();
+        return items;
     }
 
 private Q_SLOTS:

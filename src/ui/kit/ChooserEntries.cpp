@@ -4,11 +4,15 @@
 #include "core/support/ByteCount.h"
 #include "core/support/DateText.h"
 
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHash>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QTimeZone>
+#include <QStyle>
+#include <QTreeView>
 
 namespace velto::kit {
 
@@ -43,7 +47,7 @@ private:
         const qint64 second = when.toSecsSinceEpoch();
         auto known = m_dates.constFind(second);
         if (known != m_dates.constEnd()) return *known;
-        const QString text = DateText::styled(when, DateText::Style::medium, DateText::Style::shortStyle,
+        const QString text = DateText::styled(when, DateText::Style::shortStyle, DateText::Style::shortStyle,
                                               appLocale(), QTimeZone::systemTimeZone());
         m_dates.insert(second, text);
         return text;
@@ -52,12 +56,33 @@ private:
     mutable QHash<qint64, QString> m_dates;
 };
 
+// Qt's detail view starts its date column narrower than a date of ours with its time: widened to
+// fit one when the dialog shows (after Qt has laid it out and restored the widths the user left),
+// never narrowed.
+class WholeDates final : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show) return false;
+        auto* tree = watched->findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (!tree) return false;
+        const QString widest = DateText::styled(QDateTime(QDate(2028, 12, 28), QTime(23, 58)), DateText::Style::shortStyle,
+                                                DateText::Style::shortStyle, appLocale(), QTimeZone::utc());
+        const int wanted = tree->fontMetrics().horizontalAdvance(widest) + 2 * tree->style()->pixelMetric(QStyle::PM_HeaderMargin) + 8;
+        QHeaderView* header = tree->header();
+        if (header->sectionSize(kDateColumn) < wanted) header->resizeSection(kDateColumn, wanted);
+        return false;
+    }
+};
+
 }  // namespace
 
 void writeEntriesInAppLocale(QFileDialog& dialog) {
     // First: while a native dialog is in use, Qt drops the model.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setProxyModel(new AppLocaleEntries(&dialog));
+    dialog.installEventFilter(new WholeDates(&dialog));
 }
 
 }  // namespace velto::kit

@@ -363,12 +363,13 @@ TEST(SettingsSession, QtsOwnDialogAndTextMenuReadInPortugueseUnderTheCLocale) {
         QProcessEnvironment env = environment(machine, R"({"hasCompletedOnboarding": true})", dark);
         for (const char* name : {"LANG", "LC_ALL"}) env.insert(name, "C.UTF-8");
         for (const char* name : {"LANGUAGE", "LC_MESSAGES"}) env.remove(name);
-        VeltoRun velto(machine, {}, env);
-        ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
+        // Listening before the program starts: its toolkit learns at start which events are asked for.
         test::AccessibilityBus bus;
         ASSERT_TRUE(bus.isAvailable());
         test::PopupMenuWatch menus(bus);
         ASSERT_TRUE(menus.isListening());
+        VeltoRun velto(machine, {}, env);
+        ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
         QString window;
         ASSERT_NO_FATAL_FAILURE(secondLaunchOpensSettings(machine, dark, window));
 

@@ -10,7 +10,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -52,4 +54,27 @@ TEST(ChooserEntries, TheListWritesDatesAndSizesAsTheProgramDoes) {
         EXPECT_EQ(listedText(dialog, c.name, dateColumn), listedModifiedText);
         EXPECT_EQ(listedText(dialog, c.name, sizeColumn), c.size);
     }
+}
+
+// Shown, the detail view's date column holds a date with its time whole (Qt starts it narrower,
+// and "18/12/2…, 14:55" hid the month and year); a column the user made wider stays as it is.
+TEST(ChooserEntries, TheDateColumnShowsADateWhole) {
+    ScratchDir dir;
+    writeAll(dir.file("nota.txt"), "olá");
+    ASSERT_TRUE(setModified(dir.file("nota.txt"), listedModified));
+    QFileDialog dialog(nullptr, QString(), dir.path());
+    kit::writeEntriesInAppLocale(dialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.show();
+    auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(tree, nullptr);
+    constexpr int dateColumn = 3;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !listedText(dialog, "nota.txt", dateColumn).isEmpty(); }, 5000));
+    const int needed = tree->fontMetrics().horizontalAdvance(listedModifiedText);
+    EXPECT_GE(tree->header()->sectionSize(dateColumn), needed + 8);
+
+    dialog.hide();
+    tree->header()->resizeSection(dateColumn, needed * 3);
+    dialog.show();
+    EXPECT_EQ(tree->header()->sectionSize(dateColumn), needed * 3);
 }
