@@ -632,7 +632,6 @@ public:
         return {};
     }
 
-
     std::expected<MovieInfo, QString> inspect(const QString& path) override {
         OpenedMovie movie;
         if (auto opened = openMovie(movie, path); !opened) return std::unexpected(opened.error());

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
 using namespace velto;
 using test::OddFile;
 
@@ -75,4 +80,33 @@ TEST(FileType, APipeSwappedInAfterTheLookIsNeverWaitedOn) {
     QSet<QString> seen;
     EXPECT_TRUE(swapped.finishes([&] { seen << fileType(swapped.path()).name(); }, 300));
     EXPECT_TRUE(seen.contains("image/png"));
+}
+
+// Typing runs as icons are painted: a name that tells the type alone leaves the file unopened (a
+// file on a slow share costs nothing), and only a name that does not is settled by the content.
+TEST(FileType, AFileItsNameTypesIsNeverOpened) {
+    struct Row {
+        const char* name;
+        QByteArray content;
+        const char* type;
+        bool opened;
+    };
+    const std::vector<Row> rows = {
+        {"foto.png", QByteArray("texto simples"), "image/png", false},
+        {"sem-extensao", kPngSignature, "image/png", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        test::ScratchDir dir;
+        const QString path = dir.file(QString::fromUtf8(row.name));
+        test::writeAll(path, row.content);
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(path).constData(), IN_OPEN), 0);
+        EXPECT_EQ(fileType(path).name(), row.type);
+        char events[4096];
+        const bool opened = ::read(watch, events, sizeof events) > 0;
+        ::close(watch);
+        EXPECT_EQ(opened, row.opened);
+    }
 }
