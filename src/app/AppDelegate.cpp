@@ -326,12 +326,13 @@ std::optional<int> AppDelegate::runProbe(const ProbeLaunch& launch, const QStrin
         // Status 0 whatever the run could or could not write.
         StudioProbe::run(launch.output, launch.video, m_clock, [exit] { exit(0); });
         return std::nullopt;
-    default:
-        break;
+    case ProbeKind::trust:
+    case ProbeKind::compress:
+    case ProbeKind::ics:
+        break;  // answered above
     }
-    // The other self-checks belong to subsystems that are not part of this build yet.
-    std::fprintf(stderr, "%s\n", qUtf8Printable(probeUnavailableMessage(launch)));
-    return 2;
+    Q_UNREACHABLE();
+    return 1;
 }
 
 void AppDelegate::armDriveSwitches(const QStringList& arguments) {

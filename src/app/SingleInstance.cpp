@@ -1,5 +1,6 @@
 #include "app/SingleInstance.h"
 
+#include "core/files/WorkFolder.h"
 #include "core/logging/Log.h"
 
 #include <QDataStream>
@@ -39,7 +40,7 @@ QString SingleInstance::defaultFolder() {
     if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) &&
         ::lstat(QFile::encodeName(runtime).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid())
         return QDir::cleanPath(runtime);
-    return QDir::tempPath();
+    return systemTemporaryFolder();
 }
 
 SingleInstance::Role SingleInstance::claim(const QStringList& arguments, std::chrono::milliseconds timeout,

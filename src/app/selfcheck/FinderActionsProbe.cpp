@@ -4,6 +4,7 @@
 #include "app/selfcheck/ProbeSwitches.h"
 #include "core/activity/ActivityCenter.h"
 #include "core/files/JobCenter.h"
+#include "core/files/WorkFolder.h"
 #include "system/fileprocessing/PDFProcessor.h"
 #include "ui/radial/RadialRingBuilder.h"
 
@@ -106,7 +107,7 @@ public:
     Run(const QString& output, TextRecognizer* recognizer, Clock& clock, std::function<void(int)> finished)
         : m_output(output), m_clock(clock), m_finished(std::move(finished)), m_activity(std::nullopt, 7, clock),
           m_jobs(m_activity, clock) {
-        m_folder = QDir::tempPath() + QStringLiteral("/VeltoFinderProbe-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        m_folder = systemTemporaryFolder() + QStringLiteral("/VeltoFinderProbe-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
         QDir().mkpath(m_folder);
         const QImage page = samplePage();
         const QString a = makePDF(m_folder, QStringLiteral("A.pdf"), page);

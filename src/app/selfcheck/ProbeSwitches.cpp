@@ -3,10 +3,8 @@
 #include "platform/TrustProbe.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <QSaveFile>
 
-#include <algorithm>
 #include <cmath>
 
 namespace velto {
@@ -84,20 +82,6 @@ std::optional<ProbeLaunch> scanProbeSwitches(const QStringList& arguments, const
         }
         return launch;
     }
-    // A self-check of another build must not start the application in its place.
-    for (int i = 1; i < n; ++i) {
-        const QString& a = arguments[i];
-        static const QRegularExpression probeName(QStringLiteral("^--probe-[a-z][a-z-]*$"));
-        if (!probeName.match(a).hasMatch() || a == QLatin1String("--probe-open") || a == QLatin1String("--probe-drop"))
-            continue;
-        if (std::any_of(std::begin(kSwitches), std::end(kSwitches), [&a](const Switch& s) { return a == QLatin1String(s.name); }))
-            continue;
-        ProbeLaunch launch;
-        launch.kind = ProbeKind::unknown;
-        launch.switchName = a;
-        launch.position = i;
-        return launch;
-    }
     return std::nullopt;
 }
 
@@ -134,11 +118,6 @@ bool writeProbeReport(const QStringList& lines, const QString& path, QString* er
 void endProbeWithReport(const QStringList& lines, const QString& path, const std::function<void(int)>& finished) {
     const bool written = writeProbeReport(lines, path);
     if (finished) finished(written ? 0 : 1);
-}
-
-QString probeUnavailableMessage(const ProbeLaunch& launch) {
-    return QStringLiteral("Velto Deck: a autoverificação %1 ainda não está disponível nesta versão.")
-        .arg(launch.switchName);
 }
 
 }  // namespace velto

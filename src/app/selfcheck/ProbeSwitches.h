@@ -10,9 +10,9 @@ namespace velto {
 
 class TrustProbe;
 
-// The headless self-checks, in the order in which the launch looks for them.
-// `unknown` is any other "--probe-" switch: a self-check this build does not have.
-enum class ProbeKind { smart, sideclick, realside, ics, finderActions, menus, compress, trust, studio, radial, meeting, adobe, unknown };
+// The headless self-checks, in the order in which the launch looks for them. Any other "--probe-"
+// switch starts the application as usual.
+enum class ProbeKind { smart, sideclick, realside, ics, finderActions, menus, compress, trust, studio, radial, meeting, adobe };
 
 // The self-check a command line asks for, with its arguments taken from the list.
 struct ProbeLaunch {
@@ -57,8 +57,5 @@ void endProbeWithReport(const QStringList& lines, const QString& path, const std
 // Writes the one-line trust report to `path` atomically (a sibling file renamed over it), without
 // a line break and without creating any folder. False when it could not be written.
 bool writeTrustReport(TrustProbe& probe, const QString& path, QString* error = nullptr);
-
-// The line a self-check whose body is not part of this build prints before exiting with status 2.
-QString probeUnavailableMessage(const ProbeLaunch& launch);
 
 }  // namespace velto

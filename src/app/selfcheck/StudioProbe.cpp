@@ -1,6 +1,7 @@
 #include "app/selfcheck/StudioProbe.h"
 
 #include "core/activity/ActivityCenter.h"
+#include "core/files/WorkFolder.h"
 #include "core/logging/Log.h"
 #include "core/studio/StudioStore.h"
 #include "core/support/Clock.h"
@@ -85,7 +86,7 @@ struct Run {
 // The private container's folders: a fresh folder in the temporary folder with "support", "caches"
 // and "tmp" (a failure to make them leaves the store in memory).
 std::optional<QString> containerFolder() {
-    const QString root = QDir::tempPath() + QStringLiteral("/VeltoDeckStudioProbe-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString root = systemTemporaryFolder() + QStringLiteral("/VeltoDeckStudioProbe-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QDir dir;
     bool made = true;
     for (const char* sub : {"support", "caches", "tmp"}) made = dir.mkpath(root + u'/' + QLatin1String(sub)) && made;

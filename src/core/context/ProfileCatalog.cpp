@@ -266,7 +266,12 @@ AppProfile browsersProfile() {
 }
 
 AppProfile finderProfile() {
-    return ProfileBuilder("finder", "Gerenciador de arquivos", {"com.apple.finder"})
+    // The desktops' file managers take the same keys (sent with Ctrl): Nautilus, Thunar, Dolphin,
+    // Nemo, Caja and PCManFM, by desktop entry and by window class.
+    return ProfileBuilder("finder", "Gerenciador de arquivos",
+                          {"com.apple.finder", "org.gnome.Nautilus", "nautilus", "thunar", "Thunar", "org.xfce.thunar",
+                           "org.kde.dolphin", "dolphin", "nemo", "Nemo", "caja", "caja-browser", "Caja", "pcmanfm",
+                           "Pcmanfm", "pcmanfm-qt"})
         .section("Velto Deck")
         .tool(ContextTool::finderActions, 1)
         .tool(ContextTool::compressSelection, 2)

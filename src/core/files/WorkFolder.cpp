@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUuid>
 
 #include <array>
@@ -25,6 +26,12 @@ QString WorkFolder::prefix(Kind kind) {
     case Kind::pdf: return QStringLiteral("VeltoDeck-pdf-");
     }
     return {};
+}
+
+QString systemTemporaryFolder() {
+    // Qt answers nothing for a TMPDIR that does not exist.
+    const QString path = QDir::tempPath();
+    return path.isEmpty() || !QFileInfo(path).isDir() ? QStringLiteral("/tmp") : path;
 }
 
 namespace {

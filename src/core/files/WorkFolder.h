@@ -8,6 +8,10 @@
 
 namespace velto {
 
+// The system's temporary folder: TMPDIR when it names a folder, else /tmp. Never empty, so a
+// TMPDIR naming nothing never puts a folder at the root of the file system.
+QString systemTemporaryFolder();
+
 // A private scratch folder of one file operation ("VeltoDeck-<kind>-<UUID>" in the system's
 // temporary directory, which honours TMPDIR), removed with everything in it when the object goes,
 // whatever the outcome. Links inside are removed as links, never followed. While it lives it holds

@@ -133,11 +133,11 @@ AnnotationEditorView::AnnotationEditorView(AnnotationDocument& document, Activit
     setMinimumSize(kMinimumWidth, kMinimumHeight);
 
     std::vector<kit::NotchSegmented<EditorTool>::Option> options;
-    // Titles alone: with their symbols too the toolbar would not fit the window's 980 points.
-    for (EditorTool t : allEditorTools) options.push_back({t, title(t), std::nullopt});
+    for (EditorTool t : allEditorTools) options.push_back({t, title(t), symbol(t)});
     auto* tools = new kit::NotchSegmented<EditorTool>(
         std::move(options), kit::Binding<EditorTool>([this] { return m_tool; }, [this](EditorTool t) { setTool(t); }));
-    tools->setMinimumWidth(330);
+    // Six symbols with their titles: tight segments keep the toolbar within the window.
+    tools->setCompact(true);
     tools->setAccessibleName(QStringLiteral("Ferramenta"));
 
     auto* swatches = new QHBoxLayout;
@@ -177,11 +177,17 @@ AnnotationEditorView::AnnotationEditorView(AnnotationDocument& document, Activit
     auto* saveButton = new QPushButton(QStringLiteral("Salvar"));
     saveButton->setDefault(true);
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
-    for (QPushButton* b : {copyButton, saveButton}) b->setFocusPolicy(Qt::NoFocus);
+    for (QPushButton* b : {copyButton, saveButton}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        // As wide as the title asks, not the style's 80-pixel floor: the toolbar is full.
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 2 * kButtonPadding);
+        b->setMaximumWidth(b->minimumWidth());
+    }
 
     auto* toolbar = new QHBoxLayout;
     toolbar->setContentsMargins(10, 10, 10, 10);
-    toolbar->setSpacing(10);
+    // Eight points apart, not ten: the tools' symbols and a status text then fit the window too.
+    toolbar->setSpacing(8);
     toolbar->addWidget(tools);
     toolbar->addLayout(swatches);
     toolbar->addWidget(m_widthPicker);

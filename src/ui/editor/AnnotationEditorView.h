@@ -56,6 +56,7 @@ public:
     ~AnnotationEditorView() override;
 
     static constexpr int kMinimumWidth = 720;
+    static constexpr int kButtonPadding = 10;
     static constexpr int kMinimumHeight = 520;
 
     AnnotationDocument& document() const { return m_document; }

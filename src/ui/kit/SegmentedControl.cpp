@@ -22,10 +22,12 @@ constexpr double kPadding = 2;
 constexpr double kSpacing = 2;
 constexpr double kLabelPadding = 8;
 constexpr double kLabelSpacing = 4;
+constexpr double kCompactLabelPadding = 5;
+constexpr double kCompactLabelSpacing = 3;
 constexpr double kSegmentHeight = 22;
 constexpr double kSymbolPoints = 10;
 
-QFont titleFont() { return kit::systemFont(11, kit::Weight::semibold); }
+QFont titleFont(bool compact) { return kit::systemFont(compact ? 10 : 11, kit::Weight::semibold); }
 
 QColor mix(const QColor& a, const QColor& b, double t) {
     const QColor x = a.toRgb(), y = b.toRgb();
@@ -45,13 +47,25 @@ SegmentedControl::SegmentedControl(std::vector<Segment> segments, QWidget* paren
 
 SegmentedControl::~SegmentedControl() = default;
 
-double SegmentedControl::segmentWidth(const Segment& s) {
-    double w = 2 * kLabelPadding;
+double SegmentedControl::labelPadding() const { return m_compact ? kCompactLabelPadding : kLabelPadding; }
+double SegmentedControl::labelSpacing() const { return m_compact ? kCompactLabelSpacing : kLabelSpacing; }
+
+void SegmentedControl::setCompact(bool compact) {
+    if (compact == m_compact) return;
+    m_compact = compact;
+    if (m_selected >= 0) m_highlight.setImmediately(segmentRect(m_selected));
+    updateGeometry();
+    update();
+    contentChanged(this);
+}
+
+double SegmentedControl::segmentWidth(const Segment& s) const {
+    double w = 2 * labelPadding();
     const bool hasSymbol = s.symbol.has_value();
     const bool hasTitle = !s.title.isEmpty();
     if (hasSymbol) w += std::ceil(kit::symbolExtent(kSymbolPoints));
-    if (hasSymbol && hasTitle) w += kLabelSpacing;
-    if (hasTitle) w += std::ceil(QFontMetricsF(titleFont()).horizontalAdvance(s.title));
+    if (hasSymbol && hasTitle) w += labelSpacing();
+    if (hasTitle) w += std::ceil(QFontMetricsF(titleFont(m_compact)).horizontalAdvance(s.title));
     return w;
 }
 
@@ -125,18 +139,18 @@ void SegmentedControl::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.fillPath(kit::capsule(rect()), pal.surface);
     if (m_selected >= 0) p.fillPath(kit::capsule(m_highlight.value()), pal.surfaceHover);
-    const QFont font = titleFont();
+    const QFont font = titleFont(m_compact);
     const QFontMetricsF fm(font);
     p.setFont(font);
     for (int i = 0; i < count(); ++i) {
         const Segment& s = m_segments[static_cast<std::size_t>(i)];
-        const QRectF r = segmentRect(i).adjusted(kLabelPadding, 0, -kLabelPadding, 0);
+        const QRectF r = segmentRect(i).adjusted(labelPadding(), 0, -labelPadding(), 0);
         const QColor ink = labelColor(i);
         double x = r.left();
         if (s.symbol) {
             const double side = std::ceil(kit::symbolExtent(kSymbolPoints));
             kit::drawSymbol(p, QRectF(x, r.center().y() - side / 2, side, side), *s.symbol, kSymbolPoints, ink);
-            x += side + (s.title.isEmpty() ? 0 : kLabelSpacing);
+            x += side + (s.title.isEmpty() ? 0 : labelSpacing());
         }
         if (!s.title.isEmpty()) {
             p.setPen(ink);

@@ -31,6 +31,7 @@ public:
     // Renames a segment (a title that carries a count); the control takes its new width at once.
     void setTitle(int index, const QString& title);
     QString title(int index) const { return m_segments.at(static_cast<std::size_t>(index)).title; }
+    std::optional<QString> symbol(int index) const { return m_segments.at(static_cast<std::size_t>(index)).symbol; }
     // The segments' frames in the control, for tests and hit testing.
     QRectF segmentRect(int index) const;
     QRectF highlightRect() const;
@@ -38,8 +39,11 @@ public:
     QColor labelColor(int index) const;
 
     static constexpr int kHeight = 26;
-    // One segment's width: 8 + symbol + 4 + title + 8 (the parts present).
-    static double segmentWidth(const Segment& segment);
+    // One segment's width: 8 + symbol + 4 + title + 8 (the parts present); 5 + symbol + 3 + title + 5
+    // when compact, its title a point smaller.
+    double segmentWidth(const Segment& segment) const;
+    // Tighter segments, for a toolbar that holds many of them with their symbols.
+    void setCompact(bool compact);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -56,6 +60,10 @@ private:
     int segmentAt(QPointF pos) const;
 
     std::vector<Segment> m_segments;
+    double labelPadding() const;
+    double labelSpacing() const;
+
+    bool m_compact = false;
     int m_selected = -1;
     int m_pressed = -1;
     kit::Animated<QRectF> m_highlight;

@@ -233,7 +233,7 @@ PermissionAction permissionAction(PermissionKind kind, const PermissionStatus& s
 
 QString usageLine(PermissionKind kind) {
     if (isUsedInCurrentVersion(kind)) return settings_texts::usedBy + usedBy(kind);
-    return settings_texts::notUsed;
+    return settings_texts::notUsed + usedBy(kind) + QLatin1Char('.');
 }
 
 QString notificationTestMessage(const SendResult& result) {

@@ -104,8 +104,8 @@ inline const QString inUse = QStringLiteral("Em uso");
 inline const QString disconnected = QStringLiteral(" (desconectada)");
 // Modules
 inline const QString orderAndVisibility = QStringLiteral("Ordem e visibilidade");
-inline const QString modulesFooter = QStringLiteral(
-    "A ordem é a das abas do painel e dos atalhos Ctrl+1 a Ctrl+9; um módulo oculto sai das abas.");
+inline const QString modulesFooter =
+    QStringLiteral("Novos módulos (Música, Calendário, Notas, Timers e outros) aparecerão aqui conforme forem adicionados.");
 inline const QString moveUp = QStringLiteral("Mover para cima");
 inline const QString moveDown = QStringLiteral("Mover para baixo");
 inline const QString visible = QStringLiteral("Visível");
@@ -178,7 +178,8 @@ inline const QString permissionsFooter = QStringLiteral(
 inline const QString allow = QStringLiteral("Permitir…");
 inline const QString openSettings = QStringLiteral("Abrir Ajustes");
 inline const QString usedBy = QStringLiteral("Usada por: ");
-inline const QString notUsed = QStringLiteral("Não utilizada nesta versão — nenhum pedido é feito.");
+// Followed by the kind's use and a full stop.
+inline const QString notUsed = QStringLiteral("Ainda não utilizada nesta versão — nenhum pedido será feito. Futuro uso: ");
 inline const QString notifications = QStringLiteral("Notificações");
 inline const QString sendTestNotification = QStringLiteral("Enviar notificação de teste");
 inline const QString testTitle = QStringLiteral("Velto Deck");

@@ -371,12 +371,16 @@ TEST_F(Delegate, AProbeThatCannotWriteItsReportFails) {
     EXPECT_FALSE(QFileInfo::exists(scratch.file("no")));
 }
 
-TEST_F(Delegate, AProbeOfALaterSubsystemExitsWithStatusTwoAndCreatesNothing) {
+TEST_F(Delegate, ASwitchOfNoSelfCheckStartsTheApplication) {
+    test::LogCapture log;
     auto delegate = make();
-    EXPECT_EQ(delegate->applicationDidFinishLaunching(args({"--probe-later"})), 2);
-    EXPECT_FALSE(delegate->services());
-    EXPECT_EQ(QDir(scratch.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
-    EXPECT_FALSE(QFileInfo::exists(supportFolder()));
+    EXPECT_EQ(delegate->applicationDidFinishLaunching(args({"--probe-later", scratch.file("r.txt")})), std::nullopt);
+    EXPECT_EQ(log.count("Velto Deck iniciado"), 1);
+    EXPECT_TRUE(delegate->services());
+    EXPECT_TRUE(delegate->statusItem());
+    EXPECT_FALSE(log.contains("--probe-later"));
+    EXPECT_FALSE(QFileInfo::exists(scratch.file("r.txt")));
+    delegate->applicationWillTerminate();
 }
 
 TEST_F(Delegate, TheRadialProbeWithoutADisplayFailsInsteadOfPlayingIntoNothing) {

@@ -49,7 +49,7 @@ TEST(ProbeSwitches, TheFirstQualifyingSwitchInTheFixedOrderWins) {
         {"matching is exact and case-sensitive", line({"--Probe-trust", "/x", "--probe-trust=/y"}), std::nullopt, {}},
         {"the drive switches are no probes", line({"--probe-open", "2", "--probe-drop", "/f"}), std::nullopt, {}},
         {"the last of the table", line({"--probe-adobe", "/a"}), ProbeKind::adobe, "/a"},
-        {"a self-check this build lacks is still a self-check", line({"-x", "--probe-later"}), ProbeKind::unknown, {}},
+        {"a switch of no self-check starts the application", line({"-x", "--probe-later", "/r"}), std::nullopt, {}},
         {"a known switch wins over an unknown one", line({"--probe-later", "--probe-radial"}), ProbeKind::radial, {}},
     };
     for (const auto& c : cases) {

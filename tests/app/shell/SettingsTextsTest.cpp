@@ -96,8 +96,6 @@ TEST(SettingsTexts, EveryPaneSaysOnlyWhatIsTrueHere) {
             const QString said = QString(text).remove(QStringLiteral("QtKeychain"));
             for (const QString& part : macOnly) EXPECT_FALSE(said.contains(part)) << text.toStdString();
             EXPECT_FALSE(text.contains(QStringLiteral(" pt"))) << "points for pixels: " << text.toStdString();
-            EXPECT_FALSE(text.contains(QStringLiteral("Futuro uso"))) << text.toStdString();
-            EXPECT_FALSE(text.contains(QStringLiteral("aparecerão aqui"))) << text.toStdString();
         }
     }
     controller.window()->close();
@@ -105,7 +103,10 @@ TEST(SettingsTexts, EveryPaneSaysOnlyWhatIsTrueHere) {
     EXPECT_TRUE(everything.contains("As teclas de volume estão com o serviço de teclas de mídia do ambiente."));
     EXPECT_TRUE(everything.contains("Abrir atalhos do teclado"));
     EXPECT_TRUE(everything.contains("Mostrar também o volume mudado fora do Velto Deck"));
-    EXPECT_TRUE(everything.contains("Não utilizada nesta versão — nenhum pedido é feito."));
+    EXPECT_TRUE(everything.contains("Ainda não utilizada nesta versão — nenhum pedido será feito. Futuro uso: Tarefas "
+                                    "(integração com as listas de tarefas do sistema)."));
+    EXPECT_TRUE(everything.contains(
+        "Novos módulos (Música, Calendário, Notas, Timers e outros) aparecerão aqui conforme forem adicionados."));
     EXPECT_TRUE(everything.contains("Velto Deck"));
     delegate.applicationWillTerminate();
 }

@@ -128,14 +128,14 @@ TEST(VeltoBinary, OnlyTheWinningProbeWritesItsReport) {
     EXPECT_TRUE(trustLine.match(QString::fromUtf8(test::readAll(machine.path("/B")))).hasMatch());
 }
 
-TEST(VeltoBinary, AProbeOfALaterSubsystemSaysSoAndExitsWithStatusTwo) {
+TEST(VeltoBinary, ASwitchOfNoSelfCheckStartsTheApplication) {
     Machine machine;
-    const QStringList before = machine.tree();
-    VeltoRun velto(machine, {"--probe-later"});
-    EXPECT_TRUE(velto.finished(20000, 2));
-    EXPECT_EQ(velto.log().trimmed().count('\n'), 0) << velto.log().toStdString();
-    EXPECT_TRUE(velto.log().contains("--probe-later"));
-    EXPECT_EQ(machine.tree(), before);
+    // The drive switch ends the run; the unknown one changes nothing.
+    VeltoRun velto(machine, {"--probe-later", "--probe-open", "1"});
+    ASSERT_TRUE(velto.finished(30000)) << velto.log().toStdString();
+    EXPECT_EQ(velto.log().count("Velto Deck iniciado"), 1) << velto.log().toStdString();
+    EXPECT_FALSE(velto.log().contains("--probe-later")) << velto.log().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(machine.support() + "/settings.json"));
 }
 
 TEST(VeltoBinary, ProbeOpenRunsTheApplicationAndQuitsByItself) {

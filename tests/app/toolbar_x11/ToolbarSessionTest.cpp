@@ -435,20 +435,20 @@ TEST(ToolbarSession, SideClickProbeTypesIntoTheEditorInFront) {
 }
 
 // The live side-tools self-check from a second process of the binary, against a running instance
-// on a machine of its own whose file manager is the fixture under the id of the built-in file
-// manager profile: the chevron is pressed over the accessibility bus, the key "Informações"
-// (Ctrl+I, which opens a dialog in the fixture) is clicked, then pressed, each opening one dialog.
+// on a machine of its own whose file manager is the fixture under GNOME Files' desktop id: the
+// chevron is pressed over the accessibility bus, the key "Informações" (Ctrl+I, which opens a
+// dialog in the fixture as in GNOME Files) is clicked, then pressed, each opening one dialog.
 TEST(ToolbarSession, LiveSideToolsProbeOpensTheFileManagersInformationWindow) {
     if (!inSession()) GTEST_SKIP() << "needs scripts/desktop-session";
     test::Machine machine;
     test::writeAll(machine.support() + "/settings.json", R"({"hasCompletedOnboarding": true, "hoverBehavior": "none"})");
-    test::writeAll(machine.path("/home/.local/share/applications/com.apple.finder.desktop"),
+    test::writeAll(machine.path("/home/.local/share/applications/org.gnome.Nautilus.desktop"),
                    ("[Desktop Entry]\nType=Application\nName=Arquivos\nMimeType=inode/directory;\n"
                     "StartupWMClass=velto-qt-window\nExec=" +
-                    QString::fromUtf8(test::qtWindowPath()) + " com.apple.finder Arquivos %f\n")
+                    QString::fromUtf8(test::qtWindowPath()) + " org.gnome.Nautilus Arquivos %f\n")
                        .toUtf8());
     test::writeAll(machine.path("/home/.config/mimeapps.list"),
-                   "[Default Applications]\ninode/directory=com.apple.finder.desktop\n");
+                   "[Default Applications]\ninode/directory=org.gnome.Nautilus.desktop\n");
     QProcessEnvironment env = machine.environment();
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
@@ -468,12 +468,12 @@ TEST(ToolbarSession, LiveSideToolsProbeOpensTheFileManagersInformationWindow) {
     const QStringList lines = QString::fromUtf8(test::readAll(machine.path("/real.txt"))).split('\n', Qt::SkipEmptyParts);
     const std::string all = lines.join('\n').toStdString();
     ASSERT_EQ(lines.size(), 6) << all;
-    EXPECT_EQ(lines[0], "frente: com.apple.finder");
+    EXPECT_EQ(lines[0], "frente: org.gnome.Nautilus");
     EXPECT_TRUE(lines[1].startsWith("botões: ") && lines[1].contains("Ferramentas do app em uso @")) << all;
     EXPECT_FALSE(lines[1].contains("Informações")) << all;
     EXPECT_TRUE(lines[2].startsWith("depois da seta: ") && lines[2].contains("Informações")) << all;
     EXPECT_EQ(lines[3], "janelas de informações: antes 0, depois 1 ✓");
-    EXPECT_EQ(lines[4], "frente depois: com.apple.finder");
+    EXPECT_EQ(lines[4], "frente depois: org.gnome.Nautilus");
     EXPECT_EQ(lines[5], "AXPress 0: janelas 1 ✓");
 }
 
@@ -525,7 +525,7 @@ TEST(ToolbarSession, ASideKeyOfTheRunningBinaryTakesItsClickAndComesBackAfterAHo
     if (!inSession()) GTEST_SKIP() << "needs scripts/desktop-session";
     test::Machine machine;
     test::writeAll(machine.support() + "/settings.json", R"({"hasCompletedOnboarding": true})");
-    test::writeAll(machine.path("/home/.local/share/applications/com.apple.finder.desktop"),
+    test::writeAll(machine.path("/home/.local/share/applications/org.gnome.Nautilus.desktop"),
                    "[Desktop Entry]\nType=Application\nName=Arquivos\nStartupWMClass=velto-qt-window\nExec=true\n");
     QProcessEnvironment env = machine.environment();
     env.insert("QT_QPA_PLATFORM", "xcb");
@@ -535,7 +535,7 @@ TEST(ToolbarSession, ASideKeyOfTheRunningBinaryTakesItsClickAndComesBackAfterAHo
     // The pointer starts away from the notch; it moves as a mouse moves it (the notch follows the
     // device, not warps).
     test::SessionApplication::pointerTo(200, 700);
-    test::FixtureWindow files(test::Toolkit::qt, "com.apple.finder", "Arquivos");
+    test::FixtureWindow files(test::Toolkit::qt, "org.gnome.Nautilus", "Arquivos");
     test::VeltoRun velto(machine, {}, env);
     ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
     test::run("xdotool", {"search", "--pid", QString::number(files.pid()), "--name", "^Arquivos$", "windowactivate"});

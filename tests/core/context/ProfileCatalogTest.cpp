@@ -79,7 +79,9 @@ TEST(ProfileCatalog, ProfilesServeTheLinuxIdsOfTheirProducts) {
         {"code", "vscode"},          {"com.visualstudio.code", "vscode"}, {"codium", "vscode"},
         {"spotify", "music"},        {"com.spotify.Client", "music"},     {"com.spotify.client", "music"},
         {"Zoom", "zoom"},            {"us.zoom.Zoom", "zoom"},            {"com.apple.finder", "finder"},
-        {"org.gnome.Nautilus", ""},  {kAssistantAppID, "assistant"},
+        {"org.gnome.Nautilus", "finder"}, {"thunar", "finder"},     {"org.kde.dolphin", "finder"},
+        {"nemo", "finder"},          {"caja", "finder"},                  {"pcmanfm", "finder"},
+        {"org.gnome.Nautilus.Extra", ""}, {kAssistantAppID, "assistant"},
     };
     for (const auto& c : cases) EXPECT_EQ(servedBy(QString::fromUtf8(c.app)), QString::fromUtf8(c.profile)) << c.app;
     for (const AppProfile* meeting : {&ProfileCatalog::meetWeb(), &ProfileCatalog::teamsWeb(), &ProfileCatalog::zoomWeb()})

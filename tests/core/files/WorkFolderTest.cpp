@@ -93,6 +93,24 @@ TEST(WorkFolder, AMissingTemporaryFolderIsMadeNeverReplacedByTheRoot) {
     EXPECT_EQ(refused.error().code, ENOTDIR);
 }
 
+TEST(WorkFolder, TheSystemTemporaryFolderIsTmpWhenTMPDIRNamesNoFolder) {
+    test::ScratchDir dir;
+    test::writeAll(dir.file("file"), "x");
+    const struct {
+        QString tmpdir;
+        QString expected;
+    } cases[] = {
+        {dir.path(), QDir(dir.path()).canonicalPath()},
+        {dir.file("missing"), "/tmp"},
+        {dir.file("file"), "/tmp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tmpdir.toStdString());
+        TempDirOverride tmp(c.tmpdir);
+        EXPECT_EQ(systemTemporaryFolder(), c.expected);
+    }
+}
+
 TEST(WorkFolder, AFolderInUseSurvivesAnotherProcesssPurge) {
     test::ScratchDir dir;
     QString path;

@@ -13,11 +13,13 @@
 #include "ui/editor/AnnotationEditorView.h"
 #include "ui/editor/AnnotationEditorWindow.h"
 #include "ui/kit/NotchPalette.h"
+#include "ui/kit/SegmentedControl.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QSignalSpy>
@@ -195,6 +197,45 @@ TEST(AnnotationEditor, TheImageFitsAndIsNeverEnlarged) {
     EXPECT_DOUBLE_EQ(fitScale({900, 600}, {200, 100}), 1.0);
     EXPECT_EQ(annotation_editor::undoHelp(), "Desfazer (Ctrl+Z)");
     EXPECT_EQ(annotation_editor::redoHelp(), "Refazer (Ctrl+Shift+Z)");
+}
+
+// Each tool shows its symbol beside its title, and the whole toolbar fits the window as it opens,
+// also with "Copiado" shown: no control is squeezed below its own size, none runs past the edge.
+TEST(AnnotationEditor, TheToolbarShowsEachToolsSymbolAndFitsTheWindow) {
+    EditorFixture f;
+    auto* tools = f.view->findChild<kit::SegmentedControl*>();
+    ASSERT_NE(tools, nullptr);
+    ASSERT_EQ(tools->count(), static_cast<int>(std::size(allEditorTools)));
+    for (int i = 0; i < tools->count(); ++i) {
+        const EditorTool tool = allEditorTools[static_cast<std::size_t>(i)];
+        EXPECT_EQ(tools->title(i), title(tool));
+        EXPECT_EQ(tools->symbol(i), symbol(tool));
+    }
+    const auto fits = [&](int expected) {
+        QApplication::processEvents();
+        ASSERT_EQ(f.view->width(), 980);
+        int controls = 0;
+        for (QWidget* w : f.view->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!w->isVisible() || w == f.view->canvas() || w->y() > 40) continue;
+            SCOPED_TRACE(w->metaObject()->className());
+            ++controls;
+            // A minimum set on the control stands for the style's own, as in the layout.
+            EXPECT_GE(w->width(), w->minimumWidth() > 0 ? w->minimumWidth() : w->minimumSizeHint().width());
+            if (auto* button = qobject_cast<QAbstractButton*>(w); button && !button->text().isEmpty())
+                EXPECT_GT(w->width(), w->fontMetrics().horizontalAdvance(button->text())) << button->text().toStdString();
+            if (auto* label = qobject_cast<QLabel*>(w))
+                EXPECT_GE(w->width(), w->fontMetrics().horizontalAdvance(label->text())) << label->text().toStdString();
+            EXPECT_LE(w->geometry().right(), 980 - 10);
+        }
+        // The picker, seven swatches, the width, a divider, undo, redo, Copiar, Salvar; the status.
+        EXPECT_EQ(controls, expected);
+    };
+    fits(14);
+    QSignalSpy copied(f.view.get(), &AnnotationEditorView::copyEnded);
+    f.view->copy();
+    ASSERT_TRUE(copied.count() == 1 || copied.wait(10000));
+    ASSERT_EQ(f.view->message(), "Copiado");
+    fits(15);
 }
 
 TEST(AnnotationEditor, DrawnInTheSchemeTheThemeAndTheDesktopGive) {

@@ -212,7 +212,8 @@ TEST(SettingsListing, PermissionBadgesAndTheOneButtonEachStateOffers) {
     }
     EXPECT_EQ(usageLine(PermissionKind::notifications), "Usada por: Avisos do sistema");
     // A kind this version never asks for says so, and no plan for later.
-    EXPECT_EQ(usageLine(PermissionKind::reminders), "Não utilizada nesta versão — nenhum pedido é feito.");
+    EXPECT_EQ(usageLine(PermissionKind::reminders), "Ainda não utilizada nesta versão — nenhum pedido será feito. "
+                                                    "Futuro uso: Tarefas (integração com as listas de tarefas do sistema).");
 }
 
 TEST(SettingsListing, NotificationTestMessagesProtectionTextsAndTheVersion) {

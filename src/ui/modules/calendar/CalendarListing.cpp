@@ -164,7 +164,9 @@ QString eventTimeLine(const CalendarEvent& event, const AgendaCalendar& calendar
 
 bool isPast(const CalendarEvent& event, const QDateTime& now) { return event.end < now; }
 
-bool rowShowsJoin(const CalendarEvent& event) { return event.meeting.has_value(); }
+bool rowShowsJoin(const CalendarEvent& event, const QDateTime& now) {
+    return event.meeting.has_value() && event.end > now;
+}
 
 std::vector<RowMenuItem> rowMenu(const CalendarEvent& event) {
     using A = RowMenuItem::Action;

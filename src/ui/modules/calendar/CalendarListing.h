@@ -127,7 +127,8 @@ inline constexpr double bannerHorizon = 43200;
 // An event row: its time line, whether it is dimmed and whether it shows the join button.
 QString eventTimeLine(const CalendarEvent& event, const AgendaCalendar& calendar);
 bool isPast(const CalendarEvent& event, const QDateTime& now);
-bool rowShowsJoin(const CalendarEvent& event);
+// The join button shows only while the meeting has not ended.
+bool rowShowsJoin(const CalendarEvent& event, const QDateTime& now);
 
 // A row's context menu, in order.
 struct RowMenuItem {

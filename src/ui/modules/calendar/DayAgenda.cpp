@@ -41,7 +41,7 @@ void EventRow::setEvent(const CalendarEvent& event, const QDateTime& now) {
     m_bar->setColor(calendar_colors::of(event.color));
     m_title->setText(event.title);
     m_time->setText(eventTimeLine(event, m_calendar));
-    m_join->setVisible(rowShowsJoin(event));
+    m_join->setVisible(rowShowsJoin(event, now));
     if (event.meeting) m_join->setToolTip(calendar_texts::joinWith(*event.meeting));
     const bool dimmed = isPast(event, now);
     if (dimmed != m_dimmed) {

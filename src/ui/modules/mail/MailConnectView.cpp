@@ -70,7 +70,7 @@ MailConnectView::MailConnectView(MailService& mail, ActivityCenter& activity, Wo
     m_hint = new kit::Text(QString(), 10.5);
     m_hint->setRole(kit::PaletteRole::secondary);
     m_hint->setLineLimit(2);
-    m_hint->setWrapWidth(420);
+    m_hint->setWrapWidth(kHintWidthBesideLink);
     m_createLink = new kit::NotchLinkButton(mail_texts::createPassword, [this] {
         if (auto url = mailProvider::appPasswordURL(provider())) m_workspace.open(*url);
     });
@@ -113,14 +113,16 @@ void MailConnectView::refresh() {
     const MailProvider p = provider();
     const bool valid = mail_listing::looksValid(m_email);
     const bool server = valid && p == MailProvider::other;
-    // The server row comes in below the fields; to keep the form within the panel's height the
-    // server's hint then takes the introduction's place (and its room) instead of a row of its own.
+    // The server row comes in below the fields, so nothing above them moves while the address is typed.
     m_serverRow->setVisible(server);
-    m_intro->setText(server ? mail_listing::hintLine(p) : mail_texts::connectIntro);
     m_hostField->editor()->setPlaceholderText(mailProvider::guessHost(m_email));
-    m_hintRow->setVisible(valid && !server);
+    m_hintRow->setVisible(valid);
     m_hint->setText(mail_listing::hintLine(p));
-    m_createLink->setVisible(mailProvider::appPasswordURL(p).has_value());
+    const bool link = mailProvider::appPasswordURL(p).has_value();
+    m_createLink->setVisible(link);
+    // Without the link the hint takes the row's whole width: the server's hint then fits one line,
+    // and the form with its server row and a failure's two lines still fits the panel.
+    m_hint->setWrapWidth(link ? kHintWidthBesideLink : kHintWidth);
     m_errorRow->setVisible(m_error.has_value());
     m_errorText->setText(m_error.value_or(QString()));
     m_connect->setTitle(m_busy ? mail_texts::connectingButton : mail_texts::connect);

@@ -59,6 +59,9 @@ public:
     kit::NotchIconButton* cancelButton() const { return m_cancel; }
 
 private:
+    // The hint's wrap beside the link "Criar senha de app", and across the row without it.
+    static constexpr int kHintWidthBesideLink = 420;
+    static constexpr int kHintWidth = 560;
     void refresh();
 
     MailService& m_mail;

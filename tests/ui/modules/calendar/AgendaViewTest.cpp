@@ -121,7 +121,8 @@ TEST_F(AgendaTest, TheModuleShowsTheConnectionViewUntilThereIsSomethingToRead) {
 }
 
 TEST_F(AgendaTest, AFreshAgendaShowsThisMonthTodayAndTheBannerForTheNextMeeting) {
-    add("past", "Stand-up", local(2026, 3, 10, 8, 0), 15);
+    // The morning's meeting has ended: its link no longer gets a join button.
+    add("past", "Stand-up", local(2026, 3, 10, 8, 0), 15, "home", QStringLiteral("https://meet.google.com/abc-defg-hij"));
     add("zoom", "Revisão", local(2026, 3, 10, 10, 25), 30, "home", QStringLiteral("https://acme.zoom.us/j/1"));
     settle();
     auto view = agenda();

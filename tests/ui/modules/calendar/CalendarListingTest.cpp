@@ -193,9 +193,12 @@ TEST(EventRow, TimeLinesMenusAndDimming) {
 
     EXPECT_TRUE(isPast(e, e.end.addSecs(1)));
     EXPECT_FALSE(isPast(e, e.end));
-    EXPECT_FALSE(rowShowsJoin(e));
+    EXPECT_FALSE(rowShowsJoin(e, e.start));
     e.meeting = MeetingLink{MeetingLink::Provider::teams, QUrl("https://teams.microsoft.com/l/meetup-join/x")};
-    EXPECT_TRUE(rowShowsJoin(e)) << "also once it has ended";
+    EXPECT_TRUE(rowShowsJoin(e, e.start.addSecs(-3600))) << "still to come";
+    EXPECT_TRUE(rowShowsJoin(e, e.end.addSecs(-1))) << "in progress";
+    EXPECT_FALSE(rowShowsJoin(e, e.end)) << "ended: no join button";
+    EXPECT_FALSE(rowShowsJoin(e, e.end.addSecs(60)));
 
     using A = RowMenuItem::Action;
     EXPECT_EQ(rowMenu(e), (std::vector<RowMenuItem>{{A::join, "Entrar no Microsoft Teams"},

@@ -121,7 +121,7 @@ TEST(MailConnect, TheProviderIsRecognisedAsTheAddressIsTyped) {
 TEST(MailConnect, TheServerRowComesInWithoutMovingThePasswordField) {
     MailViews f;
     f.make();
-    MailConnectView form(*f.service, f.activity, f.workspace, f.clock, false, {});
+    MailConnectView form(*f.service, f.activity, f.workspace, f.clock, true, {});  // the cancel button makes the heading its tallest
     f.host(&form, {600, 172});
     const auto laidOut = [] {
         for (int i = 0; i < 3; ++i) {
@@ -144,11 +144,29 @@ TEST(MailConnect, TheServerRowComesInWithoutMovingThePasswordField) {
     EXPECT_TRUE(password->hasFocus());
     EXPECT_FALSE(form.hostField()->editor()->hasFocus());
 
-    // The server's hint is still there, and nothing falls off the panel's bottom.
-    EXPECT_TRUE(form.introText()->text().contains(mailProvider::appPasswordHint(MailProvider::other)));
-    const QWidget* button = form.connectButton();
-    EXPECT_LE(button->mapTo(&form, QPoint(0, button->height())).y(), 172);
-    EXPECT_LE(form.serverRow()->mapTo(&form, QPoint(0, form.serverRow()->height())).y(), 172);
+    // The introduction stays, the server's hint has its row below it with its key, and nothing
+    // falls off the panel's bottom, also with a failure's two lines beside the button.
+    EXPECT_EQ(form.introText()->text(), mail_texts::connectIntro);
+    ASSERT_TRUE(form.hintRow()->isVisible());
+    EXPECT_EQ(form.hintText()->text(), mailProvider::appPasswordHint(MailProvider::other));
+    const auto bottomOf = [&](const QWidget* w) { return w->mapTo(&form, QPoint(0, w->height())).y(); };
+    const auto topOf = [&](const QWidget* w) { return w->mapTo(&form, QPoint(0, 0)).y(); };
+    EXPECT_GT(topOf(form.hintRow()), topOf(form.introText()));
+    for (const QWidget* w : std::initializer_list<const QWidget*>{form.introText(), form.serverRow(), form.hintRow(),
+                                                                   form.connectButton()})
+        EXPECT_LE(bottomOf(w), 172) << w->metaObject()->className();
+    ImapScript(f.servers.push())
+        .greet()
+        .no("[AUTHENTICATIONFAILED] Authentication failed: this server takes no password here, only an app "
+            "password made in the account's security settings.");
+    type(form.passwordField(), "senha");
+    form.connectAccount();
+    ASSERT_TRUE(f.waitFor([&] { return form.error().has_value(); }));
+    laidOut();
+    ASSERT_TRUE(form.errorRow()->isVisible());
+    EXPECT_LE(bottomOf(form.errorRow()), 172);
+    EXPECT_LE(bottomOf(form.connectButton()), 172);
+    EXPECT_GE(topOf(form.errorRow()), bottomOf(form.hintRow()));
 }
 
 TEST(MailConnect, AFailedLoginShowsTheServersTextAndKeepsWhatWasTyped) {
