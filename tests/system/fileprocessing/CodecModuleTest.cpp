@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -16,6 +19,7 @@
 namespace velto::test {
 const char* moduleProbePath();
 const char* probeModulePath();
+const char* toolRunPath();
 }  // namespace velto::test
 
 using namespace velto;
@@ -216,3 +220,81 @@ TEST(CodecModule, AGroupMayWriteOnlyWhereItIsTheOwnersAlone) {
     }
 }
 
+namespace {
+
+// Two pages of a drawing, which QtPdf and qpdf read.
+void writePdf(const QString& path) {
+    QPdfWriter writer(path);
+    writer.setResolution(72);
+    QPainter painter(&writer);
+    painter.fillRect(QRect(40, 40, 200, 120), Qt::darkCyan);
+    painter.drawText(QPointF(60, 220), QStringLiteral("Contrato"));
+    writer.newPage();
+    painter.fillRect(QRect(40, 40, 120, 200), Qt::darkRed);
+}
+
+// How a tool's job ended, run by a program that finds the modules and helpers in `folder` only.
+QString toolRun(const QString& folder, const QString& tool, const QStringList& files) {
+    QProcess process;
+    process.start(QString::fromUtf8(test::toolRunPath()), QStringList{folder, tool} + files);
+    if (!process.waitForFinished(120000)) process.kill();
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+}  // namespace
+
+// A tool whose module or helper is missing, or lies where others could change it, says which part
+// of the program cannot be had and why, in the job's result; never that the user's file is bad. A
+// conversion that could not carry the metadata over says so beside its result.
+TEST(CodecModule, AToolWithoutItsModuleSaysWhichPartAndWhyNotThatTheFileIsBad) {
+    test::ScratchDir dir;
+    const QString a = dir.file("A.pdf"), b = dir.file("B.pdf"), picture = dir.file("Foto.png"), gz = dir.file("x.gz");
+    writePdf(a);
+    writePdf(b);
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    ASSERT_TRUE(QImageWriter(picture, "png").write(image));
+    // Compressed data, which only the archive helper reads (7zz, where installed, takes zips).
+    test::writeAll(gz, QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10) + QByteArray(12, '\0'));
+
+    // None of them anywhere, or each of them in a folder everyone may write to.
+    const QString none = dir.file("none"), shared = dir.file("shared");
+    ASSERT_TRUE(QDir().mkpath(none) && QDir().mkpath(shared));
+    for (const char* name : {"velto-documents.so", "velto-image-codecs.so", "velto-pdf-pictures", "velto-image", "velto-archive"})
+        test::writeAll(shared + "/" + name, "not loaded");
+    ASSERT_TRUE(setMode(shared, 0777));
+    const QString sharedShown = QFileInfo(shared).canonicalFilePath();
+
+    const QString documents = "O módulo de documentos do Velto Deck (velto-documents.so) ";
+    const QString images = "O módulo de imagens do Velto Deck (velto-image-codecs.so) ";
+    const QString archives = "O leitor de arquivos compactados do Velto Deck (velto-archive) ";
+    const struct {
+        const char* tool;
+        QStringList files;
+        QString part;
+    } failing[] = {
+        {"merge", {a, b}, documents},     {"compress", {a}, documents},   {"text", {a}, documents},
+        {"images-to-pdf", {picture}, documents}, {"heic", {picture}, images}, {"extract", {gz}, archives},
+    };
+    const struct {
+        QString folder;
+        QString why;
+    } places[] = {
+        {none, "não está instalado junto ao programa."},
+        {shared, "foi recusado: outros usuários podem alterar a pasta " + sharedShown + "."},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.why.toStdString());
+        for (const auto& c : failing) {
+            SCOPED_TRACE(c.tool);
+            const QString ended = toolRun(place.folder, c.tool, c.files);
+            EXPECT_EQ(ended, "falhou: " + c.part + place.why);
+            EXPECT_FALSE(ended.contains("Não foi possível")) << ended.toStdString();
+        }
+        // A JPG is written without the module, but not with the photo's metadata.
+        const QString converted = toolRun(place.folder, "jpeg", {picture});
+        EXPECT_TRUE(converted.startsWith("ok: Imagem pronta · ")) << converted.toStdString();
+        EXPECT_TRUE(converted.endsWith(" · metadados não copiados: " + images + place.why)) << converted.toStdString();
+        QFile::remove(dir.file("Foto.jpg"));
+    }
+}
