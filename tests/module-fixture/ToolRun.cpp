@@ -1,7 +1,8 @@
 // "velto-tool-run FOLDER TOOL FILE…": runs one of the tray's tool jobs on the files as the tool
 // forms do, with the modules and helpers FOLDER holds (this executable's own folder holds none), and
 // prints how the job ended: "ok: MESSAGE · DETAIL" or "falhou: DESCRIPTION". TOOL is one of merge,
-// compress (strong), text (the export to plain text), images-to-pdf, jpeg, heic, extract.
+// compress (strong), text (the export to plain text), images-to-pdf, document (to PDF), jpeg, heic,
+// extract.
 
 #include "core/files/JobProgress.h"
 #include "core/support/Clock.h"
@@ -31,6 +32,7 @@ JobResult run(const QString& tool, const QStringList& files, JobProgress& progre
     if (tool == u"text")
         return ToolJobs::convertPDFs(files, PDFExportFormat::txt, 150, std::nullopt, recognizer, progress);
     if (tool == u"images-to-pdf") return ToolJobs::imagesToPDF(files, std::nullopt, progress);
+    if (tool == u"document") return ToolJobs::documentsToPDF(files, std::nullopt, progress);
     if (tool == u"jpeg" || tool == u"heic") {
         ImageJobOptions options;
         options.format = tool == u"jpeg" ? ImageFormat::jpeg : ImageFormat::heic;

@@ -34,9 +34,9 @@ QString partOf(const QString& file) {
         {"velto-recorder.so", "o módulo de gravação"},
         {"velto-camera.so", "o módulo da câmera"},
         {"velto-archive", "o leitor de arquivos compactados"},
-        {"velto-pdf-pictures", "o desenhista de páginas de PDF"},
+        {"velto-pdf-pictures", "o renderizador de páginas de PDF"},
         {"velto-image", "o conversor de imagens grandes"},
-        {"velto-artwork", "o leitor de capas"},
+        {"velto-artwork", "o leitor de capas de álbum"},
     };
     for (const auto& [name, part] : parts)
         if (file == QLatin1String(name)) return QString::fromUtf8(part);

@@ -1,6 +1,7 @@
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 #include "system/fileprocessing/CodecModule.h"
+#include "system/fileprocessing/ImageCodecs.h"
 
 #include <QDir>
 #include <QFile>
@@ -256,6 +257,14 @@ TEST(CodecModule, AToolWithoutItsModuleSaysWhichPartAndWhyNotThatTheFileIsBad) {
     ASSERT_TRUE(QImageWriter(picture, "png").write(image));
     // Compressed data, which only the archive helper reads (7zz, where installed, takes zips).
     test::writeAll(gz, QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10) + QByteArray(12, '\0'));
+    const QString letter = dir.file("carta.docx");
+    test::writeAll(letter, "PK");  // never opened: the package is read by the module
+    // A HEIC photo, made here with the module this process has.
+    const QString heic = dir.file("Praia.heic");
+    ImageCodecs* codecs = ImageCodecs::instance();
+    ASSERT_TRUE(codecs);
+    const bool heicMade = codecs->canEncodeHeic();
+    if (heicMade) test::writeAll(heic, codecs->encodeHeic(image, 80, {}, true).value_or(QByteArray()));
 
     // None of them anywhere, or each of them in a folder everyone may write to.
     const QString none = dir.file("none"), shared = dir.file("shared");
@@ -275,6 +284,7 @@ TEST(CodecModule, AToolWithoutItsModuleSaysWhichPartAndWhyNotThatTheFileIsBad) {
     } failing[] = {
         {"merge", {a, b}, documents},     {"compress", {a}, documents},   {"text", {a}, documents},
         {"images-to-pdf", {picture}, documents}, {"heic", {picture}, images}, {"extract", {gz}, archives},
+        {"document", {letter}, documents},
     };
     const struct {
         QString folder;
@@ -291,6 +301,8 @@ TEST(CodecModule, AToolWithoutItsModuleSaysWhichPartAndWhyNotThatTheFileIsBad) {
             EXPECT_EQ(ended, "falhou: " + c.part + place.why);
             EXPECT_FALSE(ended.contains("Não foi possível")) << ended.toStdString();
         }
+        // A HEIC photo is read by the module alone: without it, that is why it does not convert.
+        if (heicMade) EXPECT_EQ(toolRun(place.folder, "jpeg", {heic}), "falhou: " + images + place.why);
         // A JPG is written without the module, but not with the photo's metadata.
         const QString converted = toolRun(place.folder, "jpeg", {picture});
         EXPECT_TRUE(converted.startsWith("ok: Imagem pronta · ")) << converted.toStdString();
