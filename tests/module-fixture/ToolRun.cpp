@@ -2,7 +2,7 @@
 // forms do, with the modules and helpers FOLDER holds (this executable's own folder holds none), and
 // prints how the job ended: "ok: MESSAGE · DETAIL" or "falhou: DESCRIPTION". TOOL is one of merge,
 // compress (strong), text (the export to plain text), images-to-pdf, document (to PDF), jpeg, heic,
-// extract.
+// extract, video (the small preset).
 
 #include "core/files/JobProgress.h"
 #include "core/support/Clock.h"
@@ -38,6 +38,7 @@ JobResult run(const QString& tool, const QStringList& files, JobProgress& progre
         options.format = tool == u"jpeg" ? ImageFormat::jpeg : ImageFormat::heic;
         return ToolJobs::images(files, options, 0, progress);
     }
+    if (tool == u"video") return ToolJobs::videos(files, VideoPreset::small, std::nullopt, 0, progress);
     if (tool == u"extract") return ToolJobs::extract(files.value(0), std::nullopt, std::nullopt, {}, progress);
     return std::unexpected(JobError::failed(QStringLiteral("ferramenta desconhecida")));
 }

@@ -257,6 +257,8 @@ TEST(CodecModule, AToolWithoutItsModuleSaysWhichPartAndWhyNotThatTheFileIsBad) {
     ASSERT_TRUE(QImageWriter(picture, "png").write(image));
     // Compressed data, which only the archive helper reads (7zz, where installed, takes zips).
     test::writeAll(gz, QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10) + QByteArray(12, '\0'));
+    const QString movie = dir.file("férias.mp4");
+    test::writeAll(movie, "never read: the module opens the movie");
     const QString letter = dir.file("carta.docx");
     test::writeAll(letter, "PK");  // never opened: the package is read by the module
     // A HEIC photo, made here with the module this process has.
@@ -269,7 +271,8 @@ TEST(CodecModule, AToolWithoutItsModuleSaysWhichPartAndWhyNotThatTheFileIsBad) {
     // None of them anywhere, or each of them in a folder everyone may write to.
     const QString none = dir.file("none"), shared = dir.file("shared");
     ASSERT_TRUE(QDir().mkpath(none) && QDir().mkpath(shared));
-    for (const char* name : {"velto-documents.so", "velto-image-codecs.so", "velto-pdf-pictures", "velto-image", "velto-archive"})
+    for (const char* name : {"velto-documents.so", "velto-image-codecs.so", "velto-video-codecs.so", "velto-pdf-pictures",
+                             "velto-image", "velto-archive"})
         test::writeAll(shared + "/" + name, "not loaded");
     ASSERT_TRUE(setMode(shared, 0777));
     const QString sharedShown = QFileInfo(shared).canonicalFilePath();
@@ -285,6 +288,7 @@ TEST(CodecModule, AToolWithoutItsModuleSaysWhichPartAndWhyNotThatTheFileIsBad) {
         {"merge", {a, b}, documents},     {"compress", {a}, documents},   {"text", {a}, documents},
         {"images-to-pdf", {picture}, documents}, {"heic", {picture}, images}, {"extract", {gz}, archives},
         {"document", {letter}, documents},
+        {"video", {movie}, "O módulo de vídeo do Velto Deck (velto-video-codecs.so) "},
     };
     const struct {
         QString folder;
