@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
     // As the helpers that load modules run.
     QCoreApplication app(argc, argv);
     using Answer = const char* (*)();
-    const auto answer = reinterpret_cast<Answer>(velto::CodecModule::entry(QStringLiteral("probe"), "velto_probe_answer"));
+    const auto found = velto::CodecModule::entry(QStringLiteral("probe"), "velto_probe_answer");
+    const auto answer = found ? reinterpret_cast<Answer>(*found) : nullptr;
     std::printf("module: %s\n", answer ? answer() : "none");
     const auto helper = velto::CodecModule::helper(QStringLiteral("probed"));
     std::printf("helper: %s\n", helper ? qPrintable(*helper) : "none");

@@ -62,13 +62,12 @@ QString makePDF(const QString& folder, const QString& name, const QImage& page) 
     return path;
 }
 
-// "Foto.png": the first page of the PDF as QtPdf draws it; nothing when any step fails.
-void makePicture(const QString& pdf, const QString& path) {
-    auto document = PDFProcessor::open(pdf);
-    if (!document) return;
-    const QImage picture = PDFProcessor::thumbnail(*document, 0, QSize(1200, 1600));
-    if (picture.isNull()) return;
-    QImageWriter(path, "png").write(picture);
+// "Foto.png": the first page of the PDF as QtPdf draws it, else (without the document module) the
+// page itself, so that the picture tools are tried all the same.
+void makePicture(const QString& pdf, const QImage& page, const QString& path) {
+    QImage picture;
+    if (auto document = PDFProcessor::open(pdf)) picture = PDFProcessor::thumbnail(*document, 0, QSize(1200, 1600));
+    QImageWriter(path, "png").write(picture.isNull() ? page : picture);
 }
 
 QSet<QString> names(const QString& folder) {
@@ -112,7 +111,7 @@ public:
         const QImage page = samplePage();
         const QString a = makePDF(m_folder, QStringLiteral("A.pdf"), page);
         const QString b = makePDF(m_folder, QStringLiteral("B.pdf"), page);
-        makePicture(a, m_folder + QStringLiteral("/Foto.png"));
+        makePicture(a, page, m_folder + QStringLiteral("/Foto.png"));
 
         const FinderServices services{RadialFileServices{m_jobs, m_activity, m_commands, m_clock, recognizer}};
         const auto url = [](const QString& path) { return QUrl::fromLocalFile(path); };

@@ -108,8 +108,7 @@ std::expected<HelperRun, ArchiveError> runHelper(const QString& archive, const Q
                                                  const std::optional<QByteArray>& input, JobProgress* progress,
                                                  RecordReader* records) {
     const auto helper = CodecModule::helper(QStringLiteral("archive"));
-    if (!helper)
-        return std::unexpected(ArchiveError::fileSystem(FileError::fromErrno(ENOENT, QStringLiteral("velto-archive"))));
+    if (!helper) return std::unexpected(ArchiveError::fileSystem(FileError{helper.error().description(), ENOENT, {}}));
     const ToolProcess::Limits limits = HelperLimits::forInput(fileSize(archive).value_or(0));
 
     using Clock = std::chrono::steady_clock;

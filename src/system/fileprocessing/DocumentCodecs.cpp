@@ -4,8 +4,10 @@
 
 namespace velto {
 
-DocumentCodecs* DocumentCodecs::instance() {
-    return CodecModule::load<DocumentCodecs>(QStringLiteral("documents"), "velto_document_codecs");
+std::expected<DocumentCodecs*, ModuleUnavailable> DocumentCodecs::loaded() {
+    return CodecModule::loaded<DocumentCodecs>(QStringLiteral("documents"), "velto_document_codecs");
 }
+
+DocumentCodecs* DocumentCodecs::instance() { return loaded().value_or(nullptr); }
 
 }  // namespace velto

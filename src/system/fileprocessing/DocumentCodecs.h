@@ -10,12 +10,15 @@
 #include <QStringList>
 
 #include <array>
+#include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace velto {
+
+struct ModuleUnavailable;
 
 // How a PDF opened for structural work: `pageless` is a damaged file whose pages cannot be found
 // (a page tree that is missing or broken, and no page objects to rebuild it from).
@@ -120,6 +123,8 @@ public:
 
     // The module, loaded on first use; none when it cannot be loaded.
     static DocumentCodecs* instance();
+    // The same, or why the module cannot be had.
+    static std::expected<DocumentCodecs*, ModuleUnavailable> loaded();
 
     // Opens the file with qpdf; a file that needs a user password is locked.
     virtual PdfOpened open(const QString& path) = 0;

@@ -217,12 +217,12 @@ std::expected<bool, DocumentJobError> readDocument(const QString& path, const QS
         return bytes && RtfReader::read(*bytes, document);
     }
     if (extension == QLatin1String("docx") || extension == QLatin1String("odt")) {
-        DocumentCodecs* codecs = DocumentCodecs::instance();
+        const auto codecs = DocumentCodecs::loaded();
         const bool word = extension == QLatin1String("docx");
-        if (!codecs) return false;
+        if (!codecs) return std::unexpected(codecs.error());
         auto package = OpenedFile::open(path);
         if (!package) return false;
-        const auto xml = codecs->zipMember(package->path(),
+        const auto xml = (*codecs)->zipMember(package->path(),
                                            word ? QStringLiteral("word/document.xml") : QStringLiteral("content.xml"),
                                            kMaxDocumentBytes);
         if (!xml) return false;
@@ -260,9 +260,11 @@ bool isDocument(const QString& path) { return documentExtensions().contains(File
 std::expected<QStringList, DocumentJobError> convertPDF(const QString& pdf, PDFExportFormat format, double dpi,
                                                         const std::optional<QString>& destination,
                                                         JobProgress& progress, TextRecognizer& recognizer) {
-    DocumentCodecs* codecs = DocumentCodecs::instance();
+    const auto loaded = DocumentCodecs::loaded();
+    if (!loaded) return std::unexpected(loaded.error());
+    DocumentCodecs* codecs = *loaded;
     auto source = OpenedFile::open(pdf);
-    std::unique_ptr<PdfView> view = codecs && source ? codecs->view(source->path()) : nullptr;
+    std::unique_ptr<PdfView> view = source ? codecs->view(source->path()) : nullptr;
     if (!view) return std::unexpected(DocumentConverterError::unreadable(nameOf(pdf)));
     const QString folder = destination.value_or(FileNaming::folderOf(pdf));
     const QString base = FileNaming::baseNameOf(pdf);

@@ -2,6 +2,7 @@
 
 #include "core/persistence/AtomicFile.h"
 #include "platform/TextRecognizer.h"
+#include "system/fileprocessing/CodecModule.h"
 #include "system/fileprocessing/EngineJobError.h"
 
 #include <QString>
@@ -26,8 +27,8 @@ struct DocumentConverterError {
     bool operator==(const DocumentConverterError&) const = default;
 };
 
-// Why a conversion stopped: the converter's error, the text recogniser's, the file system's, or
-// the job's cancel request.
-using DocumentJobError = EngineJobError<DocumentConverterError, TextRecognitionError, FileError>;
+// Why a conversion stopped: the converter's error, the text recogniser's, the file system's, the
+// document module when it cannot be had, or the job's cancel request.
+using DocumentJobError = EngineJobError<DocumentConverterError, TextRecognitionError, FileError, ModuleUnavailable>;
 
 }  // namespace velto

@@ -4,8 +4,10 @@
 
 namespace velto {
 
-ImageCodecs* ImageCodecs::instance() {
-    return CodecModule::load<ImageCodecs>(QStringLiteral("image-codecs"), "velto_image_codecs");
+std::expected<ImageCodecs*, ModuleUnavailable> ImageCodecs::loaded() {
+    return CodecModule::loaded<ImageCodecs>(QStringLiteral("image-codecs"), "velto_image_codecs");
 }
+
+ImageCodecs* ImageCodecs::instance() { return loaded().value_or(nullptr); }
 
 }  // namespace velto

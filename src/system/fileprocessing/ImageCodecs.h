@@ -6,9 +6,12 @@
 #include <QString>
 
 #include <cstdint>
+#include <expected>
 #include <optional>
 
 namespace velto {
+
+struct ModuleUnavailable;
 
 // What the image engine asks of libheif, exiv2, libwebp, libpng and libtiff. Mapping those libraries (and the
 // codecs they pull in) costs megabytes, so they live in a module loaded on the first image job,
@@ -20,6 +23,8 @@ public:
     // The module, loaded on first use; none when it cannot be loaded (then HEIC is neither read
     // nor written and metadata is not carried over).
     static ImageCodecs* instance();
+    // The same, or why the module cannot be had.
+    static std::expected<ImageCodecs*, ModuleUnavailable> loaded();
 
     // The EXIF orientation (1…8) the file names, from any metadata exiv2 can read; none without.
     virtual std::optional<int> orientation(const QString& path) = 0;

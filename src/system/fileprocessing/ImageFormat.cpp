@@ -53,6 +53,8 @@ QList<ImageFormat> writable() {
     return result;
 }
 
+bool byModule(ImageFormat format) { return format == ImageFormat::heic || format == ImageFormat::webp; }
+
 std::optional<ImageFormat> from(const QString& path) {
     const int slash = path.lastIndexOf(QLatin1Char('/'));
     const int dot = path.lastIndexOf(QLatin1Char('.'));

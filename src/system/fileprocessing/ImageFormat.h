@@ -51,6 +51,9 @@ namespace ImageFormats {
 // when libwebp reports an encoder version. Any thread.
 QList<ImageFormat> writable();
 
+// Whether the image module writes the format (heic, webp) rather than Qt.
+bool byModule(ImageFormat format);
+
 // The format named by a path's extension, in any case: png; jpg, jpeg; heic, heif; tif, tiff; webp.
 // Any other extension, or none, gives none.
 std::optional<ImageFormat> from(const QString& path);

@@ -95,7 +95,8 @@ std::optional<Request> parse(const QStringList& arguments) {
 QByteArray createdRecord(const QString& path) { return record({"created", path.toUtf8()}); }
 
 QByteArray doneRecord(const ImageOutput& output) {
-    return record({"done", output.firstFrameOnly ? "1" : "0", output.path.toUtf8()});
+    const QByteArray done = record({"done", output.firstFrameOnly ? "1" : "0", output.path.toUtf8()});
+    return output.metadataLost.isEmpty() ? done : record({"metadata", output.metadataLost.toUtf8()}) + done;
 }
 
 QByteArray failedRecord(const ImageJobError& error) {
@@ -111,14 +112,17 @@ QByteArray peakRecord(std::int64_t bytes) { return record({"peak", QByteArray::n
 
 Report read(const QByteArray& output) {
     Report report;
+    QString metadataLost;  // said before the output it belongs to
     for (const QByteArray& line : output.split('\0')) {
         const qsizetype tab = line.indexOf('\t');
         const QByteArray kind = tab < 0 ? line : line.left(tab);
         const QByteArray rest = tab < 0 ? QByteArray() : line.mid(tab + 1);
         if (kind == "created") {
             report.created = QString::fromUtf8(rest);
+        } else if (kind == "metadata") {
+            metadataLost = QString::fromUtf8(rest);
         } else if (kind == "done" && rest.size() >= 2) {
-            report.done = ImageOutput{QString::fromUtf8(rest.mid(2)), rest.startsWith('1')};
+            report.done = ImageOutput{QString::fromUtf8(rest.mid(2)), rest.startsWith('1'), metadataLost};
         } else if (kind == "failed") {
             const QList<QByteArray> fields = rest.split('\t');
             if (fields.size() < 3) continue;

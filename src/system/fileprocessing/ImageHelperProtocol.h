@@ -11,10 +11,11 @@
 // Standard output is a series of records, each ended by a NUL byte, fields separated by tabs,
 // paths and names last:
 //   created <path>                the output file exists from now on
+//   metadata <why>                the next output lacks the metadata it was to keep, and why
 //   done <0|1> <path>             written; 1 when only the first frame of a moving source was
 //   failed <kind> <format> <name> the engine's error (ImageProcessorError's kind as a word)
 //   webp                          the WebP encoder failed
-//   file <description>            a file-system error
+//   file <description>            a file-system error, or another failure, in its own words
 //   peak <bytes>                  the helper's peak resident size, always last
 // Exit status 0 after done, 1 after a failure, 2 on wrong arguments; any other end (a signal above
 // all) means the helper ran out of its limits, and an output it announced is the engine's to remove.

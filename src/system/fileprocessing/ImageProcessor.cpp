@@ -86,9 +86,19 @@ int exifOrientation(QImageIOHandler::Transformations t) {
     }
 }
 
-// Why a source could not be opened: nothing reads it, or it declares more pixels than kMaxPixels
-// (it reads, but is too large to decode here).
-enum class Refusal { unreadable, tooLarge };
+// Why a source could not be opened: nothing reads it, it declares more pixels than kMaxPixels
+// (it reads, but is too large to decode here), or only the image module reads it and that cannot
+// be had.
+enum class Refusal { unreadable, tooLarge, needsModule };
+
+// A HEIF container (HEIC or AVIF) by the brand its first box names; what the image module reads.
+bool heifBrand(const OpenedFile& file) {
+    const QByteArray head = file.head(12);
+    if (head.size() < 12 || head.mid(4, 4) != "ftyp") return false;
+    static const QByteArrayList brands{"heic", "heix", "hevc", "hevx", "heim", "heis", "hevm",
+                                       "hevs", "mif1", "msf1", "avif", "avis"};
+    return brands.contains(head.mid(8, 4));
+}
 
 std::expected<Source, Refusal> open(const QString& file) {
     raiseAllocationLimit();
@@ -103,6 +113,7 @@ std::expected<Source, Refusal> open(const QString& file) {
     source.path = source.file->path();
     const QString& path = source.path;
     ImageCodecs* codecs = ImageCodecs::instance();
+    if (!codecs && heifBrand(*source.file)) return std::unexpected(Refusal::needsModule);
     if (codecs && codecs->isHeif(path)) {
         auto size = codecs->heifSize(path);
         if (!size) return unreadable;
@@ -127,7 +138,8 @@ std::expected<Source, Refusal> open(const QString& file) {
     if (header.pngDeepTransparentColour) source.reader = Reader::libpng;
     if (header.tiffSeparateDeepPlanes) source.reader = Reader::libtiff;
     // Qt's reading of these layouts is never used, even without the module.
-    if ((source.reader == Reader::libpng || source.reader == Reader::libtiff) && !codecs) return unreadable;
+    if ((source.reader == Reader::libpng || source.reader == Reader::libtiff) && !codecs)
+        return std::unexpected(Refusal::needsModule);
 
     QImageReader reader(path);
     prepare(reader);
@@ -320,7 +332,12 @@ std::expected<ImageOutput, ImageJobError> convert(const Source& source, const QS
     const QString name = FileNaming::fileNameOf(file);
     const QList<ImageFormat> writable = ImageFormats::writable();
     const ImageFormat format = chosenFormat(file, options, writable);
-    if (!writable.contains(format)) return std::unexpected(ImageProcessorError::unsupportedFormat(title(format)));
+    if (!writable.contains(format)) {
+        // Not this computer's fault when the module that writes it is what is missing.
+        if (ImageFormats::byModule(format))
+            if (const auto module = ImageCodecs::loaded(); !module) return std::unexpected(module.error());
+        return std::unexpected(ImageProcessorError::unsupportedFormat(title(format)));
+    }
 
     const QSize target = targetOf(source, options);
     if (peakBytes(source, target, format) > kConversionBytes)
@@ -352,7 +369,9 @@ std::expected<ImageOutput, ImageJobError> convert(const Source& source, const QS
         return done(*written);
     }
 
-    ImageCodecs* codecs = ImageCodecs::instance();
+    const auto module = ImageCodecs::loaded();
+    ImageCodecs* codecs = module.value_or(nullptr);
+    QString metadataLost;
     std::optional<QByteArray> bytes;
     if (format == ImageFormat::heic) {
         if (codecs) bytes = codecs->encodeHeic(std::move(image), qtQuality(options.quality), source.path, options.stripMetadata);
@@ -363,8 +382,13 @@ std::expected<ImageOutput, ImageJobError> convert(const Source& source, const QS
         if (bytes) {
             bytes->squeeze();
             auto withMetadata = codecs ? codecs->withMetadata(*bytes, source.path, options.stripMetadata, size) : std::nullopt;
-            if (withMetadata) bytes = std::move(withMetadata);
-            else Log::error(Log::app(), QStringLiteral("Metadados não copiados para %1").arg(plannedName));
+            if (withMetadata) {
+                bytes = std::move(withMetadata);
+            } else {
+                Log::error(Log::app(), QStringLiteral("Metadados não copiados para %1").arg(plannedName));
+                // Stripping wanted none anyway.
+                if (!module && !options.stripMetadata) metadataLost = module.error().description();
+            }
         }
     }
     image = QImage();
@@ -378,7 +402,9 @@ std::expected<ImageOutput, ImageJobError> convert(const Source& source, const QS
     }
     auto written = writeOutput(planned, *bytes, created);
     if (!written) return std::unexpected(ImageProcessorError::writeFailed(plannedName));
-    return done(*written);
+    ImageOutput output = done(*written);
+    output.metadataLost = metadataLost;
+    return output;
 }
 
 // The image helper's time: far beyond any picture the estimate admits, short of for ever.
@@ -392,8 +418,8 @@ std::expected<ImageOutput, ImageJobError> convertInHelper(const QString& file, c
     const QString name = FileNaming::fileNameOf(file);
     const auto helper = CodecModule::helper(QStringLiteral("image"));
     if (!helper) {
-        Log::error(Log::app(), QStringLiteral("velto-image não encontrado; %1 não foi convertida").arg(name));
-        return std::unexpected(ImageProcessorError::tooLarge(name));
+        Log::error(Log::app(), QStringLiteral("%1 não foi convertida: %2").arg(name, helper.error().description()));
+        return std::unexpected(helper.error());
     }
     const QStringList arguments = QStringList{QStringLiteral("--memory=%1").arg(kConversionBytes),
                                               QStringLiteral("--cpu=%1").arg(kHelperCpuSeconds)} +
@@ -421,8 +447,12 @@ std::expected<ImageOutput, ImageJobError> convertInHelper(const QString& file, c
 
 // The engine's error for a source that could not be opened. One beyond the pixel cap reads, but no
 // format can take it: too large, in the job's format when it names one this computer writes.
-ImageProcessorError refused(Refusal refusal, const QString& file, const ImageJobOptions& options) {
+ImageJobError refused(Refusal refusal, const QString& file, const ImageJobOptions& options) {
     const QString name = FileNaming::fileNameOf(file);
+    if (refusal == Refusal::needsModule) {
+        if (const auto module = ImageCodecs::loaded(); !module) return module.error();
+        return ImageProcessorError::unreadable(name);
+    }
     if (refusal == Refusal::unreadable) return ImageProcessorError::unreadable(name);
     const bool named = options.format && ImageFormats::writable().contains(*options.format);
     return ImageProcessorError::tooLarge(name, named ? title(*options.format) : QString());
@@ -493,6 +523,16 @@ std::optional<QSize> pixelSize(const QString& file) {
 
 QString firstFrameNote() { return QStringLiteral(" · só o primeiro quadro"); }
 
+QString metadataNote(const QString& why) { return QStringLiteral(" · metadados não copiados: ") + why; }
+
+std::optional<ModuleUnavailable> missingReader(const QString& file) {
+    const auto source = open(file);
+    if (source || source.error() != Refusal::needsModule) return std::nullopt;
+    const auto module = ImageCodecs::loaded();
+    if (module) return std::nullopt;
+    return module.error();
+}
+
 std::expected<ImageOutput, ImageJobError> process(const QString& file, const ImageJobOptions& options) {
     return processOne(file, options, nullptr);
 }
@@ -520,6 +560,7 @@ std::expected<ImageOutputs, ImageJobError> process(const QStringList& files, con
         if (output) {
             outputs.paths.append(output->path);
             if (output->firstFrameOnly) ++outputs.firstFrameOnly;
+            if (outputs.metadataLost.isEmpty()) outputs.metadataLost = output->metadataLost;
             continue;
         }
         if (n > 1 && output.error().is(ImageProcessorError::Kind::notSmaller)) {

@@ -21,6 +21,8 @@ struct ImageOutput {
     QString path;
     // The source moves (an animated GIF, WebP or PNG): only its first frame was converted.
     bool firstFrameOnly = false;
+    // Why the source's metadata, which was to be kept, is not in the output; empty when it is.
+    QString metadataLost;
     bool operator==(const ImageOutput&) const = default;
 };
 
@@ -29,6 +31,8 @@ struct ImageOutputs {
     QStringList paths;
     // How many of them were converted from the first frame of a moving source.
     int firstFrameOnly = 0;
+    // Why metadata is missing from some of them (the first reason given); empty when none lost it.
+    QString metadataLost;
 };
 
 // Converts, resizes and compresses image files: decodes at about the output size, turns the
@@ -57,6 +61,13 @@ inline constexpr std::int64_t kInProcessBytes = 512LL << 20;
 
 // The text a result line carries when a moving picture was converted from its first frame.
 QString firstFrameNote();
+// The text a result line carries when metadata could not be carried over, and why.
+QString metadataNote(const QString& why);
+
+// Why a file no reader here reads may be a picture all the same: it is one only the image module
+// reads (a HEIF container by its first bytes, a PNG or TIFF layout Qt's readers get wrong) and the
+// module cannot be had. None otherwise.
+std::optional<ModuleUnavailable> missingReader(const QString& file);
 
 // One image.
 std::expected<ImageOutput, ImageJobError> process(const QString& file, const ImageJobOptions& options);

@@ -25,6 +25,7 @@ QString ImageJobError::description() const {
             if constexpr (std::is_same_v<T, ImageProcessorError>) return cause.description();
             else if constexpr (std::is_same_v<T, WebPEncodeError>) return velto::description(cause);
             else if constexpr (std::is_same_v<T, FileError>) return cause.description;
+            else if constexpr (std::is_same_v<T, ModuleUnavailable>) return cause.description();
             else return QString();
         },
         m_cause);

@@ -2,6 +2,7 @@
 
 #include "core/files/JobCenter.h"
 #include "core/persistence/AtomicFile.h"
+#include "system/fileprocessing/CodecModule.h"
 
 #include <QString>
 
@@ -41,13 +42,14 @@ enum class WebPEncodeError { failed };
 QString description(WebPEncodeError error);
 
 // Why an image operation stopped: the engine's error, the WebP encoder's, the file system's
-// (writing WebP bytes), or the job's cancel request.
+// (writing WebP bytes), a module or helper it needs that cannot be had, or the job's cancel
+// request.
 class ImageJobError {
 public:
     struct Cancelled {
         bool operator==(const Cancelled&) const = default;
     };
-    using Cause = std::variant<ImageProcessorError, WebPEncodeError, FileError, Cancelled>;
+    using Cause = std::variant<ImageProcessorError, WebPEncodeError, FileError, ModuleUnavailable, Cancelled>;
 
     template <class E>
         requires std::is_constructible_v<Cause, E>

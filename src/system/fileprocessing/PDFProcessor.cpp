@@ -8,6 +8,7 @@
 #include "core/persistence/OpenedFile.h"
 #include "core/support/Clock.h"
 #include "system/fileprocessing/CodecModule.h"
+#include "system/fileprocessing/ImageProcessor.h"
 #include "system/fileprocessing/PdfImagePages.h"
 #include "system/process/HelperLimits.h"
 #include "system/process/ToolProcess.h"
@@ -120,7 +121,7 @@ private:
     std::optional<FileError> m_error;
 };
 
-DocumentCodecs* codecs() { return DocumentCodecs::instance(); }
+std::expected<DocumentCodecs*, ModuleUnavailable> codecs() { return DocumentCodecs::loaded(); }
 
 // One page as the helper drew it.
 struct PagePicture {
@@ -130,13 +131,15 @@ struct PagePicture {
 };
 
 // Every page of `source` drawn at `dpi` as a JPEG of `quality` by the helper process, whose files
-// go into the empty folder `folder`. None when the helper cannot run or QtPdf cannot open the
-// file; the helper is ended when the limit stops it.
+// go into the empty folder `folder`. None when the helper cannot run (`unavailable` then says why)
+// or QtPdf cannot open the file; the helper is ended when the limit stops it.
 std::optional<std::vector<PagePicture>> drawPages(const QString& source, double dpi, double quality,
-                                                  const QString& folder, RunLimit& limit) {
+                                                  const QString& folder, RunLimit& limit,
+                                                  std::optional<ModuleUnavailable>* unavailable = nullptr) {
     const auto helper = CodecModule::helper(QStringLiteral("pdf-pictures"));
     if (!helper) {
-        Log::error(Log::storage(), QStringLiteral("velto-pdf-pictures não encontrado"));
+        Log::error(Log::storage(), helper.error().description());
+        if (unavailable) *unavailable = helper.error();
         return std::nullopt;
     }
     ToolProcess::Options options;
@@ -182,12 +185,13 @@ PdfClaim newFileAt(const QString& output) {
 
 }  // namespace
 
-std::expected<PDFDocument, PDFProcessorError> open(const QString& path) {
-    DocumentCodecs* pdf = codecs();
+std::expected<PDFDocument, PDFJobError> open(const QString& path) {
+    const auto pdf = codecs();
+    if (!pdf) return std::unexpected(pdf.error());
     // A pipe named like a PDF would block the reader forever (the forms ask on the main thread):
     // the reader reads the file judged a regular file, also when a pipe is put at its name later.
     PdfOpened opened;
-    if (const auto file = OpenedFile::open(path); pdf && file) opened = pdf->open(file->path());
+    if (const auto file = OpenedFile::open(path)) opened = (*pdf)->open(file->path());
     switch (opened.status) {
     case PdfOpenStatus::ok: return PDFDocument(path, opened.pageCount);
     case PdfOpenStatus::locked: return std::unexpected(PDFProcessorError::locked(nameOf(path)));
@@ -198,7 +202,7 @@ std::expected<PDFDocument, PDFProcessorError> open(const QString& path) {
 }
 
 std::optional<PDFInfo> info(const QString& path) {
-    DocumentCodecs* pdf = codecs();
+    DocumentCodecs* pdf = codecs().value_or(nullptr);
     if (!pdf) return std::nullopt;
     const auto file = OpenedFile::open(path);
     if (!file) return std::nullopt;
@@ -210,8 +214,10 @@ std::optional<PDFInfo> info(const QString& path) {
 std::expected<QString, PDFJobError> merge(const QStringList& sources, const std::optional<QString>& destination,
                                           JobProgress& progress, bool* encryptionDropped,
                                           const TimeAllowance& allowance) {
-    DocumentCodecs* pdf = codecs();
-    if (sources.isEmpty() || !pdf) return std::unexpected(PDFProcessorError::writeFailed());
+    if (sources.isEmpty()) return std::unexpected(PDFProcessorError::writeFailed());
+    const auto loaded = codecs();
+    if (!loaded) return std::unexpected(loaded.error());
+    DocumentCodecs* pdf = *loaded;
     for (const QString& source : sources)
         if (!QFileInfo(source).isFile()) return std::unexpected(PDFProcessorError::unreadable(nameOf(source)));
     std::vector<PdfPageCopy> copies;
@@ -237,8 +243,10 @@ std::expected<QString, PDFJobError> merge(const QStringList& sources, const std:
 std::expected<QString, PDFJobError> pages(const std::vector<int>& indices, const QString& source,
                                           const QString& suffix, const std::optional<QString>& destination,
                                           const std::map<int, int>& rotations, const TimeAllowance& allowance) {
-    DocumentCodecs* pdf = codecs();
-    if (!pdf || !QFileInfo(source).isFile()) return std::unexpected(PDFProcessorError::unreadable(nameOf(source)));
+    const auto loaded = codecs();
+    if (!loaded) return std::unexpected(loaded.error());
+    DocumentCodecs* pdf = *loaded;
+    if (!QFileInfo(source).isFile()) return std::unexpected(PDFProcessorError::unreadable(nameOf(source)));
     std::vector<PdfPageCopy> copies;
     for (int index : indices) {
         // A negative index names no page; -1 would mean all of them to the codec.
@@ -259,8 +267,10 @@ std::expected<QString, PDFJobError> pages(const std::vector<int>& indices, const
 std::expected<QStringList, PDFJobError> split(const QString& source, int pagesPerPart,
                                               const std::optional<QString>& destination, JobProgress& progress,
                                               const TimeAllowance& allowance) {
-    DocumentCodecs* pdf = codecs();
-    if (!pdf || !QFileInfo(source).isFile()) return std::unexpected(PDFProcessorError::unreadable(nameOf(source)));
+    const auto loaded = codecs();
+    if (!loaded) return std::unexpected(loaded.error());
+    DocumentCodecs* pdf = *loaded;
+    if (!QFileInfo(source).isFile()) return std::unexpected(PDFProcessorError::unreadable(nameOf(source)));
     const QString base = FileNaming::baseNameOf(source);
     const QString parent = destination.value_or(FileNaming::folderOf(source));
     // The folder is made when the first part is about to be written, so a source that does not
@@ -312,15 +322,20 @@ std::expected<QStringList, PDFJobError> split(const QString& source, int pagesPe
 
 std::expected<QString, PDFJobError> imagesToPDF(const QStringList& images, const std::optional<QString>& destination,
                                                 JobProgress& progress) {
-    DocumentCodecs* pdf = codecs();
-    if (images.isEmpty() || !pdf) return std::unexpected(PDFProcessorError::writeFailed());
+    if (images.isEmpty()) return std::unexpected(PDFProcessorError::writeFailed());
+    const auto loaded = codecs();
+    if (!loaded) return std::unexpected(loaded.error());
+    DocumentCodecs* pdf = *loaded;
     std::vector<PdfImagePage> pages;
     const int n = int(images.size());
     for (int i = 0; i < n; ++i) {
         if (progress.isCancelled()) return std::unexpected(PDFJobError::Cancelled{});
         progress.update(double(i) / n, nameOf(images[i]));
         auto page = PdfImagePages::fromFile(images[i]);
-        if (!page) return std::unexpected(ImageProcessorError::unreadable(nameOf(images[i])));
+        if (!page) {
+            if (auto missing = ImageProcessor::missingReader(images[i])) return std::unexpected(*missing);
+            return std::unexpected(ImageProcessorError::unreadable(nameOf(images[i])));
+        }
         pages.push_back(std::move(*page));
     }
     const QString folder = destination.value_or(FileNaming::folderOf(images.first()));
@@ -345,7 +360,7 @@ QImage thumbnail(PDFDocument& document, int page, QSize size) {
 }
 
 bool rasterize(PDFDocument& document, const QString& output, double dpi, double quality) {
-    DocumentCodecs* pdf = codecs();
+    DocumentCodecs* pdf = codecs().value_or(nullptr);
     if (!pdf || document.pageCount() == 0) return false;
     auto work = WorkFolder::create(WorkFolder::Kind::pdf);
     if (!work) return false;
@@ -365,7 +380,7 @@ std::expected<CompressionResult, PDFJobError> compress(const QString& source, PD
                                                        JobProgress& progress, const TimeAllowance& allowance) {
     auto document = open(source);
     if (!document) return std::unexpected(document.error());
-    DocumentCodecs* pdf = codecs();
+    DocumentCodecs* pdf = *codecs();
     const std::int64_t original = sizeOf(source);
     // A document without pages has nothing to compress; no candidate could be checked against it.
     if (document->pageCount() == 0) return std::unexpected(PDFProcessorError::writeFailed());
@@ -408,11 +423,12 @@ std::expected<CompressionResult, PDFJobError> compress(const QString& source, PD
     if (stopped) return std::unexpected(limit.stopped());
 
     std::vector<int> keptPages;
+    std::optional<ModuleUnavailable> noPictures;  // the helper that draws the pages, when it cannot be had
     const QString pictures = work->file(QStringLiteral("raster.pdf"));
     if (settings.raster) {
         const QString folder = work->file(QStringLiteral("pages"));
         const auto drawn = QDir().mkdir(folder) ? drawPages(source, pdfCompression::rasterDpi,
-                                                             pdfCompression::rasterQuality, folder, limit)
+                                                             pdfCompression::rasterQuality, folder, limit, &noPictures)
                                                 : std::nullopt;
         if (!limit.keepGoing()) return std::unexpected(limit.stopped());
         // What each page shows; without it, every blank picture is suspect.
@@ -463,6 +479,9 @@ std::expected<CompressionResult, PDFJobError> compress(const QString& source, PD
         }
         if (!best || file.size() < best->second) best = std::pair(candidate, file.size());
     }
+    // Pages as pictures were asked for and could not be drawn: that, not the file, is why nothing
+    // smaller came out.
+    if (noPictures && (!best || best->second >= original)) return std::unexpected(*noPictures);
     if (!best) {
         if (damaged) return std::unexpected(PDFProcessorError::damaged());
         if (contentLost) return std::unexpected(PDFProcessorError::contentLost());

@@ -42,8 +42,9 @@ struct TimeAllowance {
 };
 
 // Opens a PDF for work; a file that needs a password is `locked` (an encrypted file that opens
-// without one passes), a damaged one whose pages cannot be found is `pageless`.
-std::expected<PDFDocument, PDFProcessorError> open(const QString& path);
+// without one passes), a damaged one whose pages cannot be found is `pageless`. Without the
+// document module, why it cannot be had (as every operation below that needs it answers).
+std::expected<PDFDocument, PDFJobError> open(const QString& path);
 
 // The facts of a PDF, locked ones included; none when it is not a PDF.
 std::optional<PDFInfo> info(const QString& path);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/persistence/AtomicFile.h"
+#include "system/fileprocessing/CodecModule.h"
 #include "system/fileprocessing/EngineJobError.h"
 #include "system/fileprocessing/ImageProcessorError.h"
 
@@ -52,7 +53,8 @@ struct PDFProcessorError {
 };
 
 // Why a PDF operation stopped: the engine's error, the image engine's (a picture that cannot be
-// read), the file system's, or the job's cancel request.
-using PDFJobError = EngineJobError<PDFProcessorError, ImageProcessorError, FileError>;
+// read), the file system's, a module or helper it needs that cannot be had, or the job's cancel
+// request.
+using PDFJobError = EngineJobError<PDFProcessorError, ImageProcessorError, FileError, ModuleUnavailable>;
 
 }  // namespace velto

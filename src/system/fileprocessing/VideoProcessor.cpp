@@ -4,6 +4,7 @@
 #include "core/files/JobProgress.h"
 #include "core/files/OutputFile.h"
 #include "core/persistence/OpenedFile.h"
+#include "system/fileprocessing/CodecModule.h"
 #include "system/fileprocessing/VideoTranscoder.h"
 
 #include <QFile>
@@ -83,8 +84,9 @@ std::expected<VideoExport, VideoError> exportVideo(const QString& source, VideoP
         if (file.error().code == EINVAL) return std::unexpected(VideoError::failed(file.error().description));
         return std::unexpected(VideoError::unsupported());
     }
-    VideoTranscoder* transcoder = VideoTranscoder::instance();
-    if (!transcoder) return std::unexpected(VideoError::failed(QStringLiteral("A conversão falhou.")));
+    const auto loaded = VideoTranscoder::loaded();
+    if (!loaded) return std::unexpected(VideoError::failed(loaded.error().description()));
+    VideoTranscoder* transcoder = *loaded;
 
     QString output;
     std::optional<FileError> createError;

@@ -4,8 +4,10 @@
 
 namespace velto {
 
-VideoTranscoder* VideoTranscoder::instance() {
-    return CodecModule::load<VideoTranscoder>(QStringLiteral("video-codecs"), "velto_video_transcoder");
+std::expected<VideoTranscoder*, ModuleUnavailable> VideoTranscoder::loaded() {
+    return CodecModule::loaded<VideoTranscoder>(QStringLiteral("video-codecs"), "velto_video_transcoder");
 }
+
+VideoTranscoder* VideoTranscoder::instance() { return loaded().value_or(nullptr); }
 
 }  // namespace velto

@@ -2,9 +2,12 @@
 
 #include <QString>
 
+#include <expected>
 #include <functional>
 
 namespace velto {
+
+struct ModuleUnavailable;
 
 // What the video engine asks of FFmpeg's libraries (libavformat, libavcodec, libavfilter and,
 // through the filters, libswscale and libswresample). They map more than a hundred libraries, so
@@ -45,6 +48,8 @@ public:
 
     // The module, loaded on first use; none when it cannot be loaded.
     static VideoTranscoder* instance();
+    // The same, or why the module cannot be had.
+    static std::expected<VideoTranscoder*, ModuleUnavailable> loaded();
 
     // Converts `source` to an MPEG-4 file (moov before mdat, square pixels at the source's
     // displayed shape, AAC audio from the source's default sound track when it decodes). A source

@@ -44,7 +44,10 @@ bool ArtworkFetcher::isFetchable(const QUrl& url) {
     return false;
 }
 
-std::optional<QString> ArtworkFetcher::reader() { return CodecModule::helper(QStringLiteral("artwork")); }
+std::optional<QString> ArtworkFetcher::reader() {
+    auto found = CodecModule::helper(QStringLiteral("artwork"));
+    return found ? std::optional(*found) : std::nullopt;
+}
 
 std::optional<QByteArray> ArtworkFetcher::readLocal(const QString& reader, const QString& path, qint64 maxBytes) {
     ToolProcess::Options options;

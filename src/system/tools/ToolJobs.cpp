@@ -39,7 +39,8 @@ void onMainThread(const std::function<void()>& action) {
 JobResult images(const QStringList& paths, const ImageJobOptions& options, std::int64_t before, JobProgress& progress) {
     auto written = ImageProcessor::process(paths, options, progress);
     if (!written) return failed(written.error());
-    return ToolOutcomes::images(written->paths, before, ToolOutcomes::totalSize(written->paths), written->firstFrameOnly);
+    return ToolOutcomes::images(written->paths, before, ToolOutcomes::totalSize(written->paths), written->firstFrameOnly,
+                                written->metadataLost);
 }
 
 JobResult compressPDFs(const QStringList& paths, PDFCompression level, const Destination& destination,

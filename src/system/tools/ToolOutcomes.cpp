@@ -31,26 +31,36 @@ std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
     return a + b;
 }
 
+// A note on an image result: after its detail, else after its message.
+void note(JobOutcome& outcome, const QString& text) {
+    if (outcome.detail) *outcome.detail += text;
+    else outcome.message += text;
+}
+
 }  // namespace
 
 QString sizeChange(std::int64_t before, std::int64_t after) {
     return StorageInspector::format(before) + QStringLiteral(" → ") + StorageInspector::format(after);
 }
 
-JobOutcome images(const QStringList& written, std::int64_t before, std::int64_t after, int firstFrameOnly) {
+JobOutcome images(const QStringList& written, std::int64_t before, std::int64_t after, int firstFrameOnly,
+                  const QString& metadataLost) {
     JobOutcome o;
     o.message = written.size() == 1 ? QStringLiteral("Imagem pronta")
                                     : QString::number(written.size()) + QStringLiteral(" imagens prontas");
     o.detail = sizeChange(before, after);
     o.outputURLs = urlsOf(written);
     noteFirstFrames(o, firstFrameOnly);
+    noteMetadataLost(o, metadataLost);
     return o;
 }
 
 void noteFirstFrames(JobOutcome& outcome, int firstFrameOnly) {
-    if (firstFrameOnly <= 0) return;
-    if (outcome.detail) *outcome.detail += ImageProcessor::firstFrameNote();
-    else outcome.message += ImageProcessor::firstFrameNote();
+    if (firstFrameOnly > 0) note(outcome, ImageProcessor::firstFrameNote());
+}
+
+void noteMetadataLost(JobOutcome& outcome, const QString& why) {
+    if (!why.isEmpty()) note(outcome, ImageProcessor::metadataNote(why));
 }
 
 JobOutcome compression(const CompressionTotals& t) {

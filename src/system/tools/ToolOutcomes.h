@@ -19,12 +19,16 @@ namespace velto::ToolOutcomes {
 
 // "1,2 MB → 800 KB".
 QString sizeChange(std::int64_t before, std::int64_t after);
-// The image job's result: "Imagem pronta" or "N imagens prontas", with the sizes, and the first-frame
-// note when `firstFrameOnly` of them came from moving pictures.
-JobOutcome images(const QStringList& written, std::int64_t before, std::int64_t after, int firstFrameOnly = 0);
+// The image job's result: "Imagem pronta" or "N imagens prontas", with the sizes, the first-frame
+// note when `firstFrameOnly` of them came from moving pictures, and the metadata note when
+// `metadataLost` says why some lack their source's metadata.
+JobOutcome images(const QStringList& written, std::int64_t before, std::int64_t after, int firstFrameOnly = 0,
+                  const QString& metadataLost = {});
 // Adds " · só o primeiro quadro" to an image result's detail (to its message when it has none)
 // when any picture it converted moves.
 void noteFirstFrames(JobOutcome& outcome, int firstFrameOnly);
+// Adds " · metadados não copiados: " and why, in the same place, when `why` is not empty.
+void noteMetadataLost(JobOutcome& outcome, const QString& why);
 
 // The totals of a compression run: original and resulting bytes of the files made smaller, the
 // outputs, and how many files were already at their smallest.

@@ -31,10 +31,13 @@ QWidget* open(const QString& path, ActivityCenter& activity, Clock& clock, Setti
               DesktopPreferences& desktop) {
     auto document = PDFProcessor::open(path);
     if (!document) {
+        // Without the document module, that is why; otherwise the file is the likely cause.
+        const auto* module = document.error().as<ModuleUnavailable>();
         activity.post(ActivityEvent::make(clock, QStringLiteral("exclamationmark.triangle.fill"),
                                           QStringLiteral("Não foi possível abrir o PDF"), FeedbackStyle::error,
                                           QStringLiteral("pdf"),
-                                          QStringLiteral("Ele pode estar protegido por senha.")));
+                                          module ? module->description()
+                                                 : QStringLiteral("Ele pode estar protegido por senha.")));
         return nullptr;
     }
     auto* window = new OrganizerWindow;

@@ -191,6 +191,7 @@ RadialItem compressImages(const QList<QUrl>& files, const RadialFileServices& s)
                             ? outputs(made, radial_texts::imageCompressed, nameOf(made.first()))
                             : outputs(made, radial_texts::imagesCompressed(made.size()), std::nullopt);
                     ToolOutcomes::noteFirstFrames(outcome, written->firstFrameOnly);
+                    ToolOutcomes::noteMetadataLost(outcome, written->metadataLost);
                     return outcome;
                 })));
     }

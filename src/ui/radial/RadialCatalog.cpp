@@ -8,6 +8,7 @@
 #include "system/capture/CaptureActions.h"
 #include "system/clipboard/ClipboardMonitor.h"
 #include "system/context/KeystrokeSender.h"
+#include "system/fileprocessing/ImageCodecs.h"
 #include "system/fileprocessing/ImageFormat.h"
 #include "system/fileprocessing/ImageJobOptions.h"
 #include "system/fileprocessing/ImageProcessor.h"
@@ -152,6 +153,7 @@ std::function<void()> convertJob(const RadialFileServices& s, const QList<QUrl>&
                       }
                       for (const QString& path : paths) outcome.outputURLs << QUrl::fromLocalFile(path);
                       ToolOutcomes::noteFirstFrames(outcome, written->firstFrameOnly);
+                      ToolOutcomes::noteMetadataLost(outcome, written->metadataLost);
                       return outcome;
                   });
     };
@@ -290,7 +292,12 @@ RadialItem convertItem(const RadialFileServices& s, const QList<QUrl>& selection
     for (const QUrl& url : selection) extensions.insert(QFileInfo(url.toLocalFile()).suffix().toLower());
     const qsizetype n = selection.size();
     item.hint = n == 1 ? radial_texts::convertHint(fileName(selection.first())) : radial_texts::convertImagesHint(n);
-    for (ImageFormat format : ImageFormats::writable()) {
+    const QList<ImageFormat> writable = ImageFormats::writable();
+    const auto module = ImageCodecs::loaded();
+    for (ImageFormat format : allImageFormats) {
+        // The image module's formats stay when it cannot be had, greyed, saying why.
+        const bool missing = !module && ImageFormats::byModule(format);
+        if (!writable.contains(format) && !missing) continue;
         // Converting a lone format to itself would only copy the files.
         if (extensions.size() == 1 && *extensions.begin() == fileExtension(format)) continue;
         const QString title = velto::title(format);
@@ -299,7 +306,12 @@ RadialItem convertItem(const RadialFileServices& s, const QList<QUrl>& selection
         c.title = title;
         c.badge = title;
         c.hint = n == 1 ? radial_texts::convertTo(title) : radial_texts::convertImagesTo(n, title);
-        c.perform = convertJob(s, selection, format);
+        if (missing) {
+            c.isEnabled = false;
+            c.disabledReason = module.error().description();
+        } else {
+            c.perform = convertJob(s, selection, format);
+        }
         item.children.push_back(std::move(c));
     }
     return item;

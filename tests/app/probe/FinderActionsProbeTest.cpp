@@ -2,6 +2,7 @@
 // lines, the tools' outputs beside the samples, and the samples left as they were.
 
 #include "app/selfcheck/FinderActionsProbe.h"
+#include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -24,8 +25,11 @@ TEST(FinderActionsProbe, ListsAreQuotedAndEscaped) {
     for (const auto& c : cases) EXPECT_EQ(FinderActionsProbe::listText(c.items), QString::fromUtf8(c.text));
 }
 
-TEST(FinderActionsProbe, RunsTheRingsFileToolsOnItsSamplesAndKeepsThem) {
-    test::ScratchDir dir;
+namespace {
+
+// The report of the check run by `program`, with its working folder in `dir`'s "tmp"; empty when
+// it did not finish.
+QStringList probeReport(const QString& program, const test::ScratchDir& dir) {
     QDir(dir.path()).mkpath("tmp");
     QProcess velto;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -33,11 +37,19 @@ TEST(FinderActionsProbe, RunsTheRingsFileToolsOnItsSamplesAndKeepsThem) {
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.remove("DISPLAY");
     velto.setProcessEnvironment(environment);
-    velto.start(test::veltoBinary(), {"--probe-finder-actions", dir.file("r.txt")});
-    ASSERT_TRUE(velto.waitForFinished(300000));
-    ASSERT_EQ(velto.exitCode(), 0) << velto.readAllStandardError().toStdString();
+    velto.start(program, {"--probe-finder-actions", dir.file("r.txt")});
+    if (!velto.waitForFinished(300000) || velto.exitCode() != 0) {
+        ADD_FAILURE() << velto.readAllStandardError().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(test::readAll(dir.file("r.txt"))).split('\n');
+}
 
-    const QStringList lines = QString::fromUtf8(test::readAll(dir.file("r.txt"))).split('\n');
+}  // namespace
+
+TEST(FinderActionsProbe, RunsTheRingsFileToolsOnItsSamplesAndKeepsThem) {
+    test::ScratchDir dir;
+    const QStringList lines = probeReport(test::veltoBinary(), dir);
     ASSERT_EQ(lines.size(), 12) << lines.join('\n').toStdString();
     EXPECT_EQ(lines[0], "anel com 1 PDF: [\"Copiar caminho\", \"Comprimir\", \"Converter\", \"Páginas em JPG\", "
                         "\"Compartilhar\", \"Informações\", \"Visualizar\", \"Mais ações\"]");
@@ -70,4 +82,51 @@ TEST(FinderActionsProbe, RunsTheRingsFileToolsOnItsSamplesAndKeepsThem) {
     const QDir work(dir.file("tmp/" + folders.first()));
     for (const char* name : {"A.pdf", "B.pdf", "Foto.png", "A (comprimido).pdf", "Foto.pdf"})
         EXPECT_TRUE(work.exists(name)) << name;
+}
+
+// A copy of the program whose modules and helpers are not beside it, or lie in a folder everyone
+// may write to (so they are refused): each tool says which part of the program it lacks and why,
+// never that the samples are bad; the picture tools still write theirs, saying the metadata was
+// not copied.
+TEST(FinderActionsProbe, EachToolSaysWhichPartOfTheProgramItLacksAndWhy) {
+    test::ScratchDir dir;
+    const QString alone = dir.file("alone"), shared = dir.file("shared");
+    ASSERT_TRUE(QDir().mkpath(alone) && QDir().mkpath(shared));
+    const QStringList parts{"velto-documents.so", "velto-image-codecs.so", "velto-pdf-pictures", "velto-image"};
+    for (const QString& part : parts) test::writeAll(shared + "/" + part, "not loaded");
+    const QFile::Permissions runnable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                        QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    for (const QString& folder : {alone, shared}) {
+        ASSERT_TRUE(QFile::copy(test::veltoBinary(), folder + "/velto"));
+        ASSERT_TRUE(QFile::setPermissions(folder + "/velto", runnable));
+    }
+    ASSERT_TRUE(QFile::setPermissions(shared, QFile::Permissions(0x7777)));  // rwx for everyone
+
+    const QString documents = "O módulo de documentos do Velto Deck (velto-documents.so) ";
+    const QString images = "O módulo de imagens do Velto Deck (velto-image-codecs.so) ";
+    const struct {
+        QString folder;
+        QString why;
+    } places[] = {
+        {alone, "não está instalado junto ao programa."},
+        {shared, "foi recusado: outros usuários podem alterar a pasta " + QFileInfo(shared).canonicalFilePath() + "."},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.why.toStdString());
+        test::ScratchDir run;
+        const QStringList lines = probeReport(place.folder + "/velto", run);
+        ASSERT_EQ(lines.size(), 12) << lines.join('\n').toStdString();
+        // The PDF tools and the picture's PDF: nothing written, and why.
+        for (int line : {3, 4, 5, 6, 7, 10}) {
+            EXPECT_TRUE(lines[line].contains(": — nenhum arquivo · ")) << lines[line].toStdString();
+            EXPECT_TRUE(lines[line].endsWith(": falhou (" + documents + place.why + ")")) << lines[line].toStdString();
+            EXPECT_FALSE(lines[line].contains("Não foi possível")) << lines[line].toStdString();
+        }
+        EXPECT_TRUE(lines[8].startsWith("Imagem › comprimir média: ✓ Foto (otimizada).jpg · Imagem comprimida"))
+            << lines[8].toStdString();
+        EXPECT_TRUE(lines[9].startsWith("Imagem › converter JPG: ✓ Foto.jpg · Convertida para JPG")) << lines[9].toStdString();
+        for (int line : {8, 9})
+            EXPECT_TRUE(lines[line].endsWith(" · metadados não copiados: " + images + place.why + ")")) << lines[line].toStdString();
+        EXPECT_EQ(lines[11], "originais intactos: true");
+    }
 }

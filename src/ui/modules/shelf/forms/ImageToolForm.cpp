@@ -1,5 +1,6 @@
 #include "ui/modules/shelf/forms/ImageToolForm.h"
 
+#include "system/fileprocessing/ImageCodecs.h"
 #include "system/tools/ToolJobs.h"
 #include "system/tools/ToolOutcomes.h"
 #include "ui/kit/NotchSegmented.h"
@@ -29,10 +30,13 @@ ImageToolForm::ImageToolForm(ToolContext context, Mode mode, QWidget* parent)
         picker->setAccessibleName(form_texts::format);
         m_formatPicker = picker;
         QList<QWidget*> content{picker};
-        if (!m_writable.contains(ImageFormat::webp)) {
-            auto* readOnly = formText(form_texts::webpReadOnly, 10, kit::Weight::regular, kit::PaletteRole::tertiary);
-            readOnly->setToolTip(form_texts::webpReadOnlyHelp);
-            content.append(readOnly);
+        const auto module = ImageCodecs::loaded();
+        if (const auto note = ToolFormListing::formatNote(
+                m_writable, module ? std::nullopt : std::optional<ModuleUnavailable>(module.error()))) {
+            m_formatNote = formText(note->text, 10, kit::Weight::regular, kit::PaletteRole::tertiary);
+            m_formatNote->setToolTip(note->help);
+            m_formatNote->setAccessibleDescription(note->help);
+            content.append(m_formatNote);
         }
         m_formatRow = new FormRow(form_texts::format, content);
         stack->addWidget(m_formatRow);

@@ -60,6 +60,8 @@ public:
     QLineEdit* heightField() const { return m_height; }
     kit::Text* qualityText() const { return m_qualityText; }
     kit::Text* pngNote() const { return m_pngNote; }
+    // What follows the format picker when some formats cannot be written.
+    kit::Text* formatNote() const { return m_formatNote; }
     RunBar* runBar() const { return m_runBar; }
 
 protected:
@@ -84,6 +86,7 @@ private:
 
     FormRow* m_formatRow = nullptr;
     kit::SegmentedControl* m_formatPicker = nullptr;
+    kit::Text* m_formatNote = nullptr;
     FormRow* m_qualityRow = nullptr;
     FormSlider* m_slider = nullptr;
     kit::Text* m_qualityText = nullptr;

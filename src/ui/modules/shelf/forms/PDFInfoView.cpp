@@ -1,5 +1,7 @@
 #include "ui/modules/shelf/forms/PDFInfoView.h"
 
+#include "system/fileprocessing/CodecModule.h"
+#include "system/fileprocessing/DocumentCodecs.h"
 #include "system/fileprocessing/PDFProcessor.h"
 #include "ui/kit/Text.h"
 #include "ui/modules/shelf/forms/FormControls.h"
@@ -29,7 +31,10 @@ QLabel* valueLabel(const QString& text) {
 PDFInfoView::PDFInfoView(std::optional<QUrl> url, QWidget* parent) : QWidget(parent) {
     if (url) m_info = PDFProcessor::info(url->toLocalFile());
     if (!m_info) {
-        auto* error = formText(form_texts::unreadablePDF, 13, kit::Weight::regular, kit::StatusTone::error);
+        // Without the document module no PDF reads: that is what to say, not that this one is bad.
+        const auto module = DocumentCodecs::loaded();
+        auto* error = formText(module ? form_texts::unreadablePDF : module.error().description(), 13,
+                               kit::Weight::regular, kit::StatusTone::error, !module);
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->addWidget(error, 0, Qt::AlignLeft | Qt::AlignTop);

@@ -167,6 +167,12 @@ ImageFormat shownFormat(ImageFormat chosen, const QList<ImageFormat>& writable) 
     return writable.isEmpty() ? ImageFormat::png : writable.constFirst();
 }
 
+std::optional<FormatNote> formatNote(const QList<ImageFormat>& writable, const std::optional<ModuleUnavailable>& module) {
+    if (module) return FormatNote{form_texts::moduleFormatsUnavailable, module->description()};
+    if (!writable.contains(ImageFormat::webp)) return FormatNote{form_texts::webpReadOnly, form_texts::webpReadOnlyHelp};
+    return std::nullopt;
+}
+
 bool showsQualityRow(ImageFormMode mode, ImageFormat format) {
     switch (mode) {
     case ImageFormMode::compress: return true;

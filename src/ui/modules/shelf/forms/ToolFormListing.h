@@ -6,6 +6,7 @@
 
 #include "core/actions/DroppedItem.h"
 #include "system/fileprocessing/ArchiveProcessor.h"
+#include "system/fileprocessing/CodecModule.h"
 #include "system/fileprocessing/ImageFormat.h"
 #include "system/fileprocessing/ImageJobOptions.h"
 #include "system/fileprocessing/PDFCompression.h"
@@ -50,6 +51,7 @@ inline const QString size = QStringLiteral("Tamanho");
 inline const QString metadata = QStringLiteral("Metadados");
 inline const QString webpReadOnly = QStringLiteral("WebP: só leitura");
 inline const QString webpReadOnlyHelp = QStringLiteral("O Linux não grava WebP sem um codificador adicional.");
+inline const QString moduleFormatsUnavailable = QStringLiteral("HEIC e WebP: módulo de imagens indisponível");
 inline const QString pngNote = QStringLiteral("PNG vira JPG (ou HEIC, se tiver transparência)");
 inline const QString widthPlaceholder = QStringLiteral("L");
 inline const QString heightPlaceholder = QStringLiteral("A");
@@ -160,6 +162,15 @@ QString imageRunTitle(ImageFormMode mode, qsizetype count);
 // writable one, else png.
 ImageFormat shownFormat(ImageFormat chosen, const QList<ImageFormat>& writable);
 bool showsQualityRow(ImageFormMode mode, ImageFormat format);
+// The note after the format picker, and its help: why the image module's formats are missing when
+// the module cannot be had (`module`), else the WebP note when WebP is not writable; none when
+// nothing is missing.
+struct FormatNote {
+    QString text;
+    QString help;
+    bool operator==(const FormatNote&) const = default;
+};
+std::optional<FormatNote> formatNote(const QList<ImageFormat>& writable, const std::optional<ModuleUnavailable>& module);
 // "80%": the quality times 100, truncated.
 QString qualityText(double quality);
 ImageJobOptions imageOptions(ImageFormMode mode, ImageFormat format, double quality, ResizeChoice choice,

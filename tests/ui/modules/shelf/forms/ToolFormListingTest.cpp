@@ -128,6 +128,41 @@ TEST(ToolFormListing, ImageOptionsFollowTheMode) {
         EXPECT_EQ(L::qualityText(q), text);
 }
 
+// The converter's formats that cannot be written are named after its picker, with why: the image
+// module's two when the module cannot be had (its own words as the help), else WebP alone.
+TEST(ToolFormListing, TheFormatNoteSaysWhyFormatsAreMissing) {
+    const ModuleUnavailable refused{"velto-image-codecs.so", ModuleUnavailable::Reason::refused,
+                                    "outros usuários podem alterar a pasta /opt/velto"};
+    const QList<ImageFormat> all{ImageFormat::png, ImageFormat::jpeg, ImageFormat::heic, ImageFormat::tiff, ImageFormat::webp};
+    const QList<ImageFormat> qtOnly{ImageFormat::png, ImageFormat::jpeg, ImageFormat::tiff};
+    const QList<ImageFormat> noWebp{ImageFormat::png, ImageFormat::jpeg, ImageFormat::heic, ImageFormat::tiff};
+    const struct {
+        const char* what;
+        QList<ImageFormat> writable;
+        std::optional<ModuleUnavailable> module;
+        std::optional<L::FormatNote> note;
+    } cases[] = {
+        {"everything writable", all, std::nullopt, std::nullopt},
+        {"the module refused",
+         qtOnly,
+         refused,
+         L::FormatNote{"HEIC e WebP: módulo de imagens indisponível",
+                       "O módulo de imagens do Velto Deck (velto-image-codecs.so) foi recusado: outros usuários podem "
+                       "alterar a pasta /opt/velto."}},
+        {"the module missing",
+         qtOnly,
+         ModuleUnavailable{"velto-image-codecs.so", ModuleUnavailable::Reason::missing, {}},
+         L::FormatNote{"HEIC e WebP: módulo de imagens indisponível",
+                       "O módulo de imagens do Velto Deck (velto-image-codecs.so) não está instalado junto ao programa."}},
+        {"the module without a WebP encoder", noWebp, std::nullopt,
+         L::FormatNote{"WebP: só leitura", "O Linux não grava WebP sem um codificador adicional."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(L::formatNote(c.writable, c.module), c.note);
+    }
+}
+
 TEST(ToolFormListing, RunAndJobTitlesCountTheFiles) {
     EXPECT_EQ(L::imageRunTitle(ImageFormMode::convert, 1), "Converter imagem");
     EXPECT_EQ(L::imageRunTitle(ImageFormMode::convert, 2), "Converter 2 imagens");
