@@ -1,6 +1,7 @@
 #include "system/capture/ScreenRecorder.h"
 
 #include "core/files/CapturesFolder.h"
+#include "core/files/FileFailure.h"
 #include "core/files/FileNaming.h"
 #include "core/files/OutputFile.h"
 #include "core/files/UnfinishedOutputs.h"
@@ -274,33 +275,12 @@ QString ScreenRecorder::movieName(const QDateTime& start) {
            QStringLiteral(".mov");
 }
 
-namespace {
-
-// The file system's refusals, in our words; none for an errno that says nothing of the disk or the
-// folder (FFmpeg uses EINVAL and the like for failures of its own).
-std::optional<QString> diskFailureText(int errnoCode) {
-    switch (errnoCode) {
-    case ENOSPC: return QStringLiteral("o disco ficou cheio");
-    case EDQUOT: return QStringLiteral("a cota do disco acabou");
-    case EROFS: return QStringLiteral("o disco passou a ser somente leitura");
-    case EIO: return QStringLiteral("o disco falhou ao gravar");
-    case EACCES:
-    case EPERM: return QStringLiteral("sem permissão para gravar na pasta");
-    case EEXIST: return QStringLiteral("outro arquivo já tem esse nome");
-    case ENOENT:
-    case ENOTDIR: return QStringLiteral("a pasta não existe mais");
-    default: return std::nullopt;
-    }
-}
-
-}  // namespace
-
 QString ScreenRecorder::joinFailureText(int systemErrno) {
-    return diskFailureText(systemErrno).value_or(QStringLiteral("Não foi possível unir os trechos da gravação."));
+    return FileFailure::writeReason(systemErrno).value_or(QStringLiteral("Não foi possível unir os trechos da gravação."));
 }
 
 QString ScreenRecorder::writeFailureText(int errnoCode) {
-    return diskFailureText(errnoCode).value_or(QStringLiteral("não foi possível gravar o arquivo"));
+    return FileFailure::writeReason(errnoCode).value_or(QStringLiteral("não foi possível gravar o arquivo"));
 }
 
 QString ScreenRecorder::interruptedText(const QString& reason) { return QStringLiteral("Gravação interrompida: ") + reason; }
