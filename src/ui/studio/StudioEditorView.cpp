@@ -381,6 +381,16 @@ void StudioEditorView::syncTopBar() {
         alert->setPalette(window()->palette());
         alert->setText(studio_texts::exportFailedTitle);
         alert->setInformativeText(*m_model.exportError());
+        // The window manager writes the title in its bar beside its buttons: however short the
+        // message, the alert is wide enough for the whole title there.
+        if (auto* grid = qobject_cast<QGridLayout*>(alert->layout())) {
+            QFont bold = alert->font();
+            bold.setBold(true);
+            const QFontMetrics metrics(bold);
+            const int titleBar = metrics.horizontalAdvance(studio_texts::exportFailedTitle) + 4 * (metrics.height() + 8) + 24;
+            grid->addItem(new QSpacerItem(titleBar, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                          grid->columnCount());
+        }
         alert->setWindowModality(Qt::WindowModal);
         alert->setAttribute(Qt::WA_DeleteOnClose);
         // However it is dismissed, the error goes and the alert does not come back by itself.
