@@ -22,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -169,7 +170,9 @@ StudioEditorView::StudioEditorView(StudioEditorModel& model, Workspace* workspac
     main->addWidget(divider(Qt::Vertical));
 
     auto* scroll = new QScrollArea;
-    scroll->setFixedWidth(300);
+    // The inspector keeps its 300-point column beside the scroll bar, which an overlay indicator
+    // would not take from it: the cards' titles and the four wallpapers a row fit it.
+    scroll->setFixedWidth(300 + scroll->verticalScrollBar()->sizeHint().width());
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
