@@ -85,7 +85,7 @@ int record(const QString& folder) {
     const double before = cpuSeconds(RUSAGE_SELF);
     auto segment = stream->open(SegmentPlan{screen, {}, folder + QStringLiteral("/ours.mov"), kFps});
     if (!segment) {
-        std::fprintf(stderr, "bench_recorder: %s\n", qPrintable(segment.error()));
+        std::fprintf(stderr, "bench_recorder: %s\n", qPrintable(segment.error().words));
         return 1;
     }
     std::atomic<bool> stop{false};

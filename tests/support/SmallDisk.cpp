@@ -78,4 +78,12 @@ qint64 SmallDisk::fill(qint64 leaving) {
 
 void SmallDisk::empty() { QFile::remove(m_folder + QLatin1String(kFiller)); }
 
+bool SmallDisk::makeReadOnly() {
+    if (!m_mounted) return false;
+    const bool done = ::mount("tmpfs", QFile::encodeName(m_folder).constData(), "tmpfs",
+                              MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
+    EXPECT_TRUE(done) << "read-only " << m_folder.toStdString() << ": " << std::strerror(errno);
+    return done;
+}
+
 }  // namespace velto::test

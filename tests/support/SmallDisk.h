@@ -39,6 +39,9 @@ public:
     qint64 fill(qint64 leaving = 0);
     // Removes the filler: the room comes back.
     void empty();
+    // Remounts the disk read-only, as the system does with a disk that failed: what is there
+    // stays readable, and making or writing anything fails with EROFS.
+    bool makeReadOnly();
 
 private:
     QString m_folder;

@@ -1,8 +1,8 @@
 #pragma once
 
-// What the FFmpeg modules (video, camera, recorder) share: an FFmpeg error code as text, and
-// owners that free FFmpeg's contexts, frames and packets. Header only: each module is a shared
-// object of its own and links no code of the others.
+// What the FFmpeg modules (video, camera, recorder) share: an FFmpeg error code as text or as the
+// system's errno, and owners that free FFmpeg's contexts, frames and packets. Header only: each
+// module is a shared object of its own and links no code of the others.
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -23,6 +23,10 @@ inline QString errorText(int code) {
     av_strerror(code, text, sizeof text);
     return QString::fromUtf8(text);
 }
+
+// The errno behind `code` (an AVERROR) when the system refused something (a full disk, a missing
+// file), else 0: FFmpeg passes a system error on as its negative, and its own codes are far below.
+inline int systemErrno(int code) { return code < 0 && code > -4096 ? -code : 0; }
 
 struct FormatCloser {
     void operator()(AVFormatContext* f) const { avformat_close_input(&f); }

@@ -39,6 +39,7 @@ namespace {
 constexpr int kSampleRate = 48000;
 
 using ffmpeg::errorText;
+using ffmpeg::systemErrno;
 
 void registerDevices() {
     static std::once_flag registered;
@@ -222,7 +223,11 @@ public:
         }
     }
 
-    std::expected<void, QString> open(const SegmentPlan& plan) {
+    std::expected<void, SegmentFailure> open(const SegmentPlan& plan) {
+        using Stage = SegmentFailure::Stage;
+        const auto failed = [](Stage stage, int code) {
+            return std::unexpected(SegmentFailure{stage, errorText(code), systemErrno(code)});
+        };
         m_start = plan.startsAt > 0 ? plan.startsAt : av_gettime();
         m_path = plan.path;
         // The sound inputs open beside the picture's: a sound server may take a moment to answer.
@@ -230,18 +235,18 @@ public:
         for (const CaptureInput& source : plan.audio)
             sounds.push_back(std::async(std::launch::async, [source] { return openInput(source, AVMEDIA_TYPE_AUDIO); }));
         auto video = openInput(plan.video, AVMEDIA_TYPE_VIDEO);
-        if (!video) return std::unexpected(video.error());
+        if (!video) return std::unexpected(SegmentFailure{Stage::picture, video.error(), 0});
         m_video = std::make_unique<VideoTrack>();
         m_video->input = std::move(*video);
         m_video->fps = std::max(1, plan.framesPerSecond);
         // The first picture is taken now, before the encoder and the file are made, so that the
         // movie begins with the screen as it was when the segment was asked for.
         m_first = av_packet_alloc();
-        if (!m_first) return std::unexpected(errorText(AVERROR(ENOMEM)));
+        if (!m_first) return failed(Stage::encoder, AVERROR(ENOMEM));
         do m_firstRead = nextPacket(*m_video->input, m_first);
         while (m_firstRead == AVERROR(EAGAIN));
         int rc = avformat_alloc_output_context2(&m_muxer.format, nullptr, "mov", plan.path.toUtf8().constData());
-        if (rc < 0) return std::unexpected(errorText(rc));
+        if (rc < 0) return failed(Stage::file, rc);
         if (auto made = openVideoEncoder(); !made) return made;
         for (auto& sound : sounds) {
             auto audio = sound.get();
@@ -251,7 +256,7 @@ public:
             if (openAudioEncoder(*track)) m_audio.push_back(std::move(track));
         }
         rc = avio_open(&m_muxer.format->pb, plan.path.toUtf8().constData(), AVIO_FLAG_WRITE);
-        if (rc < 0) return std::unexpected(errorText(rc));
+        if (rc < 0) return failed(Stage::file, rc);
         // Each fragment reaches the file when it is made, not when the write buffer fills.
         m_muxer.format->flush_packets = 1;
         AVDictionary* options = nullptr;
@@ -259,7 +264,7 @@ public:
         av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
         rc = avformat_write_header(m_muxer.format, &options);
         av_dict_free(&options);
-        if (rc < 0) return std::unexpected(errorText(rc));
+        if (rc < 0) return failed(Stage::file, rc);
         m_headerWritten = true;
         return {};
     }
@@ -279,15 +284,17 @@ public:
     }
 
 private:
-    std::expected<void, QString> openVideoEncoder() {
+    std::expected<void, SegmentFailure> openVideoEncoder() {
+        using Stage = SegmentFailure::Stage;
         VideoTrack& v = *m_video;
         const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
-        if (!codec) return std::unexpected(QStringLiteral("codificador H.264 ausente"));
+        if (!codec) return std::unexpected(SegmentFailure{Stage::encoder, QStringLiteral("Encoder libx264 not found"), 0});
         v.encoder = avcodec_alloc_context3(codec);
         // Even sizes: 4:2:0 pictures halve both sides.
         v.encoder->width = v.input->decoder->width & ~1;
         v.encoder->height = v.input->decoder->height & ~1;
-        if (v.encoder->width <= 0 || v.encoder->height <= 0) return std::unexpected(QStringLiteral("imagem vazia"));
+        if (v.encoder->width <= 0 || v.encoder->height <= 0)
+            return std::unexpected(SegmentFailure{Stage::picture, QStringLiteral("Empty picture"), 0});
         v.encoder->pix_fmt = AV_PIX_FMT_YUV420P;
         v.encoder->time_base = AVRational{1, v.fps};
         v.encoder->framerate = AVRational{v.fps, 1};
@@ -298,7 +305,7 @@ private:
         av_dict_set(&options, "crf", "23", 0);
         int rc = avcodec_open2(v.encoder, codec, &options);
         av_dict_free(&options);
-        if (rc < 0) return std::unexpected(errorText(rc));
+        if (rc < 0) return std::unexpected(SegmentFailure{Stage::encoder, errorText(rc), 0});
         v.stream = avformat_new_stream(m_muxer.format, nullptr);
         avcodec_parameters_from_context(v.stream->codecpar, v.encoder);
         v.stream->time_base = v.encoder->time_base;
@@ -307,7 +314,7 @@ private:
         v.picture->width = v.encoder->width;
         v.picture->height = v.encoder->height;
         rc = av_frame_get_buffer(v.picture, 0);
-        if (rc < 0) return std::unexpected(errorText(rc));
+        if (rc < 0) return std::unexpected(SegmentFailure{Stage::encoder, errorText(rc), 0});
         return {};
     }
 
@@ -352,8 +359,8 @@ private:
         if (m_muxer.format->pb && m_muxer.format->pb->error < 0) m_muxer.fail(m_muxer.format->pb->error);
         if (const int rc = avio_closep(&m_muxer.format->pb); rc < 0) m_muxer.fail(rc);
         if (const int code = m_muxer.error.load(); code != 0) {
-            // FFmpeg passes a system error on as its negative; its own codes are far below.
-            outcome.writeErrno = code < 0 && code > -4096 ? -code : EIO;
+            const int refused = systemErrno(code);
+            outcome.writeErrno = refused ? refused : EIO;
             outcome.writeError = errorText(code);
             // A fragment cut short would read as pictures with no data: the file ends with the
             // last whole one (which also gives a full disk its room back).
@@ -528,13 +535,11 @@ std::vector<std::pair<int, int>> streamKeys(const AVFormatContext* format) {
     return keys;
 }
 
-// A join's failure from FFmpeg's code: FFmpeg passes a system error on as its negative, and its
-// own codes are far below.
-JoinFailure joinFailure(int code) { return {errorText(code), code < 0 && code > -4096 ? -code : 0}; }
+JoinFailure joinFailure(int code) { return {errorText(code), systemErrno(code)}; }
 
 class FfmpegScreenStream final : public ScreenStream {
 public:
-    std::expected<std::unique_ptr<ScreenSegment>, QString> open(const SegmentPlan& plan) override {
+    std::expected<std::unique_ptr<ScreenSegment>, SegmentFailure> open(const SegmentPlan& plan) override {
         auto segment = std::make_unique<FfmpegSegment>();
         if (auto opened = segment->open(plan); !opened) {
             segment.reset();

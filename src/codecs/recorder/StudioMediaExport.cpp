@@ -23,9 +23,9 @@ namespace {
 using Failure = StudioMedia::ExportFailure;
 
 Failure failure(QString message) { return {false, false, std::move(message)}; }
-Failure failure(int code) { return {false, false, errorText(code)}; }
+Failure failure(int code) { return {false, false, errorText(code), false, ffmpeg::systemErrno(code)}; }
 Failure readFailure(QString message) { return {false, true, std::move(message)}; }
-Failure readFailure(int code) { return readFailure(errorText(code)); }
+Failure readFailure(int code) { return {false, true, errorText(code), false, ffmpeg::systemErrno(code)}; }
 
 class Exporter {
 public:

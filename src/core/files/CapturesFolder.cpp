@@ -1,5 +1,7 @@
 #include "core/files/CapturesFolder.h"
 
+#include "core/files/FileFailure.h"
+#include "core/logging/Log.h"
 #include "core/persistence/AtomicFile.h"
 
 #include <QDir>
@@ -118,16 +120,27 @@ QString refusalText(const QString& path, const QString& reason) {
            QLatin1Char('.');
 }
 
+QString notMadeText(const QString& path, const QString& reason) {
+    return QStringLiteral("Não foi possível criar a pasta das capturas “") + path + QStringLiteral("”: ") + reason +
+           QLatin1Char('.');
+}
+
 std::expected<void, QString> prepare(const QString& path) {
     if (const auto refused = refusal(path)) return std::unexpected(refusalText(path, *refused));
     const QString folder = QDir::cleanPath(QDir(path).absolutePath());
     if (QFileInfo(folder).isDir()) return {};
+    // The system's words go to the log; the text says why in ours.
+    const auto notMade = [&path](const FileError& error) {
+        Log::error(Log::app(), QStringLiteral("Pasta das capturas não criada: %1").arg(error.description));
+        return std::unexpected(notMadeText(
+            path, FileFailure::writeReason(error.code).value_or(QStringLiteral("o sistema recusou a pasta"))));
+    };
     const QString parent = QFileInfo(folder).absolutePath();
-    if (!QDir().mkpath(parent)) return std::unexpected(FileError::fromErrno(errno ? errno : EIO, parent).description);
+    if (!QDir().mkpath(parent)) return notMade(FileError::fromErrno(errno ? errno : EIO, parent));
     // Only this user reads what lands here; a folder made meanwhile keeps its own mode.
     if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
-        return std::unexpected(FileError::fromErrno(errno, folder).description);
-    if (!QFileInfo(folder).isDir()) return std::unexpected(FileError::fromErrno(ENOTDIR, folder).description);
+        return notMade(FileError::fromErrno(errno, folder));
+    if (!QFileInfo(folder).isDir()) return notMade(FileError::fromErrno(ENOTDIR, folder));
     return {};
 }
 

@@ -25,9 +25,13 @@ QString resolve(const QString& chosen);
 // "A pasta das capturas “<path>” foi recusada: <reason>."
 QString refusalText(const QString& path, const QString& reason);
 
+// "Não foi possível criar a pasta das capturas “<path>”: <reason>."
+QString notMadeText(const QString& path, const QString& reason);
+
 // Makes the folder ready for a new file: refused as above, else made when it is missing, with
 // mode 0700 (missing parents as any folder is made); an existing folder keeps its mode. Returns
-// the text of the refusal or of the file system's error. Blocking.
+// the text of the refusal, or notMadeText with the file system's refusal in our words
+// (FileFailure::writeReason; the system's own words go to the log). Blocking.
 std::expected<void, QString> prepare(const QString& path);
 
 }  // namespace velto::CapturesFolder

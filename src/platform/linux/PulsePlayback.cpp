@@ -24,6 +24,7 @@ public:
         pa_threaded_mainloop_lock(m_loop);
         pa_stream_set_write_callback(m_stream, nullptr, nullptr);
         pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+        pa_stream_set_started_callback(m_stream, nullptr, nullptr);
         pa_stream_disconnect(m_stream);
         pa_stream_unref(m_stream);
         pa_threaded_mainloop_unlock(m_loop);
@@ -48,6 +49,7 @@ public:
             attr.fragsize = uint32_t(-1);
             pa_stream_set_state_callback(m_stream, &PulseStream::onState, this);
             pa_stream_set_write_callback(m_stream, &PulseStream::onWrite, this);
+            pa_stream_set_started_callback(m_stream, &PulseStream::onStarted, this);
             const auto flags = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING |
                                                  PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
             if (pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) == 0) {
@@ -82,6 +84,7 @@ public:
             if (!ok) {
                 pa_stream_set_write_callback(m_stream, nullptr, nullptr);
                 pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+                pa_stream_set_started_callback(m_stream, nullptr, nullptr);
                 pa_stream_disconnect(m_stream);
                 pa_stream_unref(m_stream);
                 m_stream = nullptr;
@@ -102,13 +105,19 @@ public:
         pa_threaded_mainloop_lock(m_loop);
         if (PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream))) {
             if (pa_operation* op = pa_stream_flush(m_stream, nullptr, nullptr)) pa_operation_unref(op);
-            m_origin = streamTime();
+            // A stream never started has played nothing.
+            m_origin = m_started ? streamTime() : 0;
         }
         pa_threaded_mainloop_unlock(m_loop);
     }
 
     std::optional<double> played() const override {
         if (m_lost) return std::nullopt;
+        // Until the server has first started the stream, the library's interpolated time is the
+        // wall time since the stream was made (or first held), and a time read then stays the
+        // least it answers afterwards: the clock would start as late as the stream waited, then
+        // stand until the sound caught up.
+        if (!m_started) return 0.0;
         pa_threaded_mainloop_lock(m_loop);
         const pa_usec_t now = streamTime();
         const pa_usec_t origin = m_origin;
@@ -129,6 +138,9 @@ private:
         if (!PA_STREAM_IS_GOOD(pa_stream_get_state(s))) self->m_lost = true;
         pa_threaded_mainloop_signal(self->m_loop, 0);
     }
+
+    // The server began to play the stream (after a run or a flush, once its buffer filled).
+    static void onStarted(pa_stream*, void* userdata) { static_cast<PulseStream*>(userdata)->m_started = true; }
 
     static void onWrite(pa_stream* s, size_t bytes, void* userdata) {
         auto* self = static_cast<PulseStream*>(userdata);
@@ -154,6 +166,7 @@ private:
     pa_stream* m_stream = nullptr;
     pa_usec_t m_origin = 0;
     std::atomic<bool> m_lost{false};
+    std::atomic<bool> m_started{false};  // the server has played the stream at least once
 };
 
 }  // namespace

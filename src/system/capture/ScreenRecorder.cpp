@@ -1,10 +1,12 @@
 #include "system/capture/ScreenRecorder.h"
 
 #include "core/files/CapturesFolder.h"
+#include "core/files/FileFailure.h"
 #include "core/files/FileNaming.h"
 #include "core/files/OutputFile.h"
 #include "core/files/UnfinishedOutputs.h"
 #include "core/logging/Log.h"
+#include "core/persistence/AtomicFile.h"
 #include "core/support/Clock.h"
 #include "platform/AudioOutput.h"
 #include "system/capture/CaptureModules.h"
@@ -147,12 +149,6 @@ Finished finishMovie(ScreenStream* stream, const std::vector<QString>& segments,
 
 }  // namespace
 
-namespace {
-
-QString moduleMissing() { return QStringLiteral("O módulo de gravação não pôde ser carregado."); }
-
-}  // namespace
-
 QString describe(RecorderError error) {
     switch (error) {
     case RecorderError::failed: return QStringLiteral("A gravação não foi concluída.");
@@ -274,33 +270,29 @@ QString ScreenRecorder::movieName(const QDateTime& start) {
            QStringLiteral(".mov");
 }
 
-namespace {
-
-// The file system's refusals, in our words; none for an errno that says nothing of the disk or the
-// folder (FFmpeg uses EINVAL and the like for failures of its own).
-std::optional<QString> diskFailureText(int errnoCode) {
-    switch (errnoCode) {
-    case ENOSPC: return QStringLiteral("o disco ficou cheio");
-    case EDQUOT: return QStringLiteral("a cota do disco acabou");
-    case EROFS: return QStringLiteral("o disco passou a ser somente leitura");
-    case EIO: return QStringLiteral("o disco falhou ao gravar");
-    case EACCES:
-    case EPERM: return QStringLiteral("sem permissão para gravar na pasta");
-    case EEXIST: return QStringLiteral("outro arquivo já tem esse nome");
-    case ENOENT:
-    case ENOTDIR: return QStringLiteral("a pasta não existe mais");
-    default: return std::nullopt;
-    }
-}
-
-}  // namespace
-
 QString ScreenRecorder::joinFailureText(int systemErrno) {
-    return diskFailureText(systemErrno).value_or(QStringLiteral("Não foi possível unir os trechos da gravação."));
+    return FileFailure::writeReason(systemErrno).value_or(QStringLiteral("Não foi possível unir os trechos da gravação."));
 }
 
 QString ScreenRecorder::writeFailureText(int errnoCode) {
-    return diskFailureText(errnoCode).value_or(QStringLiteral("não foi possível gravar o arquivo"));
+    return FileFailure::writeReason(errnoCode).value_or(QStringLiteral("não foi possível gravar o arquivo"));
+}
+
+QString ScreenRecorder::segmentFailureText(const SegmentFailure& failure) {
+    switch (failure.stage) {
+    case SegmentFailure::Stage::picture: return QStringLiteral("a imagem da tela não pôde ser lida");
+    case SegmentFailure::Stage::encoder: return QStringLiteral("o codificador de vídeo não pôde ser aberto");
+    case SegmentFailure::Stage::file: break;
+    }
+    return writeFailureText(failure.systemErrno);
+}
+
+QString ScreenRecorder::startFailedText(const QString& reason) {
+    return QStringLiteral("Não foi possível iniciar a gravação: ") + reason + QLatin1Char('.');
+}
+
+QString ScreenRecorder::resumeFailedText(const QString& reason) {
+    return QStringLiteral("Não foi possível retomar a gravação: ") + reason + QLatin1Char('.');
 }
 
 QString ScreenRecorder::interruptedText(const QString& reason) { return QStringLiteral("Gravação interrompida: ") + reason; }
@@ -405,8 +397,12 @@ void ScreenRecorder::start(const RecordingTarget& target, const RecordingOptions
     const QDateTime now = m_clock.now();
     const QString segmentFolder = QDir(m_segmentRoot).filePath(
         QLatin1String(kFolderPrefix) + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
-    if (!QDir().mkpath(m_segmentRoot) || ::mkdir(QFile::encodeName(segmentFolder).constData(), 0700) != 0)
-        return fail(RecorderError::failed, QStringLiteral("Não foi possível criar a pasta dos trechos."));
+    if (!QDir().mkpath(m_segmentRoot) || ::mkdir(QFile::encodeName(segmentFolder).constData(), 0700) != 0) {
+        const int refused = errno ? errno : EIO;
+        Log::error(Log::app(), QStringLiteral("Pasta dos trechos não criada: %1").arg(FileError::fromErrno(refused, segmentFolder).description));
+        return fail(RecorderError::failed,
+                    QStringLiteral("Não foi possível criar a pasta dos trechos: ") + writeFailureText(refused) + QLatin1Char('.'));
+    }
     const QString movie = FileNaming::uniqueURL(QDir(folder).filePath(movieName(now.toLocalTime())));
     QFile manifest(segmentFolder + QLatin1Char('/') + QLatin1String(kManifest));
     const QJsonObject plan{{QStringLiteral("movie"), movie},
@@ -464,13 +460,16 @@ void ScreenRecorder::openSegment(const Click& click, std::function<void(std::opt
         ScreenStream* stream = loaded ? loaded : modules->screenStream();
         segment->stream = stream;
         if (!stream) {
-            QMetaObject::invokeMethod(this, [this, segment] { segmentOpened(segment, moduleMissing()); }, Qt::QueuedConnection);
+            const QString reason = QStringLiteral("o módulo de gravação não pôde ser carregado");
+            QMetaObject::invokeMethod(this, [this, segment, reason] { segmentOpened(segment, reason); }, Qt::QueuedConnection);
             return;
         }
         auto open = stream->open(plan);
         if (!open) {
-            const QString error = open.error();
-            QMetaObject::invokeMethod(this, [this, segment, error] { segmentOpened(segment, error); }, Qt::QueuedConnection);
+            // FFmpeg's words go to the log; the reason shown is ours.
+            Log::error(Log::app(), QStringLiteral("Trecho de gravação não iniciado: %1").arg(open.error().words));
+            const QString reason = segmentFailureText(open.error());
+            QMetaObject::invokeMethod(this, [this, segment, reason] { segmentOpened(segment, reason); }, Qt::QueuedConnection);
             return;
         }
         segment->opened = true;
@@ -481,16 +480,15 @@ void ScreenRecorder::openSegment(const Click& click, std::function<void(std::opt
     });
 }
 
-void ScreenRecorder::segmentOpened(const std::shared_ptr<Segment>& segment, std::optional<QString> error) {
+void ScreenRecorder::segmentOpened(const std::shared_ptr<Segment>& segment, std::optional<QString> reason) {
     auto opened = std::exchange(m_pendingOpened, {});
-    if (error) {
+    if (reason) {
         if (segment->thread.joinable()) segment->thread.join();
         if (m_running == segment) m_running.reset();
         // Nothing was recorded since the click.
         m_segmentStartedAt.reset();
-        Log::error(Log::app(), QStringLiteral("Trecho de gravação não iniciado: %1").arg(*error));
         if (m_state == State::starting) {
-            if (opened) opened(error);
+            if (opened) opened(startFailedText(*reason));
             return;
         }
         if (m_state == State::stopping) {
@@ -498,7 +496,7 @@ void ScreenRecorder::segmentOpened(const std::shared_ptr<Segment>& segment, std:
             return;
         }
         // A resume that could not open stays paused.
-        m_lastError = *error;
+        m_lastError = resumeFailedText(*reason);
         Q_EMIT stateChanged();
         return;
     }

@@ -174,6 +174,13 @@ public:
     // Why a file could not be written or moved, from its errno ("o disco ficou cheio"); the
     // system's and FFmpeg's own words go to the log only.
     static QString writeFailureText(int errnoCode);
+    // Why a segment could not begin, in our words: the screen's picture, the encoder, or the file
+    // (writeFailureText); FFmpeg's own words go to the log only.
+    static QString segmentFailureText(const SegmentFailure& failure);
+    // "Não foi possível iniciar a gravação: <reason>."
+    static QString startFailedText(const QString& reason);
+    // "Não foi possível retomar a gravação: <reason>."
+    static QString resumeFailedText(const QString& reason);
     // "Gravação interrompida: <reason>".
     static QString interruptedText(const QString& reason);
 
@@ -224,7 +231,8 @@ private:
 
     void setState(State state);
     void openSegment(const Click& click, std::function<void(std::optional<QString> error)> opened);
-    void segmentOpened(const std::shared_ptr<Segment>& segment, std::optional<QString> error);
+    // `reason`: why the segment could not begin, in our words; none once it runs.
+    void segmentOpened(const std::shared_ptr<Segment>& segment, std::optional<QString> reason);
     void segmentFinished(const std::shared_ptr<Segment>& segment);
     void closeRunning();
     void finishStop();

@@ -39,6 +39,16 @@ struct SegmentOutcome {
     QString writeError;
 };
 
+// Why a segment could not begin: what failed (the picture's input, the encoder, or the file),
+// FFmpeg's words for it (for the log), and the errno when the system refused it (a full or failing
+// disk), else 0.
+struct SegmentFailure {
+    enum class Stage { picture, encoder, file };
+    Stage stage = Stage::file;
+    QString words;
+    int systemErrno = 0;
+};
+
 // Why a join failed: FFmpeg's words (for the log), and the errno when the system refused it (a
 // full or failing disk), else 0.
 struct JoinFailure {
@@ -75,7 +85,7 @@ public:
 
     // Opens the inputs and starts the file. An audio input that cannot be opened is left out
     // (no server, no source: no track); a video input that cannot be opened is the error.
-    virtual std::expected<std::unique_ptr<ScreenSegment>, QString> open(const SegmentPlan& plan) = 0;
+    virtual std::expected<std::unique_ptr<ScreenSegment>, SegmentFailure> open(const SegmentPlan& plan) = 0;
     // Copies the segments' packets one after another into `output` (a new file), each segment
     // placed after the ones before it; tracks are matched by kind and order. Nothing re-encoded.
     virtual std::expected<void, JoinFailure> join(const QStringList& segments, const QString& output) = 0;

@@ -1,5 +1,6 @@
 #include "system/studio/StudioExport.h"
 
+#include "core/files/FileFailure.h"
 #include "core/files/OutputFile.h"
 #include "core/files/UnfinishedOutputs.h"
 #include "core/logging/Log.h"
@@ -55,7 +56,7 @@ std::expected<QString, JobError> run(const StudioProject& project, const QString
     if (!temporary) {
         if (unfinished) unfinished->forget(hidden);
         Log::error(Log::app(), QStringLiteral("Estúdio: %1 não foi criado: %2").arg(target, temporary.error().description));
-        return std::unexpected(JobError::failed(writeFailedText));
+        return std::unexpected(JobError::failed(FileFailure::writeReason(temporary.error().code).value_or(writeFailedText)));
     }
     if (unfinished && *temporary != hidden) {
         unfinished->note(*temporary);
@@ -95,8 +96,12 @@ std::expected<QString, JobError> run(const StudioProject& project, const QString
         const StudioMedia::ExportFailure& failure = written.error();
         if (failure.cancelled) return std::unexpected(JobError::cancelled());
         Log::error(Log::app(), QStringLiteral("Estúdio: falha ao exportar %1: %2").arg(target, failure.message));
-        if (failure.reading) return std::unexpected(JobError::failed(failure.started ? readBrokenText : readFailedText));
-        return std::unexpected(JobError::failed(failure.started ? writeBrokenText : writeFailedText));
+        // The system's reason in our words; ours when it gave none.
+        if (failure.reading)
+            return std::unexpected(JobError::failed(
+                FileFailure::readReason(failure.systemErrno).value_or(failure.started ? readBrokenText : readFailedText)));
+        return std::unexpected(JobError::failed(
+            FileFailure::writeReason(failure.systemErrno).value_or(failure.started ? writeBrokenText : writeFailedText)));
     }
     if (progress.isCancelled()) {
         discard();
@@ -114,7 +119,7 @@ std::expected<QString, JobError> run(const StudioProject& project, const QString
     if (!placed) {
         Log::error(Log::app(), QStringLiteral("Estúdio: %1 não foi posto no lugar: %2").arg(target, placed.error().description));
         discard();
-        return std::unexpected(JobError::failed(writeBrokenText));
+        return std::unexpected(JobError::failed(FileFailure::writeReason(placed.error().code).value_or(writeBrokenText)));
     }
     if (unfinished) unfinished->forget(*temporary);
     progress.update(1, std::nullopt, true);

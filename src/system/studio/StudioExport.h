@@ -24,10 +24,11 @@ namespace velto::StudioExport {
 
 inline const QString sameAsSourceText = QStringLiteral("Escolha outro nome: este arquivo é a gravação original.");
 inline const QString trashRefusedText = QStringLiteral("Não foi possível mover o arquivo existente para o Lixo.");
-// The recording or the new file could not be opened: the export never began.
+// Only when the system gave no reason of its own: the recording or the new file could not be
+// opened, so the export never began...
 inline const QString readFailedText = QStringLiteral("Não foi possível ler a gravação.");
 inline const QString writeFailedText = QStringLiteral("Não foi possível gravar o vídeo.");
-// Reading or writing broke off once the export had begun.
+// ...or reading or writing broke off once it had begun.
 inline const QString readBrokenText = QStringLiteral("Falha ao ler a gravação.");
 inline const QString writeBrokenText = QStringLiteral("Falha ao gravar o vídeo.");
 inline const QString jobTitle = QStringLiteral("Exportar vídeo");
@@ -42,8 +43,9 @@ std::pair<double, double> range(const StudioProject& project);
 
 // Writes the video and returns where it lies (the target itself unless a file appeared there
 // meanwhile); progress stays at most 0.99 until the file is in place, then 1. A failure or a
-// cancel leaves no file of its own behind and the old target where it was. A failure's text is one
-// of ours above; FFmpeg's and the system's own words go to the log. `renderThreads` 0
+// cancel leaves no file of its own behind and the old target where it was. A failure's text is the
+// system's reason in our words ("o disco ficou cheio", FileFailure), else one of ours above;
+// FFmpeg's and the system's own words go to the log. `renderThreads` 0
 // uses every processor. The hidden file written beside the target is noted in `unfinished`
 // while it exists (none: not noted).
 std::expected<QString, JobError> run(const StudioProject& project, const QString& target, Workspace& workspace,

@@ -76,6 +76,8 @@ public:
         QString message;       // FFmpeg's text, in English
         // Both the source and the output were open: the export broke off midway (else it never began).
         bool started = false;
+        // The errno when the system refused the read or the write (a full disk, a file gone), else 0.
+        int systemErrno = 0;
     };
     // Blocking. The output is left as written whatever the outcome: the caller removes it. A source
     // whose pictures end well before the length it declares and before the range's end (a file cut

@@ -22,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -169,7 +170,9 @@ StudioEditorView::StudioEditorView(StudioEditorModel& model, Workspace* workspac
     main->addWidget(divider(Qt::Vertical));
 
     auto* scroll = new QScrollArea;
-    scroll->setFixedWidth(300);
+    // The inspector keeps its 300-point column beside the scroll bar, which an overlay indicator
+    // would not take from it: the cards' titles and the four wallpapers a row fit it.
+    scroll->setFixedWidth(300 + scroll->verticalScrollBar()->sizeHint().width());
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -381,6 +384,16 @@ void StudioEditorView::syncTopBar() {
         alert->setPalette(window()->palette());
         alert->setText(studio_texts::exportFailedTitle);
         alert->setInformativeText(*m_model.exportError());
+        // The window manager writes the title in its bar beside its buttons: however short the
+        // message, the alert is wide enough for the whole title there.
+        if (auto* grid = qobject_cast<QGridLayout*>(alert->layout())) {
+            QFont bold = alert->font();
+            bold.setBold(true);
+            const QFontMetrics metrics(bold);
+            const int titleBar = metrics.horizontalAdvance(studio_texts::exportFailedTitle) + 4 * (metrics.height() + 8) + 24;
+            grid->addItem(new QSpacerItem(titleBar, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                          grid->columnCount());
+        }
         alert->setWindowModality(Qt::WindowModal);
         alert->setAttribute(Qt::WA_DeleteOnClose);
         // However it is dismissed, the error goes and the alert does not come back by itself.

@@ -17,6 +17,7 @@
 #include "support/X11Client.h"
 #include "system/security/KeychainKeyStore.h"
 
+#include <QFontMetrics>
 #include <QProcess>
 #include <QTest>
 
@@ -307,6 +308,16 @@ TEST(StudioSession, ExportsThroughTheSheetAndTheDialogAndPicturesTheEditor) {
         ASSERT_TRUE(bus.find(QStringLiteral("Não foi possível exportar"), QString(), 30000)) << velto.log().toStdString();
         QTest::qWait(400);
         EXPECT_FALSE(test::screenshot("studio_x11", "export-failed" + suffix).isNull());
+        // Its title stands whole in the window manager's bar: the alert is at least as wide as the
+        // title in the bar's font (openbox's: sans, bold, 8 points) beside the bar's four buttons.
+        const QStringList alerts = windowsNamed(QStringLiteral("Não foi possível exportar"));
+        ASSERT_EQ(alerts.size(), 1);
+        QFont barFont(QStringLiteral("Sans"));
+        barFont.setPointSize(8);
+        barFont.setBold(true);
+        const QFontMetrics bar(barFont);
+        EXPECT_GE(windowSize(alerts.front()).width(),
+                  bar.horizontalAdvance(QStringLiteral("Não foi possível exportar")) + 5 * (bar.height() + 6));
         ASSERT_EQ(test::run("xdotool", {"key", "Return"}), 0);
         EXPECT_TRUE(velto.terminate());
         const QByteArray history = dataFile(machine.support() + "/activity-history.json");

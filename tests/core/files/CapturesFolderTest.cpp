@@ -3,6 +3,7 @@
 
 #include "core/files/CapturesFolder.h"
 
+#include "support/SmallDisk.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -96,4 +97,28 @@ TEST(CapturesFolder, AFolderMadeForCapturesIsTheUsersAloneAndAnExistingOneKeepsI
                                "podem criá-la antes.");
     EXPECT_FALSE(QFileInfo::exists("/tmp/velto-capturas-de-outros"));
     ::umask(umaskWas);
+}
+
+// A folder the system will not make is told in our words; the system's own go to the log.
+TEST(CapturesFolder, AFolderThatCannotBeMadeSaysWhyInOurWords) {
+    if (!test::SmallDisk::inChild()) return test::SmallDisk::runThisTestInChild();
+    test::ScratchDir dir;
+    test::SmallDisk disk(dir.file("Disco"), 1 << 20);
+    ASSERT_TRUE(disk.isMounted());
+    ASSERT_TRUE(disk.makeReadOnly());
+    struct Row {
+        const char* what;
+        QString path;
+        QString reason;
+    };
+    const Row rows[] = {
+        {"a disk turned read-only", dir.file("Disco/Capturas/Velto Deck"), "o disco passou a ser somente leitura"},
+        {"a name longer than the system takes", dir.file(QString(300, u'x') + "/Velto Deck"), "o sistema recusou a pasta"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto made = CapturesFolder::prepare(row.path);
+        ASSERT_FALSE(made);
+        EXPECT_EQ(made.error(), "Não foi possível criar a pasta das capturas “" + row.path + "”: " + row.reason + ".");
+    }
 }

@@ -3,10 +3,13 @@
 
 #include "platform/linux/LinuxCaptureUse.h"
 #include "platform/linux/PulseAudioOutput.h"
+#include "platform/linux/PulsePlayback.h"
 #include "support/X11Client.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -130,4 +133,33 @@ TEST_F(Sound, RecordingStreamsAndTheDefaultInput) {
     }
     ASSERT_TRUE(test::waitFor([&] { return capture.processesCapturingInput().isEmpty(); }));
     ASSERT_TRUE(test::waitFor([&] { return output.isDefaultInputRunning() == std::optional<bool>(false); }));
+}
+
+// A playback stream made long before it first plays (a studio editor left open before its first
+// Play): held, it has played nothing however often it is asked, a flush keeps that, and once it
+// runs its time counts from there, never ahead of the wall clock.
+TEST_F(Sound, APlaybackStreamHeldAWhilePlaysFromNothing) {
+    PulsePlayback playback;
+    auto stream = playback.open(QStringLiteral("Teste"), [](float* out, qsizetype frames) {
+        std::fill(out, out + 2 * frames, 0.f);
+    });
+    ASSERT_TRUE(stream);
+    QElapsedTimer held;
+    held.start();
+    while (held.elapsed() < 1500) {
+        EXPECT_EQ(stream->played(), std::optional<double>(0.0)) << "after " << held.elapsed() << " ms held";
+        QTest::qWait(100);
+    }
+    stream->flush();
+    EXPECT_EQ(stream->played(), std::optional<double>(0.0));
+
+    QElapsedTimer running;
+    running.start();
+    stream->setRunning(true);
+    ASSERT_TRUE(test::waitFor([&] { return stream->played().value_or(0) >= 0.3; }, 10000));
+    const double played = stream->played().value_or(0);
+    EXPECT_LE(played, running.elapsed() / 1000.0 + 0.05);
+    // And it goes on.
+    ASSERT_TRUE(test::waitFor([&] { return stream->played().value_or(0) >= played + 0.2; }, 10000));
+    stream->setRunning(false);
 }

@@ -26,8 +26,8 @@ namespace {
 class InspectedStream final : public ScreenStream {
 public:
     explicit InspectedStream(std::expected<MovieInfo, QString> answer) : m_answer(std::move(answer)) {}
-    std::expected<std::unique_ptr<ScreenSegment>, QString> open(const SegmentPlan&) override {
-        return std::unexpected(QStringLiteral("unused"));
+    std::expected<std::unique_ptr<ScreenSegment>, SegmentFailure> open(const SegmentPlan&) override {
+        return std::unexpected(SegmentFailure{SegmentFailure::Stage::file, QStringLiteral("unused"), 0});
     }
     std::expected<void, JoinFailure> join(const QStringList&, const QString&) override {
         return std::unexpected(JoinFailure{QStringLiteral("unused"), 0});

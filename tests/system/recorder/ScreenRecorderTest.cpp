@@ -56,7 +56,7 @@ QString writeSegment(const QString& path, double seconds, bool withSound = true)
     SegmentPlan plan{pattern(), {}, path, 30};
     if (withSound) plan.audio.push_back(tone());
     auto segment = stream().open(plan);
-    EXPECT_TRUE(segment.has_value()) << (segment ? "" : segment.error().toStdString());
+    EXPECT_TRUE(segment.has_value()) << (segment ? "" : segment.error().words.toStdString());
     if (!segment) return path;
     std::atomic<bool> stop{false};
     std::thread worker([&] { (*segment)->run(stop); });
@@ -188,7 +188,7 @@ struct Recorder {
 class WatchedStream final : public ScreenStream {
 public:
     explicit WatchedStream(UnfinishedOutputs& unfinished) : m_unfinished(unfinished) {}
-    std::expected<std::unique_ptr<ScreenSegment>, QString> open(const SegmentPlan& plan) override {
+    std::expected<std::unique_ptr<ScreenSegment>, SegmentFailure> open(const SegmentPlan& plan) override {
         return stream().open(plan);
     }
     std::expected<void, JoinFailure> join(const QStringList& segments, const QString& output) override {
@@ -209,7 +209,7 @@ private:
 class FailingJoin final : public ScreenStream {
 public:
     explicit FailingJoin(JoinFailure failure) : m_failure(std::move(failure)) {}
-    std::expected<std::unique_ptr<ScreenSegment>, QString> open(const SegmentPlan& plan) override {
+    std::expected<std::unique_ptr<ScreenSegment>, SegmentFailure> open(const SegmentPlan& plan) override {
         return stream().open(plan);
     }
     std::expected<void, JoinFailure> join(const QStringList&, const QString&) override {
@@ -433,11 +433,57 @@ TEST(ScreenRecorder, AResumeThatCannotOpenStaysPausedAndTheStopKeepsWhatWasRecor
     r.recorder->resume();
     ASSERT_TRUE(changed.wait(20000));
     EXPECT_EQ(r.recorder->state(), ScreenRecorder::State::paused);
-    ASSERT_TRUE(r.recorder->lastError());
+    // Why, in our words: FFmpeg's go to the log.
+    EXPECT_EQ(r.recorder->lastError(), "Não foi possível retomar a gravação: não foi possível gravar o arquivo.");
 
     const std::optional<QString> movie = r.stop();
     ASSERT_EQ(movie, r.movie());
     EXPECT_NEAR(stream().inspect(*movie)->seconds, r.recordedWall, 0.5);
+}
+
+// A start or a resume that cannot begin says why in our words; FFmpeg's and the system's own go to
+// the log. Nothing is left recording.
+TEST(ScreenRecorder, AStartOrAResumeThatCannotBeginSaysWhyInOurWords) {
+    if (!test::SmallDisk::inChild()) return test::SmallDisk::runThisTestInChild();
+    const auto startFails = [](Recorder& r) -> QString {
+        std::optional<QString> reason;
+        r.recorder->start(RecordingTarget::display(1), {}, r.folder(),
+                          [&](std::optional<RecorderError> e, const QString& why) { reason = e ? why : QString(); });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return reason.has_value(); }, 20000));
+        EXPECT_EQ(r.recorder->state(), ScreenRecorder::State::idle);
+        return reason.value_or(QString());
+    };
+    {
+        SCOPED_TRACE("the screen's picture cannot be read");
+        Recorder r;
+        r.sources->answer = RecordingSources{{"lavfi", "nenhuma_fonte", {}, false}, {}, QRectF(0, 0, 320, 240)};
+        EXPECT_EQ(startFails(r), "Não foi possível iniciar a gravação: a imagem da tela não pôde ser lida.");
+        EXPECT_TRUE(r.leftovers().isEmpty());
+    }
+    {
+        SCOPED_TRACE("the disk of the segments turned read-only before the start");
+        Recorder r;
+        test::SmallDisk disk(r.dir.file("caches"), 8 << 20);
+        ASSERT_TRUE(disk.isMounted());
+        ASSERT_TRUE(disk.makeReadOnly());
+        EXPECT_EQ(startFails(r), "Não foi possível criar a pasta dos trechos: o disco passou a ser somente leitura.");
+    }
+    {
+        SCOPED_TRACE("the disk of the segments turned read-only during a pause");
+        Recorder r;
+        test::SmallDisk disk(r.dir.file("caches"), 8 << 20);
+        ASSERT_TRUE(disk.isMounted());
+        r.start();
+        r.record(0.6);
+        r.pause();
+        ASSERT_TRUE(r.waitFor(ScreenRecorder::State::paused));
+        ASSERT_TRUE(disk.makeReadOnly());
+        QSignalSpy changed(r.recorder.get(), &ScreenRecorder::stateChanged);
+        r.recorder->resume();
+        ASSERT_TRUE(changed.wait(20000));
+        EXPECT_EQ(r.recorder->state(), ScreenRecorder::State::paused);
+        EXPECT_EQ(r.recorder->lastError(), "Não foi possível retomar a gravação: o disco passou a ser somente leitura.");
+    }
 }
 
 TEST(ScreenRecorder, RecordsAMovingPatternAtSixtyFramesASecondByDefault) {

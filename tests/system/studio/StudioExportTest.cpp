@@ -169,8 +169,9 @@ TEST(StudioExport, AnEmptyTrimWritesATenthOfASecond) {
     EXPECT_EQ(video[0]["nb_frames"].toString(), "3");
 }
 
-// Whether the export had begun when it failed shows in its text; FFmpeg's words stay in the log.
-// Nothing of the export remains, the old target is untouched and the progress never reached 1.
+// A failure's text is the system's reason in our words; without one, whether the export had begun.
+// FFmpeg's and the system's own words stay in the log. Nothing of the export remains, the old
+// target is untouched and the progress never reached 1.
 TEST(StudioExport, AFailureSaysWhetherTheExportHadBegunAndLeavesNothing) {
     test::ScratchDir dir;
     MemoryWorkspace workspace;
@@ -195,7 +196,8 @@ TEST(StudioExport, AFailureSaysWhetherTheExportHadBegunAndLeavesNothing) {
     const Row rows[] = {
         {"the recording does not open", noIndex, dir.file("saida.mp4"), StudioExport::readFailedText},
         {"the recording breaks off", halfway, dir.file("saida.mp4"), StudioExport::readBrokenText},
-        {"the folder is not there", indexFirst, dir.file("Sem pasta/saida.mp4"), StudioExport::writeFailedText},
+        {"the folder is not there", indexFirst, dir.file("Sem pasta/saida.mp4"), "a pasta não existe mais"},
+        {"the recording is gone", dir.file("sumiu.mp4"), dir.file("saida.mp4"), "o arquivo não existe mais"},
     };
     const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     for (const Row& row : rows) {
@@ -211,7 +213,7 @@ TEST(StudioExport, AFailureSaysWhetherTheExportHadBegunAndLeavesNothing) {
     EXPECT_TRUE(workspace.trashed.empty());
 }
 
-// A disk that fills once the writing runs breaks the export off; its partial file goes.
+// A disk that fills once the writing runs breaks the export off and says so; its partial file goes.
 TEST(StudioExport, AFullDiskBreaksTheWritingOff) {
     if (!test::SmallDisk::inChild()) return test::SmallDisk::runThisTestInChild();
     test::ScratchDir dir;
@@ -224,7 +226,7 @@ TEST(StudioExport, AFullDiskBreaksTheWritingOff) {
     Progress progress;
     const auto written = StudioExport::run(projectOn(source), dir.file("cheio/saida.mp4"), workspace, progress.progress, 2);
     ASSERT_FALSE(written);
-    EXPECT_EQ(written.error().message, StudioExport::writeBrokenText);
+    EXPECT_EQ(written.error().message, "o disco ficou cheio");
     for (const double p : progress.seen) EXPECT_LT(p, 1);
     EXPECT_EQ(QDir(dir.file("cheio")).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{".filler"});
 }

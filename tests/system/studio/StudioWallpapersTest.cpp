@@ -1,5 +1,5 @@
 // The wallpapers a project can use: the current desktop picture first, each folder's pictures by
-// name, each path once; and their previews.
+// name and then its folders' below it, each path once; and their previews.
 
 #include "platform/memory/MemoryDesktopPreferences.h"
 #include "system/studio/StudioWallpapers.h"
@@ -15,7 +15,8 @@ void picture(const QString& path, QSize size = QSize(8, 8)) {
     QDir().mkpath(QFileInfo(path).path());
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
-    const QByteArray format = QFileInfo(path).suffix().toLower() == "png" ? "PNG" : "JPEG";
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const QByteArray format = suffix == "png" ? "PNG" : suffix == "webp" ? "WEBP" : "JPEG";
     ASSERT_TRUE(image.save(path, format.constData()));
 }
 
@@ -38,7 +39,7 @@ TEST(StudioWallpapers, TheCurrentPictureThenEachFolderByNameEachPathOnce) {
         return out;
     };
     EXPECT_EQ(names(found), (QStringList{"b.jpg", "B.jpg", "a.PNG", "céu.jpg", "dia 10.png", "dia 9.png", "foto.JPEG",
-                                         "minha.jpg"}));
+                                         "dentro.jpg", "minha.jpg"}));
     EXPECT_EQ(found.first(), system + "/./b.jpg");  // kept as it was given
 
     // A current picture that is missing or no picture is not listed.
@@ -47,6 +48,33 @@ TEST(StudioWallpapers, TheCurrentPictureThenEachFolderByNameEachPathOnce) {
          {std::optional<QString>(), std::optional<QString>(dir.file("sumiu.jpg")), std::optional<QString>(dir.file("falso.jpg"))})
         EXPECT_EQ(names(StudioWallpapers::available(current, {system})).first(), "B.jpg");
     EXPECT_EQ(StudioWallpapers::available(std::nullopt, {own, dir.file("vazia")}), QStringList{own + "/minha.jpg"});
+}
+
+// The folders as Debian's desktops fill them: GNOME's webp and svg pictures beside its slideshow's
+// XML in backgrounds/gnome/, Xfce's in backgrounds/xfce/, MATE's in categories under
+// backgrounds/mate/, and a KDE-style theme whose pictures lie three folders down.
+TEST(StudioWallpapers, TheDesktopsPicturesOneAndTwoFoldersDown) {
+    test::ScratchDir dir;
+    const QString backgrounds = dir.file("backgrounds"), wallpapers = dir.file("wallpapers");
+    picture(backgrounds + "/gnome/adwaita-l.webp");
+    test::writeAll(backgrounds + "/gnome/blobs-d.svg",
+                   R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="36"><rect width="64" height="36" fill="#246"/></svg>)");
+    test::writeAll(backgrounds + "/gnome/adwaita-timed.xml", "<background><static><file>adwaita-l.webp</file></static></background>");
+    picture(backgrounds + "/xfce/xfce-teal.jpg");
+    picture(backgrounds + "/mate/nature/Aqua.jpg");
+    picture(backgrounds + "/mate/abstract/Flow.png");
+    picture(backgrounds + "/.cache/escondida.jpg");
+    picture(wallpapers + "/Joy/contents/images/1920x1080.png");
+    picture(wallpapers + "/solta.png");
+
+    const QStringList found = StudioWallpapers::available(std::nullopt, {backgrounds, wallpapers});
+    QStringList relative;
+    for (const QString& path : found) relative << QDir(dir.path()).relativeFilePath(path);
+    EXPECT_EQ(relative, (QStringList{"backgrounds/gnome/adwaita-l.webp", "backgrounds/gnome/blobs-d.svg",
+                                     "backgrounds/mate/abstract/Flow.png", "backgrounds/mate/nature/Aqua.jpg",
+                                     "backgrounds/xfce/xfce-teal.jpg", "wallpapers/solta.png"}));
+    // Each is a picture its preview is made of.
+    for (const QString& path : found) EXPECT_FALSE(StudioWallpapers::thumbnail(path, 180).isNull()) << path.toStdString();
 }
 
 TEST(StudioWallpapers, ThumbnailsKeepTheShapeWithinTheSize) {

@@ -30,6 +30,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QTest>
 
@@ -346,6 +347,41 @@ TEST(StudioEditorWindow, InspectorsFollowTheTabAndTheModel) {
     EXPECT_FALSE(restore->isEnabled());
     model->edit([](StudioProject& q) { q.trimStart = 2; });
     EXPECT_TRUE(restore->isEnabled());
+}
+
+// A full wallpaper card (four tiles a row) stays within the inspector's column beside its scroll
+// bar, as every card does: nothing of it lies under the scroll bar or past the column.
+TEST(StudioEditorWindow, TheWallpaperCardFitsTheInspectorColumn) {
+    Studio s;
+    QWidget* window = StudioEditorWindow::open(demo(), s.sources);
+    StudioEditorWindow::model(window)->setTab(StudioTab::frame);
+    ASSERT_TRUE(s.composer.wallpapersDone);
+    QList<EditorWallpaper> found;
+    for (int i = 0; i < 12; ++i) {
+        QImage image(320, 200, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(i * 30, 200, 200));
+        found.append({s.dir.file(QStringLiteral("fundos/%1.png").arg(i)), image});
+    }
+    s.composer.wallpapersDone(found);
+    window->show();
+    StudioInspector* inspector = viewOf(window)->inspector();
+    auto* scroll = qobject_cast<QScrollArea*>(inspector->parentWidget()->parentWidget());
+    ASSERT_NE(scroll, nullptr);
+    QWidget* card = nullptr;
+    for (QWidget* w : inspector->findChildren<QWidget*>())
+        if (w->accessibleName() == studio_texts::wallpapersCard && w->isVisibleTo(inspector)) card = w;
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->width() > 0 && scroll->viewport()->width() > 0; }));
+    QCoreApplication::processEvents();
+    const int column = scroll->viewport()->width();
+    EXPECT_LE(inspector->width(), column);
+    for (QWidget* w : inspector->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(inspector) || w->parentWidget() != card) continue;
+        const QRect inColumn(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
+        EXPECT_LE(inColumn.right(), column - 1) << w->metaObject()->className() << " " << w->accessibleName().toStdString();
+    }
+    const QRect cardInColumn(card->mapTo(scroll->viewport(), QPoint(0, 0)), card->size());
+    EXPECT_LE(cardInColumn.right(), column - 1);
 }
 
 TEST(StudioEditorWindow, TheExportSheetClosesHoweverItIsDismissed) {

@@ -59,9 +59,15 @@ class WallpaperTile : public QAbstractButton {
 public:
     WallpaperTile(QImage image, bool badge, std::function<bool()> selected)
         : m_image(std::move(image)), m_badge(badge), m_selected(std::move(selected)) {
-        setFixedSize(58, 38);
+        // 58 wide where four fit beside each other; narrower where the inspector's scroll bar
+        // takes its share of the column, so that the card never outgrows it.
+        setMinimumSize(44, 38);
+        setMaximumSize(58, 38);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         setFocusPolicy(Qt::NoFocus);
     }
+
+    QSize sizeHint() const override { return {58, 38}; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
