@@ -1,5 +1,6 @@
 #include "ArchiveFixtures.h"
 #include "core/support/Clock.h"
+#include "support/OddFiles.h"
 #include "support/TestEnvironment.h"
 #include "system/fileprocessing/ArchiveProcessor.h"
 
@@ -422,10 +423,11 @@ TEST_P(ArchiveExtraction, ARecursiveGzipIsStoppedByTheReadersLimits) {
     EXPECT_LT(QFileInfo(in("bomb.cpio.gz")).size(), 1024);
     const auto listed = ArchiveProcessor::list(in("bomb.cpio.gz"));
     ASSERT_FALSE(listed);
-    EXPECT_EQ(listed.error(), ArchiveError::exhausted());
+    EXPECT_EQ(listed.error(), ArchiveError::limitReached(ArchiveError::Limit::memory));
     const auto extracted = extract(in("bomb.cpio.gz"));
     ASSERT_FALSE(extracted);
-    EXPECT_EQ(extracted.error().description(), "O arquivo parece danificado ou é grande demais para abrir.");
+    EXPECT_EQ(extracted.error().description(),
+              "A leitura do arquivo atingiu o limite de memória e foi interrompida; nada foi mantido.");
     EXPECT_EQ(test::entries(in("")), QStringList{"bomb.cpio.gz"});
 }
 
@@ -451,6 +453,22 @@ TEST_P(ArchiveExtraction, RarArchivesOpenWithoutSevenZipsRarCodec) {
         EXPECT_EQ(locked.error(),
                   ArchiveError::unsupported("este arquivo RAR só abre com o codec RAR do 7-Zip (pacote 7zip-rar)."));
     }
+}
+
+// A named pipe called like an archive is refused as what it is, before either reader starts: no
+// reader waits on it for a writer.
+TEST_P(ArchiveExtraction, APipeNamedLikeAnArchiveIsRefusedBeforeAnyReaderRuns) {
+    const QString pipe = in("pacote.zip");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    std::optional<std::expected<QList<ArchiveEntry>, ArchiveError>> listed;
+    std::optional<std::expected<QString, ArchiveError>> extracted;
+    EXPECT_TRUE(test::finishesBeside(pipe, [&] { listed = ArchiveProcessor::list(pipe); }));
+    EXPECT_TRUE(test::finishesBeside(pipe, [&] { extracted = extract(pipe); }));
+    for (const ArchiveError& error : {listed->error(), extracted->error()}) {
+        EXPECT_EQ(error.kind(), Kind::fileSystem);
+        EXPECT_TRUE(error.description().contains("pipe nomeado")) << error.description().toStdString();
+    }
+    EXPECT_EQ(test::entries(in("")), QStringList{"pacote.zip"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ArchiveExtraction, ::testing::Values(true, false),
