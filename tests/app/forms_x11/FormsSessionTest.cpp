@@ -277,7 +277,11 @@ TEST(FormsSession, EightListingsOfAPipeNamedLikeAZipAllAnswer) {
         ASSERT_TRUE(answered) << "the listing of a pipe is still waiting";
         ASSERT_TRUE(list->error());
         EXPECT_TRUE(list->error()->contains("pipe nomeado")) << list->error()->toStdString();
-        if (round == 8) shot(QStringLiteral("pipe-listing"));
+        if (round == 8) {
+            EXPECT_TRUE(test::waitFor([&] { return !app.root()->isShapeAnimating(); }));
+            QTest::qWait(250);
+            shot(QStringLiteral("pipe-listing"));
+        }
         model.send(NotchEvent::dismiss);
         ASSERT_TRUE(test::waitFor([&] { return model.presentation() == P::collapsed() && !shownTray(app); }));
     }
