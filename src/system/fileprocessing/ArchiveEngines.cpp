@@ -41,11 +41,13 @@ std::expected<Choice, ArchiveError> choose(const OpenedFile& archive, JobProgres
 
 std::expected<ToolProcess::Result, ArchiveError> runReader(const QString& program, const QStringList& arguments,
                                                            const OpenedFile& archive, const ToolProcess::Limits& limits,
-                                                           JobProgress* progress, ToolProcess::Options options) {
+                                                           JobProgress* progress, ToolProcess::Options options,
+                                                           const ArchiveVolumes::Siblings& volumes) {
     bool cancelled = false;
     options.limits = limits;
     options.wallSeconds = HelperLimits::wallSeconds(limits);
     options.files = {&archive};
+    for (const OpenedFile& volume : volumes.files) options.files << &volume;
     // Nothing a stopped reader does is worth waiting for: what it wrote is thrown away.
     options.terminateGrace = 0;
     options.watch = [&cancelled, progress, own = std::move(options.watch)](qint64 pid) {
@@ -64,11 +66,15 @@ std::expected<ToolProcess::Result, ArchiveError> runReader(const QString& progra
     return std::move(*run);
 }
 
-std::expected<QString, ArchiveError> linkForSevenZip(const QString& folder, const QString& name) {
-    const QString link = folder + QLatin1Char('/') + name;
-    if (::symlink(QFile::encodeName(ToolProcess::passedFile(0)).constData(), QFile::encodeName(link).constData()) != 0)
-        return std::unexpected(ArchiveError::fileSystem(FileError::fromErrno(errno, link)));
-    return link;
+std::expected<QString, ArchiveError> linkForSevenZip(const QString& folder, const QString& name,
+                                                     const ArchiveVolumes::Siblings& volumes) {
+    const QStringList names = QStringList{name} + volumes.names;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString link = folder + QLatin1Char('/') + names[i];
+        if (::symlink(QFile::encodeName(ToolProcess::passedFile(int(i))).constData(), QFile::encodeName(link).constData()) != 0)
+            return std::unexpected(ArchiveError::fileSystem(FileError::fromErrno(errno, link)));
+    }
+    return folder + QLatin1Char('/') + name;
 }
 
 ArchiveError libraryFailure(const ArchiveError& error, const QString& archive) {

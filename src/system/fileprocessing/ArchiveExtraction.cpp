@@ -6,6 +6,7 @@
 #include "system/fileprocessing/ArchiveLibrary.h"
 #include "system/fileprocessing/ArchiveProcessor.h"
 #include "system/fileprocessing/ArchiveTree.h"
+#include "system/fileprocessing/ArchiveVolumes.h"
 #include "system/fileprocessing/ZipDirectory.h"
 #include "system/process/ToolProcess.h"
 #include "system/storage/StorageUsage.h"
@@ -62,10 +63,12 @@ Declared declaredBy(const QList<ArchiveEntry>& listing) {
     return Declared{sum, !sum, listing.size()};
 }
 
-// 7zz's listing step of the judged `file`, called `name`. Its summary line already adds up the
-// declared sizes, so its short listing stands in for the per-member one (which costs as much
-// again as the extraction's overhead on archives of many small files).
+// 7zz's listing step of the judged `file`, called `name`, with the other `volumes` of its set. Its
+// summary line already adds up the declared sizes, so its short listing stands in for the
+// per-member one (which costs as much again as the extraction's overhead on archives of many
+// small files).
 std::expected<Declared, ArchiveError> declareWith7zz(const OpenedFile& file, const QString& name,
+                                                     const ArchiveVolumes::Siblings& volumes,
                                                      const std::optional<QString>& password, const QString& tool,
                                                      std::int64_t sizeLimit, JobProgress& progress) {
     // A plain zip declares the same figures in its central directory, read in a fraction of the
@@ -77,12 +80,13 @@ std::expected<Declared, ArchiveError> declareWith7zz(const OpenedFile& file, con
     // made only once the listing has passed.
     auto work = WorkFolder::create(WorkFolder::Kind::extract);
     if (!work) return std::unexpected(ArchiveError::fileSystem(work.error()));
-    const auto input = ArchiveEngines::linkForSevenZip(work->path(), name);
+    const auto input = ArchiveEngines::linkForSevenZip(work->path(), name, volumes);
     if (!input) return std::unexpected(input.error());
     ToolProcess::Options options;
     if (password) options.input = password->toUtf8() + '\n';
     auto run = ArchiveEngines::runReader(tool, {QStringLiteral("l"), QStringLiteral("-sccUTF-8"), *input, QStringLiteral("-spd")},
-                                         file, sevenZipLimits(file.size(), sizeLimit), &progress, options);
+                                         file, sevenZipLimits(file.size() + volumes.bytes(), sizeLimit), &progress, options,
+                                         volumes);
     if (!run) return std::unexpected(run.error());
     const QString output = ToolProcess::text(run->standardOutput);
     if (run->status != 0)
@@ -271,13 +275,20 @@ std::expected<QString, ArchiveError> extract(const QString& archive, const std::
     auto choice = ArchiveEngines::choose(*file, &progress);
     if (!choice) return std::unexpected(choice.error());
     std::optional<QString> tool = choice->sevenZip;
+    // 7zz reads the other volumes of a split archive too: they are judged as the archive was.
+    ArchiveVolumes::Siblings volumes;
+    if (tool) {
+        auto opened = ArchiveVolumes::open(path);
+        if (!opened) return std::unexpected(opened.error());
+        volumes = std::move(*opened);
+    }
 
     // The listing. A password problem ends the run before anything is made, and so does a reader
     // that ran out of its limits (the extraction would too); any other failure only costs the
     // early checks and the progress fractions.
     std::expected<Declared, ArchiveError> declared;
     if (tool) {
-        declared = declareWith7zz(*file, FileNaming::fileNameOf(path), password, *tool, sizeLimit, progress);
+        declared = declareWith7zz(*file, FileNaming::fileNameOf(path), volumes, password, *tool, sizeLimit, progress);
         if (!declared && declared.error().kind() == ArchiveError::Kind::unsupported) {
             // A format 7zz cannot open (RAR without 7-Zip's RAR codec) may still be one libarchive reads.
             auto listing = ArchiveLibrary::list(*file, password, singleFileName, &progress);
@@ -319,7 +330,7 @@ std::expected<QString, ArchiveError> extract(const QString& archive, const std::
             return std::unexpected(ArchiveError::fileSystem(FileError::fromErrno(errno, folder)));
     std::optional<QString> input;
     if (tool) {
-        auto link = ArchiveEngines::linkForSevenZip(source, FileNaming::fileNameOf(path));
+        auto link = ArchiveEngines::linkForSevenZip(source, FileNaming::fileNameOf(path), volumes);
         if (!link) return std::unexpected(link.error());
         input = *link;
     }
@@ -357,7 +368,8 @@ std::expected<QString, ArchiveError> extract(const QString& archive, const std::
                                              {QStringLiteral("x"), *input, QStringLiteral("-o") + items, QStringLiteral("-y"),
                                               QStringLiteral("-sccUTF-8"), QStringLiteral("-bsp0"), QStringLiteral("-snld"),
                                               QStringLiteral("-spd")},
-                                             *file, sevenZipLimits(file->size(), sizeLimit), &progress, options);
+                                             *file, sevenZipLimits(file->size() + volumes.bytes(), sizeLimit), &progress,
+                                             options, volumes);
         if (!run) return std::unexpected(run.error());
         if (exceeded) return std::unexpected(ArchiveError::tooLarge(sizeLimit));
         if (run->status != 0) {

@@ -3,6 +3,7 @@
 #include "system/fileprocessing/ArchiveEngines.h"
 #include "system/fileprocessing/ArchiveLibrary.h"
 #include "system/fileprocessing/ArchiveProcessor.h"
+#include "system/fileprocessing/ArchiveVolumes.h"
 
 #include <QFileInfo>
 
@@ -27,9 +28,12 @@ std::expected<QList<ArchiveEntry>, ArchiveError> list(const QString& archive, co
         if (!entries) return std::unexpected(ArchiveEngines::libraryFailure(entries.error(), path));
         return entries;
     }
+    // 7zz reads the other volumes of a split archive too: they are judged as the archive was.
+    const auto volumes = ArchiveVolumes::open(path);
+    if (!volumes) return std::unexpected(volumes.error());
     auto work = WorkFolder::create(WorkFolder::Kind::extract);
     if (!work) return std::unexpected(ArchiveError::fileSystem(work.error()));
-    const auto input = ArchiveEngines::linkForSevenZip(work->path(), FileNaming::fileNameOf(path));
+    const auto input = ArchiveEngines::linkForSevenZip(work->path(), FileNaming::fileNameOf(path), *volumes);
     if (!input) return std::unexpected(input.error());
     ToolProcess::Options options;
     if (password) options.input = password->toUtf8() + '\n';
@@ -37,7 +41,8 @@ std::expected<QList<ArchiveEntry>, ArchiveError> list(const QString& archive, co
     auto result = ArchiveEngines::runReader(*choice->sevenZip,
                                             {QStringLiteral("l"), QStringLiteral("-slt"), QStringLiteral("-ba"),
                                              QStringLiteral("-sccUTF-8"), *input, QStringLiteral("-spd")},
-                                            *file, sevenZipLimits(file->size(), defaultSizeLimit), progress, options);
+                                            *file, sevenZipLimits(file->size() + volumes->bytes(), defaultSizeLimit),
+                                            progress, options, *volumes);
     if (!result) return std::unexpected(result.error());
     // A listing cut at the cap would pass for the whole archive.
     if (result->outputCut) return std::unexpected(ArchiveError::fileSystem(FileError::fromErrno(EFBIG, *choice->sevenZip)));

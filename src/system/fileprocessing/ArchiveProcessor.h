@@ -33,7 +33,8 @@ struct ArchiveEntry {
 //
 // The archive is opened once as the file the user named (OpenedFile: only a regular file; a pipe
 // or a device is refused before anything runs) and either reader gets that open file, never the
-// path. Every reader run is watched: it has its limits (sevenZipLimits), a wall-clock limit, and a
+// path. 7zz joins an archive split into volumes: the set's other volumes beside it are opened and
+// judged the same way and handed to it too (ArchiveVolumes; libarchive reads one file only). Every reader run is watched: it has its limits (sevenZipLimits), a wall-clock limit, and a
 // cancel kills it at once. A run the limits ended leaves nothing behind and says so
 // (ArchiveError::limitReached).
 //

@@ -6,6 +6,7 @@
 #include "system/fileprocessing/ArchiveEngines.h"
 #include "system/fileprocessing/ArchiveNames.h"
 #include "system/fileprocessing/ArchiveProcessor.h"
+#include "system/fileprocessing/ArchiveVolumes.h"
 #include "system/process/HelperLimits.h"
 
 #include "core/support/Clock.h"
@@ -159,6 +160,66 @@ TEST(ArchiveTools, ARarIsToldByItsHeadAndAPipeIsNoRar) {
     EXPECT_EQ(told, sevenZip);
     EXPECT_TRUE(test::finishesBeside(pipe, [&] { told = ArchiveEngines::libraryFailure(library, pipe); }));
     EXPECT_EQ(told, library);
+}
+
+// The other volumes of a set are found by name as 7zz looks for them beside the one it is given:
+// the ones that follow it, up to the first missing name.
+TEST(ArchiveTools, TheOtherVolumesOfASetAreTheNamesThatFollowUpToAGap) {
+    struct Case {
+        QString name;
+        QStringList present;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"fotos.7z.001", {"fotos.7z.002", "fotos.7z.003", "fotos.7z.005"}, {"fotos.7z.002", "fotos.7z.003"}},
+        {"fotos.7z.01", {"fotos.7z.02", "fotos.7z.002"}, {"fotos.7z.02"}},
+        {"disco.000", {"disco.001"}, {"disco.001"}},
+        {"fotos.7z.009", {"fotos.7z.010"}, {}},  // 7zz opens a set at its first part only
+        {"fotos.7z.002", {"fotos.7z.003"}, {}},
+        {"fotos.7z.aa", {"fotos.7z.ab", "fotos.7z.ac"}, {"fotos.7z.ab", "fotos.7z.ac"}},
+        {"xaa", {"xab"}, {"xab"}},
+        {"FOTOS.7Z.AA", {"FOTOS.7Z.AB"}, {"FOTOS.7Z.AB"}},
+        {"fotos.zip", {"fotos.z01", "fotos.z02", "fotos.z04"}, {"fotos.z01", "fotos.z02"}},
+        {"fotos.z02", {"fotos.zip", "fotos.z01", "fotos.z02", "fotos.z03"}, {"fotos.zip", "fotos.z01", "fotos.z03"}},
+        {"FOTOS.Z01", {"FOTOS.ZIP", "FOTOS.Z02", "FOTOS.z03"}, {"FOTOS.ZIP", "FOTOS.Z02"}},
+        {"fotos.zip", {"fotos.ZIP", "fotos.Z01"}, {}},
+        {"fotos.part1.rar", {"fotos.part2.rar", "fotos.part3.rar", "fotos.r00"}, {"fotos.part2.rar", "fotos.part3.rar"}},
+        {"fotos.part09.rar", {"fotos.part10.rar"}, {"fotos.part10.rar"}},
+        {"fotos.part2.rar", {"fotos.part1.rar", "fotos.part3.rar"}, {"fotos.part3.rar"}},
+        {"antigo.rar", {"antigo.r00", "antigo.r01", "antigo.part1.rar"}, {"antigo.r00", "antigo.r01"}},
+        // Names that are no volume of a set.
+        {"fotos.7z", {"fotos.7z.001", "fotos.z01", "fotos.r00"}, {}},
+        {"notas.txt", {"notas.txt.001"}, {}},
+        {"fotos.z1", {"fotos.zip", "fotos.z01"}, {}},
+        {"fotos.r00", {"fotos.r01"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const auto present = [&](const QString& name) { return c.present.contains(name) || name == c.name; };
+        EXPECT_EQ(ArchiveVolumes::otherNames(c.name, present, ArchiveVolumes::kMost), c.expected);
+    }
+
+    // Counters carry as 7zz's do, and no more than `most` names are given.
+    const auto all = [](const QString&) { return true; };
+    const struct {
+        QString name;
+        qsizetype most;
+        qsizetype given;
+        QStringList last;  // the final names given
+    } counted[] = {
+        {"x.7z.001", 999, 999, {"x.7z.999", "x.7z.1000"}},
+        {"x.aa", 26, 26, {"x.az", "x.ba"}},
+        {"x.aa", 1000, 26 * 26 - 1, {"x.zy", "x.zz"}},  // no letters follow "zz"
+        {"x.zip", 100, 100, {"x.z99", "x.z100"}},
+        {"x.part1.rar", 10, 10, {"x.part10.rar", "x.part11.rar"}},
+        {"x.rar", 101, 101, {"x.r99", "x.s00"}},
+    };
+    for (const auto& c : counted) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QStringList names = ArchiveVolumes::otherNames(c.name, all, c.most);
+        EXPECT_EQ(names.size(), c.given);
+        EXPECT_EQ(names.mid(names.size() - c.last.size()), c.last);
+    }
 }
 
 TEST(ArchiveTools, ParseTechnicalListing) {
