@@ -1,4 +1,4 @@
-// "velto-image [--memory=<bytes>] [--cpu=<seconds>] [job options] -- SOURCE": one image job of the
+// "velto-image [--memory=<bytes>] [--cpu=<seconds>] [--read=FILE] [job options] -- SOURCE": one image job of the
 // image engine run in a process of its own (ImageHelperProtocol says the rest). The engine starts
 // it for pictures whose conversion may hold more than the program should: the kernel ends it past
 // its address-space or CPU limit, and the program only hears that the picture was too large.
@@ -112,8 +112,9 @@ int main(int argc, char** argv) {
     const auto request = protocol::parse(app.arguments().mid(at));
     if (!request) return protocol::exitUsage;
 
-    auto result = velto::ImageProcessor::processHere(request->source, request->options,
-                                                     [](const QString& path) { put(protocol::createdRecord(path)); });
+    auto result = velto::ImageProcessor::processHere(
+        request->source, request->options, [](const QString& path) { put(protocol::createdRecord(path)); },
+        request->readFrom);
     if (result) {
         put(protocol::doneRecord(*result));
         putPeak();

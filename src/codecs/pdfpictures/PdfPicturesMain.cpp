@@ -3,8 +3,10 @@
 //   N drawn|blank WIDTH HEIGHT POINTWIDTH POINTHEIGHT   (blank: the picture is plain white)
 //   N none                                            (the page cannot be drawn at that size)
 // It runs as a process of its own because QtPdf can draw a damaged page for ever; the caller
-// starts it under the helpers' memory and processor-time limits and ends it when its time is up. Exit status 0 when every page was tried, 1 when the file does not
-// open, 2 on wrong arguments.
+// starts it under the helpers' memory and processor-time limits and ends it when its time is up.
+// The caller hands the judged file over open: SOURCE is this process's own descriptor
+// (/proc/self/fd/3). Exit status 0 when every page was tried, 1 when the file does not open, 2 on
+// wrong arguments.
 
 #include "codecs/documents/QtPdfView.h"
 #include "system/fileprocessing/JpegBytes.h"

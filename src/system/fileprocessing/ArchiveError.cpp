@@ -45,6 +45,10 @@ QString ArchiveError::description() const {
     case Kind::fileSystem: return m_detail;
     case Kind::cancelled: return QStringLiteral("Cancelado.");
     case Kind::exhausted: return QStringLiteral("O arquivo parece danificado ou é grande demais para abrir.");
+    case Kind::limitReached:
+        return reachedLimit() == Limit::memory
+                   ? QStringLiteral("A leitura do arquivo atingiu o limite de memória e foi interrompida; nada foi mantido.")
+                   : QStringLiteral("A leitura do arquivo atingiu o limite de tempo e foi interrompida; nada foi mantido.");
     case Kind::incomplete:
         return QStringLiteral("Alguns itens não foram extraídos (o restante está em “%1”):\n%2")
             .arg(FileNaming::fileNameOf(m_result), problemList(m_detail));

@@ -6,6 +6,7 @@
 #include "system/fileprocessing/ArchiveLibrary.h"
 #include "system/fileprocessing/ArchiveProcessor.h"
 #include "system/fileprocessing/ArchiveTree.h"
+#include "system/fileprocessing/ArchiveVolumes.h"
 #include "system/fileprocessing/ZipDirectory.h"
 #include "system/process/ToolProcess.h"
 #include "system/storage/StorageUsage.h"
@@ -62,26 +63,40 @@ Declared declaredBy(const QList<ArchiveEntry>& listing) {
     return Declared{sum, !sum, listing.size()};
 }
 
-// 7zz's listing step. Its summary line already adds up the declared sizes, so its short listing
-// stands in for the per-member one (which costs as much again as the extraction's overhead on
-// archives of many small files).
-std::expected<Declared, ArchiveError> declareWith7zz(const QString& path, const std::optional<QString>& password,
-                                                     const QString& tool) {
+// 7zz's listing step of the judged `file`, called `name`, with the other `volumes` of its set. Its
+// summary line already adds up the declared sizes, so its short listing stands in for the
+// per-member one (which costs as much again as the extraction's overhead on archives of many
+// small files).
+std::expected<Declared, ArchiveError> declareWith7zz(const OpenedFile& file, const QString& name,
+                                                     const ArchiveVolumes::Siblings& volumes,
+                                                     const std::optional<QString>& password, const QString& tool,
+                                                     std::int64_t sizeLimit, JobProgress& progress) {
     // A plain zip declares the same figures in its central directory, read in a fraction of the
     // time. With a password the listing stays 7zz's, which takes it on standard input as the
     // extraction does.
     if (!password)
-        if (const auto zip = ZipDirectory::read(path)) return Declared{zip->size, !zip->size, qsizetype(zip->members)};
-    auto run = ArchiveProcessor::run(tool, {QStringLiteral("l"), QStringLiteral("-sccUTF-8"), path, QStringLiteral("-spd")},
-                                     password, sevenZipLimits(path));
-    if (!run) return std::unexpected(ArchiveError::fileSystem(run.error()));
+        if (const auto zip = ZipDirectory::read(file.path())) return Declared{zip->size, !zip->size, qsizetype(zip->members)};
+    // The link 7zz reads through lives in a work folder of the listing's own: the extraction's is
+    // made only once the listing has passed.
+    auto work = WorkFolder::create(WorkFolder::Kind::extract);
+    if (!work) return std::unexpected(ArchiveError::fileSystem(work.error()));
+    const auto input = ArchiveEngines::linkForSevenZip(work->path(), name, volumes);
+    if (!input) return std::unexpected(input.error());
+    ToolProcess::Options options;
+    if (password) options.input = password->toUtf8() + '\n';
+    auto run = ArchiveEngines::runReader(tool, {QStringLiteral("l"), QStringLiteral("-sccUTF-8"), *input, QStringLiteral("-spd")},
+                                         file, sevenZipLimits(file.size() + volumes.bytes(), sizeLimit), &progress, options,
+                                         volumes);
+    if (!run) return std::unexpected(run.error());
+    const QString output = ToolProcess::text(run->standardOutput);
     if (run->status != 0)
-        return std::unexpected(classify7z(run->standardOutput + run->standardError, run->status, password.has_value()));
+        return std::unexpected(
+            classify7z(output + ToolProcess::text(run->standardError), run->status, password.has_value(), work->path()));
     // "<date time>   <size>   <packed>  <n> files, <m> folders", the packed size sometimes blank,
     // either count left out when 0.
     static const QRegularExpression summary(
         QStringLiteral(R"(\s(\d+)\s+(?:\d+\s+)?(?:(\d+) files)?(?:, )?(?:(\d+) folders)?\s*$)"));
-    const QStringList lines = run->standardOutput.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
         const auto match = summary.match(*line);
         if (!match.hasMatch() || (!match.hasCaptured(2) && !match.hasCaptured(3))) continue;
@@ -253,25 +268,35 @@ std::expected<QString, ArchiveError> extract(const QString& archive, const std::
     const bool passwordGiven = password.has_value();
     // What a compressed single file (a .gz that holds no tarball) is written as.
     const QString singleFileName = baseName(path);
+    // A pipe or a device named like an archive is refused here: no reader ever waits on it.
+    const auto file = OpenedFile::open(path);
+    if (!file) return std::unexpected(ArchiveError::fileSystem(file.error()));
 
-    auto choice = ArchiveEngines::choose(path);
+    auto choice = ArchiveEngines::choose(*file, &progress);
     if (!choice) return std::unexpected(choice.error());
     std::optional<QString> tool = choice->sevenZip;
+    // 7zz reads the other volumes of a split archive too: they are judged as the archive was.
+    ArchiveVolumes::Siblings volumes;
+    if (tool) {
+        auto opened = ArchiveVolumes::open(path);
+        if (!opened) return std::unexpected(opened.error());
+        volumes = std::move(*opened);
+    }
 
-    // The listing. A password problem ends the run before anything is made, and so does a helper
+    // The listing. A password problem ends the run before anything is made, and so does a reader
     // that ran out of its limits (the extraction would too); any other failure only costs the
     // early checks and the progress fractions.
     std::expected<Declared, ArchiveError> declared;
     if (tool) {
-        declared = declareWith7zz(path, password, *tool);
+        declared = declareWith7zz(*file, FileNaming::fileNameOf(path), volumes, password, *tool, sizeLimit, progress);
         if (!declared && declared.error().kind() == ArchiveError::Kind::unsupported) {
             // A format 7zz cannot open (RAR without 7-Zip's RAR codec) may still be one libarchive reads.
-            auto listing = ArchiveLibrary::list(path, password, singleFileName, &progress);
+            auto listing = ArchiveLibrary::list(*file, password, singleFileName, &progress);
             if (!listing) return std::unexpected(ArchiveEngines::neitherOpens(declared.error(), listing.error(), path));
             tool.reset();
             declared = declaredBy(*listing);
         }
-    } else if (auto listing = ArchiveLibrary::list(path, password, singleFileName, &progress)) {
+    } else if (auto listing = ArchiveLibrary::list(*file, password, singleFileName, &progress)) {
         declared = declaredBy(*listing);
     } else {
         // What libarchive cannot list at all it cannot extract either.
@@ -286,21 +311,29 @@ std::expected<QString, ArchiveError> extract(const QString& archive, const std::
             return std::unexpected(ArchiveError::tooLarge(sizeLimit));
         total = declared->total.value_or(0);
         members = declared->members;
-    } else if (const ArchiveError::Kind kind = declared.error().kind();
-               isPasswordError(declared.error()) || kind == ArchiveError::Kind::exhausted ||
-               kind == ArchiveError::Kind::cancelled) {
+    } else if (isPasswordError(declared.error()) || declared.error().endedTheReader() ||
+               declared.error().kind() == ArchiveError::Kind::cancelled) {
         return std::unexpected(declared.error());
     }
 
     auto work = WorkFolder::create(WorkFolder::Kind::extract);
     if (!work) return std::unexpected(ArchiveError::fileSystem(work.error()));
     // The archive's items land in a folder of their own, which is moved out whole when there
-    // are several. No link in its path: libarchive refuses to write through one.
+    // are several; 7zz reads the archive through a link beside it. No link in its path:
+    // libarchive refuses to write through one.
     const auto workPath = realPath(work->path());
     if (!workPath) return std::unexpected(ArchiveError::fileSystem(FileError::fromErrno(errno, work->path())));
     const QString items = *workPath + QStringLiteral("/contents");
-    if (::mkdir(QFile::encodeName(items).constData(), 0777) != 0)
-        return std::unexpected(ArchiveError::fileSystem(FileError::fromErrno(errno, items)));
+    const QString source = *workPath + QStringLiteral("/archive");
+    for (const QString& folder : {items, source})
+        if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0)
+            return std::unexpected(ArchiveError::fileSystem(FileError::fromErrno(errno, folder)));
+    std::optional<QString> input;
+    if (tool) {
+        auto link = ArchiveEngines::linkForSevenZip(source, FileNaming::fileNameOf(path), volumes);
+        if (!link) return std::unexpected(link.error());
+        input = *link;
+    }
 
     // What the run left to report: members refused or damaged, errors about the archive as a whole
     // (reading stopped there) and, from libarchive, every member written whole.
@@ -309,15 +342,10 @@ std::expected<QString, ArchiveError> extract(const QString& archive, const std::
     std::optional<ArchiveError> runFailure;
     std::optional<QList<QByteArray>> written;
     if (tool) {
-        bool cancelled = false, exceeded = false;
+        bool exceeded = false;
         ToolProcess::Options options;
-        options.limits = sevenZipLimits(path);
         if (password) options.input = password->toUtf8() + '\n';
         options.watch = [&](qint64 pid) {
-            if (progress.isCancelled()) {
-                cancelled = true;
-                return false;
-            }
             // What the tool has written, as the kernel counts it: one read instead of a walk over
             // every file so far, which on archives of many small files slowed the tool down.
             // The walk after the tool measures the space taken.
@@ -336,23 +364,25 @@ std::expected<QString, ArchiveError> extract(const QString& archive, const std::
         // links that climb out of it); -snld lets links that stay inside (bin/x -> ../lib/x)
         // through, and the engine's own check below still removes any that leave the result.
         // -spd: the name is never a wildcard.
-        auto run = ToolProcess::run(*tool,
-                                    {QStringLiteral("x"), path, QStringLiteral("-o") + items, QStringLiteral("-y"),
-                                     QStringLiteral("-sccUTF-8"), QStringLiteral("-bsp0"), QStringLiteral("-snld"),
-                                     QStringLiteral("-spd")},
-                                    options);
-        if (!run) return std::unexpected(ArchiveError::fileSystem(run.error()));
-        if (cancelled) return std::unexpected(ArchiveError::cancelled());
+        auto run = ArchiveEngines::runReader(*tool,
+                                             {QStringLiteral("x"), *input, QStringLiteral("-o") + items, QStringLiteral("-y"),
+                                              QStringLiteral("-sccUTF-8"), QStringLiteral("-bsp0"), QStringLiteral("-snld"),
+                                              QStringLiteral("-spd")},
+                                             *file, sevenZipLimits(file->size() + volumes.bytes(), sizeLimit), &progress,
+                                             options, volumes);
+        if (!run) return std::unexpected(run.error());
         if (exceeded) return std::unexpected(ArchiveError::tooLarge(sizeLimit));
         if (run->status != 0) {
             const QString output = ToolProcess::text(run->standardOutput) + ToolProcess::text(run->standardError);
+            runFailure = classify7z(output, run->status, passwordGiven, items);
+            // What a reader its limits ended wrote is cut short wherever it stopped: none of it is kept.
+            if (runFailure->endedTheReader()) return std::unexpected(*runFailure);
             const SevenZipReport report = readReport(output, items);
             problems = report.problems;
             archiveErrors = report.archiveErrors;
-            runFailure = classify7z(output, run->status, passwordGiven, items);
         }
     } else {
-        auto run = ArchiveLibrary::extract(path, items, password, sizeLimit, total, singleFileName, progress);
+        auto run = ArchiveLibrary::extract(*file, items, password, sizeLimit, total, singleFileName, progress);
         if (!run) return std::unexpected(run.error());
         problems = run->problems;
         written = run->written;

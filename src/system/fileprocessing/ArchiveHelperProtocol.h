@@ -7,7 +7,9 @@
 //   velto-archive list <archive> <single-file name>
 //   velto-archive extract <archive> <folder> <size limit> <single-file name>
 //
-// The engine starts it under the helpers' limits (HelperLimits), set before it runs.
+// The engine starts it under the helpers' limits (HelperLimits), set before it runs, and hands it
+// the archive open: <archive> is the helper's own descriptor (/proc/self/fd/3), never the user's
+// path.
 // `list` and `extract` read the passphrase from standard input (one line). The single-file name is
 // what a compressed file that holds no tarball is written as. `extract` writes below <folder> (it
 // works from inside it), every name converted to UTF-8 (ArchiveNames).

@@ -1,6 +1,6 @@
 #include "system/fileprocessing/ArchiveLibrary.h"
 
-#include "core/persistence/DataFileReader.h"
+#include "system/fileprocessing/ArchiveEngines.h"
 #include "system/fileprocessing/ArchiveHelperProtocol.h"
 #include "system/fileprocessing/CodecModule.h"
 #include "system/process/HelperLimits.h"
@@ -10,9 +10,7 @@
 #include <QFile>
 
 #include <cerrno>
-#include <chrono>
 #include <functional>
-#include <sys/stat.h>
 
 namespace velto::ArchiveLibrary {
 
@@ -20,18 +18,10 @@ namespace protocol = ArchiveHelperProtocol;
 
 namespace {
 
-std::optional<std::int64_t> fileSize(const QString& path) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
-    return std::int64_t(st.st_size);
-}
-
-// Whether the file begins as one of the compression filters libarchive reads does. Read without
-// blocking: a FIFO given as the archive is no compressed file.
-bool hasCompressionSignature(const QString& path) {
-    const auto head = DataFileReader::readHead(path, 6);
-    if (!head || head->isEmpty()) return false;
-    const QByteArrayView bytes(*head);
+// Whether the file begins as one of the compression filters libarchive reads does.
+bool hasCompressionSignature(const OpenedFile& file) {
+    const QByteArray head = file.head(6);
+    const QByteArrayView bytes(head);
     static const QByteArray signatures[] = {
         QByteArray("\x1f\x8b", 2),          // gzip
         QByteArray("\x1f\x9d", 2),          // compress
@@ -102,50 +92,38 @@ struct HelperRun {
     QByteArray errorOutput;
 };
 
-// Runs the helper on `archive` under the limits for its size. A cancel (when `progress` is given)
-// ends in `cancelled`, the wall clock and any end outside the protocol in `exhausted`.
-std::expected<HelperRun, ArchiveError> runHelper(const QString& archive, const QStringList& arguments,
-                                                 const std::optional<QByteArray>& input, JobProgress* progress,
-                                                 RecordReader* records) {
+// Runs the helper on `archive` (its descriptor 3) under the readers' limits for its size and
+// `outputBytes`. A cancel (when `progress` is given) ends in `cancelled`, the limits in
+// `limitReached`, any other end outside the protocol in `exhausted`.
+std::expected<HelperRun, ArchiveError> runHelper(const OpenedFile& archive, const QStringList& arguments,
+                                                 std::int64_t outputBytes, const std::optional<QByteArray>& input,
+                                                 JobProgress* progress, RecordReader* records) {
     const auto helper = CodecModule::helper(QStringLiteral("archive"));
     if (!helper) return std::unexpected(ArchiveError::fileSystem(FileError{helper.error().description(), ENOENT, {}}));
-    const ToolProcess::Limits limits = HelperLimits::forInput(fileSize(archive).value_or(0));
-
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                             std::chrono::duration<double>(HelperLimits::wallSeconds(limits)));
-    bool cancelled = false, overtime = false;
     ToolProcess::Options options;
-    options.limits = limits;
     options.input = input;
-    // A cancel or a wall-clock stop kills at once: nothing the helper does is worth a grace.
-    options.terminateGrace = 0;
     if (records) options.onOutput = [records](QByteArrayView piece) { records->take(piece); };
-    options.watch = [&](qint64) {
-        if (progress && progress->isCancelled()) cancelled = true;
-        else if (Clock::now() > deadline) overtime = true;
-        return !cancelled && !overtime;
-    };
-    auto run = ToolProcess::run(*helper, arguments, options);
-    if (!run) return std::unexpected(ArchiveError::fileSystem(run.error()));
-    if (cancelled) return std::unexpected(ArchiveError::cancelled());
-    if (overtime) return std::unexpected(ArchiveError::exhausted());
+    auto run = ArchiveEngines::runReader(*helper, arguments, archive, HelperLimits::forArchive(archive.size(), outputBytes),
+                                         progress, options);
+    if (!run) return std::unexpected(run.error());
     switch (run->status) {
     case protocol::exitDone:
     case protocol::exitFailed:
     case protocol::exitTooLarge: break;
     case protocol::exitUsage:
         return std::unexpected(ArchiveError::failed(ToolProcess::text(run->standardError).trimmed()));
-    default: return std::unexpected(ArchiveError::exhausted());  // out of memory, killed by a limit, crashed
+    case protocol::exitExhausted: return std::unexpected(ArchiveError::limitReached(ArchiveError::Limit::memory));
+    default: return std::unexpected(ArchiveError::exhausted());  // crashed
     }
     return HelperRun{run->status, std::move(run->standardOutput), std::move(run->standardError)};
 }
 
 }  // namespace
 
-std::expected<Content, ArchiveError> probe(const QString& archive) {
+std::expected<Content, ArchiveError> probe(const OpenedFile& archive, JobProgress* progress) {
     if (!hasCompressionSignature(archive)) return Content::other;
-    auto run = runHelper(archive, {QStringLiteral("probe"), archive}, std::nullopt, nullptr, nullptr);
+    // Only the first header is read.
+    auto run = runHelper(archive, {QStringLiteral("probe"), ToolProcess::passedFile(0)}, 0, std::nullopt, progress, nullptr);
     if (!run) return std::unexpected(run.error());
     const QByteArray answer = run->output.trimmed();
     if (answer == protocol::tarball) return Content::tarball;
@@ -153,7 +131,7 @@ std::expected<Content, ArchiveError> probe(const QString& archive) {
     return Content::other;
 }
 
-std::expected<QList<ArchiveEntry>, ArchiveError> list(const QString& archive, const std::optional<QString>& password,
+std::expected<QList<ArchiveEntry>, ArchiveError> list(const OpenedFile& archive, const std::optional<QString>& password,
                                                       const QString& singleFileName, JobProgress* progress) {
     QList<ArchiveEntry> entries;
     QString stopReason;
@@ -170,14 +148,15 @@ std::expected<QList<ArchiveEntry>, ArchiveError> list(const QString& archive, co
             entries.push_back(std::move(entry));
         }
     });
-    auto run = runHelper(archive, {QStringLiteral("list"), archive, singleFileName}, passphraseInput(password), progress,
-                         &records);
+    // Listing a compressed tarball unpacks all of it.
+    auto run = runHelper(archive, {QStringLiteral("list"), ToolProcess::passedFile(0), singleFileName},
+                         ArchiveProcessor::defaultSizeLimit, passphraseInput(password), progress, &records);
     if (!run) return std::unexpected(run.error());
     if (run->status != protocol::exitDone) return std::unexpected(ArchiveProcessor::classify(stopReason, password.has_value()));
     return entries;
 }
 
-std::expected<Extraction, ArchiveError> extract(const QString& archive, const QString& folder,
+std::expected<Extraction, ArchiveError> extract(const OpenedFile& archive, const QString& folder,
                                                 const std::optional<QString>& password, std::int64_t sizeLimit,
                                                 std::int64_t listedTotal, const QString& singleFileName,
                                                 JobProgress& progress) {
@@ -198,8 +177,9 @@ std::expected<Extraction, ArchiveError> extract(const QString& archive, const QS
         }
     });
     auto run = runHelper(archive,
-                         {QStringLiteral("extract"), archive, folder, QString::number(sizeLimit), singleFileName},
-                         passphraseInput(password), &progress, &records);
+                         {QStringLiteral("extract"), ToolProcess::passedFile(0), folder, QString::number(sizeLimit),
+                          singleFileName},
+                         sizeLimit, passphraseInput(password), &progress, &records);
     if (!run) return std::unexpected(run.error());
     if (run->status == protocol::exitTooLarge) return std::unexpected(ArchiveError::tooLarge(sizeLimit));
     if (run->status == protocol::exitFailed && result.stopReason.isEmpty())

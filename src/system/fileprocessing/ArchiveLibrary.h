@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/files/JobProgress.h"
+#include "core/persistence/OpenedFile.h"
 #include "system/fileprocessing/ArchiveProcessor.h"
 
 #include <QByteArray>
@@ -13,10 +14,12 @@
 
 // libarchive for the archive engine: where 7zz is absent, cannot open a format (RAR without
 // 7-Zip's RAR codec) or falls short (compressed tarballs). libarchive never runs in this process:
-// the helper `velto-archive` (src/codecs/archive, built beside the executable) reads the archive
-// under the helpers' address-space and CPU-time limits (HelperLimits) and a wall-clock watch,
-// growing with the archive's size, and a cancel kills it. A helper that ends outside its protocol (killed, out of
-// memory) gives ArchiveError::exhausted.
+// the helper `velto-archive` (src/codecs/archive, built beside the executable) reads the judged
+// archive, handed to it as an open descriptor (ArchiveEngines::runReader), under the readers'
+// address-space and CPU-time limits (HelperLimits::forArchive) and a wall-clock watch, growing with
+// the archive's size and what it may write, and a cancel kills it. A helper that ran out of its
+// time or memory gives ArchiveError::limitReached, one that ended otherwise outside its protocol
+// (a crash) ArchiveError::exhausted.
 namespace velto::ArchiveLibrary {
 
 enum class Content {
@@ -27,13 +30,13 @@ enum class Content {
 
 // What the file holds, as far as choosing an engine goes. Only a file that begins with a
 // compression filter's signature costs a helper run; the rest is `other` at once.
-std::expected<Content, ArchiveError> probe(const QString& archive);
+std::expected<Content, ArchiveError> probe(const OpenedFile& archive, JobProgress* progress = nullptr);
 
 // The members as their headers declare them, names in UTF-8. A compressed single file lists as one
 // member named `singleFileName`. The password (else the dummy one) reaches the helper on its
 // standard input only; failures are classified with ArchiveProcessor::classify. A cancel of
 // `progress`, when given, kills the helper.
-std::expected<QList<ArchiveEntry>, ArchiveError> list(const QString& archive, const std::optional<QString>& password,
+std::expected<QList<ArchiveEntry>, ArchiveError> list(const OpenedFile& archive, const std::optional<QString>& password,
                                                       const QString& singleFileName, JobProgress* progress = nullptr);
 
 // One member that was not extracted, and libarchive's reason.
@@ -58,8 +61,8 @@ struct Extraction {
 // `problems` and the rest goes on, as bsdtar does. Device nodes, FIFOs and sockets are skipped. A
 // compressed single file is written whole as `singleFileName`. Reports progress against
 // `listedTotal`. Errors: tooLarge past `sizeLimit`, cancelled (the helper is killed within 0.25 s),
-// exhausted, or the launch error.
-std::expected<Extraction, ArchiveError> extract(const QString& archive, const QString& folder,
+// limitReached, exhausted, or the launch error.
+std::expected<Extraction, ArchiveError> extract(const OpenedFile& archive, const QString& folder,
                                                 const std::optional<QString>& password, std::int64_t sizeLimit,
                                                 std::int64_t listedTotal, const QString& singleFileName,
                                                 JobProgress& progress);

@@ -66,10 +66,8 @@ void setSevenZipCandidates(const QStringList& candidates) {
 
 QString zipTool() { return QStringLiteral("/usr/bin/zip"); }
 
-ToolProcess::Limits sevenZipLimits(const QString& archive) {
-    struct stat st {};
-    const bool known = ::stat(QFile::encodeName(archive).constData(), &st) == 0;
-    return HelperLimits::forInput(known ? std::int64_t(st.st_size) : 0);
+ToolProcess::Limits sevenZipLimits(std::int64_t archiveBytes, std::int64_t outputBytes) {
+    return HelperLimits::forArchive(archiveBytes, outputBytes);
 }
 
 std::expected<ProcessResult, FileError> run(const QString& executable, const QStringList& arguments,
@@ -94,8 +92,9 @@ ArchiveError classify7z(const QString& output, int status, bool passwordGiven, c
     const QString lower = text.toLower();
     // Past its limits (sevenZipLimits): out of memory, or ended by the processor-time signal or
     // the kill a second later. The helpers' runs end in the same error.
-    if (status == 128 + SIGXCPU || status == 128 + SIGKILL || lower.contains(QLatin1String("can't allocate required memory")))
-        return ArchiveError::exhausted();
+    if (status == 128 + SIGXCPU || status == 128 + SIGKILL) return ArchiveError::limitReached(ArchiveError::Limit::time);
+    if (lower.contains(QLatin1String("can't allocate required memory")))
+        return ArchiveError::limitReached(ArchiveError::Limit::memory);
     if (lower.contains(QLatin1String("wrong password")))
         return passwordGiven ? ArchiveError::wrongPassword() : ArchiveError::passwordRequired();
     if (!passwordGiven && (status == 255 || lower.contains(QLatin1String("break signaled")) ||

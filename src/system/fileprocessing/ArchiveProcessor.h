@@ -27,9 +27,16 @@ struct ArchiveEntry {
 // Lists, extracts and creates archives. Listing and extraction run 7-Zip's `7zz` when one is
 // found; without it, for a format 7zz cannot open (RAR without 7-Zip's RAR codec) and for
 // compressed tarballs (which libarchive unpacks in one pass where 7zz would stop at the .tar),
-// libarchive reads the archive in the helper process `velto-archive`, under memory, CPU and time
-// limits (ArchiveLibrary; the same library and error texts as bsdtar, and a password never reaches
-// a command line). Zip files are made by Info-ZIP's `zip`.
+// libarchive reads the archive in the helper process `velto-archive` (ArchiveLibrary; the same
+// library and error texts as bsdtar, and a password never reaches a command line). Zip files are
+// made by Info-ZIP's `zip`.
+//
+// The archive is opened once as the file the user named (OpenedFile: only a regular file; a pipe
+// or a device is refused before anything runs) and either reader gets that open file, never the
+// path. 7zz joins an archive split into volumes: the set's other volumes beside it are opened and
+// judged the same way and handed to it too (ArchiveVolumes; libarchive reads one file only). Every reader run is watched: it has its limits (sevenZipLimits), a wall-clock limit, and a
+// cancel kills it at once. A run the limits ended leaves nothing behind and says so
+// (ArchiveError::limitReached).
 //
 // Nothing here replaces a file: extraction writes into a private work folder under a size watch,
 // walks what was written by descriptor (names that are not UTF-8 renamed, never dropped; FIFOs and
@@ -61,9 +68,10 @@ QStringList sevenZipCandidates();
 void setSevenZipCandidates(const QStringList& candidates);
 // Info-ZIP's zip.
 QString zipTool();
-// What 7zz runs under: the helpers' limits for the archive's size (HelperLimits), since it reads
-// the same files they do. Like every tool it also dies with the program.
-ToolProcess::Limits sevenZipLimits(const QString& archive);
+// What 7zz runs under: the helpers' limits for an archive of `archiveBytes` that may write up to
+// `outputBytes` (HelperLimits::forArchive), since it reads the same files they do. Like every tool
+// it also dies with the program.
+ToolProcess::Limits sevenZipLimits(std::int64_t archiveBytes, std::int64_t outputBytes);
 
 // What one finished tool run left: the exit status and both outputs as UTF-8 (empty when not UTF-8).
 struct ProcessResult {
@@ -82,16 +90,18 @@ std::expected<ProcessResult, FileError> run(const QString& executable, const QSt
 
 // Turns a failed 7zz run (standard output followed by standard error) into an error: the first real
 // reason, with paths in `workFolder` (when given) told relative to the archive; a run its limits
-// ended is `exhausted`, as a helper's is.
+// ended is `limitReached`, as a helper's is.
 ArchiveError classify7z(const QString& output, int status, bool passwordGiven, const QString& workFolder = {});
 // Turns libarchive's (bsdtar's) error text into an error.
 ArchiveError classify(const QString& text, bool passwordGiven);
 
 // --- Listing -----------------------------------------------------------------------------------
 
-// The archive's members in the archive's own order.
+// The archive's members in the archive's own order. A cancel of `progress`, when given, ends the
+// reader at once with `cancelled`.
 std::expected<QList<ArchiveEntry>, ArchiveError> list(const QString& archive,
-                                                      const std::optional<QString>& password = std::nullopt);
+                                                      const std::optional<QString>& password = std::nullopt,
+                                                      JobProgress* progress = nullptr);
 
 // Reads 7zz's technical listing (`l -slt`): blocks of "key = value" lines ended by a blank line.
 QList<ArchiveEntry> parseTechnicalListing(const QString& text);
@@ -102,7 +112,8 @@ QList<ArchiveEntry> parseTechnicalListing(const QString& text);
 // there: the single top-level item, or a new folder named baseName(archive) holding them all. A
 // compressed file that holds no tarball comes out whole, as baseName(archive). Refuses before any
 // work when the listed sizes add up to more than `sizeLimit`, and stops the work when more than
-// that is written. Cancellation is looked at every 0.25 s. When members were refused or damaged,
+// that is written. Cancellation is looked at every 0.25 s. A reader its limits ended leaves
+// nothing (limitReached). When members were refused or damaged,
 // the rest is placed all the same and the error is `incomplete` (its result() says where); when
 // nothing at all came out of an archive that declares members, it is an error too.
 std::expected<QString, ArchiveError> extract(const QString& archive, const std::optional<QString>& destination,
@@ -124,9 +135,10 @@ QString baseName(const QString& archive);
 // Packs `items` (at least one) into a new zip named `name` + ".zip" (default: the single item's
 // base name, else "Arquivos") in `destination` (none: the first item's folder) and returns its
 // path. Items from several folders are copied side by side first, so that equal names are
-// numbered. Folders keep their trees, links stay links, "*.DS_Store" and "__MACOSX" folders (at
-// any depth) are left out. An item zip could not store (a path past PATH_MAX) fails the whole
-// zip. Progress is the growing zip over the input size, at most 0.95 until the end.
+// numbered. Folders keep their trees, links stay links, "*.DS_Store" files (at any depth) and a
+// "__MACOSX" folder at the top of the zip are left out (one deeper down is the user's). An item zip
+// could not store (a path past PATH_MAX) fails the whole zip; zip's own failure is told in
+// Portuguese, its words going to the log. Progress is the growing zip over the input size, at most 0.95 until the end.
 std::expected<QString, ArchiveError> zip(const QStringList& items, const std::optional<QString>& name,
                                          const std::optional<QString>& destination, JobProgress& progress);
 

@@ -1,6 +1,7 @@
 #include "core/files/FileNaming.h"
 #include "core/files/OutputFile.h"
 #include "core/files/WorkFolder.h"
+#include "core/logging/Log.h"
 #include "system/fileprocessing/ArchiveProcessor.h"
 #include "system/fileprocessing/ArchiveTree.h"
 #include "system/process/ToolProcess.h"
@@ -41,10 +42,26 @@ std::int64_t inputTotal(const QStringList& items) {
 
 ArchiveError fileError(int code, const QString& path) { return ArchiveError::fileSystem(FileError::fromErrno(code, path)); }
 
-// What zip leaves out by the patterns it is given: "*.DS_Store", "__MACOSX/*" and "*/__MACOSX/*"
-// (zip's "*" crosses "/"; folders are named with a trailing "/").
-bool isLitter(const QByteArray& stored) {
-    return stored.endsWith(".DS_Store") || stored.startsWith("__MACOSX/") || stored.contains("/__MACOSX/");
+// What zip leaves out by the patterns it is given: "*.DS_Store" at any depth (zip's "*" crosses
+// "/") and "__MACOSX/*", a folder of that name at the top of the zip only (folders are named with a
+// trailing "/"). A "__MACOSX" deeper down is the user's own and goes in.
+bool isLitter(const QByteArray& stored) { return stored.endsWith(".DS_Store") || stored.startsWith("__MACOSX/"); }
+
+// Why zip failed, by its exit status, in the user's words; zip's own go to the log.
+QString zipFailure(int status) {
+    switch (status) {
+    case 4: return QStringLiteral("Não houve memória suficiente para criar o zip.");
+    case 9: return QStringLiteral("A criação do zip foi interrompida.");
+    case 10:
+    case 14:
+    case 15: return QStringLiteral("O zip não pôde ser gravado (disco cheio ou sem permissão de escrita).");
+    case 11: return QStringLiteral("Um dos itens não pôde ser lido até o fim.");
+    case 12: return QStringLiteral("Nada para compactar: os itens não existem mais.");
+    case 18:
+        return QStringLiteral("Um dos itens não pôde ser lido: um pipe, um socket, um dispositivo ou um arquivo sem "
+                              "permissão de leitura não entra no zip.");
+    default: return QStringLiteral("O zip não pôde ser criado (código %1).").arg(status);
+    }
 }
 
 // The names zip should store for `members` of `folder`: every folder (with its "/"), file and
@@ -224,8 +241,7 @@ std::expected<QString, ArchiveError> zip(const QStringList& given, const std::op
     // them without the "./"); every other path is absolute.
     QStringList arguments{QStringLiteral("-r"), QStringLiteral("-y"), QStringLiteral("-q"), archive};
     for (const QString& member : members) arguments << QStringLiteral("./") + member;
-    arguments << QStringLiteral("-x") << QStringLiteral("*.DS_Store") << QStringLiteral("-x") << QStringLiteral("__MACOSX/*")
-              << QStringLiteral("-x") << QStringLiteral("*/__MACOSX/*");
+    arguments << QStringLiteral("-x") << QStringLiteral("*.DS_Store") << QStringLiteral("-x") << QStringLiteral("__MACOSX/*");
 
     progress.update(0.0);
     bool cancelled = false;
@@ -243,7 +259,12 @@ std::expected<QString, ArchiveError> zip(const QStringList& given, const std::op
     auto run = ToolProcess::run(zipTool(), arguments, options);
     if (!run) return std::unexpected(ArchiveError::fileSystem(run.error()));
     if (cancelled) return std::unexpected(ArchiveError::cancelled());
-    if (run->status != 0) return std::unexpected(ArchiveError::failed(ToolProcess::text(run->standardError)));
+    if (run->status != 0) {
+        Log::error(Log::storage(), QStringLiteral("zip terminou com o código %1: %2")
+                                       .arg(run->status)
+                                       .arg(QString::fromUtf8(run->standardError).simplified()));
+        return std::unexpected(ArchiveError::failed(zipFailure(run->status)));
+    }
 
     // zip skips, without a word or a failing status, what it cannot reach by its full path (a
     // tree nested past PATH_MAX): every name below the items must be in the zip.

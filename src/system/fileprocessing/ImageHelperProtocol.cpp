@@ -35,8 +35,9 @@ std::optional<QSize> box(const QString& text) {
 
 }  // namespace
 
-QStringList arguments(const QString& source, const ImageJobOptions& options) {
+QStringList arguments(const QString& source, const ImageJobOptions& options, const QString& readFrom) {
     QStringList out;
+    if (!readFrom.isEmpty()) out << QStringLiteral("--read=") + readFrom;
     if (options.format) out << QStringLiteral("--format=") + rawValue(*options.format);
     out << QStringLiteral("--quality=") + QString::number(options.quality, 'g', 17);
     if (const auto* p = std::get_if<ImageJobOptions::Percent>(&options.resize))
@@ -78,6 +79,9 @@ std::optional<Request> parse(const QStringList& arguments) {
             if (size) o.resize = ImageJobOptions::Fit{size->width(), size->height(), key == QStringLiteral("--fit")};
         } else if (a == QStringLiteral("--strip")) {
             o.stripMetadata = true;
+        } else if (key == QStringLiteral("--read")) {
+            request.readFrom = value;
+            ok = !value.isEmpty();
         } else if (key == QStringLiteral("--destination")) {
             o.destination = value;
         } else if (a == QStringLiteral("--keep-name")) {

@@ -3,7 +3,10 @@
 // What the image helper (`velto-image`, src/codecs/imagejob) and the image engine that starts it
 // (ImageProcessor) say to each other.
 //
-//   velto-image [--memory=<bytes>] [--cpu=<seconds>] [job options] -- <source>
+//   velto-image [--memory=<bytes>] [--cpu=<seconds>] [--read=<file>] [job options] -- <source>
+//
+// --read names the file the helper reads: the judged source handed to it open (a /proc/self/fd
+// address); <source> then only names it (the output's name and folder come from it).
 //
 // Job options: --format=<raw value> --quality=<0…1> --percent=<p> --fit=<w>x<h> --stretch=<w>x<h>
 // --strip --destination=<folder> --keep-name --compress (an absent one keeps its default).
@@ -34,12 +37,13 @@ inline constexpr int exitDone = 0;
 inline constexpr int exitFailed = 1;
 inline constexpr int exitUsage = 2;
 
-// The job's arguments, after the limits.
-QStringList arguments(const QString& source, const ImageJobOptions& options);
+// The job's arguments, after the limits; `readFrom` when given is --read's.
+QStringList arguments(const QString& source, const ImageJobOptions& options, const QString& readFrom = {});
 
 struct Request {
     QString source;
     ImageJobOptions options;
+    std::optional<QString> readFrom;
 };
 // None when an argument is not one of the above.
 std::optional<Request> parse(const QStringList& arguments);

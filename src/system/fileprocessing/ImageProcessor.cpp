@@ -100,13 +100,14 @@ bool heifBrand(const OpenedFile& file) {
     return brands.contains(head.mid(8, 4));
 }
 
-std::expected<Source, Refusal> open(const QString& file) {
+// `readFrom`: where the file is read when not at `file` (the image helper gets it open).
+std::expected<Source, Refusal> open(const QString& file, const std::optional<QString>& readFrom = std::nullopt) {
     raiseAllocationLimit();
     const auto unreadable = std::unexpected(Refusal::unreadable);
     const auto refusedForSize = std::unexpected(Refusal::tooLarge);
     // Every reader below, the module's libraries among them, reads the file judged a regular
     // file: a pipe or a device named like a picture is never opened, also one put there later.
-    auto judged = OpenedFile::open(file);
+    auto judged = OpenedFile::open(readFrom.value_or(file));
     if (!judged) return unreadable;
     Source source;
     source.file = std::make_shared<const OpenedFile>(std::move(*judged));
@@ -122,8 +123,8 @@ std::expected<Source, Refusal> open(const QString& file) {
         source.stored = *size;  // libheif applies the file's own rotation and mirroring
         return source;
     }
-    // By its own name, which tells a TGA apart.
-    const PictureHeader header = PictureHeader::readFile(file);
+    // The judged file, with its own name, which tells a TGA apart.
+    const PictureHeader header = PictureHeader::readFile(path, file);
     source.kind = header.kind;
     source.animated = header.animated;
     // A GIF's logical screen is what its reader allocates, whatever the size of its first frame.
@@ -421,14 +422,18 @@ std::expected<ImageOutput, ImageJobError> convertInHelper(const QString& file, c
         Log::error(Log::app(), QStringLiteral("%1 não foi convertida: %2").arg(name, helper.error().description()));
         return std::unexpected(helper.error());
     }
+    // The helper reads the judged file, handed to it open: never a pipe put at the path.
+    const auto judged = OpenedFile::open(file);
+    if (!judged) return std::unexpected(ImageProcessorError::unreadable(name));
     const QStringList arguments = QStringList{QStringLiteral("--memory=%1").arg(kConversionBytes),
                                               QStringLiteral("--cpu=%1").arg(kHelperCpuSeconds)} +
-                                  ImageHelperProtocol::arguments(file, options);
+                                  ImageHelperProtocol::arguments(file, options, ToolProcess::passedFile(0));
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                              std::chrono::duration<double>(kHelperWallSeconds));
     bool cancelled = false;
     ToolProcess::Options run;
+    run.files = {&*judged};
     run.terminateGrace = 0;  // nothing the helper does is worth waiting for once stopped
     run.watch = [&](qint64) {
         cancelled = progress && progress->isCancelled();
@@ -538,8 +543,9 @@ std::expected<ImageOutput, ImageJobError> process(const QString& file, const Ima
 }
 
 std::expected<ImageOutput, ImageJobError> processHere(const QString& file, const ImageJobOptions& options,
-                                                      const std::function<void(const QString&)>& created) {
-    auto source = open(file);
+                                                      const std::function<void(const QString&)>& created,
+                                                      const std::optional<QString>& readFrom) {
+    auto source = open(file, readFrom);
     if (!source) return std::unexpected(refused(source.error(), file, options));
     return convert(*source, file, options, created);
 }

@@ -82,9 +82,11 @@ std::expected<ImageOutputs, ImageJobError> process(const QStringList& files, con
 
 // The image helper's own entry: one image converted in this process whatever its estimate (the
 // helper's address-space limit stands behind it); `created` is told the output's path as soon as
-// the file exists.
+// the file exists. `readFrom`, when given, is the file read (the judged source handed over open):
+// `file` then only names it.
 std::expected<ImageOutput, ImageJobError> processHere(const QString& file, const ImageJobOptions& options,
-                                                      const std::function<void(const QString&)>& created);
+                                                      const std::function<void(const QString&)>& created,
+                                                      const std::optional<QString>& readFrom = std::nullopt);
 
 // The output size for a source of width × height pixels.
 QSize targetSize(int width, int height, const ImageJobOptions::Resize& resize);

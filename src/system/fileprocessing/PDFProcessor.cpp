@@ -142,13 +142,17 @@ std::optional<std::vector<PagePicture>> drawPages(const QString& source, double 
         if (unavailable) *unavailable = helper.error();
         return std::nullopt;
     }
+    // The helper reads the judged file, handed to it open: never a pipe put at the path.
+    const auto file = OpenedFile::open(source);
+    if (!file) return std::nullopt;
     ToolProcess::Options options;
-    options.limits = HelperLimits::forInput(sizeOf(source));
+    options.limits = HelperLimits::forInput(file->size());
     options.watch = [&](qint64) { return limit.keepGoing(); };
     options.watchInterval = 0.1;
+    options.files = {&*file};
     const auto ran = ToolProcess::run(*helper,
-                                      {source, folder, QString::number(dpi, 'f', 2), QString::number(quality, 'f', 3),
-                                       QString::number(kMaxRenderPixels)},
+                                      {ToolProcess::passedFile(0), folder, QString::number(dpi, 'f', 2),
+                                       QString::number(quality, 'f', 3), QString::number(kMaxRenderPixels)},
                                       options);
     if (!ran || ran->stopped || ran->status != 0) return std::nullopt;
     std::vector<PagePicture> pictures;

@@ -279,13 +279,13 @@ PictureHeader readFrom(QIODevice& device, bool namedTga) {
 
 PictureHeader PictureHeader::read(QIODevice& device) { return readFrom(device, false); }
 
-PictureHeader PictureHeader::readFile(const QString& path) {
+PictureHeader PictureHeader::readFile(const QString& path, const QString& name) {
     // A pipe or a device named like a picture would hold the reader: only the judged file is read.
     const auto judged = OpenedFile::open(path);
     if (!judged) return {};
     QFile file(judged->path());
     if (!file.open(QIODevice::ReadOnly)) return {};
-    return readFrom(file, path.endsWith(QStringLiteral(".tga"), Qt::CaseInsensitive));
+    return readFrom(file, (name.isEmpty() ? path : name).endsWith(QStringLiteral(".tga"), Qt::CaseInsensitive));
 }
 
 std::optional<int> exifOrientation(const QByteArray& block) {

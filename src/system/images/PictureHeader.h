@@ -42,7 +42,8 @@ struct PictureHeader {
     // The device is read from its current position, which is restored afterwards. A TGA, which
     // has no signature, is known by its version 2 footer, or in a file by its ".tga" name.
     static PictureHeader read(QIODevice& device);
-    static PictureHeader readFile(const QString& path);
+    // `name`: the file's own name where `path` is no name (an OpenedFile's address).
+    static PictureHeader readFile(const QString& path, const QString& name = {});
 };
 
 // The orientation tag (1…8) of an EXIF block (a TIFF structure, with or without the "Exif\0\0"

@@ -12,10 +12,20 @@
 //
 //   ToolProcess::Options options;
 //   options.limits = HelperLimits::forInput(size);
-//   const double wall = HelperLimits::wallSeconds(*options.limits);  // for the caller's watch
+//   options.wallSeconds = HelperLimits::wallSeconds(*options.limits);
 namespace velto::HelperLimits {
 
 ToolProcess::Limits forInput(std::int64_t inputBytes);
+
+// An archive reader's: forInput's time for reading the archive, and on top of it the time to
+// write `outputBytes` at the slowest rate real archives unpack at. An extraction passes its size
+// cap, and so does a listing, which may have to unpack all of a compressed tarball: an archive
+// whose content stays under the cap finishes whatever it holds, and neither a declared size (a
+// .gz declares its size modulo 4 GiB) nor the compression ratio cuts it short. The slowest is
+// PPMd (7z, and RAR's text compression): about 7 MiB of output per processor second on the
+// machines this was measured on (bzip2 28, LZMA2 55, Deflate 170); kSlowestRate leaves room for a
+// slower processor. The 20 GiB cap so gets about 85 minutes of processor time.
+ToolProcess::Limits forArchive(std::int64_t inputBytes, std::int64_t outputBytes);
 
 // The wall-clock time the caller allows: twice the processor time, the disk counting too.
 double wallSeconds(const ToolProcess::Limits& limits);

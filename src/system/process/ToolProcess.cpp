@@ -12,6 +12,7 @@
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -226,6 +227,10 @@ struct SpawnPlan {
     const char* executable = nullptr;
     char* const* argv = nullptr;
     int input = -1, output = -1, error = -1;
+    // Become the tool's descriptors 3, 4, ...; each is numbered above the last of them, so that
+    // placing one never closes another.
+    const int* files = nullptr;
+    int fileCount = 0;
     const char* folder = nullptr;  // none: this process's
     bool limited = false;
     ToolProcess::Limits limits;
@@ -266,6 +271,8 @@ int startTool(void* argument) {
         // dup2 onto itself would keep the close-on-exec flag.
         if (ends[target] == target ? ::fcntl(target, F_SETFD, 0) != 0 : ::dup2(ends[target], target) < 0) fail();
     }
+    for (int i = 0; i < plan->fileCount; ++i)
+        if (::dup2(plan->files[i], 3 + i) < 0) fail();
     if (plan->folder && ::chdir(plan->folder) != 0) fail();
     sigset_t none;
     sigemptyset(&none);
@@ -303,10 +310,48 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The files to hand over, reopened from the judged files' own addresses at numbers above the
+// ones they will take in the tool; closed with the object.
+class PassedFiles {
+public:
+    PassedFiles() = default;
+    PassedFiles(const PassedFiles&) = delete;
+    PassedFiles& operator=(const PassedFiles&) = delete;
+    ~PassedFiles() {
+        for (int& fd : m_fds) closeFd(fd);
+    }
+
+    // 0, or the errno of the first file that could not be opened or is no longer a regular file.
+    int open(const QList<const OpenedFile*>& files) {
+        const int lowest = 3 + int(files.size());
+        for (const OpenedFile* file : files) {
+            const int fd = file ? ::open(QFile::encodeName(file->path()).constData(),
+                                         O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)
+                                : -1;
+            if (fd < 0) return file ? errno : EBADF;
+            struct stat st {};
+            const int moved = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::fcntl(fd, F_DUPFD_CLOEXEC, lowest) : -1;
+            const int error = moved < 0 && S_ISREG(st.st_mode) ? errno : EINVAL;
+            ::close(fd);
+            if (moved < 0) return error;
+            m_fds.push_back(moved);
+        }
+        return 0;
+    }
+    const int* data() const { return m_fds.data(); }
+    int count() const { return int(m_fds.size()); }
+
+private:
+    std::vector<int> m_fds;
+};
+
 }  // namespace
 
 std::expected<ToolProcess::Result, FileError> ToolProcess::run(const QString& program, const QStringList& arguments,
                                                                const Options& options) {
+    PassedFiles files;
+    if (const int failed = files.open(options.files); failed != 0)
+        return std::unexpected(FileError::fromErrno(failed, program));
     Pipe input, output, error;
     if (!makePipe(input) || !makePipe(error) || (!options.discardOutput && !makePipe(output)))
         return std::unexpected(FileError::fromErrno(errno, program));
@@ -331,6 +376,8 @@ std::expected<ToolProcess::Result, FileError> ToolProcess::run(const QString& pr
     plan.input = input.read;
     plan.output = options.discardOutput ? nullOutput : output.write;
     plan.error = error.write;
+    plan.files = files.data();
+    plan.fileCount = files.count();
     const QByteArray folder = QFile::encodeName(options.workingDirectory);
     plan.folder = folder.isEmpty() ? nullptr : folder.constData();
     if (options.limits) {
@@ -349,14 +396,17 @@ std::expected<ToolProcess::Result, FileError> ToolProcess::run(const QString& pr
                 options.input.value_or(QByteArray()), options.onOutput, options.outputCap, options.errorCap);
 
     Result result;
+    const auto started = Clock::now();
+    const bool watched = options.watch || options.wallSeconds > 0;
     const double interval = options.watchInterval > 0 ? options.watchInterval : 0.25;
-    auto nextWatch = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
+    auto nextWatch = started + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
     while (child.running()) {
         const double left = std::chrono::duration<double>(nextWatch - Clock::now()).count();
-        child.pump(options.watch ? std::max(left, 0.0) : 1.0);
-        if (!child.running() || !options.watch || Clock::now() < nextWatch) continue;
+        child.pump(watched ? std::max(left, 0.0) : 1.0);
+        if (!child.running() || !watched || Clock::now() < nextWatch) continue;
         nextWatch += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
-        if (options.watch(child.pid())) continue;
+        if (options.wallSeconds > 0 && secondsSince(started) >= options.wallSeconds) result.overtime = true;
+        else if (!options.watch || options.watch(child.pid())) continue;
 
         result.stopped = true;
         child.signal(SIGTERM);
@@ -384,6 +434,8 @@ std::optional<std::int64_t> ToolProcess::bytesWritten(qint64 pid) {
     }
     return std::nullopt;
 }
+
+QString ToolProcess::passedFile(int index) { return QStringLiteral("/proc/self/fd/%1").arg(3 + index); }
 
 QString ToolProcess::text(const QByteArray& output) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/persistence/AtomicFile.h"
+#include "core/persistence/OpenedFile.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +23,8 @@ namespace velto {
 // stopped tool is asked to terminate, killed after a short grace and then waited for, so a caller
 // may remove the tool's files right after. The tool never outlives the thread that runs it: when
 // this process ends, crashed or killed included, the kernel kills the tool (PR_SET_PDEATHSIG).
+// A file the tool reads on the user's behalf reaches it as an open descriptor of the file that was
+// judged (Options::files), never as the user's path, which may name a pipe by the time it opens it.
 //
 // Arguments, input and output are never logged (a password may travel on standard input).
 class ToolProcess {
@@ -47,6 +51,14 @@ public:
         // returning false stops it.
         std::function<bool(qint64 pid)> watch;
         double watchInterval = 0.25;
+        // The longest the tool may run on the steady clock, looked at with the watch; past it the
+        // tool is stopped as the watch stops it, and Result::overtime is set. 0: no limit.
+        double wallSeconds = 0;
+        // Files handed to the tool open for reading, the first as its descriptor 3, the next as 4,
+        // and so on; passedFile(i) is how the tool names the i-th. Each is the file that was judged
+        // (reopened through OpenedFile::path), whatever lies at the user's path now. The caller
+        // keeps them alive for the run.
+        QList<const OpenedFile*> files;
         // How long a stopped tool has to end after the terminate request before it is killed.
         double terminateGrace = 2.0;
         // Set before the tool starts, with no core file; none: the tool runs as this process does.
@@ -62,8 +74,10 @@ public:
         int status = 0;
         QByteArray standardOutput;
         QByteArray standardError;
-        // The watch stopped the tool.
+        // The watch or the wall-clock limit stopped the tool.
         bool stopped = false;
+        // The wall-clock limit stopped it.
+        bool overtime = false;
         // The output went past its cap: what is kept is its beginning only.
         bool outputCut = false;
         bool errorCut = false;
@@ -79,6 +93,9 @@ public:
     // What the running process `pid` (a child of this one) has handed to write() so far, all its
     // threads together, as the kernel counts it; none when that cannot be read.
     static std::optional<std::int64_t> bytesWritten(qint64 pid);
+
+    // What the tool names the i-th of Options::files by: "/proc/self/fd/<3 + i>", its own descriptor.
+    static QString passedFile(int index);
 
     // Output as text: UTF-8, or empty when it is not valid UTF-8.
     static QString text(const QByteArray& output);

@@ -12,6 +12,7 @@
 #include "support/X11Client.h"
 #include "support/X11Drag.h"
 #include "ui/editor/PDFOrganizerWindow.h"
+#include "ui/modules/shelf/forms/ArchiveListView.h"
 #include "ui/modules/shelf/forms/FormsHarness.h"
 #include "ui/modules/shelf/forms/ToolForm.h"
 #include "ui/modules/shelf/ShelfListing.h"
@@ -23,6 +24,10 @@
 
 #include <QApplication>
 #include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -233,4 +238,51 @@ TEST(FormsSession, EveryFormAndTheOrganiserInBothPalettes) {
         ASSERT_TRUE(test::waitFor([] { return PDFOrganizerWindow::windows().isEmpty(); }));
     }
     EXPECT_EQ(pictured, 2 * 19);
+}
+
+// A named pipe called pacote.zip, dropped and looked into eight times: each "Ver conteúdo" answers
+// with the refusal at once, and the panel goes on answering (a reader waiting on the pipe for a
+// writer would hold a worker thread each time, and the program's workers run out).
+TEST(FormsSession, EightListingsOfAPipeNamedLikeAZipAllAnswer) {
+    test::ScratchDir dir;
+    const QString pipe = dir.file("pacote.zip");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    test::RunningApp app;
+    ASSERT_TRUE(test::waitFor([&] { return app.window().panel().isVisible(); }));
+    NotchViewModel& model = app.window().model();
+    // Readers left waiting on the pipe by a failed run read its end before the test goes.
+    const auto freeReaders = [&] {
+        for (int i = 0; i < 100; ++i) {
+            const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0) ::close(writer);
+            QTest::qWait(20);
+        }
+    };
+    for (int round = 1; round <= 8; ++round) {
+        SCOPED_TRACE(round);
+        app.delegate->notch()->openFiles({QUrl::fromLocalFile(pipe)});
+        TrayView* tray = nullptr;
+        ASSERT_TRUE(test::waitFor([&] { return model.presentation() == P::dropResult() && (tray = shownTray(app)); }));
+        MoreActionRow* row = nullptr;
+        for (auto* r : tray->columnRows())
+            if (r->title() == smartTool::title(SmartTool::listArchive)) row = r;
+        ASSERT_TRUE(row);
+        row->click();
+        ArchiveListView* list = nullptr;
+        const bool answered = test::waitFor([&] {
+            list = tray->form() ? tray->form()->findChild<ArchiveListView*>() : nullptr;
+            return list && !list->isLoading();
+        }, 10000);
+        if (!answered) freeReaders();
+        ASSERT_TRUE(answered) << "the listing of a pipe is still waiting";
+        ASSERT_TRUE(list->error());
+        EXPECT_TRUE(list->error()->contains("pipe nomeado")) << list->error()->toStdString();
+        if (round == 8) {
+            EXPECT_TRUE(test::waitFor([&] { return !app.root()->isShapeAnimating(); }));
+            QTest::qWait(250);
+            shot(QStringLiteral("pipe-listing"));
+        }
+        model.send(NotchEvent::dismiss);
+        ASSERT_TRUE(test::waitFor([&] { return model.presentation() == P::collapsed() && !shownTray(app); }));
+    }
 }

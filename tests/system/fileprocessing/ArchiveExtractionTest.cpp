@@ -1,11 +1,14 @@
 #include "ArchiveFixtures.h"
 #include "core/support/Clock.h"
+#include "support/OddFiles.h"
 #include "support/TestEnvironment.h"
 #include "system/fileprocessing/ArchiveProcessor.h"
+#include "system/fileprocessing/ArchiveVolumes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -422,10 +425,11 @@ TEST_P(ArchiveExtraction, ARecursiveGzipIsStoppedByTheReadersLimits) {
     EXPECT_LT(QFileInfo(in("bomb.cpio.gz")).size(), 1024);
     const auto listed = ArchiveProcessor::list(in("bomb.cpio.gz"));
     ASSERT_FALSE(listed);
-    EXPECT_EQ(listed.error(), ArchiveError::exhausted());
+    EXPECT_EQ(listed.error(), ArchiveError::limitReached(ArchiveError::Limit::memory));
     const auto extracted = extract(in("bomb.cpio.gz"));
     ASSERT_FALSE(extracted);
-    EXPECT_EQ(extracted.error().description(), "O arquivo parece danificado ou é grande demais para abrir.");
+    EXPECT_EQ(extracted.error().description(),
+              "A leitura do arquivo atingiu o limite de memória e foi interrompida; nada foi mantido.");
     EXPECT_EQ(test::entries(in("")), QStringList{"bomb.cpio.gz"});
 }
 
@@ -453,5 +457,142 @@ TEST_P(ArchiveExtraction, RarArchivesOpenWithoutSevenZipsRarCodec) {
     }
 }
 
+// A named pipe called like an archive is refused as what it is, before either reader starts: no
+// reader waits on it for a writer.
+TEST_P(ArchiveExtraction, APipeNamedLikeAnArchiveIsRefusedBeforeAnyReaderRuns) {
+    const QString pipe = in("pacote.zip");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    std::optional<std::expected<QList<ArchiveEntry>, ArchiveError>> listed;
+    std::optional<std::expected<QString, ArchiveError>> extracted;
+    EXPECT_TRUE(test::finishesBeside(pipe, [&] { listed = ArchiveProcessor::list(pipe); }));
+    EXPECT_TRUE(test::finishesBeside(pipe, [&] { extracted = extract(pipe); }));
+    for (const ArchiveError& error : {listed->error(), extracted->error()}) {
+        EXPECT_EQ(error.kind(), Kind::fileSystem);
+        EXPECT_TRUE(error.description().contains("pipe nomeado")) << error.description().toStdString();
+    }
+    EXPECT_EQ(test::entries(in("")), QStringList{"pacote.zip"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ArchiveExtraction, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "With7zz" : "InProcess"; });
+
+namespace {
+
+// Archives split into volumes, which 7zz joins (libarchive reads one file only).
+class SplitArchives : public ArchiveExtraction {
+protected:
+    // "fotos" in the scratch folder's "src": a member larger than the volumes, and a small one.
+    QByteArray writeSource() {
+        QByteArray data(150000, Qt::Uninitialized);
+        QRandomGenerator random(7);
+        for (char& byte : data) byte = char(random.bounded(256));
+        QDir(path("")).mkpath("src/fotos");
+        test::writeAll(path("src/fotos/a.bin"), data);
+        test::writeAll(path("src/fotos/b.txt"), "bee");
+        return data;
+    }
+};
+
+}  // namespace
+
+TEST_P(SplitArchives, AreListedAndExtractedWhole) {
+    const QByteArray data = writeSource();
+    struct Case {
+        const char* what;
+        QString program;
+        QStringList arguments;  // run in "src", writing into the case's folder (%1)
+        QString opened;
+    };
+    const Case cases[] = {
+        {"7zz -v", "/usr/bin/7zz", {"a", "-v64k", "-mx0", "-bso0", "-bsp0", "%1/fotos.7z", "fotos"}, "fotos.7z.001"},
+        {"zip -s, the .zip", "/usr/bin/zip", {"-q", "-r", "-s", "64k", "%1/fotos.zip", "fotos"}, "fotos.zip"},
+        {"zip -s, its first part", "/usr/bin/zip", {"-q", "-r", "-s", "64k", "%1/fotos.zip", "fotos"}, "fotos.z01"},
+        {"split's letters", "/bin/sh",
+         {"-c", "7zz a -mx0 -bso0 -bsp0 %1/fotos.7z fotos && split -b 64k %1/fotos.7z %1/fotos.7z. && rm %1/fotos.7z"},
+         "fotos.7z.aa"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString at = QString::number(++n) + "/";
+        QDir(in("")).mkpath(at);
+        QStringList arguments;
+        for (const QString& argument : c.arguments) arguments << QString(argument).replace("%1", in(at).chopped(1));
+        test::runTool(path("src"), c.program, arguments);
+        const QStringList volumes = test::entries(in(at));
+        ASSERT_GE(volumes.size(), 3);
+        ASSERT_LT(QFileInfo(in(at + c.opened)).size(), data.size());
+
+        const auto listed = ArchiveProcessor::list(in(at + c.opened));
+        ASSERT_TRUE(listed) << listed.error().description().toStdString();
+        QList<ArchiveEntry> files;
+        for (const ArchiveEntry& entry : *listed)
+            if (!entry.isDirectory) files << entry;
+        EXPECT_EQ(files, (QList<ArchiveEntry>{{"fotos/a.bin", data.size(), false}, {"fotos/b.txt", 3, false}}));
+
+        const auto result = extract(in(at + c.opened));
+        ASSERT_TRUE(result) << result.error().description().toStdString();
+        EXPECT_EQ(*result, in(at + "fotos"));
+        EXPECT_TRUE(test::readAll(in(at + "fotos/a.bin")) == data);
+        EXPECT_EQ(test::readAll(in(at + "fotos/b.txt")), "bee");
+        QStringList after = volumes + QStringList{"fotos"};
+        after.sort();
+        EXPECT_EQ(test::entries(in(at)), after);
+    }
+}
+
+// Every volume is judged as the archive is: a named pipe put where the second one belongs is
+// refused before 7zz starts, so nothing waits on it for a writer.
+TEST_P(SplitArchives, APipeAmongTheVolumesIsRefusedBeforeAnyReaderRuns) {
+    writeSource();
+    struct Case {
+        QString opened;
+        QString pipe;
+    };
+    const Case cases[] = {{"fotos.7z.001", "fotos.7z.002"}, {"fotos.zip", "fotos.z01"}, {"fotos.part1.rar", "fotos.part2.rar"}};
+    test::runTool(path("src"), "/usr/bin/7zz", {"a", "-v64k", "-mx0", "-bso0", "-bsp0", in("fotos.7z"), "fotos"});
+    test::runTool(path("src"), "/usr/bin/zip", {"-q", "-r", "-s", "64k", in("fotos.zip"), "fotos"});
+    test::writeRar4(in("fotos.part1.rar"), {{"a.txt", "a"}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pipe.toStdString());
+        QFile::remove(in(c.pipe));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(in(c.pipe)).constData(), 0600), 0);
+        const QStringList before = test::entries(in(""));
+        std::optional<std::expected<QList<ArchiveEntry>, ArchiveError>> listed;
+        std::optional<std::expected<QString, ArchiveError>> extracted;
+        EXPECT_TRUE(test::finishesBeside(in(c.pipe), [&] { listed = ArchiveProcessor::list(in(c.opened)); }));
+        EXPECT_TRUE(test::finishesBeside(in(c.pipe), [&] { extracted = extract(in(c.opened)); }));
+        ASSERT_FALSE(*listed);
+        ASSERT_FALSE(*extracted);
+        for (const ArchiveError& error : {listed->error(), extracted->error()}) {
+            EXPECT_EQ(error.kind(), Kind::fileSystem);
+            EXPECT_TRUE(error.description().contains("pipe nomeado") && error.description().contains(c.pipe))
+                << error.description().toStdString();
+        }
+        EXPECT_EQ(test::entries(in("")), before);
+    }
+}
+
+// Each volume is held open and handed to 7zz: a set of more than a few hundred is refused, and
+// the message says why.
+TEST_P(SplitArchives, ASetOfMoreVolumesThanAreHandedIsRefusedSayingSo) {
+    const auto part = [this](int i) { return in(QStringLiteral("muitos.7z.%1").arg(i, 3, 10, QLatin1Char('0'))); };
+    for (int i = 1; i <= ArchiveVolumes::kMost + 1; ++i) test::writeAll(part(i), "x");
+    const ArchiveError refused = ArchiveError::unsupported("arquivo dividido em mais de 300 volumes.");
+    const auto listed = ArchiveProcessor::list(part(1));
+    ASSERT_FALSE(listed);
+    EXPECT_EQ(listed.error(), refused);
+    EXPECT_EQ(listed.error().description(), "Formato ou recurso não suportado: arquivo dividido em mais de 300 volumes.");
+    const auto extracted = extract(part(1));
+    ASSERT_FALSE(extracted);
+    EXPECT_EQ(extracted.error(), refused);
+
+    // As many as are handed reach 7zz, which finds no archive in them.
+    QFile::remove(part(ArchiveVolumes::kMost + 1));
+    const auto handed = ArchiveProcessor::list(part(1));
+    ASSERT_FALSE(handed);
+    EXPECT_NE(handed.error(), refused);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SplitArchives, ::testing::Values(true),
+                         [](const auto&) { return "With7zz"; });

@@ -375,11 +375,15 @@ QStringList memberNames(const QString& path) {
 void sevenZipEncrypted(const QString& archive, const QString& folder, const QString& password, bool sevenZ) {
     QStringList arguments{"a", sevenZ ? "-t7z" : "-tzip", "-p" + password, "-bsp0", "-bso0", archive, "."};
     if (sevenZ) arguments.insert(3, "-mhe=on");
+    runTool(folder, "/usr/bin/7zz", arguments);
+}
+
+void runTool(const QString& folder, const QString& program, const QStringList& arguments) {
     ToolProcess::Options options;
     options.workingDirectory = folder;
-    const auto made = ToolProcess::run("/usr/bin/7zz", arguments, options);
+    const auto made = ToolProcess::run(program, arguments, options);
     ASSERT_TRUE(made);
-    ASSERT_EQ(made->status, 0) << made->standardError.toStdString();
+    ASSERT_EQ(made->status, 0) << made->standardOutput.toStdString() << made->standardError.toStdString();
 }
 
 DeepEntry deepEntry(const QString& root, const QList<QByteArray>& components) {

@@ -90,6 +90,9 @@ void declareSize(const QString& path, Format format, quint32 size);
 // Packs the contents of `folder` with `7zz a -p` (zip with ZipCrypto, or 7z with encrypted headers).
 void sevenZipEncrypted(const QString& archive, const QString& folder, const QString& password, bool sevenZ);
 
+// Runs an archiving tool (`7zz a -v…`, `zip -s`, `split`) in `folder`; a failure fails the test.
+void runTool(const QString& folder, const QString& program, const QStringList& arguments);
+
 // What lies at `components` below `root`, read by descriptor, so a tree may go deeper than PATH_MAX.
 struct DeepEntry {
     bool exists = false;

@@ -6,6 +6,7 @@
 #include "system/fileprocessing/ArchiveEngines.h"
 #include "system/fileprocessing/ArchiveNames.h"
 #include "system/fileprocessing/ArchiveProcessor.h"
+#include "system/fileprocessing/ArchiveVolumes.h"
 #include "system/process/HelperLimits.h"
 
 #include "core/support/Clock.h"
@@ -17,8 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
+#include <future>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,9 +59,10 @@ TEST(ArchiveTools, Classify7zOutput) {
         {"ERROR: Unsupported Method : x.bin", 2, true, ArchiveError::unsupported("método de compressão não suportado.")},
         {"Everything is Ok", 2, true, ArchiveError::failed("A extração falhou (código 2).")},
         // Ended by its limits: out of memory, the processor-time signal, the kill a second later.
-        {"\nERROR: Can't allocate required memory!\n\nArchives with Errors: 1\n", 2, false, ArchiveError::exhausted()},
-        {"", 128 + SIGXCPU, false, ArchiveError::exhausted()},
-        {"", 128 + SIGKILL, true, ArchiveError::exhausted()},
+        {"\nERROR: Can't allocate required memory!\n\nArchives with Errors: 1\n", 2, false,
+         ArchiveError::limitReached(ArchiveError::Limit::memory)},
+        {"", 128 + SIGXCPU, false, ArchiveError::limitReached(ArchiveError::Limit::time)},
+        {"", 128 + SIGKILL, true, ArchiveError::limitReached(ArchiveError::Limit::time)},
         // "ERRORS:" only heads the list: the reason is the line under it.
         {"Type = tar\nERRORS:\nUnexpected end of archive\nPhysical Size = 53248\n\nERROR: Data Error : b.bin\n", 2, false,
          ArchiveError::failed("Unexpected end of archive")},
@@ -130,6 +136,11 @@ TEST(ArchiveTools, ErrorTexts) {
     EXPECT_EQ(ArchiveError::cancelled().jobError().kind, JobError::Kind::cancelled);
     EXPECT_EQ(ArchiveError::wrongPassword().jobError().message, "Senha incorreta.");
     EXPECT_EQ(ArchiveProcessor::dummyPassword().size(), 16);
+    EXPECT_EQ(describe(ArchiveError::limitReached(ArchiveError::Limit::time)),
+              "A leitura do arquivo atingiu o limite de tempo e foi interrompida; nada foi mantido.");
+    EXPECT_EQ(describe(ArchiveError::limitReached(ArchiveError::Limit::memory)),
+              "A leitura do arquivo atingiu o limite de memória e foi interrompida; nada foi mantido.");
+    EXPECT_EQ(ArchiveError::limitReached(ArchiveError::Limit::memory).code(), 0);
 }
 
 // Whether an archive that neither engine opened is a RAR is read from its first bytes, and a pipe
@@ -149,6 +160,66 @@ TEST(ArchiveTools, ARarIsToldByItsHeadAndAPipeIsNoRar) {
     EXPECT_EQ(told, sevenZip);
     EXPECT_TRUE(test::finishesBeside(pipe, [&] { told = ArchiveEngines::libraryFailure(library, pipe); }));
     EXPECT_EQ(told, library);
+}
+
+// The other volumes of a set are found by name as 7zz looks for them beside the one it is given:
+// the ones that follow it, up to the first missing name.
+TEST(ArchiveTools, TheOtherVolumesOfASetAreTheNamesThatFollowUpToAGap) {
+    struct Case {
+        QString name;
+        QStringList present;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"fotos.7z.001", {"fotos.7z.002", "fotos.7z.003", "fotos.7z.005"}, {"fotos.7z.002", "fotos.7z.003"}},
+        {"fotos.7z.01", {"fotos.7z.02", "fotos.7z.002"}, {"fotos.7z.02"}},
+        {"disco.000", {"disco.001"}, {"disco.001"}},
+        {"fotos.7z.009", {"fotos.7z.010"}, {}},  // 7zz opens a set at its first part only
+        {"fotos.7z.002", {"fotos.7z.003"}, {}},
+        {"fotos.7z.aa", {"fotos.7z.ab", "fotos.7z.ac"}, {"fotos.7z.ab", "fotos.7z.ac"}},
+        {"xaa", {"xab"}, {"xab"}},
+        {"FOTOS.7Z.AA", {"FOTOS.7Z.AB"}, {"FOTOS.7Z.AB"}},
+        {"fotos.zip", {"fotos.z01", "fotos.z02", "fotos.z04"}, {"fotos.z01", "fotos.z02"}},
+        {"fotos.z02", {"fotos.zip", "fotos.z01", "fotos.z02", "fotos.z03"}, {"fotos.zip", "fotos.z01", "fotos.z03"}},
+        {"FOTOS.Z01", {"FOTOS.ZIP", "FOTOS.Z02", "FOTOS.z03"}, {"FOTOS.ZIP", "FOTOS.Z02"}},
+        {"fotos.zip", {"fotos.ZIP", "fotos.Z01"}, {}},
+        {"fotos.part1.rar", {"fotos.part2.rar", "fotos.part3.rar", "fotos.r00"}, {"fotos.part2.rar", "fotos.part3.rar"}},
+        {"fotos.part09.rar", {"fotos.part10.rar"}, {"fotos.part10.rar"}},
+        {"fotos.part2.rar", {"fotos.part1.rar", "fotos.part3.rar"}, {"fotos.part3.rar"}},
+        {"antigo.rar", {"antigo.r00", "antigo.r01", "antigo.part1.rar"}, {"antigo.r00", "antigo.r01"}},
+        // Names that are no volume of a set.
+        {"fotos.7z", {"fotos.7z.001", "fotos.z01", "fotos.r00"}, {}},
+        {"notas.txt", {"notas.txt.001"}, {}},
+        {"fotos.z1", {"fotos.zip", "fotos.z01"}, {}},
+        {"fotos.r00", {"fotos.r01"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const auto present = [&](const QString& name) { return c.present.contains(name) || name == c.name; };
+        EXPECT_EQ(ArchiveVolumes::otherNames(c.name, present, ArchiveVolumes::kMost), c.expected);
+    }
+
+    // Counters carry as 7zz's do, and no more than `most` names are given.
+    const auto all = [](const QString&) { return true; };
+    const struct {
+        QString name;
+        qsizetype most;
+        qsizetype given;
+        QStringList last;  // the final names given
+    } counted[] = {
+        {"x.7z.001", 999, 999, {"x.7z.999", "x.7z.1000"}},
+        {"x.aa", 26, 26, {"x.az", "x.ba"}},
+        {"x.aa", 1000, 26 * 26 - 1, {"x.zy", "x.zz"}},  // no letters follow "zz"
+        {"x.zip", 100, 100, {"x.z99", "x.z100"}},
+        {"x.part1.rar", 10, 10, {"x.part10.rar", "x.part11.rar"}},
+        {"x.rar", 101, 101, {"x.r99", "x.s00"}},
+    };
+    for (const auto& c : counted) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QStringList names = ArchiveVolumes::otherNames(c.name, all, c.most);
+        EXPECT_EQ(names.size(), c.given);
+        EXPECT_EQ(names.mid(names.size() - c.last.size()), c.last);
+    }
 }
 
 TEST(ArchiveTools, ParseTechnicalListing) {
@@ -298,8 +369,11 @@ TEST(ArchiveTools, SevenZipRunsUnderTheHelpersLimits) {
     QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
     const QString zip = dir.file("a.zip");
     test::writeArchive(zip, test::Format::zip, {test::file("noise.bin", noise)});
-    const ToolProcess::Limits expected = HelperLimits::forInput(QFileInfo(zip).size());
-    ASSERT_GT(expected.cpuSeconds, HelperLimits::forInput(0).cpuSeconds);
+    const ToolProcess::Limits expected = HelperLimits::forArchive(QFileInfo(zip).size(), ArchiveProcessor::defaultSizeLimit);
+    ASSERT_GT(expected.cpuSeconds, HelperLimits::forArchive(0, ArchiveProcessor::defaultSizeLimit).cpuSeconds);
+    // Each run may unpack as much as the size cap: the slowest real archives (PPMd) unpack about
+    // 7 MiB per processor second on these machines, and one of the whole cap must finish.
+    EXPECT_GE(expected.cpuSeconds * (7 << 20), ArchiveProcessor::defaultSizeLimit);
 
     ManualClock clock;
     JobProgress progress(clock, [](auto, auto) {});
@@ -350,23 +424,126 @@ TEST(ArchiveTools, SevenZipCommandLinesCarryThePasswordOnlyOnStandardInput) {
     const QStringList lines = QString::fromUtf8(test::readAll(log)).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 8) << test::readAll(log).toStdString();
     // Extraction lists first (the short listing: its summary line adds the sizes up), then
-    // extracts; both read the password from standard input only.
-    EXPECT_EQ(lines[0], "call [l] [-sccUTF-8] [" + zip + "] [-spd]");
+    // extracts; both read the password from standard input only. The archive is named by a link
+    // in the work folder, named as the archive (7zz takes its type and a compressed file's name
+    // from it), never by the user's path.
+    const QString work = QRegularExpression::escape(QDir(dir.path()).canonicalPath()) + "/VeltoDeck-extract-[0-9A-F-]{36}";
+    const auto matches = [](const QString& pattern, const QString& line) {
+        return QRegularExpression("^" + pattern + "$").match(line).hasMatch();
+    };
+    EXPECT_TRUE(matches("call \\[l\\] \\[-sccUTF-8\\] \\[" + work + "/a\\.zip\\] \\[-spd\\]", lines[0])) << lines[0].toStdString();
     EXPECT_EQ(lines[1], "stdin [s3cr3t pw");
     EXPECT_EQ(lines[2], "]");
-    EXPECT_TRUE(QRegularExpression("^call \\[x\\] \\[" + QRegularExpression::escape(zip) + "\\] \\[-o" +
-                                   QRegularExpression::escape(QDir(dir.path()).canonicalPath()) +
-                                   "/VeltoDeck-extract-[0-9A-F-]{36}/contents\\] \\[-y\\] \\[-sccUTF-8\\] \\[-bsp0\\] \\[-snld\\] \\[-spd\\]$")
-                    .match(lines[3])
-                    .hasMatch())
+    EXPECT_TRUE(matches("call \\[x\\] \\[" + work + "/archive/a\\.zip\\] \\[-o" + work +
+                            "/contents\\] \\[-y\\] \\[-sccUTF-8\\] \\[-bsp0\\] \\[-snld\\] \\[-spd\\]",
+                        lines[3]))
         << lines[3].toStdString();
     EXPECT_EQ(lines[4], "stdin [s3cr3t pw");
     EXPECT_EQ(lines[5], "]");
     // The listing without a password gave the tool no input at all.
-    EXPECT_EQ(lines[6], "call [l] [-slt] [-ba] [-sccUTF-8] [" + zip + "] [-spd]");
+    EXPECT_TRUE(matches("call \\[l\\] \\[-slt\\] \\[-ba\\] \\[-sccUTF-8\\] \\[" + work + "/a\\.zip\\] \\[-spd\\]", lines[6]))
+        << lines[6].toStdString();
     EXPECT_EQ(lines[7], "stdin []");
     for (const auto& entry : logs.entries()) EXPECT_FALSE(entry.message.contains("s3cr3t")) << entry.message.toStdString();
     // The stand-in unpacked nothing: an empty folder named after the archive, and no work folder left.
     EXPECT_TRUE(QDir(dir.file("in/a")).exists());
     EXPECT_TRUE(test::workFolders(dir.path()).isEmpty());
+}
+
+namespace {
+
+// A 7zz stand-in made of a shell script, in the scratch folder, with work folders there too.
+class SevenZipStandIn {
+public:
+    SevenZipStandIn(const test::ScratchDir& dir, const QByteArray& script)
+        : m_tmp(dir.path()), m_tool("VELTO_7ZZ", QFile::encodeName(dir.file("7zz"))) {
+        test::writeAll(dir.file("7zz"), "#!/bin/sh\n" + script);
+        ::chmod(QFile::encodeName(dir.file("7zz")).constData(), 0755);
+    }
+
+private:
+    test::TempDirOverride m_tmp;
+    test::EnvOverride m_tool;
+};
+
+// Runs `call` on a thread of its own, cancels `progress` once a stand-in's `sleep` runs, and
+// says whether the call then came back within 10 s; one that did not is freed by killing the
+// sleep, so that its thread ends.
+bool endsOnCancel(JobProgress& progress, const std::function<void()>& call) {
+    auto run = std::async(std::launch::async, call);
+    bool started = false;
+    for (int look = 0; look < 1000 && !started; ++look) {
+        started = !test::childrenRunning("sleep").isEmpty();
+        if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    progress.requestCancel();
+    const bool ended = run.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    while (run.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+        for (const qint64 pid : test::childrenRunning("sleep")) ::kill(pid_t(pid), SIGKILL);
+    return started && ended;
+}
+
+}  // namespace
+
+// 7zz gets the archive that was opened and judged, not the user's path: a link named as the
+// archive, in the run's own work folder, that leads to the tool's descriptor 3.
+TEST(ArchiveTools, SevenZipReadsTheJudgedFileThroughALinkNamedAsTheArchive) {
+    test::ScratchDir dir;
+    const QString log = dir.file("seen.log");
+    SevenZipStandIn standIn(dir, "for a; do case \"$a\" in *.zip) { readlink \"$a\"; cat \"$a\"; echo; } >> \"$STANDIN_LOG\";; "
+                                 "esac; done\n");
+    test::EnvOverride logPath("STANDIN_LOG", QFile::encodeName(log));
+    test::writeAll(dir.file("pacote.zip"), "zip bytes");
+    ASSERT_TRUE(ArchiveProcessor::list(dir.file("pacote.zip")));
+    EXPECT_EQ(test::readAll(log), "/proc/self/fd/3\nzip bytes\n");
+    EXPECT_TRUE(test::workFolders(dir.path()).isEmpty());
+}
+
+// A cancel reaches every reader run: the listing's, and the extraction's listing and unpacking.
+// The stand-in never ends by itself.
+TEST(ArchiveTools, ACancelEndsEveryReaderRunAtOnce) {
+    test::ScratchDir dir;
+    SevenZipStandIn standIn(dir, "exec sleep 1000\n");
+    const QString zip = dir.file("pacote.zip");
+    test::writeArchive(zip, test::Format::zip, {test::file("x.txt")});
+    ManualClock clock;
+    struct Case {
+        const char* what;
+        std::function<std::optional<ArchiveError>(JobProgress&)> call;
+    };
+    const auto failure = [](const auto& result) { return result ? std::nullopt : std::optional(result.error()); };
+    const Case cases[] = {
+        {"listing", [&](JobProgress& p) { return failure(ArchiveProcessor::list(zip, std::nullopt, &p)); }},
+        // With a password even a zip is listed by 7zz first.
+        {"extraction's listing",
+         [&](JobProgress& p) { return failure(ArchiveProcessor::extract(zip, std::nullopt, QString("pw"), ArchiveProcessor::defaultSizeLimit, p)); }},
+        {"extraction",
+         [&](JobProgress& p) { return failure(ArchiveProcessor::extract(zip, std::nullopt, std::nullopt, ArchiveProcessor::defaultSizeLimit, p)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        JobProgress progress(clock, [](auto, auto) {});
+        std::optional<ArchiveError> error;
+        EXPECT_TRUE(endsOnCancel(progress, [&] { error = c.call(progress); }));
+        EXPECT_EQ(error, ArchiveError::cancelled());
+        EXPECT_TRUE(test::noChildLeft());
+    }
+    EXPECT_EQ(test::entries(dir.path()), (QStringList{"7zz", "pacote.zip"}));
+}
+
+// A reader that its processor-time limit ended wrote part of a member at most: nothing of it is
+// placed, and the message says the limit was reached.
+TEST(ArchiveTools, ARunItsLimitsEndedLeavesNothingAndSaysSo) {
+    test::ScratchDir dir;
+    SevenZipStandIn standIn(dir, "for a; do case \"$a\" in -o*) head -c 100000 /dev/zero > \"${a#-o}/filme.mkv\";; esac; done\n"
+                                 "kill -XCPU $$\n");
+    const QString zip = dir.file("filmes.zip");
+    test::writeArchive(zip, test::Format::zip, {test::file("filme.mkv", "declared small")});
+    ManualClock clock;
+    JobProgress progress(clock, [](auto, auto) {});
+    const auto result = ArchiveProcessor::extract(zip, std::nullopt, std::nullopt, ArchiveProcessor::defaultSizeLimit, progress);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), ArchiveError::limitReached(ArchiveError::Limit::time));
+    EXPECT_EQ(test::entries(dir.path()), (QStringList{"7zz", "filmes.zip"}));
+    EXPECT_TRUE(test::noChildLeft());
 }

@@ -1,5 +1,6 @@
 #include "ArchiveFixtures.h"
 #include "core/support/Clock.h"
+#include "support/OddFiles.h"
 #include "support/TestEnvironment.h"
 #include "support/ToolRun.h"
 #include "system/fileprocessing/ArchiveProcessor.h"
@@ -127,7 +128,9 @@ TEST_F(ArchiveZip, FoldersKeepTheirTreeAndLinksAndLeaveOutMacLitter) {
     const auto made = zip({dir.file("docs/proj"), dir.file("docs/__MACOSX")}, QString("Projeto"), dir.file("out"));
     ASSERT_TRUE(made) << made.error().description().toStdString();
     EXPECT_EQ(*made, dir.file("out/Projeto.zip"));
-    EXPECT_EQ(test::memberNames(*made), (QStringList{"proj/", "proj/link", "proj/sub/", "proj/sub/code.c"}));
+    // Only the "__MACOSX" at the top of the zip is litter; the one inside a folder is the user's.
+    EXPECT_EQ(test::memberNames(*made), (QStringList{"proj/", "proj/link", "proj/sub/", "proj/sub/__MACOSX/",
+                                                     "proj/sub/__MACOSX/._code.c", "proj/sub/code.c"}));
     for (const auto& m : test::readArchive(*made)) {
         if (m.name == "proj/link") EXPECT_TRUE(m.isLink);
     }
@@ -245,4 +248,19 @@ TEST_F(ArchiveZip, AccentedNamesAreMarkedUtf8UnderAnyLocale) {
             }
         }
     }
+}
+
+// zip refuses a folder holding a socket (and a pipe) as a whole: the user reads why in Portuguese,
+// and zip's own words go to the log.
+TEST_F(ArchiveZip, ZipsFailureIsToldInPortugueseAndItsWordsGoToTheLog) {
+    QDir(dir.path()).mkpath("docs/projeto");
+    test::writeAll(dir.file("docs/projeto/notas.txt"), "notas");
+    test::makeOddFile(test::OddFile::socket, dir.file("docs/projeto/canal"), 0);
+    test::LogCapture logs;
+    const auto made = zip({dir.file("docs/projeto")});
+    ASSERT_FALSE(made);
+    EXPECT_EQ(made.error(), ArchiveError::failed("Um dos itens não pôde ser lido: um pipe, um socket, um dispositivo ou um "
+                                                 "arquivo sem permissão de leitura não entra no zip."));
+    EXPECT_EQ(logs.count("zip terminou com o código 18: zip warning: No such device or address"), 1);
+    EXPECT_EQ(test::entries(dir.file("docs")), QStringList{"projeto"});
 }

@@ -4,6 +4,7 @@
 #include "ImageTestSupport.h"
 #include "PictureFixtures.h"
 
+#include "core/persistence/OpenedFile.h"
 #include "support/TestEnvironment.h"
 #include "system/fileprocessing/CodecModule.h"
 #include "system/fileprocessing/ImageHelperProtocol.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 using namespace velto;
@@ -224,4 +226,30 @@ TEST_F(ImageBounds, APictureBeyondTheHelpersLimitIsTooLargeNotUnreadable) {
     ASSERT_TRUE(report.failed);
     EXPECT_EQ(report.failed->description(), "A imagem “zeros.png” é grande demais para ser convertida.");
     EXPECT_EQ(files(), QStringList{"zeros.png"});
+}
+
+// The helper reads the picture handed to it open; the source's name only names the output: a pipe
+// that took the picture's place by the time the helper runs is never read.
+TEST_F(ImageBounds, TheHelperReadsThePictureHandedToItOpen) {
+    const auto helper = CodecModule::helper(QStringLiteral("image"));
+    ASSERT_TRUE(helper);
+    const QString source = dir.file("praia.png");
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(source, "PNG"));
+    auto opened = OpenedFile::open(source);
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(QFile::remove(source));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+
+    ToolProcess::Options options;
+    options.files = {&*opened};
+    auto ran = ToolProcess::run(*helper, ImageHelperProtocol::arguments(source, as(ImageFormat::jpeg), ToolProcess::passedFile(0)),
+                                options);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(ran->status, ImageHelperProtocol::exitDone) << ran->standardOutput.toStdString();
+    const auto report = ImageHelperProtocol::read(ran->standardOutput);
+    ASSERT_TRUE(report.done);
+    EXPECT_EQ(report.done->path, dir.file("praia.jpg"));
+    EXPECT_EQ(ImageProcessor::pixelSize(dir.file("praia.jpg")), QSize(64, 48));
 }

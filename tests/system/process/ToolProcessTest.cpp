@@ -1,4 +1,5 @@
 #include "support/ProcessLimits.h"
+#include "core/persistence/OpenedFile.h"
 #include "support/TestEnvironment.h"
 #include "system/fileprocessing/CodecModule.h"
 #include "system/process/ToolProcess.h"
@@ -264,4 +265,52 @@ TEST(ToolProcess, AToolDiesWithItsParentEvenAKilledOne) {
     const bool gone = QTest::qWaitFor([&] { return test::processGone(tool); }, 10000);
     if (!gone) ::kill(pid_t(tool), SIGKILL);
     EXPECT_TRUE(gone) << "the helper outlived its killed parent";
+}
+
+// The tool reads the file that was judged, as its own descriptors 3 and 4, whatever lies at the
+// paths by the time it runs: here a pipe nobody writes to took the first one's place.
+TEST(ToolProcess, FilesReachTheToolOpenNeverByTheirPaths) {
+    test::ScratchDir dir;
+    test::writeAll(dir.file("pacote.zip"), "the judged bytes");
+    test::writeAll(dir.file("outro.zip"), "second");
+    auto first = OpenedFile::open(dir.file("pacote.zip"));
+    auto second = OpenedFile::open(dir.file("outro.zip"));
+    ASSERT_TRUE(first && second);
+    ASSERT_EQ(::unlink(QFile::encodeName(dir.file("pacote.zip")).constData()), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.file("pacote.zip")).constData(), 0600), 0);
+
+    ToolProcess::Options options;
+    options.files = {&*first, &*second};
+    EXPECT_EQ(ToolProcess::passedFile(0), "/proc/self/fd/3");
+    // The shell hands its descriptors on to cat; "/proc/self" is then cat's.
+    const auto result = ToolProcess::run(
+        kShell, {"-c", "cat \"$1\"; echo; cat \"$2\"", "sh", ToolProcess::passedFile(0), ToolProcess::passedFile(1)}, options);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 0);
+    EXPECT_EQ(result->standardOutput, "the judged bytes\nsecond");
+    EXPECT_TRUE(noChildLeft());
+}
+
+TEST(ToolProcess, TheWallClockLimitStopsAToolThatOutstaysIt) {
+    ToolProcess::Options options;
+    options.watchInterval = 0.05;
+    options.wallSeconds = 0.3;
+    options.terminateGrace = 0;
+    const auto late = ToolProcess::run(kShell, {"-c", "exec sleep 30"}, options);
+    ASSERT_TRUE(late);
+    EXPECT_TRUE(late->overtime);
+    EXPECT_TRUE(late->stopped);
+    EXPECT_TRUE(late->status == 128 + SIGTERM || late->status == 128 + SIGKILL) << late->status;
+    EXPECT_TRUE(noChildLeft());
+
+    // One that ends in time is no overtime, with or without a watch of its own.
+    for (const bool watched : {false, true}) {
+        options.watch = watched ? std::function<bool(qint64)>([](qint64) { return true; }) : nullptr;
+        options.wallSeconds = 30;
+        const auto quick = ToolProcess::run(kShell, {"-c", "exit 3"}, options);
+        ASSERT_TRUE(quick);
+        EXPECT_FALSE(quick->overtime);
+        EXPECT_FALSE(quick->stopped);
+        EXPECT_EQ(quick->status, 3);
+    }
 }

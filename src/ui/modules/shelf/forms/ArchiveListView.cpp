@@ -1,5 +1,6 @@
 #include "ui/modules/shelf/forms/ArchiveListView.h"
 
+#include "core/support/Clock.h"
 #include "system/storage/StorageUsage.h"
 #include "ui/kit/Stack.h"
 #include "ui/kit/SymbolView.h"
@@ -24,8 +25,10 @@ ArchiveListView::ArchiveListView(std::optional<QUrl> url, QWidget* parent) : QWi
             [this] { show(m_watcher.result()); });
 }
 
-// A listing still running goes on to its end; its result is dropped with the watcher.
-ArchiveListView::~ArchiveListView() = default;
+// A listing still running is cancelled; its result is dropped with the watcher.
+ArchiveListView::~ArchiveListView() {
+    if (m_listing) m_listing->requestCancel();
+}
 
 void ArchiveListView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
@@ -35,7 +38,10 @@ void ArchiveListView::showEvent(QShowEvent* event) {
 void ArchiveListView::load() {
     if (m_started || !m_url) return;
     m_started = true;
-    m_watcher.setFuture(QtConcurrent::run([path = m_url->toLocalFile()] { return ArchiveProcessor::list(path); }));
+    m_listing = std::make_shared<JobProgress>(Clock::system(), [](auto, auto) {});
+    m_watcher.setFuture(QtConcurrent::run([path = m_url->toLocalFile(), listing = m_listing] {
+        return ArchiveProcessor::list(path, std::nullopt, listing.get());
+    }));
 }
 
 void ArchiveListView::clear() {

@@ -2,8 +2,10 @@
 
 // The contents of one archive: a header counting its files and their unpacked size, and the first
 // 300 entries with their sizes; the archive's error in red when it cannot be listed. The list is
-// read once, off the main thread, when the view is first shown; a spinner shows meanwhile.
+// read once, off the main thread, when the view is first shown; a spinner shows meanwhile. A view
+// that goes away cancels its listing: the reader is killed and its thread freed at once.
 
+#include "core/files/JobProgress.h"
 #include "system/fileprocessing/ArchiveProcessor.h"
 
 #include <QFutureWatcher>
@@ -11,6 +13,7 @@
 #include <QWidget>
 
 #include <expected>
+#include <memory>
 #include <optional>
 
 class QVBoxLayout;
@@ -45,6 +48,8 @@ private:
 
     std::optional<QUrl> m_url;
     bool m_started = false;
+    // Carries the cancel of the listing running for this view.
+    std::shared_ptr<JobProgress> m_listing;
     std::optional<QList<ArchiveEntry>> m_entries;
     std::optional<QString> m_error;
     int m_rowCount = 0;

@@ -3,6 +3,7 @@
 // views. Offscreen, over the harness's in-memory parts.
 
 #include "platform/linux/TesseractTextRecognizer.h"
+#include "support/ProcessLimits.h"
 #include "support/TextPictures.h"
 #include "system/storage/StorageUsage.h"
 #include "ui/kit/NotchActionButton.h"
@@ -37,6 +38,13 @@
 #include <QPlainTextEdit>
 #include <QSlider>
 #include <QSpinBox>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -447,6 +455,55 @@ TEST(FormViews, TheArchiveListShowsAtMost300RowsButCountsAll) {
     ASSERT_TRUE(real.entries());
     EXPECT_EQ(real.rowCount(), 2);
     EXPECT_EQ(real.header(), "2 arquivos · " + StorageInspector::format(3) + " descompactados");
+}
+
+// Eight listings of a named pipe called like an archive, as eight "Ver conteúdo" of a dropped
+// pipe make them: each answers with the refusal, none leaves a reader waiting for a writer.
+TEST(FormViews, ListingsOfAPipeNamedLikeAnArchiveAllAnswer) {
+    FormsHarness h;
+    const QString pipe = h.dir.file("pacote.zip");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    std::vector<std::unique_ptr<ArchiveListView>> views;
+    for (int i = 0; i < 8; ++i) {
+        views.push_back(std::make_unique<ArchiveListView>(QUrl::fromLocalFile(pipe)));
+        views.back()->QWidget::show();
+    }
+    const auto loading = [&] { return std::ranges::any_of(views, [](const auto& v) { return v->isLoading(); }); };
+    const bool answered = QTest::qWaitFor([&] { return !loading(); }, 10000);
+    // Readers still waiting on the pipe read its end once a writer comes and goes.
+    while (loading()) {
+        const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0) ::close(writer);
+        QTest::qWait(50);
+    }
+    ASSERT_TRUE(answered);
+    for (const auto& view : views) {
+        ASSERT_TRUE(view->error());
+        EXPECT_TRUE(view->error()->contains("pipe nomeado")) << view->error()->toStdString();
+    }
+}
+
+// A list that goes away (the form closed, the tray dismissed) ends its listing: the reader is
+// killed and its thread freed. The stand-in 7zz never ends by itself.
+TEST(FormViews, AClosedArchiveListEndsItsReader) {
+    FormsHarness h;
+    writeAll(h.dir.file("7zz"), "#!/bin/sh\nexec sleep 1000\n");
+    ::chmod(QFile::encodeName(h.dir.file("7zz")).constData(), 0755);
+    const QByteArray previous = qgetenv("VELTO_7ZZ");
+    qputenv("VELTO_7ZZ", QFile::encodeName(h.dir.file("7zz")));
+    writeAll(h.dir.file("um.txt"), "1");
+    ASSERT_EQ(tool("zip", {"-q", "-j", h.dir.file("a.zip"), h.dir.file("um.txt")}), 0);
+    auto view = std::make_unique<ArchiveListView>(QUrl::fromLocalFile(h.dir.file("a.zip")));
+    view->QWidget::show();
+    const bool started = QTest::qWaitFor([] { return !test::childrenRunning("sleep").isEmpty(); }, 10000);
+    view.reset();
+    const bool ended = QTest::qWaitFor([] { return test::childrenRunning("sleep").isEmpty(); }, 10000);
+    for (const qint64 pid : test::childrenRunning("sleep")) ::kill(pid_t(pid), SIGKILL);
+    if (previous.isEmpty()) qunsetenv("VELTO_7ZZ");
+    else qputenv("VELTO_7ZZ", previous);
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(ended) << "the listing's 7zz outlived its view";
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
 }
 
 // A description longer than its row wraps and gets the height of all its lines, in a form of the
