@@ -18,6 +18,8 @@
 #include <cstring>
 
 int main(int argc, char** argv) {
+    // Before any thread starts, so that all of them inherit it.
+    velto::TerminationSignals::blockInEveryThread();
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("Velto Deck %s\n", VELTO_VERSION);
@@ -67,7 +69,7 @@ int main(int argc, char** argv) {
     velto::kit::AnimationDriver animations(clock);
     const velto::kit::AnimationDriver::Override animationsOnTheProcessClock(animations);
 
-    velto::TerminationSignals signals;
+    velto::TerminationSignals signals(quitDeadline);
     velto::LaunchEnvironment environment;
     environment.startupID = startupID;
     environment.clock = &clock;
@@ -78,11 +80,10 @@ int main(int argc, char** argv) {
     // The stores were written as the loop ended; the rest of the quit is bounded.
     quitDeadline.arm(status);
     // Workers finish while the objects they report to still stand. One still running at the
-    // deadline would post into them once they are gone: they stay, what the others delivered is
-    // written, and the process ends here.
-    if (!velto::drainWorkers(nullptr, quitDeadline.drainDeadline())) {
-        delegate.applicationWillTerminate();
-        velto::QuitDeadline::endNow(status);
-    }
+    // deadline would post into them once they are gone: they stay, and the process ends here.
+    const bool drained = velto::drainWorkers(nullptr, quitDeadline.drainDeadline());
+    // Either way, what the workers delivered while they were waited for is written.
+    delegate.applicationWillTerminate();
+    if (!drained) velto::QuitDeadline::endNow(status);
     return status;
 }

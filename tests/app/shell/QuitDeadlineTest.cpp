@@ -23,6 +23,14 @@ using namespace velto;
 using namespace std::chrono_literals;
 
 namespace {
+// In a child: takes the single-instance lock at `path` as the program does, for a forced end to
+// let go; the child ends at once without it.
+void holdLock(const QByteArray& path) {
+    const int lock = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0) ::_exit(3);
+    QuitDeadline::closeFirst(lock, -1);
+}
+
 // A quit whose teardown takes `teardown` (a worker stuck for good when it is none) under a
 // deadline of 200 ms; the process ends with 0 when the teardown got to its end.
 [[noreturn]] void quitWithTeardown(std::optional<std::chrono::milliseconds> teardown) {
@@ -78,8 +86,7 @@ TEST(QuitDeadline, AnEndPastTheLimitLeavesTheLockWhileAThreadStaysStuck) {
             ASSERT_EQ(::pipe(go), 0);
             child = ::fork();
             if (child == 0) {
-                const int lock = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-                if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0) ::_exit(3);
+                holdLock(lockPath);
                 std::thread([&stuckPath] {
                     struct stat st {};
                     ::stat(stuckPath.constData(), &st);
@@ -89,7 +96,8 @@ TEST(QuitDeadline, AnEndPastTheLimitLeavesTheLockWhileAThreadStaysStuck) {
                     [[maybe_unused]] auto got = ::read(go[0], &byte, 1);
                     QuitDeadline::endNow(0);
                 }
-                TerminationSignals signals(nullptr, 200);
+                QuitDeadline deadline(100ms, 200ms);
+                TerminationSignals signals(deadline);
                 [[maybe_unused]] auto ready = ::write(go[1], "r", 1);
                 for (;;) ::pause();  // a main thread that never gets back to its loop
             }
@@ -117,4 +125,89 @@ TEST(QuitDeadline, AnEndPastTheLimitLeavesTheLockWhileAThreadStaysStuck) {
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(c.ended(status)) << status;
     }
+}
+
+namespace {
+// Whether nobody holds the lock at `path`, waiting up to five seconds for it to be let go.
+bool lockLetGo(const QByteArray& path) {
+    const int lock = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+    if (lock < 0) return false;
+    const bool free = QTest::qWaitFor([&] { return ::flock(lock, LOCK_EX | LOCK_NB) == 0; }, 5000);
+    ::close(lock);
+    return free;
+}
+}  // namespace
+
+// The kernel hands a signal for the process to its main thread first; stuck in the kernel on a
+// dead share, that thread never runs a handler. The thread that waits for the signals takes it,
+// and the quit's deadline ends the process: the lock is let go although the husk stays until the
+// mount goes.
+TEST(QuitDeadline, ASignalEndsAProcessWhoseMainThreadIsStuckOnADeadShare) {
+    if (const auto why = test::DeadMount::unavailable()) GTEST_SKIP() << why->toStdString();
+    test::ScratchDir dir;
+    const QByteArray lockPath = QFile::encodeName(dir.file("velto-deck.lock"));
+    pid_t child = -1;
+    {
+        test::DeadMount share(dir.file("rede"));
+        ASSERT_TRUE(share.mounted());
+        const QByteArray stuckPath = QFile::encodeName(share.folder() + "/capa.png");
+        child = ::fork();
+        if (child == 0) {
+            TerminationSignals::blockInEveryThread();
+            holdLock(lockPath);
+            QuitDeadline deadline(100ms, 200ms);
+            TerminationSignals signals(deadline);
+            struct stat st {};
+            ::stat(stuckPath.constData(), &st);  // the main thread itself, for good
+            ::_exit(4);
+        }
+        ASSERT_GT(child, 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return share.asked() == "/capa.png"; }, 10000));
+        ASSERT_EQ(::kill(child, SIGTERM), 0);
+        EXPECT_TRUE(lockLetGo(lockPath)) << "the signal was never taken";
+        int status = 0;
+        EXPECT_EQ(::waitpid(child, &status, WNOHANG), 0) << "ended although its main thread is stuck";
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+}
+
+// Closing a file of a share whose server went away waits for that server. The forced end closes
+// the lock before anything else and leaves: an open file of such a share, lower in the table than
+// the lock, keeps neither the lock nor the end waiting (the kernel's own closing of it holds the
+// husk until the mount goes).
+TEST(QuitDeadline, AForcedEndLetsTheLockGoWhileAFileOfADeadShareIsOpen) {
+    if (const auto why = test::DeadMount::unavailable()) GTEST_SKIP() << why->toStdString();
+    test::ScratchDir dir;
+    const QByteArray lockPath = QFile::encodeName(dir.file("velto-deck.lock"));
+    pid_t child = -1;
+    {
+        test::DeadMount share(dir.file("rede"), test::DeadMount::Served{"foto.png", 1 << 16});
+        ASSERT_TRUE(share.mounted());
+        const QByteArray served = QFile::encodeName(share.folder() + "/foto.png");
+        int locked[2];
+        ASSERT_EQ(::pipe(locked), 0);
+        child = ::fork();
+        if (child == 0) {
+            const int file = ::open(served.constData(), O_RDONLY | O_CLOEXEC);
+            char bytes[4096];
+            // Answered; the server goes away after it.
+            if (file < 0 || ::read(file, bytes, sizeof bytes) <= 0) ::_exit(3);
+            holdLock(lockPath);
+            [[maybe_unused]] auto said = ::write(locked[1], "l", 1);
+            QuitDeadline::endNow(0);
+        }
+        ASSERT_GT(child, 0);
+        char byte = 0;
+        ASSERT_EQ(::read(locked[0], &byte, 1), 1);
+        ::close(locked[0]);
+        ::close(locked[1]);
+        EXPECT_TRUE(lockLetGo(lockPath)) << "the end waits on the share's file";
+        int status = 0;
+        EXPECT_EQ(::waitpid(child, &status, WNOHANG), 0) << "gone although the kernel waits on the share";
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
