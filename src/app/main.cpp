@@ -8,6 +8,8 @@
 #include "platform/LogSink.h"
 #include "platform/linux/LinuxClock.h"
 #include "platform/linux/TesseractTextRecognizer.h"
+#include "system/fileprocessing/CodecModule.h"
+#include "system/files/FileLooker.h"
 #include "ui/kit/Animation.h"
 
 #include <QApplication>
@@ -68,6 +70,9 @@ int main(int argc, char** argv) {
     velto::LinuxClock& clock = velto::LinuxClock::shared();
     velto::kit::AnimationDriver animations(clock);
     const velto::kit::AnimationDriver::Override animationsOnTheProcessClock(animations);
+    // What the views learn of the user's files, asked by a helper process: never the main thread.
+    velto::FileLooker looks(clock, velto::CodecModule::helper(QStringLiteral("look")));
+    const velto::FileLooks::Override looksOfTheProcess(looks);
 
     velto::TerminationSignals signals(quitDeadline);
     velto::LaunchEnvironment environment;

@@ -1,5 +1,6 @@
 #include "ui/modules/captures/CaptureCard.h"
 
+#include "core/files/FileLooks.h"
 #include "core/support/AppLocale.h"
 #include "core/support/WorkerDrain.h"
 #include "system/capture/CaptureThumbnail.h"
@@ -16,7 +17,6 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QFileInfo>
 #include <QLocale>
 #include <QMenu>
 #include <QPainter>
@@ -47,7 +47,7 @@ CaptureCard::CaptureCard(CaptureItem item, CaptureCardActions& actions, QWidget*
 
     m_drag = new FileDragSource(this);
     m_drag->urls = [this]() -> QList<QUrl> {
-        if (!QFileInfo::exists(m_item.path)) return {};
+        if (!FileLooks::shared().look(m_item.path).mayExist()) return {};
         return {m_item.url()};
     };
     m_drag->onDoubleClick = [this] { m_actions.open(m_item); };
