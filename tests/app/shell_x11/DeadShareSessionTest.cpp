@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include <csignal>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -47,19 +48,19 @@ void nextStartRuns(const test::Machine& machine) {
     EXPECT_TRUE(next.terminate()) << next.log().toStdString();
 }
 
-// Another application drags `file` onto the notch's "No notch" zone of the running program.
-void dropOnTheNotchZone(test::VeltoRun& velto, QPoint zone, const QString& file) {
+// Another application drags `file` onto the notch's "No notch" zone of the running program; the
+// test goes on at once, and lets the other application end later.
+std::unique_ptr<QProcess> dropOnTheNotchZone(test::VeltoRun& velto, QPoint zone, const QString& file) {
     auto source = test::startHelper("Helper.DragSource", {{"VELTO_DRAG_URLS", QUrl::fromLocalFile(file).toString()}});
     QByteArray said;
-    ASSERT_TRUE(test::waitForLine(*source, "ready", said));
+    EXPECT_TRUE(test::waitForLine(*source, "ready", said));
     test::Hand hand;
     hand.pressAndWalkToNotch(kSource);
-    ASSERT_TRUE(velto.waitForLog("contextual(dropTarget)")) << velto.log().toStdString();
+    EXPECT_TRUE(velto.waitForLog("contextual(dropTarget)")) << velto.log().toStdString();
     hand.step(zone + QPoint(0, 5), 300);
     hand.step(zone, 300);
     hand.release();
-    ASSERT_TRUE(test::waitForLine(*source, "dropped", said));
-    source->waitForFinished(8000);
+    return source;
 }
 
 // The screen once it has held still for half a second (within ten), for the record.
@@ -141,11 +142,12 @@ TEST(DeadShareSession, AFileDroppedFromAShareThatStopsAnsweringKeepsNoQuitFromEn
     {
         test::VeltoRun velto(machine, {}, plainRun(machine));
         ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
-        dropOnTheNotchZone(velto, zone, share.folder() + "/foto.png");
+        const auto source = dropOnTheNotchZone(velto, zone, share.folder() + "/foto.png");
         // Its move (or its thumbnail's read) waits on the share for good.
         ASSERT_TRUE(test::waitFor([&] { return !share.asked().isEmpty(); })) << velto.log().toStdString();
         velto.signal(SIGTERM);
         EXPECT_TRUE(velto.finished(3000)) << velto.log().toStdString();
+        source->waitForFinished(8000);
     }
     nextStartRuns(machine);
 }
@@ -155,20 +157,22 @@ TEST(DeadShareSession, AFailureTheFeedHearsOfWhileTheQuitWaitsForTheWorkersIsWri
     const QPoint zone = notchZone();
     test::Machine machine;
     test::writeAll(machine.support() + "/settings.json", R"({"hasCompletedOnboarding": true})");
-    // A slow share: each read fails after a second, well inside the quit's wait for the workers.
+    // A slow share: each read fails after 0.4 s. The move gives up after its second read, well
+    // inside the quit's 1.5 s wait for the workers.
     test::DeadMount share(machine.path("/home/Rede"),
-                          test::DeadMount::Served{"lento.bin", 1 << 20, test::DeadMount::Then::failReads, 1000});
+                          test::DeadMount::Served{"lento.pdf", 1 << 20, test::DeadMount::Then::failReads, 400});
     ASSERT_TRUE(share.mounted());
     {
         test::VeltoRun velto(machine, {}, plainRun(machine));
         ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
-        dropOnTheNotchZone(velto, zone, share.folder() + "/lento.bin");
+        const auto source = dropOnTheNotchZone(velto, zone, share.folder() + "/lento.pdf");
         // The move reads: quit now, while the read waits.
-        ASSERT_TRUE(test::waitFor([&] { return share.asked().contains("/lento.bin"); })) << velto.log().toStdString();
+        ASSERT_TRUE(test::waitFor([&] { return share.asked().contains("/lento.pdf"); })) << velto.log().toStdString();
         velto.signal(SIGTERM);
         EXPECT_TRUE(velto.finished(3000)) << velto.log().toStdString();
+        source->waitForFinished(8000);
     }
     const QByteArray feed = test::readAll(machine.support() + "/activity-history.json");
-    EXPECT_TRUE(feed.contains("Não foi possível mover") && feed.contains("lento.bin")) << feed.toStdString();
+    EXPECT_TRUE(feed.contains("Não foi possível mover") && feed.contains("lento.pdf")) << feed.toStdString();
     nextStartRuns(machine);
 }
