@@ -48,27 +48,47 @@ QuitDeadline::~QuitDeadline() {
     if (m_watch.joinable()) m_watch.join();
 }
 
-void QuitDeadline::arm(int status) { start(status, 0); }
+void QuitDeadline::arm(int status) {
+    const std::lock_guard guard(m_lock);
+    if (m_armed || m_ended) return;
+    m_armed = true;
+    m_status = status;
+    m_signal = 0;
+    m_drainDeadline = QDeadlineTimer(m_drain);
+    watchUntil(std::chrono::steady_clock::now() + m_limit);
+}
 
-void QuitDeadline::armForSignal(int signal) { start(0, signal); }
+void QuitDeadline::armForSignal(int signal) {
+    const std::lock_guard guard(m_lock);
+    if (m_armed || m_armedBySignal || m_ended) return;
+    m_armedBySignal = true;
+    m_signal = signal;
+    watchUntil(std::chrono::steady_clock::now() + m_limit);
+}
 
 QDeadlineTimer QuitDeadline::drainDeadline() const {
     const std::lock_guard guard(m_lock);
     return m_drainDeadline;
 }
 
-void QuitDeadline::start(int status, int signal) {
-    const std::lock_guard guard(m_lock);
-    if (m_armed || m_ended) return;
-    m_armed = true;
-    m_drainDeadline = QDeadlineTimer(m_drain);
-    const auto until = std::chrono::steady_clock::now() + m_limit;
+void QuitDeadline::watchUntil(std::chrono::steady_clock::time_point until) {
+    m_until = until;
+    if (m_watch.joinable()) {
+        m_wake.notify_all();
+        return;
+    }
     try {
-        m_watch = std::thread([this, status, signal, until] {
+        m_watch = std::thread([this] {
             std::unique_lock held(m_lock);
-            if (m_wake.wait_until(held, until, [this] { return m_ended; })) return;
-            if (signal) endBySignal(signal);
-            endNow(status);
+            for (;;) {
+                const auto until = m_until;
+                if (m_wake.wait_until(held, until, [this, until] { return m_ended || m_until != until; })) {
+                    if (m_ended) return;
+                    continue;  // armed again: a later end
+                }
+                if (m_signal) endBySignal(m_signal);
+                endNow(m_status);
+            }
         });
     } catch (const std::system_error&) {
         // No thread to spare: the quit runs unwatched, as it would have without this.

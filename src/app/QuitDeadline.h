@@ -32,11 +32,13 @@ public:
     QuitDeadline(const QuitDeadline&) = delete;
     QuitDeadline& operator=(const QuitDeadline&) = delete;
 
-    // Starts the watch; `status` is what the process ends with should it fire. The first call
-    // counts, from any thread.
+    // Starts the watch once the event loop has returned; `status` is what the process ends with
+    // should it fire. Once only; a watch a signal started is called off for this one: the main
+    // thread is back, and gets its whole time from here.
     void arm(int status);
-    // The same for a quit a signal asked for: should the watch fire, the process ends as the
-    // signal's default action ends it.
+    // Starts the watch for a quit a signal asked for, from any thread: should the main thread
+    // never come back to arm(), the process ends as the signal's default action ends it. Only
+    // the first call counts, and none once arm() was called.
     void armForSignal(int signal);
     // When the wait for the workers must give up; none before arming.
     QDeadlineTimer drainDeadline() const;
@@ -57,15 +59,20 @@ public:
     static void forget();
 
 private:
-    void start(int status, int signal);
+    // Under m_lock: the watch ends the process at `m_until` unless the end was reached first.
+    void watchUntil(std::chrono::steady_clock::time_point until);
 
     std::chrono::milliseconds m_drain;
     std::chrono::milliseconds m_limit;
     QDeadlineTimer m_drainDeadline{QDeadlineTimer::Forever};
     mutable std::mutex m_lock;
     std::condition_variable m_wake;
-    bool m_armed = false;
+    bool m_armedBySignal = false;
+    bool m_armed = false;  // by arm()
     bool m_ended = false;
+    int m_status = 0;
+    int m_signal = 0;  // the signal whose default action ends the process; 0: m_status
+    std::chrono::steady_clock::time_point m_until;
     std::thread m_watch;
 };
 
