@@ -45,6 +45,8 @@ CaptureCard::CaptureCard(CaptureItem item, CaptureCardActions& actions, QWidget*
     setFixedSize(m_width, kHeight);
     setAttribute(Qt::WA_Hover);
 
+    // Asked now, so that a drag or a double click finds the file looks' answer there.
+    FileLooks::shared().look(m_item.path);
     m_drag = new FileDragSource(this);
     m_drag->urls = [this]() -> QList<QUrl> {
         if (!FileLooks::shared().look(m_item.path).mayExist()) return {};
