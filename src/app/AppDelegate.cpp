@@ -19,6 +19,7 @@
 #include "app/ServiceWiring.h"
 #include "app/SettingsPanes.h"
 #include "app/SettingsWindowController.h"
+#include "app/QuitDeadline.h"
 #include "app/SingleInstance.h"
 #include "core/actions/ActionCatalog.h"
 #include "core/activity/ActivityCenter.h"
@@ -122,6 +123,8 @@ AppDelegate::AppDelegate(LaunchEnvironment environment, QObject* parent)
 }
 
 AppDelegate::~AppDelegate() {
+    // The lock and the socket close with the instance below: a forced end must not close them again.
+    QuitDeadline::forget();
     // The editor windows use the container and the composer: they go first.
     for (QWidget* window : StudioEditorWindow::windows()) delete window;
 }
@@ -136,7 +139,10 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching(const QStringList&
         m_instance = new SingleInstance(this);
         m_instance->setStartupID(m_env.startupID);
         switch (m_instance->claim(arguments)) {
-        case SingleInstance::Role::primary: break;
+        case SingleInstance::Role::primary:
+            // A forced end closes these, and nothing else, before it leaves.
+            QuitDeadline::closeFirst(m_instance->lockDescriptor(), m_instance->socketDescriptor());
+            break;
         case SingleInstance::Role::handedOver: return 0;
         case SingleInstance::Role::failed:
             Log::error(Log::app(), QStringLiteral("O Velto Deck já está aberto, mas não respondeu."));

@@ -46,6 +46,7 @@
 #include "system/devices/ConnectivityService.h"
 #include "system/devices/DeviceServices.h"
 #include "system/devices/NearbySender.h"
+#include "system/files/NotchMoves.h"
 #include "system/hotkeys/GlobalHotKeyCenter.h"
 #include "system/hotkeys/HotKeyController.h"
 #include "system/hotkeys/MediaKeyInterceptor.h"
@@ -185,6 +186,8 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
     // Copies leave the shelf, and captures the list, through the desktop's Trash, the one every part of the
     // application uses.
     m_shelf->setTrash(trashThrough(*m_platform.workspace));
+    // Dropped files move in through a helper process: one on a dead share holds it, not us.
+    m_shelf->setMover(&NotchMoves::moveInto);
     m_captures = std::make_unique<CaptureStore>(location(StoreFile::captures), cipherFor(StoreFile::captures), clock);
     m_captures->setTrash(trashThrough(*m_platform.workspace));
     m_unfinished = std::make_unique<UnfinishedOutputs>(location(StoreFile::unfinishedOutputs),

@@ -31,6 +31,8 @@ SingleInstance::~SingleInstance() {
     if (m_lockFd >= 0) ::close(m_lockFd);
 }
 
+int SingleInstance::socketDescriptor() const { return m_server ? int(m_server->socketDescriptor()) : -1; }
+
 QString SingleInstance::baseName() { return QStringLiteral("velto-deck-%1").arg(::geteuid()); }
 
 QString SingleInstance::defaultFolder() {

@@ -42,6 +42,10 @@ public:
     void setStartupID(QString id) { m_startupID = std::move(id); }
 
     QString socketPath() const { return m_socketPath; }
+    // The lock's and the listening socket's descriptors while this start runs the application;
+    // -1 for none.
+    int lockDescriptor() const { return m_lockFd; }
+    int socketDescriptor() const;
     static QString defaultFolder();
     static QString baseName();  // "velto-deck-<uid>"
 

@@ -1,96 +1,108 @@
 #include "app/TerminationSignals.h"
 
-#include "core/persistence/AtomicFile.h"
+#include "app/QuitDeadline.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 namespace velto {
 
 namespace {
 int g_pipe[2] = {-1, -1};   // to the event loop
-int g_watch[2] = {-1, -1};  // to the watchdog; a zero byte tells it to stop
+int g_wake[2] = {-1, -1};   // to the waiting thread: a signal's number, or zero to stop
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
+// The signals to take: those the starter did not ignore.
+sigset_t taken() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : kSignals) {
+        struct sigaction previous {};
+        if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
+        sigaddset(&set, signal);
+    }
+    return set;
+}
+
+// Only a thread that did not block the signals runs this (one started before the block): it tells
+// the event loop, and hands the signal to the waiting thread.
 void onSignal(int signal) {
     const int saved = errno;
     const char byte = static_cast<char>(signal);
     [[maybe_unused]] auto toLoop = ::write(g_pipe[1], &byte, 1);
-    [[maybe_unused]] auto toWatchdog = ::write(g_watch[1], &byte, 1);
+    [[maybe_unused]] auto toWaiter = ::write(g_wake[1], &byte, 1);
     errno = saved;
 }
 
-// The next byte from the watchdog's pipe: -1 when `timeoutMs` (negative: none) passed first.
-int nextByte(int fd, int timeoutMs) {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+struct Taken {
+    int signal = 0;     // 0: told to stop
+    bool told = false;  // the handler told the event loop already
+};
+
+// The next signal: from the signal descriptor, or handed over by the handler.
+Taken nextSignal(int signals, int wake) {
     for (;;) {
-        int wait = -1;
-        if (timeoutMs >= 0)
-            wait = int(std::max<long long>(
-                0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count()));
-        pollfd p{fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, wait);
+        pollfd p[2] = {{signals, POLLIN, 0}, {wake, POLLIN, 0}};
+        const int ready = ::poll(p, signals >= 0 ? 2 : 1, -1);
         if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) return timeoutMs >= 0 && ready == 0 ? -1 : 0;
-        unsigned char byte = 0;
-        const ssize_t n = ::read(fd, &byte, 1);
-        if (n == 1) return byte;
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        return 0;  // the pipe is gone: stop
+        if (ready < 0) return {};
+        if (p[1].revents) {
+            unsigned char byte = 0;
+            const ssize_t n = ::read(wake, &byte, 1);
+            if (n == 1) return {byte, true};
+            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            return {};  // the pipe is gone: stop
+        }
+        if (signals >= 0 && p[0].revents) {
+            signalfd_siginfo info {};
+            if (::read(signals, &info, sizeof info) == ssize_t(sizeof info)) return {int(info.ssi_signo), false};
+        }
     }
 }
 
-[[noreturn]] void endBySignal(int signal) {
-    char text[160];
-    const int length = std::snprintf(text, sizeof text,
-                                     "Velto Deck: encerrado pelo sinal %d sem concluir o encerramento normal.\n", signal);
-    if (length > 0) [[maybe_unused]] auto written = ::write(STDERR_FILENO, text, size_t(length));
-    // A data file being replaced keeps its old content; its half-written sibling goes now rather
-    // than waiting for the next start.
-    AtomicFile::removeUnfinishedWrites();
-    // A thread stuck in the kernel (a FUSE request its server has taken) keeps even a killed
-    // process in place: closed now, its files, the single-instance lock among them, do not stay
-    // with it.
-    ::close_range(3, ~0U, 0);
-    ::signal(signal, SIG_DFL);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, signal);
-    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-    ::kill(::getpid(), signal);
-    // The default action of these signals ends the process; should it not, end it anyway.
-    ::_exit(128 + signal);
-}
-
-void watch(int fd, int graceMs) {
-    const int first = nextByte(fd, -1);
-    if (first <= 0) return;
-    const int next = nextByte(fd, graceMs);
-    if (next == 0) return;  // stopped: the application ended by itself
-    endBySignal(first);
+void wait(QuitDeadline* deadline, sigset_t set) {
+    // This thread waits for them: they must stay pending for its descriptor, not run a handler.
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    const int signals = ::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
+    bool first = true;
+    for (;;) {
+        const Taken taken = nextSignal(signals, g_wake[0]);
+        if (taken.signal == 0) break;
+        if (!first) QuitDeadline::endBySignal(taken.signal);
+        first = false;
+        if (!taken.told) {
+            const char byte = static_cast<char>(taken.signal);
+            [[maybe_unused]] auto written = ::write(g_pipe[1], &byte, 1);
+        }
+        deadline->armForSignal(taken.signal);
+    }
+    if (signals >= 0) ::close(signals);
 }
 }  // namespace
 
-TerminationSignals::TerminationSignals(QObject* parent, int graceMs) : QObject(parent) {
+void TerminationSignals::blockInEveryThread() {
+    const sigset_t set = taken();
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+TerminationSignals::TerminationSignals(QuitDeadline& deadline, QObject* parent) : QObject(parent) {
     if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    if (::pipe2(g_watch, O_CLOEXEC | O_NONBLOCK) != 0) {
+    if (::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
         ::close(g_pipe[0]);
         ::close(g_pipe[1]);
         g_pipe[0] = g_pipe[1] = -1;
         return;
     }
-    m_watchdog = std::thread(watch, g_watch[0], graceMs);
+    const sigset_t set = taken();
+    m_waiter = std::thread(wait, &deadline, set);
     m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::drain);
     struct sigaction action {};
@@ -98,9 +110,7 @@ TerminationSignals::TerminationSignals(QObject* parent, int graceMs) : QObject(p
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (const int signal : kSignals) {
-        // A signal the starter chose to ignore (nohup, a background job) stays ignored.
-        struct sigaction previous {};
-        if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
+        if (!sigismember(&set, signal)) continue;
         ::sigaction(signal, &action, nullptr);
         m_handled.push_back(signal);
     }
@@ -124,10 +134,10 @@ TerminationSignals::~TerminationSignals() {
     if (!m_notifier) return;
     for (const int signal : m_handled) ::signal(signal, SIG_DFL);
     const char stop = 0;
-    [[maybe_unused]] auto written = ::write(g_watch[1], &stop, 1);
-    m_watchdog.join();
+    [[maybe_unused]] auto written = ::write(g_wake[1], &stop, 1);
+    m_waiter.join();
     delete m_notifier;
-    for (int* fds : {g_pipe, g_watch}) {
+    for (int* fds : {g_pipe, g_wake}) {
         ::close(fds[0]);
         ::close(fds[1]);
         fds[0] = fds[1] = -1;

@@ -9,21 +9,27 @@ class QSocketNotifier;
 
 namespace velto {
 
+class QuitDeadline;
+
 // SIGTERM, SIGINT and SIGHUP end the application through its normal quit, so that the stores are
-// flushed: the handler only writes a byte to a pipe, and the event loop reads it and quits. A
-// signal that was ignored when the process started (nohup) is left ignored.
+// flushed. A signal that was ignored when the process started (nohup) is left ignored.
 //
-// A quit can only happen where an event loop runs. So that a signal never waits for ever (a
-// start-up blocked in a system call, or a quit that hangs), a watchdog thread gives the
-// application `graceMs` from the first signal to end by itself; after that, or at once on a
-// second signal, the process ends with the signal's default action. Every data file is replaced
+// The kernel hands a signal for the process to any thread that does not block it, the main thread
+// first; one stuck in the kernel (a file on a mount whose server went away) never runs a handler,
+// and the signal would be lost with it. So every thread blocks them (blockInEveryThread(), before
+// any thread starts, so that all of them inherit it) but one of ours, which waits for them: it
+// tells the event loop to quit and arms the quit's deadline, which ends the process should the
+// main thread never come back. A second signal ends it at once. Every data file is replaced
 // atomically, so what was written before is intact either way.
 class TerminationSignals : public QObject {
     Q_OBJECT
 public:
-    static constexpr int defaultGraceMs = 3000;
+    // Blocks the three signals in the calling thread, so that every thread it starts from now on
+    // (Qt's and the libraries' among them) leaves them to the waiting one. First thing in main().
+    // Child processes start with them unblocked: Qt's, GLib's and ToolProcess's starts reset the mask.
+    static void blockInEveryThread();
 
-    explicit TerminationSignals(QObject* parent = nullptr, int graceMs = defaultGraceMs);
+    explicit TerminationSignals(QuitDeadline& deadline, QObject* parent = nullptr);
     ~TerminationSignals() override;
 
     // Whether a signal asked the application to end.
@@ -38,7 +44,7 @@ private:
 
     QSocketNotifier* m_notifier = nullptr;
     std::vector<int> m_handled;
-    std::thread m_watchdog;
+    std::thread m_waiter;
     bool m_requested = false;
 };
 

@@ -8,6 +8,8 @@
 #include "platform/LogSink.h"
 #include "platform/linux/LinuxClock.h"
 #include "platform/linux/TesseractTextRecognizer.h"
+#include "system/fileprocessing/CodecModule.h"
+#include "system/files/FileLooker.h"
 #include "ui/kit/Animation.h"
 
 #include <QApplication>
@@ -18,6 +20,8 @@
 #include <cstring>
 
 int main(int argc, char** argv) {
+    // Before any thread starts, so that all of them inherit it.
+    velto::TerminationSignals::blockInEveryThread();
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("Velto Deck %s\n", VELTO_VERSION);
@@ -66,8 +70,11 @@ int main(int argc, char** argv) {
     velto::LinuxClock& clock = velto::LinuxClock::shared();
     velto::kit::AnimationDriver animations(clock);
     const velto::kit::AnimationDriver::Override animationsOnTheProcessClock(animations);
+    // What the views learn of the user's files, asked by a helper process: never the main thread.
+    velto::FileLooker looks(clock, velto::CodecModule::helper(QStringLiteral("look")));
+    const velto::FileLooks::Override looksOfTheProcess(looks);
 
-    velto::TerminationSignals signals;
+    velto::TerminationSignals signals(quitDeadline);
     velto::LaunchEnvironment environment;
     environment.startupID = startupID;
     environment.clock = &clock;
@@ -78,11 +85,10 @@ int main(int argc, char** argv) {
     // The stores were written as the loop ended; the rest of the quit is bounded.
     quitDeadline.arm(status);
     // Workers finish while the objects they report to still stand. One still running at the
-    // deadline would post into them once they are gone: they stay, what the others delivered is
-    // written, and the process ends here.
-    if (!velto::drainWorkers(nullptr, quitDeadline.drainDeadline())) {
-        delegate.applicationWillTerminate();
-        velto::QuitDeadline::endNow(status);
-    }
+    // deadline would post into them once they are gone: they stay, and the process ends here.
+    const bool drained = velto::drainWorkers(nullptr, quitDeadline.drainDeadline());
+    // Either way, what the workers delivered while they were waited for is written.
+    delegate.applicationWillTerminate();
+    if (!drained) velto::QuitDeadline::endNow(status);
     return status;
 }

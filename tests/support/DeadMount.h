@@ -6,6 +6,8 @@
 //   test::DeadMount share(home + "/Rede");
 //   ASSERT_TRUE(share.mounted());
 //   ASSERT_TRUE(test::waitFor([&] { return share.asked().contains("/capa.png"); }));  // somebody waits
+// A share that serves one file before its server goes away:
+//   test::DeadMount share(home + "/Rede", {"foto.png", 4 << 20, test::DeadMount::Then::stopAfterRead});
 
 #include "support/TestEnvironment.h"
 
@@ -33,11 +35,29 @@ public:
         return std::nullopt;
     }
 
-    explicit DeadMount(QString folder) : m_folder(std::move(folder)) {
+    // How the server of a share that serves a file goes away.
+    enum class Then {
+        stopAfterRead,  // it answers the first read of the file, then nothing more
+        failReads,      // every read of the file waits `ms` and fails
+    };
+    struct Served {
+        QString name;
+        qint64 size = 0;
+        Then then = Then::stopAfterRead;
+        int ms = 0;
+    };
+
+    explicit DeadMount(QString folder, std::optional<Served> served = std::nullopt) : m_folder(std::move(folder)) {
         QDir().mkpath(m_folder);
         m_folder = QDir(m_folder).canonicalPath();
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_process.start(QString::fromUtf8(deadMountPath()), {m_folder, m_notes.filePath("asked")});
+        QStringList arguments{m_folder, m_notes.filePath("asked")};
+        if (served) {
+            arguments << served->name << QString::number(served->size);
+            if (served->then == Then::stopAfterRead) arguments << QStringLiteral("stop");
+            else arguments << QStringLiteral("fail") << QString::number(served->ms);
+        }
+        m_process.start(QString::fromUtf8(deadMountPath()), arguments);
         m_mounted = m_process.waitForStarted(5000) &&
                     QTest::qWaitFor([&] { return listed() || m_process.state() != QProcess::Running; }, 10000) &&
                     listed();
@@ -52,8 +72,9 @@ public:
 
     bool mounted() const { return m_mounted; }
     const QString& folder() const { return m_folder; }
-    // The path (inside the mount, "/capa.png") of the question the file system holds; empty while
-    // nobody asked it anything. Later questions wait behind the first unrecorded.
+    // The path (inside the mount, "/capa.png") of the question the file system holds (or, serving
+    // a file that fails its reads, of each read as it starts); empty while nobody asked it
+    // anything. Later questions wait behind the first unrecorded.
     QString asked() const {
         QFile notes(m_notes.filePath("asked"));
         return notes.open(QIODevice::ReadOnly) ? QString::fromUtf8(notes.readAll()).trimmed() : QString();

@@ -1,5 +1,6 @@
 #include "core/files/ShelfStore.h"
 
+#include "core/files/FileLooks.h"
 #include "core/files/FileNaming.h"
 #include "core/files/JobCenter.h"
 #include "core/files/OutputFile.h"
@@ -166,7 +167,10 @@ JobResult ending(const ShelfStore::Moves& moves) {
 
 ShelfStore::ShelfStore(std::optional<QString> directory, std::optional<DataCipher> cipher,
                        std::optional<QString> notchFolder, Clock& clock, QObject* parent)
-    : QObject(parent), m_clock(clock), m_notchFolder(std::move(notchFolder)), m_trash(&ShelfStore::moveToTrash) {
+    : QObject(parent), m_clock(clock), m_notchFolder(std::move(notchFolder)), m_trash(&ShelfStore::moveToTrash),
+      m_mover([](const QStringList& paths, const QString& folder, JobProgress& progress) {
+          return moveInto(paths, folder, progress);
+      }) {
     if (directory) {
         m_store.emplace(join(*directory, QStringLiteral("shelf.json")), std::move(cipher), clock);
         m_copiesDirectory = join(*directory, QStringLiteral("Copies"));
@@ -176,9 +180,20 @@ ShelfStore::ShelfStore(std::optional<QString> directory, std::optional<DataCiphe
         m_issues.setLoadIssue(loaded.issue(label()));
     }
     removeDuplicateFiles();
+    connect(&FileLooks::shared(), &FileLooks::changed, this, &ShelfStore::filesLooked);
 }
 
 ShelfStore::~ShelfStore() = default;
+
+void ShelfStore::filesLooked() {
+    QHash<QString, int> looked;
+    for (const ShelfItem& item : std::as_const(m_items))
+        if (const ShelfItem::File* file = item.file())
+            looked.insert(file->path, int(FileLooks::shared().look(file->path).kind));
+    if (looked == m_looked) return;
+    m_looked = std::move(looked);
+    markChanged();
+}
 
 std::expected<void, QString> ShelfStore::moveToTrash(const QString& path) {
     QFile file(path);
@@ -445,9 +460,13 @@ int ShelfStore::autoClean(int days, const QDateTime& now) {
 
 std::optional<QString> ShelfStore::resolve(const ShelfItem& item) const {
     const ShelfItem::File* file = item.file();
-    if (!file) return std::nullopt;
-    if (QFileInfo::exists(file->path)) return file->path;
-    return std::nullopt;
+    if (!file || FileLooks::shared().look(file->path).gone()) return std::nullopt;
+    return file->path;
+}
+
+bool ShelfStore::isUnanswered(const ShelfItem& item) const {
+    const ShelfItem::File* file = item.file();
+    return file && FileLooks::shared().look(file->path).unanswered();
 }
 
 // ---- the notch folder ----------------------------------------------------------------------
@@ -469,7 +488,13 @@ bool ShelfStore::isInNotch(const QString& path) const {
     return false;
 }
 
-QString ShelfStore::returnFolder(const ShelfItem& item) const { return returnFolderFor(item.originalFolder); }
+QString ShelfStore::returnFolder(const ShelfItem& item) const {
+    if (!item.originalFolder) return downloadsFolder();
+    // Not answered yet, or not answering: the folder it came from is still where it goes.
+    const FileLook look = FileLooks::shared().look(*item.originalFolder);
+    if (look.gone() || (look.exists() && !look.isFolder())) return downloadsFolder();
+    return *item.originalFolder;
+}
 
 void ShelfStore::insertMoved(const QString& source, const QString& target, const std::optional<QString>& group) {
     ShelfItem item(ShelfItem::File{target, std::nullopt, ShelfItem::Storage::moved}, lastComponent(source), group,
@@ -488,10 +513,13 @@ std::expected<QString, FileError> ShelfStore::moveIn(const QString& path, const 
     return target;
 }
 
-ShelfStore::Moves ShelfStore::moveInto(const QStringList& paths, const QString& folder, JobProgress& progress) {
+ShelfStore::Moves ShelfStore::moveInto(const QStringList& paths, const QString& folder, JobProgress& progress,
+                                       const MoveDone& each) {
     Moves moves;
-    for (qsizetype i = 0; i < paths.size(); ++i)
+    for (qsizetype i = 0; i < paths.size(); ++i) {
         moves << moveOne(paths[i], folder, FileNaming::uniqueURL, &progress, i, paths.size());
+        if (each) each(i, moves.back());
+    }
     return moves;
 }
 
@@ -506,8 +534,8 @@ void ShelfStore::moveIn(const QStringList& paths, JobCenter& jobs, MovesDone don
     auto moves = std::make_shared<Moves>();
     jobs.run(
         QString::fromUtf8(kMovingIn), QStringLiteral("tray.and.arrow.down"), QString::fromLatin1(kSource),
-        [paths, folder = *mesa, moves](JobProgress& progress) -> JobResult {
-            *moves = moveInto(paths, folder, progress);
+        [paths, folder = *mesa, moves, mover = m_mover](JobProgress& progress) -> JobResult {
+            *moves = mover(paths, folder, progress);
             return ending(*moves);
         },
         [self = QPointer<ShelfStore>(this), paths, moves, done = std::move(done)](const JobResult&) {

@@ -7,6 +7,7 @@
 #include "core/support/Revision.h"
 
 #include <QList>
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -37,6 +38,10 @@ class JobProgress;
 // list in place always signal). Main thread only. The panel moves files in and back with the
 // forms that take a JobCenter, so that a move across file systems never holds it, and so does the
 // start-up's migration into the notch folder; the other calls do their file work synchronously.
+//
+// What the views ask of an entry's file (resolve(), returnFolder()) comes from the process's file
+// looks, which never wait for a file: a file on a share whose server went away does not hold the
+// panel. itemsChanged also fires when a look changes what those say.
 class ShelfStore : public QObject {
     Q_OBJECT
 public:
@@ -55,6 +60,10 @@ public:
     // a file that the job's cancel left where it was.
     using Moves = QList<std::expected<QString, FileError>>;
     using MovesDone = std::function<void(const Moves& moves)>;
+    // What the move job runs: moveInto's work, on the job's thread.
+    using Mover = std::function<Moves(const QStringList& paths, const QString& folder, JobProgress& progress)>;
+    // Where each file went, as soon as it did: its index in the paths given and the result.
+    using MoveDone = std::function<void(qsizetype index, const std::expected<QString, FileError>& move)>;
 
     // Reads <directory>/shelf.json, then keeps one entry per file. Without a directory the shelf
     // lives in memory only and has no copies area. Creates no folder.
@@ -73,6 +82,8 @@ public:
 
     // The default moves the file to the desktop's Trash (the freedesktop Trash of its volume).
     void setTrash(Trash trash) { m_trash = std::move(trash); }
+    // The default moves the files in this process (moveInto).
+    void setMover(Mover mover) { m_mover = std::move(mover); }
     static std::expected<void, QString> moveToTrash(const QString& path);
 
     // Adds files by reference, each at the front, skipping a path already referenced (also one
@@ -111,9 +122,12 @@ public:
     // Removes unpinned entries added before now minus `days` days, except moved files. Returns how
     // many; days below 1 remove nothing.
     int autoClean(int days, const QDateTime& now);
-    // Where the entry's file is now: its path while something is there; none for a link, a text,
-    // or a file that is gone (a renamed referenced file is not followed).
+    // Where the entry's file is now: its path unless the file looks found nothing there; none for
+    // a link, a text, or a file that is gone (a renamed referenced file is not followed). A file
+    // not answered yet, or whose mount does not answer, keeps its path. Never waits.
     std::optional<QString> resolve(const ShelfItem& item) const;
+    // Whether the entry's file lies on a mount that did not answer.
+    bool isUnanswered(const ShelfItem& item) const;
 
     // The notch folder and the copies area.
     const std::optional<QString>& copiesDirectory() const { return m_copiesDirectory; }
@@ -133,8 +147,9 @@ public:
     void moveIn(const QStringList& paths, JobCenter& jobs, MovesDone done);
     // The file work of that job, on any thread: each file into `folder` (made when missing) under a
     // free name. The cancel request is looked at before each file and inside a copy across file
-    // systems (the hidden copy goes, the source stays whole).
-    static Moves moveInto(const QStringList& paths, const QString& folder, JobProgress& progress);
+    // systems (the hidden copy goes, the source stays whole). `each` hears of every file as it ends.
+    static Moves moveInto(const QStringList& paths, const QString& folder, JobProgress& progress,
+                          const MoveDone& each = {});
     // Copies a file into the notch under a free name and adds it as `copy`.
     std::expected<QString, FileError> copyIn(const QString& path);
     // Adds job outputs that lie in the notch, exist and are not on the shelf yet, as moved files
@@ -150,8 +165,8 @@ public:
     void migrateIntoNotchFolder(JobCenter& jobs, MigrationDone done);
     // Whether the path lies inside the notch folder or the copies area (not the folder itself).
     bool isInNotch(const QString& path) const;
-    // Where a moved file of the entry goes back: its original folder while that is a folder,
-    // else Downloads.
+    // Where a moved file of the entry goes back: its original folder unless the file looks found
+    // something else there, else Downloads. Never waits.
     QString returnFolder(const ShelfItem& item) const;
     // A fresh per-file folder name in the copies area; creates nothing.
     std::optional<QString> newCopyFolder() const;
@@ -183,11 +198,17 @@ private:
     void deleteManagedCopy(const ShelfItem& item);
     void removeEmptyCopyFolder(const ShelfItem& item);
 
+    // itemsChanged when the file looks learnt something new of an entry's file.
+    void filesLooked();
+
     Clock& m_clock;
     std::optional<Store> m_store;
     std::optional<QString> m_copiesDirectory;
     std::optional<QString> m_notchFolder;
     Trash m_trash;
+    Mover m_mover;
+    // What the file looks said of each entry's file when the views last heard of it.
+    QHash<QString, int> m_looked;
     void markChanged() {
         m_revision.bump();
         Q_EMIT itemsChanged();

@@ -1,5 +1,6 @@
 #include "ui/kit/FeedbackToast.h"
 
+#include "core/files/FileLooks.h"
 #include "ui/kit/ContentImage.h"
 
 #include "system/images/Blur.h"
@@ -11,7 +12,6 @@
 #include "ui/kit/SymbolView.h"
 #include "ui/kit/Text.h"
 
-#include <QFileInfo>
 #include <QPainter>
 
 #include <cmath>
@@ -28,7 +28,7 @@ std::optional<QList<QUrl>> existingFiles(const std::optional<QList<QUrl>>& fileU
     if (!fileURLs) return std::nullopt;
     QList<QUrl> out;
     for (const QUrl& url : *fileURLs)
-        if (url.isLocalFile() && QFileInfo::exists(url.toLocalFile())) out << url;
+        if (url.isLocalFile() && FileLooks::shared().look(url.toLocalFile()).mayExist()) out << url;
     if (out.isEmpty()) return std::nullopt;
     return out;
 }

@@ -1,10 +1,9 @@
 #include "ui/kit/FileIconView.h"
 
-#include "core/files/FileType.h"
 #include "ui/kit/ContentImage.h"
 
 #include <QFileIconProvider>
-#include <QFileInfo>
+#include <QMimeDatabase>
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,6 +15,10 @@ namespace velto::kit {
 FileIconView::FileIconView(const QUrl& url, double size, QWidget* parent) : QWidget(parent), m_url(url), m_size(size) {
     const int side = static_cast<int>(std::lround(size));
     setFixedSize(side, side);
+    connect(&FileLooks::shared(), &FileLooks::changed, this, [this] {
+        update();
+        contentChanged(this);
+    });
 }
 
 void FileIconView::setUrl(const QUrl& url) {
@@ -24,30 +27,28 @@ void FileIconView::setUrl(const QUrl& url) {
     contentChanged(this);
 }
 
-QIcon FileIconView::iconFor(const QString& path) {
-    const QFileInfo info(path);
-    if (info.exists()) {
-        if (info.isDir()) {
-            QIcon folder = QIcon::fromTheme(QStringLiteral("folder"));
-            if (!folder.isNull()) return folder;
-        } else {
-            // Typed without opening what is not a regular file: this runs at every paint.
-            const QMimeType type = fileType(path);
-            QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
-            if (!icon.isNull()) return icon;
-        }
-        QIcon provided = QFileIconProvider().icon(info);
-        if (!provided.isNull()) return provided;
+QIcon FileIconView::iconFor(const QString& path) { return iconFor(path, FileLooks::shared().look(path)); }
+
+QIcon FileIconView::iconFor(const QString& path, const FileLook& look) {
+    if (look.isFolder()) {
+        QIcon folder = QIcon::fromTheme(QStringLiteral("folder"));
+        if (!folder.isNull()) return folder;
+    } else if (look.isFile() || (!look.exists() && !look.gone())) {
+        // By the name alone: the file is not opened, and a file not answered yet is most likely one.
+        static const QMimeDatabase types;
+        const QMimeType type = types.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+        QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
+        if (!icon.isNull()) return icon;
     }
     QIcon generic = QIcon::fromTheme(QStringLiteral("text-x-generic"));
     if (!generic.isNull()) return generic;
-    return QFileIconProvider().icon(QFileIconProvider::File);
+    return QFileIconProvider().icon(look.isFolder() ? QFileIconProvider::Folder : QFileIconProvider::File);
 }
 
 void FileIconView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    // Looked up on every paint: the icon follows the file without any cache of ours.
+    // The file looks' answer, which they keep: the icon follows the file.
     const QIcon icon = iconFor(m_url.toLocalFile());
     const QPixmap pm = icon.pixmap(size(), devicePixelRatioF());
     if (!pm.isNull()) {

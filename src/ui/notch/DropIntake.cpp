@@ -6,21 +6,26 @@
 #include "core/activity/ActivityCenter.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
+#include "core/files/MountTable.h"
+#include "system/files/PlaceSlots.h"
 #include "system/images/PictureReader.h"
+#include "system/media/ArtworkFetcher.h"
+#include "ui/kit/FileIconView.h"
 #include "ui/kit/SymbolCatalog.h"
 #include "ui/notch/DropDestinations.h"
 #include "ui/notch/NotchViewModel.h"
 
-#include <QFileIconProvider>
+#include <QBuffer>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace velto {
 
@@ -46,17 +51,32 @@ QImage symbolImage(const QString& name) {
     return image;
 }
 
-QImage themeIcon(const QString& path) {
-    const QIcon icon = QFileIconProvider().icon(QFileInfo(path));
-    return icon.pixmap(64, 64).toImage();
+// A local file whose name says it is a picture; nothing else has a thumbnail.
+bool isPictureName(const QUrl& file) {
+    if (!file.isLocalFile()) return false;
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(file.toLocalFile(), QMimeDatabase::MatchExtension);
+    return type.isValid() && type.name().startsWith(QLatin1String("image/"));
 }
+
+// By what the file looks know of it and its name: the dropped file itself is not asked here.
+QImage themeIcon(const QString& path) { return kit::FileIconView::iconFor(path).pixmap(64, 64).toImage(); }
 
 }  // namespace
 
-DropIntake::DropIntake(NotchViewModel& model) : m_model(model) {}
+struct DropIntake::Thumbnails {
+    std::mutex lock;
+    DropIntake* owner = nullptr;  // none once the intake is gone: pictures are dropped
+};
+
+DropIntake::DropIntake(NotchViewModel& model) : m_model(model), m_thumbnails(std::make_shared<Thumbnails>()) {
+    m_thumbnails->owner = this;
+}
 
 DropIntake::~DropIntake() {
     for (auto id : m_timers) deps().clock.cancel(id);
+    // A picture is posted under the lock, so none reaches this object once it is cleared.
+    const std::lock_guard guard(m_thumbnails->lock);
+    m_thumbnails->owner = nullptr;
 }
 
 const NotchDependencies& DropIntake::deps() const { return m_model.dependencies(); }
@@ -215,25 +235,43 @@ void DropIntake::startDroplet(QPointF start, const QList<DroppedItem>& items) {
 }
 
 void DropIntake::loadThumbnail(QUuid droplet, const QUrl& file) {
-    auto* watcher = new QFutureWatcher<std::optional<QImage>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, droplet] {
-        watcher->deleteLater();
-        const std::optional<QImage> image = watcher->result();
-        if (image && m_model.droplet() && m_model.droplet()->id == droplet) m_model.setDroplet(NotchViewModel::Droplet{droplet, m_model.droplet()->start, *image});
-    });
-    watcher->setFuture(QtConcurrent::run([file] { return thumbnail(file); }));
+    if (!isPictureName(file)) return;
+    const QString path = file.toLocalFile();
+    // One read at a time from each place: a file on a share that stopped answering holds its
+    // reader for good, and the next drop from there does without its picture.
+    auto slot = PlaceSlots::tryTake(QStringLiteral("thumbnail"),
+                                    {MountTable::placeOf(path, MountTable::points(MountTable::read()))});
+    if (!slot) return;
+    // Not the shared pools: the program waits for those as it ends, and this read may never end.
+    try {
+        std::thread([slot = std::shared_ptr<PlaceSlots::Held>(std::move(slot)), shared = m_thumbnails, file, droplet] {
+            const std::optional<QImage> image = thumbnail(file);
+            const std::lock_guard guard(shared->lock);
+            if (DropIntake* owner = shared->owner)
+                QMetaObject::invokeMethod(
+                    owner, [owner, droplet, image] { owner->showThumbnail(droplet, image); }, Qt::QueuedConnection);
+        }).detach();
+    } catch (const std::system_error&) {
+    }
+}
+
+void DropIntake::showThumbnail(QUuid droplet, const std::optional<QImage>& image) {
+    if (image && m_model.droplet() && m_model.droplet()->id == droplet)
+        m_model.setDroplet(NotchViewModel::Droplet{droplet, m_model.droplet()->start, *image});
 }
 
 std::optional<QImage> DropIntake::thumbnail(const QUrl& file) {
-    if (!file.isLocalFile()) return std::nullopt;
+    if (!isPictureName(file)) return std::nullopt;
     const QString path = file.toLocalFile();
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
-    if (!type.isValid() || !type.name().startsWith(QLatin1String("image/"))) return std::nullopt;
-    const QFileInfo info(path);
-    // Only a regular file has a size to read; a pipe or a device would block or never end.
-    if (!info.isFile() || info.size() > largestThumbnailFile) return std::nullopt;
-
-    QImage image = PictureReader::readFile(path, {thumbnailSide, largestThumbnailPixels});
+    // The helper reads only a regular file, never past the limit: a pipe or a device would block
+    // or never end, and a file on a dead share holds the helper instead of this process.
+    const std::optional<QString> reader = ArtworkFetcher::reader();
+    if (!reader) return std::nullopt;
+    std::optional<QByteArray> bytes = ArtworkFetcher::readLocal(*reader, path, largestThumbnailFile);
+    if (!bytes) return std::nullopt;
+    QBuffer buffer(&*bytes);
+    if (!buffer.open(QIODevice::ReadOnly)) return std::nullopt;
+    QImage image = PictureReader::read(buffer, {thumbnailSide, largestThumbnailPixels});
     if (image.isNull()) return std::nullopt;
     return image;
 }

@@ -24,6 +24,7 @@
 #include <QUuid>
 
 #include <expected>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -56,7 +57,9 @@ public:
 
     // A thumbnail of an image file, at most 160 pixels on its longer side; none for anything that
     // is not an image, a file of 20,000,000 bytes or more, or an image that does not decode within
-    // the limits. Safe to call off the main thread.
+    // the limits. The file is read by the helper velto-artwork: a file on a share whose server
+    // went away blocks it, and the calling thread waits for it without keeping this process from
+    // ending. Any thread but the main one.
     static std::optional<QImage> thumbnail(const QUrl& file);
     // An application is a dropped application bundle or desktop entry.
     static bool isApplication(const DroppedItem& item);
@@ -71,12 +74,17 @@ private:
                             quint64 drop);
     void post(const ActivityEvent& event);
     QImage dropletImage(const DroppedItem& item);
+    // Read on a thread of its own that nothing waits for; shown when it comes back in time.
     void loadThumbnail(QUuid droplet, const QUrl& file);
+    void showThumbnail(QUuid droplet, const std::optional<QImage>& image);
+    struct Thumbnails;
 
     NotchViewModel& m_model;
     std::set<quint64> m_timers;
     // Counts the drops received; a late result shows only for the last one.
     quint64 m_drops = 0;
+    // Shared with the threads that read thumbnails, which may outlive this object.
+    std::shared_ptr<Thumbnails> m_thumbnails;
 };
 
 }  // namespace velto

@@ -1,5 +1,6 @@
 #include "ui/panel/FileDragSource.h"
 
+#include "core/files/FileLooks.h"
 #include "ui/kit/FileIconView.h"
 #include "ui/kit/ProgressRing.h"
 #include "ui/panel/InternalDropTargets.h"
@@ -7,7 +8,6 @@
 #include <QCursor>
 #include <QDrag>
 #include <QEvent>
-#include <QFileInfo>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -24,9 +24,10 @@ namespace {
 
 bool dragActive = false;
 
-bool allPresent(const QList<QUrl>& files) {
-    return std::all_of(files.begin(), files.end(), [](const QUrl& url) { return QFileInfo::exists(url.toLocalFile()); });
-}
+// As far as the file looks know, which never wait for a file.
+bool present(const QUrl& url) { return FileLooks::shared().look(url.toLocalFile()).mayExist(); }
+
+bool allPresent(const QList<QUrl>& files) { return std::all_of(files.begin(), files.end(), present); }
 
 }  // namespace
 
@@ -131,7 +132,7 @@ void FileDragSource::dragContent() {
 void FileDragSource::startDrag() {
     QList<QUrl> dragged;
     for (const QUrl& url : urls ? urls() : QList<QUrl>())
-        if (url.isLocalFile() && QFileInfo::exists(url.toLocalFile())) dragged << url;
+        if (url.isLocalFile() && present(url)) dragged << url;
     if (dragged.isEmpty()) return dragContent();
 
     auto* data = new QMimeData;
@@ -168,6 +169,10 @@ void FileDragSource::startDrag() {
         }
     }
     if (!self || !onDragEnded) return;
+    const auto askAgain = [dragged] {
+        for (const QUrl& url : dragged) FileLooks::shared().askAgain(url.toLocalFile());
+    };
+    askAgain();
     if (action != Qt::MoveAction || !allPresent(dragged)) {
         onDragEnded(!allPresent(dragged));
         return;
@@ -177,8 +182,9 @@ void FileDragSource::startDrag() {
     auto* wait = new QTimer(this);
     wait->setInterval(kMoveCheckMs);
     auto checks = std::make_shared<int>(0);
-    connect(wait, &QTimer::timeout, this, [this, wait, checks, dragged] {
+    connect(wait, &QTimer::timeout, this, [this, wait, checks, dragged, askAgain] {
         const bool gone = !allPresent(dragged);
+        askAgain();
         if (!gone && ++*checks < kMoveWaitMs / kMoveCheckMs) return;
         wait->deleteLater();
         if (onDragEnded) onDragEnded(gone);

@@ -3,6 +3,7 @@
 #include "core/clipboard/ClipboardStore.h"
 #include "core/context/AppContextCategory.h"
 #include "core/files/CaptureStore.h"
+#include "core/files/FileLooks.h"
 #include "core/logging/Log.h"
 #include "core/files/ShelfStore.h"
 #include "core/notes/NotesStore.h"
@@ -172,6 +173,15 @@ public:
         // list's ground unpainted, black without a compositor. The box draws that ground itself.
         m_listContent->setAutoFillBackground(false);
         connect(&m_search, &FloatingSearch::stateChanged, this, &FloatingSearchBox::rebuild);
+        // A found file's icon follows what the file looks learn of it.
+        connect(&FileLooks::shared(), &FileLooks::changed, this, [this] {
+            for (auto it = m_icons.cbegin(); it != m_icons.cend(); ++it) {
+                if (FileLooks::shared().look(it.key()) == it->first) continue;
+                m_icons.clear();
+                rebuild();
+                return;
+            }
+        });
         rebuild();
     }
 
@@ -366,11 +376,14 @@ protected:
     }
 
 private:
-    // Looked up once per found file while the list shows it.
+    // Made once per found file while the list shows it, from what the file looks said then.
     QIcon fileIcon(const QString& path) {
         auto it = m_icons.find(path);
-        if (it == m_icons.end()) it = m_icons.insert(path, kit::FileIconView::iconFor(path));
-        return *it;
+        if (it == m_icons.end()) {
+            const FileLook look = FileLooks::shared().look(path);
+            it = m_icons.insert(path, {look, kit::FileIconView::iconFor(path, look)});
+        }
+        return it->second;
     }
 
     AccentChoice accentChoice() const { return m_settings ? m_settings->settings().accent : AccentChoice::silver; }
@@ -418,7 +431,7 @@ private:
     QRect m_box;
     int m_listHeight = 0;
     QString m_emptyLine;
-    QHash<QString, QIcon> m_icons;
+    QHash<QString, std::pair<FileLook, QIcon>> m_icons;
     QStringList m_iconsOf;
     std::optional<kit::WindowBackdrop> m_backdrop;
     QBrush m_backdropBrush;

@@ -1,3 +1,4 @@
+#include "app/QuitDeadline.h"
 #include "app/TerminationSignals.h"
 
 #include <QApplication>
@@ -13,13 +14,19 @@
 
 using namespace velto;
 
+namespace {
+// A quit's deadline far away: these tests are about the loop, not about ending the process.
+constexpr std::chrono::hours kNever{1};
+}  // namespace
+
 // A signal read while start-up still waits (the secret service's time-boxed loop runs events
 // before the application's loop exists) must still end the application, through its normal
 // quit, once the loop runs; else the process would ignore it and run on.
 TEST(TerminationSignals, ASignalDuringStartUpEndsTheLoopAsSoonAsItRuns) {
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signal);
-        TerminationSignals signals;
+        QuitDeadline deadline(kNever, kNever);
+        TerminationSignals signals(deadline);
         EXPECT_FALSE(signals.requested());
         ASSERT_EQ(::raise(signal), 0);
         // What the start-up's waiting loop does with the signal.
@@ -44,7 +51,8 @@ TEST(TerminationSignals, ASignalIgnoredByTheStarterStaysIgnored) {
     // What nohup leaves behind.
     ::signal(SIGHUP, SIG_IGN);
     {
-        TerminationSignals signals;
+        QuitDeadline deadline(kNever, kNever);
+        TerminationSignals signals(deadline);
         ASSERT_EQ(::raise(SIGHUP), 0);
         QCoreApplication::processEvents();
         EXPECT_FALSE(signals.requested());
@@ -56,7 +64,8 @@ TEST(TerminationSignals, ASignalIgnoredByTheStarterStaysIgnored) {
 }
 
 TEST(TerminationSignals, WithoutASignalTheLoopRunsOn) {
-    TerminationSignals signals;
+    QuitDeadline deadline(kNever, kNever);
+    TerminationSignals signals(deadline);
     signals.quitIfRequested();
     QTimer::singleShot(0, [] { QCoreApplication::exit(7); });
     EXPECT_EQ(QCoreApplication::exec(), 7);
@@ -66,7 +75,8 @@ TEST(TerminationSignals, WithoutASignalTheLoopRunsOn) {
 namespace {
 // What a start-up stuck in a system call looks like: the main thread never returns to any loop.
 [[noreturn]] void blockedStartUp(std::vector<int> signals, int graceMs) {
-    TerminationSignals handler(nullptr, graceMs);
+    QuitDeadline deadline(std::chrono::milliseconds(graceMs / 2), std::chrono::milliseconds(graceMs));
+    TerminationSignals handler(deadline);
     std::thread([signals] {
         for (const int signal : signals) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -105,7 +115,8 @@ TEST(TerminationSignalsDeathTest, ASecondSignalEndsItAtOnce) {
 // normal end (the handler going away) calls the watchdog off.
 TEST(TerminationSignals, ANormalEndWithinTheGracePeriodCallsTheWatchdogOff) {
     {
-        TerminationSignals signals(nullptr, 100);
+        QuitDeadline deadline(std::chrono::milliseconds(50), std::chrono::milliseconds(100));
+        TerminationSignals signals(deadline);
         ASSERT_EQ(::raise(SIGTERM), 0);
         QCoreApplication::processEvents();
         EXPECT_TRUE(signals.requested());

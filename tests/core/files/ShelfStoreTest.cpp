@@ -1,6 +1,7 @@
 #include "core/files/ShelfStore.h"
 #include "core/persistence/DataCipher.h"
 #include "core/support/Clock.h"
+#include "support/GivenFileLooks.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -349,4 +350,75 @@ TEST(ShelfStore, ForgettingMissingFilesKeepsReferences) {
     EXPECT_TRUE(store->items()[1].isFile(ShelfItem::Storage::reference));
     EXPECT_FALSE(store->resolve(store->items()[1]));
     EXPECT_EQ(shelf.open()->items().size(), 2);
+}
+
+// The views ask an entry's file of the file looks, which never wait for it: a file on a share
+// whose server went away keeps its entry, marked as not answering, instead of freezing whoever
+// asked; only a file found gone leaves the views. A look that changes what they say is told.
+TEST(ShelfStore, AnEntrysFileIsJudgedByTheFileLooksWithoutWaitingForIt) {
+    using Kind = FileLook::Kind;
+    test::GivenFileLooks looks;
+    Shelf shelf;
+    auto store = shelf.open();
+    const QString onShare = "/rede/relatório.pdf", gone = "/rede/antigo.pdf", here = "/casa/foto.png";
+    store->addReferences({onShare, gone, here});
+    const auto entry = [&](const QString& path) {
+        for (const ShelfItem& item : store->items())
+            if (item.file() && item.file()->path == path) return item;
+        return ShelfItem();
+    };
+    QSignalSpy changed(store.get(), &ShelfStore::itemsChanged);
+
+    // Nothing answered yet: every entry keeps its file.
+    for (const QString& path : {onShare, gone, here}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(store->resolve(entry(path)), path);
+        EXPECT_FALSE(store->isUnanswered(entry(path)));
+        EXPECT_GT(looks.asked(path), 0);
+    }
+
+    looks.set(onShare, Kind::unanswered);
+    looks.set(gone, Kind::missing);
+    looks.set(here, Kind::file, 2048);
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_EQ(store->resolve(entry(onShare)), onShare);
+    EXPECT_TRUE(store->isUnanswered(entry(onShare)));
+    EXPECT_FALSE(store->resolve(entry(gone)));
+    EXPECT_EQ(store->resolve(entry(here)), here);
+    EXPECT_FALSE(store->isUnanswered(entry(here)));
+
+    // An answer about another file changes nothing here, and says nothing.
+    changed.clear();
+    looks.set("/outro/lugar.txt", Kind::file, 1);
+    EXPECT_EQ(changed.count(), 0);
+    looks.set(onShare, Kind::file, 10);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_FALSE(store->isUnanswered(entry(onShare)));
+}
+
+// Where a moved file goes back, as the menu names it: its folder unless the file looks found
+// something else there; a folder not answered yet, or not answering, is still its folder.
+TEST(ShelfStore, TheReturnFolderIsJudgedByTheFileLooks) {
+    using Kind = FileLook::Kind;
+    test::GivenFileLooks looks;
+    Shelf shelf;
+    auto store = shelf.open();
+    ShelfItem moved(ShelfItem::File{"/casa/No Notch/a.txt", std::nullopt, ShelfItem::Storage::moved}, "a.txt",
+                    std::nullopt, shelf.clock.now());
+    moved.originalFolder = "/rede/Projetos";
+    struct Case {
+        const char* name;
+        std::optional<Kind> kind;
+        bool intoItsFolder;
+    };
+    const Case cases[] = {
+        {"not answered yet", std::nullopt, true}, {"a folder", Kind::folder, true},
+        {"not answering", Kind::unanswered, true}, {"gone", Kind::missing, false},
+        {"a file where it was", Kind::file, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.kind) looks.set(*moved.originalFolder, *c.kind);
+        EXPECT_EQ(store->returnFolder(moved), c.intoItsFolder ? *moved.originalFolder : ShelfStore::downloadsFolder());
+    }
 }

@@ -311,8 +311,8 @@ TEST(DropThumbnail, APictureFliesAsItsThumbnailAndAnythingElseAsItsIcon) {
 
     model.drops().startDroplet({0, 0}, {DroppedItem::file(QUrl::fromLocalFile(path))});
     EXPECT_EQ(model.droplet()->image.size(), QSize(8, 8));  // the icon first
-    settleThumbnails();
-    ASSERT_EQ(model.droplet()->image.size(), QSize(160, 160));
+    // Read by a helper on a thread of its own, shown when it comes back.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.droplet()->image.size() == QSize(160, 160); }, 10000));
     EXPECT_EQ(QColor(model.droplet()->image.pixel(80, 80)), QColor(Qt::green));
 
     test::writeAll(env.dir.file("leia.txt"), "x");

@@ -1,5 +1,6 @@
 #include "ui/modules/captures/CaptureCard.h"
 
+#include "core/files/FileLooks.h"
 #include "core/support/AppLocale.h"
 #include "core/support/WorkerDrain.h"
 #include "system/capture/CaptureThumbnail.h"
@@ -16,7 +17,6 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QFileInfo>
 #include <QLocale>
 #include <QMenu>
 #include <QPainter>
@@ -45,9 +45,11 @@ CaptureCard::CaptureCard(CaptureItem item, CaptureCardActions& actions, QWidget*
     setFixedSize(m_width, kHeight);
     setAttribute(Qt::WA_Hover);
 
+    // Asked now, so that a drag or a double click finds the file looks' answer there.
+    FileLooks::shared().look(m_item.path);
     m_drag = new FileDragSource(this);
     m_drag->urls = [this]() -> QList<QUrl> {
-        if (!QFileInfo::exists(m_item.path)) return {};
+        if (!FileLooks::shared().look(m_item.path).mayExist()) return {};
         return {m_item.url()};
     };
     m_drag->onDoubleClick = [this] { m_actions.open(m_item); };

@@ -1,11 +1,11 @@
 #include "ui/modules/captures/CapturesListing.h"
 
+#include "core/files/FileLooks.h"
 #include "core/timers/TimerFormat.h"
 
 #include "core/timers/TimerFormat.h"
 #include "ui/notch/PanelMetrics.h"
 
-#include <QFileInfo>
 #include <QMimeDatabase>
 
 #include <algorithm>
@@ -83,11 +83,13 @@ QString label(Action action) {
 }
 
 OpenAction openAction(const QString& path) {
-    const QFileInfo info(path);
+    // What the file looks know, which never wait for the file: one whose place does not answer is
+    // left alone, one not answered yet is only revealed.
+    const FileLook look = FileLooks::shared().look(path);
+    if (look.unanswered() || (look.gone() && !look.link)) return OpenAction::none;
     // A link is followed by nobody here: whatever it points at is revealed, never run.
-    if (!info.exists() && !info.isSymLink()) return OpenAction::none;
-    if (info.isSymLink() || !info.isFile()) return OpenAction::reveal;
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchContent);
+    if (look.link || !look.isFile()) return OpenAction::reveal;
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchContent);
     const QString name = type.name();
     if (name.startsWith(QLatin1String("image/")) || name.startsWith(QLatin1String("video/"))) return OpenAction::open;
     return OpenAction::reveal;

@@ -3,6 +3,7 @@
 #include "core/support/AppLocale.h"
 #include "core/clipboard/ClipboardClassifier.h"
 #include "core/clipboard/ClipboardStore.h"
+#include "core/files/FileLooks.h"
 #include "core/support/Clock.h"
 #include "platform/Workspace.h"
 #include "system/images/PictureReader.h"
@@ -113,9 +114,24 @@ ClipCard::ClipCard(ClipItem item, ClipboardStore& store, Workspace& workspace, C
     setFixedSize(m_width, kHeight);
     setToolTip(clip_card::help(m_item));
     setAccessibleName(clip_card::footerName(m_item));
+    // The files' icons follow what the file looks learn of them.
+    connect(&FileLooks::shared(), &FileLooks::changed, this, [this] {
+        if (m_icons.isEmpty() || shownLooks() == m_iconLooks) return;
+        m_icons.clear();
+        update();
+        kit::contentChanged(this);
+    });
 }
 
 ClipCard::~ClipCard() = default;
+
+QList<FileLook> ClipCard::shownLooks() const {
+    QList<FileLook> looks;
+    const QList<QUrl> files = m_item.fileURLs.value_or(QList<QUrl>());
+    for (qsizetype i = 0; i < std::min<qsizetype>(files.size(), 3); ++i)
+        looks << FileLooks::shared().look(files[i].toLocalFile());
+    return looks;
+}
 
 QSize ClipCard::sizeHint() const { return QSize(m_width, kHeight); }
 
@@ -258,9 +274,11 @@ void ClipCard::paintPreview(QPainter& p, const QRectF& area) {
     case ClipKind::files: {
         const QList<QUrl> files = m_item.fileURLs.value_or(QList<QUrl>());
         double x = inner.left();
-        if (m_icons.isEmpty())
-            for (qsizetype i = 0; i < std::min<qsizetype>(files.size(), 3); ++i)
-                m_icons << kit::FileIconView::iconFor(files[i].toLocalFile());
+        if (m_icons.isEmpty()) {
+            m_iconLooks = shownLooks();
+            for (qsizetype i = 0; i < m_iconLooks.size(); ++i)
+                m_icons << kit::FileIconView::iconFor(files[i].toLocalFile(), m_iconLooks[i]);
+        }
         for (const QIcon& icon : m_icons) {
             icon.paint(&p, QRectF(x, inner.top(), 36, 36).toRect());
             x += 36 - 10;

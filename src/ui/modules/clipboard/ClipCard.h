@@ -11,6 +11,7 @@
 //   card->setCardWidth(172);
 
 #include "core/clipboard/ClipItem.h"
+#include "core/files/FileLooks.h"
 #include "ui/kit/HoverButton.h"
 
 #include <QIcon>
@@ -71,7 +72,10 @@ private:
     bool m_pictureRequested = false;
     bool m_pictureFailed = false;
     quint64 m_pictureSerial = 0;
-    QList<QIcon> m_icons;  // the first three files'
+    // The first three files' icons, and what the file looks said of those files then.
+    QList<FileLook> shownLooks() const;
+    QList<QIcon> m_icons;
+    QList<FileLook> m_iconLooks;
 };
 
 }  // namespace velto

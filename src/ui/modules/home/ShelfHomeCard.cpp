@@ -3,6 +3,7 @@
 #include "core/files/ShelfStore.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/Workspace.h"
+#include "ui/kit/FileIconView.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/NotchPalette.h"
 #include "ui/kit/NotchSegmented.h"
@@ -15,8 +16,6 @@
 #include "ui/panel/FileDragSource.h"
 
 #include <QBoxLayout>
-#include <QFileIconProvider>
-#include <QFileInfo>
 #include <QPainter>
 
 namespace velto {
@@ -24,7 +23,7 @@ namespace velto {
 ShelfMini::ShelfMini(ShelfItem item, ShelfStore& shelf, Workspace& workspace, QWidget* parent)
     : QWidget(parent), m_item(std::move(item)) {
     if (const auto path = shelf.resolve(m_item)) m_url = QUrl::fromLocalFile(*path);
-    if (m_url) m_icon = QFileIconProvider().icon(QFileInfo(m_url->toLocalFile())).pixmap(80, 80);
+    if (m_url) m_icon = kit::FileIconView::iconFor(m_url->toLocalFile()).pixmap(80, 80);
     setFixedSize(58, 58);
     setToolTip(m_item.name);
     setAccessibleName(m_item.name);

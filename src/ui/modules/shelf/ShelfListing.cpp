@@ -1,5 +1,6 @@
 #include "ui/modules/shelf/ShelfListing.h"
 
+#include "core/files/FileLooks.h"
 #include "core/files/ShelfStore.h"
 #include "core/support/Graphemes.h"
 #include "system/storage/StorageUsage.h"
@@ -27,6 +28,9 @@ QString linkName(const QUrl& url) {
     return host.isEmpty() ? url.toString(QUrl::FullyEncoded) : host;
 }
 
+// Whether it is a folder as the file looks know it: the file itself is never asked here.
+FileCategory categoryOf(const QString& path) { return fileCategory(path, FileLooks::shared().look(path).isFolder()); }
+
 QString counted(qsizetype count, const char* noun) { return QString::number(count) + QString::fromUtf8(noun); }
 
 }  // namespace
@@ -52,7 +56,7 @@ QString kindTitle(const std::vector<DroppedItem>& items) {
     const std::vector<QString> files = filePaths(items);
     if (files.empty()) return QStringLiteral("Itens");
     std::set<FileCategory> categories;
-    for (const QString& file : files) categories.insert(fileCategory(file));
+    for (const QString& file : files) categories.insert(categoryOf(file));
     if (categories.size() > 1) return QStringLiteral("Vários tipos");
     const qsizetype n = static_cast<qsizetype>(files.size());
     switch (*categories.begin()) {
@@ -73,10 +77,10 @@ QString summary(const std::vector<DroppedItem>& items) {
     std::set<FileCategory> categories;
     qint64 total = 0;
     for (const QString& file : files) {
-        const QFileInfo info(file);
-        categories.insert(fileCategory(file));
-        // A folder's content is never measured; only what the file system says of the entry.
-        if (info.isFile()) total += info.size();
+        categories.insert(categoryOf(file));
+        // A folder's content is never measured; only what the file looks learnt of the entry,
+        // without waiting for it.
+        if (const FileLook look = FileLooks::shared().look(file); look.isFile()) total += look.size;
     }
     const qsizetype n = static_cast<qsizetype>(files.size());
     QString head = categories.size() == 1 ? plural(*categories.begin(), n) : counted(n, " arquivos");

@@ -54,6 +54,8 @@ inline const QString tileTooltipTail =
                    "clique duplo para abrir");
 inline const QString moveFolderPrompt = QStringLiteral("Mover para esta pasta");
 inline const QString source = QStringLiteral("smartdrop");
+// A file whose place (a network share, a removable drive) does not answer.
+inline const QString unavailable = QStringLiteral("Indisponível: o local do arquivo não responde");
 // The running file work, in Activity and beside the collapsed notch.
 inline const QString duplicating = QStringLiteral("Duplicando");
 inline const QString moving = QStringLiteral("Movendo");
@@ -67,7 +69,8 @@ enum class Mode { dragging, result, shelf };
 // The title of the drop's kinds: "Imagem", "3 PDFs", "Vários tipos"... ("Itens" without files,
 // "Escolha um arquivo" for nothing). Only files are counted.
 QString kindTitle(const std::vector<DroppedItem>& items);
-// The header of a result: "1 imagem · 2,1 MB", "3 itens", "Link", "Texto".
+// The header of a result: "1 imagem · 2,1 MB", "3 itens", "Link", "Texto"; the size as far as the
+// file looks know it.
 QString summary(const std::vector<DroppedItem>& items);
 // The count and the counted noun: "1 PDF", "3 imagens".
 QString plural(FileCategory category, qint64 count);

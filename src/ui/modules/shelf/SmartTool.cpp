@@ -1,6 +1,7 @@
 #include "ui/modules/shelf/SmartTool.h"
 
 #include "core/files/FileCategory.h"
+#include "core/files/FileLooks.h"
 #include "system/fileprocessing/DocumentConverter.h"
 
 #include <algorithm>
@@ -82,7 +83,8 @@ std::vector<SmartTool> primary(const std::vector<DroppedItem>& items) {
     if (files.size() < items.size()) return {};
 
     std::set<FileCategory> categories;
-    for (const QString& file : files) categories.insert(fileCategory(file));
+    // Whether it is a folder as the file looks know it: the file itself is never asked here.
+    for (const QString& file : files) categories.insert(fileCategory(file, FileLooks::shared().look(file).isFolder()));
     const bool one = items.size() == 1;
     const auto only = [&](FileCategory c) { return categories.size() == 1 && *categories.begin() == c; };
     if (only(FileCategory::image)) {

@@ -2,6 +2,7 @@
 
 #include "core/activity/ActivityCenter.h"
 #include "core/activity/ActivityEvent.h"
+#include "core/files/FileLooks.h"
 #include "core/files/JobCenter.h"
 #include "core/files/ShelfStore.h"
 #include "core/logging/Log.h"
@@ -13,7 +14,6 @@
 #include "ui/modules/shelf/TrayDrop.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QPointer>
 
 namespace velto {
@@ -236,13 +236,14 @@ void TrayActions::moveToDesktop(const QList<QUrl>& files) {
 
 void TrayActions::moveToTrash(const QList<QUrl>& files) {
     if (files.isEmpty()) return;
-    int reached = 0;
+    QList<QUrl> trashed;
     std::optional<QString> failure;
     for (const QUrl& url : files) {
-        auto trashed = m_workspace.trash(url.toLocalFile());
-        if (trashed) ++reached;
-        else if (!failure) failure = trashed.error();
+        auto moved = m_workspace.trash(url.toLocalFile());
+        if (moved) trashed << url;
+        else if (!failure) failure = moved.error();
     }
+    const int reached = int(trashed.size());
     // Whatever reached the Trash leaves the shelf, the tray and the selection, also after a failure.
     m_shelf.forgetMissingFiles();
     const ActivityEvent event =
@@ -252,12 +253,13 @@ void TrayActions::moveToTrash(const QList<QUrl>& files) {
                                       FeedbackStyle::success, shelf_texts::source,
                                       QStringLiteral("Dá para recuperar no Lixo do gerenciador de arquivos"));
     ActivityCenter* activity = &m_activity;
-    if (m_selected && !QFileInfo::exists(m_selected->toLocalFile())) setSelected(std::nullopt);
+    // What the Trash took is gone from here: told by its answer, without looking at the files.
+    if (m_selected && trashed.contains(*m_selected)) setSelected(std::nullopt);
     // Removing the last dropped item closes the notch, and this tray with it: nothing is left to
     // take off then.
     const QPointer<TrayActions> self(this);
-    for (const QUrl& url : files)
-        if (self && m_drop && !QFileInfo::exists(url.toLocalFile())) m_drop->removeDroppedItem(DroppedItem::file(url));
+    for (const QUrl& url : std::as_const(trashed))
+        if (self && m_drop) m_drop->removeDroppedItem(DroppedItem::file(url));
     activity->post(event, failure ? ActivityCenter::Presentation::standard : ActivityCenter::Presentation::transientOnly);
 }
 
@@ -265,9 +267,10 @@ void TrayActions::openFile(const QUrl& file) { m_workspace.open(file); }
 void TrayActions::revealFile(const QUrl& file) { m_workspace.reveal({file}); }
 
 void TrayActions::revealPlace(const QList<QUrl>& files) {
+    // As far as the file looks know, which never wait for a file.
     QList<QUrl> present;
     for (const QUrl& url : files)
-        if (QFileInfo::exists(url.toLocalFile())) present << url;
+        if (FileLooks::shared().look(url.toLocalFile()).mayExist()) present << url;
     if (!present.isEmpty() && !ShelfListing::allInNotch(present, m_shelf)) {
         m_workspace.reveal(present);
         return;

@@ -83,8 +83,9 @@ public:
     void moveToTrash(const QList<QUrl>& urls);
     void openFile(const QUrl& file);
     void revealFile(const QUrl& file);
-    // The files' place in the file manager: the files that exist, selected, unless they all lie in
-    // the notch; else the notch folder, made when missing.
+    // The files' place in the file manager: the files there as far as the file looks know (none
+    // gone or unanswered), selected, unless they all lie in the notch; else the notch folder, made
+    // when missing.
     void revealPlace(const QList<QUrl>& files);
     // Takes the entry off the shelf (a moved file goes back, a copy to the Trash).
     void takeOffShelf(const ShelfItem& entry);

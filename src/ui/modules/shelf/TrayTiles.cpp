@@ -217,7 +217,8 @@ DroppedFileTile::DroppedFileTile(const DroppedItem& item, Callbacks callbacks, Q
     setToolTip(ShelfListing::tileTooltip(item));
     setAttribute(Qt::WA_Hover);
     if (item.kind() == DroppedItem::Kind::file) {
-        m_icon = kit::FileIconView::iconFor(item.url().toLocalFile());
+        lookAgain();
+        connect(&FileLooks::shared(), &FileLooks::changed, this, &DroppedFileTile::lookAgain);
         m_drag = new FileDragSource(this);
         const QUrl url = item.url();
         m_drag->urls = [url] { return QList<QUrl>{url}; };
@@ -234,6 +235,19 @@ DroppedFileTile::DroppedFileTile(const DroppedItem& item, Callbacks callbacks, Q
 }
 
 QString DroppedFileTile::label() const { return ShelfListing::tileLabel(m_item); }
+
+void DroppedFileTile::lookAgain() {
+    const QString path = m_item.url().toLocalFile();
+    const FileLook look = FileLooks::shared().look(path);
+    if (!m_icon.isNull() && look == m_look) return;
+    m_look = look;
+    m_icon = kit::FileIconView::iconFor(path, look);
+    const QString tooltip = ShelfListing::tileTooltip(m_item);
+    setToolTip(isUnavailable() ? shelf_texts::unavailable + QStringLiteral(" — ") + tooltip : tooltip);
+    setAccessibleDescription(isUnavailable() ? shelf_texts::unavailable : QString());
+    update();
+    kit::contentChanged(this);
+}
 
 void DroppedFileTile::setSelected(bool selected) {
     if (selected == m_selected) return;
@@ -272,7 +286,18 @@ void DroppedFileTile::paintEvent(QPaintEvent*) {
 
     const QRectF icon((width() - 52) / 2.0, 4, 52, 52);
     switch (m_item.kind()) {
-    case DroppedItem::Kind::file: m_icon.paint(&p, icon.toRect()); break;
+    case DroppedItem::Kind::file:
+        if (isUnavailable()) {
+            // Its place does not answer: faded, with the warning sign on its corner.
+            p.setOpacity(0.4);
+            m_icon.paint(&p, icon.toRect());
+            p.setOpacity(1);
+            kit::drawSymbol(p, QRectF(icon.right() - 18, icon.bottom() - 18, 20, 20),
+                            QStringLiteral("exclamationmark.triangle.fill"), 14, kit::paletteOf(this).primary);
+        } else {
+            m_icon.paint(&p, icon.toRect());
+        }
+        break;
     case DroppedItem::Kind::link: kit::drawSymbol(p, icon, QStringLiteral("link"), 26, kit::paletteOf(this).primary); break;
     case DroppedItem::Kind::text:
         kit::drawSymbol(p, icon, QStringLiteral("text.alignleft"), 26, kit::paletteOf(this).primary);

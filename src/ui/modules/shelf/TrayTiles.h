@@ -6,6 +6,7 @@
 // black notch and on the light one alike. Every control's accessible name is its visible title.
 
 #include "core/actions/DroppedItem.h"
+#include "core/files/FileLooks.h"
 #include "ui/kit/Animation.h"
 #include "ui/kit/HoverButton.h"
 
@@ -93,6 +94,8 @@ public:
     bool isSelected() const { return m_selected; }
     FileDragSource* dragSource() const { return m_drag; }
     QString label() const;
+    // Whether the file's mount did not answer: the tile is shown faded, marked unavailable.
+    bool isUnavailable() const { return m_look.unanswered(); }
 
     QSize sizeHint() const override { return {kWidth, kHeight}; }
 
@@ -106,8 +109,10 @@ protected:
 private:
     DroppedItem m_item;
     Callbacks m_callbacks;
-    // A file's icon, looked up once: the lookup reads the file to learn its type.
+    // A file's icon and what the file looks said of it when it was chosen.
+    void lookAgain();
     QIcon m_icon;
+    FileLook m_look;
     FileDragSource* m_drag = nullptr;
     bool m_selected = false;
     bool m_hovering = false;

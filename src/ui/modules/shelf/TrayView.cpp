@@ -1,6 +1,7 @@
 #include "ui/modules/shelf/TrayView.h"
 
 #include "core/activity/ActivityCenter.h"
+#include "core/files/FileLooks.h"
 #include "core/files/ShelfStore.h"
 #include "ui/kit/ContentImage.h"
 #include "ui/kit/EdgeFade.h"
@@ -66,6 +67,8 @@ TrayView::TrayView(TrayActions* actions, NotchViewModel* model, QWidget* parent)
     });
     connect(m_actions, &TrayActions::selectionChanged, this, &TrayView::refresh);
     connect(&m_actions->shelf(), &ShelfStore::itemsChanged, this, &TrayView::refresh);
+    // The kinds and sizes in the titles are the file looks' answers, which come later.
+    connect(&FileLooks::shared(), &FileLooks::changed, this, &TrayView::refresh);
     connect(&InternalDropTargets::shared(), &InternalDropTargets::hoveredChanged, this, &TrayView::refreshZones);
     if (m_model) {
         connect(m_model, &NotchViewModel::droppedItemsChanged, this, [this] {

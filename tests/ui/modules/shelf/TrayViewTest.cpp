@@ -6,6 +6,8 @@
 #include "core/support/Clock.h"
 #include "platform/memory/MemoryShare.h"
 #include "platform/memory/MemoryWorkspace.h"
+#include "system/storage/StorageUsage.h"
+#include "support/GivenFileLooks.h"
 #include "support/PartialPaint.h"
 #include "support/TestEnvironment.h"
 #include "ui/kit/EdgeFade.h"
@@ -311,4 +313,51 @@ TEST(TrayTiles, AnActionTileDrawsItsNewLookAfterAChange) {
     EXPECT_NE(drawn(tile.get()), rest);
     tile->setHighlighted(false);
     EXPECT_TRUE(QTest::qWaitFor([&] { return drawn(tile.get()) == rest; }));
+}
+
+// The tray shows what the file looks know, which never wait for a file: an entry whose share does
+// not answer stays, faded and marked unavailable, a file found gone leaves, and the header's size
+// comes with the answer.
+TEST(TrayView, TheTilesAndTheHeaderFollowTheFileLooks) {
+    using Kind = FileLook::Kind;
+    test::GivenFileLooks looks;  // before the shelf, which listens to it
+    Views v;
+    const QString onShare = "/rede/relatório.pdf", here = "/casa/foto.png";
+    v.shelf.addReferences({onShare, here});
+    std::unique_ptr<TrayView> tray(v.make(ShelfListing::Mode::shelf));
+    const auto tile = [&](const QString& path) -> DroppedFileTile* {
+        for (DroppedFileTile* t : tray->findChildren<DroppedFileTile*>())
+            if (t->item().url() == QUrl::fromLocalFile(path)) return t;
+        return nullptr;
+    };
+    // Nothing answered yet: both are there.
+    EXPECT_EQ(tray->filesArea()->list()->keys().size(), 2u);
+    ASSERT_TRUE(tile(onShare) && tile(here));
+    EXPECT_FALSE(tile(onShare)->isUnavailable());
+
+    looks.set(onShare, Kind::unanswered);
+    looks.set(here, Kind::file, 2'100'000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tray->filesArea()->list()->keys().size(), 2u);
+    ASSERT_TRUE(tile(onShare));
+    EXPECT_TRUE(tile(onShare)->isUnavailable());
+    EXPECT_EQ(tile(onShare)->accessibleDescription(), shelf_texts::unavailable);
+    EXPECT_TRUE(tile(onShare)->toolTip().startsWith(shelf_texts::unavailable));
+    EXPECT_FALSE(tile(here)->isUnavailable());
+
+    looks.set(here, Kind::missing);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tray->filesArea()->list()->keys().size(), 1u);
+
+    // A drop's header shows its size once the looks tell it.
+    v.dropped = {DroppedItem::file(QUrl::fromLocalFile("/casa/nota.pdf"))};
+    std::unique_ptr<TrayView> result(v.make(ShelfListing::Mode::result));
+    const auto shows = [&](const QString& text) {
+        const auto texts = result->findChildren<kit::Text*>();
+        return std::any_of(texts.begin(), texts.end(), [&](const kit::Text* t) { return t->text() == text; });
+    };
+    EXPECT_TRUE(shows("1 PDF"));
+    looks.set("/casa/nota.pdf", Kind::file, 2'100'000);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shows("1 PDF · " + StorageInspector::format(2'100'000)));
 }

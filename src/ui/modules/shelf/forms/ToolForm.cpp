@@ -1,5 +1,6 @@
 #include "ui/modules/shelf/forms/ToolForm.h"
 
+#include "core/files/FileLooks.h"
 #include "ui/kit/HoverButton.h"
 #include "ui/kit/Stack.h"
 #include "ui/kit/SymbolView.h"
@@ -23,7 +24,6 @@
 #include "ui/modules/shelf/forms/VideoForm.h"
 #include "ui/modules/shelf/forms/ZipForm.h"
 
-#include <QFileInfo>
 #include <QPainter>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -57,7 +57,8 @@ private:
     QString m_title;
 };
 
-bool exists(const QString& path) { return QFileInfo::exists(path); }
+// As far as the file looks know, which never wait for a file.
+bool exists(const QString& path) { return FileLooks::shared().look(path).mayExist(); }
 
 }  // namespace
 
