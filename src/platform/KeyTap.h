@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/input/KeyCodes.h"
+
 #include <QObject>
 
 #include <functional>
@@ -9,7 +11,7 @@ namespace velto {
 // Key codes and modifier bits of the keyboard model the tap reports in, whatever the window system
 // calls the keys. The right-hand Ctrl key stands in for the function key, which X11 never sees.
 namespace tapkeys {
-inline constexpr quint16 escape = 53;
+inline constexpr quint16 escape = keycodes::escape;
 inline constexpr quint16 rightCommand = 54;
 inline constexpr quint16 leftCommand = 55;
 inline constexpr quint16 leftShift = 56;

@@ -2,14 +2,17 @@
 
 // The texts a widget paints (with QPainter, not held in child widgets), in the order drawn: the
 // widget is rendered onto a device whose engine keeps each text run and draws nothing. Each run
-// keeps the colour it was drawn in (the pen, at the painter's opacity).
+// keeps the colour it was drawn in (the pen, at the painter's opacity) and the box it lies in on
+// the widget (from its baseline's start, its advance, ascent and descent).
 //
 //   const QStringList drawn = test::paintedTexts(card);   // {"Texto copiado", "há 1 min."}
 //   for (const test::PaintedText& run : test::paintedInks(label)) ... run.ink ...
 
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QRectF>
 #include <QStringList>
+#include <QTransform>
 #include <QWidget>
 
 #include <vector>
@@ -19,6 +22,7 @@ namespace velto::test {
 struct PaintedText {
     QString text;
     QColor ink;
+    QRectF box;
 };
 
 class TextRecorder : public QPaintDevice {
@@ -55,21 +59,24 @@ private:
         void updateState(const QPaintEngineState& state) override {
             if (state.state() & QPaintEngine::DirtyPen) pen = state.pen().color();
             if (state.state() & QPaintEngine::DirtyOpacity) opacity = state.opacity();
+            if (state.state() & QPaintEngine::DirtyTransform) transform = state.transform();
         }
         void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
         void drawPath(const QPainterPath&) override {}
         void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-        void drawTextItem(const QPointF&, const QTextItem& item) override {
+        void drawTextItem(const QPointF& at, const QTextItem& item) override {
             texts << item.text();
             QColor ink = pen;
             ink.setAlphaF(float(ink.alphaF() * opacity));
-            inks.push_back({item.text(), ink});
+            const QRectF box(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent());
+            inks.push_back({item.text(), ink, transform.mapRect(box)});
         }
         Type type() const override { return QPaintEngine::User; }
         QStringList texts;
         std::vector<PaintedText> inks;
         QColor pen = Qt::black;
         double opacity = 1;
+        QTransform transform;
     };
     QSize m_size;
     mutable Engine m_engine;

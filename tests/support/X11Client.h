@@ -176,4 +176,46 @@ public:
     xcb_screen_t* screen = nullptr;
 };
 
+// Another application's window, with the keyboard when it takes it: it reports the keys that
+// reach it.
+struct FrontWindow {
+    XClient x;
+    xcb_window_t window = 0;
+
+    explicit FrontWindow(QRect where) {
+        window = x.window(where.x(), where.y(), where.width(), where.height());
+        const uint32_t values[] = {0x3c6e8c, XCB_EVENT_MASK_KEY_PRESS};
+        xcb_change_window_attributes(x.c, window, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+        xcb_map_window(x.c, window);
+        x.sync();
+    }
+    void takeFocus() {
+        xcb_set_input_focus(x.c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+        x.sync();
+    }
+    xcb_window_t focus() const {
+        auto* reply = xcb_get_input_focus_reply(x.c, xcb_get_input_focus(x.c), nullptr);
+        const xcb_window_t focused = reply ? reply->focus : 0;
+        std::free(reply);
+        return focused;
+    }
+    // The presses of `keysym` that reached the window since the last call.
+    int presses(xcb_keysym_t keysym) {
+        xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(x.c);
+        int n = 0;
+        x.sync();
+        while (xcb_generic_event_t* e = xcb_poll_for_event(x.c)) {
+            if ((e->response_type & 0x7f) == XCB_KEY_PRESS) {
+                const auto* key = reinterpret_cast<xcb_key_press_event_t*>(e);
+                n += xcb_key_symbols_get_keysym(symbols, key->detail, 0) == keysym;
+            }
+            std::free(e);
+        }
+        xcb_key_symbols_free(symbols);
+        return n;
+    }
+    // Presses and releases the key; false when no key carries it.
+    bool type(xcb_keysym_t keysym) { return x.key(keysym, true) && x.key(keysym, false); }
+};
+
 }  // namespace velto::test

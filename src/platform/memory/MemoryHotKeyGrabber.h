@@ -31,6 +31,8 @@ public:
 
     bool isGrabbed(quint32 keyCode, quint32 modifiers) const;
     int grabCount() const { return static_cast<int>(m_grabs.size()); }
+    // Every grab asked for so far, refused or not.
+    int grabsAsked() const { return static_cast<int>(m_nextId - 1); }
 
 private:
     std::map<quint32, std::pair<quint32, quint32>> m_grabs;

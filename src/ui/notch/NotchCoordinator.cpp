@@ -3,6 +3,7 @@
 #include "core/files/LocalFileURL.h"
 #include "core/geometry/DisplaySelection.h"
 #include "core/geometry/NotchGeometry.h"
+#include "core/input/KeyCodes.h"
 #include "core/logging/Log.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/DragMonitor.h"
@@ -27,11 +28,6 @@
 #include <algorithm>
 
 namespace velto {
-
-namespace {
-// Escape in the numbering of stored key combinations.
-constexpr quint32 kEscapeKeyCode = 53;
-}  // namespace
 
 NotchCoordinator::NotchCoordinator(NotchDependencies dependencies, NotchCoordinatorEnvironment environment,
                                    QObject* parent)
@@ -63,6 +59,7 @@ void NotchCoordinator::start() {
     m_started = true;
     rebuildScreens();
 
+    if (const auto at = m_env.pointer->pointerLocation()) m_pointer = Point{at->x(), at->y()};
     connect(m_env.pointer, &PointerMonitor::pointerEvent, this, &NotchCoordinator::route);
     // Shared with the parts that listen for a while (menu uses, the radial, recordings): their
     // stops must not silence the notch.
@@ -231,33 +228,48 @@ void NotchCoordinator::updateEscapeGrab() {
     if (!m_env.escapeKeys || !m_started) return;
     const auto all = controllers();
     const bool wanted = !m_escapeYielded && !QGuiApplication::focusWindow() &&
-                        std::any_of(all.begin(), all.end(), [](auto* c) { return c->wantsEscapeFromOutside(); });
-    if (wanted == (m_escapeGrab != 0)) return;
-    if (!wanted) {
-        m_env.escapeKeys->ungrab(m_escapeGrab);
-        m_escapeGrab = 0;
-        Log::debug(Log::notch(), QStringLiteral("Esc devolvido"));
+                        std::any_of(all.begin(), all.end(), [this](auto* c) { return c->wantsEscapeFromOutside(m_pointer); });
+    // Asked at every pointer move: only a change reaches the window system.
+    if (wanted == m_escapeWanted) return;
+    m_escapeWanted = wanted;
+    if (wanted) {
+        m_escapeTries = 0;
+        grabEscape();
         return;
     }
-    const auto grabbed = m_env.escapeKeys->grab(kEscapeKeyCode, 0);
+    if (m_escapeRetry) {
+        m_deps.clock.cancel(m_escapeRetry);
+        m_timers.erase(m_escapeRetry);
+        m_escapeRetry = 0;
+    }
+    if (!m_escapeGrab) return;
+    m_env.escapeKeys->ungrab(m_escapeGrab);
+    m_escapeGrab = 0;
+    Log::debug(Log::notch(), QStringLiteral("Esc devolvido"));
+}
+
+void NotchCoordinator::grabEscape() {
+    ++m_escapeTries;
+    const auto grabbed = m_env.escapeKeys->grab(keycodes::escape, 0);
     if (grabbed) {
         m_escapeGrab = *grabbed;
         Log::debug(Log::notch(), QStringLiteral("Esc tomado para o painel aberto"));
         return;
     }
     Log::debug(Log::notch(), QStringLiteral("Esc não pôde ser tomado para o painel (código %1)").arg(grabbed.error().code));
-    // Another client keeps it for a moment (a menu that swallows its release): asked again later.
-    if (grabbed.error().kind == HotKeyFailure::Kind::alreadyTaken && !m_escapeRetry)
-        m_escapeRetry = schedule(escapeRetryDelay, [this] {
-            m_escapeRetry = 0;
-            updateEscapeGrab();
-        });
+    // Another client keeps it for a moment (a menu that swallows its release): asked again a few
+    // times; a client that keeps it longer keeps it until the pointer comes over a panel again.
+    if (grabbed.error().kind != HotKeyFailure::Kind::alreadyTaken || m_escapeTries >= escapeAttempts) return;
+    m_escapeRetry = schedule(escapeRetryDelay, [this] {
+        m_escapeRetry = 0;
+        if (m_escapeWanted && !m_escapeGrab) grabEscape();
+    });
 }
 
 void NotchCoordinator::escapePressed(quint32 grabID) {
     if (!m_escapeGrab || grabID != m_escapeGrab) return;
     for (auto* c : controllers())
-        if (c->wantsEscapeFromOutside()) c->model().send(NotchEvent::escape);
+        if (c->wantsEscapeFromOutside(m_pointer)) c->model().send(NotchEvent::escape);
 }
 
 void NotchCoordinator::yieldEscape(bool yielded) {
@@ -339,6 +351,9 @@ void NotchCoordinator::debugDropAnimation(const QUrl& file, QPointF at) {
 
 void NotchCoordinator::route(const PointerEvent& event) {
     const Point p{event.location.x(), event.location.y()};
+    // Escape is taken from the application in front only while the pointer is over an open panel.
+    m_pointer = p;
+    updateEscapeGrab();
     switch (event.kind) {
     case PointerEvent::Kind::moved:
         if (event.leftButtonHeld) {

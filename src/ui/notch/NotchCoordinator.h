@@ -42,7 +42,7 @@ struct NotchCoordinatorEnvironment {
     // Watches the system for waking from sleep (default on: the login manager over D-Bus).
     bool observeWake = true;
     // Takes Escape from the desktop for an open panel that does not hold the keyboard, only while
-    // one is shown (none: Escape reaches a panel only once the panel holds the keyboard).
+    // the pointer is over one (none: Escape reaches a panel only once the panel holds the keyboard).
     HotKeyGrabber* escapeKeys = nullptr;
 };
 
@@ -55,8 +55,10 @@ class NotchCoordinator : public QObject {
 public:
     static constexpr double wakeDelay = 1.0;
     static constexpr double spaceChangeDelay = 1.1;
-    // Another client held Escape when a panel wanted it: asked again this much later.
+    // Another client held Escape when a panel wanted it: asked again this much later, at most
+    // this many times in all, until the panel no longer wants it.
     static constexpr double escapeRetryDelay = 0.25;
+    static constexpr int escapeAttempts = 4;
 
     // `dependencies` are what every display's view model gets.
     NotchCoordinator(NotchDependencies dependencies, NotchCoordinatorEnvironment environment,
@@ -115,9 +117,10 @@ private:
     void applyAppearance(NotchWindowController& controller);
     void unhide();
     void makeKeyIfOpen(NotchWindowController& controller);
-    // Takes Escape while a shown panel wants it from outside and no window of ours has the
-    // keyboard, and gives it back at once otherwise.
+    // Takes Escape while a shown panel wants it from outside (the pointer over it) and no window
+    // of ours has the keyboard, and gives it back at once otherwise.
     void updateEscapeGrab();
+    void grabEscape();
     void escapePressed(quint32 grabID);
     Clock::TimerId schedule(double seconds, std::function<void()> action);
 
@@ -130,8 +133,12 @@ private:
     bool m_dragStartedInPanel = false;
     bool m_started = false;
     std::set<Clock::TimerId> m_timers;
+    // Where the pointer monitor last saw the pointer (global, y up).
+    std::optional<Point> m_pointer;
+    bool m_escapeWanted = false;
     quint32 m_escapeGrab = 0;
     bool m_escapeYielded = false;
+    int m_escapeTries = 0;
     Clock::TimerId m_escapeRetry = 0;
 };
 

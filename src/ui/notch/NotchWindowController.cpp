@@ -320,10 +320,10 @@ bool NotchWindowController::handleKey(const QKeyEvent& event) {
     return true;
 }
 
-bool NotchWindowController::wantsEscapeFromOutside() const {
+bool NotchWindowController::wantsEscapeFromOutside(std::optional<Point> pointer) const {
     if (!m_visible || m_tornDown || m_panel->isKey() || m_model->isPresentingSystemUI()) return false;
     const P p = m_model->presentation();
-    return p.kind() == P::Kind::expanded || p.is(ContextKind::dropResult);
+    return (p.kind() == P::Kind::expanded || p.is(ContextKind::dropResult)) && inHoverZone(pointer);
 }
 
 NotchViewModel::DropZone NotchWindowController::dropZoneAt(Point point, const NotchLayoutContext& context) {
@@ -361,6 +361,15 @@ void NotchWindowController::presentationChanged(P from, P to, NotchEvent event) 
         m_panel->setAllowsKey(true);
     }
     if (event == NotchEvent::hotKey || event == NotchEvent::openRequested) m_pointerInside = inHoverZone(pointer());
+    if (kind == P::Kind::collapsed && event != NotchEvent::hoverExited) {
+        // Closed on purpose (a tool that opens a window of its own, Escape): a pending hover must
+        // not open it again, and the pointer left where the panel was counts as outside until it
+        // comes onto the closed notch.
+        cancel(m_hoverTask);
+        const auto p = pointer();
+        m_pointerInside =
+            p && notchcoords::contains(NotchLayout::hoverTriggerZone(to, m_model->layoutContext()), *p);
+    }
     if (kind == P::Kind::collapsed) m_model->setPresentingSystemUI(false);
     updateMousePassthrough(pointer(), isDropTarget(to));
 }

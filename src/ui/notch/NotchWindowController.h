@@ -85,9 +85,10 @@ public:
     // A key pressed in this panel; true when the panel used it.
     bool handleKey(const QKeyEvent& event);
     // Escape is to close this panel although the panel does not hold the keyboard: the expanded
-    // panel and the drop's result name it as their way out, while no window of the system is
-    // shown over them and the panel was not given the keyboard.
-    bool wantsEscapeFromOutside() const;
+    // panel and the drop's result name it as their way out, while the pointer (global, y up) is
+    // over them, no window of the system is shown over them and the panel was not given the
+    // keyboard. With the pointer elsewhere Escape is the application's the user types in.
+    bool wantsEscapeFromOutside(std::optional<Point> pointer) const;
 
     void showPanel();
     void reassertOrder(bool repair);

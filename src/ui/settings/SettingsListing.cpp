@@ -4,6 +4,7 @@
 
 #include "core/geometry/DisplaySelection.h"
 #include "core/geometry/NotchGeometry.h"
+#include "core/input/KeyCodes.h"
 #include "core/settings/AppSettings.h"
 
 #include <algorithm>
@@ -192,8 +193,7 @@ const StepperRule& cyclesStepper() {
 }
 
 RecordedKey recordKey(std::optional<quint32> keyCode, bool modifierKey, KeyCombo::Modifiers modifiers) {
-    constexpr quint32 escape = 53;
-    if (keyCode == escape) return {RecordedKey::Kind::cancel, {}};
+    if (keyCode == keycodes::escape) return {RecordedKey::Kind::cancel, {}};
     if (modifierKey) return {RecordedKey::Kind::ignore, {}};
     if (!keyCode) return {RecordedKey::Kind::outside, {}};
     const KeyCombo::Modifiers held = modifiers & KeyCombo::Modifiers{KeyCombo::Modifiers::command,

@@ -2,8 +2,8 @@
 // another application drags a PDF over the notch, the result for the PDF and for a link, an item's
 // menu, sharing by e-mail through xdg-email, the Shelf module empty and full in both palettes, the
 // archive password prompt, the real binary showing the result of a drop on "Ações", and Esc closing
-// that result while the window in front keeps the keyboard. The pictures are written beside the
-// test binary (tests/tray_x11/).
+// that result under the pointer while the window in front keeps the keyboard. The pictures are
+// written beside the test binary (tests/tray_x11/).
 
 #include "core/activity/ActivityCenter.h"
 #include "core/files/JobCenter.h"
@@ -13,6 +13,8 @@
 #include "support/VeltoProcess.h"
 #include "support/X11Client.h"
 #include "support/X11Drag.h"
+#include "ui/editor/AnnotationEditorWindow.h"
+#include "ui/editor/PDFOrganizerWindow.h"
 #include "ui/kit/KeyedList.h"
 #include "ui/kit/NotchIconButton.h"
 #include "ui/modules/activity/ActivityModule.h"
@@ -33,6 +35,8 @@
 #include <QStorageInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTimer>
 
 #include <X11/keysym.h>
@@ -92,50 +96,6 @@ void dragThroughZones(test::RunningApp& app, const QList<std::pair<QString, QStr
     ASSERT_TRUE(test::waitForLine(*source, "dropped", said));
     source->waitForFinished(8000);
 }
-
-// Another application's window, with the keyboard when it takes it: it reports the keys that
-// reach it.
-struct FrontWindow {
-    test::XClient x;
-    xcb_window_t window = 0;
-
-    explicit FrontWindow(QRect where) {
-        window = x.window(where.x(), where.y(), where.width(), where.height());
-        const uint32_t values[] = {0x3c6e8c, XCB_EVENT_MASK_KEY_PRESS};
-        xcb_change_window_attributes(x.c, window, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
-        xcb_map_window(x.c, window);
-        x.sync();
-    }
-    void takeFocus() {
-        xcb_set_input_focus(x.c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
-        x.sync();
-    }
-    xcb_window_t focus() const {
-        auto* reply = xcb_get_input_focus_reply(x.c, xcb_get_input_focus(x.c), nullptr);
-        const xcb_window_t focused = reply ? reply->focus : 0;
-        std::free(reply);
-        return focused;
-    }
-    // The presses of `keysym` that reached the window since the last call.
-    int presses(xcb_keysym_t keysym) {
-        xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(x.c);
-        int n = 0;
-        x.sync();
-        while (xcb_generic_event_t* e = xcb_poll_for_event(x.c)) {
-            if ((e->response_type & 0x7f) == XCB_KEY_PRESS) {
-                const auto* key = reinterpret_cast<xcb_key_press_event_t*>(e);
-                n += xcb_key_symbols_get_keysym(symbols, key->detail, 0) == keysym;
-            }
-            std::free(e);
-        }
-        xcb_key_symbols_free(symbols);
-        return n;
-    }
-    void type(xcb_keysym_t keysym) {
-        ASSERT_TRUE(x.key(keysym, true));
-        ASSERT_TRUE(x.key(keysym, false));
-    }
-};
 
 }  // namespace
 
@@ -382,17 +342,19 @@ TEST(TraySession, TheApplicationShowsTheResultOfADropOnActions) {
     source->waitForFinished(8000);
 }
 
-// The real binary: the result of a drop names Esc as its way out ("Fechar (Esc)"). The panel never
-// took the keyboard: Esc closes the result while the window in front keeps the keyboard and does
-// not see that press, and once the result is closed Esc reaches that window again.
-TEST(TraySession, EscapeClosesTheResultWhileTheFrontWindowKeepsTheKeyboard) {
+// The real binary: the result of a drop names Esc as its way out ("Fechar (Esc)"), and the panel
+// never took the keyboard. With the pointer on the window in front, Esc is that window's and the
+// result stays; with the pointer over the result, Esc closes it while the window in front keeps
+// the keyboard and does not see that press; once the result is closed Esc reaches that window
+// again.
+TEST(TraySession, EscapeClosesTheResultUnderThePointerWhileTheFrontWindowKeepsTheKeyboard) {
     QPoint actions;
     ASSERT_NO_FATAL_FAILURE(learnWhereActionsLie(actions));
     QTest::qWait(300);
     test::VeltoProcess velto;
     const QString pdf = velto.home() + "/contrato.pdf";
     test::writeAll(pdf, "%PDF-1.4\n");
-    FrontWindow front(QRect(1200, 500, 500, 400));
+    test::FrontWindow front(QRect(1200, 500, 500, 400));
     const qsizetype from = velto.log.size();
     std::unique_ptr<QProcess> source;
     ASSERT_NO_FATAL_FAILURE(dragOntoActions(velto, pdf, actions, source));
@@ -402,11 +364,24 @@ TEST(TraySession, EscapeClosesTheResultWhileTheFrontWindowKeepsTheKeyboard) {
     front.takeFocus();
     ASSERT_EQ(front.focus(), front.window);
     front.presses(XK_Escape);
-    QTest::qWait(600);
-    ASSERT_FALSE(velto.since(from).contains("contextual(dropResult) → collapsed")) << "closed before Esc";
 
+    // The user goes back to typing in the window in front: its Esc is its own.
+    test::Hand hand;
+    const qsizetype away = velto.log.size();
+    hand.step(QPoint(1450, 700));
+    ASSERT_TRUE(velto.saysAfter(away, "Esc devolvido")) << velto.since(away).toStdString();
+    ASSERT_TRUE(front.type(XK_Escape));
+    int reached = 0;
+    EXPECT_TRUE(test::waitFor([&] { return (reached += front.presses(XK_Escape)) > 0; }, 3000))
+        << "the open result took the Esc typed in the window in front";
+    ASSERT_FALSE(velto.since(from).contains("contextual(dropResult) → collapsed")) << velto.since(from).toStdString();
+
+    // Over the result, Esc closes it.
+    const qsizetype back = velto.log.size();
+    hand.step(actions + QPoint(0, 20));
+    ASSERT_TRUE(velto.saysAfter(back, "Esc tomado para o painel aberto")) << velto.since(back).toStdString();
     const qsizetype beforeEscape = velto.log.size();
-    front.type(XK_Escape);
+    ASSERT_TRUE(front.type(XK_Escape));
     EXPECT_TRUE(velto.saysAfter(beforeEscape, "contextual(dropResult) → collapsed", 5000))
         << velto.since(beforeEscape).toStdString();
     EXPECT_EQ(front.focus(), front.window) << "the panel took the keyboard";
@@ -414,10 +389,75 @@ TEST(TraySession, EscapeClosesTheResultWhileTheFrontWindowKeepsTheKeyboard) {
     shot("15-binary-closed-by-escape");
 
     // Given back at once: the next Esc is the front window's.
-    front.type(XK_Escape);
-    int reached = 0;
+    ASSERT_TRUE(front.type(XK_Escape));
+    reached = 0;
     EXPECT_TRUE(test::waitFor([&] { return (reached += front.presses(XK_Escape)) > 0; }, 3000));
     source->waitForFinished(8000);
+}
+
+// "Editar" and "Reorganizar" close the notch before their window opens, also when picked at once
+// after the pointer came onto the tray, and the notch stays closed while that window comes up with
+// the pointer resting where the tray was.
+TEST(TraySession, EditAndReorganizeLeaveTheNotchClosedUnderTheirWindow) {
+    test::ScratchDir dir;
+    const QString png = dir.file("foto.png");
+    QImage picture(320, 200, QImage::Format_RGB32);
+    picture.fill(QColor(40, 120, 200));
+    ASSERT_TRUE(picture.save(png));
+    const QString pdf = dir.file("doc.pdf");
+    {
+        QPdfWriter writer(pdf);
+        QPainter painter(&writer);
+        painter.drawText(100, 100, "um");
+        writer.newPage();
+        painter.drawText(100, 100, "dois");
+    }
+    test::RunningApp app;
+    ASSERT_TRUE(test::waitFor([&] { return app.window().panel().isVisible(); }));
+    NotchViewModel& model = app.window().model();
+    const struct {
+        QString file, tool;
+        QList<QWidget*> (*windows)();
+    } cases[] = {{png, "Editar", &AnnotationEditorWindow::windows}, {pdf, "Reorganizar", &PDFOrganizerWindow::windows}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tool.toStdString());
+        dragThroughZones(app, {{"VELTO_DRAG_URLS", QUrl::fromLocalFile(c.file).toString()}}, {Zone::actions});
+        TrayView* tray = nullptr;
+        ASSERT_TRUE(test::waitFor([&] {
+            for (TrayView* shown : app.root()->findChildren<TrayView*>())
+                if (shown->isVisible() && shown->mode() == ShelfListing::Mode::result) tray = shown;
+            return model.presentation() == P::dropResult() && tray;
+        }));
+        MoreActionRow* row = nullptr;
+        for (auto* r : tray->columnRows())
+            if (r->title() == c.tool) row = r;
+        ASSERT_TRUE(row);
+        QScrollArea* column = nullptr;
+        for (QWidget* w = row; w && !column; w = w->parentWidget()) column = qobject_cast<QScrollArea*>(w);
+        ASSERT_TRUE(column);
+        column->ensureWidgetVisible(row);
+        QTest::qWait(100);
+        const QPoint at = row->mapToGlobal(row->rect().center());
+
+        QStringList seen;
+        const auto watch = QObject::connect(&model, &NotchViewModel::stateChanged, &model,
+                                            [&] { seen << NotchViewModel::describe(model.presentation()); });
+        // A quick hand: onto the row and a click at once.
+        test::Hand hand;
+        hand.moveTo(at);
+        hand.press();
+        hand.release();
+        ASSERT_TRUE(test::waitFor([&] { return c.windows().size() == 1; }, 10000));
+        QWidget* window = c.windows().front();
+        ASSERT_TRUE(test::waitFor([&] { return window->isActiveWindow(); }));
+        hand.step(at + QPoint(3, 1));
+        hand.step(at + QPoint(-2, 2));
+        EXPECT_EQ(seen, QStringList{"collapsed"});
+        EXPECT_EQ(model.presentation(), P::collapsed());
+        QObject::disconnect(watch);
+        window->close();
+        ASSERT_TRUE(test::waitFor([&] { return c.windows().isEmpty(); }));
+    }
 }
 
 // A long duplicate runs beside the panel: the panel keeps answering while the data is copied, and

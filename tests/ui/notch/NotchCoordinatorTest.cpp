@@ -1,5 +1,7 @@
 #include "support/NotchWorld.h"
 
+#include "core/geometry/NotchLayout.h"
+#include "core/input/KeyCodes.h"
 #include "platform/memory/MemoryDragMonitor.h"
 #include "platform/memory/MemoryHotKeyGrabber.h"
 #include "platform/memory/MemoryPointerMonitor.h"
@@ -294,14 +296,24 @@ TEST_F(CoordinatorTest, KeysOfThePanelAreHandledAndOthersLeftAlone) {
 }
 
 // Escape reaches an open panel that does not hold the keyboard (the front application keeps it)
-// through a grab held only while such a panel is shown and given back at once after: not while a
-// window of ours or a system window over the panel has the keys, nor while another surface keeps
-// Escape; a grab another client refused is asked for again.
-TEST_F(CoordinatorTest, EscapeIsTakenOnlyWhileAnOpenPanelWithoutTheKeyboardIsShown) {
-    constexpr quint32 escape = 53;
-    env.change([](AppSettings& s) { s.hoverBehavior = HoverBehavior::preview; });
+// through a grab held only while the pointer is over such a panel, and given back at once after:
+// not while the pointer is on another application, nor while a window of ours or a system window
+// over the panel has the keys, nor while another surface keeps Escape; a grab another client
+// refused is asked for again a few times, then no more until the pointer comes back.
+TEST_F(CoordinatorTest, EscapeIsTakenOnlyWhileThePointerIsOverAnOpenPanelWithoutTheKeyboard) {
+    constexpr quint32 escape = keycodes::escape;
+    env.change([](AppSettings& s) {
+        s.hoverBehavior = HoverBehavior::preview;
+        s.closeOnMouseLeave = false;
+    });
     coordinator->start();
     NotchViewModel& model = at(leftID)->model();
+    // The middle of what the panel shows now, and a place on another application.
+    const auto overPanel = [&] {
+        const Rect zone = NotchLayout::hoverZone(model.presentation(), model.layoutContext());
+        movePointer(zone.x + zone.width / 2, zone.y + zone.height / 2);
+    };
+    const auto elsewhere = [&] { movePointer(300, 300); };
     QWidget ours;
     SystemWindowHold hold;
     const struct {
@@ -310,7 +322,7 @@ TEST_F(CoordinatorTest, EscapeIsTakenOnlyWhileAnOpenPanelWithoutTheKeyboardIsSho
         P presentation;
         bool held;
     } steps[] = {
-        {"collapsed", [] {}, P::collapsed(), false},
+        {"collapsed", [&] { overPanel(); }, P::collapsed(), false},
         {"the preview", [&] { model.send(NotchEvent::hoverEntered); }, P::preview(), false},
         {"expanded under the pointer",
          [&] {
@@ -319,9 +331,18 @@ TEST_F(CoordinatorTest, EscapeIsTakenOnlyWhileAnOpenPanelWithoutTheKeyboardIsSho
              model.send(NotchEvent::hoverEntered);
          },
          P::expanded(), true},
+        {"the pointer on another application", elsewhere, P::expanded(), false},
+        {"the pointer back on the panel", overPanel, P::expanded(), true},
         {"Escape closes it", [&] { EXPECT_TRUE(keys.press(escape, 0)); }, P::collapsed(), false},
         {"a drag over the drop target", [&] { model.send(NotchEvent::dragEntered); }, P::dropTarget(), false},
-        {"the drop's result", [&] { model.send(NotchEvent::dropCompleted); }, P::dropResult(), true},
+        {"the drop's result under the pointer",
+         [&] {
+             model.send(NotchEvent::dropCompleted);
+             overPanel();
+         },
+         P::dropResult(), true},
+        {"the pointer leaves the result", elsewhere, P::dropResult(), false},
+        {"and comes back", overPanel, P::dropResult(), true},
         {"a system window over the panel", [&] { hold = model.holdOpenForSystemWindow(); }, P::dropResult(), false},
         {"that window closed", [&] { hold = {}; }, P::dropResult(), true},
         {"the radial menu open", [&] { coordinator->yieldEscape(true); }, P::dropResult(), false},
@@ -331,11 +352,30 @@ TEST_F(CoordinatorTest, EscapeIsTakenOnlyWhileAnOpenPanelWithoutTheKeyboardIsSho
              model.send(NotchEvent::dismiss);
              keys.occupy(escape, 0);
              model.send(NotchEvent::hoverEntered);
+             overPanel();
          },
          P::expanded(), false},
         {"it lets go", [&] {
              keys.vacate(escape, 0);
              env.clock.advance(NotchCoordinator::escapeRetryDelay);
+         },
+         P::expanded(), true},
+        {"another client keeps Escape: asked a few times only",
+         [&] {
+             model.send(NotchEvent::dismiss);
+             keys.occupy(escape, 0);
+             const int asked = keys.grabsAsked();
+             model.send(NotchEvent::hoverEntered);
+             overPanel();
+             env.clock.advance(60);
+             EXPECT_EQ(keys.grabsAsked() - asked, NotchCoordinator::escapeAttempts);
+         },
+         P::expanded(), false},
+        {"it lets go, and the pointer comes back",
+         [&] {
+             keys.vacate(escape, 0);
+             elsewhere();
+             overPanel();
          },
          P::expanded(), true},
         {"a window of ours holds the keyboard",

@@ -96,6 +96,30 @@ TEST_F(ControllerTest, ANotchHiddenWhileTheHoverDelayRunsStaysClosed) {
     EXPECT_EQ(presentation(), P::collapsed());
 }
 
+// A tool that closes the drop result to open a window of its own ("Editar") right after the
+// pointer came onto the result: the hover that was about to be reported opens nothing, and the
+// pointer resting where the result was does not open the panel again.
+TEST_F(ControllerTest, APanelClosedOnPurposeStaysClosedUnderThePointer) {
+    model().send(NotchEvent::dragEntered);
+    model().send(NotchEvent::dropCompleted);
+    ASSERT_EQ(presentation(), P::dropResult());
+    const Rect result = NotchLayout::hoverZone(P::dropResult(), model().layoutContext());
+    const Point onTheResult{result.x + result.width - 60, result.y + 40};
+    moveTo(onTheResult);
+    env.clock.advance(0.05);
+    model().send(NotchEvent::dismiss);
+    env.clock.advance(2);
+    EXPECT_EQ(presentation(), P::collapsed());
+    EXPECT_FALSE(controller->pointerInside());
+    moveTo({onTheResult.x + 2, onTheResult.y - 1});
+    env.clock.advance(2);
+    EXPECT_EQ(presentation(), P::collapsed());
+    // The closed notch itself still opens under the pointer.
+    moveTo(onNotch);
+    env.clock.advance(0.12);
+    EXPECT_EQ(presentation(), P::expanded());
+}
+
 TEST_F(ControllerTest, ThePreviewClosesQuicklyWhateverTheCloseDelay) {
     env.change([](AppSettings& s) {
         s.hoverBehavior = HoverBehavior::preview;

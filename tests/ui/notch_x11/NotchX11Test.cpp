@@ -5,6 +5,7 @@
 #include "support/X11Client.h"
 #include "support/X11Drag.h"
 #include "support/X11Notch.h"
+#include "platform/linux/X11HotKeyGrabber.h"
 #include "ui/notch/DropDestinations.h"
 #include "ui/notch/NotchContainerView.h"
 #include "ui/notch/NotchCoordinator.h"
@@ -24,6 +25,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <X11/keysym.h>
 #include <xcb/xtest.h>
 
 #include <gtest/gtest.h>
@@ -62,10 +64,12 @@ struct RecordedNotchFolder : DropDestinations {
 struct Notch : test::X11Notch {
     RecordedNotchFolder folder;
 
-    explicit Notch(qint64 ownPid = QCoreApplication::applicationPid())
-        : X11Notch(plainModules(), [this, ownPid](NotchDependencies& d, NotchCoordinatorEnvironment& e) {
+    // `escapeKeys`: takes Escape for a panel without the keyboard, as the application does.
+    explicit Notch(qint64 ownPid = QCoreApplication::applicationPid(), HotKeyGrabber* escapeKeys = nullptr)
+        : X11Notch(plainModules(), [this, ownPid, escapeKeys](NotchDependencies& d, NotchCoordinatorEnvironment& e) {
               d.drops = &folder;
               e.ownPid = ownPid;
+              e.escapeKeys = escapeKeys;
           }) {}
 
     static std::vector<std::unique_ptr<NotchModule>> plainModules() {
@@ -187,6 +191,42 @@ TEST(NotchX11, HoverOpensLeavingClosesAndEscapeCloses) {
     }));
     xdotool({"key", "Escape"});
     ASSERT_TRUE(test::waitFor([&] { return notch.presentation() == P::collapsed(); }));
+}
+
+// A panel opened by hover that stays when the pointer leaves never took the keyboard: Esc typed
+// in another application with the pointer there is that application's, and the panel stays;
+// with the pointer over the panel, Esc closes it and the other application does not see it.
+TEST(NotchX11, EscapeIsThePanelsOnlyWithThePointerOverIt) {
+    pointerTo(300, 600);
+    X11HotKeyGrabber keys;
+    Notch notch(QCoreApplication::applicationPid(), &keys);
+    notch.settings.update([](AppSettings& s) { s.closeOnMouseLeave = false; });
+    auto& c = notch.first();
+    ASSERT_TRUE(test::waitFor([&] { return c.panel().isVisible(); }));
+    test::FrontWindow terminal(QRect(200, 500, 600, 400));
+    terminal.takeFocus();
+    ASSERT_EQ(terminal.focus(), terminal.window);
+
+    pointerTo(960, 5);
+    ASSERT_TRUE(test::waitFor([&] { return notch.presentation() == P::expanded(); }));
+    // Back on the other application, the user types Esc there.
+    pointerTo(500, 700);
+    ASSERT_TRUE(test::waitFor([&] { return !c.pointerInside(); }));
+    terminal.presses(XK_Escape);
+    ASSERT_TRUE(terminal.type(XK_Escape));
+    int reached = 0;
+    EXPECT_TRUE(test::waitFor([&] { return (reached += terminal.presses(XK_Escape)) > 0; }, 3000))
+        << "the open panel took the Esc typed in the other application";
+    EXPECT_EQ(notch.presentation(), P::expanded());
+
+    // Over the panel, Esc closes it; the other application keeps the keyboard.
+    pointerTo(960, 100);
+    ASSERT_TRUE(test::waitFor([&] { return notch.coordinator->holdsEscape(); }));
+    ASSERT_TRUE(terminal.type(XK_Escape));
+    EXPECT_TRUE(test::waitFor([&] { return notch.presentation() == P::collapsed(); }));
+    EXPECT_EQ(terminal.focus(), terminal.window);
+    EXPECT_EQ(terminal.presses(XK_Escape), 0);
+    EXPECT_FALSE(notch.coordinator->holdsEscape());
 }
 
 TEST(NotchX11, ClicksBesideTheNotchReachTheWindowBelow) {

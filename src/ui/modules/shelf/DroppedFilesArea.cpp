@@ -112,7 +112,7 @@ QWidget* DroppedFilesArea::makeTile(const QString& key) {
     DroppedFileTile::Callbacks callbacks;
     callbacks.select = [this, item] {
         const std::optional<QUrl> url = item.fileURL();
-        // A second click on the selected file, or a click on a link or a text, means all items.
+        // A second click on the selected file means all items.
         if (m_tray.selected() == url) m_tray.setSelected(std::nullopt);
         else m_tray.setSelected(url);
     };

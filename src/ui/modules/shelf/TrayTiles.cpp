@@ -17,6 +17,9 @@
 #include <QPainterPathStroker>
 #include <QTextOption>
 
+#include <cmath>
+#include <utility>
+
 namespace velto {
 
 namespace {
@@ -36,26 +39,38 @@ void drawText(QPainter& p, const QRectF& rect, const QString& text, const QFont&
     p.drawText(rect, alignment, metrics.elidedText(text, elide, rect.width()));
 }
 
+// The text in up to two lines of `width`: whole on the first when it fits (the second empty);
+// else broken after the last word that fits, the rest elided as `elide` says.
+std::pair<QString, QString> twoLines(const QString& text, const QFontMetricsF& metrics, double width,
+                                     Qt::TextElideMode elide) {
+    if (metrics.horizontalAdvance(text) <= width) return {text, QString()};
+    int cut = text.size();
+    while (cut > 1 && metrics.horizontalAdvance(text.left(cut)) > width) --cut;
+    const int space = text.lastIndexOf(QLatin1Char(' '), cut);
+    if (space > 0) cut = space + 1;
+    return {text.left(cut).trimmed(), metrics.elidedText(text.mid(cut).trimmed(), elide, width)};
+}
+
 // Up to two centred lines, the last cut in the middle.
 void drawTwoLines(QPainter& p, const QRectF& rect, const QString& text, const QFont& font, const QColor& color) {
     p.setFont(font);
     p.setPen(color);
     const QFontMetricsF metrics(font);
-    if (metrics.horizontalAdvance(text) <= rect.width()) {
-        p.drawText(rect, Qt::AlignHCenter | Qt::AlignTop, text);
+    const auto [first, second] = twoLines(text, metrics, rect.width(), Qt::ElideMiddle);
+    if (second.isEmpty()) {
+        p.drawText(rect, Qt::AlignHCenter | Qt::AlignTop, first);
         return;
     }
-    // Break where the first line is full; the rest is elided in the middle.
-    int cut = text.size();
-    while (cut > 1 && metrics.horizontalAdvance(text.left(cut)) > rect.width()) --cut;
-    const int space = text.lastIndexOf(QLatin1Char(' '), cut);
-    if (space > 0) cut = space + 1;
-    const QString first = text.left(cut).trimmed();
-    const QString second = metrics.elidedText(text.mid(cut).trimmed(), Qt::ElideMiddle, rect.width());
     const double line = metrics.height();
     p.drawText(QRectF(rect.x(), rect.y(), rect.width(), line), Qt::AlignHCenter | Qt::AlignTop, first);
     p.drawText(QRectF(rect.x(), rect.y() + line, rect.width(), line), Qt::AlignHCenter | Qt::AlignTop, second);
 }
+
+// The actions column's row: its title's font, and where the title lies across it.
+QFont rowFont() { return kit::systemFont(11.5, kit::Weight::medium); }
+constexpr int kRowHeight = 24;
+constexpr int kRowTitleLeft = 7 + 16 + 7;
+constexpr int kRowTitleRight = 7;
 
 }  // namespace
 
@@ -182,13 +197,22 @@ void DropActionTile::paintEvent(QPaintEvent* event) {
 MoreActionRow::MoreActionRow(const QString& title, const QString& symbol, std::function<void()> action, QWidget* parent)
     : HoverButton(std::move(action), parent), m_title(title), m_symbol(symbol) {
     setAccessibleName(title);
-    setFixedHeight(24);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // One line where the title fits, two where the column is narrower than the title. A fixed
+    // height would hold the row to its one-line hint; the column's end stretch takes what is left.
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 }
 
 QSize MoreActionRow::sizeHint() const {
-    const QFontMetrics metrics(kit::systemFont(11.5, kit::Weight::medium));
-    return {7 + 16 + 7 + metrics.horizontalAdvance(m_title) + 7, 24};
+    const QFontMetrics metrics(rowFont());
+    return {kRowTitleLeft + metrics.horizontalAdvance(m_title) + kRowTitleRight, kRowHeight};
+}
+
+int MoreActionRow::heightForWidth(int width) const {
+    const QFontMetricsF metrics(rowFont());
+    const auto lines = twoLines(m_title, metrics, width - kRowTitleLeft - kRowTitleRight, Qt::ElideRight);
+    return lines.second.isEmpty() ? kRowHeight : kRowHeight + int(std::ceil(metrics.height()));
 }
 
 void MoreActionRow::paintEvent(QPaintEvent*) {
@@ -204,8 +228,19 @@ void MoreActionRow::paintEvent(QPaintEvent*) {
     }
     const QColor color = lit ? palette.onAccent : palette.primary;
     kit::drawSymbol(p, QRectF(7, 0, 16, height()), m_symbol, 11, color);
-    drawText(p, QRectF(7 + 16 + 7, 0, width() - 37, height()), m_title, kit::systemFont(11.5, kit::Weight::medium),
-             color, Qt::AlignLeft | Qt::AlignVCenter);
+    const QFont font = rowFont();
+    const QFontMetricsF metrics(font);
+    const double textWidth = width() - kRowTitleLeft - kRowTitleRight;
+    const auto [first, second] = twoLines(m_title, metrics, textWidth, Qt::ElideRight);
+    if (second.isEmpty()) {
+        drawText(p, QRectF(kRowTitleLeft, 0, textWidth, height()), first, font, color, Qt::AlignLeft | Qt::AlignVCenter);
+        return;
+    }
+    // Two lines, centred together on the row as one line is.
+    const double line = metrics.height();
+    const double top = (height() - 2 * line) / 2;
+    drawText(p, QRectF(kRowTitleLeft, top, textWidth, line), first, font, color, Qt::AlignLeft | Qt::AlignVCenter);
+    drawText(p, QRectF(kRowTitleLeft, top + line, textWidth, line), second, font, color, Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 // ---- DroppedFileTile ------------------------------------------------------------------------------
@@ -264,11 +299,6 @@ void DroppedFileTile::enterEvent(QEnterEvent*) {
 void DroppedFileTile::leaveEvent(QEvent*) {
     m_hovering = false;
     update();
-}
-
-// A link or a text has no drag source: a click selects nothing, which clears the selection.
-void DroppedFileTile::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && !m_drag && m_callbacks.select) m_callbacks.select();
 }
 
 void DroppedFileTile::contextMenuEvent(QContextMenuEvent* event) {

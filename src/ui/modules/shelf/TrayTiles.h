@@ -59,12 +59,15 @@ private:
 };
 
 // A row of the actions column: symbol and title, lit with the accent gradient under the pointer.
+// A title longer than the column is wide goes on two lines, and the row grows to hold them.
 class MoreActionRow : public kit::HoverButton {
     Q_OBJECT
 public:
     MoreActionRow(const QString& title, const QString& symbol, std::function<void()> action, QWidget* parent = nullptr);
     QString title() const { return m_title; }
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -74,7 +77,8 @@ private:
 };
 
 // One dropped or shelved item: its icon and name; a file's tile selects on a click, opens on a
-// double click and drags out; a right click opens the item's menu.
+// double click and drags out, a link's or a text's takes no click; a right click opens the item's
+// menu.
 class DroppedFileTile : public QWidget {
     Q_OBJECT
 public:
@@ -103,7 +107,6 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
-    void mouseReleaseEvent(QMouseEvent*) override;
     void contextMenuEvent(QContextMenuEvent*) override;
 
 private:

@@ -8,6 +8,7 @@
 #include "platform/memory/MemoryWorkspace.h"
 #include "system/storage/StorageUsage.h"
 #include "support/GivenFileLooks.h"
+#include "support/PaintedTexts.h"
 #include "support/PartialPaint.h"
 #include "support/TestEnvironment.h"
 #include "ui/kit/EdgeFade.h"
@@ -113,6 +114,75 @@ TEST(TrayView, TheResultHeaderAndTheDraggingTiles) {
     dragging->actionsTile()->click();
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_EQ(dragging->actionsTile()->accessibleName(), "Ações");
+}
+
+// Every row of the actions column shows its whole title inside the row, the longest ("Mover para
+// a Mesa do computador") on two lines, and the rows do not overlap.
+TEST(TrayView, EveryRowOfTheColumnShowsItsWholeTitle) {
+    Views v;
+    v.dropped = {v.file("relatório anual.pdf", "%PDF")};
+    std::unique_ptr<TrayView> tray(v.make(ShelfListing::Mode::result));
+    const QList<MoreActionRow*> rows = tray->columnRows();
+    ASSERT_GT(rows.size(), 10);
+    bool sawLongest = false;
+    for (int i = 0; i < rows.size(); ++i) {
+        MoreActionRow* row = rows[i];
+        SCOPED_TRACE(row->title().toStdString());
+        QStringList lines;
+        for (const test::PaintedText& run : test::paintedInks(row)) {
+            // The symbol is a glyph of the icon font.
+            if (run.text.size() == 1 && run.text[0].category() == QChar::Other_PrivateUse) continue;
+            lines << run.text;
+            EXPECT_TRUE(QRectF(row->rect()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(run.box))
+                << run.text.toStdString() << " lies outside the row";
+        }
+        EXPECT_EQ(lines.join(QLatin1Char(' ')), row->title());
+        if (row->title() == shelf_texts::moveToDesktop) {
+            sawLongest = true;
+            EXPECT_EQ(lines.size(), 2);
+        }
+        if (i + 1 < rows.size()) EXPECT_LT(row->geometry().bottom(), rows[i + 1]->geometry().top());
+    }
+    EXPECT_TRUE(sawLongest);
+}
+
+// A file's tile selects it on a click and lets go on a second one; a link's or a text's tile
+// takes no click and leaves the selection, and with it the tools' targets, as they were.
+TEST(TrayView, OnlyAFilesTileSelects) {
+    Views v;
+    const DroppedItem a = v.file("a.pdf"), b = v.file("b.pdf");
+    const DroppedItem link = DroppedItem::link(QUrl("https://exemplo.com")), text = DroppedItem::text("lista");
+    v.dropped = {a, link, b, text};
+    std::unique_ptr<TrayView> tray(v.make(ShelfListing::Mode::result));
+    const auto tile = [&](const DroppedItem& item) {
+        auto* found = tray->filesArea()->list()->rowAs<DroppedFileTile>(item.id());
+        EXPECT_TRUE(found);
+        return found;
+    };
+    const auto clickOn = [&](const DroppedItem& item) {
+        QWidget* target = tile(item);
+        // A file's clicks land on the drag source over its tile.
+        if (QWidget* child = target->childAt(target->rect().center())) target = child;
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+        QCoreApplication::processEvents();
+    };
+
+    clickOn(b);
+    ASSERT_EQ(tray->actions().selected(), b.url());
+    EXPECT_TRUE(tile(b)->isSelected());
+    for (const DroppedItem& other : {link, text}) {
+        SCOPED_TRACE(other.id().toStdString());
+        clickOn(other);
+        EXPECT_EQ(tray->actions().selected(), b.url());
+        EXPECT_EQ(tray->actions().targetFiles(), QList<QUrl>{b.url()});
+        EXPECT_TRUE(tile(b)->isSelected());
+        EXPECT_FALSE(tile(other)->isSelected());
+    }
+    clickOn(b);
+    EXPECT_EQ(tray->actions().selected(), std::nullopt);
+    clickOn(link);
+    EXPECT_EQ(tray->actions().selected(), std::nullopt);
+    EXPECT_EQ(tray->actions().targetFiles(), (QList<QUrl>{a.url(), b.url()}));
 }
 
 // More tools than the column is tall: it scrolls under the wheel without a bar, its bottom edge
