@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
     velto::kit::AnimationDriver animations(clock);
     const velto::kit::AnimationDriver::Override animationsOnTheProcessClock(animations);
     // What the views learn of the user's files, asked by a helper process: never the main thread.
-    velto::FileLooker looks(clock, velto::CodecModule::helper(QStringLiteral("look")));
+    const auto lookHelper = velto::CodecModule::helper(QStringLiteral("look"));
+    velto::FileLooker looks(clock, lookHelper ? std::optional(*lookHelper) : std::nullopt);
     const velto::FileLooks::Override looksOfTheProcess(looks);
 
     velto::TerminationSignals signals(quitDeadline);

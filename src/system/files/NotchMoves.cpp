@@ -82,8 +82,13 @@ ShelfStore::Moves moveInto(const QStringList& paths, const QString& folder, JobP
             moves << results[size_t(i)].value_or(std::unexpected(FileError::fromErrno(code, paths[i])));
         return moves;
     };
-    const std::optional<QString> helper = CodecModule::helper(QStringLiteral("move"));
-    if (!helper) return finish(ENOENT);
+    const auto helper = CodecModule::helper(QStringLiteral("move"));
+    if (!helper) {
+        // The part of the program that moves is missing or refused: each file says so, not why it failed.
+        ShelfStore::Moves moves;
+        for (const QString& path : paths) moves << std::unexpected(FileError{helper.error().description(), ENOENT, path});
+        return moves;
+    }
 
     const std::vector<QByteArray> points = MountTable::points(MountTable::read());
     QStringList places;
