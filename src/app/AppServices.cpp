@@ -15,6 +15,7 @@
 #include "core/notes/NotesStore.h"
 #include "core/settings/SettingsStore.h"
 #include "core/studio/StudioStore.h"
+#include "core/support/WorkerPools.h"
 #include "core/timers/TimerCenter.h"
 #include "platform/AudioOutput.h"
 #include "platform/CaptureUse.h"
@@ -236,7 +237,7 @@ AppServices::~AppServices() {
 }
 
 void AppServices::sweepUnfinishedOutputs(const QStringList& joinFolders) {
-    m_unfinishedSweep = QtConcurrent::run([unfinished = m_unfinished.get(), since = startedAt(), joinFolders] {
+    m_unfinishedSweep = QtConcurrent::run(WorkerPools::files(), [unfinished = m_unfinished.get(), since = startedAt(), joinFolders] {
         unfinished->removeLeftovers(since, joinFolders);
     });
 }

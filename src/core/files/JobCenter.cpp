@@ -2,6 +2,7 @@
 
 #include "core/activity/ActivityCenter.h"
 #include "core/support/Clock.h"
+#include "core/support/WorkerPools.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -24,7 +25,7 @@ JobCenter::JobCenter(ActivityCenter& activity, Clock& clock, QThreadPool* pool, 
     : QObject(parent),
       m_activity(activity),
       m_clock(clock),
-      m_pool(pool ? pool : QThreadPool::globalInstance()),
+      m_pool(pool ? pool : WorkerPools::jobs()),
       m_self(std::make_shared<JobCenter*>(this)) {}
 
 // Running work is not cancelled; its result is dropped when it arrives.

@@ -65,7 +65,7 @@ public:
     // Called on the main thread with the job's result, after its event is posted.
     using Finished = std::function<void(const JobResult& result)>;
 
-    // `pool` defaults to the application's global pool.
+    // `pool` defaults to the program's pool for jobs (WorkerPools::jobs()), never Qt's global one.
     JobCenter(ActivityCenter& activity, Clock& clock, QThreadPool* pool = nullptr, QObject* parent = nullptr);
     ~JobCenter() override;
 

@@ -10,6 +10,7 @@
 #include "core/persistence/JsonCoding.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
+#include "core/support/WorkerPools.h"
 #include "platform/memory/MemorySecretStore.h"
 #include "support/SharedSecretStore.h"
 #include "platform/memory/MemoryTrustProbe.h"
@@ -24,6 +25,7 @@
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchModule.h"
+#include "ui/notch/NotchPanel.h"
 #include "ui/notch/NotchViewModel.h"
 #include "ui/notch/NotchWindowController.h"
 #include "ui/search/FloatingSearch.h"
@@ -31,15 +33,24 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
+#include <mutex>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -419,6 +430,85 @@ TEST_F(Delegate, FoldersThatCannotBeMadeAreLoggedAndStartUpGoesOn) {
     EXPECT_EQ(grabber->grabCount(), 4);
     EXPECT_EQ(log.count("Velto Deck iniciado"), 1);
     EXPECT_EQ(test::readAll(supportFolder()), QByteArray("not a folder"));
+}
+
+// Work that waits on a file for good (here on a pipe nobody writes to, as a read on a share whose
+// server went away does) takes only the program's own pools, never Qt's global one: the raster
+// engine splits large fills over that one and waits for them on the main thread. With every file
+// worker stuck, a large fill is still drawn, and the hot key still opens the panel, which paints.
+TEST_F(Delegate, FileWorkersStuckForGoodLeavePaintingAndThePanelAnswering) {
+    finishOnboarding();
+    auto delegate = make();
+    delegate->applicationDidFinishLaunching(args());
+    AppServices& services = *delegate->services();
+
+    // Opening a pipe for reading waits until a writer comes; the test's writer, once opened, lets
+    // every open through, those still to come included.
+    const QByteArray pipe = QFile::encodeName(scratch.file("fila"));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    std::atomic<int> stuck = 0;
+    const auto waitOnThePipe = [pipe, &stuck] {
+        ++stuck;
+        const int fd = ::open(pipe.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) ::close(fd);
+    };
+    std::mutex writerLock;
+    int writer = -1;
+    const auto release = [&] {
+        const std::lock_guard guard(writerLock);
+        if (writer < 0) writer = ::open(pipe.constData(), O_RDWR | O_CLOEXEC);
+    };
+    // However the test ends, the workers are let go and have ended before the application goes.
+    const auto end = qScopeGuard([&] {
+        release();
+        for (QThreadPool* pool : WorkerPools::all()) pool->waitForDone();
+        ::close(writer);
+    });
+
+    // Should painting wait for a stuck worker, the pipe is let go after a while: the test then
+    // ends, failed, instead of hanging.
+    std::atomic<bool> painted = false;
+    std::atomic<bool> forced = false;
+    std::thread watchdog([&] {
+        const QDeadlineTimer until(30000);
+        while (!painted && !until.hasExpired()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (painted) return;
+        forced = true;
+        release();
+    });
+    const auto stopWatching = qScopeGuard([&] {
+        painted = true;
+        watchdog.join();
+    });
+
+    // More jobs than any pool has threads, and the pool of the views' reads full.
+    const int jobs = QThreadPool::globalInstance()->maxThreadCount() + WorkerPools::jobs()->maxThreadCount();
+    for (int i = 0; i < jobs; ++i)
+        services.jobs().run("Lendo da rede", "doc", "tests", [waitOnThePipe](JobProgress&) -> JobResult {
+            waitOnThePipe();
+            return JobOutcome{"Lido", std::nullopt, {}, FeedbackStyle::success};
+        });
+    const int reads = WorkerPools::files()->maxThreadCount();
+    for (int i = 0; i < reads; ++i) WorkerPools::files()->start(waitOnThePipe);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stuck.load() >= WorkerPools::jobs()->maxThreadCount() + reads; }, 10000));
+
+    QImage canvas(1600, 1200, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        painter.fillRect(canvas.rect(), QColor(30, 120, 200, 128));  // blended in bands over the pool
+    }
+    constexpr quint32 controlOption = 0x1000 | 0x800;
+    EXPECT_TRUE(grabber->press(45, controlOption));
+    EXPECT_TRUE(services.commands().isPanelOpen());
+    const QPixmap panel = delegate->notch()->controllers().front()->panel().grab();
+    painted = true;
+    EXPECT_FALSE(forced) << "painting waited for the stuck file workers";
+    EXPECT_NE(canvas.pixel(800, 600), qRgb(255, 255, 255));
+    EXPECT_FALSE(panel.isNull());
+
+    release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return services.jobs().runningCount() == 0; }, 10000));
 }
 
 TEST_F(Delegate, ReopeningIsAnsweredFalseAndNoted) {

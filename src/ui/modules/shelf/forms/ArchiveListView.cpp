@@ -1,5 +1,6 @@
 #include "ui/modules/shelf/forms/ArchiveListView.h"
 
+#include "core/support/WorkerPools.h"
 #include "system/storage/StorageUsage.h"
 #include "ui/kit/Stack.h"
 #include "ui/kit/SymbolView.h"
@@ -35,7 +36,7 @@ void ArchiveListView::showEvent(QShowEvent* event) {
 void ArchiveListView::load() {
     if (m_started || !m_url) return;
     m_started = true;
-    m_watcher.setFuture(QtConcurrent::run([path = m_url->toLocalFile()] { return ArchiveProcessor::list(path); }));
+    m_watcher.setFuture(QtConcurrent::run(WorkerPools::files(), [path = m_url->toLocalFile()] { return ArchiveProcessor::list(path); }));
 }
 
 void ArchiveListView::clear() {
