@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,6 +26,25 @@ bool writeAll(const char* data, ssize_t size) {
     return true;
 }
 
+// FILE opened for reading when it is a regular file of at most `limit` bytes; -1 otherwise. What
+// the path names is looked at before anything is opened for reading: opening a device can have
+// effects of its own, and opening a pipe wakes whoever waits to write into it. The read then goes
+// through the very file that was looked at (its /proc/self/fd name), whatever is put at the path
+// meanwhile.
+int openRegular(const char* path, std::int64_t limit) {
+    const int place = ::open(path, O_PATH | O_CLOEXEC);
+    struct stat st {};
+    if (place < 0 || ::fstat(place, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > limit) return -1;
+    char self[32];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", place);
+    const int fd = ::open(self, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat opened {};
+    if (fd < 0 || ::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != st.st_dev ||
+        opened.st_ino != st.st_ino)
+        return -1;
+    return fd;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -32,11 +52,8 @@ int main(int argc, char** argv) {
     if (argc != 3 || !velto::helper::parseCount(argv[2], limit)) return 2;
     // Whatever the starter left open without close-on-exec stays with it.
     ::close_range(STDERR_FILENO + 1, ~0U, 0);
-    // Non-blocking, so that opening a FIFO with no writer returns at once; what was opened is then
-    // checked, not the path, which could change in between.
-    const int fd = ::open(argv[1], O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > limit) return 1;
+    const int fd = openRegular(argv[1], limit);
+    if (fd < 0) return 1;
     static char buffer[64 * 1024];
     std::int64_t total = 0;
     for (;;) {

@@ -11,7 +11,11 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +131,53 @@ TEST(ArtworkFetcher, LocalFilesMustBeSmallRegularFiles) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(!fetched(fetcher, QUrl::fromLocalFile(c.path)).isNull(), c.shown) << c.path.toStdString();
+}
+
+// What a path names is looked at before the helper opens anything: opening a pipe wakes whoever
+// waits to write into it, opening a device can have effects of its own. Neither is opened at all,
+// as the file system's own open events tell; a picture still is.
+TEST(ArtworkFetcher, TheReaderOpensNeitherAPipeNorADevice) {
+    const std::optional<QString> reader = ArtworkFetcher::reader();
+    ASSERT_TRUE(reader);
+    test::ScratchDir dir;
+    test::writeAll(dir.file("capa.png"), png(8, 8));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.file("fila")).constData(), 0600), 0);
+    QStringList specials{dir.file("fila")};
+    // A device of our own (the null device's numbers), so that nobody else's opens are seen; where
+    // devices can be made and opened here.
+    const QByteArray device = QFile::encodeName(dir.file("nulo"));
+    if (::mknod(device.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0) {
+        const int fd = ::open(device.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) specials << dir.file("nulo");
+        if (fd >= 0) ::close(fd);
+    }
+
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    const auto opened = [watch] {
+        char events[4096];
+        bool any = false;
+        while (::read(watch, events, sizeof events) > 0) any = true;
+        return any;
+    };
+    for (const QString& path : specials)
+        ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(path).constData(), IN_OPEN), 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(dir.file("capa.png")).constData(), IN_OPEN), 0);
+
+    for (const QString& path : specials) {
+        SCOPED_TRACE(path.toStdString());
+        // The helper has ended when this returns: whatever it opened is already told.
+        EXPECT_FALSE(ArtworkFetcher::readLocal(*reader, path, 1 << 20));
+        EXPECT_FALSE(opened());
+        // The watch does see an open.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        EXPECT_TRUE(opened());
+    }
+    EXPECT_EQ(ArtworkFetcher::readLocal(*reader, dir.file("capa.png"), 1 << 20), png(8, 8));
+    EXPECT_TRUE(opened());
+    ::close(watch);
 }
 
 // A picture on a share whose server went away: its read blocks in the kernel for good, out of
