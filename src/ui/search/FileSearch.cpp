@@ -1,5 +1,6 @@
 #include "ui/search/FileSearch.h"
 
+#include "core/files/MountTable.h"
 #include "core/search/SearchScorer.h"
 
 #include <QDeadlineTimer>
@@ -25,41 +26,6 @@ namespace FileWalk {
 
 namespace {
 
-// A field of the mount table: space, tab, newline and backslash are written as \ooo.
-QByteArray unescape(QByteArrayView field) {
-    QByteArray out;
-    out.reserve(field.size());
-    for (qsizetype i = 0; i < field.size(); ++i) {
-        const auto digit = [&](qsizetype at) { return at < field.size() && field[at] >= '0' && field[at] <= '7'; };
-        if (field[i] == '\\' && digit(i + 1) && digit(i + 2) && digit(i + 3)) {
-            out.append(char(((field[i + 1] - '0') << 6) | ((field[i + 2] - '0') << 3) | (field[i + 3] - '0')));
-            i += 3;
-        } else {
-            out.append(field[i]);
-        }
-    }
-    return out;
-}
-
-QByteArray readMountTable() {
-    // Read in one go without Qt's size guess: the file reports a size of 0.
-    const int fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {};
-    QByteArray table;
-    char buffer[16384];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got > 0) {
-            table.append(buffer, got);
-            continue;
-        }
-        if (got < 0 && errno == EINTR) continue;
-        break;
-    }
-    ::close(fd);
-    return table;
-}
-
 QByteArray canonical(const QByteArray& path) {
     char resolved[PATH_MAX];
     if (!::realpath(path.constData(), resolved)) return {};
@@ -76,24 +42,8 @@ std::vector<QByteArray> mountPointsUnder(const QByteArray& root, QByteArrayView 
     QByteArray prefix = root;
     if (!prefix.endsWith('/')) prefix.append('/');
     std::vector<QByteArray> points;
-    for (qsizetype at = 0; at < mountInfo.size();) {
-        qsizetype lineEnd = mountInfo.indexOf('\n', at);
-        if (lineEnd < 0) lineEnd = mountInfo.size();
-        const QByteArrayView line = mountInfo.sliced(at, lineEnd - at);
-        at = lineEnd + 1;
-        // "36 35 98:0 /root /mount/point options ...": the fifth field.
-        int field = 0;
-        qsizetype from = 0;
-        while (field < 4 && from >= 0) {
-            from = line.indexOf(' ', from);
-            if (from >= 0) ++from;
-            ++field;
-        }
-        if (from < 0) continue;
-        const qsizetype end = line.indexOf(' ', from);
-        const QByteArray point = unescape(line.sliced(from, (end < 0 ? line.size() : end) - from));
-        if (point.size() > prefix.size() && point.startsWith(prefix)) points.push_back(point);
-    }
+    for (QByteArray& point : MountTable::points(mountInfo))
+        if (point.size() > prefix.size() && point.startsWith(prefix)) points.push_back(std::move(point));
     return points;
 }
 
@@ -120,7 +70,7 @@ QStringList newestMatching(const QString& root, const QString& term, const Limit
     const QByteArray realRoot = canonical(shownRoot);
     if (realRoot.isEmpty()) return {};
     std::unordered_set<QByteArray, HashBytes> mounts;
-    for (QByteArray& point : mountPointsUnder(realRoot, readMountTable()))
+    for (QByteArray& point : mountPointsUnder(realRoot, MountTable::read()))
         mounts.insert(point.mid(realRoot.size() + (realRoot.endsWith('/') ? 0 : 1)));
 
     const QDeadlineTimer deadline(qint64(limits.seconds * 1000));

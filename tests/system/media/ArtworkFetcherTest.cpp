@@ -2,12 +2,14 @@
 // vouches for, and local files. Whatever goes wrong gives no picture, and nothing waits on a
 // writer that never comes.
 
+#include "core/support/WorkerPools.h"
 #include "support/DeadMount.h"
 #include "support/LoopbackHttps.h"
 #include "support/TestEnvironment.h"
 #include "system/media/ArtworkFetcher.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QTest>
 #include <QThreadPool>
 
@@ -44,6 +46,24 @@ QImage fetched(ArtworkFetcher& fetcher, const QUrl& url) {
     });
     EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 15000)) << url.toString().toStdString();
     return result;
+}
+
+// The artwork readers of this process waiting on something under `folder`.
+int readersUnder(const QString& folder) {
+    const QString reader = ArtworkFetcher::reader().value_or(QString());
+    int count = 0;
+    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QList<QByteArray> argv = test::readAll("/proc/" + pid + "/cmdline").split('\0');
+        if (argv.size() > 2 && QFile::decodeName(argv[0]) == reader && QFile::decodeName(argv[1]).startsWith(folder + '/'))
+            ++count;
+    }
+    return count;
+}
+
+// Waits until no local read of this process is under way, then delivers what they posted.
+void letLocalReadsEnd() {
+    EXPECT_TRUE(QTest::qWaitFor([] { return ArtworkFetcher::localReadsUnderWay() == 0; }, 15000));
+    QCoreApplication::sendPostedEvents();
 }
 
 struct ArtworkHttps : ::testing::Test {
@@ -182,7 +202,7 @@ TEST(ArtworkFetcher, TheReaderOpensNeitherAPipeNorADevice) {
 
 // A picture on a share whose server went away: its read blocks in the kernel for good, out of
 // this process. Nothing waits for it: another picture still comes, the fetcher goes at once, the
-// shared pool the program waits for as it ends holds no stuck read, and reads past the limit
+// shared pools the program waits for as it ends hold no stuck read, and reads past the limit
 // start nothing.
 TEST(ArtworkFetcher, AReadStuckOnADeadMountHoldsUpNothing) {
     if (const auto why = test::DeadMount::unavailable()) GTEST_SKIP() << why->toStdString();
@@ -192,7 +212,8 @@ TEST(ArtworkFetcher, AReadStuckOnADeadMountHoldsUpNothing) {
     bool stuckAnswered = false;
     {
         test::DeadMount share(dir.file("rede"));
-        ASSERT_TRUE(share.mounted());
+        test::DeadMount other(dir.file("outra rede"));
+        ASSERT_TRUE(share.mounted() && other.mounted());
         {
             ArtworkLimits limits;
             limits.maxLocalReads = 2;
@@ -201,14 +222,52 @@ TEST(ArtworkFetcher, AReadStuckOnADeadMountHoldsUpNothing) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return share.asked() == "/capa.png"; }, 10000));
             EXPECT_FALSE(fetched(fetcher, live).isNull());
             // Both readers stuck: the next read gives no picture at once, even of a file that is there.
-            fetcher.fetch(QUrl::fromLocalFile(share.folder() + "/outra.png"), [&](QImage) { stuckAnswered = true; });
+            fetcher.fetch(QUrl::fromLocalFile(other.folder() + "/outra.png"), [&](QImage) { stuckAnswered = true; });
+            ASSERT_TRUE(QTest::qWaitFor([&] { return other.asked() == "/outra.png"; }, 10000));
             EXPECT_TRUE(fetched(fetcher, live).isNull());
         }
-        EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+        for (QThreadPool* pool : WorkerPools::all()) EXPECT_TRUE(pool->waitForDone(5000));
     }
-    // The mount gone, the stuck reads fail; their answers go nowhere.
-    QTest::qWait(300);
+    // The mounts gone, the stuck reads fail; their answers go nowhere.
+    letLocalReadsEnd();
     EXPECT_FALSE(stuckAnswered);
+}
+
+// A reader stuck on a dead share outlives the program. While it does, no other joins it: later
+// pictures on that share wait behind it (only the newest), and a later start's fetcher, finding
+// the note it holds, gives no picture at once instead of starting a second one.
+TEST(ArtworkFetcher, OneReaderAtMostIsStuckOnADeadShareAcrossStarts) {
+    if (const auto why = test::DeadMount::unavailable()) GTEST_SKIP() << why->toStdString();
+    test::ScratchDir dir;
+    test::writeAll(dir.file("capa.png"), png(64, 64));
+    const QString notes = dir.file("leitores");
+    {
+        test::DeadMount share(dir.file("rede"));
+        ASSERT_TRUE(share.mounted());
+        const auto onShare = [&](const char* name) { return QUrl::fromLocalFile(share.folder() + "/" + name); };
+        {
+            ArtworkFetcher first({}, notes);
+            first.fetch(onShare("capa.png"), [](QImage) {});
+            ASSERT_TRUE(QTest::qWaitFor([&] { return share.asked() == "/capa.png"; }, 10000));
+            // A newer picture on the share takes the older one's place in the wait: that one is
+            // answered, with none.
+            std::optional<QImage> older;
+            first.fetch(onShare("a.png"), [&](QImage image) { older = image; });
+            first.fetch(onShare("b.png"), [](QImage) {});
+            ASSERT_TRUE(QTest::qWaitFor([&] { return older.has_value(); }, 10000));
+            EXPECT_TRUE(older->isNull());
+            EXPECT_EQ(readersUnder(share.folder()), 1);
+            // Another mount is read meanwhile.
+            EXPECT_FALSE(fetched(first, QUrl::fromLocalFile(dir.file("capa.png"))).isNull());
+        }
+        // The next start.
+        ArtworkFetcher second({}, notes);
+        EXPECT_TRUE(fetched(second, onShare("capa.png")).isNull());
+        EXPECT_TRUE(fetched(second, onShare("c.png")).isNull());
+        EXPECT_EQ(readersUnder(share.folder()), 1);
+        EXPECT_FALSE(fetched(second, QUrl::fromLocalFile(dir.file("capa.png"))).isNull());
+    }
+    letLocalReadsEnd();
 }
 
 TEST(ArtworkFetcher, PicturesDeclaringTooManyPixelsAreNotDecoded) {
