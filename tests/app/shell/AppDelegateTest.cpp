@@ -39,6 +39,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -61,6 +62,43 @@ namespace {
 QString dataHome() { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); }
 QString cacheHome() { return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation); }
 QString supportFolder() { return dataHome() + "/Velto Deck"; }
+
+// Connections made to this process's listening local sockets that no server has taken yet, as the
+// kernel lists them (/proc/net/unix: "Num RefCount Protocol Flags Type St Inode Path"): the sockets
+// bearing a listening one's bound path, other than itself. Qt binds a server in a folder of its
+// own and then moves it into place, so the listening ones are found by their inodes among this
+// process's descriptors.
+int waitingConnections() {
+    constexpr QByteArrayView kListening = "00010000";
+    QSet<QByteArray> ours;
+    for (const QString& fd : QDir("/proc/self/fd").entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        char target[64] = {};
+        if (::readlink(QFile::encodeName("/proc/self/fd/" + fd).constData(), target, sizeof target - 1) > 0 &&
+            QByteArray(target).startsWith("socket:["))
+            ours.insert(QByteArray(target).mid(8).chopped(1));
+    }
+    QList<QList<QByteArray>> rows;
+    QSet<QByteArray> bound;
+    for (const QByteArray& line : test::readAll("/proc/net/unix").split('\n')) {
+        QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() != 8) continue;
+        if (fields[3] == kListening && ours.contains(fields[6])) bound.insert(fields[7]);
+        rows.append(std::move(fields));
+    }
+    return int(std::ranges::count_if(rows, [&](const auto& f) { return bound.contains(f[7]) && f[3] != kListening; }));
+}
+
+// The role a later start takes in `folder`, claimed on a thread of its own (a claim blocks) while
+// this one serves no event.
+SingleInstance::Role laterStart(const QString& folder, std::chrono::milliseconds timeout) {
+    SingleInstance::Role role{};
+    std::thread later([&] {
+        SingleInstance second;
+        role = second.claim({"/usr/bin/velto"}, timeout, folder);
+    });
+    later.join();
+    return role;
+}
 
 class Delegate : public ::testing::Test {
 protected:
@@ -647,11 +685,35 @@ TEST(SingleInstanceClaim, AStartWaitsOutARunningOneThatEndsWithoutAnsweringButNo
             role = static_cast<int>(second.claim({"/usr/bin/velto"}, std::chrono::seconds(3), dir.path()));
         });
         // No event is served here meanwhile: the connection waits unanswered.
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const QDeadlineTimer connecting(10000);
+        while (waitingConnections() == 0 && !connecting.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(waitingConnections(), 1);
         if (c.ends) running.reset();
         later.join();
         EXPECT_EQ(role.load(), static_cast<int>(c.role));
     }
+}
+
+// A later start that gave up waiting while the running one was busy has told its user that the
+// running one did not answer, and left: when the running one serves its loop again, it finds
+// nobody to confirm what it read and does not act on it.
+TEST(SingleInstanceClaim, AStartThatGaveUpIsNotActedOnWhenTheRunningOneWakes) {
+    test::ScratchDir dir;
+    SingleInstance running;
+    ASSERT_EQ(running.claim({"/usr/bin/velto"}, std::chrono::seconds(3), dir.path()), SingleInstance::Role::primary);
+    int activations = 0;
+    QObject::connect(&running, &SingleInstance::activated, [&] { ++activations; });
+
+    // No event is served meanwhile: the running one is busy.
+    EXPECT_EQ(laterStart(dir.path(), std::chrono::milliseconds(300)), SingleInstance::Role::failed);
+
+    // Served again, it reads what waited for it: acted on, or dropped and noted.
+    test::LogCapture log;
+    const char* dropped = "Uma abertura que desistiu de esperar foi ignorada";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return activations > 0 || log.contains(dropped); }, 10000));
+    EXPECT_EQ(activations, 0);
+    EXPECT_TRUE(log.contains(dropped));
 }
 
 TEST(SingleInstanceClaim, AStartThatFindsTheLockTakenButNobodyListeningFails) {
@@ -659,11 +721,5 @@ TEST(SingleInstanceClaim, AStartThatFindsTheLockTakenButNobodyListeningFails) {
     SingleInstance running;
     ASSERT_EQ(running.claim({"/usr/bin/velto"}, std::chrono::seconds(3), dir.path()), SingleInstance::Role::primary);
     QFile::remove(dir.file(SingleInstance::baseName()));  // its socket is gone
-    std::atomic<int> role{-1};
-    std::thread later([&] {
-        SingleInstance second;
-        role = static_cast<int>(second.claim({"/usr/bin/velto"}, std::chrono::milliseconds(300), dir.path()));
-    });
-    later.join();
-    EXPECT_EQ(role.load(), static_cast<int>(SingleInstance::Role::failed));
+    EXPECT_EQ(laterStart(dir.path(), std::chrono::milliseconds(300)), SingleInstance::Role::failed);
 }
