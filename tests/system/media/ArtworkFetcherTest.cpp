@@ -9,7 +9,6 @@
 #include "system/media/ArtworkFetcher.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QTest>
 #include <QThreadPool>
 
@@ -46,18 +45,6 @@ QImage fetched(ArtworkFetcher& fetcher, const QUrl& url) {
     });
     EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 15000)) << url.toString().toStdString();
     return result;
-}
-
-// The artwork readers of this process waiting on something under `folder`.
-int readersUnder(const QString& folder) {
-    const QString reader = ArtworkFetcher::reader().value_or(QString());
-    int count = 0;
-    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QList<QByteArray> argv = test::readAll("/proc/" + pid + "/cmdline").split('\0');
-        if (argv.size() > 2 && QFile::decodeName(argv[0]) == reader && QFile::decodeName(argv[1]).startsWith(folder + '/'))
-            ++count;
-    }
-    return count;
 }
 
 // Waits until no local read of this process is under way, then delivers what they posted.
@@ -256,7 +243,7 @@ TEST(ArtworkFetcher, OneReaderAtMostIsStuckOnADeadShareAcrossStarts) {
             first.fetch(onShare("b.png"), [](QImage) {});
             ASSERT_TRUE(QTest::qWaitFor([&] { return older.has_value(); }, 10000));
             EXPECT_TRUE(older->isNull());
-            EXPECT_EQ(readersUnder(share.folder()), 1);
+            EXPECT_EQ(share.callers(*ArtworkFetcher::reader()), 1);
             // Another mount is read meanwhile.
             EXPECT_FALSE(fetched(first, QUrl::fromLocalFile(dir.file("capa.png"))).isNull());
         }
@@ -264,7 +251,7 @@ TEST(ArtworkFetcher, OneReaderAtMostIsStuckOnADeadShareAcrossStarts) {
         ArtworkFetcher second({}, notes);
         EXPECT_TRUE(fetched(second, onShare("capa.png")).isNull());
         EXPECT_TRUE(fetched(second, onShare("c.png")).isNull());
-        EXPECT_EQ(readersUnder(share.folder()), 1);
+        EXPECT_EQ(share.callers(*ArtworkFetcher::reader()), 1);
         EXPECT_FALSE(fetched(second, QUrl::fromLocalFile(dir.file("capa.png"))).isNull());
     }
     letLocalReadsEnd();
