@@ -1,5 +1,6 @@
 #include "app/AppServices.h"
 #include "app/DropStores.h"
+#include "app/SingleInstance.h"
 
 #include "core/actions/ActionCatalog.h"
 #include "core/activity/ActivityCenter.h"
@@ -15,6 +16,7 @@
 #include "core/notes/NotesStore.h"
 #include "core/settings/SettingsStore.h"
 #include "core/studio/StudioStore.h"
+#include "core/support/WorkerPools.h"
 #include "core/timers/TimerCenter.h"
 #include "platform/AudioOutput.h"
 #include "platform/CaptureUse.h"
@@ -157,7 +159,11 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
         *m_platform.apps, clock);
     m_audio = std::make_unique<AudioService>(*m_platform.audio, clock);
     // Follows the players once the service wiring starts it.
-    m_artwork = std::make_unique<ArtworkFetcher>();
+    // Its readers note the mount they read beside the single-instance lock: a reader stuck on a
+    // dead mount outlives the program, and the temporary folder is emptied at each start.
+    m_artwork = std::make_unique<ArtworkFetcher>(
+        ArtworkLimits{}, SingleInstance::defaultFolder() + QLatin1Char('/') + SingleInstance::baseName() +
+                             QStringLiteral("-artwork"));
     m_media = std::make_unique<MediaService>(*m_platform.players, *m_artwork, clock);
     // Touches no camera until the Camera module is shown.
     m_camera = std::make_unique<CameraService>(*m_platform.cameras, *m_platform.capture, clock);
@@ -239,7 +245,7 @@ AppServices::~AppServices() {
 }
 
 void AppServices::sweepUnfinishedOutputs(const QStringList& joinFolders) {
-    m_unfinishedSweep = QtConcurrent::run([unfinished = m_unfinished.get(), since = startedAt(), joinFolders] {
+    m_unfinishedSweep = QtConcurrent::run(WorkerPools::files(), [unfinished = m_unfinished.get(), since = startedAt(), joinFolders] {
         unfinished->removeLeftovers(since, joinFolders);
     });
 }

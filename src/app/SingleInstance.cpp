@@ -11,6 +11,10 @@
 #include <QLocalSocket>
 #include <QThread>
 
+#include <memory>
+#include <optional>
+#include <utility>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -22,6 +26,9 @@ namespace velto {
 namespace {
 // A start hands over a short argument list; anything larger is not ours.
 constexpr qint64 kMaxMessage = 1 << 20;
+// How long the confirmation may take to leave, the deadline past or not: two bytes to a peer that
+// just answered.
+constexpr int kConfirmMs = 1000;
 }  // namespace
 
 SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
@@ -92,20 +99,35 @@ void SingleInstance::listen() {
 void SingleInstance::accept() {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (socket->bytesAvailable() > kMaxMessage) {
-                socket->abort();
-                return;
+        // What the later start handed over, kept until it confirms that it took the answer.
+        auto received = std::make_shared<std::optional<std::pair<QStringList, QString>>>();
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket, received] {
+            if (!*received) {
+                if (socket->bytesAvailable() > kMaxMessage) {
+                    socket->abort();
+                    return;
+                }
+                QDataStream in(socket);
+                in.startTransaction();
+                QStringList arguments;
+                QString startupID;
+                in >> arguments >> startupID;
+                if (!in.commitTransaction()) return;  // wait for the rest
+                *received = std::pair{std::move(arguments), std::move(startupID)};
+                socket->write("ok");
+                socket->flush();
             }
-            QDataStream in(socket);
-            in.startTransaction();
-            QStringList arguments;
-            QString startupID;
-            in >> arguments >> startupID;
-            if (!in.commitTransaction()) return;  // wait for the rest
-            socket->write("ok");
-            socket->flush();
-            Q_EMIT activated(arguments, startupID);
+            // Acted on only once confirmed: a start that gave up before this answer came (this
+            // process was busy meanwhile) has told its user that nobody answered, and left.
+            if (socket->bytesAvailable() < 2) return;
+            const bool confirmed = socket->read(2) == "go";
+            const auto [arguments, startupID] = std::move(**received);
+            received->reset();
+            socket->disconnectFromServer();
+            if (confirmed) Q_EMIT activated(arguments, startupID);
+        });
+        connect(socket, &QLocalSocket::disconnected, this, [received] {
+            if (*received) Log::info(Log::app(), QStringLiteral("Uma abertura que desistiu de esperar foi ignorada"));
         });
     }
 }
@@ -129,7 +151,14 @@ SingleInstance::HandOver SingleInstance::handOver(const QStringList& arguments, 
     // The answer tells that the message arrived whole before this process leaves.
     while (socket.bytesAvailable() < 2)
         if (!socket.waitForReadyRead(left())) return failed();
-    return socket.read(2) == "ok" ? HandOver::answered : HandOver::unanswered;
+    if (socket.read(2) != "ok") return HandOver::unanswered;
+    // It came in time: the running one may act on the message now. Without this word it never
+    // does, so a start that gave up is not acted on when the running one wakes later.
+    socket.write("go");
+    socket.flush();
+    while (socket.bytesToWrite() > 0)
+        if (!socket.waitForBytesWritten(kConfirmMs)) return failed();
+    return HandOver::answered;
 }
 
 }  // namespace velto

@@ -17,6 +17,10 @@ namespace velto {
 // temporary folder when there is none); a later start finds the lock taken, hands its arguments
 // over that socket and leaves.
 //
+// The running one acts on what it was handed only once the later start, having read its answer,
+// confirms: a later start that gave up waiting ("não respondeu") is never acted on afterwards,
+// when the running one's loop comes back.
+//
 // The lock lasts as long as the process. A running application that is ending no longer answers,
 // and its lock goes with it: a later start that loses its connection, or finds nobody listening,
 // waits for the lock and runs once it is free. One that holds its lock and keeps the connection

@@ -80,6 +80,21 @@ public:
         return notes.open(QIODevice::ReadOnly) ? QString::fromUtf8(notes.readAll()).trimmed() : QString();
     }
 
+    // The processes running `program` whose first argument lies inside the mount: the callers it
+    // holds (a process stuck in the kernel on the mount stays listed after its parent has ended).
+    int callers(const QString& program) const {
+        int count = 0;
+        for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            if (!cmdline.open(QIODevice::ReadOnly)) continue;
+            const QList<QByteArray> argv = cmdline.readAll().split('\0');
+            if (argv.size() > 2 && QFile::decodeName(argv[0]) == program &&
+                QFile::decodeName(argv[1]).startsWith(m_folder + QLatin1Char('/')))
+                ++count;
+        }
+        return count;
+    }
+
 private:
     // Whether the mount table lists the folder (read as text: the folder itself is never asked).
     bool listed() const {

@@ -2,6 +2,7 @@
 
 #include "app/selfcheck/ProbeSwitches.h"
 #include "core/support/Clock.h"
+#include "core/support/WorkerPools.h"
 #include "platform/linux/DesktopEntries.h"
 #include "system/apps/FrontApplication.h"
 #include "system/context/AdobeBridge.h"
@@ -299,7 +300,7 @@ void runAdobe(ScriptRunner& scripts, const QString& output, std::function<void(i
     using namespace AdobeBridge;
     auto* context = new QObject;
     // Every call may wait for the application: the whole run goes to a worker.
-    QtConcurrent::run([&scripts] {
+    QtConcurrent::run(WorkerPools::files(), [&scripts] {
         QStringList lines;
         const auto text = [](const std::optional<QString>& c) { return c.value_or(QStringLiteral("nenhuma")); };
         const auto ms = [](const QElapsedTimer& t) { return QString::number(t.elapsed()); };

@@ -5,6 +5,7 @@
 #include "core/logging/Log.h"
 #include "core/studio/StudioStore.h"
 #include "core/support/Clock.h"
+#include "core/support/WorkerPools.h"
 #include "platform/linux/PulsePlayback.h"
 #include "system/capture/ScreenStream.h"
 #include "system/codecs/Codecs.h"
@@ -113,7 +114,7 @@ void finish(std::shared_ptr<Run> run, const StudioProject& made) {
     if (picture.isNull() || !picture.save(run->output, "PNG"))
         Log::notice(Log::app(), QStringLiteral("Estúdio: não foi possível gravar %1").arg(run->output));
     // The frame is the project as the run built it, whatever the editor did to its copy.
-    QThreadPool::globalInstance()->start([run, made]() {
+    WorkerPools::files()->start([run, made]() {
         renderFrame(run->codecs, made, run->output);
         QMetaObject::invokeMethod(QCoreApplication::instance(), [run] {
             run->model->stopPlayer();
@@ -168,7 +169,7 @@ void run(const QString& output, const QString& video, Clock& clock, std::functio
     state->output = output;
     state->video = video;
     state->done = std::move(done);
-    QThreadPool::globalInstance()->start([state]() {
+    WorkerPools::files()->start([state]() {
         if (ScreenStream* stream = state->codecs.screenStream())
             if (const auto info = stream->inspect(state->video)) {
                 if (info->seconds > 0) state->duration = info->seconds;

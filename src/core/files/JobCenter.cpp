@@ -2,6 +2,7 @@
 
 #include "core/activity/ActivityCenter.h"
 #include "core/support/Clock.h"
+#include "core/support/WorkerPools.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -24,7 +25,7 @@ JobCenter::JobCenter(ActivityCenter& activity, Clock& clock, QThreadPool* pool, 
     : QObject(parent),
       m_activity(activity),
       m_clock(clock),
-      m_pool(pool ? pool : QThreadPool::globalInstance()),
+      m_pool(pool ? pool : WorkerPools::jobs()),
       m_self(std::make_shared<JobCenter*>(this)) {}
 
 // Running work is not cancelled; its result is dropped when it arrives.
@@ -50,13 +51,14 @@ QString JobCenter::run(const QString& title, const QString& symbol, const QStrin
         });
     });
 
-    setRunningCount(m_runningCount + 1);
-    Task& task = m_tasks[id];
-    task.progress = progress;
-    task.live = live;
-    task.showTimer = m_clock.schedule(kShowAfter, [weak, id] {
-        if (const auto self = weak.lock()) (*self)->show(id);
+    m_tasks[id] = Task{progress, live};
+    m_activity.upsert(live, [weak, id] {
+        const auto self = weak.lock();
+        if (!self) return;
+        const auto task = (*self)->m_tasks.find(id);
+        if (task != (*self)->m_tasks.end()) task->second.progress->requestCancel();
     });
+    setRunningCount(m_runningCount + 1);
 
     m_pool->start([weak, id, title, source, progress, work = std::move(work), finished = std::move(finished)] {
         JobResult result = [&]() -> JobResult {
@@ -76,35 +78,19 @@ QString JobCenter::run(const QString& title, const QString& symbol, const QStrin
     return id;
 }
 
-void JobCenter::show(const QString& id) {
-    const auto it = m_tasks.find(id);
-    if (it == m_tasks.end() || it->second.shown) return;
-    it->second.shown = true;
-    const std::weak_ptr<JobCenter*> weak = m_self;
-    m_activity.upsert(it->second.live, [weak, id] {
-        const auto self = weak.lock();
-        if (!self) return;
-        const auto task = (*self)->m_tasks.find(id);
-        if (task != (*self)->m_tasks.end()) task->second.progress->requestCancel();
-    });
-}
-
 void JobCenter::report(const QString& id, std::optional<double> fraction, std::optional<QString> detail) {
     const auto it = m_tasks.find(id);
     // A report that arrives after the job ended changes nothing.
     if (it == m_tasks.end()) return;
     it->second.live.progress = fraction;
     it->second.live.detail = std::move(detail);
-    // Without a cancel procedure, so that the one given when it showed stays in force.
-    if (it->second.shown) m_activity.upsert(it->second.live);
+    // Without a cancel procedure, so that the one given at the start stays in force.
+    m_activity.upsert(it->second.live);
 }
 
 void JobCenter::complete(const QString& id, const QString& title, const QString& source, JobResult result,
                          const Finished& finished) {
-    if (const auto it = m_tasks.find(id); it != m_tasks.end()) {
-        m_clock.cancel(it->second.showTimer);
-        m_tasks.erase(it);
-    }
+    m_tasks.erase(id);
     setRunningCount(m_runningCount - 1);
 
     std::optional<ActivityEvent> event;

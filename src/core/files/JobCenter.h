@@ -53,10 +53,9 @@ struct JobError {
 using JobResult = std::expected<JobOutcome, JobError>;
 
 // Runs long file work on a worker pool as a cancellable live activity ("job.<UUID>", priority 4)
-// and ends each job with one result in the activity center. The live activity appears only once
-// the job has run kShowAfter seconds on the clock, so that quick work never flashes beside the
-// notch; the reports that came before it show with it. Main thread only, except the work itself
-// and its JobProgress.
+// and ends each job with one result in the activity center. The live activity appears as the job
+// starts, so that it can be followed and cancelled from its first moment. Main thread only, except
+// the work itself and its JobProgress.
 class JobCenter : public QObject {
     Q_OBJECT
     Q_PROPERTY(qint64 runningCount READ runningCount NOTIFY runningCountChanged)
@@ -66,7 +65,7 @@ public:
     // Called on the main thread with the job's result, after its event is posted.
     using Finished = std::function<void(const JobResult& result)>;
 
-    // `pool` defaults to the application's global pool.
+    // `pool` defaults to the program's pool for jobs (WorkerPools::jobs()), never Qt's global one.
     JobCenter(ActivityCenter& activity, Clock& clock, QThreadPool* pool = nullptr, QObject* parent = nullptr);
     ~JobCenter() override;
 
@@ -79,7 +78,6 @@ public:
     qint64 runningCount() const { return m_runningCount; }
 
     static constexpr std::int64_t kPriority = 4;
-    static constexpr double kShowAfter = 0.5;
 
 Q_SIGNALS:
     void runningCountChanged(qint64 count);
@@ -90,20 +88,17 @@ private:
     void complete(const QString& id, const QString& title, const QString& source, JobResult result,
                   const Finished& finished);
     void setRunningCount(qint64 count);
-    void show(const QString& id);
     void report(const QString& id, std::optional<double> fraction, std::optional<QString> detail);
 
     ActivityCenter& m_activity;
     Clock& m_clock;
     QThreadPool* m_pool;
     qint64 m_runningCount = 0;
-    // A running job: the progress object that carries its cancel request, its live activity as
-    // last reported, whether that is shown yet, and the timer that shows it.
+    // A running job: the progress object that carries its cancel request and its live activity as
+    // last reported.
     struct Task {
         std::shared_ptr<JobProgress> progress;
         LiveActivity live;
-        bool shown = false;
-        quint64 showTimer = 0;
     };
     std::map<QString, Task> m_tasks;
     // What workers and handlers hold instead of the center: checked on the main thread only.

@@ -6,7 +6,8 @@ class QThreadPool;
 
 namespace velto {
 
-// Waits until `pool` has no work left, delivering meanwhile what workers post to the main thread.
+// Waits until `pool` has no work left, delivering meanwhile what workers post to the main thread;
+// without one (or with Qt's global pool), until none of the program's pools (WorkerPools::all()) has.
 // Called on the main thread as the program ends and before its objects go: a worker still running
 // then would post into objects already deleted, or block on a call the main thread never serves
 // while the application's own teardown waits for that worker. Only posted events are delivered:

@@ -5,6 +5,7 @@
 #include "core/settings/SettingsStore.h"
 #include "core/studio/StudioHandOff.h"
 #include "core/studio/StudioStore.h"
+#include "core/support/WorkerPools.h"
 #include "system/capture/CaptureModules.h"
 #include "system/capture/ScreenStream.h"
 
@@ -25,7 +26,7 @@ void StudioIntake::take(const QString& movie, const CursorTrack& track, double r
     done.recordedTime = recorded;
     done.track = track;
     ScreenStream* stream = m_modules.screenStream();
-    QtConcurrent::run([stream, movie]() -> std::optional<MovieInfo> {
+    QtConcurrent::run(WorkerPools::files(), [stream, movie]() -> std::optional<MovieInfo> {
         if (!stream) return std::nullopt;
         auto info = stream->inspect(movie);
         if (!info) {

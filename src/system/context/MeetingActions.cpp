@@ -4,6 +4,7 @@
 #include "core/logging/Log.h"
 #include "core/notes/NotesStore.h"
 #include "core/support/Clock.h"
+#include "core/support/WorkerPools.h"
 #include "core/timers/TimerFormat.h"
 #include "platform/ProcessTree.h"
 #include "platform/Workspace.h"
@@ -131,7 +132,7 @@ void MeetingActions::tickWeb() {
     // The sound server's captures and the cameras are looked at off the main thread.
     m_probing = true;
     const quint64 watch = m_watch;
-    QtConcurrent::run([capture = m_capture, pid] {
+    QtConcurrent::run(WorkerPools::files(), [capture = m_capture, pid] {
         bool recording = false;
         if (pid)
             for (qint64 p : capture->capturingProcesses())

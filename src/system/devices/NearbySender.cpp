@@ -4,6 +4,7 @@
 #include "core/files/FileNaming.h"
 #include "core/files/JobCenter.h"
 #include "core/support/Clock.h"
+#include "core/support/WorkerPools.h"
 
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -81,7 +82,7 @@ void NearbySender::findReceivers(std::function<void(const Receivers&)> done) {
         done(watcher->result());
     });
     NearbySend* nearby = &m_nearby;
-    watcher->setFuture(QtConcurrent::run([nearby] { return nearby->receivers(); }));
+    watcher->setFuture(QtConcurrent::run(WorkerPools::files(), [nearby] { return nearby->receivers(); }));
 }
 
 QString NearbySender::send(const Device& device, const QStringList& files) {

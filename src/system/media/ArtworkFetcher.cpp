@@ -1,9 +1,13 @@
 #include "system/media/ArtworkFetcher.h"
 
+#include "core/files/MountTable.h"
 #include "system/fileprocessing/CodecModule.h"
 #include "system/process/ToolProcess.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QFuture>
 #include <QImageReader>
 #include <QNetworkAccessManager>
@@ -11,12 +15,36 @@
 #include <QNetworkRequest>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace velto {
+
+namespace {
+
+std::atomic<int> g_localReads = 0;
+
+// The note a reader of `mount` takes in `folder`; none when the folder is not this user's own
+// private folder (made here when missing), as in a shared temporary folder someone else made.
+QString noteFor(const QString& folder, const QString& mount) {
+    if (folder.isEmpty()) return {};
+    const QByteArray native = QFile::encodeName(folder);
+    ::mkdir(native.constData(), 0700);
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & 077) != 0)
+        return {};
+    return folder + QLatin1Char('/') +
+           QString::fromLatin1(QCryptographicHash::hash(mount.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+}  // namespace
 
 struct ArtworkFetcher::LocalReads {
     std::mutex lock;
@@ -24,8 +52,9 @@ struct ArtworkFetcher::LocalReads {
     int running = 0;
 };
 
-ArtworkFetcher::ArtworkFetcher(Limits limits, QObject* parent)
-    : QObject(parent), m_limits(limits), m_localReads(std::make_shared<LocalReads>()) {
+ArtworkFetcher::ArtworkFetcher(Limits limits, QString readersFolder, QObject* parent)
+    : QObject(parent), m_limits(limits), m_readersFolder(std::move(readersFolder)),
+      m_localReads(std::make_shared<LocalReads>()) {
     m_localReads->owner = this;
 }
 
@@ -49,13 +78,18 @@ std::optional<QString> ArtworkFetcher::reader() {
     return found ? std::optional(*found) : std::nullopt;
 }
 
-std::optional<QByteArray> ArtworkFetcher::readLocal(const QString& reader, const QString& path, qint64 maxBytes) {
+int ArtworkFetcher::localReadsUnderWay() { return g_localReads.load(); }
+
+std::optional<QByteArray> ArtworkFetcher::readLocal(const QString& reader, const QString& path, qint64 maxBytes,
+                                                    const QString& note) {
     ToolProcess::Options options;
     options.outputCap = qsizetype(maxBytes);
     options.errorCap = 4096;
     // It only copies bytes: a few megabytes of address space, no processor time to speak of.
     options.limits = ToolProcess::Limits{.memoryBytes = 64 << 20, .cpuSeconds = 5};
-    const auto run = ToolProcess::run(reader, {path, QString::number(maxBytes)}, options);
+    QStringList arguments{path, QString::number(maxBytes)};
+    if (!note.isEmpty()) arguments << note;
+    const auto run = ToolProcess::run(reader, arguments, options);
     if (!run || run->status != 0 || run->outputCut) return std::nullopt;
     return run->standardOutput;
 }
@@ -78,7 +112,7 @@ QImage ArtworkFetcher::decode(const QByteArray& bytes, const Limits& limits) {
 
 void ArtworkFetcher::fetch(const QUrl& url, std::function<void(QImage)> done) {
     if (!isFetchable(url)) {
-        QMetaObject::invokeMethod(this, [done] { done({}); }, Qt::QueuedConnection);
+        answerLater(std::move(done));
         return;
     }
     if (url.isLocalFile()) {
@@ -89,35 +123,51 @@ void ArtworkFetcher::fetch(const QUrl& url, std::function<void(QImage)> done) {
 }
 
 void ArtworkFetcher::fetchLocal(const QString& path, std::function<void(QImage)> done) {
+    // The mount by the path's name, from the mount table: nothing on the way is looked at.
+    const QString mount = MountTable::placeOf(path, MountTable::points(MountTable::read()));
+    if (const auto busy = m_mounts.find(mount); busy != m_mounts.end()) {
+        if (busy->second) answerLater(std::move(busy->second->done));
+        busy->second = Pending{path, std::move(done)};
+        return;
+    }
+    startLocal(mount, path, std::move(done));
+}
+
+void ArtworkFetcher::startLocal(const QString& mount, const QString& path, std::function<void(QImage)> done) {
     const std::optional<QString> helper = reader();
     {
         const std::lock_guard guard(m_localReads->lock);
         if (!helper || m_localReads->running >= m_limits.maxLocalReads) {
-            QMetaObject::invokeMethod(this, [done] { done({}); }, Qt::QueuedConnection);
+            answerLater(std::move(done));
             return;
         }
         ++m_localReads->running;
     }
+    ++g_localReads;
     const quint64 id = ++m_lastRead;
-    m_waiting.emplace(id, std::move(done));
+    m_waiting.emplace(id, Waiting{mount, std::move(done)});
+    m_mounts.emplace(mount, std::nullopt);
     // Not the shared pools: the program waits for those as it ends, and this read may never end.
     // The thread takes plain values only, so that it touches nothing of the program's if its
     // helper ends while the program does.
     try {
-        std::thread([reads = m_localReads, helper = *helper, path, max = m_limits.maxBytes, id] {
-            std::optional<QByteArray> bytes = readLocal(helper, path, max);
+        std::thread([reads = m_localReads, helper = *helper, path, max = m_limits.maxBytes, id,
+                     folder = m_readersFolder, mount] {
+            std::optional<QByteArray> bytes = readLocal(helper, path, max, noteFor(folder, mount));
             const std::lock_guard guard(reads->lock);
             --reads->running;
             if (ArtworkFetcher* owner = reads->owner)
                 QMetaObject::invokeMethod(
                     owner, [owner, id, bytes = std::move(bytes)]() mutable { owner->localReadDone(id, std::move(bytes)); },
                     Qt::QueuedConnection);
+            --g_localReads;
         }).detach();
     } catch (const std::system_error&) {
         {
             const std::lock_guard guard(m_localReads->lock);
             --m_localReads->running;
         }
+        --g_localReads;
         QMetaObject::invokeMethod(this, [this, id] { localReadDone(id, std::nullopt); }, Qt::QueuedConnection);
     }
 }
@@ -125,13 +175,23 @@ void ArtworkFetcher::fetchLocal(const QString& path, std::function<void(QImage)>
 void ArtworkFetcher::localReadDone(quint64 id, std::optional<QByteArray> bytes) {
     const auto it = m_waiting.find(id);
     if (it == m_waiting.end()) return;
-    std::function<void(QImage)> done = std::move(it->second);
+    Waiting read = std::move(it->second);
     m_waiting.erase(it);
+    // The mount is free: the picture that waited for it goes next.
+    if (const auto mount = m_mounts.find(read.mount); mount != m_mounts.end()) {
+        std::optional<Pending> next = std::move(mount->second);
+        m_mounts.erase(mount);
+        if (next) startLocal(read.mount, next->path, std::move(next->done));
+    }
     if (!bytes) {
-        done({});
+        read.done({});
         return;
     }
-    decodeLater(std::move(*bytes), std::move(done));
+    decodeLater(std::move(*bytes), std::move(read.done));
+}
+
+void ArtworkFetcher::answerLater(std::function<void(QImage)> done) {
+    QMetaObject::invokeMethod(this, [done = std::move(done)] { done({}); }, Qt::QueuedConnection);
 }
 
 void ArtworkFetcher::decodeLater(QByteArray bytes, std::function<void(QImage)> done) {

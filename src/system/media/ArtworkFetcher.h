@@ -25,6 +25,14 @@ namespace velto {
 // and a thread of its own that nothing ever waits for waits for that helper: neither the fetcher
 // going nor the program ending is held up, the helper holds nothing of the program's, and the
 // answer is dropped when the fetcher is gone.
+//
+// Such a helper outlives the program, so one mount gets one reader at a time: a later picture on
+// a mount whose reader is under way waits for it (only the newest waits; an older one is answered
+// with no picture), and a reader of an earlier run still stuck there is found through the note it
+// holds locked in the readers' folder, so that no second one joins it. The mount is the one the
+// path names (a link into another mount is not followed): a read through such a link counts
+// against the mount the link lies on.
+
 // The limits of one fetch.
 struct ArtworkLimits {
     qint64 maxBytes = 5 * 1024 * 1024;
@@ -33,8 +41,8 @@ struct ArtworkLimits {
     qint64 maxSourcePixels = 40'000'000;  // a picture declaring more is not decoded
     int allocationLimitMB = 256;
     int maxSide = 512;                    // larger pictures are decoded at this size
-    // Local reads under way at once; one more gives no picture. A dead mount keeps its readers for
-    // good, so this bounds the threads it can take.
+    // Local reads under way at once, on different mounts; one more gives no picture. A dead mount
+    // keeps its reader for good, so this bounds the threads dead mounts can take.
     int maxLocalReads = 4;
 };
 
@@ -43,7 +51,10 @@ class ArtworkFetcher : public QObject {
 public:
     using Limits = ArtworkLimits;
 
-    explicit ArtworkFetcher(Limits limits = {}, QObject* parent = nullptr);
+    // `readersFolder` is where the readers note the mount they read, and must outlive the program
+    // and its temporary folder (the user's runtime folder); none: they are only kept apart within
+    // this fetcher.
+    explicit ArtworkFetcher(Limits limits = {}, QString readersFolder = {}, QObject* parent = nullptr);
     ~ArtworkFetcher() override;
 
     // Calls `done` once, on this object's thread, with the picture or a null image; never once
@@ -56,27 +67,47 @@ public:
     // device, a folder, a larger file), without ever waiting for a writer. Read by the helper
     // process: the calling thread only ever waits for it, so it blocks for as long as the file's
     // mount does, but never in a way that keeps this process from ending. Any thread but the main one.
-    // `reader` is the helper's path, from reader().
-    static std::optional<QByteArray> readLocal(const QString& reader, const QString& path, qint64 maxBytes);
+    // `reader` is the helper's path, from reader(). With a `note`, the helper first takes it (a
+    // file it holds locked while it lives) and gives no bytes when another reader holds it.
+    static std::optional<QByteArray> readLocal(const QString& reader, const QString& path, qint64 maxBytes,
+                                               const QString& note = {});
     // Where the helper is; none when it is missing, and no local file is read.
     static std::optional<QString> reader();
     // The picture in `bytes`, scaled to fit `maxSide`; null when it is none or too large. Any thread.
     static QImage decode(const QByteArray& bytes, const Limits& limits);
+    // The local reads still under way in this process, those of fetchers already gone included: a
+    // reader stuck on a dead mount stays counted until the mount lets it go. Any thread.
+    static int localReadsUnderWay();
 
 private:
     struct LocalReads;
+    // A local read under way: the mount it reads and what it answers to.
+    struct Waiting {
+        QString mount;
+        std::function<void(QImage)> done;
+    };
+    // The newest picture waiting for its mount's reader.
+    struct Pending {
+        QString path;
+        std::function<void(QImage)> done;
+    };
 
     void fetchRemote(const QUrl& url, std::function<void(QImage)> done);
     void fetchLocal(const QString& path, std::function<void(QImage)> done);
+    void startLocal(const QString& mount, const QString& path, std::function<void(QImage)> done);
     void localReadDone(quint64 id, std::optional<QByteArray> bytes);
     void decodeLater(QByteArray bytes, std::function<void(QImage)> done);
+    void answerLater(std::function<void(QImage)> done);
 
     Limits m_limits;
+    QString m_readersFolder;
     QNetworkAccessManager* m_network = nullptr;  // made on the first remote fetch
     // Shared with the reading threads, which may outlive this object.
     std::shared_ptr<LocalReads> m_localReads;
     // What each local read under way answers to, by its number; kept here, on this thread.
-    std::map<quint64, std::function<void(QImage)>> m_waiting;
+    std::map<quint64, Waiting> m_waiting;
+    // The mounts with a read under way, each with the picture waiting for it, if any.
+    std::map<QString, std::optional<Pending>> m_mounts;
     quint64 m_lastRead = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "core/logging/Log.h"
 #include "core/support/Clock.h"
 #include "core/support/WorkerDrain.h"
+#include "core/support/WorkerPools.h"
 #include "platform/AudioPlayback.h"
 #include "system/studio/StudioMedia.h"
 #include "system/studio/StudioRenderer.h"
@@ -497,7 +498,7 @@ void StudioPlayer::loadThumbnails() {
     QPointer<StudioPlayer> self(this);
     const QString video = m_video;
     const double length = m_duration;
-    QThreadPool::globalInstance()->start([self, video, length] {
+    WorkerPools::files()->start([self, video, length] {
         QList<QImage> made = thumbnails(video, length);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

@@ -6,6 +6,7 @@
 #include "core/files/OutputFile.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
+#include "core/support/WorkerPools.h"
 #include "platform/DesktopPreferences.h"
 #include "platform/Pasteboard.h"
 #include "system/capture/ScreenshotService.h"
@@ -377,7 +378,7 @@ void AnnotationEditorView::save() {
         std::expected<QString, QString> target = std::unexpected(QString());
     };
     QPointer<AnnotationEditorView> self(this);
-    QtConcurrent::run([image = m_document.image(), state = m_document.state(), source = m_document.path()] {
+    QtConcurrent::run(WorkerPools::files(), [image = m_document.image(), state = m_document.state(), source = m_document.path()] {
         Outcome outcome;
         const QImage out = annotation_drawing::render(image, state);
         if (out.isNull()) return outcome;

@@ -1,6 +1,7 @@
 #include "ui/editor/AnnotationEditorWindow.h"
 
 #include "core/activity/ActivityCenter.h"
+#include "core/support/WorkerPools.h"
 #include "ui/editor/EditorWindowPlacement.h"
 
 #include <QApplication>
@@ -45,7 +46,7 @@ public:
 void open(const QString& path, ActivityCenter& activity, CaptureStore& captures, Pasteboard& pasteboard, Clock& clock,
           SettingsStore& settings, DesktopPreferences& desktop) {
     QObject* context = qApp;
-    QtConcurrent::run([path] { return AnnotationDocument::read(path); })
+    QtConcurrent::run(WorkerPools::files(), [path] { return AnnotationDocument::read(path); })
         .then(context, [path, &activity, &captures, &pasteboard, &clock, &settings,
                         &desktop](const std::optional<QImage>& image) {
             if (!image) {

@@ -2,6 +2,7 @@
 
 #include "core/activity/ActivityCenter.h"
 #include "core/activity/ActivityEvent.h"
+#include "core/support/WorkerPools.h"
 #include "ui/radial/RadialListing.h"
 
 #include <QPointer>
@@ -24,7 +25,7 @@ QString SystemToggles::failureTitle(DesktopSetting setting) {
 void SystemToggles::set(DesktopSetting setting, bool on) {
     DesktopControl* control = &m_control;
     QPointer<SystemToggles> self(this);
-    QtConcurrent::run([control, setting, on] { return control->set(setting, on); })
+    QtConcurrent::run(WorkerPools::files(), [control, setting, on] { return control->set(setting, on); })
         .then(this, [self, setting](std::expected<void, QString> done) {
             if (!self) return;
             if (!done)

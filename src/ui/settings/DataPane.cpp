@@ -4,6 +4,7 @@
 #include "core/files/JobCenter.h"
 #include "core/persistence/AppPaths.h"
 #include "core/settings/SettingsStore.h"
+#include "core/support/WorkerPools.h"
 #include "platform/Workspace.h"
 #include "system/capture/ScreenRecorder.h"
 #include "system/storage/StorageUsage.h"
@@ -156,7 +157,7 @@ void DataPane::measure() {
             m_sizes[folders()[i].key]->setText(StorageInspector::format(sizes[i]));
         Q_EMIT measured();
     });
-    watcher->setFuture(QtConcurrent::run([paths = *m_paths] {
+    watcher->setFuture(QtConcurrent::run(WorkerPools::files(), [paths = *m_paths] {
         Sizes sizes{};
         for (std::size_t i = 0; i < folders().size(); ++i) sizes[i] = StorageInspector::size(paths.*folders()[i].path);
         return sizes;
@@ -184,7 +185,7 @@ void DataPane::clean() {
         measure();
         Q_EMIT this->cleaned();
     });
-    watcher->setFuture(QtConcurrent::run([paths = *m_paths]() -> Cleaned {
+    watcher->setFuture(QtConcurrent::run(WorkerPools::files(), [paths = *m_paths]() -> Cleaned {
         // The temporary folder may live inside the caches ("tmp"); it stays, and so does the
         // lock that guards the data key.
         QStringList keep{QStringLiteral("data-key.lock")};
@@ -259,7 +260,7 @@ void DataPane::exportSettings() {
         showMessage(written ? settings_texts::exported : settings_texts::exportFailed + written.error().description);
         Q_EMIT finished();
     });
-    watcher->setFuture(QtConcurrent::run([settings = store().settings(), target = *path] {
+    watcher->setFuture(QtConcurrent::run(WorkerPools::files(), [settings = store().settings(), target = *path] {
         return SettingsStore::exportTo(settings, target);
     }));
 }
@@ -286,7 +287,7 @@ void DataPane::importSettings() {
         }
         Q_EMIT finished();
     });
-    watcher->setFuture(QtConcurrent::run([source = *path] { return SettingsStore::readImport(source); }));
+    watcher->setFuture(QtConcurrent::run(WorkerPools::files(), [source = *path] { return SettingsStore::readImport(source); }));
 }
 
 void DataPane::restoreDefaults() {

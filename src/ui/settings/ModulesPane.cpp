@@ -2,6 +2,7 @@
 
 #include "core/files/CapturesFolder.h"
 #include "core/settings/SettingsStore.h"
+#include "core/support/WorkerPools.h"
 #include "ui/calendar/GoogleCalendarWindow.h"
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchModule.h"
@@ -281,7 +282,7 @@ void ModulesPane::chooseCapturesFolder() {
         }
         Q_EMIT capturesFolderChecked();
     });
-    watcher->setFuture(QtConcurrent::run([folder] { return CapturesFolder::refusal(folder); }));
+    watcher->setFuture(QtConcurrent::run(WorkerPools::files(), [folder] { return CapturesFolder::refusal(folder); }));
 }
 
 void ModulesPane::buildTimers() {

@@ -3,6 +3,7 @@
 #include "core/files/JobProgress.h"
 #include "core/logging/Log.h"
 #include "core/support/Clock.h"
+#include "core/support/WorkerPools.h"
 #include "system/capture/ScreenStream.h"
 #include "system/codecs/Codecs.h"
 #include "system/studio/StudioExport.h"
@@ -50,7 +51,7 @@ void StudioMediaComposer::compose(const StudioProject& project,
 
 void StudioMediaComposer::thumbnails(const QString& videoPath, double duration,
                                      std::function<void(QList<QImage>)> done) {
-    QThreadPool::globalInstance()->start([videoPath, duration, done = std::move(done)]() mutable {
+    WorkerPools::files()->start([videoPath, duration, done = std::move(done)]() mutable {
         QList<QImage> images = StudioPlayer::thumbnails(videoPath, std::isfinite(duration) ? std::max(duration, 0.0) : 0);
         onMain([images = std::move(images), done = std::move(done)] { done(images); });
     });
@@ -58,7 +59,7 @@ void StudioMediaComposer::thumbnails(const QString& videoPath, double duration,
 
 void StudioMediaComposer::wallpapers(std::function<void(QList<EditorWallpaper>)> done) {
     const std::optional<QString> current = m_desktopPicture ? m_desktopPicture() : std::nullopt;
-    QThreadPool::globalInstance()->start([current, done = std::move(done)]() mutable {
+    WorkerPools::files()->start([current, done = std::move(done)]() mutable {
         QList<EditorWallpaper> found;
         for (const QString& path : StudioWallpapers::available(current, StudioWallpapers::folders())) {
             QImage image = StudioWallpapers::thumbnail(path, 180);
@@ -69,7 +70,7 @@ void StudioMediaComposer::wallpapers(std::function<void(QList<EditorWallpaper>)>
 }
 
 void StudioMediaComposer::sourceSize(const QString& videoPath, std::function<void(std::optional<Size>)> done) {
-    QThreadPool::globalInstance()->start([codecs = m_codecs, videoPath, done = std::move(done)]() mutable {
+    WorkerPools::files()->start([codecs = m_codecs, videoPath, done = std::move(done)]() mutable {
         std::optional<Size> size;
         if (const auto info = inspect(codecs, videoPath); info && info->videoTracks > 0 && !info->videoSize.isEmpty())
             size = Size{double(info->videoSize.width()), double(info->videoSize.height())};
@@ -78,7 +79,7 @@ void StudioMediaComposer::sourceSize(const QString& videoPath, std::function<voi
 }
 
 void StudioMediaComposer::duration(const QString& videoPath, std::function<void(std::optional<double>)> done) {
-    QThreadPool::globalInstance()->start([codecs = m_codecs, videoPath, done = std::move(done)]() mutable {
+    WorkerPools::files()->start([codecs = m_codecs, videoPath, done = std::move(done)]() mutable {
         std::optional<double> seconds;
         if (const auto info = inspect(codecs, videoPath); info && std::isfinite(info->seconds)) seconds = info->seconds;
         onMain([seconds, done = std::move(done)] { done(seconds); });
@@ -95,7 +96,7 @@ void StudioMediaComposer::exportMovie(const StudioProject& project, const QStrin
         onMain([done = std::move(done)] { done(std::unexpected(StudioExport::writeFailedText)); });
         return;
     }
-    QThreadPool::globalInstance()->start([project, target, workspace, clock, unfinished, progress = std::move(progress),
+    WorkerPools::jobs()->start([project, target, workspace, clock, unfinished, progress = std::move(progress),
                                           done = std::move(done)]() mutable {
         // Reports are posted in the order they are made, all before the result.
         auto shared = std::make_shared<std::function<void(double)>>(std::move(progress));

@@ -61,7 +61,7 @@ TEST(JobInNotch, EarAndRowWhileRunningThenTheResultLine) {
                        QStringLiteral("/Velto Deck/settings.json"),
                    R"({"hasCompletedOnboarding": true})");
     ASSERT_EQ(test::run("xdotool", {"mousemove", "300", "600"}), 0);
-    // The application's time is the test's: the job's ear waits half a second of it.
+    // The application's time is the test's: nothing it shows goes by itself meanwhile.
     ManualClock clock;
     LaunchEnvironment env = test::desktopLaunch();
     env.clock = &clock;
@@ -75,13 +75,15 @@ TEST(JobInNotch, EarAndRowWhileRunningThenTheResultLine) {
     ASSERT_TRUE(test::waitFor([&] { return root() && window.panel().isVisible(); }));
     const int nH = static_cast<int>(window.model().metrics().notchSize.height);
 
-    // A job that reports half its work and waits to be let go.
+    // A job that waits before it reports half its work, and then waits to be let go.
+    std::atomic<bool> go{false};
     std::atomic<bool> release{false};
     std::atomic<bool> reported{false};
     const QString output = QDir(services.paths().caches).filePath(QStringLiteral("relatorio.pdf"));
     test::writeAll(output, "%PDF-1.4\n");
     services.jobs().run(QStringLiteral("Exportando"), QStringLiteral("doc.richtext"), QStringLiteral("jobs"),
                         [&](JobProgress& progress) -> JobResult {
+                            while (!go) QThread::msleep(10);
                             progress.update(0.5, QStringLiteral("página 1 de 2"), true);
                             reported = true;
                             while (!release) QThread::msleep(10);
@@ -89,19 +91,15 @@ TEST(JobInNotch, EarAndRowWhileRunningThenTheResultLine) {
                                               {QUrl::fromLocalFile(output)}, FeedbackStyle::success};
                         });
 
-    // The ear: the ring of the job's progress on the right, its symbol on the left, once the job
-    // has run half a second; its report from before shows with it.
+    // The ear: the ring of the job's progress on the right, its symbol on the left, as the job
+    // starts and before it reports anything (the clock standing still); then with its report.
     auto ear = [&] {
         auto* content = qobject_cast<CollapsedContent*>(root()->content());
         return content ? content->rightEar() : nullptr;
     };
-    ASSERT_TRUE(test::waitFor([&] { return reported.load(); }));
-    QCoreApplication::sendPostedEvents();
-    clock.advance(JobCenter::kShowAfter - 0.01);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(services.activity().live().isEmpty());
-    EXPECT_EQ(ear(), nullptr);
-    clock.advance(0.01);
+    ASSERT_TRUE(test::waitFor([&] { return ear() && ear()->ring(); }));
+    EXPECT_FALSE(ear()->ring()->progress().has_value());
+    go = true;
     ASSERT_TRUE(test::waitFor([&] { return reported && ear() && ear()->ring() && ear()->ring()->progress() == 0.5; }));
     EXPECT_EQ(ear()->mode(), LiveEar::Mode::progress);
     ASSERT_TRUE(test::waitFor([&] { return !root()->isShapeAnimating(); }));

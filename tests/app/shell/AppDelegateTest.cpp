@@ -10,6 +10,7 @@
 #include "core/persistence/JsonCoding.h"
 #include "core/settings/SettingsStore.h"
 #include "core/support/Clock.h"
+#include "core/support/WorkerPools.h"
 #include "platform/memory/MemorySecretStore.h"
 #include "support/SharedSecretStore.h"
 #include "platform/memory/MemoryTrustProbe.h"
@@ -24,6 +25,7 @@
 #include "ui/notch/ModuleRegistry.h"
 #include "ui/notch/NotchCoordinator.h"
 #include "ui/notch/NotchModule.h"
+#include "ui/notch/NotchPanel.h"
 #include "ui/notch/NotchViewModel.h"
 #include "ui/notch/NotchWindowController.h"
 #include "ui/search/FloatingSearch.h"
@@ -31,15 +33,25 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QScopeGuard>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
+#include <mutex>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +62,43 @@ namespace {
 QString dataHome() { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); }
 QString cacheHome() { return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation); }
 QString supportFolder() { return dataHome() + "/Velto Deck"; }
+
+// Connections made to this process's listening local sockets that no server has taken yet, as the
+// kernel lists them (/proc/net/unix: "Num RefCount Protocol Flags Type St Inode Path"): the sockets
+// bearing a listening one's bound path, other than itself. Qt binds a server in a folder of its
+// own and then moves it into place, so the listening ones are found by their inodes among this
+// process's descriptors.
+int waitingConnections() {
+    constexpr QByteArrayView kListening = "00010000";
+    QSet<QByteArray> ours;
+    for (const QString& fd : QDir("/proc/self/fd").entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        char target[64] = {};
+        if (::readlink(QFile::encodeName("/proc/self/fd/" + fd).constData(), target, sizeof target - 1) > 0 &&
+            QByteArray(target).startsWith("socket:["))
+            ours.insert(QByteArray(target).mid(8).chopped(1));
+    }
+    QList<QList<QByteArray>> rows;
+    QSet<QByteArray> bound;
+    for (const QByteArray& line : test::readAll("/proc/net/unix").split('\n')) {
+        QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() != 8) continue;
+        if (fields[3] == kListening && ours.contains(fields[6])) bound.insert(fields[7]);
+        rows.append(std::move(fields));
+    }
+    return int(std::ranges::count_if(rows, [&](const auto& f) { return bound.contains(f[7]) && f[3] != kListening; }));
+}
+
+// The role a later start takes in `folder`, claimed on a thread of its own (a claim blocks) while
+// this one serves no event.
+SingleInstance::Role laterStart(const QString& folder, std::chrono::milliseconds timeout) {
+    SingleInstance::Role role{};
+    std::thread later([&] {
+        SingleInstance second;
+        role = second.claim({"/usr/bin/velto"}, timeout, folder);
+    });
+    later.join();
+    return role;
+}
 
 class Delegate : public ::testing::Test {
 protected:
@@ -425,6 +474,85 @@ TEST_F(Delegate, FoldersThatCannotBeMadeAreLoggedAndStartUpGoesOn) {
     EXPECT_EQ(test::readAll(supportFolder()), QByteArray("not a folder"));
 }
 
+// Work that waits on a file for good (here on a pipe nobody writes to, as a read on a share whose
+// server went away does) takes only the program's own pools, never Qt's global one: the raster
+// engine splits large fills over that one and waits for them on the main thread. With every file
+// worker stuck, a large fill is still drawn, and the hot key still opens the panel, which paints.
+TEST_F(Delegate, FileWorkersStuckForGoodLeavePaintingAndThePanelAnswering) {
+    finishOnboarding();
+    auto delegate = make();
+    delegate->applicationDidFinishLaunching(args());
+    AppServices& services = *delegate->services();
+
+    // Opening a pipe for reading waits until a writer comes; the test's writer, once opened, lets
+    // every open through, those still to come included.
+    const QByteArray pipe = QFile::encodeName(scratch.file("fila"));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    std::atomic<int> stuck = 0;
+    const auto waitOnThePipe = [pipe, &stuck] {
+        ++stuck;
+        const int fd = ::open(pipe.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) ::close(fd);
+    };
+    std::mutex writerLock;
+    int writer = -1;
+    const auto release = [&] {
+        const std::lock_guard guard(writerLock);
+        if (writer < 0) writer = ::open(pipe.constData(), O_RDWR | O_CLOEXEC);
+    };
+    // However the test ends, the workers are let go and have ended before the application goes.
+    const auto end = qScopeGuard([&] {
+        release();
+        for (QThreadPool* pool : WorkerPools::all()) pool->waitForDone();
+        ::close(writer);
+    });
+
+    // Should painting wait for a stuck worker, the pipe is let go after a while: the test then
+    // ends, failed, instead of hanging.
+    std::atomic<bool> painted = false;
+    std::atomic<bool> forced = false;
+    std::thread watchdog([&] {
+        const QDeadlineTimer until(30000);
+        while (!painted && !until.hasExpired()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (painted) return;
+        forced = true;
+        release();
+    });
+    const auto stopWatching = qScopeGuard([&] {
+        painted = true;
+        watchdog.join();
+    });
+
+    // More jobs than any pool has threads, and the pool of the views' reads full.
+    const int jobs = QThreadPool::globalInstance()->maxThreadCount() + WorkerPools::jobs()->maxThreadCount();
+    for (int i = 0; i < jobs; ++i)
+        services.jobs().run("Lendo da rede", "doc", "tests", [waitOnThePipe](JobProgress&) -> JobResult {
+            waitOnThePipe();
+            return JobOutcome{"Lido", std::nullopt, {}, FeedbackStyle::success};
+        });
+    const int reads = WorkerPools::files()->maxThreadCount();
+    for (int i = 0; i < reads; ++i) WorkerPools::files()->start(waitOnThePipe);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stuck.load() >= WorkerPools::jobs()->maxThreadCount() + reads; }, 10000));
+
+    QImage canvas(1600, 1200, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        painter.fillRect(canvas.rect(), QColor(30, 120, 200, 128));  // blended in bands over the pool
+    }
+    constexpr quint32 controlOption = 0x1000 | 0x800;
+    EXPECT_TRUE(grabber->press(45, controlOption));
+    EXPECT_TRUE(services.commands().isPanelOpen());
+    const QPixmap panel = delegate->notch()->controllers().front()->panel().grab();
+    painted = true;
+    EXPECT_FALSE(forced) << "painting waited for the stuck file workers";
+    EXPECT_NE(canvas.pixel(800, 600), qRgb(255, 255, 255));
+    EXPECT_FALSE(panel.isNull());
+
+    release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return services.jobs().runningCount() == 0; }, 10000));
+}
+
 TEST_F(Delegate, ReopeningIsAnsweredFalseAndNoted) {
     auto delegate = make();
     delegate->applicationDidFinishLaunching(args());
@@ -561,11 +689,35 @@ TEST(SingleInstanceClaim, AStartWaitsOutARunningOneThatEndsWithoutAnsweringButNo
             role = static_cast<int>(second.claim({"/usr/bin/velto"}, std::chrono::seconds(3), dir.path()));
         });
         // No event is served here meanwhile: the connection waits unanswered.
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const QDeadlineTimer connecting(10000);
+        while (waitingConnections() == 0 && !connecting.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(waitingConnections(), 1);
         if (c.ends) running.reset();
         later.join();
         EXPECT_EQ(role.load(), static_cast<int>(c.role));
     }
+}
+
+// A later start that gave up waiting while the running one was busy has told its user that the
+// running one did not answer, and left: when the running one serves its loop again, it finds
+// nobody to confirm what it read and does not act on it.
+TEST(SingleInstanceClaim, AStartThatGaveUpIsNotActedOnWhenTheRunningOneWakes) {
+    test::ScratchDir dir;
+    SingleInstance running;
+    ASSERT_EQ(running.claim({"/usr/bin/velto"}, std::chrono::seconds(3), dir.path()), SingleInstance::Role::primary);
+    int activations = 0;
+    QObject::connect(&running, &SingleInstance::activated, [&] { ++activations; });
+
+    // No event is served meanwhile: the running one is busy.
+    EXPECT_EQ(laterStart(dir.path(), std::chrono::milliseconds(300)), SingleInstance::Role::failed);
+
+    // Served again, it reads what waited for it: acted on, or dropped and noted.
+    test::LogCapture log;
+    const char* dropped = "Uma abertura que desistiu de esperar foi ignorada";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return activations > 0 || log.contains(dropped); }, 10000));
+    EXPECT_EQ(activations, 0);
+    EXPECT_TRUE(log.contains(dropped));
 }
 
 TEST(SingleInstanceClaim, AStartThatFindsTheLockTakenButNobodyListeningFails) {
@@ -573,11 +725,5 @@ TEST(SingleInstanceClaim, AStartThatFindsTheLockTakenButNobodyListeningFails) {
     SingleInstance running;
     ASSERT_EQ(running.claim({"/usr/bin/velto"}, std::chrono::seconds(3), dir.path()), SingleInstance::Role::primary);
     QFile::remove(dir.file(SingleInstance::baseName()));  // its socket is gone
-    std::atomic<int> role{-1};
-    std::thread later([&] {
-        SingleInstance second;
-        role = static_cast<int>(second.claim({"/usr/bin/velto"}, std::chrono::milliseconds(300), dir.path()));
-    });
-    later.join();
-    EXPECT_EQ(role.load(), static_cast<int>(SingleInstance::Role::failed));
+    EXPECT_EQ(laterStart(dir.path(), std::chrono::milliseconds(300)), SingleInstance::Role::failed);
 }

@@ -2,6 +2,7 @@
 #include "core/files/JobCenter.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QThreadPool>
@@ -50,7 +51,6 @@ TEST_F(Jobs, AJobWithTwoOutputsPostsOneEventListingBoth) {
                           FeedbackStyle::error};
     });
     EXPECT_EQ(jobs.runningCount(), 1);
-    clock.advance(JobCenter::kShowAfter);
     const LiveActivity* live = liveEntry(id);
     ASSERT_NE(live, nullptr);
     EXPECT_EQ(live->priority, 4);
@@ -100,7 +100,6 @@ TEST_F(Jobs, AQuietOutcomeEndsTheLiveItemWithoutAFeedEventAndStillReachesItsCall
     };
     jobs.run("Movendo", "folder", "shelf", quiet(false), [&](const JobResult& r) { finished.push_back(r); });
     jobs.run("Movendo", "folder", "shelf", quiet(true), [&](const JobResult& r) { finished.push_back(r); });
-    clock.advance(JobCenter::kShowAfter);
     ASSERT_EQ(activity.live().size(), 2);
     settle();
     EXPECT_TRUE(activity.live().isEmpty());
@@ -150,7 +149,6 @@ TEST_F(Jobs, CancelRemovesTheItemAtOnceAndTheWorkEndsAsCancelado) {
         return JobOutcome{progress.isCancelled() ? "Ignorou" : "?", std::nullopt, {}, FeedbackStyle::success};
     });
     EXPECT_EQ(jobs.runningCount(), 2);
-    clock.advance(JobCenter::kShowAfter);
 
     activity.cancel(id);
     activity.cancel(other);
@@ -193,7 +191,6 @@ TEST_F(Jobs, ProgressReportsReachTheLiveItemOnTheMainThreadUntilTheJobEnds) {
         step.acquire();
         return JobOutcome{"Vídeo convertido", std::nullopt, {}, FeedbackStyle::success};
     });
-    clock.advance(JobCenter::kShowAfter);
     QThread* mainThread = QThread::currentThread();
     QThread* seenOn = nullptr;
     QObject::connect(&activity, &ActivityCenter::liveChanged, &activity, [&] { seenOn = QThread::currentThread(); });
@@ -220,42 +217,44 @@ TEST_F(Jobs, ProgressReportsReachTheLiveItemOnTheMainThreadUntilTheJobEnds) {
     EXPECT_EQ(activity.history().front().title, "Vídeo convertido");
 }
 
-// Quick work never flashes beside the notch: the live item waits half a second on the clock and
-// then shows what the work reported before it.
-TEST_F(Jobs, TheLiveItemShowsOnlyAfterHalfASecondWithTheReportsThatCameBefore) {
-    bool everLive = false;
-    QObject::connect(&activity, &ActivityCenter::liveChanged, &activity,
-                     [&] { everLive = everLive || !activity.live().isEmpty(); });
-    jobs.run("Renomeando", "pencil", "radial", [](JobProgress& progress) -> JobResult {
-        progress.update(0.5, QStringLiteral("a.txt"), true);
+// A job is followed and can be cancelled from its first moment: its live item is there as run()
+// returns, before the work has begun, without the clock moving, and a cancel then reaches the work.
+TEST_F(Jobs, TheLiveItemIsThereAsTheJobStartsAndACancelReachesTheWorkAtOnce) {
+    QSemaphore begin;
+    // Let go however the test ends, so that a failure does not leave the work waiting.
+    const auto letGo = qScopeGuard([&] { begin.release(); });
+    const QString id = jobs.run("Extraindo páginas", "doc", "smartdrop", [&](JobProgress& progress) -> JobResult {
+        begin.acquire();
+        if (progress.isCancelled()) return std::unexpected(JobError::cancelled());
+        return JobOutcome{"Páginas extraídas", std::nullopt, {}, FeedbackStyle::success};
+    });
+    const LiveActivity* live = liveEntry(id);
+    ASSERT_NE(live, nullptr);
+    EXPECT_EQ(live->title, "Extraindo páginas");
+    EXPECT_EQ(live->symbol, "doc");
+    EXPECT_TRUE(live->isCancellable);
+    EXPECT_FALSE(live->progress.has_value());
+    EXPECT_FALSE(live->detail.has_value());
+
+    activity.cancel(id);
+    EXPECT_TRUE(activity.live().isEmpty());
+    begin.release();
+    settle();
+    EXPECT_EQ(jobs.runningCount(), 0);
+    ASSERT_EQ(activity.history().size(), 1);
+    EXPECT_EQ(activity.history().front().title, "Extraindo páginas: cancelado");
+
+    // Work that ends at once showed too, and leaves only its result.
+    int liveChanges = 0;
+    QObject::connect(&activity, &ActivityCenter::liveChanged, &activity, [&] { ++liveChanges; });
+    jobs.run("Renomeando", "pencil", "radial", [](JobProgress&) -> JobResult {
         return JobOutcome{"Renomeados", std::nullopt, {}, FeedbackStyle::success};
     });
-    clock.advance(JobCenter::kShowAfter - 0.01);
-    settle();
-    EXPECT_EQ(activity.history().front().title, "Renomeados");
-    clock.advance(1);  // its timer is gone with it
-    EXPECT_FALSE(everLive);
-
-    QSemaphore reported, finish;
-    const QString id = jobs.run("Convertendo vídeo", "film", "smartdrop", [&](JobProgress& progress) -> JobResult {
-        progress.update(0.25, QStringLiteral("quadro 10"), true);
-        reported.release();
-        finish.acquire();
-        return JobOutcome{"Vídeo convertido", std::nullopt, {}, FeedbackStyle::success};
-    });
-    reported.acquire();
-    QCoreApplication::sendPostedEvents();
-    clock.advance(JobCenter::kShowAfter - 0.01);
-    EXPECT_TRUE(activity.live().isEmpty());
-    EXPECT_FALSE(everLive);
-    clock.advance(0.01);
-    ASSERT_NE(liveEntry(id), nullptr);
-    EXPECT_EQ(liveEntry(id)->progress, 0.25);
-    EXPECT_EQ(liveEntry(id)->detail, "quadro 10");
     EXPECT_EQ(activity.live().size(), 1);
-    finish.release();
     settle();
     EXPECT_TRUE(activity.live().isEmpty());
+    EXPECT_EQ(liveChanges, 2);
+    EXPECT_EQ(activity.history().front().title, "Renomeados");
 }
 
 TEST_F(Jobs, JobIdsAreJobDotAnUpperCaseUuid) {
@@ -283,8 +282,7 @@ TEST(JobCenterLifetime, AResultArrivingAfterTheCenterIsGoneIsDropped) {
             p.update(0.9);
             return JobOutcome{"Pronto", std::nullopt, {file("x")}, FeedbackStyle::success};
         });
-        clock.advance(JobCenter::kShowAfter);
-    }
+        }
     go.release();
     pool.waitForDone();
     QCoreApplication::sendPostedEvents();

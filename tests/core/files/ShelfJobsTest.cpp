@@ -75,10 +75,8 @@ TEST_F(ShelfJobs, FilesMoveInAsOneQuietJobAndJoinTheShelfWhenItEnds) {
     std::optional<ShelfStore::Moves> moves;
     store->moveIn(paths, jobs, [&](const ShelfStore::Moves& m) { moves = m; });
 
-    // Nothing is on the shelf while the job runs; Activity shows it once it has run half a second.
+    // Nothing is on the shelf while the job runs; Activity shows it from its start.
     EXPECT_TRUE(store->items().isEmpty());
-    EXPECT_TRUE(activity.live().isEmpty());
-    clock.advance(JobCenter::kShowAfter);
     ASSERT_EQ(activity.live().size(), 1);
     EXPECT_EQ(activity.live().front().title, "Movendo para o notch");
     EXPECT_TRUE(activity.live().front().isCancellable);
@@ -181,7 +179,6 @@ TEST_F(ShelfJobs, ACancelledMoveInPostsCanceladoAndAddsNothing) {
     const auto gate = blockPool();
     std::optional<ShelfStore::Moves> moves;
     store->moveIn(paths, jobs, [&](const ShelfStore::Moves& m) { moves = m; });
-    clock.advance(JobCenter::kShowAfter);
     ASSERT_EQ(activity.live().size(), 1);
     activity.cancel(activity.live().front().id);
     gate->release();
@@ -210,7 +207,6 @@ TEST_F(ShelfJobs, TakingEntriesOffSendsMovedFilesBackAsAJobAndTheRestAtOnce) {
     // The text leaves at once; the moved entry when its file is back.
     ASSERT_EQ(store->items().size(), 1);
     EXPECT_EQ(store->items().front().id, file);
-    clock.advance(JobCenter::kShowAfter);
     ASSERT_EQ(activity.live().size(), 1);
     EXPECT_EQ(activity.live().front().title, "Tirando da Mesa");
     // An entry on its way back is not sent twice, by either form.
@@ -256,7 +252,6 @@ TEST_F(ShelfJobs, AReturnThatFailsOrIsCancelledKeepsTheEntryAndItsFile) {
     QDir().mkpath(folder);
     const auto gate = blockPool();
     store->remove({store->items()[0].id}, jobs);
-    clock.advance(JobCenter::kShowAfter);
     ASSERT_EQ(activity.live().size(), 1);
     activity.cancel(activity.live().front().id);
     gate->release();
@@ -299,7 +294,6 @@ TEST_F(ShelfJobs, AMigrationThatIsCancelledOrFailsLeavesEveryFileWithItsEntry) {
     // Cancelled before it starts; meanwhile its entries are neither taken off nor forgotten.
     auto gate = blockPool();
     migrate();
-    clock.advance(JobCenter::kShowAfter);
     ASSERT_EQ(activity.live().size(), 1);
     activity.cancel(activity.live().front().id);
     store->remove({store->items()[0].id});

@@ -164,7 +164,6 @@ TEST_F(Sender, AFailedOrCancelledSendIsReportedAndTheFilesStayAsTheyWere) {
     nearby.setHoldUntilCancelled(true);
     const qsizetype seen = activity.history().size();
     const QString id = sender.send(kAna, {a.toLocalFile()});
-    clock.advance(JobCenter::kShowAfter);
     ASSERT_TRUE(QTest::qWaitFor([&] {
         for (const auto& live : activity.live())
             if (live.id == id && live.progress && *live.progress > 0) return true;

@@ -2,6 +2,7 @@
 // vouches for, and local files. Whatever goes wrong gives no picture, and nothing waits on a
 // writer that never comes.
 
+#include "core/support/WorkerPools.h"
 #include "support/DeadMount.h"
 #include "support/LoopbackHttps.h"
 #include "support/TestEnvironment.h"
@@ -11,7 +12,11 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +45,12 @@ QImage fetched(ArtworkFetcher& fetcher, const QUrl& url) {
     });
     EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 15000)) << url.toString().toStdString();
     return result;
+}
+
+// Waits until no local read of this process is under way, then delivers what they posted.
+void letLocalReadsEnd() {
+    EXPECT_TRUE(QTest::qWaitFor([] { return ArtworkFetcher::localReadsUnderWay() == 0; }, 15000));
+    QCoreApplication::sendPostedEvents();
 }
 
 struct ArtworkHttps : ::testing::Test {
@@ -129,9 +140,56 @@ TEST(ArtworkFetcher, LocalFilesMustBeSmallRegularFiles) {
         EXPECT_EQ(!fetched(fetcher, QUrl::fromLocalFile(c.path)).isNull(), c.shown) << c.path.toStdString();
 }
 
+// What a path names is looked at before the helper opens anything: opening a pipe wakes whoever
+// waits to write into it, opening a device can have effects of its own. Neither is opened at all,
+// as the file system's own open events tell; a picture still is.
+TEST(ArtworkFetcher, TheReaderOpensNeitherAPipeNorADevice) {
+    const std::optional<QString> reader = ArtworkFetcher::reader();
+    ASSERT_TRUE(reader);
+    test::ScratchDir dir;
+    test::writeAll(dir.file("capa.png"), png(8, 8));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.file("fila")).constData(), 0600), 0);
+    QStringList specials{dir.file("fila")};
+    // A device of our own (the null device's numbers), so that nobody else's opens are seen; where
+    // devices can be made and opened here.
+    const QByteArray device = QFile::encodeName(dir.file("nulo"));
+    if (::mknod(device.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0) {
+        const int fd = ::open(device.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) specials << dir.file("nulo");
+        if (fd >= 0) ::close(fd);
+    }
+
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    const auto opened = [watch] {
+        char events[4096];
+        bool any = false;
+        while (::read(watch, events, sizeof events) > 0) any = true;
+        return any;
+    };
+    for (const QString& path : specials)
+        ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(path).constData(), IN_OPEN), 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(dir.file("capa.png")).constData(), IN_OPEN), 0);
+
+    for (const QString& path : specials) {
+        SCOPED_TRACE(path.toStdString());
+        // The helper has ended when this returns: whatever it opened is already told.
+        EXPECT_FALSE(ArtworkFetcher::readLocal(*reader, path, 1 << 20));
+        EXPECT_FALSE(opened());
+        // The watch does see an open.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        EXPECT_TRUE(opened());
+    }
+    EXPECT_EQ(ArtworkFetcher::readLocal(*reader, dir.file("capa.png"), 1 << 20), png(8, 8));
+    EXPECT_TRUE(opened());
+    ::close(watch);
+}
+
 // A picture on a share whose server went away: its read blocks in the kernel for good, out of
 // this process. Nothing waits for it: another picture still comes, the fetcher goes at once, the
-// shared pool the program waits for as it ends holds no stuck read, and reads past the limit
+// shared pools the program waits for as it ends hold no stuck read, and reads past the limit
 // start nothing.
 TEST(ArtworkFetcher, AReadStuckOnADeadMountHoldsUpNothing) {
     if (const auto why = test::DeadMount::unavailable()) GTEST_SKIP() << why->toStdString();
@@ -141,7 +199,8 @@ TEST(ArtworkFetcher, AReadStuckOnADeadMountHoldsUpNothing) {
     bool stuckAnswered = false;
     {
         test::DeadMount share(dir.file("rede"));
-        ASSERT_TRUE(share.mounted());
+        test::DeadMount other(dir.file("outra rede"));
+        ASSERT_TRUE(share.mounted() && other.mounted());
         {
             ArtworkLimits limits;
             limits.maxLocalReads = 2;
@@ -150,14 +209,52 @@ TEST(ArtworkFetcher, AReadStuckOnADeadMountHoldsUpNothing) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return share.asked() == "/capa.png"; }, 10000));
             EXPECT_FALSE(fetched(fetcher, live).isNull());
             // Both readers stuck: the next read gives no picture at once, even of a file that is there.
-            fetcher.fetch(QUrl::fromLocalFile(share.folder() + "/outra.png"), [&](QImage) { stuckAnswered = true; });
+            fetcher.fetch(QUrl::fromLocalFile(other.folder() + "/outra.png"), [&](QImage) { stuckAnswered = true; });
+            ASSERT_TRUE(QTest::qWaitFor([&] { return other.asked() == "/outra.png"; }, 10000));
             EXPECT_TRUE(fetched(fetcher, live).isNull());
         }
-        EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+        for (QThreadPool* pool : WorkerPools::all()) EXPECT_TRUE(pool->waitForDone(5000));
     }
-    // The mount gone, the stuck reads fail; their answers go nowhere.
-    QTest::qWait(300);
+    // The mounts gone, the stuck reads fail; their answers go nowhere.
+    letLocalReadsEnd();
     EXPECT_FALSE(stuckAnswered);
+}
+
+// A reader stuck on a dead share outlives the program. While it does, no other joins it: later
+// pictures on that share wait behind it (only the newest), and a later start's fetcher, finding
+// the note it holds, gives no picture at once instead of starting a second one.
+TEST(ArtworkFetcher, OneReaderAtMostIsStuckOnADeadShareAcrossStarts) {
+    if (const auto why = test::DeadMount::unavailable()) GTEST_SKIP() << why->toStdString();
+    test::ScratchDir dir;
+    test::writeAll(dir.file("capa.png"), png(64, 64));
+    const QString notes = dir.file("leitores");
+    {
+        test::DeadMount share(dir.file("rede"));
+        ASSERT_TRUE(share.mounted());
+        const auto onShare = [&](const char* name) { return QUrl::fromLocalFile(share.folder() + "/" + name); };
+        {
+            ArtworkFetcher first({}, notes);
+            first.fetch(onShare("capa.png"), [](QImage) {});
+            ASSERT_TRUE(QTest::qWaitFor([&] { return share.asked() == "/capa.png"; }, 10000));
+            // A newer picture on the share takes the older one's place in the wait: that one is
+            // answered, with none.
+            std::optional<QImage> older;
+            first.fetch(onShare("a.png"), [&](QImage image) { older = image; });
+            first.fetch(onShare("b.png"), [](QImage) {});
+            ASSERT_TRUE(QTest::qWaitFor([&] { return older.has_value(); }, 10000));
+            EXPECT_TRUE(older->isNull());
+            EXPECT_EQ(share.callers(*ArtworkFetcher::reader()), 1);
+            // Another mount is read meanwhile.
+            EXPECT_FALSE(fetched(first, QUrl::fromLocalFile(dir.file("capa.png"))).isNull());
+        }
+        // The next start.
+        ArtworkFetcher second({}, notes);
+        EXPECT_TRUE(fetched(second, onShare("capa.png")).isNull());
+        EXPECT_TRUE(fetched(second, onShare("c.png")).isNull());
+        EXPECT_EQ(share.callers(*ArtworkFetcher::reader()), 1);
+        EXPECT_FALSE(fetched(second, QUrl::fromLocalFile(dir.file("capa.png"))).isNull());
+    }
+    letLocalReadsEnd();
 }
 
 TEST(ArtworkFetcher, PicturesDeclaringTooManyPixelsAreNotDecoded) {

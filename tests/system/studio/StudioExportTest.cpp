@@ -310,7 +310,6 @@ TEST(StudioExport, AsAJobItEndsInTheFeedOrStopsWhenCancelled) {
     std::promise<void> release;
     pool.start([waiting = release.get_future().share()] { waiting.wait(); });
     const QString id = StudioExport::start(jobs, workspace, p, other);
-    clock.advance(JobCenter::kShowAfter);
     activity.cancel(id);
     release.set_value();
     settle();

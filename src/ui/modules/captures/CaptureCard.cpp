@@ -3,6 +3,7 @@
 #include "core/files/FileLooks.h"
 #include "core/support/AppLocale.h"
 #include "core/support/WorkerDrain.h"
+#include "core/support/WorkerPools.h"
 #include "system/capture/CaptureThumbnail.h"
 #include "ui/kit/ContentImage.h"
 #include "ui/kit/Fonts.h"
@@ -122,7 +123,7 @@ void CaptureCard::loadThumbnail() {
     QPointer<CaptureCard> self(this);
     const quint64 serial = m_thumbnailSerial;
     // A recording's frame comes from the recorder's module, loaded here by the first card shown.
-    QtConcurrent::run([item = m_item] {
+    QtConcurrent::run(WorkerPools::files(), [item = m_item] {
         // At exit nobody sees it: the exit does not wait for a movie to be read.
         return workersStopping() ? QImage() : CaptureThumbnail::read(item, kThumbnailSide);
     }).then(this, [self, serial](QImage image) {

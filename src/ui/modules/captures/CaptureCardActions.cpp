@@ -4,6 +4,7 @@
 #include "core/files/CaptureStore.h"
 #include "core/files/ShelfStore.h"
 #include "core/support/Clock.h"
+#include "core/support/WorkerPools.h"
 #include "platform/Pasteboard.h"
 #include "platform/Workspace.h"
 #include "system/capture/ScreenshotService.h"
@@ -47,7 +48,7 @@ void CaptureCardActions::reveal(const CaptureItem& item) { m_workspace.reveal({i
 
 void CaptureCardActions::copy(const CaptureItem& item) {
     QPointer<CaptureCardActions> self(this);
-    QtConcurrent::run([path = item.path] {
+    QtConcurrent::run(WorkerPools::files(), [path = item.path] {
         // Read within the pixel limit: a small file declaring a huge picture is refused undecoded.
         const QImage image = PictureReader::readFile(path, {kWholeSide, PictureReader::kMaxPixels});
         return image.isNull() ? QByteArray() : ScreenshotService::encode(image, "png");
@@ -69,7 +70,7 @@ void CaptureCardActions::copy(const CaptureItem& item) {
 void CaptureCardActions::recognize(const CaptureItem& item) {
     QPointer<CaptureCardActions> self(this);
     TextRecognizer* recognizer = m_recognizer;
-    QtConcurrent::run([recognizer, path = item.path]() -> std::expected<QString, QString> {
+    QtConcurrent::run(WorkerPools::files(), [recognizer, path = item.path]() -> std::expected<QString, QString> {
         if (!recognizer) return std::unexpected(QStringLiteral("Reconhecimento de texto indisponível."));
         auto text = ImageText::recognize(*recognizer, path);
         if (!text) return std::unexpected(text.error().description());

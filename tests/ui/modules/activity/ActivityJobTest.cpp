@@ -65,10 +65,8 @@ TEST_F(ActivityJobTest, ProgressShowsInTheRowAndTheResultEndsInTheHistory) {
         return JobOutcome{"PDF criado", QStringLiteral("relatorio.pdf"), {output}, FeedbackStyle::success};
     });
 
-    // Nothing before the job has run half a second; then, before the first report arrives, the
-    // running row with a turning ring and no status line.
-    EXPECT_TRUE(view.liveRows().isEmpty());
-    clock.advance(JobCenter::kShowAfter);
+    // As it starts, before the first report arrives: the running row with a turning ring and no
+    // status line.
     ASSERT_EQ(view.liveRows().size(), 1);
     LiveActivityRow* row = view.liveRows()[0];
     EXPECT_EQ(row->activity().id, id);
@@ -115,7 +113,6 @@ TEST_F(ActivityJobTest, CancellingFromTheRowEndsTheJobAsCancelled) {
     });
     ASSERT_TRUE(reported.tryAcquire(1, 10000));
     deliver();
-    clock.advance(JobCenter::kShowAfter);
     ASSERT_EQ(view.liveRows().size(), 1);
 
     kit::NotchIconButton* cancel = view.liveRows()[0]->cancelButton();

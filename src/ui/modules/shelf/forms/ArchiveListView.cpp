@@ -1,6 +1,7 @@
 #include "ui/modules/shelf/forms/ArchiveListView.h"
 
 #include "core/support/Clock.h"
+#include "core/support/WorkerPools.h"
 #include "system/storage/StorageUsage.h"
 #include "ui/kit/Stack.h"
 #include "ui/kit/SymbolView.h"
@@ -39,7 +40,7 @@ void ArchiveListView::load() {
     if (m_started || !m_url) return;
     m_started = true;
     m_listing = std::make_shared<JobProgress>(Clock::system(), [](auto, auto) {});
-    m_watcher.setFuture(QtConcurrent::run([path = m_url->toLocalFile(), listing = m_listing] {
+    m_watcher.setFuture(QtConcurrent::run(WorkerPools::files(), [path = m_url->toLocalFile(), listing = m_listing] {
         return ArchiveProcessor::list(path, std::nullopt, listing.get());
     }));
 }

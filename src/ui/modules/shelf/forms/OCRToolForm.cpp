@@ -2,6 +2,7 @@
 
 #include "core/activity/ActivityCenter.h"
 #include "core/notes/NotesStore.h"
+#include "core/support/WorkerPools.h"
 #include "platform/Pasteboard.h"
 #include "system/fileprocessing/ImageText.h"
 #include "ui/kit/NotchActionButton.h"
@@ -110,7 +111,7 @@ void OCRToolForm::start() {
     TextRecognizer* recognizer = m_recognizer;
     const QStringList paths = m_context.paths();
     // One image after another, away from the main thread; the first failure ends it.
-    m_watcher.setFuture(QtConcurrent::run([recognizer, paths]() -> std::expected<QString, QString> {
+    m_watcher.setFuture(QtConcurrent::run(WorkerPools::files(), [recognizer, paths]() -> std::expected<QString, QString> {
         if (!recognizer) return std::unexpected(QStringLiteral("Reconhecimento de texto indisponível."));
         QStringList texts;
         for (const QString& path : paths) {
