@@ -53,7 +53,7 @@ TEST(FileLooker, TellsWhatLiesAtEachPathWithoutEverWaitingForIt) {
         {"carta.txt", Kind::file, false, 5}, {"pasta", Kind::folder, false, -1}, {"cano", Kind::other, false, -1},
         {"atalho", Kind::file, true, 5},     {"solto", Kind::missing, true, -1}, {"nada", Kind::missing, false, -1},
     };
-    FileLooker looks(Clock::system(), helper);
+    FileLooker looks(Clock::system(), *helper);
     QSignalSpy changed(&looks, &FileLooks::changed);
     QStringList paths;
     for (const Case& c : cases) {
@@ -88,7 +88,7 @@ TEST(FileLooker, AShareThatStopsAnsweringHoldsUpOnlyItsOwnPathsAndOneHelper) {
     ASSERT_TRUE(helper);
     test::ScratchDir dir;
     test::writeAll(dir.file("aqui.txt"), "a");
-    FileLooker looks(Clock::system(), helper, {.answerSeconds = 0.3, .freshSeconds = 0.05});
+    FileLooker looks(Clock::system(), *helper, {.answerSeconds = 0.3, .freshSeconds = 0.05});
     const QString held = dir.file("rede/capa.png");
     {
         test::DeadMount share(dir.file("rede"));
