@@ -1,7 +1,5 @@
 #include "core/persistence/DataFileReader.h"
 
-#include "core/persistence/OpenedFile.h"
-
 #include <QFile>
 
 #include <algorithm>

@@ -48,15 +48,6 @@ FileError notRegular(FileKind kind, const QString& path) {
 
 }  // namespace
 
-FileKind fileKindOf(unsigned int mode) {
-    if (S_ISDIR(mode)) return FileKind::folder;
-    if (S_ISFIFO(mode)) return FileKind::pipe;
-    if (S_ISSOCK(mode)) return FileKind::socket;
-    if (S_ISCHR(mode)) return FileKind::characterDevice;
-    if (S_ISBLK(mode)) return FileKind::blockDevice;
-    return FileKind::other;
-}
-
 std::optional<FileKind> OpenedFile::notRegularAt(const QString& path) {
     struct stat st {};
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode)) return std::nullopt;

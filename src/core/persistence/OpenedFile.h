@@ -59,7 +59,4 @@ private:
     qint64 m_size = 0;
 };
 
-// The kind a stat's mode names, for what is no regular file.
-FileKind fileKindOf(unsigned int mode);
-
 }  // namespace velto
