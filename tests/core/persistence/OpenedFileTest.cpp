@@ -1,7 +1,9 @@
+#include "core/persistence/DataFileReader.h"
 #include "core/persistence/OpenedFile.h"
 #include "support/OddFiles.h"
 #include "support/SwappedPath.h"
 #include "support/TestEnvironment.h"
+#include "support/WatchedTerminal.h"
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -89,4 +91,57 @@ TEST(OpenedFile, APipeSwappedInAfterTheLookIsNeverWaitedOn) {
         },
         300));
     EXPECT_GT(opened, 0);
+}
+
+// A device put on the way between the look and the open, as the file itself or as a folder the
+// path goes through, is never opened: only what was reached is judged, and only a regular file
+// is opened. A terminal stands in for every device whose opening does something.
+TEST(OpenedFile, ADeviceSwappedInOnTheWayIsNeverOpened) {
+    test::WatchedTerminal terminal;
+    ASSERT_FALSE(terminal.path().isEmpty());
+    ScratchDir dir;
+    // A real file of the terminal's name, so that the folder on the way can swap with its folder.
+    const QString real = dir.file("dados/" + terminal.name());
+    test::writeAll(real, "conteúdo");
+    struct Form {
+        const char* name;
+        QString link, first, second;  // the link turning between two targets
+        QString opened;               // the path handed to the reader
+    };
+    const std::vector<Form> forms = {
+        {"the file itself", dir.file("foto.png"), real, terminal.path(), dir.file("foto.png")},
+        {"a folder on the way", dir.file("pasta"), dir.file("dados"), terminal.folder(),
+         dir.file("pasta/" + terminal.name())},
+    };
+    struct Reader {
+        const char* name;
+        std::function<std::optional<QByteArray>(const QString&)> read;  // none when refused
+    };
+    const std::vector<Reader> readers = {
+        {"OpenedFile::open",
+         [](const QString& path) -> std::optional<QByteArray> {
+             const auto file = OpenedFile::open(path);
+             return file ? std::optional(file->head(64)) : std::nullopt;
+         }},
+        {"DataFileReader::readHead",
+         [](const QString& path) -> std::optional<QByteArray> {
+             const auto bytes = DataFileReader::readHead(path, 64);
+             return bytes ? std::optional(*bytes) : std::nullopt;
+         }},
+    };
+    for (const Form& form : forms) {
+        for (const Reader& reader : readers) {
+            SCOPED_TRACE(std::string(form.name) + ", " + reader.name);
+            test::SwappedPath swapped(form.link, form.first, form.second);
+            int opened = 0;
+            for (int i = 0; i < 3000; ++i) {
+                if (const auto bytes = reader.read(form.opened)) {
+                    EXPECT_EQ(*bytes, QByteArray("conteúdo"));
+                    ++opened;
+                }
+            }
+            EXPECT_GT(opened, 0);
+            EXPECT_FALSE(terminal.wasOpened());
+        }
+    }
 }
