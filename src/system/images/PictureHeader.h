@@ -19,6 +19,8 @@ class QIODevice;
 
 namespace velto {
 
+class OpenedFile;
+
 struct PictureHeader {
     enum class Kind { unknown, png, jpeg, gif, webp, tiff, bmp, ico, cur, tga };
     Kind kind = Kind::unknown;
@@ -43,6 +45,8 @@ struct PictureHeader {
     // has no signature, is known by its version 2 footer, or in a file by its ".tga" name.
     static PictureHeader read(QIODevice& device);
     static PictureHeader readFile(const QString& path);
+    // The header of a file already opened, known by the name it had (its path() has none).
+    static PictureHeader readFile(const QString& name, const OpenedFile& file);
 };
 
 // The orientation tag (1…8) of an EXIF block (a TIFF structure, with or without the "Exif\0\0"
