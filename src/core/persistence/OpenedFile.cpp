@@ -44,8 +44,8 @@ int reachWithoutLinks(int folder, const QByteArray& relative) {
 // What is not a regular file is refused: a folder as EISDIR, anything else as EINVAL, told in
 // the data files' words ("... não é um arquivo comum (é um pipe nomeado) e não foi aberto.").
 FileError notRegular(FileKind kind, const QString& path) {
-    if (kind == FileKind::folder) return FileError::fromErrno(EISDIR, path);
-    return {RefusedFile{RefusedFile::Reason::notRegularFile, path, kind, 0, 0}.description(), EINVAL, path};
+    return {RefusedFile{RefusedFile::Reason::notRegularFile, path, kind, 0, 0}.description(),
+            kind == FileKind::folder ? EISDIR : EINVAL, path};
 }
 
 }  // namespace

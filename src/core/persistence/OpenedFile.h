@@ -25,8 +25,8 @@ namespace velto {
 //   QImageReader reader(file->path());              // the judged file, never a pipe swapped in
 class OpenedFile {
 public:
-    // The file at `path` (a link to a regular file is followed). A folder is refused with EISDIR;
-    // a pipe, a socket or a device with EINVAL and a description that names it for the user.
+    // The file at `path` (a link to a regular file is followed). A folder is refused with EISDIR,
+    // a pipe, a socket or a device with EINVAL, each with a description that names it for the user.
     static std::expected<OpenedFile, FileError> open(const QString& path);
     // The file at `relative` inside `folder`, never leaving it: no "..", no absolute name, no link
     // leading out of the folder (links that stay inside it are followed).

@@ -22,14 +22,14 @@ TEST(OpenedFile, OpensOnlyARegularFileAndNamesWhatItRefused) {
         OddFile kind;
         FileKind told;
         int code;
-        const char* text;  // the refusal's words, or none for the system's own
+        const char* text;  // the refusal's words
     };
     const std::vector<Row> rows = {
         {OddFile::pipe, FileKind::pipe, EINVAL, "canal.mp4 não é um arquivo comum (é um pipe nomeado) e não foi aberto."},
         {OddFile::socket, FileKind::socket, EINVAL, "canal.mp4 não é um arquivo comum (é um socket) e não foi aberto."},
         {OddFile::deviceLink, FileKind::characterDevice, EINVAL,
          "canal.mp4 não é um arquivo comum (é um dispositivo de caracteres) e não foi aberto."},
-        {OddFile::folder, FileKind::folder, EISDIR, nullptr},
+        {OddFile::folder, FileKind::folder, EISDIR, "canal.mp4 não é um arquivo comum (é uma pasta) e não foi aberto."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(test::oddFileName(row.kind));
@@ -42,7 +42,7 @@ TEST(OpenedFile, OpensOnlyARegularFileAndNamesWhatItRefused) {
         ASSERT_FALSE(*opened);
         EXPECT_EQ(opened->error().code, row.code);
         EXPECT_EQ(opened->error().path, path);
-        if (row.text) EXPECT_EQ(opened->error().description, QString::fromUtf8(row.text));
+        EXPECT_EQ(opened->error().description, QString::fromUtf8(row.text));
         EXPECT_EQ(OpenedFile::notRegularAt(path), row.told);
         EXPECT_EQ(OpenedFile::isSpecialAt(path), row.kind != OddFile::folder);
         EXPECT_EQ(test::fingerprint(path), before);
