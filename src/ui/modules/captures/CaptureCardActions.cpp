@@ -36,11 +36,19 @@ CaptureCardActions::CaptureCardActions(CaptureStore& captures, ShelfStore& shelf
       m_commands(commands) {}
 
 void CaptureCardActions::open(const CaptureItem& item) {
-    switch (capture_card::openAction(item.path)) {
-    case capture_card::OpenAction::open: m_workspace.open(item.url()); break;
-    case capture_card::OpenAction::reveal: m_workspace.reveal({item.url()}); break;
-    case capture_card::OpenAction::none: break;
-    }
+    QPointer<CaptureCardActions> self(this);
+    // Telling a picture from a program reads the file, which may lie on a share that stopped
+    // answering: away from the main thread.
+    QtConcurrent::run([path = item.path] { return capture_card::openAction(path); })
+        .then(this, [self, url = item.url()](capture_card::OpenAction action) {
+            if (!self) return;
+            switch (action) {
+            case capture_card::OpenAction::open: self->m_workspace.open(url); break;
+            case capture_card::OpenAction::reveal: self->m_workspace.reveal({url}); break;
+            case capture_card::OpenAction::none: break;
+            }
+            Q_EMIT self->openEnded();
+        });
 }
 
 void CaptureCardActions::reveal(const CaptureItem& item) { m_workspace.reveal({item.url()}); }

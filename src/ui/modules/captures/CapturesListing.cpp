@@ -1,12 +1,10 @@
 #include "ui/modules/captures/CapturesListing.h"
 
-#include "core/timers/TimerFormat.h"
-
+#include "core/files/FileType.h"
 #include "core/timers/TimerFormat.h"
 #include "ui/notch/PanelMetrics.h"
 
 #include <QFileInfo>
-#include <QMimeDatabase>
 
 #include <algorithm>
 
@@ -87,8 +85,9 @@ OpenAction openAction(const QString& path) {
     // A link is followed by nobody here: whatever it points at is revealed, never run.
     if (!info.exists() && !info.isSymLink()) return OpenAction::none;
     if (info.isSymLink() || !info.isFile()) return OpenAction::reveal;
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchContent);
-    const QString name = type.name();
+    // By its content, so that a program named like a picture is only revealed; read without ever
+    // waiting on what is put at the path after the look.
+    const QString name = fileType(path, QMimeDatabase::MatchContent).name();
     if (name.startsWith(QLatin1String("image/")) || name.startsWith(QLatin1String("video/"))) return OpenAction::open;
     return OpenAction::reveal;
 }

@@ -84,7 +84,8 @@ std::vector<Action> menu(CaptureItem::Kind kind);
 QString label(Action action);
 
 // What "Abrir" does with a stored path: open it only when it is an existing regular image or video
-// file; reveal anything else (a folder, a program, a link); nothing when it is gone.
+// file; reveal anything else (a folder, a program, a link); nothing when it is gone. Reads the
+// file's first bytes: away from the main thread.
 enum class OpenAction { open, reveal, none };
 OpenAction openAction(const QString& path);
 

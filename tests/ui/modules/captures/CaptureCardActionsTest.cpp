@@ -1,8 +1,13 @@
 #include "ui/modules/captures/CaptureCardActions.h"
 
 #include "CapturesFixture.h"
+#include "support/DeadMount.h"
 
 #include <QSignalSpy>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -129,8 +134,10 @@ TEST(CaptureCardActions, OpenRevealShelveStudioAndEditor) {
     CaptureCardActions& actions = f.actions;
     const CaptureItem shot = f.shot("a.png");
     const CaptureItem fake = f.listed("fake.png", "not a picture at all");
+    QSignalSpy opened(&actions, &CaptureCardActions::openEnded);
     actions.open(shot);
     actions.open(fake);  // revealed, never handed to an application
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.count() == 2; }, 10000));
     ASSERT_EQ(f.workspace.opened.size(), 1u);
     EXPECT_EQ(f.workspace.opened.front(), shot.url());
     ASSERT_EQ(f.workspace.revealed.size(), 1u);
@@ -153,4 +160,37 @@ TEST(CaptureCardActions, OpenRevealShelveStudioAndEditor) {
     EXPECT_TRUE(actions.canAnnotate());
     actions.annotate(shot);
     EXPECT_EQ(edited, QList<QUrl>{shot.url()});
+}
+
+// Telling a picture from a program reads the file: a capture on a share that stopped answering
+// holds only the worker that looks at it, never the main thread, and the card acts once the look
+// ends (the share's end fails it: the capture is then gone and nothing opens).
+TEST(CaptureCardActions, OpeningLooksAtTheFileAwayFromTheMainThread) {
+    if (const auto why = test::DeadMount::unavailable()) GTEST_SKIP() << why->toStdString();
+    test::CapturesFixture f;
+    CaptureCardActions& actions = f.actions;
+    QSignalSpy opened(&actions, &CaptureCardActions::openEnded);
+    {
+        test::DeadMount share(f.dir.file("Rede"));
+        ASSERT_TRUE(share.mounted());
+        const CaptureItem item(CaptureItem::Kind::screenshot, share.folder() + "/tela.png", f.clock.now());
+        std::atomic<bool> returned = false, freed = false;
+        // Should the look run on this thread, only the share's end lets it return.
+        std::thread watchdog([&] {
+            for (int i = 0; i < 200 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (!returned) {
+                freed = true;
+                share.failFromAnyThread();
+            }
+        });
+        actions.open(item);
+        returned = true;
+        watchdog.join();
+        EXPECT_FALSE(freed) << "the main thread waited on the share";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return share.asked() == "/tela.png"; }, 10000)) << "nobody looked";
+        EXPECT_EQ(opened.count(), 0);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.count() == 1; }, 10000));
+    EXPECT_TRUE(f.workspace.opened.empty());
+    EXPECT_TRUE(f.workspace.revealed.empty());
 }
