@@ -76,22 +76,24 @@ std::expected<QByteArray, StorageError> DataFileReader::readHead(const QString& 
 
 int DataFileReader::openReached(int reached, struct stat& st) {
     st = {};
-    const int found = ::fstat(reached, &st) == 0 ? 0 : errno;
-    const bool regular = found == 0 && S_ISREG(st.st_mode);
-    int fd = -1;
-    if (regular) {
-        // The descriptor's own address opens the file it reached, whatever its path names now.
+    int fd = -1, error = 0;
+    if (::fstat(reached, &st) != 0) {
+        error = errno;
+    } else if (S_ISLNK(st.st_mode)) {
+        error = ELOOP;  // reached without following it, as asked
+    } else if (S_ISREG(st.st_mode)) {
+        // The descriptor's own address opens the very file it reached, whatever its path names now.
         const QByteArray own = "/proc/self/fd/" + QByteArray::number(reached);
         fd = ::open(own.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            error = errno;
+        } else if (::fstat(fd, &st) != 0) {
+            error = errno;
+            ::close(fd);
+            fd = -1;
+        }
     }
-    const int error = found != 0 ? found : !regular ? (S_ISLNK(st.st_mode) ? ELOOP : 0) : fd < 0 ? errno : 0;
     ::close(reached);
-    if (fd >= 0 && ::fstat(fd, &st) != 0) {
-        const int failed = errno;
-        ::close(fd);
-        errno = failed;
-        return -1;
-    }
     errno = error;
     return fd;
 }
