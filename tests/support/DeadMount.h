@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <optional>
+#include <csignal>
 #include <unistd.h>
 
 namespace velto::test {
@@ -58,6 +59,7 @@ public:
             else arguments << QStringLiteral("fail") << QString::number(served->ms);
         }
         m_process.start(QString::fromUtf8(deadMountPath()), arguments);
+        m_pid = m_process.processId();
         m_mounted = m_process.waitForStarted(5000) &&
                     QTest::qWaitFor([&] { return listed() || m_process.state() != QProcess::Running; }, 10000) &&
                     listed();
@@ -71,6 +73,10 @@ public:
     DeadMount& operator=(const DeadMount&) = delete;
 
     bool mounted() const { return m_mounted; }
+    // Ends the file system now, from any thread: whoever waits on the mount then fails.
+    void failFromAnyThread() const {
+        if (m_pid > 0) ::kill(pid_t(m_pid), SIGKILL);
+    }
     const QString& folder() const { return m_folder; }
     // The path (inside the mount, "/capa.png") of the question the file system holds (or, serving
     // a file that fails its reads, of each read as it starts); empty while nobody asked it
@@ -111,6 +117,7 @@ private:
     QString m_folder;
     QTemporaryDir m_notes;  // outside the mount, and outside any home a test searches
     QProcess m_process;
+    qint64 m_pid = 0;
     bool m_mounted = false;
 };
 

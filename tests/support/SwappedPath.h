@@ -1,8 +1,8 @@
 #pragma once
 
 // A path that a thread keeps turning, while the object lives, from a link to a regular file into
-// a link to a named pipe and back: what someone racing a program that checks a path's type and
-// then opens it would do. A reader that opens the pipe without O_NONBLOCK waits for a writer for
+// a link to a named pipe and back (or between two things of the caller's): what someone racing a
+// program that checks a path's type and then opens it would do. A reader that opens the pipe without O_NONBLOCK waits for a writer for
 // ever; `finishes` frees such a reader after a time-out (by opening the pipe's writing end) and
 // reports that it had to.
 //
@@ -29,22 +29,23 @@ namespace velto::test {
 
 class SwappedPath {
 public:
-    SwappedPath(const QString& path, const QByteArray& content) : m_path(path) {
-        const QString folder = QFileInfo(path).path();
-        const QString name = QFileInfo(path).fileName();
-        m_real = QFile::encodeName(folder + "/.real-" + name);
-        m_pipe = QFile::encodeName(folder + "/.pipe-" + name);
-        m_link = QFile::encodeName(path);
-        const QByteArray next = QFile::encodeName(folder + "/.next-" + name);
-        QFile real(QFile::decodeName(m_real));
-        if (real.open(QIODevice::WriteOnly)) real.write(content);
-        real.close();
-        ::mkfifo(m_pipe.constData(), 0600);
-        ::symlink(m_real.constData(), m_link.constData());
-        m_thread = std::thread([this, next] {
-            for (bool toPipe = true; !m_stop.load(); toPipe = !toPipe) {
+    // What stands at the path: a symbolic link to each in turn, or each itself (a hard link renamed
+    // over the path), for a reader that looks at the path without following links.
+    enum class Entry { link, itself };
+
+    SwappedPath(const QString& path, const QByteArray& content, Entry entry = Entry::link)
+        : SwappedPath(path, madeFile(beside(path, ".real-"), content), madePipe(beside(path, ".pipe-")), entry) {}
+    // A path that turns from `first` into `second` and back (a folder, a device: whatever the caller
+    // made). `finishes` frees readers only when `second` is a pipe.
+    SwappedPath(const QString& path, const QString& first, const QString& second, Entry entry = Entry::link)
+        : m_path(path), m_first(QFile::encodeName(first)), m_second(QFile::encodeName(second)), m_link(QFile::encodeName(path)) {
+        const QByteArray next = QFile::encodeName(beside(path, ".next-"));
+        const auto put = entry == Entry::link ? ::symlink : ::link;
+        put(m_first.constData(), m_link.constData());
+        m_thread = std::thread([this, next, put] {
+            for (bool toSecond = true; !m_stop.load(); toSecond = !toSecond) {
                 ::unlink(next.constData());
-                ::symlink((toPipe ? m_pipe : m_real).constData(), next.constData());
+                put((toSecond ? m_second : m_first).constData(), next.constData());
                 ::rename(next.constData(), m_link.constData());
             }
         });
@@ -62,13 +63,26 @@ public:
     // within `seconds` (its reader is then freed, so that the thread can end).
     bool finishes(const std::function<void()>& call, int times, int seconds = 10) {
         for (int i = 0; i < times; ++i)
-            if (!finishesBeside(QFile::decodeName(m_pipe), call, seconds)) return false;
+            if (!finishesBeside(QFile::decodeName(m_second), call, seconds)) return false;
         return true;
     }
 
 private:
+    static QString beside(const QString& path, const char* prefix) {
+        return QFileInfo(path).path() + QLatin1Char('/') + QLatin1String(prefix) + QFileInfo(path).fileName();
+    }
+    static QString madeFile(const QString& path, const QByteArray& content) {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly)) file.write(content);
+        return path;
+    }
+    static QString madePipe(const QString& path) {
+        ::mkfifo(QFile::encodeName(path).constData(), 0600);
+        return path;
+    }
+
     QString m_path;
-    QByteArray m_real, m_pipe, m_link;
+    QByteArray m_first, m_second, m_link;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };

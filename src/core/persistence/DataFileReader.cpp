@@ -1,7 +1,5 @@
 #include "core/persistence/DataFileReader.h"
 
-#include "core/persistence/OpenedFile.h"
-
 #include <QFile>
 
 #include <algorithm>
@@ -39,16 +37,11 @@ private:
 
 // `limit` caps the whole file (negative: none); `want` is how much to return at most.
 std::expected<QByteArray, StorageError> readChecked(const QString& path, qint64 limit, qint64 want) {
-    const QByteArray native = QFile::encodeName(path);
+    const int reached = ::open(QFile::encodeName(path).constData(), O_PATH | O_CLOEXEC);
+    if (reached < 0) return std::unexpected(FileError::fromErrno(errno, path));
     struct stat st {};
-    // Judged before opening: opening a device or a pipe can have effects of its own.
-    if (::stat(native.constData(), &st) != 0) return std::unexpected(FileError::fromErrno(errno, path));
-    if (auto refused = refusal(st, path, limit)) return std::unexpected(*refused);
-
-    Descriptor fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.get() < 0) return std::unexpected(FileError::fromErrno(errno, path));
-    // What was opened may not be what was judged: judge it again.
-    if (::fstat(fd.get(), &st) != 0) return std::unexpected(FileError::fromErrno(errno, path));
+    Descriptor fd(DataFileReader::openReached(reached, st));
+    if (fd.get() < 0 && errno != 0) return std::unexpected(FileError::fromErrno(errno, path));
     if (auto refused = refusal(st, path, limit)) return std::unexpected(*refused);
 
     // Reads one byte past the cap, so that a file that grew meanwhile is caught.
@@ -79,6 +72,30 @@ std::expected<QByteArray, StorageError> DataFileReader::read(const QString& path
 
 std::expected<QByteArray, StorageError> DataFileReader::readHead(const QString& path, qint64 count) {
     return readChecked(path, -1, std::max<qint64>(0, count));
+}
+
+int DataFileReader::openReached(int reached, struct stat& st) {
+    st = {};
+    int fd = -1, error = 0;
+    if (::fstat(reached, &st) != 0) {
+        error = errno;
+    } else if (S_ISLNK(st.st_mode)) {
+        error = ELOOP;  // reached without following it, as asked
+    } else if (S_ISREG(st.st_mode)) {
+        // The descriptor's own address opens the very file it reached, whatever its path names now.
+        const QByteArray own = "/proc/self/fd/" + QByteArray::number(reached);
+        fd = ::open(own.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            error = errno;
+        } else if (::fstat(fd, &st) != 0) {
+            error = errno;
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ::close(reached);
+    errno = error;
+    return fd;
 }
 
 bool DataFileReader::isMissing(const StorageError& error) {

@@ -19,18 +19,20 @@ namespace velto {
 
 namespace {
 
-constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+// Reaches a file without opening it: what was reached is judged before anything is opened.
+constexpr int kReachFlags = O_PATH | O_CLOEXEC;
 
 // Kernels without openat2 (or a sandbox that hides it): each folder on the way is opened without
-// following a link, and so is the file; a link anywhere is refused rather than judged.
-int openWithoutLinks(int folder, const QByteArray& relative) {
+// following a link, and the file reached without following one; a link anywhere is refused rather
+// than judged.
+int reachWithoutLinks(int folder, const QByteArray& relative) {
     const QList<QByteArray> parts = relative.split('/');
     int at = ::dup(folder);
     for (qsizetype i = 0; at >= 0 && i < parts.size(); ++i) {
         const QByteArray& part = parts[i];
         if (part.isEmpty() || part == ".") continue;
         const bool last = i == parts.size() - 1;
-        const int next = ::openat(at, part.constData(), (last ? kReadFlags : O_RDONLY | O_DIRECTORY | O_CLOEXEC) | O_NOFOLLOW);
+        const int next = ::openat(at, part.constData(), (last ? kReachFlags : O_RDONLY | O_DIRECTORY | O_CLOEXEC) | O_NOFOLLOW);
         const int error = errno;
         ::close(at);
         at = next;
@@ -42,20 +44,11 @@ int openWithoutLinks(int folder, const QByteArray& relative) {
 // What is not a regular file is refused: a folder as EISDIR, anything else as EINVAL, told in
 // the data files' words ("... não é um arquivo comum (é um pipe nomeado) e não foi aberto.").
 FileError notRegular(FileKind kind, const QString& path) {
-    if (kind == FileKind::folder) return FileError::fromErrno(EISDIR, path);
-    return {RefusedFile{RefusedFile::Reason::notRegularFile, path, kind, 0, 0}.description(), EINVAL, path};
+    return {RefusedFile{RefusedFile::Reason::notRegularFile, path, kind, 0, 0}.description(),
+            kind == FileKind::folder ? EISDIR : EINVAL, path};
 }
 
 }  // namespace
-
-FileKind fileKindOf(unsigned int mode) {
-    if (S_ISDIR(mode)) return FileKind::folder;
-    if (S_ISFIFO(mode)) return FileKind::pipe;
-    if (S_ISSOCK(mode)) return FileKind::socket;
-    if (S_ISCHR(mode)) return FileKind::characterDevice;
-    if (S_ISBLK(mode)) return FileKind::blockDevice;
-    return FileKind::other;
-}
 
 std::optional<FileKind> OpenedFile::notRegularAt(const QString& path) {
     struct stat st {};
@@ -68,23 +61,19 @@ bool OpenedFile::isSpecialAt(const QString& path) {
     return kind && *kind != FileKind::folder;
 }
 
-std::expected<OpenedFile, FileError> OpenedFile::judge(int fd, const QString& path) {
-    if (fd < 0) return std::unexpected(FileError::fromErrno(errno, path));
+std::expected<OpenedFile, FileError> OpenedFile::judge(int reached, const QString& path) {
+    if (reached < 0) return std::unexpected(FileError::fromErrno(errno, path));
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return std::unexpected(notRegular(fileKindOf(st.st_mode), path));
-    }
-    return OpenedFile(fd, qint64(st.st_size));
+    const int fd = DataFileReader::openReached(reached, st);
+    if (fd >= 0) return OpenedFile(fd, qint64(st.st_size));
+    if (errno != 0) return std::unexpected(FileError::fromErrno(errno, path));
+    return std::unexpected(notRegular(fileKindOf(st.st_mode), path));
 }
 
 std::expected<OpenedFile, FileError> OpenedFile::open(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
-    struct stat st {};
-    // Judged before opening as well: opening a device or a pipe can have effects of its own.
-    if (::stat(native.constData(), &st) != 0) return std::unexpected(FileError::fromErrno(errno, path));
-    if (!S_ISREG(st.st_mode)) return std::unexpected(notRegular(fileKindOf(st.st_mode), path));
-    return judge(::open(native.constData(), kReadFlags), path);
+    // Reached, not opened: whatever lies at the path when it is resolved (a link to a device swapped
+    // in after any look, also at a folder on the way) is judged before it could be opened.
+    return judge(::open(QFile::encodeName(path).constData(), kReachFlags), path);
 }
 
 std::expected<OpenedFile, FileError> OpenedFile::openBeneath(const QString& folder, const QString& relative) {
@@ -97,10 +86,10 @@ std::expected<OpenedFile, FileError> OpenedFile::openBeneath(const QString& fold
     if (root < 0) return std::unexpected(FileError::fromErrno(errno, folder));
     const QByteArray name = QFile::encodeName(clean);
     open_how how{};
-    how.flags = kReadFlags;
+    how.flags = kReachFlags;
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
     int fd = int(::syscall(SYS_openat2, root, name.constData(), &how, sizeof how));
-    if (fd < 0 && (errno == ENOSYS || errno == EPERM)) fd = openWithoutLinks(root, name);
+    if (fd < 0 && (errno == ENOSYS || errno == EPERM)) fd = reachWithoutLinks(root, name);
     const int error = errno;
     ::close(root);
     errno = error;

@@ -14,17 +14,19 @@ namespace velto {
 // A file that a user handed over (a search result, a drop, a shelf entry, a tool's input), opened
 // once without blocking and judged by what was opened: only a regular file is kept, so a pipe or a
 // device put at the path, before or after any check, never holds the thread that reads it. What
-// the path names is looked at first and only a regular file is opened at all: opening a device can
-// have effects of its own. Readers and libraries reach that same file through path(), a
-// /proc/self/fd address, whatever is put at the original path meanwhile. One thread at a time.
+// the path leads to is reached without being opened (O_PATH) and judged, and only a regular file is
+// opened at all, through what was reached: opening a device can have effects of its own, also one
+// reached through a link swapped in on the way. Readers and libraries reach that same file through
+// path(), a /proc/self/fd address, whatever is put at the original path meanwhile. One thread at a
+// time.
 //
 //   auto file = OpenedFile::open(path);
 //   if (!file) return refuse(file.error());
 //   QImageReader reader(file->path());              // the judged file, never a pipe swapped in
 class OpenedFile {
 public:
-    // The file at `path` (a link to a regular file is followed). A folder is refused with EISDIR;
-    // a pipe, a socket or a device with EINVAL and a description that names it for the user.
+    // The file at `path` (a link to a regular file is followed). A folder is refused with EISDIR,
+    // a pipe, a socket or a device with EINVAL, each with a description that names it for the user.
     static std::expected<OpenedFile, FileError> open(const QString& path);
     // The file at `relative` inside `folder`, never leaving it: no "..", no absolute name, no link
     // leading out of the folder (links that stay inside it are followed).
@@ -54,12 +56,10 @@ public:
 
 private:
     OpenedFile(int fd, qint64 size) : m_fd(fd), m_size(size) {}
-    static std::expected<OpenedFile, FileError> judge(int fd, const QString& path);
+    // Opens what `reached` (an O_PATH descriptor, or -1 with errno set) leads to, closing it.
+    static std::expected<OpenedFile, FileError> judge(int reached, const QString& path);
     int m_fd = -1;
     qint64 m_size = 0;
 };
-
-// The kind a stat's mode names, for what is no regular file.
-FileKind fileKindOf(unsigned int mode);
 
 }  // namespace velto

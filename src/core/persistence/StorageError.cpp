@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace velto {
 
 QString description(CipherError error) {
@@ -30,6 +32,15 @@ QString description(UnreadableFileError error) {
         return QStringLiteral("Os dados salvos estão ilegíveis e não puderam ser isolados. Nada foi alterado.");
     }
     return {};
+}
+
+FileKind fileKindOf(unsigned int mode) {
+    if (S_ISDIR(mode)) return FileKind::folder;
+    if (S_ISFIFO(mode)) return FileKind::pipe;
+    if (S_ISSOCK(mode)) return FileKind::socket;
+    if (S_ISCHR(mode)) return FileKind::characterDevice;
+    if (S_ISBLK(mode)) return FileKind::blockDevice;
+    return FileKind::other;
 }
 
 namespace {

@@ -34,6 +34,8 @@ QString description(UnreadableFileError error);
 
 // What stands at a data file's path when it is not a regular file.
 enum class FileKind { folder, pipe, socket, characterDevice, blockDevice, other };
+// The kind a stat's mode names, for what is no regular file.
+FileKind fileKindOf(unsigned int mode);
 
 // A data file that the reader leaves exactly as it is, without opening it: something other than
 // a regular file (a link to a regular file is fine), or a file larger than the reader's cap. Its

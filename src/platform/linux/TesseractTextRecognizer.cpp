@@ -125,16 +125,7 @@ QByteArray usableLanguages(const Tesseract& t, const QStringList& wanted) {
     return result;
 }
 
-// One pass over a picture: its lines, and how much was read how surely.
-struct Reading {
-    QStringList lines;
-    qsizetype characters = 0;  // letters, digits and marks read, spaces not counted
-    int confidence = 0;        // the engine's mean word confidence, 0 to 100
-
-    // More text read more surely is better; no text is worth nothing, however sure the engine is
-    // of the nothing.
-    double worth() const { return double(characters) * confidence; }
-};
+using tesseract_passes::Reading;
 
 std::optional<Reading> readPass(const Tesseract& t, TessBaseAPI* api, const QImage& picture) {
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
@@ -220,15 +211,23 @@ std::expected<QString, TextRecognitionError> TesseractTextRecognizer::recognize(
 
     // Twice: the picture as it is, with the engine's own global threshold (which keeps colours
     // apart that grey would merge), then the normalised grey, thresholded locally (Sauvola). The
-    // better reading is kept.
+    // better reading is kept; a pass that fails (the local threshold refuses a picture thinner
+    // than its window) leaves the other's.
     t.setVariable(engine.api, "thresholding_method", "0");
     const std::optional<Reading> asIs = readPass(t, engine.api, image);
-    if (!asIs) return std::unexpected(TextRecognitionError{failed});
     t.setVariable(engine.api, "thresholding_method", "2");
     const std::optional<Reading> normalised = readPass(t, engine.api, normalisedPicture(image));
-    if (!normalised) return std::unexpected(TextRecognitionError{failed});
-    const Reading& kept = normalised->worth() > asIs->worth() ? *normalised : *asIs;
-    return kept.lines.join(QLatin1Char('\n'));
+    const std::optional<QString> kept = tesseract_passes::keptText(asIs, normalised);
+    if (!kept) return std::unexpected(TextRecognitionError{failed});
+    return *kept;
+}
+
+std::optional<QString> tesseract_passes::keptText(const std::optional<Reading>& asIs,
+                                                  const std::optional<Reading>& normalised) {
+    const Reading* kept = asIs ? &*asIs : nullptr;
+    if (normalised && (!kept || normalised->worth() > kept->worth())) kept = &*normalised;
+    if (!kept) return std::nullopt;
+    return kept->lines.join(QLatin1Char('\n'));
 }
 
 }  // namespace velto

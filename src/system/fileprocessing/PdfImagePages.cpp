@@ -3,6 +3,8 @@
 #include "core/persistence/OpenedFile.h"
 #include "system/fileprocessing/ImageCodecs.h"
 #include "system/fileprocessing/ImageProcessor.h"
+#include "system/images/PictureHeader.h"
+#include "system/images/RasterReaders.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -220,6 +222,10 @@ std::optional<PdfImagePage> fromFile(const QString& path) {
     auto read = file->read(kMaxFileBytes);
     if (!read) return std::nullopt;
     const QByteArray bytes = *read;
+    // A TGA has no signature Qt's readers know (they know it by its name, which the judged file's
+    // address lacks): known by its name or footer, it is read as the image engine reads it.
+    if (PictureHeader::readFile(path, *file).kind == PictureHeader::Kind::tga)
+        return pageOf(RasterReaders::readTga(bytes, ImageProcessor::kMaxPixels), std::nullopt);
     if (auto page = embeddedJpeg(bytes)) return page;
     if (auto page = decoded(bytes)) return page;
     // HEIC photos through the image module, upright.

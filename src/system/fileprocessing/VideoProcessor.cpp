@@ -73,17 +73,26 @@ VideoTranscoder::Settings settingsOf(VideoPreset preset) {
     return s;
 }
 
+// Why the source could not be opened, in the user's words: what it is when it is no regular file.
+QString unreadableSource(const FileError& error, const QString& source) {
+    const QString name = FileNaming::fileNameOf(source);
+    switch (error.code) {
+    case EINVAL:
+    case EISDIR: return error.description;
+    case ENOENT:
+    case ENOTDIR: return QStringLiteral("O vídeo “%1” não foi encontrado.").arg(name);
+    default: return QStringLiteral("Não foi possível ler o vídeo “%1”.").arg(name);
+    }
+}
+
 }  // namespace
 
 std::expected<VideoExport, VideoError> exportVideo(const QString& source, VideoPreset preset,
                                                    const std::optional<QString>& destination, JobProgress& progress) {
     // FFmpeg would open a pipe named like a movie and wait for a writer: it reads the file judged a
-    // regular file. A pipe or a device is refused by name; what is missing does not convert.
+    // regular file. A source that cannot be read says why, never that the preset does not suit it.
     const auto file = OpenedFile::open(source);
-    if (!file) {
-        if (file.error().code == EINVAL) return std::unexpected(VideoError::failed(file.error().description));
-        return std::unexpected(VideoError::unsupported());
-    }
+    if (!file) return std::unexpected(VideoError::failed(unreadableSource(file.error(), source)));
     const auto loaded = VideoTranscoder::loaded();
     if (!loaded) return std::unexpected(VideoError::failed(loaded.error().description()));
     VideoTranscoder* transcoder = *loaded;

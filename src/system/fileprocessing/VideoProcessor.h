@@ -15,7 +15,8 @@ class JobProgress;
 // Why a video export stopped.
 struct VideoError {
     enum class Kind {
-        failed,       // message: the encoder's or muxer's text, or "A conversão falhou."
+        failed,       // message: the encoder's or muxer's text, or "A conversão falhou.", or why the
+                      // source could not be read (missing, unreadable, no regular file)
         unsupported,  // no decodable video stream, or the preset cannot handle it
         cancelled,    // the job's cancel request
     };

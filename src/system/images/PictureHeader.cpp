@@ -283,9 +283,13 @@ PictureHeader PictureHeader::readFile(const QString& path, const QString& name) 
     // A pipe or a device named like a picture would hold the reader: only the judged file is read.
     const auto judged = OpenedFile::open(path);
     if (!judged) return {};
-    QFile file(judged->path());
+    return readFile(name.isEmpty() ? path : name, *judged);
+}
+
+PictureHeader PictureHeader::readFile(const QString& name, const OpenedFile& opened) {
+    QFile file(opened.path());
     if (!file.open(QIODevice::ReadOnly)) return {};
-    return readFrom(file, (name.isEmpty() ? path : name).endsWith(QStringLiteral(".tga"), Qt::CaseInsensitive));
+    return readFrom(file, name.endsWith(QStringLiteral(".tga"), Qt::CaseInsensitive));
 }
 
 std::optional<int> exifOrientation(const QByteArray& block) {

@@ -19,6 +19,8 @@ class QIODevice;
 
 namespace velto {
 
+class OpenedFile;
+
 struct PictureHeader {
     enum class Kind { unknown, png, jpeg, gif, webp, tiff, bmp, ico, cur, tga };
     Kind kind = Kind::unknown;
@@ -44,6 +46,8 @@ struct PictureHeader {
     static PictureHeader read(QIODevice& device);
     // `name`: the file's own name where `path` is no name (an OpenedFile's address).
     static PictureHeader readFile(const QString& path, const QString& name = {});
+    // The header of a file already opened, known by the name it had (its path() has none).
+    static PictureHeader readFile(const QString& name, const OpenedFile& file);
 };
 
 // The orientation tag (1…8) of an EXIF block (a TIFF structure, with or without the "Exif\0\0"

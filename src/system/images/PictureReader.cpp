@@ -2,6 +2,7 @@
 
 #include "core/persistence/OpenedFile.h"
 #include "system/images/PictureHeader.h"
+#include "system/images/RasterReaders.h"
 #include "system/images/Upright.h"
 
 #include <QImageReader>
@@ -42,10 +43,19 @@ QImage decode(QImageReader& reader, const Limits& limits, const PictureHeader& h
     return image;
 }
 
+// A picture our own readers decoded whole (they refuse more than maxPixels), fitted to maxSide.
+QImage fitted(QImage image, const Limits& limits) {
+    if (std::max(image.width(), image.height()) > limits.maxSide)
+        image = image.scaled(limits.maxSide, limits.maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
 }  // namespace
 
 QImage read(QIODevice& device, const Limits& limits) {
     const PictureHeader header = PictureHeader::read(device);
+    // Qt reads only some TGAs, and those garbled where an image ID precedes the pixels.
+    if (header.kind == PictureHeader::Kind::tga) return fitted(RasterReaders::readTga(device.readAll(), limits.maxPixels), limits);
     QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
     return decode(reader, limits, header);
@@ -56,8 +66,16 @@ QImage readFile(const QString& path, const Limits& limits) {
     // by its content (its name is that of the descriptor).
     const auto judged = OpenedFile::open(path);
     if (!judged) return {};
-    const PictureHeader header = PictureHeader::readFile(path);
-    QImageReader reader(judged->path());
+    return readFile(path, *judged, limits);
+}
+
+QImage readFile(const QString& name, const OpenedFile& file, const Limits& limits) {
+    const PictureHeader header = PictureHeader::readFile(name, file);
+    // Qt tells a TGA only by a name ending in ".tga", which the judged file's address lacks, and
+    // garbles those whose image ID precedes the pixels: the image engine's reader reads them.
+    if (header.kind == PictureHeader::Kind::tga)
+        return fitted(RasterReaders::readFile(file.path(), header.kind, limits.maxPixels), limits);
+    QImageReader reader(file.path());
     return decode(reader, limits, header);
 }
 

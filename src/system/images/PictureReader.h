@@ -14,6 +14,10 @@
 
 class QIODevice;
 
+namespace velto {
+class OpenedFile;
+}
+
 namespace velto::PictureReader {
 
 // Qt's allocation limit for any decode, in MB, and the largest picture it admits (RGBA).
@@ -29,5 +33,8 @@ struct Limits {
 // declares no size or more than maxPixels, or does not decode.
 QImage read(QIODevice& device, const Limits& limits);
 QImage readFile(const QString& path, const Limits& limits);
+// A file already opened, known by the name it had: a TGA, which has no signature, may be known
+// only by its name.
+QImage readFile(const QString& name, const OpenedFile& file, const Limits& limits);
 
 }  // namespace velto::PictureReader

@@ -120,7 +120,7 @@ QImage decodeWallpaper(const QString& path, int maxSide) {
             image = image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         return image;
     }
-    return PictureReader::readFile(judged, {maxSide, PictureReader::kMaxPixels});
+    return PictureReader::readFile(path, *opened, {maxSide, PictureReader::kMaxPixels});
 }
 
 QImage background(const StudioBackground& background, QSize canvas) {

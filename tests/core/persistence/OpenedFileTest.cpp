@@ -1,7 +1,9 @@
+#include "core/persistence/DataFileReader.h"
 #include "core/persistence/OpenedFile.h"
 #include "support/OddFiles.h"
 #include "support/SwappedPath.h"
 #include "support/TestEnvironment.h"
+#include "support/WatchedTerminal.h"
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -20,14 +22,14 @@ TEST(OpenedFile, OpensOnlyARegularFileAndNamesWhatItRefused) {
         OddFile kind;
         FileKind told;
         int code;
-        const char* text;  // the refusal's words, or none for the system's own
+        const char* text;  // the refusal's words
     };
     const std::vector<Row> rows = {
         {OddFile::pipe, FileKind::pipe, EINVAL, "canal.mp4 não é um arquivo comum (é um pipe nomeado) e não foi aberto."},
         {OddFile::socket, FileKind::socket, EINVAL, "canal.mp4 não é um arquivo comum (é um socket) e não foi aberto."},
         {OddFile::deviceLink, FileKind::characterDevice, EINVAL,
          "canal.mp4 não é um arquivo comum (é um dispositivo de caracteres) e não foi aberto."},
-        {OddFile::folder, FileKind::folder, EISDIR, nullptr},
+        {OddFile::folder, FileKind::folder, EISDIR, "canal.mp4 não é um arquivo comum (é uma pasta) e não foi aberto."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(test::oddFileName(row.kind));
@@ -40,7 +42,7 @@ TEST(OpenedFile, OpensOnlyARegularFileAndNamesWhatItRefused) {
         ASSERT_FALSE(*opened);
         EXPECT_EQ(opened->error().code, row.code);
         EXPECT_EQ(opened->error().path, path);
-        if (row.text) EXPECT_EQ(opened->error().description, QString::fromUtf8(row.text));
+        EXPECT_EQ(opened->error().description, QString::fromUtf8(row.text));
         EXPECT_EQ(OpenedFile::notRegularAt(path), row.told);
         EXPECT_EQ(OpenedFile::isSpecialAt(path), row.kind != OddFile::folder);
         EXPECT_EQ(test::fingerprint(path), before);
@@ -89,4 +91,57 @@ TEST(OpenedFile, APipeSwappedInAfterTheLookIsNeverWaitedOn) {
         },
         300));
     EXPECT_GT(opened, 0);
+}
+
+// A device put on the way between the look and the open, as the file itself or as a folder the
+// path goes through, is never opened: only what was reached is judged, and only a regular file
+// is opened. A terminal stands in for every device whose opening does something.
+TEST(OpenedFile, ADeviceSwappedInOnTheWayIsNeverOpened) {
+    test::WatchedTerminal terminal;
+    ASSERT_FALSE(terminal.path().isEmpty());
+    ScratchDir dir;
+    // A real file of the terminal's name, so that the folder on the way can swap with its folder.
+    const QString real = dir.file("dados/" + terminal.name());
+    test::writeAll(real, "conteúdo");
+    struct Form {
+        const char* name;
+        QString link, first, second;  // the link turning between two targets
+        QString opened;               // the path handed to the reader
+    };
+    const std::vector<Form> forms = {
+        {"the file itself", dir.file("foto.png"), real, terminal.path(), dir.file("foto.png")},
+        {"a folder on the way", dir.file("pasta"), dir.file("dados"), terminal.folder(),
+         dir.file("pasta/" + terminal.name())},
+    };
+    struct Reader {
+        const char* name;
+        std::function<std::optional<QByteArray>(const QString&)> read;  // none when refused
+    };
+    const std::vector<Reader> readers = {
+        {"OpenedFile::open",
+         [](const QString& path) -> std::optional<QByteArray> {
+             const auto file = OpenedFile::open(path);
+             return file ? std::optional(file->head(64)) : std::nullopt;
+         }},
+        {"DataFileReader::readHead",
+         [](const QString& path) -> std::optional<QByteArray> {
+             const auto bytes = DataFileReader::readHead(path, 64);
+             return bytes ? std::optional(*bytes) : std::nullopt;
+         }},
+    };
+    for (const Form& form : forms) {
+        for (const Reader& reader : readers) {
+            SCOPED_TRACE(std::string(form.name) + ", " + reader.name);
+            test::SwappedPath swapped(form.link, form.first, form.second);
+            int opened = 0;
+            for (int i = 0; i < 3000; ++i) {
+                if (const auto bytes = reader.read(form.opened)) {
+                    EXPECT_EQ(*bytes, QByteArray("conteúdo"));
+                    ++opened;
+                }
+            }
+            EXPECT_GT(opened, 0);
+            EXPECT_FALSE(terminal.wasOpened());
+        }
+    }
 }

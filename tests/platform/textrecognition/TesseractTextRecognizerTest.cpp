@@ -61,6 +61,43 @@ TEST(TesseractTextRecognizer, LightTextOnAGradientIsReadAndAnEmptyGradientStaysE
     }
 }
 
+// A picture a few pixels high is too thin for the second pass's local threshold, which then fails:
+// the first pass's reading stands, and the recognition does not fail.
+TEST(TesseractTextRecognizer, APictureTooThinForTheSecondPassIsStillRead) {
+    TesseractTextRecognizer recognizer;
+    QImage strip(400, 5, QImage::Format_RGB32);
+    strip.fill(Qt::white);
+    for (int x = 20; x < 380; x += 9) strip.setPixel(x, 2, qRgb(0, 0, 0));
+    auto text = recognizer.recognize(strip);
+    ASSERT_TRUE(text) << text.error().description.toStdString();
+    EXPECT_EQ(*text, QString());
+}
+
+// Of the two passes the better reading is kept, and a pass that failed gives up only its own.
+TEST(TesseractTextRecognizer, APassThatFailsLeavesTheOthersReading) {
+    using tesseract_passes::Reading;
+    const Reading sure{{"Olá Velto", "Rua São João"}, 20, 90};
+    const Reading unsure{{"0la Ve1to"}, 8, 40};
+    struct Row {
+        const char* name;
+        std::optional<Reading> asIs, normalised;
+        std::optional<QString> kept;
+    };
+    const std::vector<Row> rows = {
+        {"the second reads better", unsure, sure, "Olá Velto\nRua São João"},
+        {"the first reads better", sure, unsure, "Olá Velto\nRua São João"},
+        {"a tie keeps the first", unsure, Reading{{"outra"}, 8, 40}, "0la Ve1to"},
+        {"the second failed", unsure, std::nullopt, "0la Ve1to"},
+        {"the first failed", std::nullopt, unsure, "0la Ve1to"},
+        {"the second failed after no text", Reading{}, std::nullopt, ""},
+        {"both failed", std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(tesseract_passes::keptText(row.asIs, row.normalised), row.kept);
+    }
+}
+
 TEST(TesseractTextRecognizer, MissingLanguageDataIsAnErrorNotAnEmptyText) {
     TesseractTextRecognizer recognizer({QStringLiteral("xyz")});
     auto text = recognizer.recognize(page({"Texto"}));

@@ -1,4 +1,5 @@
-// The bounded reader behind drop and capture thumbnails turns pictures upright as conversion does.
+// The bounded reader behind drop and capture thumbnails turns pictures upright and reads TGAs as
+// conversion does.
 
 #include "PictureFixtures.h"
 
@@ -43,17 +44,25 @@ QByteArray webpWithExif(int orientation, bool prefixed) {
     return extendedWebp(QSize(40, 20), {webpChunk(webpFile(stored()), "VP8 ")}, exif);
 }
 
+// The picture as a true-colour TGA whose image ID field precedes the pixels.
+QByteArray tga(bool withFooter) {
+    const QImage picture = stored();
+    return tgaFile(2, 24, 6, false, 40, 20, [&](int x, int y) { return quint32(picture.pixel(x, y)) & 0xffffffu; },
+                   withFooter);
+}
+
 bool reddish(QRgb c) { return qRed(c) > 150 && qBlue(c) < 110; }
 
 }  // namespace
 
-TEST(PictureReader, ThumbnailsOfOrientedPngAndWebPStandUpright) {
+TEST(PictureReader, ThumbnailsOfOrientedPicturesStandUprightAndTgasRead) {
     ScratchDir dir;
     struct Case {
         const char* name;
         QByteArray bytes;
         QSize upright;
         QPoint redCorner;  // where the stored top-left corner shows, in the upright picture
+        bool nameless = true;  // the bytes alone tell the kind: a TGA without footer has only its name
     };
     const Case cases[] = {
         {"plain.png", pngWithExif(1), {40, 20}, {2, 2}},
@@ -63,6 +72,8 @@ TEST(PictureReader, ThumbnailsOfOrientedPngAndWebPStandUpright) {
         {"mirrored2.png", pngWithExif(2), {40, 20}, {37, 2}},
         {"turned6.webp", webpWithExif(6, false), {20, 40}, {17, 2}},
         {"turned8-prefixed.webp", webpWithExif(8, true), {20, 40}, {2, 37}},
+        {"plain.tga", tga(false), {40, 20}, {2, 2}, false},
+        {"footer.tga", tga(true), {40, 20}, {2, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -72,7 +83,7 @@ TEST(PictureReader, ThumbnailsOfOrientedPngAndWebPStandUpright) {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         const QImage fromDevice = PictureReader::read(buffer, {160, PictureReader::kMaxPixels});
-        for (const QImage& image : {fromFile, fromDevice}) {
+        for (const QImage& image : c.nameless ? QList{fromFile, fromDevice} : QList{fromFile}) {
             ASSERT_EQ(image.size(), c.upright);
             EXPECT_TRUE(reddish(image.pixel(c.redCorner)));
             // The opposite corner is blue.

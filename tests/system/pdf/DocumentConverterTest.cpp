@@ -5,6 +5,7 @@
 #include "core/support/Clock.h"
 #include "platform/linux/TesseractTextRecognizer.h"
 #include "platform/memory/MemoryTextRecognizer.h"
+#include "support/OddFiles.h"
 #include "support/SwappedPath.h"
 #include "support/TestEnvironment.h"
 #include "system/fileprocessing/DocumentCodecs.h"
@@ -15,6 +16,7 @@
 #include "system/fileprocessing/PDFProcessor.h"
 #include "system/fileprocessing/TextExport.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
@@ -555,6 +557,42 @@ TEST(ImageText, AnImageFileIsReadUprightAndAnythingElseIsUnreadable) {
         EXPECT_EQ(failed.error().description(), QStringLiteral("Não foi possível ler a imagem “%1”.").arg(name));
     }
     EXPECT_EQ(recognizer.calls(), 1);
+}
+
+// A named pipe named like a picture is never opened, also one put at the name between a look and
+// the read: the tool says what it is rather than that the picture did not read.
+TEST(ImageText, APipeIsNeverOpenedAndTheRefusalNamesIt) {
+    ScratchDir dir;
+    MemoryTextRecognizer recognizer([](const QImage& image) { return QStringLiteral("%1×%2").arg(image.width()).arg(image.height()); });
+    const QString pipe = dir.file("canal.png");
+    makeOddFile(OddFile::pipe, pipe, 0);
+    std::optional<std::expected<QString, ImageText::Error>> read;
+    ASSERT_TRUE(finishesBeside(pipe, [&] { read = ImageText::recognize(recognizer, pipe); }));
+    ASSERT_FALSE(*read);
+    EXPECT_EQ(read->error().description(), "canal.png não é um arquivo comum (é um pipe nomeado) e não foi aberto.");
+    EXPECT_EQ(recognizer.calls(), 0);
+
+    QImage wide(30, 10, QImage::Format_RGB32);
+    wide.fill(Qt::white);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    wide.save(&buffer, "PNG");
+    SwappedPath swapped(dir.file("nota.png"), png);
+    int texts = 0, refusals = 0;
+    EXPECT_TRUE(swapped.finishes(
+        [&] {
+            const auto text = ImageText::recognize(recognizer, swapped.path());
+            if (text) {
+                EXPECT_EQ(*text, "30×10");
+                ++texts;
+            } else if (text.error().description().contains("(é um pipe nomeado)")) {
+                ++refusals;
+            }
+        },
+        300));
+    EXPECT_GT(texts, 0);
+    EXPECT_GT(refusals, 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "core/files/JobProgress.h"
 #include "core/support/Clock.h"
+#include "support/ObeyFilePermissions.h"
 #include "support/OddFiles.h"
 #include "support/TestEnvironment.h"
 #include "support/ToolRun.h"
@@ -358,4 +359,36 @@ TEST_F(VideoProcessorTest, APipeNamedLikeAMovieIsRefusedByName) {
     EXPECT_EQ(output->error().kind, VideoError::Kind::failed);
     EXPECT_EQ(output->error().description(), "filme.mov não é um arquivo comum (é um pipe nomeado) e não foi aberto.");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), QStringList{"filme.mov"});
+}
+
+// A source that cannot be read says so, and what it is, never that the preset does not suit it;
+// nothing is written beside it.
+TEST_F(VideoProcessorTest, ASourceThatCannotBeReadSaysWhy) {
+    test::makeOddFile(test::OddFile::unreadable, dir.file("trancado.mov"), 0);
+    test::makeOddFile(test::OddFile::folder, dir.file("pasta.mov"), 0);
+    test::makeOddFile(test::OddFile::deviceLink, dir.file("zero.mov"), 0);
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    struct Row {
+        const char* name;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"ausente.mov", "O vídeo “ausente.mov” não foi encontrado."},
+        {"trancado.mov/filme.mov", "O vídeo “filme.mov” não foi encontrado."},
+        {"trancado.mov", "Não foi possível ler o vídeo “trancado.mov”."},
+        {"pasta.mov", "pasta.mov não é um arquivo comum (é uma pasta) e não foi aberto."},
+        {"zero.mov", "zero.mov não é um arquivo comum (é um dispositivo de caracteres) e não foi aberto."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::expected<VideoExport, VideoError> output;
+        {
+            test::ObeyFilePermissions obey;
+            output = VideoProcessor::exportVideo(dir.file(row.name), VideoPreset::small, std::nullopt, progress);
+        }
+        ASSERT_FALSE(output);
+        EXPECT_EQ(output.error().kind, VideoError::Kind::failed);
+        EXPECT_EQ(output.error().description(), QString::fromUtf8(row.text));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), before);
 }

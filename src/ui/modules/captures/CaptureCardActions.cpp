@@ -2,6 +2,7 @@
 
 #include "core/activity/ActivityCenter.h"
 #include "core/files/CaptureStore.h"
+#include "core/files/FileLooks.h"
 #include "core/files/ShelfStore.h"
 #include "core/support/Clock.h"
 #include "core/support/WorkerPools.h"
@@ -37,11 +38,21 @@ CaptureCardActions::CaptureCardActions(CaptureStore& captures, ShelfStore& shelf
       m_commands(commands) {}
 
 void CaptureCardActions::open(const CaptureItem& item) {
-    switch (capture_card::openAction(item.path)) {
-    case capture_card::OpenAction::open: m_workspace.open(item.url()); break;
-    case capture_card::OpenAction::reveal: m_workspace.reveal({item.url()}); break;
-    case capture_card::OpenAction::none: break;
-    }
+    QPointer<CaptureCardActions> self(this);
+    const auto act = [self, url = item.url()](capture_card::OpenAction action) {
+        if (!self) return;
+        switch (action) {
+        case capture_card::OpenAction::open: self->m_workspace.open(url); break;
+        case capture_card::OpenAction::reveal: self->m_workspace.reveal({url}); break;
+        case capture_card::OpenAction::none: break;
+        }
+        Q_EMIT self->openEnded();
+    };
+    if (const auto decided = capture_card::openActionByLook(FileLooks::shared().look(item.path))) return act(*decided);
+    // Telling a picture from a program reads the file, which may lie on a share that stopped
+    // answering: away from the main thread.
+    QtConcurrent::run(WorkerPools::files(), [path = item.path] { return capture_card::openActionByContent(path); })
+        .then(this, act);
 }
 
 void CaptureCardActions::reveal(const CaptureItem& item) { m_workspace.reveal({item.url()}); }

@@ -2,8 +2,9 @@
 
 // What a capture card does to its capture, apart from drawing: open, reveal, copy the picture,
 // recognise its text, open it in the annotation editor or the studio, shelve it, take it off the
-// list or move it to the Trash. Decoding, encoding and recognition run off the main thread; the
-// store, the clipboard and the feed are touched back on it. Recognised text never reaches the log.
+// list or move it to the Trash. Typing, decoding, encoding and recognition run off the main
+// thread; the store, the clipboard and the feed are touched back on it. Recognised text never
+// reaches the log.
 //
 //   CaptureCardActions actions(captures, shelf, activity, pasteboard, workspace, recognizer, clock, commands);
 //   actions.recognize(item);
@@ -34,7 +35,8 @@ public:
                        QObject* parent = nullptr);
 
     // An existing image or video file opens in its application; anything else at that path is
-    // revealed instead; a path that names nothing does nothing.
+    // revealed instead; a path that names nothing does nothing. The file is looked at off the main
+    // thread; openEnded follows.
     void open(const CaptureItem& item);
     void reveal(const CaptureItem& item);
     // The picture onto the clipboard as PNG, then "Captura copiada" as a toast; nothing at all when
@@ -53,7 +55,8 @@ public:
     AppCommands& commands() const { return m_commands; }
 
 Q_SIGNALS:
-    // A copy or a recognition ended, whatever its outcome (tests wait on these).
+    // An opening, a copy or a recognition ended, whatever its outcome (tests wait on these).
+    void openEnded();
     void copyEnded();
     void recognitionEnded();
 

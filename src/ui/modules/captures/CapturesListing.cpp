@@ -1,12 +1,9 @@
 #include "ui/modules/captures/CapturesListing.h"
 
 #include "core/files/FileLooks.h"
-#include "core/timers/TimerFormat.h"
-
+#include "core/files/FileType.h"
 #include "core/timers/TimerFormat.h"
 #include "ui/notch/PanelMetrics.h"
-
-#include <QMimeDatabase>
 
 #include <algorithm>
 
@@ -82,17 +79,25 @@ QString label(Action action) {
     return {};
 }
 
-OpenAction openAction(const QString& path) {
-    // What the file looks know, which never wait for the file: one whose place does not answer is
-    // left alone, one not answered yet is only revealed.
-    const FileLook look = FileLooks::shared().look(path);
+std::optional<OpenAction> openActionByLook(const FileLook& look) {
+    // One whose place does not answer is left alone, one not answered yet is only revealed.
     if (look.unanswered() || (look.gone() && !look.link)) return OpenAction::none;
     // A link is followed by nobody here: whatever it points at is revealed, never run.
     if (look.link || !look.isFile()) return OpenAction::reveal;
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchContent);
-    const QString name = type.name();
+    return std::nullopt;
+}
+
+OpenAction openActionByContent(const QString& path) {
+    // By its content, so that a program named like a picture is only revealed; read without ever
+    // waiting on what is put at the path after the look.
+    const QString name = fileType(path, QMimeDatabase::MatchContent).name();
     if (name.startsWith(QLatin1String("image/")) || name.startsWith(QLatin1String("video/"))) return OpenAction::open;
     return OpenAction::reveal;
+}
+
+OpenAction openAction(const QString& path) {
+    if (const auto decided = openActionByLook(FileLooks::shared().look(path))) return *decided;
+    return openActionByContent(path);
 }
 
 }  // namespace capture_card

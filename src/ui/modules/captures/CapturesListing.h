@@ -5,6 +5,7 @@
 // help, menu and what opening it does.
 
 #include "core/files/CaptureItem.h"
+#include "core/files/FileLooks.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -84,8 +85,13 @@ std::vector<Action> menu(CaptureItem::Kind kind);
 QString label(Action action);
 
 // What "Abrir" does with a stored path: open it only when it is an existing regular image or video
-// file; reveal anything else (a folder, a program, a link); nothing when it is gone.
+// file; reveal anything else (a folder, a program, a link); nothing when it is gone or its place
+// does not answer. What the file looks know decides first, on the main thread; only a regular
+// file's first bytes tell a picture from a program, read away from the main thread.
 enum class OpenAction { open, reveal, none };
+std::optional<OpenAction> openActionByLook(const FileLook& look);
+OpenAction openActionByContent(const QString& path);
+// Both, on the calling thread (the main thread, for the process's file looks).
 OpenAction openAction(const QString& path);
 
 }  // namespace capture_card

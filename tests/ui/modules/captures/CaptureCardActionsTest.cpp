@@ -1,8 +1,16 @@
 #include "ui/modules/captures/CaptureCardActions.h"
 
 #include "CapturesFixture.h"
+#include "support/DeadMount.h"
+#include "system/fileprocessing/CodecModule.h"
+#include "system/files/FileLooker.h"
 
 #include <QSignalSpy>
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -129,8 +137,10 @@ TEST(CaptureCardActions, OpenRevealShelveStudioAndEditor) {
     CaptureCardActions& actions = f.actions;
     const CaptureItem shot = f.shot("a.png");
     const CaptureItem fake = f.listed("fake.png", "not a picture at all");
+    QSignalSpy opened(&actions, &CaptureCardActions::openEnded);
     actions.open(shot);
     actions.open(fake);  // revealed, never handed to an application
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.count() == 2; }, 10000));
     ASSERT_EQ(f.workspace.opened.size(), 1u);
     EXPECT_EQ(f.workspace.opened.front(), shot.url());
     ASSERT_EQ(f.workspace.revealed.size(), 1u);
@@ -153,4 +163,44 @@ TEST(CaptureCardActions, OpenRevealShelveStudioAndEditor) {
     EXPECT_TRUE(actions.canAnnotate());
     actions.annotate(shot);
     EXPECT_EQ(edited, QList<QUrl>{shot.url()});
+}
+
+// A capture on a share that stopped answering: "Abrir" asks the process's file looks, whose helper
+// process is the one left waiting on the share, never the main thread; the card then does nothing
+// with a file whose place does not answer, and says it is done.
+TEST(CaptureCardActions, OpeningACaptureOnAShareThatStopsAnsweringNeverWaitsOnIt) {
+    if (const auto why = test::DeadMount::unavailable()) GTEST_SKIP() << why->toStdString();
+    const auto helper = CodecModule::helper(QStringLiteral("look"));
+    ASSERT_TRUE(helper);
+    test::CapturesFixture f;
+    FileLooker looks(Clock::system(), *helper, {.answerSeconds = 0.3, .freshSeconds = 0.05});
+    const FileLooks::Override process(looks);
+    CaptureCardActions& actions = f.actions;
+    QSignalSpy opened(&actions, &CaptureCardActions::openEnded);
+    test::DeadMount share(f.dir.file("Rede"));
+    ASSERT_TRUE(share.mounted());
+    const CaptureItem item(CaptureItem::Kind::screenshot, share.folder() + "/tela.png", f.clock.now());
+    std::atomic<bool> returned = false, freed = false;
+    // Should the look run on this thread, only the share's end lets it return.
+    std::thread watchdog([&] {
+        for (int i = 0; i < 200 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!returned) {
+            freed = true;
+            share.failFromAnyThread();
+        }
+    });
+    // Not answered yet: only revealed, at once.
+    actions.open(item);
+    returned = true;
+    watchdog.join();
+    EXPECT_FALSE(freed) << "the main thread waited on the share";
+    EXPECT_EQ(opened.count(), 1);
+    EXPECT_EQ(f.workspace.revealed.size(), 1u);
+    // Once the looks say the place does not answer, the capture is left alone.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FileLooks::shared().look(item.path).unanswered(); }, 10000));
+    EXPECT_EQ(share.asked(), "/tela.png");
+    actions.open(item);
+    EXPECT_EQ(opened.count(), 2);
+    EXPECT_EQ(f.workspace.revealed.size(), 1u);
+    EXPECT_TRUE(f.workspace.opened.empty());
 }

@@ -1,7 +1,10 @@
 #include "ui/modules/captures/CapturesListing.h"
 
+#include "support/OddFiles.h"
+#include "support/SwappedPath.h"
 #include "support/TestEnvironment.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -94,6 +97,26 @@ TEST(CaptureCardListing, OnlyAnExistingRegularPictureOrVideoOpens) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(capture_card::openAction(dir.file(c.name)), c.action);
     }
+}
+
+// A named pipe among the captures is revealed at once, also one put at a picture's name between
+// the look and the read of its first bytes: nothing waits for a writer.
+TEST(CaptureCardListing, APipeAmongTheCapturesIsNeverWaitedOn) {
+    test::ScratchDir dir;
+    const QString pipe = dir.file("canal.png");
+    test::makeOddFile(test::OddFile::pipe, pipe, 0);
+    auto action = capture_card::OpenAction::open;
+    EXPECT_TRUE(test::finishesBeside(pipe, [&] { action = capture_card::openAction(pipe); }));
+    EXPECT_EQ(action, capture_card::OpenAction::reveal);
+
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(8, 8, QImage::Format_RGB32).save(&buffer, "PNG");
+    test::SwappedPath swapped(dir.file("tela.png"), png, test::SwappedPath::Entry::itself);
+    int opened = 0;
+    EXPECT_TRUE(swapped.finishes([&] { opened += capture_card::openAction(swapped.path()) == capture_card::OpenAction::open; }, 300));
+    EXPECT_GT(opened, 0);
 }
 
 TEST(CapturesListing, TheStopButtonReadsTheRecordedTimeInWholeSeconds) {
