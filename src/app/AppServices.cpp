@@ -46,6 +46,7 @@
 #include "system/devices/ConnectivityService.h"
 #include "system/devices/DeviceServices.h"
 #include "system/devices/NearbySender.h"
+#include "system/fileactions/OpenFailures.h"
 #include "system/hotkeys/GlobalHotKeyCenter.h"
 #include "system/hotkeys/HotKeyController.h"
 #include "system/hotkeys/MediaKeyInterceptor.h"
@@ -222,6 +223,7 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
 
     m_timerAnnouncer = std::make_unique<TimerAnnouncer>(*m_activity, *m_settings, *m_platform.sounds, *m_notifier, clock);
     m_taskReminders = std::make_unique<TaskReminders>(*m_notifier, clock);
+    m_openFailures = std::make_unique<OpenFailures>(*m_activity, clock);
     m_eventAlerts = std::make_unique<EventAlerts>(*m_calendar, *m_notifier, *m_settings, clock);
     m_volumeIndicator =
         std::make_unique<VolumeIndicator>(*m_audio, *m_mediaKeys, *m_volumeHUD, *m_settings, *m_commands, clock);
