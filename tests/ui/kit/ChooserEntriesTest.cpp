@@ -19,8 +19,23 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace velto;
 using namespace velto::test;
+
+namespace {
+
+// A chooser over `folder` with the kit's entries, shown in its detail view.
+std::unique_ptr<QFileDialog> detailChooser(const QString& folder) {
+    auto dialog = std::make_unique<QFileDialog>(nullptr, QString(), folder);
+    kit::writeEntriesInAppLocale(*dialog);
+    dialog->setViewMode(QFileDialog::Detail);
+    dialog->show();
+    return dialog;
+}
+
+}  // namespace
 
 TEST(ChooserEntries, TheListWritesDatesAndSizesAsTheProgramDoes) {
     ScratchDir dir;
@@ -77,10 +92,8 @@ TEST(ChooserEntries, TheTypeAndDateColumnsShowTheirHeadersAndEntriesWhole) {
         ~Portuguese() override { QCoreApplication::removeTranslator(this); }
     } portuguese;
     ASSERT_FALSE(portuguese.isEmpty());
-    QFileDialog dialog(nullptr, QString(), dir.path());
-    kit::writeEntriesInAppLocale(dialog);
-    dialog.setViewMode(QFileDialog::Detail);
-    dialog.show();
+    const auto shown = detailChooser(dir.path());
+    QFileDialog& dialog = *shown;
     auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     ASSERT_NE(tree, nullptr);
     constexpr int typeColumn = 2;
@@ -125,10 +138,8 @@ TEST(ChooserEntries, TheDateColumnShowsADateWhole) {
     ScratchDir dir;
     writeAll(dir.file("nota.txt"), "olá");
     ASSERT_TRUE(setModified(dir.file("nota.txt"), listedModified));
-    QFileDialog dialog(nullptr, QString(), dir.path());
-    kit::writeEntriesInAppLocale(dialog);
-    dialog.setViewMode(QFileDialog::Detail);
-    dialog.show();
+    const auto shown = detailChooser(dir.path());
+    QFileDialog& dialog = *shown;
     auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     ASSERT_NE(tree, nullptr);
     constexpr int dateColumn = 3;
