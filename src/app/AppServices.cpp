@@ -48,6 +48,7 @@
 #include "system/devices/ConnectivityService.h"
 #include "system/devices/DeviceServices.h"
 #include "system/devices/NearbySender.h"
+#include "system/fileactions/OpenFailures.h"
 #include "system/files/NotchMoves.h"
 #include "system/hotkeys/GlobalHotKeyCenter.h"
 #include "system/hotkeys/HotKeyController.h"
@@ -231,6 +232,7 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
 
     m_timerAnnouncer = std::make_unique<TimerAnnouncer>(*m_activity, *m_settings, *m_platform.sounds, *m_notifier, clock);
     m_taskReminders = std::make_unique<TaskReminders>(*m_notifier, clock);
+    m_openFailures = std::make_unique<OpenFailures>(*m_activity, clock);
     m_eventAlerts = std::make_unique<EventAlerts>(*m_calendar, *m_notifier, *m_settings, clock);
     m_volumeIndicator =
         std::make_unique<VolumeIndicator>(*m_audio, *m_mediaKeys, *m_volumeHUD, *m_settings, *m_commands, clock);

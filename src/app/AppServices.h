@@ -69,6 +69,7 @@ class UnfinishedOutputs;
 class TimerCenter;
 class VolumeHUDState;
 class TimerAnnouncer;
+class OpenFailures;
 class TaskReminders;
 class EventAlerts;
 class VolumeIndicator;
@@ -161,13 +162,15 @@ public:
     SystemNotifier& notifier() const { return *m_notifier; }
     // The rules that follow the services' changes, connected by the service wiring: finished
     // timers and task reminders told, the calendar's alerts, the volume indicator and keys, the
-    // clipboard history's limits, the shelf's upkeep and the menu picks learnt.
+    // clipboard history's limits, the shelf's upkeep, the menu picks learnt and what the desktop
+    // did not open.
     TimerAnnouncer& timerAnnouncer() const { return *m_timerAnnouncer; }
     TaskReminders& taskReminders() const { return *m_taskReminders; }
     EventAlerts& eventAlerts() const { return *m_eventAlerts; }
     VolumeIndicator& volumeIndicator() const { return *m_volumeIndicator; }
     ClipboardUpkeep& clipboardUpkeep() const { return *m_clipboardUpkeep; }
     ShelfUpkeep& shelfUpkeep() const { return *m_shelfUpkeep; }
+    OpenFailures& openFailures() const { return *m_openFailures; }
     MenuLearning& menuLearning() const { return *m_menuLearning; }
     LaunchAtLoginService& launchAtLogin() const { return *m_launchAtLogin; }
     AudioService& audio() const { return *m_audio; }
@@ -285,6 +288,7 @@ private:
     QUuid m_retentionObserver;
     std::unique_ptr<TimerAnnouncer> m_timerAnnouncer;
     std::unique_ptr<TaskReminders> m_taskReminders;
+    std::unique_ptr<OpenFailures> m_openFailures;
     std::unique_ptr<EventAlerts> m_eventAlerts;
     std::unique_ptr<VolumeIndicator> m_volumeIndicator;
     std::unique_ptr<ClipboardUpkeep> m_clipboardUpkeep;

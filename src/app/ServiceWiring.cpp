@@ -16,6 +16,7 @@
 #include "system/context/MeetingActions.h"
 #include "system/context/MenuBarService.h"
 #include "system/context/MenuLearning.h"
+#include "system/fileactions/OpenFailures.h"
 #include "system/hotkeys/MediaKeyInterceptor.h"
 #include "system/mail/MailAnnouncer.h"
 #include "system/mail/MailService.h"
@@ -29,7 +30,8 @@ namespace velto {
 void ServiceWiring::start(AppServices& services) {
     // The steps run in the order in which the services need each other: the meeting actions
     // first, then the menu learning and the
-    // front application, the shelf and the job outputs, timers, task reminders, calendar, mail,
+    // front application, the shelf and the job outputs, timers, task reminders, what the desktop
+    // did not open, calendar, mail,
     // the studio's hand-off of studio-mode recordings, the clipboard settings and their settings observer, the shelf clean-up, the volume indicator
     // and keys, the recordings cut short by an earlier end, and last the media players. A step is
     // added at its place in that order.
@@ -38,6 +40,7 @@ void ServiceWiring::start(AppServices& services) {
     wireShelf(services);
     wireTimers(services);
     wireTaskReminders(services);
+    wireWorkspace(services);
     wireCalendar(services);
     wireMail(services);
     wireStudio(services);
@@ -80,6 +83,10 @@ void ServiceWiring::scheduleShelfCleaning(AppServices& services) { services.shel
 void ServiceWiring::wireTaskReminders(AppServices& services) {
     QObject::connect(&services.notes(), &NotesStore::taskReminderChanged, &services.taskReminders(),
                      &TaskReminders::changed);
+}
+
+void ServiceWiring::wireWorkspace(AppServices& services) {
+    QObject::connect(&services.workspace(), &Workspace::notOpened, &services.openFailures(), &OpenFailures::report);
 }
 
 void ServiceWiring::wireTimers(AppServices& services) {

@@ -35,6 +35,8 @@ private:
     // One clean-up of the shelf now, then the repeating one.
     static void scheduleShelfCleaning(AppServices& services);
     static void wireTaskReminders(AppServices& services);
+    // What the desktop did not open to the activity feed.
+    static void wireWorkspace(AppServices& services);
     static void wireTimers(AppServices& services);
     // The calendar's refreshes and its alert setting to the alerts.
     static void wireCalendar(AppServices& services);

@@ -102,9 +102,9 @@ public:
     virtual void update(const QString& eventID, const Change& change, Done done) = 0;
     virtual void remove(const QString& eventID, Done done) = 0;
 
-    // The desktop's online accounts settings, and its calendar application; nothing happens
-    // where the desktop has none.
-    virtual void openInternetAccounts() = 0;
+    // The desktop's online accounts settings (false where the desktop has none or they did not
+    // start), and its calendar application (nothing happens where the desktop has none).
+    virtual bool openInternetAccounts() = 0;
     virtual void openCalendarApp() = 0;
 
 Q_SIGNALS:

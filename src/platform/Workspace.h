@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -14,9 +15,14 @@ namespace velto {
 // file manager, open a file in its application or an address in the browser or mail program,
 // move files to the Trash, and open its own settings at a panel. None of them waits for the
 // program it starts. Main thread.
-class Workspace {
+class Workspace : public QObject {
+    Q_OBJECT
 public:
-    virtual ~Workspace() = default;
+    using QObject::QObject;
+
+    // What was asked of the desktop when nothing answered it.
+    enum class Request { open, reveal };
+    Q_ENUM(Request)
 
     // Shows the file manager with these files selected; addresses that are not files of this
     // machine are left out. False when none is left (nothing happens then).
@@ -35,6 +41,12 @@ public:
     // Opens the desktop's settings tool at one of its panels ("notifications", "bluetooth",
     // "online-accounts"); false when the desktop has none or it could not start.
     virtual bool openSettings(const QString& panel) = 0;
+
+Q_SIGNALS:
+    // Nothing on this desktop took `item` after open() or reveal() had started it on its way: no
+    // application for its type, no browser, no file manager. Sent once the desktop has answered,
+    // so after the call returned.
+    void notOpened(velto::Workspace::Request request, const QUrl& item);
 
 protected:
     // Hands an openable address to the desktop's default application.

@@ -32,6 +32,8 @@ JSONFileStoreCore::Failure JSONFileStoreCore::fail(const StorageError& error) {
         return {LoadKind::locked, std::nullopt, std::nullopt};
     }
     Log::error(Log::storage(), QStringLiteral("Arquivo de dados ilegível (%1): %2").arg(name, error.description()));
+    if (const auto* coding = error.as<CodingFailure>())
+        Log::debug(Log::storage(), QStringLiteral("%1: %2").arg(name, coding->detail));
     // What was never read is never moved: a refused item or an unreadable file stays as it is.
     if (error.is<RefusedFile>()) {
         m_keptInPlace = error;

@@ -57,6 +57,8 @@ QString kindText(FileKind kind) {
 }
 }  // namespace
 
+QString CodingFailure::description() const { return QStringLiteral("Os dados não estão no formato correto."); }
+
 QString RefusedFile::description() const {
     const QString name = QFileInfo(path).fileName();
     switch (reason) {
@@ -75,7 +77,7 @@ QString StorageError::description() const {
             using E = std::decay_t<decltype(e)>;
             if constexpr (std::is_enum_v<E>)
                 return velto::description(e);
-            else if constexpr (std::is_same_v<E, RefusedFile>)
+            else if constexpr (std::is_same_v<E, RefusedFile> || std::is_same_v<E, CodingFailure>)
                 return e.description();
             else
                 return e.description;

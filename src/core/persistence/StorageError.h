@@ -22,9 +22,12 @@ struct CryptoLibraryError {
     QString description;
 };
 
-// A value that could not be encoded or decoded, in the coder's words.
+// A value that could not be encoded or decoded. The coder's own words (English, naming the key
+// and the byte) are for the debug log; the user reads description().
 struct CodingFailure {
-    QString description;
+    QString detail;
+
+    QString description() const;
 };
 
 // A save refused because a file that could be neither read nor set aside still lies at the path:

@@ -840,7 +840,7 @@ void EdsCalendarStore::remove(const QString& eventID, Done done) {
     });
 }
 
-void EdsCalendarStore::openInternetAccounts() { desktop::openGnomeSettings(QStringLiteral("online-accounts")); }
+bool EdsCalendarStore::openInternetAccounts() { return desktop::openGnomeSettings(QStringLiteral("online-accounts")); }
 
 void EdsCalendarStore::openCalendarApp() {
     GAppInfo* app = g_app_info_get_default_for_type("text/calendar", FALSE);

@@ -42,7 +42,7 @@ public:
     void create(const Change& event, Done done) override;
     void update(const QString& eventID, const Change& change, Done done) override;
     void remove(const QString& eventID, Done done) override;
-    void openInternetAccounts() override;
+    bool openInternetAccounts() override;
     void openCalendarApp() override;
 
     // The parts of an event id; none when the text is not one of ours.

@@ -90,7 +90,10 @@ public:
         notifyChange();
     }
 
-    void openInternetAccounts() override { ++internetAccountsOpened; }
+    bool openInternetAccounts() override {
+        ++internetAccountsOpened;
+        return hasInternetAccounts;
+    }
     void openCalendarApp() override { ++calendarAppOpened; }
 
     // Test set-up. Changes made here are announced like another program's.
@@ -111,6 +114,7 @@ public:
 
     QString defaultCalendarID;
     bool accessAnswer = true;                // what requestAccess() finds
+    bool hasInternetAccounts = true;         // whether openInternetAccounts() finds the desktop's
     std::optional<QString> refusal;          // every write fails with this text
     int queries = 0;
     int writes = 0;

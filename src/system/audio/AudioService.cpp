@@ -78,10 +78,12 @@ void AudioService::step(bool up, bool fine) {
 
 void AudioService::setVolume(float value, std::source_location where) {
     const float v = clamped(value);
-    Log::info(Log::input(), QStringLiteral("Volume ajustado pelo Velto Deck: %1% (%2:%3)")
-                                .arg(static_cast<long>(v * 100))
-                                .arg(QFileInfo(QString::fromUtf8(where.file_name())).fileName())
-                                .arg(where.line()));
+    const QString line = QStringLiteral("Volume ajustado pelo Velto Deck: %1%").arg(static_cast<long>(v * 100));
+    Log::info(Log::input(), line);
+    // Which part of the program set it is for whoever debugs it, not for the log a user reads.
+    Log::debug(Log::input(), QStringLiteral("%1 (%2:%3)")
+                                 .arg(line, QFileInfo(QString::fromUtf8(where.file_name())).fileName())
+                                 .arg(where.line()));
     if (!m_device || !m_output.setVolume(*m_device, v)) return;
     setVolumeField(v);
     if (m_muted && v > 0) setMuted(false);

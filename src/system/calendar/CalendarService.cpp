@@ -301,7 +301,7 @@ void CalendarService::requestAccess(std::function<void()> done) {
     });
 }
 
-void CalendarService::openInternetAccounts() { m_store.openInternetAccounts(); }
+bool CalendarService::openInternetAccounts() { return m_store.openInternetAccounts(); }
 
 void CalendarService::openCalendarApp(const std::optional<QDateTime>&) { m_store.openCalendarApp(); }
 

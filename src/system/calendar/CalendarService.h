@@ -125,7 +125,8 @@ public:
     // Asks the store once more; a failure leaves "Agenda do sistema indisponível." in lastError.
     // Then reads the access and refreshes; `done` runs after that.
     void requestAccess(std::function<void()> done = {});
-    void openInternetAccounts();
+    // False where the desktop has no online accounts settings.
+    bool openInternetAccounts();
     // The date is accepted and not passed on.
     void openCalendarApp(const std::optional<QDateTime>& at = std::nullopt);
 

@@ -28,6 +28,8 @@ const QString recommendedText = QStringLiteral(
     "Adicione sua conta Google em Contas online e ative “Calendário”. A agenda aparece no Velto Deck pelo "
     "Calendário do sistema, com edição e atualização automática.");
 const QString openAccounts = QStringLiteral("Abrir Contas online");
+const QString noAccounts =
+    QStringLiteral("Este computador não tem Contas online. Use o endereço secreto iCal abaixo.");
 const QString granted = QStringLiteral("Calendário do sistema liberado");
 const QString allow = QStringLiteral("Permitir Calendário do sistema");
 const QString secret = QStringLiteral("Ou: endereço secreto iCal (somente leitura)");
@@ -197,7 +199,12 @@ GoogleCalendarView::GoogleCalendarView(CalendarService& calendar, QWidget* paren
 
     // The recommended road.
     auto* openAccounts = new kit::NotchActionButton(google_texts::openAccounts, QStringLiteral("arrow.up.forward.app"),
-                                                    false, false, [this] { m_calendar.openInternetAccounts(); });
+                                                    false, false, [this] {
+                                                        // Where the desktop has none, the button says so instead.
+                                                        m_noAccounts->setVisible(!m_calendar.openInternetAccounts());
+                                                    });
+    m_noAccounts = wrapping(google_texts::noAccounts, kTextWidth);
+    m_noAccounts->hide();
     auto* grantedIcon = new kit::SymbolView(QStringLiteral("checkmark.circle.fill"), 13);
     auto* grantedText = new kit::Text(google_texts::granted, 12, kit::Weight::medium);
     m_granted = kit::container(kit::Stack::horizontal(5).add(grantedIcon).add(grantedText));
@@ -209,7 +216,8 @@ GoogleCalendarView::GoogleCalendarView(CalendarService& calendar, QWidget* paren
     auto recommended = kit::Stack::vertical(8).crossAlignment(Qt::AlignLeft);
     recommended.add(labelled(QStringLiteral("person.crop.circle.badge.checkmark"), google_texts::recommended))
         .add(wrapping(google_texts::recommendedText, kTextWidth))
-        .add(accessRow, Qt::Alignment());
+        .add(accessRow, Qt::Alignment())
+        .add(m_noAccounts);
 
     // The secret address.
     m_addressField = new kit::NotchTextField(

@@ -71,6 +71,8 @@ public:
     SubscriptionList* subscriptionList() const { return m_list; }
     QWidget* accessGranted() const { return m_granted; }
     kit::NotchActionButton* accessButton() const { return m_allow; }
+    // Shown after "Abrir Contas online" found no such settings on this desktop.
+    kit::Text* noAccountsText() const { return m_noAccounts; }
     QString address() const { return m_address; }
     QString name() const { return m_name; }
     void setAddress(const QString& text);
@@ -100,6 +102,7 @@ private:
     kit::Text* m_errorText = nullptr;
     QWidget* m_granted = nullptr;
     kit::NotchActionButton* m_allow = nullptr;
+    kit::Text* m_noAccounts = nullptr;
     QWidget* m_subscriptionsSection = nullptr;
     SubscriptionList* m_list = nullptr;
 };

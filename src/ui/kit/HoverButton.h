@@ -3,7 +3,8 @@
 // The base of the kit's buttons that answer the pointer: it knows whether the pointer is over it
 // and repaints when that changes, takes no keyboard focus, and runs its action on a click (press
 // and release inside hitButton()). A subclass draws itself from isHovering() and narrows
-// hitButton() when its shape is not its rectangle.
+// hitButton() when its shape is not its rectangle; a disabled one is never hovering, and being
+// enabled or disabled is a change of what it shows.
 //
 //   class TagButton : public kit::HoverButton {
 //   public:
@@ -35,6 +36,7 @@ public:
 protected:
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     std::function<void()> m_action;

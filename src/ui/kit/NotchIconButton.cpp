@@ -40,6 +40,8 @@ void NotchIconButton::paintEvent(QPaintEvent*) {
     const NotchPalette& pal = paletteOf(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    // Drawn as the kit draws every control that cannot be used now.
+    if (!isEnabled()) p.setOpacity(disabledOpacity(pal));
     p.setPen(Qt::NoPen);
     p.setBrush(isHovering() ? pal.surfaceHover : pal.surface);
     p.drawEllipse(QRectF(rect()));

@@ -1,8 +1,8 @@
 #pragma once
 
 // A round button showing a symbol: the palette's surface behind the symbol in its secondary
-// colour, both brighter while the pointer is over it. It runs its action on a click inside the
-// circle.
+// colour, both brighter while the pointer is over it, both faded while it is disabled. It runs its
+// action on a click inside the circle.
 //
 //   auto* close = new kit::NotchIconButton("xmark", "Fechar (Esc)", 22, [this] { dismiss(); });
 

@@ -103,11 +103,10 @@ void DisplaysPane::fillRows() {
             QLabel* check = symbolLabel(QStringLiteral("checkmark.circle.fill"), 13);
             auto* inUse = new QLabel(settings_texts::inUse);
             inUse->setObjectName(QStringLiteral("inUse"));
+            // A confirmation's green, dark enough on the light window and bright enough on the dark one.
             for (QLabel* part : {check, inUse}) {
-                QPalette green = part->palette();
-                green.setColor(QPalette::WindowText, QColor(0x2E, 0xA0, 0x43));
-                part->setPalette(green);
                 part->setForegroundRole(QPalette::WindowText);
+                kit::setStatusTone(part, kit::StatusTone::success);
                 layout->addWidget(part);
             }
         }

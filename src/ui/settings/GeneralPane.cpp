@@ -178,8 +178,10 @@ void GeneralPane::buildHotKeys() {
         auto* enabled = new QCheckBox;
         enabled->setAccessibleName(settings_texts::active);
         enabled->setToolTip(settings_texts::active);
-        valueRow->addWidget(recorder);
-        valueRow->addStretch(1);
+        // The recorder takes the row up to its switch: its warning comes up in the room before its
+        // button. Without it (the shortcut off) the switch stays at the end.
+        valueRow->addWidget(recorder, 1);
+        valueRow->addStretch(0);
         valueRow->addWidget(enabled);
         section->addRow(label, value);
 

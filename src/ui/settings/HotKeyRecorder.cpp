@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace velto {
 
 HotKeyRecorder::HotKeyRecorder(kit::Binding<KeyCombo> combo, HotKeyController& hotKeys, KeyCombo defaultCombo,
@@ -24,15 +26,29 @@ HotKeyRecorder::HotKeyRecorder(kit::Binding<KeyCombo> combo, HotKeyController& h
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
+    // The warning comes up on the left of the button, in room kept for it whether it shows or not,
+    // so that the button stays where it was clicked; it wraps where that room is short.
     m_hint = new QLabel;
+    m_hint->setWordWrap(true);
+    m_hint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     kit::setStatusTone(m_hint, kit::StatusTone::warning);
+    QSizePolicy room(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    room.setHeightForWidth(true);
+    room.setRetainSizeWhenHidden(true);
+    m_hint->setSizePolicy(room);
     m_hint->hide();
     m_button = new QPushButton;
-    m_button->setMinimumWidth(130);
+    // Never narrower than "Pressione o atalho…" needs, whatever the font.
+    m_button->setText(settings_texts::recording);
+    m_button->setMinimumWidth(std::max(130, m_button->sizeHint().width()));
     m_button->setToolTip(settings_texts::recorderHelp);
     m_button->setFocusPolicy(Qt::StrongFocus);
     m_restore = symbolButton(QStringLiteral("arrow.uturn.backward"), {}, 13);
-    row->addWidget(m_hint);
+    // Its room is kept while it is hidden (during a recording, at the default combination).
+    QSizePolicy kept = m_restore->sizePolicy();
+    kept.setRetainSizeWhenHidden(true);
+    m_restore->setSizePolicy(kept);
+    row->addWidget(m_hint, 1);
     row->addWidget(m_button);
     row->addWidget(m_restore);
     connect(m_button, &QPushButton::clicked, this, [this] { m_recording ? stop() : start(); });

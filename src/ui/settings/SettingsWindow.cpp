@@ -113,6 +113,10 @@ void SettingsWindow::followDesktop() {
         palette.setColor(QPalette::Link, QColor(0x6C, 0xA8, 0xF0));
         for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
             palette.setColor(QPalette::Disabled, role, QColor(0x6E, 0x6E, 0x74));
+    } else {
+        // The style's own grey (its text at half strength) reads at 3.9:1 on its light window; the
+        // panes' help and footer lines are drawn in this one.
+        palette.setColor(QPalette::PlaceholderText, QColor(0x67, 0x67, 0x6C));
     }
     setPalette(palette);
     // The sidebar's symbols are drawn in the text colour.

@@ -141,6 +141,42 @@ TEST(SettingsSession, ARecordedShortcutIsStoredAndTogglesThePanel) {
     EXPECT_TRUE(velto.terminate());
 }
 
+// A refused combination (Shift+A) while recording: the warning comes up beside the button, and
+// the button keeps its place and its size, "Pressione o atalho…" whole; pictured in the light and
+// dark styles.
+TEST(SettingsSession, ARefusedCombinationLeavesTheRecorderAsItWas) {
+    if (!inPrivateSession()) GTEST_SKIP() << "needs scripts/desktop-session";
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        Machine machine;
+        VeltoRun velto(machine, {}, environment(machine, R"({"hasCompletedOnboarding": true})", dark));
+        ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
+        QString window;
+        ASSERT_NO_FATAL_FAILURE(secondLaunchOpensSettings(machine, dark, window));
+        test::AccessibilityBus bus;
+        ASSERT_TRUE(bus.isAvailable());
+        const auto recorder = bus.find(QStringLiteral("Ctrl+Alt+N"), QStringLiteral("push button"));
+        ASSERT_TRUE(recorder);
+        ASSERT_TRUE(bus.press(*recorder));
+        const auto recording = bus.find(QStringLiteral("Pressione o atalho…"), QStringLiteral("push button"));
+        ASSERT_TRUE(recording);
+        QTest::qWait(300);
+        const QRect before = bus.extents(*recording);
+        ASSERT_EQ(test::run("xdotool", {"key", "shift+a"}), 0);
+        const auto hint = bus.find(QStringLiteral("Inclua Ctrl, Alt ou Super"), QStringLiteral("label"));
+        ASSERT_TRUE(hint);
+        ASSERT_TRUE(test::waitFor([&] { return bus.showing(*hint); }, 5000));
+        QTest::qWait(300);
+        EXPECT_EQ(bus.extents(*recording), before);
+        EXPECT_FALSE(bus.extents(*hint).intersects(before));
+        EXPECT_FALSE(test::screenshot(QStringLiteral("settings_x11"), QStringLiteral("shortcut-refused") +
+                                                                          (dark ? "-dark" : "-light"))
+                         .isNull());
+        ASSERT_EQ(test::run("xdotool", {"key", "Escape"}), 0);
+        EXPECT_TRUE(velto.terminate());
+    }
+}
+
 TEST(SettingsSession, RestartFromAFolderWithASpaceStartsOneProcessWithTheLastEdit) {
     if (!inPrivateSession()) GTEST_SKIP() << "needs scripts/desktop-session";
     // The volume keys are held by another client, so the section offers the restart.

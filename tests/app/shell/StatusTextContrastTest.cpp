@@ -1,8 +1,9 @@
 // Error texts (and the studio's confirmation) read at 4.5:1 on the ground they are drawn on, in
 // the light and the dark palette, and again after the palette switched while they were shown:
 // the tool forms and the event editor on the notch panel, the PDF organiser, the radial pane's
-// "clear" button and the studio's destructive buttons in their windows. The colour is the one
-// each text was drawn in; the ground is what most pixels behind it show.
+// "clear" button and the studio's destructive buttons in their windows; so do the settings'
+// confirmation ("Em uso") and their grey help and footer lines. The colour is the one each text
+// was drawn in; the ground is what most pixels behind it show.
 
 #include "core/activity/ActivityCenter.h"
 #include "core/settings/SettingsStore.h"
@@ -10,6 +11,7 @@
 #include "core/support/Clock.h"
 #include "platform/memory/MemoryCalendarStore.h"
 #include "platform/memory/MemoryDesktopPreferences.h"
+#include "platform/memory/MemoryScreenList.h"
 #include "platform/memory/MemoryWorkspace.h"
 #include "support/PaintedTexts.h"
 #include "support/Pixels.h"
@@ -33,7 +35,10 @@
 #include "ui/modules/shelf/forms/RenameForm.h"
 #include "ui/modules/shelf/forms/ToolFormListing.h"
 #include "ui/radial/RadialItem.h"
+#include "ui/settings/DisplaysPane.h"
+#include "ui/settings/GeneralPane.h"
 #include "ui/settings/RadialSettingsPane.h"
+#include "ui/settings/SettingsListing.h"
 #include "ui/settings/SettingsWindow.h"
 #include "ui/studio/StudioEditorModel.h"
 #include "ui/studio/StudioEditorView.h"
@@ -274,6 +279,60 @@ Shown radialRingClear(ColorScheme scheme) {
             [p](ColorScheme s) { p->desktop.setColorScheme(s); }};
 }
 
+struct SettingsParts : SettingsPaneMaker {
+    ScratchDir dir;
+    ManualClock clock;
+    SettingsStore store{dir.file("settings.json"), 0.3, clock};
+    MemoryDesktopPreferences desktop;
+    MemoryScreenList screens;
+    SettingsNavigation navigation;
+    SettingsParts() {
+        ScreenInfo screen;
+        screen.id = 7;
+        screen.name = QStringLiteral("Monitor DELL");
+        screen.outputName = QStringLiteral("HDMI-1");
+        screen.frame = screen.visibleFrame = QRectF(0, 0, 1920, 1080);
+        screen.nativeGeometry = QRect(0, 0, 1920, 1080);
+        screen.isPrimary = true;
+        screens.setScreens({screen});
+    }
+    QWidget* makePane(SettingsPane pane, SettingsNavigation&) override {
+        if (pane == SettingsPane::displays) return new DisplaysPane(store, &screens);
+        if (pane == SettingsPane::general) return new GeneralPane(store, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        return nullptr;
+    }
+};
+
+// A settings pane in its window, which follows the desktop's scheme while it is open.
+Shown settingsPane(ColorScheme scheme, SettingsPane pane, const std::function<QStringList(QWidget*)>& texts) {
+    auto parts = std::make_shared<SettingsParts>();
+    parts->desktop.setColorScheme(scheme);
+    parts->navigation.setPane(pane);
+    auto window = std::make_unique<SettingsWindow>(*parts, parts->navigation, &parts->desktop);
+    window->show();
+    settle();
+    SettingsParts* p = parts.get();
+    QStringList shown = texts(window->pane());
+    return {parts, std::move(window), shown, [p](ColorScheme s) { p->desktop.setColorScheme(s); }};
+}
+
+// The screen in use, and the grey tag and details beside and under its name.
+Shown settingsScreenInUse(ColorScheme scheme) {
+    return settingsPane(scheme, SettingsPane::displays, [](QWidget* pane) {
+        auto* detail = pane->findChild<QLabel*>(QStringLiteral("detail"));
+        return QStringList{settings_texts::inUse, settings_texts::primaryTag, detail ? detail->text() : QString()};
+    });
+}
+
+// A section's footer, and the note shown while the status-area icon is off.
+Shown settingsFooters(ColorScheme scheme) {
+    return settingsPane(scheme, SettingsPane::general, [](QWidget* pane) {
+        static_cast<SettingsForm*>(pane)->store().update([](AppSettings& a) { a.showMenuBarIcon = false; });
+        settle();
+        return QStringList{settings_texts::volumeFooter, settings_texts::noMenuBarIconNote};
+    });
+}
+
 struct StudioParts {
     ManualClock clock;
     StudioStore store{std::nullopt, std::nullopt, clock};
@@ -334,6 +393,8 @@ TEST(StatusTextContrast, ErrorTextsReadOnTheirGroundInBothPalettesAndAfterASwitc
         {"PDF organiser after a failed save", organizerFailedSave},
         {"radial pane's clear button", radialRingClear},
         {"studio's delete buttons and its exported video", studioZoomAndExport},
+        {"settings' screen in use", settingsScreenInUse},
+        {"settings' footers and notes", settingsFooters},
     };
     for (const auto& place : places)
         for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {

@@ -84,7 +84,11 @@ TEST(JSONFileStore, LoadOutcomesOfEveryKindOfFile) {
         std::optional<DataCipher> cipher;
         Kind kind;
         const char* logLine;  // empty: nothing logged
+        // Content the decoder refused: the line says so in Portuguese and the decoder's own
+        // (English) words go to a debug line only.
+        bool undecodable = false;
     };
+    const char* undecodable = "Arquivo de dados ilegível (notes.json): Os dados não estão no formato correto.";
     const std::vector<Row> rows = {
         {"note.json", std::nullopt, Kind::loaded, ""},
         {"note.sealed.json", fixtureKey(), Kind::loaded, ""},
@@ -92,11 +96,11 @@ TEST(JSONFileStore, LoadOutcomesOfEveryKindOfFile) {
         {"note.other-key.json", fixtureKey(), Kind::locked, "Arquivo criptografado com outra chave: notes.json"},
         {"note.flipped.json", fixtureKey(), Kind::locked, "Arquivo criptografado com outra chave: notes.json"},
         {"note.cut.json", fixtureKey(), Kind::locked, "Arquivo criptografado com outra chave: notes.json"},
-        {"invalid.sealed.json", fixtureKey(), Kind::recovered, "Arquivo de dados ilegível (notes.json): "},
-        {"empty.json", std::nullopt, Kind::recovered, "Arquivo de dados ilegível (notes.json): "},
-        {"invalid.json", std::nullopt, Kind::recovered, "Arquivo de dados ilegível (notes.json): "},
-        {"other-shape.json", std::nullopt, Kind::recovered, "Arquivo de dados ilegível (notes.json): "},
-        {"fraction-date.json", std::nullopt, Kind::recovered, "Arquivo de dados ilegível (notes.json): "},
+        {"invalid.sealed.json", fixtureKey(), Kind::recovered, undecodable, true},
+        {"empty.json", std::nullopt, Kind::recovered, undecodable, true},
+        {"invalid.json", std::nullopt, Kind::recovered, undecodable, true},
+        {"other-shape.json", std::nullopt, Kind::recovered, undecodable, true},
+        {"fraction-date.json", std::nullopt, Kind::recovered, undecodable, true},
     };
     // The other-key fixture is sound data under its own key, not mere damage.
     ASSERT_EQ(otherKey().open(fixtureBytes("note.other-key.json")), fixtureBytes("note.json"));
@@ -112,13 +116,20 @@ TEST(JSONFileStore, LoadOutcomesOfEveryKindOfFile) {
         Store store(url, row.cipher, clock);
         const auto result = store.load();
         ASSERT_EQ(result.kind, row.kind);
+        std::vector<test::LogCapture::Entry> lines, debugLines;
+        for (const auto& entry : log.entries()) (entry.type == QtDebugMsg ? debugLines : lines).push_back(entry);
         if (*row.logLine) {
-            ASSERT_EQ(log.entries().size(), 1u);
-            EXPECT_TRUE(log.entries()[0].message.startsWith(row.logLine)) << log.entries()[0].message.toStdString();
-            EXPECT_EQ(log.entries()[0].type, QtCriticalMsg);
-            EXPECT_EQ(log.entries()[0].category, "app.veltodeck.VeltoDeck.storage");
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0].message, QString::fromUtf8(row.logLine));
+            EXPECT_EQ(lines[0].type, QtCriticalMsg);
+            EXPECT_EQ(lines[0].category, "app.veltodeck.VeltoDeck.storage");
         } else {
-            EXPECT_TRUE(log.entries().empty());
+            EXPECT_TRUE(lines.empty());
+        }
+        ASSERT_EQ(debugLines.size(), row.undecodable ? 1u : 0u);
+        if (row.undecodable) {
+            EXPECT_TRUE(debugLines[0].message.startsWith("notes.json: ")) << debugLines[0].message.toStdString();
+            EXPECT_GT(debugLines[0].message.size(), QString("notes.json: ").size());
         }
         switch (row.kind) {
         case Kind::loaded:
@@ -329,7 +340,8 @@ TEST(JSONFileStore, SaveIssueIsSilentOnlyForRefusalsTheLoadIssueAlreadyTells) {
          "alterado.)."},
         {CipherError::unreadable, std::nullopt,
          "Notas: não foi possível salvar (Não foi possível descriptografar (chave diferente ou arquivo alterado).)."},
-        {CodingFailure{"bad value"}, loadIssue, "Notas: não foi possível salvar (bad value)."},
+        {CodingFailure{"bad value"}, loadIssue,
+         "Notas: não foi possível salvar (Os dados não estão no formato correto.)."},
     };
     for (const auto& row : rows)
         EXPECT_EQ(Store::saveIssue(row.error, "Notas", row.loadIssue), row.text) << row.error.description().toStdString();

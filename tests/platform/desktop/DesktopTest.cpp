@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QThread>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,108 @@ TEST(Workspace, TheSettingsOpenAtTheirPanelOnlyWhereGnomesToolIsInstalled) {
     for (int i = 0; i < 500 && !args.exists(); ++i) QThread::msleep(10);
     ASSERT_TRUE(args.open(QIODevice::ReadOnly));
     EXPECT_EQ(args.readAll(), "bluetooth\n");
+}
+
+namespace {
+
+// A stand-in for xdg-open on PATH: it says what xdg-open says when it finds nothing to open with
+// (every browser it looked for, then that there is no method) and ends with its exit code 3; or,
+// given `opens`, opens at once and ends with 0.
+QString standInOpener(const QString& folder, bool opens) {
+    const QString tool = folder + QStringLiteral("/xdg-open");
+    QFile script(tool);
+    if (!script.open(QIODevice::WriteOnly)) return {};
+    if (opens)
+        script.write("#!/bin/sh\necho \"opened $1\"\nexit 0\n");
+    else
+        script.write("#!/bin/sh\n"
+                     "for b in x-www-browser firefox chromium www-browser links2 elinks links lynx w3m; do\n"
+                     "  echo \"/usr/bin/xdg-open: 882: $b: not found\" >&2\n"
+                     "done\n"
+                     "echo \"xdg-open: no method available for opening '$1'\"\n"
+                     "exit 3\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return tool;
+}
+
+struct PathSwap {
+    const QByteArray saved = qgetenv("PATH");
+    explicit PathSwap(const QString& path) { qputenv("PATH", QFile::encodeName(path)); }
+    ~PathSwap() { qputenv("PATH", saved); }
+};
+
+}  // namespace
+
+// Nothing on this desktop opens what the user asked for: open() and reveal() have returned, and
+// once xdg-open has ended the workspace tells what it could not do, once each. What xdg-open
+// wrote (in English, a line per browser) reaches the debug lines only, and a sign-in link's code
+// reaches no line at all.
+TEST(Workspace, WhatNothingOpenedIsToldAndXdgOpensWordsStayInTheDebugLog) {
+    test::ScratchDir dir;
+    ASSERT_FALSE(standInOpener(dir.path(), false).isEmpty());
+    const QString file = dir.file("relatório.odt");
+    test::writeAll(file, "texto");
+    PathSwap path(dir.path());
+    test::LogCapture log;
+    LinuxWorkspace workspace;
+    QSignalSpy told(&workspace, &Workspace::notOpened);
+
+    const QUrl link(QStringLiteral("https://example.org/entrar?codigo=482913"));
+    const struct {
+        const char* name;
+        std::function<bool()> ask;
+        Workspace::Request request;
+        QUrl item;
+    } cases[] = {
+        {"a file opened", [&] { return workspace.open(QUrl::fromLocalFile(file)); }, Workspace::Request::open,
+         QUrl::fromLocalFile(file)},
+        {"a link opened", [&] { return workspace.open(link); }, Workspace::Request::open, link},
+        // Without a file manager on the bus, its folder is handed to xdg-open.
+        {"a file shown", [&] { return workspace.reveal({QUrl::fromLocalFile(file)}); }, Workspace::Request::reveal,
+         QUrl::fromLocalFile(file)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        told.clear();
+        EXPECT_TRUE(c.ask());
+        EXPECT_TRUE(told.isEmpty()) << "told before xdg-open answered";
+        ASSERT_TRUE(told.wait(10000));
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_EQ(told[0][0].value<Workspace::Request>(), c.request);
+        EXPECT_EQ(told[0][1].toUrl(), c.item);
+    }
+    int debugWords = 0;
+    for (const auto& entry : log.entries()) {
+        SCOPED_TRACE(entry.message.toStdString());
+        EXPECT_FALSE(entry.message.contains("482913"));
+        if (entry.type == QtDebugMsg) {
+            debugWords += entry.message.count("not found");
+            continue;
+        }
+        EXPECT_FALSE(entry.message.contains("not found"));
+        EXPECT_FALSE(entry.message.contains("no method"));
+    }
+    EXPECT_EQ(debugWords, 9 * 3);
+
+    // What opens is not told; xdg-open's words still go to the debug lines.
+    test::ScratchDir other;
+    ASSERT_FALSE(standInOpener(other.path(), true).isEmpty());
+    PathSwap opening(other.path());
+    log.clear();
+    told.clear();
+    EXPECT_TRUE(workspace.open(QUrl::fromLocalFile(file)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains("opened " + file); }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(told.isEmpty());
+    for (const auto& entry : log.entries())
+        if (entry.message.contains("opened ")) EXPECT_EQ(entry.type, QtDebugMsg);
+
+    // Without any xdg-open: refused, and told as well.
+    PathSwap nothing(dir.file("nada"));
+    EXPECT_FALSE(workspace.open(QUrl::fromLocalFile(file)));
+    ASSERT_TRUE(told.wait(5000));
+    EXPECT_EQ(told.last()[0].value<Workspace::Request>(), Workspace::Request::open);
 }
 
 TEST(Workspace, FilesThatWouldRunAreShownInsteadOfOpened) {

@@ -93,12 +93,17 @@ TEST(AudioService, StepsOnTheGrid) {
     }
 }
 
+// The information line gives the percent; the caller is named on a debug line only.
 TEST(AudioService, SetVolumeClampsLogsTheCutPercentAndTheCaller) {
     Fixture f;
     test::LogCapture log;
     f.audio.setVolume(1.7f);
     EXPECT_FLOAT_EQ(f.audio.volume(), 1.0f);
-    EXPECT_TRUE(log.contains(QStringLiteral("Volume ajustado pelo Velto Deck: 100% (AudioServiceTest.cpp:")));
+    ASSERT_EQ(log.entries().size(), 2u);
+    EXPECT_EQ(log.entries()[0].type, QtInfoMsg);
+    EXPECT_EQ(log.entries()[0].message, QStringLiteral("Volume ajustado pelo Velto Deck: 100%"));
+    EXPECT_EQ(log.entries()[1].type, QtDebugMsg);
+    EXPECT_TRUE(log.entries()[1].message.startsWith(QStringLiteral("Volume ajustado pelo Velto Deck: 100% (AudioServiceTest.cpp:")));
     f.audio.setVolume(0.375f);
     EXPECT_TRUE(log.contains(QStringLiteral("Volume ajustado pelo Velto Deck: 37% (")));
     f.audio.setVolume(std::nanf(""));

@@ -185,6 +185,44 @@ TEST(Buttons, IconButtonHitsTheWholeCircleAndSwitchesOnHover) {
     EXPECT_FALSE(button.isHovering());
 }
 
+// A disabled icon button (the merge form's arrows at the ends of the list) is drawn faded: its
+// symbol stands out clearly less than an enabled one's and its circle is fainter; it does not light
+// up under the pointer either.
+TEST(Buttons, ADisabledIconButtonLooksDisabledInBothPalettes) {
+    for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
+        SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
+        const kit::NotchPalette pal = kit::NotchPalette::forScheme(scheme, AccentChoice::silver);
+        QWidget host;
+        kit::installPalette(&host, pal);
+        auto* button = new kit::NotchIconButton(QStringLiteral("chevron.up"), QStringLiteral("Mover para cima"), 18, {}, &host);
+        button->resize(18, 18);
+        // How far the symbol's ink (the pixel that stands out most from the circle) stands out from
+        // the ground, and how far the circle does.
+        const auto look = [&] {
+            const QImage image = test::render(button, {}, pal.background);
+            const QColor circle = image.pixelColor(2, 9);
+            QColor ink = circle;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (kit::contrastRatio(image.pixelColor(x, y), circle) > kit::contrastRatio(ink, circle))
+                        ink = image.pixelColor(x, y);
+            return std::pair{kit::contrastRatio(ink, pal.background), kit::contrastRatio(circle, pal.background)};
+        };
+        const auto [enabledSymbol, enabledCircle] = look();
+        button->setEnabled(false);
+        QEnterEvent enter(QPointF(9, 9), QPointF(9, 9), QPointF(9, 9));
+        QCoreApplication::sendEvent(button, &enter);
+        EXPECT_FALSE(button->isHovering());
+        const auto [disabledSymbol, disabledCircle] = look();
+        EXPECT_LT(disabledSymbol, enabledSymbol * 0.8) << enabledSymbol << " enabled, " << disabledSymbol << " disabled";
+        // Still seen: a control that cannot be used now need not reach an active one's 3:1.
+        EXPECT_GE(disabledSymbol, 2.5);
+        EXPECT_LT(disabledCircle, enabledCircle);
+        button->setEnabled(true);
+        EXPECT_DOUBLE_EQ(look().first, enabledSymbol);
+    }
+}
+
 TEST(Buttons, ActionButtonPressBusyAndSize) {
     test::ManualMotion motion;
     int clicks = 0;

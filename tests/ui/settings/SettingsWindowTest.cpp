@@ -289,6 +289,11 @@ TEST(HotKeyRecorder, RecordsXKeyPressesAsStoredCombinations) {
     EXPECT_TRUE(override.isAccepted());
 
     // Ctrl alone and a repeat do nothing; Shift+A asks for a modifier, beeps and records on.
+    const auto placed = [&window](QWidget* w) {
+        QCoreApplication::processEvents();
+        return QRect(w->mapTo(&window, QPoint()), w->size());
+    };
+    const QRect recording = placed(toggle->button());
     pressX(focus, 37, controlMask);
     pressX(focus, 38, controlMask | altMask, true);
     EXPECT_TRUE(toggle->isRecording());
@@ -296,6 +301,16 @@ TEST(HotKeyRecorder, RecordsXKeyPressesAsStoredCombinations) {
     EXPECT_TRUE(toggle->isRecording());
     EXPECT_EQ(toggle->hint()->text(), "Inclua Ctrl, Alt ou Super");
     EXPECT_EQ(w.sounds.played, QStringList{"bell"});
+    // The warning comes up beside the button, inside the pane; the button stays where it was
+    // clicked, "Pressione o atalho…" whole.
+    const QRect warned = placed(toggle->hint());
+    EXPECT_TRUE(toggle->hint()->isVisible());
+    EXPECT_EQ(placed(toggle->button()), recording);
+    EXPECT_GE(toggle->button()->width(), toggle->button()->sizeHint().width());
+    EXPECT_LE(warned.right(), recording.left());
+    const QRect viewport(pane->viewport()->mapTo(&window, QPoint()), pane->viewport()->size());
+    EXPECT_GE(warned.left(), viewport.left());
+    EXPECT_GE(toggle->hint()->height(), toggle->hint()->heightForWidth(toggle->hint()->width()));
 
     // Ctrl+Alt+J (J's X code 44): stored, and the shortcuts come back with it.
     pressX(focus, 44, controlMask | altMask);

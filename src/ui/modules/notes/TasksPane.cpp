@@ -20,6 +20,7 @@
 #include <QDateTimeEdit>
 #include <QLocale>
 #include <QPainter>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -115,9 +116,13 @@ void TasksPane::setReminder(bool on) {
     m_withReminder = on;
     m_bell->setChecked(on);
     if (on) {
-        // Nothing earlier than the moment the picker comes up.
-        m_picker->setMinimumDateTime(m_clock.now().toLocalTime());
-        m_picker->setDateTime(m_reminderDate.toLocalTime());
+        // Nothing earlier than the moment the picker comes up. Raising the minimum moves the
+        // picker's own value first, and that change must not replace the time offered.
+        {
+            const QSignalBlocker quiet(m_picker);
+            m_picker->setMinimumDateTime(m_clock.now().toLocalTime());
+            m_picker->setDateTime(m_reminderDate.toLocalTime());
+        }
         m_reminderDate = m_picker->dateTime().toUTC();
     }
     m_picker->setVisible(on);

@@ -349,6 +349,31 @@ TEST_F(WindowTest, OneWindowAtATimeAndANewOneStartsEmpty) {
     EXPECT_TRUE(GoogleCalendarWindow::current()->address().isEmpty());
 }
 
+// "Abrir Contas online" opens the desktop's online accounts; where the desktop has none, the
+// window says so under the button instead of doing nothing.
+TEST_F(WindowTest, OnlineAccountsTheDesktopLacksAreToldUnderTheButton) {
+    GoogleCalendarWindow::open(*service, true);
+    GoogleCalendarView* window = GoogleCalendarWindow::current();
+    ASSERT_NE(window, nullptr);
+    kit::NotchActionButton* openAccounts = nullptr;
+    for (auto* button : window->findChildren<kit::NotchActionButton*>())
+        if (button->title() == "Abrir Contas online") openAccounts = button;
+    ASSERT_NE(openAccounts, nullptr);
+    EXPECT_TRUE(window->noAccountsText()->isHidden());
+
+    store.hasInternetAccounts = false;
+    openAccounts->click();
+    EXPECT_EQ(store.internetAccountsOpened, 1);
+    EXPECT_TRUE(window->noAccountsText()->isVisibleTo(window));
+    EXPECT_EQ(window->noAccountsText()->text(),
+              "Este computador não tem Contas online. Use o endereço secreto iCal abaixo.");
+
+    store.hasInternetAccounts = true;
+    openAccounts->click();
+    EXPECT_EQ(store.internetAccountsOpened, 2);
+    EXPECT_TRUE(window->noAccountsText()->isHidden());
+}
+
 TEST_F(WindowTest, AddingClearsTheFormOnSuccessAndKeepsItWithTheReasonOnAFailure) {
     GoogleCalendarWindow::open(*service, true);
     GoogleCalendarView* window = GoogleCalendarWindow::current();

@@ -123,6 +123,21 @@ TEST_F(TasksView, TheBellGivesThePickersTimeAndGoesOffAfterwards) {
     EXPECT_EQ(pane->picker()->dateTime().toUTC(), chosen);
 }
 
+TEST_F(TasksView, TheBellAtItsDefaultTimeRemindsInAnHourAndTheTaskIsNotOverdue) {
+    show();
+    click(pane->bellButton());
+    const QDateTime inAnHour = clock.now().addSecs(3600);
+    EXPECT_EQ(pane->reminderDate(), inAnHour);
+    EXPECT_EQ(pane->picker()->dateTime().toUTC(), inAnHour);
+
+    type("Pagar a conta");
+    ASSERT_EQ(store.tasks().size(), 1);
+    EXPECT_EQ(store.tasks()[0].due, inAnHour);
+    ASSERT_EQ(reminders.size(), 1u);
+    EXPECT_EQ(reminders[0].due, inAnHour);
+    EXPECT_NE(rowOf("Pagar a conta")->dueText()->color(), overdueRed());
+}
+
 TEST_F(TasksView, RowsShowOrderDueTimeOverdueAndDoneStates) {
     qputenv("TZ", "UTC");
     const QDateTime now = clock.now();
