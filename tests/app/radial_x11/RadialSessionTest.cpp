@@ -261,7 +261,6 @@ TEST(RadialSession, TheNotchButtonOpensTheMenuInClickModeAndAClickFires) {
     if (!inPrivateSession()) GTEST_SKIP() << "needs scripts/desktop-session";
     test::SessionApplication::pointerTo(300, 600);
     test::SessionApplication app("dark", R"("radialStartRing": "general")");
-    AppServices& services = *app.delegate->services();
     ASSERT_TRUE(app.delegate->surfaces()->radialMenu());
     RadialMenuController& menu = app.delegate->surfaces()->radialMenu()->controller();
     ASSERT_TRUE(app.openModule<QWidget>("shelf"));

@@ -325,7 +325,7 @@ TEST(JSONFileStore, IssueTextsOfEveryOutcome) {
 TEST(JSONFileStore, SaveIssueIsSilentOnlyForRefusalsTheLoadIssueAlreadyTells) {
     const std::optional<QString> loadIssue = QString("Notas: os dados estão criptografados ...");
     const StorageError locked = ProtectedFileError::locked;
-    const StorageError disk = FileError{"/x/notes.json: No space left on device", ENOSPC};
+    const StorageError disk = FileError{"/x/notes.json: No space left on device", ENOSPC, "/x/notes.json"};
     struct Row {
         StorageError error;
         std::optional<QString> loadIssue;
