@@ -36,7 +36,8 @@ public:
     bool open(const QUrl& fileOrAddress);
     // Moves a file or folder (a link as the link) to the desktop's Trash and returns where it now
     // lies there; the system's reason otherwise, and then it stays where it was. Nothing is ever
-    // deleted, also when no Trash can take it (another volume without a Trash of its own).
+    // deleted, also when no Trash can take it (another volume without a Trash of its own). Called
+    // from a worker: a file on a share whose server went away holds its caller in the kernel.
     virtual std::expected<QString, QString> trash(const QString& path) = 0;
     // Opens the desktop's settings tool at one of its panels ("notifications", "bluetooth",
     // "online-accounts"); false when the desktop has none or it could not start.

@@ -115,7 +115,7 @@ JobResult extract(const QString& archive, const Destination& destination, const 
         return std::unexpected(result.error().jobError());
     }
     bool trashed = false;
-    if (steps.trash) onMainThread([&] { trashed = steps.trash(archive); });
+    if (steps.trash) trashed = steps.trash(archive);
     if (steps.forgetMissingFiles) onMainThread(steps.forgetMissingFiles);
     return ToolOutcomes::extracted(*result, trashed);
 }

@@ -47,7 +47,8 @@ JobResult extractPages(const QString& path, const std::vector<int>& selection, c
 
 // What the extraction job asks of the rest of the application, on the main thread.
 struct ExtractionSteps {
-    // Moves the archive to the Trash; whether it got there.
+    // Moves the archive to the Trash; whether it got there. Runs on the job's thread: the archive
+    // may lie on a share that stopped answering.
     std::function<bool(const QString& archive)> trash;
     // Drops the shelf's entries whose file is gone.
     std::function<void()> forgetMissingFiles;

@@ -7,6 +7,7 @@
 #include "core/files/ShelfStore.h"
 #include "core/logging/Log.h"
 #include "core/support/Clock.h"
+#include "core/support/WorkerPools.h"
 #include "platform/Workspace.h"
 #include "system/fileprocessing/FileOperations.h"
 #include "core/notes/NotesStore.h"
@@ -15,6 +16,7 @@
 
 #include <QDir>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace velto {
 
@@ -236,31 +238,39 @@ void TrayActions::moveToDesktop(const QList<QUrl>& files) {
 
 void TrayActions::moveToTrash(const QList<QUrl>& files) {
     if (files.isEmpty()) return;
-    QList<QUrl> trashed;
-    std::optional<QString> failure;
-    for (const QUrl& url : files) {
-        auto moved = m_workspace.trash(url.toLocalFile());
-        if (moved) trashed << url;
-        else if (!failure) failure = moved.error();
-    }
-    const int reached = int(trashed.size());
-    // Whatever reached the Trash leaves the shelf, the tray and the selection, also after a failure.
-    m_shelf.forgetMissingFiles();
-    const ActivityEvent event =
-        failure ? ActivityEvent::make(m_clock, kWarning, QStringLiteral("Não foi possível mover para o Lixo"),
-                                      FeedbackStyle::error, shelf_texts::source, failure)
-                : ActivityEvent::make(m_clock, QStringLiteral("trash"), ShelfListing::trashTitle(reached),
-                                      FeedbackStyle::success, shelf_texts::source,
-                                      QStringLiteral("Dá para recuperar no Lixo do gerenciador de arquivos"));
-    ActivityCenter* activity = &m_activity;
-    // What the Trash took is gone from here: told by its answer, without looking at the files.
-    if (m_selected && trashed.contains(*m_selected)) setSelected(std::nullopt);
-    // Removing the last dropped item closes the notch, and this tray with it: nothing is left to
-    // take off then.
-    const QPointer<TrayActions> self(this);
-    for (const QUrl& url : std::as_const(trashed))
-        if (self && m_drop) m_drop->removeDroppedItem(DroppedItem::file(url));
-    activity->post(event, failure ? ActivityCenter::Presentation::standard : ActivityCenter::Presentation::transientOnly);
+    struct Trashed {
+        QList<QUrl> urls;
+        std::optional<QString> failure;
+    };
+    // Off the main thread: a file on a share that stopped answering holds its mover in the kernel,
+    // and the panel keeps working meanwhile. The answer is told also when this tray closed before it.
+    QtConcurrent::run(WorkerPools::files(), [workspace = &m_workspace, files] {
+        Trashed done;
+        for (const QUrl& url : files) {
+            auto moved = workspace->trash(url.toLocalFile());
+            if (moved) done.urls << url;
+            else if (!done.failure) done.failure = moved.error();
+        }
+        return done;
+    }).then(&m_activity, [self = QPointer<TrayActions>(this), shelf = &m_shelf, activity = &m_activity,
+                          clock = &m_clock](const Trashed& done) {
+        // Whatever reached the Trash leaves the shelf, the tray and the selection, also after a failure.
+        shelf->forgetMissingFiles();
+        const ActivityEvent event =
+            done.failure ? ActivityEvent::make(*clock, kWarning, QStringLiteral("Não foi possível mover para o Lixo"),
+                                               FeedbackStyle::error, shelf_texts::source, done.failure)
+                         : ActivityEvent::make(*clock, QStringLiteral("trash"), ShelfListing::trashTitle(done.urls.size()),
+                                               FeedbackStyle::success, shelf_texts::source,
+                                               QStringLiteral("Dá para recuperar no Lixo do gerenciador de arquivos"));
+        // What the Trash took is gone from here: told by its answer, without looking at the files.
+        if (self && self->m_selected && done.urls.contains(*self->m_selected)) self->setSelected(std::nullopt);
+        // Removing the last dropped item closes the notch, and this tray with it: nothing is left to
+        // take off then.
+        for (const QUrl& url : done.urls)
+            if (self && self->m_drop) self->m_drop->removeDroppedItem(DroppedItem::file(url));
+        activity->post(event, done.failure ? ActivityCenter::Presentation::standard
+                                           : ActivityCenter::Presentation::transientOnly);
+    });
 }
 
 void TrayActions::openFile(const QUrl& file) { m_workspace.open(file); }

@@ -7,7 +7,7 @@
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/memory/MemoryShare.h"
 #include "platform/memory/MemoryWorkspace.h"
-#include "support/ObeyFilePermissions.h"
+#include "support/DeadMount.h"
 #include "support/TestEnvironment.h"
 #include "system/fileprocessing/FileOperations.h"
 #include "TrayFixture.h"
@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <barrier>
+#include <chrono>
 #include <thread>
 
 #include <sys/stat.h>
@@ -196,30 +198,67 @@ TEST(TrayActions, TakingAMovedFileOffTheShelfSendsItBackAsAJob) {
 
 TEST(TrayActions, TheTrashTakesWhatItCanAndThePartialFailureKeepsTheTray) {
     Tray tray(ShelfListing::Mode::result, true);
-    const DroppedItem a = tray.file("a.txt", "A"), b = tray.file("Bloqueada/b.txt", "B"), c = tray.file("c.txt", "C");
+    const DroppedItem a = tray.file("a.txt", "A"), b = tray.file("Sumida/b.txt", "B"), c = tray.file("c.txt", "C");
     tray.dropped = {a, b, c};
     tray.actions->setSelected(a.url());
-    ::chmod(QFile::encodeName(tray.dir.file("Bloqueada")).constData(), 0500);
-    {
-        test::ObeyFilePermissions obey;
-        tray.actions->moveToTrash({a.url(), b.url()});
-    }
-    ::chmod(QFile::encodeName(tray.dir.file("Bloqueada")).constData(), 0700);
+    // Gone behind the tray's back: the Trash cannot take it.
+    QDir(tray.dir.file("Sumida")).removeRecursively();
+    const auto trash = [&](const QList<QUrl>& files) {
+        const std::optional<ActivityEvent> before = tray.last();
+        tray.actions->moveToTrash(files);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tray.last() && (!before || tray.last()->id != before->id); }, 10000));
+    };
+    trash({a.url(), b.url()});
     EXPECT_EQ(tray.dropped, (QList<DroppedItem>{b, c}));
     EXPECT_FALSE(tray.actions->selected());
     EXPECT_EQ(tray.last()->title, "Não foi possível mover para o Lixo");
     EXPECT_EQ(tray.dismissals, 0);
-    const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash";
-    EXPECT_EQ(test::readAll(trash + "/files/a.txt"), "A");
-    EXPECT_TRUE(test::readAll(trash + "/info/a.txt.trashinfo").contains("Path="));
-    EXPECT_TRUE(QFile::exists(b.url().toLocalFile()));
+    const QString trashFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash";
+    EXPECT_EQ(test::readAll(trashFolder + "/files/a.txt"), "A");
+    EXPECT_TRUE(test::readAll(trashFolder + "/info/a.txt.trashinfo").contains("Path="));
 
-    tray.actions->moveToTrash({b.url(), c.url()});
+    tray.file("Sumida/b.txt", "B");
+    trash({b.url(), c.url()});
     EXPECT_TRUE(tray.dropped.isEmpty());
     EXPECT_EQ(tray.last()->title, "2 itens no Lixo");
     EXPECT_EQ(tray.last()->detail, "Dá para recuperar no Lixo do gerenciador de arquivos");
+    EXPECT_EQ(test::readAll(trashFolder + "/files/b.txt"), "B");
     // A toast only: the history does not keep it.
     EXPECT_TRUE(tray.activity.history().isEmpty() || tray.activity.history().front().title != "2 itens no Lixo");
+}
+
+// A dropped file on a share whose server went away: the Trash is asked off the main thread, so the
+// tray keeps working while the mover waits, and the failure is told once the share ends.
+TEST(TrayActions, TheTrashNeverHoldsTheTrayOnAShareThatStopsAnswering) {
+    if (const auto why = test::DeadMount::unavailable()) GTEST_SKIP() << why->toStdString();
+    Tray tray(ShelfListing::Mode::result, true);
+    test::DeadMount share(tray.dir.file("Rede"));
+    ASSERT_TRUE(share.mounted());
+    const DroppedItem far = DroppedItem::file(QUrl::fromLocalFile(share.folder() + "/relatório.pdf"));
+    const DroppedItem near = tray.file("perto.txt");
+    tray.dropped = {far, near};
+    std::atomic<bool> returned = false, freed = false;
+    // Should the Trash be asked on this thread, only the share's end lets it return.
+    std::thread watchdog([&] {
+        for (int i = 0; i < 200 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!returned) {
+            freed = true;
+            share.failFromAnyThread();
+        }
+    });
+    tray.actions->moveToTrash({far.url()});
+    returned = true;
+    watchdog.join();
+    ASSERT_FALSE(freed) << "the main thread waited on the share";
+    // The tray still acts meanwhile.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !share.asked().isEmpty(); }, 10000));
+    tray.actions->setSelected(near.url());
+    EXPECT_EQ(tray.actions->selected(), near.url());
+    EXPECT_FALSE(tray.last());
+    share.failFromAnyThread();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tray.last().has_value(); }, 10000));
+    EXPECT_EQ(tray.last()->title, "Não foi possível mover para o Lixo");
+    EXPECT_EQ(tray.dropped, (QList<DroppedItem>{far, near}));
 }
 
 TEST(TrayActions, NotesSharingAndBluetooth) {
