@@ -386,6 +386,7 @@ void CalendarService::removeSubscription(const QUuid& which) {
     const QUuid id = which;
     const auto removed = std::erase_if(m_subscriptions, [&](const CalendarSubscription& s) { return s.id == id; });
     m_feeds.erase(id);
+    m_downloadTaken.erase(id);
     auto errors = m_subscriptionErrors;
     errors.erase(id);
     setSubscriptionErrors(std::move(errors));
@@ -418,8 +419,15 @@ void CalendarService::reloadNext(std::shared_ptr<std::vector<CalendarSubscriptio
         return;
     }
     const CalendarSubscription subscription = (*list)[index];
+    const quint64 number = ++m_downloadsStarted;
     m_fetch(subscription.url, this,
-            [this, list, index, done = std::move(done), id = subscription.id](DownloadResult downloaded) mutable {
+            [this, list, index, number, done = std::move(done), id = subscription.id](DownloadResult downloaded) mutable {
+                const bool listed = std::ranges::any_of(m_subscriptions, [&](const auto& s) { return s.id == id; });
+                if (!listed || m_downloadTaken[id] > number) {
+                    reloadNext(std::move(list), index + 1, std::move(done));
+                    return;
+                }
+                m_downloadTaken[id] = number;
                 auto errors = m_subscriptionErrors;
                 if (downloaded && looksLikeCalendar(*downloaded)) {
                     keepFeed(id, *downloaded);

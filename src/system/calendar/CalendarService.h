@@ -203,6 +203,10 @@ private:
     std::map<QString, QList<ICSOccurrence>> m_occurrenceCache;
     quint64 m_feedLoop = 0;       // the running loop's number; 0 when none runs
     quint64 m_loopsStarted = 0;
+    // Each feed download's number as it starts, and per feed the newest one whose answer was taken:
+    // an older download that answers later never undoes a newer answer.
+    quint64 m_downloadsStarted = 0;
+    std::map<QUuid, quint64> m_downloadTaken;
     Clock::TimerId m_feedTimer = 0;
 };
 

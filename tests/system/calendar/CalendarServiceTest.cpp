@@ -423,6 +423,44 @@ TEST_F(CalendarServiceTest, AFeedThatFailsKeepsItsEventsAndItsErrorUntilItLoadsA
     EXPECT_TRUE(service->subscriptionErrors().empty());
 }
 
+// Downloads that answer out of order: an older one never undoes a newer answer, and a feed
+// removed while its download runs does not come back with it.
+TEST_F(CalendarServiceTest, AnOlderDownloadAnsweringLateNeverUndoesANewerAnswer) {
+    feeds.serve(workFeed, feed(vevent("f", "Revisão", "20260311T120000Z", "20260311T130000Z")));
+    make();
+    feeds.hold = true;
+    ASSERT_TRUE(add(workFeed));
+    settle();
+    ASSERT_EQ(feeds.held.size(), 1u);  // the loop's first pass, to be served the feed
+    const QUuid id = service->subscriptions().front().id;
+    const auto newestFirst = [&] {
+        auto [context, deliver] = feeds.held.back();
+        feeds.held.pop_back();
+        if (context) deliver();
+        settle();
+    };
+
+    feeds.fail(workFeed, "Tempo esgotado.");
+    bool reloaded = false;
+    service->reloadSubscriptions([&] { reloaded = true; });
+    ASSERT_EQ(feeds.held.size(), 2u);
+    newestFirst();
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(service->subscriptionErrors().at(id), "Tempo esgotado.");
+    newestFirst();
+    EXPECT_EQ(service->subscriptionErrors().at(id), "Tempo esgotado.");
+
+    // Removed while its download runs: its answer is dropped.
+    feeds.serve(workFeed, feed(vevent("g", "Retro", "20260311T140000Z", "20260311T150000Z")));
+    service->reloadSubscriptions({});
+    ASSERT_EQ(feeds.held.size(), 1u);
+    service->removeSubscription(id);
+    ASSERT_TRUE(feeds.release());
+    settle();
+    EXPECT_TRUE(day(11).isEmpty());
+    EXPECT_TRUE(service->subscriptionErrors().empty());
+}
+
 TEST_F(CalendarServiceTest, AfterARestartFeedEntriesComeWithTheFirstPass) {
     feeds.serve(workFeed, feed(vevent("f", "Revisão", "20260311T120000Z", "20260311T130000Z")));
     make();
