@@ -18,7 +18,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <optional>
+#include <thread>
 #include <csignal>
 #include <unistd.h>
 
@@ -76,6 +80,22 @@ public:
     // Ends the file system now, from any thread: whoever waits on the mount then fails.
     void failFromAnyThread() const {
         if (m_pid > 0) ::kill(pid_t(m_pid), SIGKILL);
+    }
+    // Runs `call` on this thread; should it still wait (on the share) after ten seconds, the share
+    // is ended so that it returns. Whether it came back by itself.
+    bool returnsByItself(const std::function<void()>& call) const {
+        std::atomic<bool> returned = false, ended = false;
+        std::thread watchdog([&] {
+            for (int i = 0; i < 200 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (!returned) {
+                ended = true;
+                failFromAnyThread();
+            }
+        });
+        call();
+        returned = true;
+        watchdog.join();
+        return !ended;
     }
     const QString& folder() const { return m_folder; }
     // The path (inside the mount, "/capa.png") of the question the file system holds (or, serving

@@ -15,8 +15,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 #include <csignal>
 
@@ -96,6 +99,20 @@ public:
     }
     bool waitForLog(const QString& text, int ms = 20000) {
         return QTest::qWaitFor([&] { return log().contains(text); }, ms);
+    }
+    // The times the log says the notch opened and closed.
+    int opens() { return int(log().count(QRegularExpression(QStringLiteral("Notch \\d+: collapsed → expanded")))); }
+    int closes() { return int(log().count(QRegularExpression(QStringLiteral("Notch \\d+: expanded → collapsed")))); }
+    // Presses Ctrl+Alt+N three times: the notch opens, closes and opens again, each press answered
+    // within `ms`.
+    ::testing::AssertionResult hotKeyOpensClosesAndOpens(int ms) {
+        const std::pair<int, int> afterEachPress[] = {{1, 0}, {1, 1}, {2, 1}};
+        for (auto [opened, closed] : afterEachPress) {
+            if (QProcess::execute(QStringLiteral("xdotool"), {"key", "ctrl+alt+n"}) != 0) return ::testing::AssertionFailure() << "xdotool failed";
+            if (!QTest::qWaitFor([&] { return opens() == opened && closes() == closed; }, ms))
+                return ::testing::AssertionFailure() << "no answer within " << ms << " ms:\n" << log().toStdString();
+        }
+        return ::testing::AssertionSuccess();
     }
     void signal(int number) { ::kill(m_process.processId(), number); }
     bool waitForEnd(int ms) { return m_process.waitForFinished(ms); }

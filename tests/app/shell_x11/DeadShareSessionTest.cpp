@@ -111,16 +111,8 @@ TEST(DeadShareSession, MesaWithAnEntryOnADeadShareAnswersTheHotKeyAndTheQuit) {
     {
         test::VeltoRun velto(machine, {}, plainRun(machine));
         ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
-        const QRegularExpression opened(QStringLiteral("Notch \\d+: collapsed → expanded"));
-        const QRegularExpression closed(QStringLiteral("Notch \\d+: expanded → collapsed"));
-        const auto count = [&](const QRegularExpression& line) { return int(velto.log().count(line)); };
         // Open, closed, open again: each press answered within a second, Mesa built in between.
-        const std::pair<int, int> afterEachPress[] = {{1, 0}, {1, 1}, {2, 1}};
-        for (auto [opens, closes] : afterEachPress) {
-            ASSERT_EQ(test::run("xdotool", {"key", "ctrl+alt+n"}), 0);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return count(opened) == opens && count(closed) == closes; }, 1000))
-                << velto.log().toStdString();
-        }
+        ASSERT_TRUE(velto.hotKeyOpensClosesAndOpens(1000));
         // Somebody asked the share, and waits: not the program's main thread.
         ASSERT_TRUE(test::waitFor([&] { return !share.asked().isEmpty(); })) << velto.log().toStdString();
         ASSERT_TRUE(velto.waitForLog("não responderam")) << velto.log().toStdString();

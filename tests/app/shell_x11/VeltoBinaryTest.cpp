@@ -301,20 +301,12 @@ TEST(VeltoBinary, TheToggleShortcutOpensAndClosesThePanelAndATakenOneIsReported)
         << velto.log().toStdString();
     EXPECT_FALSE(velto.log().contains("Atalho toggle não registrado"));
 
-    const QRegularExpression opened(QStringLiteral("Notch \\d+: collapsed → expanded"));
-    const QRegularExpression closed(QStringLiteral("Notch \\d+: expanded → collapsed"));
-    const auto count = [&](const QRegularExpression& line) { return int(velto.log().count(line)); };
-    const std::pair<int, int> afterEachPress[] = {{1, 0}, {1, 1}, {2, 1}};
-    for (auto [opens, closes] : afterEachPress) {
-        ASSERT_EQ(test::run("xdotool", {"key", "ctrl+alt+n"}), 0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return count(opened) == opens && count(closed) == closes; }, 5000))
-            << velto.log().toStdString();
-    }
+    ASSERT_TRUE(velto.hotKeyOpensClosesAndOpens(5000));
     // The taken combination still belongs to the other application.
     ASSERT_EQ(test::run("xdotool", {"key", "ctrl+alt+m"}), 0);
     EXPECT_TRUE(velto.terminate());
-    EXPECT_EQ(count(opened), 2) << velto.log().toStdString();
-    EXPECT_EQ(count(closed), 1);
+    EXPECT_EQ(velto.opens(), 2) << velto.log().toStdString();
+    EXPECT_EQ(velto.closes(), 1);
     EXPECT_FALSE(velto.log().contains("Atalho newNote:"));
 }
 

@@ -8,9 +8,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -180,20 +177,9 @@ TEST(CaptureCardActions, OpeningACaptureOnAShareThatStopsAnsweringNeverWaitsOnIt
     test::DeadMount share(f.dir.file("Rede"));
     ASSERT_TRUE(share.mounted());
     const CaptureItem item(CaptureItem::Kind::screenshot, share.folder() + "/tela.png", f.clock.now());
-    std::atomic<bool> returned = false, freed = false;
-    // Should the look run on this thread, only the share's end lets it return.
-    std::thread watchdog([&] {
-        for (int i = 0; i < 200 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (!returned) {
-            freed = true;
-            share.failFromAnyThread();
-        }
-    });
-    // Not answered yet: only revealed, at once.
-    actions.open(item);
-    returned = true;
-    watchdog.join();
-    EXPECT_FALSE(freed) << "the main thread waited on the share";
+    // Not answered yet: only revealed, at once. Should the look run on this thread, only the
+    // share's end lets it return.
+    EXPECT_TRUE(share.returnsByItself([&] { actions.open(item); })) << "the main thread waited on the share";
     EXPECT_EQ(opened.count(), 1);
     EXPECT_EQ(f.workspace.revealed.size(), 1u);
     // Once the looks say the place does not answer, the capture is left alone.

@@ -21,9 +21,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <barrier>
-#include <chrono>
 #include <thread>
 
 #include <sys/stat.h>
@@ -237,19 +235,9 @@ TEST(TrayActions, TheTrashNeverHoldsTheTrayOnAShareThatStopsAnswering) {
     const DroppedItem far = DroppedItem::file(QUrl::fromLocalFile(share.folder() + "/relatório.pdf"));
     const DroppedItem near = tray.file("perto.txt");
     tray.dropped = {far, near};
-    std::atomic<bool> returned = false, freed = false;
     // Should the Trash be asked on this thread, only the share's end lets it return.
-    std::thread watchdog([&] {
-        for (int i = 0; i < 200 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (!returned) {
-            freed = true;
-            share.failFromAnyThread();
-        }
-    });
-    tray.actions->moveToTrash({far.url()});
-    returned = true;
-    watchdog.join();
-    ASSERT_FALSE(freed) << "the main thread waited on the share";
+    ASSERT_TRUE(share.returnsByItself([&] { tray.actions->moveToTrash({far.url()}); }))
+        << "the main thread waited on the share";
     // The tray still acts meanwhile.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !share.asked().isEmpty(); }, 10000));
     tray.actions->setSelected(near.url());
