@@ -1,5 +1,6 @@
 #include "core/files/CaptureStore.h"
 
+#include "core/files/FileLooks.h"
 #include "core/logging/Log.h"
 
 #include <QFile>
@@ -76,7 +77,10 @@ void CaptureStore::add(CaptureItem item) {
 
 void CaptureStore::pruneMissing() {
     const qsizetype before = m_items.size();
-    m_items.removeIf([](const CaptureItem& item) { return !QFileInfo::exists(item.path); });
+    // As far as the file looks know: a capture on a share that stopped answering stays, and the
+    // list never waits for it.
+    FileLooks& looks = FileLooks::shared();
+    m_items.removeIf([&](const CaptureItem& item) { return looks.look(item.path).gone(); });
     if (m_items.size() == before) return;
     markChanged();
     save();

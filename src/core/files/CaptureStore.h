@@ -53,7 +53,8 @@ public:
 
     // At the front, keeping the newest `limit` entries (the files of those that fall off stay).
     void add(CaptureItem item);
-    // Drops entries whose path names nothing on disk; writes only when one was dropped.
+    // Drops entries whose path names nothing on disk, as far as the process's file looks know (never
+    // waiting for a file); writes only when one was dropped.
     void pruneMissing();
     // Nothing happens for an id that is not in the list.
     void setRecognizedText(const QString& text, const QUuid& id);
