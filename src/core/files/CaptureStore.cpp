@@ -102,13 +102,19 @@ std::expected<void, QString> CaptureStore::remove(const QUuid& id, bool deleteFi
     const auto it = std::find_if(m_items.begin(), m_items.end(), [&](const CaptureItem& item) { return item.id == id; });
     if (it == m_items.end()) return {};
     if (deleteFile) {
-        if (auto trashed = m_trash(it->path); !trashed && QFileInfo::exists(it->path))
-            return std::unexpected(trashed.error());
+        if (auto trashed = fileTrash()(it->path); !trashed) return trashed;
     }
     m_items.erase(it);
     markChanged();
     save();
     return {};
+}
+
+CaptureStore::Trash CaptureStore::fileTrash() const {
+    return [trash = m_trash](const QString& path) -> std::expected<void, QString> {
+        if (auto trashed = trash(path); !trashed && QFileInfo::exists(path)) return trashed;
+        return {};
+    };
 }
 
 QList<CaptureItem> CaptureStore::items(const QString& query) const {

@@ -62,6 +62,9 @@ public:
     // the file is still there, the entry stays and the reason comes back; a file already gone
     // leaves quietly.
     std::expected<void, QString> remove(const QUuid& id, bool deleteFile);
+    // The Trash remove() uses, to be called on any thread (a capture may lie on a share that
+    // stopped answering): a file already gone passes. Holds nothing of the store.
+    Trash fileTrash() const;
     // Entries whose recognised text or file name contains the query trimmed of spaces and tabs
     // (case-insensitive, accents significant), in list order; all for an empty query.
     QList<CaptureItem> items(const QString& query) const;

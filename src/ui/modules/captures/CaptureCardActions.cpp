@@ -124,11 +124,20 @@ void CaptureCardActions::openInStudio(const CaptureItem& item) { m_commands.open
 void CaptureCardActions::shelve(const CaptureItem& item) { m_shelf.addReferences({item.path}); }
 
 void CaptureCardActions::remove(const CaptureItem& item, bool trash) {
-    const auto removed = m_captures.remove(item.id, trash);
-    if (removed) return;
-    m_activity.post(ActivityEvent::make(m_clock, QStringLiteral("exclamationmark.triangle.fill"),
-                                        captures_texts::trashFailed, FeedbackStyle::error, captures_texts::source,
-                                        removed.error(), {item.url()}));
+    if (!trash) {
+        m_captures.remove(item.id, false);
+        Q_EMIT removeEnded();
+        return;
+    }
+    QtConcurrent::run(WorkerPools::files(), [trash = m_captures.fileTrash(), path = item.path] { return trash(path); })
+        .then(this, [this, item](const std::expected<void, QString>& trashed) {
+            if (trashed) m_captures.remove(item.id, false);
+            else
+                m_activity.post(ActivityEvent::make(m_clock, QStringLiteral("exclamationmark.triangle.fill"),
+                                                    captures_texts::trashFailed, FeedbackStyle::error,
+                                                    captures_texts::source, trashed.error(), {item.url()}));
+            Q_EMIT removeEnded();
+        });
 }
 
 }  // namespace velto

@@ -48,17 +48,19 @@ public:
     void annotate(const CaptureItem& item);
     void openInStudio(const CaptureItem& item);
     void shelve(const CaptureItem& item);
-    // Off the list; with `trash` the file goes to the Trash first, and when that fails the entry
-    // stays and the reason is reported.
+    // Off the list; with `trash` the file goes to the Trash first, asked off the main thread, and
+    // when that fails the entry stays and the reason is reported; removeEnded follows.
     void remove(const CaptureItem& item, bool trash);
 
     AppCommands& commands() const { return m_commands; }
 
 Q_SIGNALS:
-    // An opening, a copy or a recognition ended, whatever its outcome (tests wait on these).
+    // An opening, a copy, a recognition or a move to the Trash ended, whatever its outcome (tests
+    // wait on these).
     void openEnded();
     void copyEnded();
     void recognitionEnded();
+    void removeEnded();
 
 private:
     CaptureStore& m_captures;

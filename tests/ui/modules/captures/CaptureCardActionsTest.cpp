@@ -113,13 +113,18 @@ TEST(CaptureCardActions, RemovingKeepsTheEntryWhenTheTrashFailsAndTheFileStays) 
     f.workspace.refuseTrash.insert(gone.path);
     QFile::remove(gone.path);
 
-    actions.remove(kept, false);
+    const auto remove = [&](const CaptureItem& item, bool trash) {
+        QSignalSpy ended(&actions, &CaptureCardActions::removeEnded);
+        actions.remove(item, trash);
+        return waitFor(ended);
+    };
+    ASSERT_TRUE(remove(kept, false));
     EXPECT_TRUE(QFile::exists(kept.path));
-    actions.remove(trashed, true);
+    ASSERT_TRUE(remove(trashed, true));
     EXPECT_FALSE(QFile::exists(trashed.path));
-    actions.remove(gone, true);  // already gone: leaves quietly
+    ASSERT_TRUE(remove(gone, true));  // already gone: leaves quietly
     EXPECT_TRUE(f.activity.history().isEmpty());
-    actions.remove(refused, true);
+    ASSERT_TRUE(remove(refused, true));
     ASSERT_EQ(f.captures.items().size(), 1);
     EXPECT_EQ(f.captures.items().front().id, refused.id);
     EXPECT_TRUE(QFile::exists(refused.path));
@@ -127,6 +132,27 @@ TEST(CaptureCardActions, RemovingKeepsTheEntryWhenTheTrashFailsAndTheFileStays) 
     EXPECT_EQ(f.activity.history().front().title, "Não foi possível mover para o Lixo");
     EXPECT_EQ(f.activity.history().front().detail, "Lixo indisponível");
     EXPECT_EQ(f.activity.history().front().source, "captures");
+}
+
+// A capture on a share that stopped answering: the Trash and the look after its refusal wait
+// on a worker, and the list keeps working meanwhile.
+TEST(CaptureCardActions, TrashingACaptureOnAShareThatStopsAnsweringNeverWaitsOnIt) {
+    if (const auto why = test::DeadMount::unavailable()) GTEST_SKIP() << why->toStdString();
+    test::CapturesFixture f;
+    test::DeadMount share(f.dir.file("Rede"));
+    ASSERT_TRUE(share.mounted());
+    const CaptureItem far(CaptureItem::Kind::screenshot, share.folder() + "/tela.png", f.clock.now());
+    f.captures.add(far);
+    f.workspace.refuseTrash.insert(far.path);
+    QSignalSpy ended(&f.actions, &CaptureCardActions::removeEnded);
+    EXPECT_TRUE(share.returnsByItself([&] { f.actions.remove(far, true); })) << "the main thread waited on the share";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !share.asked().isEmpty(); }, 10000));
+    const CaptureItem near = f.shot("perto.png");
+    EXPECT_EQ(f.captures.items().size(), 2);
+    EXPECT_EQ(ended.count(), 0);
+    share.failFromAnyThread();
+    ASSERT_TRUE(waitFor(ended));
+    EXPECT_EQ(f.captures.items().front().id, near.id);
 }
 
 TEST(CaptureCardActions, OpenRevealShelveStudioAndEditor) {
