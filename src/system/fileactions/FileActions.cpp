@@ -1,9 +1,9 @@
 #include "system/fileactions/FileActions.h"
 
+#include "core/files/FileLooks.h"
 #include "platform/Pasteboard.h"
 #include "platform/Workspace.h"
 
-#include <QFileInfo>
 #include <QStringList>
 
 namespace velto {
@@ -38,9 +38,10 @@ void OpenItemAction::perform(const std::vector<DroppedItem>& items, Completion d
 }
 
 void RevealInFinderAction::perform(const std::vector<DroppedItem>& items, Completion done) {
+    // As far as the file looks know: a file on a share that stopped answering is never waited for.
     QList<QUrl> present;
     for (const QString& path : filePaths(items))
-        if (QFileInfo::exists(path)) present << QUrl::fromLocalFile(path);
+        if (FileLooks::shared().look(path).mayExist()) present << QUrl::fromLocalFile(path);
     if (present.isEmpty()) return done(failure(FileActionError::noSuchFile));
     m_workspace.reveal(present);
     done(ActionOutcome{QStringLiteral("Aberto no gerenciador de arquivos"), symbol(), FeedbackStyle::success, true});

@@ -1,10 +1,14 @@
 #include "core/actions/ActionCatalog.h"
+#include "core/support/Clock.h"
 #include "platform/memory/MemoryPasteboard.h"
 #include "platform/memory/MemoryWorkspace.h"
+#include "support/DeadMount.h"
 #include "support/SwappedPath.h"
 #include "support/TestEnvironment.h"
 #include "system/fileactions/FileActions.h"
 #include "system/fileactions/FileSummary.h"
+#include "system/fileprocessing/CodecModule.h"
+#include "system/files/FileLooker.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +109,25 @@ TEST(FileActions, OpeningAndRevealingGoThroughTheDesktop) {
     EXPECT_EQ(a.workspace.revealed.front(),
               (QList<QUrl>{QUrl::fromLocalFile(dir.file("a.txt")), QUrl::fromLocalFile(dir.file("b.txt"))}));
     EXPECT_EQ(a.run("files.reveal", {file(dir.file("gone.txt"))}).error(), description(FileActionError::noSuchFile));
+    EXPECT_EQ(a.workspace.revealed.size(), 1u);
+}
+
+// A dropped file on a share that stopped answering: revealing asks the process's file looks, whose
+// helper is the one left waiting, and shows it in the file manager at once.
+TEST(FileActions, RevealingAFileOnAShareThatStopsAnsweringNeverWaitsOnIt) {
+    if (const auto why = test::DeadMount::unavailable()) GTEST_SKIP() << why->toStdString();
+    const auto helper = CodecModule::helper(QStringLiteral("look"));
+    ASSERT_TRUE(helper);
+    FileLooker looks(Clock::system(), *helper, {.answerSeconds = 0.3, .freshSeconds = 0.05});
+    const FileLooks::Override process(looks);
+    test::ScratchDir dir;
+    test::DeadMount share(dir.file("Rede"));
+    ASSERT_TRUE(share.mounted());
+    Actions a;
+    std::optional<NotchAction::Result> shown;
+    EXPECT_TRUE(share.returnsByItself([&] { shown = a.run("files.reveal", {file(share.folder() + "/planilha.ods")}); }))
+        << "the main thread waited on the share";
+    ASSERT_TRUE(shown && *shown);
     EXPECT_EQ(a.workspace.revealed.size(), 1u);
 }
 
