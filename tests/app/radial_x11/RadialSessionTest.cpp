@@ -197,6 +197,20 @@ TEST(RadialSession, TheHeldTriggerDrawsTheDialAtThePointerAndItsReleaseFires) {
     key(XK_Escape, true);
     key(XK_Escape, false);
     ASSERT_TRUE(test::waitFor([&] { return panelCloses() > panelClosed; }, 3000)) << velto.log().toStdString();
+    // The panel gave the keyboard back by leaving the screen an instant: the window manager, finding
+    // no window of its own to give it to (this client is not one it manages), then parks it on its
+    // own. That may come after the line above: the client takes the keyboard once the focus has
+    // stood still for 400 ms.
+    xcb_window_t focused = below.focus();
+    QElapsedTimer still;
+    still.start();
+    ASSERT_TRUE(test::waitFor([&] {
+        if (const xcb_window_t now = below.focus(); now != focused) {
+            focused = now;
+            still.restart();
+        }
+        return still.elapsed() >= 400;
+    }, 5000));
     below.takeFocus();
     ASSERT_EQ(below.focus(), below.window);
     pointerTo(960, 540);
