@@ -110,9 +110,10 @@ private:
         }
         m_p.accessibility->run([pid = m_pid](AccessibleTree& tree) { return MenuReader::read(tree, pid); })
             .then(this, [this](std::vector<MenuCommand> commands) {
-                // Matched on the stored form (Ctrl+A); the report shows shortcuts the Linux way.
-                const auto selectAll = std::find_if(commands.begin(), commands.end(), [](const MenuCommand& c) {
-                    return c.shortcut && c.shortcut->glyphs() == QStringLiteral("⌘A");  // stored form
+                // Ctrl+A: in the stored modifiers, Ctrl is `command`.
+                const MenuShortcut ctrlA{KeyCombo::Modifiers::command, QStringLiteral("A")};
+                const auto selectAll = std::find_if(commands.begin(), commands.end(), [&](const MenuCommand& c) {
+                    return c.shortcut == ctrlA;
                 });
                 if (selectAll == commands.end()) {
                     m_lines << QStringLiteral("menu: Ctrl+A não encontrado");

@@ -39,7 +39,7 @@ QByteArray tga(bool withFooter) {
     file += char(4);                                 // image ID length
     file += char(0);                                 // no colour map
     file += char(2);                                 // true colour
-    file += QByteArray(5, '\0');                     // colour map specification
+    file += QByteArray(5, '\0');                     // colour map: first entry, length, entry size
     file += QByteArray("\0\0\0\0\3\0\2\0", 8);       // origin, width 3, height 2
     file += char(24);                                // bits a pixel
     file += char(0);                                 // bottom-up, no alpha
