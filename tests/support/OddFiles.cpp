@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 
 #include <algorithm>
 #include <chrono>
@@ -122,6 +123,16 @@ bool finishesBeside(const QString& pipe, const std::function<void()>& call, int 
         if (writer >= 0) ::close(writer);
     }
     return false;
+}
+
+bool freePipeReaders(const QString& pipe, const std::function<bool()>& done, int ms) {
+    const QByteArray native = QFile::encodeName(pipe);
+    return QTest::qWaitFor([&] {
+        if (done()) return true;
+        const int writer = ::open(native.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0) ::close(writer);
+        return false;
+    }, ms);
 }
 
 }  // namespace velto::test

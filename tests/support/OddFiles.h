@@ -39,4 +39,9 @@ QStringList entriesIn(const QString& folder);
 // waiting there reads the end of the file) until it returns, so that the thread can end.
 bool finishesBeside(const QString& pipe, const std::function<void()>& call, int seconds = 10);
 
+// Opens and closes the writing end of the named pipe `pipe`, serving the event loop between, until
+// `done` holds (a reader waiting there reads the end of the file) or `ms` have passed; whether
+// `done` came to hold.
+bool freePipeReaders(const QString& pipe, const std::function<bool()>& done, int ms = 10000);
+
 }  // namespace velto::test

@@ -7,6 +7,7 @@
 #include "core/activity/ActivityCenter.h"
 #include "core/settings/SettingsStore.h"
 #include "support/AccessibilityBus.h"
+#include "support/OddFiles.h"
 #include "support/RunningApp.h"
 #include "support/VeltoMachine.h"
 #include "support/X11Client.h"
@@ -250,14 +251,6 @@ TEST(FormsSession, EightListingsOfAPipeNamedLikeAZipAllAnswer) {
     test::RunningApp app;
     ASSERT_TRUE(test::waitFor([&] { return app.window().panel().isVisible(); }));
     NotchViewModel& model = app.window().model();
-    // Readers left waiting on the pipe by a failed run read its end before the test goes.
-    const auto freeReaders = [&] {
-        for (int i = 0; i < 100; ++i) {
-            const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (writer >= 0) ::close(writer);
-            QTest::qWait(20);
-        }
-    };
     for (int round = 1; round <= 8; ++round) {
         SCOPED_TRACE(round);
         app.delegate->notch()->openFiles({QUrl::fromLocalFile(pipe)});
@@ -273,7 +266,8 @@ TEST(FormsSession, EightListingsOfAPipeNamedLikeAZipAllAnswer) {
             list = tray->form() ? tray->form()->findChild<ArchiveListView*>() : nullptr;
             return list && !list->isLoading();
         }, 10000);
-        if (!answered) freeReaders();
+        // Readers left waiting on the pipe by a failed run read its end before the test goes.
+        if (!answered) test::freePipeReaders(pipe, [&] { return list && !list->isLoading(); }, 2000);
         ASSERT_TRUE(answered) << "the listing of a pipe is still waiting";
         ASSERT_TRUE(list->error());
         EXPECT_TRUE(list->error()->contains("pipe nomeado")) << list->error()->toStdString();

@@ -6,6 +6,7 @@
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/memory/MemoryDesktopPreferences.h"
 #include "platform/memory/MemoryWorkspace.h"
+#include "support/EnvOverride.h"
 #include "support/OddFiles.h"
 #include "support/SwappedPath.h"
 #include "support/TestEnvironment.h"
@@ -140,12 +141,6 @@ QString standInOpener(const QString& folder, bool opens) {
     return tool;
 }
 
-struct PathSwap {
-    const QByteArray saved = qgetenv("PATH");
-    explicit PathSwap(const QString& path) { qputenv("PATH", QFile::encodeName(path)); }
-    ~PathSwap() { qputenv("PATH", saved); }
-};
-
 }  // namespace
 
 // Nothing on this desktop opens what the user asked for: open() and reveal() have returned, and
@@ -157,7 +152,7 @@ TEST(Workspace, WhatNothingOpenedIsToldAndXdgOpensWordsStayInTheDebugLog) {
     ASSERT_FALSE(standInOpener(dir.path(), false).isEmpty());
     const QString file = dir.file("relatório.odt");
     test::writeAll(file, "texto");
-    PathSwap path(dir.path());
+    test::EnvOverride path("PATH", QFile::encodeName(dir.path()));
     test::LogCapture log;
     LinuxWorkspace workspace;
     QSignalSpy told(&workspace, &Workspace::notOpened);
@@ -202,7 +197,7 @@ TEST(Workspace, WhatNothingOpenedIsToldAndXdgOpensWordsStayInTheDebugLog) {
     // What opens is not told; xdg-open's words still go to the debug lines.
     test::ScratchDir other;
     ASSERT_FALSE(standInOpener(other.path(), true).isEmpty());
-    PathSwap opening(other.path());
+    test::EnvOverride opening("PATH", QFile::encodeName(other.path()));
     log.clear();
     told.clear();
     EXPECT_TRUE(workspace.open(QUrl::fromLocalFile(file)));
@@ -213,7 +208,7 @@ TEST(Workspace, WhatNothingOpenedIsToldAndXdgOpensWordsStayInTheDebugLog) {
         if (entry.message.contains("opened ")) EXPECT_EQ(entry.type, QtDebugMsg);
 
     // Without any xdg-open: refused, and told as well.
-    PathSwap nothing(dir.file("nada"));
+    test::EnvOverride nothing("PATH", QFile::encodeName(dir.file("nada")));
     EXPECT_FALSE(workspace.open(QUrl::fromLocalFile(file)));
     ASSERT_TRUE(told.wait(5000));
     EXPECT_EQ(told.last()[0].value<Workspace::Request>(), Workspace::Request::open);

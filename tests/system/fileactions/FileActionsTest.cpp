@@ -3,12 +3,11 @@
 #include "platform/memory/MemoryPasteboard.h"
 #include "platform/memory/MemoryWorkspace.h"
 #include "support/DeadMount.h"
+#include "support/HelperFileLooks.h"
 #include "support/SwappedPath.h"
 #include "support/TestEnvironment.h"
 #include "system/fileactions/FileActions.h"
 #include "system/fileactions/FileSummary.h"
-#include "system/fileprocessing/CodecModule.h"
-#include "system/files/FileLooker.h"
 
 #include <gtest/gtest.h>
 
@@ -116,10 +115,8 @@ TEST(FileActions, OpeningAndRevealingGoThroughTheDesktop) {
 // helper is the one left waiting, and shows it in the file manager at once.
 TEST(FileActions, RevealingAFileOnAShareThatStopsAnsweringNeverWaitsOnIt) {
     if (const auto why = test::DeadMount::unavailable()) GTEST_SKIP() << why->toStdString();
-    const auto helper = CodecModule::helper(QStringLiteral("look"));
-    ASSERT_TRUE(helper);
-    FileLooker looks(Clock::system(), *helper, {.answerSeconds = 0.3, .freshSeconds = 0.05});
-    const FileLooks::Override process(looks);
+    test::HelperFileLooks looks;
+    ASSERT_TRUE(looks.available());
     test::ScratchDir dir;
     test::DeadMount share(dir.file("Rede"));
     ASSERT_TRUE(share.mounted());

@@ -466,6 +466,9 @@ TEST_P(ArchiveExtraction, APipeNamedLikeAnArchiveIsRefusedBeforeAnyReaderRuns) {
     std::optional<std::expected<QString, ArchiveError>> extracted;
     EXPECT_TRUE(test::finishesBeside(pipe, [&] { listed = ArchiveProcessor::list(pipe); }));
     EXPECT_TRUE(test::finishesBeside(pipe, [&] { extracted = extract(pipe); }));
+    ASSERT_TRUE(listed && extracted);
+    ASSERT_FALSE(*listed);
+    ASSERT_FALSE(*extracted);
     for (const ArchiveError& error : {listed->error(), extracted->error()}) {
         EXPECT_EQ(error.kind(), Kind::fileSystem);
         EXPECT_TRUE(error.description().contains("pipe nomeado")) << error.description().toStdString();

@@ -447,17 +447,6 @@ bool noChildLeft() {
     return ::waitpid(-1, &status, WNOHANG) < 0 && errno == ECHILD;
 }
 
-EnvOverride::EnvOverride(const char* name, const std::optional<QByteArray>& value) : m_name(name) {
-    if (qEnvironmentVariableIsSet(name)) m_previous = qgetenv(name);
-    if (value) qputenv(name, *value);
-    else qunsetenv(name);
-}
-
-EnvOverride::~EnvOverride() {
-    if (m_previous) qputenv(m_name, *m_previous);
-    else qunsetenv(m_name);
-}
-
 TempDirOverride::TempDirOverride(const QString& path) : m_env("TMPDIR", QFile::encodeName(path)) {}
 
 WithoutSevenZip::WithoutSevenZip() : m_env("VELTO_7ZZ", std::nullopt), m_candidates(ArchiveProcessor::sevenZipCandidates()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/EnvOverride.h"
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -113,17 +114,6 @@ QStringList entries(const QString& folder);
 QStringList workFolders(const QString& temporary);
 // No child of this process is left, running or unreaped.
 bool noChildLeft();
-
-// Sets (or unsets) an environment variable while alive.
-class EnvOverride {
-public:
-    EnvOverride(const char* name, const std::optional<QByteArray>& value);
-    ~EnvOverride();
-
-private:
-    const char* m_name;
-    std::optional<QByteArray> m_previous;
-};
 
 // Points TMPDIR, and so every work folder, at `path` while alive.
 class TempDirOverride {

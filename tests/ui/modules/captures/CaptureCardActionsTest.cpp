@@ -2,8 +2,7 @@
 
 #include "CapturesFixture.h"
 #include "support/DeadMount.h"
-#include "system/fileprocessing/CodecModule.h"
-#include "system/files/FileLooker.h"
+#include "support/HelperFileLooks.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -193,11 +192,9 @@ TEST(CaptureCardActions, OpenRevealShelveStudioAndEditor) {
 // with a file whose place does not answer, and says it is done.
 TEST(CaptureCardActions, OpeningACaptureOnAShareThatStopsAnsweringNeverWaitsOnIt) {
     if (const auto why = test::DeadMount::unavailable()) GTEST_SKIP() << why->toStdString();
-    const auto helper = CodecModule::helper(QStringLiteral("look"));
-    ASSERT_TRUE(helper);
+    test::HelperFileLooks looks;
+    ASSERT_TRUE(looks.available());
     test::CapturesFixture f;
-    FileLooker looks(Clock::system(), *helper, {.answerSeconds = 0.3, .freshSeconds = 0.05});
-    const FileLooks::Override process(looks);
     CaptureCardActions& actions = f.actions;
     QSignalSpy opened(&actions, &CaptureCardActions::openEnded);
     test::DeadMount share(f.dir.file("Rede"));

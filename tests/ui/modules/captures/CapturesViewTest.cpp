@@ -5,13 +5,12 @@
 #include "CapturesFixture.h"
 #include "support/CaptureParts.h"
 #include "support/DeadMount.h"
+#include "support/HelperFileLooks.h"
 #include "support/ToolRun.h"
 
 #include "core/permissions/PermissionKind.h"
 #include "core/settings/SettingsStore.h"
 #include "system/capture/CaptureActions.h"
-#include "system/fileprocessing/CodecModule.h"
-#include "system/files/FileLooker.h"
 #include "ui/kit/KeyedList.h"
 #include "ui/kit/ModuleMessage.h"
 #include "ui/kit/NotchActionButton.h"
@@ -132,17 +131,15 @@ TEST_F(CapturesViewTest, ShowingTheViewDropsCapturesWhoseFileIsGone) {
 // once the looks learnt so.
 TEST_F(CapturesViewTest, ShowingTheViewNeverWaitsOnAShareThatStopsAnswering) {
     if (const auto why = test::DeadMount::unavailable()) GTEST_SKIP() << why->toStdString();
-    const auto helper = CodecModule::helper(QStringLiteral("look"));
-    ASSERT_TRUE(helper);
-    FileLooker looks(Clock::system(), *helper, {.answerSeconds = 0.3, .freshSeconds = 0.05});
-    const FileLooks::Override process(looks);
+    test::HelperFileLooks looks;
+    ASSERT_TRUE(looks.available());
     test::DeadMount share(dir.file("Rede"));
     ASSERT_TRUE(share.mounted());
     captures.add(CaptureItem(CaptureItem::Kind::screenshot, share.folder() + "/tela.png", clock.now()));
     const CaptureItem gone = shot("apagada.png");
     QFile::remove(gone.path);
     EXPECT_TRUE(share.returnsByItself([&] { open(); })) << "the main thread waited on the share";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return looks.look(gone.path).gone(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return looks.looks().look(gone.path).gone(); }, 10000));
     view->hide();
     view->show();
     QApplication::processEvents();

@@ -2,7 +2,10 @@
 // pressed, the destination menu, the missing-file notice, and the OCR, information and archive
 // views. Offscreen, over the harness's in-memory parts.
 
+#include "core/support/WorkerPools.h"
 #include "platform/linux/TesseractTextRecognizer.h"
+#include "support/EnvOverride.h"
+#include "support/OddFiles.h"
 #include "support/ProcessLimits.h"
 #include "support/TextPictures.h"
 #include "system/storage/StorageUsage.h"
@@ -471,11 +474,7 @@ TEST(FormViews, ListingsOfAPipeNamedLikeAnArchiveAllAnswer) {
     const auto loading = [&] { return std::ranges::any_of(views, [](const auto& v) { return v->isLoading(); }); };
     const bool answered = QTest::qWaitFor([&] { return !loading(); }, 10000);
     // Readers still waiting on the pipe read its end once a writer comes and goes.
-    while (loading()) {
-        const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (writer >= 0) ::close(writer);
-        QTest::qWait(50);
-    }
+    EXPECT_TRUE(test::freePipeReaders(pipe, [&] { return !loading(); }));
     ASSERT_TRUE(answered);
     for (const auto& view : views) {
         ASSERT_TRUE(view->error());
@@ -489,8 +488,7 @@ TEST(FormViews, AClosedArchiveListEndsItsReader) {
     FormsHarness h;
     writeAll(h.dir.file("7zz"), "#!/bin/sh\nexec sleep 1000\n");
     ::chmod(QFile::encodeName(h.dir.file("7zz")).constData(), 0755);
-    const QByteArray previous = qgetenv("VELTO_7ZZ");
-    qputenv("VELTO_7ZZ", QFile::encodeName(h.dir.file("7zz")));
+    test::EnvOverride sevenZip("VELTO_7ZZ", QFile::encodeName(h.dir.file("7zz")));
     writeAll(h.dir.file("um.txt"), "1");
     ASSERT_EQ(tool("zip", {"-q", "-j", h.dir.file("a.zip"), h.dir.file("um.txt")}), 0);
     auto view = std::make_unique<ArchiveListView>(QUrl::fromLocalFile(h.dir.file("a.zip")));
@@ -499,11 +497,9 @@ TEST(FormViews, AClosedArchiveListEndsItsReader) {
     view.reset();
     const bool ended = QTest::qWaitFor([] { return test::childrenRunning("sleep").isEmpty(); }, 10000);
     for (const qint64 pid : test::childrenRunning("sleep")) ::kill(pid_t(pid), SIGKILL);
-    if (previous.isEmpty()) qunsetenv("VELTO_7ZZ");
-    else qputenv("VELTO_7ZZ", previous);
     EXPECT_TRUE(started);
     EXPECT_TRUE(ended) << "the listing's 7zz outlived its view";
-    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+    for (QThreadPool* pool : WorkerPools::all()) EXPECT_TRUE(pool->waitForDone(10000));
 }
 
 // A description longer than its row wraps and gets the height of all its lines, in a form of the
