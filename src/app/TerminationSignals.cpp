@@ -51,7 +51,8 @@ struct Taken {
 Taken nextSignal(int signals, int wake) {
     for (;;) {
         pollfd p[2] = {{signals, POLLIN, 0}, {wake, POLLIN, 0}};
-        const int ready = ::poll(p, signals >= 0 ? 2 : 1, -1);
+        // Without a signal descriptor its slot stays, as -1, which poll passes over.
+        const int ready = ::poll(p, 2, -1);
         if (ready < 0 && errno == EINTR) continue;
         if (ready < 0) return {};
         if (p[1].revents) {
@@ -72,6 +73,9 @@ void wait(QuitDeadline* deadline, sigset_t set) {
     // This thread waits for them: they must stay pending for its descriptor, not run a handler.
     ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
     const int signals = ::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
+    // Without a descriptor (no file descriptor left) the signals run the handler on this thread,
+    // which hands them over through the wake pipe.
+    if (signals < 0) ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
     bool first = true;
     for (;;) {
         const Taken taken = nextSignal(signals, g_wake[0]);

@@ -9,6 +9,10 @@
 #include <csignal>
 #include <thread>
 #include <unistd.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +65,37 @@ TEST(TerminationSignals, ASignalIgnoredByTheStarterStaysIgnored) {
     ::sigaction(SIGHUP, nullptr, &now);
     EXPECT_EQ(now.sa_handler, SIG_IGN);
     ::signal(SIGHUP, SIG_DFL);
+}
+
+// With no file descriptor left for the signal descriptor, a signal still reaches the loop, and
+// the end of the object does not wait for ever on its thread. Run in a child: 0 when both hold.
+[[noreturn]] void signalsWithoutADescriptor() {
+    TerminationSignals::blockInEveryThread();
+    // Room for the object's two pipes, none for the descriptor.
+    std::vector<int> free;
+    for (int fd = 0; free.size() < 4; ++fd)
+        if (::fcntl(fd, F_GETFD) < 0) free.push_back(fd);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = rlim_t(free.back() + 1);
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) std::_Exit(4);
+    ::alarm(10);  // a hang ends the child by SIGALRM, which fails the expectation
+    bool requested = false;
+    {
+        QuitDeadline deadline(kNever, kNever);
+        TerminationSignals signals(deadline);
+        ::kill(::getpid(), SIGTERM);
+        QElapsedTimer waited;
+        waited.start();
+        while (!signals.requested() && waited.elapsed() < 5000) QCoreApplication::processEvents();
+        requested = signals.requested();
+    }
+    std::_Exit(requested ? 0 : 3);
+}
+
+TEST(TerminationSignalsDeathTest, WithoutASignalDescriptorSignalsStillArriveAndTheEndReturns) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(signalsWithoutADescriptor(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(TerminationSignals, WithoutASignalTheLoopRunsOn) {
