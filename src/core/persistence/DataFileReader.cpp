@@ -87,6 +87,9 @@ int DataFileReader::openReached(int reached, struct stat& st) {
         fd = ::open(own.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0) {
             error = errno;
+            // The file is there (reached just now): without /proc the reopen fails as if it were
+            // not, and a store must never take its file for missing and write over it.
+            if (error == ENOENT || error == ENOTDIR) error = EIO;
         } else if (::fstat(fd, &st) != 0) {
             error = errno;
             ::close(fd);

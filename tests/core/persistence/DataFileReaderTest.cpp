@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <sched.h>
+#include <sys/mount.h>
 
 #include <gtest/gtest.h>
 
@@ -140,4 +142,25 @@ TEST(DataFileReader, APipeWithAWriterIsNeitherWaitedForNorDrained) {
     char left[4];
     EXPECT_EQ(::read(fd, left, sizeof left), 2);
     ::close(fd);
+}
+
+// Without /proc (a chroot, a sandbox) a data file that is there is never read as missing: its
+// store would then start empty and write over it. Run in a child with a mount namespace of its
+// own, where an empty file system covers /proc; 2 when no namespace can be made here.
+namespace {
+[[noreturn]] void readWithoutProc(const QString& path) {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0)
+        std::_Exit(2);
+    const auto read = DataFileReader::read(path, 1024);
+    std::_Exit(read ? 0 : DataFileReader::isMissing(read.error()) ? 3 : 0);
+}
+}  // namespace
+
+TEST(DataFileReaderDeathTest, AFileThatIsThereIsNeverMissingWithoutProc) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a mount namespace needs root";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    test::ScratchDir dir;
+    test::writeAll(dir.file("notes.json"), "{}");
+    EXPECT_EXIT(readWithoutProc(dir.file("notes.json")), ::testing::ExitedWithCode(0), "");
 }
