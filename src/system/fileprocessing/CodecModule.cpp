@@ -316,7 +316,9 @@ Accounts& Accounts::system() {
     return accounts;
 }
 
-bool groupIsOwnersAlone(Accounts& accounts, uid_t owner, gid_t group) {
+namespace {
+
+bool readOwnersAlone(Accounts& accounts, uid_t owner, gid_t group) {
     const auto user = accounts.user(owner);
     if (!user || user->group != group) return false;
     const auto members = accounts.members(group);
@@ -326,6 +328,15 @@ bool groupIsOwnersAlone(Accounts& accounts, uid_t owner, gid_t group) {
     for (uid_t account : accounts.primaryOf(group))
         if (account != owner) return false;
     return true;
+}
+
+}  // namespace
+
+bool groupIsOwnersAlone(Accounts& accounts, uid_t owner, gid_t group) {
+    std::lock_guard guard(accounts.m_verdictsLock);
+    const auto key = std::make_pair(group, owner);
+    if (const auto it = accounts.m_verdicts.find(key); it != accounts.m_verdicts.end()) return it->second;
+    return accounts.m_verdicts.emplace(key, readOwnersAlone(accounts, owner, group)).first->second;
 }
 
 std::optional<QString> refusal(const QString& path, Accounts& accounts) {

@@ -4,8 +4,11 @@
 #include <QStringList>
 
 #include <expected>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 namespace velto {
@@ -85,10 +88,18 @@ public:
 
     // The system's (passwd and group through the name service, as the C library reads them).
     static Accounts& system();
+
+private:
+    friend bool groupIsOwnersAlone(Accounts& accounts, uid_t owner, gid_t group);
+    // groupIsOwnersAlone's verdicts on this database, by group and owner: every helper lookup
+    // judges the same folders, and listing the accounts by primary group walks them all.
+    std::mutex m_verdictsLock;
+    std::map<std::pair<gid_t, uid_t>, bool> m_verdicts;
 };
 
 // Whether `group` admits nobody but `owner`: it is the owner's primary group, lists no other member
 // and is no other account's primary group. A group the database does not know is nobody's own.
+// Each database is read once per group and owner; the verdict holds for that database's life.
 bool groupIsOwnersAlone(Accounts& accounts, uid_t owner, gid_t group);
 
 // Why the file at `path` would not be taken as the program's own by the rule above, with `accounts`

@@ -24,7 +24,6 @@
 #include <QTransform>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -124,7 +123,7 @@ std::expected<Source, Refusal> open(const QString& file, const std::optional<QSt
         return source;
     }
     // The judged file, with its own name, which tells a TGA apart.
-    const PictureHeader header = PictureHeader::readFile(path, file);
+    const PictureHeader header = PictureHeader::readFile(file, *source.file);
     source.kind = header.kind;
     source.animated = header.animated;
     // A GIF's logical screen is what its reader allocates, whatever the size of its first frame.
@@ -414,30 +413,26 @@ constexpr double kHelperWallSeconds = 600;
 
 // The conversion in the image helper, under the address-space limit of kConversionBytes. A helper
 // that ends outside its protocol ran out of that limit (or its time): the picture is too large.
-std::expected<ImageOutput, ImageJobError> convertInHelper(const QString& file, const ImageJobOptions& options,
-                                                          JobProgress* progress) {
+// `judged`: the file the estimate was made of, which the helper gets open, never a pipe put at the path.
+std::expected<ImageOutput, ImageJobError> convertInHelper(const QString& file, const OpenedFile& judged,
+                                                          const ImageJobOptions& options, JobProgress* progress) {
     const QString name = FileNaming::fileNameOf(file);
     const auto helper = CodecModule::helper(QStringLiteral("image"));
     if (!helper) {
         Log::error(Log::app(), QStringLiteral("%1 não foi convertida: %2").arg(name, helper.error().description()));
         return std::unexpected(helper.error());
     }
-    // The helper reads the judged file, handed to it open: never a pipe put at the path.
-    const auto judged = OpenedFile::open(file);
-    if (!judged) return std::unexpected(ImageProcessorError::unreadable(name));
     const QStringList arguments = QStringList{QStringLiteral("--memory=%1").arg(kConversionBytes),
                                               QStringLiteral("--cpu=%1").arg(kHelperCpuSeconds)} +
                                   ImageHelperProtocol::arguments(file, options, ToolProcess::passedFile(0));
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                             std::chrono::duration<double>(kHelperWallSeconds));
     bool cancelled = false;
     ToolProcess::Options run;
-    run.files = {&*judged};
+    run.files = {&judged};
     run.terminateGrace = 0;  // nothing the helper does is worth waiting for once stopped
+    run.wallSeconds = kHelperWallSeconds;
     run.watch = [&](qint64) {
         cancelled = progress && progress->isCancelled();
-        return !cancelled && Clock::now() < deadline;
+        return !cancelled;
     };
     auto ran = ToolProcess::run(*helper, arguments, run);
     if (!ran) return std::unexpected(ran.error());
@@ -473,7 +468,7 @@ std::expected<ImageOutput, ImageJobError> processOne(const QString& file, const 
     for (ImageFormat format : possibleFormats(file, options)) peak = std::max(peak, peakBytes(*source, target, format));
     if (options.format && peak > kConversionBytes && ImageFormats::writable().contains(*options.format))
         return std::unexpected(ImageProcessorError::tooLarge(name, title(*options.format)));
-    if (peak > kInProcessBytes) return convertInHelper(file, options, progress);
+    if (peak > kInProcessBytes) return convertInHelper(file, *source->file, options, progress);
     return convert(*source, file, options, {});
 }
 

@@ -279,11 +279,11 @@ PictureHeader readFrom(QIODevice& device, bool namedTga) {
 
 PictureHeader PictureHeader::read(QIODevice& device) { return readFrom(device, false); }
 
-PictureHeader PictureHeader::readFile(const QString& path, const QString& name) {
+PictureHeader PictureHeader::readFile(const QString& path) {
     // A pipe or a device named like a picture would hold the reader: only the judged file is read.
     const auto judged = OpenedFile::open(path);
     if (!judged) return {};
-    return readFile(name.isEmpty() ? path : name, *judged);
+    return readFile(path, *judged);
 }
 
 PictureHeader PictureHeader::readFile(const QString& name, const OpenedFile& opened) {

@@ -44,8 +44,7 @@ struct PictureHeader {
     // The device is read from its current position, which is restored afterwards. A TGA, which
     // has no signature, is known by its version 2 footer, or in a file by its ".tga" name.
     static PictureHeader read(QIODevice& device);
-    // `name`: the file's own name where `path` is no name (an OpenedFile's address).
-    static PictureHeader readFile(const QString& path, const QString& name = {});
+    static PictureHeader readFile(const QString& path);
     // The header of a file already opened, known by the name it had (its path() has none).
     static PictureHeader readFile(const QString& name, const OpenedFile& file);
 };

@@ -60,6 +60,7 @@ class Database final : public CodecModule::Accounts {
 public:
     std::vector<User> users;
     std::map<gid_t, QStringList> groups;
+    std::map<gid_t, int> primaryLookups;  // how often each group's primary accounts were listed
 
     std::optional<User> user(uid_t uid) override {
         for (const User& u : users)
@@ -71,6 +72,7 @@ public:
         return it == groups.end() ? std::nullopt : std::optional(it->second);
     }
     std::vector<uid_t> primaryOf(gid_t group) override {
+        ++primaryLookups[group];
         std::vector<uid_t> found;
         for (const User& u : users)
             if (u.group == group) found.push_back(u.uid);
@@ -219,6 +221,32 @@ TEST(CodecModule, AGroupMayWriteOnlyWhereItIsTheOwnersAlone) {
         setMode(above, 0755);
         setMode(folder, 0755);
     }
+}
+
+// Listing the accounts by primary group walks them all: a database is asked once per group and
+// owner, however many folders of that group the path has and however often a helper is looked
+// for; another database answers for itself.
+TEST(CodecModule, TheAccountsAreReadOncePerGroup) {
+    using User = CodecModule::Accounts::User;
+    test::ScratchDir dir;
+    const QString above = dir.file("above"), folder = above + "/bin", file = folder + "/velto-probe.so";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    test::writeAll(file, "module");
+    const gid_t group = groupOf(file);
+    const uid_t me = ::geteuid();
+    ASSERT_TRUE(setMode(file, 0664) && setMode(folder, 0775) && setMode(above, 0775));
+    Database own;
+    own.users = {User{"dono", me, group}};
+    own.groups[group] = {};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(CodecModule::refusal(file, own), std::nullopt);
+    EXPECT_EQ(own.primaryLookups[group], 1);
+    Database shared;
+    shared.users = {User{"dono", me, group}, User{"ana", me + 1, group}};
+    shared.groups[group] = {};
+    EXPECT_NE(CodecModule::refusal(file, shared), std::nullopt);
+    EXPECT_EQ(shared.primaryLookups[group], 1);
+    setMode(above, 0755);
+    setMode(folder, 0755);
 }
 
 namespace {
