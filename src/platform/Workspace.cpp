@@ -1,5 +1,6 @@
 #include "platform/Workspace.h"
 
+#include "core/files/FileLooks.h"
 #include "core/files/FileType.h"
 #include "core/persistence/OpenedFile.h"
 
@@ -57,6 +58,9 @@ bool runnable(const QMimeType& type) {
 }
 
 Judgement judge(const QString& path) {
+    // A file whose mount stopped answering is never looked at here (this runs on the main thread):
+    // what it is cannot be told, so it is shown in the file manager, never opened.
+    if (FileLooks::shared().look(path).unanswered()) return Judgement::special;
     if (OpenedFile::isSpecialAt(path)) return Judgement::special;
     const QFileInfo info(path);
     if (!info.exists() || info.isDir()) return Judgement::opens;

@@ -32,7 +32,8 @@ public:
     // program, a script, a desktop entry) is shown in the file manager instead: files come here
     // from the shelf, captures and search by name, and a name is no consent to run anything. So is
     // a named pipe, a socket or a device: the application given one would wait on it or read it
-    // without end, and judging it here opens nothing, so the caller never waits either.
+    // without end, and judging it here opens nothing, so the caller never waits either. So is a
+    // file whose mount the file looks found not answering: it is not looked at.
     bool open(const QUrl& fileOrAddress);
     // Moves a file or folder (a link as the link) to the desktop's Trash and returns where it now
     // lies there; the system's reason otherwise, and then it stays where it was. Nothing is ever

@@ -6,7 +6,9 @@
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/memory/MemoryDesktopPreferences.h"
 #include "platform/memory/MemoryWorkspace.h"
+#include "support/DeadMount.h"
 #include "support/EnvOverride.h"
+#include "support/GivenFileLooks.h"
 #include "support/OddFiles.h"
 #include "support/SwappedPath.h"
 #include "support/TestEnvironment.h"
@@ -293,4 +295,22 @@ TEST(MemoryDesktopPreferences, AnnouncesEachChangeOnce) {
     EXPECT_EQ(changes.size(), 2);
     EXPECT_EQ(preferences.colorScheme(), ColorScheme::light);
     EXPECT_TRUE(preferences.prefersReducedMotion());
+}
+
+// A file on a share whose server went away, as the file looks know it: opening it looks at
+// nothing there (the main thread would wait in the kernel) and shows it in the file manager.
+TEST(Workspace, AFileWhoseMountDoesNotAnswerIsShownWithoutBeingLookedAt) {
+    if (const auto why = test::DeadMount::unavailable()) GTEST_SKIP() << why->toStdString();
+    test::ScratchDir dir;
+    test::DeadMount share(dir.file("Rede"));
+    ASSERT_TRUE(share.mounted());
+    const QString far = share.folder() + "/planilha.ods";
+    test::GivenFileLooks looks;
+    looks.set(far, FileLook::Kind::unanswered);
+    MemoryWorkspace workspace;
+    EXPECT_TRUE(share.returnsByItself([&] { EXPECT_TRUE(workspace.open(QUrl::fromLocalFile(far))); }))
+        << "the main thread waited on the share";
+    EXPECT_TRUE(workspace.opened.empty());
+    ASSERT_EQ(workspace.revealed.size(), 1u);
+    EXPECT_EQ(workspace.revealed.front(), QList<QUrl>{QUrl::fromLocalFile(far)});
 }
