@@ -1,5 +1,6 @@
 #include "platform/linux/LinuxWorkspace.h"
 
+#include "core/files/WorkFolder.h"
 #include "core/logging/Log.h"
 #include "platform/linux/DesktopSettings.h"
 
@@ -28,7 +29,7 @@ constexpr qsizetype kOutputKept = 16 * 1024;
 // application xdg-open waits on may well outlive it. Appended to, so that it is read from the start
 // while they write.
 int outputFile() {
-    QByteArray name = QFile::encodeName(QDir::tempPath() + QStringLiteral("/velto-open-XXXXXX"));
+    QByteArray name = QFile::encodeName(systemTemporaryFolder() + QStringLiteral("/velto-open-XXXXXX"));
     const int fd = ::mkostemp(name.data(), O_CLOEXEC | O_APPEND);
     if (fd >= 0) ::unlink(name.constData());
     return fd;
@@ -89,8 +90,9 @@ bool LinuxWorkspace::launch(const QUrl& target, Request request, const QUrl& ite
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty()) {
         Log::info(Log::app(), QStringLiteral("Nada abriu %1: o xdg-open não está instalado").arg(loggedName(item)));
+        // Told once, as any desktop that takes nothing: a refusal besides would tell it twice.
         QTimer::singleShot(0, this, [this, request, item] { Q_EMIT notOpened(request, item); });
-        return false;
+        return true;
     }
     auto* process = new QProcess(this);
     process->setProgram(opener);

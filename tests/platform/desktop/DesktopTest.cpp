@@ -209,10 +209,12 @@ TEST(Workspace, WhatNothingOpenedIsToldAndXdgOpensWordsStayInTheDebugLog) {
     for (const auto& entry : log.entries())
         if (entry.message.contains("opened ")) EXPECT_EQ(entry.type, QtDebugMsg);
 
-    // Without any xdg-open: refused, and told as well.
+    // Without any xdg-open: told once, as a desktop that takes nothing, and not refused besides.
     test::EnvOverride nothing("PATH", QFile::encodeName(dir.file("nada")));
-    EXPECT_FALSE(workspace.open(QUrl::fromLocalFile(file)));
+    told.clear();
+    EXPECT_TRUE(workspace.open(QUrl::fromLocalFile(file)));
     ASSERT_TRUE(told.wait(5000));
+    EXPECT_EQ(told.size(), 1);
     EXPECT_EQ(told.last()[0].value<Workspace::Request>(), Workspace::Request::open);
 }
 
