@@ -3,11 +3,14 @@
 // prints how the job ended: "ok: MESSAGE · DETAIL" or "falhou: DESCRIPTION". TOOL is one of merge,
 // compress (strong), text (the export to plain text), images-to-pdf, document (to PDF), jpeg, heic,
 // extract, video (the small preset).
+// "velto-tool-run FOLDER move DEST FILE…" moves the files into DEST as the notch does, and prints a
+// line per file: "ok: PATH" or "falhou: DESCRIPTION (código ERRNO)".
 
 #include "core/files/JobProgress.h"
 #include "core/support/Clock.h"
 #include "platform/TextRecognizer.h"
 #include "system/fileprocessing/CodecModule.h"
+#include "system/files/NotchMoves.h"
 #include "system/tools/ToolJobs.h"
 
 #include <QGuiApplication>
@@ -53,6 +56,13 @@ int main(int argc, char** argv) {
     CodecModule::alsoLookIn(arguments[1]);
     const SystemClock clock;
     JobProgress progress(clock, {});
+    if (arguments[2] == u"move") {
+        for (const auto& move : NotchMoves::moveInto(arguments.mid(4), arguments[3], progress)) {
+            if (move) std::printf("ok: %s\n", qUtf8Printable(*move));
+            else std::printf("falhou: %s (código %d)\n", qUtf8Printable(move.error().description), move.error().code);
+        }
+        return 0;
+    }
     const JobResult result = run(arguments[2], arguments.mid(3), progress);
     if (result)
         std::printf("ok: %s · %s\n", qUtf8Printable(result->message), qUtf8Printable(result->detail.value_or(QString())));

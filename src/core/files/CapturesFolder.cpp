@@ -136,7 +136,8 @@ std::expected<void, QString> prepare(const QString& path) {
             path, FileFailure::writeReason(error.code).value_or(QStringLiteral("o sistema recusou a pasta"))));
     };
     const QString parent = QFileInfo(folder).absolutePath();
-    if (!QDir().mkpath(parent)) return notMade(FileError::fromErrno(errno ? errno : EIO, parent));
+    // As QDir::mkpath makes them, with the system's reason when it cannot.
+    if (auto made = AtomicFile::makeFolder(parent, 0777); !made) return notMade(made.error());
     // Only this user reads what lands here; a folder made meanwhile keeps its own mode.
     if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
         return notMade(FileError::fromErrno(errno, folder));

@@ -22,7 +22,7 @@ FileError FileError::fromErrno(int code, const QString& path) {
     return {QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(code))), code, path};
 }
 
-std::expected<void, FileError> AtomicFile::makeFolder(const QString& path) {
+std::expected<void, FileError> AtomicFile::makeFolder(const QString& path, mode_t mode) {
     const QByteArray native = QFile::encodeName(QDir::cleanPath(path));
     // Walk the chain ourselves so that the first failure carries its real reason.
     QByteArray prefix;
@@ -36,7 +36,7 @@ std::expected<void, FileError> AtomicFile::makeFolder(const QString& path) {
             if (S_ISDIR(st.st_mode)) continue;
             return std::unexpected(FileError::fromErrno(ENOTDIR, QFile::decodeName(prefix)));
         }
-        if (::mkdir(prefix.constData(), 0700) != 0 && errno != EEXIST)
+        if (::mkdir(prefix.constData(), mode) != 0 && errno != EEXIST)
             return std::unexpected(FileError::fromErrno(errno, QFile::decodeName(prefix)));
     }
     return {};

@@ -6,6 +6,7 @@
 
 #include <expected>
 #include <optional>
+#include <sys/types.h>
 
 namespace velto {
 
@@ -53,9 +54,10 @@ public:
     // replaces an existing file. Returns the new path, or none when the move fails (logged).
     static std::optional<QString> quarantine(const QString& path, const QDateTime& now = QDateTime::currentDateTimeUtc());
 
-    // Creates a folder with its parents, each new one 0700; an existing folder is no error and
-    // keeps its mode.
-    static std::expected<void, FileError> makeFolder(const QString& path);
+    // Creates a folder with its parents, each new one `mode` (less the umask); an existing folder
+    // is no error and keeps its mode. A failure names the first part that could not be had, with
+    // the system's own reason for it (QDir::mkpath leaves errno to chance).
+    static std::expected<void, FileError> makeFolder(const QString& path, mode_t mode = 0700);
 };
 
 }  // namespace velto

@@ -397,8 +397,10 @@ void ScreenRecorder::start(const RecordingTarget& target, const RecordingOptions
     const QDateTime now = m_clock.now();
     const QString segmentFolder = QDir(m_segmentRoot).filePath(
         QLatin1String(kFolderPrefix) + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
-    if (!QDir().mkpath(m_segmentRoot) || ::mkdir(QFile::encodeName(segmentFolder).constData(), 0700) != 0) {
-        const int refused = errno ? errno : EIO;
+    int refused = 0;
+    if (auto root = AtomicFile::makeFolder(m_segmentRoot, 0777); !root) refused = root.error().code;
+    else if (::mkdir(QFile::encodeName(segmentFolder).constData(), 0700) != 0) refused = errno ? errno : EIO;
+    if (refused) {
         Log::error(Log::app(), QStringLiteral("Pasta dos trechos não criada: %1").arg(FileError::fromErrno(refused, segmentFolder).description));
         return fail(RecorderError::failed,
                     QStringLiteral("Não foi possível criar a pasta dos trechos: ") + writeFailureText(refused) + QLatin1Char('.'));

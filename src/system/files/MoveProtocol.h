@@ -3,16 +3,17 @@
 // What the move helper (`velto-move`, src/codecs/move) and the moves that start it (NotchMoves)
 // say to each other.
 //
-//   velto-move FOLDER PATH...
+//   velto-move FOLDER
 //
-// Moves each path into FOLDER as ShelfStore::moveInto does. Standard output is a series of
+// Moves each path read from standard input, each ended by a NUL byte (a large drop would pass the
+// system's limit on a command line), into FOLDER as ShelfStore::moveInto does. Standard output is a series of
 // records, each ended by a NUL byte, fields separated by tabs, paths and texts last:
 //   progress <fraction> <detail>              the job's progress (fraction empty: not known)
 //   moved <index> <path>                      path number <index> is now at <path>
 //   failed <index> <errno> <path> <text>      path number <index> stayed where it was
 // SIGTERM is the job's cancel: a copy across file systems stops and its hidden copy goes, the
 // source stays whole, and the paths not moved yet fail with ECANCELED. Exit status 0 once every
-// path has its record, 2 on wrong arguments.
+// path has its record, 2 on wrong arguments or input.
 
 #include "core/persistence/AtomicFile.h"
 

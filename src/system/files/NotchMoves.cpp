@@ -8,6 +8,8 @@
 #include "system/files/PlaceSlots.h"
 #include "system/process/ToolProcess.h"
 
+#include <QFile>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include <cerrno>
+#include <cstring>
 
 namespace velto::NotchMoves {
 
@@ -30,21 +33,40 @@ struct Run {
     std::vector<Record> records;
     bool stop = false;
     bool ended = false;
+    // Why the helper did not see the move through: it did not start, ended in error or crashed.
+    // Every file it left without a word fails with this (its path set on each).
+    std::optional<FileError> failure;
 };
+
+// The helper's failure in the words used for a helper that cannot be run, not the disk's.
+FileError helperFailed(int code, const QString& detail) {
+    return FileError{ModuleUnavailable{QStringLiteral("velto-move"), ModuleUnavailable::Reason::broken, detail}.description(),
+                     code, {}};
+}
+
+std::optional<FileError> failureOf(const std::expected<ToolProcess::Result, FileError>& ran) {
+    if (!ran) return helperFailed(ran.error().code, QString::fromLocal8Bit(std::strerror(ran.error().code)));
+    // A stop is the job's cancel, answered as such.
+    if (ran->stopped || ran->status == 0) return std::nullopt;
+    if (ran->status > 128) return helperFailed(EIO, QStringLiteral("terminou pelo sinal %1").arg(ran->status - 128));
+    return helperFailed(EIO, QStringLiteral("terminou com o código %1").arg(ran->status));
+}
 
 // How long a cancelled helper has to end before it is left to itself.
 constexpr auto kStopGrace = std::chrono::seconds(3);
 
-void drive(std::shared_ptr<Run> run, QString helper, QStringList arguments, QStringList places) {
+void drive(std::shared_ptr<Run> run, QString helper, QStringList arguments, QByteArray input, QStringList places) {
     const auto stopped = [&run] {
         const std::lock_guard guard(run->lock);
         return run->stop;
     };
     // Held until the helper really ends, however long a dead mount keeps it.
     const auto slot = PlaceSlots::take(QStringLiteral("move"), places, stopped);
+    std::optional<FileError> failure;
     if (slot) {
         QByteArray pending;
         ToolProcess::Options options;
+        options.input = std::move(input);
         options.errorCap = 64 << 10;
         options.onOutput = [&](QByteArrayView piece) {
             pending += piece;
@@ -63,10 +85,11 @@ void drive(std::shared_ptr<Run> run, QString helper, QStringList arguments, QStr
         };
         options.watch = [&stopped](qint64) { return !stopped(); };
         options.watchInterval = 0.1;
-        ToolProcess::run(helper, arguments, options);
+        failure = failureOf(ToolProcess::run(helper, arguments, options));
     }
     {
         const std::lock_guard guard(run->lock);
+        run->failure = std::move(failure);
         run->ended = true;
     }
     run->wake.notify_all();
@@ -76,10 +99,13 @@ void drive(std::shared_ptr<Run> run, QString helper, QStringList arguments, QStr
 
 ShelfStore::Moves moveInto(const QStringList& paths, const QString& folder, JobProgress& progress) {
     std::vector<std::optional<std::expected<QString, FileError>>> results(size_t(paths.size()));
-    const auto finish = [&](int code) {
+    const auto finish = [&](int code, const std::optional<FileError>& failure = std::nullopt) {
         ShelfStore::Moves moves;
-        for (qsizetype i = 0; i < paths.size(); ++i)
-            moves << results[size_t(i)].value_or(std::unexpected(FileError::fromErrno(code, paths[i])));
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            FileError error = failure ? *failure : FileError::fromErrno(code, paths[i]);
+            error.path = paths[i];
+            moves << results[size_t(i)].value_or(std::unexpected(std::move(error)));
+        }
         return moves;
     };
     const auto helper = CodecModule::helper(QStringLiteral("move"));
@@ -93,10 +119,13 @@ ShelfStore::Moves moveInto(const QStringList& paths, const QString& folder, JobP
     const std::vector<QByteArray> points = MountTable::points(MountTable::read());
     QStringList places;
     for (const QString& path : paths) places << MountTable::placeOf(path, points);
+    // On standard input, not the command line: a large drop would pass the system's limit there.
+    QByteArray input;
+    for (const QString& path : paths) input += QFile::encodeName(path) + '\0';
     auto run = std::make_shared<Run>();
     try {
         // Not the shared pools: the program waits for those as it ends, and this may never end.
-        std::thread(drive, run, *helper, QStringList{folder} + paths, places).detach();
+        std::thread(drive, run, *helper, QStringList{folder}, std::move(input), places).detach();
     } catch (const std::system_error&) {
         return finish(EAGAIN);
     }
@@ -127,7 +156,8 @@ ShelfStore::Moves moveInto(const QStringList& paths, const QString& folder, JobP
             break;
         }
     }
-    return finish(stopAsked ? ECANCELED : EIO);
+    if (stopAsked) return finish(ECANCELED);
+    return finish(EIO, run->failure);
 }
 
 }  // namespace velto::NotchMoves

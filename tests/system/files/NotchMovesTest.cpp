@@ -7,18 +7,25 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 using namespace velto;
+
+namespace velto::test {
+const char* toolRunPath();
+}
 
 namespace {
 
@@ -47,6 +54,14 @@ struct MoveJob {
     }
     bool finishes(int ms) { return QTest::qWaitFor([&] { return done.load(); }, ms); }
 };
+
+// How each file's move ended, run by a program that finds its move helper in `folder` only.
+QStringList movedBy(const QString& folder, const QString& into, const QStringList& files) {
+    QProcess process;
+    process.start(QString::fromUtf8(test::toolRunPath()), QStringList{folder, QStringLiteral("move"), into} + files);
+    if (!process.waitForFinished(60000)) process.kill();
+    return QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
 
 }  // namespace
 
@@ -113,4 +128,56 @@ TEST(NotchMoves, AMoveStuckOnADeadShareIsLeftToItsHelperAndHoldsUpNoOtherHelper)
     }
     // The share gone, the helper ends.
     EXPECT_TRUE(QTest::qWaitFor([&] { return test::processGone(stuckHelper); }, 10000));
+}
+
+// A move helper that does not start, ends in error or crashes leaves each file it said nothing of
+// failed with the helper's own failure, never with a disk's input/output error.
+TEST(NotchMoves, AHelperThatFailsIsBlamedForTheFilesItLeftNotTheDisk) {
+    const QString prefix = QStringLiteral("falhou: O programa auxiliar do Velto Deck (velto-move) não pôde ser executado: ");
+    const struct {
+        const char* name;
+        QByteArray script;
+        QString why;  // what follows the prefix for the files left
+        bool firstMoved;
+    } cases[] = {
+        {"usage", "#!/bin/sh\nexit 2\n", "terminou com o código 2. (código 5)", false},
+        {"crash", "#!/bin/sh\nkill -SEGV $$\n", "terminou pelo sinal 11. (código 5)", false},
+        // The first file's record is out before the crash: it alone is moved.
+        {"crash after one", "#!/bin/sh\nprintf 'moved\\t0\\t%s\\0' \"$1/um.txt\"\nkill -KILL $$\n",
+         "terminou pelo sinal 9. (código 5)", true},
+        {"no start", "#!/nonexistent/sh\n", QString::fromLocal8Bit(std::strerror(ENOENT)) + ". (código 2)", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScratchDir dir;
+        const QString helper = dir.file("helpers/velto-move");
+        test::writeAll(helper, c.script);
+        ASSERT_EQ(::chmod(QFile::encodeName(helper).constData(), 0755), 0);
+        test::writeAll(dir.file("um.txt"), "1");
+        test::writeAll(dir.file("dois.txt"), "2");
+        const QStringList lines = movedBy(dir.file("helpers"), dir.file("notch"), {dir.file("um.txt"), dir.file("dois.txt")});
+        ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+        const std::string failed = (prefix + c.why).toStdString();
+        EXPECT_EQ(lines[0].toStdString(), c.firstMoved ? ("ok: " + dir.file("notch/um.txt")).toStdString() : failed);
+        EXPECT_EQ(lines[1].toStdString(), failed);
+    }
+}
+
+// A drop of more paths than a command line may carry still reaches the helper whole.
+TEST(NotchMoves, ADropLargerThanACommandLineIsMovedAllTheSame) {
+    test::ScratchDir dir;
+    const long limit = ::sysconf(_SC_ARG_MAX);
+    const QString stem = dir.file(QString(200, QLatin1Char('n')));
+    QStringList paths;
+    for (qsizetype size = 0; size <= limit; size += stem.size() + 8) paths << stem + QString::number(paths.size());
+    test::writeAll(dir.file("carta.txt"), "olá");
+    paths << dir.file("carta.txt");
+
+    MoveJob job(paths, dir.file("notch"));
+    ASSERT_TRUE(job.finishes(60000));
+    ASSERT_EQ(job.moves.size(), paths.size());
+    ASSERT_TRUE(job.moves.back()) << job.moves.back().error().description.toStdString();
+    EXPECT_EQ(test::readAll(dir.file("notch/carta.txt")), "olá");
+    ASSERT_FALSE(job.moves.front());
+    EXPECT_EQ(job.moves.front().error().code, ENOENT);
 }

@@ -469,6 +469,13 @@ TEST(ScreenRecorder, AStartOrAResumeThatCannotBeginSaysWhyInOurWords) {
         EXPECT_EQ(startFails(r), "Não foi possível criar a pasta dos trechos: o disco passou a ser somente leitura.");
     }
     {
+        // Not another file with the folder's name: the way to it is gone.
+        SCOPED_TRACE("a file where the segments' folder should be");
+        Recorder r;
+        test::writeAll(r.dir.file("caches"), "texto");
+        EXPECT_EQ(startFails(r), "Não foi possível criar a pasta dos trechos: a pasta não existe mais.");
+    }
+    {
         SCOPED_TRACE("the disk of the segments turned read-only during a pause");
         Recorder r;
         test::SmallDisk disk(r.dir.file("caches"), 8 << 20);
