@@ -160,11 +160,12 @@ AppServices::AppServices(AppPaths paths, DataProtectionStatus protection, Clock&
         *m_platform.apps, clock);
     m_audio = std::make_unique<AudioService>(*m_platform.audio, clock);
     // Follows the players once the service wiring starts it.
-    // Its readers note the mount they read beside the single-instance lock: a reader stuck on a
-    // dead mount outlives the program, and the temporary folder is emptied at each start.
-    m_artwork = std::make_unique<ArtworkFetcher>(
-        ArtworkLimits{}, SingleInstance::defaultFolder() + QLatin1Char('/') + SingleInstance::baseName() +
-                             QStringLiteral("-artwork"));
+    // The artwork's and the drop thumbnails' readers note the mount they read beside the
+    // single-instance lock: a reader stuck on a dead mount outlives the program, and the temporary
+    // folder is emptied at each start.
+    ArtworkFetcher::setReadersFolder(SingleInstance::defaultFolder() + QLatin1Char('/') + SingleInstance::baseName() +
+                                     QStringLiteral("-artwork"));
+    m_artwork = std::make_unique<ArtworkFetcher>();
     m_media = std::make_unique<MediaService>(*m_platform.players, *m_artwork, clock);
     // Touches no camera until the Camera module is shown.
     m_camera = std::make_unique<CameraService>(*m_platform.cameras, *m_platform.capture, clock);

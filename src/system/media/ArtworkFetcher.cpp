@@ -30,10 +30,21 @@ namespace {
 
 std::atomic<int> g_localReads = 0;
 
-// The note a reader of `mount` takes in `folder`; none when the folder is not this user's own
-// private folder (made here when missing), as in a shared temporary folder someone else made.
-QString noteFor(const QString& folder, const QString& mount) {
+std::mutex g_readersLock;
+QString g_readersFolder;
+
+QString readersFolder() {
+    const std::lock_guard guard(g_readersLock);
+    return g_readersFolder;
+}
+
+// The note a reader of `path` takes in `folder`, for the mount the path names; none when the
+// folder is not this user's own private folder (made here when missing), as in a shared temporary
+// folder someone else made.
+QString noteFor(const QString& folder, const QString& path) {
     if (folder.isEmpty()) return {};
+    // The mount by the path's name, from the mount table: nothing on the way is looked at.
+    const QString mount = MountTable::placeOf(path, MountTable::points(MountTable::read()));
     const QByteArray native = QFile::encodeName(folder);
     ::mkdir(native.constData(), 0700);
     struct stat st {};
@@ -52,9 +63,8 @@ struct ArtworkFetcher::LocalReads {
     int running = 0;
 };
 
-ArtworkFetcher::ArtworkFetcher(Limits limits, QString readersFolder, QObject* parent)
-    : QObject(parent), m_limits(limits), m_readersFolder(std::move(readersFolder)),
-      m_localReads(std::make_shared<LocalReads>()) {
+ArtworkFetcher::ArtworkFetcher(Limits limits, QObject* parent)
+    : QObject(parent), m_limits(limits), m_localReads(std::make_shared<LocalReads>()) {
     m_localReads->owner = this;
 }
 
@@ -80,15 +90,19 @@ std::optional<QString> ArtworkFetcher::reader() {
 
 int ArtworkFetcher::localReadsUnderWay() { return g_localReads.load(); }
 
-std::optional<QByteArray> ArtworkFetcher::readLocal(const QString& reader, const QString& path, qint64 maxBytes,
-                                                    const QString& note) {
+void ArtworkFetcher::setReadersFolder(const QString& folder) {
+    const std::lock_guard guard(g_readersLock);
+    g_readersFolder = folder;
+}
+
+std::optional<QByteArray> ArtworkFetcher::readLocal(const QString& reader, const QString& path, qint64 maxBytes) {
     ToolProcess::Options options;
     options.outputCap = qsizetype(maxBytes);
     options.errorCap = 4096;
     // It only copies bytes: a few megabytes of address space, no processor time to speak of.
     options.limits = ToolProcess::Limits{.memoryBytes = 64 << 20, .cpuSeconds = 5};
     QStringList arguments{path, QString::number(maxBytes)};
-    if (!note.isEmpty()) arguments << note;
+    if (const QString note = noteFor(readersFolder(), path); !note.isEmpty()) arguments << note;
     const auto run = ToolProcess::run(reader, arguments, options);
     if (!run || run->status != 0 || run->outputCut) return std::nullopt;
     return run->standardOutput;
@@ -151,9 +165,8 @@ void ArtworkFetcher::startLocal(const QString& mount, const QString& path, std::
     // The thread takes plain values only, so that it touches nothing of the program's if its
     // helper ends while the program does.
     try {
-        std::thread([reads = m_localReads, helper = *helper, path, max = m_limits.maxBytes, id,
-                     folder = m_readersFolder, mount] {
-            std::optional<QByteArray> bytes = readLocal(helper, path, max, noteFor(folder, mount));
+        std::thread([reads = m_localReads, helper = *helper, path, max = m_limits.maxBytes, id] {
+            std::optional<QByteArray> bytes = readLocal(helper, path, max);
             const std::lock_guard guard(reads->lock);
             --reads->running;
             if (ArtworkFetcher* owner = reads->owner)

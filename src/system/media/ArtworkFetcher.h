@@ -28,8 +28,9 @@ namespace velto {
 //
 // Such a helper outlives the program, so one mount gets one reader at a time: a later picture on
 // a mount whose reader is under way waits for it (only the newest waits; an older one is answered
-// with no picture), and a reader of an earlier run still stuck there is found through the note it
-// holds locked in the readers' folder, so that no second one joins it. The mount is the one the
+// with no picture), and any reader still stuck there, of this run or an earlier one, whoever
+// started it (the drop's thumbnails read through it too), is found through the note it holds
+// locked in the readers' folder, so that no second one joins it. The mount is the one the
 // path names (a link into another mount is not followed): a read through such a link counts
 // against the mount the link lies on.
 
@@ -51,10 +52,7 @@ class ArtworkFetcher : public QObject {
 public:
     using Limits = ArtworkLimits;
 
-    // `readersFolder` is where the readers note the mount they read, and must outlive the program
-    // and its temporary folder (the user's runtime folder); none: they are only kept apart within
-    // this fetcher.
-    explicit ArtworkFetcher(Limits limits = {}, QString readersFolder = {}, QObject* parent = nullptr);
+    explicit ArtworkFetcher(Limits limits = {}, QObject* parent = nullptr);
     ~ArtworkFetcher() override;
 
     // Calls `done` once, on this object's thread, with the picture or a null image; never once
@@ -67,10 +65,14 @@ public:
     // device, a folder, a larger file), without ever waiting for a writer. Read by the helper
     // process: the calling thread only ever waits for it, so it blocks for as long as the file's
     // mount does, but never in a way that keeps this process from ending. Any thread but the main one.
-    // `reader` is the helper's path, from reader(). With a `note`, the helper first takes it (a
-    // file it holds locked while it lives) and gives no bytes when another reader holds it.
-    static std::optional<QByteArray> readLocal(const QString& reader, const QString& path, qint64 maxBytes,
-                                               const QString& note = {});
+    // `reader` is the helper's path, from reader(). With a readers' folder set, the helper first
+    // takes the note of the path's mount there (a file it holds locked while it lives) and gives
+    // no bytes when another reader holds it.
+    static std::optional<QByteArray> readLocal(const QString& reader, const QString& path, qint64 maxBytes);
+    // Where every reader of this process notes the mount it reads, set once at start-up; it must
+    // outlive the program and its temporary folder (the user's runtime folder). None: readers are
+    // only kept apart within a fetcher. Any thread.
+    static void setReadersFolder(const QString& folder);
     // Where the helper is; none when it is missing, and no local file is read.
     static std::optional<QString> reader();
     // The picture in `bytes`, scaled to fit `maxSide`; null when it is none or too large. Any thread.
@@ -100,7 +102,6 @@ private:
     void answerLater(std::function<void(QImage)> done);
 
     Limits m_limits;
-    QString m_readersFolder;
     QNetworkAccessManager* m_network = nullptr;  // made on the first remote fetch
     // Shared with the reading threads, which may outlive this object.
     std::shared_ptr<LocalReads> m_localReads;

@@ -59,7 +59,8 @@ public:
     // is not an image, a file of 20,000,000 bytes or more, or an image that does not decode within
     // the limits. The file is read by the helper velto-artwork: a file on a share whose server
     // went away blocks it, and the calling thread waits for it without keeping this process from
-    // ending. Any thread but the main one.
+    // ending; it shares the artwork's note of the mount, so that one reader at most, of any kind
+    // and any start, is stuck there. Any thread but the main one.
     static std::optional<QImage> thumbnail(const QUrl& file);
     // An application is a dropped application bundle or desktop entry.
     static bool isApplication(const DroppedItem& item);

@@ -227,13 +227,14 @@ TEST(ArtworkFetcher, OneReaderAtMostIsStuckOnADeadShareAcrossStarts) {
     if (const auto why = test::DeadMount::unavailable()) GTEST_SKIP() << why->toStdString();
     test::ScratchDir dir;
     test::writeAll(dir.file("capa.png"), png(64, 64));
-    const QString notes = dir.file("leitores");
+    ArtworkFetcher::setReadersFolder(dir.file("leitores"));
+    const std::shared_ptr<void> unset(nullptr, [](void*) { ArtworkFetcher::setReadersFolder({}); });
     {
         test::DeadMount share(dir.file("rede"));
         ASSERT_TRUE(share.mounted());
         const auto onShare = [&](const char* name) { return QUrl::fromLocalFile(share.folder() + "/" + name); };
         {
-            ArtworkFetcher first({}, notes);
+            ArtworkFetcher first;
             first.fetch(onShare("capa.png"), [](QImage) {});
             ASSERT_TRUE(QTest::qWaitFor([&] { return share.asked() == "/capa.png"; }, 10000));
             // A newer picture on the share takes the older one's place in the wait: that one is
@@ -248,7 +249,7 @@ TEST(ArtworkFetcher, OneReaderAtMostIsStuckOnADeadShareAcrossStarts) {
             EXPECT_FALSE(fetched(first, QUrl::fromLocalFile(dir.file("capa.png"))).isNull());
         }
         // The next start.
-        ArtworkFetcher second({}, notes);
+        ArtworkFetcher second;
         EXPECT_TRUE(fetched(second, onShare("capa.png")).isNull());
         EXPECT_TRUE(fetched(second, onShare("c.png")).isNull());
         EXPECT_EQ(share.callers(*ArtworkFetcher::reader()), 1);

@@ -1,14 +1,19 @@
+#include "support/DeadMount.h"
 #include "support/NotchWorld.h"
 #include "support/SwappedPath.h"
 
+#include "system/media/ArtworkFetcher.h"
 #include "ui/notch/DropIntake.h"
 
 #include <QBuffer>
 #include <QImageWriter>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTest>
 #include <QThreadPool>
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -283,6 +288,61 @@ TEST(DropThumbnail, OnlyImagesWithinTheLimitsGetOne) {
     // A link to a picture is that picture.
     ASSERT_TRUE(QFile::link(dir.file("mini.jpg"), dir.file("atalho.jpg")));
     EXPECT_TRUE(DropIntake::thumbnail(QUrl::fromLocalFile(dir.file("atalho.jpg"))));
+}
+
+// A thumbnail and a player's artwork on a share whose server went away share one reader there,
+// whichever came first, and so does whatever a later start reads there: a reader stuck for good
+// outlives the program, and no start may add another beside it.
+TEST(DropThumbnail, AThumbnailAndTheArtworkShareOneReaderStuckOnADeadShareAcrossStarts) {
+    if (const auto why = test::DeadMount::unavailable()) GTEST_SKIP() << why->toStdString();
+    const std::optional<QString> reader = ArtworkFetcher::reader();
+    ASSERT_TRUE(reader);
+    test::ScratchDir dir;
+    ArtworkFetcher::setReadersFolder(dir.file("leitores"));
+    const std::shared_ptr<void> unset(nullptr, [](void*) { ArtworkFetcher::setReadersFolder({}); });
+    // Joined once the shares are gone and the stuck reads have failed.
+    std::vector<std::jthread> reads;
+    for (const bool thumbnailFirst : {true, false}) {
+        SCOPED_TRACE(thumbnailFirst ? "thumbnail first" : "artwork first");
+        test::DeadMount share(dir.file(thumbnailFirst ? "rede" : "outra rede"));
+        ASSERT_TRUE(share.mounted());
+        const QUrl picture = QUrl::fromLocalFile(share.folder() + "/foto.png");
+        const QUrl artwork = QUrl::fromLocalFile(share.folder() + "/capa.png");
+        // Starts a thumbnail read; whether it ends with none (a reader joining the stuck one never
+        // ends).
+        const auto thumbnailEndsAlone = [&] {
+            auto ended = std::make_shared<std::atomic<bool>>(false);
+            reads.emplace_back([picture, ended] {
+                EXPECT_FALSE(DropIntake::thumbnail(picture));
+                *ended = true;
+            });
+            return QTest::qWaitFor([&] { return bool(*ended); }, 10000);
+        };
+        // Fetches the artwork; whether it is answered with none.
+        const auto artworkEndsAlone = [&](ArtworkFetcher& fetcher) {
+            auto answer = std::make_shared<std::optional<QImage>>();
+            fetcher.fetch(artwork, [answer](QImage image) { *answer = image; });
+            return QTest::qWaitFor([&] { return answer->has_value(); }, 10000) && (*answer)->isNull();
+        };
+        {
+            ArtworkFetcher first;
+            if (thumbnailFirst) {
+                reads.emplace_back([picture] { EXPECT_FALSE(DropIntake::thumbnail(picture)); });
+                ASSERT_TRUE(QTest::qWaitFor([&] { return share.asked() == "/foto.png"; }, 10000));
+                EXPECT_TRUE(artworkEndsAlone(first));
+            } else {
+                first.fetch(artwork, [](QImage) {});
+                ASSERT_TRUE(QTest::qWaitFor([&] { return share.asked() == "/capa.png"; }, 10000));
+                EXPECT_TRUE(thumbnailEndsAlone());
+            }
+            EXPECT_EQ(share.callers(*reader), 1);
+        }
+        // The next start.
+        ArtworkFetcher second;
+        EXPECT_TRUE(thumbnailEndsAlone());
+        EXPECT_TRUE(artworkEndsAlone(second));
+        EXPECT_EQ(share.callers(*reader), 1);
+    }
 }
 
 // A pipe put at a dropped picture's name after the look that found a file: the thumbnail's
