@@ -5,6 +5,7 @@
 #include "core/support/WorkerPools.h"
 #include "support/DeadMount.h"
 #include "support/LoopbackHttps.h"
+#include "support/OpenWatch.h"
 #include "support/TestEnvironment.h"
 #include "support/WatchedTerminal.h"
 #include "system/media/ArtworkFetcher.h"
@@ -16,7 +17,6 @@
 #include <functional>
 
 #include <fcntl.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -155,19 +155,12 @@ TEST(ArtworkFetcher, TheReaderOpensNeitherAPipeNorADevice) {
     test::WatchedTerminal terminal;
     ASSERT_FALSE(terminal.path().isEmpty());
 
-    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    ASSERT_GE(watch, 0);
-    const auto opened = [watch] {
-        char events[4096];
-        bool any = false;
-        while (::read(watch, events, sizeof events) > 0) any = true;
-        return any;
-    };
-    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(dir.file("fila")).constData(), IN_OPEN), 0);
-    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(dir.file("capa.png")).constData(), IN_OPEN), 0);
+    test::OpenWatch pipe(dir.file("fila"));
+    test::OpenWatch picture(dir.file("capa.png"));
+    ASSERT_TRUE(pipe.watching() && picture.watching());
 
     const std::vector<std::pair<QString, std::function<bool()>>> specials = {
-        {dir.file("fila"), opened},
+        {dir.file("fila"), [&pipe] { return pipe.wasOpened(); }},
         {terminal.path(), [&terminal] { return terminal.wasOpened(); }},
     };
     for (const auto& [path, wasOpened] : specials) {
@@ -182,8 +175,7 @@ TEST(ArtworkFetcher, TheReaderOpensNeitherAPipeNorADevice) {
         EXPECT_TRUE(wasOpened());
     }
     EXPECT_EQ(ArtworkFetcher::readLocal(*reader, dir.file("capa.png"), 1 << 20), png(8, 8));
-    EXPECT_TRUE(opened());
-    ::close(watch);
+    EXPECT_TRUE(picture.wasOpened());
 }
 
 // A picture on a share whose server went away: its read blocks in the kernel for good, out of
