@@ -9,13 +9,13 @@
 //   read(terminal.path());
 //   EXPECT_FALSE(terminal.wasOpened());
 
-#include <QByteArray>
-#include <QFile>
+#include "support/OpenWatch.h"
+
 #include <QString>
 
 #include <cstdlib>
 #include <fcntl.h>
-#include <sys/inotify.h>
+#include <memory>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -31,12 +31,11 @@ public:
         char name[64] = {};
         if (::ptsname_r(m_master, name, sizeof name) != 0) return;
         m_path = QString::fromLocal8Bit(name);
-        m_watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        EXPECT_GE(m_watch, 0);
-        EXPECT_GE(::inotify_add_watch(m_watch, name, IN_OPEN), 0) << name;
+        m_opens = std::make_unique<OpenWatch>(m_path);
+        EXPECT_TRUE(m_opens->watching()) << name;
     }
     ~WatchedTerminal() {
-        if (m_watch >= 0) ::close(m_watch);
+        m_opens.reset();
         if (m_master >= 0) ::close(m_master);
     }
     WatchedTerminal(const WatchedTerminal&) = delete;
@@ -48,16 +47,11 @@ public:
     QString name() const { return m_path.section(QLatin1Char('/'), -1); }
 
     // Whether the device was opened since the watch began or this was last asked.
-    bool wasOpened() {
-        alignas(inotify_event) char events[4096];
-        bool opened = false;
-        while (::read(m_watch, events, sizeof events) > 0) opened = true;
-        return opened;
-    }
+    bool wasOpened() { return m_opens && m_opens->wasOpened(); }
 
 private:
     int m_master = -1;
-    int m_watch = -1;
+    std::unique_ptr<OpenWatch> m_opens;
     QString m_path;
 };
 

@@ -160,14 +160,22 @@ TEST(SettingsSession, ARefusedCombinationLeavesTheRecorderAsItWas) {
         ASSERT_TRUE(bus.press(*recorder));
         const auto recording = bus.find(QStringLiteral("Pressione o atalho…"), QStringLiteral("push button"));
         ASSERT_TRUE(recording);
-        QTest::qWait(300);
-        const QRect before = bus.extents(*recording);
+        // The button's extents once two readings in a row agree: its layout has settled.
+        const auto settledExtents = [&] {
+            QRect last;
+            QRect now = bus.extents(*recording);
+            EXPECT_TRUE(test::waitFor([&] {
+                last = std::exchange(now, bus.extents(*recording));
+                return now.isValid() && now == last;
+            }, 5000));
+            return now;
+        };
+        const QRect before = settledExtents();
         ASSERT_EQ(test::run("xdotool", {"key", "shift+a"}), 0);
         const auto hint = bus.find(QStringLiteral("Inclua Ctrl, Alt ou Super"), QStringLiteral("label"));
         ASSERT_TRUE(hint);
         ASSERT_TRUE(test::waitFor([&] { return bus.showing(*hint); }, 5000));
-        QTest::qWait(300);
-        EXPECT_EQ(bus.extents(*recording), before);
+        EXPECT_EQ(settledExtents(), before);
         EXPECT_FALSE(bus.extents(*hint).intersects(before));
         EXPECT_FALSE(test::screenshot(QStringLiteral("settings_x11"), QStringLiteral("shortcut-refused") +
                                                                           (dark ? "-dark" : "-light"))

@@ -5,13 +5,13 @@
 
 #include "support/DeadMount.h"
 #include "support/MprisPlayerMock.h"
+#include "support/OpenWatch.h"
 #include "support/TestEnvironment.h"
 #include "support/VeltoMachine.h"
 #include "support/X11Client.h"
 
 #include <QUrl>
 
-#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -43,19 +43,14 @@ TEST(ArtworkReadersSession, AReaderStuckOnADeadShareIsJoinedByNoneOfTheNextStart
         SCOPED_TRACE(start);
         // Each reader opens the notes before anything else: the later start's reader has come once
         // it opened them, or once it joined the first one on the share.
-        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        EXPECT_GE(::inotify_add_watch(watch, QFile::encodeName(notes).constData(), IN_OPEN), 0);
-        const auto noteOpened = [watch] {
-            char events[4096];
-            return ::read(watch, events, sizeof events) > 0;
-        };
+        test::OpenWatch noteOpens(notes);
+        EXPECT_TRUE(noteOpens.watching());
         test::VeltoRun velto(machine, {});
         ASSERT_TRUE(velto.waitForLog("Velto Deck iniciado")) << velto.log().toStdString();
-        EXPECT_TRUE(test::waitFor([&] { return noteOpened() || music.callers(reader) > 1; }));
+        EXPECT_TRUE(test::waitFor([&] { return noteOpens.wasOpened() || music.callers(reader) > 1; }));
         // It left at once.
         EXPECT_TRUE(test::waitFor([&] { return music.callers(reader) == 1; })) << music.callers(reader);
         EXPECT_TRUE(velto.terminate()) << velto.log().toStdString();
-        ::close(watch);
     }
     EXPECT_EQ(music.callers(reader), 1);
 }

@@ -5,6 +5,8 @@
 // frames, WebP containers, EXIF blocks; and ImageMagick's decoding of a file, the reference the
 // engine is compared with.
 
+#include "support/TgaFiles.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QList>
@@ -52,12 +54,6 @@ QByteArray bmpRaw(const QByteArray& header, const QByteArray& tables, const QByt
 // An icon whose one entry is a bitmap of `bits` (1, 4, 8, 24 or 32) with the AND mask `masked`.
 QByteArray icoFile(int size, int bits, const std::function<QRgb(int, int)>& colour,
                    const std::function<bool(int, int)>& masked);
-
-// ---- TGA
-// A TGA of type 1 (colour map of 8 entries), 2, 3, 9, 10 or 11 with an ID field of `idLength`
-// bytes, stored from the top when `fromTop`, of `colour(x, y)` (for type 1 and 9 an index).
-QByteArray tgaFile(int type, int bits, int idLength, bool fromTop, int width, int height,
-                   const std::function<quint32(int, int)>& colour, bool withFooter = false);
 
 // ---- GIF: a two-colour GIF with a logical screen and frames at (x, y) of one pixel of colour 1
 // (their width and height only declared), 0.1 s each when there are several.

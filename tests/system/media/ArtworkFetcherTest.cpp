@@ -5,17 +5,19 @@
 #include "core/support/WorkerPools.h"
 #include "support/DeadMount.h"
 #include "support/LoopbackHttps.h"
+#include "support/OpenWatch.h"
 #include "support/TestEnvironment.h"
+#include "support/WatchedTerminal.h"
 #include "system/media/ArtworkFetcher.h"
 
 #include <QBuffer>
 #include <QTest>
 #include <QThreadPool>
 
+#include <functional>
+
 #include <fcntl.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -149,42 +151,31 @@ TEST(ArtworkFetcher, TheReaderOpensNeitherAPipeNorADevice) {
     test::ScratchDir dir;
     test::writeAll(dir.file("capa.png"), png(8, 8));
     ASSERT_EQ(::mkfifo(QFile::encodeName(dir.file("fila")).constData(), 0600), 0);
-    QStringList specials{dir.file("fila")};
-    // A device of our own (the null device's numbers), so that nobody else's opens are seen; where
-    // devices can be made and opened here.
-    const QByteArray device = QFile::encodeName(dir.file("nulo"));
-    if (::mknod(device.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0) {
-        const int fd = ::open(device.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0) specials << dir.file("nulo");
-        if (fd >= 0) ::close(fd);
-    }
+    // A terminal of the test's own as the device, so that nobody else's opens are seen.
+    test::WatchedTerminal terminal;
+    ASSERT_FALSE(terminal.path().isEmpty());
 
-    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    ASSERT_GE(watch, 0);
-    const auto opened = [watch] {
-        char events[4096];
-        bool any = false;
-        while (::read(watch, events, sizeof events) > 0) any = true;
-        return any;
+    test::OpenWatch pipe(dir.file("fila"));
+    test::OpenWatch picture(dir.file("capa.png"));
+    ASSERT_TRUE(pipe.watching() && picture.watching());
+
+    const std::vector<std::pair<QString, std::function<bool()>>> specials = {
+        {dir.file("fila"), [&pipe] { return pipe.wasOpened(); }},
+        {terminal.path(), [&terminal] { return terminal.wasOpened(); }},
     };
-    for (const QString& path : specials)
-        ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(path).constData(), IN_OPEN), 0);
-    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(dir.file("capa.png")).constData(), IN_OPEN), 0);
-
-    for (const QString& path : specials) {
+    for (const auto& [path, wasOpened] : specials) {
         SCOPED_TRACE(path.toStdString());
         // The helper has ended when this returns: whatever it opened is already told.
         EXPECT_FALSE(ArtworkFetcher::readLocal(*reader, path, 1 << 20));
-        EXPECT_FALSE(opened());
-        // The watch does see an open.
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        EXPECT_FALSE(wasOpened());
+        // The watch does see an open; the terminal must not become this process's own.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         ASSERT_GE(fd, 0);
         ::close(fd);
-        EXPECT_TRUE(opened());
+        EXPECT_TRUE(wasOpened());
     }
     EXPECT_EQ(ArtworkFetcher::readLocal(*reader, dir.file("capa.png"), 1 << 20), png(8, 8));
-    EXPECT_TRUE(opened());
-    ::close(watch);
+    EXPECT_TRUE(picture.wasOpened());
 }
 
 // A picture on a share whose server went away: its read blocks in the kernel for good, out of

@@ -1,8 +1,10 @@
 #include "support/SwappedPath.h"
 #include "support/TestEnvironment.h"
+#include "support/TgaFiles.h"
 #include "system/fileprocessing/PdfImagePages.h"
 
 #include <QBuffer>
+#include <QtEndian>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -35,19 +37,15 @@ namespace {
 
 // A 3 × 2 true-colour TGA whose image ID precedes its pixels, bottom row first: red over blue.
 QByteArray tga(bool withFooter) {
-    QByteArray file;
-    file += char(4);                                 // image ID length
-    file += char(0);                                 // no colour map
-    file += char(2);                                 // true colour
-    file += QByteArray(5, '\0');                     // colour map: first entry, length, entry size
-    file += QByteArray("\0\0\0\0\3\0\2\0", 8);       // origin, width 3, height 2
-    file += char(24);                                // bits a pixel
-    file += char(0);                                 // bottom-up, no alpha
-    file += "IDID";
-    for (int i = 0; i < 3; ++i) file += QByteArray("\xff\0\0", 3);  // blue, as BGR
-    for (int i = 0; i < 3; ++i) file += QByteArray("\0\0\xff", 3);  // red
-    if (withFooter) file += QByteArray(8, '\0') + QByteArray("TRUEVISION-XFILE.\0", 18);
-    return file;
+    return test::tgaFile(2, 24, 4, false, 3, 2, [](int, int y) { return y == 0 ? 0xff0000u : 0x0000ffu; }, withFooter);
+}
+
+// A flate page's samples, rows from the top.
+QByteArray samples(const PdfImagePage& page) {
+    const auto size = quint32(page.pixelSize.width() * page.pixelSize.height() * page.components);
+    QByteArray prefixed(4, '\0');  // the length qUncompress expects before a zlib stream
+    qToBigEndian(size, prefixed.data());
+    return qUncompress(prefixed + page.data);
 }
 
 }  // namespace
@@ -62,5 +60,9 @@ TEST(PdfImagePages, ATgaBecomesAPageWithOrWithoutItsFooter) {
         const auto page = PdfImagePages::fromFile(dir.file(name));
         ASSERT_TRUE(page);
         EXPECT_EQ(page->pixelSize, QSize(3, 2));
+        ASSERT_EQ(page->encoding, PdfImagePage::Encoding::flate);
+        ASSERT_EQ(page->components, 3);
+        const QByteArray red = QByteArray("\xff\0\0", 3).repeated(3), blue = QByteArray("\0\0\xff", 3).repeated(3);
+        EXPECT_EQ(samples(*page).toHex(' ').toStdString(), (red + blue).toHex(' ').toStdString());
     }
 }
