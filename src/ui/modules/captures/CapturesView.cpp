@@ -1,6 +1,7 @@
 #include "ui/modules/captures/CapturesView.h"
 
 #include "core/files/CaptureStore.h"
+#include "core/files/FileLooks.h"
 #include "core/support/Clock.h"
 #include "system/capture/CaptureActions.h"
 #include "ui/kit/KeyedList.h"
@@ -33,6 +34,11 @@ CapturesView::CapturesView(CaptureStore& captures, CaptureActions& screenshots, 
       m_commands(commands),
       m_actions(actions) {
     if (palette) kit::installPalette(this, *palette);
+    // The list drops a capture whose file is gone as soon as the file looks learn it, not only at
+    // the next showing: the looks answer nothing yet when the view first shows.
+    connect(&FileLooks::shared(), &FileLooks::changed, this, [this] {
+        if (isVisible()) m_captures.pruneMissing();
+    });
     kit::Stack header = kit::Stack::horizontal(kHeaderSpacing);
     for (ScreenshotMode mode : allScreenshotModes) {
         auto* button = new kit::NotchActionButton(screenshotTitle(mode), screenshotSymbol(mode), false, false, [this, mode] {

@@ -140,6 +140,8 @@ TEST_F(CapturesViewTest, ShowingTheViewNeverWaitsOnAShareThatStopsAnswering) {
     QFile::remove(gone.path);
     EXPECT_TRUE(share.returnsByItself([&] { open(); })) << "the main thread waited on the share";
     ASSERT_TRUE(QTest::qWaitFor([&] { return looks.looks().look(gone.path).gone(); }, 10000));
+    // Dropped as the looks learnt it, while the view stays shown.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return captures.items().size() == 1; }, 10000));
     view->hide();
     view->show();
     QApplication::processEvents();
