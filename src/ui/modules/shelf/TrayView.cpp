@@ -67,8 +67,11 @@ TrayView::TrayView(TrayActions* actions, NotchViewModel* model, QWidget* parent)
     });
     connect(m_actions, &TrayActions::selectionChanged, this, &TrayView::refresh);
     connect(&m_actions->shelf(), &ShelfStore::itemsChanged, this, &TrayView::refresh);
-    // The kinds and sizes in the titles are the file looks' answers, which come later.
-    connect(&FileLooks::shared(), &FileLooks::changed, this, &TrayView::refresh);
+    // The kinds and sizes in the titles are the file looks' answers, which come later; an answer
+    // about another file (the search's, the clipboard's) leaves the tray and its hover as they are.
+    connect(&FileLooks::shared(), &FileLooks::changed, this, [this] {
+        if (fileLooks() != m_shownLooks) refresh();
+    });
     connect(&InternalDropTargets::shared(), &InternalDropTargets::hoveredChanged, this, &TrayView::refreshZones);
     if (m_model) {
         connect(m_model, &NotchViewModel::droppedItemsChanged, this, [this] {
@@ -233,7 +236,14 @@ QList<MoreActionRow*> TrayView::columnRows() const {
     return rows;
 }
 
+QList<FileLook> TrayView::fileLooks() const {
+    QList<FileLook> looks;
+    for (const QUrl& url : ShelfListing::fileURLs(m_actions->items())) looks << FileLooks::shared().look(url.toLocalFile());
+    return looks;
+}
+
 void TrayView::refresh() {
+    m_shownLooks = fileLooks();
     const bool dragging = m_mode == Mode::dragging;
     const std::vector<DroppedItem> targets = m_actions->targetItems();
     const QList<QUrl> files = ShelfListing::fileURLs(targets);

@@ -10,6 +10,7 @@
 //
 // What it does is TrayActions'; the tools' forms and windows are AppCommands requests.
 
+#include "core/files/FileLooks.h"
 #include "ui/kit/SharingAnchor.h"
 #include "ui/modules/shelf/TrayActions.h"
 
@@ -66,6 +67,8 @@ protected:
 private:
     void build();
     void refresh();
+    // The file looks of the tray's files, as its titles and tools last showed them.
+    QList<FileLook> fileLooks() const;
     void refreshZones();
     void refreshColumn();
     void refreshForm();
@@ -77,6 +80,7 @@ private:
     Mode m_mode;
     QPointer<NotchViewModel> m_model;
     TrayActions* m_actions;
+    QList<FileLook> m_shownLooks;
     NotchTopBand* m_band = nullptr;
     QWidget* m_shelfHeader = nullptr;
     kit::NotchIconButton* m_back = nullptr;

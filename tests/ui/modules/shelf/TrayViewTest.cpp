@@ -430,4 +430,15 @@ TEST(TrayView, TheTilesAndTheHeaderFollowTheFileLooks) {
     looks.set("/casa/nota.pdf", Kind::file, 2'100'000);
     QCoreApplication::processEvents();
     EXPECT_TRUE(shows("1 PDF · " + StorageInspector::format(2'100'000)));
+
+    // An answer about a file the tray does not hold leaves its rows, and the pointer's hover on
+    // them, as they are; one about its own file builds them again.
+    const QList<MoreActionRow*> rows = result->columnRows();
+    ASSERT_FALSE(rows.isEmpty());
+    looks.set("/busca/outro.txt", Kind::file, 10);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(result->columnRows(), rows);
+    looks.set("/casa/nota.pdf", Kind::file, 3'100'000);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shows("1 PDF · " + StorageInspector::format(3'100'000)));
 }
