@@ -22,6 +22,7 @@
 #include "platform/memory/MemoryTrustProbe.h"
 #include "platform/memory/MemoryWindowList.h"
 #include "platform/memory/MemoryWorkspace.h"
+#include "support/GivenFileLooks.h"
 #include "support/CaptureParts.h"
 #include "support/DataKeys.h"
 #include "support/GivenRecordingSources.h"
@@ -549,6 +550,25 @@ TEST(ShelfHomeCard, EachTileDragsWhatItsEntryHolds) {
     ASSERT_FALSE(card->tiles()[0]->hasFile());
     EXPECT_EQ(card->tiles()[0]->fallbackSymbol(), "questionmark.folder");
     EXPECT_EQ(card->tiles()[0]->dragSource(), nullptr);
+}
+
+// A tile's icon follows the file looks' answer, which comes after the card is made (the shelf tells
+// of it, and the card makes its tiles again): a shelved folder named without an extension shows as
+// a folder once the looks tell it is one.
+TEST(ShelfHomeCard, ATilesIconFollowsTheFileLooks) {
+    test::GivenFileLooks looks;  // before the shelf, which listens to it
+    HomeWorld w;
+    const QString folder = "/rede/Projetos";
+    w.shelf.addReferences({folder});
+    auto card = w.shown(std::make_unique<ShelfHomeCard>(w.shelf, w.settings, w.workspace, w.context()), QSize(250, 170));
+    ASSERT_EQ(card->tiles().size(), 1u);
+    ShelfMini* tile = card->tiles()[0];
+    ASSERT_TRUE(tile->hasFile());
+    const QImage before = tile->grab().toImage();
+    looks.set(folder, FileLook::Kind::folder);
+    w.settle();
+    ASSERT_EQ(card->tiles().size(), 1u);
+    EXPECT_NE(card->tiles()[0]->grab().toImage(), before);
 }
 
 namespace {
