@@ -1,6 +1,5 @@
 #include "ui/modules/captures/CapturesListing.h"
 
-#include "core/files/FileLooks.h"
 #include "core/files/FileType.h"
 #include "core/timers/TimerFormat.h"
 #include "ui/notch/PanelMetrics.h"
@@ -93,11 +92,6 @@ OpenAction openActionByContent(const QString& path) {
     const QString name = fileType(path, QMimeDatabase::MatchContent).name();
     if (name.startsWith(QLatin1String("image/")) || name.startsWith(QLatin1String("video/"))) return OpenAction::open;
     return OpenAction::reveal;
-}
-
-OpenAction openAction(const QString& path) {
-    if (const auto decided = openActionByLook(FileLooks::shared().look(path))) return *decided;
-    return openActionByContent(path);
 }
 
 }  // namespace capture_card

@@ -91,8 +91,6 @@ QString label(Action action);
 enum class OpenAction { open, reveal, none };
 std::optional<OpenAction> openActionByLook(const FileLook& look);
 OpenAction openActionByContent(const QString& path);
-// Both, on the calling thread (the main thread, for the process's file looks).
-OpenAction openAction(const QString& path);
 
 }  // namespace capture_card
 

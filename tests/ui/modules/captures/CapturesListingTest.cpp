@@ -1,5 +1,6 @@
 #include "ui/modules/captures/CapturesListing.h"
 
+#include "core/files/FileLooks.h"
 #include "support/OddFiles.h"
 #include "support/SwappedPath.h"
 #include "support/TestEnvironment.h"
@@ -12,6 +13,15 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+
+
+namespace {
+// What "Abrir" decides, as the card does: the file looks first, then the first bytes.
+capture_card::OpenAction openAction(const QString& path) {
+    if (const auto decided = capture_card::openActionByLook(FileLooks::shared().look(path))) return *decided;
+    return capture_card::openActionByContent(path);
+}
+}  // namespace
 
 TEST(CapturesListing, WidthsFollowTheWholeListAndTheRowShares) {
     for (const auto& [count, width] : std::vector<std::pair<int, double>>{{0, 600}, {3, 600}, {4, 624}, {10, 1572}}) {
@@ -95,7 +105,7 @@ TEST(CaptureCardListing, OnlyAnExistingRegularPictureOrVideoOpens) {
                                            {"link.png", OpenAction::reveal},
                                            {"gone.png", OpenAction::none}}) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(capture_card::openAction(dir.file(c.name)), c.action);
+        EXPECT_EQ(openAction(dir.file(c.name)), c.action);
     }
 }
 
@@ -106,7 +116,7 @@ TEST(CaptureCardListing, APipeAmongTheCapturesIsNeverWaitedOn) {
     const QString pipe = dir.file("canal.png");
     test::makeOddFile(test::OddFile::pipe, pipe, 0);
     auto action = capture_card::OpenAction::open;
-    EXPECT_TRUE(test::finishesBeside(pipe, [&] { action = capture_card::openAction(pipe); }));
+    EXPECT_TRUE(test::finishesBeside(pipe, [&] { action = openAction(pipe); }));
     EXPECT_EQ(action, capture_card::OpenAction::reveal);
 
     QByteArray png;
@@ -115,7 +125,7 @@ TEST(CaptureCardListing, APipeAmongTheCapturesIsNeverWaitedOn) {
     QImage(8, 8, QImage::Format_RGB32).save(&buffer, "PNG");
     test::SwappedPath swapped(dir.file("tela.png"), png, test::SwappedPath::Entry::itself);
     int opened = 0;
-    EXPECT_TRUE(swapped.finishes([&] { opened += capture_card::openAction(swapped.path()) == capture_card::OpenAction::open; }, 300));
+    EXPECT_TRUE(swapped.finishes([&] { opened += openAction(swapped.path()) == capture_card::OpenAction::open; }, 300));
     EXPECT_GT(opened, 0);
 }
 
